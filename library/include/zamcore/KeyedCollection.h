@@ -1,0 +1,161 @@
+#pragma once
+
+#include "zamcore/IndexKey.h"
+#include "zamplatform/ZamError.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace zam {
+
+// What a collection's Item does on a miss: pass the store's own error on (5 for a missing key, 9 for
+// a position out of range), or raise -1000 "Element '<arg>' not found in collection.".
+enum class ItemMiss { StoreError, ElementNotFound };
+
+// The one shape of every list of model objects: items in insertion order, each filed under a text
+// key (a three-letter tag and the item's ID) compared without regard to letter case, reachable by
+// key or by 1-based position, with the current key the screens use ("NONE" when there is none).
+template <class T>
+class KeyedCollection {
+public:
+    using Ptr = std::shared_ptr<T>;
+
+private:
+    struct Entry {
+        QString key;
+        Ptr item;
+    };
+
+public:
+
+    struct Options {
+        QString className;           // for error sources: "<Class>.Item [get]"
+        ItemMiss miss = ItemMiss::StoreError;
+        bool noneSetDirectly = false; // CurrentKey accepts "NONE" without a probe
+    };
+
+    explicit KeyedCollection(Options options) : m_options(std::move(options)) {}
+    virtual ~KeyedCollection() = default;
+    KeyedCollection(const KeyedCollection&) = delete;
+    KeyedCollection& operator=(const KeyedCollection&) = delete;
+
+    static QString makeKey(const QString& tag, qint64 id) { return tag + QString::number(id); }
+
+    Ptr Item(const IndexKey& index) const
+    {
+        const bool quiet = m_options.miss == ItemMiss::ElementNotFound;
+        Ptr item;
+        if (index.isKey()) {
+            item = m_index.value(fold(index.key()));
+            if (!item && !quiet) raiseRuntime(errInvalidProcedureCall, m_options.className);
+        } else {
+            const qsizetype pos = findPosition(index, quiet);
+            if (pos >= 0) item = m_entries[static_cast<size_t>(pos)].item;
+        }
+        if (!item) {
+            raise(errElementNotFound, m_options.className + QStringLiteral(".Item [get]"),
+                  QStringLiteral("Element '") + index.toText() + QStringLiteral("' not found in collection."));
+        }
+        return item;
+    }
+
+    qint32 count() const { return static_cast<qint32>(m_entries.size()); }
+
+    // Removes the item with that key or position; CurrentKey is left as it is.
+    void Remove(const IndexKey& index)
+    {
+        const qsizetype pos = findPosition(index, false);
+        const Entry& e = m_entries[static_cast<size_t>(pos)];
+        m_index.remove(fold(e.key));
+        m_entries.erase(m_entries.begin() + pos);
+    }
+
+    const QString& CurrentKey() const { return m_currentKey; }
+
+    // Takes the text when an item is filed under it (as a key, never as a position) or, where the
+    // collection allows, when it is exactly "NONE"; otherwise keeps the previous value silently.
+    void setCurrentKey(const QString& key)
+    {
+        if (m_options.noneSetDirectly && key == QLatin1String("NONE")) {
+            m_currentKey = key;
+            return;
+        }
+        if (m_index.contains(fold(key))) m_currentKey = key;
+    }
+
+    qint32 NextID() const { return m_nextID; }
+    void setNextID(qint32 id) { m_nextID = id; }
+
+    bool containsKey(const QString& key) const { return m_index.contains(fold(key)); }
+    // The item under a key, or null: for callers that test before they fetch.
+    Ptr find(const QString& key) const { return m_index.value(fold(key)); }
+
+    // Files an item under a key; a key already filed raises the store's duplicate-key error (457)
+    // and leaves the collection unchanged.
+    void addWithKey(const QString& key, Ptr item)
+    {
+        const QString folded = fold(key);
+        if (m_index.contains(folded)) raiseRuntime(errDuplicateKey, m_options.className);
+        m_index.insert(folded, item);
+        m_entries.push_back(Entry{key, std::move(item)});
+    }
+
+    // The key an item is filed under, at a 1-based position.
+    const QString& keyAt(qint32 position) const { return m_entries.at(static_cast<size_t>(position - 1)).key; }
+
+    void clear()
+    {
+        m_entries.clear();
+        m_index.clear();
+    }
+
+    // Range-for over the items in position order.
+    class const_iterator {
+    public:
+        using Base = typename std::vector<Entry>::const_iterator;
+        explicit const_iterator(Base it) : m_it(it) {}
+        const Ptr& operator*() const { return m_it->item; }
+        const_iterator& operator++() { ++m_it; return *this; }
+        bool operator!=(const const_iterator& o) const { return m_it != o.m_it; }
+        bool operator==(const const_iterator& o) const { return m_it == o.m_it; }
+
+    private:
+        Base m_it;
+    };
+    const_iterator begin() const { return const_iterator(m_entries.begin()); }
+    const_iterator end() const { return const_iterator(m_entries.end()); }
+
+    const QString& className() const { return m_options.className; }
+
+private:
+    static QString fold(const QString& key) { return key.toCaseFolded(); }
+
+    // Position (0-based) of the item an index names; on a miss either -1 (when the caller turns it
+    // into its own error) or the store's own error.
+    qsizetype findPosition(const IndexKey& index, bool quiet) const
+    {
+        if (index.isKey()) {
+            const QString folded = fold(index.key());
+            if (m_index.contains(folded)) {
+                for (size_t i = 0; i < m_entries.size(); ++i)
+                    if (fold(m_entries[i].key) == folded) return static_cast<qsizetype>(i);
+            }
+            if (quiet) return -1;
+            raiseRuntime(errInvalidProcedureCall, m_options.className);
+        }
+        const qint64 p = index.position();
+        if (p >= 1 && p <= static_cast<qint64>(m_entries.size())) return static_cast<qsizetype>(p - 1);
+        if (quiet) return -1;
+        raiseRuntime(errSubscriptOutOfRange, m_options.className);
+    }
+
+    Options m_options;
+    std::vector<Entry> m_entries;
+    QHash<QString, Ptr> m_index;
+    QString m_currentKey = QStringLiteral("NONE");
+    qint32 m_nextID = 0;
+};
+
+} // namespace zam

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "zamplatform/DateTime.h"
+
+#include <QLocale>
+#include <QString>
+#include <optional>
+
+namespace zam::Regional {
+
+// The locale whose formats dates and times are written and read in: the user's, unless a test (or
+// the program's own setting) overrides it. setLocale(std::nullopt) drops the override.
+QLocale locale();
+void setLocale(std::optional<QLocale> loc);
+
+// Patterns in Qt's notation. Years always have four digits: a two-digit year would turn 2030 into
+// 1930 on the way back.
+QString shortDatePattern();
+QString longTimePattern();
+QString shortTimePattern();
+
+QString shortDate(DateTime t);
+QString longTime(DateTime t);
+QString shortTime(DateTime t);
+// The general text of a date-time: the date alone at midnight, the time alone on day zero, else both.
+QString toText(DateTime t);
+// Format with a pattern in the classic notation ("hh:mm AM/PM", "H:mm", "mm/dd/yyyy", "Short Date").
+QString format(DateTime t, const QString& pattern);
+
+// The system's time format in the classic notation ("h:mm:ss tt", "H:mm:ss", "HH:mm:ss"), from which
+// the 12- or 24-hour setting is judged.
+QString systemTimeFormat();
+
+// Reads a date, a time or both. Takes the locale's date order, slashes in US order ("1/1/2001"),
+// ISO dates, 12- and 24-hour times with or without seconds and AM/PM in English or the locale's
+// words. A text that is no date-time raises error 13.
+DateTime parse(const QString& text);
+bool tryParse(const QString& text, DateTime& out);
+// As parse, but an empty (or blank) text is "no date" rather than an error.
+std::optional<DateTime> parseOrEmpty(const QString& text);
+
+} // namespace zam::Regional

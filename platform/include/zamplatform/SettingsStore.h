@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace zam {
+
+// The program's settings in place of the registry: one INI file of the organisation
+// "Brevik Ruvirevudi" and application "Zamo", one group per key ("Settings", "Security"), value
+// names unchanged. Every value is stored as a string and read back with at most 49 characters:
+// a longer value reads as "", as a missing key or value does.
+class SettingsStore {
+public:
+    static constexpr int kMaxValueLength = 49;
+    static inline const QString kSettingsKey = QStringLiteral("Settings");
+    static inline const QString kSecurityKey = QStringLiteral("Security");
+
+    virtual ~SettingsStore() = default;
+    virtual QString readString(const QString& key, const QString& valueName) const = 0;
+    virtual void writeString(const QString& key, const QString& valueName, const QString& value) = 0;
+    virtual bool contains(const QString& key, const QString& valueName) const = 0;
+};
+
+// The INI file under the user's configuration folder (XDG_CONFIG_HOME on Linux).
+class IniSettingsStore : public SettingsStore {
+public:
+    IniSettingsStore();
+    // A store in a given file, for tools and tests.
+    explicit IniSettingsStore(QString fileName);
+    QString readString(const QString& key, const QString& valueName) const override;
+    void writeString(const QString& key, const QString& valueName, const QString& value) override;
+    bool contains(const QString& key, const QString& valueName) const override;
+    QString fileName() const;
+
+private:
+    QString m_fileName;
+};
+
+// The store in use; setSettingsStore(nullptr) goes back to the INI file.
+std::shared_ptr<SettingsStore> settingsStore();
+void setSettingsStore(std::shared_ptr<SettingsStore> store);
+
+} // namespace zam

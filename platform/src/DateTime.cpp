@@ -1,0 +1,164 @@
+#include "zamplatform/DateTime.h"
+
+#include "zamplatform/Clock.h"
+#include "zamplatform/ZamError.h"
+
+#include <cmath>
+
+namespace zam {
+
+namespace {
+constexpr qint64 kSecondsPerDay = 86400;
+const QDate kEpoch(1899, 12, 30);
+
+void split(double value, qint64& day, qint64& seconds)
+{
+    if (value >= 0) {
+        day = static_cast<qint64>(std::floor(value));
+        seconds = std::llround((value - static_cast<double>(day)) * kSecondsPerDay);
+    } else {
+        day = static_cast<qint64>(std::ceil(value));
+        seconds = std::llround((static_cast<double>(day) - value) * kSecondsPerDay);
+    }
+    if (seconds >= kSecondsPerDay) {
+        seconds -= kSecondsPerDay;
+        ++day;
+    }
+}
+} // namespace
+
+DateTime DateTime::fromDayAndSeconds(qint64 day, qint64 secondsOfDay)
+{
+    day += secondsOfDay / kSecondsPerDay;
+    secondsOfDay %= kSecondsPerDay;
+    if (secondsOfDay < 0) {
+        secondsOfDay += kSecondsPerDay;
+        --day;
+    }
+    const double frac = static_cast<double>(secondsOfDay) / kSecondsPerDay;
+    return DateTime(day >= 0 ? static_cast<double>(day) + frac : static_cast<double>(day) - frac);
+}
+
+DateTime DateTime::fromParts(int year, int month, int day, int hour, int minute, int second)
+{
+    const QDate d(year, month, day);
+    if (!d.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+        raiseRuntime(errInvalidProcedureCall, QStringLiteral("DateTime"));
+    return fromDayAndSeconds(kEpoch.daysTo(d), hour * 3600 + minute * 60 + second);
+}
+
+DateTime DateTime::fromDate(const QDate& date)
+{
+    if (!date.isValid())
+        raiseRuntime(errInvalidProcedureCall, QStringLiteral("DateTime"));
+    return fromDayAndSeconds(kEpoch.daysTo(date), 0);
+}
+
+DateTime DateTime::fromTime(const QTime& time)
+{
+    if (!time.isValid())
+        raiseRuntime(errInvalidProcedureCall, QStringLiteral("DateTime"));
+    return fromDayAndSeconds(0, time.msecsSinceStartOfDay() / 1000);
+}
+
+DateTime DateTime::fromTimeOfDay(int hour, int minute, int second)
+{
+    return fromDayAndSeconds(0, hour * 3600 + minute * 60 + second);
+}
+
+DateTime DateTime::fromQDateTime(const QDateTime& dt)
+{
+    if (!dt.isValid())
+        raiseRuntime(errInvalidProcedureCall, QStringLiteral("DateTime"));
+    return fromDayAndSeconds(kEpoch.daysTo(dt.date()), dt.time().msecsSinceStartOfDay() / 1000);
+}
+
+DateTime DateTime::now()
+{
+    return clock()->now();
+}
+
+DateTime DateTime::today()
+{
+    return now().datePart();
+}
+
+qint64 DateTime::dayNumber() const
+{
+    qint64 d, s;
+    split(m_value, d, s);
+    return d;
+}
+
+int DateTime::secondsOfDay() const
+{
+    qint64 d, s;
+    split(m_value, d, s);
+    return static_cast<int>(s);
+}
+
+QDate DateTime::date() const { return kEpoch.addDays(dayNumber()); }
+QTime DateTime::time() const { return QTime::fromMSecsSinceStartOfDay(secondsOfDay() * 1000); }
+QDateTime DateTime::toQDateTime() const { return QDateTime(date(), time()); }
+
+int DateTime::year() const { return date().year(); }
+int DateTime::month() const { return date().month(); }
+int DateTime::day() const { return date().day(); }
+int DateTime::hour() const { return secondsOfDay() / 3600; }
+int DateTime::minute() const { return secondsOfDay() % 3600 / 60; }
+int DateTime::second() const { return secondsOfDay() % 60; }
+int DateTime::weekday() const { return date().dayOfWeek() % 7 + 1; }
+
+DateTime DateTime::datePart() const { return fromDayAndSeconds(dayNumber(), 0); }
+DateTime DateTime::timePart() const { return fromDayAndSeconds(0, secondsOfDay()); }
+
+DateTime DateTime::addDays(qint64 days) const { return fromDayAndSeconds(dayNumber() + days, secondsOfDay()); }
+
+DateTime DateTime::addMonths(int months) const
+{
+    return fromDayAndSeconds(kEpoch.daysTo(date().addMonths(months)), secondsOfDay());
+}
+
+DateTime DateTime::addYears(int years) const
+{
+    return fromDayAndSeconds(kEpoch.daysTo(date().addYears(years)), secondsOfDay());
+}
+
+qint64 DateTime::linearSeconds() const { return dayNumber() * kSecondsPerDay + secondsOfDay(); }
+
+DateTime DateTime::fromLinearSeconds(qint64 seconds)
+{
+    qint64 day = seconds / kSecondsPerDay;
+    qint64 rest = seconds % kSecondsPerDay;
+    if (rest < 0) {
+        rest += kSecondsPerDay;
+        --day;
+    }
+    return fromDayAndSeconds(day, rest);
+}
+
+DateTime DateTime::addSeconds(qint64 seconds) const { return fromLinearSeconds(linearSeconds() + seconds); }
+
+qint64 DateTime::dayDiff(DateTime from, DateTime to) { return to.dayNumber() - from.dayNumber(); }
+
+int DateTime::monthDiff(DateTime from, DateTime to)
+{
+    const QDate a = from.date(), b = to.date();
+    return 12 * (b.year() - a.year()) + (b.month() - a.month());
+}
+
+int DateTime::yearDiff(DateTime from, DateTime to) { return to.year() - from.year(); }
+
+qint64 DateTime::secondDiff(DateTime from, DateTime to) { return to.linearSeconds() - from.linearSeconds(); }
+
+qint64 DateTime::minuteDiff(DateTime from, DateTime to)
+{
+    // Minute boundaries crossed, as a whole-minute difference of the two times.
+    auto minutes = [](DateTime t) {
+        const qint64 s = t.linearSeconds();
+        return s >= 0 ? s / 60 : -((-s + 59) / 60);
+    };
+    return minutes(to) - minutes(from);
+}
+
+} // namespace zam

@@ -1,0 +1,270 @@
+#include "zamplatform/Regional.h"
+
+#include "zamplatform/ZamError.h"
+
+#include <QRegularExpression>
+
+namespace zam::Regional {
+
+namespace {
+std::optional<QLocale>& overrideLocale()
+{
+    static std::optional<QLocale> loc;
+    return loc;
+}
+
+QString stripZone(QString p)
+{
+    // Qt's long time format may carry a time-zone token ("t"); the model's times have no zone.
+    static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b\\s*"));
+    p.replace(zone, QStringLiteral(" "));
+    return p.trimmed();
+}
+
+int twoDigitYear(int y)
+{
+    return y < 30 ? 2000 + y : 1900 + y;
+}
+
+// Order of day, month and year in the locale's short date pattern: "DMY", "MDY" or "YMD".
+QString dateOrder()
+{
+    const QString p = locale().dateFormat(QLocale::ShortFormat);
+    const qsizetype d = p.indexOf(QLatin1Char('d')), m = p.indexOf(QLatin1Char('M')), y = p.indexOf(QLatin1Char('y'));
+    if (y >= 0 && y < d && y < m) return QStringLiteral("YMD");
+    if (m >= 0 && d >= 0 && m < d) return QStringLiteral("MDY");
+    return QStringLiteral("DMY");
+}
+
+QChar dateSeparator()
+{
+    const QString p = locale().dateFormat(QLocale::ShortFormat);
+    for (QChar c : p)
+        if (!c.isLetter()) return c;
+    return QLatin1Char('/');
+}
+
+bool parseDatePart(const QString& text, QDate& out)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,4})\\s*([./-])\\s*(\\d{1,2})\\s*\\2\\s*(\\d{1,4})\\.?$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch()) {
+        // Last resort: the locale's own long and short forms (month names and the like).
+        for (auto f : {QLocale::LongFormat, QLocale::ShortFormat}) {
+            const QDate d = locale().toDate(text, f);
+            if (d.isValid()) {
+                out = d;
+                return true;
+            }
+        }
+        return false;
+    }
+    const QString a = m.captured(1), c = m.captured(4);
+    const int n1 = a.toInt(), n2 = m.captured(3).toInt(), n3 = c.toInt();
+    const QChar sep = m.captured(2).at(0);
+    int y, mo, d;
+    QString order = dateOrder();
+    if (a.size() == 4)
+        order = QStringLiteral("YMD");
+    else if (sep != dateSeparator() && sep == QLatin1Char('/'))
+        order = QStringLiteral("MDY");
+    if (order == QLatin1String("YMD")) {
+        y = n1; mo = n2; d = n3;
+        if (a.size() <= 2) y = twoDigitYear(y);
+    } else {
+        if (order == QLatin1String("MDY")) { mo = n1; d = n2; } else { d = n1; mo = n2; }
+        y = n3;
+        if (c.size() <= 2) y = twoDigitYear(y);
+        else if (c.size() == 3) return false;
+    }
+    const QDate date(y, mo, d);
+    if (!date.isValid()) return false;
+    out = date;
+    return true;
+}
+
+bool parseTimePart(const QString& text, int& seconds)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{1,2})(?:[:.](\\d{1,2}))?(?:[:.](\\d{1,2}))?\\s*(.*)$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch()) return false;
+    int h = m.captured(1).toInt();
+    const bool hasMinutes = m.capturedLength(2) > 0;
+    const int mi = hasMinutes ? m.captured(2).toInt() : 0;
+    const int s = m.capturedLength(3) > 0 ? m.captured(3).toInt() : 0;
+    QString suffix = m.captured(4).trimmed();
+    if (!hasMinutes && suffix.isEmpty()) return false; // a bare number is no time
+    if (mi > 59 || s > 59) return false;
+    if (!suffix.isEmpty()) {
+        const QString low = suffix.toLower().remove(QLatin1Char('.')).remove(QLatin1Char(' '));
+        const QLocale loc = locale();
+        const auto same = [&](const QString& word) { return !word.isEmpty() && low == word.toLower().remove(QLatin1Char('.')).remove(QLatin1Char(' ')); };
+        bool pm;
+        if (low == QLatin1String("am") || low == QLatin1String("a") || same(loc.amText())) pm = false;
+        else if (low == QLatin1String("pm") || low == QLatin1String("p") || same(loc.pmText())) pm = true;
+        else return false;
+        if (h < 1 || h > 12) return false;
+        if (h == 12) h = 0;
+        if (pm) h += 12;
+    }
+    if (h > 23) return false;
+    seconds = h * 3600 + mi * 60 + s;
+    return true;
+}
+} // namespace
+
+QLocale locale()
+{
+    return overrideLocale() ? *overrideLocale() : QLocale();
+}
+
+void setLocale(std::optional<QLocale> loc)
+{
+    overrideLocale() = std::move(loc);
+}
+
+QString shortDatePattern()
+{
+    QString p = locale().dateFormat(QLocale::ShortFormat);
+    if (!p.contains(QLatin1String("yyyy"))) p.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return p;
+}
+
+QString longTimePattern() { return stripZone(locale().timeFormat(QLocale::LongFormat)); }
+QString shortTimePattern() { return stripZone(locale().timeFormat(QLocale::ShortFormat)); }
+
+QString shortDate(DateTime t) { return locale().toString(t.date(), shortDatePattern()); }
+QString longTime(DateTime t) { return locale().toString(t.time(), longTimePattern()); }
+QString shortTime(DateTime t) { return locale().toString(t.time(), shortTimePattern()); }
+
+QString toText(DateTime t)
+{
+    const bool noTime = t.secondsOfDay() == 0;
+    const bool noDate = t.dayNumber() == 0;
+    if (noDate && !noTime) return longTime(t);
+    if (noTime) return shortDate(t);
+    return shortDate(t) + QLatin1Char(' ') + longTime(t);
+}
+
+QString format(DateTime t, const QString& pattern)
+{
+    const QString named = pattern.toLower();
+    if (named == QLatin1String("short date")) return shortDate(t);
+    if (named == QLatin1String("long time")) return longTime(t);
+    if (named == QLatin1String("short time")) return locale().toString(t.time(), QStringLiteral("HH:mm"));
+    if (named == QLatin1String("general date") || pattern.isEmpty()) return toText(t);
+
+    // Translate the classic pattern to Qt's: m after an hour or before seconds is minutes, else month.
+    QString out;
+    bool ampm = false;
+    bool lastWasHour = false;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern.at(i);
+        if (pattern.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
+            out += pattern.at(i).isUpper() ? QStringLiteral("AP") : QStringLiteral("ap");
+            ampm = true;
+            i += 5;
+            continue;
+        }
+        const QChar lc = c.toLower();
+        if (lc == QLatin1Char('d') || lc == QLatin1Char('m') || lc == QLatin1Char('y') || lc == QLatin1Char('h') ||
+            lc == QLatin1Char('s') || lc == QLatin1Char('n')) {
+            qsizetype j = i;
+            while (j < pattern.size() && pattern.at(j).toLower() == lc) ++j;
+            const qsizetype len = j - i;
+            if (lc == QLatin1Char('m')) {
+                QString rest = pattern.mid(j).trimmed();
+                const bool minute = lastWasHour || rest.startsWith(QLatin1String(":s"), Qt::CaseInsensitive) ||
+                                    rest.startsWith(QLatin1String(":S"));
+                out += minute && len <= 2 ? QString(len, QLatin1Char('m')) : QString(len, QLatin1Char('M'));
+                lastWasHour = false;
+            } else if (lc == QLatin1Char('n')) {
+                out += QString(len, QLatin1Char('m'));
+            } else if (lc == QLatin1Char('h')) {
+                out += QString(len, QLatin1Char('H'));
+                lastWasHour = true;
+            } else {
+                out += QString(len, lc);
+                if (lc != QLatin1Char('s')) lastWasHour = false;
+            }
+            i = j;
+            continue;
+        }
+        if (c.isLetter()) {
+            out += QLatin1Char('\'') + QString(c) + QLatin1Char('\'');
+        } else {
+            out += c;
+        }
+        ++i;
+    }
+    if (ampm) out.replace(QLatin1Char('H'), QLatin1Char('h'));
+    return locale().toString(t.toQDateTime(), out);
+}
+
+QString systemTimeFormat()
+{
+    const QString p = locale().timeFormat(QLocale::LongFormat);
+    const bool ampm = p.contains(QLatin1String("AP"), Qt::CaseInsensitive) || p.contains(QLatin1Char('A')) ||
+                      p.contains(QLatin1Char('a'));
+    if (ampm) return p.contains(QLatin1String("hh"), Qt::CaseInsensitive) ? QStringLiteral("hh:mm:ss tt")
+                                                                         : QStringLiteral("h:mm:ss tt");
+    return p.contains(QLatin1String("HH")) ? QStringLiteral("HH:mm:ss") : QStringLiteral("H:mm:ss");
+}
+
+bool tryParse(const QString& input, DateTime& out)
+{
+    const QString text = input.simplified();
+    if (text.isEmpty()) return false;
+
+    // ISO form with a T between date and time.
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})T(.+)$"));
+    QString datePart, timePart;
+    if (const auto m = iso.match(text); m.hasMatch()) {
+        datePart = m.captured(1);
+        timePart = m.captured(2);
+    } else {
+        // The time is the tail that holds a colon (or a lone hour with AM/PM); the rest is the date.
+        static const QRegularExpression timeTail(
+            QStringLiteral("(?:^|\\s)(\\d{1,2}(?:[:.]\\d{1,2}){1,2}(?:\\s*\\S+)?|\\d{1,2}\\s*(?:[AaPp]\\.?[Mm]?\\.?))$"));
+        const auto tail = timeTail.match(text);
+        if (tail.hasMatch()) {
+            timePart = tail.captured(1);
+            datePart = text.left(tail.capturedStart(1)).trimmed();
+            // "1.2.2003" alone would look like a time with dots: a date needs its three parts.
+            if (datePart.isEmpty() && timePart.count(QLatin1Char('.')) == 2 && !timePart.contains(QLatin1Char(':'))) {
+                datePart = timePart;
+                timePart.clear();
+            }
+        } else {
+            datePart = text;
+        }
+    }
+
+    qint64 day = 0;
+    int seconds = 0;
+    if (!datePart.isEmpty()) {
+        QDate d;
+        if (!parseDatePart(datePart, d)) return false;
+        day = QDate(1899, 12, 30).daysTo(d);
+    }
+    if (!timePart.isEmpty() && !parseTimePart(timePart, seconds)) return false;
+    out = DateTime::fromDayAndSeconds(day, seconds);
+    return true;
+}
+
+DateTime parse(const QString& text)
+{
+    DateTime t;
+    if (!tryParse(text, t))
+        raise(errTypeMismatch, QStringLiteral("Regional.parse"), ZamError::standardText(errTypeMismatch));
+    return t;
+}
+
+std::optional<DateTime> parseOrEmpty(const QString& text)
+{
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    return parse(text);
+}
+
+} // namespace zam::Regional

@@ -1,0 +1,143 @@
+#include "zamcore/KeyedCollection.h"
+
+#include <gtest/gtest.h>
+
+using namespace zam;
+
+namespace {
+struct Thing {
+    qint32 id;
+};
+
+// A collection configured as the model's collections are: by class name, miss behaviour and whether
+// "NONE" is accepted without a probe.
+class Things : public KeyedCollection<Thing> {
+public:
+    Things(const QString& name, ItemMiss miss, bool none) : KeyedCollection<Thing>({name, miss, none}) {}
+    Ptr Add(qint32 id, QString* sKey = nullptr)
+    {
+        const QString key = makeKey(QStringLiteral("STA"), id);
+        if (sKey) *sKey = key;
+        auto t = std::make_shared<Thing>(Thing{id});
+        addWithKey(key, t);
+        return t;
+    }
+};
+
+int errorOf(const std::function<void()>& f, QString* source = nullptr, QString* description = nullptr)
+{
+    try {
+        f();
+    } catch (const ZamError& e) {
+        if (source) *source = e.source();
+        if (description) *description = e.description();
+        return e.number();
+    }
+    return 0;
+}
+} // namespace
+
+TEST(KeyedCollection, newCollection_isEmptyWithNoCurrentItem)
+{
+    Things c(QStringLiteral("Stations"), ItemMiss::StoreError, false);
+    EXPECT_EQ(c.count(), 0);
+    EXPECT_EQ(c.CurrentKey(), QStringLiteral("NONE"));
+    EXPECT_EQ(c.NextID(), 0);
+    c.setNextID(42);
+    EXPECT_EQ(c.NextID(), 42);
+}
+
+TEST(KeyedCollection, keysArePositionsAndCaseBlind)
+{
+    Things c(QStringLiteral("Stations"), ItemMiss::StoreError, false);
+    QString key;
+    c.Add(12, &key);
+    c.Add(-3);
+    c.Add(7);
+    EXPECT_EQ(key, QStringLiteral("STA12"));
+    EXPECT_EQ(c.Item("sta12")->id, 12);
+    EXPECT_EQ(c.Item("STA-3")->id, -3);
+    EXPECT_EQ(c.Item(1)->id, 12);
+    EXPECT_EQ(c.Item(3)->id, 7);
+    std::vector<qint32> order;
+    for (const auto& t : c) order.push_back(t->id);
+    EXPECT_EQ(order, (std::vector<qint32>{12, -3, 7}));
+
+    c.Remove("Sta-3"); // removing closes the gap
+    EXPECT_EQ(c.count(), 2);
+    EXPECT_EQ(c.Item(2)->id, 7);
+    c.Remove(1);
+    EXPECT_EQ(c.Item(1)->id, 7);
+}
+
+TEST(KeyedCollection, duplicateKey_raises457AndLeavesCountUnchanged)
+{
+    Things c(QStringLiteral("Stations"), ItemMiss::StoreError, false);
+    c.Add(5);
+    QString key;
+    EXPECT_EQ(errorOf([&] { c.Add(5, &key); }), 457);
+    EXPECT_EQ(key, QStringLiteral("STA5"));
+    EXPECT_EQ(c.count(), 1);
+}
+
+struct MissCase {
+    const char* what;
+    ItemMiss miss;
+    IndexKey arg;
+    int number;
+    const char* description; // checked only for -1000
+};
+
+TEST(KeyedCollection, itemMiss_table)
+{
+    const MissCase cases[] = {
+        {"missing key, -1000", ItemMiss::ElementNotFound, IndexKey("STA99"), -1000, "Element 'STA99' not found in collection."},
+        {"position 0, -1000", ItemMiss::ElementNotFound, IndexKey(0), -1000, "Element '0' not found in collection."},
+        {"position count+1, -1000", ItemMiss::ElementNotFound, IndexKey(3), -1000, "Element '3' not found in collection."},
+        {"missing key, store", ItemMiss::StoreError, IndexKey("STA99"), 5, nullptr},
+        {"position 0, store", ItemMiss::StoreError, IndexKey(0), 9, nullptr},
+        {"position count+1, store", ItemMiss::StoreError, IndexKey(3), 9, nullptr},
+    };
+    for (const auto& mc : cases) {
+        Things c(QStringLiteral("RunTimes"), mc.miss, false);
+        c.Add(1);
+        c.Add(2);
+        QString source, description;
+        EXPECT_EQ(errorOf([&] { c.Item(mc.arg); }, &source, &description), mc.number) << mc.what;
+        if (mc.number == -1000) {
+            EXPECT_EQ(source, QStringLiteral("RunTimes.Item [get]")) << mc.what;
+            EXPECT_EQ(description, QString::fromLatin1(mc.description)) << mc.what;
+        }
+        // Remove always passes the store's own error on.
+        EXPECT_EQ(errorOf([&] { c.Remove(mc.arg); }), mc.arg.isKey() ? 5 : 9) << mc.what;
+        EXPECT_EQ(c.count(), 2);
+    }
+}
+
+TEST(KeyedCollection, currentKey_rules)
+{
+    for (bool noneDirect : {false, true}) {
+        Things c(QStringLiteral("Stations"), ItemMiss::StoreError, noneDirect);
+        c.Add(1);
+        c.setCurrentKey(QStringLiteral("1")); // a text is a key, never a position
+        EXPECT_EQ(c.CurrentKey(), QStringLiteral("NONE"));
+        c.setCurrentKey(QStringLiteral("sta1")); // case-blind probe keeps the case given
+        EXPECT_EQ(c.CurrentKey(), QStringLiteral("sta1"));
+        c.setCurrentKey(QStringLiteral("STA2")); // unknown key: kept silently
+        EXPECT_EQ(c.CurrentKey(), QStringLiteral("sta1"));
+        c.setCurrentKey(QStringLiteral("NONE")); // only some collections take NONE directly
+        EXPECT_EQ(c.CurrentKey(), noneDirect ? QStringLiteral("NONE") : QStringLiteral("sta1"));
+        c.setCurrentKey(QStringLiteral("none"));
+        EXPECT_EQ(c.CurrentKey(), noneDirect ? QStringLiteral("NONE") : QStringLiteral("sta1")) << "NONE is case-sensitive";
+    }
+}
+
+TEST(KeyedCollection, removingTheCurrentItem_keepsItsKey)
+{
+    Things c(QStringLiteral("Stations"), ItemMiss::StoreError, false);
+    c.Add(4);
+    c.setCurrentKey(QStringLiteral("STA4"));
+    c.Remove("STA4");
+    EXPECT_EQ(c.CurrentKey(), QStringLiteral("STA4"));
+    EXPECT_EQ(errorOf([&] { c.Item(c.CurrentKey()); }), 5);
+}

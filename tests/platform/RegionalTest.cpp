@@ -1,0 +1,110 @@
+#include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
+
+#include <gtest/gtest.h>
+
+using zam::DateTime;
+namespace Regional = zam::Regional;
+
+namespace {
+DateTime dt(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return DateTime::fromParts(y, mo, d, h, mi, s); }
+
+class RegionalTest : public ::testing::Test {
+protected:
+    void TearDown() override { Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void use(const char* name) { Regional::setLocale(QLocale(QString::fromLatin1(name))); }
+};
+} // namespace
+
+TEST_F(RegionalTest, enUS_writesFourDigitYearsAndTwelveHourTimes)
+{
+    use("en_US");
+    EXPECT_EQ(Regional::shortDate(dt(2030, 3, 5)), QStringLiteral("3/5/2030"));
+    EXPECT_EQ(Regional::longTime(dt(2030, 3, 5, 14, 7, 9)), QStringLiteral("2:07:09 PM"));
+    EXPECT_EQ(Regional::toText(dt(2030, 3, 5)), QStringLiteral("3/5/2030"));
+    EXPECT_EQ(Regional::toText(DateTime::fromTimeOfDay(6, 0)), QStringLiteral("6:00:00 AM"));
+    EXPECT_EQ(Regional::toText(dt(2030, 3, 5, 6, 0)), QStringLiteral("3/5/2030 6:00:00 AM"));
+    EXPECT_EQ(Regional::systemTimeFormat(), QStringLiteral("h:mm:ss tt"));
+}
+
+TEST_F(RegionalTest, deDE_writesDayFirstAndTwentyFourHours)
+{
+    use("de_DE");
+    EXPECT_EQ(Regional::shortDate(dt(2030, 3, 5)), QStringLiteral("05.03.2030"));
+    EXPECT_EQ(Regional::longTime(dt(2030, 3, 5, 14, 7, 9)), QStringLiteral("14:07:09"));
+    EXPECT_EQ(Regional::systemTimeFormat(), QStringLiteral("HH:mm:ss"));
+}
+
+TEST_F(RegionalTest, roundTrip_inBothLocales)
+{
+    const DateTime samples[] = {dt(2030, 3, 5), dt(2024, 2, 29, 23, 59, 59), DateTime::fromTimeOfDay(12, 0),
+                                DateTime::fromTimeOfDay(0, 0, 1), dt(1999, 12, 31, 0, 30)};
+    for (const char* loc : {"en_US", "de_DE"}) {
+        use(loc);
+        for (const DateTime t : samples) {
+            const QString text = Regional::toText(t);
+            EXPECT_EQ(Regional::parse(text), t) << loc << " " << text.toStdString();
+        }
+    }
+}
+
+struct ParseCase {
+    const char* locale;
+    const char* text;
+    DateTime expected;
+};
+
+TEST_F(RegionalTest, parse_isTolerantOfFormsAndFixedUsTexts)
+{
+    const ParseCase cases[] = {
+        {"en_US", "1/1/2001", dt(2001, 1, 1)},
+        {"de_DE", "1/1/2001", dt(2001, 1, 1)},
+        {"de_DE", "5/3/2004", dt(2004, 5, 3)}, // slashes in a dotted locale read in US order
+        {"de_DE", "5.3.2004", dt(2004, 3, 5)},
+        {"en_US", "12:00:00 PM", DateTime::fromTimeOfDay(12, 0)},
+        {"de_DE", "12:00:00 PM", DateTime::fromTimeOfDay(12, 0)},
+        {"en_US", "12:00 AM", DateTime::fromTimeOfDay(0, 0)},
+        {"en_US", "6:30", DateTime::fromTimeOfDay(6, 30)},
+        {"en_US", "18:45:10", DateTime::fromTimeOfDay(18, 45, 10)},
+        {"en_US", "07:05 pm", DateTime::fromTimeOfDay(19, 5)},
+        {"en_US", "3/5/2030 6:00 AM", dt(2030, 3, 5, 6)},
+        {"de_DE", "05.03.2030 18:00", dt(2030, 3, 5, 18)},
+        {"en_US", "1/1/2000 12:00 AM", dt(2000, 1, 1)},
+        {"en_US", "2024-02-29", dt(2024, 2, 29)},
+        {"en_US", "2024-02-29T08:15:00", dt(2024, 2, 29, 8, 15)},
+        {"en_US", "1/1/29", dt(2029, 1, 1)},
+        {"en_US", "1/1/30", dt(1930, 1, 1)},
+    };
+    for (const auto& c : cases) {
+        use(c.locale);
+        DateTime got;
+        ASSERT_TRUE(Regional::tryParse(QString::fromLatin1(c.text), got)) << c.locale << " " << c.text;
+        EXPECT_EQ(got.toQDateTime(), c.expected.toQDateTime()) << c.locale << " " << c.text;
+    }
+}
+
+TEST_F(RegionalTest, parse_refusesWhatIsNoDateWithError13)
+{
+    for (const char* bad : {"", "   ", "abc", "13:61", "2/30/2024", "25:00", "13:00 PM", "7", "1/2"}) {
+        try {
+            Regional::parse(QString::fromLatin1(bad));
+            ADD_FAILURE() << "parsed '" << bad << "'";
+        } catch (const zam::ZamError& e) {
+            EXPECT_EQ(e.number(), 13) << bad;
+        }
+    }
+    EXPECT_FALSE(Regional::parseOrEmpty(QString()).has_value());
+    EXPECT_FALSE(Regional::parseOrEmpty(QStringLiteral("  ")).has_value());
+}
+
+TEST_F(RegionalTest, classicPatterns)
+{
+    use("en_US");
+    const DateTime t = dt(2024, 7, 4, 15, 5, 9);
+    EXPECT_EQ(Regional::format(t, QStringLiteral("hh:mm AM/PM")), QStringLiteral("03:05 PM"));
+    EXPECT_EQ(Regional::format(t, QStringLiteral("H:mm")), QStringLiteral("15:05"));
+    EXPECT_EQ(Regional::format(dt(2024, 7, 4, 6, 5), QStringLiteral("HH:mm")), QStringLiteral("06:05"));
+    EXPECT_EQ(Regional::format(t, QStringLiteral("mm/dd/yyyy")), QStringLiteral("07/04/2024"));
+    EXPECT_EQ(Regional::format(t, QStringLiteral("hh:mm:ss")), QStringLiteral("15:05:09"));
+    EXPECT_EQ(Regional::format(t, QStringLiteral("Short Date")), QStringLiteral("7/4/2024"));
+}
