@@ -1,0 +1,71 @@
+#pragma once
+
+#include "zamcore/KeyedCollection.h"
+#include "zamplatform/DateTime.h"
+
+#include <QString>
+#include <memory>
+
+namespace zam {
+
+// One row of the watering history: a past watering event, or for older days one summary row per
+// controller and day (station and program 0, duration and water summed over the day).
+class HistoricalEvent {
+public:
+    // The station's flow; in a summary row the day's water quantity.
+    qint32 WaterFlow() const { return m_waterFlow; }
+    void setWaterFlow(qint32 v) { m_waterFlow = v; }
+    // Seconds; in a summary row the day's summed duration.
+    qint32 Duration() const { return m_duration; }
+    void setDuration(qint32 v) { m_duration = v; }
+    DateTime StartTime() const { return m_startTime; }
+    void setStartTime(DateTime v) { m_startTime = v; }
+    DateTime EventDate() const { return m_eventDate; }
+    void setEventDate(DateTime v) { m_eventDate = v; }
+    // Program number, 1 = A; 0 in a summary row.
+    qint32 ProgramLocalID() const { return m_programLocalID; }
+    void setProgramLocalID(qint32 v) { m_programLocalID = v; }
+    // 0 in a summary row.
+    qint32 StationID() const { return m_stationID; }
+    void setStationID(qint32 v) { m_stationID = v; }
+    qint32 ControllerID() const { return m_controllerID; }
+    void setControllerID(qint32 v) { m_controllerID = v; }
+    qint32 HistID() const { return m_histID; }
+    void setHistID(qint32 v) { m_histID = v; }
+    // Not filled from the table; stays 0.
+    qint32 StartTimeID() const { return m_startTimeID; }
+    void setStartTimeID(qint32 v) { m_startTimeID = v; }
+
+private:
+    qint32 m_histID = 0;
+    qint32 m_controllerID = 0;
+    qint32 m_stationID = 0;
+    qint32 m_programLocalID = 0;
+    DateTime m_eventDate;
+    DateTime m_startTime;
+    qint32 m_duration = 0;
+    qint32 m_waterFlow = 0;
+    qint32 m_startTimeID = 0;
+};
+
+// The history rows of one controller, read fresh for each use: filled by CreateHistoricalEvents and
+// read by position or by key ("EVE" & HistID). It has no current key, no Add, Remove or ID counter.
+class HistoricalEvents : private KeyedCollection<HistoricalEvent> {
+public:
+    using Ptr = KeyedCollection<HistoricalEvent>::Ptr;
+
+    HistoricalEvents();
+
+    using KeyedCollection<HistoricalEvent>::count;
+    using KeyedCollection<HistoricalEvent>::Item;
+
+    // Appends the controller's rows from the database file at path to what is already held (defined
+    // with the database code). A row whose HistID is already held fails with the duplicate-key error.
+    void CreateHistoricalEvents(qint16& ctlrID, QString& path);
+
+    // Files one loaded row under "EVE" & HistID; a HistID already held raises the duplicate-key error
+    // (457) and leaves the collection unchanged.
+    void addLoaded(Ptr event);
+};
+
+} // namespace zam
