@@ -1,0 +1,26 @@
+#pragma once
+
+#include "zamplatform/DateTime.h"
+
+#include <QtGlobal>
+#include <memory>
+
+namespace zam {
+
+class Programs;
+class Stations;
+
+// Works out when each start time of one controller's programs really starts: a controller waters
+// one program at a time, so a start that falls while another program of the same controller is
+// still running waits until it ends (the fourth program, D, is never delayed and delays nobody).
+// Writes each start time's PredictedStart and moves the programs' predicted events to it.
+//
+// lParam, fromDate and SeasonalAdjust are handed to cProgram::ReturnTotalRunTime (with lParam 0x86
+// and a day, that builds the day's predicted events). With fromDate noDate() the programs are
+// stacked on their next water dates counted from today; with a day given, the programs that water
+// on that day are stacked on it. Errors reach the caller unchanged. This is the engine behind
+// cVerFunctions::SetPredictedStartTimes.
+void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const std::shared_ptr<Stations>& ptrStations,
+                            qint32 lParam = 2, DateTime fromDate = DateTime::noDate(), qint16 SeasonalAdjust = 100);
+
+} // namespace zam

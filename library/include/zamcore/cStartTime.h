@@ -1,0 +1,66 @@
+#pragma once
+
+#include "zamcore/IXMLPersist.h"
+#include "zamcore/KeyedCollection.h"
+#include "zamplatform/DateTime.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace zam {
+
+// One start-time slot of a watering program: a time of day, or "OFF" for an empty slot, with the
+// predicted start the stacking of the controller's programs gives it.
+class cStartTime {
+public:
+    // Send mark: the slot must be sent to the controller.
+    bool ModifiedFlag() const { return m_ModifiedFlag; }
+    void setModifiedFlag(bool v) { m_ModifiedFlag = v; }
+    // Seconds after midnight of StartTime; -1 when it is "OFF", empty or not a time of day.
+    qint32 StartTimeSAM() const;
+    // A time of day in the short time format, or "OFF".
+    const QString& StartTime() const { return m_StartTime; }
+    void setStartTime(const QString& v) { m_StartTime = v; }
+    qint32 ProgramID() const { return m_ProgramID; }
+    void setProgramID(qint32 v) { m_ProgramID = v; }
+    // Slot number within the program, from 1.
+    qint32 LocalID() const { return m_LocalID; }
+    void setLocalID(qint32 v) { m_LocalID = v; }
+    qint32 StartTimeID() const { return m_StartTimeID; }
+    void setStartTimeID(qint32 v) { m_StartTimeID = v; }
+    // Time-of-day text of the predicted start; empty until predicted, "NONE" shown as StartTime.
+    const QString& PredictedStart() const { return m_PredictedStart; }
+
+    // Library-internal: stores the predicted start text alone (no known day or absolute seconds).
+    void SetPredictedStart(const QString& text);
+    // Library-internal: stores the predicted start with the stacked start in seconds after the
+    // midnight of its run date (it may exceed 86400 when the start was pushed past midnight) and
+    // that run date; DateTime::zero() as run date when the slot took part in no day's stacking.
+    void SetPredictedStart(const QString& text, qint32 seconds, DateTime runDate);
+    // The stacked start in seconds after the run date's midnight; -1 when only a text is known.
+    qint32 predictedStartSeconds() const { return m_PredictedSeconds; }
+    // The run date the predicted start belongs to; zero when it belongs to no particular day.
+    DateTime predictedRunDate() const { return m_PredictedRunDate; }
+
+private:
+    qint32 m_StartTimeID = 0;
+    qint32 m_LocalID = 0;
+    qint32 m_ProgramID = 0;
+    QString m_StartTime;
+    bool m_ModifiedFlag = false;
+    QString m_PredictedStart;
+    qint32 m_PredictedSeconds = -1;
+    DateTime m_PredictedRunDate;
+};
+
+// The start-time slots of one program, filed under "STT" & StartTimeID; a miss in Item passes the
+// store's own error on.
+class StartTimes : public KeyedCollection<cStartTime>, public IXMLPersist {
+public:
+    StartTimes();
+
+    Ptr Add(qint32 StartTimeID, qint32 LocalID, qint32 ProgramID, const QString& StartTime, bool ModifiedFlag,
+            QString* sKey = nullptr);
+};
+
+} // namespace zam
