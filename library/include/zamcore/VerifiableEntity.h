@@ -1,0 +1,165 @@
+#pragma once
+
+#include "zamcore/IVerify.h"
+#include "zamcore/ViolationList.h"
+#include "zamplatform/DateTime.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+namespace zam {
+
+// One finished violation as an entity records it.
+struct ViolationRecord {
+    QString EntityType;
+    qint32 entityID = 0;
+    QString ViolationLevel;
+    QString ViolationType;
+    DateTime ViolationStart;
+    DateTime ViolationEnd;
+
+    friend bool operator==(const ViolationRecord&, const ViolationRecord&) = default;
+};
+
+// The verification state of an entity that a run can verify on its own: a site or a controller.
+// It holds the violations found since the last clearing, the flow and the number of events the run
+// has running on it, and the flow and non-water-window violations open on it.
+//
+// A derived class supplies its flow limit (WaterFlow) and the "(<LocalID>) <name>" text its rows
+// carry (ViolationEntityName); everything else is kept here.
+class VerifiableEntity : public IVerify {
+public:
+    VerifiableEntity();
+    ~VerifiableEntity() override;
+
+    // Empties the violation store and sets SimFlow to 0; the open violations, their times, the
+    // running count, Exclude and the stored list keep their values.
+    QVariant ClearViolationData() override;
+    // Entities are verified by the run only: tells the user so.
+    QVariant Verify(qint32 lParam) override;
+    // Appends one finished violation (the store grows five records at a time).
+    QVariant AddViolation(const QString& EntityType, qint32 entityID, const QString& ViolationLevel,
+                          QString& ViolationType, DateTime ViolationStart, DateTime ViolationEnd) override;
+
+    bool Exclude() const override { return m_exclude; }
+    void setExclude(bool value) override { m_exclude = value; }
+
+    // Builds the entity's list from its store (names as they are now), stores it and returns it.
+    QString Violations() override;
+    // Stores a text as the list; the next read rebuilds it from the store.
+    void setViolations(const QString& text) override { m_storedList = text; }
+
+    bool FlowViolation() const override { return m_flowViolation; }
+    bool WindowViolation() const override { return m_windowViolation; }
+    void setFlowViolation(bool value) override { m_flowViolation = value; }
+    void setWindowViolation(bool value) override { m_windowViolation = value; }
+
+    qint32 SimFlow() const override { return m_simFlow; }
+    void setSimFlow(qint32 value) override { m_simFlow = value; }
+
+    DateTime FlowViolationStart() const override { return m_flowStart; }
+    void setFlowViolationStart(DateTime t) override { m_flowStart = t; }
+    DateTime FlowViolationEnd() const override { return m_flowEnd; }
+    void setFlowViolationEnd(DateTime t) override { m_flowEnd = t; }
+    DateTime WindowViolationStart() const override { return m_windowStart; }
+    void setWindowViolationStart(DateTime t) override { m_windowStart = t; }
+    DateTime WindowViolationEnd() const override { return m_windowEnd; }
+    void setWindowViolationEnd(DateTime t) override { m_windowEnd = t; }
+
+    // The flow limit, a whole number: a site's WaterFlow, a controller's rounded half to even
+    // (error 6 when it does not fit 32 bits). 0 means no limit.
+    qint32 WaterFlow() const override = 0;
+
+    // Running is a count of the events the run has started and not yet ended here, so that two
+    // overlapping events keep the entity running until the last one ends. Setting True counts one
+    // more event started, setting False one event ended (never below 0).
+    bool IsRunning() const override { return m_runningCount > 0; }
+    void setIsRunning(bool value) override;
+    qint32 RunningCount() const { return m_runningCount; }
+
+    // The run's start and end of one event here: the count and the flow move together.
+    void startEvent(qint32 flow);
+    void endEvent(qint32 flow);
+
+    // The same operations under the names the entity classes also publish.
+    bool IVerify_FlowViolation() const { return FlowViolation(); }
+    bool IVerify_WindowViolation() const { return WindowViolation(); }
+    QString IVerify_Violations() { return Violations(); }
+
+    // The "(<LocalID>) <name>" text of the list's entityname field, from the entity's present values.
+    virtual QString ViolationEntityName() const = 0;
+
+    // The store: records 1..ViolationCount are in use; the capacity is the upper bound (1, 6, 11, ...).
+    qint32 ViolationCount() const { return m_violationCount; }
+    qint32 ViolationCapacity() const { return static_cast<qint32>(m_records.size()); }
+    // Record at a 1-based position up to the capacity (error 9 outside).
+    const ViolationRecord& ViolationRecordAt(qint32 position) const;
+
+    // The text last stored by a Violations read or assignment.
+    const QString& StoredViolations() const { return m_storedList; }
+
+    // The list's rows of this entity, in the order they were recorded.
+    ViolationRows ViolationListRows() const;
+    void appendViolationListRows(ViolationRows& rows) const;
+
+protected:
+    // "(" LocalID ") " name, as the entityname field shows it.
+    static QString entityNameText(qint64 localID, const QString& name);
+
+private:
+    std::vector<ViolationRecord> m_records; // index 0 is position 1
+    qint32 m_violationCount = 0;
+    QString m_storedList;
+    bool m_exclude = false;
+    bool m_flowViolation = false;
+    bool m_windowViolation = false;
+    qint32 m_simFlow = 0;
+    qint32 m_runningCount = 0;
+    DateTime m_flowStart;
+    DateTime m_flowEnd;
+    DateTime m_windowStart;
+    DateTime m_windowEnd;
+};
+
+namespace detail {
+template <class Range>
+void appendMemberViolationRows(ViolationRows& rows, const Range& members)
+{
+    for (const auto& member : members) {
+        if (!member) continue;
+        using Member = std::remove_cvref_t<decltype(*member)>;
+        if constexpr (std::is_base_of_v<VerifiableEntity, Member>) {
+            static_cast<const VerifiableEntity&>(*member).appendViolationListRows(rows);
+        } else {
+            // Any other IVerify: take its rows back from its list text.
+            if (auto theirs = ViolationList::fromXml(const_cast<Member&>(*member).Violations()))
+                rows.insert(rows.end(), theirs->begin(), theirs->end());
+        }
+    }
+}
+} // namespace detail
+
+// The merged rows of several ranges of entities (each a range of pointers to sites or controllers,
+// such as a Sites or Controllers collection): the first range's members in their order, each
+// member's rows in the order it recorded them, then the next range.
+template <class... Ranges>
+ViolationRows mergedViolationRows(const Ranges&... ranges)
+{
+    ViolationRows rows;
+    (detail::appendMemberViolationRows(rows, ranges), ...);
+    return rows;
+}
+
+// The merged list text of Sites (mergedViolations(sites)), Controllers (mergedViolations(controllers))
+// and the root object (mergedViolations(sites, controllers): every site row before every controller
+// row). With no violation it is the text of a list without rows.
+template <class... Ranges>
+QString mergedViolations(const Ranges&... ranges)
+{
+    return ViolationList::toXml(mergedViolationRows(ranges...));
+}
+
+} // namespace zam

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "zamplatform/DateTime.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zam {
+
+// One row of a violation list, with the list's seven fields in their order. The start is carried as
+// text (the regional date-and-time form it has in the lists), the end as a date-time.
+struct ViolationRow {
+    QString entitytype;      // "Site" or "Controller"
+    qint64 entityid = 0;     // the site's sitEID or the controller's ControllerID
+    QString entityname;      // "(<LocalID>) <name>" as it was when the list was made
+    QString violationstart;  // text, regional date and time
+    DateTime violationend;
+    QString violationtype;   // "Maximum Flow" or "Non Water Window"
+    QString violationlevel;  // "Site" or "Controller"
+
+    // The start read back as a date-time (error 13 when the text holds none).
+    DateTime startDateTime() const;
+
+    friend bool operator==(const ViolationRow&, const ViolationRow&) = default;
+};
+
+using ViolationRows = std::vector<ViolationRow>;
+
+// The violation list as text: a record set of seven fields saved in the XML persistence layout of
+// record sets (schema section, then one z:row per violation). The text is made and read in memory,
+// so any character of a name survives the round trip and nothing is written to disk.
+namespace ViolationList {
+
+// The field names, lower case, in their order.
+inline constexpr const char* fieldNames[7] = {"entitytype",     "entityid",     "entityname",     "violationstart",
+                                              "violationend",   "violationtype", "violationlevel"};
+
+// The text of a list holding these rows in this order (no rows: the schema alone, never "").
+QString toXml(const ViolationRows& rows);
+QString emptyXml();
+
+// The rows of a list text. The empty text gives no list (std::nullopt); a text that is not a saved
+// record set raises the record set's error (number -2147467259).
+std::optional<ViolationRows> fromXml(const QString& text);
+
+// The rows a predicate keeps, in their order.
+ViolationRows filter(const ViolationRows& rows, const std::function<bool(const ViolationRow&)>& keep);
+// Rows whose field (by name, any case) equals the value as text; a name no field has keeps nothing.
+ViolationRows filter(const ViolationRows& rows, const QString& field, const QString& value);
+
+// The text a date-time takes in the violationstart field.
+QString startText(DateTime t);
+
+// Error raised for a text that is not a saved record set.
+inline constexpr int errInvalidRecordsetXml = -2147467259;
+
+} // namespace ViolationList
+
+} // namespace zam

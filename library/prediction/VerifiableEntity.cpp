@@ -1,0 +1,111 @@
+#include "zamcore/VerifiableEntity.h"
+
+#include "zamplatform/MessageSink.h"
+#include "zamplatform/ZamError.h"
+
+#include <limits>
+
+namespace zam {
+
+namespace {
+// The store grows by five records at a time: upper bounds 1, 6, 11, 16, ...
+constexpr qint32 kGrowth = 5;
+} // namespace
+
+VerifiableEntity::VerifiableEntity() : m_records(1) {}
+
+VerifiableEntity::~VerifiableEntity() = default;
+
+QVariant VerifiableEntity::ClearViolationData()
+{
+    // A fresh store of one placeholder record, which the next AddViolation overwrites.
+    m_records.assign(1, ViolationRecord{});
+    m_records[0].EntityType = QStringLiteral("NONE");
+    m_records[0].entityID = 0;
+    m_violationCount = 0;
+    m_simFlow = 0;
+    return {};
+}
+
+QVariant VerifiableEntity::Verify(qint32 lParam)
+{
+    Q_UNUSED(lParam);
+    tellUser(MessageSink::Kind::Information, QStringLiteral("This object does not permit direct verification."),
+             QStringLiteral("Invalid Implementation"));
+    return {};
+}
+
+QVariant VerifiableEntity::AddViolation(const QString& EntityType, qint32 entityID, const QString& ViolationLevel,
+                                        QString& ViolationType, DateTime ViolationStart, DateTime ViolationEnd)
+{
+    if (m_violationCount == std::numeric_limits<qint32>::max())
+        raiseRuntime(errOverflow, QStringLiteral("IVerify.AddViolation"));
+    const qint32 position = m_violationCount + 1;
+    if (position > static_cast<qint32>(m_records.size()))
+        m_records.resize(static_cast<size_t>(position) + kGrowth - 1);
+    m_violationCount = position;
+    m_records[static_cast<size_t>(position - 1)] =
+        ViolationRecord{EntityType, entityID, ViolationLevel, ViolationType, ViolationStart, ViolationEnd};
+    return {};
+}
+
+QString VerifiableEntity::Violations()
+{
+    m_storedList = ViolationList::toXml(ViolationListRows());
+    return m_storedList;
+}
+
+void VerifiableEntity::setIsRunning(bool value)
+{
+    if (value) {
+        if (m_runningCount < std::numeric_limits<qint32>::max()) ++m_runningCount;
+    } else if (m_runningCount > 0) {
+        --m_runningCount;
+    }
+}
+
+void VerifiableEntity::startEvent(qint32 flow)
+{
+    setIsRunning(true);
+    m_simFlow += flow;
+}
+
+void VerifiableEntity::endEvent(qint32 flow)
+{
+    setIsRunning(false);
+    m_simFlow -= flow;
+}
+
+const ViolationRecord& VerifiableEntity::ViolationRecordAt(qint32 position) const
+{
+    if (position < 1 || position > static_cast<qint32>(m_records.size()))
+        raiseRuntime(errSubscriptOutOfRange, QStringLiteral("IVerify.ViolationRecords"));
+    return m_records[static_cast<size_t>(position - 1)];
+}
+
+ViolationRows VerifiableEntity::ViolationListRows() const
+{
+    ViolationRows rows;
+    appendViolationListRows(rows);
+    return rows;
+}
+
+void VerifiableEntity::appendViolationListRows(ViolationRows& rows) const
+{
+    if (m_violationCount == 0) return;
+    // The name is taken once per list: it is the entity's present name for every row.
+    const QString name = ViolationEntityName();
+    rows.reserve(rows.size() + static_cast<size_t>(m_violationCount));
+    for (qint32 i = 0; i < m_violationCount; ++i) {
+        const ViolationRecord& r = m_records[static_cast<size_t>(i)];
+        rows.push_back(ViolationRow{r.EntityType, r.entityID, name, ViolationList::startText(r.ViolationStart),
+                                    r.ViolationEnd, r.ViolationType, r.ViolationLevel});
+    }
+}
+
+QString VerifiableEntity::entityNameText(qint64 localID, const QString& name)
+{
+    return QStringLiteral("(") + QString::number(localID) + QStringLiteral(") ") + name;
+}
+
+} // namespace zam
