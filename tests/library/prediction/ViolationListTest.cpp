@@ -1,0 +1,199 @@
+#include "zamcore/ViolationList.h"
+#include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
+
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+using namespace zam;
+
+namespace {
+
+ViolationRow row(const char* type, qint64 id, const QString& name, DateTime start, DateTime end, const char* kind)
+{
+    return ViolationRow{QString::fromLatin1(type), id, name, ViolationList::startText(start), end,
+                        QString::fromLatin1(kind), QString::fromLatin1(type)};
+}
+
+// The field names of the schema section, in document order, and the number of z:row elements.
+struct Shape {
+    QStringList fields;
+    QStringList fieldTypes;
+    int rows = 0;
+    QString rootName;
+};
+
+Shape shapeOf(const QString& xml)
+{
+    Shape s;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        if (r.readNext() != QXmlStreamReader::StartElement) continue;
+        if (s.rootName.isEmpty()) s.rootName = r.qualifiedName().toString();
+        if (r.qualifiedName() == QLatin1String("s:AttributeType"))
+            s.fields << r.attributes().value(QLatin1String("name")).toString();
+        if (r.qualifiedName() == QLatin1String("s:datatype"))
+            s.fieldTypes << r.attributes().value(QLatin1String("dt:type")).toString();
+        if (r.qualifiedName() == QLatin1String("z:row")) ++s.rows;
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return s;
+}
+
+} // namespace
+
+TEST(ViolationList, emptyList_hasTheSevenFieldsAndNoRows)
+{
+    const QString xml = ViolationList::emptyXml();
+    ASSERT_FALSE(xml.isEmpty());
+    const Shape s = shapeOf(xml);
+    EXPECT_EQ(s.rootName, QStringLiteral("xml"));
+    EXPECT_EQ(s.fields, (QStringList{"entitytype", "entityid", "entityname", "violationstart", "violationend",
+                                     "violationtype", "violationlevel"}));
+    // The start is a text field, the ID a 64-bit integer, the end a date.
+    EXPECT_EQ(s.fieldTypes,
+              (QStringList{"string", "i8", "string", "string", "dateTime", "string", "string"}));
+    EXPECT_EQ(s.rows, 0);
+    for (const char* ns : {"xmlns:s=", "xmlns:dt=", "xmlns:rs=", "xmlns:z=", "<rs:data", "s:Schema id=\"RowsetSchema\""})
+        EXPECT_TRUE(xml.contains(QLatin1String(ns))) << ns;
+
+    const auto rows = ViolationList::fromXml(xml);
+    ASSERT_TRUE(rows.has_value());
+    EXPECT_TRUE(rows->empty());
+    EXPECT_EQ(ViolationList::toXml({}), xml);
+}
+
+TEST(ViolationList, rowsRoundTrip_keepOrderValuesAndAccents)
+{
+    const DateTime d = DateTime::fromParts(2007, 6, 1);
+    const ViolationRows rows = {
+        row("Site", 3, QStringLiteral("(1) Café Ñandú & <Müller> \"A\" 'B'"), d.addMinutes(360), d.addMinutes(375),
+            "Maximum Flow"),
+        row("Controller", 2147483647, QStringLiteral("(12) Jardín über"), d.addMinutes(1439), d.addDays(1),
+            "Non Water Window"),
+        row("Controller", -5, QString(), d, d, "Maximum Flow"),
+    };
+    const QString xml = ViolationList::toXml(rows);
+    EXPECT_EQ(shapeOf(xml).rows, 3);
+    EXPECT_TRUE(xml.contains(QStringLiteral("Café Ñandú")));
+
+    const auto back = ViolationList::fromXml(xml);
+    ASSERT_TRUE(back.has_value());
+    ASSERT_EQ(back->size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ((*back)[i], rows[i]) << i;
+    EXPECT_EQ((*back)[0].startDateTime(), d.addMinutes(360));
+    EXPECT_EQ((*back)[1].startDateTime(), d.addMinutes(1439));
+    EXPECT_EQ((*back)[1].violationend, d.addDays(1));
+    // Written again, the text is the same.
+    EXPECT_EQ(ViolationList::toXml(*back), xml);
+}
+
+TEST(ViolationList, startIsRegionalText_endIsIsoDate)
+{
+    const DateTime start = DateTime::fromParts(2007, 6, 1, 18, 5);
+    const DateTime end = DateTime::fromParts(2007, 6, 1, 18, 30);
+    const QString xml = ViolationList::toXml({row("Site", 1, "x", start, end, "Maximum Flow")});
+    EXPECT_TRUE(xml.contains(QStringLiteral("violationstart=\"%1\"").arg(Regional::toText(start)))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("violationend=\"2007-06-01T18:30:00\""))) << xml.toStdString();
+    // At midnight the start text is the date alone and still reads back.
+    const ViolationRow midnight = row("Site", 1, "x", DateTime::fromParts(2007, 6, 2), end, "Maximum Flow");
+    EXPECT_EQ(midnight.startDateTime(), DateTime::fromParts(2007, 6, 2));
+}
+
+TEST(ViolationList, readsListsWrittenWithSingleQuotesAndPendingRows)
+{
+    // The layout as other writers of it produce it: single quotes, tabs, rows inside rs:insert and
+    // fields left out for empty values.
+    const QString text = QStringLiteral(
+        "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'\n"
+        "\txmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'\n"
+        "\txmlns:rs='urn:schemas-microsoft-com:rowset'\n"
+        "\txmlns:z='#RowsetSchema'>\n"
+        "<s:Schema id='RowsetSchema'>\n"
+        "\t<s:ElementType name='row' content='eltOnly' rs:updatable='true'>\n"
+        "\t\t<s:AttributeType name='entitytype' rs:number='1' rs:write='true'><s:datatype dt:type='string' dt:maxLength='0'/></s:AttributeType>\n"
+        "\t\t<s:AttributeType name='entityid' rs:number='2' rs:write='true'><s:datatype dt:type='i8' dt:maxLength='8'/></s:AttributeType>\n"
+        "\t\t<s:AttributeType name='entityname' rs:number='3' rs:write='true'><s:datatype dt:type='string' dt:maxLength='0'/></s:AttributeType>\n"
+        "\t\t<s:AttributeType name='violationstart' rs:number='4' rs:write='true'><s:datatype dt:type='string' dt:maxLength='0'/></s:AttributeType>\n"
+        "\t\t<s:AttributeType name='violationend' rs:number='5' rs:write='true'><s:datatype dt:type='dateTime' dt:maxLength='16'/></s:AttributeType>\n"
+        "\t\t<s:AttributeType name='violationtype' rs:number='6' rs:write='true'><s:datatype dt:type='string' dt:maxLength='0'/></s:AttributeType>\n"
+        "\t\t<s:AttributeType name='violationlevel' rs:number='7' rs:write='true'><s:datatype dt:type='string' dt:maxLength='0'/></s:AttributeType>\n"
+        "\t\t<s:extends type='rs:rowbase'/>\n"
+        "\t</s:ElementType>\n"
+        "</s:Schema>\n"
+        "<rs:data>\n"
+        "\t<rs:insert>\n"
+        "\t\t<z:row entitytype='Controller' entityid='7' entityname='(2) North' violationstart='6/1/2007 6:00:00 AM'\n"
+        "\t\t\t violationend='2007-06-01T06:20:00' violationtype='Maximum Flow' violationlevel='Controller'/>\n"
+        "\t\t<z:row entitytype='Site' entityid='1' violationend='2007-06-01T07:00:00'/>\n"
+        "\t</rs:insert>\n"
+        "</rs:data>\n"
+        "</xml>\n");
+    const auto rows = ViolationList::fromXml(text);
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ((*rows)[0].entityid, 7);
+    EXPECT_EQ((*rows)[0].entityname, QStringLiteral("(2) North"));
+    EXPECT_EQ((*rows)[0].startDateTime(), DateTime::fromParts(2007, 6, 1, 6, 0));
+    EXPECT_EQ((*rows)[0].violationend, DateTime::fromParts(2007, 6, 1, 6, 20));
+    EXPECT_EQ((*rows)[1].entitytype, QStringLiteral("Site"));
+    EXPECT_TRUE((*rows)[1].entityname.isEmpty());
+}
+
+TEST(ViolationList, emptyText_givesNoList_andBadText_raises)
+{
+    EXPECT_FALSE(ViolationList::fromXml(QString()).has_value());
+    const char* bad[] = {
+        "not a record set",
+        "<xml><rs:data/></xml>",                                    // undeclared prefix
+        "<other xmlns:rs='urn:schemas-microsoft-com:rowset'><rs:data/></other>",  // wrong root
+        "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'><s:Schema id='RowsetSchema'/></xml>", // no data
+        "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:rs='urn:schemas-microsoft-com:rowset' "
+        "xmlns:z='#RowsetSchema'><s:Schema id='RowsetSchema'/><rs:data><z:row entitytype='Site'/></rs:data></xml>",
+        "<xml", // cut short
+    };
+    for (const char* text : bad) {
+        try {
+            ViolationList::fromXml(QString::fromLatin1(text));
+            ADD_FAILURE() << "no error for " << text;
+        } catch (const ZamError& e) {
+            EXPECT_EQ(e.number(), ViolationList::errInvalidRecordsetXml) << text;
+        }
+    }
+    // A truncated real list raises as well.
+    const QString xml = ViolationList::toXml({row("Site", 1, "x", DateTime::fromParts(2007, 6, 1), DateTime::fromParts(2007, 6, 1), "Maximum Flow")});
+    EXPECT_THROW(ViolationList::fromXml(xml.left(xml.size() / 2)), ZamError);
+}
+
+TEST(ViolationList, filter_byPredicateAndByField)
+{
+    const DateTime d = DateTime::fromParts(2007, 6, 1);
+    const ViolationRows rows = {
+        row("Site", 1, "(1) A", d, d.addMinutes(5), "Maximum Flow"),
+        row("Controller", 1, "(1) C", d, d.addMinutes(5), "Non Water Window"),
+        row("Site", 2, "(2) B", d, d.addMinutes(9), "Maximum Flow"),
+        row("Controller", 4, "(4) D", d, d.addMinutes(9), "Maximum Flow"),
+    };
+    const auto sites = ViolationList::filter(rows, [](const ViolationRow& r) { return r.violationlevel == "Site"; });
+    ASSERT_EQ(sites.size(), 2u);
+    EXPECT_EQ(sites[0].entityname, QStringLiteral("(1) A"));
+    EXPECT_EQ(sites[1].entityname, QStringLiteral("(2) B"));
+
+    struct Case {
+        const char* field;
+        QString value;
+        std::vector<int> expected;
+    } cases[] = {
+        {"violationtype", "Non Water Window", {1}},
+        {"EntityID", "1", {0, 1}},
+        {"violationlevel", "Controller", {1, 3}},
+        {"violationend", "2007-06-01T00:09:00", {2, 3}},
+        {"entityname", "(4) D", {3}},
+        {"nosuchfield", "1", {}},
+    };
+    for (const auto& c : cases) {
+        const auto got = ViolationList::filter(rows, QString::fromLatin1(c.field), c.value);
+        ASSERT_EQ(got.size(), c.expected.size()) << c.field;
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], rows[static_cast<size_t>(c.expected[i])]) << c.field;
+    }
+}
