@@ -1,0 +1,210 @@
+#pragma once
+
+#include "zamcore/Enums.h"
+#include "zamcore/IVerify.h"
+#include "zamcore/IXMLPersist.h"
+#include "zamplatform/DateTime.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace zam {
+
+class Sites;
+class Controllers;
+class OffDates;
+class Notes;
+class NonWaterWindows;
+
+// One predicted watering event of the system-wide buffer.
+struct PredEventUDT {
+    qint16 iEventID = 0;
+    qint16 iLocalID = 0;
+    qint16 iStationID = 0;
+    qint16 iProgramLocalID = 0; // 1 = program A
+    DateTime dDate;
+    DateTime dStartTime;
+    qint16 iDuration = 0;
+    float sgWaterFlowFactor = 0.0f;
+};
+
+// The root of the model: the one irrigation system of a database file, with its own settings, the
+// collections through which every other object is reached, the per-table ID counters, the
+// unsaved-changes mark and a few lookups and totals over its controllers.
+class cSystem : public IVerify, public IXMLPersist {
+public:
+    // Counters are indexed by TableType (1 to 12); index 13 exists but no table uses it.
+    static constexpr int kCounterCount = 13;
+
+    cSystem();
+    ~cSystem() override;
+    cSystem(const cSystem&) = delete;
+    cSystem& operator=(const cSystem&) = delete;
+
+    // Writes today's predicted events to the history table of the database at path.
+    void SaveHistoricalEvents(const QString& path);
+
+    // The system has no schedule of its own: both answer "".
+    QString NextWaterDate() const;
+    QString NextWaterDateAfterThisDate(DateTime dRefDate) const;
+
+    // The system-wide buffer is not in service: this only tells the user so.
+    void CreatePredictedEventBuffer(DateTime dPredictorStartTime, DateTime dPredictorStartDate,
+                                    DateTime dPredictorEndDate);
+
+    // The number a new controller of a site gets: one more than the highest on the site, 1 for a
+    // site without controllers. siteKey "CURR" stands for the current site and is replaced by its key.
+    qint32 NextControllerLocalID();
+    qint32 NextControllerLocalID(QString& siteKey);
+
+    float WaterCost() const { return m_WaterCost; }
+    void setWaterCost(float v) { m_WaterCost = v; }
+    qint32 WaterCostUnitSize() const { return m_WaterCostUnitSize; }
+    void setWaterCostUnitSize(qint32 v) { m_WaterCostUnitSize = v; }
+
+    // The predicted-event buffer: the record at the cursor, and navigation. With no records the
+    // field reads and finds raise the index error 9.
+    qint32 PredEventID() const;
+    qint32 PredEventLocalID() const;
+    qint16 PredEventStationID() const;
+    qint16 PredEventProgramLocalID() const;
+    DateTime PredEventDate() const;
+    DateTime PredEventStartTime() const;
+    qint16 PredEventDuration() const;
+    float PredEventWaterFlowFactor() const;
+    qint16 NumberOfPredictedEvents() const;
+    bool PredEventRecordBOF() const;
+    bool PredEventRecordEOF() const;
+    bool PredEventEmptyRecord() const;
+    bool PredEventMoveFirst();
+    bool PredEventMoveLast();
+    bool PredEventMoveNext();
+    bool PredEventMovePrevious();
+    bool FindPredEventByID(qint16 iID);
+    bool FindPredEventByDate(DateTime dDate);
+
+    // Stations (sensor inputs in use) of one controller, or of all with -1. An unknown controller
+    // raises -1000.
+    qint32 TotalNumberStations(qint32 ControllerID = -1) const;
+    qint32 TotalNumberSensors(qint32 ControllerID = -1) const;
+
+    // The database file: save the whole model, open and load it.
+    bool SaveDB(const QString& fileName);
+    bool OpenDB(const QString& fileName);
+
+    // Makes the controller numbered LocalID on the site under siteKey ("CURR": the current site)
+    // the current controller; False (CurrentKey unchanged) when the site has none with that number.
+    bool ControllerByLocalID(qint32 LocalID, const QString& siteKey = QStringLiteral("CURR"));
+
+    // Next free database ID of a table; an index outside 1 to 13 raises error 9.
+    qint32 NextID(int eTable) const;
+    void setNextID(int eTable, qint32 value);
+
+    // Collections: each getter creates an empty collection when none is held; a set replaces the
+    // reference.
+    std::shared_ptr<zam::Notes> Notes() const;
+    void setNotes(std::shared_ptr<zam::Notes> v) { m_Notes = std::move(v); }
+    bool saveDirty() const { return m_saveDirty; }
+    void setsaveDirty(bool v) { m_saveDirty = v; }
+    std::shared_ptr<zam::OffDates> OffDates() const;
+    void setOffDates(std::shared_ptr<zam::OffDates> v) { m_OffDates = std::move(v); }
+    std::shared_ptr<zam::Sites> Sites() const;
+    void setSites(std::shared_ptr<zam::Sites> v) { m_Sites = std::move(v); }
+    std::shared_ptr<zam::Controllers> Controllers() const;
+    void setControllers(std::shared_ptr<zam::Controllers> v) { m_Controllers = std::move(v); }
+
+    const QString& SpecialistEmail() const { return m_SpecialistEmail; }
+    void setSpecialistEmail(const QString& v) { m_SpecialistEmail = v; }
+    const QString& SpecialistFax() const { return m_SpecialistFax; }
+    void setSpecialistFax(const QString& v) { m_SpecialistFax = v; }
+    const QString& SpecialistPhone() const { return m_SpecialistPhone; }
+    void setSpecialistPhone(const QString& v) { m_SpecialistPhone = v; }
+    const QString& SpecialistAddress() const { return m_SpecialistAddress; }
+    void setSpecialistAddress(const QString& v) { m_SpecialistAddress = v; }
+    const QString& SpecialistAccount() const { return m_SpecialistAccount; }
+    void setSpecialistAccount(const QString& v) { m_SpecialistAccount = v; }
+    const QString& SpecialistName() const { return m_SpecialistName; }
+    void setSpecialistName(const QString& v) { m_SpecialistName = v; }
+    DateTime LastSyncTime() const { return m_LastSyncTime; }
+    void setLastSyncTime(DateTime v) { m_LastSyncTime = v; }
+    DateTime LastSyncDate() const { return m_LastSyncDate; }
+    void setLastSyncDate(DateTime v) { m_LastSyncDate = v; }
+    // Time of day from which automatic synchronization runs.
+    DateTime SyncStartTime() const { return m_SyncStartTime; }
+    void setSyncStartTime(DateTime v) { m_SyncStartTime = v; }
+    // Automatic-synchronization period as the program's index 0 to 7 (0 never); stored as given.
+    qint16 SyncPeriod() const { return m_SyncPeriod; }
+    void setSyncPeriod(qint16 v) { m_SyncPeriod = v; }
+    // COM port numbers of the modem (0 none) and of the hardwire communication unit.
+    qint16 ModemPort() const { return m_ModemPort; }
+    void setModemPort(qint16 v) { m_ModemPort = v; }
+    qint16 BaseUnitPort() const { return m_BaseUnitPort; }
+    void setBaseUnitPort(qint16 v) { m_BaseUnitPort = v; }
+    const QString& SystemName() const { return m_SystemName; }
+    void setSystemName(const QString& v) { m_SystemName = v; }
+    qint32 SystemID() const { return m_SystemID; }
+    void setSystemID(qint32 v) { m_SystemID = v; }
+
+    // The system's own non-water windows; null until the load sets them (no collection is created).
+    std::shared_ptr<zam::NonWaterWindows> NonWaterBlocks() const { return m_NonWaterBlocks; }
+    void setNonWaterBlocks(std::shared_ptr<zam::NonWaterWindows> v) { m_NonWaterBlocks = std::move(v); }
+
+    // Verification: the system's list holds every site row, then every controller row.
+    QVariant ClearViolationData() override;
+    QString Violations() override;
+    bool IVerify_FlowViolation() { return FlowViolation(); }
+    bool IVerify_WindowViolation() { return WindowViolation(); }
+    QString IVerify_Violations() { return Violations(); }
+
+    // Kind of the pending synchronization command (a SyncCMDType value).
+    qint16 SyncCMDType() const { return m_SyncCMDType; }
+    void setSyncCMDType(qint16 v) { m_SyncCMDType = v; }
+    // Whether the communication report opens after a transmission with failures.
+    bool ShowCommErrorWindow() const { return m_ShowCommErrorWindow; }
+    void setShowCommErrorWindow(bool v) { m_ShowCommErrorWindow = v; }
+
+    // Set by the database load when some tables could not be read.
+    bool LoadedInPart() const { return m_LoadedInPart; }
+    void setLoadedInPart(bool v) { m_LoadedInPart = v; }
+
+private:
+    const PredEventUDT& predEventAtCursor() const;
+    void checkTableIndex(int eTable) const;
+
+    bool m_ShowCommErrorWindow = true;
+    std::array<qint32, kCounterCount> m_NextID{};
+    // The predicted-event buffer: its records (none: the buffer is not in service), a cursor and a count.
+    std::vector<PredEventUDT> m_predEvents;
+    qint32 m_predCursor = 0;
+    qint32 m_predCount = 0;
+    qint32 m_SystemID = 0;
+    QString m_SystemName;
+    qint16 m_BaseUnitPort = 0;
+    qint16 m_ModemPort = 0;
+    qint16 m_SyncPeriod = 0;
+    DateTime m_SyncStartTime;
+    DateTime m_LastSyncDate;
+    DateTime m_LastSyncTime;
+    QString m_SpecialistName;
+    QString m_SpecialistAccount;
+    QString m_SpecialistAddress;
+    QString m_SpecialistPhone;
+    QString m_SpecialistFax;
+    QString m_SpecialistEmail;
+    mutable std::shared_ptr<zam::Controllers> m_Controllers;
+    mutable std::shared_ptr<zam::Sites> m_Sites;
+    mutable std::shared_ptr<zam::OffDates> m_OffDates;
+    mutable std::shared_ptr<zam::Notes> m_Notes;
+    std::shared_ptr<zam::NonWaterWindows> m_NonWaterBlocks;
+    QString m_violations;
+    bool m_saveDirty = false;
+    float m_WaterCost = 0.0f;
+    qint32 m_WaterCostUnitSize = 0;
+    qint16 m_SyncCMDType = CMDStandard;
+    bool m_LoadedInPart = false;
+};
+
+} // namespace zam

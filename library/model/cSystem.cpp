@@ -1,0 +1,251 @@
+#include "zamcore/cSystem.h"
+
+#include "zamcore/Controllers.h"
+#include "zamcore/NonWaterWindow.h"
+#include "zamcore/cNote.h"
+#include "zamcore/cOffDate.h"
+#include "zamcore/cSite.h"
+#include "zamcore/cStation.h"
+#include "zamcore/modThing.h"
+#include "zamplatform/MessageSink.h"
+#include "zamplatform/ZamError.h"
+
+namespace zam {
+
+namespace {
+const QString kCurr = QStringLiteral("CURR");
+const QString kNone = QStringLiteral("NONE");
+} // namespace
+
+cSystem::cSystem()
+{
+    // Sets the short time format in which start times are loaded.
+    GetTimeFormatSetting();
+    m_ShowCommErrorWindow = true;
+}
+
+cSystem::~cSystem()
+{
+    m_Notes.reset();
+    m_OffDates.reset();
+    m_Sites.reset();
+    m_Controllers.reset();
+}
+
+QString cSystem::NextWaterDate() const { return NextWaterDateAfterThisDate(DateTime::today()); }
+
+QString cSystem::NextWaterDateAfterThisDate(DateTime dRefDate) const
+{
+    Q_UNUSED(dRefDate);
+    return {};
+}
+
+void cSystem::CreatePredictedEventBuffer(DateTime dPredictorStartTime, DateTime dPredictorStartDate,
+                                         DateTime dPredictorEndDate)
+{
+    Q_UNUSED(dPredictorStartTime);
+    Q_UNUSED(dPredictorStartDate);
+    Q_UNUSED(dPredictorEndDate);
+    tellUser(MessageSink::Kind::Information, QStringLiteral("CreatePredictedEventBuffer Inactive"),
+             QStringLiteral("Inactive Component"));
+}
+
+qint32 cSystem::NextControllerLocalID()
+{
+    QString key = kCurr;
+    return NextControllerLocalID(key);
+}
+
+qint32 cSystem::NextControllerLocalID(QString& siteKey)
+{
+    const auto sites = Sites();
+    if (siteKey == kCurr) {
+        siteKey = sites->CurrentKey();
+        if (siteKey == kNone) {
+            raise(errNoCurrentSiteRecord, QStringLiteral("cSystem.NextControllerLocalID"),
+                  QStringLiteral("No current record for sites."));
+        }
+    }
+    qint32 best = -1;
+    // The site is looked up only when there is a controller to compare with it.
+    std::shared_ptr<cSite> site;
+    for (const auto& c : *Controllers()) {
+        if (!site) site = sites->Item(siteKey);
+        if (c->LocationID() == site->sitEID() && best < c->LocalID()) best = c->LocalID();
+    }
+    return best == -1 ? 1 : best + 1;
+}
+
+bool cSystem::ControllerByLocalID(qint32 LocalID, const QString& siteKey)
+{
+    const auto sites = Sites();
+    QString key = siteKey;
+    if (key == kCurr) {
+        key = sites->CurrentKey();
+        if (key == kNone) {
+            raise(errNoSiteCurrent, QStringLiteral("cSystem.ControllerByLocalID"), QStringLiteral("No site current."));
+        }
+    }
+    const auto site = sites->Item(key);
+    const auto cons = Controllers();
+    for (const auto& c : *cons) {
+        if (c->LocationID() == site->sitEID() && c->LocalID() == LocalID) {
+            cons->setCurrentKey(QStringLiteral("CON") + QString::number(c->ControllerID()));
+            return true;
+        }
+    }
+    return false;
+}
+
+qint32 cSystem::TotalNumberStations(qint32 ControllerID) const
+{
+    const auto cons = Controllers();
+    if (ControllerID != -1) return cons->Item(QStringLiteral("CON") + QString::number(ControllerID))->Stations()->count();
+    qint32 n = 0;
+    for (const auto& c : *cons) n += c->Stations()->count();
+    return n;
+}
+
+qint32 cSystem::TotalNumberSensors(qint32 ControllerID) const
+{
+    const auto cons = Controllers();
+    const auto sensorsOf = [](const cController& c) {
+        qint32 n = 0;
+        for (qint16 i = 1; i <= cController::kSensorSlots; ++i)
+            if (c.SensorType(i) != eNoSensor) ++n;
+        return n;
+    };
+    if (ControllerID != -1) return sensorsOf(*cons->Item(QStringLiteral("CON") + QString::number(ControllerID)));
+    qint32 n = 0;
+    for (const auto& c : *cons) n += sensorsOf(*c);
+    return n;
+}
+
+void cSystem::checkTableIndex(int eTable) const
+{
+    if (eTable < 1 || eTable > kCounterCount) raiseRuntime(errSubscriptOutOfRange, QStringLiteral("cSystem.NextID"));
+}
+
+qint32 cSystem::NextID(int eTable) const
+{
+    checkTableIndex(eTable);
+    return m_NextID[static_cast<size_t>(eTable - 1)];
+}
+
+void cSystem::setNextID(int eTable, qint32 value)
+{
+    checkTableIndex(eTable);
+    m_NextID[static_cast<size_t>(eTable - 1)] = value;
+}
+
+std::shared_ptr<Notes> cSystem::Notes() const
+{
+    if (!m_Notes) m_Notes = std::make_shared<zam::Notes>();
+    return m_Notes;
+}
+
+std::shared_ptr<OffDates> cSystem::OffDates() const
+{
+    if (!m_OffDates) m_OffDates = std::make_shared<zam::OffDates>();
+    return m_OffDates;
+}
+
+std::shared_ptr<Sites> cSystem::Sites() const
+{
+    if (!m_Sites) m_Sites = std::make_shared<zam::Sites>();
+    return m_Sites;
+}
+
+std::shared_ptr<Controllers> cSystem::Controllers() const
+{
+    if (!m_Controllers) m_Controllers = std::make_shared<zam::Controllers>();
+    return m_Controllers;
+}
+
+QVariant cSystem::ClearViolationData()
+{
+    m_violations.clear();
+    return {};
+}
+
+QString cSystem::Violations()
+{
+    // Every site row first, then every controller row.
+    m_violations = mergedViolations(*Sites(), *Controllers());
+    return m_violations;
+}
+
+// The predicted-event buffer.
+
+const PredEventUDT& cSystem::predEventAtCursor() const
+{
+    if (m_predCursor < 0 || m_predCursor >= static_cast<qint32>(m_predEvents.size()))
+        raiseRuntime(errSubscriptOutOfRange, QStringLiteral("cSystem"));
+    return m_predEvents[static_cast<size_t>(m_predCursor)];
+}
+
+qint32 cSystem::PredEventID() const { return predEventAtCursor().iEventID; }
+qint32 cSystem::PredEventLocalID() const { return predEventAtCursor().iLocalID; }
+qint16 cSystem::PredEventStationID() const { return predEventAtCursor().iStationID; }
+qint16 cSystem::PredEventProgramLocalID() const { return predEventAtCursor().iProgramLocalID; }
+DateTime cSystem::PredEventDate() const { return predEventAtCursor().dDate; }
+DateTime cSystem::PredEventStartTime() const { return predEventAtCursor().dStartTime; }
+qint16 cSystem::PredEventDuration() const { return predEventAtCursor().iDuration; }
+float cSystem::PredEventWaterFlowFactor() const { return predEventAtCursor().sgWaterFlowFactor; }
+
+qint16 cSystem::NumberOfPredictedEvents() const { return static_cast<qint16>(m_predCount); }
+bool cSystem::PredEventEmptyRecord() const { return m_predCount == 0; }
+bool cSystem::PredEventRecordBOF() const { return PredEventEmptyRecord() || m_predCursor == -1; }
+bool cSystem::PredEventRecordEOF() const { return PredEventEmptyRecord() || m_predCursor > m_predCount - 1; }
+
+bool cSystem::PredEventMoveFirst()
+{
+    if (!PredEventEmptyRecord()) m_predCursor = 0;
+    return false;
+}
+
+bool cSystem::PredEventMoveLast()
+{
+    if (!PredEventEmptyRecord()) m_predCursor = m_predCount - 1;
+    return false;
+}
+
+bool cSystem::PredEventMoveNext()
+{
+    if (PredEventRecordEOF()) return false;
+    ++m_predCursor;
+    return true;
+}
+
+bool cSystem::PredEventMovePrevious()
+{
+    if (PredEventRecordBOF()) return false;
+    --m_predCursor;
+    return true;
+}
+
+bool cSystem::FindPredEventByID(qint16 iID)
+{
+    if (m_predEvents.empty()) raiseRuntime(errSubscriptOutOfRange, QStringLiteral("cSystem.FindPredEventByID"));
+    for (qint32 i = 0; i < m_predCount; ++i) {
+        if (m_predEvents[static_cast<size_t>(i)].iEventID == iID) {
+            m_predCursor = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool cSystem::FindPredEventByDate(DateTime dDate)
+{
+    if (m_predEvents.empty()) raiseRuntime(errSubscriptOutOfRange, QStringLiteral("cSystem.FindPredEventByDate"));
+    for (qint32 i = 0; i < m_predCount; ++i) {
+        if (m_predEvents[static_cast<size_t>(i)].dDate.datePart() == dDate.datePart()) {
+            m_predCursor = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace zam
