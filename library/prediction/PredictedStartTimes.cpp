@@ -1,0 +1,125 @@
+// Stacking of one controller's programs: a controller waters one program at a time, so a start that
+// falls while another program still runs waits for it to end.
+#include "zamcore/PredictedStartTimes.h"
+
+#include "zamcore/cProgram.h"
+#include "zamcore/cStation.h"
+#include "zamcore/modThing.h"
+#include "zamplatform/Numeric.h"
+#include "zamplatform/Regional.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace zam {
+
+namespace {
+
+constexpr qint64 kSecondsPerDay = 86400;
+// The fourth program (D) runs on its own: it is never delayed and delays nobody.
+constexpr qint32 kIndependentProgram = 4;
+
+struct PredictedStartSlot {
+    std::shared_ptr<cProgram> program;
+    std::shared_ptr<cStartTime> startTime;
+    qint32 programid = 0;
+    qint64 starttime = 0; // seconds after the run date's midnight; may pass 86400 once stacked
+    qint32 localID = 0;
+    qint32 duration = 0;  // minutes
+    std::optional<DateTime> rundate;
+    bool stacked = false;
+};
+
+// A time of day as the system writes one; a start pushed past midnight shows its time on the next day.
+QString timeOfDayText(qint64 seconds)
+{
+    return Regional::longTime(SecondsToTime(static_cast<qint32>(seconds % kSecondsPerDay)));
+}
+
+void stackDay(std::vector<PredictedStartSlot>& list, DateTime day)
+{
+    // No start is earlier than the day's first, so the first program handled keeps its start.
+    qint64 runningEnd = std::numeric_limits<qint64>::min();
+    for (PredictedStartSlot& e : list) {
+        if (!e.rundate || *e.rundate != day) continue;
+        if (e.localID != kIndependentProgram) {
+            if (e.starttime > runningEnd)
+                runningEnd = e.starttime;
+            else
+                e.starttime = runningEnd;
+            runningEnd += static_cast<qint64>(e.duration) * 60;
+        }
+        e.stacked = true;
+    }
+}
+
+} // namespace
+
+void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const std::shared_ptr<Stations>& ptrStations,
+                            qint32 lParam, DateTime fromDate, qint16 SeasonalAdjust)
+{
+    if (!ptrPrograms) raiseRuntime(errObjectNotSet, QStringLiteral("cVerFunctions.SetPredictedStartTimes"));
+    const bool dayGiven = !fromDate.isNoDate();
+    const DateTime day = fromDate.datePart();
+
+    // Collect every start time in use of every program that runs.
+    std::vector<PredictedStartSlot> list;
+    for (const auto& program : *ptrPrograms) {
+        const qint32 total = program->ReturnTotalRunTime(ptrStations, lParam, 0, fromDate, SeasonalAdjust, DateTime::zero());
+        const qint32 duration = static_cast<qint32>(roundHalfEven(total / 60.0));
+        if (duration == 0) continue;
+        // With a day given the programs are stacked on that day when they water on it; otherwise
+        // on their next water date counted from today.
+        std::optional<DateTime> rundate;
+        if (dayGiven) {
+            if (program->watersOn(day)) rundate = day;
+        } else if (const auto next = program->nextWaterDay(DateTime::noDate())) {
+            rundate = next->datePart();
+        }
+        for (const auto& st : *program->StartTimes()) {
+            if (st->StartTime() == QLatin1String("OFF")) continue;
+            const qint32 sam = st->StartTimeSAM();
+            if (sam < 0) continue; // not a time of day: nothing to stack or predict
+            PredictedStartSlot e;
+            e.program = program;
+            e.startTime = st;
+            e.programid = program->ProgramID();
+            e.starttime = sam;
+            e.localID = program->LocalID();
+            e.duration = duration;
+            e.rundate = rundate;
+            list.push_back(std::move(e));
+        }
+    }
+    if (list.empty()) return;
+
+    // By run date, then start, then program ID: equal starts go to the lower program ID first.
+    std::stable_sort(list.begin(), list.end(), [](const PredictedStartSlot& a, const PredictedStartSlot& b) {
+        const double da = a.rundate ? a.rundate->value() : -1.0e9;
+        const double db = b.rundate ? b.rundate->value() : -1.0e9;
+        if (da != db) return da < db;
+        if (a.starttime != b.starttime) return a.starttime < b.starttime;
+        return a.programid < b.programid;
+    });
+
+    std::vector<DateTime> days;
+    for (const auto& e : list)
+        if (e.rundate && (days.empty() || days.back() != *e.rundate)) days.push_back(*e.rundate);
+    for (DateTime d : days) stackDay(list, d);
+
+    // Write each predicted start and move the events of that start on that day to it. A start that
+    // took part in no day's stacking predicts its own time and moves nothing.
+    for (const auto& e : list) {
+        const QString text = timeOfDayText(e.starttime);
+        if (e.stacked) {
+            e.startTime->SetPredictedStart(text, static_cast<qint32>(e.starttime), *e.rundate);
+            e.program->applyPredictedStart(*e.startTime, *e.rundate);
+        } else {
+            e.startTime->SetPredictedStart(text, static_cast<qint32>(e.starttime), DateTime::zero());
+        }
+    }
+}
+
+} // namespace zam

@@ -1,0 +1,257 @@
+// How long a program runs once started, and the predicted watering events of one of its days.
+#include "zamcore/cProgram.h"
+
+#include "zamcore/cStation.h"
+#include "zamcore/modThing.h"
+#include "zamplatform/Numeric.h"
+#include "zamplatform/Random.h"
+#include "zamplatform/Regional.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace zam {
+
+namespace {
+
+constexpr qint64 kSecondsPerDay = 86400;
+
+// One run time of the program with a run above 0 minutes, as the sequencing needs it.
+struct RunTimeSlot {
+    qint32 stationLocalID = 0;
+    qint32 runSeconds = 0;
+    qint32 cycleSeconds = 0;
+    qint32 soakSeconds = 0;
+    qint32 stationID = 0;
+    float waterFlow = 0.0f;
+};
+
+// One cycle of one station: the working record of the sequencing.
+struct Cycle {
+    qint32 sequence = 0;   // the order in which cycles water: pass by pass, slot by slot
+    qint32 slot = 0;       // 0-based index into the runSlots
+    qint32 duration = 0;   // seconds, the valve delay included
+    qint32 soak = 0;       // seconds the station must rest after this cycle
+    qint32 previous = -1;  // index of the same station's cycle before this one
+    qint64 start = 0;      // seconds from the start of the run
+};
+
+// Where a cycle's predicted events go: its slot, its offset in the run and its duration.
+struct Placement {
+    qint32 slot;
+    qint32 offset;
+    qint32 duration;
+};
+
+const QString kSource = QStringLiteral("cProgram.ReturnTotalRunTime");
+
+} // namespace
+
+qint32 cProgram::ReturnTotalRunTime(const std::shared_ptr<Stations>& ptrStations, qint32 lParam, qint32 stationDelay,
+                                    DateTime fromDate, qint16 SeasonalAdjust, DateTime progDate)
+{
+    Q_UNUSED(progDate);
+    if (!m_RunTimes || m_RunTimes->count() == 0) return 0;
+
+    const bool buildEvents = (lParam & rtBuildEvents) != 0;
+    if (buildEvents && !(lParam & rtKeepEvents)) {
+        if (!m_Events) return 0; // nothing to empty or fill: the call fails like any other
+        m_Events->RemoveAll();
+    }
+
+    std::vector<RunTimeSlot> runSlots;
+    std::vector<Cycle> cycles;
+    std::vector<Placement> placements;
+    qint64 total = 0;
+    try {
+        const float seasonFactor = static_cast<float>(SeasonalAdjust / 100.0);
+        const qint32 allRunTimes = m_RunTimes->count(); // N: zero-minute run times included
+        qint64 plainSum = 0;
+        qint32 lastSequence = 0;
+        std::vector<qint32> stationsWithCycles;
+
+        for (const auto& rt : *m_RunTimes) {
+            if (rt->RunTime() <= 0) continue;
+            if (!ptrStations) raiseRuntime(errObjectNotSet, kSource);
+            const auto station = ptrStations->Item(StationKeyByLocalID(rt->LocalID(), *ptrStations));
+            RunTimeSlot slot;
+            slot.stationLocalID = rt->LocalID();
+            slot.runSeconds =
+                toInt32(roundHalfEven(static_cast<double>(rt->RunTime()) * 60.0 * static_cast<double>(seasonFactor)), kSource);
+            // Minutes to seconds in 32 bits: a cycle or soak of more than 546 minutes is still valid.
+            slot.cycleSeconds = static_cast<qint32>(station->CycleTime()) * 60;
+            slot.soakSeconds = static_cast<qint32>(station->SoakTime()) * 60;
+            slot.stationID = station->StationID();
+            slot.waterFlow = station->WaterFlow();
+            runSlots.push_back(slot);
+            const qint32 i = static_cast<qint32>(runSlots.size()); // 1-based slot index
+
+            if (slot.runSeconds > 0 && slot.cycleSeconds >= 0) {
+                // Two run times of one program on the same station cannot be interleaved.
+                if (std::find(stationsWithCycles.begin(), stationsWithCycles.end(), slot.stationID) !=
+                    stationsWithCycles.end())
+                    raiseRuntime(errDuplicateKey, kSource);
+                stationsWithCycles.push_back(slot.stationID);
+
+                if (slot.cycleSeconds == 0) {
+                    // No cycling: one run, in the pass of the cycle handed out just before.
+                    cycles.push_back(Cycle{lastSequence + 1, i - 1, slot.runSeconds + stationDelay,
+                                           slot.soakSeconds, -1, 0});
+                    lastSequence = lastSequence + 1;
+                } else {
+                    const qint32 n = slot.runSeconds < slot.cycleSeconds
+                                         ? 1
+                                         : (slot.runSeconds + slot.cycleSeconds - 1) / slot.cycleSeconds;
+                    qint32 previous = -1;
+                    for (qint32 k = 1; k <= n; ++k) {
+                        qint32 duration = slot.cycleSeconds;
+                        if (n == 1)
+                            duration = slot.runSeconds;
+                        else if (k == n)
+                            duration = slot.runSeconds - (n - 1) * slot.cycleSeconds;
+                        const qint32 sequence = toInt32(static_cast<qint64>(i) + static_cast<qint64>(k - 1) * allRunTimes, kSource);
+                        cycles.push_back(Cycle{sequence, i - 1, duration + stationDelay, slot.soakSeconds, previous, 0});
+                        previous = static_cast<qint32>(cycles.size()) - 1;
+                        lastSequence = sequence;
+                    }
+                }
+            }
+            if ((lParam & rtPlainSum) && slot.runSeconds > 0) plainSum += slot.runSeconds;
+        }
+
+        if (lParam & rtPlainSum) return toInt32(plainSum, kSource);
+        if (cycles.empty()) return 0;
+
+        // Water the cycles in sequence order; a cycle waits until its station has soaked.
+        std::vector<qint32> order(cycles.size());
+        for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<qint32>(k);
+        std::sort(order.begin(), order.end(),
+                  [&](qint32 a, qint32 b) { return cycles[static_cast<size_t>(a)].sequence < cycles[static_cast<size_t>(b)].sequence; });
+        for (size_t k = 1; k < order.size(); ++k) {
+            if (cycles[static_cast<size_t>(order[k])].sequence == cycles[static_cast<size_t>(order[k - 1])].sequence)
+                raiseRuntime(errDuplicateKey, kSource);
+        }
+        qint64 t = 0;
+        for (qint32 idx : order) {
+            Cycle& c = cycles[static_cast<size_t>(idx)];
+            qint64 start = t;
+            if (c.previous >= 0) {
+                const Cycle& p = cycles[static_cast<size_t>(c.previous)];
+                const qint64 rested = p.start + p.duration + p.soak;
+                if (rested > t) start = rested;
+            }
+            c.start = start;
+            t = start + c.duration;
+        }
+        total = t + cycles[static_cast<size_t>(order.back())].soak;
+        total = toInt32(total, kSource);
+
+        if (buildEvents && !fromDate.isNoDate() && m_Events && watersOn(fromDate)) {
+            placements.reserve(order.size());
+            for (qint32 idx : order) {
+                const Cycle& c = cycles[static_cast<size_t>(idx)];
+                placements.push_back(Placement{c.slot, toInt32(c.start, kSource), c.duration});
+            }
+        }
+    } catch (const ZamError&) {
+        return 0;
+    }
+
+    // Filing the events stays outside the catch-all above: an event that cannot be filed is a
+    // failure the caller must see, not a quiet total of 0.
+    if (!placements.empty()) {
+        const DateTime waterDay = fromDate.datePart();
+        struct Start {
+            qint32 id;
+            qint32 seconds; // -1: not a time of day
+            bool off;
+        };
+        std::vector<Start> starts;
+        for (const auto& st : *StartTimes())
+            starts.push_back(Start{st->StartTimeID(), st->StartTimeSAM(), st->StartTime() == QLatin1String("OFF")});
+        for (const Placement& pl : placements) {
+            const RunTimeSlot& slot = runSlots[static_cast<size_t>(pl.slot)];
+            const qint32 flow = static_cast<qint32>(roundHalfEven(slot.waterFlow));
+            for (const Start& s : starts) {
+                if (s.off) continue;
+                if (s.seconds < 0) break; // a slot that is not a time of day ends this cycle's events
+                const DateTime start = waterDay.addSeconds(static_cast<qint64>(s.seconds) + pl.offset);
+                const qint32 id = static_cast<qint32>(roundHalfEven(rnd() * 500000.0)) + 1;
+                auto ev = m_Events->Add(id, slot.stationLocalID, s.id, slot.stationID, m_LocalID, waterDay, start,
+                                        pl.duration, flow);
+                ev->setRunPlacement(waterDay, s.seconds, pl.offset);
+            }
+        }
+    }
+    return static_cast<qint32>(total);
+}
+
+namespace {
+
+// The start in seconds after its water day's midnight that a predicted start stands for: the
+// stacked seconds when known, else the text's time of day, on the next day when it is earlier than
+// the programmed start (the stacking only ever delays a start).
+qint64 predictedSeconds(const cStartTime& st, qint32 plannedStartSeconds)
+{
+    if (st.predictedStartSeconds() >= 0) return st.predictedStartSeconds();
+    const qint64 s = Regional::parse(st.PredictedStart()).secondsOfDay();
+    return s < plannedStartSeconds ? s + kSecondsPerDay : s;
+}
+
+// Events that came from elsewhere (loaded, copied) learn their place in the run from where they
+// stand now, once; from then on moving them is idempotent like any other.
+void ensurePlacement(cEvent& ev, const cStartTime& st)
+{
+    if (ev.hasRunPlacement()) return;
+    const qint32 planned = st.StartTimeSAM();
+    if (planned < 0) raiseRuntime(errTypeMismatch, QStringLiteral("cProgram.ApplyPredictedStartTimes"));
+    DateTime day = ev.StartTime().datePart();
+    qint64 offset = static_cast<qint64>(ev.StartTime().secondsOfDay()) - planned;
+    if (offset < 0) {
+        day = day.addDays(-1);
+        offset += kSecondsPerDay;
+    }
+    ev.setRunPlacement(day, planned, static_cast<qint32>(offset));
+}
+
+void place(cEvent& ev, qint64 startSeconds)
+{
+    ev.setStartTime(ev.waterDay().addSeconds(startSeconds + ev.runOffsetSeconds()));
+}
+
+bool hasPrediction(const cStartTime& st)
+{
+    return !st.PredictedStart().isEmpty() && st.PredictedStart() != QLatin1String("NONE");
+}
+
+} // namespace
+
+void cProgram::ApplyPredictedStartTimes()
+{
+    if (!m_Events || m_Events->count() == 0) return;
+    auto sts = StartTimes();
+    for (const auto& ev : *m_Events) {
+        if (ev->StartTimeID() == 0) continue; // an event of no start time
+        const auto st = sts->Item(KeyedCollection<cStartTime>::makeKey(QStringLiteral("STT"), ev->StartTimeID()));
+        if (!hasPrediction(*st)) continue;
+        // A start stacked on a day but taking part in none: its events (of other days) stay.
+        if (st->predictedStartSeconds() >= 0 && st->predictedRunDate() == DateTime::zero()) continue;
+        ensurePlacement(*ev, *st);
+        if (st->predictedStartSeconds() >= 0 && ev->waterDay() != st->predictedRunDate()) continue;
+        place(*ev, predictedSeconds(*st, ev->plannedStartSeconds()));
+    }
+}
+
+void cProgram::applyPredictedStart(const cStartTime& startTime, DateTime waterDay)
+{
+    if (!m_Events || !hasPrediction(startTime)) return;
+    const DateTime day = waterDay.datePart();
+    for (const auto& ev : *m_Events) {
+        if (ev->StartTimeID() != startTime.StartTimeID()) continue;
+        ensurePlacement(*ev, startTime);
+        if (ev->waterDay() != day) continue;
+        place(*ev, predictedSeconds(startTime, ev->plannedStartSeconds()));
+    }
+}
+
+} // namespace zam
