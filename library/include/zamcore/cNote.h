@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zamcore/Enums.h"
 #include "zamcore/IXMLPersist.h"
 #include "zamcore/KeyedCollection.h"
 #include "zamplatform/DateTime.h"
