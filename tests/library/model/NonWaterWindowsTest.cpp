@@ -302,6 +302,19 @@ TEST(NonWaterWindows, add_readsRegionalTextsAndFilesUnderWAT)
     EXPECT_EQ(c.ObjectsAsXML(), QString());
 }
 
+TEST(NonWaterWindows, add_readsTheTextsInTheUsersLocale)
+{
+    const QLocale before = Regional::locale();
+    for (const char* name : {"en_US", "de_DE", "fr_FR", "en_GB"}) {
+        Regional::setLocale(QLocale(QLatin1String(name)));
+        NonWaterWindows c;
+        auto w = c.Add(1, 0, eSystemType, text(at(2025, 11, 3, 21, 15)), text(at(2025, 11, 4, 5, 45)), weekly, {});
+        EXPECT_EQ(w->StartTime(), at(2025, 11, 3, 21, 15)) << name;
+        EXPECT_EQ(w->EndTime(), at(2025, 11, 4, 5, 45)) << name;
+    }
+    Regional::setLocale(before);
+}
+
 TEST(NonWaterWindows, add_badTextRaisesTypeMismatchAndFilesNothing)
 {
     NonWaterWindows c;
