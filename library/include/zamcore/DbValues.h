@@ -1,0 +1,76 @@
+#pragma once
+
+#include "zamplatform/DateTime.h"
+
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+
+// Conversions between the model's values and the database's columns (see DbSchema.h for how each
+// kind of value is stored). Reading is lenient with what a file may hold: a Null reads as "" for a
+// text, 0 for a number, false for a yes/no and the date-time value 0 for a date; a number stored as
+// text is taken as that number. A value that cannot be converted raises 13 (type mismatch), one too
+// large for its type 6 (overflow); the source of both is the column ("Stations.CycleTime").
+namespace zam::db {
+
+namespace detail {
+[[noreturn]] void raiseMismatch(const char* column, const QVariant& v);
+[[noreturn]] void raiseOverflow(const char* column);
+qint64 readInt64Slow(const QVariant& v, const char* column);
+} // namespace detail
+
+inline qint64 readInt64(const QVariant& v, const char* column)
+{
+    if (v.typeId() == QMetaType::LongLong && !v.isNull()) return *static_cast<const qlonglong*>(v.constData());
+    return detail::readInt64Slow(v, column);
+}
+
+inline qint32 readInt32(const QVariant& v, const char* column)
+{
+    const qint64 x = readInt64(v, column);
+    if (x < INT32_MIN || x > INT32_MAX) detail::raiseOverflow(column);
+    return static_cast<qint32>(x);
+}
+
+inline qint16 readInt16(const QVariant& v, const char* column)
+{
+    const qint64 x = readInt64(v, column);
+    if (x < INT16_MIN || x > INT16_MAX) detail::raiseOverflow(column);
+    return static_cast<qint16>(x);
+}
+
+double readDouble(const QVariant& v, const char* column);
+inline float readSingle(const QVariant& v, const char* column) { return static_cast<float>(readDouble(v, column)); }
+
+// Yes is any value but 0 (the file stores -1).
+inline bool readBool(const QVariant& v, const char* column) { return readInt64(v, column) != 0; }
+
+inline QString readText(const QVariant& v)
+{
+    if (v.isNull()) return QString(QLatin1String(""));
+    if (v.typeId() == QMetaType::QString) return *static_cast<const QString*>(v.constData());
+    return v.toString();
+}
+
+// A date-time column into a date-time value. A text (as a statement of the program may have
+// written) is read in the regional forms.
+DateTime readDate(const QVariant& v, const char* column);
+
+// A date-time column into the model's text of it: the regional general form of the value (a time
+// alone on day 0, a date alone at midnight, else both). With `emptyMarker`, the number 1 reads as an
+// empty text, as Null does. A text that is no date-time is kept as it is.
+QString readDateText(const QVariant& v, const char* column, bool emptyMarker);
+
+// Values for binding. Text is never bound as Null: an empty text is stored as an empty text.
+inline QVariant text(const QString& s) { return s.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(s); }
+// Yes is stored as -1, no as 0.
+inline QVariant yesNo(bool b) { return QVariant(b ? -1 : 0); }
+inline QVariant date(DateTime t) { return QVariant(t.value()); }
+// A typed Null of a date-time column.
+QVariant nullDate();
+// The model's text of a date-time into its column: an empty text is the number 1 with
+// `emptyMarker` and Null otherwise; any other text is read in the regional forms and stored as its
+// value. A text that is no date-time raises 13 with the column as source.
+QVariant dateText(const QString& s, const char* column, bool emptyMarker);
+
+} // namespace zam::db

@@ -1,0 +1,284 @@
+// The connection, transaction and statement layer, the value conversions and the schema with its
+// template.
+#include "zamcore/DbConnection.h"
+#include "zamcore/DbSchema.h"
+#include "zamcore/DbValues.h"
+#include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zam;
+using namespace zam::db;
+
+namespace {
+
+class DbConnectionTest : public ::testing::Test {
+protected:
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+    QString emptyDb()
+    {
+        const QString p = file(QStringLiteral("empty.mdb"));
+        Schema::createEmpty(p);
+        return p;
+    }
+    QTemporaryDir m_dir;
+};
+
+qint64 countRows(const QString& path, const QString& table)
+{
+    Connection c(path, QStringLiteral("test"));
+    Statement q(c, QStringLiteral("SELECT count(*) FROM ") + table);
+    return readInt64(q.scalar(), "count");
+}
+
+TEST_F(DbConnectionTest, MissingFile_RaisesAndCreatesNothing)
+{
+    const QString p = file(QStringLiteral("missing.mdb"));
+    try {
+        Connection c(p, QStringLiteral("cSystem.OpenDB"));
+        FAIL() << "opened a missing file";
+    } catch (const ZamError& e) {
+        EXPECT_EQ(e.number(), errDatabase);
+        EXPECT_EQ(e.source(), QStringLiteral("cSystem.OpenDB"));
+        EXPECT_TRUE(e.description().contains(p));
+    }
+    EXPECT_FALSE(QFileInfo::exists(p));
+}
+
+TEST_F(DbConnectionTest, FileThatIsNoDatabase_IsRefusedAndLeftAsItWas)
+{
+    struct Case {
+        const char* name;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"text.mdb", QByteArray("This is not a database at all, only some text.\n").repeated(200)},
+        {"zero.mdb", QByteArray()},
+    };
+    for (const Case& c : cases) {
+        const QString p = file(QString::fromLatin1(c.name));
+        {
+            QFile f(p);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        EXPECT_THROW(Connection(p, QStringLiteral("x")), ZamError) << c.name;
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.content) << c.name;
+    }
+}
+
+TEST_F(DbConnectionTest, Folder_IsRefused)
+{
+    EXPECT_THROW(Connection(m_dir.path(), QStringLiteral("x")), ZamError);
+}
+
+TEST_F(DbConnectionTest, EveryConnectionIsRemovedWhenItEnds)
+{
+    const QString p = emptyDb();
+    const int before = QSqlDatabase::connectionNames().size();
+    {
+        Connection a(p, QStringLiteral("a"));
+        Connection b(p, QStringLiteral("b"));
+        EXPECT_NE(a.database().connectionName(), b.database().connectionName());
+        EXPECT_EQ(QSqlDatabase::connectionNames().size(), before + 2);
+    }
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), before);
+    try {
+        Connection c(file(QStringLiteral("nope.mdb")), QStringLiteral("x"));
+    } catch (const ZamError&) {
+    }
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), before);
+}
+
+TEST_F(DbConnectionTest, TransactionNotCommitted_IsRolledBack)
+{
+    const QString p = emptyDb();
+    {
+        Connection c(p, QStringLiteral("t"));
+        Transaction tx(c);
+        Statement ins(c, QStringLiteral("INSERT INTO Notes (NoteID, Date, Message, Recurrence) VALUES (?, ?, ?, ?)"));
+        ins.bind(0, 1).bind(1, 3.0).bind(2, QStringLiteral("a")).bind(3, 0).exec();
+        EXPECT_TRUE(tx.active());
+    }
+    EXPECT_EQ(countRows(p, QStringLiteral("Notes")), 0);
+
+    {
+        Connection c(p, QStringLiteral("t"));
+        Transaction tx(c);
+        Statement ins(c, QStringLiteral("INSERT INTO Notes (NoteID, Date, Message, Recurrence) VALUES (?, ?, ?, ?)"));
+        ins.bind(0, 1).bind(1, 3.0).bind(2, QStringLiteral("a")).bind(3, 0).exec();
+        // Moved into a helper and back: still one transaction, committed once.
+        Transaction moved(std::move(tx));
+        EXPECT_FALSE(tx.active());
+        moved.commit();
+        EXPECT_FALSE(moved.active());
+    }
+    EXPECT_EQ(countRows(p, QStringLiteral("Notes")), 1);
+}
+
+TEST_F(DbConnectionTest, FailingStatement_RaisesWithTheDatabaseText)
+{
+    const QString p = emptyDb();
+    Connection c(p, QStringLiteral("cSystem.SaveDB"));
+    try {
+        Statement q(c, QStringLiteral("SELECT NoSuchColumn FROM Notes"));
+        FAIL();
+    } catch (const ZamError& e) {
+        EXPECT_EQ(e.number(), errDatabase);
+        EXPECT_EQ(e.source(), QStringLiteral("cSystem.SaveDB"));
+        EXPECT_TRUE(e.description().contains(QStringLiteral("NoSuchColumn")));
+    }
+    Statement ins(c, QStringLiteral("INSERT INTO Notes (NoteID) VALUES (?)"));
+    ins.bind(0, 5).exec();
+    ins.bind(0, 5);
+    EXPECT_THROW(ins.exec(), ZamError); // the same ID twice
+}
+
+TEST_F(DbConnectionTest, BoundTextIsStoredAsItStands)
+{
+    const QString p = emptyDb();
+    const QString nasty = QStringLiteral("O'Brien\"; DROP TABLE Notes; --");
+    {
+        Connection c(p, QStringLiteral("t"));
+        Statement ins(c, QStringLiteral("INSERT INTO Notes (NoteID, Date, Message, Recurrence) VALUES (?, ?, ?, ?)"));
+        ins.bind(0, 1).bind(1, date(DateTime::fromParts(2024, 2, 29))).bind(2, text(nasty)).bind(3, 0).exec();
+        ins.bind(0, 2).bind(1, date(DateTime::zero())).bind(2, text(QString())).bind(3, 0).exec();
+    }
+    Connection c(p, QStringLiteral("t"));
+    Statement q(c, QStringLiteral("SELECT Message, Date, typeof(Message) FROM Notes ORDER BY NoteID"));
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(readText(q.value(0)), nasty);
+    EXPECT_EQ(readDate(q.value(1), "Notes.Date"), DateTime::fromParts(2024, 2, 29));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(readText(q.value(0)), QString());
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("text")); // empty text, not Null
+}
+
+TEST(DbValuesTest, ReadingIsLenientWithNullAndNumbersAsText)
+{
+    const QVariant null(QMetaType::fromType<qlonglong>());
+    EXPECT_EQ(readInt32(null, "c"), 0);
+    EXPECT_EQ(readText(QVariant(QMetaType::fromType<QString>())), QString());
+    EXPECT_FALSE(readBool(null, "c"));
+    EXPECT_EQ(readDate(QVariant(QMetaType::fromType<double>()), "c"), DateTime::zero());
+    EXPECT_EQ(readSingle(QVariant(), "c"), 0.0f);
+
+    EXPECT_EQ(readInt32(QVariant(QStringLiteral(" 42 ")), "c"), 42);
+    EXPECT_EQ(readInt16(QVariant(2.5), "c"), 2); // half to even
+    EXPECT_EQ(readInt16(QVariant(3.5), "c"), 4);
+    EXPECT_TRUE(readBool(QVariant(qlonglong(-1)), "c"));
+    EXPECT_FLOAT_EQ(readSingle(QVariant(QStringLiteral("12.5")), "c"), 12.5f);
+
+    struct Bad {
+        QVariant value;
+        int number;
+    };
+    const Bad bad[] = {
+        {QVariant(QStringLiteral("abc")), errTypeMismatch},
+        {QVariant(qlonglong(40000)), errOverflow}, // for a short
+    };
+    for (const Bad& b : bad) {
+        try {
+            readInt16(b.value, "Stations.CycleTime");
+            FAIL() << b.value.toString().toStdString();
+        } catch (const ZamError& e) {
+            EXPECT_EQ(e.number(), b.number);
+            EXPECT_EQ(e.source(), QStringLiteral("Stations.CycleTime"));
+        }
+    }
+    EXPECT_THROW(readInt32(QVariant(qlonglong(1) << 40), "c"), ZamError);
+}
+
+TEST(DbValuesTest, DateTextColumns_KeepTheEmptyMarkerAndTheGeneralForm)
+{
+    struct Case {
+        QVariant stored;
+        bool marker;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QVariant(1.0), true, QString()},
+        {QVariant(qlonglong(1)), true, QString()},
+        {QVariant(QMetaType::fromType<double>()), true, QString()},
+        {QVariant(1.0), false, QStringLiteral("12/31/1899")},
+        {QVariant(DateTime::fromTimeOfDay(22, 0).value()), false, QStringLiteral("10:00:00 PM")},
+        {QVariant(DateTime::fromParts(2005, 3, 4).value()), true, QStringLiteral("3/4/2005")},
+        {QVariant(DateTime::fromParts(2005, 3, 4, 6, 10).value()), true, QStringLiteral("3/4/2005 6:10:00 AM")},
+        // A statement of the program may have stored the text itself.
+        {QVariant(QStringLiteral("3/4/2005 6:10:00 AM")), true, QStringLiteral("3/4/2005 6:10:00 AM")},
+        {QVariant(QStringLiteral("not a date")), true, QStringLiteral("not a date")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readDateText(c.stored, "Controllers.UpdateDate", c.marker), c.expected) << c.stored.toString().toStdString();
+
+    EXPECT_EQ(dateText(QString(), "c", true), QVariant(1.0));
+    EXPECT_TRUE(dateText(QString(), "c", false).isNull());
+    EXPECT_DOUBLE_EQ(dateText(QStringLiteral("3/4/2005"), "c", true).toDouble(), DateTime::fromParts(2005, 3, 4).value());
+    EXPECT_DOUBLE_EQ(dateText(QStringLiteral("10:00 PM"), "c", false).toDouble(), DateTime::fromTimeOfDay(22, 0).value());
+    EXPECT_THROW(dateText(QStringLiteral("soon"), "c", true), ZamError);
+}
+
+TEST_F(DbConnectionTest, Template_HoldsTheSchemaOneDefaultSystemAndNoSites)
+{
+    const QString p = file(QStringLiteral("DareVSample.mdb"));
+    Schema::createTemplate(p);
+    Connection c(p, QStringLiteral("t"));
+    for (const char* table : {"Systems", "SystemValues", "Locations", "Controllers", "Stations", "Alarms", "Programs",
+                              "RunTimes", "StartTimes", "Events", "NonWaterWindows", "OffDates", "Notes",
+                              "HistoricalEvents"}) {
+        Statement q(c, QStringLiteral("SELECT count(*) FROM pragma_table_info(?)"));
+        q.bind(0, QString::fromLatin1(table));
+        EXPECT_GT(readInt64(q.scalar(), "n"), 0) << table;
+    }
+    Statement alarmsLocation(c, QStringLiteral("SELECT count(*) FROM pragma_table_info('Alarms') WHERE name = 'LocationID'"));
+    EXPECT_EQ(readInt64(alarmsLocation.scalar(), "n"), 1);
+
+    Statement sys(c, QStringLiteral("SELECT SystemID, SystemName, BaseUnitPort, ModemPort, syncPeriod, SyncStartTime, "
+                                    "SpecialistName FROM Systems"));
+    sys.exec();
+    ASSERT_TRUE(sys.next());
+    EXPECT_EQ(readInt32(sys.value(0), "id"), 1);
+    EXPECT_EQ(readText(sys.value(1)), QStringLiteral("Zamo Central"));
+    EXPECT_EQ(readInt32(sys.value(2), "p"), 0);
+    EXPECT_EQ(readInt32(sys.value(3), "p"), 0);
+    EXPECT_EQ(readInt32(sys.value(4), "p"), 0);
+    EXPECT_EQ(readDate(sys.value(5), "t"), DateTime::fromTimeOfDay(19, 0));
+    EXPECT_EQ(readText(sys.value(6)), QString());
+    EXPECT_FALSE(sys.next());
+
+    Statement version(c, QStringLiteral("SELECT ItemValue FROM SystemValues WHERE ItemKey = 'dbversion'"));
+    EXPECT_EQ(readText(version.scalar()), Schema::version());
+    Statement sites(c, QStringLiteral("SELECT count(*) FROM Locations"));
+    EXPECT_EQ(readInt64(sites.scalar(), "n"), 0);
+}
+
+TEST_F(DbConnectionTest, Template_RefusesToOverwriteAFile)
+{
+    const QString p = emptyDb();
+    const qint64 size = QFileInfo(p).size();
+    EXPECT_THROW(Schema::createTemplate(p), ZamError);
+    EXPECT_EQ(QFileInfo(p).size(), size);
+    EXPECT_EQ(countRows(p, QStringLiteral("Systems")), 0);
+}
+
+TEST_F(DbConnectionTest, HistoryIdsAreNeverReused)
+{
+    const QString p = emptyDb();
+    Connection c(p, QStringLiteral("t"));
+    c.exec(QStringLiteral("INSERT INTO HistoricalEvents (LocalID) VALUES (1)"));
+    c.exec(QStringLiteral("INSERT INTO HistoricalEvents (LocalID) VALUES (1)"));
+    c.exec(QStringLiteral("DELETE FROM HistoricalEvents WHERE HistID = 2"));
+    c.exec(QStringLiteral("INSERT INTO HistoricalEvents (LocalID) VALUES (1)"));
+    Statement q(c, QStringLiteral("SELECT max(HistID) FROM HistoricalEvents"));
+    EXPECT_EQ(readInt64(q.scalar(), "n"), 3);
+}
+
+} // namespace
