@@ -1,0 +1,319 @@
+#include "TestEnvironment.h"
+
+#include "zamcore/Controllers.h"
+#include "zamcore/NonWaterWindow.h"
+#include "zamcore/ViolationList.h"
+#include "zamcore/cNote.h"
+#include "zamcore/cOffDate.h"
+#include "zamcore/cSite.h"
+#include "zamcore/cStation.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/MessageSink.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace zam;
+
+namespace {
+
+int errorOf(const std::function<void()>& f, QString* source = nullptr, QString* description = nullptr)
+{
+    try {
+        f();
+    } catch (const ZamError& e) {
+        if (source) *source = e.source();
+        if (description) *description = e.description();
+        return e.number();
+    }
+    return 0;
+}
+
+class RecordingSink : public MessageSink {
+public:
+    struct Shown {
+        Kind kind;
+        QString text;
+        QString title;
+    };
+    void show(Kind kind, const QString& text, const QString& title) override { shown.push_back({kind, text, title}); }
+    std::vector<Shown> shown;
+};
+
+std::shared_ptr<cSite> addSite(cSystem& sys, qint32 id, qint32 localID, const QString& name = QString())
+{
+    return sys.Sites()->Add(id, id, localID, sys.SystemID(), name, 0, QString(), 0, 0, eHardwireComm, QString(), false,
+                            DateTime(), DateTime(), false, std::make_shared<NonWaterWindows>());
+}
+
+std::shared_ptr<cController> addController(cSystem& sys, qint32 id, qint32 site, qint32 localID, int stations = 0)
+{
+    auto c = std::make_shared<cController>();
+    c->setControllerID(id);
+    c->setLocationID(site);
+    c->setLocalID(localID);
+    for (int t = 1; t <= stations; ++t) c->Stations()->Add(id * 100 + t, t, id, QString(), 0, 0, true, 0, 0, true, false);
+    return sys.Controllers()->AddByObject(c);
+}
+
+} // namespace
+
+TEST(SystemTest, newObject_defaults)
+{
+    cSystem sys;
+    EXPECT_FALSE(sys.saveDirty());
+    EXPECT_TRUE(sys.ShowCommErrorWindow());
+    EXPECT_EQ(sys.SyncCMDType(), CMDStandard);
+    for (int t = 1; t <= cSystem::kCounterCount; ++t) EXPECT_EQ(sys.NextID(t), 0) << t;
+    EXPECT_FALSE(sys.NonWaterBlocks());
+    EXPECT_FALSE(sys.LoadedInPart());
+    EXPECT_EQ(sys.SystemID(), 0);
+    EXPECT_EQ(sys.SystemName(), QString());
+    EXPECT_EQ(sys.BaseUnitPort(), 0);
+    EXPECT_EQ(sys.ModemPort(), 0);
+    EXPECT_EQ(sys.SyncPeriod(), 0);
+    EXPECT_EQ(sys.SyncStartTime(), DateTime::zero());
+    EXPECT_EQ(sys.LastSyncDate(), DateTime::zero());
+    EXPECT_EQ(sys.WaterCost(), 0.0f);
+    EXPECT_EQ(sys.WaterCostUnitSize(), 0);
+    EXPECT_EQ(sys.NextWaterDate(), QString());
+    EXPECT_EQ(sys.NextWaterDateAfterThisDate(DateTime::fromParts(2024, 1, 1)), QString());
+    EXPECT_EQ(static_cast<IXMLPersist&>(sys).ObjectsAsXML(), QString());
+
+    sys.setLoadedInPart(true);
+    EXPECT_TRUE(sys.LoadedInPart());
+}
+
+TEST(SystemTest, collectionGetters_createOnceAndSettersReplace)
+{
+    cSystem sys;
+    auto sites = sys.Sites();
+    ASSERT_TRUE(sites);
+    EXPECT_EQ(sites->count(), 0);
+    EXPECT_EQ(sites->CurrentKey(), QStringLiteral("NONE"));
+    EXPECT_EQ(sys.Sites(), sites);
+    EXPECT_EQ(sys.Controllers(), sys.Controllers());
+    EXPECT_EQ(sys.Notes(), sys.Notes());
+    EXPECT_EQ(sys.OffDates(), sys.OffDates());
+
+    auto other = std::make_shared<Controllers>();
+    sys.setControllers(other);
+    EXPECT_EQ(sys.Controllers(), other);
+    sys.setSites(nullptr);
+    auto fresh = sys.Sites();
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh, sites);
+
+    auto windows = std::make_shared<NonWaterWindows>();
+    sys.setNonWaterBlocks(windows);
+    EXPECT_EQ(sys.NonWaterBlocks(), windows);
+}
+
+TEST(SystemTest, nextID_table)
+{
+    cSystem sys;
+    for (int t = 1; t <= 13; ++t) sys.setNextID(t, 1000 + t);
+    for (int t = 1; t <= 13; ++t) EXPECT_EQ(sys.NextID(t), 1000 + t);
+    sys.setNextID(Controllers_tt, 2147483647);
+    EXPECT_EQ(sys.NextID(Controllers_tt), 2147483647);
+    for (int bad : {0, 14, -1}) {
+        EXPECT_EQ(errorOf([&] { sys.setNextID(bad, 5); }), errSubscriptOutOfRange) << bad;
+        EXPECT_EQ(errorOf([&] { sys.NextID(bad); }), errSubscriptOutOfRange) << bad;
+    }
+    EXPECT_EQ(sys.NextID(Systems_tt), 1001);
+    EXPECT_EQ(sys.NextID(13), 1013);
+}
+
+TEST(SystemTest, nextControllerLocalID_table)
+{
+    cSystem sys;
+    addSite(sys, 7, 1);
+    addSite(sys, 8, 2);
+    addSite(sys, 9, 3);
+    addController(sys, 1, 7, 1);
+    addController(sys, 2, 7, 2);
+    addController(sys, 3, 8, 3);
+    addController(sys, 4, 7, 5);
+
+    struct Case {
+        const char* what;
+        const char* current;
+        const char* key;
+        qint32 result;
+        int error;
+        const char* keyAfter;
+    } cases[] = {
+        {"numbers 1, 2, 5: the next is 6", "NONE", "SIT7", 6, 0, "SIT7"},
+        {"the other site", "NONE", "SIT8", 4, 0, "SIT8"},
+        {"a site without controllers", "NONE", "SIT9", 1, 0, "SIT9"},
+        {"the current site", "SIT7", "CURR", 6, 0, "SIT7"},
+        {"no current site", "NONE", "CURR", 0, errNoCurrentSiteRecord, "NONE"},
+        {"a key no site has", "SIT8", "SIT99", 0, errElementNotFound, "SIT99"},
+    };
+    for (const auto& c : cases) {
+        sys.Sites()->setCurrentKey(QString::fromLatin1(c.current));
+        QString key = QString::fromLatin1(c.key);
+        qint32 result = 0;
+        QString source, description;
+        EXPECT_EQ(errorOf([&] { result = sys.NextControllerLocalID(key); }, &source, &description), c.error) << c.what;
+        if (!c.error) {
+            EXPECT_EQ(result, c.result) << c.what;
+        }
+        EXPECT_EQ(key, QString::fromLatin1(c.keyAfter)) << c.what;
+        if (c.error == errNoCurrentSiteRecord) {
+            EXPECT_EQ(source, QStringLiteral("cSystem.NextControllerLocalID"));
+            EXPECT_EQ(description, QStringLiteral("No current record for sites."));
+        }
+    }
+    sys.Sites()->setCurrentKey(QStringLiteral("SIT8"));
+    EXPECT_EQ(sys.NextControllerLocalID(), 4);
+
+    // Without any controller no site is looked up: 1 whatever the key.
+    cSystem empty;
+    QString key = QStringLiteral("SIT99");
+    EXPECT_EQ(empty.NextControllerLocalID(key), 1);
+}
+
+TEST(SystemTest, controllerByLocalID_table)
+{
+    cSystem sys;
+    addSite(sys, 7, 1);
+    addSite(sys, 8, 2);
+    addController(sys, 11, 7, 3);
+    addController(sys, 12, 8, 1);
+    addController(sys, 13, 8, 3);
+    addController(sys, 14, 8, 3); // a second number 3 on the site: the first one is taken
+
+    struct Case {
+        const char* what;
+        const char* currentSite;
+        qint32 localID;
+        const char* key;
+        bool result;
+        int error;
+        const char* currentController; // Controllers.CurrentKey afterwards
+    } cases[] = {
+        {"number 3 on the current site 8", "SIT8", 3, "CURR", true, 0, "CON13"},
+        {"number 3 on the current site 7", "SIT7", 3, "CURR", true, 0, "CON11"},
+        {"by explicit key", "NONE", 1, "sit8", true, 0, "CON12"},
+        {"no controller numbered 4", "SIT8", 4, "CURR", false, 0, "CON12"},
+        {"number 1 is on the other site", "SIT7", 1, "CURR", false, 0, "CON12"},
+        {"no current site", "NONE", 3, "CURR", false, errNoSiteCurrent, "CON12"},
+        {"a key no site has", "SIT7", 3, "SIT99", false, errElementNotFound, "CON12"},
+    };
+    for (const auto& c : cases) {
+        sys.Sites()->setCurrentKey(QString::fromLatin1(c.currentSite));
+        bool result = !c.result;
+        QString source, description;
+        EXPECT_EQ(errorOf([&] { result = sys.ControllerByLocalID(c.localID, QString::fromLatin1(c.key)); }, &source, &description),
+                  c.error)
+            << c.what;
+        if (!c.error) {
+            EXPECT_EQ(result, c.result) << c.what;
+        }
+        EXPECT_EQ(sys.Controllers()->CurrentKey(), QString::fromLatin1(c.currentController)) << c.what;
+        if (c.error == errNoSiteCurrent) {
+            EXPECT_EQ(source, QStringLiteral("cSystem.ControllerByLocalID"));
+            EXPECT_EQ(description, QStringLiteral("No site current."));
+        }
+    }
+    // With no controller at all a key no site has still fails.
+    cSystem empty;
+    EXPECT_EQ(errorOf([&] { empty.ControllerByLocalID(1, QStringLiteral("SIT1")); }), errElementNotFound);
+}
+
+TEST(SystemTest, totalNumberStationsAndSensors)
+{
+    cSystem sys;
+    EXPECT_EQ(sys.TotalNumberStations(), 0);
+    EXPECT_EQ(sys.TotalNumberSensors(), 0);
+    auto a = addController(sys, 1, 7, 1, 4);
+    auto b = addController(sys, 2, 7, 2, 2);
+    addController(sys, 3, 7, 3, 0);
+    a->setSensorType(1, eRainSensor);
+    a->setSensorType(3, eFlowSensor);
+    b->setSensorType(2, eWindSensor);
+    EXPECT_EQ(sys.TotalNumberStations(-1), 6);
+    EXPECT_EQ(sys.TotalNumberStations(1), 4);
+    EXPECT_EQ(sys.TotalNumberStations(3), 0);
+    EXPECT_EQ(sys.TotalNumberSensors(-1), 3);
+    EXPECT_EQ(sys.TotalNumberSensors(1), 2);
+    EXPECT_EQ(sys.TotalNumberSensors(3), 0);
+
+    QString source, description;
+    EXPECT_EQ(errorOf([&] { sys.TotalNumberStations(9); }, &source, &description), errElementNotFound);
+    EXPECT_EQ(source, QStringLiteral("Controllers.Item [get]"));
+    EXPECT_EQ(description, QStringLiteral("Element 'CON9' not found in collection."));
+    EXPECT_EQ(errorOf([&] { sys.TotalNumberSensors(9); }, &source, &description), errElementNotFound);
+    EXPECT_EQ(description, QStringLiteral("Element 'CON9' not found in collection."));
+}
+
+TEST(SystemTest, predictedEventBuffer_staysEmpty)
+{
+    auto sink = std::make_shared<RecordingSink>();
+    setMessageSink(sink);
+    cSystem sys;
+    for (int call = 1; call <= 2; ++call) {
+        sys.CreatePredictedEventBuffer(DateTime::fromTimeOfDay(6, 0), DateTime::fromParts(2024, 1, 1), DateTime::fromParts(2024, 1, 7));
+        ASSERT_EQ(sink->shown.size(), static_cast<size_t>(call));
+        EXPECT_EQ(sink->shown.back().kind, MessageSink::Kind::Information);
+        EXPECT_EQ(sink->shown.back().text, QStringLiteral("CreatePredictedEventBuffer Inactive"));
+        EXPECT_EQ(sink->shown.back().title, QStringLiteral("Inactive Component"));
+
+        EXPECT_EQ(sys.NumberOfPredictedEvents(), 0);
+        EXPECT_TRUE(sys.PredEventEmptyRecord());
+        EXPECT_TRUE(sys.PredEventRecordBOF());
+        EXPECT_TRUE(sys.PredEventRecordEOF());
+        EXPECT_FALSE(sys.PredEventMoveFirst());
+        EXPECT_FALSE(sys.PredEventMoveLast());
+        EXPECT_FALSE(sys.PredEventMoveNext());
+        EXPECT_FALSE(sys.PredEventMovePrevious());
+        const std::function<void()> reads[] = {
+            [&] { sys.PredEventID(); },        [&] { sys.PredEventLocalID(); },
+            [&] { sys.PredEventStationID(); }, [&] { sys.PredEventProgramLocalID(); },
+            [&] { sys.PredEventDate(); },      [&] { sys.PredEventStartTime(); },
+            [&] { sys.PredEventDuration(); },  [&] { sys.PredEventWaterFlowFactor(); },
+            [&] { sys.FindPredEventByID(1); }, [&] { sys.FindPredEventByDate(DateTime::fromParts(2024, 1, 1)); },
+        };
+        for (const auto& read : reads) EXPECT_EQ(errorOf(read), errSubscriptOutOfRange);
+    }
+    setMessageSink(nullptr);
+}
+
+TEST(SystemTest, violations_siteRowsBeforeControllerRows)
+{
+    cSystem sys;
+    // A new system has a list without rows, not an empty text.
+    const QString none = sys.IVerify_Violations();
+    ASSERT_FALSE(none.isEmpty());
+    EXPECT_EQ(ViolationList::fromXml(none)->size(), 0u);
+
+    auto site = addSite(sys, 7, 1, QStringLiteral("Hill"));
+    auto ctl = addController(sys, 3, 7, 2);
+    ctl->setControllerName(QStringLiteral("North"));
+    QString flow = QStringLiteral("Maximum Flow"), window = QStringLiteral("Non Water Window");
+    const DateTime t = DateTime::fromParts(2024, 3, 7, 6);
+    // Found in the order controller, site, controller.
+    ctl->AddViolation(QStringLiteral("Controller"), 3, QStringLiteral("Controller"), flow, t, t.addMinutes(1));
+    site->AddViolation(QStringLiteral("Site"), 7, QStringLiteral("Site"), flow, t, t.addMinutes(2));
+    ctl->AddViolation(QStringLiteral("Controller"), 3, QStringLiteral("Controller"), window, t, t.addMinutes(3));
+
+    const auto rows = ViolationList::fromXml(sys.Violations());
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 3u);
+    EXPECT_EQ((*rows)[0].entitytype, QStringLiteral("Site"));
+    EXPECT_EQ((*rows)[0].entityname, QStringLiteral("(1) Hill"));
+    EXPECT_EQ((*rows)[1].entityname, QStringLiteral("(2) North"));
+    EXPECT_EQ((*rows)[1].violationtype, QStringLiteral("Maximum Flow"));
+    EXPECT_EQ((*rows)[2].violationtype, QStringLiteral("Non Water Window"));
+
+    // The root object keeps no verification state besides its list.
+    sys.setExclude(true);
+    EXPECT_FALSE(sys.Exclude());
+    sys.setFlowViolation(true);
+    EXPECT_FALSE(sys.IVerify_FlowViolation());
+    EXPECT_FALSE(sys.IVerify_WindowViolation());
+    EXPECT_EQ(sys.ClearViolationData(), QVariant());
+    EXPECT_EQ(ctl->ViolationCount(), 2);
+}
