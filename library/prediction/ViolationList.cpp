@@ -165,6 +165,8 @@ QString toXml(const ViolationRows& rows)
     }
     w.writeEndElement(); // data
     w.writeEndElement(); // xml
+    // The writer starts the document with a line break of its own; the list starts with its root.
+    while (text.startsWith(QLatin1Char('\n'))) text.remove(0, 1);
     text += QLatin1Char('\n');
     return text;
 }

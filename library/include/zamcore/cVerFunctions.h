@@ -1,0 +1,117 @@
+#pragma once
+
+#include "zamplatform/DateTime.h"
+
+#include <QFile>
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+#include <vector>
+
+namespace zam {
+
+class cSystem;
+class cController;
+class cSite;
+class CVerifyMgr;
+class NonWaterWindows;
+class VerifiableEntity;
+class Programs;
+class Stations;
+
+// The verification engine. Verify predicts the watering events of every controller for one window
+// (normally a day) and replays them minute by minute, adding each running event's flow to its
+// controller and its site; flows above a limit and watering inside a non-water window become
+// violations on those entities, handed back as the system's violation list. With the option
+// vfPredictionOnly it only builds the day's events into the programs, for the screens that show them.
+//
+// The program keeps one engine for its whole run; between calls the engine keeps only its two trace
+// files open ("Benchmark.DBG": the time of each step, "Analysis.DAT": every event start and end,
+// both in the program folder). The verification state itself lives in the sites and controllers.
+class cVerFunctions {
+public:
+    // Verify's options: predict the events without simulating them.
+    static constexpr qint32 vfPredictionOnly = 16;
+    // The prediction the run asks for: build the day's events (4), keep those already held (0x80),
+    // with the stacking of program starts (2).
+    static constexpr qint32 kPredictionParam = 0x86;
+
+    // Results of Verify.
+    static constexpr qint32 vrDone = 1;
+    static constexpr qint32 vrAllOutsideWindow = 2;
+
+    // States of a simulated event.
+    enum EventState : qint32 { Pending = 1, Running = 2, Expired = 4, Invalid = 8 };
+
+    // One predicted event as the run replays it.
+    struct SimulatedEvent {
+        qint32 EventID = 0;
+        qint32 LocalID = 0;
+        qint32 StationID = 0;
+        qint32 ControllerID = 0;
+        qint32 LocationID = 0; // the sitEID of the controller's site
+        qint32 ProgramLocalID = 0;
+        DateTime EventDate;
+        DateTime StartTime;
+        qint32 DurationMinutes = 0; // the event's seconds / 60, rounded half to even
+        float Flow = 0.0f;
+        qint32 State = 0;
+    };
+
+    cVerFunctions();
+    ~cVerFunctions();
+    cVerFunctions(const cVerFunctions&) = delete;
+    cVerFunctions& operator=(const cVerFunctions&) = delete;
+
+    // Verifies the window of iHours hours from dtStartDate (see the class comment). Returns vrDone,
+    // or vrAllOutsideWindow (XMLList untouched) when events exist and none of them falls in the
+    // window. XMLList receives the system's violation list (every violation since the sites and
+    // controllers were last cleared) or, with vfPredictionOnly, an empty list.
+    //
+    // Every event still running at the end of the window is ended there and every violation still
+    // open is closed and recorded at the window's end, so no flow or open violation passes into the
+    // next call; an event that began before the window and still runs at its start runs from its
+    // first minute. A negative iHours raises error 5. The simulation needs oVerifyMgr (error 91 when
+    // a violation is to be marked without it). sParam is not used.
+    qint32 Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime dtStartDate, QString& XMLList,
+                  qint16 iHours = 24, const QString& sParam = QStringLiteral("NONE"), qint32 vParam = 0,
+                  const std::shared_ptr<CVerifyMgr>& oVerifyMgr = nullptr);
+
+    // Clears the violation data of every controller, then of every site.
+    void ClearViolationData(const std::shared_ptr<cSystem>& ptrSystem);
+
+    // The predicted starts of one controller's programs (see zam::SetPredictedStartTimes).
+    void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const std::shared_ptr<Stations>& ptrStations,
+                                qint32 lParam = 2, DateTime fromDate = DateTime::noDate(), qint16 SeasonalAdjust = 100);
+
+private:
+    struct Run;
+    struct ControllerSlot;
+
+    void PredictEvents(Run& run);
+    void BuildSimulatedEventArray(Run& run);
+    qint32 InvalidateEvents(Run& run);
+    void SimulateEvents(Run& run);
+    void UpdateEventStates(Run& run, qint64 minute, DateTime t);
+    void ApplyEventFlow(Run& run, size_t record, bool adding, DateTime t);
+    void CheckViolations(Run& run, DateTime t, bool all);
+    void CheckControllerViolations(Run& run, ControllerSlot& slot, DateTime t);
+    void CheckFlowViolation(Run& run, VerifiableEntity& entity, bool isSite, qint32 entityID, qint32 locationID,
+                            DateTime t, bool forceClose);
+    void CheckWindowViolation(Run& run, cController& controller, bool inWindow, DateTime t);
+    bool IsInNonWaterWindow(const Run& run, const ControllerSlot& slot, DateTime t) const;
+    static bool ScanNonWaterWindows(const NonWaterWindows* windows, const cController& controller, DateTime t);
+    void CloseOpenViolations(Run& run, DateTime t);
+    QString GetViolationsXML(const Run& run) const;
+    static QString EmptyViolationsXML();
+
+    void WriteBenchmarkLog(const QString& line);
+    void WriteAnalysisLog(const QString& line);
+
+    QFile m_benchmarkLog;
+    QFile m_analysisLog;
+    bool m_benchmarkTried = false;
+    bool m_analysisTried = false;
+};
+
+} // namespace zam

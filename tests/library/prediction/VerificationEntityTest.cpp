@@ -1,0 +1,233 @@
+#include "zamcore/IVerify.h"
+#include "zamcore/VerifiableEntity.h"
+#include "zamcore/ViolationList.h"
+#include "zamplatform/MessageSink.h"
+#include "zamplatform/ZamError.h"
+
+#include <gtest/gtest.h>
+
+using namespace zam;
+
+namespace {
+
+// The smallest entity: a flow limit, a local number and a name.
+class Entity : public VerifiableEntity {
+public:
+    Entity(qint32 localID, QString name, qint32 limit = 0) : localID(localID), name(std::move(name)), limit(limit) {}
+    qint32 WaterFlow() const override { return limit; }
+    QString ViolationEntityName() const override { return entityNameText(localID, name); }
+    qint32 localID;
+    QString name;
+    qint32 limit;
+};
+
+class RecordingSink : public MessageSink {
+public:
+    void show(Kind kind, const QString& text, const QString& title) override
+    {
+        shown.push_back({kind, text, title});
+    }
+    struct Shown {
+        Kind kind;
+        QString text, title;
+    };
+    std::vector<Shown> shown;
+};
+
+const DateTime kDay = DateTime::fromParts(2007, 6, 1);
+
+void add(VerifiableEntity& e, const char* type, qint32 id, const char* kind, qint32 fromMinute, qint32 toMinute)
+{
+    QString k = QString::fromLatin1(kind);
+    e.AddViolation(QString::fromLatin1(type), id, QString::fromLatin1(type), k, kDay.addMinutes(fromMinute),
+                   kDay.addMinutes(toMinute));
+}
+
+} // namespace
+
+TEST(VerificationEntity, publishedInterface_doesNothing)
+{
+    IVerify v;
+    v.setExclude(true);
+    v.setViolations(QStringLiteral("x"));
+    v.setFlowViolation(true);
+    v.setWindowViolation(true);
+    v.setSimFlow(5);
+    v.setFlowViolationStart(kDay);
+    v.setFlowViolationEnd(kDay);
+    v.setWindowViolationStart(kDay);
+    v.setWindowViolationEnd(kDay);
+    v.setIsRunning(true);
+    QString type = QStringLiteral("Maximum Flow");
+    EXPECT_FALSE(v.AddViolation("Site", 1, "Site", type, kDay, kDay).isValid());
+    EXPECT_FALSE(v.ClearViolationData().isValid());
+    EXPECT_FALSE(v.Verify(0).isValid());
+    EXPECT_FALSE(v.Exclude());
+    EXPECT_EQ(v.Violations(), QString());
+    EXPECT_FALSE(v.FlowViolation());
+    EXPECT_FALSE(v.WindowViolation());
+    EXPECT_EQ(v.SimFlow(), 0);
+    EXPECT_EQ(v.FlowViolationStart(), DateTime::zero());
+    EXPECT_EQ(v.FlowViolationEnd(), DateTime::zero());
+    EXPECT_EQ(v.WindowViolationStart(), DateTime::zero());
+    EXPECT_EQ(v.WindowViolationEnd(), DateTime::zero());
+    EXPECT_EQ(v.WaterFlow(), 0);
+    EXPECT_FALSE(v.IsRunning());
+}
+
+TEST(VerificationEntity, newEntity_startsEmpty)
+{
+    Entity e(1, "A");
+    EXPECT_EQ(e.ViolationCount(), 0);
+    EXPECT_EQ(e.ViolationCapacity(), 1);
+    EXPECT_FALSE(e.Exclude());
+    EXPECT_FALSE(e.FlowViolation());
+    EXPECT_FALSE(e.WindowViolation());
+    EXPECT_FALSE(e.IsRunning());
+    EXPECT_EQ(e.SimFlow(), 0);
+    EXPECT_EQ(e.FlowViolationStart(), DateTime::zero());
+    EXPECT_EQ(e.WindowViolationEnd(), DateTime::zero());
+    EXPECT_EQ(e.StoredViolations(), QString());
+    // Its list is a list without rows, never the empty text.
+    const QString list = e.Violations();
+    EXPECT_EQ(list, ViolationList::emptyXml());
+    EXPECT_EQ(e.StoredViolations(), list);
+}
+
+TEST(VerificationEntity, storeGrowsFiveAtATime_andClearLeavesAPlaceholder)
+{
+    Entity e(1, "A");
+    e.ClearViolationData();
+    EXPECT_EQ(e.ViolationRecordAt(1).EntityType, QStringLiteral("NONE"));
+    EXPECT_EQ(e.ViolationCapacity(), 1);
+    const struct {
+        int added;
+        int capacity;
+    } steps[] = {{1, 1}, {2, 6}, {6, 6}, {7, 11}, {11, 11}, {12, 16}};
+    int added = 0;
+    for (const auto& s : steps) {
+        while (added < s.added) add(e, "Site", 9, "Maximum Flow", added, ++added);
+        EXPECT_EQ(e.ViolationCount(), s.added);
+        EXPECT_EQ(e.ViolationCapacity(), s.capacity) << s.added;
+    }
+    // The first record replaced the placeholder; records keep their order.
+    EXPECT_EQ(e.ViolationRecordAt(1).EntityType, QStringLiteral("Site"));
+    EXPECT_EQ(e.ViolationRecordAt(12).ViolationEnd, kDay.addMinutes(12));
+    EXPECT_THROW(e.ViolationRecordAt(17), ZamError);
+    EXPECT_THROW(e.ViolationRecordAt(0), ZamError);
+}
+
+TEST(VerificationEntity, clear_resetsStoreAndFlowOnly)
+{
+    Entity e(1, "A");
+    e.setExclude(true);
+    e.setFlowViolation(true);
+    e.setFlowViolationStart(kDay.addMinutes(5));
+    e.setWindowViolation(true);
+    e.setWindowViolationStart(kDay.addMinutes(6));
+    e.setSimFlow(40);
+    e.setIsRunning(true);
+    add(e, "Site", 1, "Maximum Flow", 1, 2);
+    const QString stored = e.Violations();
+    e.ClearViolationData();
+    EXPECT_EQ(e.ViolationCount(), 0);
+    EXPECT_EQ(e.SimFlow(), 0);
+    EXPECT_TRUE(e.Exclude());
+    EXPECT_TRUE(e.FlowViolation());
+    EXPECT_EQ(e.FlowViolationStart(), kDay.addMinutes(5));
+    EXPECT_TRUE(e.WindowViolation());
+    EXPECT_EQ(e.WindowViolationStart(), kDay.addMinutes(6));
+    EXPECT_TRUE(e.IsRunning());
+    EXPECT_EQ(e.StoredViolations(), stored);
+    // The next read rebuilds the list from the emptied store.
+    EXPECT_EQ(e.Violations(), ViolationList::emptyXml());
+}
+
+TEST(VerificationEntity, running_isACountOfEvents)
+{
+    Entity e(1, "A");
+    e.startEvent(10);
+    e.startEvent(5);
+    EXPECT_TRUE(e.IsRunning());
+    EXPECT_EQ(e.RunningCount(), 2);
+    EXPECT_EQ(e.SimFlow(), 15);
+    e.endEvent(10);
+    // The second event still runs.
+    EXPECT_TRUE(e.IsRunning());
+    EXPECT_EQ(e.SimFlow(), 5);
+    e.endEvent(5);
+    EXPECT_FALSE(e.IsRunning());
+    EXPECT_EQ(e.SimFlow(), 0);
+    // An end without a start does not make the count negative.
+    e.setIsRunning(false);
+    EXPECT_EQ(e.RunningCount(), 0);
+    e.setIsRunning(true);
+    EXPECT_TRUE(e.IsRunning());
+}
+
+TEST(VerificationEntity, list_takesThePresentNameAndKeepsRecordedFields)
+{
+    Entity e(3, QStringLiteral("Pépé"));
+    add(e, "Controller", 77, "Non Water Window", 10, 20);
+    add(e, "Controller", 77, "Maximum Flow", 30, 45);
+    e.localID = 4;
+    e.name = QStringLiteral("Niño"); // renamed after the violations were recorded
+    const auto rows = ViolationList::fromXml(e.Violations());
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(rows->size(), 2u);
+    const ViolationRow expected0{"Controller", 77, QStringLiteral("(4) Niño"), ViolationList::startText(kDay.addMinutes(10)),
+                                 kDay.addMinutes(20), "Non Water Window", "Controller"};
+    EXPECT_EQ((*rows)[0], expected0);
+    EXPECT_EQ((*rows)[1].violationtype, QStringLiteral("Maximum Flow"));
+    EXPECT_EQ((*rows)[1].startDateTime(), kDay.addMinutes(30));
+    EXPECT_EQ((*rows)[1].violationend, kDay.addMinutes(45));
+    // An assigned text is stored; the next read rebuilds it.
+    e.setViolations(QStringLiteral("anything"));
+    EXPECT_EQ(e.StoredViolations(), QStringLiteral("anything"));
+    EXPECT_NE(e.Violations(), QStringLiteral("anything"));
+}
+
+TEST(VerificationEntity, verify_tellsTheUserItIsNotPermitted)
+{
+    auto sink = std::make_shared<RecordingSink>();
+    setMessageSink(sink);
+    Entity e(1, "A");
+    EXPECT_FALSE(e.Verify(0).isValid());
+    setMessageSink(nullptr);
+    ASSERT_EQ(sink->shown.size(), 1u);
+    EXPECT_EQ(sink->shown[0].kind, MessageSink::Kind::Information);
+    EXPECT_EQ(sink->shown[0].text, QStringLiteral("This object does not permit direct verification."));
+    EXPECT_EQ(sink->shown[0].title, QStringLiteral("Invalid Implementation"));
+}
+
+TEST(VerificationEntity, merge_keepsRangeOrderThenMemberOrderThenRecordOrder)
+{
+    // Sites in the order B, A; two controllers; violations found controller, site, controller.
+    auto siteB = std::make_shared<Entity>(2, "B");
+    auto siteA = std::make_shared<Entity>(1, "A");
+    auto con = std::make_shared<Entity>(5, "C");
+    auto quiet = std::make_shared<Entity>(6, "D");
+    add(*con, "Controller", 50, "Maximum Flow", 1, 2);
+    add(*siteA, "Site", 10, "Maximum Flow", 3, 4);
+    add(*con, "Controller", 50, "Non Water Window", 5, 6);
+    add(*siteB, "Site", 20, "Maximum Flow", 7, 8);
+    const std::vector<std::shared_ptr<Entity>> sites{siteB, siteA};
+    const std::vector<std::shared_ptr<Entity>> controllers{con, quiet};
+
+    const auto all = ViolationList::fromXml(mergedViolations(sites, controllers));
+    ASSERT_TRUE(all.has_value());
+    std::vector<std::pair<qint64, QString>> got;
+    for (const auto& r : *all) got.emplace_back(r.entityid, r.violationtype);
+    const std::vector<std::pair<qint64, QString>> expected{
+        {20, "Maximum Flow"}, {10, "Maximum Flow"}, {50, "Maximum Flow"}, {50, "Non Water Window"}};
+    EXPECT_EQ(got, expected);
+
+    EXPECT_EQ(ViolationList::fromXml(mergedViolations(sites))->size(), 2u);
+    // Nothing anywhere: a list without rows.
+    const std::vector<std::shared_ptr<Entity>> none{quiet};
+    EXPECT_EQ(mergedViolations(none), ViolationList::emptyXml());
+
+    // Members seen only through the interface merge by their list text.
+    const std::vector<std::shared_ptr<IVerify>> asInterface{siteB, con};
+    EXPECT_EQ(ViolationList::fromXml(mergedViolations(asInterface))->size(), 3u);
+}

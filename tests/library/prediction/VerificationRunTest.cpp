@@ -1,0 +1,239 @@
+#include "VerificationNetwork.h"
+
+#include "zamplatform/ZamError.h"
+
+#include <gtest/gtest.h>
+
+using namespace zam;
+using namespace vnet;
+
+namespace {
+
+// Two sites, four controllers (one without a model), events placed by hand, and windows owned by
+// the system, a site and a controller:
+//
+//   site 10 "Café Norte" limit 30: controller 101 "Jardín ü" limit 20, controller 102 "Back" no limit
+//   site 20 "Ñandú" limit 50:       controller 201 "Orchard" limit 10, controller 202 without a model
+//
+//   101: 06:00 30 min flow 15, overlapping 06:10 10 min flow 10; 03:02 2 min flow 1
+//   102: 06:15 20 min flow 12
+//   201: 23:50 30 min flow 12 (runs past midnight)
+//   202: 12:00 10 min flow 100 (counts on its site only)
+//
+//   system: daily 03:00-03:05 for everyone; 06:30-06:31 for controller 102 only
+//   site 20: 23:55 to 00:10 the next day, for the site's controllers
+//   controller 101: 06:25-06:40
+class VerificationRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        s10 = net.site(10, 1, QStringLiteral("Café Norte"), 30);
+        s20 = net.site(20, 2, QStringLiteral("Ñandú"), 50);
+        c101 = net.controller(101, 10, 1, QStringLiteral("Jardín ü"), 20.4f);
+        c102 = net.controller(102, 10, 2, QStringLiteral("Back"), 0.0f, eDaxController);
+        c201 = net.controller(201, 20, 1, QStringLiteral("Orchard"), 10.0f, eKelvoController);
+        c202 = net.controller(202, 20, 2, QStringLiteral("Pump"), 5.0f, eNoController);
+
+        net.event(c101, 1, at(0, 6, 0), 30 * 60, 15);
+        net.event(c101, 2, at(0, 6, 10), 10 * 60, 10);
+        net.event(c101, 6, at(0, 3, 2), 2 * 60, 1);
+        net.event(c102, 3, at(0, 6, 15), 20 * 60, 12);
+        net.event(c201, 4, at(0, 23, 50), 30 * 60, 12);
+        net.event(c202, 5, at(0, 12, 0), 10 * 60, 100);
+
+        Network::window(net.system->NonWaterBlocks(), 1, eSystemType, 1, at(0, 3, 0), at(0, 3, 5), 1 /* daily */);
+        Network::window(net.system->NonWaterBlocks(), 2, eControllerType, 102, at(0, 6, 30), at(0, 6, 31));
+        Network::window(s20->NonWaterBlocks(), 3, eLocationType, 20, at(0, 23, 55), at(1, 0, 10));
+        Network::window(c101->NonWaterBlocks(), 4, eControllerType, 101, at(0, 6, 25), at(0, 6, 40));
+    }
+
+    // The rows of the first day, in the system list's order: sites, then controllers, each
+    // entity's rows in the order they were found.
+    std::vector<Expected> firstDay() const
+    {
+        return {
+            {"Site", 10, "(1) Café Norte", at(0, 6, 15), at(0, 6, 20), "Maximum Flow"},
+            {"Site", 20, "(2) Ñandú", at(0, 12, 0), at(0, 12, 10), "Maximum Flow"},
+            {"Controller", 101, "(1) Jardín ü", at(0, 3, 2), at(0, 3, 4), "Non Water Window"},
+            {"Controller", 101, "(1) Jardín ü", at(0, 6, 10), at(0, 6, 20), "Maximum Flow"},
+            // The overlapping events keep 101 running until 06:30, inside its own window from 06:25.
+            {"Controller", 101, "(1) Jardín ü", at(0, 6, 25), at(0, 6, 30), "Non Water Window"},
+            {"Controller", 102, "(2) Back", at(0, 6, 30), at(0, 6, 32), "Non Water Window"},
+            // Still open at the end of the day: closed and recorded at midnight.
+            {"Controller", 201, "(1) Orchard", at(0, 23, 50), at(1, 0, 0), "Maximum Flow"},
+            {"Controller", 201, "(1) Orchard", at(0, 23, 55), at(1, 0, 0), "Non Water Window"},
+        };
+    }
+
+    Network net;
+    std::shared_ptr<cSite> s10, s20;
+    std::shared_ptr<cController> c101, c102, c201, c202;
+};
+
+} // namespace
+
+TEST_F(VerificationRun, oneDay_findsEveryViolationWithItsEntityTimesAndKind)
+{
+    QString list = QStringLiteral("caller's text");
+    EXPECT_EQ(net.verify(day(0), list), cVerFunctions::vrDone);
+    expectRows(list, firstDay());
+
+    // Nothing is left running or open, and no flow remains on any entity.
+    for (const auto& c : {c101, c102, c201, c202}) {
+        EXPECT_EQ(c->SimFlow(), 0) << c->ControllerID();
+        EXPECT_FALSE(c->IsRunning()) << c->ControllerID();
+        EXPECT_FALSE(c->FlowViolation()) << c->ControllerID();
+        EXPECT_FALSE(c->WindowViolation()) << c->ControllerID();
+    }
+    for (const auto& s : {s10, s20}) {
+        EXPECT_EQ(s->SimFlow(), 0);
+        EXPECT_FALSE(s->FlowViolation());
+    }
+    // A controller without a model gets no row although its flow is far above its limit.
+    EXPECT_EQ(c202->ViolationCount(), 0);
+}
+
+TEST_F(VerificationRun, oneDay_marksTheManagersSets)
+{
+    QString list;
+    net.verify(day(0), list);
+    const CVerifyMgr& m = *net.manager;
+    EXPECT_EQ(*m.FlowViolationsByController(), (ViolationDictionary{{101, 101}, {201, 201}}));
+    EXPECT_EQ(*m.FlowViolationsBySite(), (ViolationDictionary{{10, 10}, {20, 20}}));
+    EXPECT_EQ(*m.FlowViolationsBySystem(), (ViolationDictionary{{1, 1}}));
+    EXPECT_EQ(*m.NWWViolationsByController(), (ViolationDictionary{{101, 101}, {102, 102}, {201, 201}}));
+    EXPECT_EQ(*m.NWWViolationsBySite(), (ViolationDictionary{{10, 10}, {20, 20}}));
+    EXPECT_TRUE(m.NWWViolationsBySystem()->empty());
+}
+
+TEST_F(VerificationRun, severalDays_continueTheEventAcrossMidnightAndAccumulate)
+{
+    QString list;
+    EXPECT_EQ(net.verify(day(0), list), cVerFunctions::vrDone);
+    EXPECT_EQ(net.verify(day(1), list), cVerFunctions::vrDone);
+    std::vector<Expected> expected = firstDay();
+    // The event of 23:50 runs on from the second day's first minute until 00:20, inside the site's
+    // window until its end at 00:10 (the window's last minute counts).
+    expected.push_back({"Controller", 201, "(1) Orchard", at(1, 0, 0), at(1, 0, 11), "Non Water Window"});
+    expected.push_back({"Controller", 201, "(1) Orchard", at(1, 0, 0), at(1, 0, 20), "Maximum Flow"});
+    expectRows(list, expected);
+
+    // A third day has only events of earlier days, all over: every event is outside the window.
+    QString third = QStringLiteral("kept");
+    EXPECT_EQ(net.verify(day(2), third), cVerFunctions::vrAllOutsideWindow);
+    EXPECT_EQ(third, QStringLiteral("kept"));
+    for (const auto& s : {s10, s20}) EXPECT_EQ(s->SimFlow(), 0);
+}
+
+TEST_F(VerificationRun, aWindowOfTwoDays_isOneContinuousViolation)
+{
+    QString list;
+    EXPECT_EQ(net.verify(day(0), list, 48), cVerFunctions::vrDone);
+    std::vector<Expected> expected = firstDay();
+    expected[6] = {"Controller", 201, "(1) Orchard", at(0, 23, 50), at(1, 0, 20), "Maximum Flow"};
+    expected[7] = {"Controller", 201, "(1) Orchard", at(0, 23, 55), at(1, 0, 11), "Non Water Window"};
+    std::swap(expected[6], expected[7]); // the window violation closes first
+    expectRows(list, expected);
+}
+
+TEST_F(VerificationRun, theListSurvivesTheXmlTextWithAccents)
+{
+    QString list;
+    net.verify(day(0), list);
+    const auto rows = ViolationList::fromXml(list);
+    ASSERT_TRUE(rows.has_value());
+    EXPECT_EQ(ViolationList::toXml(*rows), list);
+    EXPECT_TRUE(list.contains(QStringLiteral("(1) Café Norte")));
+    EXPECT_TRUE(list.contains(QStringLiteral("(2) Ñandú")));
+    EXPECT_TRUE(list.contains(QStringLiteral("(1) Jardín ü")));
+    // The results window's selections: site rows by level, window rows by kind.
+    EXPECT_EQ(ViolationList::filter(*rows, QStringLiteral("violationlevel"), QStringLiteral("Site")).size(), 2u);
+    EXPECT_EQ(ViolationList::filter(*rows, QStringLiteral("violationtype"), QStringLiteral("Non Water Window")).size(), 4u);
+    // Each entity's own list holds its rows only.
+    const auto mine = ViolationList::fromXml(c101->Violations());
+    ASSERT_TRUE(mine.has_value());
+    EXPECT_EQ(mine->size(), 3u);
+}
+
+TEST_F(VerificationRun, clearingBetweenVerifications_startsAFreshList)
+{
+    QString list;
+    net.verify(day(0), list);
+    net.clear();
+    EXPECT_EQ(net.eventCount(c101), 0);
+    EXPECT_EQ(net.verify(day(0), list), cVerFunctions::vrDone);
+    expectRows(list, {});
+    EXPECT_TRUE(net.manager->FlowViolationsByController()->empty());
+}
+
+TEST_F(VerificationRun, predictionOnly_buildsEventsAndHandsOutAnEmptyList)
+{
+    QString list;
+    EXPECT_EQ(net.verify(day(0), list, 24, cVerFunctions::vfPredictionOnly), cVerFunctions::vrDone);
+    EXPECT_EQ(list, ViolationList::emptyXml());
+    EXPECT_EQ(net.eventCount(c101), 3);
+    EXPECT_EQ(c101->ViolationCount(), 0);
+    EXPECT_EQ(c101->SimFlow(), 0);
+    EXPECT_TRUE(net.manager->FlowViolationsBySite()->empty());
+}
+
+TEST_F(VerificationRun, excludedSiteOrController_losesItsEvents)
+{
+    s10->setExclude(true);
+    c201->setExclude(true);
+    QString list;
+    EXPECT_EQ(net.verify(day(0), list), cVerFunctions::vrDone);
+    EXPECT_EQ(net.eventCount(c101), 0);
+    EXPECT_EQ(net.eventCount(c102), 0);
+    EXPECT_EQ(net.eventCount(c201), 0);
+    EXPECT_EQ(net.eventCount(c202), 1);
+    expectRows(list, {{"Site", 20, "(2) Ñandú", at(0, 12, 0), at(0, 12, 10), "Maximum Flow"}});
+}
+
+TEST_F(VerificationRun, switchedOffController_losesItsEvents)
+{
+    c202->setPowerState(false);
+    QString list;
+    net.verify(day(0), list);
+    EXPECT_EQ(net.eventCount(c202), 0);
+    EXPECT_EQ(ViolationList::filter(*ViolationList::fromXml(list), QStringLiteral("entityid"), QStringLiteral("20")).size(), 0u);
+}
+
+TEST_F(VerificationRun, withoutAManager_aViolationRaises91)
+{
+    QString list;
+    try {
+        net.engine.Verify(net.system, day(0), list, 24, QStringLiteral("NONE"), 0, nullptr);
+        FAIL() << "no error";
+    } catch (const ZamError& e) {
+        EXPECT_EQ(e.number(), errObjectNotSet);
+    }
+    // Prediction only needs no manager.
+    EXPECT_EQ(net.engine.Verify(net.system, day(0), list, 24, QStringLiteral("NONE"), cVerFunctions::vfPredictionOnly),
+              cVerFunctions::vrDone);
+}
+
+TEST_F(VerificationRun, negativeHours_raise5AndChangeNothing)
+{
+    QString list = QStringLiteral("kept");
+    try {
+        net.verify(day(0), list, -1);
+        FAIL() << "no error";
+    } catch (const ZamError& e) {
+        EXPECT_EQ(e.number(), errInvalidProcedureCall);
+    }
+    EXPECT_EQ(list, QStringLiteral("kept"));
+    EXPECT_EQ(net.eventCount(c101), 3);
+}
+
+TEST_F(VerificationRun, clearViolationData_clearsControllersAndSites)
+{
+    QString list;
+    net.verify(day(0), list);
+    ASSERT_GT(c101->ViolationCount(), 0);
+    net.engine.ClearViolationData(net.system);
+    for (const auto& c : {c101, c102, c201, c202}) EXPECT_EQ(c->ViolationCount(), 0);
+    EXPECT_EQ(s10->ViolationCount(), 0);
+    EXPECT_EQ(s20->ViolationCount(), 0);
+    expectRows(net.system->Violations(), {});
+}
