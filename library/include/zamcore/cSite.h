@@ -1,7 +1,6 @@
 #pragma once
 
 #include "zamcore/Enums.h"
-#include "zamcore/IVerify.h"
 #include "zamcore/IXMLPersist.h"
 #include "zamcore/VerifiableEntity.h"
 #include "zamcore/KeyedCollection.h"

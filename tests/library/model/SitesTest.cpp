@@ -221,7 +221,7 @@ TEST_F(SitesTest, itemMissAndCurrentKey)
 }
 
 namespace {
-struct ControllerSpec {
+struct ControllerSetup {
     qint32 site;
     bool power;
     bool sensor;
@@ -230,7 +230,7 @@ struct ControllerSpec {
     int readAlarms;
 };
 
-void addController(Controllers& cons, qint32 id, const ControllerSpec& s)
+void addController(Controllers& cons, qint32 id, const ControllerSetup& s)
 {
     auto c = std::make_shared<cController>();
     c->setControllerID(id);
@@ -250,10 +250,10 @@ void addController(Controllers& cons, qint32 id, const ControllerSpec& s)
 
 TEST_F(SitesTest, statusValue_table)
 {
-    const ControllerSpec plain{7, true, false, false, 0, 0};
+    const ControllerSetup plain{7, true, false, false, 0, 0};
     struct Case {
         const char* what;
-        std::vector<ControllerSpec> controllers;
+        std::vector<ControllerSetup> controllers;
         qint32 status;
     } cases[] = {
         {"no controllers", {}, 0},
@@ -270,7 +270,7 @@ TEST_F(SitesTest, statusValue_table)
     for (const auto& c : cases) {
         Controllers cons;
         qint32 id = 1;
-        for (const auto& spec : c.controllers) addController(cons, id++, spec);
+        for (const auto& setup : c.controllers) addController(cons, id++, setup);
         EXPECT_EQ(site->StatusValue(cons), c.status) << c.what;
         EXPECT_EQ(site->HasSensor(cons), (c.status & 1) != 0) << c.what;
         EXPECT_EQ(site->HasControllersOff(cons), (c.status & 2) != 0) << c.what;
