@@ -287,7 +287,7 @@ void cVerFunctions::SimulateEvents(Run& run)
     for (size_t i = 0; i < run.events.size(); ++i)
         if (run.events[i].State == Running) ApplyEventFlow(run, i, false, end);
     CloseOpenViolations(run, end);
-    m_analysisLog.flush();
+    if (m_analysisLog.isOpen()) m_analysisLog.flush();
 }
 
 void cVerFunctions::UpdateEventStates(Run& run, qint64 minute, DateTime t)
