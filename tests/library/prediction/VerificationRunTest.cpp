@@ -237,3 +237,41 @@ TEST_F(VerificationRun, clearViolationData_clearsControllersAndSites)
     EXPECT_EQ(s20->ViolationCount(), 0);
     expectRows(net.system->Violations(), {});
 }
+
+// The run's own prediction: a controller whose program A waters every day at 6:00 AM, station 1
+// for 10 minutes at 15 and station 2 for 5 minutes at 8; limit 12; a window from 06:12 to 06:20.
+TEST(VerificationRunPredicted, programsOfTheDayAreBuiltAndVerified)
+{
+    Network net;
+    net.site(1, 1, QStringLiteral("Site"), 100);
+    auto c = net.controller(5, 1, 1, QStringLiteral("Front"), 12.0f);
+    c->Stations()->Add(501, 1, 5, QStringLiteral("S1"), 15.0f, 0, false, 0, 0, true, false);
+    c->Stations()->Add(502, 2, 5, QStringLiteral("S2"), 8.0f, 0, false, 0, 0, true, false);
+    auto programs = std::make_shared<Programs>();
+    auto a = programs->Add(51, 1, 5, true, false, false, true, true, true, true, true, true, true, false, false, 0,
+                           DateTime::zero(), false, std::make_shared<StartTimes>(), std::make_shared<RunTimes>(),
+                           std::make_shared<Events>());
+    a->StartTimes()->Add(5101, 1, 51, QStringLiteral("6:00 AM"), true);
+    a->RunTimes()->Add(51001, 1, 51, 10, -1);
+    a->RunTimes()->Add(51002, 2, 51, 5, -1);
+    c->setPrograms(programs);
+    Network::window(c->NonWaterBlocks(), 1, eControllerType, 5, at(0, 6, 12), at(0, 6, 20), 1);
+
+    QString list;
+    ASSERT_EQ(net.verify(day(0), list), cVerFunctions::vrDone);
+    ASSERT_EQ(a->Events_prg()->count(), 2);
+    expectRows(list, {
+                         {"Controller", 5, "(1) Front", at(0, 6, 0), at(0, 6, 10), "Maximum Flow"},
+                         {"Controller", 5, "(1) Front", at(0, 6, 12), at(0, 6, 15), "Non Water Window"},
+                     });
+
+    // The next day is built beside the first one's events and adds the same two violations.
+    ASSERT_EQ(net.verify(day(1), list), cVerFunctions::vrDone);
+    EXPECT_EQ(a->Events_prg()->count(), 4);
+    expectRows(list, {
+                         {"Controller", 5, "(1) Front", at(0, 6, 0), at(0, 6, 10), "Maximum Flow"},
+                         {"Controller", 5, "(1) Front", at(0, 6, 12), at(0, 6, 15), "Non Water Window"},
+                         {"Controller", 5, "(1) Front", at(1, 6, 0), at(1, 6, 10), "Maximum Flow"},
+                         {"Controller", 5, "(1) Front", at(1, 6, 12), at(1, 6, 15), "Non Water Window"},
+                     });
+}
