@@ -35,8 +35,13 @@ Events::Ptr Events::Add(qint32 EventID, qint32 LocalID, qint32 StartTimeID, qint
         ev->setEventID(id);
         const QString key = makeKey(QStringLiteral("EVE"), id);
         if (sKey) *sKey = key;
-        if (containsKey(key)) return false;
-        addWithKey(key, ev);
+        try {
+            addWithKey(key, ev);
+        } catch (const ZamError& e) {
+            // Only a taken key is worth another try; anything else is the caller's to see.
+            if (e.number() != errDuplicateKey) throw;
+            return false;
+        }
         return true;
     };
 
