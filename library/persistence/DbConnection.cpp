@@ -96,6 +96,7 @@ Connection::Connection(const QString& path, const QString& source, Mode mode)
 
 Connection::~Connection()
 {
+    m_cache.clear();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
@@ -113,6 +114,13 @@ bool Connection::tryExec(const QString& sql, QString* error)
     if (q.exec(sql)) return true;
     if (error) *error = errorText(q.lastError());
     return false;
+}
+
+Statement& Connection::cached(const QString& sql)
+{
+    auto it = m_cache.find(sql);
+    if (it == m_cache.end()) it = m_cache.emplace(sql, std::make_unique<Statement>(*this, sql)).first;
+    return *it->second;
 }
 
 void Connection::raiseError(const QSqlError& error, const QString& what) const

@@ -5,6 +5,8 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <map>
+#include <memory>
 
 namespace zam::db {
 
@@ -15,6 +17,8 @@ constexpr int errDatabase = -2147467259;
 // One connection to the database file, alive for one operation. Every operation of the library
 // opens its own, under a name no other connection uses, and closes and removes it before it
 // returns, so no connection outlives a call. Queries made on it must be gone before it is.
+class Statement;
+
 class Connection {
 public:
     enum class Mode {
@@ -40,6 +44,10 @@ public:
     // Runs a caller's statement and tells whether it ran; the database's text goes to *error.
     bool tryExec(const QString& sql, QString* error = nullptr);
 
+    // A statement prepared once per connection and kept until the connection ends: for statements
+    // run once per row of a large table.
+    Statement& cached(const QString& sql);
+
     // Raises errDatabase with the database's text of the failure and what was being done.
     [[noreturn]] void raiseError(const QSqlError& error, const QString& what) const;
 
@@ -48,6 +56,7 @@ private:
     QString m_source;
     QString m_name;
     QSqlDatabase m_db;
+    std::map<QString, std::unique_ptr<Statement>> m_cache;
 };
 
 // A forward-only prepared statement whose values are all bound parameters. Raises errDatabase when
@@ -58,10 +67,24 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    // Binds the value of the 0-based placeholder `pos`.
+    // Binds the value of the 0-based placeholder `pos`. 16-bit integers and single-precision
+    // numbers are widened first, so that they reach the database as numbers and not as text.
     Statement& bind(int pos, const QVariant& value)
     {
-        m_query.bindValue(pos, value);
+        switch (value.typeId()) {
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            m_query.bindValue(pos, QVariant(value.toInt()));
+            break;
+        case QMetaType::Float:
+            m_query.bindValue(pos, QVariant(static_cast<double>(value.toFloat())));
+            break;
+        default:
+            m_query.bindValue(pos, value);
+        }
         return *this;
     }
     void exec();

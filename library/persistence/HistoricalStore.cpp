@@ -1,0 +1,183 @@
+// The store of past watering (table HistoricalEvents): today's predicted events kept as history,
+// the compaction of old days into one summary row per controller and day, and the read of one
+// controller's history.
+#include "zamcore/HistoricalEvent.h"
+#include "zamcore/cSystem.h"
+
+#include "zamcore/Controllers.h"
+#include "zamcore/DbConnection.h"
+#include "zamcore/DbValues.h"
+#include "zamcore/cController.h"
+#include "zamcore/cEvent.h"
+#include "zamcore/cProgram.h"
+#include "zamcore/cStation.h"
+#include "zamplatform/Numeric.h"
+#include "zamplatform/ZamError.h"
+
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+namespace zam {
+
+namespace {
+
+const QString kSaveSource = QStringLiteral("cSystem.SaveHistoricalEvents");
+const QString kReadSource = QStringLiteral("HistoricalEvents.CreateHistoricalEvents");
+
+// Detail rows are kept for 31 days either side of today; older days are folded into summaries.
+constexpr qint64 kKeptDays = 31;
+
+struct DetailRow {
+    qint64 histID;
+    qint32 stationID;
+    DateTime startTime;
+    qint32 duration;
+    qint32 waterFlow;
+    DateTime eventDate;
+};
+
+// Water of one folded row: the flow times the minutes run. A station's flow is per minute when its
+// unit is 1 and per hour when it is 0 or 2; a station its controller no longer has counts per
+// minute, the unit a station without one is loaded with.
+double waterOf(const DetailRow& r, const Stations& stations)
+{
+    qint32 units = 1;
+    if (const auto st = stations.find(KeyedCollection<cStation>::makeKey(QStringLiteral("STA"), r.stationID)))
+        units = st->WaterFlowUnits();
+    const double minutes = r.duration / 60.0;
+    const double flow = (units == 0 || units == 2) ? r.waterFlow / 60.0 : static_cast<double>(r.waterFlow);
+    return flow * minutes;
+}
+
+void CompactHistoricalEvents(const cSystem& system, db::Connection& cn)
+{
+    const DateTime today = DateTime::today();
+    const qint64 todayDay = today.dayNumber();
+    // Detail rows dated more than 31 days before or after today, by controller.
+    std::unordered_map<qint32, std::vector<DetailRow>> byController;
+    {
+        db::Statement q(cn, QStringLiteral("SELECT HistID, LocalID, StationID, StartTime, Duration, WaterFlow, EventDate "
+                                           "FROM HistoricalEvents WHERE StationID <> 0 AND (EventDate < ? OR EventDate >= ?) "
+                                           "ORDER BY HistID"));
+        q.bind(0, db::date(today.addDays(-kKeptDays))).bind(1, db::date(today.addDays(kKeptDays + 1))).exec();
+        while (q.next()) {
+            const qint32 controllerID = db::readInt32(q.value(1), "HistoricalEvents.LocalID");
+            byController[controllerID].push_back(DetailRow{db::readInt64(q.value(0), "HistoricalEvents.HistID"),
+                                                           db::readInt32(q.value(2), "HistoricalEvents.StationID"),
+                                                           db::readDate(q.value(3), "HistoricalEvents.StartTime"),
+                                                           db::readInt32(q.value(4), "HistoricalEvents.Duration"),
+                                                           db::readInt32(q.value(5), "HistoricalEvents.WaterFlow"),
+                                                           db::readDate(q.value(6), "HistoricalEvents.EventDate")});
+        }
+    }
+    if (byController.empty()) return;
+
+    db::Statement remove(cn, QStringLiteral("DELETE FROM HistoricalEvents WHERE HistID = ?"));
+    db::Statement summary(cn, QStringLiteral(
+                                  "INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, Duration, "
+                                  "WaterFlow, EventDate) VALUES (?, 0, 0, ?, ?, ?, ?)"));
+    // Rows of controllers that are no longer in the model stay as they are: nothing tells how to
+    // count their water.
+    for (const auto& controller : *system.Controllers()) {
+        const auto it = byController.find(controller->ControllerID());
+        if (it == byController.end()) continue;
+        const auto stations = controller->Stations();
+
+        struct Day {
+            DateTime earliest = DateTime::fromTimeOfDay(23, 59);
+            double water = 0.0;
+            double duration = 0.0;
+        };
+        std::map<qint64, Day> days; // past days only, in date order
+        for (const DetailRow& r : it->second) {
+            const qint64 day = r.eventDate.dayNumber();
+            // A row dated ahead of today is no history of anything: it goes without a summary.
+            if (day < todayDay) {
+                Day& d = days[day];
+                d.water += waterOf(r, *stations);
+                d.duration += r.duration;
+                if (r.startTime.secondsOfDay() < d.earliest.secondsOfDay()) d.earliest = r.startTime;
+            }
+            remove.bind(0, r.histID).exec();
+        }
+        for (const auto& [day, d] : days) {
+            summary.bind(0, controller->ControllerID())
+                .bind(1, db::date(d.earliest))
+                .bind(2, toInt32(roundHalfEven(d.duration), kSaveSource))
+                .bind(3, toInt32(roundHalfEven(d.water), kSaveSource))
+                .bind(4, db::date(DateTime::fromDayAndSeconds(day, 0)))
+                .exec();
+        }
+    }
+}
+
+void SaveTodaysHistoricalEvents(const cSystem& system, db::Connection& cn)
+{
+    const DateTime today = DateTime::today();
+    // Today's rows of an earlier call are replaced, not added to.
+    db::Statement clear(cn, QStringLiteral("DELETE FROM HistoricalEvents WHERE EventDate >= ? AND EventDate < ?"));
+    clear.bind(0, db::date(today)).bind(1, db::date(today.addDays(1))).exec();
+
+    db::Statement ins(cn, QStringLiteral(
+                              "INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, Duration, "
+                              "WaterFlow, EventDate) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    for (const auto& controller : *system.Controllers()) {
+        for (const auto& program : *controller->Programs()) {
+            const auto& events = program->Events_prg();
+            if (!events) continue;
+            for (const auto& ev : *events) {
+                // Each event keeps its own start; one that carries a time of day only is put on today.
+                DateTime start = ev->StartTime();
+                if (start.dayNumber() == 0) start = today.addSeconds(start.secondsOfDay());
+                ins.bind(0, controller->ControllerID())
+                    .bind(1, ev->StationID())
+                    .bind(2, ev->ProgramLocalID())
+                    .bind(3, db::date(start))
+                    .bind(4, ev->Duration())
+                    .bind(5, ev->WaterFlowFactor())
+                    .bind(6, db::date(today))
+                    .exec();
+            }
+        }
+    }
+}
+
+} // namespace
+
+void cSystem::SaveHistoricalEvents(const QString& path)
+{
+    db::Connection cn(path, kSaveSource);
+    // Both steps or neither: on any failure the table holds what it held before the call.
+    db::Transaction tx(cn);
+    CompactHistoricalEvents(*this, cn);
+    SaveTodaysHistoricalEvents(*this, cn);
+    tx.commit();
+}
+
+void HistoricalEvents::CreateHistoricalEvents(qint16& ctlrID, QString& path)
+{
+    try {
+        db::Connection cn(path, kReadSource);
+        db::Statement q(cn, QStringLiteral("SELECT HistID, LocalID, Duration, EventDate, ProgramLocalID, StartTime, StationID, "
+                                           "WaterFlow FROM HistoricalEvents WHERE LocalID = ? ORDER BY HistID"));
+        q.bind(0, static_cast<qint32>(ctlrID)).exec();
+        while (q.next()) {
+            auto ev = std::make_shared<HistoricalEvent>();
+            ev->setHistID(db::readInt32(q.value(0), "HistoricalEvents.HistID"));
+            ev->setControllerID(db::readInt32(q.value(1), "HistoricalEvents.LocalID"));
+            ev->setDuration(db::readInt32(q.value(2), "HistoricalEvents.Duration"));
+            ev->setEventDate(db::readDate(q.value(3), "HistoricalEvents.EventDate"));
+            ev->setProgramLocalID(db::readInt32(q.value(4), "HistoricalEvents.ProgramLocalID"));
+            ev->setStartTime(db::readDate(q.value(5), "HistoricalEvents.StartTime"));
+            ev->setStationID(db::readInt32(q.value(6), "HistoricalEvents.StationID"));
+            ev->setWaterFlow(db::readInt32(q.value(7), "HistoricalEvents.WaterFlow"));
+            addLoaded(std::move(ev));
+        }
+        if (q.query().lastError().isValid()) cn.raiseError(q.query().lastError(), QStringLiteral("HistoricalEvents"));
+    } catch (const ZamError& e) {
+        throw e.prefixed(QStringLiteral("Error in CreateHistoricalEvents: "));
+    }
+}
+
+} // namespace zam

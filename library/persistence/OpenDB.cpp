@@ -1,0 +1,709 @@
+// The one read of the database file into the model: cSystem::OpenDB and its steps.
+#include "zamcore/cSystem.h"
+
+#include "zamcore/Controllers.h"
+#include "zamcore/DbConnection.h"
+#include "zamcore/DbValues.h"
+#include "zamcore/NonWaterWindow.h"
+#include "zamcore/cAlarm.h"
+#include "zamcore/cController.h"
+#include "zamcore/cNote.h"
+#include "zamcore/cOffDate.h"
+#include "zamcore/cProgram.h"
+#include "zamcore/cSite.h"
+#include "zamcore/cStation.h"
+#include "zamcore/modThing.h"
+#include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
+
+#include <QHash>
+#include <QLoggingCategory>
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace zam {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcOpen, "zamo.persistence.open")
+
+const QString kSource = QStringLiteral("cSystem.OpenDB");
+
+// ---------------------------------------------------------------------------------------------
+// Rows of the tables below a controller, read once per opening and handed out per owner. Reading
+// each table in one pass (in ID order) instead of one query per controller and program keeps the
+// opening of a large network to a few seconds; what a failure does is unchanged: a table that
+// cannot be read, or a row whose values cannot be converted, fails the load of the first owner
+// that needs it, exactly where a query per owner would have failed.
+
+template <class Row, class Key = qint32>
+struct Grouped {
+    std::unordered_map<Key, std::vector<Row>> rows;
+    std::unordered_map<Key, ZamError> errors; // first row of the owner that could not be read
+    std::optional<ZamError> tableError;        // the table itself could not be read
+
+    const std::vector<Row>& of(Key owner) const
+    {
+        static const std::vector<Row> none;
+        if (tableError) throw *tableError;
+        if (const auto e = errors.find(owner); e != errors.end()) throw e->second;
+        const auto it = rows.find(owner);
+        return it == rows.end() ? none : it->second;
+    }
+};
+
+// Reads every row of a statement; ownerOf gives the row's owner (a row whose owner cannot be read
+// belongs to no owner and is passed over, as an owner query would never have found it), read the
+// row itself.
+template <class Row, class Key, class OwnerOf, class Read>
+Grouped<Row, Key> readGrouped(db::Connection& cn, const QString& sql, OwnerOf ownerOf, Read read)
+{
+    Grouped<Row, Key> g;
+    try {
+        db::Statement q(cn, sql);
+        q.exec();
+        while (q.next()) {
+            Key owner;
+            try {
+                owner = ownerOf(q);
+            } catch (const ZamError&) {
+                continue;
+            }
+            if (g.errors.count(owner)) continue;
+            try {
+                g.rows[owner].push_back(read(q));
+            } catch (const ZamError& e) {
+                g.errors.emplace(owner, e);
+            }
+        }
+        if (q.query().lastError().isValid()) cn.raiseError(q.query().lastError(), sql);
+    } catch (const ZamError& e) {
+        g.tableError = e;
+    }
+    return g;
+}
+
+// Keeps the owner's rows in the order of `key`, rows of equal key in the order they were read.
+template <class Row, class KeyOf>
+std::vector<Row> sortedBy(const std::vector<Row>& rows, KeyOf key)
+{
+    std::vector<Row> out = rows;
+    std::stable_sort(out.begin(), out.end(), [&](const Row& a, const Row& b) { return key(a) < key(b); });
+    return out;
+}
+
+struct StationRow {
+    qint32 id, localID, controllerID;
+    QString name;
+    float flow;
+    bool unitsNull;
+    qint32 units;
+    bool masterValve;
+    qint16 cycle, soak;
+    bool active, modified;
+};
+
+struct ProgramRow {
+    qint32 id, localID, controllerID;
+    bool weekday, everyOtherDay, interval;
+    bool days[7];
+    bool odd, even;
+    qint32 intervalDays;
+    DateTime firstDate;
+    bool modified;
+};
+
+struct RunTimeRow {
+    qint32 id, localID, programID, runTime, modified;
+};
+
+struct StartTimeRow {
+    qint32 id, programID;
+    bool off; // "OFF", Null or blank: an empty slot
+    QString text;
+    bool modified;
+};
+
+struct EventRow {
+    qint32 id, localID, startTimeID, stationID, programLocalID;
+    DateTime eventDate, startTime;
+    qint32 duration, waterFlowFactor;
+};
+
+struct AlarmRow {
+    qint32 id, localID, controllerID, type;
+    QString date, startTime;
+    qint32 duration;
+    bool complete, notRead;
+};
+
+struct WindowRow {
+    qint32 id, deviceID, deviceType;
+    DateTime start, end;
+    qint32 repeat;
+    QString note;
+};
+
+// A window's owner: its device type and ID in one key.
+qint64 ownerKey(qint32 deviceType, qint32 deviceID)
+{
+    return (static_cast<qint64>(deviceType) << 32) | static_cast<quint32>(deviceID);
+}
+
+// The flow unit a station is loaded with, by the flow-unit setting (0 gallons, 1 litres per minute,
+// 2 cubic metres per hour) and what its column holds.
+qint32 stationFlowUnits(qint16 setting, const StationRow& r)
+{
+    switch (setting) {
+    case 0: return r.unitsNull ? 1 : (r.units == 1 || r.units == 2 ? r.units : 1);
+    case 1: return 1;
+    case 2: return r.unitsNull ? 1 : 0;
+    default: return 0;
+    }
+}
+
+// The flow-unit setting; missing or not a number reads as 0 (gallons), the setting's default.
+qint16 flowUnitSetting()
+{
+    const QString text = ReadRegistryString(Controllers::kSettingsPath, QStringLiteral("WaterFlowSetting")).trimmed();
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < INT16_MIN || v > INT16_MAX) return 0;
+    return static_cast<qint16>(v);
+}
+
+// Start-time texts are rewritten in the short time format; the few distinct texts of a network are
+// converted once each.
+class StartTimeTexts {
+public:
+    // The time of day of a text, as it reads back after being written in the short time format (a
+    // minutes-only format drops the seconds). Not a time: error 13.
+    DateTime timeOf(const QString& text)
+    {
+        if (const auto it = m_times.constFind(text); it != m_times.cend()) return *it;
+        const DateTime once = Regional::parse(text).timePart();
+        const DateTime t = Regional::parse(Regional::format(once, gShortTimeFormat())).timePart();
+        m_times.insert(text, t);
+        return t;
+    }
+    QString textOf(DateTime t)
+    {
+        const int key = t.secondsOfDay();
+        if (const auto it = m_texts.constFind(key); it != m_texts.cend()) return *it;
+        const QString s = Regional::format(t, gShortTimeFormat());
+        m_texts.insert(key, s);
+        return s;
+    }
+
+private:
+    QHash<QString, DateTime> m_times;
+    QHash<int, QString> m_texts;
+};
+
+class Loader {
+public:
+    Loader(cSystem& system, db::Connection& cn) : m_sys(system), m_cn(cn) {}
+
+    void LoadSystemData();
+    void InitRunTimeNextID();
+    void LoadControllers();
+    void LoadSites();
+    void LoadOffDates();
+    void LoadNotes();
+    void InitNextIDs();
+
+private:
+    void LoadNonWaterWindows(qint32 deviceID, NonWaterWindows& target, qint32 deviceType);
+    std::shared_ptr<Stations> LoadStations(qint32 controllerID);
+    std::shared_ptr<Programs> LoadPrograms(const cController& controller);
+    std::shared_ptr<Alarms> LoadAlarms(qint32 controllerID);
+    std::shared_ptr<zam::StartTimes> LoadStartTimes(qint32 programID);
+    const Grouped<WindowRow, qint64>& windows();
+    qint32 highestID(const char* table, const char* column);
+
+    cSystem& m_sys;
+    db::Connection& m_cn;
+    std::optional<Grouped<WindowRow, qint64>> m_windows;
+    std::optional<Grouped<StationRow>> m_stations;
+    std::optional<Grouped<ProgramRow>> m_programs;
+    std::optional<Grouped<RunTimeRow>> m_runTimes;
+    std::optional<Grouped<StartTimeRow>> m_startTimes;
+    std::optional<Grouped<EventRow>> m_events;
+    std::optional<Grouped<AlarmRow>> m_alarms;
+    qint16 m_flowSetting = 0;
+    StartTimeTexts m_startTexts;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+void Loader::LoadSystemData()
+{
+    {
+        db::Statement q(m_cn, QStringLiteral(
+                                  "SELECT SystemID, SystemName, BaseUnitPort, ModemPort, syncPeriod, SyncStartTime, "
+                                  "LastSyncDate, LastSyncTime, SpecialistName, SpecialistAccount, SpecialistAddress, "
+                                  "SpecialistPhone, SpecialistFax, SpecialistEmail FROM Systems ORDER BY rowid LIMIT 1"));
+        q.exec();
+        if (q.next()) {
+            m_sys.setSystemID(db::readInt32(q.value(0), "Systems.SystemID"));
+            m_sys.setSystemName(db::readText(q.value(1)));
+            m_sys.setBaseUnitPort(db::readInt16(q.value(2), "Systems.BaseUnitPort"));
+            m_sys.setModemPort(db::readInt16(q.value(3), "Systems.ModemPort"));
+            m_sys.setSyncPeriod(db::readInt16(q.value(4), "Systems.syncPeriod"));
+            m_sys.setSyncStartTime(db::readDate(q.value(5), "Systems.SyncStartTime"));
+            m_sys.setLastSyncDate(db::readDate(q.value(6), "Systems.LastSyncDate"));
+            m_sys.setLastSyncTime(db::readDate(q.value(7), "Systems.LastSyncTime"));
+            m_sys.setSpecialistName(db::readText(q.value(8)));
+            m_sys.setSpecialistAccount(db::readText(q.value(9)));
+            m_sys.setSpecialistAddress(db::readText(q.value(10)));
+            m_sys.setSpecialistPhone(db::readText(q.value(11)));
+            m_sys.setSpecialistFax(db::readText(q.value(12)));
+            m_sys.setSpecialistEmail(db::readText(q.value(13)));
+        } else {
+            // A file without a system row: a new system. Its ID is the first ID of the table, the
+            // one the Systems counter will hold once the counters are read.
+            const DateTime now = DateTime::now();
+            m_sys.setSystemID(1);
+            m_sys.setSystemName(QStringLiteral("Zamo Central"));
+            m_sys.setBaseUnitPort(0);
+            m_sys.setModemPort(0);
+            m_sys.setSyncPeriod(0);
+            m_sys.setSyncStartTime(DateTime::fromTimeOfDay(19, 0));
+            m_sys.setLastSyncDate(now.datePart());
+            m_sys.setLastSyncTime(now.timePart());
+            for (auto set : {&cSystem::setSpecialistName, &cSystem::setSpecialistAccount, &cSystem::setSpecialistAddress,
+                             &cSystem::setSpecialistPhone, &cSystem::setSpecialistFax, &cSystem::setSpecialistEmail})
+                (m_sys.*set)(QString(QLatin1String("")));
+        }
+    }
+
+    {
+        db::Statement count(m_cn, QStringLiteral("SELECT count(*) FROM SystemValues"));
+        if (db::readInt64(count.scalar(), "SystemValues") > 0) {
+            db::Statement q(m_cn, QStringLiteral("SELECT ItemValue FROM SystemValues WHERE ItemKey = ? ORDER BY rowid LIMIT 1"));
+            q.bind(0, QStringLiteral("WaterCost")).exec();
+            m_sys.setWaterCost(q.next() ? db::readSingle(q.value(0), "SystemValues.WaterCost") : 0.0f);
+            q.query().finish();
+            q.bind(0, QStringLiteral("WaterCostUnitSize")).exec();
+            m_sys.setWaterCostUnitSize(q.next() ? db::readInt32(q.value(0), "SystemValues.WaterCostUnitSize") : 0);
+        }
+    }
+
+    // A second opening on the same object replaces the windows of the collection already there.
+    auto blocks = m_sys.NonWaterBlocks();
+    if (!blocks) {
+        blocks = std::make_shared<NonWaterWindows>();
+        m_sys.setNonWaterBlocks(blocks);
+    } else {
+        blocks->clear();
+    }
+    LoadNonWaterWindows(m_sys.SystemID(), *blocks, eSystemType);
+}
+
+const Grouped<WindowRow, qint64>& Loader::windows()
+{
+    if (!m_windows) {
+        m_windows = readGrouped<WindowRow, qint64>(
+            m_cn,
+            QStringLiteral("SELECT NonWWID, DeviceID, DeviceType, StartTime, EndTime, Repeat, Note FROM NonWaterWindows "
+                           "ORDER BY NonWWID"),
+            [](db::Statement& q) {
+                return ownerKey(db::readInt32(q.value(2), "NonWaterWindows.DeviceType"),
+                                db::readInt32(q.value(1), "NonWaterWindows.DeviceID"));
+            },
+            [](db::Statement& q) {
+                return WindowRow{db::readInt32(q.value(0), "NonWaterWindows.NonWWID"),
+                                 db::readInt32(q.value(1), "NonWaterWindows.DeviceID"),
+                                 db::readInt32(q.value(2), "NonWaterWindows.DeviceType"),
+                                 db::readDate(q.value(3), "NonWaterWindows.StartTime"),
+                                 db::readDate(q.value(4), "NonWaterWindows.EndTime"),
+                                 db::readInt32(q.value(5), "NonWaterWindows.Repeat"),
+                                 db::readText(q.value(6))};
+            });
+    }
+    return *m_windows;
+}
+
+void Loader::LoadNonWaterWindows(qint32 deviceID, NonWaterWindows& target, qint32 deviceType)
+{
+    for (const WindowRow& r : windows().of(ownerKey(deviceType, deviceID))) {
+        auto w = target.Add(r.id, r.deviceID, r.deviceType, Regional::toText(r.start), Regional::toText(r.end), r.repeat,
+                            r.note);
+        // The stored value itself, not its text read back.
+        w->setStartTime(r.start);
+        w->setEndTime(r.end);
+    }
+}
+
+qint32 Loader::highestID(const char* table, const char* column)
+{
+    const QString sql = QStringLiteral("SELECT max(%1) FROM %2").arg(QString::fromLatin1(column), QString::fromLatin1(table));
+    db::Statement q(m_cn, sql);
+    const QVariant v = q.scalar();
+    if (v.isNull()) return 1;
+    const qint64 next = db::readInt64(v, column) + 1;
+    if (next > INT32_MAX || next < INT32_MIN) raiseRuntime(errOverflow, kSource);
+    return static_cast<qint32>(next);
+}
+
+void Loader::InitRunTimeNextID() { m_sys.setNextID(RunTimes_tt, highestID("RunTimes", "RunTimeID")); }
+
+void Loader::InitNextIDs()
+{
+    struct Counter {
+        TableType table;
+        const char* name;
+        const char* column;
+    };
+    static const Counter counters[] = {
+        {Systems_tt, "Systems", "SystemID"},       {Controllers_tt, "Controllers", "ControllerID"},
+        {Sites_tt, "Locations", "LocationID"},     {OffDates_tt, "OffDates", "OffDateID"},
+        {Notes_tt, "Notes", "NoteID"},             {Events_tt, "Events", "EventID"},
+        {Alarm_tt, "Alarms", "AlarmID"},           {WaterWindow_tt, "NonWaterWindows", "NonWWID"},
+        {Programs_tt, "Programs", "ProgramID"},    {Stations_tt, "Stations", "StationID"},
+        {StartTimes_tt, "StartTimes", "StartTimeID"},
+    };
+    for (const Counter& c : counters) m_sys.setNextID(c.table, highestID(c.name, c.column));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::shared_ptr<Stations> Loader::LoadStations(qint32 controllerID)
+{
+    if (!m_stations) {
+        m_stations = readGrouped<StationRow, qint32>(
+            m_cn,
+            QStringLiteral("SELECT StationID, LocalID, ControllerID, StationName, WaterFlow, WaterFlowUnits, MasterValve, "
+                           "CycleTime, SoakTime, ActiveFlag, ModifiedFlag FROM Stations ORDER BY StationID"),
+            [](db::Statement& q) { return db::readInt32(q.value(2), "Stations.ControllerID"); },
+            [](db::Statement& q) {
+                const QVariant units = q.value(5);
+                return StationRow{db::readInt32(q.value(0), "Stations.StationID"),
+                                  db::readInt32(q.value(1), "Stations.LocalID"),
+                                  db::readInt32(q.value(2), "Stations.ControllerID"),
+                                  db::readText(q.value(3)),
+                                  db::readSingle(q.value(4), "Stations.WaterFlow"),
+                                  units.isNull(),
+                                  db::readInt32(units, "Stations.WaterFlowUnits"),
+                                  db::readBool(q.value(6), "Stations.MasterValve"),
+                                  db::readInt16(q.value(7), "Stations.CycleTime"),
+                                  db::readInt16(q.value(8), "Stations.SoakTime"),
+                                  db::readBool(q.value(9), "Stations.ActiveFlag"),
+                                  db::readBool(q.value(10), "Stations.ModifiedFlag")};
+            });
+    }
+    auto stations = std::make_shared<Stations>();
+    for (const StationRow& r : sortedBy(m_stations->of(controllerID), [](const StationRow& s) { return s.localID; })) {
+        stations->Add(r.id, r.localID, r.controllerID, r.name, r.flow, stationFlowUnits(m_flowSetting, r), r.masterValve,
+                      r.cycle, r.soak, r.active, r.modified);
+    }
+    return stations;
+}
+
+std::shared_ptr<zam::StartTimes> Loader::LoadStartTimes(qint32 programID)
+{
+    if (!m_startTimes) {
+        m_startTimes = readGrouped<StartTimeRow, qint32>(
+            m_cn, QStringLiteral("SELECT StartTimeID, ProgramID, StartTime, ModifiedFlag FROM StartTimes ORDER BY StartTimeID"),
+            [](db::Statement& q) { return db::readInt32(q.value(1), "StartTimes.ProgramID"); },
+            [](db::Statement& q) {
+                const QVariant st = q.value(2);
+                const QString text = db::readText(st);
+                const bool off = st.isNull() || text == QLatin1String("OFF") || text.trimmed().isEmpty();
+                return StartTimeRow{db::readInt32(q.value(0), "StartTimes.StartTimeID"),
+                                    db::readInt32(q.value(1), "StartTimes.ProgramID"), off, text,
+                                    db::readBool(q.value(3), "StartTimes.ModifiedFlag")};
+            });
+    }
+    // The real times move to the first slots in ascending order and the empty slots go last; each
+    // row keeps its ID and send mark.
+    const auto& rows = m_startTimes->of(programID);
+    std::vector<DateTime> times;
+    times.reserve(rows.size());
+    for (const StartTimeRow& r : rows)
+        if (!r.off) times.push_back(m_startTexts.timeOf(r.text));
+    std::sort(times.begin(), times.end());
+    auto sts = std::make_shared<zam::StartTimes>();
+    qint32 j = 0;
+    for (const StartTimeRow& r : rows) {
+        ++j;
+        const QString text = static_cast<size_t>(j) <= times.size() ? m_startTexts.textOf(times[static_cast<size_t>(j - 1)])
+                                                                   : QStringLiteral("OFF");
+        sts->Add(r.id, j, r.programID, text, r.modified);
+    }
+    return sts;
+}
+
+std::shared_ptr<Programs> Loader::LoadPrograms(const cController& controller)
+{
+    if (!m_programs) {
+        m_programs = readGrouped<ProgramRow, qint32>(
+            m_cn,
+            QStringLiteral("SELECT ProgramID, LocalID, ControllerID, Weekday, EveryOtherDay, Interval, Sunday, Monday, "
+                           "Tuesday, Wednesday, Thursday, Friday, Saturday, Odd, Even, IntervalDays, FirstDate, "
+                           "ModifiedFlag FROM Programs ORDER BY ProgramID"),
+            [](db::Statement& q) { return db::readInt32(q.value(2), "Programs.ControllerID"); },
+            [](db::Statement& q) {
+                ProgramRow r{};
+                r.id = db::readInt32(q.value(0), "Programs.ProgramID");
+                r.localID = db::readInt32(q.value(1), "Programs.LocalID");
+                r.controllerID = db::readInt32(q.value(2), "Programs.ControllerID");
+                r.weekday = db::readBool(q.value(3), "Programs.Weekday");
+                r.everyOtherDay = db::readBool(q.value(4), "Programs.EveryOtherDay");
+                r.interval = db::readBool(q.value(5), "Programs.Interval");
+                for (int d = 0; d < 7; ++d) r.days[d] = db::readBool(q.value(6 + d), "Programs.<weekday>");
+                r.odd = db::readBool(q.value(13), "Programs.Odd");
+                r.even = db::readBool(q.value(14), "Programs.Even");
+                r.intervalDays = db::readInt32(q.value(15), "Programs.IntervalDays");
+                r.firstDate = db::readDate(q.value(16), "Programs.FirstDate");
+                r.modified = db::readBool(q.value(17), "Programs.ModifiedFlag");
+                return r;
+            });
+        m_runTimes = readGrouped<RunTimeRow, qint32>(
+            m_cn,
+            QStringLiteral("SELECT RunTimeID, LocalID, ProgramID, RunTime, ModifiedFlag FROM RunTimes ORDER BY RunTimeID"),
+            [](db::Statement& q) { return db::readInt32(q.value(2), "RunTimes.ProgramID"); },
+            [](db::Statement& q) {
+                return RunTimeRow{db::readInt32(q.value(0), "RunTimes.RunTimeID"), db::readInt32(q.value(1), "RunTimes.LocalID"),
+                                  db::readInt32(q.value(2), "RunTimes.ProgramID"), db::readInt32(q.value(3), "RunTimes.RunTime"),
+                                  db::readInt32(q.value(4), "RunTimes.ModifiedFlag")};
+            });
+        m_events = readGrouped<EventRow, qint32>(
+            m_cn,
+            QStringLiteral("SELECT EventID, LocalID, StartTimeID, StationID, ProgramLocalID, EventDate, StartTime, Duration, "
+                           "WaterFlowFactor FROM Events ORDER BY EventID"),
+            [](db::Statement& q) { return db::readInt32(q.value(4), "Events.ProgramLocalID"); },
+            [](db::Statement& q) {
+                return EventRow{db::readInt32(q.value(0), "Events.EventID"),
+                                db::readInt32(q.value(1), "Events.LocalID"),
+                                db::readInt32(q.value(2), "Events.StartTimeID"),
+                                db::readInt32(q.value(3), "Events.StationID"),
+                                db::readInt32(q.value(4), "Events.ProgramLocalID"),
+                                db::readDate(q.value(5), "Events.EventDate"),
+                                db::readDate(q.value(6), "Events.StartTime"),
+                                db::readInt32(q.value(7), "Events.Duration"),
+                                db::readInt32(q.value(8), "Events.WaterFlowFactor")};
+            });
+    }
+
+    auto programs = std::make_shared<Programs>();
+    for (const ProgramRow& p : sortedBy(m_programs->of(controller.ControllerID()), [](const ProgramRow& r) { return r.localID; })) {
+        // Run times are numbered 1, 2, 3... in the order of their stored numbers; the stored number
+        // only orders them.
+        auto runTimes = std::make_shared<RunTimes>();
+        qint32 n = 0;
+        for (const RunTimeRow& r : sortedBy(m_runTimes->of(p.id), [](const RunTimeRow& x) { return x.localID; }))
+            runTimes->Add(r.id, ++n, r.programID, r.runTime, r.modified);
+
+        auto startTimes = LoadStartTimes(p.id);
+
+        // A program's events are those whose ProgramLocalID holds its ProgramID.
+        auto events = std::make_shared<Events>();
+        for (const EventRow& e : m_events->of(p.id))
+            events->Add(e.id, e.localID, e.startTimeID, e.stationID, e.programLocalID, e.eventDate, e.startTime, e.duration,
+                        e.waterFlowFactor);
+
+        programs->Add(p.id, p.localID, p.controllerID, p.weekday, p.everyOtherDay, p.interval, p.days[0], p.days[1],
+                      p.days[2], p.days[3], p.days[4], p.days[5], p.days[6], p.odd, p.even, p.intervalDays, p.firstDate,
+                      p.modified, std::move(startTimes), std::move(runTimes), std::move(events));
+    }
+    return programs;
+}
+
+std::shared_ptr<Alarms> Loader::LoadAlarms(qint32 controllerID)
+{
+    if (!m_alarms) {
+        m_alarms = readGrouped<AlarmRow, qint32>(
+            m_cn,
+            QStringLiteral("SELECT AlarmID, LocalID, ControllerID, Type, Date, StartTime, Duration, CompleteFlag, NotReadFlag "
+                           "FROM Alarms ORDER BY AlarmID"),
+            [](db::Statement& q) { return db::readInt32(q.value(2), "Alarms.ControllerID"); },
+            [](db::Statement& q) {
+                return AlarmRow{db::readInt32(q.value(0), "Alarms.AlarmID"),
+                                db::readInt32(q.value(1), "Alarms.LocalID"),
+                                db::readInt32(q.value(2), "Alarms.ControllerID"),
+                                db::readInt32(q.value(3), "Alarms.Type"),
+                                db::readText(q.value(4)),
+                                db::readText(q.value(5)),
+                                db::readInt32(q.value(6), "Alarms.Duration"),
+                                db::readBool(q.value(7), "Alarms.CompleteFlag"),
+                                db::readBool(q.value(8), "Alarms.NotReadFlag")};
+            });
+    }
+    auto alarms = std::make_shared<Alarms>();
+    for (const AlarmRow& a : m_alarms->of(controllerID))
+        alarms->Add(a.id, a.localID, a.controllerID, a.type, a.date, a.startTime, a.duration, a.complete, a.notRead);
+    return alarms;
+}
+
+void Loader::LoadControllers()
+{
+    db::Statement q(m_cn, QStringLiteral(
+                              "SELECT ControllerID, LocalID, LocationID, ControllerName, Description, Type, SeasonAdjust, "
+                              "NumberOfStations, WaterFlow, WaterFlowUnits, ValveDelay, RepairFlag, NewVoskFlag, "
+                              "DamagedDate, DamagedTime, PowerState, RainOffDays, OffDate, UpdateDate, UpdateTime, "
+                              "KillFlag, ModifiedFlag, "
+                              "Sensor1response, Sensor1ShutdownTime, Sensor1TriggerDelay, Sensor1Type, "
+                              "Sensor2response, Sensor2ShutdownTime, Sensor2TriggerDelay, Sensor2Type, "
+                              "Sensor3response, Sensor3ShutdownTime, Sensor3TriggerDelay, Sensor3Type "
+                              "FROM Controllers ORDER BY ControllerID, LocalID"));
+    q.exec();
+    GetTimeFormatSetting();
+    m_flowSetting = flowUnitSetting();
+    const auto controllers = m_sys.Controllers();
+
+    while (q.next()) {
+        // The controller is filed only once all its children are read: a failure drops it whole.
+        auto c = std::make_shared<cController>();
+        c->setControllerID(db::readInt32(q.value(0), "Controllers.ControllerID"));
+        c->setLocalID(db::readInt32(q.value(1), "Controllers.LocalID"));
+        c->setLocationID(db::readInt32(q.value(2), "Controllers.LocationID"));
+        c->setControllerName(db::readText(q.value(3)));
+        // The description may hold the empty marker 1 of older saves.
+        const QVariant desc = q.value(4);
+        const bool descMarker = !desc.isNull() && desc.typeId() != QMetaType::QString && desc.toDouble() == 1.0;
+        c->setDesciption(descMarker ? QString(QLatin1String("")) : db::readText(desc));
+        c->setControllerType(static_cast<EnumControllerType>(db::readInt32(q.value(5), "Controllers.Type")));
+        // The one model whose season adjust is fixed at 100 %.
+        c->setSeasonAdjust(c->ControllerType() == eDaxController ? qint16(100)
+                                                                  : db::readInt16(q.value(6), "Controllers.SeasonAdjust"));
+        c->setNumberOfStations(db::readInt32(q.value(7), "Controllers.NumberOfStations"));
+        c->setWaterFlow(db::readSingle(q.value(8), "Controllers.WaterFlow"));
+        const qint16 units = db::readInt16(q.value(9), "Controllers.WaterFlowUnits");
+        c->setWaterFlowUnits(units == 0 ? qint16(1) : units);
+        c->setValveDelay(db::readInt32(q.value(10), "Controllers.ValveDelay"));
+        c->setRepairFlag(db::readBool(q.value(11), "Controllers.RepairFlag"));
+        c->setNewVoskFlag(db::readBool(q.value(12), "Controllers.NewVoskFlag"));
+        c->setDamagedDate(db::readDateText(q.value(13), "Controllers.DamagedDate", true));
+        c->setDamagedTime(db::readDateText(q.value(14), "Controllers.DamagedTime", true));
+        c->setPowerState(db::readBool(q.value(15), "Controllers.PowerState"));
+        c->setRainOffDays(db::readInt32(q.value(16), "Controllers.RainOffDays"));
+        c->setOffDate(db::readDateText(q.value(17), "Controllers.OffDate", true));
+        c->setUpdateDate(db::readDateText(q.value(18), "Controllers.UpdateDate", true));
+        c->setUpdateTime(db::readDateText(q.value(19), "Controllers.UpdateTime", true));
+        c->setKillFlag(db::readBool(q.value(20), "Controllers.KillFlag"));
+        c->setModifiedFlag(db::readBool(q.value(21), "Controllers.ModifiedFlag"));
+        for (qint16 n = 1; n <= cController::kSensorSlots; ++n) {
+            const int col = 22 + (n - 1) * 4;
+            c->setSensorResponse(n, db::readInt32(q.value(col), "Controllers.Sensor<n>response"));
+            c->setSensorShutdownTime(n, db::readInt32(q.value(col + 1), "Controllers.Sensor<n>ShutdownTime"));
+            c->setSensorTriggerDelay(n, db::readInt32(q.value(col + 2), "Controllers.Sensor<n>TriggerDelay"));
+            c->setSensorType(n, db::readInt16(q.value(col + 3), "Controllers.Sensor<n>Type"));
+        }
+
+        c->setStations(LoadStations(c->ControllerID()));
+        c->setPrograms(LoadPrograms(*c));
+        c->setAlarms(LoadAlarms(c->ControllerID()));
+        auto blocks = std::make_shared<NonWaterWindows>();
+        LoadNonWaterWindows(c->ControllerID(), *blocks, eControllerType);
+        c->setNonWaterBlocks(std::move(blocks));
+
+        controllers->AddByObject(std::move(c));
+    }
+    if (q.query().lastError().isValid()) m_cn.raiseError(q.query().lastError(), QStringLiteral("Controllers"));
+}
+
+void Loader::LoadSites()
+{
+    db::Statement q(m_cn, QStringLiteral(
+                              "SELECT LocationID, LocalID, SystemID, LocationName, RFID, Description, WaterFlow, "
+                              "WaterFlowUnits, CommType, PhoneNumber, RepairFlag, DamagedDate, DamagedTime, StartFlag "
+                              "FROM Locations ORDER BY LocalID, LocationID"));
+    q.exec();
+    const auto sites = m_sys.Sites();
+    while (q.next()) {
+        const qint32 id = db::readInt32(q.value(0), "Locations.LocationID");
+        const qint32 localID = db::readInt32(q.value(1), "Locations.LocalID");
+        const qint32 systemID = db::readInt32(q.value(2), "Locations.SystemID");
+        const QString name = db::readText(q.value(3));
+        const qint32 rfid = db::readInt32(q.value(4), "Locations.RFID");
+        const QString description = db::readText(q.value(5));
+        const qint32 flow = db::readInt32(q.value(6), "Locations.WaterFlow");
+        const qint32 units = db::readInt32(q.value(7), "Locations.WaterFlowUnits");
+        const qint32 commType = db::readInt32(q.value(8), "Locations.CommType");
+        const QString phone = db::readText(q.value(9));
+        const bool repair = db::readBool(q.value(10), "Locations.RepairFlag");
+        const DateTime damagedDate = db::readDate(q.value(11), "Locations.DamagedDate");
+        const DateTime damagedTime = db::readDate(q.value(12), "Locations.DamagedTime");
+        const bool start = db::readBool(q.value(13), "Locations.StartFlag");
+        auto blocks = std::make_shared<NonWaterWindows>();
+        LoadNonWaterWindows(id, *blocks, eLocationType);
+        sites->Add(id, id, localID, systemID, name, rfid, description, flow, units == 0 ? 1 : units, commType, phone,
+                   repair, damagedDate, damagedTime, start, std::move(blocks));
+    }
+    if (q.query().lastError().isValid()) m_cn.raiseError(q.query().lastError(), QStringLiteral("Locations"));
+}
+
+void Loader::LoadOffDates()
+{
+    db::Statement q(m_cn, QStringLiteral(
+                              "SELECT OffDateID, DeviceID, DeviceType, Date, Note, Recurrence FROM OffDates ORDER BY OffDateID"));
+    q.exec();
+    const auto offDates = m_sys.OffDates();
+    while (q.next()) {
+        offDates->Add(db::readInt32(q.value(0), "OffDates.OffDateID"), db::readInt32(q.value(1), "OffDates.DeviceID"),
+                      db::readInt32(q.value(2), "OffDates.DeviceType"), db::readDate(q.value(3), "OffDates.Date"),
+                      db::readText(q.value(4)), db::readInt32(q.value(5), "OffDates.Recurrence"));
+    }
+    if (q.query().lastError().isValid()) m_cn.raiseError(q.query().lastError(), QStringLiteral("OffDates"));
+}
+
+void Loader::LoadNotes()
+{
+    db::Statement q(m_cn, QStringLiteral("SELECT NoteID, Date, Message, Recurrence FROM Notes ORDER BY NoteID"));
+    q.exec();
+    const auto notes = m_sys.Notes();
+    while (q.next()) {
+        notes->Add(db::readInt32(q.value(0), "Notes.NoteID"), db::readDate(q.value(1), "Notes.Date"),
+                   db::readText(q.value(2)), db::readInt16(q.value(3), "Notes.Recurrence"));
+    }
+    if (q.query().lastError().isValid()) m_cn.raiseError(q.query().lastError(), QStringLiteral("Notes"));
+}
+
+} // namespace
+
+bool cSystem::OpenDB(const QString& fileName)
+{
+    // Cleared here and set by any step that does not run to its end: a model loaded only in part
+    // must never be saved back over the file it came from.
+    setLoadedInPart(false);
+
+    // A step that fails is reported as -40 with the cause's source and description and the opening
+    // goes on with the next one.
+    auto step = [this](const char* name, auto&& body) {
+        try {
+            body();
+        } catch (const ZamError& e) {
+            setLoadedInPart(true);
+            const ZamError marked(errTableLoad, e.source(), e.description());
+            qCWarning(lcOpen, "%s did not load in full: %s", name, marked.what());
+        }
+    };
+
+    try {
+        step("ResetCollections", [this] {
+            setControllers(std::make_shared<zam::Controllers>());
+            setSites(std::make_shared<zam::Sites>());
+            setOffDates(std::make_shared<zam::OffDates>());
+            setNotes(std::make_shared<zam::Notes>());
+        });
+
+        db::Connection cn(fileName, kSource);
+        Loader load(*this, cn);
+        step("LoadSystemData", [&] { load.LoadSystemData(); });
+        load.InitRunTimeNextID();
+        step("LoadControllers", [&] { load.LoadControllers(); });
+        step("LoadSites", [&] { load.LoadSites(); });
+        step("LoadOffDates", [&] { load.LoadOffDates(); });
+        step("LoadNotes", [&] { load.LoadNotes(); });
+        load.InitNextIDs();
+    } catch (...) {
+        setLoadedInPart(true);
+        throw;
+    }
+    return true;
+}
+
+} // namespace zam

@@ -1,0 +1,90 @@
+#pragma once
+
+// Small helpers of the persistence tests: files made from the schema, statements run past the
+// library, and a dump of every table to tell whether a file changed.
+#include "zamcore/DbConnection.h"
+#include "zamcore/DbSchema.h"
+#include "zamcore/DbValues.h"
+#include "zamplatform/ZamError.h"
+
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <initializer_list>
+
+namespace zamtest {
+
+inline const QStringList& allTables()
+{
+    static const QStringList tables = {QStringLiteral("Systems"),     QStringLiteral("SystemValues"),
+                                       QStringLiteral("Locations"),   QStringLiteral("Controllers"),
+                                       QStringLiteral("Stations"),    QStringLiteral("Alarms"),
+                                       QStringLiteral("Programs"),    QStringLiteral("RunTimes"),
+                                       QStringLiteral("StartTimes"),  QStringLiteral("Events"),
+                                       QStringLiteral("NonWaterWindows"), QStringLiteral("OffDates"),
+                                       QStringLiteral("Notes"),       QStringLiteral("HistoricalEvents")};
+    return tables;
+}
+
+// Runs one statement with bound values on the file.
+inline void exec(const QString& path, const QString& sql, std::initializer_list<QVariant> values = {})
+{
+    zam::db::Connection c(path, QStringLiteral("test"));
+    zam::db::Statement q(c, sql);
+    int i = 0;
+    for (const QVariant& v : values) q.bind(i++, v);
+    q.exec();
+}
+
+// Every row of the rows a query gives, each as one text ("a|b|<null>").
+inline QStringList rows(const QString& path, const QString& sql, std::initializer_list<QVariant> values = {})
+{
+    zam::db::Connection c(path, QStringLiteral("test"));
+    zam::db::Statement q(c, sql);
+    int i = 0;
+    for (const QVariant& v : values) q.bind(i++, v);
+    q.exec();
+    QStringList out;
+    while (q.next()) {
+        QStringList cells;
+        const int n = q.query().record().count();
+        for (int k = 0; k < n; ++k) {
+            const QVariant v = q.value(k);
+            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        }
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+inline qint64 count(const QString& path, const QString& table)
+{
+    zam::db::Connection c(path, QStringLiteral("test"));
+    zam::db::Statement q(c, QStringLiteral("SELECT count(*) FROM ") + table);
+    return zam::db::readInt64(q.scalar(), "count");
+}
+
+// The whole content of a file, table by table, in row order.
+inline QStringList dump(const QString& path)
+{
+    QStringList out;
+    for (const QString& t : allTables()) {
+        out << QStringLiteral("== ") + t;
+        out << rows(path, QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" ORDER BY rowid"));
+    }
+    return out;
+}
+
+// The error a call raises (number 0 when none).
+inline zam::ZamError errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const zam::ZamError& e) {
+        return e;
+    }
+    return zam::ZamError(0, QString(), QString());
+}
+
+} // namespace zamtest

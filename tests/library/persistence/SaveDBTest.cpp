@@ -1,0 +1,218 @@
+// Saving the whole network and opening it back; what a save keeps, trims and leaves alone; a save
+// that fails leaves the file as it was.
+#include "DbTestUtil.h"
+#include "NetworkCompare.h"
+#include "NetworkFixture.h"
+
+#include "zamcore/SystemDbOps.h"
+
+#include <QFileInfo>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+using namespace zam;
+using namespace zamfixture;
+using zamtest::count;
+using zamtest::dump;
+using zamtest::errorOf;
+using zamtest::rows;
+
+namespace {
+
+class SaveDBTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_path = m_dir.filePath(QStringLiteral("DareV.mdb"));
+        db::Schema::createTemplate(m_path);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+TEST_F(SaveDBTest, RoundTrip_EveryStoredFieldComesBack)
+{
+    cSystem saved;
+    buildNetwork(saved, NetworkSize{3, 3, 6, 4, 5, 3, 2});
+    EXPECT_TRUE(saved.SaveDB(m_path));
+    EXPECT_FALSE(saved.saveDirty());
+
+    cSystem opened;
+    EXPECT_TRUE(opened.OpenDB(m_path));
+    EXPECT_FALSE(opened.LoadedInPart());
+    ASSERT_EQ(opened.Controllers()->count(), 9);
+    ASSERT_EQ(opened.Controllers()->Item(9)->Programs()->Item(4)->RunTimes()->count(), 6);
+    expectSameNetwork(saved, opened);
+    // Predicted events are not kept: every program comes back with an empty collection.
+    for (const auto& c : *opened.Controllers())
+        for (const auto& p : *c->Programs()) {
+            ASSERT_TRUE(p->Events_prg());
+            EXPECT_EQ(p->Events_prg()->count(), 0);
+        }
+}
+
+TEST_F(SaveDBTest, SavingTwice_GivesTheSameTables)
+{
+    cSystem sys;
+    buildNetwork(sys, NetworkSize{});
+    sys.SaveDB(m_path);
+    const QStringList first = dump(m_path);
+    sys.SaveDB(m_path);
+    EXPECT_EQ(dump(m_path), first);
+
+    cSystem reopened;
+    reopened.OpenDB(m_path);
+    reopened.SaveDB(m_path);
+    EXPECT_EQ(dump(m_path), first);
+}
+
+TEST_F(SaveDBTest, Save_KeepsTheVersionAndHistory_EmptiesEvents_ReplacesOtherValues)
+{
+    zamtest::exec(m_path, QStringLiteral("INSERT INTO SystemValues (ItemKey, ItemValue) VALUES ('APPVERSION', '1.2.3')"));
+    zamtest::exec(m_path, QStringLiteral("INSERT INTO SystemValues (ItemKey, ItemValue) VALUES ('Other', 'x')"));
+    zamtest::exec(m_path, QStringLiteral("INSERT INTO Events (EventID, ProgramLocalID) VALUES (5, 1)"));
+    zamtest::exec(m_path, QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, EventDate) VALUES (1, 2, 45000)"));
+    const QStringList history = rows(m_path, QStringLiteral("SELECT * FROM HistoricalEvents"));
+
+    cSystem sys;
+    buildNetwork(sys, NetworkSize{1, 1, 2, 1, 2, 0, 0});
+    sys.SaveDB(m_path);
+
+    EXPECT_EQ(rows(m_path, QStringLiteral("SELECT ItemKey, ItemValue FROM SystemValues ORDER BY ItemKey")),
+              (QStringList{QStringLiteral("DBVERSION|1.1"), QStringLiteral("WaterCost|12.75"),
+                           QStringLiteral("WaterCostUnitSize|1000")}));
+    EXPECT_EQ(count(m_path, QStringLiteral("Events")), 0);
+    EXPECT_EQ(rows(m_path, QStringLiteral("SELECT * FROM HistoricalEvents")), history);
+    SystemDbOps ops;
+    ops.Initialize(m_path);
+    EXPECT_EQ(ops.GetSystemValue(QStringLiteral("APPVERSION"), QStringLiteral("none")), QStringLiteral("none"));
+}
+
+TEST_F(SaveDBTest, EmptyTextsAreStoredAsText_EmptyControllerDatesAsTheMarker)
+{
+    cSystem sys;
+    buildNetwork(sys, NetworkSize{1, 2, 1, 0, 0, 0, 0});
+    sys.Sites()->Item(1)->setPhoneNumber(QString());
+    sys.Sites()->Item(1)->setDescription(QString());
+    sys.SaveDB(m_path);
+
+    EXPECT_EQ(rows(m_path, QStringLiteral("SELECT typeof(PhoneNumber), typeof(Description) FROM Locations")),
+              QStringList{QStringLiteral("text|text")});
+    // Controller 1 has its five dates empty, controller 2 has them set.
+    EXPECT_EQ(rows(m_path, QStringLiteral("SELECT DamagedDate, DamagedTime, OffDate, UpdateDate, UpdateTime FROM Controllers "
+                                          "WHERE ControllerID = 1")),
+              QStringList{QStringLiteral("1|1|1|1|1")});
+    cSystem opened;
+    opened.OpenDB(m_path);
+    const auto c1 = opened.Controllers()->Item(QStringLiteral("CON1"));
+    for (const QString& v : {c1->DamagedDate(), c1->DamagedTime(), c1->OffDate(), c1->UpdateDate(), c1->UpdateTime()})
+        EXPECT_EQ(v, QString());
+    const auto c2 = opened.Controllers()->Item(QStringLiteral("CON2"));
+    EXPECT_EQ(c2->UpdateDate(), QStringLiteral("3/5/2024 6:10:00 AM"));
+    EXPECT_EQ(c2->UpdateTime(), QStringLiteral("6:10:00 AM"));
+    // Dates are stored as date-time values, not as regional text.
+    EXPECT_EQ(rows(m_path, QStringLiteral("SELECT typeof(UpdateDate), typeof(UpdateTime) FROM Controllers WHERE ControllerID = 2")),
+              QStringList{QStringLiteral("real|real")});
+    EXPECT_EQ(rows(m_path, QStringLiteral("SELECT typeof(Date) FROM OffDates LIMIT 1")), QStringList{QStringLiteral("real")});
+}
+
+TEST_F(SaveDBTest, Windows_KeepTheirOwnOwner_AlarmsTakeTheControllersSite)
+{
+    cSystem sys;
+    buildNetwork(sys, NetworkSize{1, 1, 1, 0, 0, 1, 1});
+    const auto c = sys.Controllers()->Item(1);
+    c->NonWaterBlocks()->Item(1)->setDeviceID(777);
+    c->NonWaterBlocks()->Item(1)->setDeviceType(eLocationType);
+    c->setLocationID(42);
+    sys.SaveDB(m_path);
+    EXPECT_EQ(rows(m_path, QStringLiteral("SELECT DeviceType, DeviceID FROM NonWaterWindows ORDER BY NonWWID")),
+              (QStringList{QStringLiteral("0|1"), QStringLiteral("1|1"), QStringLiteral("1|777")}));
+    EXPECT_EQ(rows(m_path, QStringLiteral("SELECT LocationID FROM Alarms")), QStringList{QStringLiteral("42")});
+}
+
+TEST_F(SaveDBTest, RunTimesBeyondTheStationCount_AreTrimmedInMemoryAndInTheFile)
+{
+    struct Case {
+        qint32 stations;
+        int runTimes;
+        int kept;
+        bool dirty;
+    };
+    const Case cases[] = {{8, 10, 8, true}, {12, 10, 10, false}, {0, 10, 0, true}};
+    for (const Case& k : cases) {
+        cSystem sys;
+        buildNetwork(sys, NetworkSize{1, 1, k.runTimes, 1, 2, 0, 0});
+        sys.Controllers()->Item(1)->setNumberOfStations(k.stations);
+        sys.SaveDB(m_path);
+        const auto program = sys.Controllers()->Item(1)->Programs()->Item(1);
+        EXPECT_EQ(program->RunTimes()->count(), k.kept) << k.stations;
+        EXPECT_EQ(count(m_path, QStringLiteral("RunTimes")), k.kept) << k.stations;
+        EXPECT_EQ(sys.saveDirty(), k.dirty) << k.stations;
+        if (k.kept > 0) {
+            EXPECT_EQ(program->RunTimes()->Item(k.kept)->LocalID(), k.kept);
+        }
+    }
+}
+
+TEST_F(SaveDBTest, EmptyModel_LeavesOneSystemRowAndEmptyTables)
+{
+    cSystem sys;
+    sys.setSystemID(1);
+    sys.setSystemName(QStringLiteral("Empty"));
+    EXPECT_TRUE(sys.SaveDB(m_path));
+    EXPECT_EQ(count(m_path, QStringLiteral("Systems")), 1);
+    for (const char* t : {"Locations", "Controllers", "OffDates", "Notes", "NonWaterWindows", "Stations", "Programs"})
+        EXPECT_EQ(count(m_path, QString::fromLatin1(t)), 0) << t;
+}
+
+// A save that fails at any point leaves every table as it was before it.
+TEST_F(SaveDBTest, FailedSave_IsRolledBack)
+{
+    cSystem original;
+    buildNetwork(original, NetworkSize{});
+    original.SaveDB(m_path);
+    const QStringList before = dump(m_path);
+
+    struct Case {
+        const char* what;
+        std::function<void(cSystem&)> spoil;
+        int number;
+    };
+    const Case cases[] = {
+        {"program of no controller",
+         [](cSystem& s) { s.Controllers()->Item(2)->Programs()->Item(1)->setControllerID(999); }, errElementNotFound},
+        // The notes are written last: a failure there must undo the Systems row and the windows too.
+        {"two notes with one ID",
+         [](cSystem& s) {
+             s.setSystemName(QStringLiteral("Changed"));
+             s.Notes()->Item(2)->setNoteID(s.Notes()->Item(1)->NoteID());
+         },
+         db::errDatabase},
+        {"one window ID twice", [](cSystem& s) { s.Sites()->Item(1)->NonWaterBlocks()->Item(1)->setNonWWID(1); }, db::errDatabase},
+        {"a controller date that is no date",
+         [](cSystem& s) { s.Controllers()->Item(1)->setUpdateDate(QStringLiteral("yesterday-ish")); }, errTypeMismatch},
+    };
+    for (const Case& k : cases) {
+        cSystem sys;
+        buildNetwork(sys, NetworkSize{});
+        k.spoil(sys);
+        const ZamError e = errorOf([&] { sys.SaveDB(m_path); });
+        EXPECT_EQ(e.number(), k.number) << k.what << ": " << e.what();
+        EXPECT_EQ(dump(m_path), before) << k.what;
+        EXPECT_FALSE(QFileInfo::exists(m_path + QStringLiteral("-journal"))) << k.what;
+    }
+}
+
+TEST_F(SaveDBTest, SaveToAMissingFile_RaisesAndCreatesNothing)
+{
+    cSystem sys;
+    buildNetwork(sys, NetworkSize{1, 1, 1, 1, 1, 0, 0});
+    const QString missing = m_dir.filePath(QStringLiteral("nowhere.mdb"));
+    const ZamError e = errorOf([&] { sys.SaveDB(missing); });
+    EXPECT_EQ(e.number(), db::errDatabase);
+    EXPECT_EQ(e.source(), QStringLiteral("cSystem.SaveDB"));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+} // namespace
