@@ -561,9 +561,9 @@ void Loader::LoadControllers()
         c->setLocalID(db::readInt32(q.value(1), "Controllers.LocalID"));
         c->setLocationID(db::readInt32(q.value(2), "Controllers.LocationID"));
         c->setControllerName(db::readText(q.value(3)));
-        // The description may hold the empty marker 1 of older saves.
+        // The description may hold the empty marker 1 (kept as the text "1" by a text column).
         const QVariant desc = q.value(4);
-        const bool descMarker = !desc.isNull() && desc.typeId() != QMetaType::QString && desc.toDouble() == 1.0;
+        const bool descMarker = !desc.isNull() && desc.toString().trimmed() == QLatin1String("1");
         c->setDesciption(descMarker ? QString(QLatin1String("")) : db::readText(desc));
         c->setControllerType(static_cast<EnumControllerType>(db::readInt32(q.value(5), "Controllers.Type")));
         // The one model whose season adjust is fixed at 100 %.

@@ -1,0 +1,271 @@
+// The history of watering: today's predicted events kept as detail rows, old days folded into one
+// summary row per controller and day, and the read of one controller's rows.
+#include "DbTestUtil.h"
+#include "NetworkFixture.h"
+
+#include "zamcore/HistoricalEvent.h"
+#include "zamplatform/Clock.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zam;
+using zamtest::errorOf;
+using zamtest::exec;
+using zamtest::rows;
+
+namespace {
+
+const DateTime kToday = DateTime::fromParts(2024, 3, 7);
+
+class HistoricalStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_clock = std::make_shared<FixedClock>(kToday.addHours(20));
+        setClock(m_clock);
+        m_path = m_dir.filePath(QStringLiteral("DareV.mdb"));
+        db::Schema::createTemplate(m_path);
+        m_sys.setControllers(std::make_shared<Controllers>());
+        // Controller 1: stations with flows per minute (unit 1); controller 2: per hour (2 and 0).
+        addController(1, {{11, 1}, {12, 1}});
+        addController(2, {{21, 2}, {22, 0}});
+    }
+    void TearDown() override
+    {
+        setClock(nullptr);
+        Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    struct StationDef {
+        qint32 id;
+        qint32 units;
+    };
+    void addController(qint32 id, std::initializer_list<StationDef> stations)
+    {
+        auto c = std::make_shared<cController>();
+        c->setControllerID(id);
+        auto sts = std::make_shared<Stations>();
+        qint32 local = 1;
+        for (const StationDef& s : stations)
+            sts->Add(s.id, local++, id, QStringLiteral("S"), 10.0f, s.units, false, 0, 0, true, false);
+        c->setStations(sts);
+        auto programs = std::make_shared<Programs>();
+        auto startTimes = std::make_shared<StartTimes>();
+        startTimes->Add(id * 100 + 1, 1, id * 10, QStringLiteral("05:00 AM"), false);
+        programs->Add(id * 10, 1, id, true, false, false, true, true, true, true, true, true, true, false, false, 0,
+                      kToday, false, startTimes, std::make_shared<RunTimes>(), std::make_shared<Events>());
+        c->setPrograms(programs);
+        m_sys.Controllers()->AddByObject(c);
+    }
+    void addEvent(qint32 controllerID, qint32 eventID, qint32 stationID, DateTime start, qint32 duration, qint32 flow)
+    {
+        const auto p = m_sys.Controllers()->Item(QStringLiteral("CON%1").arg(controllerID))->Programs()->Item(1);
+        p->Events_prg()->Add(eventID, 1, controllerID * 100 + 1, stationID, 1, kToday, start, duration, flow);
+    }
+    void addRow(qint32 controllerID, qint32 stationID, DateTime day, DateTime start, qint32 duration, qint32 flow)
+    {
+        exec(m_path, QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, Duration, "
+                                    "WaterFlow, EventDate) VALUES (?, ?, 1, ?, ?, ?, ?)"),
+             {controllerID, stationID, start.value(), duration, flow, day.value()});
+    }
+    // The rows of a controller as "station|duration|water|day offset from today|start time of day".
+    QStringList history(qint32 controllerID)
+    {
+        QString path = m_path;
+        qint16 id = static_cast<qint16>(controllerID);
+        HistoricalEvents h;
+        h.CreateHistoricalEvents(id, path);
+        QStringList out;
+        for (qint32 i = 1; i <= h.count(); ++i) {
+            const auto e = h.Item(i);
+            out << QStringLiteral("%1|%2|%3|%4|%5")
+                       .arg(e->StationID())
+                       .arg(e->Duration())
+                       .arg(e->WaterFlow())
+                       .arg(DateTime::dayDiff(DateTime::today(), e->EventDate()))
+                       .arg(Regional::format(e->StartTime().timePart(), QStringLiteral("HH:mm")));
+        }
+        out.sort();
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    cSystem m_sys;
+    std::shared_ptr<FixedClock> m_clock;
+};
+
+TEST_F(HistoricalStoreTest, TodaysEvents_BecomeDetailRowsWithTheirOwnStart)
+{
+    addEvent(1, 1, 11, kToday.addSeconds(5 * 3600), 600, 10);
+    addEvent(1, 2, 12, kToday.addSeconds(5 * 3600 + 600), 900, 20);
+    addEvent(2, 3, 21, kToday.addSeconds(23 * 3600 + 50 * 60), 1200, 120);
+    m_sys.SaveHistoricalEvents(m_path);
+    EXPECT_EQ(history(1), (QStringList{QStringLiteral("11|600|10|0|05:00"), QStringLiteral("12|900|20|0|05:10")}));
+    EXPECT_EQ(history(2), QStringList{QStringLiteral("21|1200|120|0|23:50")});
+
+    // Saved again on the same day: replaced, not added to.
+    m_sys.Controllers()->Item(1)->Programs()->Item(1)->Events_prg()->Remove(2);
+    m_sys.SaveHistoricalEvents(m_path);
+    EXPECT_EQ(history(1), QStringList{QStringLiteral("11|600|10|0|05:00")});
+    EXPECT_EQ(history(2), QStringList{QStringLiteral("21|1200|120|0|23:50")});
+}
+
+TEST_F(HistoricalStoreTest, OldDays_AreFoldedIntoOneSummaryPerControllerAndDay)
+{
+    const DateTime d32 = kToday.addDays(-32);
+    const DateTime d40 = kToday.addDays(-40);
+    // Controller 1, 32 days back: flows per minute, 10 x 10 min + 20 x 15 min = 400.
+    addRow(1, 11, d32, d32.addSeconds(5 * 3600), 600, 10);
+    addRow(1, 12, d32, d32.addSeconds(4 * 3600 + 1800), 900, 20);
+    // Controller 1, 40 days back: a day with no save since; folded on its own.
+    addRow(1, 11, d40, d40.addSeconds(6 * 3600), 60, 5);
+    // A station no longer on the controller counts per minute and fails nothing.
+    addRow(1, 99, d40, d40.addSeconds(7 * 3600), 120, 3);
+    // Controller 2: flows per hour (units 2 and 0): 120/60 x 30 min + 60/60 x 30 min = 90.
+    addRow(2, 21, d32, d32.addSeconds(5 * 3600), 1800, 120);
+    addRow(2, 22, d32, d32.addSeconds(5 * 3600), 1800, 60);
+    // Kept as they are: a detail row 31 days back, an old summary, rows of a controller not in the
+    // model.
+    addRow(1, 11, kToday.addDays(-31), kToday.addDays(-31).addSeconds(3600), 300, 7);
+    exec(m_path, QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, Duration, "
+                                "WaterFlow, EventDate) VALUES (1, 0, 0, ?, 5000, 800, ?)"),
+         {kToday.addDays(-100).addSeconds(3600).value(), kToday.addDays(-100).value()});
+    addRow(7, 71, d40, d40.addSeconds(3600), 60, 1);
+    // A detail row dated more than 31 days ahead goes without a summary.
+    addRow(1, 11, kToday.addDays(40), kToday.addDays(40).addSeconds(3600), 60, 1);
+
+    m_sys.SaveHistoricalEvents(m_path);
+
+    EXPECT_EQ(history(1), (QStringList{QStringLiteral("0|1500|400|-32|04:30"), QStringLiteral("0|180|11|-40|06:00"),
+                                       QStringLiteral("0|5000|800|-100|01:00"), QStringLiteral("11|300|7|-31|01:00")}));
+    EXPECT_EQ(history(2), QStringList{QStringLiteral("0|3600|90|-32|05:00")});
+    EXPECT_EQ(history(7), QStringList{QStringLiteral("71|60|1|-40|01:00")});
+
+    // Nothing left to fold: a second call changes nothing.
+    const QStringList all = rows(m_path, QStringLiteral("SELECT * FROM HistoricalEvents ORDER BY HistID"));
+    m_sys.SaveHistoricalEvents(m_path);
+    EXPECT_EQ(rows(m_path, QStringLiteral("SELECT * FROM HistoricalEvents ORDER BY HistID")), all);
+}
+
+TEST_F(HistoricalStoreTest, SummaryOfADayWithNoStartBefore1159PM_StartsAt1159PMWithNoDate)
+{
+    const DateTime d32 = kToday.addDays(-32);
+    addRow(1, 11, d32, d32.addSeconds(23 * 3600 + 59 * 60 + 30), 60, 1);
+    m_sys.SaveHistoricalEvents(m_path);
+    QString path = m_path;
+    qint16 id = 1;
+    HistoricalEvents h;
+    h.CreateHistoricalEvents(id, path);
+    ASSERT_EQ(h.count(), 1);
+    EXPECT_EQ(h.Item(1)->StationID(), 0);
+    EXPECT_EQ(h.Item(1)->StartTime(), DateTime::fromTimeOfDay(23, 59));
+    EXPECT_EQ(h.Item(1)->EventDate(), kToday.addDays(-32));
+}
+
+// A month and more of daily saves: every day older than 31 days ends as one summary per
+// controller, the last 31 days and today keep their detail rows.
+TEST_F(HistoricalStoreTest, DailySavesOverSeveralWeeks_KeepTheHistoryCompact)
+{
+    const int days = 45;
+    for (int d = 0; d < days; ++d) {
+        const DateTime day = kToday.addDays(d);
+        m_clock->set(day.addHours(20));
+        for (const auto& c : *m_sys.Controllers()) c->Programs()->Item(1)->Events_prg()->RemoveAll();
+        addEvent(1, 1, 11, day.addSeconds(5 * 3600), 600, 10);
+        addEvent(1, 2, 12, day.addSeconds(6 * 3600), 600, 20);
+        addEvent(2, 3, 21, day.addSeconds(4 * 3600), 3600, 60);
+        m_sys.SaveHistoricalEvents(m_path);
+    }
+    // Days 0..12 of the run are more than 31 days before the last day (44): summaries.
+    const int folded = days - 1 - 31;
+    EXPECT_EQ(zamtest::count(m_path, QStringLiteral("HistoricalEvents WHERE StationID = 0 AND LocalID = 1")), folded);
+    EXPECT_EQ(zamtest::count(m_path, QStringLiteral("HistoricalEvents WHERE StationID = 0 AND LocalID = 2")), folded);
+    EXPECT_EQ(zamtest::count(m_path, QStringLiteral("HistoricalEvents WHERE StationID <> 0 AND LocalID = 1")), 2 * 32);
+    EXPECT_EQ(zamtest::count(m_path, QStringLiteral("HistoricalEvents WHERE StationID <> 0 AND LocalID = 2")), 32);
+    const QStringList summaries = rows(m_path, QStringLiteral("SELECT Duration, WaterFlow FROM HistoricalEvents "
+                                                              "WHERE StationID = 0 AND LocalID = 1 GROUP BY EventDate"));
+    EXPECT_EQ(summaries.size(), folded);
+    for (const QString& s : summaries) EXPECT_EQ(s, QStringLiteral("1200|300"));
+    EXPECT_EQ(rows(m_path, QStringLiteral("SELECT DISTINCT Duration || '|' || WaterFlow FROM HistoricalEvents "
+                                          "WHERE StationID = 0 AND LocalID = 2")),
+              QStringList{QStringLiteral("3600|60")});
+}
+
+// Dates reach the database as values: in a locale that writes day before month the right rows are
+// replaced and compacted.
+TEST_F(HistoricalStoreTest, TheStoreWorksTheSameInEveryLocale)
+{
+    for (const QLocale& loc : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France),
+                               QLocale(QLocale::Japanese, QLocale::Japan)}) {
+        exec(m_path, QStringLiteral("DELETE FROM HistoricalEvents"));
+        Regional::setLocale(loc);
+        const DateTime d32 = kToday.addDays(-32);
+        addRow(1, 11, d32, d32.addSeconds(5 * 3600), 600, 10);
+        // 3 July would be read for 7 March in the other order of day and month.
+        addRow(1, 11, DateTime::fromParts(2024, 7, 3), DateTime::fromParts(2024, 7, 3, 5), 60, 1);
+        for (const auto& c : *m_sys.Controllers()) c->Programs()->Item(1)->Events_prg()->RemoveAll();
+        addEvent(1, 1, 11, kToday.addSeconds(5 * 3600), 600, 10);
+        m_sys.SaveHistoricalEvents(m_path);
+        m_sys.SaveHistoricalEvents(m_path);
+        EXPECT_EQ(history(1), (QStringList{QStringLiteral("0|600|100|-32|05:00"), QStringLiteral("11|600|10|0|05:00")}))
+            << loc.name().toStdString();
+    }
+}
+
+TEST_F(HistoricalStoreTest, FailedSave_LeavesTheHistoryAsItWas)
+{
+    addRow(1, 11, kToday.addDays(-32), kToday.addDays(-32).addSeconds(3600), 60, 1);
+    addRow(1, 11, kToday, kToday.addSeconds(3600), 60, 1);
+    const QStringList before = rows(m_path, QStringLiteral("SELECT * FROM HistoricalEvents ORDER BY HistID"));
+    // A summary that cannot be written: the table refuses any row once this trigger is in place.
+    exec(m_path, QStringLiteral("CREATE TRIGGER NoNewRows BEFORE INSERT ON HistoricalEvents BEGIN "
+                                "SELECT RAISE(ABORT, 'history is read-only'); END"));
+    const ZamError e = errorOf([&] { m_sys.SaveHistoricalEvents(m_path); });
+    EXPECT_EQ(e.number(), db::errDatabase);
+    EXPECT_EQ(e.source(), QStringLiteral("cSystem.SaveHistoricalEvents"));
+    EXPECT_EQ(rows(m_path, QStringLiteral("SELECT * FROM HistoricalEvents ORDER BY HistID")), before);
+}
+
+TEST_F(HistoricalStoreTest, CreateHistoricalEvents_ReadsOneControllersRows)
+{
+    addRow(1, 11, kToday, kToday.addSeconds(3600), 60, 1);
+    addRow(2, 21, kToday, kToday.addSeconds(7200), 120, 2);
+    addRow(1, 12, kToday.addDays(-1), kToday.addDays(-1).addSeconds(3600), 180, 3);
+
+    QString path = m_path;
+    qint16 id = 1;
+    HistoricalEvents h;
+    h.CreateHistoricalEvents(id, path);
+    ASSERT_EQ(h.count(), 2);
+    const auto first = h.Item(1);
+    EXPECT_EQ(first->ControllerID(), 1);
+    EXPECT_EQ(first->StationID(), 11);
+    EXPECT_EQ(first->ProgramLocalID(), 1);
+    EXPECT_EQ(first->Duration(), 60);
+    EXPECT_EQ(first->WaterFlow(), 1);
+    EXPECT_EQ(first->EventDate(), kToday);
+    EXPECT_EQ(first->StartTime(), kToday.addSeconds(3600));
+    EXPECT_EQ(first->StartTimeID(), 0);
+    EXPECT_EQ(h.Item(QStringLiteral("EVE%1").arg(first->HistID()))->StationID(), 11);
+
+    qint16 none = 5;
+    HistoricalEvents empty;
+    empty.CreateHistoricalEvents(none, path);
+    EXPECT_EQ(empty.count(), 0);
+
+    // Read twice into the same object: the first row is already held.
+    const ZamError twice = errorOf([&] { h.CreateHistoricalEvents(id, path); });
+    EXPECT_EQ(twice.number(), errDuplicateKey);
+    EXPECT_TRUE(twice.description().startsWith(QStringLiteral("Error in CreateHistoricalEvents: ")));
+    EXPECT_EQ(h.count(), 2);
+
+    QString missing = m_dir.filePath(QStringLiteral("missing.mdb"));
+    HistoricalEvents none2;
+    const ZamError e = errorOf([&] { none2.CreateHistoricalEvents(id, missing); });
+    EXPECT_EQ(e.number(), db::errDatabase);
+    EXPECT_TRUE(e.description().startsWith(QStringLiteral("Error in CreateHistoricalEvents: ")));
+}
+
+} // namespace

@@ -1,0 +1,386 @@
+// Opening the database: the rules that make stored rows fit the model, the ID counters, and what a
+// failure does (the opening goes on, the model is marked as loaded in part and cannot be saved).
+#include "DbTestUtil.h"
+#include "NetworkFixture.h"
+#include "TestEnvironment.h"
+
+#include "zamcore/SystemDbOps.h"
+#include "zamplatform/Clock.h"
+#include "zamplatform/SettingsStore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zam;
+using zamtest::dump;
+using zamtest::errorOf;
+using zamtest::exec;
+
+namespace {
+
+const DateTime kNow = DateTime::fromParts(2024, 3, 7, 14, 5, 9);
+
+class OpenDBTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zamtest::clearSettings();
+        setClock(std::make_shared<FixedClock>(kNow));
+        m_path = m_dir.filePath(QStringLiteral("DareV.mdb"));
+        db::Schema::createEmpty(m_path);
+    }
+    void TearDown() override
+    {
+        setClock(nullptr);
+        zamtest::clearSettings();
+    }
+
+    void addController(qint32 id, qint32 type = eVoskController)
+    {
+        exec(m_path, QStringLiteral("INSERT INTO Controllers (ControllerID, LocalID, LocationID, ControllerName, Type, "
+                                    "SeasonAdjust, NumberOfStations, WaterFlowUnits) VALUES (?, 1, 1, ?, ?, 80, 4, 2)"),
+             {id, QStringLiteral("C%1").arg(id), type});
+    }
+    void addProgram(qint32 id, qint32 controllerID, qint32 localID = 1)
+    {
+        exec(m_path, QStringLiteral("INSERT INTO Programs (ProgramID, LocalID, ControllerID) VALUES (?, ?, ?)"),
+             {id, localID, controllerID});
+    }
+    std::shared_ptr<cController> controller(const cSystem& sys, qint32 id) const
+    {
+        return sys.Controllers()->Item(QStringLiteral("CON%1").arg(id));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+TEST_F(OpenDBTest, MissingOrForeignFile_RaisesAndMarksTheModel)
+{
+    QFile f(m_dir.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Dear diary, today the pump broke.\n");
+    f.close();
+    for (const QString& p : {m_dir.filePath(QStringLiteral("missing.mdb")), f.fileName()}) {
+        cSystem sys;
+        const ZamError e = errorOf([&] { sys.OpenDB(p); });
+        EXPECT_EQ(e.number(), db::errDatabase) << p.toStdString();
+        EXPECT_EQ(e.source(), QStringLiteral("cSystem.OpenDB"));
+        EXPECT_TRUE(sys.LoadedInPart());
+        EXPECT_EQ(sys.Controllers()->count(), 0);
+        // Nothing read, so nothing may be written back over the file.
+        EXPECT_EQ(errorOf([&] { sys.SaveDB(m_path); }).number(), errTableLoad);
+    }
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("missing.mdb"))));
+}
+
+TEST_F(OpenDBTest, EmptySystemsTable_GivesTheDefaultSystem)
+{
+    cSystem sys;
+    EXPECT_TRUE(sys.OpenDB(m_path));
+    EXPECT_FALSE(sys.LoadedInPart());
+    EXPECT_EQ(sys.SystemID(), 1);
+    EXPECT_EQ(sys.SystemName(), QStringLiteral("Zamo Central"));
+    EXPECT_EQ(sys.BaseUnitPort(), 0);
+    EXPECT_EQ(sys.ModemPort(), 0);
+    EXPECT_EQ(sys.SyncPeriod(), 0);
+    EXPECT_EQ(sys.SyncStartTime(), DateTime::fromTimeOfDay(19, 0));
+    EXPECT_EQ(sys.LastSyncDate(), DateTime::fromParts(2024, 3, 7));
+    EXPECT_EQ(sys.LastSyncTime(), DateTime::fromTimeOfDay(14, 5, 9));
+    EXPECT_EQ(sys.SpecialistEmail(), QString());
+    for (int t = Systems_tt; t <= StartTimes_tt; ++t) EXPECT_EQ(sys.NextID(t), 1) << t;
+}
+
+TEST_F(OpenDBTest, TheTemplate_OpensAsANewSystem)
+{
+    const QString t = m_dir.filePath(QStringLiteral("DareVSample.mdb"));
+    db::Schema::createTemplate(t);
+    cSystem sys;
+    sys.OpenDB(t);
+    EXPECT_FALSE(sys.LoadedInPart());
+    EXPECT_EQ(sys.SystemID(), 1);
+    EXPECT_EQ(sys.SystemName(), QStringLiteral("Zamo Central"));
+    EXPECT_EQ(sys.SyncStartTime(), DateTime::fromTimeOfDay(19, 0));
+    EXPECT_EQ(sys.Sites()->count(), 0);
+    EXPECT_EQ(sys.NextID(Systems_tt), 2);
+    EXPECT_EQ(sys.NextID(Sites_tt), 1);
+}
+
+TEST_F(OpenDBTest, WaterValues_MissingUnitSizeReadsAsZero)
+{
+    exec(m_path, QStringLiteral("INSERT INTO SystemValues VALUES ('watercost', '12.5')"));
+    cSystem sys;
+    sys.setWaterCostUnitSize(7);
+    sys.OpenDB(m_path);
+    EXPECT_FLOAT_EQ(sys.WaterCost(), 12.5f);
+    EXPECT_EQ(sys.WaterCostUnitSize(), 0);
+}
+
+TEST_F(OpenDBTest, Sites_ComeInNumberOrder_WithFlowUnitZeroReadAsOne)
+{
+    exec(m_path, QStringLiteral("INSERT INTO Locations (LocationID, LocalID, WaterFlowUnits, PhoneNumber) VALUES "
+                                "(9, 2, 0, '1'), (7, 1, 3, '2'), (4, 1, 1, NULL)"));
+    exec(m_path, QStringLiteral("INSERT INTO NonWaterWindows VALUES (5, 7, 1, ?, ?, 2, 'site')"),
+         {DateTime::fromParts(2024, 1, 1, 22).value(), DateTime::fromParts(2024, 1, 2, 5).value()});
+    cSystem sys;
+    sys.OpenDB(m_path);
+    ASSERT_EQ(sys.Sites()->count(), 3);
+    EXPECT_EQ(sys.Sites()->Item(1)->sitEID(), 4);
+    EXPECT_EQ(sys.Sites()->Item(2)->sitEID(), 7);
+    EXPECT_EQ(sys.Sites()->Item(3)->sitEID(), 9);
+    EXPECT_EQ(sys.Sites()->Item(3)->WaterFlowUnits(), 1);
+    EXPECT_EQ(sys.Sites()->Item(2)->WaterFlowUnits(), 3);
+    // A Null no longer stops the table: it reads as an empty text.
+    EXPECT_EQ(sys.Sites()->Item(1)->PhoneNumber(), QString());
+    EXPECT_FALSE(sys.LoadedInPart());
+    ASSERT_EQ(sys.Sites()->Item(2)->NonWaterBlocks()->count(), 1);
+    EXPECT_EQ(sys.Sites()->Item(2)->NonWaterBlocks()->Item(1)->StartTime(), DateTime::fromParts(2024, 1, 1, 22));
+    EXPECT_EQ(sys.Sites()->Item(1)->NonWaterBlocks()->count(), 0);
+}
+
+TEST_F(OpenDBTest, Counters_AreTheHighestStoredIDPlusOne)
+{
+    const struct {
+        const char* table;
+        const char* column;
+        int counter;
+    } tables[] = {{"Systems", "SystemID", Systems_tt},       {"Controllers", "ControllerID", Controllers_tt},
+                  {"Locations", "LocationID", Sites_tt},     {"OffDates", "OffDateID", OffDates_tt},
+                  {"Notes", "NoteID", Notes_tt},             {"Events", "EventID", Events_tt},
+                  {"Alarms", "AlarmID", Alarm_tt},           {"NonWaterWindows", "NonWWID", WaterWindow_tt},
+                  {"Programs", "ProgramID", Programs_tt},    {"Stations", "StationID", Stations_tt},
+                  {"RunTimes", "RunTimeID", RunTimes_tt},    {"StartTimes", "StartTimeID", StartTimes_tt}};
+    for (const auto& t : tables)
+        for (int id : {3, 17, 5})
+            exec(m_path, QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(QString::fromLatin1(t.table), QString::fromLatin1(t.column)),
+                 {id});
+    cSystem sys;
+    sys.OpenDB(m_path);
+    for (const auto& t : tables) EXPECT_EQ(sys.NextID(t.counter), 18) << t.table;
+}
+
+TEST_F(OpenDBTest, Controllers_FitTheModel)
+{
+    addController(1, eDaxController);
+    addController(2, eVoskController);
+    exec(m_path, QStringLiteral("UPDATE Controllers SET WaterFlowUnits = 0, UpdateDate = ?, UpdateTime = NULL, "
+                                "DamagedDate = 1, DamagedTime = 1, OffDate = 1, Description = 1 WHERE ControllerID = 2"),
+         {DateTime::fromParts(2024, 3, 5).value()});
+    cSystem sys;
+    sys.OpenDB(m_path);
+    ASSERT_EQ(sys.Controllers()->count(), 2);
+    EXPECT_EQ(controller(sys, 1)->SeasonAdjust(), 100); // this model's season adjust is fixed
+    EXPECT_EQ(controller(sys, 2)->SeasonAdjust(), 80);
+    EXPECT_EQ(controller(sys, 1)->WaterFlowUnits(), 2);
+    EXPECT_EQ(controller(sys, 2)->WaterFlowUnits(), 1);
+    const auto c = controller(sys, 2);
+    EXPECT_EQ(c->UpdateDate(), QStringLiteral("3/5/2024"));
+    EXPECT_EQ(c->UpdateTime(), QString());
+    EXPECT_EQ(c->DamagedDate(), QString());
+    EXPECT_EQ(c->DamagedTime(), QString());
+    EXPECT_EQ(c->OffDate(), QString());
+    EXPECT_EQ(c->Desciption(), QString());
+    // A row of Nulls reads as empty texts and zeros rather than failing the table.
+    EXPECT_EQ(controller(sys, 1)->ControllerName(), QStringLiteral("C1"));
+    EXPECT_EQ(controller(sys, 1)->ValveDelay(), 0);
+    EXPECT_FALSE(sys.LoadedInPart());
+}
+
+// The flow unit of a station follows the flow-unit setting; a setting that is missing or not a
+// number is taken as 0 (gallons).
+TEST_F(OpenDBTest, StationFlowUnits_FollowTheSetting)
+{
+    addController(1);
+    const QVariant stored[] = {0, 1, 2, QVariant(QMetaType::fromType<qlonglong>())};
+    for (int i = 0; i < 4; ++i)
+        exec(m_path, QStringLiteral("INSERT INTO Stations (StationID, LocalID, ControllerID, WaterFlowUnits) VALUES (?, ?, 1, ?)"),
+             {i + 1, i + 1, stored[i]});
+    const struct {
+        const char* setting; // nullptr: no value at all
+        QList<qint32> expected;
+    } cases[] = {
+        {"0", {1, 1, 2, 1}}, {"1", {1, 1, 1, 1}}, {"2", {0, 0, 0, 1}}, {"7", {0, 0, 0, 0}},
+        {nullptr, {1, 1, 2, 1}}, {"lots", {1, 1, 2, 1}},
+    };
+    for (const auto& k : cases) {
+        zamtest::clearSettings();
+        if (k.setting) settingsStore()->writeString(SettingsStore::kSettingsKey, QStringLiteral("WaterFlowSetting"),
+                                                    QString::fromLatin1(k.setting));
+        cSystem sys;
+        sys.OpenDB(m_path);
+        ASSERT_EQ(sys.Controllers()->count(), 1) << (k.setting ? k.setting : "none");
+        QList<qint32> got;
+        for (const auto& st : *controller(sys, 1)->Stations()) got << st->WaterFlowUnits();
+        EXPECT_EQ(got, k.expected) << (k.setting ? k.setting : "none");
+    }
+}
+
+TEST_F(OpenDBTest, RunTimes_AreNumberedInTheOrderOfTheirStoredNumbers)
+{
+    addController(1);
+    addProgram(10, 1);
+    exec(m_path, QStringLiteral("INSERT INTO RunTimes (RunTimeID, LocalID, ProgramID, RunTime) VALUES "
+                                "(21, 3, 10, 30), (22, 1, 10, 10), (23, 7, 10, 70)"));
+    cSystem sys;
+    sys.OpenDB(m_path);
+    const auto rts = controller(sys, 1)->Programs()->Item(1)->RunTimes();
+    ASSERT_EQ(rts->count(), 3);
+    EXPECT_EQ(rts->Item(1)->RunTimeID(), 22);
+    EXPECT_EQ(rts->Item(2)->RunTimeID(), 21);
+    EXPECT_EQ(rts->Item(3)->RunTimeID(), 23);
+    for (qint32 i = 1; i <= 3; ++i) EXPECT_EQ(rts->Item(i)->LocalID(), i);
+}
+
+TEST_F(OpenDBTest, StartTimes_AreSortedWithTheEmptySlotsLast)
+{
+    addController(1);
+    addProgram(10, 1);
+    addProgram(20, 1, 2);
+    exec(m_path, QStringLiteral("INSERT INTO StartTimes (StartTimeID, LocalID, ProgramID, StartTime, ModifiedFlag) VALUES "
+                                "(11, 1, 10, 'OFF', -1), (12, 2, 10, '6:00 PM', 0), (13, 3, 10, '5:30 AM', 0), "
+                                "(14, 4, 10, 'OFF', 0), (31, 1, 20, NULL, 0), (32, 2, 20, 'OFF', 0)"));
+    cSystem sys;
+    sys.OpenDB(m_path);
+    const auto sts = controller(sys, 1)->Programs()->Item(1)->StartTimes();
+    ASSERT_EQ(sts->count(), 4);
+    const struct {
+        qint32 id;
+        QString text;
+        bool modified;
+    } expected[] = {{11, zamfixture::startText(5, 30), true},
+                    {12, zamfixture::startText(18, 0), false},
+                    {13, QStringLiteral("OFF"), false},
+                    {14, QStringLiteral("OFF"), false}};
+    for (qint32 j = 1; j <= 4; ++j) {
+        const auto st = sts->Item(j);
+        EXPECT_EQ(st->StartTimeID(), expected[j - 1].id);
+        EXPECT_EQ(st->LocalID(), j);
+        EXPECT_EQ(st->StartTime(), expected[j - 1].text);
+        EXPECT_EQ(st->ModifiedFlag(), expected[j - 1].modified);
+    }
+    const auto offs = controller(sys, 1)->Programs()->Item(2)->StartTimes();
+    ASSERT_EQ(offs->count(), 2);
+    EXPECT_EQ(offs->Item(1)->StartTime(), QStringLiteral("OFF"));
+    EXPECT_EQ(offs->Item(2)->StartTime(), QStringLiteral("OFF"));
+}
+
+TEST_F(OpenDBTest, AlarmsEventsAndHighIDs_Load)
+{
+    const qint32 bigID = 40000; // beyond 16 bits
+    addController(bigID);
+    addProgram(70000, bigID);
+    exec(m_path, QStringLiteral("INSERT INTO Alarms (AlarmID, LocalID, ControllerID, Type, Date, StartTime, Duration, "
+                                "CompleteFlag, NotReadFlag) VALUES (1, 1, ?, 4, '3/4/2005', '3/4/2005 6:10:00 AM', 15, -1, 0)"),
+         {bigID});
+    // An older file's predicted events belong to the program whose ID their ProgramLocalID holds.
+    exec(m_path, QStringLiteral("INSERT INTO Events (EventID, LocalID, StartTimeID, StationID, ProgramLocalID, EventDate, "
+                                "StartTime, Duration, WaterFlowFactor) VALUES (3, 1, 2, 5, 70000, ?, ?, 600, 12)"),
+         {DateTime::fromParts(2005, 3, 4).value(), DateTime::fromParts(2005, 3, 4, 6).value()});
+    cSystem sys;
+    sys.OpenDB(m_path);
+    EXPECT_FALSE(sys.LoadedInPart());
+    const auto c = controller(sys, bigID);
+    ASSERT_EQ(c->Alarms()->count(), 1);
+    EXPECT_EQ(c->Alarms()->Item(1)->AlarmDate(), QStringLiteral("3/4/2005"));
+    EXPECT_EQ(c->Alarms()->Item(1)->StartTime(), QStringLiteral("3/4/2005 6:10:00 AM"));
+    EXPECT_TRUE(c->Alarms()->Item(1)->CompleteFlag());
+    const auto p = c->Programs()->Item(1);
+    EXPECT_EQ(p->ProgramID(), 70000);
+    ASSERT_EQ(p->Events_prg()->count(), 1);
+    EXPECT_EQ(p->Events_prg()->Item(1)->StartTime(), DateTime::fromParts(2005, 3, 4, 6));
+    EXPECT_EQ(p->Events_prg()->Item(1)->Duration(), 600);
+}
+
+// Stamps the program wrote as text (statements of its own) read like typed values.
+TEST_F(OpenDBTest, DatesWrittenAsTextByAStatement_AreRead)
+{
+    addController(1);
+    exec(m_path, QStringLiteral("INSERT INTO Systems (SystemID, SystemName) VALUES (1, 'S')"));
+    SystemDbOps ops;
+    ops.Initialize(m_path);
+    ASSERT_TRUE(ops.SQLAction(QStringLiteral("update Systems set lastsyncdate = '3/6/2024'")));
+    ASSERT_TRUE(ops.SQLAction(QStringLiteral("update controllers set updatedate = '3/5/2024 6:10:00 AM' where controllerid = 1")));
+    cSystem sys;
+    sys.OpenDB(m_path);
+    EXPECT_FALSE(sys.LoadedInPart());
+    EXPECT_EQ(sys.LastSyncDate(), DateTime::fromParts(2024, 3, 6));
+    EXPECT_EQ(controller(sys, 1)->UpdateDate(), QStringLiteral("3/5/2024 6:10:00 AM"));
+}
+
+// A value that cannot be read stops its table at that row; the opening goes on with the other
+// tables, and the model, marked as loaded in part, refuses to be saved over the file.
+TEST_F(OpenDBTest, TableThatFailsPartWay_MarksTheModelAndTheSaveIsRefused)
+{
+    for (qint32 id : {1, 2, 3}) addController(id);
+    exec(m_path, QStringLiteral("INSERT INTO Stations (StationID, LocalID, ControllerID, CycleTime) VALUES "
+                                "(1, 1, 1, 5), (2, 1, 2, 'ten'), (3, 1, 3, 5)"));
+    exec(m_path, QStringLiteral("INSERT INTO Notes (NoteID, Date, Message) VALUES (1, 45000, 'kept')"));
+    exec(m_path, QStringLiteral("INSERT INTO Locations (LocationID, LocalID) VALUES (1, 1)"));
+    const QStringList before = dump(m_path);
+
+    cSystem sys;
+    EXPECT_TRUE(sys.OpenDB(m_path));
+    EXPECT_TRUE(sys.LoadedInPart());
+    ASSERT_EQ(sys.Controllers()->count(), 1); // those before the failing one
+    EXPECT_EQ(sys.Controllers()->Item(1)->ControllerID(), 1);
+    EXPECT_EQ(sys.Sites()->count(), 1);
+    EXPECT_EQ(sys.Notes()->count(), 1);
+    EXPECT_EQ(sys.NextID(Controllers_tt), 4);
+
+    const ZamError e = errorOf([&] { sys.SaveDB(m_path); });
+    EXPECT_EQ(e.number(), errTableLoad);
+    EXPECT_EQ(e.source(), QStringLiteral("cSystem.SaveDB"));
+    EXPECT_TRUE(e.description().contains(QStringLiteral("only in part")));
+    EXPECT_EQ(dump(m_path), before);
+
+    // Mended and opened again, the model is whole and saves.
+    exec(m_path, QStringLiteral("UPDATE Stations SET CycleTime = 10 WHERE StationID = 2"));
+    EXPECT_TRUE(sys.OpenDB(m_path));
+    EXPECT_FALSE(sys.LoadedInPart());
+    EXPECT_EQ(sys.Controllers()->count(), 3);
+    EXPECT_TRUE(sys.SaveDB(m_path));
+}
+
+TEST_F(OpenDBTest, MissingTables_EndOrMarkTheOpening)
+{
+    // A table of a step: that step fails, the others load.
+    exec(m_path, QStringLiteral("INSERT INTO Locations (LocationID, LocalID) VALUES (1, 1)"));
+    exec(m_path, QStringLiteral("DROP TABLE Notes"));
+    {
+        cSystem sys;
+        const ZamError e = errorOf([&] { sys.OpenDB(m_path); });
+        // The notes' counter query needs the table too: the opening ends there, after every load.
+        EXPECT_EQ(e.number(), db::errDatabase);
+        EXPECT_TRUE(sys.LoadedInPart());
+        EXPECT_EQ(sys.Sites()->count(), 1);
+    }
+    // The run-time table is needed before the controllers: the opening ends before them.
+    db::Schema::createEmpty(m_dir.filePath(QStringLiteral("b.mdb")));
+    const QString b = m_dir.filePath(QStringLiteral("b.mdb"));
+    exec(b, QStringLiteral("INSERT INTO Controllers (ControllerID, LocalID) VALUES (1, 1)"));
+    exec(b, QStringLiteral("DROP TABLE RunTimes"));
+    cSystem sys;
+    const ZamError e = errorOf([&] { sys.OpenDB(b); });
+    EXPECT_EQ(e.number(), db::errDatabase);
+    EXPECT_TRUE(e.description().contains(QStringLiteral("RunTimes")));
+    EXPECT_EQ(sys.Controllers()->count(), 0);
+    EXPECT_TRUE(sys.LoadedInPart());
+}
+
+TEST_F(OpenDBTest, SecondOpening_ReplacesTheSystemsWindows)
+{
+    exec(m_path, QStringLiteral("INSERT INTO Systems (SystemID, SystemName) VALUES (1, 'S')"));
+    exec(m_path, QStringLiteral("INSERT INTO NonWaterWindows VALUES (5, 1, 0, 45000.5, 45000.75, 0, 'sys')"));
+    cSystem sys;
+    sys.OpenDB(m_path);
+    const auto blocks = sys.NonWaterBlocks();
+    ASSERT_EQ(blocks->count(), 1);
+    exec(m_path, QStringLiteral("INSERT INTO NonWaterWindows VALUES (6, 1, 0, 45001.5, 45001.75, 0, 'sys 2')"));
+    sys.OpenDB(m_path);
+    EXPECT_FALSE(sys.LoadedInPart());
+    EXPECT_EQ(sys.NonWaterBlocks(), blocks); // the same collection, filled afresh
+    EXPECT_EQ(blocks->count(), 2);
+}
+
+} // namespace
