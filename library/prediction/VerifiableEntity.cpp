@@ -24,6 +24,8 @@ QVariant VerifiableEntity::ClearViolationData()
     m_records[0].entityID = 0;
     m_violationCount = 0;
     m_simFlow = 0;
+    m_rowsText.clear();
+    m_rowsTextCount = 0;
     return {};
 }
 
@@ -51,7 +53,9 @@ QVariant VerifiableEntity::AddViolation(const QString& EntityType, qint32 entity
 
 QString VerifiableEntity::Violations()
 {
-    m_storedList = ViolationList::toXml(ViolationListRows());
+    QString rowsXml;
+    appendViolationRowsXml(rowsXml, ViolationList::startTextFormatKey());
+    m_storedList = ViolationList::wrapRows(rowsXml);
     return m_storedList;
 }
 
@@ -101,6 +105,34 @@ void VerifiableEntity::appendViolationListRows(ViolationRows& rows) const
         rows.push_back(ViolationRow{r.EntityType, r.entityID, name, ViolationList::startText(r.ViolationStart),
                                     r.ViolationEnd, r.ViolationType, r.ViolationLevel});
     }
+}
+
+void VerifiableEntity::appendViolationRowsXml(QString& out, const QString& formatKey) const
+{
+    out += violationRowsXml(formatKey);
+}
+
+const QString& VerifiableEntity::violationRowsXml(const QString& formatKey) const
+{
+    if (m_violationCount == 0) {
+        m_rowsText.clear();
+        m_rowsTextCount = 0;
+        return m_rowsText;
+    }
+    const QString name = ViolationEntityName();
+    if (m_rowsTextCount > m_violationCount || name != m_rowsTextName || formatKey != m_rowsTextFormat) {
+        m_rowsText.clear();
+        m_rowsTextCount = 0;
+        m_rowsTextName = name;
+        m_rowsTextFormat = formatKey;
+    }
+    for (; m_rowsTextCount < m_violationCount; ++m_rowsTextCount) {
+        const ViolationRecord& r = m_records[static_cast<size_t>(m_rowsTextCount)];
+        ViolationList::appendRowXml(m_rowsText, ViolationRow{r.EntityType, r.entityID, name,
+                                                             ViolationList::startText(r.ViolationStart), r.ViolationEnd,
+                                                             r.ViolationType, r.ViolationLevel});
+    }
+    return m_rowsText;
 }
 
 QString VerifiableEntity::entityNameText(qint64 localID, const QString& name)

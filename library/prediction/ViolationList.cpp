@@ -4,7 +4,6 @@
 #include "zamplatform/ZamError.h"
 
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 namespace zam {
 
@@ -64,33 +63,63 @@ bool dateFromXml(const QString& text, DateTime& out)
     return true;
 }
 
-void writeField(QXmlStreamWriter& w, const FieldDef& f, int number)
+// The schema section: the seven fields with their types. Text fields are BSTRs of defined size 0,
+// the ID a 64-bit integer, the end a date; the start is deliberately a text field.
+const QString& headerText()
 {
-    w.writeStartElement(kNsSchema, QStringLiteral("AttributeType"));
-    w.writeAttribute(QStringLiteral("name"), QLatin1String(f.name));
-    w.writeAttribute(kNsRowset, QStringLiteral("number"), QString::number(number));
-    w.writeAttribute(kNsRowset, QStringLiteral("write"), QStringLiteral("true"));
-    w.writeEmptyElement(kNsSchema, QStringLiteral("datatype"));
-    switch (f.kind) {
-    case FieldKind::Text:
-        w.writeAttribute(kNsDataType, QStringLiteral("type"), QStringLiteral("string"));
-        w.writeAttribute(kNsRowset, QStringLiteral("dbtype"), QStringLiteral("bstr"));
-        w.writeAttribute(kNsDataType, QStringLiteral("maxLength"), QStringLiteral("0"));
-        break;
-    case FieldKind::BigInt:
-        w.writeAttribute(kNsDataType, QStringLiteral("type"), QStringLiteral("i8"));
-        w.writeAttribute(kNsDataType, QStringLiteral("maxLength"), QStringLiteral("8"));
-        w.writeAttribute(kNsRowset, QStringLiteral("precision"), QStringLiteral("19"));
-        w.writeAttribute(kNsRowset, QStringLiteral("fixedlength"), QStringLiteral("true"));
-        break;
-    case FieldKind::Date:
-        w.writeAttribute(kNsDataType, QStringLiteral("type"), QStringLiteral("dateTime"));
-        w.writeAttribute(kNsRowset, QStringLiteral("dbtype"), QStringLiteral("variantdate"));
-        w.writeAttribute(kNsDataType, QStringLiteral("maxLength"), QStringLiteral("16"));
-        w.writeAttribute(kNsRowset, QStringLiteral("fixedlength"), QStringLiteral("true"));
-        break;
+    static const QString text = [] {
+        QString t = QStringLiteral("<xml xmlns:s=\"") + kNsSchema + QStringLiteral("\" xmlns:dt=\"") + kNsDataType +
+                    QStringLiteral("\" xmlns:rs=\"") + kNsRowset + QStringLiteral("\" xmlns:z=\"") + kNsRow +
+                    QStringLiteral("\">\n"
+                                   "\t<s:Schema id=\"RowsetSchema\">\n"
+                                   "\t\t<s:ElementType name=\"row\" content=\"eltOnly\" rs:updatable=\"true\">\n");
+        for (int i = 0; i < 7; ++i) {
+            t += QStringLiteral("\t\t\t<s:AttributeType name=\"%1\" rs:number=\"%2\" rs:write=\"true\">\n")
+                     .arg(QLatin1String(kFields[i].name))
+                     .arg(i + 1);
+            switch (kFields[i].kind) {
+            case FieldKind::Text:
+                t += QStringLiteral("\t\t\t\t<s:datatype dt:type=\"string\" rs:dbtype=\"bstr\" dt:maxLength=\"0\"/>\n");
+                break;
+            case FieldKind::BigInt:
+                t += QStringLiteral("\t\t\t\t<s:datatype dt:type=\"i8\" dt:maxLength=\"8\" rs:precision=\"19\" "
+                                    "rs:fixedlength=\"true\"/>\n");
+                break;
+            case FieldKind::Date:
+                t += QStringLiteral("\t\t\t\t<s:datatype dt:type=\"dateTime\" rs:dbtype=\"variantdate\" "
+                                    "dt:maxLength=\"16\" rs:fixedlength=\"true\"/>\n");
+                break;
+            }
+            t += QStringLiteral("\t\t\t</s:AttributeType>\n");
+        }
+        t += QStringLiteral("\t\t\t<s:extends type=\"rs:rowbase\"/>\n"
+                            "\t\t</s:ElementType>\n"
+                            "\t</s:Schema>\n"
+                            "\t<rs:data>\n");
+        return t;
+    }();
+    return text;
+}
+
+const QString kFooter = QStringLiteral("\t</rs:data>\n</xml>\n");
+
+// An attribute value as XML text. Tabs and line breaks become character references so that they
+// come back as they were; the other control characters have no place in XML text and are left out.
+void appendEscaped(QString& out, const QString& value)
+{
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case '\t': out += QLatin1String("&#9;"); break;
+        case '\n': out += QLatin1String("&#10;"); break;
+        case '\r': out += QLatin1String("&#13;"); break;
+        default:
+            if (c.unicode() >= 0x20 && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF) out += c;
+        }
     }
-    w.writeEndElement();
 }
 
 QString fieldText(const ViolationRow& r, int index)
@@ -134,41 +163,52 @@ namespace ViolationList {
 
 QString startText(DateTime t) { return Regional::toText(t); }
 
+QString startTextFormatKey()
+{
+    const QLocale loc = Regional::locale();
+    return loc.name() + QLatin1Char('|') + Regional::shortDatePattern() + QLatin1Char('|') + Regional::longTimePattern();
+}
+
+void appendRowXml(QString& out, const ViolationRow& row)
+{
+    out += QLatin1String("\t\t<z:row");
+    for (int i = 0; i < 7; ++i) {
+        out += QLatin1Char(' ');
+        out += QLatin1String(kFields[i].name);
+        out += QLatin1String("=\"");
+        appendEscaped(out, fieldText(row, i));
+        out += QLatin1Char('"');
+    }
+    out += QLatin1String("/>\n");
+}
+
+QString wrapRows(const QString& rowsXml)
+{
+    const QString& header = headerText();
+    QString text;
+    text.reserve(header.size() + rowsXml.size() + kFooter.size());
+    text += header;
+    text += rowsXml;
+    text += kFooter;
+    return text;
+}
+
+QString wrapRows(const std::vector<QString>& pieces, qsizetype length)
+{
+    const QString& header = headerText();
+    QString text;
+    text.reserve(header.size() + length + kFooter.size());
+    text += header;
+    for (const QString& piece : pieces) text += piece;
+    text += kFooter;
+    return text;
+}
+
 QString toXml(const ViolationRows& rows)
 {
-    QString text;
-    QXmlStreamWriter w(&text);
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(-1); // tabs
-    w.writeNamespace(kNsSchema, QStringLiteral("s"));
-    w.writeNamespace(kNsDataType, QStringLiteral("dt"));
-    w.writeNamespace(kNsRowset, QStringLiteral("rs"));
-    w.writeNamespace(kNsRow, QStringLiteral("z"));
-    w.writeStartElement(QStringLiteral("xml"));
-
-    w.writeStartElement(kNsSchema, QStringLiteral("Schema"));
-    w.writeAttribute(QStringLiteral("id"), QStringLiteral("RowsetSchema"));
-    w.writeStartElement(kNsSchema, QStringLiteral("ElementType"));
-    w.writeAttribute(QStringLiteral("name"), QStringLiteral("row"));
-    w.writeAttribute(QStringLiteral("content"), QStringLiteral("eltOnly"));
-    w.writeAttribute(kNsRowset, QStringLiteral("updatable"), QStringLiteral("true"));
-    for (int i = 0; i < 7; ++i) writeField(w, kFields[i], i + 1);
-    w.writeEmptyElement(kNsSchema, QStringLiteral("extends"));
-    w.writeAttribute(QStringLiteral("type"), QStringLiteral("rs:rowbase"));
-    w.writeEndElement(); // ElementType
-    w.writeEndElement(); // Schema
-
-    w.writeStartElement(kNsRowset, QStringLiteral("data"));
-    for (const ViolationRow& r : rows) {
-        w.writeEmptyElement(kNsRow, QStringLiteral("row"));
-        for (int i = 0; i < 7; ++i) w.writeAttribute(QLatin1String(kFields[i].name), fieldText(r, i));
-    }
-    w.writeEndElement(); // data
-    w.writeEndElement(); // xml
-    // The writer starts the document with a line break of its own; the list starts with its root.
-    while (text.startsWith(QLatin1Char('\n'))) text.remove(0, 1);
-    text += QLatin1Char('\n');
-    return text;
+    QString body;
+    for (const ViolationRow& r : rows) appendRowXml(body, r);
+    return wrapRows(body);
 }
 
 QString emptyXml() { return toXml({}); }

@@ -17,7 +17,9 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <unordered_map>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace zam {
@@ -34,6 +36,9 @@ constexpr int kLevelSystem = 0, kLevelSite = 1, kLevelController = 2;
 constexpr int kKindFlow = 0, kKindWindow = 1;
 // The system's mark always carries this ID, whatever the system's database ID.
 constexpr qint32 kSystemMarkID = 1;
+
+// The event trace is written in pieces of this many bytes.
+constexpr qsizetype kAnalysisChunk = 1 << 16;
 
 // Division rounding up, for negative numerators too.
 qint64 ceilDiv(qint64 a, qint64 b)
@@ -56,6 +61,12 @@ struct cVerFunctions::ControllerSlot {
     bool checked = false;   // has a model: the checks look at it
     bool listedRunning = false;
     qint64 touchedMinute = -1;
+    QByteArray traceName; // the controller's name as the event trace writes it
+    // The windows that apply to the controller (indexes into Run::windows), in the order they are
+    // scanned: the system's, its site's, its own; made when it is first asked about.
+    bool windowsKnown = false;
+    std::vector<qint32> windows;
+    size_t systemWindowCount = 0;
 };
 
 // Everything one call works with; nothing of it outlives the call.
@@ -67,19 +78,22 @@ struct cVerFunctions::Run {
     DateTime start;
     qint64 startSecond = 0;
     qint64 endSecond = 0;
+    double windowEndValue = 0;
     qint64 minutes = 0;
 
     std::vector<ControllerSlot> controllerSlots;
     std::vector<std::shared_ptr<cSite>> siteSlots; // in the Sites collection's order
     std::vector<qint64> siteTouchedMinute;
 
-    // The simulated events and, beside each, its controller and site slots, its whole flow and the
-    // minutes (from the window start) at which it starts and ends.
+    // The predicted events held by the programs, and those of them outside the window.
+    qint64 heldCount = 0;
+    qint32 invalidCount = 0;
+
+    // The events that run in the window, in list order (controllers, programs, events; those
+    // outside it are only counted) and, beside each, its controller's slot and its whole flow.
     std::vector<SimulatedEvent> events;
     std::vector<qint32> eventController;
     std::vector<qint32> eventFlow;
-    std::vector<qint64> startMinute;
-    std::vector<qint64> endMinute;
 
     // State changes in time order: (minute, position), a position appearing at most once a minute.
     std::vector<std::pair<qint64, qint32>> changes;
@@ -89,9 +103,20 @@ struct cVerFunctions::Run {
     std::vector<qint32> touchedSites;
     std::vector<qint32> runningControllers;
 
-    // The time-of-day text of the minute being traced, made once per minute.
+    // The non-water windows asked about so far, each with whether it is in force as last asked at
+    // a minute: the same system or site window is asked about for many controllers in one minute.
+    struct WindowAnswer {
+        const NonWaterWindow* window = nullptr;
+        qint64 minute = -1;
+        bool active = false;
+    };
+    std::vector<WindowAnswer> windows;
+    std::unordered_map<const NonWaterWindow*, qint32> windowIndex;
+    std::shared_ptr<NonWaterWindows> systemWindows;
+
+    // The date-and-time text of the minute being traced, made once per minute.
     qint64 tracedMinute = std::numeric_limits<qint64>::min();
-    QString tracedMinuteText;
+    QByteArray tracedMinuteText;
 
     QElapsedTimer clock;
     qint64 lapStart = 0;
@@ -139,10 +164,12 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
     run.sites = ptrSystem->Sites();
     run.controllers = ptrSystem->Controllers();
     run.manager = oVerifyMgr;
+    run.systemWindows = ptrSystem->NonWaterBlocks();
     run.start = dtStartDate;
     run.startSecond = dtStartDate.linearSeconds();
     run.minutes = qint64(iHours) * 60;
     run.endSecond = run.startSecond + run.minutes * 60;
+    run.windowEndValue = DateTime::fromLinearSeconds(run.endSecond).value();
 
     PredictEvents(run);
     WriteBenchmarkLog(QStringLiteral("Verify Predicted Starts: ") + QString::number(run.lap()));
@@ -151,7 +178,7 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
     WriteBenchmarkLog(QStringLiteral("Verify Build Simulated Event Array: ") + QString::number(run.lap()));
 
     const qint32 invalid = InvalidateEvents(run);
-    if (!run.events.empty() && invalid == static_cast<qint32>(run.events.size())) return vrAllOutsideWindow;
+    if (run.heldCount > 0 && invalid == run.heldCount) return vrAllOutsideWindow;
     WriteBenchmarkLog(QStringLiteral("Verify Invalidate Events: ") + QString::number(run.lap()));
 
     if (vParam & vfPredictionOnly) {
@@ -189,10 +216,11 @@ void cVerFunctions::BuildSimulatedEventArray(Run& run)
     }
     run.siteTouchedMinute.assign(run.siteSlots.size(), -1);
 
-    const qint32 total = run.controllers->TotalEventCount();
-    run.events.reserve(static_cast<size_t>(std::max(total, 0)));
     run.controllerSlots.reserve(static_cast<size_t>(run.controllers->count()));
-
+    run.events.clear();
+    run.changes.clear();
+    run.heldCount = 0;
+    run.invalidCount = 0;
     for (const auto& controller : *run.controllers) {
         ControllerSlot slot;
         slot.controller = controller;
@@ -201,66 +229,75 @@ void cVerFunctions::BuildSimulatedEventArray(Run& run)
         slot.checked = controller->ControllerType() != eNoController;
         const qint32 slotIndex = static_cast<qint32>(run.controllerSlots.size());
         run.controllerSlots.push_back(std::move(slot));
-
         for (const auto& program : *controller->Programs()) {
             const auto& events = program->Events_prg();
             if (!events) continue;
-            for (const auto& e : *events) {
-                SimulatedEvent s;
-                s.EventID = e->EventID();
-                s.LocalID = e->LocalID();
-                s.StationID = e->StationID();
-                s.ControllerID = controller->ControllerID();
-                s.LocationID = controller->LocationID();
-                s.ProgramLocalID = e->ProgramLocalID();
-                s.EventDate = e->EventDate();
-                s.StartTime = e->StartTime();
-                s.DurationMinutes = toInt32(roundHalfEven(e->Duration() / 60.0), QStringLiteral("cVerFunctions.Verify"));
-                s.Flow = static_cast<float>(e->WaterFlowFactor());
-                run.events.push_back(s);
-                run.eventController.push_back(slotIndex);
-                run.eventFlow.push_back(toInt32(roundHalfEven(s.Flow), QStringLiteral("cVerFunctions.Verify")));
-            }
+            for (const auto& e : *events) AddSimulatedEvent(run, *e, slotIndex);
         }
     }
 }
 
+void cVerFunctions::AddSimulatedEvent(Run& run, const cEvent& e, qint32 slotIndex)
+{
+    ++run.heldCount;
+    // Most events a verification of several days holds belong to earlier days: events that end
+    // well before the window, or start well after it, are told apart on the raw date values first
+    // (two minutes of margin; the values are linear from the epoch on).
+    const double v = e.StartTime().value();
+    const double windowStart = run.start.value();
+    constexpr double kMargin = 120.0 / 86400.0;
+    if (v >= 0 && windowStart >= 0 &&
+        (v > run.windowEndValue + kMargin || v + (std::max<qint32>(e.Duration(), 0) + 120) / 86400.0 < windowStart)) {
+        ++run.invalidCount;
+        return;
+    }
+
+    const QString source = QStringLiteral("cVerFunctions.Verify");
+    const qint64 startSecond = e.StartTime().linearSeconds();
+    const qint64 s = startSecond - run.startSecond;
+    const qint32 minutes = toInt32(roundHalfEven(e.Duration() / 60.0), source);
+    // An event starts at the first simulated minute at or after its start, and ends at the first
+    // minute at or after its start plus its minutes, but never in the minute it started.
+    const qint64 first = ceilDiv(s, 60);
+    const qint64 last = std::max(first + 1, ceilDiv(s + qint64(minutes) * 60, 60));
+    qint64 startsAt = -1;
+    if (s >= 0 && startSecond <= run.endSecond) {
+        startsAt = first;
+    } else if (s < 0 && last > 0) {
+        // Began before the window and still runs at its start: it runs from the first minute.
+        startsAt = 0;
+    }
+    if (startsAt < 0) {
+        ++run.invalidCount;
+        return;
+    }
+    const ControllerSlot& slot = run.controllerSlots[static_cast<size_t>(slotIndex)];
+    SimulatedEvent r;
+    r.EventID = e.EventID();
+    r.LocalID = e.LocalID();
+    r.StationID = e.StationID();
+    r.ControllerID = slot.controller->ControllerID();
+    r.LocationID = slot.controller->LocationID();
+    r.ProgramLocalID = e.ProgramLocalID();
+    r.EventDate = e.EventDate();
+    r.StartTime = e.StartTime();
+    r.DurationMinutes = minutes;
+    r.Flow = static_cast<float>(e.WaterFlowFactor());
+    r.State = Pending;
+    const qint32 position = static_cast<qint32>(run.events.size());
+    run.events.push_back(r);
+    run.eventController.push_back(slotIndex);
+    run.eventFlow.push_back(toInt32(roundHalfEven(r.Flow), source));
+    if (startsAt < run.minutes) run.changes.emplace_back(startsAt, position);
+    if (last < run.minutes) run.changes.emplace_back(last, position);
+}
+
 qint32 cVerFunctions::InvalidateEvents(Run& run)
 {
-    const size_t n = run.events.size();
-    run.startMinute.assign(n, 0);
-    run.endMinute.assign(n, 0);
-    run.changes.clear();
-    run.changes.reserve(2 * n);
-    qint32 invalid = 0;
-    for (size_t i = 0; i < n; ++i) {
-        SimulatedEvent& e = run.events[i];
-        const qint64 s = e.StartTime.linearSeconds() - run.startSecond;
-        // An event starts at the first simulated minute at or after its start, and ends at the first
-        // minute at or after its start plus its minutes, but never in the minute it started.
-        const qint64 first = ceilDiv(s, 60);
-        const qint64 last = std::max(first + 1, ceilDiv(s + qint64(e.DurationMinutes) * 60, 60));
-        qint64 startsAt = -1;
-        if (s >= 0 && e.StartTime.linearSeconds() <= run.endSecond) {
-            startsAt = first;
-        } else if (s < 0 && last > 0) {
-            // Began before the window and still runs at its start: it runs from the first minute.
-            startsAt = 0;
-        }
-        if (startsAt < 0) {
-            e.State = Invalid;
-            ++invalid;
-            continue;
-        }
-        e.State = Pending;
-        run.startMinute[i] = startsAt;
-        run.endMinute[i] = last;
-        if (startsAt < run.minutes) run.changes.emplace_back(startsAt, static_cast<qint32>(i));
-        if (last < run.minutes) run.changes.emplace_back(last, static_cast<qint32>(i));
-    }
+    // Each event was marked as the list was built; what is left is to order the state changes.
     std::sort(run.changes.begin(), run.changes.end());
     run.nextChange = 0;
-    return invalid;
+    return run.invalidCount;
 }
 
 void cVerFunctions::SimulateEvents(Run& run)
@@ -287,7 +324,7 @@ void cVerFunctions::SimulateEvents(Run& run)
     for (size_t i = 0; i < run.events.size(); ++i)
         if (run.events[i].State == Running) ApplyEventFlow(run, i, false, end);
     CloseOpenViolations(run, end);
-    if (m_analysisLog.isOpen()) m_analysisLog.flush();
+    FlushAnalysisLog();
 }
 
 void cVerFunctions::UpdateEventStates(Run& run, qint64 minute, DateTime t)
@@ -332,28 +369,42 @@ void cVerFunctions::ApplyEventFlow(Run& run, size_t record, bool adding, DateTim
         }
     }
 
+    if (!analysisLog()) return;
     if (run.tracedMinute != minute) {
         run.tracedMinute = minute;
-        run.tracedMinuteText = Regional::toText(t);
+        run.tracedMinuteText = Regional::toText(t).toUtf8();
     }
-    WriteAnalysisLog((adding ? QStringLiteral("[Adding Event] @ (") : QStringLiteral("[Expiring Event] @ (")) +
-                     run.tracedMinuteText + QStringLiteral(") ") + QString::number(e.EventID) +
-                     QStringLiteral(", StationID = ") + QString::number(e.StationID) + QStringLiteral(" : q = ") +
-                     QString::number(double(e.Flow)) + QStringLiteral(" : Ctlr Desc = ") +
-                     slot.controller->ControllerName());
+    if (slot.traceName.isNull()) slot.traceName = slot.controller->ControllerName().toUtf8();
+    QByteArray& out = m_analysisBuffer;
+    out += adding ? "[Adding Event] @ (" : "[Expiring Event] @ (";
+    out += run.tracedMinuteText;
+    out += ") ";
+    out += QByteArray::number(e.EventID);
+    out += ", StationID = ";
+    out += QByteArray::number(e.StationID);
+    out += " : q = ";
+    // The flow as a plain decimal number (whole flows without a fraction).
+    const double q = e.Flow;
+    if (q == std::trunc(q) && std::abs(q) < 1e6) out += QByteArray::number(static_cast<qint64>(q));
+    else out += QByteArray::number(q);
+    out += " : Ctlr Desc = ";
+    out += slot.traceName;
+    out += '\n';
+    if (out.size() >= kAnalysisChunk) FlushAnalysisLog();
 }
 
 void cVerFunctions::CheckViolations(Run& run, DateTime t, bool all)
 {
     if (all) {
-        for (auto& slot : run.controllerSlots) CheckControllerViolations(run, slot, t);
+        for (auto& slot : run.controllerSlots) CheckControllerViolations(run, slot, t, true);
         for (const auto& site : run.siteSlots) CheckFlowViolation(run, *site, true, site->sitEID(), 0, t, false);
         return;
     }
     // The controllers whose events started or ended this minute, then those still running (each
     // once); a controller that stopped running leaves the running list here.
     const qint64 minute = (t.linearSeconds() - run.startSecond) / 60;
-    for (const qint32 i : run.touchedControllers) CheckControllerViolations(run, run.controllerSlots[size_t(i)], t);
+    for (const qint32 i : run.touchedControllers)
+        CheckControllerViolations(run, run.controllerSlots[size_t(i)], t, true);
     size_t kept = 0;
     for (size_t k = 0; k < run.runningControllers.size(); ++k) {
         const qint32 i = run.runningControllers[k];
@@ -363,7 +414,7 @@ void cVerFunctions::CheckViolations(Run& run, DateTime t, bool all)
             continue;
         }
         run.runningControllers[kept++] = i;
-        if (slot.touchedMinute != minute) CheckControllerViolations(run, slot, t);
+        if (slot.touchedMinute != minute) CheckControllerViolations(run, slot, t, false);
     }
     run.runningControllers.resize(kept);
     for (const qint32 i : run.touchedSites) {
@@ -372,13 +423,14 @@ void cVerFunctions::CheckViolations(Run& run, DateTime t, bool all)
     }
 }
 
-void cVerFunctions::CheckControllerViolations(Run& run, ControllerSlot& slot, DateTime t)
+void cVerFunctions::CheckControllerViolations(Run& run, ControllerSlot& slot, DateTime t, bool flowChanged)
 {
     if (!slot.checked) return;
     cController& c = *slot.controller;
-    CheckFlowViolation(run, c, false, c.ControllerID(), c.LocationID(), t, false);
-    const bool w = IsInNonWaterWindow(run, slot, t);
-    CheckWindowViolation(run, c, w, t);
+    // The flow check gives the same answer until the controller's flow changes.
+    if (flowChanged) CheckFlowViolation(run, c, false, c.ControllerID(), c.LocationID(), t, false);
+    const qint64 minute = (t.linearSeconds() - run.startSecond) / 60;
+    CheckWindowViolation(run, c, IsInNonWaterWindow(run, slot, minute, t), t);
 }
 
 void cVerFunctions::CheckWindowViolation(Run& run, cController& c, bool inWindow, DateTime t)
@@ -432,30 +484,50 @@ void cVerFunctions::CheckFlowViolation(Run& run, VerifiableEntity& entity, bool 
     }
 }
 
-bool cVerFunctions::IsInNonWaterWindow(const Run& run, const ControllerSlot& slot, DateTime t) const
+bool cVerFunctions::IsInNonWaterWindow(Run& run, ControllerSlot& slot, qint64 minute, DateTime t)
 {
     const cController& c = *slot.controller;
     // Only a watering controller can water inside a window.
     if (!c.IsRunning()) return false;
-    if (ScanNonWaterWindows(run.system->NonWaterBlocks().get(), c, t)) return true;
+    if (!slot.windowsKnown) {
+        slot.windowsKnown = true;
+        ScanNonWaterWindows(run, run.systemWindows.get(), c, slot.windows);
+        slot.systemWindowCount = slot.windows.size();
+        if (slot.site) ScanNonWaterWindows(run, slot.site->NonWaterBlocks().get(), c, slot.windows);
+        ScanNonWaterWindows(run, c.NonWaterBlocks().get(), c, slot.windows);
+    }
+    for (size_t k = 0; k < slot.windows.size(); ++k) {
+        if (k == slot.systemWindowCount && !slot.site) break;
+        Run::WindowAnswer& answer = run.windows[static_cast<size_t>(slot.windows[k])];
+        if (answer.minute != minute) {
+            answer.minute = minute;
+            answer.active = answer.window->IsActiveAtTime(t);
+        }
+        if (answer.active) return true;
+    }
+    // The site's windows are looked for through the site: a controller whose site is missing fails
+    // here, as the site's lookup fails everywhere else.
     if (!slot.site)
         raise(errElementNotFound, QStringLiteral("Sites.Item [get]"),
               QStringLiteral("Element 'SIT") + QString::number(c.LocationID()) + QStringLiteral("' not found in collection."));
-    if (ScanNonWaterWindows(slot.site->NonWaterBlocks().get(), c, t)) return true;
-    return ScanNonWaterWindows(c.NonWaterBlocks().get(), c, t);
+    return false;
 }
 
-bool cVerFunctions::ScanNonWaterWindows(const NonWaterWindows* windows, const cController& controller, DateTime t)
+void cVerFunctions::ScanNonWaterWindows(Run& run, const NonWaterWindows* windows, const cController& controller,
+                                        std::vector<qint32>& applying)
 {
-    if (!windows) return false;
+    if (!windows) return;
     for (const auto& window : *windows) {
         const qint32 type = window->DeviceType();
+        // Each window is judged by itself, whichever collection holds it.
         const bool applies = type == eSystemType ||
                              (type == eLocationType && window->DeviceID() == controller.LocationID()) ||
                              (type == eControllerType && window->DeviceID() == controller.ControllerID());
-        if (applies && controller.IsRunning() && window->IsActiveAtTime(t)) return true;
+        if (!applies) continue;
+        auto [it, added] = run.windowIndex.try_emplace(window.get(), static_cast<qint32>(run.windows.size()));
+        if (added) run.windows.push_back(Run::WindowAnswer{window.get(), -1, false});
+        applying.push_back(it->second);
     }
-    return false;
 }
 
 void cVerFunctions::CloseOpenViolations(Run& run, DateTime t)
@@ -485,15 +557,32 @@ void cVerFunctions::WriteBenchmarkLog(const QString& line)
     m_benchmarkLog.flush();
 }
 
-void cVerFunctions::WriteAnalysisLog(const QString& line)
+QFile* cVerFunctions::analysisLog()
 {
     if (!m_analysisTried) {
         m_analysisTried = true;
         m_analysisLog.setFileName(ProgramFolder::file(QStringLiteral("Analysis.DAT")));
         m_analysisLog.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
     }
-    if (!m_analysisLog.isOpen()) return;
-    m_analysisLog.write((line + QLatin1Char('\n')).toUtf8());
+    return m_analysisLog.isOpen() ? &m_analysisLog : nullptr;
+}
+
+void cVerFunctions::WriteAnalysisLog(const QByteArray& line)
+{
+    if (!analysisLog()) return;
+    m_analysisBuffer += line;
+    m_analysisBuffer += '\n';
+    if (m_analysisBuffer.size() >= kAnalysisChunk) FlushAnalysisLog();
+}
+
+void cVerFunctions::FlushAnalysisLog()
+{
+    if (m_analysisBuffer.isEmpty()) return;
+    if (m_analysisLog.isOpen()) {
+        m_analysisLog.write(m_analysisBuffer);
+        m_analysisLog.flush();
+    }
+    m_analysisBuffer.truncate(0);
 }
 
 } // namespace zam

@@ -104,6 +104,12 @@ public:
     // The list's rows of this entity, in the order they were recorded.
     ViolationRows ViolationListRows() const;
     void appendViolationListRows(ViolationRows& rows) const;
+    // The same rows as list text (ViolationList::appendRowXml), appended to out. The text of the
+    // rows already written is kept and only new rows are written, until the entity's name or the
+    // regional format (formatKey: ViolationList::startTextFormatKey()) changes.
+    void appendViolationRowsXml(QString& out, const QString& formatKey) const;
+    // Brings that text up to date and returns it.
+    const QString& violationRowsXml(const QString& formatKey) const;
 
 protected:
     // "(" LocalID ") " name, as the entityname field shows it.
@@ -122,6 +128,12 @@ private:
     DateTime m_flowEnd;
     DateTime m_windowStart;
     DateTime m_windowEnd;
+
+    // The rows' text as last written: for the first m_rowsTextCount records, with this name and format.
+    mutable QString m_rowsText;
+    mutable qint32 m_rowsTextCount = 0;
+    mutable QString m_rowsTextName;
+    mutable QString m_rowsTextFormat;
 };
 
 namespace detail {
@@ -137,6 +149,31 @@ void appendMemberViolationRows(ViolationRows& rows, const Range& members)
             // Any other IVerify: take its rows back from its list text.
             if (auto theirs = ViolationList::fromXml(const_cast<Member&>(*member).Violations()))
                 rows.insert(rows.end(), theirs->begin(), theirs->end());
+        }
+    }
+}
+
+// Collects each member's rows as text (or, for a member that is no VerifiableEntity, its rows
+// written anew) and the total length.
+template <class Range>
+void collectMemberViolationsXml(std::vector<QString>& pieces, qsizetype& length, const QString& formatKey,
+                                const Range& members)
+{
+    for (const auto& member : members) {
+        if (!member) continue;
+        using Member = std::remove_cvref_t<decltype(*member)>;
+        if constexpr (std::is_base_of_v<VerifiableEntity, Member>) {
+            const QString& text = static_cast<const VerifiableEntity&>(*member).violationRowsXml(formatKey);
+            if (text.isEmpty()) continue;
+            pieces.push_back(text);
+            length += text.size();
+        } else {
+            if (auto theirs = ViolationList::fromXml(const_cast<Member&>(*member).Violations())) {
+                QString text;
+                for (const auto& row : *theirs) ViolationList::appendRowXml(text, row);
+                length += text.size();
+                pieces.push_back(std::move(text));
+            }
         }
     }
 }
@@ -159,7 +196,11 @@ ViolationRows mergedViolationRows(const Ranges&... ranges)
 template <class... Ranges>
 QString mergedViolations(const Ranges&... ranges)
 {
-    return ViolationList::toXml(mergedViolationRows(ranges...));
+    const QString formatKey = ViolationList::startTextFormatKey();
+    std::vector<QString> pieces;
+    qsizetype length = 0;
+    (detail::collectMemberViolationsXml(pieces, length, formatKey, ranges), ...);
+    return ViolationList::wrapRows(pieces, length);
 }
 
 } // namespace zam

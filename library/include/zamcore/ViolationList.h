@@ -30,7 +30,8 @@ using ViolationRows = std::vector<ViolationRow>;
 
 // The violation list as text: a record set of seven fields saved in the XML persistence layout of
 // record sets (schema section, then one z:row per violation). The text is made and read in memory,
-// so any character of a name survives the round trip and nothing is written to disk.
+// so any character of a name survives the round trip and nothing is written to disk. (Control
+// characters other than tab and line breaks cannot be carried by XML and are left out of values.)
 namespace ViolationList {
 
 // The field names, lower case, in their order.
@@ -41,6 +42,13 @@ inline constexpr const char* fieldNames[7] = {"entitytype",     "entityid",     
 QString toXml(const ViolationRows& rows);
 QString emptyXml();
 
+// The same text built from its pieces: one row's element (appended to out), and the whole list
+// around rows already written that way. toXml(rows) is wrapRows of the rows' elements.
+void appendRowXml(QString& out, const ViolationRow& row);
+QString wrapRows(const QString& rowsXml);
+// The same with the rows in pieces (length: their total size), copied once into the list.
+QString wrapRows(const std::vector<QString>& pieces, qsizetype length);
+
 // The rows of a list text. The empty text gives no list (std::nullopt); a text that is not a saved
 // record set raises the record set's error (number -2147467259).
 std::optional<ViolationRows> fromXml(const QString& text);
@@ -50,8 +58,10 @@ ViolationRows filter(const ViolationRows& rows, const std::function<bool(const V
 // Rows whose field (by name, any case) equals the value as text; a name no field has keeps nothing.
 ViolationRows filter(const ViolationRows& rows, const QString& field, const QString& value);
 
-// The text a date-time takes in the violationstart field.
+// The text a date-time takes in the violationstart field, and a key that changes whenever the
+// regional settings would write it differently.
 QString startText(DateTime t);
+QString startTextFormatKey();
 
 // Error raised for a text that is not a saved record set.
 inline constexpr int errInvalidRecordsetXml = -2147467259;

@@ -2,6 +2,7 @@
 
 #include "zamplatform/DateTime.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QtGlobal>
@@ -17,6 +18,7 @@ class CVerifyMgr;
 class NonWaterWindows;
 class VerifiableEntity;
 class Programs;
+class cEvent;
 class Stations;
 
 // The verification engine. Verify predicts the watering events of every controller for one window
@@ -90,28 +92,36 @@ private:
 
     void PredictEvents(Run& run);
     void BuildSimulatedEventArray(Run& run);
+    void AddSimulatedEvent(Run& run, const cEvent& e, qint32 slotIndex);
     qint32 InvalidateEvents(Run& run);
     void SimulateEvents(Run& run);
     void UpdateEventStates(Run& run, qint64 minute, DateTime t);
     void ApplyEventFlow(Run& run, size_t record, bool adding, DateTime t);
     void CheckViolations(Run& run, DateTime t, bool all);
-    void CheckControllerViolations(Run& run, ControllerSlot& slot, DateTime t);
+    void CheckControllerViolations(Run& run, ControllerSlot& slot, DateTime t, bool flowChanged);
     void CheckFlowViolation(Run& run, VerifiableEntity& entity, bool isSite, qint32 entityID, qint32 locationID,
                             DateTime t, bool forceClose);
     void CheckWindowViolation(Run& run, cController& controller, bool inWindow, DateTime t);
-    bool IsInNonWaterWindow(const Run& run, const ControllerSlot& slot, DateTime t) const;
-    static bool ScanNonWaterWindows(const NonWaterWindows* windows, const cController& controller, DateTime t);
+    // Whether the controller waters inside a window that applies to it (the system's windows, then
+    // its site's, then its own). ScanNonWaterWindows lists the windows of one collection that apply.
+    bool IsInNonWaterWindow(Run& run, ControllerSlot& slot, qint64 minute, DateTime t);
+    static void ScanNonWaterWindows(Run& run, const NonWaterWindows* windows, const cController& controller,
+                                    std::vector<qint32>& applying);
     void CloseOpenViolations(Run& run, DateTime t);
     QString GetViolationsXML(const Run& run) const;
     static QString EmptyViolationsXML();
 
     void WriteBenchmarkLog(const QString& line);
-    void WriteAnalysisLog(const QString& line);
+    // The event trace, opened (emptied) on its first line; null when it cannot be written.
+    QFile* analysisLog();
+    void WriteAnalysisLog(const QByteArray& line);
+    void FlushAnalysisLog();
 
     QFile m_benchmarkLog;
     QFile m_analysisLog;
     bool m_benchmarkTried = false;
     bool m_analysisTried = false;
+    QByteArray m_analysisBuffer; // lines not yet written; written out before Verify returns
 };
 
 } // namespace zam

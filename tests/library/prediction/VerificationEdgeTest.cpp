@@ -228,3 +228,21 @@ TEST(VerificationEdge, windowCrossingMidnight_overTwoDaysOfOneVerification)
                          {"Controller", 7, "(3) Front lawn", at(1, 1, 58), at(1, 2, 1), "Non Water Window"},
                      });
 }
+
+TEST(VerificationEdge, oneWindowSharedByControllers_isJudgedForEachOfThem)
+{
+    OneController n(1000.0f, 1000);
+    auto second = n.net.controller(8, 1, 4, QStringLiteral("Back lawn"), 1000.0f);
+    auto third = n.net.controller(9, 1, 5, QStringLiteral("Side"), 1000.0f);
+    Network::window(n.site->NonWaterBlocks(), 1, eLocationType, 1, at(0, 6, 0), at(0, 6, 10));
+    n.net.event(n.controller, 1, at(0, 6, 5), 900, 1); // 06:05-06:20
+    n.net.event(second, 2, at(0, 5, 50), 900, 1);      // 05:50-06:05
+    n.net.event(third, 3, at(0, 6, 10), 60, 1);        // 06:10-06:11: the window's last minute
+    QString list;
+    n.net.verify(day(0), list);
+    expectRows(list, {
+                         {"Controller", 7, "(3) Front lawn", at(0, 6, 5), at(0, 6, 11), "Non Water Window"},
+                         {"Controller", 8, "(4) Back lawn", at(0, 6, 0), at(0, 6, 5), "Non Water Window"},
+                         {"Controller", 9, "(5) Side", at(0, 6, 10), at(0, 6, 11), "Non Water Window"},
+                     });
+}

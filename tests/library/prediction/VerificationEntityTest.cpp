@@ -2,6 +2,7 @@
 #include "zamcore/VerifiableEntity.h"
 #include "zamcore/ViolationList.h"
 #include "zamplatform/MessageSink.h"
+#include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +107,7 @@ TEST(VerificationEntity, storeGrowsFiveAtATime_andClearLeavesAPlaceholder)
     } steps[] = {{1, 1}, {2, 6}, {6, 6}, {7, 11}, {11, 11}, {12, 16}};
     int added = 0;
     for (const auto& s : steps) {
-        while (added < s.added) add(e, "Site", 9, "Maximum Flow", added, ++added);
+        for (; added < s.added; ++added) add(e, "Site", 9, "Maximum Flow", added, added + 1);
         EXPECT_EQ(e.ViolationCount(), s.added);
         EXPECT_EQ(e.ViolationCapacity(), s.capacity) << s.added;
     }
@@ -170,6 +171,7 @@ TEST(VerificationEntity, list_takesThePresentNameAndKeepsRecordedFields)
     Entity e(3, QStringLiteral("Pépé"));
     add(e, "Controller", 77, "Non Water Window", 10, 20);
     add(e, "Controller", 77, "Maximum Flow", 30, 45);
+    ASSERT_EQ(ViolationList::fromXml(e.Violations())->at(0).entityname, QStringLiteral("(3) Pépé"));
     e.localID = 4;
     e.name = QStringLiteral("Niño"); // renamed after the violations were recorded
     const auto rows = ViolationList::fromXml(e.Violations());
@@ -181,6 +183,16 @@ TEST(VerificationEntity, list_takesThePresentNameAndKeepsRecordedFields)
     EXPECT_EQ((*rows)[1].violationtype, QStringLiteral("Maximum Flow"));
     EXPECT_EQ((*rows)[1].startDateTime(), kDay.addMinutes(30));
     EXPECT_EQ((*rows)[1].violationend, kDay.addMinutes(45));
+    // A row added later joins the rows already written.
+    add(e, "Controller", 77, "Maximum Flow", 50, 55);
+    EXPECT_EQ(ViolationList::fromXml(e.Violations())->size(), 3u);
+    // Other regional settings write the start in their own form.
+    Regional::setLocale(QLocale(QLocale::German, QLocale::Germany));
+    const auto german = ViolationList::fromXml(e.Violations());
+    EXPECT_EQ((*german)[0].violationstart, Regional::toText(kDay.addMinutes(10)));
+    EXPECT_EQ((*german)[0].startDateTime(), kDay.addMinutes(10));
+    Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(ViolationList::fromXml(e.Violations())->at(0).violationstart, ViolationList::startText(kDay.addMinutes(10)));
     // An assigned text is stored; the next read rebuilds it.
     e.setViolations(QStringLiteral("anything"));
     EXPECT_EQ(e.StoredViolations(), QStringLiteral("anything"));

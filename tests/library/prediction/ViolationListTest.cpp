@@ -197,3 +197,23 @@ TEST(ViolationList, filter_byPredicateAndByField)
         for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], rows[static_cast<size_t>(c.expected[i])]) << c.field;
     }
 }
+
+TEST(ViolationList, controlCharacters_tabsAndLineBreaksSurvive_othersAreLeftOut)
+{
+    const DateTime d = DateTime::fromParts(2007, 6, 1);
+    ViolationRow r = row("Site", 1, QStringLiteral("a\tb\nc\rd") + QChar(0x01) + QStringLiteral("e"), d, d, "Maximum Flow");
+    const auto back = ViolationList::fromXml(ViolationList::toXml({r}));
+    ASSERT_TRUE(back.has_value());
+    ASSERT_EQ(back->size(), 1u);
+    EXPECT_EQ((*back)[0].entityname, QStringLiteral("a\tb\nc\rde"));
+}
+
+TEST(ViolationList, textIsTheRowsWrapped)
+{
+    const DateTime d = DateTime::fromParts(2007, 6, 1);
+    const ViolationRows rows = {row("Site", 1, "x", d, d, "Maximum Flow"), row("Controller", 2, "y", d, d, "Maximum Flow")};
+    QString body;
+    for (const auto& r : rows) ViolationList::appendRowXml(body, r);
+    EXPECT_EQ(ViolationList::wrapRows(body), ViolationList::toXml(rows));
+    EXPECT_EQ(ViolationList::wrapRows(QString()), ViolationList::emptyXml());
+}
