@@ -1,6 +1,7 @@
 #include "zamcore/VerifiableEntity.h"
 
 #include "zamplatform/MessageSink.h"
+#include "zamplatform/Numeric.h"
 #include "zamplatform/ZamError.h"
 
 #include <limits>
@@ -70,14 +71,16 @@ void VerifiableEntity::setIsRunning(bool value)
 
 void VerifiableEntity::startEvent(qint32 flow)
 {
+    const qint32 sum = toInt32(qint64(m_simFlow) + flow, QStringLiteral("IVerify.SimFlow"));
     setIsRunning(true);
-    m_simFlow += flow;
+    m_simFlow = sum;
 }
 
 void VerifiableEntity::endEvent(qint32 flow)
 {
+    const qint32 rest = toInt32(qint64(m_simFlow) - flow, QStringLiteral("IVerify.SimFlow"));
     setIsRunning(false);
-    m_simFlow -= flow;
+    m_simFlow = rest;
 }
 
 const ViolationRecord& VerifiableEntity::ViolationRecordAt(qint32 position) const

@@ -303,6 +303,25 @@ qint32 cVerFunctions::InvalidateEvents(Run& run)
 void cVerFunctions::SimulateEvents(Run& run)
 {
     if (run.minutes <= 0) return;
+    try {
+        SimulateMinutes(run);
+    } catch (...) {
+        // The run ends with the error; the flow of the events it had started comes off again, so
+        // that no entity stays watering into later runs.
+        for (size_t i = 0; i < run.events.size(); ++i) {
+            if (run.events[i].State != Running) continue;
+            run.events[i].State = Expired;
+            const ControllerSlot& slot = run.controllerSlots[static_cast<size_t>(run.eventController[i])];
+            slot.controller->endEvent(run.eventFlow[i]);
+            if (slot.site) slot.site->endEvent(run.eventFlow[i]);
+        }
+        FlushAnalysisLog();
+        throw;
+    }
+}
+
+void cVerFunctions::SimulateMinutes(Run& run)
+{
     qint64 minute = 0;
     while (minute < run.minutes) {
         const DateTime t = DateTime::fromLinearSeconds(run.startSecond + minute * 60);

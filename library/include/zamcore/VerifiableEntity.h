@@ -80,7 +80,8 @@ public:
     void setIsRunning(bool value) override;
     qint32 RunningCount() const { return m_runningCount; }
 
-    // The run's start and end of one event here: the count and the flow move together.
+    // The run's start and end of one event here: the count and the flow move together (a flow
+    // outside 32 bits raises error 6 and changes nothing).
     void startEvent(qint32 flow);
     void endEvent(qint32 flow);
 

@@ -95,6 +95,7 @@ private:
     void AddSimulatedEvent(Run& run, const cEvent& e, qint32 slotIndex);
     qint32 InvalidateEvents(Run& run);
     void SimulateEvents(Run& run);
+    void SimulateMinutes(Run& run);
     void UpdateEventStates(Run& run, qint64 minute, DateTime t);
     void ApplyEventFlow(Run& run, size_t record, bool adding, DateTime t);
     void CheckViolations(Run& run, DateTime t, bool all);

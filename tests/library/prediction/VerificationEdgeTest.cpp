@@ -246,3 +246,23 @@ TEST(VerificationEdge, oneWindowSharedByControllers_isJudgedForEachOfThem)
                          {"Controller", 9, "(5) Side", at(0, 6, 10), at(0, 6, 11), "Non Water Window"},
                      });
 }
+
+TEST(VerificationEdge, unwritableProgramFolder_changesNothingButTheTraces)
+{
+    // A program folder that cannot hold files: below a plain file.
+    const QByteArray home = qgetenv("ZAMO_HOME");
+    const QString blocker = QString::fromUtf8(home) + QStringLiteral("/not-a-folder");
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    qputenv("ZAMO_HOME", (blocker + QStringLiteral("/home")).toUtf8());
+    OneController n(20.0f, 100);
+    n.net.event(n.controller, 1, at(0, 6, 0), 600, 25);
+    QString list;
+    const qint32 result = n.net.verify(day(0), list);
+    qputenv("ZAMO_HOME", home);
+    QFile::remove(blocker);
+    EXPECT_EQ(result, cVerFunctions::vrDone);
+    expectRows(list, {{"Controller", 7, "(3) Front lawn", at(0, 6, 0), at(0, 6, 10), "Maximum Flow"}});
+}

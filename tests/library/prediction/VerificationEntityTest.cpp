@@ -164,6 +164,11 @@ TEST(VerificationEntity, running_isACountOfEvents)
     EXPECT_EQ(e.RunningCount(), 0);
     e.setIsRunning(true);
     EXPECT_TRUE(e.IsRunning());
+    // A flow beyond 32 bits is an overflow and leaves the entity as it was.
+    e.setSimFlow(2147483000);
+    EXPECT_THROW(e.startEvent(1000), ZamError);
+    EXPECT_EQ(e.SimFlow(), 2147483000);
+    EXPECT_EQ(e.RunningCount(), 1);
 }
 
 TEST(VerificationEntity, list_takesThePresentNameAndKeepsRecordedFields)

@@ -208,6 +208,14 @@ TEST_F(VerificationRun, withoutAManager_aViolationRaises91)
     } catch (const ZamError& e) {
         EXPECT_EQ(e.number(), errObjectNotSet);
     }
+    // The run stopped at the first violation it recorded (101's window violation at 03:04); the
+    // flow of the events it had started came off again.
+    EXPECT_EQ(c101->ViolationCount(), 1);
+    for (const auto& c : {c101, c102, c201, c202}) {
+        EXPECT_EQ(c->RunningCount(), 0);
+        EXPECT_EQ(c->SimFlow(), 0);
+    }
+    EXPECT_EQ(s10->SimFlow(), 0);
     // Prediction only needs no manager.
     EXPECT_EQ(net.engine.Verify(net.system, day(0), list, 24, QStringLiteral("NONE"), cVerFunctions::vfPredictionOnly),
               cVerFunctions::vrDone);
