@@ -17,10 +17,10 @@
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <unordered_map>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace zam {
 
@@ -362,14 +362,29 @@ void cVerFunctions::UpdateEventStates(Run& run, qint64 minute, DateTime t)
 void cVerFunctions::ApplyEventFlow(Run& run, size_t record, bool adding, DateTime t)
 {
     SimulatedEvent& e = run.events[record];
-    e.State = adding ? Running : Expired;
     const qint32 flow = run.eventFlow[record];
     const qint32 slotIndex = run.eventController[record];
     ControllerSlot& slot = run.controllerSlots[static_cast<size_t>(slotIndex)];
     const qint64 minute = (t.linearSeconds() - run.startSecond) / 60;
 
-    if (adding) slot.controller->startEvent(flow);
-    else slot.controller->endEvent(flow);
+    // First on the controller, then on its site (a controller whose site is not in the system
+    // still counts its own flow). The record is Running only once both carry its flow.
+    if (adding) {
+        slot.controller->startEvent(flow);
+        if (slot.site) {
+            try {
+                slot.site->startEvent(flow);
+            } catch (...) {
+                slot.controller->endEvent(flow);
+                throw;
+            }
+        }
+        e.State = Running;
+    } else {
+        e.State = Expired;
+        slot.controller->endEvent(flow);
+        if (slot.site) slot.site->endEvent(flow);
+    }
     if (slot.touchedMinute != minute) {
         slot.touchedMinute = minute;
         run.touchedControllers.push_back(slotIndex);
@@ -378,38 +393,12 @@ void cVerFunctions::ApplyEventFlow(Run& run, size_t record, bool adding, DateTim
         slot.listedRunning = true;
         run.runningControllers.push_back(slotIndex);
     }
-    // A controller whose site is not in the system still counts its own flow.
-    if (slot.site) {
-        if (adding) slot.site->startEvent(flow);
-        else slot.site->endEvent(flow);
-        if (slot.siteSlot >= 0 && run.siteTouchedMinute[static_cast<size_t>(slot.siteSlot)] != minute) {
-            run.siteTouchedMinute[static_cast<size_t>(slot.siteSlot)] = minute;
-            run.touchedSites.push_back(slot.siteSlot);
-        }
+    if (slot.site && slot.siteSlot >= 0 && run.siteTouchedMinute[static_cast<size_t>(slot.siteSlot)] != minute) {
+        run.siteTouchedMinute[static_cast<size_t>(slot.siteSlot)] = minute;
+        run.touchedSites.push_back(slot.siteSlot);
     }
 
-    if (!analysisLog()) return;
-    if (run.tracedMinute != minute) {
-        run.tracedMinute = minute;
-        run.tracedMinuteText = Regional::toText(t).toUtf8();
-    }
-    if (slot.traceName.isNull()) slot.traceName = slot.controller->ControllerName().toUtf8();
-    QByteArray& out = m_analysisBuffer;
-    out += adding ? "[Adding Event] @ (" : "[Expiring Event] @ (";
-    out += run.tracedMinuteText;
-    out += ") ";
-    out += QByteArray::number(e.EventID);
-    out += ", StationID = ";
-    out += QByteArray::number(e.StationID);
-    out += " : q = ";
-    // The flow as a plain decimal number (whole flows without a fraction).
-    const double q = e.Flow;
-    if (q == std::trunc(q) && std::abs(q) < 1e6) out += QByteArray::number(static_cast<qint64>(q));
-    else out += QByteArray::number(q);
-    out += " : Ctlr Desc = ";
-    out += slot.traceName;
-    out += '\n';
-    if (out.size() >= kAnalysisChunk) FlushAnalysisLog();
+    WriteAnalysisLog(run, slot, e, adding, minute, t);
 }
 
 void cVerFunctions::CheckViolations(Run& run, DateTime t, bool all)
@@ -586,12 +575,31 @@ QFile* cVerFunctions::analysisLog()
     return m_analysisLog.isOpen() ? &m_analysisLog : nullptr;
 }
 
-void cVerFunctions::WriteAnalysisLog(const QByteArray& line)
+void cVerFunctions::WriteAnalysisLog(Run& run, ControllerSlot& slot, const SimulatedEvent& e, bool adding,
+                                     qint64 minute, DateTime t)
 {
     if (!analysisLog()) return;
-    m_analysisBuffer += line;
-    m_analysisBuffer += '\n';
-    if (m_analysisBuffer.size() >= kAnalysisChunk) FlushAnalysisLog();
+    if (run.tracedMinute != minute) {
+        run.tracedMinute = minute;
+        run.tracedMinuteText = Regional::toText(t).toUtf8();
+    }
+    if (slot.traceName.isNull()) slot.traceName = slot.controller->ControllerName().toUtf8();
+    QByteArray& out = m_analysisBuffer;
+    out += adding ? "[Adding Event] @ (" : "[Expiring Event] @ (";
+    out += run.tracedMinuteText;
+    out += ") ";
+    out += QByteArray::number(e.EventID);
+    out += ", StationID = ";
+    out += QByteArray::number(e.StationID);
+    out += " : q = ";
+    // The flow as a plain decimal number (whole flows without a fraction).
+    const double q = e.Flow;
+    if (q == std::trunc(q) && std::abs(q) < 1e6) out += QByteArray::number(static_cast<qint64>(q));
+    else out += QByteArray::number(q);
+    out += " : Ctlr Desc = ";
+    out += slot.traceName;
+    out += '\n';
+    if (out.size() >= kAnalysisChunk) FlushAnalysisLog();
 }
 
 void cVerFunctions::FlushAnalysisLog()

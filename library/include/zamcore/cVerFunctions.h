@@ -34,8 +34,8 @@ class cVerFunctions {
 public:
     // Verify's options: predict the events without simulating them.
     static constexpr qint32 vfPredictionOnly = 16;
-    // The prediction the run asks for: build the day's events (4), keep those already held (0x80),
-    // with the stacking of program starts (2).
+    // The prediction the run asks for: the day's events built (4) beside those the programs already
+    // hold (0x80), on top of the run-time total (2).
     static constexpr qint32 kPredictionParam = 0x86;
 
     // Results of Verify.
@@ -115,7 +115,10 @@ private:
     void WriteBenchmarkLog(const QString& line);
     // The event trace, opened (emptied) on its first line; null when it cannot be written.
     QFile* analysisLog();
-    void WriteAnalysisLog(const QByteArray& line);
+    // One line of the event trace: "[Adding Event] @ (<minute>) <EventID>, StationID = <id> : q = <flow>
+    // : Ctlr Desc = <controller name>", or "[Expiring Event] ..." when the event ends.
+    void WriteAnalysisLog(Run& run, ControllerSlot& slot, const SimulatedEvent& e, bool adding, qint64 minute,
+                          DateTime t);
     void FlushAnalysisLog();
 
     QFile m_benchmarkLog;

@@ -1,5 +1,7 @@
 #include "VerificationNetwork.h"
 
+#include "zamplatform/ZamError.h"
+
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -265,4 +267,23 @@ TEST(VerificationEdge, unwritableProgramFolder_changesNothingButTheTraces)
     QFile::remove(blocker);
     EXPECT_EQ(result, cVerFunctions::vrDone);
     expectRows(list, {{"Controller", 7, "(3) Front lawn", at(0, 6, 0), at(0, 6, 10), "Maximum Flow"}});
+}
+
+TEST(VerificationEdge, flowBeyond32Bits_endsTheRunWithOverflow_andLeavesNoFlowBehind)
+{
+    OneController n(0.0f, 0);
+    n.net.event(n.controller, 1, at(0, 6, 0), 600, 2000000000);
+    n.net.event(n.controller, 2, at(0, 6, 5), 600, 2000000000);
+    QString list = QStringLiteral("kept");
+    try {
+        n.net.verify(day(0), list);
+        FAIL() << "no error";
+    } catch (const ZamError& e) {
+        EXPECT_EQ(e.number(), errOverflow);
+    }
+    EXPECT_EQ(list, QStringLiteral("kept"));
+    EXPECT_EQ(n.controller->SimFlow(), 0);
+    EXPECT_EQ(n.controller->RunningCount(), 0);
+    EXPECT_EQ(n.site->SimFlow(), 0);
+    EXPECT_EQ(n.site->RunningCount(), 0);
 }
