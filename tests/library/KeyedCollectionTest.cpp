@@ -1,8 +1,10 @@
+#include "TestErrors.h"
 #include "zamcore/KeyedCollection.h"
 
 #include <gtest/gtest.h>
 
 using namespace zam;
+using zamtest::errorOf;
 
 namespace {
 struct Thing {
@@ -24,17 +26,6 @@ public:
     }
 };
 
-int errorOf(const std::function<void()>& f, QString* source = nullptr, QString* description = nullptr)
-{
-    try {
-        f();
-    } catch (const ZamError& e) {
-        if (source) *source = e.source();
-        if (description) *description = e.description();
-        return e.number();
-    }
-    return 0;
-}
 } // namespace
 
 TEST(KeyedCollection, newCollection_isEmptyWithNoCurrentItem)

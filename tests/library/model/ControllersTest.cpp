@@ -1,3 +1,4 @@
+#include "TestErrors.h"
 #include "TestEnvironment.h"
 
 #include "zamcore/Controllers.h"
@@ -16,20 +17,9 @@
 #include <functional>
 
 using namespace zam;
+using zamtest::errorOf;
 
 namespace {
-
-int errorOf(const std::function<void()>& f, QString* source = nullptr, QString* description = nullptr)
-{
-    try {
-        f();
-    } catch (const ZamError& e) {
-        if (source) *source = e.source();
-        if (description) *description = e.description();
-        return e.number();
-    }
-    return 0;
-}
 
 // Settings held in memory, so that a value is read back exactly as written.
 class MapSettings : public SettingsStore {

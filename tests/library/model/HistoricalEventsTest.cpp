@@ -1,3 +1,4 @@
+#include "TestErrors.h"
 #include "zamcore/HistoricalEvent.h"
 
 #include "zamplatform/ZamError.h"
@@ -7,18 +8,9 @@
 #include <functional>
 
 using namespace zam;
+using zamtest::errorOf;
 
 namespace {
-
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const ZamError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 std::shared_ptr<HistoricalEvent> row(qint32 histID, qint32 controllerID, qint32 stationID)
 {

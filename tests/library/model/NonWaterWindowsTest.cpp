@@ -1,3 +1,4 @@
+#include "TestErrors.h"
 #include "zamcore/NonWaterWindow.h"
 
 #include "zamplatform/Regional.h"
@@ -8,6 +9,7 @@
 #include <functional>
 
 using namespace zam;
+using zamtest::errorOf;
 
 namespace {
 
@@ -265,15 +267,6 @@ TEST(NonWaterWindow, newRecord_holdsZerosAndTheEffectiveTimesAreTheFirstOccurren
 }
 
 namespace {
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const ZamError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 QString text(DateTime t) { return Regional::shortDate(t) + QLatin1Char(' ') + Regional::longTime(t); }
 

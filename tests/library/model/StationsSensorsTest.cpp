@@ -1,3 +1,4 @@
+#include "TestErrors.h"
 #include "TestEnvironment.h"
 
 #include "zamcore/Enums.h"
@@ -9,20 +10,9 @@
 #include <functional>
 
 using namespace zam;
+using zamtest::errorOf;
 
 namespace {
-
-int errorOf(const std::function<void()>& f, QString* source = nullptr, QString* description = nullptr)
-{
-    try {
-        f();
-    } catch (const ZamError& e) {
-        if (source) *source = e.source();
-        if (description) *description = e.description();
-        return e.number();
-    }
-    return 0;
-}
 
 Stations::Ptr addStation(Stations& s, qint32 id, qint32 localID)
 {

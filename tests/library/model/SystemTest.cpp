@@ -1,3 +1,4 @@
+#include "TestErrors.h"
 #include "TestEnvironment.h"
 
 #include "zamcore/Controllers.h"
@@ -15,20 +16,9 @@
 #include <functional>
 
 using namespace zam;
+using zamtest::errorOf;
 
 namespace {
-
-int errorOf(const std::function<void()>& f, QString* source = nullptr, QString* description = nullptr)
-{
-    try {
-        f();
-    } catch (const ZamError& e) {
-        if (source) *source = e.source();
-        if (description) *description = e.description();
-        return e.number();
-    }
-    return 0;
-}
 
 class RecordingSink : public MessageSink {
 public:

@@ -3,6 +3,7 @@
 // Small builders for the tests of programs and their prediction: a pinned clock and generator, a
 // controller's stations and programs with their start times and run times.
 
+#include "TestErrors.h"
 #include "zamcore/cEvent.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cStation.h"
@@ -19,6 +20,7 @@
 namespace fx {
 
 using namespace zam;
+using zamtest::errorOf;
 
 // Pins "now" and the generator for the lifetime of the object.
 class Pinned {
@@ -76,18 +78,6 @@ inline std::shared_ptr<cStartTime> addStart(cProgram& p, qint32 slot, const QStr
 inline std::shared_ptr<cRunTime> addRun(cProgram& p, qint32 stationLocalID, qint32 minutes)
 {
     return p.RunTimes()->Add(p.ProgramID() * 1000 + stationLocalID, stationLocalID, p.ProgramID(), minutes, -1);
-}
-
-inline int errorOf(const std::function<void()>& f, QString* source = nullptr, QString* description = nullptr)
-{
-    try {
-        f();
-    } catch (const ZamError& e) {
-        if (source) *source = e.source();
-        if (description) *description = e.description();
-        return e.number();
-    }
-    return 0;
 }
 
 inline qint32 secondsOf(const QString& timeText) { return Regional::parse(timeText).secondsOfDay(); }
