@@ -3,6 +3,7 @@
 #include "zamplatform/ZamError.h"
 
 #include <QFileInfo>
+#include <QSqlRecord>
 #include <atomic>
 
 namespace zam::db {
@@ -29,14 +30,14 @@ QString errorText(const QSqlError& error)
 //   a write-ahead log would leave committed data in a side file until the next checkpoint.
 // - synchronous FULL: a commit returns only when the journal and the file are on the disk, so a
 //   save that reported success survives a power cut, and one cut short is rolled back next time.
-// - cache_size: up to 256 MB of pages in memory, so that a save of a large network does not spill
-//   dirty pages (and sync the journal) half-way through its transaction. Pages are taken only as
-//   they are used.
+// - cache_size: up to 32 MB of pages in memory (the default is 2 MB), so that a save of a large
+//   network seldom spills dirty pages (and syncs the journal) half-way through its transaction;
+//   a larger cache gains nothing measurable and costs the memory.
 // - temp_store MEMORY: sorts and temporary indexes never touch the disk.
 const char* const kSettings[] = {
     "PRAGMA journal_mode = DELETE",
     "PRAGMA synchronous = FULL",
-    "PRAGMA cache_size = -262144",
+    "PRAGMA cache_size = -32768",
     "PRAGMA temp_store = MEMORY",
 };
 
@@ -130,24 +131,188 @@ void Connection::raiseError(const QSqlError& error, const QString& what) const
     raise(errDatabase, m_source, text + QStringLiteral(" [") + what.simplified() + QLatin1Char(']'));
 }
 
-Statement::Statement(Connection& connection, const QString& sql)
-    : m_connection(connection), m_query(connection.database()), m_sql(sql)
+Statement::Statement(Connection& connection, const QString& sql) : m_connection(connection), m_sql(sql)
 {
-    m_query.setForwardOnly(true);
-    if (!m_query.prepare(sql)) m_connection.raiseError(m_query.lastError(), sql);
+    m_api = sqlite::api(connection.database());
+    if (m_api) {
+        const QByteArray text = sql.toUtf8();
+        sqlite::sqlite3_stmt* stmt = nullptr;
+        const int rc = m_api->prepare_v2(sqlite::handle(connection.database()), text.constData(),
+                                         static_cast<int>(text.size()), &stmt, nullptr);
+        if (rc != sqlite::OK) {
+            if (stmt) m_api->finalize(stmt);
+            check(rc);
+        }
+        m_stmt = stmt;
+        return;
+    }
+    m_query = std::make_unique<QSqlQuery>(connection.database());
+    m_query->setForwardOnly(true);
+    if (!m_query->prepare(sql)) m_connection.raiseError(m_query->lastError(), sql);
+}
+
+Statement::~Statement()
+{
+    if (m_stmt) m_api->finalize(m_stmt);
+}
+
+void Statement::check(int rc)
+{
+    const char* msg = m_api->errmsg(sqlite::handle(m_connection.database()));
+    raise(errDatabase, m_connection.source(),
+          QString::fromUtf8(msg && *msg ? msg : "Database error") + QStringLiteral(" (%1) [").arg(rc) + m_sql.simplified() +
+              QLatin1Char(']'));
+}
+
+Statement& Statement::bindQt(int pos, const QVariant& value)
+{
+    m_query->bindValue(pos, value);
+    return *this;
+}
+
+Statement& Statement::bind(int pos, const QString& value)
+{
+    if (!m_stmt) {
+        m_query->bindValue(pos, value);
+        return *this;
+    }
+    if (value.isNull()) return bindNull(pos);
+    if (!m_done) reset();
+    if (const int rc = m_api->bind_text16(m_stmt, pos + 1, value.utf16(), static_cast<int>(value.size() * 2),
+                                          sqlite::transient()))
+        check(rc);
+    return *this;
+}
+
+Statement& Statement::bindNull(int pos)
+{
+    if (!m_stmt) return bindQt(pos, QVariant());
+    if (!m_done) reset();
+    if (const int rc = m_api->bind_null(m_stmt, pos + 1)) check(rc);
+    return *this;
+}
+
+Statement& Statement::bind(int pos, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull()) return bindNull(pos);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Int:
+        return bind(pos, value.toInt());
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return bind(pos, static_cast<long long>(value.toLongLong()));
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return bind(pos, value.toDouble());
+    case QMetaType::QString:
+        return bind(pos, *static_cast<const QString*>(value.constData()));
+    case QMetaType::QByteArray:
+        if (m_stmt) {
+            if (!m_done) reset();
+            const QByteArray b = value.toByteArray();
+            if (const int rc = m_api->bind_blob(m_stmt, pos + 1, b.constData(), static_cast<int>(b.size()),
+                                                sqlite::transient()))
+                check(rc);
+        } else {
+            m_query->bindValue(pos, value);
+        }
+        return *this;
+    default:
+        return bind(pos, value.toString());
+    }
 }
 
 void Statement::exec()
 {
-    if (!m_query.exec()) m_connection.raiseError(m_query.lastError(), m_sql);
+    if (!m_stmt) {
+        if (!m_query->exec()) m_connection.raiseError(m_query->lastError(), m_sql);
+        return;
+    }
+    // A statement is reset as soon as its run ends (values can only be bound to a reset one);
+    // a query left half-read is reset here.
+    if (!m_done) m_api->reset(m_stmt);
+    const int rc = m_api->step(m_stmt);
+    if (rc == sqlite::ROW) {
+        m_rowPending = true;
+        m_done = false;
+        return;
+    }
+    m_rowPending = false;
+    m_done = true;
+    m_api->reset(m_stmt);
+    if (rc != sqlite::DONE) check(rc);
+}
+
+bool Statement::next()
+{
+    if (!m_stmt) {
+        if (m_query->next()) return true;
+        if (m_query->lastError().isValid()) m_connection.raiseError(m_query->lastError(), m_sql);
+        return false;
+    }
+    if (m_rowPending) {
+        m_rowPending = false;
+        return true;
+    }
+    if (m_done) return false;
+    const int rc = m_api->step(m_stmt);
+    if (rc == sqlite::ROW) return true;
+    m_done = true;
+    m_api->reset(m_stmt);
+    if (rc != sqlite::DONE) check(rc);
+    return false;
+}
+
+QVariant Statement::value(int column) const
+{
+    if (!m_stmt) return m_query->value(column);
+    switch (m_api->column_type(m_stmt, column)) {
+    case sqlite::INTEGER:
+        return QVariant(static_cast<qlonglong>(m_api->column_int64(m_stmt, column)));
+    case sqlite::FLOAT:
+        return QVariant(m_api->column_double(m_stmt, column));
+    case sqlite::TEXT:
+        return QVariant(nativeText(column));
+    case sqlite::BLOB: {
+        const auto* data = static_cast<const char*>(m_api->column_blob(m_stmt, column));
+        return QVariant(QByteArray(data, m_api->column_bytes(m_stmt, column)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+int Statement::columnCount() const
+{
+    if (!m_stmt) return m_query->record().count();
+    return m_api->column_count(m_stmt);
+}
+
+void Statement::reset()
+{
+    if (!m_stmt) {
+        m_query->finish();
+        return;
+    }
+    m_api->reset(m_stmt);
+    m_rowPending = false;
+    m_done = true;
 }
 
 QVariant Statement::scalar()
 {
     exec();
     QVariant v;
-    if (m_query.next()) v = m_query.value(0);
-    m_query.finish();
+    if (next()) v = value(0);
+    reset();
     return v;
 }
 

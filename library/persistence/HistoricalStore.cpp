@@ -174,7 +174,6 @@ void HistoricalEvents::CreateHistoricalEvents(qint16& ctlrID, QString& path)
             ev->setWaterFlow(db::readInt32(q.value(7), "HistoricalEvents.WaterFlow"));
             addLoaded(std::move(ev));
         }
-        if (q.query().lastError().isValid()) cn.raiseError(q.query().lastError(), QStringLiteral("HistoricalEvents"));
     } catch (const ZamError& e) {
         throw e.prefixed(QStringLiteral("Error in CreateHistoricalEvents: "));
     }

@@ -20,6 +20,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -39,28 +40,31 @@ const QString kSource = QStringLiteral("cSystem.OpenDB");
 // that needs it, exactly where a query per owner would have failed.
 
 template <class Row, class Key = qint32>
-struct Grouped {
-    std::unordered_map<Key, std::vector<Row>> rows;
+struct Table {
+    std::vector<Row> rows; // by owner, then in the order asked for, then in ID order
+    std::unordered_map<Key, std::pair<size_t, size_t>> ranges;
     std::unordered_map<Key, ZamError> errors; // first row of the owner that could not be read
-    std::optional<ZamError> tableError;        // the table itself could not be read
+    std::optional<ZamError> tableError;       // the table itself could not be read
 
-    const std::vector<Row>& of(Key owner) const
+    std::span<const Row> of(Key owner) const
     {
-        static const std::vector<Row> none;
         if (tableError) throw *tableError;
         if (const auto e = errors.find(owner); e != errors.end()) throw e->second;
-        const auto it = rows.find(owner);
-        return it == rows.end() ? none : it->second;
+        const auto it = ranges.find(owner);
+        if (it == ranges.end()) return {};
+        return std::span<const Row>(rows.data() + it->second.first, it->second.second - it->second.first);
     }
 };
 
-// Reads every row of a statement; ownerOf gives the row's owner (a row whose owner cannot be read
-// belongs to no owner and is passed over, as an owner query would never have found it), read the
-// row itself.
-template <class Row, class Key, class OwnerOf, class Read>
-Grouped<Row, Key> readGrouped(db::Connection& cn, const QString& sql, OwnerOf ownerOf, Read read)
+// Reads every row of a statement. ownerOf reads a row's owner from the statement (a row whose
+// owner cannot be read belongs to no owner and is passed over, as an owner query would never have
+// found it), read the row itself; ownerKey and orderKey give a read row's owner and its place among
+// the owner's rows.
+template <class Row, class Key, class OwnerOf, class Read, class OwnerKey, class OrderKey>
+Table<Row, Key> readTable(db::Connection& cn, const QString& sql, OwnerOf ownerOf, Read read, OwnerKey ownerKey,
+                          OrderKey orderKey)
 {
-    Grouped<Row, Key> g;
+    Table<Row, Key> t;
     try {
         db::Statement q(cn, sql);
         q.exec();
@@ -71,27 +75,32 @@ Grouped<Row, Key> readGrouped(db::Connection& cn, const QString& sql, OwnerOf ow
             } catch (const ZamError&) {
                 continue;
             }
-            if (g.errors.count(owner)) continue;
+            if (!t.errors.empty() && t.errors.count(owner)) continue;
             try {
-                g.rows[owner].push_back(read(q));
+                t.rows.push_back(read(q));
             } catch (const ZamError& e) {
-                g.errors.emplace(owner, e);
+                t.errors.emplace(owner, e);
             }
         }
-        if (q.query().lastError().isValid()) cn.raiseError(q.query().lastError(), sql);
     } catch (const ZamError& e) {
-        g.tableError = e;
+        t.tableError = e;
+        return t;
     }
-    return g;
-}
-
-// Keeps the owner's rows in the order of `key`, rows of equal key in the order they were read.
-template <class Row, class KeyOf>
-std::vector<Row> sortedBy(const std::vector<Row>& rows, KeyOf key)
-{
-    std::vector<Row> out = rows;
-    std::stable_sort(out.begin(), out.end(), [&](const Row& a, const Row& b) { return key(a) < key(b); });
-    return out;
+    // Rows the save wrote are in this order already; others are put in it, keeping ID order within.
+    auto before = [&](const Row& a, const Row& b) {
+        const Key oa = ownerKey(a), ob = ownerKey(b);
+        return oa != ob ? oa < ob : orderKey(a) < orderKey(b);
+    };
+    if (!std::is_sorted(t.rows.begin(), t.rows.end(), before)) std::stable_sort(t.rows.begin(), t.rows.end(), before);
+    // Rows of an owner whose later row failed are left out with it.
+    for (size_t i = 0; i < t.rows.size();) {
+        const Key owner = ownerKey(t.rows[i]);
+        size_t j = i + 1;
+        while (j < t.rows.size() && ownerKey(t.rows[j]) == owner) ++j;
+        t.ranges.emplace(owner, std::make_pair(i, j));
+        i = j;
+    }
+    return t;
 }
 
 struct StationRow {
@@ -220,18 +229,18 @@ private:
     std::shared_ptr<Programs> LoadPrograms(const cController& controller);
     std::shared_ptr<Alarms> LoadAlarms(qint32 controllerID);
     std::shared_ptr<zam::StartTimes> LoadStartTimes(qint32 programID);
-    const Grouped<WindowRow, qint64>& windows();
+    const Table<WindowRow, qint64>& windows();
     qint32 highestID(const char* table, const char* column);
 
     cSystem& m_sys;
     db::Connection& m_cn;
-    std::optional<Grouped<WindowRow, qint64>> m_windows;
-    std::optional<Grouped<StationRow>> m_stations;
-    std::optional<Grouped<ProgramRow>> m_programs;
-    std::optional<Grouped<RunTimeRow>> m_runTimes;
-    std::optional<Grouped<StartTimeRow>> m_startTimes;
-    std::optional<Grouped<EventRow>> m_events;
-    std::optional<Grouped<AlarmRow>> m_alarms;
+    std::optional<Table<WindowRow, qint64>> m_windows;
+    std::optional<Table<StationRow>> m_stations;
+    std::optional<Table<ProgramRow>> m_programs;
+    std::optional<Table<RunTimeRow>> m_runTimes;
+    std::optional<Table<StartTimeRow>> m_startTimes;
+    std::optional<Table<EventRow>> m_events;
+    std::optional<Table<AlarmRow>> m_alarms;
     qint16 m_flowSetting = 0;
     StartTimeTexts m_startTexts;
 };
@@ -247,20 +256,20 @@ void Loader::LoadSystemData()
                                   "SpecialistPhone, SpecialistFax, SpecialistEmail FROM Systems ORDER BY rowid LIMIT 1"));
         q.exec();
         if (q.next()) {
-            m_sys.setSystemID(db::readInt32(q.value(0), "Systems.SystemID"));
-            m_sys.setSystemName(db::readText(q.value(1)));
-            m_sys.setBaseUnitPort(db::readInt16(q.value(2), "Systems.BaseUnitPort"));
-            m_sys.setModemPort(db::readInt16(q.value(3), "Systems.ModemPort"));
-            m_sys.setSyncPeriod(db::readInt16(q.value(4), "Systems.syncPeriod"));
-            m_sys.setSyncStartTime(db::readDate(q.value(5), "Systems.SyncStartTime"));
-            m_sys.setLastSyncDate(db::readDate(q.value(6), "Systems.LastSyncDate"));
-            m_sys.setLastSyncTime(db::readDate(q.value(7), "Systems.LastSyncTime"));
-            m_sys.setSpecialistName(db::readText(q.value(8)));
-            m_sys.setSpecialistAccount(db::readText(q.value(9)));
-            m_sys.setSpecialistAddress(db::readText(q.value(10)));
-            m_sys.setSpecialistPhone(db::readText(q.value(11)));
-            m_sys.setSpecialistFax(db::readText(q.value(12)));
-            m_sys.setSpecialistEmail(db::readText(q.value(13)));
+            m_sys.setSystemID(db::readInt32(q, 0, "Systems.SystemID"));
+            m_sys.setSystemName(db::readText(q, 1));
+            m_sys.setBaseUnitPort(db::readInt16(q, 2, "Systems.BaseUnitPort"));
+            m_sys.setModemPort(db::readInt16(q, 3, "Systems.ModemPort"));
+            m_sys.setSyncPeriod(db::readInt16(q, 4, "Systems.syncPeriod"));
+            m_sys.setSyncStartTime(db::readDate(q, 5, "Systems.SyncStartTime"));
+            m_sys.setLastSyncDate(db::readDate(q, 6, "Systems.LastSyncDate"));
+            m_sys.setLastSyncTime(db::readDate(q, 7, "Systems.LastSyncTime"));
+            m_sys.setSpecialistName(db::readText(q, 8));
+            m_sys.setSpecialistAccount(db::readText(q, 9));
+            m_sys.setSpecialistAddress(db::readText(q, 10));
+            m_sys.setSpecialistPhone(db::readText(q, 11));
+            m_sys.setSpecialistFax(db::readText(q, 12));
+            m_sys.setSpecialistEmail(db::readText(q, 13));
         } else {
             // A file without a system row: a new system. Its ID is the first ID of the table, the
             // one the Systems counter will hold once the counters are read.
@@ -284,10 +293,10 @@ void Loader::LoadSystemData()
         if (db::readInt64(count.scalar(), "SystemValues") > 0) {
             db::Statement q(m_cn, QStringLiteral("SELECT ItemValue FROM SystemValues WHERE ItemKey = ? ORDER BY rowid LIMIT 1"));
             q.bind(0, QStringLiteral("WaterCost")).exec();
-            m_sys.setWaterCost(q.next() ? db::readSingle(q.value(0), "SystemValues.WaterCost") : 0.0f);
-            q.query().finish();
+            m_sys.setWaterCost(q.next() ? db::readSingle(q, 0, "SystemValues.WaterCost") : 0.0f);
+            q.reset();
             q.bind(0, QStringLiteral("WaterCostUnitSize")).exec();
-            m_sys.setWaterCostUnitSize(q.next() ? db::readInt32(q.value(0), "SystemValues.WaterCostUnitSize") : 0);
+            m_sys.setWaterCostUnitSize(q.next() ? db::readInt32(q, 0, "SystemValues.WaterCostUnitSize") : 0);
         }
     }
 
@@ -302,26 +311,27 @@ void Loader::LoadSystemData()
     LoadNonWaterWindows(m_sys.SystemID(), *blocks, eSystemType);
 }
 
-const Grouped<WindowRow, qint64>& Loader::windows()
+const Table<WindowRow, qint64>& Loader::windows()
 {
     if (!m_windows) {
-        m_windows = readGrouped<WindowRow, qint64>(
+        m_windows = readTable<WindowRow, qint64>(
             m_cn,
             QStringLiteral("SELECT NonWWID, DeviceID, DeviceType, StartTime, EndTime, Repeat, Note FROM NonWaterWindows "
                            "ORDER BY NonWWID"),
             [](db::Statement& q) {
-                return ownerKey(db::readInt32(q.value(2), "NonWaterWindows.DeviceType"),
-                                db::readInt32(q.value(1), "NonWaterWindows.DeviceID"));
+                return ownerKey(db::readInt32(q, 2, "NonWaterWindows.DeviceType"),
+                                db::readInt32(q, 1, "NonWaterWindows.DeviceID"));
             },
             [](db::Statement& q) {
-                return WindowRow{db::readInt32(q.value(0), "NonWaterWindows.NonWWID"),
-                                 db::readInt32(q.value(1), "NonWaterWindows.DeviceID"),
-                                 db::readInt32(q.value(2), "NonWaterWindows.DeviceType"),
-                                 db::readDate(q.value(3), "NonWaterWindows.StartTime"),
-                                 db::readDate(q.value(4), "NonWaterWindows.EndTime"),
-                                 db::readInt32(q.value(5), "NonWaterWindows.Repeat"),
-                                 db::readText(q.value(6))};
-            });
+                return WindowRow{db::readInt32(q, 0, "NonWaterWindows.NonWWID"),
+                                 db::readInt32(q, 1, "NonWaterWindows.DeviceID"),
+                                 db::readInt32(q, 2, "NonWaterWindows.DeviceType"),
+                                 db::readDate(q, 3, "NonWaterWindows.StartTime"),
+                                 db::readDate(q, 4, "NonWaterWindows.EndTime"),
+                                 db::readInt32(q, 5, "NonWaterWindows.Repeat"),
+                                 db::readText(q, 6)};
+            },
+            [](const WindowRow& r) { return ownerKey(r.deviceType, r.deviceID); }, [](const WindowRow&) { return 0; });
     }
     return *m_windows;
 }
@@ -373,29 +383,29 @@ void Loader::InitNextIDs()
 std::shared_ptr<Stations> Loader::LoadStations(qint32 controllerID)
 {
     if (!m_stations) {
-        m_stations = readGrouped<StationRow, qint32>(
+        m_stations = readTable<StationRow, qint32>(
             m_cn,
             QStringLiteral("SELECT StationID, LocalID, ControllerID, StationName, WaterFlow, WaterFlowUnits, MasterValve, "
                            "CycleTime, SoakTime, ActiveFlag, ModifiedFlag FROM Stations ORDER BY StationID"),
-            [](db::Statement& q) { return db::readInt32(q.value(2), "Stations.ControllerID"); },
+            [](db::Statement& q) { return db::readInt32(q, 2, "Stations.ControllerID"); },
             [](db::Statement& q) {
-                const QVariant units = q.value(5);
-                return StationRow{db::readInt32(q.value(0), "Stations.StationID"),
-                                  db::readInt32(q.value(1), "Stations.LocalID"),
-                                  db::readInt32(q.value(2), "Stations.ControllerID"),
-                                  db::readText(q.value(3)),
-                                  db::readSingle(q.value(4), "Stations.WaterFlow"),
-                                  units.isNull(),
-                                  db::readInt32(units, "Stations.WaterFlowUnits"),
-                                  db::readBool(q.value(6), "Stations.MasterValve"),
-                                  db::readInt16(q.value(7), "Stations.CycleTime"),
-                                  db::readInt16(q.value(8), "Stations.SoakTime"),
-                                  db::readBool(q.value(9), "Stations.ActiveFlag"),
-                                  db::readBool(q.value(10), "Stations.ModifiedFlag")};
-            });
+                return StationRow{db::readInt32(q, 0, "Stations.StationID"),
+                                  db::readInt32(q, 1, "Stations.LocalID"),
+                                  db::readInt32(q, 2, "Stations.ControllerID"),
+                                  db::readText(q, 3),
+                                  db::readSingle(q, 4, "Stations.WaterFlow"),
+                                  db::isNull(q, 5),
+                                  db::readInt32(q, 5, "Stations.WaterFlowUnits"),
+                                  db::readBool(q, 6, "Stations.MasterValve"),
+                                  db::readInt16(q, 7, "Stations.CycleTime"),
+                                  db::readInt16(q, 8, "Stations.SoakTime"),
+                                  db::readBool(q, 9, "Stations.ActiveFlag"),
+                                  db::readBool(q, 10, "Stations.ModifiedFlag")};
+            },
+            [](const StationRow& r) { return r.controllerID; }, [](const StationRow& r) { return r.localID; });
     }
     auto stations = std::make_shared<Stations>();
-    for (const StationRow& r : sortedBy(m_stations->of(controllerID), [](const StationRow& s) { return s.localID; })) {
+    for (const StationRow& r : m_stations->of(controllerID)) {
         stations->Add(r.id, r.localID, r.controllerID, r.name, r.flow, stationFlowUnits(m_flowSetting, r), r.masterValve,
                       r.cycle, r.soak, r.active, r.modified);
     }
@@ -405,17 +415,17 @@ std::shared_ptr<Stations> Loader::LoadStations(qint32 controllerID)
 std::shared_ptr<zam::StartTimes> Loader::LoadStartTimes(qint32 programID)
 {
     if (!m_startTimes) {
-        m_startTimes = readGrouped<StartTimeRow, qint32>(
+        m_startTimes = readTable<StartTimeRow, qint32>(
             m_cn, QStringLiteral("SELECT StartTimeID, ProgramID, StartTime, ModifiedFlag FROM StartTimes ORDER BY StartTimeID"),
-            [](db::Statement& q) { return db::readInt32(q.value(1), "StartTimes.ProgramID"); },
+            [](db::Statement& q) { return db::readInt32(q, 1, "StartTimes.ProgramID"); },
             [](db::Statement& q) {
-                const QVariant st = q.value(2);
-                const QString text = db::readText(st);
-                const bool off = st.isNull() || text == QLatin1String("OFF") || text.trimmed().isEmpty();
-                return StartTimeRow{db::readInt32(q.value(0), "StartTimes.StartTimeID"),
-                                    db::readInt32(q.value(1), "StartTimes.ProgramID"), off, text,
-                                    db::readBool(q.value(3), "StartTimes.ModifiedFlag")};
-            });
+                const QString text = db::readText(q, 2);
+                const bool off = text == QLatin1String("OFF") || text.trimmed().isEmpty(); // Null reads as ""
+                return StartTimeRow{db::readInt32(q, 0, "StartTimes.StartTimeID"),
+                                    db::readInt32(q, 1, "StartTimes.ProgramID"), off, text,
+                                    db::readBool(q, 3, "StartTimes.ModifiedFlag")};
+            },
+            [](const StartTimeRow& r) { return r.programID; }, [](const StartTimeRow&) { return 0; });
     }
     // The real times move to the first slots in ascending order and the empty slots go last; each
     // row keeps its ID and send mark.
@@ -439,62 +449,65 @@ std::shared_ptr<zam::StartTimes> Loader::LoadStartTimes(qint32 programID)
 std::shared_ptr<Programs> Loader::LoadPrograms(const cController& controller)
 {
     if (!m_programs) {
-        m_programs = readGrouped<ProgramRow, qint32>(
+        m_programs = readTable<ProgramRow, qint32>(
             m_cn,
             QStringLiteral("SELECT ProgramID, LocalID, ControllerID, Weekday, EveryOtherDay, Interval, Sunday, Monday, "
                            "Tuesday, Wednesday, Thursday, Friday, Saturday, Odd, Even, IntervalDays, FirstDate, "
                            "ModifiedFlag FROM Programs ORDER BY ProgramID"),
-            [](db::Statement& q) { return db::readInt32(q.value(2), "Programs.ControllerID"); },
+            [](db::Statement& q) { return db::readInt32(q, 2, "Programs.ControllerID"); },
             [](db::Statement& q) {
                 ProgramRow r{};
-                r.id = db::readInt32(q.value(0), "Programs.ProgramID");
-                r.localID = db::readInt32(q.value(1), "Programs.LocalID");
-                r.controllerID = db::readInt32(q.value(2), "Programs.ControllerID");
-                r.weekday = db::readBool(q.value(3), "Programs.Weekday");
-                r.everyOtherDay = db::readBool(q.value(4), "Programs.EveryOtherDay");
-                r.interval = db::readBool(q.value(5), "Programs.Interval");
-                for (int d = 0; d < 7; ++d) r.days[d] = db::readBool(q.value(6 + d), "Programs.<weekday>");
-                r.odd = db::readBool(q.value(13), "Programs.Odd");
-                r.even = db::readBool(q.value(14), "Programs.Even");
-                r.intervalDays = db::readInt32(q.value(15), "Programs.IntervalDays");
-                r.firstDate = db::readDate(q.value(16), "Programs.FirstDate");
-                r.modified = db::readBool(q.value(17), "Programs.ModifiedFlag");
+                r.id = db::readInt32(q, 0, "Programs.ProgramID");
+                r.localID = db::readInt32(q, 1, "Programs.LocalID");
+                r.controllerID = db::readInt32(q, 2, "Programs.ControllerID");
+                r.weekday = db::readBool(q, 3, "Programs.Weekday");
+                r.everyOtherDay = db::readBool(q, 4, "Programs.EveryOtherDay");
+                r.interval = db::readBool(q, 5, "Programs.Interval");
+                for (int d = 0; d < 7; ++d) r.days[d] = db::readBool(q, 6 + d, "Programs.<weekday>");
+                r.odd = db::readBool(q, 13, "Programs.Odd");
+                r.even = db::readBool(q, 14, "Programs.Even");
+                r.intervalDays = db::readInt32(q, 15, "Programs.IntervalDays");
+                r.firstDate = db::readDate(q, 16, "Programs.FirstDate");
+                r.modified = db::readBool(q, 17, "Programs.ModifiedFlag");
                 return r;
-            });
-        m_runTimes = readGrouped<RunTimeRow, qint32>(
+            },
+            [](const ProgramRow& r) { return r.controllerID; }, [](const ProgramRow& r) { return r.localID; });
+        m_runTimes = readTable<RunTimeRow, qint32>(
             m_cn,
             QStringLiteral("SELECT RunTimeID, LocalID, ProgramID, RunTime, ModifiedFlag FROM RunTimes ORDER BY RunTimeID"),
-            [](db::Statement& q) { return db::readInt32(q.value(2), "RunTimes.ProgramID"); },
+            [](db::Statement& q) { return db::readInt32(q, 2, "RunTimes.ProgramID"); },
             [](db::Statement& q) {
-                return RunTimeRow{db::readInt32(q.value(0), "RunTimes.RunTimeID"), db::readInt32(q.value(1), "RunTimes.LocalID"),
-                                  db::readInt32(q.value(2), "RunTimes.ProgramID"), db::readInt32(q.value(3), "RunTimes.RunTime"),
-                                  db::readInt32(q.value(4), "RunTimes.ModifiedFlag")};
-            });
-        m_events = readGrouped<EventRow, qint32>(
+                return RunTimeRow{db::readInt32(q, 0, "RunTimes.RunTimeID"), db::readInt32(q, 1, "RunTimes.LocalID"),
+                                  db::readInt32(q, 2, "RunTimes.ProgramID"), db::readInt32(q, 3, "RunTimes.RunTime"),
+                                  db::readInt32(q, 4, "RunTimes.ModifiedFlag")};
+            },
+            [](const RunTimeRow& r) { return r.programID; }, [](const RunTimeRow& r) { return r.localID; });
+        m_events = readTable<EventRow, qint32>(
             m_cn,
             QStringLiteral("SELECT EventID, LocalID, StartTimeID, StationID, ProgramLocalID, EventDate, StartTime, Duration, "
                            "WaterFlowFactor FROM Events ORDER BY EventID"),
-            [](db::Statement& q) { return db::readInt32(q.value(4), "Events.ProgramLocalID"); },
+            [](db::Statement& q) { return db::readInt32(q, 4, "Events.ProgramLocalID"); },
             [](db::Statement& q) {
-                return EventRow{db::readInt32(q.value(0), "Events.EventID"),
-                                db::readInt32(q.value(1), "Events.LocalID"),
-                                db::readInt32(q.value(2), "Events.StartTimeID"),
-                                db::readInt32(q.value(3), "Events.StationID"),
-                                db::readInt32(q.value(4), "Events.ProgramLocalID"),
-                                db::readDate(q.value(5), "Events.EventDate"),
-                                db::readDate(q.value(6), "Events.StartTime"),
-                                db::readInt32(q.value(7), "Events.Duration"),
-                                db::readInt32(q.value(8), "Events.WaterFlowFactor")};
-            });
+                return EventRow{db::readInt32(q, 0, "Events.EventID"),
+                                db::readInt32(q, 1, "Events.LocalID"),
+                                db::readInt32(q, 2, "Events.StartTimeID"),
+                                db::readInt32(q, 3, "Events.StationID"),
+                                db::readInt32(q, 4, "Events.ProgramLocalID"),
+                                db::readDate(q, 5, "Events.EventDate"),
+                                db::readDate(q, 6, "Events.StartTime"),
+                                db::readInt32(q, 7, "Events.Duration"),
+                                db::readInt32(q, 8, "Events.WaterFlowFactor")};
+            },
+            [](const EventRow& r) { return r.programLocalID; }, [](const EventRow&) { return 0; });
     }
 
     auto programs = std::make_shared<Programs>();
-    for (const ProgramRow& p : sortedBy(m_programs->of(controller.ControllerID()), [](const ProgramRow& r) { return r.localID; })) {
+    for (const ProgramRow& p : m_programs->of(controller.ControllerID())) {
         // Run times are numbered 1, 2, 3... in the order of their stored numbers; the stored number
         // only orders them.
         auto runTimes = std::make_shared<RunTimes>();
         qint32 n = 0;
-        for (const RunTimeRow& r : sortedBy(m_runTimes->of(p.id), [](const RunTimeRow& x) { return x.localID; }))
+        for (const RunTimeRow& r : m_runTimes->of(p.id))
             runTimes->Add(r.id, ++n, r.programID, r.runTime, r.modified);
 
         auto startTimes = LoadStartTimes(p.id);
@@ -515,22 +528,23 @@ std::shared_ptr<Programs> Loader::LoadPrograms(const cController& controller)
 std::shared_ptr<Alarms> Loader::LoadAlarms(qint32 controllerID)
 {
     if (!m_alarms) {
-        m_alarms = readGrouped<AlarmRow, qint32>(
+        m_alarms = readTable<AlarmRow, qint32>(
             m_cn,
             QStringLiteral("SELECT AlarmID, LocalID, ControllerID, Type, Date, StartTime, Duration, CompleteFlag, NotReadFlag "
                            "FROM Alarms ORDER BY AlarmID"),
-            [](db::Statement& q) { return db::readInt32(q.value(2), "Alarms.ControllerID"); },
+            [](db::Statement& q) { return db::readInt32(q, 2, "Alarms.ControllerID"); },
             [](db::Statement& q) {
-                return AlarmRow{db::readInt32(q.value(0), "Alarms.AlarmID"),
-                                db::readInt32(q.value(1), "Alarms.LocalID"),
-                                db::readInt32(q.value(2), "Alarms.ControllerID"),
-                                db::readInt32(q.value(3), "Alarms.Type"),
-                                db::readText(q.value(4)),
-                                db::readText(q.value(5)),
-                                db::readInt32(q.value(6), "Alarms.Duration"),
-                                db::readBool(q.value(7), "Alarms.CompleteFlag"),
-                                db::readBool(q.value(8), "Alarms.NotReadFlag")};
-            });
+                return AlarmRow{db::readInt32(q, 0, "Alarms.AlarmID"),
+                                db::readInt32(q, 1, "Alarms.LocalID"),
+                                db::readInt32(q, 2, "Alarms.ControllerID"),
+                                db::readInt32(q, 3, "Alarms.Type"),
+                                db::readText(q, 4),
+                                db::readText(q, 5),
+                                db::readInt32(q, 6, "Alarms.Duration"),
+                                db::readBool(q, 7, "Alarms.CompleteFlag"),
+                                db::readBool(q, 8, "Alarms.NotReadFlag")};
+            },
+            [](const AlarmRow& r) { return r.controllerID; }, [](const AlarmRow&) { return 0; });
     }
     auto alarms = std::make_shared<Alarms>();
     for (const AlarmRow& a : m_alarms->of(controllerID))
@@ -557,40 +571,40 @@ void Loader::LoadControllers()
     while (q.next()) {
         // The controller is filed only once all its children are read: a failure drops it whole.
         auto c = std::make_shared<cController>();
-        c->setControllerID(db::readInt32(q.value(0), "Controllers.ControllerID"));
-        c->setLocalID(db::readInt32(q.value(1), "Controllers.LocalID"));
-        c->setLocationID(db::readInt32(q.value(2), "Controllers.LocationID"));
-        c->setControllerName(db::readText(q.value(3)));
+        c->setControllerID(db::readInt32(q, 0, "Controllers.ControllerID"));
+        c->setLocalID(db::readInt32(q, 1, "Controllers.LocalID"));
+        c->setLocationID(db::readInt32(q, 2, "Controllers.LocationID"));
+        c->setControllerName(db::readText(q, 3));
         // The description may hold the empty marker 1 (kept as the text "1" by a text column).
         const QVariant desc = q.value(4);
         const bool descMarker = !desc.isNull() && desc.toString().trimmed() == QLatin1String("1");
         c->setDesciption(descMarker ? QString(QLatin1String("")) : db::readText(desc));
-        c->setControllerType(static_cast<EnumControllerType>(db::readInt32(q.value(5), "Controllers.Type")));
+        c->setControllerType(static_cast<EnumControllerType>(db::readInt32(q, 5, "Controllers.Type")));
         // The one model whose season adjust is fixed at 100 %.
         c->setSeasonAdjust(c->ControllerType() == eDaxController ? qint16(100)
-                                                                  : db::readInt16(q.value(6), "Controllers.SeasonAdjust"));
-        c->setNumberOfStations(db::readInt32(q.value(7), "Controllers.NumberOfStations"));
-        c->setWaterFlow(db::readSingle(q.value(8), "Controllers.WaterFlow"));
-        const qint16 units = db::readInt16(q.value(9), "Controllers.WaterFlowUnits");
+                                                                  : db::readInt16(q, 6, "Controllers.SeasonAdjust"));
+        c->setNumberOfStations(db::readInt32(q, 7, "Controllers.NumberOfStations"));
+        c->setWaterFlow(db::readSingle(q, 8, "Controllers.WaterFlow"));
+        const qint16 units = db::readInt16(q, 9, "Controllers.WaterFlowUnits");
         c->setWaterFlowUnits(units == 0 ? qint16(1) : units);
-        c->setValveDelay(db::readInt32(q.value(10), "Controllers.ValveDelay"));
-        c->setRepairFlag(db::readBool(q.value(11), "Controllers.RepairFlag"));
-        c->setNewVoskFlag(db::readBool(q.value(12), "Controllers.NewVoskFlag"));
+        c->setValveDelay(db::readInt32(q, 10, "Controllers.ValveDelay"));
+        c->setRepairFlag(db::readBool(q, 11, "Controllers.RepairFlag"));
+        c->setNewVoskFlag(db::readBool(q, 12, "Controllers.NewVoskFlag"));
         c->setDamagedDate(db::readDateText(q.value(13), "Controllers.DamagedDate", true));
         c->setDamagedTime(db::readDateText(q.value(14), "Controllers.DamagedTime", true));
-        c->setPowerState(db::readBool(q.value(15), "Controllers.PowerState"));
-        c->setRainOffDays(db::readInt32(q.value(16), "Controllers.RainOffDays"));
+        c->setPowerState(db::readBool(q, 15, "Controllers.PowerState"));
+        c->setRainOffDays(db::readInt32(q, 16, "Controllers.RainOffDays"));
         c->setOffDate(db::readDateText(q.value(17), "Controllers.OffDate", true));
         c->setUpdateDate(db::readDateText(q.value(18), "Controllers.UpdateDate", true));
         c->setUpdateTime(db::readDateText(q.value(19), "Controllers.UpdateTime", true));
-        c->setKillFlag(db::readBool(q.value(20), "Controllers.KillFlag"));
-        c->setModifiedFlag(db::readBool(q.value(21), "Controllers.ModifiedFlag"));
+        c->setKillFlag(db::readBool(q, 20, "Controllers.KillFlag"));
+        c->setModifiedFlag(db::readBool(q, 21, "Controllers.ModifiedFlag"));
         for (qint16 n = 1; n <= cController::kSensorSlots; ++n) {
             const int col = 22 + (n - 1) * 4;
-            c->setSensorResponse(n, db::readInt32(q.value(col), "Controllers.Sensor<n>response"));
-            c->setSensorShutdownTime(n, db::readInt32(q.value(col + 1), "Controllers.Sensor<n>ShutdownTime"));
-            c->setSensorTriggerDelay(n, db::readInt32(q.value(col + 2), "Controllers.Sensor<n>TriggerDelay"));
-            c->setSensorType(n, db::readInt16(q.value(col + 3), "Controllers.Sensor<n>Type"));
+            c->setSensorResponse(n, db::readInt32(q, col, "Controllers.Sensor<n>response"));
+            c->setSensorShutdownTime(n, db::readInt32(q, col + 1, "Controllers.Sensor<n>ShutdownTime"));
+            c->setSensorTriggerDelay(n, db::readInt32(q, col + 2, "Controllers.Sensor<n>TriggerDelay"));
+            c->setSensorType(n, db::readInt16(q, col + 3, "Controllers.Sensor<n>Type"));
         }
 
         c->setStations(LoadStations(c->ControllerID()));
@@ -602,7 +616,6 @@ void Loader::LoadControllers()
 
         controllers->AddByObject(std::move(c));
     }
-    if (q.query().lastError().isValid()) m_cn.raiseError(q.query().lastError(), QStringLiteral("Controllers"));
 }
 
 void Loader::LoadSites()
@@ -614,26 +627,25 @@ void Loader::LoadSites()
     q.exec();
     const auto sites = m_sys.Sites();
     while (q.next()) {
-        const qint32 id = db::readInt32(q.value(0), "Locations.LocationID");
-        const qint32 localID = db::readInt32(q.value(1), "Locations.LocalID");
-        const qint32 systemID = db::readInt32(q.value(2), "Locations.SystemID");
-        const QString name = db::readText(q.value(3));
-        const qint32 rfid = db::readInt32(q.value(4), "Locations.RFID");
-        const QString description = db::readText(q.value(5));
-        const qint32 flow = db::readInt32(q.value(6), "Locations.WaterFlow");
-        const qint32 units = db::readInt32(q.value(7), "Locations.WaterFlowUnits");
-        const qint32 commType = db::readInt32(q.value(8), "Locations.CommType");
-        const QString phone = db::readText(q.value(9));
-        const bool repair = db::readBool(q.value(10), "Locations.RepairFlag");
-        const DateTime damagedDate = db::readDate(q.value(11), "Locations.DamagedDate");
-        const DateTime damagedTime = db::readDate(q.value(12), "Locations.DamagedTime");
-        const bool start = db::readBool(q.value(13), "Locations.StartFlag");
+        const qint32 id = db::readInt32(q, 0, "Locations.LocationID");
+        const qint32 localID = db::readInt32(q, 1, "Locations.LocalID");
+        const qint32 systemID = db::readInt32(q, 2, "Locations.SystemID");
+        const QString name = db::readText(q, 3);
+        const qint32 rfid = db::readInt32(q, 4, "Locations.RFID");
+        const QString description = db::readText(q, 5);
+        const qint32 flow = db::readInt32(q, 6, "Locations.WaterFlow");
+        const qint32 units = db::readInt32(q, 7, "Locations.WaterFlowUnits");
+        const qint32 commType = db::readInt32(q, 8, "Locations.CommType");
+        const QString phone = db::readText(q, 9);
+        const bool repair = db::readBool(q, 10, "Locations.RepairFlag");
+        const DateTime damagedDate = db::readDate(q, 11, "Locations.DamagedDate");
+        const DateTime damagedTime = db::readDate(q, 12, "Locations.DamagedTime");
+        const bool start = db::readBool(q, 13, "Locations.StartFlag");
         auto blocks = std::make_shared<NonWaterWindows>();
         LoadNonWaterWindows(id, *blocks, eLocationType);
         sites->Add(id, id, localID, systemID, name, rfid, description, flow, units == 0 ? 1 : units, commType, phone,
                    repair, damagedDate, damagedTime, start, std::move(blocks));
     }
-    if (q.query().lastError().isValid()) m_cn.raiseError(q.query().lastError(), QStringLiteral("Locations"));
 }
 
 void Loader::LoadOffDates()
@@ -643,11 +655,10 @@ void Loader::LoadOffDates()
     q.exec();
     const auto offDates = m_sys.OffDates();
     while (q.next()) {
-        offDates->Add(db::readInt32(q.value(0), "OffDates.OffDateID"), db::readInt32(q.value(1), "OffDates.DeviceID"),
-                      db::readInt32(q.value(2), "OffDates.DeviceType"), db::readDate(q.value(3), "OffDates.Date"),
-                      db::readText(q.value(4)), db::readInt32(q.value(5), "OffDates.Recurrence"));
+        offDates->Add(db::readInt32(q, 0, "OffDates.OffDateID"), db::readInt32(q, 1, "OffDates.DeviceID"),
+                      db::readInt32(q, 2, "OffDates.DeviceType"), db::readDate(q, 3, "OffDates.Date"),
+                      db::readText(q, 4), db::readInt32(q, 5, "OffDates.Recurrence"));
     }
-    if (q.query().lastError().isValid()) m_cn.raiseError(q.query().lastError(), QStringLiteral("OffDates"));
 }
 
 void Loader::LoadNotes()
@@ -656,10 +667,9 @@ void Loader::LoadNotes()
     q.exec();
     const auto notes = m_sys.Notes();
     while (q.next()) {
-        notes->Add(db::readInt32(q.value(0), "Notes.NoteID"), db::readDate(q.value(1), "Notes.Date"),
-                   db::readText(q.value(2)), db::readInt16(q.value(3), "Notes.Recurrence"));
+        notes->Add(db::readInt32(q, 0, "Notes.NoteID"), db::readDate(q, 1, "Notes.Date"),
+                   db::readText(q, 2), db::readInt16(q, 3, "Notes.Recurrence"));
     }
-    if (q.query().lastError().isValid()) m_cn.raiseError(q.query().lastError(), QStringLiteral("Notes"));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zamcore/DbSqliteApi.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -60,44 +62,80 @@ private:
 };
 
 // A forward-only prepared statement whose values are all bound parameters. Raises errDatabase when
-// the text does not prepare (a missing table or column) or when a run fails.
+// the text does not prepare (a missing table or column) or when a run or a step fails. It runs on
+// the database library's own entry points when they can be reached (see DbSqliteApi.h), else on a
+// forward-only QSqlQuery; both give the same values.
 class Statement {
 public:
     Statement(Connection& connection, const QString& sql);
+    ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    // Binds the value of the 0-based placeholder `pos`. 16-bit integers and single-precision
-    // numbers are widened first, so that they reach the database as numbers and not as text.
-    Statement& bind(int pos, const QVariant& value)
+    // Binds the value of the 0-based placeholder `pos`; it stays bound for later runs until bound
+    // again. Binding ends a run whose rows are still being read. A null QVariant or null QString binds Null; 16-bit integers and single-precision
+    // numbers reach the database as numbers.
+    Statement& bind(int pos, int value)
     {
-        switch (value.typeId()) {
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-            m_query.bindValue(pos, QVariant(value.toInt()));
-            break;
-        case QMetaType::Float:
-            m_query.bindValue(pos, QVariant(static_cast<double>(value.toFloat())));
-            break;
-        default:
-            m_query.bindValue(pos, value);
-        }
+        if (!m_stmt) return bindQt(pos, QVariant(value));
+        if (!m_done) reset();
+        if (const int rc = m_api->bind_int(m_stmt, pos + 1, value)) check(rc);
         return *this;
     }
+    Statement& bind(int pos, long long value)
+    {
+        if (!m_stmt) return bindQt(pos, QVariant(static_cast<qlonglong>(value)));
+        if (!m_done) reset();
+        if (const int rc = m_api->bind_int64(m_stmt, pos + 1, value)) check(rc);
+        return *this;
+    }
+    Statement& bind(int pos, long value) { return bind(pos, static_cast<long long>(value)); }
+    Statement& bind(int pos, double value)
+    {
+        if (!m_stmt) return bindQt(pos, QVariant(value));
+        if (!m_done) reset();
+        if (const int rc = m_api->bind_double(m_stmt, pos + 1, value)) check(rc);
+        return *this;
+    }
+    Statement& bind(int pos, const QString& value);
+    Statement& bind(int pos, const QVariant& value);
+    Statement& bindNull(int pos);
+
+    // Runs the statement; a query's rows are then read with next() and value().
     void exec();
-    bool next() { return m_query.next(); }
-    QVariant value(int column) const { return m_query.value(column); }
-    QSqlQuery& query() { return m_query; }
+    bool next();
+    // A column of the current row: a qlonglong, a double, a QString, a QByteArray, or a null value.
+    QVariant value(int column) const;
+    int columnCount() const;
+    // Ends the current run (releases what a half-read query holds).
+    void reset();
     // Runs it and answers the first column of the first row (an invalid value when there is no row).
     QVariant scalar();
 
+    // Whether this statement runs on the database library's own entry points.
+    bool isNative() const { return m_stmt != nullptr; }
+    // On that path, the kind of a column's value in the current row (sqlite::INTEGER, FLOAT, TEXT,
+    // BLOB, NULL_), and the value itself without a QVariant in between; -1 on Qt's layer.
+    int nativeType(int column) const { return m_stmt ? m_api->column_type(m_stmt, column) : -1; }
+    qint64 nativeInteger(int column) const { return m_api->column_int64(m_stmt, column); }
+    double nativeDouble(int column) const { return m_api->column_double(m_stmt, column); }
+    QString nativeText(int column) const
+    {
+        const auto* text = reinterpret_cast<const char*>(m_api->column_text(m_stmt, column));
+        return QString::fromUtf8(text, m_api->column_bytes(m_stmt, column));
+    }
+
 private:
+    [[noreturn]] void check(int rc);
+    Statement& bindQt(int pos, const QVariant& value);
+
     Connection& m_connection;
-    QSqlQuery m_query;
     QString m_sql;
+    const sqlite::Api* m_api = nullptr;
+    sqlite::sqlite3_stmt* m_stmt = nullptr;
+    bool m_rowPending = false; // exec() has stepped onto the first row
+    bool m_done = true;        // no row is left to read
+    std::unique_ptr<QSqlQuery> m_query;
 };
 
 // A write transaction that is rolled back unless committed: a failure anywhere between begin and

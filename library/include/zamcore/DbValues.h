@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zamcore/DbConnection.h"
 #include "zamplatform/DateTime.h"
 
 #include <QString>
@@ -62,15 +63,66 @@ DateTime readDate(const QVariant& v, const char* column);
 QString readDateText(const QVariant& v, const char* column, bool emptyMarker);
 
 // Values for binding. Text is never bound as Null: an empty text is stored as an empty text.
-inline QVariant text(const QString& s) { return s.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(s); }
+inline QString text(const QString& s) { return s.isNull() ? QString(QLatin1String("")) : s; }
 // Yes is stored as -1, no as 0.
-inline QVariant yesNo(bool b) { return QVariant(b ? -1 : 0); }
-inline QVariant date(DateTime t) { return QVariant(t.value()); }
+inline int yesNo(bool b) { return b ? -1 : 0; }
+inline double date(DateTime t) { return t.value(); }
 // A typed Null of a date-time column.
 QVariant nullDate();
 // The model's text of a date-time into its column: an empty text is the number 1 with
 // `emptyMarker` and Null otherwise; any other text is read in the regional forms and stored as its
 // value. A text that is no date-time raises 13 with the column as source.
 QVariant dateText(const QString& s, const char* column, bool emptyMarker);
+
+// The same readings straight from a column of a statement's current row: on the database library's
+// own path an integer, number or text is taken as it is, without a QVariant in between.
+inline qint64 readInt64(const Statement& q, int col, const char* column)
+{
+    if (q.nativeType(col) == sqlite::INTEGER) return q.nativeInteger(col);
+    return readInt64(q.value(col), column);
+}
+inline qint32 readInt32(const Statement& q, int col, const char* column)
+{
+    const qint64 x = readInt64(q, col, column);
+    if (x < INT32_MIN || x > INT32_MAX) detail::raiseOverflow(column);
+    return static_cast<qint32>(x);
+}
+inline qint16 readInt16(const Statement& q, int col, const char* column)
+{
+    const qint64 x = readInt64(q, col, column);
+    if (x < INT16_MIN || x > INT16_MAX) detail::raiseOverflow(column);
+    return static_cast<qint16>(x);
+}
+inline bool readBool(const Statement& q, int col, const char* column) { return readInt64(q, col, column) != 0; }
+inline double readDouble(const Statement& q, int col, const char* column)
+{
+    const int t = q.nativeType(col);
+    if (t == sqlite::FLOAT) return q.nativeDouble(col);
+    if (t == sqlite::INTEGER) return static_cast<double>(q.nativeInteger(col));
+    return readDouble(q.value(col), column);
+}
+inline float readSingle(const Statement& q, int col, const char* column)
+{
+    return static_cast<float>(readDouble(q, col, column));
+}
+inline QString readText(const Statement& q, int col)
+{
+    if (q.nativeType(col) == sqlite::TEXT) return q.nativeText(col);
+    return readText(q.value(col));
+}
+inline DateTime readDate(const Statement& q, int col, const char* column)
+{
+    const int t = q.nativeType(col);
+    if (t == sqlite::FLOAT) return DateTime(q.nativeDouble(col));
+    if (t == sqlite::INTEGER) return DateTime(static_cast<double>(q.nativeInteger(col)));
+    return readDate(q.value(col), column);
+}
+// Whether the column of the current row is Null.
+inline bool isNull(const Statement& q, int col)
+{
+    const int t = q.nativeType(col);
+    if (t >= 0) return t == sqlite::NULL_;
+    return q.value(col).isNull();
+}
 
 } // namespace zam::db

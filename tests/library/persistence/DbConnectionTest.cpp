@@ -2,6 +2,7 @@
 // template.
 #include "zamcore/DbConnection.h"
 #include "zamcore/DbSchema.h"
+#include "zamcore/DbSqliteApi.h"
 #include "zamcore/DbValues.h"
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
@@ -160,6 +161,41 @@ TEST_F(DbConnectionTest, BoundTextIsStoredAsItStands)
     ASSERT_TRUE(q.next());
     EXPECT_EQ(readText(q.value(0)), QString());
     EXPECT_EQ(q.value(2).toString(), QStringLiteral("text")); // empty text, not Null
+}
+
+// Values bound and read back are the same on the database library's entry points and on Qt's
+// layer alone.
+TEST_F(DbConnectionTest, BothStatementPaths_BindAndReadAlike)
+{
+    const QString p = emptyDb();
+    auto roundTrip = [&](bool native) {
+        sqlite::setNativeEnabled(native);
+        Connection c(p, QStringLiteral("t"));
+        c.exec(QStringLiteral("DELETE FROM Notes"));
+        Statement ins(c, QStringLiteral("INSERT INTO Notes (NoteID, Date, Message, Recurrence) VALUES (?, ?, ?, ?)"));
+        ins.bind(0, 1).bind(1, 45000.25).bind(2, QStringLiteral("Grüße, O'Neill")).bind(3, static_cast<qint16>(-3)).exec();
+        ins.bind(0, 2LL).bind(1, QVariant(2.5f)).bind(2, QString()).bindNull(3).exec();
+        ins.bind(0, QVariant(3)).bind(1, QVariant()).bind(2, QStringLiteral("")).bind(3, QVariant(true)).exec();
+        Statement q(c, QStringLiteral("SELECT NoteID, Date, Message, Recurrence, typeof(Message), typeof(Recurrence) "
+                                      "FROM Notes ORDER BY NoteID"));
+        q.exec();
+        QStringList out;
+        while (q.next()) {
+            out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                       .arg(readInt32(q, 0, "id"))
+                       .arg(readDouble(q, 1, "d"), 0, 'f', 2)
+                       .arg(readText(q, 2))
+                       .arg(readInt32(q, 3, "r"))
+                       .arg(q.value(4).toString(), q.value(5).toString())
+                       .arg(isNull(q, 2));
+        }
+        sqlite::setNativeEnabled(true);
+        return out;
+    };
+    const QStringList native = roundTrip(true);
+    EXPECT_EQ(native, (QStringList{QStringLiteral("1|45000.25|Grüße, O'Neill|-3|text|integer|0"),
+                                   QStringLiteral("2|2.50||0|null|null|1"), QStringLiteral("3|0.00||1|text|integer|0")}));
+    EXPECT_EQ(roundTrip(false), native);
 }
 
 TEST(DbValuesTest, ReadingIsLenientWithNullAndNumbersAsText)

@@ -7,7 +7,6 @@
 #include "zamcore/DbValues.h"
 #include "zamplatform/ZamError.h"
 
-#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
@@ -48,7 +47,7 @@ inline QStringList rows(const QString& path, const QString& sql, std::initialize
     QStringList out;
     while (q.next()) {
         QStringList cells;
-        const int n = q.query().record().count();
+        const int n = q.columnCount();
         for (int k = 0; k < n; ++k) {
             const QVariant v = q.value(k);
             cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());

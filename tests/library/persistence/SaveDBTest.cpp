@@ -4,6 +4,7 @@
 #include "NetworkCompare.h"
 #include "NetworkFixture.h"
 
+#include "zamcore/DbSqliteApi.h"
 #include "zamcore/SystemDbOps.h"
 
 #include <QFileInfo>
@@ -50,6 +51,36 @@ TEST_F(SaveDBTest, RoundTrip_EveryStoredFieldComesBack)
             ASSERT_TRUE(p->Events_prg());
             EXPECT_EQ(p->Events_prg()->count(), 0);
         }
+}
+
+// The same file whether statements run on the database library's entry points or on Qt's layer
+// alone, and either reads what the other wrote.
+TEST_F(SaveDBTest, BothStatementPaths_WriteAndReadTheSameFile)
+{
+    cSystem saved;
+    buildNetwork(saved, NetworkSize{2, 2, 3, 2, 3, 1, 1});
+    saved.SaveDB(m_path);
+    const QStringList nativeDump = dump(m_path);
+    {
+        struct QtOnly {
+            QtOnly() { db::sqlite::setNativeEnabled(false); }
+            ~QtOnly() { db::sqlite::setNativeEnabled(true); }
+        } qtOnly;
+        {
+            db::Connection c(m_path, QStringLiteral("test"));
+            db::Statement q(c, QStringLiteral("SELECT 1"));
+            EXPECT_FALSE(q.isNative());
+        }
+        saved.SaveDB(m_path);
+        EXPECT_EQ(dump(m_path), nativeDump);
+        cSystem opened;
+        opened.OpenDB(m_path);
+        EXPECT_FALSE(opened.LoadedInPart());
+        expectSameNetwork(saved, opened);
+    }
+    cSystem opened;
+    opened.OpenDB(m_path);
+    expectSameNetwork(saved, opened);
 }
 
 TEST_F(SaveDBTest, SavingTwice_GivesTheSameTables)

@@ -1,0 +1,219 @@
+// Saving and opening a maximal network: 100 sites of 100 controllers, each with 48 stations and 4
+// programs of 8 start times (1.92 million run-time rows, 2.8 million rows in all). Beside them, the
+// floor any save is measured against: 1.92 million rows put into one table by one prepared insert
+// in one transaction, through the database library directly, through the library's statement layer
+// on those same entry points, and through Qt's QSqlQuery alone, on files with the settings of the
+// library's own connections.
+#include "../tests/library/persistence/NetworkFixture.h"
+
+#include "zamcore/DbConnection.h"
+#include "zamcore/DbSchema.h"
+#include "zamcore/DbSqliteApi.h"
+#include "zamplatform/Clock.h"
+#include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace zam;
+
+namespace {
+
+const zamfixture::NetworkSize kMaximal{100, 100, 48, 4, 8, 2, 1};
+constexpr qint64 kFloorRows = 100LL * 100 * 48 * 4;
+
+QTemporaryDir& workDir()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/zamo-bench-XXXXXX"));
+    return dir;
+}
+
+cSystem& maximalNetwork()
+{
+    static cSystem* sys = [] {
+        auto* s = new cSystem;
+        zamfixture::buildNetwork(*s, kMaximal);
+        return s;
+    }();
+    return *sys;
+}
+
+qint64 storedRows(const cSystem& sys)
+{
+    qint64 n = 1 + sys.Sites()->count() + sys.OffDates()->count() + sys.Notes()->count() + sys.Controllers()->count();
+    for (const auto& c : *sys.Controllers()) {
+        n += c->Stations()->count() + c->Alarms()->count() + c->NonWaterBlocks()->count();
+        for (const auto& p : *c->Programs()) n += 1 + p->RunTimes()->count() + p->StartTimes()->count();
+    }
+    return n;
+}
+
+const char* const kFloorInsert = "INSERT INTO RunTimes (RunTimeID, LocalID, ProgramID, RunTime, ModifiedFlag) VALUES (?, ?, ?, ?, ?)";
+
+void createFloorTable(db::Connection& cn)
+{
+    cn.exec(QStringLiteral("CREATE TABLE RunTimes (RunTimeID INTEGER PRIMARY KEY, LocalID INTEGER, ProgramID INTEGER, "
+                           "RunTime INTEGER, ModifiedFlag INTEGER)"));
+}
+
+// The floor: the database library itself, one prepared insert, one transaction, on a connection
+// with the library's settings.
+void BM_FloorInsertSqlite(benchmark::State& state)
+{
+    const QString path = workDir().filePath(QStringLiteral("floor-c.db"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path);
+        db::Connection cn(path, QStringLiteral("bench"), db::Connection::Mode::CreateNew);
+        createFloorTable(cn);
+        const db::sqlite::Api* api = db::sqlite::api(cn.database());
+        if (!api) {
+            state.SkipWithError("the database library's entry points cannot be reached");
+            break;
+        }
+        db::sqlite::sqlite3* h = db::sqlite::handle(cn.database());
+        state.ResumeTiming();
+
+        db::Transaction tx(cn);
+        db::sqlite::sqlite3_stmt* st = nullptr;
+        api->prepare_v2(h, kFloorInsert, -1, &st, nullptr);
+        for (qint64 i = 1; i <= kFloorRows; ++i) {
+            api->bind_int(st, 1, static_cast<int>(i));
+            api->bind_int(st, 2, static_cast<int>(i % 48 + 1));
+            api->bind_int(st, 3, static_cast<int>(i / 48 + 1));
+            api->bind_int(st, 4, static_cast<int>(i % 120));
+            api->bind_int(st, 5, -1);
+            if (api->step(st) != db::sqlite::DONE) {
+                state.SkipWithError("insert failed");
+                break;
+            }
+            api->reset(st);
+        }
+        api->finalize(st);
+        tx.commit();
+    }
+    state.counters["rows"] = static_cast<double>(kFloorRows);
+}
+
+// The same rows through the library's statement layer: on the database library's entry points
+// (range 1) and on Qt's QSqlQuery alone (range 0).
+void BM_FloorInsertStatement(benchmark::State& state)
+{
+    db::sqlite::setNativeEnabled(state.range(0) == 1);
+    const QString path = workDir().filePath(QStringLiteral("floor-qt.db"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path);
+        {
+            db::Connection cn(path, QStringLiteral("bench"), db::Connection::Mode::CreateNew);
+            createFloorTable(cn);
+            state.ResumeTiming();
+            db::Transaction tx(cn);
+            db::Statement ins(cn, QString::fromLatin1(kFloorInsert));
+            for (qint64 i = 1; i <= kFloorRows; ++i) {
+                ins.bind(0, static_cast<qint32>(i))
+                    .bind(1, static_cast<qint32>(i % 48 + 1))
+                    .bind(2, static_cast<qint32>(i / 48 + 1))
+                    .bind(3, static_cast<qint32>(i % 120))
+                    .bind(4, -1)
+                    .exec();
+            }
+            tx.commit();
+        }
+    }
+    state.counters["rows"] = static_cast<double>(kFloorRows);
+    db::sqlite::setNativeEnabled(true);
+}
+
+// Saving the maximal network: into the template (the first save of a new file, first range 0) and
+// over a file that already holds it (every later save, first range 1); on the database library's
+// entry points (second range 1) or on Qt's layer alone (0).
+void BM_SaveMaximal(benchmark::State& state)
+{
+    cSystem& sys = maximalNetwork();
+    const bool over = state.range(0) == 1;
+    db::sqlite::setNativeEnabled(state.range(1) == 1);
+    const QString path = workDir().filePath(QStringLiteral("save.mdb"));
+    if (over) {
+        QFile::remove(path);
+        db::Schema::createTemplate(path);
+        sys.SaveDB(path);
+    }
+    for (auto _ : state) {
+        if (!over) {
+            state.PauseTiming();
+            QFile::remove(path);
+            db::Schema::createTemplate(path);
+            state.ResumeTiming();
+        }
+        try {
+            sys.SaveDB(path);
+        } catch (const ZamError& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+    state.counters["rows"] = static_cast<double>(storedRows(sys));
+    state.counters["file_MB"] = static_cast<double>(QFile(path).size()) / (1024.0 * 1024.0);
+    db::sqlite::setNativeEnabled(true);
+}
+
+void BM_OpenMaximal(benchmark::State& state)
+{
+    const QString path = workDir().filePath(QStringLiteral("open.mdb"));
+    if (!QFile::exists(path)) {
+        db::Schema::createTemplate(path);
+        maximalNetwork().SaveDB(path);
+    }
+    db::sqlite::setNativeEnabled(state.range(0) == 1);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        auto sys = std::make_unique<cSystem>();
+        try {
+            sys->OpenDB(path);
+        } catch (const ZamError& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+        state.PauseTiming();
+        if (sys->LoadedInPart()) state.SkipWithError("the network was loaded only in part");
+        rows = storedRows(*sys);
+        sys.reset(); // taking the model down is not part of the opening
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    db::sqlite::setNativeEnabled(true);
+}
+
+} // namespace
+
+BENCHMARK(BM_FloorInsertSqlite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FloorInsertStatement)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SaveMaximal)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK(BM_OpenMaximal)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    // Start times and controller dates are written in the user's formats: pin one.
+    Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

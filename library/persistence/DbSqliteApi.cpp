@@ -1,0 +1,94 @@
+#include "zamcore/DbSqliteApi.h"
+
+#include <QSqlDriver>
+#include <QVariant>
+#include <atomic>
+
+#if defined(__unix__)
+#include <dlfcn.h>
+#define ZAM_HAVE_DLFCN 1
+#endif
+
+namespace zam::db::sqlite {
+
+namespace {
+
+std::atomic<bool> g_enabled{true};
+
+#ifdef ZAM_HAVE_DLFCN
+// Resolves every entry point from the module that holds the driver's code: dlsym on that module's
+// handle searches it and the libraries it was linked with, so the functions found are those the
+// driver itself calls.
+bool resolve(const QSqlDriver* driver, Api& api)
+{
+    Dl_info info{};
+    // The first word of a polymorphic object points into its class's virtual table, which lives in
+    // the module that defines the class: the driver plugin.
+    const void* vtable = *reinterpret_cast<const void* const*>(driver);
+    if (!dladdr(vtable, &info) || !info.dli_fname) return false;
+    void* module = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    if (!module) return false;
+    // The module stays open for the life of the process, as the driver's plugin does.
+    bool ok = true;
+    auto get = [&](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(module, name));
+        ok = ok && fn != nullptr;
+    };
+    get(api.prepare_v2, "sqlite3_prepare_v2");
+    get(api.finalize, "sqlite3_finalize");
+    get(api.reset, "sqlite3_reset");
+    get(api.clear_bindings, "sqlite3_clear_bindings");
+    get(api.step, "sqlite3_step");
+    get(api.bind_int, "sqlite3_bind_int");
+    get(api.bind_int64, "sqlite3_bind_int64");
+    get(api.bind_double, "sqlite3_bind_double");
+    get(api.bind_text, "sqlite3_bind_text");
+    get(api.bind_text16, "sqlite3_bind_text16");
+    get(api.bind_blob, "sqlite3_bind_blob");
+    get(api.bind_null, "sqlite3_bind_null");
+    get(api.column_count, "sqlite3_column_count");
+    get(api.column_type, "sqlite3_column_type");
+    get(api.column_int64, "sqlite3_column_int64");
+    get(api.column_double, "sqlite3_column_double");
+    get(api.column_text, "sqlite3_column_text");
+    get(api.column_blob, "sqlite3_column_blob");
+    get(api.column_bytes, "sqlite3_column_bytes");
+    get(api.errmsg, "sqlite3_errmsg");
+    return ok;
+}
+#endif
+
+} // namespace
+
+sqlite3* handle(const QSqlDatabase& db)
+{
+    if (!db.isOpen() || !db.driver()) return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+const Api* api(const QSqlDatabase& db)
+{
+    if (!g_enabled.load() || !handle(db)) return nullptr;
+#ifdef ZAM_HAVE_DLFCN
+    // One driver plugin serves every connection of the process: resolved once.
+    struct Resolved {
+        Api api{};
+        bool ok = false;
+    };
+    static const Resolved r = [&] {
+        Resolved x;
+        x.ok = resolve(db.driver(), x.api);
+        return x;
+    }();
+    return r.ok ? &r.api : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
+void setNativeEnabled(bool enabled) { g_enabled.store(enabled); }
+bool nativeEnabled() { return g_enabled.load(); }
+
+} // namespace zam::db::sqlite
