@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -175,21 +176,31 @@ void BM_OpenMaximal(benchmark::State& state)
     }
     db::sqlite::setNativeEnabled(state.range(0) == 1);
     qint64 rows = 0;
+    // The first opening of the process also pays for taking its memory from the system (page
+    // faults); later ones reuse what the model freed. Both are shown.
+    double first = 0, later = 0;
+    int n = 0;
     for (auto _ : state) {
         auto sys = std::make_unique<cSystem>();
+        QElapsedTimer t;
+        t.start();
         try {
             sys->OpenDB(path);
         } catch (const ZamError& e) {
             state.SkipWithError(e.what());
             break;
         }
+        const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
         state.PauseTiming();
+        (n++ == 0 ? first : later) += ms;
         if (sys->LoadedInPart()) state.SkipWithError("the network was loaded only in part");
         rows = storedRows(*sys);
         sys.reset(); // taking the model down is not part of the opening
         state.ResumeTiming();
     }
     state.counters["rows"] = static_cast<double>(rows);
+    state.counters["first_ms"] = first;
+    if (n > 1) state.counters["later_ms"] = later / (n - 1);
     db::sqlite::setNativeEnabled(true);
 }
 

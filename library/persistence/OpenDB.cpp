@@ -61,12 +61,17 @@ struct Table {
 // found it), read the row itself; ownerKey and orderKey give a read row's owner and its place among
 // the owner's rows.
 template <class Row, class Key, class OwnerOf, class Read, class OwnerKey, class OrderKey>
-Table<Row, Key> readTable(db::Connection& cn, const QString& sql, OwnerOf ownerOf, Read read, OwnerKey ownerKey,
-                          OrderKey orderKey)
+Table<Row, Key> readTable(db::Connection& cn, const char* table, const QString& columns, OwnerOf ownerOf, Read read,
+                          OwnerKey ownerKey, OrderKey orderKey)
 {
     Table<Row, Key> t;
     try {
-        db::Statement q(cn, sql);
+        const QString name = QString::fromLatin1(table);
+        db::Statement count(cn, QStringLiteral("SELECT count(*) FROM ") + name);
+        t.rows.reserve(static_cast<size_t>(db::readInt64(count.scalar(), table)));
+        // In ID order: the order of the rows where no other is asked for.
+        db::Statement q(cn, QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + name +
+                                QStringLiteral(" ORDER BY rowid"));
         q.exec();
         while (q.next()) {
             Key owner;
@@ -92,7 +97,7 @@ Table<Row, Key> readTable(db::Connection& cn, const QString& sql, OwnerOf ownerO
         return oa != ob ? oa < ob : orderKey(a) < orderKey(b);
     };
     if (!std::is_sorted(t.rows.begin(), t.rows.end(), before)) std::stable_sort(t.rows.begin(), t.rows.end(), before);
-    // Rows of an owner whose later row failed are left out with it.
+    // Each owner's run of rows; an owner with a row that could not be read is answered by its error.
     for (size_t i = 0; i < t.rows.size();) {
         const Key owner = ownerKey(t.rows[i]);
         size_t j = i + 1;
@@ -316,8 +321,8 @@ const Table<WindowRow, qint64>& Loader::windows()
     if (!m_windows) {
         m_windows = readTable<WindowRow, qint64>(
             m_cn,
-            QStringLiteral("SELECT NonWWID, DeviceID, DeviceType, StartTime, EndTime, Repeat, Note FROM NonWaterWindows "
-                           "ORDER BY NonWWID"),
+            "NonWaterWindows",
+            QStringLiteral("NonWWID, DeviceID, DeviceType, StartTime, EndTime, Repeat, Note"),
             [](db::Statement& q) {
                 return ownerKey(db::readInt32(q, 2, "NonWaterWindows.DeviceType"),
                                 db::readInt32(q, 1, "NonWaterWindows.DeviceID"));
@@ -385,8 +390,9 @@ std::shared_ptr<Stations> Loader::LoadStations(qint32 controllerID)
     if (!m_stations) {
         m_stations = readTable<StationRow, qint32>(
             m_cn,
-            QStringLiteral("SELECT StationID, LocalID, ControllerID, StationName, WaterFlow, WaterFlowUnits, MasterValve, "
-                           "CycleTime, SoakTime, ActiveFlag, ModifiedFlag FROM Stations ORDER BY StationID"),
+            "Stations",
+            QStringLiteral("StationID, LocalID, ControllerID, StationName, WaterFlow, WaterFlowUnits, "
+                           "MasterValve, CycleTime, SoakTime, ActiveFlag, ModifiedFlag"),
             [](db::Statement& q) { return db::readInt32(q, 2, "Stations.ControllerID"); },
             [](db::Statement& q) {
                 return StationRow{db::readInt32(q, 0, "Stations.StationID"),
@@ -416,7 +422,8 @@ std::shared_ptr<zam::StartTimes> Loader::LoadStartTimes(qint32 programID)
 {
     if (!m_startTimes) {
         m_startTimes = readTable<StartTimeRow, qint32>(
-            m_cn, QStringLiteral("SELECT StartTimeID, ProgramID, StartTime, ModifiedFlag FROM StartTimes ORDER BY StartTimeID"),
+            m_cn, "StartTimes",
+            QStringLiteral("StartTimeID, ProgramID, StartTime, ModifiedFlag"),
             [](db::Statement& q) { return db::readInt32(q, 1, "StartTimes.ProgramID"); },
             [](db::Statement& q) {
                 const QString text = db::readText(q, 2);
@@ -451,9 +458,10 @@ std::shared_ptr<Programs> Loader::LoadPrograms(const cController& controller)
     if (!m_programs) {
         m_programs = readTable<ProgramRow, qint32>(
             m_cn,
-            QStringLiteral("SELECT ProgramID, LocalID, ControllerID, Weekday, EveryOtherDay, Interval, Sunday, Monday, "
+            "Programs",
+            QStringLiteral("ProgramID, LocalID, ControllerID, Weekday, EveryOtherDay, Interval, Sunday, Monday, "
                            "Tuesday, Wednesday, Thursday, Friday, Saturday, Odd, Even, IntervalDays, FirstDate, "
-                           "ModifiedFlag FROM Programs ORDER BY ProgramID"),
+                           "ModifiedFlag"),
             [](db::Statement& q) { return db::readInt32(q, 2, "Programs.ControllerID"); },
             [](db::Statement& q) {
                 ProgramRow r{};
@@ -474,7 +482,8 @@ std::shared_ptr<Programs> Loader::LoadPrograms(const cController& controller)
             [](const ProgramRow& r) { return r.controllerID; }, [](const ProgramRow& r) { return r.localID; });
         m_runTimes = readTable<RunTimeRow, qint32>(
             m_cn,
-            QStringLiteral("SELECT RunTimeID, LocalID, ProgramID, RunTime, ModifiedFlag FROM RunTimes ORDER BY RunTimeID"),
+            "RunTimes",
+            QStringLiteral("RunTimeID, LocalID, ProgramID, RunTime, ModifiedFlag"),
             [](db::Statement& q) { return db::readInt32(q, 2, "RunTimes.ProgramID"); },
             [](db::Statement& q) {
                 return RunTimeRow{db::readInt32(q, 0, "RunTimes.RunTimeID"), db::readInt32(q, 1, "RunTimes.LocalID"),
@@ -484,8 +493,9 @@ std::shared_ptr<Programs> Loader::LoadPrograms(const cController& controller)
             [](const RunTimeRow& r) { return r.programID; }, [](const RunTimeRow& r) { return r.localID; });
         m_events = readTable<EventRow, qint32>(
             m_cn,
-            QStringLiteral("SELECT EventID, LocalID, StartTimeID, StationID, ProgramLocalID, EventDate, StartTime, Duration, "
-                           "WaterFlowFactor FROM Events ORDER BY EventID"),
+            "Events",
+            QStringLiteral("EventID, LocalID, StartTimeID, StationID, ProgramLocalID, EventDate, StartTime, "
+                           "Duration, WaterFlowFactor"),
             [](db::Statement& q) { return db::readInt32(q, 4, "Events.ProgramLocalID"); },
             [](db::Statement& q) {
                 return EventRow{db::readInt32(q, 0, "Events.EventID"),
@@ -530,8 +540,9 @@ std::shared_ptr<Alarms> Loader::LoadAlarms(qint32 controllerID)
     if (!m_alarms) {
         m_alarms = readTable<AlarmRow, qint32>(
             m_cn,
-            QStringLiteral("SELECT AlarmID, LocalID, ControllerID, Type, Date, StartTime, Duration, CompleteFlag, NotReadFlag "
-                           "FROM Alarms ORDER BY AlarmID"),
+            "Alarms",
+            QStringLiteral("AlarmID, LocalID, ControllerID, Type, Date, StartTime, Duration, CompleteFlag, "
+                           "NotReadFlag"),
             [](db::Statement& q) { return db::readInt32(q, 2, "Alarms.ControllerID"); },
             [](db::Statement& q) {
                 return AlarmRow{db::readInt32(q, 0, "Alarms.AlarmID"),

@@ -8,7 +8,6 @@
 #include "zamcore/SystemDbOps.h"
 
 #include <QFileInfo>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 using namespace zam;
@@ -34,14 +33,18 @@ protected:
 
 TEST_F(SaveDBTest, RoundTrip_EveryStoredFieldComesBack)
 {
+    const QStringList connections = QSqlDatabase::connectionNames();
     cSystem saved;
     buildNetwork(saved, NetworkSize{3, 3, 6, 4, 5, 3, 2});
     EXPECT_TRUE(saved.SaveDB(m_path));
     EXPECT_FALSE(saved.saveDirty());
+    // Each operation closes its own connection before it returns.
+    EXPECT_EQ(QSqlDatabase::connectionNames(), connections);
 
     cSystem opened;
     EXPECT_TRUE(opened.OpenDB(m_path));
     EXPECT_FALSE(opened.LoadedInPart());
+    EXPECT_EQ(QSqlDatabase::connectionNames(), connections);
     ASSERT_EQ(opened.Controllers()->count(), 9);
     ASSERT_EQ(opened.Controllers()->Item(9)->Programs()->Item(4)->RunTimes()->count(), 6);
     expectSameNetwork(saved, opened);
