@@ -11,7 +11,7 @@ namespace zam {
 
 // Work on the database file outside the opening and saving of the whole model: the named values of
 // table SystemValues ("DBVERSION", "APPVERSION", ...) and single statements. The program makes one
-// object per piece of work and calls Initialize with the file's path first. Every member opens a
+// object per task and calls Initialize with the file's path first. Every member opens a
 // connection of its own on that file and closes it before it returns, so the object holds no
 // connection between calls and always sees the file as it is.
 class SystemDbOps {
