@@ -155,13 +155,13 @@ void cSystem::SaveHistoricalEvents(const QString& path)
     tx.commit();
 }
 
-void HistoricalEvents::CreateHistoricalEvents(qint16& ctlrID, QString& path)
+void HistoricalEvents::CreateHistoricalEvents(qint32 ctlrID, const QString& path)
 {
     try {
         db::Connection cn(path, kReadSource);
         db::Statement q(cn, QStringLiteral("SELECT HistID, LocalID, Duration, EventDate, ProgramLocalID, StartTime, StationID, "
                                            "WaterFlow FROM HistoricalEvents WHERE LocalID = ? ORDER BY HistID"));
-        q.bind(0, static_cast<qint32>(ctlrID)).exec();
+        q.bind(0, ctlrID).exec();
         while (q.next()) {
             auto ev = std::make_shared<HistoricalEvent>();
             ev->setHistID(db::readInt32(q.value(0), "HistoricalEvents.HistID"));

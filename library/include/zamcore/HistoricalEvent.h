@@ -61,7 +61,7 @@ public:
 
     // Appends the controller's rows from the database file at path to what is already held (defined
     // with the database code). A row whose HistID is already held fails with the duplicate-key error.
-    void CreateHistoricalEvents(qint16& ctlrID, QString& path);
+    void CreateHistoricalEvents(qint32 ctlrID, const QString& path);
 
     // Files one loaded row under "EVE" & HistID; a HistID already held raises the duplicate-key error
     // (457) and leaves the collection unchanged.

@@ -130,7 +130,9 @@ public:
     const QString& className() const { return m_options.className; }
 
 private:
-    static QString fold(const QString& key) { return key.toCaseFolded(); }
+    // Keys are compared in upper case: the model's keys are upper-case tags and digits already,
+    // so folding them shares the text instead of copying it.
+    static QString fold(const QString& key) { return key.toUpper(); }
 
     // Position (0-based) of the item an index names; on a miss either -1 (when the caller turns it
     // into its own error) or the store's own error.

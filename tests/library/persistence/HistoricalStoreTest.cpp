@@ -73,7 +73,7 @@ protected:
     QStringList history(qint32 controllerID)
     {
         QString path = m_path;
-        qint16 id = static_cast<qint16>(controllerID);
+        qint32 id = controllerID;
         HistoricalEvents h;
         h.CreateHistoricalEvents(id, path);
         QStringList out;
@@ -155,7 +155,7 @@ TEST_F(HistoricalStoreTest, SummaryOfADayWithNoStartBefore1159PM_StartsAt1159PMW
     addRow(1, 11, d32, d32.addSeconds(23 * 3600 + 59 * 60 + 30), 60, 1);
     m_sys.SaveHistoricalEvents(m_path);
     QString path = m_path;
-    qint16 id = 1;
+    qint32 id = 1;
     HistoricalEvents h;
     h.CreateHistoricalEvents(id, path);
     ASSERT_EQ(h.count(), 1);
@@ -235,7 +235,7 @@ TEST_F(HistoricalStoreTest, CreateHistoricalEvents_ReadsOneControllersRows)
     addRow(1, 12, kToday.addDays(-1), kToday.addDays(-1).addSeconds(3600), 180, 3);
 
     QString path = m_path;
-    qint16 id = 1;
+    qint32 id = 1;
     HistoricalEvents h;
     h.CreateHistoricalEvents(id, path);
     ASSERT_EQ(h.count(), 2);
@@ -250,7 +250,7 @@ TEST_F(HistoricalStoreTest, CreateHistoricalEvents_ReadsOneControllersRows)
     EXPECT_EQ(first->StartTimeID(), 0);
     EXPECT_EQ(h.Item(QStringLiteral("EVE%1").arg(first->HistID()))->StationID(), 11);
 
-    qint16 none = 5;
+    qint32 none = 5;
     HistoricalEvents empty;
     empty.CreateHistoricalEvents(none, path);
     EXPECT_EQ(empty.count(), 0);
