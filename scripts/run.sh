@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DZAMO_BUILD_TESTS=OFF -DZAMO_BUILD_BENCHMARKS=OFF
-cmake --build build --target zamo
+cmake --build build
 exec ./build/app/zamo "$@"
