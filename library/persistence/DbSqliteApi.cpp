@@ -1,6 +1,8 @@
 #include "zamcore/DbSqliteApi.h"
 
 #include <QSqlDriver>
+#include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 #include <atomic>
 
@@ -17,10 +19,14 @@ std::atomic<bool> g_enabled{true};
 
 #ifdef ZAM_HAVE_DLFCN
 // Resolves every entry point from the module that holds the driver's code: dlsym on that module's
-// handle searches it and the libraries it was linked with, so the functions found are those the
-// driver itself calls.
-bool resolve(const QSqlDriver* driver, Api& api)
+// handle searches it and the libraries it was linked with. Those are the functions the driver
+// itself calls unless the process's global scope defines them first (the driver's own calls are
+// bound there before its own libraries), so an entry point found there too must be the same one;
+// and the library found must report the same version and source as the one that serves the
+// driver's connection. Otherwise a handle of one library could reach functions of another.
+bool resolve(const QSqlDatabase& db, Api& api)
 {
+    const QSqlDriver* driver = db.driver();
     Dl_info info{};
     // The first word of a polymorphic object points into its class's virtual table, which lives in
     // the module that defines the class: the driver plugin.
@@ -54,7 +60,18 @@ bool resolve(const QSqlDriver* driver, Api& api)
     get(api.column_blob, "sqlite3_column_blob");
     get(api.column_bytes, "sqlite3_column_bytes");
     get(api.errmsg, "sqlite3_errmsg");
-    return ok;
+    if (!ok) return false;
+
+    // The same definition as the process's global scope, where it has one.
+    if (void* global = dlsym(RTLD_DEFAULT, "sqlite3_prepare_v2");
+        global && global != reinterpret_cast<void*>(api.prepare_v2))
+        return false;
+
+    int (*libversion_number)() = nullptr;
+    const char* (*sourceid)() = nullptr;
+    get(libversion_number, "sqlite3_libversion_number");
+    get(sourceid, "sqlite3_sourceid");
+    return ok && matchesDriver(db, libversion_number(), QByteArray(sourceid()));
 }
 #endif
 
@@ -79,13 +96,33 @@ const Api* api(const QSqlDatabase& db)
     };
     static const Resolved r = [&] {
         Resolved x;
-        x.ok = resolve(db.driver(), x.api);
+        x.ok = resolve(db, x.api);
         return x;
     }();
     return r.ok ? &r.api : nullptr;
 #else
     return nullptr;
 #endif
+}
+
+bool matchesDriver(const QSqlDatabase& db, int versionNumber, const QByteArray& sourceId)
+{
+    if (!db.isOpen()) return false;
+    // Asked of the driver's own library, through the driver.
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT sqlite_version(), sqlite_source_id()")) || !q.next()) return false;
+    // "3.40.1" is the number 3040001.
+    const QStringList parts = q.value(0).toString().split(QLatin1Char('.'));
+    if (parts.size() < 3) return false;
+    int number = 0;
+    for (int i = 0; i < 3; ++i) {
+        bool isNumber = false;
+        const int part = parts.at(i).toInt(&isNumber);
+        if (!isNumber) return false;
+        number = number * 1000 + part;
+    }
+    return number == versionNumber && q.value(1).toString().toLatin1() == sourceId;
 }
 
 void setNativeEnabled(bool enabled) { g_enabled.store(enabled); }

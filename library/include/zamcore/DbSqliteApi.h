@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSqlDatabase>
 
 // The SQLite library's own entry points, reached through the connection Qt's driver opened
@@ -9,9 +10,11 @@
 // value is still a bound parameter.
 //
 // The functions are taken from the very library the driver's plugin uses (found from the plugin's
-// own module), so the handle and the functions always belong together. Where they cannot be
-// reached (another driver build, another platform), api() answers null and statements use Qt's
-// layer alone.
+// own module), and are used only when no other definition of them comes first in the process and
+// that library reports the same version and source as the one serving the driver's connection, so
+// the handle and the functions always belong together. Where they cannot be reached or do not
+// match (another driver build, another platform, a second copy of the library in the process),
+// api() answers null and statements use Qt's layer alone.
 namespace zam::db::sqlite {
 
 struct sqlite3;
@@ -57,6 +60,11 @@ struct Api {
 const Api* api(const QSqlDatabase& db);
 // The connection's own handle, or null.
 sqlite3* handle(const QSqlDatabase& db);
+
+// Whether entry points of a library that reports this version number (3.40.1 is 3040001) and
+// source id may serve the connections of db's driver: the driver's own library, asked through the
+// driver, must report the same.
+bool matchesDriver(const QSqlDatabase& db, int versionNumber, const QByteArray& sourceId);
 
 // For tests and measurements: whether statements go through the library's entry points (the
 // default when they can be reached) or through Qt's layer alone.

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -196,6 +197,37 @@ TEST_F(DbConnectionTest, BothStatementPaths_BindAndReadAlike)
     EXPECT_EQ(native, (QStringList{QStringLiteral("1|45000.25|Grüße, O'Neill|-3|text|integer|0"),
                                    QStringLiteral("2|2.50||0|null|null|1"), QStringLiteral("3|0.00||1|text|integer|0")}));
     EXPECT_EQ(roundTrip(false), native);
+}
+
+// The library's entry points are used only when the library that serves the driver's connection
+// reports the same version and source; otherwise statements stay on Qt's layer.
+TEST_F(DbConnectionTest, NativeEntryPoints_OnlyWhenTheDriversLibraryMatches)
+{
+    const QString p = emptyDb();
+    Connection c(p, QStringLiteral("t"));
+    QSqlQuery q(c.database());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT sqlite_version(), sqlite_source_id()")) && q.next());
+    int number = 0;
+    for (const QString& part : q.value(0).toString().split(QLatin1Char('.')).mid(0, 3)) number = number * 1000 + part.toInt();
+    const QByteArray source = q.value(1).toString().toLatin1();
+    q.finish();
+
+    EXPECT_TRUE(sqlite::matchesDriver(c.database(), number, source));
+    EXPECT_FALSE(sqlite::matchesDriver(c.database(), number + 1, source));
+    EXPECT_FALSE(sqlite::matchesDriver(c.database(), number, source + "-other-build"));
+    EXPECT_FALSE(sqlite::matchesDriver(QSqlDatabase(), number, source));
+
+    // Where the entry points are reached, statements run on them; where not, on Qt's layer.
+    const bool reached = sqlite::api(c.database()) != nullptr;
+    EXPECT_EQ(Statement(c, QStringLiteral("SELECT 1")).isNative(), reached);
+    sqlite::setNativeEnabled(false);
+    EXPECT_EQ(sqlite::api(c.database()), nullptr);
+    EXPECT_FALSE(Statement(c, QStringLiteral("SELECT 1")).isNative());
+    sqlite::setNativeEnabled(true);
+#if defined(__linux__)
+    // The driver of this platform's packages links the system's library: the fast path is on.
+    EXPECT_TRUE(reached);
+#endif
 }
 
 TEST(DbValuesTest, ReadingIsLenientWithNullAndNumbersAsText)
