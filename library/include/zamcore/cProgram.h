@@ -176,6 +176,11 @@ public:
     // first): kept for the published interface; nothing calls it. The argument must convert to a
     // 16-bit number (else error 13) and is otherwise unused.
     QString RunTimeUsage(const QVariant& RunTimeLocalID) const;
+
+private:
+    // Program IDs come from the root object's counter; this collection keeps none of its own.
+    using KeyedCollection<cProgram>::NextID;
+    using KeyedCollection<cProgram>::setNextID;
 };
 
 } // namespace zam

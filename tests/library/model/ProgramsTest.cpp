@@ -194,6 +194,20 @@ TEST(Programs, itemMiss_raisesMinus1000AndCurrentKeyCannotReturnToNone)
     EXPECT_EQ(programs.CurrentKey(), QStringLiteral("PRO7"));
 }
 
+namespace {
+template <class C>
+concept HasNextID = requires(C& c) { c.NextID(); };
+} // namespace
+
+TEST(Programs, keepsNoIdCounterOfItsOwn)
+{
+    // A program's ID comes from the root object's counter; unlike start times and run times the
+    // programs collection offers no counter of its own.
+    EXPECT_FALSE(HasNextID<Programs>);
+    EXPECT_TRUE(HasNextID<StartTimes>);
+    EXPECT_TRUE(HasNextID<RunTimes>);
+}
+
 class ProgramsByLocalID : public ::testing::Test {
 protected:
     void SetUp() override
