@@ -186,7 +186,7 @@ const PredEventUDT& cSystem::predEventAtCursor() const
 
 qint32 cSystem::PredEventID() const { return predEventAtCursor().iEventID; }
 qint32 cSystem::PredEventLocalID() const { return predEventAtCursor().iLocalID; }
-qint16 cSystem::PredEventStationID() const { return predEventAtCursor().iStationID; }
+qint32 cSystem::PredEventStationID() const { return predEventAtCursor().iStationID; }
 qint16 cSystem::PredEventProgramLocalID() const { return predEventAtCursor().iProgramLocalID; }
 DateTime cSystem::PredEventDate() const { return predEventAtCursor().dDate; }
 DateTime cSystem::PredEventStartTime() const { return predEventAtCursor().dStartTime; }
@@ -224,7 +224,7 @@ bool cSystem::PredEventMovePrevious()
     return true;
 }
 
-bool cSystem::FindPredEventByID(qint16 iID)
+bool cSystem::FindPredEventByID(qint32 iID)
 {
     if (m_predEvents.empty()) raiseRuntime(errSubscriptOutOfRange, QStringLiteral("cSystem.FindPredEventByID"));
     for (qint32 i = 0; i < m_predCount; ++i) {

@@ -21,9 +21,9 @@ class NonWaterWindows;
 
 // One predicted watering event of the system-wide buffer.
 struct PredEventUDT {
-    qint16 iEventID = 0;
+    qint32 iEventID = 0;
     qint16 iLocalID = 0;
-    qint16 iStationID = 0;
+    qint32 iStationID = 0;
     qint16 iProgramLocalID = 0; // 1 = program A
     DateTime dDate;
     DateTime dStartTime;
@@ -69,7 +69,7 @@ public:
     // field reads and finds raise the index error 9.
     qint32 PredEventID() const;
     qint32 PredEventLocalID() const;
-    qint16 PredEventStationID() const;
+    qint32 PredEventStationID() const;
     qint16 PredEventProgramLocalID() const;
     DateTime PredEventDate() const;
     DateTime PredEventStartTime() const;
@@ -83,7 +83,7 @@ public:
     bool PredEventMoveLast();
     bool PredEventMoveNext();
     bool PredEventMovePrevious();
-    bool FindPredEventByID(qint16 iID);
+    bool FindPredEventByID(qint32 iID);
     bool FindPredEventByDate(DateTime dDate);
 
     // Stations (sensor inputs in use) of one controller, or of all with -1. An unknown controller

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 using namespace zam;
 using zamtest::errorOf;
@@ -269,6 +271,15 @@ TEST(SystemTest, predictedEventBuffer_staysEmpty)
         for (const auto& read : reads) EXPECT_EQ(errorOf(read), errSubscriptOutOfRange);
     }
     setMessageSink(nullptr);
+}
+
+TEST(SystemTest, predictedEventBuffer_holdsIdsIn32Bits)
+{
+    // Event IDs run up to 100000 and station IDs are database IDs: neither fits 16 bits.
+    EXPECT_TRUE((std::is_same_v<decltype(PredEventUDT::iEventID), qint32>));
+    EXPECT_TRUE((std::is_same_v<decltype(PredEventUDT::iStationID), qint32>));
+    EXPECT_TRUE((std::is_same_v<decltype(std::declval<const cSystem&>().PredEventStationID()), qint32>));
+    EXPECT_TRUE((std::is_same_v<decltype(&cSystem::FindPredEventByID), bool (cSystem::*)(qint32)>));
 }
 
 TEST(SystemTest, violations_siteRowsBeforeControllerRows)
