@@ -343,12 +343,19 @@ const Table<WindowRow, qint64>& Loader::windows()
 
 void Loader::LoadNonWaterWindows(qint32 deviceID, NonWaterWindows& target, qint32 deviceType)
 {
+    // Filed as NonWaterWindows.Add files them, but with the stored values themselves: a trip through
+    // the regional text would lose what that text cannot say, and fail the load in a locale whose
+    // text of a date does not read back.
     for (const WindowRow& r : windows().of(ownerKey(deviceType, deviceID))) {
-        auto w = target.Add(r.id, r.deviceID, r.deviceType, Regional::toText(r.start), Regional::toText(r.end), r.repeat,
-                            r.note);
-        // The stored value itself, not its text read back.
+        auto w = std::make_shared<NonWaterWindow>();
+        w->setNonWWID(r.id);
+        w->setDeviceID(r.deviceID);
+        w->setDeviceType(r.deviceType);
         w->setStartTime(r.start);
         w->setEndTime(r.end);
+        w->setRepeat(r.repeat);
+        w->setNote(r.note);
+        target.addWithKey(KeyedCollection<NonWaterWindow>::makeKey(QStringLiteral("WAT"), r.id), std::move(w));
     }
 }
 

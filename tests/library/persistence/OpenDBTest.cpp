@@ -9,6 +9,7 @@
 #include "zamplatform/SettingsStore.h"
 
 #include <QFile>
+#include <tuple>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -366,6 +367,40 @@ TEST_F(OpenDBTest, MissingTables_EndOrMarkTheOpening)
     EXPECT_TRUE(e.description().contains(QStringLiteral("RunTimes")));
     EXPECT_EQ(sys.Controllers()->count(), 0);
     EXPECT_TRUE(sys.LoadedInPart());
+}
+
+// Windows are filed with their stored values, whatever the locale: in one whose text of a date
+// does not read back, the opening once failed on every window and left the model in part.
+TEST_F(OpenDBTest, Windows_LoadWithTheirStoredValuesInAnyLocale)
+{
+    exec(m_path, QStringLiteral("INSERT INTO Systems (SystemID, SystemName) VALUES (1, 'S')"));
+    exec(m_path, QStringLiteral("INSERT INTO Locations (LocationID, LocalID) VALUES (4, 1)"));
+    addController(2);
+    const DateTime start = DateTime::fromParts(2024, 4, 1, 22, 30);
+    const DateTime end = DateTime::fromParts(2024, 4, 2, 5, 15, 30);
+    for (const auto& [id, type, owner] : {std::tuple{1, 0, 1}, std::tuple{2, 1, 4}, std::tuple{3, 2, 2}})
+        exec(m_path, QStringLiteral("INSERT INTO NonWaterWindows VALUES (?, ?, ?, ?, ?, 2, 'n')"),
+             {id, owner, type, start.value(), end.value()});
+    struct LocaleGuard {
+        ~LocaleGuard() { Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    } guard;
+    for (const char* name : {"en_US", "de_DE", "ja_JP", "fr_CA", "es_ES"}) {
+        Regional::setLocale(QLocale(QString::fromLatin1(name)));
+        cSystem sys;
+        sys.OpenDB(m_path);
+        EXPECT_FALSE(sys.LoadedInPart()) << name;
+        ASSERT_EQ(sys.Sites()->count(), 1) << name;
+        ASSERT_EQ(sys.Controllers()->count(), 1) << name;
+        for (const auto& w : {sys.NonWaterBlocks(), sys.Sites()->Item(1)->NonWaterBlocks(),
+                              controller(sys, 2)->NonWaterBlocks()}) {
+            ASSERT_EQ(w->count(), 1) << name;
+            EXPECT_EQ(w->Item(1)->StartTime(), start) << name;
+            EXPECT_EQ(w->Item(1)->EndTime(), end) << name;
+            EXPECT_EQ(w->Item(1)->Repeat(), 2) << name;
+            EXPECT_EQ(w->Item(1)->Note(), QStringLiteral("n")) << name;
+        }
+        EXPECT_EQ(sys.NonWaterBlocks()->Item(QStringLiteral("WAT1"))->DeviceType(), eSystemType) << name;
+    }
 }
 
 TEST_F(OpenDBTest, SecondOpening_ReplacesTheSystemsWindows)
