@@ -95,13 +95,16 @@ qint32 cProgram::ReturnTotalRunTime(const std::shared_ptr<Stations>& ptrStations
 
                 if (slot.cycleSeconds == 0) {
                     // No cycling: one run, in the pass of the cycle handed out just before.
-                    cycles.push_back(Cycle{lastSequence + 1, i - 1, slot.runSeconds + stationDelay,
+                    cycles.push_back(Cycle{lastSequence + 1, i - 1,
+                                           toInt32(qint64(slot.runSeconds) + stationDelay, kSource),
                                            slot.soakSeconds, -1, 0});
                     lastSequence = lastSequence + 1;
                 } else {
+                    // Rounded up in 64 bits: a run close to the 32-bit limit must not wrap.
                     const qint32 n = slot.runSeconds < slot.cycleSeconds
                                          ? 1
-                                         : (slot.runSeconds + slot.cycleSeconds - 1) / slot.cycleSeconds;
+                                         : static_cast<qint32>((qint64(slot.runSeconds) + slot.cycleSeconds - 1) /
+                                                               slot.cycleSeconds);
                     qint32 previous = -1;
                     for (qint32 k = 1; k <= n; ++k) {
                         qint32 duration = slot.cycleSeconds;
@@ -110,7 +113,8 @@ qint32 cProgram::ReturnTotalRunTime(const std::shared_ptr<Stations>& ptrStations
                         else if (k == n)
                             duration = slot.runSeconds - (n - 1) * slot.cycleSeconds;
                         const qint32 sequence = toInt32(static_cast<qint64>(i) + static_cast<qint64>(k - 1) * allRunTimes, kSource);
-                        cycles.push_back(Cycle{sequence, i - 1, duration + stationDelay, slot.soakSeconds, previous, 0});
+                        cycles.push_back(Cycle{sequence, i - 1, toInt32(qint64(duration) + stationDelay, kSource),
+                                               slot.soakSeconds, previous, 0});
                         previous = static_cast<qint32>(cycles.size()) - 1;
                         lastSequence = sequence;
                     }

@@ -333,3 +333,25 @@ TEST(TotalRunTime, intervalLongerThanTheSearch_stillBuildsEventsOnItsWaterDay)
     ASSERT_EQ(p->Events_prg()->count(), 1);
     EXPECT_EQ(p->Events_prg()->Item(1)->EventDate(), waterDay);
 }
+
+TEST(TotalRunTime, runOrValveDelayNearTheThirtyTwoBitLimit_neverWrapsAround)
+{
+    // 35791394 minutes are 2147483640 seconds, 7 below the 32-bit limit.
+    const struct Case {
+        qint16 cycleMinutes;
+        qint32 stationDelay;
+        qint32 total;
+    } cases[] = {
+        {32767, 0, 2147483640},      // 1093 cycles of 1966020 s (the last 589800 s), no soak
+        {0, 100, 0},                 // the run plus its valve delay leaves 32 bits: the call fails
+        {0, 2147483647, 0},
+        {32767, 2147483647, 0},
+    };
+    for (const auto& c : cases) {
+        auto stations = makeStations({{1, c.cycleMinutes, 0, 0.0f}});
+        auto p = makeProgram(1, 1);
+        addRun(*p, 1, 35791394);
+        EXPECT_EQ(p->ReturnTotalRunTime(stations, 2, c.stationDelay), c.total)
+            << "cycle " << c.cycleMinutes << ", delay " << c.stationDelay;
+    }
+}
