@@ -114,7 +114,9 @@ void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const 
     for (const auto& e : list) {
         const QString text = timeOfDayText(e.starttime);
         if (e.stacked) {
-            e.startTime->SetPredictedStart(text, static_cast<qint32>(e.starttime), *e.rundate);
+            // A chain beyond 32 bits of seconds is an overflow, not a start wrapped to a negative one.
+            const qint32 seconds = toInt32(e.starttime, QStringLiteral("cVerFunctions.SetPredictedStartTimes"));
+            e.startTime->SetPredictedStart(text, seconds, *e.rundate);
             e.program->applyPredictedStart(*e.startTime, *e.rundate);
         } else {
             e.startTime->SetPredictedStart(text, static_cast<qint32>(e.starttime), DateTime::zero());

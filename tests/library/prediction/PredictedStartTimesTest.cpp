@@ -245,3 +245,15 @@ TEST_F(Stacking, failures_reachTheCaller)
     EXPECT_NO_THROW(a->ApplyPredictedStartTimes());
     EXPECT_EQ(a->Events_prg()->Item(1)->StartTime(), kWednesday.addSeconds(hm(6, 0)));
 }
+
+TEST_F(Stacking, chainBeyondThirtyTwoBitsOfSeconds_raisesOverflow)
+{
+    // A runs 35791394 minutes (7 seconds below the 32-bit limit of seconds), so B would start
+    // beyond it: the stacking fails instead of writing a start wrapped round to a negative one.
+    auto a = program(11, 1, {"6:00 AM"}, 35791394);
+    auto b = program(12, 2, {"6:30 AM"}, 30);
+    EXPECT_EQ(errorOf([&] { SetPredictedStartTimes(programs, stations, kVerifyDay, kWednesday); }), errOverflow);
+    // What was written before the failure stays written.
+    EXPECT_EQ(predicted(*a), hm(6, 0));
+    EXPECT_TRUE(b->StartTimes()->Item(1)->PredictedStart().isEmpty());
+}
