@@ -58,8 +58,9 @@ inline QString readText(const QVariant& v)
 DateTime readDate(const QVariant& v, const char* column);
 
 // A date-time column into the model's text of it: the regional general form of the value (a time
-// alone on day 0, a date alone at midnight, else both). With `emptyMarker`, the number 1 reads as an
-// empty text, as Null does. A text that is no date-time is kept as it is.
+// alone on day 0, a date alone at midnight, else both), or where that form would not read back as
+// the same value, the same parts in the numeric form "yyyy-MM-dd HH:mm:ss". With `emptyMarker`, the
+// number 1 reads as an empty text, as Null does. A text that is no date-time is kept as it is.
 QString readDateText(const QVariant& v, const char* column, bool emptyMarker);
 
 // Values for binding. Text is never bound as Null: an empty text is stored as an empty text.

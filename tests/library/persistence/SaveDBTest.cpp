@@ -151,6 +151,40 @@ TEST_F(SaveDBTest, EmptyTextsAreStoredAsText_EmptyControllerDatesAsTheMarker)
     EXPECT_EQ(rows(m_path, QStringLiteral("SELECT typeof(Date) FROM OffDates LIMIT 1")), QStringList{QStringLiteral("real")});
 }
 
+// A network opened in any locale saves again with the controller's dates unchanged: where the
+// locale's own text of a date or time does not read back (a zone in the time, hours with dots or
+// words), the loaded text takes the numeric form, which does; elsewhere it is the locale's text.
+TEST_F(SaveDBTest, ControllerDates_OpenedInAnyLocale_SaveAgainUnchanged)
+{
+    cSystem built;
+    buildNetwork(built, NetworkSize{1, 2, 1, 0, 0, 0, 0}); // controller 2 has its five dates set
+    built.SaveDB(m_path);
+    const QString dates = QStringLiteral("SELECT DamagedDate, DamagedTime, OffDate, UpdateDate, UpdateTime FROM Controllers "
+                                         "ORDER BY ControllerID");
+    const QStringList before = rows(m_path, dates);
+    ASSERT_EQ(before.size(), 2);
+
+    struct LocaleGuard {
+        ~LocaleGuard() { Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    } guard;
+    for (const char* name : {"en_US", "de_DE", "es_ES", "fi_FI", "da_DK", "fr_CA", "ja_JP", "ko_KR"}) {
+        Regional::setLocale(QLocale(QString::fromLatin1(name)));
+        cSystem sys;
+        sys.OpenDB(m_path);
+        ASSERT_FALSE(sys.LoadedInPart()) << name;
+        const ZamError e = errorOf([&] { sys.SaveDB(m_path); });
+        EXPECT_EQ(e.number(), 0) << name << ": " << e.what();
+        EXPECT_EQ(rows(m_path, dates), before) << name;
+        const auto c = sys.Controllers()->Item(QStringLiteral("CON2"));
+        const DateTime update = DateTime::fromParts(2024, 3, 5, 6, 10);
+        DateTime read;
+        if (Regional::tryParse(Regional::toText(update), read) && read == update)
+            EXPECT_EQ(c->UpdateDate(), Regional::toText(update)) << name;
+        else
+            EXPECT_EQ(c->UpdateDate(), QStringLiteral("2024-03-05 06:10:00")) << name;
+    }
+}
+
 TEST_F(SaveDBTest, Windows_KeepTheirOwnOwner_AlarmsTakeTheControllersSite)
 {
     cSystem sys;
