@@ -315,6 +315,13 @@ void cVerFunctions::SimulateEvents(Run& run)
             slot.controller->endEvent(run.eventFlow[i]);
             if (slot.site) slot.site->endEvent(run.eventFlow[i]);
         }
+        // Nor does a violation this run opened stay open: the next run would close it at its own
+        // first minute and record a violation that began in another window.
+        for (auto& slot : run.controllerSlots) {
+            slot.controller->setFlowViolation(false);
+            slot.controller->setWindowViolation(false);
+        }
+        for (const auto& site : run.siteSlots) site->setFlowViolation(false);
         FlushAnalysisLog();
         throw;
     }

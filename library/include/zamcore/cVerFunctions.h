@@ -73,7 +73,8 @@ public:
     // Every event still running at the end of the window is ended there and every violation still
     // open is closed and recorded at the window's end, so no flow or open violation passes into the
     // next call; an event that began before the window and still runs at its start runs from its
-    // first minute. A negative iHours raises error 5. The simulation needs oVerifyMgr (error 91 when
+    // first minute. A run that fails takes its flows off again and leaves no violation open (what
+    // it recorded stays). A negative iHours raises error 5. The simulation needs oVerifyMgr (error 91 when
     // a violation is to be marked without it). sParam is not used.
     qint32 Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime dtStartDate, QString& XMLList,
                   qint16 iHours = 24, const QString& sParam = QStringLiteral("NONE"), qint32 vParam = 0,

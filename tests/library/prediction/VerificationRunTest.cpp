@@ -1,3 +1,4 @@
+#include "TestErrors.h"
 #include "VerificationNetwork.h"
 
 #include "zamplatform/ZamError.h"
@@ -281,5 +282,34 @@ TEST(VerificationRunPredicted, programsOfTheDayAreBuiltAndVerified)
                          {"Controller", 5, "(1) Front", at(0, 6, 12), at(0, 6, 15), "Non Water Window"},
                          {"Controller", 5, "(1) Front", at(1, 6, 0), at(1, 6, 10), "Maximum Flow"},
                          {"Controller", 5, "(1) Front", at(1, 6, 12), at(1, 6, 15), "Non Water Window"},
+                     });
+}
+
+TEST(VerificationRunFailure, failedRun_leavesNoViolationOpenForTheNextRun)
+{
+    // Controller 7 is above its limit from 06:00 to 06:30; controller 8 waters inside its window
+    // from 06:05, and that violation is the first to close (06:07). Without a manager the run fails
+    // there, while 7's flow violation is open.
+    Network net;
+    net.site(1, 1, QStringLiteral("Site"), 1000);
+    auto c7 = net.controller(7, 1, 1, QStringLiteral("Seven"), 20.0f);
+    auto c8 = net.controller(8, 1, 2, QStringLiteral("Eight"), 1000.0f);
+    Network::window(c8->NonWaterBlocks(), 1, eControllerType, 8, at(0, 6, 5), at(0, 6, 6));
+    net.event(c7, 1, at(0, 6, 0), 30 * 60, 25);
+    net.event(c8, 2, at(0, 6, 0), 10 * 60, 1);
+    QString list;
+    const auto withoutManager = [&] {
+        net.engine.Verify(net.system, day(0), list, 24, QStringLiteral("NONE"), 0, nullptr);
+    };
+    EXPECT_EQ(zamtest::errorOf(withoutManager), errObjectNotSet);
+    EXPECT_FALSE(c7->FlowViolation());
+    EXPECT_FALSE(c8->WindowViolation());
+
+    // Verified again, with the manager: only what this run finds.
+    net.engine.ClearViolationData(net.system);
+    EXPECT_EQ(net.verify(day(0), list), cVerFunctions::vrDone);
+    expectRows(list, {
+                         {"Controller", 7, "(1) Seven", at(0, 6, 0), at(0, 6, 30), "Maximum Flow"},
+                         {"Controller", 8, "(2) Eight", at(0, 6, 5), at(0, 6, 7), "Non Water Window"},
                      });
 }
