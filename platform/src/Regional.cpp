@@ -13,12 +13,51 @@ std::optional<QLocale>& overrideLocale()
     return loc;
 }
 
-QString stripZone(QString p)
+// The parts of a locale's own pattern this module keeps. Locales write times with words
+// ("13 h 14 min"), time zones, day-period letters or literal suffixes that would not read back, so
+// patterns are rebuilt from the fields alone: the locale's order, widths and separator for dates;
+// 12- or 24-hour, hour width and separator for times.
+struct TimeShape {
+    QString hour = QStringLiteral("H"); // h, hh, H or HH
+    QChar separator = QLatin1Char(':');
+    bool twelveHour = false;
+};
+
+TimeShape timeShape()
 {
-    // Qt's long time format may carry a time-zone token ("t"); the model's times have no zone.
-    static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b\\s*"));
-    p.replace(zone, QStringLiteral(" "));
-    return p.trimmed();
+    const QString p = locale().timeFormat(QLocale::LongFormat);
+    TimeShape shape;
+    // Outside quoted literals: which hour letter, how wide, and whether an AM/PM marker is there.
+    bool quoted = false;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const QChar c = p.at(i);
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted) continue;
+        if (c == QLatin1Char('A') || c == QLatin1Char('a')) shape.twelveHour = true;
+        if ((c == QLatin1Char('h') || c == QLatin1Char('H')) && shape.hour == QLatin1String("H")) {
+            qsizetype j = i;
+            while (j < p.size() && p.at(j) == c) ++j;
+            shape.hour = QString(qMin<qsizetype>(j - i, 2), c);
+            // The separator is what stands between the hour and the minutes when it is ':' or '.'.
+            if (j < p.size() && (p.at(j) == QLatin1Char('.') || p.at(j) == QLatin1Char(':'))) shape.separator = p.at(j);
+            i = j - 1;
+        }
+    }
+    if (shape.twelveHour) shape.hour = shape.hour.toLower();
+    else shape.hour = shape.hour.toUpper();
+    return shape;
+}
+
+QString timePattern(bool seconds)
+{
+    const TimeShape shape = timeShape();
+    QString p = shape.hour + shape.separator + QStringLiteral("mm");
+    if (seconds) p += shape.separator + QStringLiteral("ss");
+    if (shape.twelveHour) p += QStringLiteral(" AP");
+    return p;
 }
 
 int twoDigitYear(int y)
@@ -29,7 +68,7 @@ int twoDigitYear(int y)
 // Order of day, month and year in the locale's short date pattern: "DMY", "MDY" or "YMD".
 QString dateOrder()
 {
-    const QString p = locale().dateFormat(QLocale::ShortFormat);
+    const QString p = shortDatePattern();
     const qsizetype d = p.indexOf(QLatin1Char('d')), m = p.indexOf(QLatin1Char('M')), y = p.indexOf(QLatin1Char('y'));
     if (y >= 0 && y < d && y < m) return QStringLiteral("YMD");
     if (m >= 0 && d >= 0 && m < d) return QStringLiteral("MDY");
@@ -38,10 +77,24 @@ QString dateOrder()
 
 QChar dateSeparator()
 {
-    const QString p = locale().dateFormat(QLocale::ShortFormat);
-    for (QChar c : p)
+    for (QChar c : shortDatePattern())
         if (!c.isLetter()) return c;
     return QLatin1Char('/');
+}
+
+// Digits of any script as ASCII digits, and without the direction marks some locales put between
+// the fields, so that what the locale writes reads back.
+QString normalised(const QString& input)
+{
+    QString out;
+    out.reserve(input.size());
+    for (QChar c : input) {
+        const char16_t u = c.unicode();
+        if (u == 0x200E || u == 0x200F || u == 0x061C) continue;
+        if (c.isDigit() && u > 0x7F && c.digitValue() >= 0) out += QChar(u'0' + c.digitValue());
+        else out += c;
+    }
+    return out.simplified();
 }
 
 bool parseDatePart(const QString& text, QDate& out)
@@ -126,13 +179,39 @@ void setLocale(std::optional<QLocale> loc)
 
 QString shortDatePattern()
 {
-    QString p = locale().dateFormat(QLocale::ShortFormat);
-    if (!p.contains(QLatin1String("yyyy"))) p.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return p;
+    // The locale's order of day, month and year with its widths and separator; the year always has
+    // four digits, and literal text (era words, direction marks) is left out.
+    const QString p = locale().dateFormat(QLocale::ShortFormat);
+    QStringList fields;
+    QChar separator;
+    bool quoted = false;
+    for (qsizetype i = 0; i < p.size();) {
+        const QChar c = p.at(i);
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            ++i;
+            continue;
+        }
+        if (!quoted && (c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y'))) {
+            qsizetype j = i;
+            while (j < p.size() && p.at(j) == c) ++j;
+            if (c == QLatin1Char('y')) fields << QStringLiteral("yyyy");
+            else fields << QString(qMin<qsizetype>(j - i, 2), c);
+            i = j;
+            continue;
+        }
+        if (!quoted && separator.isNull() && !fields.isEmpty() &&
+            (c == QLatin1Char('/') || c == QLatin1Char('.') || c == QLatin1Char('-')))
+            separator = c;
+        ++i;
+    }
+    if (fields.size() != 3) return QStringLiteral("M/d/yyyy");
+    if (separator.isNull()) separator = QLatin1Char('/');
+    return fields.join(separator);
 }
 
-QString longTimePattern() { return stripZone(locale().timeFormat(QLocale::LongFormat)); }
-QString shortTimePattern() { return stripZone(locale().timeFormat(QLocale::ShortFormat)); }
+QString longTimePattern() { return timePattern(true); }
+QString shortTimePattern() { return timePattern(false); }
 
 QString shortDate(DateTime t) { return locale().toString(t.date(), shortDatePattern()); }
 QString longTime(DateTime t) { return locale().toString(t.time(), longTimePattern()); }
@@ -204,17 +283,13 @@ QString format(DateTime t, const QString& pattern)
 
 QString systemTimeFormat()
 {
-    const QString p = locale().timeFormat(QLocale::LongFormat);
-    const bool ampm = p.contains(QLatin1String("AP"), Qt::CaseInsensitive) || p.contains(QLatin1Char('A')) ||
-                      p.contains(QLatin1Char('a'));
-    if (ampm) return p.contains(QLatin1String("hh"), Qt::CaseInsensitive) ? QStringLiteral("hh:mm:ss tt")
-                                                                         : QStringLiteral("h:mm:ss tt");
-    return p.contains(QLatin1String("HH")) ? QStringLiteral("HH:mm:ss") : QStringLiteral("H:mm:ss");
+    const TimeShape shape = timeShape();
+    return shape.hour + QStringLiteral(":mm:ss") + (shape.twelveHour ? QStringLiteral(" tt") : QString());
 }
 
 bool tryParse(const QString& input, DateTime& out)
 {
-    const QString text = input.simplified();
+    const QString text = normalised(input);
     if (text.isEmpty()) return false;
 
     // ISO form with a T between date and time.
@@ -226,13 +301,15 @@ bool tryParse(const QString& input, DateTime& out)
     } else {
         // The time is the tail that holds a colon (or a lone hour with AM/PM); the rest is the date.
         static const QRegularExpression timeTail(
-            QStringLiteral("(?:^|\\s)(\\d{1,2}(?:[:.]\\d{1,2}){1,2}(?:\\s*\\S+)?|\\d{1,2}\\s*(?:[AaPp]\\.?[Mm]?\\.?))$"));
+            QStringLiteral("(?:^|\\s)(\\d{1,2}(?:[:.]\\d{1,2}){1,2}(?:\\s*[^\\d\\s.:]\\S*)?|\\d{1,2}\\s*(?:[AaPp]\\.?[Mm]?\\.?))$"));
         const auto tail = timeTail.match(text);
         if (tail.hasMatch()) {
             timePart = tail.captured(1);
             datePart = text.left(tail.capturedStart(1)).trimmed();
-            // "1.2.2003" alone would look like a time with dots: a date needs its three parts.
-            if (datePart.isEmpty() && timePart.count(QLatin1Char('.')) == 2 && !timePart.contains(QLatin1Char(':'))) {
+            // "1.2.03" alone looks like a time with dots: it is one only where the locale writes times
+            // that way ("13.14.15"), else a date with a two-digit year.
+            if (datePart.isEmpty() && timePart.count(QLatin1Char('.')) == 2 && !timePart.contains(QLatin1Char(':')) &&
+                timeShape().separator != QLatin1Char('.')) {
                 datePart = timePart;
                 timePart.clear();
             }

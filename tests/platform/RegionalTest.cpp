@@ -48,6 +48,30 @@ TEST_F(RegionalTest, roundTrip_inBothLocales)
     }
 }
 
+TEST_F(RegionalTest, everyLocaleReadsBackWhatItWrites)
+{
+    // Locales whose own patterns carry words, zones, era suffixes, dotted times, other digits or
+    // direction marks: what this module writes in them must still read back to the same value.
+    const char* locales[] = {"en_US", "en_GB", "de_DE", "fr_FR", "it_IT", "es_ES", "fi_FI", "da_DK", "fr_CA",
+                             "fr_CH", "ja_JP", "ko_KR", "zh_TW", "ar_EG", "fa_IR", "th_TH", "bg_BG", "hu_HU",
+                             "id_ID", "nl_NL", "sv_SE", "he_IL", "hi_IN"};
+    const DateTime samples[] = {dt(2030, 3, 5), dt(2024, 2, 29, 23, 59, 59), DateTime::fromTimeOfDay(13, 14, 15),
+                                DateTime::fromTimeOfDay(0, 0, 1), dt(1999, 12, 31, 0, 30)};
+    for (const char* loc : locales) {
+        use(loc);
+        for (const DateTime t : samples) {
+            const QString text = Regional::toText(t);
+            DateTime back;
+            EXPECT_TRUE(Regional::tryParse(text, back) && back == t) << loc << " '" << text.toStdString() << "'";
+        }
+        EXPECT_TRUE(Regional::systemTimeFormat() == QLatin1String("H:mm:ss") ||
+                    Regional::systemTimeFormat() == QLatin1String("HH:mm:ss") ||
+                    Regional::systemTimeFormat() == QLatin1String("h:mm:ss tt") ||
+                    Regional::systemTimeFormat() == QLatin1String("hh:mm:ss tt"))
+            << loc << " " << Regional::systemTimeFormat().toStdString();
+    }
+}
+
 struct ParseCase {
     const char* locale;
     const char* text;
@@ -74,6 +98,10 @@ TEST_F(RegionalTest, parse_isTolerantOfFormsAndFixedUsTexts)
         {"en_US", "2024-02-29T08:15:00", dt(2024, 2, 29, 8, 15)},
         {"en_US", "1/1/29", dt(2029, 1, 1)},
         {"en_US", "1/1/30", dt(1930, 1, 1)},
+        {"fi_FI", "13.14.15", DateTime::fromTimeOfDay(13, 14, 15)},
+        {"fi_FI", "5.3.2030 6.07", dt(2030, 3, 5, 6, 7)},
+        {"en_US", "5.3.2030", dt(2030, 5, 3)},
+        {"en_US", "6:30PM", DateTime::fromTimeOfDay(18, 30)},
     };
     for (const auto& c : cases) {
         use(c.locale);
