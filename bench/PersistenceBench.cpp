@@ -4,6 +4,7 @@
 // in one transaction, through the database library directly, through the library's statement layer
 // on those same entry points, and through Qt's QSqlQuery alone, on files with the settings of the
 // library's own connections.
+#include "support/BenchMain.h"
 #include "../tests/library/persistence/NetworkFixture.h"
 
 #include "zamcore/DbConnection.h"
@@ -13,7 +14,6 @@
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -217,14 +217,4 @@ BENCHMARK(BM_SaveMaximal)
     ->UseRealTime();
 BENCHMARK(BM_OpenMaximal)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    // Start times and controller dates are written in the user's formats: pin one.
-    Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return zambench::runBenchmarks(argc, argv); }

@@ -1,5 +1,6 @@
 // Predicting one day's watering for a maximal network: 100 sites of 100 controllers, each with 48
 // stations and 4 programs of 8 start times. Reports predicted events per second.
+#include "support/BenchMain.h"
 #include "zamcore/PredictedStartTimes.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cStation.h"
@@ -7,7 +8,6 @@
 #include "zamplatform/Random.h"
 #include "zamplatform/Regional.h"
 
-#include <QCoreApplication>
 #include <QLocale>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -100,14 +100,4 @@ void BM_PredictOneDay(benchmark::State& state)
 
 BENCHMARK(BM_PredictOneDay)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    // Start times are read in the user's formats: pin one.
-    Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return zambench::runBenchmarks(argc, argv); }

@@ -10,6 +10,7 @@
 // at 6:00 AM on 4 stations, inside the system's daily non-water window (5:30 to 6:30 AM). Each
 // site has a limit of 600 (exceeded while all its controllers run A together) and a daily window
 // from 2:00 to 2:10 PM that nobody waters in.
+#include "support/BenchMain.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
@@ -27,7 +28,6 @@
 #include "zamplatform/Random.h"
 #include "zamplatform/Regional.h"
 
-#include <QCoreApplication>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -156,18 +156,4 @@ BENCHMARK(BM_PredictSiteMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VerifyMaximalDay)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PredictMaximalDay)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-int main(int argc, char** argv)
-{
-    // Start times and windows are read in the user's formats: pin one. The trace files go to a
-    // folder of their own.
-    Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    // (ZAMO_HOME given: the traces stay there for reading.)
-    QTemporaryDir home;
-    if (qEnvironmentVariableIsEmpty("ZAMO_HOME")) qputenv("ZAMO_HOME", home.path().toUtf8());
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return zambench::runBenchmarks(argc, argv); }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "zamplatform/Regional.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace zambench {
+
+// The main of every benchmark program: one pinned locale (start times, windows and controller
+// dates are read and written in the user's formats), the program folder and settings in folders of
+// their own unless ZAMO_HOME and XDG_CONFIG_HOME are given, then Google Benchmark.
+inline int runBenchmarks(int argc, char** argv)
+{
+    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    QTemporaryDir home, config;
+    if (qEnvironmentVariableIsEmpty("ZAMO_HOME")) qputenv("ZAMO_HOME", home.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace zambench
