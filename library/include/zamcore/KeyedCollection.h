@@ -3,7 +3,6 @@
 #include "zamcore/IndexKey.h"
 #include "zamplatform/ZamError.h"
 
-#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -26,6 +25,7 @@ private:
     struct Entry {
         QString key;
         Ptr item;
+        size_t hash; // of the key without regard to letter case
     };
 
 public:
@@ -48,8 +48,9 @@ public:
         const bool quiet = m_options.miss == ItemMiss::ElementNotFound;
         Ptr item;
         if (index.isKey()) {
-            item = m_index.value(fold(index.key()));
-            if (!item && !quiet) raiseRuntime(errInvalidProcedureCall, m_options.className);
+            const qsizetype pos = indexOf(index.key());
+            if (pos >= 0) item = m_entries[static_cast<size_t>(pos)].item;
+            else if (!quiet) raiseRuntime(errInvalidProcedureCall, m_options.className);
         } else {
             const qsizetype pos = findPosition(index, quiet);
             if (pos >= 0) item = m_entries[static_cast<size_t>(pos)].item;
@@ -67,9 +68,8 @@ public:
     void Remove(const IndexKey& index)
     {
         const qsizetype pos = findPosition(index, false);
-        const Entry& e = m_entries[static_cast<size_t>(pos)];
-        m_index.remove(fold(e.key));
         m_entries.erase(m_entries.begin() + pos);
+        rebuildIndex();
     }
 
     const QString& CurrentKey() const { return m_currentKey; }
@@ -82,24 +82,32 @@ public:
             m_currentKey = key;
             return;
         }
-        if (m_index.contains(fold(key))) m_currentKey = key;
+        if (indexOf(key) >= 0) m_currentKey = key;
     }
 
     qint32 NextID() const { return m_nextID; }
     void setNextID(qint32 id) { m_nextID = id; }
 
-    bool containsKey(const QString& key) const { return m_index.contains(fold(key)); }
+    bool containsKey(const QString& key) const { return indexOf(key) >= 0; }
     // The item under a key, or null: for callers that test before they fetch.
-    Ptr find(const QString& key) const { return m_index.value(fold(key)); }
+    Ptr find(const QString& key) const
+    {
+        const qsizetype pos = indexOf(key);
+        return pos >= 0 ? m_entries[static_cast<size_t>(pos)].item : Ptr();
+    }
 
     // Files an item under a key; a key already filed raises the store's duplicate-key error (457)
     // and leaves the collection unchanged.
     void addWithKey(const QString& key, Ptr item)
     {
-        const QString folded = fold(key);
-        if (m_index.contains(folded)) raiseRuntime(errDuplicateKey, m_options.className);
-        m_index.insert(folded, item);
-        m_entries.push_back(Entry{key, std::move(item)});
+        const size_t hash = keyHash(key);
+        if (indexOf(key, hash) >= 0) raiseRuntime(errDuplicateKey, m_options.className);
+        m_entries.push_back(Entry{key, std::move(item), hash});
+        if (!m_slots.empty() && m_entries.size() * 2 <= m_slots.size()) {
+            insertSlot(m_entries.size() - 1);
+        } else if (m_entries.size() > kIndexFrom) {
+            rebuildIndex();
+        }
     }
 
     // The key an item is filed under, at a 1-based position.
@@ -108,7 +116,7 @@ public:
     void clear()
     {
         m_entries.clear();
-        m_index.clear();
+        m_slots.clear();
     }
 
     // Range-for over the items in position order.
@@ -130,20 +138,69 @@ public:
     const QString& className() const { return m_options.className; }
 
 private:
-    // Keys are compared in upper case: the model's keys are upper-case tags and digits already,
-    // so folding them shares the text instead of copying it.
-    static QString fold(const QString& key) { return key.toUpper(); }
+    // Small collections (most of the model: a program's start and run times, a controller's
+    // stations) are searched by walking their keys' hashes; larger ones keep an open-addressing
+    // table of positions, a few bytes an item, rebuilt when it fills to half or an item goes.
+    static constexpr size_t kIndexFrom = 16;
+
+    static size_t keyHash(QStringView key)
+    {
+        size_t h = 14695981039346656037ull;
+        for (QChar c : key) {
+            h ^= c.toCaseFolded().unicode();
+            h *= 1099511628211ull;
+        }
+        return h;
+    }
+
+    static bool sameKey(const QString& a, const QString& b)
+    {
+        return a.size() == b.size() && QString::compare(a, b, Qt::CaseInsensitive) == 0;
+    }
+
+    qsizetype indexOf(const QString& key) const { return indexOf(key, keyHash(key)); }
+
+    qsizetype indexOf(const QString& key, size_t hash) const
+    {
+        if (m_slots.empty()) {
+            for (size_t i = 0; i < m_entries.size(); ++i)
+                if (m_entries[i].hash == hash && sameKey(m_entries[i].key, key)) return static_cast<qsizetype>(i);
+            return -1;
+        }
+        const size_t mask = m_slots.size() - 1;
+        for (size_t s = hash & mask;; s = (s + 1) & mask) {
+            const qint32 v = m_slots[s];
+            if (v == 0) return -1;
+            const Entry& e = m_entries[static_cast<size_t>(v - 1)];
+            if (e.hash == hash && sameKey(e.key, key)) return v - 1;
+        }
+    }
+
+    void insertSlot(size_t position)
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t s = m_entries[position].hash & mask;
+        while (m_slots[s] != 0) s = (s + 1) & mask;
+        m_slots[s] = static_cast<qint32>(position + 1);
+    }
+
+    void rebuildIndex()
+    {
+        m_slots.clear();
+        if (m_entries.size() <= kIndexFrom) return;
+        size_t size = 64;
+        while (size < m_entries.size() * 4) size *= 2;
+        m_slots.assign(size, 0);
+        for (size_t i = 0; i < m_entries.size(); ++i) insertSlot(i);
+    }
 
     // Position (0-based) of the item an index names; on a miss either -1 (when the caller turns it
     // into its own error) or the store's own error.
     qsizetype findPosition(const IndexKey& index, bool quiet) const
     {
         if (index.isKey()) {
-            const QString folded = fold(index.key());
-            if (m_index.contains(folded)) {
-                for (size_t i = 0; i < m_entries.size(); ++i)
-                    if (fold(m_entries[i].key) == folded) return static_cast<qsizetype>(i);
-            }
+            const qsizetype pos = indexOf(index.key());
+            if (pos >= 0) return pos;
             if (quiet) return -1;
             raiseRuntime(errInvalidProcedureCall, m_options.className);
         }
@@ -155,7 +212,7 @@ private:
 
     Options m_options;
     std::vector<Entry> m_entries;
-    QHash<QString, Ptr> m_index;
+    std::vector<qint32> m_slots; // position + 1 of the entry in each slot, 0 for a free slot
     QString m_currentKey = QStringLiteral("NONE");
     qint32 m_nextID = 0;
 };
