@@ -132,3 +132,34 @@ TEST(KeyedCollection, removingTheCurrentItem_keepsItsKey)
     EXPECT_EQ(c.CurrentKey(), QStringLiteral("STA4"));
     EXPECT_EQ(errorOf([&] { c.Item(c.CurrentKey()); }), 5);
 }
+
+TEST(KeyedCollection, largeCollection_findsEveryKeyThroughRemovalsAndGrowth)
+{
+    // Enough items that the collection keeps an index, then removals and further growth.
+    Things c(QStringLiteral("Stations"), ItemMiss::StoreError, false);
+    for (qint32 id = 1; id <= 200; ++id) c.Add(id * 7);
+    for (qint32 id = 1; id <= 200; ++id) {
+        ASSERT_EQ(c.Item(QStringLiteral("sta%1").arg(id * 7))->id, id * 7) << id;
+        EXPECT_EQ(c.Item(id)->id, id * 7);
+    }
+    EXPECT_EQ(errorOf([&] { c.Add(700); }), 457);
+    EXPECT_EQ(errorOf([&] { c.Item("STA701"); }), 5);
+
+    for (qint32 id = 2; id <= 200; id += 2) c.Remove(QStringLiteral("STA%1").arg(id * 7));
+    EXPECT_EQ(c.count(), 100);
+    for (qint32 id = 1; id <= 200; ++id) {
+        EXPECT_EQ(c.containsKey(QStringLiteral("Sta%1").arg(id * 7)), id % 2 == 1) << id;
+    }
+    EXPECT_EQ(c.Item(2)->id, 21); // positions closed up
+    for (qint32 id = 2; id <= 200; id += 2) c.Add(id * 7); // re-filed at the end
+    EXPECT_EQ(c.count(), 200);
+    EXPECT_EQ(c.Item(101)->id, 14);
+    EXPECT_EQ(c.find(QStringLiteral("sta1400"))->id, 1400);
+    c.setCurrentKey(QStringLiteral("sta1393"));
+    EXPECT_EQ(c.CurrentKey(), QStringLiteral("sta1393"));
+
+    // Down to a handful again: found by walking.
+    while (c.count() > 3) c.Remove(1);
+    EXPECT_EQ(c.Item("STA1386")->id, 1386);
+    EXPECT_FALSE(c.containsKey(QStringLiteral("STA7")));
+}
