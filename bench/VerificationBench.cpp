@@ -71,17 +71,17 @@ std::shared_ptr<cController> makeController(qint32 id, qint32 sitEID, qint32 loc
         stations->Add(nextID++, s, id, QStringLiteral("Station"), 3.0f + s % 6, 0, false, 0, 0, true, false);
     c->setStations(stations);
     auto programs = std::make_shared<Programs>();
-    std::vector<ProgramSpec> specs(std::begin(kPrograms), std::end(kPrograms));
-    if (localID % 20 == 0) specs.push_back(kEarlyProgram);
-    for (const auto& spec : specs) {
+    std::vector<ProgramSpec> plans(std::begin(kPrograms), std::end(kPrograms));
+    if (localID % 20 == 0) plans.push_back(kEarlyProgram);
+    for (const auto& plan : plans) {
         const qint32 programID = nextID++;
-        auto p = programs->Add(programID, spec.localID, id, true, false, false, true, true, true, true, true, true, true,
+        auto p = programs->Add(programID, plan.localID, id, true, false, false, true, true, true, true, true, true, true,
                                false, false, 0, DateTime::zero(), false, std::make_shared<StartTimes>(),
                                std::make_shared<RunTimes>(), std::make_shared<Events>());
         qint32 slot = 1;
-        for (const char* start : spec.starts)
+        for (const char* start : plan.starts)
             p->StartTimes()->Add(nextID++, slot++, programID, QString::fromLatin1(start), true);
-        for (qint32 s = 1; s <= spec.stations; ++s) p->RunTimes()->Add(nextID++, s, programID, spec.minutes, -1);
+        for (qint32 s = 1; s <= plan.stations; ++s) p->RunTimes()->Add(nextID++, s, programID, plan.minutes, -1);
     }
     c->setPrograms(programs);
     return c;
