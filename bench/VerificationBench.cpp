@@ -41,19 +41,19 @@ constexpr int kControllersPerSite = 100;
 constexpr int kStations = 24;
 const DateTime kFirstDay = DateTime::fromParts(2024, 6, 1);
 
-struct ProgramSpec {
+struct ProgramPlan {
     qint32 localID;
     std::vector<const char*> starts;
     qint32 stations;
     qint32 minutes;
 };
 
-const ProgramSpec kPrograms[] = {
+const ProgramPlan kPrograms[] = {
     {1, {"6:40 AM", "8:00 PM"}, 24, 5},
     {2, {"10:30 PM"}, 12, 10},
     {3, {"2:30 PM"}, 8, 3},
 };
-const ProgramSpec kEarlyProgram = {4, {"6:00 AM"}, 4, 5};
+const ProgramPlan kEarlyProgram = {4, {"6:00 AM"}, 4, 5};
 
 std::shared_ptr<cController> makeController(qint32 id, qint32 sitEID, qint32 localID, qint32& nextID)
 {
@@ -71,7 +71,7 @@ std::shared_ptr<cController> makeController(qint32 id, qint32 sitEID, qint32 loc
         stations->Add(nextID++, s, id, QStringLiteral("Station"), 3.0f + s % 6, 0, false, 0, 0, true, false);
     c->setStations(stations);
     auto programs = std::make_shared<Programs>();
-    std::vector<ProgramSpec> plans(std::begin(kPrograms), std::end(kPrograms));
+    std::vector<ProgramPlan> plans(std::begin(kPrograms), std::end(kPrograms));
     if (localID % 20 == 0) plans.push_back(kEarlyProgram);
     for (const auto& plan : plans) {
         const qint32 programID = nextID++;
