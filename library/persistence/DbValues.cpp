@@ -4,8 +4,6 @@
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
-#include <QDate>
-#include <QTime>
 #include <cmath>
 
 namespace zam::db {
@@ -98,25 +96,6 @@ DateTime readDate(const QVariant& v, const char* column)
     }
 }
 
-namespace {
-// The model's text of a stored date-time: the regional general form, unless that text does not
-// read back as the same moment (a locale whose time form carries words, a zone or dots), in which
-// case the numeric form "yyyy-MM-dd HH:mm:ss" (or its date or time alone), which reads back in
-// every locale. A text the save cannot read again would make the whole network unsaveable.
-QString modelText(DateTime t)
-{
-    const QString text = Regional::toText(t);
-    DateTime back;
-    if (Regional::tryParse(text, back) && back.dayNumber() == t.dayNumber() && back.secondsOfDay() == t.secondsOfDay())
-        return text;
-    const QString date = t.date().toString(Qt::ISODate);
-    const QString time = t.time().toString(Qt::ISODate);
-    if (t.secondsOfDay() == 0) return date;
-    if (t.dayNumber() == 0) return time;
-    return date + QLatin1Char(' ') + time;
-}
-} // namespace
-
 QString readDateText(const QVariant& v, const char* column, bool emptyMarker)
 {
     Q_UNUSED(column);
@@ -127,7 +106,7 @@ QString readDateText(const QVariant& v, const char* column, bool emptyMarker)
     case QMetaType::Int: {
         const double d = v.toDouble();
         if (emptyMarker && d == 1.0) return QString(QLatin1String(""));
-        return modelText(DateTime(d));
+        return Regional::toText(DateTime(d));
     }
     default: {
         const QString s = v.toString();
@@ -135,7 +114,7 @@ QString readDateText(const QVariant& v, const char* column, bool emptyMarker)
         DateTime t;
         if (Regional::tryParse(s, t)) {
             if (emptyMarker && t.value() == 1.0) return QString(QLatin1String(""));
-            return modelText(t);
+            return Regional::toText(t);
         }
         return s;
     }

@@ -19,7 +19,6 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <algorithm>
-#include <bit>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -235,7 +234,6 @@ private:
     std::shared_ptr<Programs> LoadPrograms(const cController& controller);
     std::shared_ptr<Alarms> LoadAlarms(qint32 controllerID);
     std::shared_ptr<zam::StartTimes> LoadStartTimes(qint32 programID);
-    QString controllerDateText(const db::Statement& q, int col, const char* column);
     const Table<WindowRow, qint64>& windows();
     qint32 highestID(const char* table, const char* column);
 
@@ -250,21 +248,7 @@ private:
     std::optional<Table<AlarmRow>> m_alarms;
     qint16 m_flowSetting = 0;
     StartTimeTexts m_startTexts;
-    // The text of each distinct stored value of the controllers' text-held dates: a network holds
-    // few of them (the stamps of one synchronization are shared by many controllers).
-    QHash<quint64, QString> m_dateTexts;
 };
-
-QString Loader::controllerDateText(const db::Statement& q, int col, const char* column)
-{
-    if (q.nativeType(col) != db::sqlite::FLOAT) return db::readDateText(q.value(col), column, true);
-    const double d = q.nativeDouble(col);
-    const quint64 bits = std::bit_cast<quint64>(d);
-    if (const auto it = m_dateTexts.constFind(bits); it != m_dateTexts.cend()) return *it;
-    const QString text = db::readDateText(QVariant(d), column, true);
-    m_dateTexts.insert(bits, text);
-    return text;
-}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -624,13 +608,13 @@ void Loader::LoadControllers()
         c->setValveDelay(db::readInt32(q, 10, "Controllers.ValveDelay"));
         c->setRepairFlag(db::readBool(q, 11, "Controllers.RepairFlag"));
         c->setNewVoskFlag(db::readBool(q, 12, "Controllers.NewVoskFlag"));
-        c->setDamagedDate(controllerDateText(q, 13, "Controllers.DamagedDate"));
-        c->setDamagedTime(controllerDateText(q, 14, "Controllers.DamagedTime"));
+        c->setDamagedDate(db::readDateText(q.value(13), "Controllers.DamagedDate", true));
+        c->setDamagedTime(db::readDateText(q.value(14), "Controllers.DamagedTime", true));
         c->setPowerState(db::readBool(q, 15, "Controllers.PowerState"));
         c->setRainOffDays(db::readInt32(q, 16, "Controllers.RainOffDays"));
-        c->setOffDate(controllerDateText(q, 17, "Controllers.OffDate"));
-        c->setUpdateDate(controllerDateText(q, 18, "Controllers.UpdateDate"));
-        c->setUpdateTime(controllerDateText(q, 19, "Controllers.UpdateTime"));
+        c->setOffDate(db::readDateText(q.value(17), "Controllers.OffDate", true));
+        c->setUpdateDate(db::readDateText(q.value(18), "Controllers.UpdateDate", true));
+        c->setUpdateTime(db::readDateText(q.value(19), "Controllers.UpdateTime", true));
         c->setKillFlag(db::readBool(q, 20, "Controllers.KillFlag"));
         c->setModifiedFlag(db::readBool(q, 21, "Controllers.ModifiedFlag"));
         for (qint16 n = 1; n <= cController::kSensorSlots; ++n) {
