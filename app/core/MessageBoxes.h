@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace zamo {
+
+// How the program asks and tells the user. The shell installs the real boxes (Qt widgets); tests
+// install a scripted facade that answers the boxes they expect and fails on any other.
+class MessageBoxes {
+public:
+    // Buttons and icons of the platform's standard message box; answers are the standard codes.
+    enum Buttons { OkOnly = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
+    enum Icon { NoIcon = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
+    enum Answer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+    // The program's own box returns these besides Ok, Cancel, Yes and No.
+    static constexpr int kNotShown = 3;
+    static constexpr int kTimedOut = 5;
+
+    virtual ~MessageBoxes() = default;
+
+    // The platform's standard message box. An empty title means the program's title.
+    virtual int msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) = 0;
+
+    // The program's own box (style 1 to 9, alignment 0 left / 1 right / 2 centred, time-out in
+    // seconds or 0, picture 1 to 9 or 0 for the style's own); returns the box's result code.
+    virtual int showDialog(const QString& text, const QString& title, int style, int alignment,
+                           int timeoutSeconds, int picture) = 0;
+};
+
+} // namespace zamo
