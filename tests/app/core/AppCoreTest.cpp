@@ -2,6 +2,7 @@
 #include "TestErrors.h"
 
 #include "core/AppServices.h"
+#include "core/ResourceTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -30,4 +31,16 @@ TEST(AppCore, scriptedBoxes_answerInOrderByText)
               zamo::MessageBoxes::kTimedOut);
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[1].buttonsOrStyle, 2);
+}
+
+TEST(AppCore, resourceTexts_fiveLanguages_outOfRangeRaises)
+{
+    for (int language = 0; language <= 4; ++language) {
+        auto texts = zamo::createTextProvider(language);
+        EXPECT_EQ(texts->languageIndex(), language);
+        EXPECT_TRUE(texts->has(104)) << language;
+    }
+    EXPECT_EQ(zamo::createTextProvider(1)->text(430), QStringLiteral("Oui"));
+    EXPECT_EQ(zamtest::errorOf([] { zamo::createTextProvider(5); }), zam::errSubscriptOutOfRange);
+    EXPECT_EQ(zamtest::errorOf([] { zamo::createTextProvider(-1); }), zam::errSubscriptOutOfRange);
 }
