@@ -7,7 +7,10 @@
 #include "zamplatform/Clock.h"
 #include "zamplatform/SettingsStore.h"
 
+#include <functional>
 #include <memory>
+
+class QDialog;
 
 class cSystem;
 
@@ -25,6 +28,9 @@ struct AppServices {
     std::shared_ptr<CommLog> commLog;
     // The open network; empty until start-up has opened the database.
     std::shared_ptr<cSystem> system;
+    // Runs a modal dialog and returns its result. Empty means QDialog::exec(); tests set it so that no
+    // test blocks on a modal window (they drive the dialog and return its result).
+    std::function<int(QDialog&)> execDialog;
     // Set by the -t / /t switch.
     bool testMode = false;
 
