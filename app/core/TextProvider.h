@@ -1,9 +1,21 @@
 #pragma once
 
+// How the program asks for its texts (a test scans app/ for these forms and checks that every
+// number asked for exists in all five text tables, resources/texts/*.txt):
+//   - where a text is shown at once: services.T(690) or texts->text(690), the number written as a
+//     plain decimal literal inside the call;
+//   - where a number is kept for later (a column table, a lookup list, a constant):
+//     textNo(690), which is the number itself.
+// A number computed at run time (base + index) escapes the check: list each number it can take
+// with textNo() next to the computation.
+
 #include <QHash>
 #include <QString>
 
 namespace zamo {
+
+// Marks an int literal as a text number, so that the text-table check finds it.
+constexpr int textNo(int number) { return number; }
 
 // Every text the user sees is fetched by number (103 to 1069) from the text provider of the language
 // chosen at start-up. The same number means the same thing in every language. Asking for a number

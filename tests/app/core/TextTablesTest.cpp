@@ -1,0 +1,241 @@
+// The five text tables as the program ships them: complete, alike in their numbers, and faithful to
+// the English where the program relies on the exact shape of a text (blanks at which it joins
+// pieces, accelerators, placeholders); and every number the program's code asks for is there.
+#include "core/ResourceTexts.h"
+#include "core/TextProvider.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <vector>
+
+#ifndef ZAMO_APP_SOURCE_DIR
+#error "ZAMO_APP_SOURCE_DIR must name the program's source folder"
+#endif
+
+namespace {
+
+constexpr int kLanguages = 5;
+constexpr int kFirstText = 103;
+constexpr int kLastText = 1069;
+
+const std::vector<std::shared_ptr<zamo::TextProvider>>& providers()
+{
+    static const std::vector<std::shared_ptr<zamo::TextProvider>> all = [] {
+        std::vector<std::shared_ptr<zamo::TextProvider>> made;
+        for (int language = 0; language < kLanguages; ++language)
+            made.push_back(zamo::createTextProvider(language));
+        return made;
+    }();
+    return all;
+}
+
+const QHash<int, QString>& table(int language)
+{
+    return static_cast<const zamo::ResourceTextProvider&>(*providers()[language]).all();
+}
+
+QList<int> sortedNumbers(const QHash<int, QString>& texts)
+{
+    QList<int> numbers = texts.keys();
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+int leadingBlanks(const QString& text)
+{
+    int n = 0;
+    while (n < text.size() && text[n] == u' ') ++n;
+    return n;
+}
+
+int trailingBlanks(const QString& text)
+{
+    int n = 0;
+    while (n < text.size() && text[text.size() - 1 - n] == u' ') ++n;
+    return n;
+}
+
+// Accelerator marks: an "&" that is not part of a doubled "&&" (a literal ampersand).
+int acceleratorCount(const QString& text)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'&') continue;
+        if (i + 1 < text.size() && text[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        ++count;
+    }
+    return count;
+}
+
+// What the program fills in or formats around: "%1"-style arguments, "<name>" markers, "#" markers
+// and percent signs, as a sorted list so that their order may change in a translation.
+QStringList placeholders(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(%\d+|<[A-Za-z_]\w*>|#|%)"));
+    QStringList found;
+    for (auto it = pattern.globalMatch(text); it.hasNext();)
+        found << it.next().captured(0);
+    found.sort();
+    return found;
+}
+
+// The calls of the documented convention (TextProvider.h): T(n), text(n) and textNo(n) with a
+// decimal literal. Returns number -> first place it was found.
+std::map<int, QString> textNumbersIn(const QString& source, const QString& where)
+{
+    static const QRegularExpression call(QStringLiteral(R"(\b(?:T|text|textNo)\s*\(\s*(\d+)\s*\))"));
+    std::map<int, QString> found;
+    for (auto it = call.globalMatch(source); it.hasNext();) {
+        const auto match = it.next();
+        const int line = int(source.left(match.capturedStart()).count(u'\n')) + 1;
+        found.emplace(match.captured(1).toInt(), QStringLiteral("%1:%2").arg(where).arg(line));
+    }
+    return found;
+}
+
+std::map<int, QString> textNumbersAskedForByTheProgram(int* filesScanned)
+{
+    std::map<int, QString> found;
+    *filesScanned = 0;
+    QDirIterator it(QStringLiteral(ZAMO_APP_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            ADD_FAILURE() << "cannot read " << path.toStdString();
+            continue;
+        }
+        ++*filesScanned;
+        const auto inFile = textNumbersIn(QString::fromUtf8(file.readAll()), path);
+        found.insert(inFile.begin(), inFile.end());
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(TextTables, allFive_load_withTheWholeRange)
+{
+    ASSERT_EQ(providers().size(), std::size_t(kLanguages));
+    for (int language = 0; language < kLanguages; ++language) {
+        EXPECT_EQ(providers()[language]->languageIndex(), language);
+        EXPECT_GT(table(language).size(), 700) << zamo::languageCode(language).toStdString();
+    }
+    const QList<int> numbers = sortedNumbers(table(0));
+    EXPECT_EQ(numbers.front(), kFirstText);
+    EXPECT_EQ(numbers.back(), kLastText);
+}
+
+TEST(TextTables, everyLanguage_hasExactlyTheEnglishNumbers)
+{
+    const QList<int> english = sortedNumbers(table(0));
+    for (int language = 1; language < kLanguages; ++language) {
+        const QList<int> other = sortedNumbers(table(language));
+        QStringList missing, extra;
+        for (int n : english)
+            if (!table(language).contains(n)) missing << QString::number(n);
+        for (int n : other)
+            if (!table(0).contains(n)) extra << QString::number(n);
+        EXPECT_TRUE(missing.isEmpty()) << zamo::languageCode(language).toStdString() << " lacks "
+                                       << missing.join(u' ').toStdString();
+        EXPECT_TRUE(extra.isEmpty()) << zamo::languageCode(language).toStdString() << " has extra "
+                                     << extra.join(u' ').toStdString();
+    }
+}
+
+TEST(TextTables, everyText_isInRange_andNotBlank_inEveryLanguage)
+{
+    for (int n : sortedNumbers(table(0))) {
+        EXPECT_GE(n, kFirstText);
+        EXPECT_LE(n, kLastText);
+        for (int language = 0; language < kLanguages; ++language) {
+            ASSERT_TRUE(providers()[language]->has(n));
+            EXPECT_FALSE(providers()[language]->text(n).trimmed().isEmpty())
+                << "text " << n << " in " << zamo::languageCode(language).toStdString();
+        }
+    }
+}
+
+TEST(TextTables, translations_keepBlanksAtTheEnds_placeholders_andAccelerators)
+{
+    for (auto it = table(0).cbegin(); it != table(0).cend(); ++it) {
+        const QString& english = it.value();
+        for (int language = 1; language < kLanguages; ++language) {
+            const QString translated = table(language).value(it.key());
+            const std::string where = "text " + std::to_string(it.key()) + " in "
+                                      + zamo::languageCode(language).toStdString() + ": \""
+                                      + translated.toStdString() + "\"";
+            EXPECT_EQ(leadingBlanks(translated), leadingBlanks(english)) << where;
+            EXPECT_EQ(trailingBlanks(translated), trailingBlanks(english)) << where;
+            EXPECT_EQ(placeholders(translated), placeholders(english)) << where;
+            EXPECT_EQ(acceleratorCount(translated), acceleratorCount(english)) << where;
+            if (acceleratorCount(translated) > 0) {
+                const qsizetype mark = translated.indexOf(u'&');
+                ASSERT_LT(mark + 1, translated.size()) << where;
+                EXPECT_TRUE(translated[mark + 1].isLetterOrNumber()) << where;
+            }
+        }
+    }
+}
+
+TEST(TextTables, wordingsTheProgramJoinsAt_keepTheirShape)
+{
+    // Texts the program puts together with numbers, names and other texts.
+    const auto& en = table(0);
+    EXPECT_EQ(en.value(104), QStringLiteral("&OK"));
+    EXPECT_EQ(en.value(184), QStringLiteral("Closing in "));
+    EXPECT_EQ(en.value(864), QStringLiteral(" seconds... "));
+    EXPECT_EQ(en.value(663).left(1), QStringLiteral(" "));
+    EXPECT_EQ(en.value(994), QStringLiteral("Zamo Communication Log: "));
+    EXPECT_EQ(en.value(1007), QStringLiteral("Entries did not match.  Please retype both passwords."));
+    EXPECT_EQ(en.value(218), QStringLiteral("Set the value for the season adjust (10%-150%)"));
+    EXPECT_TRUE(en.value(115).startsWith(QStringLiteral("Zamo ")));
+    EXPECT_EQ(en.value(115), en.value(863));
+    // Program letters run downwards: 363 is A, 360 is D.
+    EXPECT_EQ(en.value(363), QStringLiteral("Program A"));
+    EXPECT_EQ(en.value(360), QStringLiteral("Program D"));
+    EXPECT_EQ(table(1).value(430), QStringLiteral("Oui"));
+    EXPECT_EQ(table(3).value(125), QStringLiteral("Abb&rechen"));
+}
+
+TEST(TextTables, sourceScan_findsEveryDocumentedForm)
+{
+    const QString sample = QStringLiteral(
+        "label->setText(services.T(690));\n"
+        "box(texts->text( 691 ), m_texts.text(104));\n"
+        "static const int kColumns[] = {zamo::textNo(134), textNo(135)};\n"
+        "int notAText = MaxT(999); // another function's name\n");
+    const auto found = textNumbersIn(sample, QStringLiteral("sample"));
+    std::vector<int> numbers;
+    for (const auto& [n, where] : found) numbers.push_back(n);
+    EXPECT_EQ(numbers, (std::vector<int>{104, 134, 135, 690, 691}));
+    EXPECT_EQ(found.at(134), QStringLiteral("sample:3"));
+}
+
+TEST(TextTables, everyNumberTheProgramAsksFor_isInAllFiveTables)
+{
+    int files = 0;
+    const auto asked = textNumbersAskedForByTheProgram(&files);
+    ASSERT_GT(files, 0) << "no sources under " << ZAMO_APP_SOURCE_DIR;
+    // The convention's own examples in TextProvider.h are found at least.
+    ASSERT_FALSE(asked.empty());
+    for (const auto& [number, where] : asked)
+        for (int language = 0; language < kLanguages; ++language)
+            EXPECT_TRUE(providers()[language]->has(number))
+                << "text " << number << " asked for at " << where.toStdString() << " is missing in "
+                << zamo::languageCode(language).toStdString();
+    std::cout << "[ info ] " << asked.size() << " text numbers asked for in " << files << " files\n";
+}
