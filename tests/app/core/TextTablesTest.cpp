@@ -1,6 +1,7 @@
 // The five text tables as the program ships them: complete, alike in their numbers, and faithful to
-// the English where the program relies on the exact shape of a text (blanks at which it joins
-// pieces, accelerators, placeholders); and every number the program's code asks for is there.
+// the English where the program relies on the exact shape of a text (the blanks at which it joins a
+// text to a number or a name, accelerators, placeholders); and every number the program's code
+// asks for is there.
 #include "core/ResourceTexts.h"
 #include "core/TextProvider.h"
 
