@@ -87,7 +87,7 @@ QString missingStringMessage()
 
 namespace {
 
-// Assigns a caption to whatever kind of control carries it; false when the control takes none.
+// Assigns a caption to whatever kind of control carries it; false when a tab strip has no tab.
 bool assign(QWidget* w, const QString& text, CaptionRow::Kind kind)
 {
     if (kind == K::FirstTab) {
@@ -118,7 +118,9 @@ bool assign(QWidget* w, const QString& text, CaptionRow::Kind kind)
         box->setTitle(caption);
         return true;
     }
-    return false;
+    // A borderless frame: its caption is kept, not drawn.
+    w->setWindowTitle(caption);
+    return true;
 }
 
 } // namespace

@@ -6,11 +6,31 @@
 
 #include "core/AppServices.h"
 
-#include <QGroupBox>
+#include <QEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace zamo {
+
+namespace {
+
+// A screen's frame. Its caption (set from the text tables) is not drawn as a border title; a page
+// still waiting for its content shows it in the middle, so that the user sees which screen is up.
+class PageFrame : public QFrame {
+public:
+    QPointer<QLabel> content;
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange && content)
+            content->setText(windowTitle());
+        QFrame::changeEvent(event);
+    }
+};
+
+} // namespace
 
 PageScreen::PageScreen(MainContext& context, int number, const QString& frameName, int stateLength)
     : m_context(context), m_number(number), m_frameName(frameName)
@@ -22,13 +42,20 @@ PageScreen::PageScreen(MainContext& context, int number, const QString& frameNam
 QWidget* PageScreen::page()
 {
     if (!m_frame) {
-        m_frame = new QGroupBox;
+        auto* frame = new PageFrame;
+        m_frame = frame;
         m_frame->setObjectName(m_frameName);
+        m_frame->setFrameShape(QFrame::StyledPanel);
         auto* layout = new QVBoxLayout(m_frame);
         m_content = new QLabel(m_frame);
         m_content->setObjectName(m_frameName + QStringLiteral("Content"));
         m_content->setAlignment(Qt::AlignCenter);
         m_content->setWordWrap(true);
+        QFont font = m_content->font();
+        font.setPointSizeF(font.pointSizeF() * 1.6);
+        m_content->setFont(font);
+        m_content->setStyleSheet(QStringLiteral("color: #8a93a0"));
+        frame->content = m_content;
         layout->addWidget(m_content);
     }
     return m_frame;
@@ -84,13 +111,6 @@ public:
                 showScreen();
             });
         });
-    }
-
-protected:
-    void buildScreen() override
-    {
-        if (m_content)
-            m_content->setText(QStringLiteral("%1 / %2").arg(m_state.value(0).toInt()).arg(m_state.value(1).toInt()));
     }
 };
 

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <memory>
 
-class QGroupBox;
+class QFrame;
 class QLabel;
 
 namespace zamo {
@@ -34,7 +34,7 @@ protected:
 
     MainContext& m_context;
     ScreenState m_state;
-    QPointer<QGroupBox> m_frame;
+    QPointer<QFrame> m_frame;
     QPointer<QLabel> m_content;
 
 private:

@@ -34,6 +34,10 @@
 #define ZAMO_VERSION_PATCH 0
 #endif
 
+// The pictures are compiled into this static library; a static library's resources must be
+// registered by hand, or the linker may drop them.
+static void initMainWindowResources() { Q_INIT_RESOURCE(icons); }
+
 namespace zamo {
 
 namespace {
@@ -55,6 +59,12 @@ public:
         m_iconOnly = iconOnly;
         m_bar->setIconSize(iconOnly ? QSize(32, 32) : QSize(32, 24));
         m_bar->setToolButtonStyle(iconOnly ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
+        // Captions in the small type of a toolbar, so that more buttons fit the laid-out width; the
+        // ones that do not fit stay reachable through the toolbar's extension button.
+        QFont font = m_bar->parentWidget() ? m_bar->parentWidget()->font() : m_bar->font();
+        if (!iconOnly)
+            font.setPointSizeF(font.pointSizeF() * 0.85);
+        m_bar->setFont(font);
     }
     void removeAllButtons() override
     {
@@ -116,6 +126,7 @@ frmMain::frmMain(AppServices& services, QWidget* parent)
       m_dispatcher(services, m_ops, m_screens, m_toolbar, m_menus),
       m_context{services, m_ops, m_screens, m_toolbar, m_menus, {}}
 {
+    initMainWindowResources();
     setObjectName(QStringLiteral("frmMain"));
     m_context.setFrameVisible = [this](int screen, bool visible) { setFrameVisible(screen, visible); };
     m_openDatabase = [](zam::cSystem& system, const QString& path) { system.OpenDB(path); };
@@ -276,8 +287,10 @@ void frmMain::syncMenuItem(int menu, int index)
             return;
         const MenuItemState& s = m_menus.popupSlot(index);
         QAction* a = m_popupActions[index];
-        a->setSeparator(s.caption == QLatin1String("-"));
-        a->setText(s.caption);
+        // A separator slot carries the caption "-"; the menu draws a line, not the text.
+        const bool separator = s.caption == QLatin1String("-");
+        a->setSeparator(separator);
+        a->setText(separator ? QString() : s.caption);
         a->setVisible(s.visible);
         a->setEnabled(s.enabled);
         return;

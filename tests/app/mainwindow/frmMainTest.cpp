@@ -135,7 +135,7 @@ TEST(frmMain, firstShowing_opensHomeWithItsToolbarMenusAndCaption)
     EXPECT_EQ(win.w->mainMenu(mnuFile)->title(), QStringLiteral("&File"));
     EXPECT_EQ(win.w->menuAction(mnuReports, 0)->text(), QStringLiteral("&Irrigation Summary Report"));
     EXPECT_EQ(win.w->menuAction(mnuHelp, 0)->shortcut(), QKeySequence(Qt::Key_F1));
-    EXPECT_EQ(win.w->findChild<QGroupBox*>("fraHomeScreen")->title(), QStringLiteral("Home Screen"));
+    EXPECT_EQ(win.w->findChild<QWidget*>("fraHomeScreen")->windowTitle(), QStringLiteral("Home Screen"));
 }
 
 TEST(frmMain, toolbarAndBack_switchScreensAndRestoreThem)
@@ -394,6 +394,7 @@ TEST(frmMain, popupMenu_itemsFollowTheModelAndReachTheirAction)
             QAction* a = win.w->popupAction(slot);
             if (a->isVisible())
                 visible << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            EXPECT_TRUE(!a->isSeparator() || a->text().isEmpty());
         }
         return 19;
     });
@@ -424,6 +425,7 @@ TEST(frmMain, screenshots)
             EXPECT_TRUE(win.w->grab().save(file)) << file.toStdString();
         }
         win.w->dispatcher().ClickToolbar(QStringLiteral("Overview"));
+        QApplication::processEvents();
         for (int menu : MenuMgr::mainMenus()) {
             const QString file = shotFolder() + QStringLiteral("/%1-menu%2.png").arg(lang).arg(menu);
             EXPECT_TRUE(windowWithMenu(*win.w, win.w->mainMenu(menu)).save(file)) << file.toStdString();
