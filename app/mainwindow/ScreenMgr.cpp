@@ -103,7 +103,8 @@ void ScreenMgr::GoSBBack()
             bool& flag;
             ~ClearFlag() { flag = false; }
         } clear{m_SBBackFlag};
-        if (m_SBActiveScreen != eNoScreen)
+        const int left = m_SBActiveScreen;
+        if (left != eNoScreen)
             HideSBActiveScreen();
         QString key;
         switch (m_SBScreenType[m_SBStackTop - 1]) {
@@ -115,6 +116,11 @@ void ScreenMgr::GoSBBack()
         }
         if (m_click)
             m_click(key);
+        // The target refused to open (no stations left for the Overview or the Analysis): the screen
+        // that was hidden is still the active one and keeps its state, so it is shown again rather
+        // than leaving the window without a screen; the entry stays on the stack.
+        if (left != eNoScreen && m_SBActiveScreen == left && m_reshow)
+            m_reshow(left);
     });
 }
 

@@ -38,6 +38,9 @@ public:
     void setHideRoutine(std::function<void(int screen)> hide) { m_hide = std::move(hide); }
     void setDispatcher(std::function<void(const QString& key)> clickToolbar) { m_click = std::move(clickToolbar); }
     void setCaptionSink(std::function<void(const QString&)> sink) { m_caption = std::move(sink); }
+    // Makes the frame of screen 1 to 4 visible again without pushing or restoring anything; used
+    // when Back hid a screen and its target refused to open.
+    void setReshowRoutine(std::function<void(int screen)> reshow) { m_reshow = std::move(reshow); }
 
     void InitializeSB();
     void SetSBActiveScreen(int screen);
@@ -70,6 +73,7 @@ private:
     std::function<void(int)> m_hide;
     std::function<void(const QString&)> m_click;
     std::function<void(const QString&)> m_caption;
+    std::function<void(int)> m_reshow;
     QString m_lastCaption;
 
     int m_SBActiveScreen = eNoScreen;

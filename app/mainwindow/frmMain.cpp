@@ -137,6 +137,7 @@ frmMain::frmMain(AppServices& services, QWidget* parent)
     });
     m_screens.setDispatcher([this](const QString& key) { m_dispatcher.ClickToolbar(key); });
     m_screens.setCaptionSink([this](const QString& caption) { setWindowTitle(caption); });
+    m_screens.setReshowRoutine([this](int screen) { setFrameVisible(screen, true); });
 
     m_dispatcher.setWindowHooks({
         [this] { close(); },

@@ -6,6 +6,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "zamcore/CVerifyMgr.h"
+#include "zamcore/DbSchema.h"
 
 #include <QAction>
 #include <QApplication>
@@ -208,6 +209,42 @@ TEST(frmMain, overviewWithoutStations_isRefusedWithItsWarning)
     // The menus were already switched for the screen that refused (Analysis: CSV export shown).
     EXPECT_FALSE(win.w->menuAction(mnuTools, 2)->isVisible());
     EXPECT_TRUE(win.w->menuAction(mnuTools, 6)->isVisible());
+}
+
+TEST(frmMain, backToAScreenThatNowRefuses_keepsTheCurrentScreenShown)
+{
+    TestContext ctx;
+    Window win(ctx);
+    ASSERT_TRUE(win.loadAndShow());
+    win.click("Overview");
+    win.click("Program");
+    ASSERT_EQ(win.w->screens().stackTop(), 2);
+    ctx.services.system->Controllers()->Item(QStringLiteral("CON72"))->setStations(std::make_shared<zam::Stations>());
+    ctx.boxes->expectBox(BoxKind::Standard, 614, MessageBoxes::Ok);
+    win.click("Back");
+    EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eProgramScreen);
+    EXPECT_EQ(win.visibleFrame(), QStringLiteral("fraProgramScreen"));
+    EXPECT_EQ(win.w->screens().stackTop(), 2);
+    EXPECT_FALSE(win.w->screens().GetSBBackFlag());
+}
+
+TEST(frmMain, sampleDatabase_opensIntoTheHomeScreen)
+{
+    const QString path = CommandDispatcher::databasePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    zam::db::Schema::createTemplate(path);
+    TestContext ctx;
+    ctx.services.system.reset(); // the window creates the model
+    frmMain w(ctx.services);
+    ASSERT_TRUE(w.load());
+    ASSERT_TRUE(ctx.services.system);
+    EXPECT_EQ(ctx.services.system->Sites()->count(), 0);
+    w.screens().InitializeSB();
+    w.show();
+    EXPECT_EQ(w.screens().GetSBActiveScreen(), eHomeScreen);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Zamo v.0.1.0 - Home"));
+    QFile::remove(path);
 }
 
 TEST(frmMain, checkButtonsAndViewMenu_keepInStep_stateSetByCodeSendsNothing)
