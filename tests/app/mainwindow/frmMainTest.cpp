@@ -444,6 +444,72 @@ TEST(frmMain, popupMenu_itemsFollowTheModelAndReachTheirAction)
     EXPECT_EQ(dynamic_cast<PageScreen*>(win.w->screen(eProgramScreen))->state(), (ScreenState{2, 71}));
 }
 
+// Every toolbar button of every screen and every menu item reaches its routine through the one
+// dispatcher (the routines are replaced by recorders, so no screen changes meanwhile).
+TEST(frmMain, everyButtonAndMenuItem_reachesItsRoutine)
+{
+    TestContext ctx;
+    Window win(ctx);
+    ASSERT_TRUE(win.loadAndShow());
+    zamtest::OpRecorder rec;
+    rec.record(win.w->operations(),
+               {op::GoToHome, op::GoToProgram, op::GoToOverview, op::GoToAnalysis, op::ShowHardwareTab, op::DoPrint,
+                op::ShowPrintSetup, op::SyncSystemFull, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp,
+                op::ShowAboutDialog, op::AddDevice, op::DeleteDevice, op::StartVerification, op::ShowReportView,
+                op::ShowMonthView, op::ToggleWatering, op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW,
+                op::ExportAnalysisCSV, op::ShowConfigReport, op::ShowIrrigationSummary, op::ShowSavingNotice,
+                op::UnloadSavingNotice, op::SaveSettings, op::RefreshOverviewToolbar, op::RefreshProgramButtons});
+    const QHash<QString, QString> expected = {
+        {"Home", "GoToHome"}, {"Back", ""}, {"Print", "DoPrint"}, {"Synchronize", "GoToHome SyncSystemFull"},
+        {"Login", "ShowLoginDialog"}, {"Settings", "ShowSettingsDialog"}, {"Help", "ShowHelp"},
+        {"Program", "GoToProgram(0,1)"}, {"Overview", "GoToOverview(0,1,false)"}, {"Analysis", "GoToAnalysis"},
+        {"Add", "AddDevice"}, {"Delete", "DeleteDevice"}, {"Verify", "StartVerification"},
+        {"Report", "ShowReportView"}, {"Month", "ShowMonthView"}, {"Watering", "ToggleWatering"},
+        {"Alarms", "ToggleAlarms"}, {"Notes", "ToggleNotes"}, {"NonWW", "ToggleNonWW"},
+        {"Export", "ExportAnalysisCSV"},
+    };
+    int buttons = 0;
+    for (int screen = eHomeScreen; screen <= eAnalysisScreen; ++screen) {
+        win.w->screens().SetSBActiveScreen(eOverviewScreen); // where "Alarms" reaches the Overview
+        win.w->toolbar().setToolbarForScreen(screen);
+        for (QAction* a : win.w->toolbarWidget()->actions()) {
+            const QString key = a->data().toString();
+            if (a->isSeparator() || key == QLatin1String("Save"))
+                continue;
+            ASSERT_TRUE(expected.contains(key)) << key.toStdString();
+            rec.calls.clear();
+            a->trigger();
+            // Login and Settings refresh the Overview's buttons afterwards.
+            rec.calls.removeAll(QStringLiteral("RefreshOverviewToolbar"));
+            EXPECT_EQ(rec.calls.join(' '), expected.value(key)) << key.toStdString() << " on screen " << screen;
+            ++buttons;
+        }
+    }
+    EXPECT_EQ(buttons, 10 + 12 + 15 + 10); // Save left out on each screen
+
+    const QStringList menuCalls[] = {
+        {"ShowLoginDialog", "", "", "DoPrint", "ShowPrintSetup", "", ""},
+        {},
+        {"", "GoToHome", "", "ShowReportView", "ShowMonthView", "", "", "", "", ""},
+        {"ShowIrrigationSummary", "ShowConfigReport"},
+        {"GoToProgram(0,1)", "GoToOverview(0,1,false)", "GoToAnalysis", "ShowSettingsDialog",
+         "GoToProgram(0,1) ShowHardwareTab", "", "ExportAnalysisCSV", "StartVerification", "GoToHome SyncSystemFull"},
+        {"ShowHelp", "", "ShowAboutDialog"},
+    };
+    for (int menu : MenuMgr::mainMenus()) {
+        for (int i = 0; i < menuCalls[menu].size(); ++i) {
+            if (menu == mnuFile && (i == 2 || i == 6))
+                continue; // Save writes the database, Exit closes the window: tested on their own
+            if (menu == mnuHelp && i == 1)
+                continue; // the web page goes to the system's browser
+            rec.calls.clear();
+            win.w->menuAction(menu, i)->trigger();
+            rec.calls.removeAll(QStringLiteral("RefreshOverviewToolbar"));
+            EXPECT_EQ(rec.calls.join(' '), menuCalls[menu][i]) << menu << "/" << i;
+        }
+    }
+}
+
 // Screenshots of each screen page and of the menus, in English and French, for a person to look at.
 TEST(frmMain, screenshots)
 {
