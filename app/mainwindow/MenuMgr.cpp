@@ -9,6 +9,7 @@
 #include "zamcore/cController.h"
 #include "zamcore/cSite.h"
 #include "zamcore/cSystem.h"
+#include "zamplatform/ZamError.h"
 
 namespace zamo {
 
@@ -305,6 +306,18 @@ void MenuMgr::refreshHomeAfterSeasonAdjust()
 }
 
 void MenuMgr::PopupMenuClick(int index)
+{
+    // The synchronization commands, screens and dialogs report their own failures; what an item's
+    // action leaves unreported (a raised error of the model, say) ends the item with this box.
+    try {
+        runPopupItem(index);
+    } catch (const zam::ZamError& e) {
+        m_services.boxes->msgBox(QStringLiteral("PopupMenuClick, MenuMgr - ") + e.description(), MessageBoxes::OkOnly,
+                                 MessageBoxes::NoIcon, {});
+    }
+}
+
+void MenuMgr::runPopupItem(int index)
 {
     const qint32 id = m_PopupTargetID;
     // A field command checks the user level itself before it runs.

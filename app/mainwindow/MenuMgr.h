@@ -102,6 +102,7 @@ private:
         int slot;
         int textNumber; // 0: separator
     };
+    void runPopupItem(int index);
     void fillPopup(const std::vector<PopupDef>& defs, bool enable);
     void showPopup(int kind);
     void setPopupSlot(int slot, const QString& caption, bool visible, bool enabled);

@@ -7,6 +7,7 @@
 #include "core/AppServices.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cSystem.h"
+#include "zamcore/modThing.h"
 #include "zamplatform/Regional.h"
 #include "zamplatform/SettingsStore.h"
 #include "zamplatform/ZamError.h"
@@ -451,6 +452,8 @@ bool frmMain::load()
         m_quentaSync->setInterval(kSyncIntervalMs);
         m_quentaSync->start();
         m_services.verifyMgr->setRunVerify(m_services.verifyMgr->VerMode() == 1);
+        m_timeFormatSetting = zam::GetTimeFormatSetting(); // also sets the program's short time format
+        m_SummaryEditKind = 4;
         // Written with a blank after "v." here; the screen switch writes it without.
         setWindowTitle(m_services.T(115) + QStringLiteral(" v. ") + QString::number(ZAMO_VERSION_MAJOR)
                        + QLatin1Char('.') + QString::number(ZAMO_VERSION_MINOR) + QLatin1Char('.')

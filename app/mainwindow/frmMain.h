@@ -74,6 +74,17 @@ public:
     void statusPanelClick(int panel);
     QTimer* quentaSync() const { return m_quentaSync; }
 
+    // The time-format setting read at load ("12 Hour", "24 Hour" or ""), for the Scheduling panel's
+    // start-time entry.
+    const QString& timeFormatSetting() const { return m_timeFormatSetting; }
+    // Which summary cell the Scheduling panel's input field edits (0 start time, 2 cycle, 3 soak);
+    // 4 after the load.
+    int SummaryEditKind() const { return m_SummaryEditKind; }
+    void setSummaryEditKind(int kind) { m_SummaryEditKind = kind; }
+    // A guard flag of the Scheduling panel's editor handlers.
+    bool UnwantedFocus() const { return m_UnwantedFocus; }
+    void setUnwantedFocus(bool v) { m_UnwantedFocus = v; }
+
     ScreenMgr& screens() { return m_screens; }
     MenuMgr& menus() { return m_menus; }
     ToolbarMgr& toolbar() { return m_toolbar; }
@@ -129,6 +140,9 @@ private:
     QTimer* m_clockTimer = nullptr;
     int m_appStatusIcon = 0;
     bool m_activated = false;
+    QString m_timeFormatSetting;
+    int m_SummaryEditKind = 0;
+    bool m_UnwantedFocus = false;
     bool m_resizeMark = false;
     std::function<void(zam::cSystem&, const QString&)> m_openDatabase;
     std::function<int()> m_exitHandler;

@@ -253,6 +253,16 @@ TEST_F(Menus, clearAlarms_marksTheControllersAlarmsReadWithoutSaveMark)
     EXPECT_FALSE(c.ctx.services.system->saveDirty());
 }
 
+TEST_F(Menus, clearAlarmsWithNoCurrentController_endsWithABox)
+{
+    c.ctx.services.system->Controllers()->setCurrentKey(QStringLiteral("NONE"));
+    chosen = 19;
+    c.ctx.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("PopupMenuClick, MenuMgr - Element 'NONE'"),
+                               MessageBoxes::Ok);
+    c.menus.ShowAlarmPopup();
+    EXPECT_TRUE(c.rec.calls.isEmpty());
+}
+
 TEST_F(Menus, verificationSummary_showsTheLastResultsOnlyAfterARun)
 {
     bool haveResults = false;

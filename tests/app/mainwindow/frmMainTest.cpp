@@ -118,6 +118,7 @@ TEST(frmMain, load_titleWithVersion_toolbarHidden_noScreenShown)
     EXPECT_EQ(win.w->quentaSync()->interval(), 60000);
     EXPECT_TRUE(win.w->quentaSync()->isActive());
     ASSERT_TRUE(ctx.services.verifyMgr);
+    EXPECT_EQ(win.w->SummaryEditKind(), 4);
 }
 
 TEST(frmMain, firstShowing_opensHomeWithItsToolbarMenusAndCaption)
