@@ -7,6 +7,9 @@
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
+#include "zamplatform/SettingsStore.h"
+
+#include "TestEnvironment.h"
 
 #include <QAction>
 #include <QApplication>
@@ -508,6 +511,66 @@ TEST(frmMain, everyButtonAndMenuItem_reachesItsRoutine)
             rec.calls.removeAll(QStringLiteral("RefreshOverviewToolbar"));
             EXPECT_EQ(rec.calls.join(' '), menuCalls[menu][i]) << menu << "/" << i;
         }
+    }
+}
+
+namespace {
+
+// A screen of a later part, plugged in over the window's own page: counts its layouts.
+class CountingHome : public PageScreen {
+public:
+    explicit CountingHome(MainContext& c) : PageScreen(c, eHomeScreen, QStringLiteral("fraHomeScreen"), 7) {}
+    int resizes = 0;
+    int initialized = 0;
+    void initializeScreen() override { ++initialized; }
+    void resizeScreen() override { ++resizes; }
+    void registerOperations(Operations& ops) override
+    {
+        ops.addVoid(op::GoToHome, [this](const QVariantList&) {
+            openScreen(m_context, {eHomeScreen, QStringLiteral("Home"), false, false, 0}, [this] { showScreen(); });
+        });
+    }
+};
+
+} // namespace
+
+TEST(frmMain, pluggedInScreen_isInitializedAndLaidOutOnlyAfterTheFirstShowing)
+{
+    TestContext ctx;
+    Window win(ctx);
+    auto home = std::make_unique<CountingHome>(win.w->context());
+    CountingHome* counting = home.get();
+    win.w->setScreen(std::move(home));
+    ASSERT_TRUE(win.w->load());
+    EXPECT_EQ(counting->initialized, 1);
+    win.w->resize(900, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(counting->resizes, 0);
+    win.w->screens().InitializeSB();
+    win.w->show();
+    EXPECT_EQ(win.visibleFrame(), QStringLiteral("fraHomeScreen"));
+    win.w->resize(1000, 700);
+    QApplication::processEvents();
+    EXPECT_GT(counting->resizes, 0);
+    const int before = counting->resizes;
+    win.click("Program");
+    win.w->resize(950, 650);
+    QApplication::processEvents();
+    EXPECT_EQ(counting->resizes, before); // only the active screen is laid out
+}
+
+TEST(frmMain, verifyModeSetting_turnsTheAutomaticVerificationOn)
+{
+    for (const char* mode : {"1", "0"}) {
+        zamtest::clearSettings();
+        auto store = std::make_shared<zam::IniSettingsStore>(zamtest::configFolder() + QStringLiteral("/zamo.ini"));
+        store->writeString(zam::SettingsStore::kSettingsKey, QStringLiteral("VerifyMode"), QString::fromLatin1(mode));
+        TestContext ctx;
+        ctx.services.settings = store;
+        Window win(ctx);
+        ASSERT_TRUE(win.w->load());
+        EXPECT_EQ(ctx.services.verifyMgr->VerMode(), QString::fromLatin1(mode).toShort());
+        EXPECT_EQ(ctx.services.verifyMgr->RunVerify(), QString::fromLatin1(mode) == QLatin1String("1"));
     }
 }
 
