@@ -79,7 +79,6 @@ void clsProgBar::ShowProgressWindow(QWidget* owner)
         QObject::connect(m_window->cancel, &QPushButton::released, m_window, [this] { m_cancel = true; });
     }
     m_window->show();
-    m_window->raise();
 }
 
 void clsProgBar::DestroyProgressWindow()
