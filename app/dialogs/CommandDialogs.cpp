@@ -99,6 +99,7 @@ void frmOnOffDialog::showEvent(QShowEvent* event)
     m_cmdOK->setDefault(true);
     m_cmdOK->setFocus();
     m_cancel = true;
+    adjustSize(); // the wrapped disclaimer's height follows its text
 }
 
 void frmOnOffDialog::reject()
@@ -129,13 +130,16 @@ frmInputSetting::frmInputSetting(AppServices& services, QWidget* owner)
     m_txtInputValue->setReadOnly(true);
     m_txtInputValue->setAlignment(Qt::AlignRight);
     m_txtInputValue->setMaximumWidth(70);
+    m_txtInputValue->setFixedHeight(24);
     m_txtInputValue->installEventFilter(this);
     m_spnUp = new QToolButton(this);
     m_spnUp->setObjectName(QStringLiteral("spnUp"));
     m_spnUp->setArrowType(Qt::UpArrow);
+    m_spnUp->setFixedSize(18, 12);
     m_spnDown = new QToolButton(this);
     m_spnDown->setObjectName(QStringLiteral("spnDown"));
     m_spnDown->setArrowType(Qt::DownArrow);
+    m_spnDown->setFixedSize(18, 12);
     m_cmdOK = button(this, "cmdOK");
     m_cmdCancel = button(this, "cmdCancel");
     m_cmdOK->installEventFilter(this);
@@ -145,6 +149,7 @@ frmInputSetting::frmInputSetting(AppServices& services, QWidget* owner)
     spinner->addWidget(m_spnUp);
     spinner->addWidget(m_spnDown);
     auto* value = new QHBoxLayout;
+    value->setSpacing(0);
     value->addStretch();
     value->addWidget(m_txtInputValue);
     value->addLayout(spinner);
@@ -216,6 +221,7 @@ void frmInputSetting::showEvent(QShowEvent* event)
     m_cmdOK->setDefault(true);
     m_cmdOK->setFocus();
     m_box.activate();
+    adjustSize();
 }
 
 bool frmInputSetting::eventFilter(QObject* watched, QEvent* event)
@@ -375,7 +381,7 @@ frmSensorDialogBox::frmSensorDialogBox(QWidget* owner) : QDialog(owner, fixedDia
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblSensor);
     layout->addLayout(buttonRow(cmdYes, cmdNo));
-    setFixedWidth(380);
+    setMinimumWidth(380);
 
     connect(cmdYes, &QPushButton::clicked, this, [this] {
         m_tag = QStringLiteral("1");
@@ -388,6 +394,12 @@ void frmSensorDialogBox::reject()
 {
     m_tag = QStringLiteral("2");
     QDialog::reject();
+}
+
+void frmSensorDialogBox::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    adjustSize(); // room for the whole wrapped message
 }
 
 void frmSensorDialogBox::unload()

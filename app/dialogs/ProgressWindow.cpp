@@ -20,7 +20,7 @@ public:
     {
         setObjectName(QStringLiteral("clsProgBar"));
         setAttribute(Qt::WA_ShowWithoutActivating);
-        setFixedSize(300, 60);
+        setFixedSize(300, 32); // the client area of a 300 x 60 captioned window
         move(500, 400);
     }
 

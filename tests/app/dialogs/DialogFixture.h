@@ -56,7 +56,9 @@ protected:
         d.show();
         QCoreApplication::processEvents();
         shownCaptions.push_back(d.windowTitle());
-        if (!screenshot.isEmpty()) saveScreenshot(d, screenshot);
+        if (!screenshot.isEmpty())
+            saveScreenshot(d, screenshot.startsWith(d.objectName()) ? screenshot
+                                                                    : d.objectName() + QStringLiteral("_") + screenshot);
         const auto it = drivers.find(d.objectName());
         if (it != drivers.end()) {
             Driver driver = std::move(it->second);
