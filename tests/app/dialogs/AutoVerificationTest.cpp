@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
+#include "TestErrors.h"
 
 using dlgtest::DialogFixture;
 using zam::DateTime;
@@ -259,4 +261,86 @@ TEST_F(AutoVerification, withoutAResultsWindow_theViolationCountComesFromTheList
     zamo::RunVerificationIfDue(services);
     EXPECT_EQ(mgr().TotalViolations(), 0); // the network breaks no limit
     EXPECT_EQ(appStatus.back(), 1);
+}
+
+TEST_F(AutoVerification, clearVerificationData_emptiesEventsHidesTheForm)
+{
+    auto c = net.system->Controllers()->Item(QStringLiteral("CON70001"));
+    net.event(c, 1, vnet::at(0, 6, 0), 600, 10);
+    ASSERT_EQ(net.eventCount(c), 1);
+    QWidget form;
+    form.show();
+    zamo::ClearVerificationData(net.system, &form);
+    EXPECT_EQ(net.eventCount(c), 0);
+    EXPECT_FALSE(form.isVisible());
+}
+
+// ---- The progress window itself -------------------------------------------------------------------
+
+TEST(ProgressWindow, cancelButtonAndMeterWidth_followEachOther)
+{
+    zamo::clsProgBar bar;
+    EXPECT_TRUE(bar.HasCancelButton()); // as constructed
+    EXPECT_EQ(bar.meterWidth(), 220);
+    bar.LoadDefaults();
+    EXPECT_FALSE(bar.HasCancelButton());
+    EXPECT_EQ(bar.meterWidth(), 245);
+    bar.setHasCancelButton(true);
+    EXPECT_EQ(bar.meterWidth(), 220);
+    bar.setHasCancelButton(false);
+    EXPECT_EQ(bar.meterWidth(), 245);
+}
+
+TEST(ProgressWindow, meter_captionAndCancel)
+{
+    zamo::clsProgBar bar;
+    bar.LoadDefaults();
+    bar.setHasCancelButton(true);
+    bar.setMax(73);
+    bar.setCaption(QStringLiteral("replaced when shown"));
+    bar.ShowProgressWindow();
+    ASSERT_NE(bar.WinHandle(), nullptr);
+    EXPECT_EQ(bar.WinHandle()->windowTitle(), zamo::clsProgBar::kDefaultCaption);
+    EXPECT_TRUE(bar.WinHandle()->isVisible());
+    bar.ProgressMeterPos(1, 0); // ends at 3 pixels: nothing drawn
+    EXPECT_EQ(bar.meterPosition(), 0);
+    bar.ProgressMeterPos(73);
+    EXPECT_EQ(bar.meterPosition(), 219);
+    bar.SetWindowCaptionCustom(QStringLiteral("Verifying"), QStringLiteral("40"));
+    EXPECT_EQ(bar.WinHandle()->windowTitle(), QStringLiteral("Verifying 40%"));
+    bar.SetWindowCaption(QStringLiteral("North"), true);
+    EXPECT_EQ(bar.WinHandle()->windowTitle(), QStringLiteral("Working on Head ... North"));
+    EXPECT_FALSE(bar.CancelProgressBar());
+    ASSERT_NE(bar.cancelButton(), nullptr);
+    bar.cancelButton()->click();
+    EXPECT_TRUE(bar.CancelProgressBar());
+    bar.DestroyProgressWindow();
+    EXPECT_EQ(bar.WinHandle(), nullptr);
+    bar.setMax(0);
+    EXPECT_EQ(zamtest::errorOf([&] { bar.ProgressMeterPos(1); }), 11);
+}
+
+TEST(ProgressWindow, withoutCancelButton_noButton)
+{
+    zamo::clsProgBar bar;
+    bar.LoadDefaults();
+    bar.ShowProgressWindow();
+    EXPECT_EQ(bar.cancelButton(), nullptr);
+}
+
+TEST(MessagePump, pumpFor_letsQueuedWorkRunAndLastsItsTime)
+{
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    QElapsedTimer t;
+    t.start();
+    zamo::pumpMessagesFor(30);
+    EXPECT_TRUE(ran);
+    EXPECT_GE(t.elapsed(), 30);
+    ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    zamo::clsDoEvents pump;
+    EXPECT_EQ(pump.QueueUsed(), 165);
+    pump.GetInputState();
+    EXPECT_TRUE(ran);
 }
