@@ -12,7 +12,10 @@
 
 class QDialog;
 
+namespace zam {
 class cSystem;
+class CVerifyMgr;
+} // namespace zam
 
 namespace zamo {
 
@@ -27,7 +30,7 @@ struct AppServices {
     std::shared_ptr<MessageBoxes> boxes;
     std::shared_ptr<CommLog> commLog;
     // The open network; empty until start-up has opened the database.
-    std::shared_ptr<cSystem> system;
+    std::shared_ptr<zam::cSystem> system;
     // Runs a modal dialog and returns its result. Empty means QDialog::exec(); tests set it so that no
     // test blocks on a modal window (they drive the dialog and return its result).
     std::function<int(QDialog&)> execDialog;
