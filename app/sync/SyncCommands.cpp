@@ -190,6 +190,35 @@ void SyncCommands::sendSensors(const zam::cController& controller)
     }
 }
 
+std::optional<WordList> SyncCommands::ItemCommandImage(const zam::cController& controller, int kind,
+                                                      const ROMParams& params)
+{
+    const qint32 type = controller.ControllerType();
+    if (!RomGen::hasMap(type)) {
+        refused(controller, QStringLiteral("the controller model has no memory image"));
+        return std::nullopt;
+    }
+    // The map fills the list itself (no per-word insertion as in the compile): the words keep the
+    // map's order behind the control word.
+    WordList item;
+    const MapResult r = m_romGen.mapFor(type, item, kind, params);
+    if (r.status == MapStatus::Refused) refused(controller, r.refusal);
+    if (r.status == MapStatus::Refused || r.status == MapStatus::Failed) return std::nullopt;
+    item.insert(item.begin(), ControlWordForType(type, 0));
+    return item;
+}
+
+std::optional<WordList> SyncCommands::RemoteCommandImage(const zam::cController& controller, int kind,
+                                                        const ROMParams& params, qint32 station)
+{
+    WordList item;
+    const MapResult r = m_romGen.JebCommand(item, kind, params);
+    if (r.status == MapStatus::Refused) refused(controller, r.refusal);
+    if (!r.ok()) return std::nullopt;
+    item.insert(item.begin(), ControlWordForType(controller.ControllerType() + 8, station));
+    return item;
+}
+
 CompileResult SyncCommands::CompileController(qint32 controllerID) { return compile(controllerID, false); }
 
 CompileResult SyncCommands::CompileControllerDateTime(qint32 controllerID) { return compile(controllerID, true); }
