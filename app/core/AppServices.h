@@ -2,6 +2,7 @@
 
 #include "CommLog.h"
 #include "MessageBoxes.h"
+#include "SyncFlags.h"
 #include "TextProvider.h"
 
 #include "zamplatform/Clock.h"
@@ -19,6 +20,8 @@ class CVerifyMgr;
 
 namespace zamo {
 
+class LinkControls;
+
 // The one context of a run: what every screen, dialog and command of the program reaches the outside
 // world and the open network through. Start-up fills it; a test builds its own. Later parts of the
 // program add their seams here (file dialogs, printer target, serial port factory) rather than
@@ -29,6 +32,10 @@ struct AppServices {
     std::shared_ptr<TextProvider> texts;
     std::shared_ptr<MessageBoxes> boxes;
     std::shared_ptr<CommLog> commLog;
+    // The program-wide flags of a transmission: the user's cancel request and the run in progress.
+    std::shared_ptr<SyncFlags> syncFlags;
+    // The serial port and one-second timer that every link object shares (app/link).
+    std::shared_ptr<LinkControls> linkControls;
     // The open network; empty until start-up has opened the database.
     std::shared_ptr<zam::cSystem> system;
     // Runs a modal dialog and returns its result. Empty means QDialog::exec(); tests set it so that no

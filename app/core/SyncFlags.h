@@ -1,0 +1,3 @@
+#pragma once
+
+namespace zamo { struct SyncFlags { bool CancelCommFlag = false; bool SyncInProgress = false; }; }
