@@ -32,6 +32,11 @@ bool fits16(qint64 v) { return v >= std::numeric_limits<qint16>::min() && v <= s
 SyncCommands::SyncCommands(AppServices& services, ControllerBuffers& buffers, CompileReport* report)
     : m_services(services), m_buffers(buffers), m_report(report), m_romGen(*services.boxes)
 {
+    // The "TimeFormat" setting as start-up reads it (0 when absent or not a number).
+    if (services.settings)
+        m_timeFormat = services.settings->readString(zam::SettingsStore::kSettingsKey, QStringLiteral("TimeFormat"))
+                           .trimmed()
+                           .toInt();
 }
 
 qint32 SyncCommands::waterDayMask(const zam::cProgram& program)

@@ -56,7 +56,8 @@ class SyncCommands {
 public:
     SyncCommands(AppServices& services, ControllerBuffers& buffers, CompileReport* report = nullptr);
 
-    // The time-format setting the clock item carries (the "TimeFormat" setting read at start-up).
+    // The time-format setting the clock item carries: the "TimeFormat" setting of the services'
+    // settings store when the commands are made, unless set here.
     void setTimeFormatSetting(qint32 v) { m_timeFormat = v; }
     qint32 TimeFormatSetting() const { return m_timeFormat; }
 

@@ -19,7 +19,9 @@
 #include "zamcore/cStation.h"
 #include "zamcore/cSystem.h"
 #include "zamplatform/Clock.h"
+#include "zamplatform/SettingsStore.h"
 
+#include <QMap>
 #include <QStringList>
 #include <memory>
 #include <utility>
@@ -35,6 +37,26 @@ inline zamo::WordList wordsOf(const Nibbles& nibbles)
     for (const auto& [a, v] : nibbles) w.push_back(zamo::ROMData(a, v));
     return w;
 }
+
+// Settings held in memory.
+class MapSettings : public zam::SettingsStore {
+public:
+    QString readString(const QString& key, const QString& valueName) const override
+    {
+        return m_values.value(key + QLatin1Char('/') + valueName);
+    }
+    void writeString(const QString& key, const QString& valueName, const QString& value) override
+    {
+        m_values.insert(key + QLatin1Char('/') + valueName, value);
+    }
+    bool contains(const QString& key, const QString& valueName) const override
+    {
+        return m_values.contains(key + QLatin1Char('/') + valueName);
+    }
+
+private:
+    QMap<QString, QString> m_values;
+};
 
 struct ReportRow {
     QString device, deviceType, message;

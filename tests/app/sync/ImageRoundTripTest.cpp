@@ -17,31 +17,11 @@
 #include "zamplatform/Regional.h"
 #include "zamplatform/SettingsStore.h"
 
-#include <QMap>
 #include <gtest/gtest.h>
 
 using namespace zamtest;
 
 namespace {
-
-class MapSettings : public zam::SettingsStore {
-public:
-    QString readString(const QString& key, const QString& valueName) const override
-    {
-        return m_values.value(key + QLatin1Char('/') + valueName);
-    }
-    void writeString(const QString& key, const QString& valueName, const QString& value) override
-    {
-        m_values.insert(key + QLatin1Char('/') + valueName, value);
-    }
-    bool contains(const QString& key, const QString& valueName) const override
-    {
-        return m_values.contains(key + QLatin1Char('/') + valueName);
-    }
-
-private:
-    QMap<QString, QString> m_values;
-};
 
 using Image = simsi::SiteInterface::Image;
 

@@ -450,3 +450,23 @@ TEST_F(CompileTest, remoteCommandImages_controlWordByStation_unaddressableStatio
               kRowPrefix + QStringLiteral("station 17 is outside the controller's range (1 to 16)"));
     EXPECT_FALSE(report.rows[0].ok);
 }
+
+TEST_F(CompileTest, timeFormatSetting_comesFromTheSettingsUnlessSet)
+{
+    auto d = addController(24, 1, zam::eDaxController, QStringLiteral("Dax"));
+    d->setModifiedFlag(true);
+    {
+        zamo::SyncCommands cmd(services, buffers, &report); // no settings store: 0
+        EXPECT_EQ(cmd.TimeFormatSetting(), 0);
+        cmd.CompileController(24);
+        EXPECT_EQ(buffers.data.at(0).back(), zamo::ROMData(256, 7)); // the first clock word goes last
+        EXPECT_EQ(buffers.data.at(0)[10], zamo::ROMData(478, 0));
+    }
+    auto settings = std::make_shared<MapSettings>();
+    settings->writeString(QStringLiteral("Settings"), QStringLiteral("TimeFormat"), QStringLiteral("1"));
+    services.settings = settings;
+    zamo::SyncCommands cmd(services, buffers, &report);
+    EXPECT_EQ(cmd.TimeFormatSetting(), 1);
+    cmd.CompileController(24);
+    EXPECT_EQ(buffers.data.at(0)[10], zamo::ROMData(478, 1));
+}

@@ -321,3 +321,18 @@ TEST_F(SyncMgrTest, testMurnPort_portZeroShowsNothing_resultModeShowsNothing)
     EXPECT_EQ(boxes->shown()[0].buttonsOrStyle, 3);
     EXPECT_EQ(boxes->shown()[0].icon, 6);
 }
+
+TEST_F(SyncMgrTest, waitMilliseconds_letsEventsThroughAtLeastOnce)
+{
+    auto& controls = *services.linkControls;
+    qint64 before = controls.nowMs();
+    mgr.WaitMilliseconds(0);
+    EXPECT_EQ(controls.nowMs() - before, 10); // one pass
+    before = controls.nowMs();
+    mgr.WaitMilliseconds(-5);
+    EXPECT_EQ(controls.nowMs() - before, 10);
+    before = controls.nowMs();
+    mgr.WaitMilliseconds(1000);
+    EXPECT_GE(controls.nowMs() - before, 1000);
+    EXPECT_LT(controls.nowMs() - before, 1020);
+}
