@@ -36,7 +36,11 @@ qint64 fit(qint64 value, qint64 max, const QString& what, const QString& unit = 
 qint64 within(qint64 value, qint64 first, qint64 last, const QString& what)
 {
     if (value < first || value > last)
-        refuse(QStringLiteral("%1 %2 is outside the controller's range (%3 to %4)").arg(what).arg(value).arg(first).arg(last));
+        refuse(QStringLiteral("%1 %2 is outside the controller's range (%3 to %4)")
+                   .arg(what)
+                   .arg(value)
+                   .arg(first)
+                   .arg(last));
     return value;
 }
 
@@ -108,7 +112,10 @@ qint64 adjustedRunTime(qint64 minutes, qint64 seasonAdjust)
 }
 
 // Season adjust goes out in tens of percent in one nibble.
-qint64 seasonTens(qint64 seasonAdjust) { return fit(seasonAdjust, 159, QStringLiteral("season adjust"), QStringLiteral("%")) / 10; }
+qint64 seasonTens(qint64 seasonAdjust)
+{
+    return fit(seasonAdjust, 159, QStringLiteral("season adjust"), QStringLiteral("%")) / 10;
+}
 
 // Writes the words of (address, value) pairs into a list of exactly that many words.
 class Out {
@@ -337,7 +344,9 @@ bool voskItem(WordList& words, int kind, const ROMParams& p)
         const qint64 tens = seasonTens(sa);
         // Minutes and hours, the hours in one nibble: at most 15 h 59 min.
         const qint64 r = fit(adjustedRunTime(minutes, sa), 15 * 60 + 59,
-                             QStringLiteral("adjusted run time of station %1 in %2:").arg(station).arg(programName(prog)),
+                             QStringLiteral("adjusted run time of station %1 in %2:")
+                                 .arg(station)
+                                 .arg(programName(prog)),
                              QStringLiteral("min"));
         const qint64 a = 512 * prog + 64 + 8 * (station - 1);
         Out out(words, 4);
@@ -413,13 +422,17 @@ bool voskItem(WordList& words, int kind, const ROMParams& p)
     case eStationConfigItem: {
         const qint64 station = within(intAt(p, 0), 1, RomGen::kVoskStations, QStringLiteral("station"));
         const bool master = flagAt(p, 1);
-        const qint64 cycle = fit(intAt(p, 2), 255, QStringLiteral("cycle time of station %1:").arg(station), QStringLiteral("min"));
+        const qint64 cycle =
+            fit(intAt(p, 2), 255, QStringLiteral("cycle time of station %1:").arg(station), QStringLiteral("min"));
         const qint64 v = intAt(p, 3);
         // The station's valve delay goes out in units of 5 s in two nibbles: at most 1277 s.
         if (v < 0 || zam::roundHalfEven(static_cast<double>(v) / 5.0) > 255)
-            refuse(QStringLiteral("valve delay %1 s for station %2 does not fit the controller (0 to 1277 s)").arg(v).arg(station));
+            refuse(QStringLiteral("valve delay %1 s for station %2 does not fit the controller (0 to 1277 s)")
+                       .arg(v)
+                       .arg(station));
         const qint64 q = zam::roundHalfEven(static_cast<double>(v) / 5.0);
-        const qint64 soak = fit(intAt(p, 4), 255, QStringLiteral("soak time of station %1:").arg(station), QStringLiteral("min"));
+        const qint64 soak =
+            fit(intAt(p, 4), 255, QStringLiteral("soak time of station %1:").arg(station), QStringLiteral("min"));
         const qint64 a = 2624 + 8 * (station - 1);
         Out out(words, 7);
         out(a, master ? 1 : 0);
@@ -452,7 +465,8 @@ bool jebItem(WordList& words, int kind, const ROMParams& p)
     case eStationOffCmd: {
         // The receiver names the station in one nibble (station - 1): stations 1 to 16.
         const qint64 s = within(intAt(p, 0), 1, RomGen::kJebStations, QStringLiteral("station"));
-        const qint64 t = kind == eRunStationCmd ? fit(intAt(p, 1), 255, QStringLiteral("run time"), QStringLiteral("min")) : 0;
+        const qint64 t =
+            kind == eRunStationCmd ? fit(intAt(p, 1), 255, QStringLiteral("run time"), QStringLiteral("min")) : 0;
         Out out(words, 7);
         for (const int base : {48, 72, 96}) {
             out(base + 2 * (s - 1), t & 15);

@@ -106,10 +106,11 @@ void SyncCommands::AddStationConfigWords(ImageWords& words, const zam::cControll
         // Every call carries the mask of the whole controller, so the mask goes out once per station.
         addItem(words, controller, eStationConfigItem, {qint64(kelvoMasterValveMask(controller))});
         if (position == RomGen::kKelvoStations + 1) {
-            refused(controller, QStringLiteral("master-valve settings of stations %1 to %2: the controller holds %3 stations")
-                                    .arg(position)
-                                    .arg(controller.Stations()->count())
-                                    .arg(RomGen::kKelvoStations));
+            refused(controller,
+                    QStringLiteral("master-valve settings of stations %1 to %2: the controller holds %3 stations")
+                        .arg(position)
+                        .arg(controller.Stations()->count())
+                        .arg(RomGen::kKelvoStations));
         }
         break;
     default:
