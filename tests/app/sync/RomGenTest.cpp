@@ -325,3 +325,23 @@ TEST_F(RomGenTest, valueTheFieldCannotHold_isRefused_notWrapped)
     EXPECT_TRUE(gen.JebCommand(w, 1, {qint64(16)}).ok());
     EXPECT_EQ(w.back(), ROMData(472, 15));
 }
+
+TEST_F(RomGenTest, clock_twelveHourDialWithPmFlag)
+{
+    struct {
+        int hour, minute, dialHour, pm;
+    } cases[] = {{0, 30, 0, 0}, {12, 30, 12, 1}, {23, 30, 11, 1}, {11, 59, 11, 0}, {13, 0, 1, 1}};
+    for (const auto& c : cases) {
+        const zam::DateTime at = zam::DateTime::fromParts(2026, 7, 4, c.hour, c.minute);
+        WordList dax, kelvo, vosk;
+        ASSERT_TRUE(gen.Dax_ROMMap(dax, 3, {at, qint64(0)}).ok());
+        ASSERT_TRUE(gen.KELVO_ROMMap(kelvo, 3, {at, qint64(0)}).ok());
+        ASSERT_TRUE(gen.Vosk_ROMMap(vosk, 3, {at, qint64(0)}).ok());
+        EXPECT_EQ(dax[2], ROMData(258, c.dialHour)) << c.hour;
+        EXPECT_EQ(dax[3], ROMData(259, c.pm)) << c.hour;
+        EXPECT_EQ(kelvo[2], ROMData(258, c.dialHour)) << c.hour;
+        EXPECT_EQ(kelvo[3], ROMData(259, c.pm)) << c.hour;
+        EXPECT_EQ(vosk[2], ROMData(3874, c.dialHour)) << c.hour;
+        EXPECT_EQ(vosk[3], ROMData(3875, c.pm)) << c.hour; // format 0: bit 1 clear
+    }
+}

@@ -222,6 +222,15 @@ TEST_F(CompileTest, nothingFlagged_daxSendsItsControlWordAlone_voskItsStations)
     EXPECT_EQ(buffers.data.at(0).size(), 1u + 8u * 7u);
     EXPECT_EQ(buffers.data.at(0).front(), 0x0030);
     EXPECT_TRUE(buffers.sensors.empty());
+
+    auto kelvo = addController(25, 4, zam::eKelvoController, QStringLiteral("Kelvo"));
+    addStations(*kelvo, 40, 3, {3});
+    addPrograms(*kelvo, 7, 3, 4);
+    r = cmd.CompileController(25);
+    EXPECT_TRUE(r.ok);
+    const Nibbles mask = {{290, 0x3}, {291, 0}, {292, 0}};
+    EXPECT_EQ(buffers.data.at(0), handedOver(0x30, mask + mask + mask));
+    EXPECT_TRUE(buffers.sensors.empty());
 }
 
 TEST_F(CompileTest, ownMarkOnly_stationsClockSeasonAdjustAndSensors)
