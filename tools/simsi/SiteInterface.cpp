@@ -452,7 +452,7 @@ void SiteInterface::frameComplete(std::int64_t nowMs)
     std::vector<std::uint8_t> f;
     f.swap(m_frame);
     const auto fault = takeFault(Trigger::Frame);
-    if (fault) {
+    if (fault && *fault != Fault::Pass) {
         switch (*fault) {
         case Fault::Silence: trace("frame ignored (fault)"); return;
         case Fault::Nak: ++m_framesRefused; sendByte(lb::kNAK, nowMs); return;

@@ -46,6 +46,7 @@ enum class Trigger {
     AlarmPacket, // the next alarm packet the hub sends
 };
 enum class Fault {
+    Pass,          // any trigger: behave normally (lets a script reach a later frame)
     Nak,           // Frame/EndOfText: answer NAK whatever came
     Can,           // Frame: answer CAN (the program must start its buffer again)
     Silence,       // any trigger: no answer at all
