@@ -124,15 +124,15 @@ int SiteInterface::transferCount(int localId) const
 
 // ---- output ----
 
-void SiteInterface::emit(const std::vector<std::uint8_t>& bytes, std::int64_t atMs)
+void SiteInterface::sendOut(const std::vector<std::uint8_t>& bytes, std::int64_t atMs)
 {
     if (!bytes.empty())
         m_output.emplace_back(atMs, bytes);
 }
 
-void SiteInterface::emitText(const std::string& text, std::int64_t atMs)
+void SiteInterface::sendText(const std::string& text, std::int64_t atMs)
 {
-    emit(std::vector<std::uint8_t>(text.begin(), text.end()), atMs);
+    sendOut(std::vector<std::uint8_t>(text.begin(), text.end()), atMs);
 }
 
 std::vector<std::uint8_t> SiteInterface::takeOutput(std::int64_t nowMs)
@@ -166,7 +166,7 @@ void SiteInterface::receive(const std::uint8_t* bytes, std::size_t count, std::i
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t b = bytes[i];
         if (m_options.echo)
-            emitByte(b, nowMs);
+            sendByte(b, nowMs);
         else if (m_options.modem)
             modemByte(b, nowMs);
         else
@@ -181,7 +181,7 @@ void SiteInterface::advance(std::int64_t nowMs)
         m_plusCount = 0;
         m_escaped = true;
         trace("modem: escape to command mode");
-        emitText("\r\nOK\r\n", nowMs);
+        sendText("\r\nOK\r\n", nowMs);
     }
 }
 
@@ -227,12 +227,12 @@ void SiteInterface::modemCommand(const std::string& rawLine, std::int64_t nowMs)
     m_modemCommands.push_back(line);
     trace("modem: " + line);
     if (line.rfind("AT", 0) != 0) {
-        emitText("\r\nERROR\r\n", nowMs);
+        sendText("\r\nERROR\r\n", nowMs);
         return;
     }
     if (line.rfind("ATD", 0) == 0) {
         if (m_carrier) {
-            emitText("\r\nERROR\r\n", nowMs);
+            sendText("\r\nERROR\r\n", nowMs);
             return;
         }
         std::string number = line.substr(3);
@@ -248,12 +248,12 @@ void SiteInterface::modemCommand(const std::string& rawLine, std::int64_t nowMs)
             m_plusCount = 0;
             m_state = HubState::Idle;
             m_frame.clear();
-            emitText("\r\nCONNECT 19200\r\n", at);
+            sendText("\r\nCONNECT 19200\r\n", at);
             break;
-        case DialResult::Busy: emitText("\r\nBUSY\r\n", at); break;
-        case DialResult::NoCarrier: emitText("\r\nNO CARRIER\r\n", at); break;
-        case DialResult::NoDialTone: emitText("\r\nNO DIALTONE\r\n", at); break;
-        case DialResult::Error: emitText("\r\nERROR\r\n", at); break;
+        case DialResult::Busy: sendText("\r\nBUSY\r\n", at); break;
+        case DialResult::NoCarrier: sendText("\r\nNO CARRIER\r\n", at); break;
+        case DialResult::NoDialTone: sendText("\r\nNO DIALTONE\r\n", at); break;
+        case DialResult::Error: sendText("\r\nERROR\r\n", at); break;
         case DialResult::Silent: break;
         }
         return;
@@ -263,19 +263,19 @@ void SiteInterface::modemCommand(const std::string& rawLine, std::int64_t nowMs)
         m_escaped = false;
         m_state = HubState::Idle;
         m_frame.clear();
-        emitText("\r\nOK\r\n", nowMs);
+        sendText("\r\nOK\r\n", nowMs);
         return;
     }
     if (line.rfind("ATO", 0) == 0) {
         if (m_carrier) {
             m_escaped = false;
-            emitText("\r\nCONNECT 19200\r\n", nowMs);
+            sendText("\r\nCONNECT 19200\r\n", nowMs);
         } else {
-            emitText("\r\nNO CARRIER\r\n", nowMs);
+            sendText("\r\nNO CARRIER\r\n", nowMs);
         }
         return;
     }
-    emitText("\r\nOK\r\n", nowMs);
+    sendText("\r\nOK\r\n", nowMs);
 }
 
 void SiteInterface::dataByte(std::uint8_t b, std::int64_t nowMs)
@@ -290,7 +290,7 @@ void SiteInterface::hangUp(std::int64_t nowMs)
     if (m_options.modem) {
         m_carrier = false;
         m_escaped = false;
-        emitText("\r\nNO CARRIER\r\n", nowMs);
+        sendText("\r\nNO CARRIER\r\n", nowMs);
         trace("line dropped: NO CARRIER");
     } else {
         m_deaf = true;
@@ -322,7 +322,7 @@ void SiteInterface::hubByte(std::uint8_t b, std::int64_t nowMs)
             if (m_packetIndex < m_packets.size()) {
                 sendAlarmPacket(nowMs);
             } else {
-                emitByte(lb::kEOT, nowMs);
+                sendByte(lb::kEOT, nowMs);
                 m_state = HubState::AwaitFinalAck;
             }
             return;
@@ -347,7 +347,7 @@ void SiteInterface::hubByte(std::uint8_t b, std::int64_t nowMs)
             return;
         }
         if (b == lb::kNAK) {
-            emitByte(lb::kEOT, nowMs);
+            sendByte(lb::kEOT, nowMs);
             return;
         }
         break;
@@ -369,7 +369,7 @@ void SiteInterface::hubByte(std::uint8_t b, std::int64_t nowMs)
                 m_packets.push_back(std::move(p));
             }
             if (m_packets.empty()) {
-                emitByte(lb::kEOT, nowMs);
+                sendByte(lb::kEOT, nowMs);
                 m_state = HubState::AwaitFinalAck;
             } else {
                 m_state = HubState::Uploading;
@@ -393,11 +393,11 @@ void SiteInterface::hubByte(std::uint8_t b, std::int64_t nowMs)
         if (fault == Fault::Silence)
             trace("ENQ: silent (fault)");
         else if (fault == Fault::Echo)
-            emitByte(lb::kENQ, nowMs);
+            sendByte(lb::kENQ, nowMs);
         else if (fault == Fault::Garbage)
-            emitByte(0x41, nowMs);
+            sendByte(0x41, nowMs);
         else
-            emitByte(lb::kNAK, nowMs);
+            sendByte(lb::kNAK, nowMs);
         return;
     }
     if (b == lb::kEOT) {
@@ -413,14 +413,14 @@ void SiteInterface::endOfText(std::int64_t nowMs)
     if (fault == Fault::Silence)
         return;
     if (fault == Fault::Nak) {
-        emitByte(lb::kNAK, nowMs);
+        sendByte(lb::kNAK, nowMs);
         return;
     }
     if (fault == Fault::Garbage) {
-        emitByte(0x41, nowMs);
+        sendByte(0x41, nowMs);
         return;
     }
-    emitByte(lb::kACK, nowMs);
+    sendByte(lb::kACK, nowMs);
     if (m_state == HubState::AlarmRequested)
         m_state = HubState::AwaitAlarmStart;
     if (m_pending.active)
@@ -452,12 +452,12 @@ void SiteInterface::frameComplete(std::int64_t nowMs)
     std::vector<std::uint8_t> f;
     f.swap(m_frame);
     const auto fault = takeFault(Trigger::Frame);
-    if (fault) {
+    if (fault && *fault != Fault::Pass) {
         switch (*fault) {
         case Fault::Silence: trace("frame ignored (fault)"); return;
-        case Fault::Nak: ++m_framesRefused; emitByte(lb::kNAK, nowMs); return;
-        case Fault::Can: m_pending = Pending{}; emitByte(lb::kCAN, nowMs); return;
-        case Fault::Garbage: emitByte(0x41, nowMs); return;
+        case Fault::Nak: ++m_framesRefused; sendByte(lb::kNAK, nowMs); return;
+        case Fault::Can: m_pending = Pending{}; sendByte(lb::kCAN, nowMs); return;
+        case Fault::Garbage: sendByte(0x41, nowMs); return;
         case Fault::HangUp: hangUp(nowMs); return;
         default: break;
         }
@@ -471,7 +471,7 @@ void SiteInterface::frameComplete(std::int64_t nowMs)
     if (f[1] + f[2] != 255 || crc16(f.data(), f.size()) != 0) {
         ++m_framesRefused;
         trace("bad frame refused: " + hexBytes(f));
-        emitByte(lb::kNAK, nowMs);
+        sendByte(lb::kNAK, nowMs);
         return;
     }
     acceptFrame(f, nowMs);
@@ -504,7 +504,7 @@ void SiteInterface::acceptFrame(const std::vector<std::uint8_t>& f, std::int64_t
     } else if (number >= 2) {
         if (!m_pending.active) {
             trace("program packet without a header: CAN");
-            emitByte(lb::kCAN, nowMs);
+            sendByte(lb::kCAN, nowMs);
             return;
         }
         if (number == m_pending.lastPacket) {
@@ -515,17 +515,17 @@ void SiteInterface::acceptFrame(const std::vector<std::uint8_t>& f, std::int64_t
         } else {
             trace("program packet out of sequence: CAN");
             m_pending = Pending{};
-            emitByte(lb::kCAN, nowMs);
+            sendByte(lb::kCAN, nowMs);
             return;
         }
     } else {
         ++m_framesRefused;
         trace("unknown frame refused: " + hexBytes(f));
-        emitByte(lb::kNAK, nowMs);
+        sendByte(lb::kNAK, nowMs);
         return;
     }
     ++m_framesAccepted;
-    emitByte(lb::kACK, nowMs);
+    sendByte(lb::kACK, nowMs);
 }
 
 void SiteInterface::sendAlarmPacket(std::int64_t nowMs)
@@ -547,7 +547,7 @@ void SiteInterface::sendAlarmPacket(std::int64_t nowMs)
         default: break;
         }
     }
-    emit(p, nowMs);
+    sendOut(p, nowMs);
 }
 
 } // namespace simsi

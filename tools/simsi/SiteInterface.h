@@ -46,6 +46,7 @@ enum class Trigger {
     AlarmPacket, // the next alarm packet the hub sends
 };
 enum class Fault {
+    Pass,          // any trigger: behave normally (lets a script reach a later frame)
     Nak,           // Frame/EndOfText: answer NAK whatever came
     Can,           // Frame: answer CAN (the program must start its buffer again)
     Silence,       // any trigger: no answer at all
@@ -137,9 +138,9 @@ private:
         int delayMs = 0;
     };
 
-    void emit(const std::vector<std::uint8_t>& bytes, std::int64_t atMs);
-    void emitByte(std::uint8_t b, std::int64_t atMs) { emit({b}, atMs); }
-    void emitText(const std::string& text, std::int64_t atMs);
+    void sendOut(const std::vector<std::uint8_t>& bytes, std::int64_t atMs);
+    void sendByte(std::uint8_t b, std::int64_t atMs) { sendOut({b}, atMs); }
+    void sendText(const std::string& text, std::int64_t atMs);
     void trace(const std::string& line);
     std::optional<Fault> takeFault(Trigger t);
 
