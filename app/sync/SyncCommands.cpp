@@ -29,8 +29,17 @@ bool fits16(qint64 v) { return v >= std::numeric_limits<qint16>::min() && v <= s
 
 } // namespace
 
+namespace {
+// The maps show their failure boxes through the services' boxes, which every run of the program has.
+MessageBoxes& boxesOf(const AppServices& services)
+{
+    if (!services.boxes) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncCommands"));
+    return *services.boxes;
+}
+} // namespace
+
 SyncCommands::SyncCommands(AppServices& services, ControllerBuffers& buffers, CompileReport* report)
-    : m_services(services), m_buffers(buffers), m_report(report), m_romGen(*services.boxes)
+    : m_services(services), m_buffers(buffers), m_report(report), m_romGen(boxesOf(services))
 {
     // The "TimeFormat" setting as start-up reads it (0 when absent or not a number).
     if (services.settings)

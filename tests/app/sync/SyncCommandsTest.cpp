@@ -479,3 +479,10 @@ TEST_F(CompileTest, timeFormatSetting_comesFromTheSettingsUnlessSet)
     cmd.CompileController(24);
     EXPECT_EQ(buffers.data.at(0)[10], zamo::ROMData(478, 1));
 }
+
+TEST(SyncCommandsSetUp, withoutMessageBoxes_isRefusedAtOnce)
+{
+    zamo::AppServices services;
+    RecordingBuffers buffers;
+    EXPECT_EQ(errorOf([&] { zamo::SyncCommands c(services, buffers); }), zam::errObjectNotSet);
+}
