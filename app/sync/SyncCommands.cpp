@@ -19,10 +19,6 @@ namespace zamo {
 
 namespace {
 
-// Texts of the communication report.
-constexpr int kTextControllerInterface = 831; // "Controller Interface"
-constexpr int kTextProgramDownloadFailed = 834; // "Problems with program download"
-
 QString key(const char* tag, qint64 id) { return QLatin1String(tag) + QString::number(id); }
 
 bool fits16(qint64 v) { return v >= std::numeric_limits<qint16>::min() && v <= std::numeric_limits<qint16>::max(); }
@@ -73,9 +69,9 @@ void SyncCommands::refused(const zam::cController& controller, const QString& wh
     m_failed = true;
     m_notSent << what;
     if (!m_report) return;
-    m_report->addRow(deviceLabel(controller.LocalID(), controller.ControllerName()),
-                     m_services.T(kTextControllerInterface),
-                     m_services.T(kTextProgramDownloadFailed) + QStringLiteral(" - ") + what, false);
+    // Texts 831 "Controller Interface" and 834 "Problems with program download".
+    m_report->addRow(deviceLabel(controller.LocalID(), controller.ControllerName()), m_services.T(831),
+                     m_services.T(834) + QStringLiteral(" - ") + what, false);
 }
 
 void SyncCommands::addItem(ImageWords& words, const zam::cController& controller, int kind, const ROMParams& params)

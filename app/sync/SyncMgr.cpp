@@ -17,16 +17,6 @@ namespace zamo {
 
 namespace {
 
-constexpr int kTextSiteInterface = 820; // "Site Interface"
-constexpr int kTextComPort = 255;       // "Com port"
-constexpr int kTextMurnFound = 844;     // "Murn found"
-constexpr int kTextComPortTest = 845;   // "Com Port Test"
-constexpr int kTextMurnNotFound = 846;  // "Murn Not found"
-constexpr int kTextEchoNoModem = 1058;  // an echo on the port and no modem answering
-constexpr int kTextPortInUse = 1059;
-constexpr int kTextInvalidPort = 1063;
-constexpr int kTextOtherPortError = 1064;
-
 // Every site interface answers to the same hub address.
 constexpr qint16 kSiteHubAddress = static_cast<qint16>(0xAC66);
 // Interface type of a controller's remote-command receiver.
@@ -178,7 +168,7 @@ int SyncMgr::AddHubToBuffer(qint32 siteID, bool sendInit)
             int status = psFailed;
             if (!hub->TryToOpen(system.ModemPort(), status)) {
                 if (m_report)
-                    m_report->addRow(deviceLabel(site->LocalID(), site->SiteName()), m_services.T(kTextSiteInterface),
+                    m_report->addRow(deviceLabel(site->LocalID(), site->SiteName()), m_services.T(820),
                                      QStringLiteral("Modem - ") + hub->LastModemResponse(), false);
                 result = status;
                 probed = false;
@@ -187,7 +177,7 @@ int SyncMgr::AddHubToBuffer(qint32 siteID, bool sendInit)
         if (probed && sendInit && !hub->Initialize()) {
             result = psFailed;
             if (m_report)
-                m_report->addRow(deviceLabel(site->LocalID(), site->SiteName()), m_services.T(kTextSiteInterface),
+                m_report->addRow(deviceLabel(site->LocalID(), site->SiteName()), m_services.T(820),
                                  hub->LastModemResponse(), false);
         }
         site->setHubObject(hub);
@@ -310,10 +300,11 @@ void SyncMgr::TestMurnPort(qint32& result, int port)
     int c = hub->ConnectLoopTest();
     hub->Disconnect();
 
+    // The port named in the port messages is the system's base-unit port: the only caller tests it.
     QString message;
-    const auto portMessage = [&](int text) {
-        return m_services.T(kTextComPort) + QString::number(m_services.system ? m_services.system->BaseUnitPort() : 0) +
-               QStringLiteral(": ") + m_services.T(text);
+    const auto portMessage = [&](const QString& reason) {
+        return m_services.T(255) + QString::number(m_services.system ? m_services.system->BaseUnitPort() : 0) +
+               QStringLiteral(": ") + reason;
     };
     switch (c) {
     case clsHub::tcEcho: {
@@ -321,29 +312,31 @@ void SyncMgr::TestMurnPort(qint32& result, int port)
         int status = clsHub::tcNoAnswer;
         const bool modem = hub->TryToOpen(hub->ComPortNumber(), status);
         c = status;
-        message = m_services.T(modem ? kTextMurnNotFound : kTextEchoNoModem);
+        // 846 "Murn Not found"; 1058: the data came back unchanged and no modem answered.
+        message = modem ? m_services.T(846) : m_services.T(1058);
         break;
     }
     case clsHub::tcNoAnswer:
-        message = m_services.T(kTextMurnNotFound);
+        message = m_services.T(846);
         break;
     case clsHub::tcFound:
-        message = m_services.T(kTextMurnFound);
+        message = m_services.T(844); // "Murn found"
         break;
     case clsHub::tcInUse:
-        message = portMessage(kTextPortInUse);
+        message = portMessage(m_services.T(1059));
         break;
     case clsHub::tcInvalidPort:
-        message = portMessage(kTextInvalidPort);
+        message = portMessage(m_services.T(1063));
         break;
     case clsHub::tcOther:
-        message = portMessage(kTextOtherPortError);
+        message = portMessage(m_services.T(1064));
         break;
     default:
         break;
     }
     if (result == 0) {
-        if (m_services.boxes) m_services.boxes->showDialog(message, m_services.T(kTextComPortTest), 3, 2, 10, 6);
+        // Title text 845 "Com Port Test"; style 3, centred, a 10-second countdown, picture 6.
+        if (m_services.boxes) m_services.boxes->showDialog(message, m_services.T(845), 3, 2, 10, 6);
     } else {
         result = c;
     }
