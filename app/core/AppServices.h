@@ -24,6 +24,7 @@ namespace zamo {
 
 class CommReport;
 class DialogSet;
+class LinkControls;
 
 // The one context of a run: what every screen, dialog and command of the program reaches the outside
 // world and the open network through. Start-up fills it; a test builds its own. Later parts of the
@@ -35,6 +36,8 @@ struct AppServices {
     std::shared_ptr<TextProvider> texts;
     std::shared_ptr<MessageBoxes> boxes;
     std::shared_ptr<CommLog> commLog;
+    // The serial port and one-second timer that every link object shares (app/link).
+    std::shared_ptr<LinkControls> linkControls;
     // The open network; empty until start-up has opened the database.
     std::shared_ptr<zam::cSystem> system;
     // The one verification engine (created on its first use, kept to the end).
