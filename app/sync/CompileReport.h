@@ -12,6 +12,11 @@ class CompileReport {
 public:
     virtual ~CompileReport() = default;
     virtual void addRow(const QString& device, const QString& deviceType, const QString& message, bool ok) = 0;
+    // A transmission has emptied the report and starts writing its rows; it has ended.
+    virtual void runStarted() {}
+    virtual void runEnded() {}
+    // A prepared run was abandoned before it was sent.
+    virtual void discardHeld() {}
 };
 
 // A device's label in report rows, boxes and logs: "(", its number within its parent as at least two

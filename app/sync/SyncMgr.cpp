@@ -134,6 +134,8 @@ void SyncMgr::ResetSyncCounters()
 {
     HubCount = 0;
     ControllerCount = 0;
+    // Rows held for a run that is now abandoned (or over) are not the next run's.
+    if (m_report) m_report->discardHeld();
 }
 
 int SyncMgr::AddHubToBuffer(qint32 siteID, bool sendInit)

@@ -2,6 +2,8 @@
 
 #include "sync/SyncCommands.h"
 
+#include "zamplatform/DateTime.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -18,6 +20,7 @@ namespace zamo {
 struct AppServices;
 class clsHub;
 class CompileReport;
+class SyncWindows;
 
 // The state of one synchronization run and the operations that prepare it: one link object per site
 // to be reached (the hub list), the controllers listed for a run of prepared buffers, and the
@@ -69,6 +72,37 @@ public:
     // The link object of a site's current preparation, or null.
     static std::shared_ptr<clsHub> hubOf(const zam::cSite& site);
 
+    // ---- transmission ----
+    // The windows the run reports to (the synchronization dialog and its neighbours).
+    void setWindows(SyncWindows* windows) { m_windows = windows; }
+    SyncWindows* windows() const { return m_windows; }
+    // The compile of one controller into this hub list's buffers.
+    SyncCommands& compiler();
+    // Where the controllers' update stamps are written after an alarm upload: by default the
+    // program's database file; tests record them.
+    using StampWriter = std::function<void(qint32 controllerID, qint32 siteID, zam::DateTime when)>;
+    void setStampWriter(StampWriter writer) { m_stampWriter = std::move(writer); }
+
+    // Shows the synchronization dialog, whose first activation runs the transmission; afterwards the
+    // model needs a save and the run lists are empty.
+    void StartTransmission(bool modeless);
+    // The synchronization dialog's first activation: the loop the pending command type asks for.
+    void RunDialogTransmission();
+    // The loop over the marked sites (full synchronization, date and time): link, compile and send
+    // each marked controller, its sensor commands, the site's alarms, close.
+    void TransmitMarkedSites(bool initialiseHub, bool sendSensors, bool uploadAlarms);
+    // The loop over the hub list whose buffers the command prepared.
+    void TransmitCompiledBuffers(bool initialiseHub, bool sendSensors, bool uploadAlarms);
+    // The user's Cancel during a run: the run stops at its next check and the link being served
+    // stops its waits; the report says so.
+    void CancelTransmission();
+    // The uploaded alarm records of the run that has just ended become alarms of their controllers.
+    void StoreRetrievedAlarms();
+    // The last run ended by the user's cancel.
+    bool lastRunCancelled() const { return m_lastRunCancelled; }
+    // The alarm types a record's code gives for the controller (empty: nothing is stored).
+    static std::vector<qint32> alarmTypesOf(int code, const zam::cController& controller);
+
     // Module state (read by the transmission and the alarm storing).
     std::vector<std::shared_ptr<clsHub>> HubList;
     std::vector<qint32> HubSiteIDs;
@@ -93,9 +127,32 @@ private:
     template <class T>
     static void put(std::vector<T>& list, qint32 index, T value);
 
+    // Transmission steps (Transmission.cpp).
+    bool cancelled() const;
+    void row(const QString& device, int deviceType, const QString& message, bool ok);
+    void hubMessage(const QString& text);
+    void controllerMessage(const QString& text);
+    void beginRun();
+    void endRun();
+    void runError(const QString& where, const QString& description);
+    bool checkPort(const zam::cSite& site, clsHub& hub, const QString& label);
+    bool linkSite(const zam::cSite& site, clsHub& hub, qint32 k, bool initialiseHub);
+    bool serveMarkedSite(zam::cSite& site, clsHub& hub, bool initialiseHub, bool sendSensors, bool uploadAlarms);
+    void serveHubEntry(qint32 k, bool initialiseHub, bool sendSensors, bool uploadAlarms);
+    bool downloadMarked(const zam::cController& controller, clsHub& hub);
+    void afterDownload(const zam::cController& controller, clsHub& hub, bool ok, bool sendSensors);
+    void uploadSiteAlarms(clsHub& hub, qint32 k, const QString& label);
+    void storeAlarmsOf(zam::cController& controller, const zam::cSite& site, const clsHub& hub, zam::DateTime now);
+    std::vector<std::shared_ptr<zam::cController>> controllersOf(const zam::cSite& site) const;
+
     AppServices& m_services;
     CompileReport* m_report;
     std::function<void(const QString&)> m_trace;
+    SyncWindows* m_windows = nullptr;
+    std::unique_ptr<SyncCommands> m_compiler;
+    StampWriter m_stampWriter;
+    bool m_lastRunCancelled = false;
+    QString m_servingLabel;
 };
 
 } // namespace zamo

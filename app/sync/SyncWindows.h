@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace zamo {
+
+// The windows and boxes a synchronization run and the synchronization commands talk to: the
+// synchronization dialog, the communication report's list window, the command dialogs, the status
+// window's marking job, the automatic-synchronization notice and the main window's minute timer.
+// The synchronization code holds no widget; the program plugs its windows in here (app/syncui) and a
+// test plugs in a script.
+class SyncWindows {
+public:
+    virtual ~SyncWindows() = default;
+
+    // ---- synchronization dialog ----
+    // Shows the dialog (modally unless modeless); its first activation calls back
+    // SyncMgr::RunDialogTransmission, and the call returns when the dialog has closed (modal) or when
+    // the transmission has finished (modeless).
+    virtual void ShowSyncDialog(bool modeless) = 0;
+    virtual void UnloadSyncDialog() = 0;
+    virtual void StartSyncAnimation() = 0;
+    virtual void StopSyncAnimation() = 0;
+    virtual void ChangeHubMessage(const QString& text) = 0;
+    virtual void ChangeControllerMessage(const QString& text) = 0;
+    // The run ended without a failure: the dialog offers its report button and OK.
+    virtual void ShowReportButton() = 0;
+
+    // ---- communication report ----
+    // The list window set to the communication report, its rows emptied.
+    virtual void InitCommReport() = 0;
+    virtual void ShowDisplayList() = 0;
+    virtual void HideDisplayList() = 0;
+
+    // ---- command dialogs (results as the dialog manager gives them: -1 cancelled) ----
+    virtual int ShowOnOffDialog(const QString& name) = 0;
+    virtual int ShowProgramSelect() = 0;
+    virtual int ShowStationSelect(const QString& name) = 0;
+    virtual int InputSeasonAdjust(const QString& name, int value) = 0;
+    virtual int InputRainOffDays(const QString& name) = 0;
+    virtual int InputRunTime(int model) = 0;
+    // Runs the marking job of a full synchronization inside the modal status window. False when the
+    // job failed (the window has shown its error box and is closed).
+    virtual bool ShowSyncStatus(qint32 id, qint32 level) = 0;
+    // The ten-second notice before an automatic synchronization: 1 go ahead, 0 cancelled.
+    virtual int ShowAutoSyncMessage() = 0;
+
+    // ---- main window ----
+    // Stops or restarts the minute timer that runs the automatic-synchronization check.
+    virtual void setSyncTimerEnabled(bool on) = 0;
+    // Lets pending window events through.
+    virtual void pumpEvents() = 0;
+};
+
+} // namespace zamo

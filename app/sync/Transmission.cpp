@@ -1,0 +1,479 @@
+// The transmission of a synchronization run and the storing of the alarms it brought back: the two
+// loops (over the marked sites, over the prepared hub list), their common start and end, the user's
+// cancel and the alarm records turned into alarms of their controllers.
+
+#include "sync/SyncMgr.h"
+
+#include "core/AppServices.h"
+#include "core/CommReport.h"
+#include "link/clsHub.h"
+#include "sync/CompileReport.h"
+#include "sync/SyncWindows.h"
+
+#include "zamcore/Controllers.h"
+#include "zamcore/SystemDbOps.h"
+#include "zamcore/cAlarm.h"
+#include "zamcore/cController.h"
+#include "zamcore/cSite.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/Clock.h"
+#include "zamplatform/ProgramFolder.h"
+#include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <set>
+
+namespace zamo {
+
+namespace {
+
+QString key(const char* tag, qint64 id) { return QLatin1String(tag) + QString::number(id); }
+
+// Attempts of a compile-and-send in the loop over marked sites, and the pause after a failed one.
+constexpr int kDownloadAttempts = 3;
+constexpr int kRetryPauseMs = 1000;
+// A record code that carries no alarm (the hub's own "nothing to report").
+constexpr int kNoAlarmCode = 16;
+constexpr int kSensorBitsFlag = 0x40;
+constexpr int kPlainCodeFlag = 0x20;
+constexpr int kSensorAlarmBase = 200;
+
+} // namespace
+
+SyncCommands& SyncMgr::compiler()
+{
+    if (!m_compiler) m_compiler = std::make_unique<SyncCommands>(m_services, *this, m_report);
+    return *m_compiler;
+}
+
+bool SyncMgr::cancelled() const { return m_services.syncFlags && m_services.syncFlags->CancelCommFlag; }
+
+void SyncMgr::row(const QString& device, int deviceType, const QString& message, bool ok)
+{
+    if (m_report) m_report->addRow(device, m_services.T(deviceType), message, ok);
+}
+
+void SyncMgr::hubMessage(const QString& text)
+{
+    if (m_windows) m_windows->ChangeHubMessage(text);
+}
+
+void SyncMgr::controllerMessage(const QString& text)
+{
+    if (m_windows) m_windows->ChangeControllerMessage(text);
+}
+
+// ---- start and end ---------------------------------------------------------------------------------
+
+void SyncMgr::StartTransmission(bool modeless)
+{
+    QFile::remove(zam::ProgramFolder::file(QStringLiteral("SynchLog.txt")));
+    try {
+        if (!m_windows) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("StartTransmission"));
+        m_windows->ShowSyncDialog(modeless);
+        if (m_services.system) m_services.system->setsaveDirty(true);
+        ResetSyncCounters();
+    } catch (...) {
+    }
+}
+
+void SyncMgr::RunDialogTransmission()
+{
+    const qint16 type = m_services.system ? m_services.system->SyncCMDType() : qint16(zam::CMDStandard);
+    if (type == zam::CMDStandard) {
+        TransmitCompiledBuffers(true, true, true);
+    } else if (type >= 1 && type <= 4) {
+        TransmitMarkedSites(true, true, true);
+    } else {
+        // No loop serves this type; the run still ends properly so the dialog can be closed.
+        beginRun();
+        runError(QString(), QStringLiteral("Unknown synchronization command type %1").arg(type));
+        endRun();
+    }
+}
+
+void SyncMgr::beginRun()
+{
+    CurrentHubIndex = 0;
+    m_lastRunCancelled = false;
+    m_servingLabel.clear();
+    if (m_windows) m_windows->InitCommReport();
+    if (m_report) m_report->runStarted();
+    if (m_windows) m_windows->setSyncTimerEnabled(false);
+    RefreshModemPort();
+    SyncedControllers.clear();
+    m_services.syncFlags->SyncInProgress = true;
+}
+
+// An unexpected error inside a run: one "Fail" row, then the run ends through its normal end.
+void SyncMgr::runError(const QString& where, const QString& description)
+{
+    const QString device = where.isEmpty() && m_services.system ? m_services.system->SystemName() : where;
+    if (m_report)
+        m_report->addRow(device, m_services.T(820), QStringLiteral("Error: ") + description, false);
+}
+
+void SyncMgr::endRun()
+{
+    m_services.syncFlags->SyncInProgress = false;
+    const bool showReport = m_services.system ? m_services.system->ShowCommErrorWindow() : true;
+    ClearSyncMarks();
+    if (m_windows) m_windows->StopSyncAnimation();
+    controllerMessage(QString());
+    hubMessage(m_services.T(839)); // "Synchronizing database"
+    StoreRetrievedAlarms();
+    ResetSyncCounters();
+    m_lastRunCancelled = cancelled();
+    // A cancelled run says so; only a run that went to its end reports success.
+    hubMessage(m_lastRunCancelled ? m_services.T(843) : m_services.T(840));
+    if (m_windows) m_windows->setSyncTimerEnabled(true);
+    if (m_report) m_report->runEnded();
+    if (!m_windows) return;
+    if (commReportOf(m_services).CommError()) {
+        m_windows->UnloadSyncDialog();
+        m_windows->pumpEvents();
+        if (showReport) m_windows->ShowDisplayList();
+    } else {
+        m_windows->ShowReportButton();
+    }
+}
+
+// ---- the steps of one site ------------------------------------------------------------------------
+
+bool SyncMgr::checkPort(const zam::cSite& site, clsHub& hub, const QString& label)
+{
+    if (site.CommType() == zam::eModemComm) {
+        if (!HasModemPort()) {
+            row(label, 820, m_services.T(822), false); // "A modem was not detected."
+            return false;
+        }
+        hub.setComPortNumber(m_services.system->ModemPort());
+        return true;
+    }
+    if (m_services.system->BaseUnitPort() < 1) {
+        row(label, 820, m_services.T(821), false); // "A COM port has not been selected"
+        return false;
+    }
+    return true;
+}
+
+bool SyncMgr::linkSite(const zam::cSite& site, clsHub& hub, qint32 k, bool initialiseHub)
+{
+    const QString label = deviceLabel(site.LocalID(), site.SiteName());
+    put(HubStepCount, k, 1);
+    hub.setCancelCommunications(false);
+    if (initialiseHub) hub.Initialize(); // its result is not used: the hail below tells
+    if (!hub.ConnectPCandHub()) {
+        row(label, 820, m_services.T(824), false); // "Could not communicate with site interface"
+        if (hub.comType() == zam::eModemComm)
+            row(label, 820, QStringLiteral("Modem - ") + hub.LastModemResponse(), false);
+        return false;
+    }
+    row(label, 820, m_services.T(827), true); // "Linked"
+    hubMessage(m_services.T(828) + QLatin1Char(' ') + label);
+    put(HubStepCount, k, 2);
+    return true;
+}
+
+void SyncMgr::afterDownload(const zam::cController& controller, clsHub& hub, bool ok, bool sendSensors)
+{
+    const QString label = deviceLabel(controller.LocalID(), controller.ControllerName());
+    const QString now = zam::Regional::toText(m_services.clock ? m_services.clock->now() : zam::DateTime::now());
+    auto& log = *m_services.commLog;
+    if (ok) {
+        log.WriteCommLog(QStringLiteral("\n"), true, false, true);
+        log.WriteCommLog(QStringLiteral("Controller Buffer download successfully @ ") + now, true);
+        log.WriteCommLog(QStringLiteral("\n"), true, false, true);
+        if (sendSensors && !cancelled()) {
+            controllerMessage(m_services.T(830) + QLatin1Char(' ') + label);
+            const bool sent = hub.SendHubCmds(controller.LocalID());
+            row(label, 831, sent ? m_services.T(832) : m_services.T(833), sent);
+        }
+    } else {
+        row(label, 831, m_services.T(834), false); // "Problems with program download"
+        log.WriteCommLog(QStringLiteral("Failed download attempt "));
+        log.WriteCommLog(QStringLiteral("Time = ") + now);
+    }
+}
+
+bool SyncMgr::downloadMarked(const zam::cController& controller, clsHub& hub)
+{
+    const qint16 type = m_services.system->SyncCMDType();
+    if (type != zam::CMDFullSync && type != zam::CMDDateAndTime) return true; // nothing to compile
+    hub.setRetries(1);
+    for (int attempt = 0; attempt < kDownloadAttempts; ++attempt) {
+        if (attempt > 0 && cancelled()) return false;
+        const CompileResult compiled = type == zam::CMDFullSync
+                                           ? compiler().CompileController(controller.ControllerID())
+                                           : compiler().CompileControllerDateTime(controller.ControllerID());
+        // An image that did not reach the buffer cannot be sent; compiling again would not change it.
+        if (!compiled.handedOver) return false;
+        if (hub.SendProgram(controller.LocalID())) return compiled.ok;
+        WaitMilliseconds(kRetryPauseMs);
+    }
+    return false;
+}
+
+void SyncMgr::uploadSiteAlarms(clsHub& hub, qint32 k, const QString& label)
+{
+    hubMessage(m_services.T(835) + QLatin1Char(' ') + label);
+    if (hub.DemandAlarms()) {
+        put(HubStepCount, k, 3);
+        row(label, 820, m_services.T(836), true); // "Alarms upload was successful"
+        hub.setAlarmsRetrieved(true);
+    } else {
+        row(label, 820, m_services.T(837), false); // "Problems while uploading alarms"
+        hub.setAlarmsRetrieved(false);
+    }
+}
+
+std::vector<std::shared_ptr<zam::cController>> SyncMgr::controllersOf(const zam::cSite& site) const
+{
+    std::vector<std::shared_ptr<zam::cController>> out;
+    for (const auto& c : *m_services.system->Controllers())
+        if (c->LocationID() == site.sitEID()) out.push_back(c);
+    return out;
+}
+
+// One marked site of the loop over marked sites; false when a cancel stopped it half-way.
+bool SyncMgr::serveMarkedSite(zam::cSite& site, clsHub& hub, bool initialiseHub, bool sendSensors,
+                              bool uploadAlarms)
+{
+    const qint32 k = hub.HubIndex();
+    const QString label = deviceLabel(site.LocalID(), site.SiteName());
+    m_servingLabel = label;
+    CurrentHubIndex = k;
+    put(HubSiteIDs, k, site.sitEID());
+    put(HubStepCount, k, 0);
+    hubMessage(m_services.T(819) + QLatin1Char(' ') + label);
+    controllerMessage(QString());
+
+    bool linked = checkPort(site, hub, label) && linkSite(site, hub, k, initialiseHub);
+    if (linked) {
+        // The marked controllers of the site with a model, the one with local number 1 last.
+        std::vector<std::shared_ptr<zam::cController>> order;
+        std::shared_ptr<zam::cController> first;
+        for (const auto& c : controllersOf(site)) {
+            if (!c->MarkedForTransmission() || c->ControllerType() == zam::eNoController) continue;
+            if (c->LocalID() == 1 && !first) first = c;
+            else order.push_back(c);
+        }
+        if (first) order.push_back(first);
+        for (const auto& c : order) {
+            if (cancelled()) {
+                // A cancel hangs the line up at once: no alarm upload, the site not done.
+                hub.Disconnect();
+                return false;
+            }
+            SyncedControllers.push_back(c);
+            controllerMessage(m_services.T(829) + QLatin1Char(' ') + deviceLabel(c->LocalID(), c->ControllerName()));
+            const bool ok = downloadMarked(*c, hub);
+            afterDownload(*c, hub, ok, sendSensors);
+            c->setMarkedForTransmission(false);
+        }
+        if (!cancelled() && uploadAlarms) uploadSiteAlarms(hub, k, label);
+        hubMessage(m_services.T(838) + QLatin1Char(' ') + label);
+    }
+    if (!hub.KeepConnected() || cancelled()) hub.Disconnect();
+    if (cancelled()) return false;
+    site.setIsSynched(true);
+    return true;
+}
+
+void SyncMgr::TransmitMarkedSites(bool initialiseHub, bool sendSensors, bool uploadAlarms)
+{
+    beginRun();
+    try {
+        auto sites = m_services.system->Sites();
+        for (qint32 i = 1; i <= sites->count(); ++i) {
+            if (cancelled()) break;
+            auto site = sites->Item(i);
+            if (!site->MarkedForTransmission()) continue;
+            if (m_windows) m_windows->StartSyncAnimation();
+            const QString siteKey = key("SIT", site->sitEID());
+            sites->setCurrentKey(siteKey);
+            auto hub = hubOf(*site);
+            if (!sites->containsKey(siteKey) || !hub || site->IsSynched()) continue;
+            if (!serveMarkedSite(*site, *hub, initialiseHub, sendSensors, uploadAlarms)) break;
+        }
+    } catch (const zam::ZamError& e) {
+        runError(m_servingLabel, e.description());
+    } catch (const std::exception& e) {
+        runError(m_servingLabel, QString::fromLocal8Bit(e.what()));
+    }
+    endRun();
+}
+
+void SyncMgr::serveHubEntry(qint32 k, bool initialiseHub, bool sendSensors, bool uploadAlarms)
+{
+    auto sites = m_services.system->Sites();
+    const QString siteKey = key("SIT", HubSiteIDs.at(size_t(k)));
+    auto site = sites->find(siteKey);
+    if (!site) return;
+    sites->setCurrentKey(siteKey);
+    if (!site->IsSynched()) {
+        auto hub = HubList.at(size_t(k));
+        const QString label = deviceLabel(site->LocalID(), site->SiteName());
+        m_servingLabel = label;
+        put(HubStepCount, k, 0);
+        hubMessage(m_services.T(819) + QLatin1Char(' ') + label);
+        controllerMessage(QString());
+        const bool portOk = checkPort(*site, *hub, label);
+        hub->setRetries(3);
+        if (portOk && linkSite(*site, *hub, k, initialiseHub)) {
+            auto controllers = m_services.system->Controllers();
+            for (qint32 j = 0; j < ControllerCount; ++j) {
+                if (cancelled()) {
+                    hub->Disconnect();
+                    return;
+                }
+                const QString controllerKey = key("CON", ControllerIDList.at(size_t(j)));
+                auto c = controllers->find(controllerKey);
+                if (!c || c->LocationID() != site->sitEID()) continue;
+                controllers->setCurrentKey(controllerKey);
+                SyncedControllers.push_back(c);
+                controllerMessage(m_services.T(829) + QLatin1Char(' ') +
+                                  deviceLabel(c->LocalID(), c->ControllerName()));
+                const bool ok = hub->SendProgram(c->LocalID());
+                afterDownload(*c, *hub, ok, sendSensors);
+            }
+            if (!cancelled() && uploadAlarms) uploadSiteAlarms(*hub, k, label);
+            sites->setCurrentKey(siteKey);
+            hubMessage(m_services.T(838) + QLatin1Char(' ') + label);
+        }
+        hub->Disconnect();
+        if (cancelled()) return;
+    }
+    site->setIsSynched(true);
+}
+
+void SyncMgr::TransmitCompiledBuffers(bool initialiseHub, bool sendSensors, bool uploadAlarms)
+{
+    beginRun();
+    try {
+        for (CurrentHubIndex = 0; CurrentHubIndex < HubCount; ++CurrentHubIndex) {
+            if (cancelled()) break;
+            if (m_windows) m_windows->StartSyncAnimation();
+            serveHubEntry(CurrentHubIndex, initialiseHub, sendSensors, uploadAlarms);
+        }
+    } catch (const zam::ZamError& e) {
+        runError(m_servingLabel, e.description());
+    } catch (const std::exception& e) {
+        runError(m_servingLabel, QString::fromLocal8Bit(e.what()));
+    }
+    if (CurrentHubIndex >= HubCount) CurrentHubIndex = std::max(0, HubCount - 1);
+    endRun();
+    ResetSyncCounters();
+    ClearSyncMarks();
+}
+
+// ---- cancel ----------------------------------------------------------------------------------------
+
+void SyncMgr::CancelTransmission()
+{
+    m_services.syncFlags->CancelCommFlag = true;
+    hubMessage(m_services.T(841));        // "Wait while the system disconnects"
+    controllerMessage(m_services.T(842)); // "This might take a while"
+    // The entry being served, which in a run over several sites is not the one prepared last.
+    const qint32 k = CurrentHubIndex;
+    std::shared_ptr<zam::cSite> site;
+    if (k >= 0 && size_t(k) < HubList.size() && k < HubCount) {
+        if (HubList[size_t(k)]) HubList[size_t(k)]->setCancelCommunications(true);
+        if (m_services.system && size_t(k) < HubSiteIDs.size())
+            site = m_services.system->Sites()->find(key("SIT", HubSiteIDs[size_t(k)]));
+    }
+    if (m_windows) m_windows->StopSyncAnimation();
+    const QString device = site ? deviceLabel(site->LocalID(), site->SiteName())
+                                : (m_servingLabel.isEmpty() && m_services.system ? m_services.system->SystemName()
+                                                                                 : m_servingLabel);
+    row(device, 820, m_services.T(843), false); // "Communications were cancelled"
+}
+
+// ---- alarms ----------------------------------------------------------------------------------------
+
+std::vector<qint32> SyncMgr::alarmTypesOf(int code, const zam::cController& controller)
+{
+    // A sensor alarm whose sensor input is unused (type "None") is not stored.
+    const auto unused = [&](int slot) { return controller.SensorType(static_cast<qint16>(slot)) == zam::eNoSensor; };
+    std::vector<qint32> types;
+    if (code == kNoAlarmCode) return types;
+    if (code & kSensorBitsFlag) {
+        for (int bit = 0; bit <= 3; ++bit) {
+            if (!(code & (1 << bit))) continue;
+            if (bit < 3 && unused(bit + 1)) continue;
+            types.push_back(kSensorAlarmBase + bit);
+        }
+        return types;
+    }
+    if (code & kPlainCodeFlag) return {code};
+    int slot = 0;
+    if (code >= 1 && code <= 3) slot = code;
+    else if (code >= 129 && code <= 131) slot = code - 128;
+    if (slot != 0 && unused(slot)) return types;
+    return {code};
+}
+
+void SyncMgr::storeAlarmsOf(zam::cController& c, const zam::cSite& site, const clsHub& hub, zam::DateTime now)
+{
+    auto& system = *m_services.system;
+    // The alarm times count from the controller's last update; a controller never updated (or with
+    // an unreadable stamp) counts from this upload.
+    zam::DateTime base = now;
+    if (!c.UpdateDate().trimmed().isEmpty()) {
+        zam::DateTime parsed;
+        if (zam::Regional::tryParse(c.UpdateDate(), parsed)) base = parsed;
+    }
+    auto alarms = c.Alarms();
+    for (const AlarmRecord& record : hub.RetrieveAlarms(c.LocalID())) {
+        for (const qint32 type : alarmTypesOf(record.code, c)) {
+            const qint32 id = system.NextID(zam::Alarm_tt);
+            const QString when = zam::Regional::toText(base.addMinutes(record.value));
+            alarms->Add(id, alarms->count() + 1, c.ControllerID(), type, when, when, record.value, false, true);
+            system.setNextID(zam::Alarm_tt, id + 1);
+            system.setsaveDirty(true);
+        }
+    }
+    const QString stamp = zam::Regional::toText(now);
+    c.setUpdateDate(stamp);
+    c.setUpdateTime(stamp);
+    if (m_stampWriter) {
+        m_stampWriter(c.ControllerID(), site.sitEID(), now);
+    } else {
+        zam::SystemDbOps db;
+        db.Initialize(zam::ProgramFolder::file(QStringLiteral("Data/DareV.mdb")));
+        db.SetControllerUpdateDate(c.ControllerID(), site.sitEID(), now);
+        db.SetControllerUpdateTime(c.ControllerID(), site.sitEID(), now);
+    }
+}
+
+void SyncMgr::StoreRetrievedAlarms()
+{
+    if (!m_services.system) return;
+    auto& system = *m_services.system;
+    const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::DateTime::now();
+    std::set<qint32> done;
+    for (qint32 k = 0; k < HubCount; ++k) {
+        if (size_t(k) >= HubStepCount.size() || HubStepCount[size_t(k)] <= 2) continue;
+        const auto& hub = HubList.at(size_t(k));
+        if (!hub || !hub->AlarmsRetrieved()) continue;
+        auto site = system.Sites()->find(key("SIT", HubSiteIDs.at(size_t(k))));
+        if (!site || !done.insert(site->sitEID()).second) continue;
+        // Each controller on its own: one that fails does not keep the others' alarms back.
+        for (const auto& c : controllersOf(*site)) {
+            try {
+                storeAlarmsOf(*c, *site, *hub, now);
+            } catch (const zam::ZamError& e) {
+                if (m_services.commLog)
+                    m_services.commLog->WriteCommLog(QStringLiteral("Alarms of controller ") +
+                                                     deviceLabel(c->LocalID(), c->ControllerName()) +
+                                                     QStringLiteral(" not stored: ") + e.description());
+            }
+        }
+    }
+    for (const auto& s : *system.Sites()) s->setAlarmsRetrieved(false);
+}
+
+} // namespace zamo
