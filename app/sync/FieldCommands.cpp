@@ -1,0 +1,667 @@
+#include "sync/FieldCommands.h"
+
+#include "core/AppServices.h"
+#include "core/CommReport.h"
+#include "sync/CompileReport.h"
+#include "sync/SyncMgr.h"
+#include "sync/SyncWindows.h"
+
+#include "zamcore/Controllers.h"
+#include "zamcore/cController.h"
+#include "zamcore/cSite.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/Clock.h"
+#include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
+
+namespace zamo {
+
+namespace {
+
+QString key(const char* tag, qint64 id) { return QLatin1String(tag) + QString::number(id); }
+
+// The administrator level the field commands ask for.
+constexpr int kAdministrator = 1;
+// Levels of the marking job.
+constexpr qint32 kSystemLevel = 0;
+constexpr qint32 kSiteLevel = 1;
+constexpr qint32 kControllerLevel = 2;
+// Remote-command interface and the sensor reset: a trigger delay of 15 for sensor 0 is the reset.
+constexpr qint16 kResetTriggerDelay = 15;
+
+} // namespace
+
+FieldCommands::FieldCommands(AppServices& services, SyncMgr& mgr) : m_services(services), m_mgr(mgr) {}
+
+// ---- helpers ---------------------------------------------------------------------------------------
+
+bool FieldCommands::allowed() const { return hasPrivilegeOf(m_services, kAdministrator, true); }
+
+bool FieldCommands::confirm(const QString& prompt, const QString& title) const
+{
+    return m_services.boxes->msgBox(prompt, MessageBoxes::OkCancel, MessageBoxes::Information, title) ==
+           MessageBoxes::Ok;
+}
+
+bool FieldCommands::askYes(const QString& prompt, const QString& title) const
+{
+    return m_services.boxes->msgBox(prompt, MessageBoxes::YesNo, MessageBoxes::Question, title) == MessageBoxes::Yes;
+}
+
+SyncWindows& FieldCommands::windows() const
+{
+    if (!m_mgr.windows()) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncCommands"));
+    return *m_mgr.windows();
+}
+
+zam::cSystem& FieldCommands::system() const
+{
+    if (!m_services.system) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncCommands"));
+    return *m_services.system;
+}
+
+std::shared_ptr<zam::cSite> FieldCommands::currentSite() const
+{
+    auto sites = system().Sites();
+    return sites->Item(sites->CurrentKey());
+}
+
+std::shared_ptr<zam::cController> FieldCommands::currentController() const
+{
+    auto controllers = system().Controllers();
+    return controllers->Item(controllers->CurrentKey());
+}
+
+std::shared_ptr<zam::cController> FieldCommands::controllerByID(qint32 id) const
+{
+    return system().Controllers()->Item(key("CON", id));
+}
+
+std::shared_ptr<zam::cSite> FieldCommands::siteOf(const zam::cController& controller) const
+{
+    return system().Sites()->Item(key("SIT", controller.LocationID()));
+}
+
+QString FieldCommands::labelOf(const zam::cSite& site) { return deviceLabel(site.LocalID(), site.SiteName()); }
+
+QString FieldCommands::labelOf(const zam::cController& c) { return deviceLabel(c.LocalID(), c.ControllerName()); }
+
+QString FieldCommands::today() const
+{
+    const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::DateTime::now();
+    return zam::Regional::shortDate(now.datePart());
+}
+
+void FieldCommands::clearCancel() { m_services.syncFlags->CancelCommFlag = false; }
+
+bool FieldCommands::send(bool modeless)
+{
+    m_mgr.StartTransmission(modeless);
+    return !m_mgr.lastRunCancelled();
+}
+
+bool FieldCommands::takesItems(const zam::cController& c)
+{
+    return c.ControllerType() == zam::eVoskController || c.ControllerType() == zam::eKelvoController;
+}
+
+void FieldCommands::loadImage(const zam::cController& c, const WordList& image, bool remote)
+{
+    m_mgr.AddControllerToBuffer(c.ControllerID(), remote, true);
+    m_mgr.AddDataToControllerBuffer(image, key("CON", c.ControllerID()));
+}
+
+// ---- date and time ---------------------------------------------------------------------------------
+
+void FieldCommands::SyncSiteDateTime(bool quiet)
+{
+    if (!quiet && !allowed()) return;
+    auto site = currentSite();
+    if (!quiet &&
+        !confirm(m_services.T(807), QStringLiteral("(%1) ").arg(site->LocalID()) + site->SiteName() +
+                                        QStringLiteral(": ") + m_services.T(1024)))
+        return;
+    system().setSyncCMDType(zam::CMDDateAndTime);
+    m_mgr.AddHubToBuffer(site->sitEID(), false);
+    for (const auto& c : *system().Controllers())
+        if (c->LocationID() == site->sitEID() && c->ControllerType() != zam::eNoController)
+            c->setMarkedForTransmission(true);
+    if (!quiet) {
+        clearCancel();
+        send();
+    }
+    clearCancel();
+}
+
+void FieldCommands::SyncSystemDateTime()
+{
+    if (!allowed()) return;
+    m_mgr.ResetSyncCounters();
+    if (!confirm(m_services.T(797), system().SystemName() + QStringLiteral(": ") + m_services.T(1024))) return;
+    system().setSyncCMDType(zam::CMDDateAndTime);
+    auto sites = system().Sites();
+    const qint32 count = sites->count();
+    for (qint32 i = 1; i <= count; ++i) {
+        sites->setCurrentKey(key("SIT", sites->Item(i)->sitEID()));
+        SyncSiteDateTime(true);
+    }
+    clearCancel();
+    send();
+    clearCancel();
+}
+
+void FieldCommands::SyncControllerDateTime(qint32 /*controllerID*/)
+{
+    if (!allowed()) return;
+    auto c = currentController();
+    if (!confirm(m_services.T(813), labelOf(*c) + QStringLiteral(": ") + m_services.T(1024))) return;
+    m_mgr.ResetSyncCounters();
+    system().setSyncCMDType(zam::CMDDateAndTime);
+    m_mgr.AddHubToBuffer(c->LocationID(), false);
+    c->setMarkedForTransmission(true);
+    clearCancel();
+    send();
+    clearCancel();
+}
+
+// ---- season adjust and rain-off days ---------------------------------------------------------------
+
+void FieldCommands::setItem(zam::cController& c, Item item, int value, std::map<qint32, Saved>& saved)
+{
+    saved.emplace(c.ControllerID(), Saved{c.SeasonAdjust(), c.RainOffDays(), c.OffDate()});
+    if (item == Item::SeasonAdjust) {
+        c.setSeasonAdjust(static_cast<qint16>(value));
+    } else {
+        // Rain-off days count from the controller's off date: today.
+        c.setRainOffDays(value);
+        c.setOffDate(today());
+    }
+}
+
+void FieldCommands::restore(const std::map<qint32, Saved>& saved)
+{
+    auto controllers = system().Controllers();
+    for (const auto& [id, s] : saved) {
+        auto c = controllers->find(key("CON", id));
+        if (!c) continue;
+        c->setSeasonAdjust(s.seasonAdjust);
+        c->setRainOffDays(s.rainOffDays);
+        c->setOffDate(s.offDate);
+    }
+}
+
+void FieldCommands::loadItem(zam::cController& c, Item item, int value)
+{
+    const ROMParams params = item == Item::SeasonAdjust ? ROMParams{qint64(value), qint64(c.ValveDelay())}
+                                                        : ROMParams{qint64(value)};
+    const auto image =
+        m_mgr.compiler().ItemCommandImage(c, item == Item::SeasonAdjust ? eSeasonAdjustItem : eRainOffItem, params);
+    // A refused value has its report row; the controller is then left out of the run.
+    if (image) loadImage(c, *image, false);
+}
+
+// The system or site command of either item: confirmation, value, the images of every Vosk and
+// Kelvo controller of the sites, and the question whether to send them.
+void FieldCommands::itemForSites(const QString& label, bool allSites, Item item)
+{
+    const bool season = item == Item::SeasonAdjust;
+    const QString titleText = m_services.T(season ? 798 : 802);
+    const QString confirmTitle = label + QStringLiteral(": ") + titleText;
+    if (!confirm(m_services.T(season ? 810 : 801), confirmTitle)) return;
+    const int value = season ? windows().InputSeasonAdjust(label, 0) : windows().InputRainOffDays(label);
+    // OK without a chosen percentage gives 0; the site rain-off ends on 0 days too.
+    if (value < 0 || (value == 0 && (season || !allSites))) return;
+    m_services.boxes->msgBox(m_services.T(season && allSites ? 799 : 803), MessageBoxes::OkOnly,
+                             MessageBoxes::Information, m_services.T(651));
+
+    auto controllers = system().Controllers();
+    const QString rememberedKey = controllers->CurrentKey();
+    std::vector<std::shared_ptr<zam::cSite>> sites;
+    if (allSites) {
+        for (const auto& s : *system().Sites()) sites.push_back(s);
+    } else {
+        sites.push_back(currentSite());
+    }
+    m_mgr.ResetSyncCounters();
+    std::map<qint32, Saved> saved;
+    for (const auto& site : sites) {
+        if (allSites && !season) system().Sites()->setCurrentKey(key("SIT", site->sitEID()));
+        m_mgr.AddHubToBuffer(site->sitEID(), false);
+        for (const auto& c : *controllers) {
+            if (c->LocationID() != site->sitEID() || !takesItems(*c)) continue;
+            controllers->setCurrentKey(key("CON", c->ControllerID()));
+            setItem(*c, item, value, saved);
+            loadItem(*c, item, value);
+        }
+    }
+    const QString questionTitle =
+        allSites ? confirmTitle : label + QStringLiteral(":") + titleText;
+    if (askYes(m_services.T(season ? 800 : 804), questionTitle)) {
+        controllers->setCurrentKey(rememberedKey);
+        clearCancel();
+        send();
+        clearCancel();
+    } else {
+        // Nothing is sent, so nothing changes in the model either.
+        restore(saved);
+        m_mgr.ResetSyncCounters();
+        m_mgr.ClearSyncMarks();
+    }
+}
+
+void FieldCommands::SyncSystemSeasonAdjust()
+{
+    if (allowed()) itemForSites(system().SystemName(), true, Item::SeasonAdjust);
+}
+
+void FieldCommands::SyncSiteSeasonAdjust()
+{
+    if (allowed()) itemForSites(labelOf(*currentSite()), false, Item::SeasonAdjust);
+}
+
+void FieldCommands::SyncSystemRainOff()
+{
+    if (allowed()) itemForSites(system().SystemName(), true, Item::RainOff);
+}
+
+void FieldCommands::SyncSiteRainOff()
+{
+    if (allowed()) itemForSites(labelOf(*currentSite()), false, Item::RainOff);
+}
+
+void FieldCommands::itemForController(Item item)
+{
+    auto c = currentController();
+    const bool season = item == Item::SeasonAdjust;
+    const QString label = labelOf(*c);
+    const int value = season ? windows().InputSeasonAdjust(label, c->SeasonAdjust()) : windows().InputRainOffDays(label);
+    if (season ? value < 1 : value < 0) return;
+    std::map<qint32, Saved> saved;
+    setItem(*c, item, value, saved);
+    m_mgr.ResetSyncCounters();
+    m_mgr.AddHubToBuffer(c->LocationID(), false);
+    loadItem(*c, item, value);
+    if (season &&
+        !askYes(m_services.T(800), system().SystemName() + QStringLiteral(": ") + m_services.T(798))) {
+        restore(saved);
+        m_mgr.ResetSyncCounters();
+        m_mgr.ClearSyncMarks();
+        return;
+    }
+    clearCancel();
+    send();
+    clearCancel();
+}
+
+void FieldCommands::SyncControllerSeasonAdjust(qint32 /*controllerID*/)
+{
+    if (allowed()) itemForController(Item::SeasonAdjust);
+}
+
+void FieldCommands::SyncControllerRainOff(qint32 /*controllerID*/)
+{
+    if (allowed()) itemForController(Item::RainOff);
+}
+
+// ---- full synchronization --------------------------------------------------------------------------
+
+void FieldCommands::MarkSiteForFullSync(qint32 siteID)
+{
+    system().setSyncCMDType(zam::CMDFullSync);
+    auto sites = system().Sites();
+    const QString siteKey = key("SIT", siteID);
+    auto site = sites->Item(siteKey);
+    sites->setCurrentKey(siteKey);
+    m_mgr.AddHubToBuffer(siteID, false);
+    site->setMarkedForTransmission(true);
+    for (const auto& c : *system().Controllers())
+        if (c->LocationID() == siteID) c->setMarkedForTransmission(true);
+}
+
+void FieldCommands::MarkSystemForFullSync()
+{
+    auto sites = system().Sites();
+    const qint32 count = sites->count();
+    for (qint32 i = 1; i <= count; ++i) MarkSiteForFullSync(sites->Item(i)->sitEID());
+}
+
+void FieldCommands::MarkForFullSync(qint32 id, qint32 level)
+{
+    if (level == kSystemLevel) {
+        MarkSystemForFullSync();
+    } else if (level == kSiteLevel) {
+        MarkSiteForFullSync(id);
+    } else if (level == kControllerLevel) {
+        auto c = controllerByID(id);
+        auto site = siteOf(*c);
+        m_mgr.AddHubToBuffer(site->sitEID(), false);
+        site->setMarkedForTransmission(true);
+        system().setSyncCMDType(zam::CMDFullSync);
+        c->setMarkedForTransmission(true);
+    }
+}
+
+bool FieldCommands::runSystemFullSync()
+{
+    if (system().Sites()->count() == 0) return false;
+    m_mgr.ResetSyncCounters();
+    clearCancel();
+    // A marking job that failed has shown its box and closed its window: nothing is sent.
+    if (!windows().ShowSyncStatus(system().SystemID(), kSystemLevel)) {
+        m_mgr.ResetSyncCounters();
+        m_mgr.ClearSyncMarks();
+        return true;
+    }
+    send();
+    clearCancel();
+    return true;
+}
+
+void FieldCommands::SyncSystemFull()
+{
+    if (!allowed()) return;
+    if (system().Sites()->count() == 0) {
+        m_services.boxes->msgBox(m_services.T(795), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
+                                 m_services.T(650));
+        return;
+    }
+    if (!confirm(m_services.T(806), system().SystemName() + QStringLiteral(": ") + m_services.T(694))) return;
+    runSystemFullSync();
+}
+
+void FieldCommands::SyncSiteFull()
+{
+    if (!allowed()) return;
+    auto site = currentSite();
+    if (!confirm(m_services.T(811), labelOf(*site) + QStringLiteral(": ") + m_services.T(812))) return;
+    m_mgr.ResetSyncCounters();
+    clearCancel();
+    if (!windows().ShowSyncStatus(site->sitEID(), kSiteLevel)) {
+        m_mgr.ResetSyncCounters();
+        m_mgr.ClearSyncMarks();
+        return;
+    }
+    send();
+    clearCancel();
+}
+
+void FieldCommands::SyncControllerFull(qint32 /*controllerID*/)
+{
+    if (!allowed()) return;
+    auto c = currentController();
+    if (!confirm(m_services.T(814), labelOf(*c) + QStringLiteral(": ") + m_services.T(404))) return;
+    m_mgr.ResetSyncCounters();
+    clearCancel();
+    if (!windows().ShowSyncStatus(c->ControllerID(), kControllerLevel)) {
+        m_mgr.ResetSyncCounters();
+        m_mgr.ClearSyncMarks();
+        return;
+    }
+    send();
+    clearCancel();
+}
+
+// ---- on and off ------------------------------------------------------------------------------------
+
+void FieldCommands::compilePower(qint32 controllerID, bool on)
+{
+    try {
+        auto c = controllerByID(controllerID);
+        c->setPowerState(on);
+        if (!on) c->setOffDate(today());
+        WordList image;
+        if (RomGen::hasMap(c->ControllerType())) {
+            auto built = m_mgr.compiler().ItemCommandImage(*c, on ? eControllerOnItem : eControllerOffItem, {});
+            if (!built) return;
+            image = *built;
+        } else {
+            // A model without a memory map gets the control word alone.
+            image.push_back(ControlWordForType(c->ControllerType(), 0));
+        }
+        loadImage(*c, image, false);
+    } catch (const zam::ZamError& e) {
+        m_services.boxes->msgBox((on ? QStringLiteral("Error in CompileControllerOn: ")
+                                     : QStringLiteral("Error in CompileControllerStopStations: ")) +
+                                     e.description(),
+                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
+    }
+}
+
+void FieldCommands::CompileControllerOn(qint32 controllerID) { compilePower(controllerID, true); }
+
+void FieldCommands::CompileControllerOff(qint32 controllerID) { compilePower(controllerID, false); }
+
+void FieldCommands::CompileControllerStopStations(qint32 controllerID)
+{
+    try {
+        auto c = controllerByID(controllerID);
+        c->setPowerState(false);
+        c->setOffDate(today());
+        auto image = m_mgr.compiler().RemoteCommandImage(*c, eStationOffCmd, {qint64(1)}, 0);
+        if (image) loadImage(*c, *image, true);
+    } catch (const zam::ZamError& e) {
+        m_services.boxes->msgBox(QStringLiteral("Error in CompileControllerStopStations: ") + e.description(),
+                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
+    }
+}
+
+// One site's share of an on/off command: turning on is one image per controller; turning off first
+// stops the stations (a transmission of its own), then switches the controllers off. The last site's
+// last transmission shows the report list when a row failed. False when the user cancelled.
+bool FieldCommands::onOffSite(const zam::cSite& site, bool on, bool lastSite)
+{
+    std::vector<qint32> ids;
+    for (const auto& c : *system().Controllers())
+        if (c->LocationID() == site.sitEID()) ids.push_back(c->ControllerID());
+    if (on) {
+        m_mgr.AddHubToBuffer(site.sitEID(), false);
+        for (const qint32 id : ids) CompileControllerOn(id);
+        return true;
+    }
+    system().setShowCommErrorWindow(false);
+    m_mgr.ResetSyncCounters();
+    system().setSyncCMDType(zam::CMDStandard);
+    m_mgr.AddHubToBuffer(site.sitEID(), false);
+    for (const qint32 id : ids) CompileControllerStopStations(id);
+    const bool goOn = send(true);
+    windows().UnloadSyncDialog();
+    if (!goOn) return false;
+    m_mgr.ResetSyncCounters();
+    system().setSyncCMDType(zam::CMDStandard);
+    m_mgr.AddHubToBuffer(site.sitEID(), false);
+    for (const qint32 id : ids) CompileControllerOff(id);
+    system().setShowCommErrorWindow(lastSite);
+    const bool sent = send(false);
+    if (!lastSite) windows().UnloadSyncDialog();
+    return sent;
+}
+
+void FieldCommands::SyncSystemOnOff()
+{
+    if (!allowed()) return;
+    try {
+        if (!confirm(m_services.T(805), system().SystemName())) return;
+        const int choice = windows().ShowOnOffDialog(system().SystemName());
+        if (choice < 0) return;
+        const bool on = choice == MessageBoxes::Yes;
+        m_mgr.ResetSyncCounters();
+        system().setSyncCMDType(zam::CMDStandard);
+        clearCancel();
+        auto sites = system().Sites();
+        const qint32 count = sites->count();
+        if (on) {
+            for (qint32 i = 1; i <= count; ++i) onOffSite(*sites->Item(i), true, false);
+            send();
+        } else {
+            for (qint32 i = 1; i <= count; ++i)
+                if (!onOffSite(*sites->Item(i), false, i == count)) break; // a cancel stops the rest
+            system().setShowCommErrorWindow(true);
+        }
+        // The report the intermediate transmissions kept back (a run already showed and acknowledged
+        // has no failure mark left).
+        if (commReportOf(m_services).CommError()) windows().ShowDisplayList();
+    } catch (const zam::ZamError&) {
+    }
+    clearCancel();
+}
+
+void FieldCommands::SyncSiteOnOff()
+{
+    if (!allowed()) return;
+    try {
+        auto site = currentSite();
+        if (!confirm(m_services.T(809), labelOf(*site))) return;
+        m_mgr.ResetSyncCounters();
+        const int choice = windows().ShowOnOffDialog(labelOf(*site));
+        if (choice < 0) return;
+        const bool on = choice == MessageBoxes::Yes;
+        system().setSyncCMDType(zam::CMDStandard);
+        clearCancel();
+        if (on) {
+            for (const auto& c : *system().Controllers())
+                if (c->LocationID() == site->sitEID()) c->setRainOffDays(0);
+            onOffSite(*site, true, true);
+            send();
+        } else {
+            onOffSite(*site, false, true);
+        }
+        system().setsaveDirty(true);
+        if (commReportOf(m_services).CommError()) windows().ShowDisplayList();
+    } catch (const zam::ZamError&) {
+    }
+    clearCancel();
+}
+
+void FieldCommands::SyncControllerOnOff(qint32 controllerID)
+{
+    if (!allowed()) return;
+    try {
+        auto c = controllerByID(controllerID);
+        const int choice = windows().ShowOnOffDialog(labelOf(*c));
+        if (choice < 0) return;
+        const bool on = choice == MessageBoxes::Yes;
+        m_mgr.ResetSyncCounters();
+        system().setSyncCMDType(zam::CMDStandard);
+        clearCancel();
+        m_mgr.AddHubToBuffer(c->LocationID(), false);
+        if (on) {
+            c->setRainOffDays(0);
+            CompileControllerOn(controllerID);
+        } else {
+            CompileControllerStopStations(controllerID);
+            const bool goOn = send(true);
+            windows().UnloadSyncDialog();
+            if (!goOn) {
+                clearCancel();
+                return;
+            }
+            m_mgr.ResetSyncCounters();
+            m_mgr.AddHubToBuffer(c->LocationID(), false);
+            CompileControllerOff(controllerID);
+        }
+        send();
+    } catch (const zam::ZamError& e) {
+        m_services.boxes->msgBox(QStringLiteral("Error in SyncControllerOnOff: ") + e.description(),
+                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
+    }
+    clearCancel();
+}
+
+// ---- remote commands -------------------------------------------------------------------------------
+
+void FieldCommands::linkAndList(const zam::cController& c)
+{
+    m_mgr.ResetSyncCounters();
+    m_mgr.AddHubToBuffer(c.LocationID(), false);
+}
+
+bool FieldCommands::sendRemote(const zam::cController& c, const WordList& image)
+{
+    linkAndList(c);
+    loadImage(c, image, true);
+    clearCancel();
+    const bool done = send();
+    return done;
+}
+
+void FieldCommands::SyncControllerRunProgram(qint32 /*controllerID*/)
+{
+    if (!allowed()) return;
+    auto c = currentController();
+    const int program = windows().ShowProgramSelect();
+    if (program < 0) return;
+    auto image = m_mgr.compiler().RemoteCommandImage(*c, eRunProgramCmd, {qint64(program)}, 0);
+    if (image) sendRemote(*c, *image);
+    clearCancel();
+}
+
+void FieldCommands::SyncControllerRunStations(qint32 /*controllerID*/)
+{
+    if (!allowed()) return;
+    auto c = currentController();
+    const int station = windows().ShowStationSelect(labelOf(*c));
+    if (station < 0) return;
+    const int minutes = windows().InputRunTime(c->ControllerType());
+    if (minutes < 0) return;
+    if (!m_services.testMode) {
+        auto image = m_mgr.compiler().RemoteCommandImage(*c, eRunStationCmd, {qint64(station), qint64(minutes)}, station);
+        if (image) sendRemote(*c, *image);
+        clearCancel();
+        return;
+    }
+    // The test switch's endurance run: station 1 on for a minute and off again, over and over, until a
+    // transmission fails or is cancelled.
+    auto& report = commReportOf(m_services);
+    while (!report.RunFailed()) {
+        windows().pumpEvents();
+        auto run = m_mgr.compiler().RemoteCommandImage(*c, eRunStationCmd, {qint64(1), qint64(1)}, 1);
+        if (!run || !sendRemote(*c, *run) || report.RunFailed()) break;
+        auto off = m_mgr.compiler().RemoteCommandImage(*c, eStationOffCmd, {qint64(1)}, 0);
+        if (!off || !sendRemote(*c, *off)) break;
+    }
+    report.setRunFailed(false);
+    clearCancel();
+}
+
+void FieldCommands::SyncControllerStationsOff(qint32 controllerID)
+{
+    if (!allowed()) return;
+    auto controllers = system().Controllers();
+    controllers->setCurrentKey(key("CON", controllerID));
+    auto c = currentController();
+    if (!confirm(m_services.T(815), labelOf(*c) + QStringLiteral(": ") + m_services.T(816))) return;
+    auto image = m_mgr.compiler().RemoteCommandImage(*c, eStationOffCmd, {qint64(1)}, 0);
+    if (image) sendRemote(*c, *image);
+    clearCancel();
+}
+
+void FieldCommands::SyncControllerRepair(qint32 controllerID)
+{
+    if (!allowed()) return;
+    auto c = controllerByID(controllerID);
+    // The title names the controller's own site, whichever site is current.
+    if (!confirm(m_services.T(1039), labelOf(*siteOf(*c)) + QStringLiteral(": ") + m_services.T(1040))) return;
+    system().Controllers()->setCurrentKey(key("CON", controllerID));
+    linkAndList(*c);
+    m_mgr.AddControllerToBuffer(c->ControllerID(), true, true);
+    m_mgr.AddRepairCommandToBuffer();
+    clearCancel();
+    send();
+    clearCancel();
+}
+
+void FieldCommands::SyncControllerResetSensors(qint32 controllerID)
+{
+    if (!allowed()) return;
+    system().Controllers()->setCurrentKey(key("CON", controllerID));
+    auto c = currentController();
+    if (!confirm(m_services.T(817), labelOf(*c) + QStringLiteral(": ") + m_services.T(818))) return;
+    linkAndList(*c);
+    m_mgr.AddControllerToBuffer(c->ControllerID(), true, true);
+    m_mgr.AddCommandsToControllerBuffer(0, 0, 0, kResetTriggerDelay, 0);
+    clearCancel();
+    send();
+    clearCancel();
+}
+
+} // namespace zamo

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "sync/RomGen.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <map>
+#include <memory>
+
+namespace zam {
+class cController;
+class cSite;
+class cSystem;
+} // namespace zam
+
+namespace zamo {
+
+struct AppServices;
+class SyncMgr;
+class SyncWindows;
+
+// The synchronization commands of the menus, toolbar and pop-ups: date and time, season adjust,
+// rain-off days, full synchronization, on and off, and the controller's remote commands (run a
+// program or a station, stations off, repair, reset sensors). Each asks what it must, writes the new
+// value into the model, prepares the run in the hub list and starts the transmission, which the
+// synchronization dialog carries. Every command checks the administrator level itself, wherever it
+// was started from. Site commands act on the current site, controller commands on the current
+// controller.
+class FieldCommands {
+public:
+    FieldCommands(AppServices& services, SyncMgr& mgr);
+
+    // Date and time.
+    void SyncSystemDateTime();
+    void SyncSiteDateTime(bool quiet);
+    void SyncControllerDateTime(qint32 controllerID);
+    // Season adjust and rain-off days.
+    void SyncSystemSeasonAdjust();
+    void SyncSiteSeasonAdjust();
+    void SyncControllerSeasonAdjust(qint32 controllerID);
+    void SyncSystemRainOff();
+    void SyncSiteRainOff();
+    void SyncControllerRainOff(qint32 controllerID);
+    // Full synchronization and its marking job (the status window runs MarkForFullSync).
+    void SyncSystemFull();
+    void SyncSiteFull();
+    void SyncControllerFull(qint32 controllerID);
+    void MarkForFullSync(qint32 id, qint32 level);
+    void MarkSystemForFullSync();
+    void MarkSiteForFullSync(qint32 siteID);
+    // On and off.
+    void SyncSystemOnOff();
+    void SyncSiteOnOff();
+    void SyncControllerOnOff(qint32 controllerID);
+    void CompileControllerOn(qint32 controllerID);
+    void CompileControllerOff(qint32 controllerID);
+    void CompileControllerStopStations(qint32 controllerID);
+    // Remote commands.
+    void SyncControllerRunProgram(qint32 controllerID);
+    void SyncControllerRunStations(qint32 controllerID);
+    void SyncControllerStationsOff(qint32 controllerID);
+    void SyncControllerRepair(qint32 controllerID);
+    void SyncControllerResetSensors(qint32 controllerID);
+
+    // The full synchronization of the whole system without questions (the automatic one): the
+    // marking job, then the transmission. False when there was nothing to synchronize.
+    bool runSystemFullSync();
+
+private:
+    // A saved value of a controller, put back when the user declines to send the new one.
+    struct Saved {
+        qint16 seasonAdjust;
+        qint32 rainOffDays;
+        QString offDate;
+    };
+    enum class Item { SeasonAdjust, RainOff };
+
+    bool allowed() const;
+    bool confirm(const QString& prompt, const QString& title) const;
+    bool askYes(const QString& prompt, const QString& title) const;
+    SyncWindows& windows() const;
+    zam::cSystem& system() const;
+    std::shared_ptr<zam::cSite> currentSite() const;
+    std::shared_ptr<zam::cController> currentController() const;
+    std::shared_ptr<zam::cSite> siteOf(const zam::cController& controller) const;
+    static QString labelOf(const zam::cSite& site);
+    static QString labelOf(const zam::cController& controller);
+    QString today() const;
+    // Runs the prepared transmission modally; false when the user cancelled it.
+    bool send(bool modeless = false);
+    void clearCancel();
+    // Vosk and Kelvo: the controllers whose images hold season adjust and rain-off days.
+    static bool takesItems(const zam::cController& controller);
+    void setItem(zam::cController& c, Item item, int value, std::map<qint32, Saved>& saved);
+    void restore(const std::map<qint32, Saved>& saved);
+    // The item's image into the controller's interface (listed for a run of prepared buffers).
+    void loadItem(zam::cController& c, Item item, int value);
+    void loadImage(const zam::cController& c, const WordList& image, bool remote);
+    void itemForSites(const QString& labelForInput, bool allSites, Item item);
+    void itemForController(Item item);
+    void compilePower(qint32 controllerID, bool on);
+    bool onOffSite(const zam::cSite& site, bool on, bool lastSite);
+    void linkAndList(const zam::cController& c);
+    bool sendRemote(const zam::cController& c, const WordList& image);
+    std::shared_ptr<zam::cController> controllerByID(qint32 id) const;
+
+    AppServices& m_services;
+    SyncMgr& m_mgr;
+};
+
+} // namespace zamo
