@@ -251,7 +251,7 @@ bool SyncMgr::serveMarkedSite(zam::cSite& site, clsHub& hub, bool initialiseHub,
     hubMessage(m_services.T(819) + QLatin1Char(' ') + label);
     controllerMessage(QString());
 
-    bool linked = checkPort(site, hub, label) && linkSite(site, hub, k, initialiseHub);
+    bool linked = !cancelled() && checkPort(site, hub, label) && linkSite(site, hub, k, initialiseHub);
     if (linked) {
         // The marked controllers of the site with a model, the one with local number 1 last.
         std::vector<std::shared_ptr<zam::cController>> order;
@@ -323,7 +323,7 @@ void SyncMgr::serveHubEntry(qint32 k, bool initialiseHub, bool sendSensors, bool
         controllerMessage(QString());
         const bool portOk = checkPort(*site, *hub, label);
         hub->setRetries(3);
-        if (portOk && linkSite(*site, *hub, k, initialiseHub)) {
+        if (portOk && !cancelled() && linkSite(*site, *hub, k, initialiseHub)) {
             auto controllers = m_services.system->Controllers();
             for (qint32 j = 0; j < ControllerCount; ++j) {
                 if (cancelled()) {

@@ -1,0 +1,570 @@
+// The synchronization commands end to end: each prepares its run, the synchronization dialog (played
+// by a script) runs the transmission, and the simulated site interface on a pseudo-terminal receives
+// the images; the report rows, the log lines, the model's values and marks and the stored alarms are
+// checked, and a Cancel is pressed at each stage.
+
+#include "SyncRunSupport.h"
+
+#include "zamplatform/Regional.h"
+
+#include <QRegularExpression>
+
+using namespace zamtest;
+using BoxAnswer = zamo::MessageBoxes::Answer;
+
+namespace {
+
+class SyncRunTest : public SyncRunFixture {
+protected:
+    // Front Lawn: Vosk, local 2, four stations, valve delay 30 s; Back Lawn: Kelvo, local 3, valve
+    // delay 90 s; Gate: Dax, local 4; and the site interface's own entry (model 0, local 0).
+    void network()
+    {
+        vosk = addController(11, 2, zam::eVoskController, QStringLiteral("Front Lawn"));
+        addStations(*vosk, 100, 4);
+        vosk->setValveDelay(30);
+        kelvo = addController(12, 3, zam::eKelvoController, QStringLiteral("Back Lawn"));
+        addStations(*kelvo, 120, 4);
+        kelvo->setValveDelay(90);
+        dax = addController(13, 4, zam::eDaxController, QStringLiteral("Gate"));
+        addController(10, 0, zam::eNoController, QStringLiteral("Site interface"));
+    }
+    void makeCurrent(qint32 controllerID)
+    {
+        services.system->Controllers()->setCurrentKey(QStringLiteral("CON%1").arg(controllerID));
+    }
+    bool hasRow(const QString& device, int message, const QString& status)
+    {
+        for (const auto& r : rows())
+            if (r.device == device && r.message == T(message) && r.status == status) return true;
+        return false;
+    }
+    bool logHas(const QString& text) const
+    {
+        for (const auto& l : log->lines())
+            if (l.contains(text)) return true;
+        return false;
+    }
+
+    std::shared_ptr<zam::cController> vosk, kelvo, dax;
+    const QString site1 = QStringLiteral("(01) North Field");
+};
+
+// ---- full synchronization -------------------------------------------------------------------------
+
+TEST_F(SyncRunTest, controllerFull_sendsTheCompiledImage_reportsEachStep_andClearsTheMarks)
+{
+    if (IsSkipped()) return;
+    network();
+    makeCurrent(11);
+    boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
+    commands->SyncControllerFull(11);
+
+    ASSERT_EQ(windows.statusCalls.size(), 1u);
+    EXPECT_EQ(windows.statusCalls[0], std::make_pair(qint32(11), qint32(2)));
+    EXPECT_TRUE(hasRow(site1, 827, QStringLiteral("Ok")));
+    EXPECT_TRUE(hasRow(QStringLiteral("(02) Front Lawn"), 832, QStringLiteral("Ok")));
+    EXPECT_TRUE(hasRow(site1, 836, QStringLiteral("Ok")));
+    EXPECT_EQ(rows().size(), 3u) << rowTexts().join(QLatin1Char('\n')).toStdString();
+
+    // The simulator holds exactly the image the compile builds from the model.
+    RecordingBuffers recorded;
+    zamo::SyncCommands compile(services, recorded);
+    const auto expected = compile.CompileController(11);
+    ASSERT_TRUE(expected.ok);
+    EXPECT_EQ(lastTransfer(2), unsignedWords(expected.words));
+    EXPECT_EQ(transfers(3), 0);
+
+    EXPECT_EQ(windows.reportButtons, 1);
+    EXPECT_EQ(windows.unloads, 0);
+    EXPECT_EQ(windows.hubMessages.last(), T(840));
+    EXPECT_TRUE(windows.hubMessages.contains(T(828) + QStringLiteral(" ") + site1));
+    EXPECT_TRUE(windows.controllerMessages.contains(T(829) + QStringLiteral(" (02) Front Lawn")));
+    EXPECT_EQ(windows.timerStops, 1);
+    EXPECT_EQ(windows.timerStarts, 1);
+    EXPECT_TRUE(logHas(QStringLiteral("Controller Buffer download successfully @ ")));
+    EXPECT_FALSE(vosk->MarkedForTransmission());
+    EXPECT_FALSE(site->MarkedForTransmission());
+    EXPECT_EQ(services.system->SyncCMDType(), zam::CMDStandard);
+    EXPECT_TRUE(services.system->saveDirty());
+    EXPECT_EQ(mgr->HubCount, 0);
+    EXPECT_FALSE(services.syncFlags->SyncInProgress);
+    EXPECT_FALSE(services.linkControls->port().isOpen());
+}
+
+TEST_F(SyncRunTest, siteFull_sendsEveryControllerWithAModel_localOneLast)
+{
+    if (IsSkipped()) return;
+    network();
+    auto first = addController(14, 1, zam::eVoskController, QStringLiteral("Entrance"));
+    addStations(*first, 140, 2);
+    boxes->expectBox(BoxKind::Standard, 811, BoxAnswer::Ok);
+    commands->SyncSiteFull();
+
+    for (int local : {1, 2, 3, 4}) EXPECT_EQ(transfers(local), 1) << local;
+    EXPECT_EQ(transfers(0), 0);
+    QStringList order;
+    for (const auto& r : rows())
+        if (r.message == T(832)) order << r.device;
+    EXPECT_EQ(order, (QStringList{QStringLiteral("(02) Front Lawn"), QStringLiteral("(03) Back Lawn"),
+                                  QStringLiteral("(04) Gate"), QStringLiteral("(01) Entrance")}));
+    EXPECT_EQ(windows.reportButtons, 1);
+}
+
+TEST_F(SyncRunTest, systemFull_withoutSites_warnsAndSendsNothing)
+{
+    if (IsSkipped()) return;
+    services.system->Sites()->clear();
+    boxes->expectBox(BoxKind::Standard, 795, BoxAnswer::Ok);
+    commands->SyncSystemFull();
+    EXPECT_EQ(windows.statusJobs, 0);
+    EXPECT_EQ(windows.dialogsShown, 0);
+}
+
+TEST_F(SyncRunTest, aFailedMarkingJob_startsNoTransmission)
+{
+    if (IsSkipped()) return;
+    auto lost = addController(20, 5, zam::eVoskController, QStringLiteral("Lost"));
+    lost->setLocationID(99); // a site that does not exist
+    makeCurrent(20);
+    boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
+    commands->SyncControllerFull(20);
+    EXPECT_EQ(windows.statusJobs, 1);
+    EXPECT_EQ(windows.dialogsShown, 0);
+    EXPECT_EQ(mgr->HubCount, 0);
+    EXPECT_EQ(services.system->SyncCMDType(), zam::CMDStandard);
+}
+
+TEST_F(SyncRunTest, aStaleCancelFlag_doesNotStopTheNextCommand)
+{
+    if (IsSkipped()) return;
+    network();
+    makeCurrent(11);
+    services.syncFlags->CancelCommFlag = true; // left over from elsewhere
+    boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
+    commands->SyncControllerFull(11);
+    EXPECT_EQ(transfers(2), 1);
+    EXPECT_FALSE(services.syncFlags->CancelCommFlag);
+}
+
+// ---- date and time --------------------------------------------------------------------------------
+
+TEST_F(SyncRunTest, siteDateTime_sendsTheClockToEveryControllerWithAModel)
+{
+    if (IsSkipped()) return;
+    network();
+    boxes->expectBox(BoxKind::Standard, 807, BoxAnswer::Ok);
+    commands->SyncSiteDateTime(false);
+    EXPECT_EQ(boxes->shown().at(0).title, QStringLiteral("(1) North Field: ") + T(1024));
+    for (int local : {2, 3, 4}) EXPECT_EQ(transfers(local), 1) << local;
+    EXPECT_EQ(transfers(0), 0);
+    RecordingBuffers recorded;
+    zamo::SyncCommands compile(services, recorded);
+    EXPECT_EQ(lastTransfer(3), unsignedWords(compile.CompileControllerDateTime(12).words));
+}
+
+TEST_F(SyncRunTest, controllerDateTime_cancelledConfirmation_changesNothing)
+{
+    if (IsSkipped()) return;
+    network();
+    makeCurrent(11);
+    boxes->expectBox(BoxKind::Standard, 813, BoxAnswer::Cancel);
+    commands->SyncControllerDateTime(11);
+    EXPECT_EQ(boxes->shown().at(0).title, QStringLiteral("(02) Front Lawn: ") + T(1024));
+    EXPECT_EQ(services.system->SyncCMDType(), zam::CMDStandard);
+    EXPECT_EQ(windows.dialogsShown, 0);
+    EXPECT_EQ(mgr->HubCount, 0);
+}
+
+// ---- season adjust and rain-off -------------------------------------------------------------------
+
+TEST_F(SyncRunTest, systemRainOff_setsDaysAndOffDateOfVoskAndKelvo_andSendsThem)
+{
+    if (IsSkipped()) return;
+    network();
+    boxes->expectBox(BoxKind::Standard, 801, BoxAnswer::Ok);
+    windows.answers = {3};
+    boxes->expectBox(BoxKind::Standard, 803, BoxAnswer::Ok);
+    boxes->expectBox(BoxKind::Standard, 804, BoxAnswer::Yes);
+    commands->SyncSystemRainOff();
+
+    EXPECT_EQ(lastTransfer(2), (std::vector<std::uint16_t>{0x0030, 0xA023, 0xFAC5}));
+    EXPECT_EQ(lastTransfer(3), (std::vector<std::uint16_t>{0x0030, 0x1A63, 0x1991}));
+    EXPECT_EQ(nibble(2, 2562), 3);
+    EXPECT_EQ(transfers(4), 0);
+    const QString today = zam::Regional::shortDate(clock->now().datePart());
+    for (const auto& c : {vosk, kelvo}) {
+        EXPECT_EQ(c->RainOffDays(), 3);
+        EXPECT_EQ(c->OffDate(), today);
+    }
+    EXPECT_EQ(dax->RainOffDays(), 0);
+    EXPECT_TRUE(dax->OffDate().isEmpty());
+    EXPECT_EQ(windows.reportButtons, 1);
+}
+
+TEST_F(SyncRunTest, siteRainOff_declined_restoresTheValues_andSendsNothing)
+{
+    if (IsSkipped()) return;
+    network();
+    vosk->setRainOffDays(2);
+    vosk->setOffDate(QStringLiteral("12/1/2026"));
+    boxes->expectBox(BoxKind::Standard, 801, BoxAnswer::Ok);
+    windows.answers = {5};
+    boxes->expectBox(BoxKind::Standard, 803, BoxAnswer::Ok);
+    boxes->expectBox(BoxKind::Standard, 804, BoxAnswer::No);
+    commands->SyncSiteRainOff();
+    EXPECT_EQ(vosk->RainOffDays(), 2);
+    EXPECT_EQ(vosk->OffDate(), QStringLiteral("12/1/2026"));
+    EXPECT_EQ(kelvo->RainOffDays(), 0);
+    EXPECT_EQ(windows.dialogsShown, 0);
+    EXPECT_EQ(mgr->HubCount, 0);
+    EXPECT_FALSE(site->MarkedForTransmission());
+    EXPECT_EQ(transfers(2), 0);
+}
+
+TEST_F(SyncRunTest, controllerSeasonAdjust_labelsByTheControllersNumber_andSendsSeasonAndValveDelay)
+{
+    if (IsSkipped()) return;
+    network();
+    makeCurrent(11);
+    windows.answers = {120};
+    boxes->expectBox(BoxKind::Standard, 800, BoxAnswer::Yes);
+    commands->SyncControllerSeasonAdjust(11);
+    EXPECT_EQ(windows.dialogLabels.at(0), QStringLiteral("(02) Front Lawn"));
+    EXPECT_EQ(vosk->SeasonAdjust(), 120);
+    EXPECT_EQ(lastTransfer(2), (std::vector<std::uint16_t>{0x0030, 0xA00C, 0xA046, 0xA050}));
+}
+
+TEST_F(SyncRunTest, systemSeasonAdjust_okWithoutAValue_endsSilently)
+{
+    if (IsSkipped()) return;
+    network();
+    boxes->expectBox(BoxKind::Standard, 810, BoxAnswer::Ok);
+    windows.answers = {0};
+    commands->SyncSystemSeasonAdjust();
+    EXPECT_EQ(vosk->SeasonAdjust(), 100);
+    EXPECT_EQ(mgr->HubCount, 0);
+    EXPECT_EQ(windows.dialogsShown, 0);
+}
+
+// ---- on and off -----------------------------------------------------------------------------------
+
+TEST_F(SyncRunTest, controllerOff_stopsTheStationsFirst_thenSwitchesOff)
+{
+    if (IsSkipped()) return;
+    network();
+    windows.answers = {7};
+    commands->SyncControllerOnOff(11);
+    EXPECT_EQ(windows.dialogsShown, 2);
+    EXPECT_EQ(windows.modelessShown, 1);
+    EXPECT_EQ(transfers(2), 2);
+    EXPECT_EQ(lastTransfer(2), (std::vector<std::uint16_t>{0x0030, std::uint16_t(zamo::ROMData(4012, 4))}));
+    EXPECT_FALSE(vosk->PowerState());
+    EXPECT_EQ(vosk->OffDate(), zam::Regional::shortDate(clock->now().datePart()));
+}
+
+TEST_F(SyncRunTest, systemOn_sendsEveryControllerItsOnImage_inOneTransmission)
+{
+    if (IsSkipped()) return;
+    network();
+    vosk->setPowerState(false);
+    vosk->setRainOffDays(4);
+    boxes->expectBox(BoxKind::Standard, 805, BoxAnswer::Ok);
+    windows.answers = {6};
+    commands->SyncSystemOnOff();
+    EXPECT_EQ(windows.dialogsShown, 1);
+    EXPECT_EQ(lastTransfer(2), (std::vector<std::uint16_t>{0x0030, std::uint16_t(zamo::ROMData(4012, 3))}));
+    EXPECT_EQ(lastTransfer(4), (std::vector<std::uint16_t>{0x0010, std::uint16_t(zamo::ROMData(445, 1))}));
+    // The site interface's own entry gets the control word alone.
+    EXPECT_EQ(lastTransfer(0), (std::vector<std::uint16_t>{0x0030}));
+    EXPECT_TRUE(vosk->PowerState());
+    EXPECT_EQ(vosk->RainOffDays(), 4); // the system Turn on leaves the days
+}
+
+TEST_F(SyncRunTest, cancelDuringTheStopStationsRun_sendsNoSecondTransmission)
+{
+    if (IsSkipped()) return;
+    network();
+    windows.answers = {7};
+    windows.cancelOnMessage = T(829);
+    commands->SyncControllerOnOff(11);
+    EXPECT_EQ(windows.dialogsShown, 1);
+    EXPECT_TRUE(hasRow(site1, 843, QStringLiteral("Fail")));
+    EXPECT_FALSE(services.syncFlags->CancelCommFlag);
+}
+
+// ---- remote commands ------------------------------------------------------------------------------
+
+TEST_F(SyncRunTest, runStation_sendsTheRemoteImage)
+{
+    if (IsSkipped()) return;
+    network();
+    makeCurrent(11);
+    windows.answers = {3, 10};
+    commands->SyncControllerRunStations(11);
+    const auto expected = mgr->compiler().RemoteCommandImage(*vosk, zamo::eRunStationCmd, {qint64(3), qint64(10)}, 3);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(lastTransfer(2), unsignedWords(*expected));
+    EXPECT_EQ(lastTransfer(2).front(), 0x0010);
+    EXPECT_TRUE(hasRow(QStringLiteral("(02) Front Lawn"), 832, QStringLiteral("Ok")));
+}
+
+TEST_F(SyncRunTest, runProgram_andStationsOff_reachTheController)
+{
+    if (IsSkipped()) return;
+    network();
+    makeCurrent(12);
+    windows.answers = {1};
+    commands->SyncControllerRunProgram(12);
+    EXPECT_EQ(lastTransfer(3), (std::vector<std::uint16_t>{0x0010, std::uint16_t(zamo::ROMData(423, 1)),
+                                                           std::uint16_t(zamo::ROMData(434, 11))}));
+    boxes->expectBox(BoxKind::Standard, 815, BoxAnswer::Ok);
+    commands->SyncControllerStationsOff(12);
+    EXPECT_EQ(transfers(3), 2);
+    EXPECT_EQ(lastTransfer(3).back(), std::uint16_t(zamo::ROMData(472, 0)));
+}
+
+TEST_F(SyncRunTest, repair_namesTheControllersOwnSite_andSendsTheRemoveCommand)
+{
+    if (IsSkipped()) return;
+    network();
+    auto south = std::make_shared<zam::cSite>();
+    south->setsitEID(2);
+    south->setLocalID(2);
+    south->setSiteName(QStringLiteral("South Field"));
+    services.system->Sites()->addWithKey(QStringLiteral("SIT2"), south);
+    services.system->Sites()->setCurrentKey(QStringLiteral("SIT2"));
+    boxes->expectBox(BoxKind::Standard, 1039, BoxAnswer::Ok);
+    commands->SyncControllerRepair(11);
+    EXPECT_EQ(boxes->shown().at(0).title, site1 + QStringLiteral(": ") + T(1040));
+    const auto frames = simWith([](simsi::SiteInterface& s) { return s.commands(); });
+    // Between the hub init and the alarm request: the command that removes interface 2.
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[1].type, 3);
+    EXPECT_EQ(frames[1].data, 2); // the interface to remove: the controller's local number
+}
+
+TEST_F(SyncRunTest, resetSensors_sendsOneSensorDelayCommand)
+{
+    if (IsSkipped()) return;
+    network();
+    boxes->expectBox(BoxKind::Standard, 817, BoxAnswer::Ok);
+    commands->SyncControllerResetSensors(12);
+    const auto frames = simWith([](simsi::SiteInterface& s) { return s.commands(); });
+    // Between the hub init and the alarm request: the sensor delay command of sensor 0.
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[1].destination, 3);
+    EXPECT_TRUE(hasRow(QStringLiteral("(03) Back Lawn"), 832, QStringLiteral("Ok")));
+}
+
+TEST_F(SyncRunTest, testModeRunStation_stopsAtTheFirstFailedTransmission)
+{
+    if (IsSkipped()) return;
+    network();
+    makeCurrent(11);
+    services.testMode = true;
+    services.system->setBaseUnitPort(0); // every transmission fails at its port check
+    windows.answers = {5, 10};
+    commands->SyncControllerRunStations(11);
+    EXPECT_EQ(windows.dialogsShown, 1);
+    EXPECT_FALSE(zamo::commReportOf(services).RunFailed());
+    EXPECT_FALSE(services.syncFlags->CancelCommFlag);
+}
+
+// ---- faults and cancel ----------------------------------------------------------------------------
+
+TEST_F(SyncRunTest, hardwireSiteWithoutPort_failsTheSite_andOpensTheReport)
+{
+    if (IsSkipped()) return;
+    network();
+    makeCurrent(11);
+    services.system->setBaseUnitPort(0);
+    boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
+    commands->SyncControllerFull(11);
+    EXPECT_TRUE(hasRow(site1, 821, QStringLiteral("Fail")));
+    EXPECT_EQ(rows().size(), 1u);
+    EXPECT_EQ(windows.unloads, 1);
+    EXPECT_EQ(windows.listsShown, 1);
+    EXPECT_EQ(windows.reportButtons, 0);
+    EXPECT_EQ(transfers(2), 0);
+    EXPECT_FALSE(vosk->MarkedForTransmission());
+}
+
+TEST_F(SyncRunTest, aSiteInterfaceThatRefusesEveryFrame_givesThreeAttemptsAndOneFailRow)
+{
+    if (IsSkipped()) return;
+    network();
+    makeCurrent(11);
+    simWith([](simsi::SiteInterface& s) {
+        s.addFault(simsi::Trigger::Frame, simsi::Fault::Pass, 1); // the hub init goes through
+        s.addFault(simsi::Trigger::Frame, simsi::Fault::Nak, 1000);
+        return 0;
+    });
+    boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
+    commands->SyncControllerFull(11);
+    EXPECT_TRUE(hasRow(QStringLiteral("(02) Front Lawn"), 834, QStringLiteral("Fail")));
+    EXPECT_FALSE(hasRow(QStringLiteral("(02) Front Lawn"), 832, QStringLiteral("Ok")));
+    EXPECT_EQ(log->lines().filter(QStringLiteral("Failed download attempt")).size(), 1);
+    const qsizetype failed = log->lines().indexOf(QRegularExpression(QStringLiteral("^Failed download attempt")));
+    ASSERT_GE(failed, 0);
+    EXPECT_TRUE(log->lines().value(failed + 1).startsWith(QStringLiteral("Time = ")));
+    // Three compile-and-send attempts, each refused by the interface.
+    EXPECT_GE(simWith([](simsi::SiteInterface& s) { return s.framesRefused(); }), 3);
+    EXPECT_EQ(transfers(2), 0);
+}
+
+struct CancelCase {
+    const char* name;
+    int messageText;  // the message at whose showing Cancel is pressed
+    int occurrence;
+    bool firstSent;   // Front Lawn reached the simulator
+    bool secondSent;  // Back Lawn did
+};
+
+class SyncCancelTest : public SyncRunTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(SyncCancelTest, cancel_stopsTheRun_reportsIt_andNeverClaimsSuccess)
+{
+    if (IsSkipped()) return;
+    const CancelCase& c = GetParam();
+    network();
+    windows.cancelOnMessage = T(c.messageText);
+    windows.cancelOnOccurrence = c.occurrence;
+    boxes->expectBox(BoxKind::Standard, 811, BoxAnswer::Ok);
+    commands->SyncSiteFull();
+
+    EXPECT_TRUE(hasRow(site1, 843, QStringLiteral("Fail"))) << rowTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(transfers(2) > 0, c.firstSent);
+    EXPECT_EQ(transfers(3) > 0, c.secondSent);
+    EXPECT_FALSE(windows.hubMessages.contains(T(840)));
+    EXPECT_EQ(windows.hubMessages.last(), T(843));
+    EXPECT_EQ(windows.unloads, 1);
+    EXPECT_EQ(windows.reportButtons, 0);
+    EXPECT_FALSE(hasRow(site1, 836, QStringLiteral("Ok")));
+    EXPECT_FALSE(services.linkControls->port().isOpen());
+    EXPECT_FALSE(services.syncFlags->CancelCommFlag);
+    EXPECT_FALSE(services.syncFlags->SyncInProgress);
+    EXPECT_FALSE(vosk->MarkedForTransmission());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, SyncCancelTest,
+                         ::testing::Values(CancelCase{"beforeTheLink", 819, 1, false, false},
+                                           CancelCase{"atTheFirstController", 829, 1, false, false},
+                                           CancelCase{"atTheSecondController", 829, 2, true, false},
+                                           CancelCase{"atTheAlarmUpload", 835, 1, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- administrator level --------------------------------------------------------------------------
+
+TEST_F(SyncRunTest, everyFieldCommand_refusesWithoutTheAdministratorLevel)
+{
+    if (IsSkipped()) return;
+    network();
+    makeCurrent(11);
+    int asked = 0;
+    services.hasPrivilege = [&](int required, bool showMessage) {
+        ++asked;
+        EXPECT_GE(required, 1);
+        EXPECT_TRUE(showMessage);
+        return false;
+    };
+    auto& f = *commands;
+    const std::vector<std::function<void()>> all = {
+        [&] { f.SyncSystemDateTime(); },         [&] { f.SyncSiteDateTime(false); },
+        [&] { f.SyncControllerDateTime(11); },   [&] { f.SyncSystemSeasonAdjust(); },
+        [&] { f.SyncSiteSeasonAdjust(); },       [&] { f.SyncControllerSeasonAdjust(11); },
+        [&] { f.SyncSystemRainOff(); },          [&] { f.SyncSiteRainOff(); },
+        [&] { f.SyncControllerRainOff(11); },    [&] { f.SyncSystemFull(); },
+        [&] { f.SyncSiteFull(); },               [&] { f.SyncControllerFull(11); },
+        [&] { f.SyncSystemOnOff(); },            [&] { f.SyncSiteOnOff(); },
+        [&] { f.SyncControllerOnOff(11); },      [&] { f.SyncControllerRunProgram(11); },
+        [&] { f.SyncControllerRunStations(11); }, [&] { f.SyncControllerStationsOff(11); },
+        [&] { f.SyncControllerRepair(11); },     [&] { f.SyncControllerResetSensors(11); }};
+    for (const auto& command : all) command();
+    EXPECT_EQ(asked, int(all.size()));
+    EXPECT_TRUE(boxes->shown().empty());
+    EXPECT_TRUE(windows.dialogLabels.isEmpty());
+    EXPECT_EQ(windows.dialogsShown, 0);
+    EXPECT_EQ(mgr->HubCount, 0);
+}
+
+// ---- alarms ---------------------------------------------------------------------------------------
+
+TEST_F(SyncRunTest, uploadedAlarms_becomeAlarmsOfTheirControllers)
+{
+    if (IsSkipped()) return;
+    network();
+    vosk->setSensorType(1, zam::eRainSensor);
+    vosk->setUpdateDate(zam::Regional::toText(zam::DateTime::fromParts(2026, 5, 1, 10, 0)));
+    services.system->setNextID(zam::Alarm_tt, 40000); // above 16 bits' signed range
+    simWith([](simsi::SiteInterface& s) {
+        s.setAlarmRecords({{2, 4, 90}, {0xFE, 0x49, 10}, {2, 16, 5}, {3, 1, 7}});
+        return 0;
+    });
+    boxes->expectBox(BoxKind::Standard, 807, BoxAnswer::Ok);
+    commands->SyncSiteDateTime(false);
+
+    // Front Lawn: code 4 (90 min after its last update), then 0x49: sensor 1 (rain) and bit 3.
+    auto alarms = vosk->Alarms();
+    ASSERT_EQ(alarms->count(), 3);
+    EXPECT_EQ(alarms->Item(1)->AlarmType(), 4);
+    EXPECT_EQ(alarms->Item(1)->AlarmDate(), zam::Regional::toText(zam::DateTime::fromParts(2026, 5, 1, 11, 30)));
+    EXPECT_EQ(alarms->Item(1)->Duration(), 90);
+    EXPECT_EQ(alarms->Item(1)->AlarmID(), 40000);
+    EXPECT_EQ(alarms->Item(2)->AlarmType(), 200);
+    EXPECT_EQ(alarms->Item(3)->AlarmType(), 203);
+    EXPECT_EQ(alarms->Item(3)->LocalID(), 3);
+    // Back Lawn, never updated and without sensors: its times count from the upload; sensor alarms of
+    // unused inputs are left out.
+    auto back = kelvo->Alarms();
+    ASSERT_EQ(back->count(), 1);
+    EXPECT_EQ(back->Item(1)->AlarmType(), 203);
+    EXPECT_EQ(back->Item(1)->StartTime(), zam::Regional::toText(clock->now().addMinutes(10)));
+    // Gate and the site interface's own entry get the bit-3 alarm addressed to every interface too.
+    EXPECT_EQ(services.system->NextID(zam::Alarm_tt), 40000 + 3 + 1 + 1 + 1);
+    EXPECT_EQ(vosk->UpdateDate(), zam::Regional::toText(clock->now()));
+    EXPECT_TRUE(services.system->saveDirty());
+    // Every controller of the uploaded site is stamped, the site interface's entry included.
+    EXPECT_EQ(stamps.size(), 4u);
+    for (const auto& s : *services.system->Sites()) EXPECT_FALSE(s->AlarmsRetrieved());
+}
+
+TEST_F(SyncRunTest, alarmsOfASiteWithoutAnyControllerSent_areStoredToo)
+{
+    if (IsSkipped()) return;
+    dax = addController(13, 4, zam::eDaxController, QStringLiteral("Gate"));
+    simWith([](simsi::SiteInterface& s) {
+        s.setAlarmRecords({{4, 5, 1}});
+        return 0;
+    });
+    // The season adjust concerns no Dax: the site is linked and uploaded, nothing is sent.
+    boxes->expectBox(BoxKind::Standard, 810, BoxAnswer::Ok);
+    windows.answers = {110};
+    boxes->expectBox(BoxKind::Standard, 803, BoxAnswer::Ok);
+    boxes->expectBox(BoxKind::Standard, 800, BoxAnswer::Yes);
+    commands->SyncSiteSeasonAdjust();
+    EXPECT_EQ(transfers(4), 0);
+    ASSERT_EQ(dax->Alarms()->count(), 1);
+    EXPECT_EQ(dax->Alarms()->Item(1)->AlarmType(), 5);
+}
+
+struct CodeCase {
+    int code;
+    int sensor1Type;
+    std::vector<qint32> types;
+};
+
+TEST(AlarmCodes, decodeByTheirBits)
+{
+    const std::vector<CodeCase> cases = {
+        {16, 1, {}},           {0x50, 1, {}},         {0x49, 1, {200, 203}}, {0x49, 0, {203}},
+        {0x21, 0, {33}},       {1, 0, {}},            {1, 1, {1}},           {4, 0, {4}},
+        {129, 0, {}},          {129, 2, {129}},       {0x4F, 0, {203}},      {0x4F, 1, {200, 203}}};
+    for (const auto& c : cases) {
+        zam::cController controller;
+        controller.setSensorType(1, static_cast<qint16>(c.sensor1Type));
+        EXPECT_EQ(zamo::SyncMgr::alarmTypesOf(c.code, controller), c.types) << "code " << c.code;
+    }
+}
+
+} // namespace
