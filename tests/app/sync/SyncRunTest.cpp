@@ -7,8 +7,6 @@
 
 #include "zamplatform/Regional.h"
 
-#include <QRegularExpression>
-
 using namespace zamtest;
 using BoxAnswer = zamo::MessageBoxes::Answer;
 
@@ -405,7 +403,9 @@ TEST_F(SyncRunTest, aSiteInterfaceThatRefusesEveryFrame_givesThreeAttemptsAndOne
     EXPECT_TRUE(hasRow(QStringLiteral("(02) Front Lawn"), 834, QStringLiteral("Fail")));
     EXPECT_FALSE(hasRow(QStringLiteral("(02) Front Lawn"), 832, QStringLiteral("Ok")));
     EXPECT_EQ(log->lines().filter(QStringLiteral("Failed download attempt")).size(), 1);
-    const qsizetype failed = log->lines().indexOf(QRegularExpression(QStringLiteral("^Failed download attempt")));
+    qsizetype failed = -1;
+    for (qsizetype i = 0; i < log->lines().size() && failed < 0; ++i)
+        if (log->lines()[i].startsWith(QStringLiteral("Failed download attempt"))) failed = i;
     ASSERT_GE(failed, 0);
     EXPECT_TRUE(log->lines().value(failed + 1).startsWith(QStringLiteral("Time = ")));
     // Three compile-and-send attempts, each refused by the interface.
