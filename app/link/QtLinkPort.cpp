@@ -93,8 +93,13 @@ void QtLinkPort::open(int portNumber)
 
 void QtLinkPort::close()
 {
-    if (m_port->isOpen())
-        m_port->close();
+    if (!m_port->isOpen())
+        return;
+    // What was handed to the port goes on the line before it closes (the hang-up command is
+    // written just before the close).
+    if (m_port->bytesToWrite() > 0)
+        m_port->waitForBytesWritten(500);
+    m_port->close();
 }
 
 bool QtLinkPort::isOpen() const
@@ -172,6 +177,8 @@ void QtLinkPort::write(const QByteArray& bytes)
         throw LinkPortError{LinkPortError::Other, QStringLiteral("Port not open")};
     if (m_port->write(bytes) != bytes.size())
         throw LinkPortError{LinkPortError::Other, m_port->errorString()};
+    // Hand the bytes to the driver now, as the serial control did, rather than at the next event.
+    m_port->flush();
 }
 
 qint64 QtLinkPort::bytesToWrite() const

@@ -334,6 +334,14 @@ void clsHub::HangUpModem()
     logLine(QStringLiteral("Hanging up modem"));
     port().clearInput();
     port().write(QByteArrayLiteral("ATH;\r"));
+    // Wait (briefly) for the modem to answer: the send queue is emptied right after a hang-up, and
+    // that must not throw the command away before it reached the modem.
+    QByteArray reply;
+    const qint64 deadline = m_controls->nowMs() + kHangUpAnswerMs;
+    while (m_controls->nowMs() < deadline && !reply.contains("OK") && !reply.contains("NO CARRIER")) {
+        pump();
+        reply += port().readAll();
+    }
 }
 
 void clsHub::Disconnect()

@@ -136,6 +136,7 @@ public:
     static constexpr int kMaxRestarts = 5;   // CANs of one buffer tolerated
     static constexpr int kDrainLimitMs = 10000;
     static constexpr int kModemGuardMs = 1100;
+    static constexpr int kHangUpAnswerMs = 2000;
 
 private:
     void onTimerTick() override { m_tickFlag = true; }
