@@ -1,5 +1,7 @@
 #include "link/QtLinkPort.h"
 
+#include "link/LinkControls.h"
+
 #include "zamplatform/SettingsStore.h"
 
 #include <QFileInfo>
@@ -89,6 +91,8 @@ void QtLinkPort::open(int portNumber)
         throw LinkPortError{LinkPortError::Other, QStringLiteral("%1 is not a terminal").arg(path)};
     }
     applyLineSettings();
+    m_carrier = false;
+    m_sinceCarrierCheck.invalidate();
 }
 
 void QtLinkPort::close()
@@ -200,6 +204,33 @@ void QtLinkPort::clearOutput()
         m_port->clear(QSerialPort::Output);
         m_port->clearError();
     }
+}
+
+void QtLinkPort::poll()
+{
+    if (!m_port->isOpen())
+        return;
+    if (m_sinceCarrierCheck.isValid() && m_sinceCarrierCheck.elapsed() < 250)
+        return;
+    m_sinceCarrierCheck.start();
+    // A pseudo-terminal has no modem lines: the query fails there and is simply ignored.
+    const auto signalsNow = m_port->pinoutSignals();
+    const bool failed = m_port->error() != QSerialPort::NoError;
+    m_port->clearError();
+    if (failed)
+        return;
+    const bool carrier = signalsNow.testFlag(QSerialPort::DataCarrierDetectSignal);
+    if (carrier != m_carrier) {
+        m_carrier = carrier;
+        if (onCarrierChanged)
+            onCarrierChanged();
+    }
+}
+
+std::shared_ptr<LinkControls> createLinkControls(std::shared_ptr<zam::SettingsStore> settings)
+{
+    return std::make_shared<LinkControls>(std::make_shared<QtLinkPort>(std::move(settings)),
+                                          std::make_shared<QtLinkClock>());
 }
 
 } // namespace zamo
