@@ -253,3 +253,25 @@ TEST(QtLinkPort, missingDeviceOrOneThatIsNoTerminal_isRefused)
         EXPECT_FALSE(port.isOpen());
     }
 }
+
+TEST(PtyLink, repliesArrivingInPieces_areStillRead)
+{
+    simsi::SiteInterface::Options o;
+    o.dribbleMs = 3;
+    PtyRig rig(o);
+    START_OR_SKIP(rig);
+    std::vector<simsi::AlarmRecord> records;
+    for (int i = 0; i < 12; ++i)
+        records.push_back({1, static_cast<std::uint8_t>(i), static_cast<std::uint16_t>(i)});
+    rig.si.with([&](simsi::SiteInterface& s) { s.setAlarmRecords(records); });
+    const auto words = loadProgram(*rig.hub, 1, 20);
+    EXPECT_TRUE(rig.hub->SendProgram(1));
+    EXPECT_TRUE(rig.hub->DemandAlarms());
+    EXPECT_EQ(rig.hub->RetrieveAlarms(1).size(), 12);
+    // The packets came in more reads than there were packets.
+    int reads = 0;
+    for (const QString& l : rig.log->lines())
+        reads += l.startsWith(QLatin1String("Received in ReceiveAlarms : ")) ? 1 : 0;
+    EXPECT_GT(reads, 3);
+    EXPECT_EQ(rig.si.with([](simsi::SiteInterface& s) { return s.lastTransfer(1); }), words);
+}
