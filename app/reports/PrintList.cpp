@@ -76,7 +76,7 @@ void printList(PrinterSurface& surface, const DisplayListSnapshot& list)
 
     const int columns = alarmLayout ? n + 1 : n;
     if (columns == 0)
-        throw zam::ZamError::runtime(kDivisionByZero, QStringLiteral("PrintDisplayList"));
+        zam::raise(kDivisionByZero, QStringLiteral("PrintDisplayList"), QStringLiteral("Division by zero"));
     const int w = zam::toInt16(pageWidth / columns, QStringLiteral("PrintDisplayList"));
 
     keepRowOnPage(surface);

@@ -93,6 +93,13 @@ void printOnTarget(const PrintTarget& target, const PrintJob& job)
     if (target.kind() == PrintTarget::Kind::Printer && !printer.isValid())
         zam::raise(482, QStringLiteral("Printer"),
                    QStringLiteral("Printer error: %1").arg(target.printerName()));
+    if (target.kind() == PrintTarget::Kind::Printer) {
+        // A printer can not take back what it was sent, so the job first runs dry on the same page
+        // metrics: a job that fails there sends nothing.
+        QtPrinterSurface dryRun(printer, false);
+        dryRun.setMeasureOnly(true);
+        job(dryRun);
+    }
     QtPrinterSurface surface(printer);
     runJob(surface, job);
 }

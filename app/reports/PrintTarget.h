@@ -51,7 +51,8 @@ private:
 };
 
 // Runs a job on a printer or PDF target: the job's pages are sent when it returns. A job that fails
-// has its document aborted (a partial PDF removed) before the failure passes on to the caller.
+// sends nothing: for a printer the job first runs dry on the printer's page, and a PDF written so far
+// is removed; the failure then passes on to the caller.
 void printOnTarget(const PrintTarget& target, const PrintJob& job);
 
 // Runs a job into a print-preview window (modal, through the program's dialog hook), from which the

@@ -68,6 +68,7 @@ QFont QtPrinterSurface::currentFont() const
 
 QPainter& QtPrinterSurface::painter()
 {
+
     if (!m_painter.isActive()) {
         if (!m_painter.begin(&m_printer))
             raisePrinterError(m_printer.outputFileName().isEmpty() ? m_printer.printerName()
@@ -101,6 +102,8 @@ double QtPrinterSurface::TextHeight(const QString&) const
 
 void QtPrinterSurface::drawText(double x, double y, const QString& text)
 {
+    if (m_measureOnly)
+        return;
     QPainter& p = painter();
     const QFont font = currentFont();
     const QFontMetricsF metrics(font);
@@ -113,6 +116,8 @@ void QtPrinterSurface::drawText(double x, double y, const QString& text)
 
 void QtPrinterSurface::drawLine(double x1, double y1, double x2, double y2)
 {
+    if (m_measureOnly)
+        return;
     QPainter& p = painter();
     p.setPen(QPen(Qt::black, kTwipsPerPoint * 0.75));
     p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
@@ -120,6 +125,8 @@ void QtPrinterSurface::drawLine(double x1, double y1, double x2, double y2)
 
 void QtPrinterSurface::drawBox(double x1, double y1, double x2, double y2, bool filled, const QColor& colour)
 {
+    if (m_measureOnly)
+        return;
     QPainter& p = painter();
     const QRectF rect(QPointF(x1, y1), QPointF(x2, y2));
     if (filled) {
@@ -133,11 +140,15 @@ void QtPrinterSurface::drawBox(double x1, double y1, double x2, double y2, bool 
 
 void QtPrinterSurface::drawImage(const QImage& image, const QRectF& target)
 {
+    if (m_measureOnly)
+        return;
     painter().drawImage(target, image);
 }
 
 void QtPrinterSurface::drawPicture(const QPicture& picture, const QRectF& target)
 {
+    if (m_measureOnly)
+        return;
     const QRect bounds = picture.boundingRect();
     if (bounds.isEmpty())
         return;
@@ -152,6 +163,8 @@ void QtPrinterSurface::drawPicture(const QPicture& picture, const QRectF& target
 
 void QtPrinterSurface::pageBreak()
 {
+    if (m_measureOnly)
+        return;
     painter();
     if (!m_printer.newPage())
         raisePrinterError(QStringLiteral("new page"));
@@ -170,7 +183,10 @@ void QtPrinterSurface::documentAbort()
 {
     if (!m_painter.isActive())
         return;
-    m_printer.abort();
+    // A preview's pages are dropped with its window; aborting its picture engine would leave the
+    // painter's end on freed pages.
+    if (m_removeFileOnAbort)
+        m_printer.abort();
     m_painter.end();
     // No half document is kept: the PDF file this surface began is removed.
     if (m_removeFileOnAbort && m_printer.outputFormat() == QPrinter::PdfFormat

@@ -29,6 +29,9 @@ public:
     double TextWidth(const QString& text) const override;
     double TextHeight(const QString& text = QString()) const override;
 
+    // A surface that measures on the printer's page but draws nothing: a printout's dry run.
+    void setMeasureOnly(bool on) { m_measureOnly = on; }
+
     // Ends painting, which completes the printer job or the file. Raises a printer error when the
     // printer reports one.
     void finish();
@@ -50,6 +53,7 @@ private:
     QPrinter& m_printer;
     QPainter m_painter;
     bool m_removeFileOnAbort;
+    bool m_measureOnly = false;
 };
 
 } // namespace zamo
