@@ -7,7 +7,9 @@
 #include "zamplatform/Numeric.h"
 #include "zamplatform/ZamError.h"
 
+#include <QDialogButtonBox>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -83,6 +85,10 @@ PrintSetupOutcome runPrintSetupDialog(AppServices& app)
     QPrintDialog dialog(&printer, services(app).dialogParent);
     dialog.setWindowTitle(app.T(738));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // A set-up prints nothing: its confirming button is OK, not Print.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(app.T(104));
     if (execDialog(app, dialog) != QDialog::Accepted) {
         outcome.errorNumber = kSetupCancelled;
         return outcome;

@@ -4,7 +4,10 @@
 #include "reports/PrintMgr.h"
 #include "reports/RecordingSurface.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 
 using zamo::DisplayListSnapshot;
@@ -190,12 +193,10 @@ TEST(PrintDisplayList, failure_raisedWithPrefix_numberAndSourceKept)
     EXPECT_EQ(description, QStringLiteral("Print List: Printer error"));
 }
 
-TEST(PrintDisplayList, communicationsReport_asPdf_readsBack)
+namespace {
+
+DisplayListSnapshot communicationsReport()
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("list.pdf"));
-    zamtest::PrintContext ctx;
-    ctx.app.printTarget = std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(file));
     DisplayListSnapshot list;
     list.caption = QStringLiteral("Communications Report");
     list.headers = {QStringLiteral("Device"), QStringLiteral("Device Type"), QStringLiteral("Message"),
@@ -204,7 +205,18 @@ TEST(PrintDisplayList, communicationsReport_asPdf_readsBack)
         list.rows.append({QStringLiteral("Controller %1").arg(i), QStringLiteral("Controller"),
                           QStringLiteral("Programming sent to the controller with all of its programs %1").arg(i),
                           i % 7 ? QStringLiteral("Ok") : QStringLiteral("Fail")});
-    zamo::PrintMgr::ShowPrintListStatus(ctx.app, list);
+    return list;
+}
+
+} // namespace
+
+TEST(PrintDisplayList, communicationsReport_asPdf_readsBack)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("list.pdf"));
+    zamtest::PrintContext ctx;
+    ctx.app.printTarget = std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(file));
+    zamo::PrintMgr::ShowPrintListStatus(ctx.app, communicationsReport());
 
     ASSERT_EQ(ctx.statusJobs.size(), 1u);
     EXPECT_EQ(ctx.statusJobs[0].code, 8);
@@ -238,4 +250,32 @@ TEST(PrintDisplayList, failingPrintout_statusBoxAndNoPartialPdf)
                              zamo::MessageBoxes::Ok);
     zamo::PrintMgr::ShowPrintListStatus(ctx.app, list);
     EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST(PrintDisplayList, communicationsReport_preview_samePagesAsPdf)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("list.pdf"));
+    zamtest::PrintContext ctx;
+    ctx.app.printTarget = std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(file));
+    int previewPages = -1;
+    ctx.app.execDialog = [&](QDialog& dialog) {
+        EXPECT_NE(qobject_cast<QPrintPreviewDialog*>(&dialog), nullptr);
+        dialog.resize(900, 700);
+        dialog.show();
+        QApplication::processEvents();
+        if (auto* widget = dialog.findChild<QPrintPreviewWidget*>()) {
+            previewPages = widget->pageCount();
+            widget->fitToWidth();
+        }
+        QApplication::processEvents();
+        dialog.grab().save(QStringLiteral("/tmp/zamo-list-preview.png"));
+        dialog.hide();
+        return int(QDialog::Rejected);
+    };
+    zamo::PrintMgr::ShowPrintListStatus(ctx.app, communicationsReport(), true);
+    EXPECT_FALSE(QFile::exists(file)); // a preview writes nothing
+    zamo::PrintMgr::ShowPrintListStatus(ctx.app, communicationsReport());
+    EXPECT_EQ(QString::number(previewPages), zamtest::pdfInfo(file, QStringLiteral("Pages")));
+    EXPECT_EQ(previewPages, 2);
 }

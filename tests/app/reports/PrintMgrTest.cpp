@@ -229,6 +229,10 @@ TEST(ShowPrintSetup, printDialog_landscapeEachTime_choosesPdf_cancelIsSilent)
         EXPECT_EQ(setup->printer()->pageLayout().orientation(), QPageLayout::Landscape);
         EXPECT_TRUE(setup->testOption(QAbstractPrintDialog::PrintToFile));
         setup->printer()->setOutputFileName(file);
+        setup->show();
+        QApplication::processEvents();
+        setup->grab().save(QStringLiteral("/tmp/zamo-print-setup.png"));
+        setup->hide();
         return answer;
     };
     EXPECT_TRUE(PrintMgr::ShowPrintSetup(ctx.app));

@@ -314,3 +314,18 @@ TEST(QtPrinterSurface, measureOnly_measuresThePage_drawsNothing)
     dry.finish();
     EXPECT_FALSE(QFile::exists(file));
 }
+
+TEST(QtPrinterSurface, unwritablePdf_raisesPrinterError)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("no-such-folder/out.pdf"));
+    QString description;
+    EXPECT_EQ(zamtest::errorOf(
+                  [&] {
+                      zamo::printOnTarget(zamo::PrintTarget::pdfFile(file),
+                                          [](PrinterSurface& s) { s.Print(QStringLiteral("x")); });
+                  },
+                  nullptr, &description),
+              482);
+    EXPECT_TRUE(description.contains(file)) << description.toStdString();
+}
