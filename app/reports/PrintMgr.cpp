@@ -197,8 +197,7 @@ void runOnCurrentTarget(AppServices& app, const PrintJob& job)
     PrintServices& print = services(app);
     const PrintTarget target = currentTarget(app);
     if (print.previewing) {
-        previewOnTarget(app, PrintTarget::preview(target.printerName(), target.layout()), job,
-                        print.dialogParent);
+        previewOnTarget(app, PrintTarget::preview(target), job, print.dialogParent);
         return;
     }
     if (target.kind() == PrintTarget::Kind::Printer && target.printerName().isEmpty())

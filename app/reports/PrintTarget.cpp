@@ -46,6 +46,13 @@ PrintTarget PrintTarget::preview(const QString& printerName, const QPageLayout& 
     return t;
 }
 
+PrintTarget PrintTarget::preview(const PrintTarget& of)
+{
+    PrintTarget t = of;
+    t.m_kind = Kind::Preview;
+    return t;
+}
+
 PrintTarget PrintTarget::fromPrinter(const QPrinter& printer)
 {
     if (printer.outputFormat() == QPrinter::PdfFormat)

@@ -28,6 +28,9 @@ public:
     static PrintTarget printer(const QString& printerName, const QPageLayout& layout = defaultLayout());
     static PrintTarget pdfFile(const QString& fileName, const QPageLayout& layout = defaultLayout());
     static PrintTarget preview(const QString& printerName, const QPageLayout& layout = defaultLayout());
+    // A preview of what would go to a target: its paper and orientation, and the device the preview
+    // window's own Print button proposes.
+    static PrintTarget preview(const PrintTarget& of);
     // US Letter, landscape, quarter-inch margins: the page the set-up dialog proposes.
     static QPageLayout defaultLayout();
     // What a printer configured by a set-up dialog stands for.

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPicture>
 #include <QPrinter>
+#include <QWidget>
 
 #include <cmath>
 #include <mutex>
@@ -41,6 +42,17 @@ QString printoutFontFamily()
         }
     });
     return family;
+}
+
+QPicture widgetPicture(QWidget& widget)
+{
+    QPicture picture;
+    QPainter painter(&picture);
+    widget.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.end();
+    // The picture's bounds are the window's, even where its edges are blank.
+    picture.setBoundingRect(QRect(QPoint(0, 0), widget.size()));
+    return picture;
 }
 
 QtPrinterSurface::QtPrinterSurface(QPrinter& printer, bool removeFileOnAbort)
@@ -157,6 +169,10 @@ void QtPrinterSurface::drawPicture(const QPicture& picture, const QRectF& target
     p.translate(target.topLeft());
     p.scale(target.width() / bounds.width(), target.height() / bounds.height());
     p.translate(-bounds.topLeft());
+    // Playing a picture scales it from the screen's resolution to the device's; the target
+    // rectangle already sets its size.
+    p.scale(double(picture.logicalDpiX()) / m_printer.logicalDpiX(),
+            double(picture.logicalDpiY()) / m_printer.logicalDpiY());
     p.drawPicture(0, 0, picture);
     p.restore();
 }

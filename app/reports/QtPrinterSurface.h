@@ -5,13 +5,19 @@
 #include <QFont>
 #include <QPainter>
 
+class QPicture;
 class QPrinter;
+class QWidget;
 
 namespace zamo {
 
 // The bundled printout font: DejaVu Sans, loaded once from the system's font files so that every
 // printout has the same metrics wherever it runs.
 QString printoutFontFamily();
+
+// A laid-out window, with its visible controls, recorded as a drawing that PaintPicture scales onto
+// a page (the printed sheets print such windows).
+QPicture widgetPicture(QWidget& widget);
 
 // A printer surface on a Qt printer (a real printer, a PDF file or a preview page): draws in twips
 // through a painter scaled to the printer's resolution. The painter starts with the first output,

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPicture>
 #include <QPrintPreviewDialog>
@@ -328,4 +329,24 @@ TEST(QtPrinterSurface, unwritablePdf_raisesPrinterError)
                   nullptr, &description),
               482);
     EXPECT_TRUE(description.contains(file)) << description.toStdString();
+}
+
+TEST(QtPrinterSurface, windowPicture_scaledOntoPage_readsBack)
+{
+    QWidget sheet;
+    sheet.resize(400, 200);
+    auto* label = new QLabel(QStringLiteral("Programming sheet"), &sheet);
+    label->setGeometry(20, 20, 300, 30);
+    const QPicture picture = zamo::widgetPicture(sheet);
+    EXPECT_EQ(picture.boundingRect(), QRect(0, 0, 400, 200));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("sheet.pdf"));
+    zamo::printOnTarget(zamo::PrintTarget::pdfFile(file), [&](PrinterSurface& s) {
+        s.PaintPicture(picture, QRectF(0, 0, s.ScaleWidth(), s.ScaleWidth() / 2));
+        s.EndDoc();
+    });
+    EXPECT_GT(picture.size(), 0u);
+    const QString text = zamtest::pdfText(file);
+    EXPECT_TRUE(text.contains(QStringLiteral("Programming sheet"))) << text.toStdString();
 }
