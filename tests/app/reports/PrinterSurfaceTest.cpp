@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QTableWidget>
 #include <QPainter>
 #include <QPicture>
 #include <QPrintPreviewDialog>
@@ -337,6 +338,9 @@ TEST(QtPrinterSurface, windowPicture_scaledOntoPage_readsBack)
     sheet.resize(400, 200);
     auto* label = new QLabel(QStringLiteral("Programming sheet"), &sheet);
     label->setGeometry(20, 20, 300, 30);
+    auto* grid = new QTableWidget(3, 3, &sheet);
+    grid->setGeometry(20, 60, 360, 120);
+    grid->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Station 1")));
     const QPicture picture = zamo::widgetPicture(sheet);
     EXPECT_EQ(picture.boundingRect(), QRect(0, 0, 400, 200));
 
@@ -344,9 +348,13 @@ TEST(QtPrinterSurface, windowPicture_scaledOntoPage_readsBack)
     const QString file = dir.filePath(QStringLiteral("sheet.pdf"));
     zamo::printOnTarget(zamo::PrintTarget::pdfFile(file), [&](PrinterSurface& s) {
         s.PaintPicture(picture, QRectF(0, 0, s.ScaleWidth(), s.ScaleWidth() / 2));
+        s.NewPage();
+        s.PaintPicture(sheet.grab().toImage(), QRectF(0, 0, s.ScaleWidth(), s.ScaleWidth() / 2));
         s.EndDoc();
     });
     EXPECT_GT(picture.size(), 0u);
     const QString text = zamtest::pdfText(file);
     EXPECT_TRUE(text.contains(QStringLiteral("Programming sheet"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Station 1")));
+    EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), QStringLiteral("2"));
 }
