@@ -189,7 +189,13 @@ PrintTarget currentTarget(AppServices& app)
 {
     if (app.printTarget)
         return *app.printTarget;
-    return PrintTarget::printer(systemDefaultPrinter(services(app)));
+    const QString name = systemDefaultPrinter(services(app));
+    // The system printer's own paper, turned to landscape as the set-up proposes it.
+    QPageLayout layout = PrintTarget::defaultLayout();
+    const QPageSize paper = QPrinterInfo::printerInfo(name).defaultPageSize();
+    if (!name.isEmpty() && paper.isValid())
+        layout.setPageSize(paper);
+    return PrintTarget::printer(name, layout);
 }
 
 void runOnCurrentTarget(AppServices& app, const PrintJob& job)

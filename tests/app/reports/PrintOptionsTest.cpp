@@ -379,3 +379,24 @@ TEST(PrintOptionDialogs, screenshots)
         EXPECT_TRUE(program.Cancel());
     }
 }
+
+TEST(frmPrintProgramOptions, setupFailure_closesAsCancelled_closeBoxToo)
+{
+    zamtest::PrintContext ctx;
+    zamo::frmPrintProgramOptions dialog(ctx.app);
+    setupAnswers(ctx, 482);
+    ctx.boxes->expectBox(zamtest::BoxKind::Standard, 739, zamo::MessageBoxes::Ok);
+    drive(ctx, [&](QDialog&) {
+        dialog.cmdSetup->click();
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    dialog.showModal();
+    EXPECT_TRUE(dialog.Cancel());
+
+    drive(ctx, [&](QDialog&) {
+        EXPECT_TRUE(dialog.Cancel()); // a new showing starts cancelled
+        dialog.close();
+    });
+    dialog.showModal();
+    EXPECT_TRUE(dialog.Cancel());
+}
