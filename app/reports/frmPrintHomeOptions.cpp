@@ -18,12 +18,13 @@ frmPrintHomeOptions::frmPrintHomeOptions(AppServices& services, QWidget* parent)
     fraInformation = new QGroupBox(this);
     fraInformation->setObjectName(QStringLiteral("fraInformation"));
     fraInformation->setGeometry(twipsRect(120, 120, 3615, 1455));
+    // The boxes take the frame's whole inner width, so longer wordings than the English fit.
     chkSystemTree = new QCheckBox(fraInformation);
     chkSystemTree->setObjectName(QStringLiteral("chkSystemTree"));
-    chkSystemTree->setGeometry(twipsRect(480, 360, 2535, 255));
+    chkSystemTree->setGeometry(twipsRect(480, 360, 3015, 255));
     chkSystemInformation = new QCheckBox(fraInformation);
     chkSystemInformation->setObjectName(QStringLiteral("chkSystemInformation"));
-    chkSystemInformation->setGeometry(twipsRect(480, 840, 2535, 255));
+    chkSystemInformation->setGeometry(twipsRect(480, 840, 3015, 255));
     placeButtons(1800, 2280, 1455);
     connect(chkSystemTree, &QCheckBox::toggled, this, [this](bool on) { m_state.setSystemTree(on); });
     connect(chkSystemInformation, &QCheckBox::toggled, this,

@@ -41,22 +41,24 @@ frmPrintProgramOptions::frmPrintProgramOptions(AppServices& services, QWidget* p
 {
     setObjectName(QStringLiteral("frmPrintProgramOptions"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(px(3855), px(4455));
+    setFixedSize(px(4215), px(4455));
     fraInformation = new QGroupBox(this);
     fraInformation->setObjectName(QStringLiteral("fraInformation"));
-    fraInformation->setGeometry(twipsRect(120, 120, 3615, 1575));
-    chkDeviceConfiguration = checkBox(fraInformation, "chkDeviceConfiguration", twipsRect(480, 360, 3015, 255), {});
-    chkDevicePrograms = checkBox(fraInformation, "chkDevicePrograms", twipsRect(480, 720, 3015, 255), {});
+    fraInformation->setGeometry(twipsRect(120, 120, 3975, 1575));
+    // 360 twips wider than the other dialogs, with the boxes nearer the frame's edge, so that the
+    // longer wordings of other languages fit.
+    chkDeviceConfiguration = checkBox(fraInformation, "chkDeviceConfiguration", twipsRect(240, 360, 3675, 255), {});
+    chkDevicePrograms = checkBox(fraInformation, "chkDevicePrograms", twipsRect(240, 720, 3675, 255), {});
     // Its design text stays: no text number replaces it, and nothing reads the box.
-    chkOffDates = checkBox(fraInformation, "chkOffDates", twipsRect(480, 1080, 2775, 255),
+    chkOffDates = checkBox(fraInformation, "chkOffDates", twipsRect(240, 1080, 3675, 255),
                            QStringLiteral("Off dates"));
-    chkSystemOnly = checkBox(this, "chkSystemOnly", twipsRect(240, 1800, 3375, 255), {});
+    chkSystemOnly = checkBox(this, "chkSystemOnly", twipsRect(240, 1800, 3735, 255), {});
     fraDevices = new QGroupBox(this);
     fraDevices->setObjectName(QStringLiteral("fraDevices"));
-    fraDevices->setGeometry(twipsRect(120, 2160, 3615, 1575));
-    cmbLocationSelection = dropDown(fraDevices, "cmbLocationSelection", twipsRect(480, 480, 2775, 315));
-    cmbControllerSelection = dropDown(fraDevices, "cmbControllerSelection", twipsRect(480, 960, 2775, 315));
-    placeButtons(3960, 2280, 1455);
+    fraDevices->setGeometry(twipsRect(120, 2160, 3975, 1575));
+    cmbLocationSelection = dropDown(fraDevices, "cmbLocationSelection", twipsRect(480, 480, 3135, 315));
+    cmbControllerSelection = dropDown(fraDevices, "cmbControllerSelection", twipsRect(480, 960, 3135, 315));
+    placeButtons(3960, 2280, 1815);
 
     connect(chkDeviceConfiguration, &QCheckBox::toggled, this,
             [this](bool on) { m_state.setDeviceConfiguration(on); });

@@ -150,16 +150,16 @@ QHash<int, QString> frenchPrintTexts()
     t[284] = QStringLiteral("Options d'impression");
     t[285] = QStringLiteral("Informations");
     t[286] = QStringLiteral("Arborescence du système");
-    t[320] = QStringLiteral("Périodes sans arrosage");
+    t[320] = QStringLiteral("Fenêtres de non-arrosage");
     t[321] = QStringLiteral("Arrosages");
     t[322] = QStringLiteral("Alarmes");
     t[324] = QStringLiteral("Date de début :");
     t[325] = QStringLiteral("Date de fin :");
     t[326] = QStringLiteral("Période");
-    t[329] = QStringLiteral("Informations système seulement");
+    t[329] = QStringLiteral("Informations système uniquement");
     t[331] = QStringLiteral("Informations de configuration");
-    t[332] = QStringLiteral("Programmes des contrôleurs");
-    t[334] = QStringLiteral("Choix des appareils");
+    t[332] = QStringLiteral("Programmes des programmateurs");
+    t[334] = QStringLiteral("Sélection des appareils");
     return t;
 }
 
