@@ -12,9 +12,16 @@
 
 class QDialog;
 
+namespace zam {
 class cSystem;
+class CVerifyMgr;
+} // namespace zam
 
 namespace zamo {
+
+class PasswordMgr;
+class SecurityStore;
+class SettingsMgr;
 
 // The one context of a run: what every screen, dialog and command of the program reaches the outside
 // world and the open network through. Start-up fills it; a test builds its own. Later parts of the
@@ -26,8 +33,16 @@ struct AppServices {
     std::shared_ptr<TextProvider> texts;
     std::shared_ptr<MessageBoxes> boxes;
     std::shared_ptr<CommLog> commLog;
+    // The program's own settings in memory (language, verification, units, ...), read at start-up.
+    std::shared_ptr<SettingsMgr> settingsMgr;
+    // The user level and the stored password values.
+    std::shared_ptr<PasswordMgr> passwords;
+    // Where the password values are kept (a file only its owner can read).
+    std::shared_ptr<SecurityStore> security;
     // The open network; empty until start-up has opened the database.
-    std::shared_ptr<cSystem> system;
+    std::shared_ptr<zam::cSystem> system;
+    // The verification manager, made together with the open network.
+    std::shared_ptr<zam::CVerifyMgr> verifyMgr;
     // Runs a modal dialog and returns its result. Empty means QDialog::exec(); tests set it so that no
     // test blocks on a modal window (they drive the dialog and return its result).
     std::function<int(QDialog&)> execDialog;

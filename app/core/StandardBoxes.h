@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace zam {
+class ZamError;
+}
+
+namespace zamo {
+
+struct AppServices;
+
+// The title of a warning or error box shown before any text provider exists (the settings are read
+// before the language is known).
+inline const QString kNoLanguageTitle = QStringLiteral("No Language Selected.");
+
+// The three standard boxes: the platform's message box with one OK button, the icon of its kind and
+// the title text 649 "Zamo Error", 650 "Zamo Warning" or 651 "Zamo Information" (the fixed title
+// above while no text provider exists).
+void ShowErrorBox(AppServices& services, const QString& text);
+void ShowWarningBox(AppServices& services, const QString& text);
+void ShowInfoBox(AppServices& services, const QString& text);
+
+// A plain box: OK button, no icon, the program's title.
+void ShowPlainBox(AppServices& services, const QString& text);
+
+// "Error <number> (<description>) in procedure <procedure>", the shape in which the shell's
+// procedures report a failure they caught ("CheckDatabase of Module GlobalValues", ...).
+QString procedureErrorText(const zam::ZamError& error, const QString& procedure);
+
+} // namespace zamo
