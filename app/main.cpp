@@ -1,14 +1,20 @@
+#include "core/AppServices.h"
+#include "shell/MainModule.h"
+#include "shell/SingleInstance.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brevik Ruvirevudi"));
     QApplication::setApplicationName(QStringLiteral("Zamo"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Zamo"));
-    window.resize(1024, 720);
-    window.show();
+
+    zamo::AppServices services;
+    zamo::MainModule module(services);
+    zamo::StartOptions options;
+    options.arguments = QApplication::arguments().mid(1);
+    options.instanceName = zamo::SingleInstance::defaultName();
+    if (!module.Main(options)) return 0;
     return QApplication::exec();
 }

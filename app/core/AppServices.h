@@ -48,6 +48,12 @@ struct AppServices {
     std::function<int(QDialog&)> execDialog;
     // Set by the -t / /t switch.
     bool testMode = false;
+    // Set by the exit once the program is leaving; the link's shut-down closes its ports only then.
+    bool exiting = false;
+    // Steps of the exit that belong to other parts of the program, each run once with its failure
+    // ignored: unloading every dialog, and closing the ports of every link object.
+    std::function<void()> unloadAllDialogs;
+    std::function<void()> closeAllHubs;
 
     // Text N of the provider.
     QString T(int number) const { return texts->text(number); }
