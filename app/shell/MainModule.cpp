@@ -70,6 +70,8 @@ frmBrevikSplash* MainModule::splash() const
 MainModule::~MainModule()
 {
     closeSplash();
+    // The sink shows its boxes through this run's services, which end with it.
+    if (m_sink && zam::messageSink() == m_sink) zam::setMessageSink(nullptr);
 }
 
 bool MainModule::testSwitch(const QStringList& arguments)
@@ -107,7 +109,8 @@ void MainModule::fillServices()
     if (!s.passwords) s.passwords = std::make_shared<PasswordMgr>();
     if (!s.boxes) s.boxes = std::make_shared<QtMessageBoxes>(s);
     // Every message of the library reaches the user as a box.
-    zam::setMessageSink(std::make_shared<BoxMessageSink>(s));
+    m_sink = std::make_shared<BoxMessageSink>(s);
+    zam::setMessageSink(m_sink);
 }
 
 void MainModule::showSplash()

@@ -8,6 +8,10 @@
 #include <functional>
 #include <memory>
 
+namespace zam {
+class MessageSink;
+}
+
 namespace zamo {
 
 struct AppServices;
@@ -65,6 +69,7 @@ private:
     std::unique_ptr<QMainWindow> m_main;
     QPointer<frmBrevikSplash> m_splash;
     SingleInstance* m_instance = nullptr;
+    std::shared_ptr<zam::MessageSink> m_sink;
 };
 
 // The exit: asks text 690; No gives 1 (the program stays). Yes offers to save unsaved changes

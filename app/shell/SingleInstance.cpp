@@ -31,9 +31,10 @@ bool SingleInstance::activatePrevious(int timeoutMs)
     QLocalSocket socket;
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(timeoutMs)) return false;
-    socket.write(kActivate + '\n');
+    if (socket.write(kActivate + '\n') < 0) return false;
     socket.flush();
-    const bool written = socket.waitForBytesWritten(timeoutMs);
+    bool written = socket.bytesToWrite() == 0;
+    while (!written && socket.waitForBytesWritten(timeoutMs)) written = socket.bytesToWrite() == 0;
     socket.disconnectFromServer();
     return written;
 }
