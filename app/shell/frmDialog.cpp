@@ -82,7 +82,9 @@ frmDialog::frmDialog(AppServices& services, QWidget* parent)
 
     m_closing = new QLabel(this);
     m_closing->setObjectName(QStringLiteral("lblClosing"));
-    m_closing->setGeometry(px(120), px(2520), px(2295), px(255));
+    // Left of the buttons; two lines where a translation is longer than the design's one.
+    m_closing->setGeometry(px(120), px(2385), px(2355), px(540));
+    m_closing->setWordWrap(true);
     m_closing->hide();
 
     m_timer = new QTimer(this);

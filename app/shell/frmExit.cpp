@@ -32,7 +32,9 @@ frmExit::frmExit(AppServices& services, int formType, QWidget* owner)
 
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("lblMessage"));
-    m_message->setGeometry(px(960), px(360), px(4095), px(240));
+    // Two lines where a translation is longer than the design's one.
+    m_message->setGeometry(px(960), px(180), px(4155), px(600));
+    m_message->setWordWrap(true);
     m_message->setText(services.T(formType == 0 ? 167 : 168));
 }
 

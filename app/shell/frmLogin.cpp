@@ -54,7 +54,9 @@ void frmLogin::activate()
     setWindowTitle(m_services.T(223));
     m_ok->setText(m_services.T(104));
     m_cancel->setText(m_services.T(187));
-    m_prompt->setText(m_services.T(225) + QStringLiteral(": "));
+    // The prompt ends in ": "; a text that already ends in a colon gets the blank only.
+    const QString prompt = m_services.T(225);
+    m_prompt->setText(prompt + (prompt.endsWith(QLatin1Char(':')) ? QStringLiteral(" ") : QStringLiteral(": ")));
     m_entry->clear();
     m_entry->setFocus();
 }

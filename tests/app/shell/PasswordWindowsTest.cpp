@@ -46,7 +46,7 @@ TEST(frmLogin, table)
         zamo::frmLogin login(w.c.services);
         login.show();
         EXPECT_EQ(login.windowTitle(), QStringLiteral("&Login"));
-        EXPECT_EQ(login.lblPwdMessage()->text(), QStringLiteral("Enter password (only letters and numbers):: "));
+        EXPECT_EQ(login.lblPwdMessage()->text(), QStringLiteral("Enter password (only letters and numbers): "));
         EXPECT_EQ(login.txtPasswordValue()->echoMode(), QLineEdit::Password);
         EXPECT_EQ(login.txtPasswordValue()->maxLength(), 13);
         login.txtPasswordValue()->setText(QString::fromUtf8(tc.typed));
