@@ -210,3 +210,54 @@ bool RepairRegistry(AppServices& services)
 } // namespace RegistryMgr
 
 } // namespace zamo
+
+#include "core/ProgramVersion.h"
+
+#include "zamcore/Controllers.h"
+#include "zamcore/cController.h"
+#include "zamcore/cStation.h"
+#include "zamcore/cSystem.h"
+
+namespace zamo {
+
+SettingsChoices SettingsChoices::current(const SettingsMgr& settings)
+{
+    return {settings.LanguageSetting(), settings.WaterFlowUnitSetting(), settings.GetToolbarText()};
+}
+
+QString languageChangeMessage(int language)
+{
+    switch (language) {
+    case 0: return QStringLiteral("The language change to English will take place after the Zamo is restarted.");
+    case 1: return QStringLiteral("Pour rendre le changement à la langue française, redémarrez Zamo.");
+    case 2: return QStringLiteral("Per rendere effettiva l'impostazione della lingua italiana, riavviare Zamo.");
+    case 3: return QStringLiteral("Die deutsche Sprachführung wird nach dem Neustart von Zamo aktiviert.");
+    case 4: return QStringLiteral("La versión en Español se activará después de reiniciar el Zamo.");
+    default: return {};
+    }
+}
+
+void applySettingsChoices(AppServices& services, const SettingsChoices& choices)
+{
+    SettingsMgr& s = *services.settingsMgr;
+    const int languageBefore = s.LanguageSetting();
+    s.setLanguageSetting(choices.language);
+    s.SetToolbarText(choices.toolbarText);
+    if (choices.waterFlowUnit != s.WaterFlowUnitSetting()) {
+        s.setWaterFlowUnitSetting(choices.waterFlowUnit);
+        const qint32 code = choices.waterFlowUnit == 2 ? 2 : 1;
+        if (services.system) {
+            for (const auto& controller : *services.system->Controllers()) {
+                for (const auto& station : *controller->Stations()) station->setWaterFlowUnits(code);
+            }
+        }
+    }
+    RegistryMgr::SaveSettings(services);
+    if (s.LanguageSetting() != languageBefore) {
+        const QString message = languageChangeMessage(s.LanguageSetting());
+        if (!message.isEmpty())
+            services.boxes->msgBox(message, MessageBoxes::OkOnly, MessageBoxes::Information, kProgramTitle);
+    }
+}
+
+} // namespace zamo

@@ -89,3 +89,25 @@ bool SecurityKeyExists(const AppServices& services);
 } // namespace RegistryMgr
 
 } // namespace zamo
+
+namespace zamo {
+
+// The choices of the Software Settings dialog, loaded from the settings when it is shown.
+struct SettingsChoices {
+    int language = 0;
+    int waterFlowUnit = 0;
+    bool toolbarText = true;
+
+    static SettingsChoices current(const SettingsMgr& settings);
+};
+
+// The dialog's OK: takes the language and toolbar choice; a changed water-flow unit goes to every
+// station of the open network (unit code 1 for gallons or litres per minute, 2 for cubic metres per
+// hour; the save mark is left alone); every setting is written; a changed language is told in its
+// own words in an information box titled "Zamo" (it takes effect at the next start).
+void applySettingsChoices(AppServices& services, const SettingsChoices& choices);
+
+// The message of a language change, in the new language; empty outside 0 to 4.
+QString languageChangeMessage(int language);
+
+} // namespace zamo

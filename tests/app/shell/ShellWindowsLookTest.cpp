@@ -9,6 +9,7 @@
 #include "shell/frmExit.h"
 #include "shell/frmLogin.h"
 #include "shell/frmPasswordSetting.h"
+#include "shell/frmSettings.h"
 
 #include "zamcore/cSystem.h"
 
@@ -50,6 +51,13 @@ std::shared_ptr<zamo::MapTextProvider> frenchTexts()
             {909, QStringLiteral("Nouveau mot de passe")},
             {910, QStringLiteral("Confirmez le mot de passe")},
             {911, QStringLiteral("Ignorer le mot de passe ?")},
+            {239, QStringLiteral("Mot de passe")},
+            {368, QStringLiteral("Unité de débit")},
+            {369, QStringLiteral("gallons")},
+            {372, QStringLiteral("Interface utilisateur")},
+            {380, QStringLiteral("Paramètres du logiciel Zamo")},
+            {382, QStringLiteral("Langue")},
+            {386, QStringLiteral("Afficher le texte de la barre d'outils")},
         },
         1);
 }
@@ -62,6 +70,13 @@ std::shared_ptr<zamo::MapTextProvider> englishTexts()
     t->set(117, QStringLiteral("Irrigation Specialist"));
     t->set(118, QStringLiteral("Phone number"));
     t->set(863, QStringLiteral("Central Control for Irrigation"));
+    t->set(239, QStringLiteral("Password Setting"));
+    t->set(368, QStringLiteral("Water Flow Settings"));
+    t->set(369, QStringLiteral("gallons"));
+    t->set(372, QStringLiteral("User Interface"));
+    t->set(380, QStringLiteral("Zamo Software Settings"));
+    t->set(382, QStringLiteral("Language"));
+    t->set(386, QStringLiteral("Display toolbar text"));
     return t;
 }
 
@@ -122,6 +137,9 @@ TEST(ShellWindows, captionsFit_inEnglishAndFrench)
         look(login, QStringLiteral("login-") + code);
         zamo::frmPasswordSetting password(c.services);
         look(password, QStringLiteral("password-") + code);
+
+        zamo::frmSettings settings(c.services);
+        look(settings, QStringLiteral("settings-") + code);
 
         zamo::QtMessageBoxes boxes(c.services);
         boxes.showDialog(QStringLiteral("The maximum of 100 sites is reached."), QStringLiteral("Zamo"), 1, 2, 0, 0);
