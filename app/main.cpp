@@ -4,8 +4,16 @@
 
 #include <QApplication>
 
+#include <QTextStream>
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--password-digest") == 0) {
+        QTextStream in(stdin), out(stdout), err(stderr);
+        return zamo::MainModule::passwordDigestCommand(in, out, err);
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brevik Ruvirevudi"));
     QApplication::setApplicationName(QStringLiteral("Zamo"));

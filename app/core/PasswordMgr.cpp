@@ -12,6 +12,16 @@ QString PasswordMgr::normalized(const QString& text)
     return s.right(kMaxLength);
 }
 
+std::optional<QString> PasswordMgr::digestOfWord(const QString& word, int iterations)
+{
+    if (word.isEmpty() || word.size() > kMaxLength) return std::nullopt;
+    for (QChar c : word) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'))) return std::nullopt;
+    }
+    return PasswordDigest::make(normalized(word.toUpper()), iterations);
+}
+
 void PasswordMgr::InitPasswords()
 {
     m_userLevel = kNormal;

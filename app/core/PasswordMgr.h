@@ -65,6 +65,11 @@ public:
     // titled text 735.
     bool HasPrivilege(AppServices& services, int requiredLevel, bool showMessage) const;
 
+    // The digest to store for a word an administrator chooses (as "BypassWord" or "DefaultPassword"
+    // under Security): the word as the login takes it (upper case, padded). No value for a word
+    // the login could never accept (empty, longer than 13, not letters and digits).
+    static std::optional<QString> digestOfWord(const QString& word, int iterations = PasswordDigest::kIterations);
+
     // The form a typed password is compared in: padded with "0" to 13 characters, the rightmost 13.
     static QString normalized(const QString& text);
 

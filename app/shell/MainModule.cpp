@@ -90,6 +90,18 @@ QString MainModule::appCaption(const TextProvider& texts)
     return texts.text(115) + QStringLiteral(" v.") + programVersion().text();
 }
 
+int MainModule::passwordDigestCommand(QTextStream& in, QTextStream& out, QTextStream& err)
+{
+    const QString word = in.readLine().trimmed();
+    const auto digest = PasswordMgr::digestOfWord(word);
+    if (!digest) {
+        err << "A word of 1 to 13 letters and digits is needed." << Qt::endl;
+        return 2;
+    }
+    out << *digest << Qt::endl;
+    return 0;
+}
+
 void MainModule::activateMainWindow()
 {
     if (!m_main) return;

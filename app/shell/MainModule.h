@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <QTextStream>
 #include <functional>
 #include <memory>
 
@@ -55,6 +56,11 @@ public:
     static bool testSwitch(const QStringList& arguments);
     // Text 115, " v." and the version: the main window's caption.
     static QString appCaption(const TextProvider& texts);
+    // "zamo --password-digest": reads a word from the input and writes the digest to store for it
+    // under Security ("BypassWord" or "DefaultPassword"), so that no word is ever stored in the clear.
+    // Gives the process's exit code.
+    static int passwordDigestCommand(QTextStream& in, QTextStream& out, QTextStream& err);
+
     // Brings the main window to the front, restored from minimised.
     void activateMainWindow();
 

@@ -3,6 +3,7 @@
 
 #include "core/DatabaseUpkeep.h"
 #include "core/LogFiles.h"
+#include "core/PasswordMgr.h"
 #include "core/ProgramVersion.h"
 #include "shell/MainModule.h"
 #include "shell/SingleInstance.h"
@@ -280,4 +281,21 @@ TEST(SingleInstance, secondCopy_activatesTheFirst_otherMessagesAreDropped)
     EXPECT_TRUE(second.activatePrevious(1000));
     EXPECT_TRUE(activated.wait(2000));
     EXPECT_EQ(activated.count(), 1);
+}
+
+TEST(MainModule, passwordDigestCommand_givesADigestOfTheWordAsTheLoginTakesIt)
+{
+    QString input = QStringLiteral("garden7\n"), output, errors;
+    QTextStream in(&input), out(&output), err(&errors);
+    EXPECT_EQ(zamo::MainModule::passwordDigestCommand(in, out, err), 0);
+    zamo::PasswordMgr p;
+    p.setBypassWordDigest(output.trimmed());
+    EXPECT_TRUE(p.IsBypassWord(QStringLiteral("GARDEN7")));
+    EXPECT_FALSE(p.IsBypassWord(QStringLiteral("KWELDY")));
+    EXPECT_FALSE(output.contains(QStringLiteral("GARDEN7"), Qt::CaseInsensitive));
+
+    QString bad = QStringLiteral("two words\n");
+    QTextStream badIn(&bad);
+    EXPECT_EQ(zamo::MainModule::passwordDigestCommand(badIn, out, err), 2);
+    EXPECT_FALSE(errors.isEmpty());
 }
