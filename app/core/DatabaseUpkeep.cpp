@@ -9,6 +9,7 @@
 #include "zamplatform/ProgramFolder.h"
 #include "zamplatform/ZamError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,7 +52,16 @@ QStringList historyStatements()
 } // namespace
 
 QString databasePath() { return zam::ProgramFolder::file(QStringLiteral("Data/DareV.mdb")); }
-QString templatePath() { return zam::ProgramFolder::file(QStringLiteral("Data/DareVSample.mdb")); }
+QString templatePath()
+{
+    const QString own = zam::ProgramFolder::file(QStringLiteral("Data/DareVSample.mdb"));
+    if (QFileInfo(own).isFile() || !QCoreApplication::instance()) return own;
+    // An installed program keeps its files in the user's data folder, but the template stays beside
+    // the executable, where the installation put it.
+    const QString installed =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Data/DareVSample.mdb"));
+    return QFileInfo(installed).isFile() ? installed : own;
+}
 QString backupPath() { return zam::ProgramFolder::file(QStringLiteral("Data/VIdA.cdb")); }
 
 bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplash)
@@ -62,6 +72,7 @@ bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplas
     if (!found) {
         if (QFileInfo(tpl).isFile()) {
             QFile source(tpl);
+            QDir().mkpath(QFileInfo(db).absolutePath());
             if (!source.copy(db)) {
                 const zam::ZamError e(75, QStringLiteral("CheckDatabase"),
                                       QStringLiteral("Path/File access error: ") + source.errorString());

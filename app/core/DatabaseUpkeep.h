@@ -14,7 +14,8 @@ struct AppServices;
 // it.
 namespace DatabaseUpkeep {
 
-// "<program folder>/Data/DareV.mdb", ".../Data/DareVSample.mdb" and ".../Data/VIdA.cdb".
+// "<program folder>/Data/DareV.mdb", ".../Data/DareVSample.mdb" and ".../Data/VIdA.cdb". The template
+// is taken from beside the executable when the program folder (a per-user folder) has none.
 QString databasePath();
 QString templatePath();
 QString backupPath();

@@ -232,8 +232,14 @@ bool MainModule::start(const StartOptions& options)
 int ExitFunction(AppServices& services, QWidget* mainWindow)
 {
     AppServices& s = services;
-    if (s.boxes->msgBox(s.T(690), MessageBoxes::YesNo, MessageBoxes::Question, s.T(115)) != MessageBoxes::Yes)
-        return 1;
+    try {
+        if (s.boxes->msgBox(s.T(690), MessageBoxes::YesNo, MessageBoxes::Question, s.T(115)) != MessageBoxes::Yes)
+            return 1;
+    } catch (const zam::ZamError& e) {
+        // Raised into a window's close event it would end the process: reported like any failure of
+        // the exit, which then goes on.
+        ShowPlainBox(s, procedureErrorText(e, QStringLiteral("MainModule.ExitFunction")));
+    }
     try {
         if (s.system && s.system->saveDirty()
             && s.boxes->msgBox(s.T(691), MessageBoxes::YesNo, MessageBoxes::Question, s.T(115)) == MessageBoxes::Yes) {
