@@ -8,6 +8,7 @@
 #include "zamcore/SystemDbOps.h"
 #include "zamplatform/ProgramFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -191,4 +192,23 @@ TEST_F(DatabaseUpkeepTest, stamps_onAMissingFile_makeNoFile)
     Upkeep::SaveLastSyncTime(zam::DateTime::fromTimeOfDay(19, 0), zam::DateTime::fromParts(2026, 12, 1));
     Upkeep::SaveControllerUpdateTime(1, 1, zam::DateTime::fromParts(2026, 12, 1));
     EXPECT_FALSE(QFile::exists(Upkeep::databasePath()));
+}
+
+TEST_F(DatabaseUpkeepTest, templateBesideTheExecutable_servesAProgramFolderWithoutOne)
+{
+    const QString besideExe = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Data"));
+    const bool hadFolder = QDir(besideExe).exists();
+    QDir().mkpath(besideExe);
+    const QString tpl = QDir(besideExe).filePath(QStringLiteral("DareVSample.mdb"));
+    QFile::remove(tpl);
+    zam::db::Schema::createTemplate(tpl);
+    QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively();
+
+    EXPECT_EQ(Upkeep::templatePath(), tpl);
+    EXPECT_TRUE(Upkeep::CheckDatabase(c.services));
+    EXPECT_TRUE(QFile::exists(Upkeep::databasePath()));
+    EXPECT_EQ(value(QStringLiteral("DBVERSION")), QStringLiteral("1.1"));
+
+    QFile::remove(tpl);
+    if (!hadFolder) QDir(besideExe).removeRecursively();
 }
