@@ -2,10 +2,15 @@
 
 #include "AppServices.h"
 #include "PasswordMgr.h"
+#include "ProgramVersion.h"
 #include "SecurityStore.h"
 #include "StandardBoxes.h"
 
 #include "zamcore/CVerifyMgr.h"
+#include "zamcore/Controllers.h"
+#include "zamcore/cController.h"
+#include "zamcore/cStation.h"
+#include "zamcore/cSystem.h"
 #include "zamplatform/SettingsStore.h"
 
 #include <QDir>
@@ -155,12 +160,15 @@ bool LoadSettings(AppServices& services)
     if (const auto v = settingToBool(store.readString(kSettings, kToolbarText))) s.SetToolbarText(*v);
     if (const auto v = settingToInt16(store.readString(kSettings, kBaudRate))) s.setBaudRateSetting(*v);
 
+    PasswordMgr& p = *services.passwords;
     if (const auto values = services.security->read()) {
-        PasswordMgr& p = *services.passwords;
         if (values->contains(kAdmin)) p.setAdminPassword(values->value(kAdmin));
         if (values->contains(kBypass)) p.setPasswordBypass(values->value(kBypass));
         p.setDefaultPasswordDigest(values->value(kDefaultPassword));
         p.setBypassWordDigest(values->value(kBypassWord));
+    } else {
+        // A password file that is there but cannot be read never opens the program without one.
+        p.setBypassOn(false);
     }
     return true;
 }
@@ -210,13 +218,6 @@ bool RepairRegistry(AppServices& services)
 } // namespace RegistryMgr
 
 } // namespace zamo
-
-#include "core/ProgramVersion.h"
-
-#include "zamcore/Controllers.h"
-#include "zamcore/cController.h"
-#include "zamcore/cStation.h"
-#include "zamcore/cSystem.h"
 
 namespace zamo {
 

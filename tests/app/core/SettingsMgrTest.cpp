@@ -231,3 +231,16 @@ TEST(SettingsMgr, accessors_normalise)
     EXPECT_EQ(zamo::settingToInt16(QStringLiteral("3.5")), 4);
     EXPECT_FALSE(zamo::settingToInt16(QStringLiteral("32768")).has_value());
 }
+
+TEST(SettingsMgr, unreadableSecurityFile_turnsTheBypassOff)
+{
+    CoreServices c(false);
+    c.services.settingsMgr->SetDefaultSettings();
+    Registry::LoadSettings(c.services); // first start: bypass on
+    const QString path = c.services.security->path();
+    ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".moved")));
+    ASSERT_TRUE(QFile::link(path + QStringLiteral(".moved"), path));
+    c.services.passwords->InitPasswords();
+    EXPECT_TRUE(Registry::LoadSettings(c.services));
+    EXPECT_FALSE(c.services.passwords->IsPasswordBypassed());
+}
