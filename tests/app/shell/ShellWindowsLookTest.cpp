@@ -2,6 +2,7 @@
 // set to a folder, each window is also saved there as a picture to look at.
 #include "../core/CoreFixture.h"
 
+#include "shell/MainModule.h"
 #include "shell/QtMessageBoxes.h"
 #include "shell/frmAbout.h"
 #include "shell/frmBrevikSplash.h"
@@ -138,6 +139,9 @@ TEST(ShellWindows, captionsFit_inEnglishAndFrench)
         zamo::frmPasswordSetting password(c.services);
         look(password, QStringLiteral("password-") + code);
 
+        c.services.system->setSystemName(QStringLiteral("Zamo Central"));
+        zamo::PlaceholderMainWindow mainWindow(c.services);
+        look(mainWindow, QStringLiteral("main-") + code);
         zamo::frmSettings settings(c.services);
         look(settings, QStringLiteral("settings-") + code);
 
