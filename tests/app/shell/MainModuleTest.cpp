@@ -299,3 +299,26 @@ TEST(MainModule, passwordDigestCommand_givesADigestOfTheWordAsTheLoginTakesIt)
     EXPECT_EQ(zamo::MainModule::passwordDigestCommand(badIn, out, err), 2);
     EXPECT_FALSE(errors.isEmpty());
 }
+
+TEST_F(MainModuleTest, secondStart_bringsTheRunningMainWindowBack)
+{
+    zam::db::Schema::createTemplate(Upkeep::templatePath());
+    options.instanceName = QStringLiteral("zamo-test-") + QUuid::createUuid().toString(QUuid::Id128);
+    zamo::MainModule module(c.services);
+    ASSERT_TRUE(module.Main(options));
+    module.mainWindow()->showMinimized();
+    ASSERT_TRUE(module.mainWindow()->isMinimized());
+
+    // The second copy: it finds the first, hands over and ends before making anything of its own.
+    zamtest::CoreServices other;
+    zamo::MainModule second(other.services);
+    zamo::StartOptions secondOptions = options;
+    EXPECT_FALSE(second.Main(secondOptions));
+    EXPECT_EQ(second.mainWindow(), nullptr);
+    EXPECT_TRUE(other.boxes->shown().empty());
+
+    QSignalSpy activated(module.instance(), &zamo::SingleInstance::activateRequested);
+    ASSERT_TRUE(activated.wait(2000));
+    EXPECT_FALSE(module.mainWindow()->isMinimized());
+    EXPECT_TRUE(module.mainWindow()->isVisible());
+}
