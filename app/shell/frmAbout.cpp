@@ -4,6 +4,7 @@
 
 #include "core/AppServices.h"
 #include "core/ProgramVersion.h"
+#include "core/StandardBoxes.h"
 
 #include "zamcore/cSystem.h"
 
@@ -106,7 +107,7 @@ void frmAbout::refresh()
 
 void frmAbout::showEvent(QShowEvent* event)
 {
-    refresh();
+    guarded(m_services, QStringLiteral("Form_Activate of Form frmAbout"), [this] { refresh(); });
     QDialog::showEvent(event);
 }
 

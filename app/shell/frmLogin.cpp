@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "core/PasswordMgr.h"
+#include "core/StandardBoxes.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -40,7 +41,8 @@ frmLogin::frmLogin(AppServices& services, QWidget* parent)
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     m_cancel->setGeometry(px(2475), px(1020), px(1155), px(375));
 
-    connect(m_ok, &QPushButton::clicked, this, &frmLogin::onOK);
+    connect(m_ok, &QPushButton::clicked, this,
+            [this] { guarded(m_services, QStringLiteral("cmdOK_Click of Form frmLogin"), [this] { onOK(); }); });
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         m_activated = false;
         reject();
@@ -65,7 +67,7 @@ void frmLogin::showEvent(QShowEvent* event)
 {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    activate();
+    guarded(m_services, QStringLiteral("Form_Activate of Form frmLogin"), [this] { activate(); });
     QDialog::showEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #include "core/AppServices.h"
 #include "core/PasswordMgr.h"
 #include "core/SettingsMgr.h"
+#include "core/StandardBoxes.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -57,7 +58,9 @@ frmPasswordSetting::frmPasswordSetting(AppServices& services, QWidget* parent)
     m_cancel->setGeometry(px(3000), px(2520), px(1215), px(435));
 
     connect(m_bypass, &QCheckBox::toggled, this, &frmPasswordSetting::onBypassToggled);
-    connect(m_ok, &QPushButton::clicked, this, &frmPasswordSetting::onOK);
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        guarded(m_services, QStringLiteral("cmdOK_Click of Form frmPasswordSetting"), [this] { onOK(); });
+    });
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         m_activated = false;
         reject();
@@ -88,7 +91,7 @@ void frmPasswordSetting::activate()
 
 void frmPasswordSetting::showEvent(QShowEvent* event)
 {
-    activate();
+    guarded(m_services, QStringLiteral("Form_Activate of Form frmPasswordSetting"), [this] { activate(); });
     QDialog::showEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #include "frmPasswordSetting.h"
 
 #include "core/AppServices.h"
+#include "core/StandardBoxes.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -96,7 +97,8 @@ frmSettings::frmSettings(AppServices& services, QWidget* owner)
     connect(m_ok, &QPushButton::clicked, this, [this] {
         m_activated = false;
         accept();
-        applySettingsChoices(m_services, m_pending);
+        guarded(m_services, QStringLiteral("cmdOK_Click of Form frmSettings"),
+                [this] { applySettingsChoices(m_services, m_pending); });
     });
 }
 
@@ -123,7 +125,7 @@ void frmSettings::activate()
 
 void frmSettings::showEvent(QShowEvent* event)
 {
-    activate();
+    guarded(m_services, QStringLiteral("Form_Activate of Form frmSettings"), [this] { activate(); });
     QDialog::showEvent(event);
 }
 
