@@ -568,3 +568,79 @@ TEST(AlarmCodes, decodeByTheirBits)
 }
 
 } // namespace
+
+namespace {
+
+// The site interface behind a Hayes modem: the run dials, links, sends and hangs up.
+class ModemSyncRunTest : public SyncRunTest {
+protected:
+    void SetUp() override
+    {
+        simsi::SiteInterface::Options options;
+        options.modem = true;
+        // The link's clock runs five times faster than the simulator's: its 1100-ms guard is 220 ms.
+        options.guardMs = 100;
+        startSim(options);
+        if (IsSkipped()) return;
+        site->setCommType(zam::eModemComm);
+        site->setPhoneNumber(QStringLiteral("5551234"));
+        services.system->setModemPort(1);
+        services.system->setBaseUnitPort(0);
+    }
+    std::vector<std::string> modemCommands()
+    {
+        return simWith([](simsi::SiteInterface& s) { return s.modemCommands(); });
+    }
+};
+
+TEST_F(ModemSyncRunTest, controllerFull_dialsSendsAndHangsUp)
+{
+    if (IsSkipped()) return;
+    network();
+    makeCurrent(11);
+    boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
+    commands->SyncControllerFull(11);
+    EXPECT_TRUE(hasRow(site1, 827, QStringLiteral("Ok"))) << rowTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(transfers(2), 1);
+    const auto cmds = modemCommands();
+    EXPECT_NE(std::find(cmds.begin(), cmds.end(), "ATDT5551234"), cmds.end());
+    ASSERT_FALSE(cmds.empty());
+    EXPECT_EQ(cmds.back().rfind("ATH", 0), 0u);
+    EXPECT_FALSE(simWith([](simsi::SiteInterface& s) { return s.carrier(); }));
+    EXPECT_EQ(windows.reportButtons, 1);
+}
+
+TEST_F(ModemSyncRunTest, aBusyLine_givesTheModemRow_andSendsNothing)
+{
+    if (IsSkipped()) return;
+    network();
+    makeCurrent(11);
+    simWith([](simsi::SiteInterface& s) {
+        s.setDialResult("5551234", simsi::DialResult::Busy);
+        return 0;
+    });
+    boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
+    commands->SyncControllerFull(11);
+    EXPECT_TRUE(hasRow(site1, 824, QStringLiteral("Fail")));
+    bool modemRow = false;
+    for (const auto& r : rows()) modemRow = modemRow || r.message.startsWith(QStringLiteral("Modem - "));
+    EXPECT_TRUE(modemRow) << rowTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(transfers(2), 0);
+    EXPECT_EQ(windows.listsShown, 1);
+}
+
+TEST_F(ModemSyncRunTest, cancelDuringTheDownload_hangsTheModemUp)
+{
+    if (IsSkipped()) return;
+    network();
+    windows.cancelOnMessage = T(829);
+    boxes->expectBox(BoxKind::Standard, 811, BoxAnswer::Ok);
+    commands->SyncSiteFull();
+    EXPECT_TRUE(hasRow(site1, 843, QStringLiteral("Fail")));
+    EXPECT_FALSE(simWith([](simsi::SiteInterface& s) { return s.carrier(); }));
+    const auto cmds = modemCommands();
+    ASSERT_FALSE(cmds.empty());
+    EXPECT_EQ(cmds.back().rfind("ATH", 0), 0u);
+}
+
+} // namespace
