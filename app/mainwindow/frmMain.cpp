@@ -512,8 +512,8 @@ void frmMain::quentaSync_Timer()
         if (!m_services.syncFlags || !m_services.syncFlags->SyncInProgress)
             m_ops.run(op::AutoSyncCheck, {false});
     } catch (const zam::ZamError& e) {
-        // No automatic synchronization until a transmission switches the timer on again at its end.
-        m_quentaSync->stop();
+        // Reported, and the timer keeps running: one failed check must not end the automatic
+        // synchronization for the rest of the run.
         m_services.boxes->msgBox(QStringLiteral("Error %1 (%2) in procedure quentaSync_Timer of Form frmMain")
                                      .arg(e.number())
                                      .arg(e.description()),

@@ -6,12 +6,12 @@
 
 #include "core/AppServices.h"
 #include "core/CommReport.h"
+#include "core/DatabaseUpkeep.h"
 #include "link/clsHub.h"
 #include "sync/CompileReport.h"
 #include "sync/SyncWindows.h"
 
 #include "zamcore/Controllers.h"
-#include "zamcore/SystemDbOps.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
 #include "zamcore/cSite.h"
@@ -442,10 +442,7 @@ void SyncMgr::storeAlarmsOf(zam::cController& c, const zam::cSite& site, const c
     if (m_stampWriter) {
         m_stampWriter(c.ControllerID(), site.sitEID(), now);
     } else {
-        zam::SystemDbOps db;
-        db.Initialize(zam::ProgramFolder::file(QStringLiteral("Data/DareV.mdb")));
-        db.SetControllerUpdateDate(c.ControllerID(), site.sitEID(), now);
-        db.SetControllerUpdateTime(c.ControllerID(), site.sitEID(), now);
+        DatabaseUpkeep::SaveControllerUpdateTime(c.ControllerID(), site.sitEID(), now);
     }
 }
 

@@ -324,7 +324,7 @@ TEST(frmMain, closeAnsweredNo_keepsTheWindow)
     EXPECT_FALSE(win.w->isVisible());
 }
 
-TEST(frmMain, syncTimer_skipsWhileTransmitting_failureStopsIt)
+TEST(frmMain, syncTimer_skipsWhileTransmitting_failureIsReportedAndTheTimerKeepsRunning)
 {
     TestContext ctx;
     Window win(ctx);
@@ -345,7 +345,7 @@ TEST(frmMain, syncTimer_skipsWhileTransmitting_failureStopsIt)
                              QStringLiteral("Error 91 (Object variable not set) in procedure quentaSync_Timer of Form frmMain"),
                              MessageBoxes::Ok);
     win.w->quentaSync_Timer();
-    EXPECT_FALSE(win.w->quentaSync()->isActive());
+    EXPECT_TRUE(win.w->quentaSync()->isActive());
 }
 
 TEST(frmMain, appStatus_andPanelClick)

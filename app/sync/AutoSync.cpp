@@ -1,0 +1,146 @@
+#include "sync/AutoSync.h"
+
+#include "core/AppServices.h"
+#include "core/DatabaseUpkeep.h"
+#include "core/GlobalValues.h"
+#include "core/LogFiles.h"
+#include "link/clsHub.h"
+#include "sync/FieldCommands.h"
+#include "sync/HistoryMgr.h"
+#include "sync/SyncMgr.h"
+#include "sync/SyncWindows.h"
+
+#include "zamcore/cSite.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/Clock.h"
+#include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
+
+namespace zamo {
+
+AutoSync::AutoSync(AppServices& services, SyncMgr& mgr, FieldCommands& commands)
+    : m_services(services), m_mgr(mgr), m_commands(commands)
+{
+    m_saveHistory = [&services] { HistoryMgr(services).SaveHistory(); };
+    m_stamps = [](zam::DateTime time, zam::DateTime date) { DatabaseUpkeep::SaveLastSyncTime(time, date); };
+    m_log = [&services](const QString& stem, const QString& text) {
+        if (services.boxes) WriteAutoSynchLog(*services.boxes, stem, text);
+    };
+}
+
+zam::DateTime AutoSync::now() const { return m_services.clock ? m_services.clock->now() : zam::DateTime::now(); }
+
+void AutoSync::autoLog(const QString& stem, const QString& text) const
+{
+    if (m_log) m_log(stem, text);
+}
+
+QString AutoSync::GetEnglishMonthName(zam::DateTime date)
+{
+    static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                          "July",    "August",   "September", "October", "November", "December"};
+    const int m = date.month();
+    return m >= 1 && m <= 12 ? QLatin1String(kMonths[m - 1]) : QString();
+}
+
+bool AutoSync::isDue(zam::DateTime now, zam::DateTime start, int period)
+{
+    if (period == 0) return false;
+    const int nowSeconds = now.hour() * 3600 + now.minute() * 60 + now.second();
+    const int startSeconds = start.hour() * 3600 + start.minute() * 60 + start.second();
+    // Nothing is due between midnight and the start time.
+    if (nowSeconds < startSeconds) return false;
+    const int boundaries = (now.hour() * 60 + now.minute()) - (start.hour() * 60 + start.minute());
+    if (boundaries == 0) return true;
+    const int minutes = GlobalValues::GetSyncPeriodMinutes(period);
+    return minutes > 0 && boundaries % minutes == 0;
+}
+
+void AutoSync::AutoSyncCheck(bool& showNotice)
+{
+    try {
+        const zam::DateTime at = now();
+        if (m_services.commLog)
+            m_services.commLog->WriteCommLog(QStringLiteral("Entering AutoSyncCheck: ") + zam::Regional::toText(at));
+        auto& system = *m_services.system;
+        const QString stem = GetEnglishMonthName(at) + QLatin1Char('_') + QString::number(at.year());
+        if (!isDue(at, system.SyncStartTime(), system.SyncPeriod())) return;
+        if (showNotice)
+            m_services.boxes->msgBox(m_services.T(796), MessageBoxes::OkOnly, MessageBoxes::Information,
+                                     m_services.T(651));
+        SyncWindows* windows = m_mgr.windows();
+        if (windows && windows->ShowAutoSyncMessage() == 0) {
+            autoLog(stem, QStringLiteral("AutoSync was cancelled by user @ ") + zam::Regional::longTime(now()));
+            return;
+        }
+        if (windows) {
+            windows->UnloadSyncDialog();
+            windows->HideDisplayList();
+        }
+        // A failed history is logged; the synchronization itself still runs.
+        try {
+            if (m_saveHistory) m_saveHistory();
+        } catch (const zam::ZamError& e) {
+            autoLog(stem, QStringLiteral("History not saved @ ") + zam::Regional::longTime(now()) +
+                              QStringLiteral(": ") + e.description());
+        }
+        if (system.Sites()->count() == 0) {
+            // Nothing ran, so the stamps and the log say nothing ran.
+            SynchronizeSystem();
+            return;
+        }
+        const zam::DateTime started = now();
+        const zam::DateTime time = zam::DateTime::fromTimeOfDay(started.hour(), started.minute(), started.second());
+        const zam::DateTime date = started.datePart();
+        system.setLastSyncTime(time);
+        system.setLastSyncDate(date);
+        autoLog(stem, QStringLiteral(" *** Performing System Sync @ ") + zam::Regional::shortDate(started) +
+                          QStringLiteral(", ") + zam::Regional::longTime(started) + QStringLiteral(" ***"));
+        if (m_stamps) m_stamps(time, date);
+        SynchronizeSystem();
+    } catch (const zam::ZamError&) {
+        // The check ends silently; the next minute asks again.
+    }
+}
+
+void AutoSync::SynchronizeSystem()
+{
+    try {
+        if (m_services.system->Sites()->count() == 0) {
+            m_services.boxes->msgBox(m_services.T(795), MessageBoxes::OkOnly, MessageBoxes::Information,
+                                     m_services.T(651));
+            return;
+        }
+        m_commands.runSystemFullSync();
+        m_services.syncFlags->CancelCommFlag = false;
+    } catch (const zam::ZamError& e) {
+        m_services.syncFlags->CancelCommFlag = false;
+        m_services.boxes->msgBox(QStringLiteral("Error %1 (%2) in procedure SynchronizeSystem of Module SyncCommands")
+                                     .arg(e.number())
+                                     .arg(e.description()),
+                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
+    }
+}
+
+void AutoSync::TestModemPort()
+{
+    if (!m_services.linkControls) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("TestModemPort"));
+    clsHub hub(m_services, m_services.linkControls);
+    const int port = m_services.system ? m_services.system->ModemPort() : 0;
+    if (port == 0) return;
+    int status = clsHub::tcOther;
+    QString message;
+    if (hub.TryToOpen(port, status)) {
+        message = m_services.T(847); // "Modem found"
+    } else if (status == clsHub::tcInUse || status == clsHub::tcInvalidPort) {
+        message = m_services.T(255) + QString::number(port) + QStringLiteral(": ") +
+                  m_services.T(status == clsHub::tcInUse ? 1059 : 1063);
+    } else {
+        message = m_services.T(849); // "Modem not found"
+    }
+    hub.Disconnect();
+    // Title "Modem Test"; style 3 (OK), centred, a 10-second time-out, picture 6.
+    m_services.boxes->showDialog(message, m_services.T(848), 3, 2, 10, 6);
+}
+
+} // namespace zamo

@@ -1,0 +1,170 @@
+#include "sync/HistoryMgr.h"
+
+#include "core/AppServices.h"
+#include "core/GlobalValues.h"
+
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/Controllers.h"
+#include "zamcore/cController.h"
+#include "zamcore/cEvent.h"
+#include "zamcore/cProgram.h"
+#include "zamcore/cSite.h"
+#include "zamcore/cStartTime.h"
+#include "zamcore/cStation.h"
+#include "zamcore/cSystem.h"
+#include "zamcore/cVerFunctions.h"
+#include "zamplatform/Clock.h"
+#include "zamplatform/ProgramFolder.h"
+#include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace zamo {
+
+namespace {
+
+QString key(const char* tag, qint64 id) { return QLatin1String(tag) + QString::number(id); }
+
+// Option of the verification run: build today's events, record no violation.
+constexpr qint32 kPredictOnly = 16;
+constexpr qint32 kPredictedStartsOption = 2;
+
+QString number(double v) { return QString::number(v); }
+
+} // namespace
+
+HistoryMgr::HistoryMgr(AppServices& services) : m_services(services)
+{
+    m_store = [](zam::cSystem& system) {
+        system.SaveHistoricalEvents(zam::ProgramFolder::file(QStringLiteral("Data/DareV.mdb")));
+    };
+}
+
+void HistoryMgr::IncludeAllControllers()
+{
+    for (const auto& c : *m_services.system->Controllers()) c->setExclude(false);
+}
+
+void HistoryMgr::ClearAllProgramEvents()
+{
+    for (const auto& c : *m_services.system->Controllers())
+        for (const auto& p : *c->Programs()) p->ClearExistingEvents();
+}
+
+void HistoryMgr::SetAllPredictedStartTimes()
+{
+    if (!m_services.verFunctions) m_services.verFunctions = std::make_shared<zam::cVerFunctions>();
+    for (const auto& c : *m_services.system->Controllers())
+        m_services.verFunctions->SetPredictedStartTimes(c->Programs(), c->Stations(), kPredictedStartsOption,
+                                                        zam::DateTime::noDate(), 100);
+}
+
+void HistoryMgr::SaveHistory()
+{
+    try {
+        if (!m_services.system) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("HistoryMgr"));
+        IncludeAllControllers();
+        ClearAllProgramEvents();
+        if (!m_services.verifyMgr) m_services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
+        m_services.verifyMgr->ClearViolationDics();
+        if (!m_services.verFunctions) m_services.verFunctions = std::make_shared<zam::cVerFunctions>();
+        const zam::DateTime today = (m_services.clock ? m_services.clock->now() : zam::DateTime::now()).datePart();
+        QString violations;
+        m_services.verFunctions->Verify(m_services.system, today, violations, 24, QStringLiteral("NONE"),
+                                        kPredictOnly, m_services.verifyMgr);
+        SetAllPredictedStartTimes();
+        m_store(*m_services.system);
+        WriteDetailFile();
+    } catch (const zam::ZamError& e) {
+        zam::raise(e.number(), e.source(), QStringLiteral("Error in Saving History: ") + e.description());
+    }
+}
+
+QString HistoryMgr::safeFileStem(const QString& text)
+{
+    QString out;
+    for (const QChar ch : text) {
+        const bool bad = ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch == QLatin1Char(':') ||
+                         ch.category() == QChar::Other_Control || ch.category() == QChar::Other_Format;
+        out += bad ? QLatin1Char('-') : ch;
+    }
+    // Never "." or ".." or a hidden name.
+    while (out.startsWith(QLatin1Char('.'))) out.replace(0, 1, QLatin1Char('-'));
+    return out.isEmpty() ? QStringLiteral("-") : out;
+}
+
+QString HistoryMgr::detailFilePath(zam::DateTime day)
+{
+    const QString longDate = zam::Regional::locale().toString(day.toQDateTime().date(), QLocale::LongFormat);
+    return zam::ProgramFolder::file(QStringLiteral("Detail/") + safeFileStem(longDate) + QStringLiteral(".txt"));
+}
+
+QString HistoryMgr::detailText(zam::DateTime today)
+{
+    const auto& texts = *m_services.texts;
+    auto& system = *m_services.system;
+    const QString date = zam::Regional::shortDate(today);
+    QStringList lines;
+    lines << QString() << m_services.T(976) + date << QString();
+    for (const auto& c : *system.Controllers()) {
+        auto site = system.Sites()->Item(key("SIT", c->LocationID()));
+        lines << QString();
+        lines << QLatin1Char('(') + GlobalValues::FormatID2(c->LocalID()) + QLatin1Char(')') + c->ControllerName() +
+                     QStringLiteral(" (") + GlobalValues::FormatID2(site->LocalID()) + QLatin1Char(')') + site->SiteName() +
+                     m_services.T(988) + QString::number(c->SeasonAdjust()) + m_services.T(989) +
+                     QString::number(c->ValveDelay()) + m_services.T(990) + number(c->WaterFlowSingle()) +
+                     GlobalValues::GetFlowUnitName(texts, c->WaterFlowUnits());
+        for (const auto& s : *c->Stations()) {
+            // A station without a unit is taken as the first unit (and keeps it).
+            if (s->WaterFlowUnits() == 0) s->setWaterFlowUnits(1);
+            lines << QLatin1Char('(') + GlobalValues::FormatID2(s->LocalID()) + QLatin1Char(')') + s->StationName() +
+                         m_services.T(981) + QString::number(s->CycleTime()) + m_services.T(980) +
+                         QString::number(s->SoakTime()) + m_services.T(982) + number(s->WaterFlow()) +
+                         GlobalValues::GetFlowUnitName(texts, s->WaterFlowUnits() - 1);
+        }
+    }
+    lines << QString() << QString() << m_services.T(991) + date << QString();
+    for (const auto& c : *system.Controllers()) {
+        auto site = system.Sites()->Item(key("SIT", c->LocationID()));
+        lines << QString();
+        lines << m_services.T(977) + c->ControllerName() + m_services.T(978) + site->SiteName();
+        for (const auto& p : *c->Programs()) {
+            if (!p->Events_prg()) continue;
+            for (const auto& e : *p->Events_prg()) {
+                const qint32 seconds = e->Duration();
+                const QString hours = QString::number(seconds / 3600);
+                const QString minutes = QStringLiteral("%1").arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'));
+                const double flow = double(seconds) / 60.0 * double(e->WaterFlowFactor());
+                lines << m_services.T(984) + GlobalValues::GetProgramName(texts, e->ProgramLocalID() - 1) + m_services.T(979) +
+                             c->Stations()->Item(key("STA", e->StationID()))->StationName() + m_services.T(985) +
+                             p->StartTimes()->Item(key("STT", e->StartTimeID()))->PredictedStart() +
+                             m_services.T(986) + hours + QLatin1Char(':') + minutes + m_services.T(987) + number(flow);
+            }
+        }
+    }
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+void HistoryMgr::WriteDetailFile()
+{
+    try {
+        const zam::DateTime today = (m_services.clock ? m_services.clock->now() : zam::DateTime::now()).datePart();
+        const QString path = detailFilePath(today);
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+            zam::raise(76, QStringLiteral("HistoryMgr"), QStringLiteral("Path not found"));
+        const QString text = detailText(today);
+        // Each day keeps the file of its last automatic synchronization.
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            zam::raise(75, QStringLiteral("HistoryMgr"), QStringLiteral("Path/File access error"));
+        const QByteArray bytes = text.toUtf8();
+        if (file.write(bytes) != bytes.size())
+            zam::raise(75, QStringLiteral("HistoryMgr"), QStringLiteral("Path/File access error"));
+    } catch (const zam::ZamError& e) {
+        zam::raise(e.number(), e.source(), QStringLiteral("Error in Saving Detail File: ") + e.description());
+    }
+}
+
+} // namespace zamo

@@ -1,0 +1,126 @@
+#include "syncui/QtSyncWindows.h"
+
+#include "core/AppServices.h"
+#include "dialogs/DialogBoxMgr.h"
+#include "dialogs/frmStatusWindow.h"
+#include "sync/FieldCommands.h"
+#include "sync/SyncMgr.h"
+#include "syncui/frmSyncDialogBox.h"
+
+#include "zamplatform/ZamError.h"
+
+#include <QCoreApplication>
+
+namespace zamo {
+
+QtSyncWindows::QtSyncWindows(AppServices& services, SyncMgr& mgr, FieldCommands& commands)
+    : m_services(services), m_mgr(mgr), m_commands(commands)
+{
+}
+
+QtSyncWindows::~QtSyncWindows()
+{
+    delete m_dialog.data();
+}
+
+frmSyncDialogBox& QtSyncWindows::dialog()
+{
+    if (!m_dialog) {
+        m_dialog = new frmSyncDialogBox(m_services, m_mgr, m_services.mainWindow);
+        m_dialog->setShowReport([this] { ShowDisplayList(); });
+    }
+    return *m_dialog;
+}
+
+void QtSyncWindows::ShowSyncDialog(bool modeless)
+{
+    frmSyncDialogBox& d = dialog();
+    if (modeless) {
+        // Shown without blocking; the run happens here and the caller unloads the dialog.
+        d.setModal(false);
+        d.show();
+        d.activateRun();
+        return;
+    }
+    d.setModal(true);
+    runModal(m_services, d);
+}
+
+// The dialog's wrappers: a failing label or bar never stops a run.
+void QtSyncWindows::UnloadSyncDialog()
+{
+    if (m_dialog) m_dialog->unloadDialog();
+}
+
+void QtSyncWindows::StartSyncAnimation()
+{
+    if (m_dialog) m_dialog->StartAnimation();
+}
+
+void QtSyncWindows::StopSyncAnimation()
+{
+    if (m_dialog) m_dialog->StopAnimation();
+}
+
+void QtSyncWindows::ChangeHubMessage(const QString& text)
+{
+    if (m_dialog) m_dialog->ChangeHubMessageTo(text);
+}
+
+void QtSyncWindows::ChangeControllerMessage(const QString& text)
+{
+    if (m_dialog) m_dialog->ChangeControllerMessageTo(text);
+}
+
+void QtSyncWindows::ShowReportButton()
+{
+    if (m_dialog) m_dialog->DisplayReportButton();
+}
+
+void QtSyncWindows::InitCommReport() { zamo::InitCommReport(m_services); }
+
+void QtSyncWindows::ShowDisplayList() { zamo::ShowDisplayList(m_services); }
+
+void QtSyncWindows::HideDisplayList() { zamo::HideDisplayList(m_services); }
+
+int QtSyncWindows::ShowOnOffDialog(const QString& name) { return zamo::ShowOnOffDialog(m_services, name); }
+
+int QtSyncWindows::ShowProgramSelect() { return zamo::ShowProgramSelect(m_services); }
+
+int QtSyncWindows::ShowStationSelect(const QString& name) { return zamo::ShowStationSelect(m_services, name); }
+
+int QtSyncWindows::InputSeasonAdjust(const QString& name, int value)
+{
+    return zamo::InputSeasonAdjust(m_services, name, value);
+}
+
+int QtSyncWindows::InputRainOffDays(const QString& name) { return zamo::InputRainOffDays(m_services, name); }
+
+int QtSyncWindows::InputRunTime(int model) { return zamo::InputRunTime(m_services, model); }
+
+bool QtSyncWindows::ShowSyncStatus(qint32 id, qint32 level)
+{
+    // The status window shows a failed job's box and closes; the command must then start nothing.
+    m_markFailed = false;
+    dialogsOf(m_services).statusWindow().setSyncJobBody([this](qint32 jobID, qint32 jobLevel) {
+        try {
+            m_commands.MarkForFullSync(jobID, jobLevel);
+        } catch (...) {
+            m_markFailed = true;
+            throw;
+        }
+    });
+    zamo::ShowSyncStatus(m_services, id, level);
+    return !m_markFailed;
+}
+
+int QtSyncWindows::ShowAutoSyncMessage() { return m_notice ? m_notice() : 1; }
+
+void QtSyncWindows::setSyncTimerEnabled(bool on)
+{
+    if (m_timerSwitch) m_timerSwitch(on);
+}
+
+void QtSyncWindows::pumpEvents() { QCoreApplication::processEvents(); }
+
+} // namespace zamo

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+
+class QTimer;
+
+namespace zamo {
+
+struct AppServices;
+class AutoSync;
+class CommReportSink;
+class FieldCommands;
+class Operations;
+class QtSyncWindows;
+class SyncMgr;
+
+// The synchronization as the program plugs it into its main window: the run's hub list, the
+// communication report as its sink, the commands, the windows and the automatic synchronization,
+// made once per run of the program.
+class SyncModule {
+public:
+    explicit SyncModule(AppServices& services);
+    ~SyncModule();
+    SyncModule(const SyncModule&) = delete;
+    SyncModule& operator=(const SyncModule&) = delete;
+
+    SyncMgr& mgr() { return *m_mgr; }
+    FieldCommands& commands() { return *m_commands; }
+    QtSyncWindows& windows() { return *m_windows; }
+    AutoSync& autoSync() { return *m_autoSync; }
+
+    // Every synchronization command and the automatic-synchronization check under its published name
+    // (the controller commands take the controller's ID, SyncSiteDateTime its quiet flag).
+    void registerOperations(Operations& ops);
+    // The main window's minute timer, which a transmission stops and starts again.
+    void setSyncTimer(QTimer* quentaSync);
+
+private:
+    AppServices& m_services;
+    std::unique_ptr<CommReportSink> m_sink;
+    std::unique_ptr<SyncMgr> m_mgr;
+    std::unique_ptr<FieldCommands> m_commands;
+    std::unique_ptr<QtSyncWindows> m_windows;
+    std::unique_ptr<AutoSync> m_autoSync;
+};
+
+} // namespace zamo

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace zamo {
+
+struct AppServices;
+class SyncMgr;
+
+// The synchronization dialog: carries every transmission. Its first activation runs the loop the
+// pending command asks for (through SyncMgr); while it runs, the two message lines say what is being
+// done and a bar moves. Cancel asks the run to stop; at the end of a good run the dialog offers the
+// report and turns Cancel into OK (in test mode it closes by itself); a run that leaves a failure in
+// the report closes the dialog itself.
+class frmSyncDialogBox : public QDialog {
+    Q_OBJECT
+public:
+    frmSyncDialogBox(AppServices& services, SyncMgr& mgr, QWidget* parent = nullptr);
+
+    // The first activation: sets the window up and runs the transmission; later calls do nothing
+    // until the dialog has been unloaded.
+    void activateRun();
+
+    void StartAnimation();
+    void StopAnimation();
+    void ChangeHubMessageTo(const QString& text);
+    void ChangeControllerMessageTo(const QString& text);
+    void DisplayReportButton();
+    void AutoClickOkayButton(bool showCommReport);
+    // Closes the dialog and forgets the run (the next opening starts a new one).
+    void unloadDialog();
+
+    bool started() const { return m_started; }
+    bool finished() const { return m_finished; }
+    bool running() const { return m_running; }
+    QPushButton* cancelButton() const { return m_cmdCancel; }
+    QPushButton* reportButton() const { return m_cmdReport; }
+    QProgressBar* progressBar() const { return m_pgbAVISub; }
+    QString hubMessage() const;
+    QString controllerMessage() const;
+
+    // What the report button opens (the communication report's list window).
+    void setShowReport(std::function<void()> show) { m_showReport = std::move(show); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void cmdCancel_Click();
+    void tmrAVISub_Timer();
+    void setUpCaptions();
+
+    AppServices& m_services;
+    SyncMgr& m_mgr;
+    QProgressBar* m_pgbAVISub = nullptr;
+    QLabel* m_lblHubCommMessage = nullptr;
+    QLabel* m_lblControllerCommMessage = nullptr;
+    QPushButton* m_cmdReport = nullptr;
+    QPushButton* m_cmdCancel = nullptr;
+    QTimer* m_tmrAVISub = nullptr;
+    std::function<void()> m_showReport;
+    bool m_started = false;
+    bool m_finished = false;
+    bool m_running = false;
+    bool m_busy = false;
+};
+
+} // namespace zamo
