@@ -314,8 +314,9 @@ void SyncMgr::serveHubEntry(qint32 k, bool initialiseHub, bool sendSensors, bool
     auto site = sites->find(siteKey);
     if (!site) return;
     sites->setCurrentKey(siteKey);
+    auto hub = size_t(k) < HubList.size() ? HubList[size_t(k)] : nullptr;
+    if (!hub) return; // an entry whose link object could not be made
     if (!site->IsSynched()) {
-        auto hub = HubList.at(size_t(k));
         const QString label = deviceLabel(site->LocalID(), site->SiteName());
         m_servingLabel = label;
         put(HubStepCount, k, 0);

@@ -90,7 +90,8 @@ void frmSyncDialogBox::showEvent(QShowEvent* event)
 
 void frmSyncDialogBox::activateRun()
 {
-    if (m_started) return;
+    // A start queued by the showing finds the dialog closed again (or already running): nothing.
+    if (m_started || !isVisible()) return;
     m_started = true;
     setCursor(Qt::WaitCursor);
     m_cmdCancel->setCursor(Qt::ArrowCursor);

@@ -1,0 +1,184 @@
+// The synchronization dialog offscreen (a run to its end, test mode, a failed run, Cancel after the
+// end) and the registration of every synchronization command under its published name.
+
+#include "ScriptedBoxes.h"
+
+#include "core/AppServices.h"
+#include "core/CommReport.h"
+#include "core/ResourceTexts.h"
+#include "link/LinkControls.h"
+#include "link/QtLinkPort.h"
+#include "mainwindow/Operations.h"
+#include "sync/SyncMgr.h"
+#include "syncui/QtSyncWindows.h"
+#include "syncui/SyncOperations.h"
+#include "syncui/frmSyncDialogBox.h"
+
+#include "zamcore/Controllers.h"
+#include "zamcore/cSite.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/Clock.h"
+#include "zamplatform/SettingsStore.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace zamtest;
+
+namespace {
+
+class MemorySettings : public zam::SettingsStore {
+public:
+    QString readString(const QString& key, const QString& name) const override { return m_v.value(key + name); }
+    void writeString(const QString& key, const QString& name, const QString& value) override
+    {
+        m_v.insert(key + name, value);
+    }
+    bool contains(const QString& key, const QString& name) const override { return m_v.contains(key + name); }
+
+private:
+    QHash<QString, QString> m_v;
+};
+
+class SyncUiTest : public ::testing::Test {
+protected:
+    explicit SyncUiTest(int language = 0)
+    {
+        texts = zamo::createTextProvider(language);
+        boxes = std::make_shared<ScriptedBoxes>(texts);
+        services.texts = texts;
+        services.boxes = boxes;
+        services.clock = std::make_shared<zam::FixedClock>(zam::DateTime::fromParts(2026, 12, 12, 9, 30));
+        services.system = std::make_shared<zam::cSystem>();
+        services.system->setSystemName(QStringLiteral("Valley Farm"));
+        services.execDialog = [this](QDialog& d) {
+            if (auto* sync = qobject_cast<zamo::frmSyncDialogBox*>(&d)) {
+                sync->show();
+                sync->activateRun();
+                if (onFinished) onFinished(*sync);
+                return 1;
+            }
+            ++listsShown; // the communication report list window
+            return 1;
+        };
+        module = std::make_unique<zamo::SyncModule>(services);
+    }
+
+    void shot(QWidget& w, const QString& name)
+    {
+        const QString dir = QStringLiteral("/tmp/zamo-shots");
+        QDir().mkpath(dir);
+        w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    zamo::AppServices services;
+    std::shared_ptr<zamo::TextProvider> texts;
+    std::shared_ptr<ScriptedBoxes> boxes;
+    std::unique_ptr<zamo::SyncModule> module;
+    std::function<void(zamo::frmSyncDialogBox&)> onFinished;
+    int listsShown = 0;
+};
+
+TEST_F(SyncUiTest, aRunWithoutFailure_offersTheReportAndOk_andOkOnlyCloses)
+{
+    bool checked = false;
+    onFinished = [&](zamo::frmSyncDialogBox& d) {
+        checked = true;
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(d.finished());
+        EXPECT_TRUE(d.reportButton()->isVisible());
+        EXPECT_EQ(d.cancelButton()->text(), texts->text(104));
+        EXPECT_EQ(d.hubMessage(), texts->text(840));
+        EXPECT_EQ(d.windowTitle(), texts->text(408));
+        EXPECT_EQ(d.progressBar()->value(), 100);
+        shot(d, QStringLiteral("frmSyncDialogBox-finished-en"));
+        d.cancelButton()->click();
+        EXPECT_FALSE(d.isVisible());
+    };
+    module->mgr().StartTransmission(false);
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(services.syncFlags->CancelCommFlag); // OK is no cancel request
+    EXPECT_TRUE(services.system->saveDirty());
+    EXPECT_EQ(listsShown, 0);
+}
+
+TEST_F(SyncUiTest, inTestMode_theDialogClosesByItself)
+{
+    services.testMode = true;
+    onFinished = [](zamo::frmSyncDialogBox& d) { EXPECT_FALSE(d.isVisible()); };
+    module->mgr().StartTransmission(false);
+}
+
+TEST_F(SyncUiTest, aFailedRun_closesTheDialog_andOpensTheReport)
+{
+    auto site = std::make_shared<zam::cSite>();
+    site->setsitEID(1);
+    site->setLocalID(1);
+    site->setSiteName(QStringLiteral("North Field"));
+    services.system->Sites()->addWithKey(QStringLiteral("SIT1"), site);
+    services.linkControls = std::make_shared<zamo::LinkControls>(
+        std::make_shared<zamo::QtLinkPort>(std::make_shared<MemorySettings>()), std::make_shared<zamo::QtLinkClock>());
+    // A hardwire site without a port: the port check refuses it.
+    services.system->setBaseUnitPort(0);
+    module->mgr().AddHubToBuffer(1, false);
+    onFinished = [](zamo::frmSyncDialogBox& d) { EXPECT_FALSE(d.isVisible()); };
+    module->mgr().StartTransmission(false);
+    EXPECT_EQ(listsShown, 1);
+    ASSERT_FALSE(zamo::commReportOf(services).rows().empty());
+    EXPECT_EQ(zamo::commReportOf(services).rows().back().status, QStringLiteral("Fail"));
+}
+
+TEST_F(SyncUiTest, everySynchronizationCommand_isRegisteredByItsPublishedName)
+{
+    zamo::Operations ops;
+    module->registerOperations(ops);
+    for (const QString& name :
+         {zamo::op::AutoSyncCheck, zamo::op::SyncSystemDateTime, zamo::op::SyncSystemSeasonAdjust,
+          zamo::op::SyncSystemRainOff, zamo::op::SyncSystemOnOff, zamo::op::SyncSystemFull,
+          zamo::op::SyncSiteDateTime, zamo::op::SyncSiteSeasonAdjust, zamo::op::SyncSiteRainOff,
+          zamo::op::SyncSiteOnOff, zamo::op::SyncSiteFull, zamo::op::SyncControllerDateTime,
+          zamo::op::SyncControllerSeasonAdjust, zamo::op::SyncControllerRainOff, zamo::op::SyncControllerOnOff,
+          zamo::op::SyncControllerFull, zamo::op::SyncControllerRunProgram, zamo::op::SyncControllerRunStations,
+          zamo::op::SyncControllerStationsOff, zamo::op::SyncControllerRepair, zamo::op::SyncControllerResetSensors})
+        EXPECT_TRUE(ops.has(name)) << name.toStdString();
+
+    // Reached through the registry, a command still checks the user's level itself.
+    int asked = 0;
+    services.hasPrivilege = [&](int, bool) {
+        ++asked;
+        return false;
+    };
+    ops.run(zamo::op::SyncControllerRepair, {11});
+    ops.run(zamo::op::SyncSystemFull);
+    EXPECT_EQ(asked, 2);
+}
+
+class SyncUiFrenchTest : public SyncUiTest {
+protected:
+    SyncUiFrenchTest() : SyncUiTest(1) {}
+};
+
+TEST_F(SyncUiFrenchTest, theDialogDuringARun_andAtItsEnd)
+{
+    zamo::frmSyncDialogBox& d = module->windows().dialog();
+    d.show();
+    d.ChangeHubMessageTo(texts->text(819) + QStringLiteral(" (01) North Field"));
+    d.ChangeControllerMessageTo(texts->text(829) + QStringLiteral(" (02) Front Lawn"));
+    d.progressBar()->setValue(40);
+    shot(d, QStringLiteral("frmSyncDialogBox-running-fr"));
+    EXPECT_TRUE(d.cancelButton()->isEnabled());
+    d.hide();
+    onFinished = [&](zamo::frmSyncDialogBox& dlg) {
+        EXPECT_EQ(dlg.cancelButton()->text(), texts->text(104));
+        shot(dlg, QStringLiteral("frmSyncDialogBox-finished-fr"));
+        dlg.reportButton()->click(); // View Report: closes, then the report list
+        EXPECT_FALSE(dlg.isVisible());
+    };
+    module->mgr().StartTransmission(false);
+    EXPECT_EQ(listsShown, 1);
+}
+
+} // namespace
