@@ -11,6 +11,7 @@
 #include "mainwindow/Operations.h"
 #include "sync/SyncMgr.h"
 #include "syncui/QtSyncWindows.h"
+#include "syncui/frmCommProgress.h"
 #include "syncui/SyncOperations.h"
 #include "syncui/frmSyncDialogBox.h"
 
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -179,6 +181,45 @@ TEST_F(SyncUiFrenchTest, theDialogDuringARun_andAtItsEnd)
     };
     module->mgr().StartTransmission(false);
     EXPECT_EQ(listsShown, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SyncUiFrenchTest, theProgressWindow_cancelsARun_andClosesAfterTheEnd)
+{
+    zamo::frmCommProgress w(services, module->mgr());
+    w.show();
+    EXPECT_EQ(w.windowTitle(), texts->text(408));
+    EXPECT_EQ(w.cancelButton()->text(), texts->text(125));
+    w.ChangeHubMessageTo(texts->text(819) + QStringLiteral(" (01) North Field"));
+    w.ChangeControllerMessageTo(texts->text(829) + QStringLiteral(" (02) Front Lawn"));
+    shot(w, QStringLiteral("frmCommProgress-fr"));
+    w.cancelButton()->click(); // during a transmission: the cancel request, the window stays
+    EXPECT_TRUE(services.syncFlags->CancelCommFlag);
+    EXPECT_FALSE(w.cancelButton()->isEnabled());
+    EXPECT_TRUE(w.isVisible());
+    services.syncFlags->CancelCommFlag = false;
+    w.DisplayReportButton();
+    EXPECT_TRUE(w.cancelButton()->isEnabled());
+    EXPECT_EQ(w.progressBar()->value(), 100);
+    w.cancelButton()->click(); // after the end: closes only
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(services.syncFlags->CancelCommFlag);
+}
+
+TEST_F(SyncUiTest, theSelectionWindow_fillsItsCaptions)
+{
+    zamo::frmSyncConfig w(services);
+    EXPECT_EQ(w.windowTitle(), texts->text(400));
+    EXPECT_EQ(w.Label1->text(), texts->text(403));
+    EXPECT_EQ(w.Option1[0]->text(), texts->text(401));
+    EXPECT_EQ(w.Option1[1]->text(), texts->text(402));
+    EXPECT_EQ(w.OKButton->text(), texts->text(104));
+    EXPECT_EQ(w.CancelButton->text(), texts->text(125));
+    w.show();
+    shot(w, QStringLiteral("frmSyncConfig-en"));
 }
 
 } // namespace

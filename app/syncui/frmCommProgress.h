@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace zamo {
+
+struct AppServices;
+class SyncMgr;
+
+// The communication-progress window: a small non-modal window with a moving bar, one line for the
+// site interface and one for the controller, a Cancel that stops the transmission and, once the
+// transmission has ended, closes the window. The program makes it at start-up; the transmission
+// loops report to the synchronization dialog, so nothing shows it today.
+class frmCommProgress : public QDialog {
+    Q_OBJECT
+public:
+    frmCommProgress(AppServices& services, SyncMgr& mgr, QWidget* parent = nullptr);
+
+    // When set, the Cancel button keeps its place at the end of a transmission.
+    bool HideOkayButton = false;
+
+    void ChangeHubMessageTo(const QString& text);
+    void ChangeControllerMessageTo(const QString& text);
+    void StartAnimation();
+    void StopAnimation();
+    void DisplayReportButton();
+    void AutoClickOkayButton(bool showCommReport);
+    void setShowReport(std::function<void()> show) { m_showReport = std::move(show); }
+
+    bool finished() const { return m_finished; }
+    QPushButton* cancelButton() const { return m_cmdCancel; }
+    QProgressBar* progressBar() const { return m_pgbAVISub; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void cmdCancel_Click();
+
+    AppServices& m_services;
+    SyncMgr& m_mgr;
+    QProgressBar* m_pgbAVISub;
+    QLabel* m_lblHubCommMessage;
+    QLabel* m_lblControllerCommMessage;
+    QPushButton* m_cmdCancel;
+    QPushButton* m_cmdReport;
+    QTimer* m_tmrAVISub;
+    std::function<void()> m_showReport;
+    bool m_activated = false;
+    bool m_busy = false;
+    bool m_finished = false;
+};
+
+// The synchronization-selection dialog: all locations or one specific location. Only its captions
+// are filled; nothing in the program opens it yet.
+class frmSyncConfig : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSyncConfig(AppServices& services, QWidget* parent = nullptr);
+
+    QLabel* Label1;
+    QRadioButton* Option1[2];
+    QComboBox* Combo1;
+    QPushButton* OKButton;
+    QPushButton* CancelButton;
+};
+
+} // namespace zamo
