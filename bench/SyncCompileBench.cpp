@@ -6,6 +6,7 @@
 
 #include "core/AppServices.h"
 #include "core/CommLog.h"
+#include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
 #include "link/LinkClock.h"
 #include "link/LinkControls.h"
@@ -44,6 +45,14 @@ private:
     QHash<QString, QString> m_v;
 };
 
+// A refused item would show a box; none is expected here, so any box just counts.
+class CountingBoxes : public zamo::MessageBoxes {
+public:
+    int msgBox(const QString&, Buttons, Icon, const QString&) override { return ++shown, Ok; }
+    int showDialog(const QString&, const QString&, int, int, int, int) override { return ++shown, Ok; }
+    int shown = 0;
+};
+
 struct Site100 {
     zamo::AppServices services;
 
@@ -53,6 +62,7 @@ struct Site100 {
         services.clock = clock;
         services.texts = std::make_shared<zamo::MapTextProvider>(QHash<int, QString>{});
         services.commLog = std::make_shared<zamo::MemoryCommLog>();
+        services.boxes = std::make_shared<CountingBoxes>();
         auto settings = std::make_shared<MemorySettings>();
         services.settings = settings;
         services.linkControls = std::make_shared<zamo::LinkControls>(std::make_shared<zamo::QtLinkPort>(settings),
