@@ -421,6 +421,8 @@ struct CancelCase {
     bool secondSent;  // Back Lawn did
 };
 
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+
 class SyncCancelTest : public SyncRunTest, public ::testing::WithParamInterface<CancelCase> {};
 
 TEST_P(SyncCancelTest, cancel_stopsTheRun_reportsIt_andNeverClaimsSuccess)
