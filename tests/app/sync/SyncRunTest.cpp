@@ -413,6 +413,21 @@ TEST_F(SyncRunTest, aSiteInterfaceThatRefusesEveryFrame_givesThreeAttemptsAndOne
     EXPECT_EQ(transfers(2), 0);
 }
 
+TEST_F(SyncRunTest, anErrorInsideARun_endsThroughTheNormalEnd_withAFailRow)
+{
+    if (IsSkipped()) return;
+    services.system->setSyncCMDType(7); // no loop serves it
+    mgr->StartTransmission(false);
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0].status, QStringLiteral("Fail"));
+    EXPECT_TRUE(rows()[0].message.startsWith(QStringLiteral("Error: ")));
+    EXPECT_EQ(windows.unloads, 1);
+    EXPECT_EQ(windows.listsShown, 1);
+    EXPECT_EQ(windows.timerStarts, 1);
+    EXPECT_FALSE(services.syncFlags->SyncInProgress);
+    EXPECT_EQ(services.system->SyncCMDType(), zam::CMDStandard);
+}
+
 struct CancelCase {
     const char* name;
     int messageText;  // the message at whose showing Cancel is pressed
