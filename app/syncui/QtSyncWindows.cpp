@@ -5,6 +5,7 @@
 #include "dialogs/frmStatusWindow.h"
 #include "sync/FieldCommands.h"
 #include "sync/SyncMgr.h"
+#include "syncui/frmAutoSyncMessage.h"
 #include "syncui/frmSyncDialogBox.h"
 
 #include "zamplatform/ZamError.h"
@@ -21,6 +22,7 @@ QtSyncWindows::QtSyncWindows(AppServices& services, SyncMgr& mgr, FieldCommands&
 QtSyncWindows::~QtSyncWindows()
 {
     delete m_dialog.data();
+    delete m_autoSyncNotice.data();
 }
 
 frmSyncDialogBox& QtSyncWindows::dialog()
@@ -114,7 +116,12 @@ bool QtSyncWindows::ShowSyncStatus(qint32 id, qint32 level)
     return !m_markFailed;
 }
 
-int QtSyncWindows::ShowAutoSyncMessage() { return m_notice ? m_notice() : 1; }
+int QtSyncWindows::ShowAutoSyncMessage()
+{
+    if (m_notice) return m_notice();
+    if (!m_autoSyncNotice) m_autoSyncNotice = new frmAutoSyncMessage(m_services, m_services.mainWindow);
+    return zamo::ShowAutoSyncMessage(m_services, *m_autoSyncNotice);
+}
 
 void QtSyncWindows::setSyncTimerEnabled(bool on)
 {

@@ -10,6 +10,7 @@ namespace zamo {
 struct AppServices;
 class FieldCommands;
 class SyncMgr;
+class frmAutoSyncMessage;
 class frmSyncDialogBox;
 
 // The program's synchronization windows: the synchronization dialog (made on first use, owned by the
@@ -22,7 +23,7 @@ public:
 
     // The minute timer's switch (the main window's quentaSync); empty: nothing to switch.
     void setTimerSwitch(std::function<void(bool)> on) { m_timerSwitch = std::move(on); }
-    // The automatic-synchronization notice; empty: the synchronization goes ahead.
+    // The automatic-synchronization notice; empty: the program's ten-second notice.
     void setAutoSyncNotice(std::function<int()> notice) { m_notice = std::move(notice); }
 
     frmSyncDialogBox& dialog();
@@ -54,6 +55,7 @@ private:
     SyncMgr& m_mgr;
     FieldCommands& m_commands;
     QPointer<frmSyncDialogBox> m_dialog;
+    QPointer<frmAutoSyncMessage> m_autoSyncNotice;
     std::function<void(bool)> m_timerSwitch;
     std::function<int()> m_notice;
     bool m_markFailed = false;

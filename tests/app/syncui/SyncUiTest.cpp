@@ -11,6 +11,7 @@
 #include "mainwindow/Operations.h"
 #include "sync/SyncMgr.h"
 #include "syncui/QtSyncWindows.h"
+#include "syncui/frmAutoSyncMessage.h"
 #include "syncui/frmCommProgress.h"
 #include "syncui/SyncOperations.h"
 #include "syncui/frmSyncDialogBox.h"
@@ -220,6 +221,44 @@ TEST_F(SyncUiTest, theSelectionWindow_fillsItsCaptions)
     EXPECT_EQ(w.CancelButton->text(), texts->text(125));
     w.show();
     shot(w, QStringLiteral("frmSyncConfig-en"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SyncUiTest, theNotice_countsDownAndGoesAhead_orIsCancelled)
+{
+    zamo::frmAutoSyncMessage notice(services);
+    notice.show();
+    EXPECT_EQ(notice.windowTitle(), texts->text(123));
+    EXPECT_EQ(notice.lblTime()->text(), QStringLiteral("10  ") + texts->text(124));
+    EXPECT_EQ(notice.pgbTime()->value(), 0);
+    notice.tmrExpTimer_Timer();
+    EXPECT_EQ(notice.lblTime()->text(), QStringLiteral("9  ") + texts->text(124));
+    EXPECT_EQ(notice.pgbTime()->value(), 10);
+    shot(notice, QStringLiteral("frmAutoSyncMessage-en"));
+    for (int i = 0; i < 9; ++i) notice.tmrExpTimer_Timer();
+    EXPECT_TRUE(notice.ExitFlag());
+    EXPECT_FALSE(notice.isVisible());
+
+    notice.show(); // a new showing counts from ten again
+    EXPECT_EQ(notice.remaining(), 10);
+    EXPECT_FALSE(notice.ExitFlag());
+    notice.reject(); // the frame's close button: Cancel
+    EXPECT_FALSE(notice.ExitFlag());
+}
+
+TEST_F(SyncUiFrenchTest, theNoticeInFrench)
+{
+    zamo::frmAutoSyncMessage notice(services);
+    notice.show();
+    shot(notice, QStringLiteral("frmAutoSyncMessage-fr"));
+    services.execDialog = [](QDialog& d) {
+        static_cast<zamo::frmAutoSyncMessage&>(d).cmdCancel_Click();
+        return 0;
+    };
+    EXPECT_EQ(zamo::ShowAutoSyncMessage(services, notice), 0);
 }
 
 } // namespace
