@@ -250,3 +250,34 @@ TEST_F(HistoryTest, aFailingStore_raisesTheHistoryError)
 }
 
 } // namespace
+
+namespace {
+
+class ModemPortTest : public SyncRunFixture {
+protected:
+    void SetUp() override
+    {
+        simsi::SiteInterface::Options options;
+        options.modem = true;
+        options.guardMs = 100; // the link's clock runs five times faster than the simulator's
+        startSim(options);
+    }
+};
+
+TEST_F(ModemPortTest, testModemPort_findsTheModem_orSaysNothingWithoutAPort)
+{
+    if (IsSkipped()) return;
+    zamo::AutoSync autoSync(services, *mgr, *commands);
+    services.system->setModemPort(0);
+    autoSync.TestModemPort(); // no port configured: no box
+    services.system->setModemPort(1);
+    boxes->expectBox(BoxKind::Dialog, 847, BoxAnswer::Ok);
+    autoSync.TestModemPort();
+    ASSERT_EQ(boxes->shown().size(), 1u);
+    EXPECT_EQ(boxes->shown()[0].title, T(848));
+    services.system->setModemPort(2); // a device that does not exist
+    boxes->expectBoxText(BoxKind::Dialog, T(255) + QStringLiteral("2: "), BoxAnswer::Ok);
+    autoSync.TestModemPort();
+}
+
+} // namespace
