@@ -279,6 +279,47 @@ TEST_F(SyncRunTest, systemOn_sendsEveryControllerItsOnImage_inOneTransmission)
     EXPECT_EQ(vosk->RainOffDays(), 4); // the system Turn on leaves the days
 }
 
+TEST_F(SyncRunTest, systemOff_twoTransmissionsPerSite_andOnlyTheLastOpensTheReport)
+{
+    if (IsSkipped()) return;
+    network();
+    auto south = std::make_shared<zam::cSite>();
+    south->setsitEID(2);
+    south->setLocalID(2);
+    south->setSiteName(QStringLiteral("South Field"));
+    services.system->Sites()->addWithKey(QStringLiteral("SIT2"), south);
+    auto far = addController(21, 5, zam::eVoskController, QStringLiteral("Far Corner"));
+    far->setLocationID(2);
+    boxes->expectBox(BoxKind::Standard, 805, BoxAnswer::Ok);
+    windows.answers = {7};
+    commands->SyncSystemOnOff();
+    EXPECT_EQ(windows.dialogsShown, 4);
+    EXPECT_EQ(windows.modelessShown, 2);
+    for (int local : {2, 3, 4, 5}) EXPECT_EQ(transfers(local), 2) << local;
+    EXPECT_EQ(lastTransfer(5), (std::vector<std::uint16_t>{0x0030, std::uint16_t(zamo::ROMData(4012, 4))}));
+    for (const auto& c : {vosk, kelvo, dax, far}) EXPECT_FALSE(c->PowerState());
+    EXPECT_EQ(windows.listsShown, 0);
+    EXPECT_TRUE(services.system->ShowCommErrorWindow());
+}
+
+TEST_F(SyncRunTest, systemDateTime_linksEverySite_andSendsEveryClock)
+{
+    if (IsSkipped()) return;
+    network();
+    auto south = std::make_shared<zam::cSite>();
+    south->setsitEID(2);
+    south->setLocalID(2);
+    south->setSiteName(QStringLiteral("South Field"));
+    services.system->Sites()->addWithKey(QStringLiteral("SIT2"), south);
+    boxes->expectBox(BoxKind::Standard, 797, BoxAnswer::Ok);
+    commands->SyncSystemDateTime();
+    EXPECT_EQ(boxes->shown().at(0).title, QStringLiteral("Valley Farm: ") + T(1024));
+    for (int local : {2, 3, 4}) EXPECT_EQ(transfers(local), 1) << local;
+    EXPECT_TRUE(hasRow(QStringLiteral("(02) South Field"), 827, QStringLiteral("Ok")));
+    EXPECT_EQ(services.system->Sites()->CurrentKey(), QStringLiteral("SIT2"));
+    EXPECT_EQ(windows.dialogsShown, 1);
+}
+
 TEST_F(SyncRunTest, cancelDuringTheStopStationsRun_sendsNoSecondTransmission)
 {
     if (IsSkipped()) return;
