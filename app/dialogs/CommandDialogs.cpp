@@ -1,0 +1,422 @@
+#include "CommandDialogs.h"
+
+#include "core/AppServices.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zamo {
+
+Qt::WindowFlags fixedDialogFlags(bool closeBox)
+{
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
+    if (closeBox) flags |= Qt::WindowCloseButtonHint;
+    return flags;
+}
+
+namespace {
+QPushButton* button(QWidget* parent, const char* name)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setMinimumWidth(81); // 1215 twips
+    return b;
+}
+
+QHBoxLayout* buttonRow(QPushButton* a, QPushButton* b)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(a);
+    row->addWidget(b);
+    row->addStretch();
+    return row;
+}
+} // namespace
+
+// ---- On or off -------------------------------------------------------------------------------------
+
+frmOnOffDialog::frmOnOffDialog(AppServices& services, QWidget* owner)
+    : QDialog(owner, fixedDialogFlags()), m_services(services)
+{
+    setObjectName(QStringLiteral("frmOnOffDialog"));
+    m_lblOnOffSelection = new QLabel(this);
+    m_lblOnOffSelection->setObjectName(QStringLiteral("lblOnOffSelection"));
+    m_opnOnSelection = new QRadioButton(this);
+    m_opnOnSelection->setObjectName(QStringLiteral("opnOnSelection"));
+    m_opnOffSelection = new QRadioButton(this);
+    m_opnOffSelection->setObjectName(QStringLiteral("opnOffSelection"));
+    m_lblDisclaimer = new QLabel(this);
+    m_lblDisclaimer->setObjectName(QStringLiteral("lblDisclaimer"));
+    m_lblDisclaimer->setWordWrap(true);
+    m_cmdOK = button(this, "cmdOK");
+    m_cmdCancel = button(this, "cmdCancel");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_lblOnOffSelection);
+    layout->addWidget(m_opnOnSelection);
+    layout->addWidget(m_opnOffSelection);
+    layout->addWidget(m_lblDisclaimer);
+    layout->addLayout(buttonRow(m_cmdOK, m_cmdCancel));
+    setMinimumWidth(330);
+
+    connect(m_opnOnSelection, &QRadioButton::clicked, this, [this] { m_turnOn = true; });
+    connect(m_opnOffSelection, &QRadioButton::clicked, this, [this] { m_turnOn = false; });
+    // Releasing the mouse on an option moves the focus to OK.
+    connect(m_opnOnSelection, &QRadioButton::released, m_cmdOK, qOverload<>(&QWidget::setFocus));
+    connect(m_opnOffSelection, &QRadioButton::released, m_cmdOK, qOverload<>(&QWidget::setFocus));
+    connect(m_cmdOK, &QPushButton::clicked, this, [this] {
+        m_cancel = false;
+        accept();
+    });
+    connect(m_cmdCancel, &QPushButton::clicked, this, &frmOnOffDialog::reject);
+}
+
+void frmOnOffDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_initialised) return;
+    m_initialised = true;
+    m_unload = false;
+    setWindowTitle(m_titleName + QStringLiteral(": ") + m_services.T(235));
+    m_lblOnOffSelection->setText(m_services.T(906));
+    m_lblDisclaimer->setText(m_services.T(238));
+    m_opnOnSelection->setText(m_services.T(237));
+    m_opnOffSelection->setText(m_services.T(236));
+    m_cmdOK->setText(m_services.T(104));
+    m_cmdCancel->setText(m_services.T(125));
+    m_opnOnSelection->setChecked(true);
+    m_turnOn = true;
+    m_cmdOK->setDefault(true);
+    m_cmdOK->setFocus();
+    m_cancel = true;
+    adjustSize(); // the wrapped disclaimer's height follows its text
+}
+
+void frmOnOffDialog::reject()
+{
+    // Cancel unloads this window; the cancel mark stays set.
+    m_unload = true;
+    QDialog::reject();
+}
+
+void frmOnOffDialog::hideEvent(QHideEvent* event)
+{
+    // Leaving the window clears its set-up, so the next showing starts again at "Turn on".
+    m_initialised = false;
+    QDialog::hideEvent(event);
+}
+
+// ---- One number ------------------------------------------------------------------------------------
+
+frmInputSetting::frmInputSetting(AppServices& services, QWidget* owner)
+    : QDialog(owner, fixedDialogFlags()), m_services(services)
+{
+    setObjectName(QStringLiteral("frmInputSetting"));
+    m_lblInputMsg = new QLabel(this);
+    m_lblInputMsg->setObjectName(QStringLiteral("lblInputMsg"));
+    m_lblInputMsg->setWordWrap(true);
+    m_txtInputValue = new QLineEdit(this);
+    m_txtInputValue->setObjectName(QStringLiteral("txtInputValue"));
+    m_txtInputValue->setReadOnly(true);
+    m_txtInputValue->setAlignment(Qt::AlignRight);
+    m_txtInputValue->setMaximumWidth(70);
+    m_txtInputValue->setFixedHeight(24);
+    m_txtInputValue->installEventFilter(this);
+    m_spnUp = new QToolButton(this);
+    m_spnUp->setObjectName(QStringLiteral("spnUp"));
+    m_spnUp->setArrowType(Qt::UpArrow);
+    m_spnUp->setFixedSize(18, 12);
+    m_spnDown = new QToolButton(this);
+    m_spnDown->setObjectName(QStringLiteral("spnDown"));
+    m_spnDown->setArrowType(Qt::DownArrow);
+    m_spnDown->setFixedSize(18, 12);
+    m_cmdOK = button(this, "cmdOK");
+    m_cmdCancel = button(this, "cmdCancel");
+    m_cmdOK->installEventFilter(this);
+
+    auto* spinner = new QVBoxLayout;
+    spinner->setSpacing(0);
+    spinner->addWidget(m_spnUp);
+    spinner->addWidget(m_spnDown);
+    auto* value = new QHBoxLayout;
+    value->setSpacing(0);
+    value->addStretch();
+    value->addWidget(m_txtInputValue);
+    value->addLayout(spinner);
+    value->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_lblInputMsg);
+    layout->addLayout(value);
+    layout->addLayout(buttonRow(m_cmdOK, m_cmdCancel));
+    setMinimumWidth(300);
+
+    connect(m_spnUp, &QToolButton::clicked, this, [this] { stepValue(+1); });
+    connect(m_spnDown, &QToolButton::clicked, this, [this] { stepValue(-1); });
+    connect(m_cmdOK, &QPushButton::clicked, this, [this] {
+        m_box.ok();
+        accept();
+    });
+    connect(m_cmdCancel, &QPushButton::clicked, this, &frmInputSetting::reject);
+}
+
+void frmInputSetting::reject()
+{
+    m_box.cancel();
+    QDialog::reject();
+}
+
+void frmInputSetting::prepared()
+{
+    setWindowTitle(m_box.caption());
+    m_lblInputMsg->setText(m_box.message());
+    m_txtInputValue->setText(m_box.shownText());
+}
+
+void frmInputSetting::SetRainOffBox()
+{
+    m_box.setRainOffBox(*m_services.texts);
+    prepared();
+}
+
+void frmInputSetting::SetSeasonAdjustBox()
+{
+    m_box.setSeasonAdjustBox(*m_services.texts);
+    prepared();
+}
+
+void frmInputSetting::SetNumberStationsBox()
+{
+    m_box.setNumberStationsBox(*m_services.texts);
+    prepared();
+}
+
+void frmInputSetting::SetRunTimeBox()
+{
+    m_box.setRunTimeBox(*m_services.texts);
+    prepared();
+}
+
+void frmInputSetting::stepValue(int direction)
+{
+    m_box.step(direction);
+    m_txtInputValue->setText(m_box.shownText());
+}
+
+void frmInputSetting::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_box.initialised()) return;
+    m_cmdOK->setText(m_services.T(104));
+    m_cmdCancel->setText(m_services.T(125));
+    m_cmdOK->setDefault(true);
+    m_cmdOK->setFocus();
+    m_box.activate();
+    adjustSize();
+}
+
+bool frmInputSetting::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            stepValue(key == Qt::Key_Up ? +1 : -1);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- Program ---------------------------------------------------------------------------------------
+
+frmProgramSel::frmProgramSel(AppServices& services, QWidget* owner)
+    : QDialog(owner, fixedDialogFlags()), m_services(services)
+{
+    setObjectName(QStringLiteral("frmProgramSel"));
+    m_lblProgramMsg = new QLabel(this);
+    m_lblProgramMsg->setObjectName(QStringLiteral("lblProgramMsg"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_lblProgramMsg);
+    for (int i = 0; i < 4; ++i) {
+        m_opnProgram[i] = new QRadioButton(this);
+        m_opnProgram[i]->setObjectName(QStringLiteral("opnProgram%1").arg(i));
+        layout->addWidget(m_opnProgram[i]);
+    }
+    m_cmdOK = button(this, "cmdOK");
+    m_cmdCancel = button(this, "cmdCancel");
+    layout->addLayout(buttonRow(m_cmdOK, m_cmdCancel));
+    setMinimumWidth(260);
+
+    connect(m_cmdOK, &QPushButton::clicked, this, [this] {
+        for (int i = 0; i < 4; ++i)
+            if (m_opnProgram[i]->isChecked()) m_selected = i;
+        m_initialised = false;
+        accept();
+    });
+    connect(m_cmdCancel, &QPushButton::clicked, this, &frmProgramSel::reject);
+}
+
+void frmProgramSel::reject()
+{
+    m_selected = -1;
+    m_initialised = false;
+    QDialog::reject();
+}
+
+void frmProgramSel::setMessage(const QString& text)
+{
+    m_lblProgramMsg->setText(text);
+}
+
+void frmProgramSel::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_initialised) return;
+    m_initialised = true;
+    m_selected = -1;
+    setWindowTitle(m_services.T(359));
+    m_cmdOK->setText(m_services.T(104));
+    m_cmdCancel->setText(m_services.T(125));
+    for (auto* option : m_opnProgram) option->hide();
+    // Three programs are offered whatever the model: D is never run from here.
+    for (int i = 0; i < 3; ++i) {
+        m_opnProgram[i]->setText(programName(*m_services.texts, i));
+        m_opnProgram[i]->show();
+    }
+    m_opnProgram[0]->setChecked(true);
+    m_cmdOK->setDefault(true);
+    m_cmdOK->setFocus();
+}
+
+// ---- Station ---------------------------------------------------------------------------------------
+
+frmStationSel::frmStationSel(AppServices& services, QWidget* owner)
+    : QDialog(owner, fixedDialogFlags()), m_services(services)
+{
+    setObjectName(QStringLiteral("frmStationSel"));
+    m_lblStationMsg = new QLabel(this);
+    m_lblStationMsg->setObjectName(QStringLiteral("lblStationMsg"));
+    m_lstStations = new QListWidget(this);
+    m_lstStations->setObjectName(QStringLiteral("lstStations"));
+    m_cmdOK = button(this, "cmdOK");
+    m_cmdCancel = button(this, "cmdCancel");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_lblStationMsg);
+    layout->addWidget(m_lstStations);
+    layout->addLayout(buttonRow(m_cmdOK, m_cmdCancel));
+    setMinimumSize(300, 260);
+
+    connect(m_cmdOK, &QPushButton::clicked, this, [this] {
+        const QListWidgetItem* row = m_lstStations->currentItem();
+        m_selected = row ? row->data(Qt::UserRole).toInt() : -1;
+        m_initialised = false;
+        accept();
+    });
+    connect(m_cmdCancel, &QPushButton::clicked, this, &frmStationSel::reject);
+}
+
+void frmStationSel::reject()
+{
+    m_selected = -1;
+    m_initialised = false;
+    QDialog::reject();
+}
+
+void frmStationSel::clearStations()
+{
+    m_lstStations->clear();
+}
+
+void frmStationSel::addStation(const QString& line, qint32 stationNumber)
+{
+    auto* row = new QListWidgetItem(line, m_lstStations);
+    row->setData(Qt::UserRole, stationNumber);
+}
+
+void frmStationSel::setMessage(const QString& text)
+{
+    m_lblStationMsg->setText(text);
+}
+
+void frmStationSel::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_initialised) return;
+    m_initialised = true;
+    m_selected = -1;
+    setWindowTitle(m_services.T(396));
+    m_cmdOK->setText(m_services.T(104));
+    m_cmdCancel->setText(m_services.T(125));
+    if (m_lstStations->count() > 0) m_lstStations->setCurrentRow(0);
+    m_cmdOK->setDefault(true);
+    m_cmdOK->setFocus();
+}
+
+// ---- Sensor question --------------------------------------------------------------------------------
+
+frmSensorDialogBox::frmSensorDialogBox(QWidget* owner) : QDialog(owner, fixedDialogFlags(true))
+{
+    setObjectName(QStringLiteral("frmSensorDialogBox"));
+    setWindowTitle(QStringLiteral("Synchronize Site"));
+    setWindowIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    auto* lblSensor = new QLabel(this);
+    lblSensor->setObjectName(QStringLiteral("lblSensor"));
+    lblSensor->setWordWrap(true);
+    lblSensor->setText(QStringLiteral("You have changed a sensor alarm setting.  This change will not take effect until "
+                                      "the next Zamo Synchronization with this site.\n\n"
+                                      "Do you want to Synchronize this site now?"));
+    auto* cmdYes = button(this, "cmdYes");
+    cmdYes->setText(QStringLiteral("Yes"));
+    auto* cmdNo = button(this, "cmdNo");
+    cmdNo->setText(QStringLiteral("No (sync later)"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblSensor);
+    layout->addLayout(buttonRow(cmdYes, cmdNo));
+    setMinimumWidth(380);
+
+    connect(cmdYes, &QPushButton::clicked, this, [this] {
+        m_tag = QStringLiteral("1");
+        accept();
+    });
+    connect(cmdNo, &QPushButton::clicked, this, &frmSensorDialogBox::reject);
+}
+
+void frmSensorDialogBox::reject()
+{
+    m_tag = QStringLiteral("2");
+    QDialog::reject();
+}
+
+void frmSensorDialogBox::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    adjustSize(); // room for the whole wrapped message
+}
+
+void frmSensorDialogBox::unload()
+{
+    m_unloading = true;
+    close();
+}
+
+void frmSensorDialogBox::closeEvent(QCloseEvent* event)
+{
+    if (m_unloading) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    // Closed by the user: counts as "later", and the window stays loaded.
+    event->ignore();
+    reject();
+}
+
+} // namespace zamo

@@ -1,0 +1,461 @@
+#include "DialogBoxMgr.h"
+
+#include "AutoVerification.h"
+#include "CommandDialogs.h"
+#include "NoteDialogs.h"
+#include "frmDisplayList.h"
+#include "frmStatusWindow.h"
+#include "core/AppServices.h"
+#include "core/CommReport.h"
+
+#include "zamcore/Controllers.h"
+#include "zamcore/cController.h"
+#include "zamcore/cNote.h"
+#include "zamcore/cStation.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/ProgramFolder.h"
+#include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace zamo {
+
+// ---- The dialog set --------------------------------------------------------------------------------
+
+DialogSet::~DialogSet()
+{
+    unloadAll();
+}
+
+template <class T, class Make>
+T& DialogSet::get(QPointer<T>& slot, Make make)
+{
+    if (!slot) slot = make();
+    return *slot;
+}
+
+frmOnOffDialog& DialogSet::onOff()
+{
+    return get(m_onOff, [this] { return new frmOnOffDialog(m_services, m_services.mainWindow); });
+}
+frmInputSetting& DialogSet::inputSetting()
+{
+    return get(m_inputSetting, [this] { return new frmInputSetting(m_services, m_services.mainWindow); });
+}
+frmProgramSel& DialogSet::programSel()
+{
+    return get(m_programSel, [this] { return new frmProgramSel(m_services, m_services.mainWindow); });
+}
+frmStationSel& DialogSet::stationSel()
+{
+    return get(m_stationSel, [this] { return new frmStationSel(m_services, m_services.mainWindow); });
+}
+frmSensorDialogBox& DialogSet::sensorQuestion()
+{
+    // Centred on the screen, not on the main window.
+    return get(m_sensorQuestion, [] { return new frmSensorDialogBox(nullptr); });
+}
+frmNoteInput& DialogSet::noteInput()
+{
+    return get(m_noteInput, [this] { return new frmNoteInput(m_services, m_services.mainWindow); });
+}
+frmEditList& DialogSet::editList()
+{
+    return get(m_editList, [this] { return new frmEditList(m_services, m_services.mainWindow); });
+}
+frmDisplayList& DialogSet::displayList()
+{
+    return get(m_displayList, [this] {
+        auto* w = new frmDisplayList(m_services, m_services.mainWindow);
+        w->setPrintHandler([this] { ShowPrintListStatus(m_services); });
+        return w;
+    });
+}
+frmStatusWindow& DialogSet::statusWindow()
+{
+    return get(m_statusWindow, [this] { return new frmStatusWindow(m_services, m_services.mainWindow); });
+}
+frmVerifyReminder& DialogSet::reminder()
+{
+    // Shown with no owner, centred on the screen.
+    return get(m_reminder, [this] { return new frmVerifyReminder(m_services, nullptr); });
+}
+
+bool DialogSet::loaded(const char* name) const
+{
+    const QString n = QString::fromLatin1(name);
+    for (const QObject* w : std::initializer_list<const QObject*>{
+             m_onOff, m_inputSetting, m_programSel, m_stationSel, m_sensorQuestion, m_noteInput, m_editList,
+             m_displayList, m_statusWindow, m_reminder})
+        if (w && w->objectName() == n) return true;
+    return false;
+}
+
+void DialogSet::unload(QDialog* dialog)
+{
+    delete dialog; // the slot's QPointer empties itself
+}
+
+void DialogSet::unloadAll()
+{
+    // The program's order of unloading; a window never opened is skipped.
+    if (m_sensorQuestion) m_sensorQuestion->unload();
+    for (QDialog* w : std::initializer_list<QDialog*>{m_displayList, m_editList, m_inputSetting, m_noteInput, m_onOff,
+                                                      m_programSel, m_stationSel, m_statusWindow, m_sensorQuestion,
+                                                      m_reminder})
+        delete w;
+}
+
+DialogSet& dialogsOf(AppServices& services)
+{
+    if (!services.dialogs) services.dialogs = std::make_shared<DialogSet>(services);
+    return *services.dialogs;
+}
+
+int runModal(AppServices& services, QDialog& dialog)
+{
+    if (services.execDialog) return services.execDialog(dialog);
+    return dialog.exec();
+}
+
+WaitCursor::WaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+// ---- Command dialogs -------------------------------------------------------------------------------
+
+int ShowOnOffDialog(AppServices& services, const QString& name)
+{
+    DialogSet& set = dialogsOf(services);
+    frmOnOffDialog& dialog = set.onOff();
+    dialog.setTitleName(name);
+    runModal(services, dialog);
+    const int result = onOffResult(dialog.Cancel(), dialog.TurnOn());
+    if (dialog.unloadRequested()) set.unload(&dialog);
+    return result;
+}
+
+namespace {
+// The current controller, or null when none is current.
+std::shared_ptr<zam::cController> currentController(const AppServices& services)
+{
+    if (!services.system) return nullptr;
+    const auto controllers = services.system->Controllers();
+    const QString key = controllers->CurrentKey();
+    if (key.isEmpty() || key.compare(QStringLiteral("NONE"), Qt::CaseInsensitive) == 0) return nullptr;
+    return controllers->Item(key);
+}
+} // namespace
+
+int ShowProgramSelect(AppServices& services)
+{
+    try {
+        const auto controller = currentController(services);
+        if (!controller || controller->ControllerType() == zam::eNoController) return -1;
+        frmProgramSel& dialog = dialogsOf(services).programSel();
+        dialog.seteControllerType(controller->ControllerType());
+        dialog.setMessage(services.T(364));
+        runModal(services, dialog);
+        return dialog.iSelectedProgram();
+    } catch (const zam::ZamError&) {
+        return -1;
+    }
+}
+
+int ShowStationSelect(AppServices& services, const QString& name)
+{
+    const auto controller = currentController(services);
+    if (!controller || controller->ControllerType() == zam::eNoController) return -1;
+    const auto stations = controller->Stations();
+    if (!stations || stations->count() == 0) {
+        services.boxes->msgBox(services.T(641), MessageBoxes::OkOnly, MessageBoxes::Critical, services.T(642));
+        return -1;
+    }
+    frmStationSel& dialog = dialogsOf(services).stationSel();
+    dialog.clearStations();
+    for (const auto& station : *stations)
+        dialog.addStation(deviceLabel(station->LocalID(), station->StationName()), station->LocalID());
+    dialog.setMessage(name + QStringLiteral(": ") + services.T(399));
+    runModal(services, dialog);
+    return dialog.iSelectedStation();
+}
+
+int InputSeasonAdjust(AppServices& services, const QString& name, int value)
+{
+    frmInputSetting& dialog = dialogsOf(services).inputSetting();
+    dialog.setDefaultValue(value);
+    dialog.setDeviceName(name);
+    dialog.SetSeasonAdjustBox();
+    runModal(services, dialog);
+    return seasonAdjustResult(dialog.SelectedValue(), value);
+}
+
+int InputRainOffDays(AppServices& services, const QString& name)
+{
+    frmInputSetting& dialog = dialogsOf(services).inputSetting();
+    dialog.setDefaultValue(0);
+    dialog.setDeviceName(name);
+    dialog.SetRainOffBox();
+    runModal(services, dialog);
+    return dialog.SelectedValue();
+}
+
+int InputNumberOfStations(AppServices& services, int model)
+{
+    frmInputSetting& dialog = dialogsOf(services).inputSetting();
+    dialog.setDefaultValue(0);
+    dialog.setControllerType(model);
+    dialog.SetNumberStationsBox();
+    runModal(services, dialog);
+    return dialog.SelectedValue();
+}
+
+int InputRunTime(AppServices& services, int model)
+{
+    frmInputSetting& dialog = dialogsOf(services).inputSetting();
+    dialog.setDefaultValue(0);
+    dialog.setControllerType(model);
+    dialog.SetRunTimeBox();
+    runModal(services, dialog);
+    return dialog.SelectedValue();
+}
+
+int ShowSensorDialog(AppServices& services)
+{
+    DialogSet& set = dialogsOf(services);
+    frmSensorDialogBox& dialog = set.sensorQuestion();
+    runModal(services, dialog);
+    const int answer = dialog.Tag().toInt();
+    dialog.unload();
+    set.unload(&dialog);
+    return answer == 1 ? 1 : 2; // an answer that cannot be read counts as "later"
+}
+
+// ---- List window -----------------------------------------------------------------------------------
+
+void ShowDisplayList(AppServices& services)
+{
+    runModal(services, dialogsOf(services).displayList());
+}
+
+void InitAlarmList(AppServices& services)
+{
+    dialogsOf(services).displayList().InitializeAlarmBox();
+}
+
+void InitEventList(AppServices& services)
+{
+    dialogsOf(services).displayList().InitializeEventBox();
+}
+
+void InitCommReport(AppServices& services)
+{
+    dialogsOf(services).displayList().InitializeCommReportBox();
+}
+
+void AddAlarmLine(AppServices& services, const QString& location, const QString& controller, const QString& date,
+                  const QString& time, const QString& duration, const QString& response, const QString& description)
+{
+    try {
+        dialogsOf(services).displayList().WriteAlarmInfo(location, controller, date, time, duration, response,
+                                                         description);
+    } catch (const zam::ZamError&) {
+    }
+}
+
+void AddEventLine(AppServices& services, const QString& location, const QString& controller, const QString& station,
+                  const QString& date, const QString& time, const QString& duration, const QString& program,
+                  const QString& flow)
+{
+    try {
+        dialogsOf(services).displayList().WriteEventInfo(location, controller, station, date, time, duration, program,
+                                                         flow);
+    } catch (const zam::ZamError&) {
+    }
+}
+
+void AddCommReportLine(AppServices& services, const QString& device, const QString& deviceType,
+                       const QString& message, const QString& status)
+{
+    try {
+        dialogsOf(services).displayList().WriteCommReportInfo(device, deviceType, message, status);
+    } catch (const zam::ZamError&) {
+        // A row that cannot be written is left out; the transmission goes on.
+    }
+}
+
+void HideDisplayList(AppServices& services)
+{
+    dialogsOf(services).displayList().hide();
+}
+
+bool GetCommError(AppServices& services)
+{
+    return commReportOf(services).CommError();
+}
+
+void InitWaterWindowList(AppServices& services)
+{
+    dialogsOf(services).displayList().InitializeWaterWindowBox();
+}
+
+void AddWaterWindowLine(AppServices& services, const QString& sType, QString& sStartTime, QString& sEndTime,
+                        const QString& repeats, const QString& notes)
+{
+    const QString weekly = services.T(228);
+    const WaterWindowTimes times = waterWindowTimes(sStartTime, sEndTime, repeats, weekly);
+    if (repeats == weekly) {
+        sStartTime = times.start;
+        sEndTime = times.end;
+    }
+    dialogsOf(services).displayList().WriteWaterWindowInfo(sType, times.start, times.end, repeats, notes);
+}
+
+// ---- Status window ---------------------------------------------------------------------------------
+
+void ShowPrintListStatus(AppServices& services)
+{
+    dialogsOf(services).statusWindow().printListStatusWindow();
+}
+
+void ShowVerificationStatus(AppServices& services, const std::shared_ptr<zam::cSystem>& target,
+                            zam::DateTime startDate, int days)
+{
+    dialogsOf(services).statusWindow().ProgramVerifStatusWindow(target, startDate, days);
+}
+
+void ShowOverviewStatus(AppServices& services)
+{
+    dialogsOf(services).statusWindow().OverviewStatusWindow();
+}
+
+void ShowSyncStatus(AppServices& services, qint32 id, qint32 type)
+{
+    frmStatusWindow& window = dialogsOf(services).statusWindow();
+    window.SetSyncParameters(id, type);
+    window.SyncStatusWindow();
+}
+
+// ---- Notes -----------------------------------------------------------------------------------------
+
+namespace {
+QString noteKey(qint32 id)
+{
+    return QStringLiteral("NTE") + QString::number(id);
+}
+
+// Shows the note window; false when the user did not leave it with OK.
+bool runNoteInput(AppServices& services, frmNoteInput& dialog)
+{
+    runModal(services, dialog);
+    const bool cancelled = dialog.Cancel();
+    if (dialog.unloadRequested()) dialogsOf(services).unload(&dialog);
+    return !cancelled;
+}
+} // namespace
+
+bool ShowAddNoteDialog(AppServices& services, zam::DateTime day)
+{
+    zam::cSystem& system = *services.system;
+    if (!notesOnDay(*system.Notes(), day).empty()) {
+        const int answer =
+            services.boxes->msgBox(services.T(643), MessageBoxes::YesNo, MessageBoxes::Exclamation, services.T(644));
+        if (answer != MessageBoxes::Yes) return false;
+    }
+    frmNoteInput& dialog = dialogsOf(services).noteInput();
+    dialog.InitializeNoteWindow();
+    dialog.setDateValue(day);
+    if (!runNoteInput(services, dialog)) return false;
+    const qint32 id = system.NextID(zam::Notes_tt);
+    system.Notes()->Add(id, day, dialog.text(), qint16(dialog.Recurrence()));
+    system.setsaveDirty(true);
+    system.setNextID(zam::Notes_tt, id + 1);
+    return true;
+}
+
+bool ShowEditNotesDialog(AppServices& services, zam::DateTime day)
+{
+    zam::cSystem& system = *services.system;
+    const auto notes = system.Notes();
+    frmEditList& list = dialogsOf(services).editList();
+    list.InitializeNoteWindow();
+    const auto onDay = notesOnDay(*notes, day);
+    for (const zam::cNote* note : onDay)
+        list.WriteNoteInfo(zam::Regional::shortDate(note->NoteDate()), recurrenceName(*services.texts, note->Recurrence()),
+                           note->NoteMessage(), note->NoteID());
+    if (onDay.empty()) {
+        services.boxes->msgBox(services.T(645), MessageBoxes::OkOnly, MessageBoxes::Exclamation, services.T(646));
+        return false;
+    }
+    runModal(services, list);
+    const int action = list.Action();
+    const QString key = noteKey(list.SelectedItem());
+    if (list.unloadRequested()) dialogsOf(services).unload(&list);
+
+    if (action == frmEditList::Edit) {
+        notes->setCurrentKey(key);
+        const auto note = notes->Item(key);
+        frmNoteInput& dialog = dialogsOf(services).noteInput();
+        dialog.InitializeNoteWindow();
+        dialog.setDateValue(note->NoteDate()); // the note's own first day, which may differ from the day clicked
+        dialog.setRecurrence(note->Recurrence());
+        dialog.setText(note->NoteMessage());
+        if (!runNoteInput(services, dialog)) return false;
+        note->setRecurrence(qint16(dialog.Recurrence()));
+        note->setNoteMessage(dialog.text());
+        system.setsaveDirty(true);
+        return true;
+    }
+    if (action == frmEditList::Delete) {
+        const int answer =
+            services.boxes->msgBox(services.T(647), MessageBoxes::YesNo, MessageBoxes::Exclamation, services.T(648));
+        if (answer != MessageBoxes::Yes) return false;
+        notes->Remove(key);
+        system.setsaveDirty(true);
+        return true;
+    }
+    return false;
+}
+
+// ---- Help and exit ---------------------------------------------------------------------------------
+
+QString helpFilePath(int language)
+{
+    static const char* const kNames[5] = {"ZamoHelp.chm", "ZamoHelp_fr.chm", "ZamoHelp_it.chm", "ZamoHelp_de.chm",
+                                          "ZamoHelp_es.chm"};
+    const QString name = language >= 0 && language < 5 ? QString::fromLatin1(kNames[language]) : QString();
+    return zam::ProgramFolder::file(name);
+}
+
+void ShowHelp(AppServices& services)
+{
+    const QString path = helpFilePath(services.texts->languageIndex());
+    const QFileInfo file(path);
+    if (!file.isFile()) {
+        services.boxes->msgBox(QStringLiteral("The help file \"%1\" was not found.").arg(QDir::toNativeSeparators(path)),
+                               MessageBoxes::OkOnly, MessageBoxes::Exclamation, QStringLiteral("Help"));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath())))
+        services.boxes->msgBox(QStringLiteral("The help file \"%1\" could not be opened.")
+                                   .arg(QDir::toNativeSeparators(path)),
+                               MessageBoxes::OkOnly, MessageBoxes::Exclamation, QStringLiteral("Help"));
+}
+
+void UnloadAllDialogs(AppServices& services)
+{
+    if (services.dialogs) services.dialogs->unloadAll();
+}
+
+} // namespace zamo

@@ -1,0 +1,145 @@
+#pragma once
+
+// The dialog manager: the one place through which the program opens its dialogs and talks to its
+// shared windows (list window, status window). Each launcher prepares its dialog, shows it modally
+// over the main window and hands back what the user chose, so callers never touch a dialog's
+// controls. Results are plain integers: -1 cancelled; 6 and 7 yes and no.
+
+#include "zamplatform/DateTime.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class QDialog;
+class QWidget;
+
+namespace zam {
+class cSystem;
+}
+
+namespace zamo {
+
+struct AppServices;
+class frmDisplayList;
+class frmEditList;
+class frmInputSetting;
+class frmNoteInput;
+class frmOnOffDialog;
+class frmProgramSel;
+class frmSensorDialogBox;
+class frmStationSel;
+class frmStatusWindow;
+class frmVerifyReminder;
+
+// The program's dialog windows: each made on first use, owned by the main window, reused until
+// unloaded. One set per run, kept in AppServices::dialogs.
+class DialogSet {
+public:
+    explicit DialogSet(AppServices& services) : m_services(services) {}
+    ~DialogSet();
+    DialogSet(const DialogSet&) = delete;
+    DialogSet& operator=(const DialogSet&) = delete;
+
+    frmOnOffDialog& onOff();
+    frmInputSetting& inputSetting();
+    frmProgramSel& programSel();
+    frmStationSel& stationSel();
+    frmSensorDialogBox& sensorQuestion();
+    frmNoteInput& noteInput();
+    frmEditList& editList();
+    frmDisplayList& displayList();
+    frmStatusWindow& statusWindow();
+    frmVerifyReminder& reminder();
+
+    // Whether a window exists now (for tests and the exit).
+    bool loaded(const char* name) const;
+    // Unloads one window (the next use makes it anew).
+    void unload(QDialog* dialog);
+    // Unloads every window, in the program's order; nothing visible when none was opened.
+    void unloadAll();
+
+private:
+    template <class T, class Make>
+    T& get(QPointer<T>& slot, Make make);
+
+    AppServices& m_services;
+    QPointer<frmOnOffDialog> m_onOff;
+    QPointer<frmInputSetting> m_inputSetting;
+    QPointer<frmProgramSel> m_programSel;
+    QPointer<frmStationSel> m_stationSel;
+    QPointer<frmSensorDialogBox> m_sensorQuestion;
+    QPointer<frmNoteInput> m_noteInput;
+    QPointer<frmEditList> m_editList;
+    QPointer<frmDisplayList> m_displayList;
+    QPointer<frmStatusWindow> m_statusWindow;
+    QPointer<frmVerifyReminder> m_reminder;
+};
+
+// The run's dialog set, made on first use.
+DialogSet& dialogsOf(AppServices& services);
+
+// Shows a dialog modally through the run's seam (QDialog::exec when none is set).
+int runModal(AppServices& services, QDialog& dialog);
+
+// The hourglass pointer for as long as it lives.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// ---- Command dialogs -------------------------------------------------------------------------------
+int ShowOnOffDialog(AppServices& services, const QString& name);
+int ShowProgramSelect(AppServices& services);
+int ShowStationSelect(AppServices& services, const QString& name);
+int InputSeasonAdjust(AppServices& services, const QString& name, int value);
+int InputRainOffDays(AppServices& services, const QString& name);
+int InputNumberOfStations(AppServices& services, int model);
+int InputRunTime(AppServices& services, int model);
+// The sensor question of the programming screen: 1 synchronize the site now, 2 later.
+int ShowSensorDialog(AppServices& services);
+
+// ---- List window -----------------------------------------------------------------------------------
+void ShowDisplayList(AppServices& services);
+void InitAlarmList(AppServices& services);
+void InitEventList(AppServices& services);
+void InitCommReport(AppServices& services);
+void AddAlarmLine(AppServices& services, const QString& location, const QString& controller, const QString& date,
+                  const QString& time, const QString& duration, const QString& response, const QString& description);
+void AddEventLine(AppServices& services, const QString& location, const QString& controller, const QString& station,
+                  const QString& date, const QString& time, const QString& duration, const QString& program,
+                  const QString& flow);
+// A report row; a failure to write it is ignored (the transmission goes on).
+void AddCommReportLine(AppServices& services, const QString& device, const QString& deviceType,
+                       const QString& message, const QString& status);
+void HideDisplayList(AppServices& services);
+bool GetCommError(AppServices& services);
+void InitWaterWindowList(AppServices& services);
+// One non-water-window row; for a weekly window the start and end texts are replaced by weekday and
+// time, as shown.
+void AddWaterWindowLine(AppServices& services, const QString& sType, QString& sStartTime, QString& sEndTime,
+                        const QString& repeats, const QString& notes);
+
+// ---- Status window ---------------------------------------------------------------------------------
+void ShowPrintListStatus(AppServices& services);
+void ShowVerificationStatus(AppServices& services, const std::shared_ptr<zam::cSystem>& target,
+                            zam::DateTime startDate, int days);
+void ShowOverviewStatus(AppServices& services);
+void ShowSyncStatus(AppServices& services, qint32 id, qint32 type);
+
+// ---- Notes -----------------------------------------------------------------------------------------
+bool ShowAddNoteDialog(AppServices& services, zam::DateTime day);
+bool ShowEditNotesDialog(AppServices& services, zam::DateTime day);
+
+// ---- Help and exit ---------------------------------------------------------------------------------
+// The help file of the language: "ZamoHelp.chm", "ZamoHelp_fr.chm", ... in the program's folder.
+QString helpFilePath(int language);
+// Opens it with the desktop's handler; a missing file is said in a box.
+void ShowHelp(AppServices& services);
+void UnloadAllDialogs(AppServices& services);
+
+} // namespace zamo

@@ -1,0 +1,315 @@
+#include "DialogLogic.h"
+
+#include "core/TextProvider.h"
+
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/cNote.h"
+#include "zamplatform/Numeric.h"
+#include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
+
+#include <algorithm>
+
+namespace zamo {
+
+// ---- Small lookups ------------------------------------------------------------------------------
+
+QString FormatID2(qint64 number)
+{
+    const QString text = QString::number(number);
+    return text.size() == 1 ? QStringLiteral("0") + text : text;
+}
+
+QString deviceLabel(qint64 localID, const QString& name)
+{
+    return QStringLiteral("(") + FormatID2(localID) + QStringLiteral(") ") + name;
+}
+
+QString programName(const TextProvider& texts, int program)
+{
+    static constexpr int kNumbers[4] = {363, 362, 361, 360};
+    if (program < 0 || program > 3) zam::raiseRuntime(zam::errSubscriptOutOfRange, QStringLiteral("GetProgramName"));
+    return texts.text(kNumbers[program]);
+}
+
+QString recurrenceName(const TextProvider& texts, int recurrence)
+{
+    static constexpr int kNumbers[4] = {266, 228, 227, 226};
+    if (recurrence < 0 || recurrence > 3)
+        zam::raiseRuntime(zam::errSubscriptOutOfRange, QStringLiteral("GetRecurrenceName"));
+    return texts.text(kNumbers[recurrence]);
+}
+
+// ---- Launcher results -----------------------------------------------------------------------------
+
+int onOffResult(bool cancelled, bool turnOn)
+{
+    if (cancelled) return -1;
+    return turnOn ? 6 : 7;
+}
+
+int seasonAdjustResult(int selected, int passedIn)
+{
+    return selected == passedIn ? 0 : selected;
+}
+
+// ---- The one-number box ----------------------------------------------------------------------------
+
+namespace {
+struct StationRange {
+    int min;
+    int max;
+    int step;
+};
+// Station counts each model offers: Dax 6 or 9, Vosk 8 to 48 by 4, Kelvo 3 to 12 by 3.
+bool stationRange(int model, StationRange& out)
+{
+    switch (model) {
+    case zam::eDaxController: out = {6, 9, 3}; return true;
+    case zam::eVoskController: out = {8, 48, 4}; return true;
+    case zam::eKelvoController: out = {3, 12, 3}; return true;
+    default: return false;
+    }
+}
+} // namespace
+
+void InputSettingBox::show(const QString& text)
+{
+    m_shown = text;
+    m_tag = text;
+}
+
+void InputSettingBox::setRainOffBox(const TextProvider& texts)
+{
+    m_kind = RainOff;
+    m_caption = m_deviceName + QStringLiteral(": ") + texts.text(215);
+    m_message = texts.text(216);
+    show(QStringLiteral("0"));
+}
+
+void InputSettingBox::setSeasonAdjustBox(const TextProvider& texts)
+{
+    m_kind = SeasonAdjust;
+    m_caption = m_deviceName + QStringLiteral(": ") + texts.text(217);
+    m_message = texts.text(218);
+    m_tag = QString::number(m_value);
+    // A system or a site has no season adjust of its own: the box starts blank.
+    m_shown = m_value == 0 ? QStringLiteral("---") : m_tag;
+}
+
+void InputSettingBox::setNumberStationsBox(const TextProvider& texts)
+{
+    m_kind = NumberStations;
+    m_caption = texts.text(220);
+    m_message = texts.text(868);
+    StationRange range;
+    if (!stationRange(m_model, range)) {
+        // Only the three models are offered a station count: another has no range and no start.
+        show(QString());
+        return;
+    }
+    if (m_model == zam::eDaxController) m_message += QStringLiteral(" ") + texts.text(219);
+    else m_message += QStringLiteral(" (%1-%2)").arg(range.min).arg(range.max);
+    show(QString::number(range.min));
+}
+
+void InputSettingBox::setRunTimeBox(const TextProvider& texts)
+{
+    m_kind = RunTime;
+    m_caption = texts.text(221);
+    m_message = texts.text(222);
+    show(QStringLiteral("0"));
+}
+
+void InputSettingBox::step(int direction)
+{
+    if (!m_initialised) return;
+    const int current = m_tag.toInt();
+    int next = 0;
+    switch (m_kind) {
+    case RainOff:
+        next = current + direction;
+        if (next < 0) next = 7;
+        else if (next > 7) next = 0;
+        break;
+    case SeasonAdjust:
+        next = current == 0 ? 100 : current + 10 * direction;
+        if (next < 10) next = 150;
+        else if (next > 150) next = 10;
+        break;
+    case NumberStations: {
+        StationRange range;
+        if (!stationRange(m_model, range)) return;
+        next = current + range.step * direction;
+        if (next < range.min) next = range.max;
+        else if (next > range.max) next = range.min;
+        show(QString::number(next));
+        return; // the count is taken only by OK
+    }
+    case RunTime:
+        next = current + direction;
+        if (next < 0) next = 30;
+        else if (next > 30) next = 0;
+        break;
+    }
+    show(QString::number(next));
+    m_value = next;
+}
+
+void InputSettingBox::ok()
+{
+    m_value = m_tag.toInt();
+    m_initialised = false;
+}
+
+void InputSettingBox::cancel()
+{
+    m_value = -1;
+    m_initialised = false;
+}
+
+// ---- Notes ---------------------------------------------------------------------------------------
+
+bool noteFallsOn(const zam::cNote& note, zam::DateTime day)
+{
+    const zam::DateTime d = note.NoteDate();
+    switch (note.Recurrence()) {
+    case zam::eOneNote: return zam::DateTime::dayDiff(d, day) == 0;
+    case zam::eANoteEveryWeek: return d.weekday() == day.weekday() && d <= day;
+    case zam::eANoteEveryMonth: return d.day() == day.day();
+    case zam::eANoteEveryYear: return d.day() == day.day() && d.month() == day.month();
+    default: return false;
+    }
+}
+
+std::vector<const zam::cNote*> notesOnDay(const zam::Notes& notes, zam::DateTime day)
+{
+    std::vector<const zam::cNote*> out;
+    for (const auto& note : notes)
+        if (noteFallsOn(*note, day)) out.push_back(note.get());
+    return out;
+}
+
+WaterWindowTimes waterWindowTimes(const QString& startText, const QString& endText, const QString& repeats,
+                                  const QString& weeklyText)
+{
+    const zam::DateTime start = zam::Regional::parse(startText);
+    const zam::DateTime end = zam::Regional::parse(endText);
+    if (repeats != weeklyText) return {zam::Regional::toText(start), zam::Regional::toText(end)};
+    const QLocale locale = zam::Regional::locale();
+    auto weekly = [&](zam::DateTime t) {
+        return locale.dayName(t.date().dayOfWeek(), QLocale::LongFormat) + QStringLiteral(" ") +
+               zam::Regional::longTime(t);
+    };
+    return {weekly(start), weekly(end)};
+}
+
+// ---- The list window ---------------------------------------------------------------------------
+
+namespace {
+struct KindTexts {
+    int caption;
+    int description;
+    std::vector<std::pair<int, Qt::Alignment>> columns;
+};
+
+KindTexts kindTexts(ListKind kind)
+{
+    const Qt::Alignment L = Qt::AlignLeft;
+    const Qt::Alignment C = Qt::AlignHCenter;
+    switch (kind) {
+    case ListKind::Alarms: return {133, 140, {{134, L}, {135, C}, {143, C}, {280, C}, {139, C}}};
+    case ListKind::Events:
+        return {141, 146, {{134, L}, {135, C}, {142, C}, {136, C}, {143, C}, {138, C}, {144, C}, {624, C}}};
+    case ListKind::WaterWindows: return {147, 152, {{148, L}, {143, L}, {149, C}, {150, C}, {151, C}}};
+    case ListKind::HydraulicConflicts: return {153, 156, {{136, L}, {143, C}, {149, C}, {154, C}, {155, C}}};
+    case ListKind::CommReport: return {157, 161, {{158, L}, {137, L}, {159, C}, {160, L}}};
+    case ListKind::None: break;
+    }
+    return {0, 0, {}};
+}
+} // namespace
+
+void DisplayListModel::initialize(ListKind kind, const TextProvider& texts)
+{
+    const KindTexts k = kindTexts(kind);
+    m_kind = kind;
+    m_caption = k.caption ? texts.text(k.caption) : QString();
+    m_description = k.description ? texts.text(k.description) : QString();
+    m_columns.clear();
+    for (const auto& [number, alignment] : k.columns) m_columns.push_back({texts.text(number), alignment});
+    if (kind != ListKind::CommReport) m_rows.clear();
+}
+
+void DisplayListModel::addAlarm(const QString& site, const QString& controller, const QString& date,
+                                const QString& time, const QString& duration, const QString& response,
+                                const QString& description)
+{
+    Q_UNUSED(duration); // the list shows when an alarm started, not how long it lasted
+    // Only the English words pick the report icon, whatever the language of the response text.
+    const QString icon = response == QStringLiteral("Report only") ? QStringLiteral("ReportAlarm")
+                                                                   : QStringLiteral("Warning");
+    m_rows.push_back({icon, {site, controller, date + QStringLiteral("  ") + time, response, description}});
+}
+
+void DisplayListModel::addEvent(const QStringList& eightCells)
+{
+    m_rows.push_back({QString(), eightCells});
+}
+
+void DisplayListModel::addWaterWindow(const QStringList& fiveCells)
+{
+    m_rows.push_back({QString(), fiveCells});
+}
+
+void DisplayListModel::addHydraulicConflict(const QStringList& fiveCells)
+{
+    m_rows.push_back({QString(), fiveCells});
+}
+
+void DisplayListModel::sortByColumn(int column)
+{
+    std::stable_sort(m_rows.begin(), m_rows.end(), [column](const ListRow& a, const ListRow& b) {
+        return a.cells.value(column).compare(b.cells.value(column), Qt::CaseInsensitive) < 0;
+    });
+}
+
+// ---- Progress meter ------------------------------------------------------------------------------
+
+int meterWidth(bool hasCancelButton)
+{
+    return hasCancelButton ? 220 : 245;
+}
+
+int meterEnd(qint64 count, qint64 max, int width)
+{
+    if (max == 0) zam::raiseRuntime(11, QStringLiteral("ProgressMeterPos"));
+    return int(zam::roundHalfEven(double(count) / double(max) * double(width - 1)));
+}
+
+QString captionCustom(const QString& message, const QString& progress)
+{
+    return progress.isEmpty() ? message : message + QStringLiteral(" ") + progress + QStringLiteral("%");
+}
+
+// ---- Automatic verification ----------------------------------------------------------------------
+
+bool verificationDue(const zam::CVerifyMgr& mgr, int verifyMode)
+{
+    return mgr.NeedToRunVer() && verifyMode == 1 && mgr.ControllerLostFocus() && mgr.RunVerify();
+}
+
+void applyReminderChoice(zam::CVerifyMgr& mgr, bool yes, bool dontShowAgain)
+{
+    mgr.setDisplayWarning(!dontShowAgain);
+    mgr.setRunVerify(yes || !dontShowAgain);
+    mgr.setAbort(!yes);
+    if (!yes) mgr.setNeedToRunVer(false);
+}
+
+zam::DateTime MakeDateTime(zam::DateTime date, int hour, int minute, int second)
+{
+    return date.datePart().addSeconds(qint64(hour) * 3600 + qint64(minute) * 60 + second);
+}
+
+} // namespace zamo

@@ -1,0 +1,179 @@
+#pragma once
+
+// The rules of the program's small dialogs, kept apart from their widgets so that tests call them
+// directly: the number boxes' stepping, the launchers' result codes, which notes fall on a day, the
+// list window's kinds and rows, the progress meter's arithmetic, and the automatic verification's
+// decision and reminder answers.
+
+#include "zamplatform/DateTime.h"
+
+#include <QString>
+#include <QStringList>
+#include <qnamespace.h>
+#include <vector>
+
+namespace zam {
+class cNote;
+class Notes;
+class CVerifyMgr;
+} // namespace zam
+
+namespace zamo {
+
+class TextProvider;
+
+// ---- Small lookups ------------------------------------------------------------------------------
+
+// A device's number as at least two digits: 0..9 become "00".."09"; 10 and more, and negative
+// numbers, stay as they are.
+QString FormatID2(qint64 number);
+// "(<number as two digits>) <name>": how reports, lists and dialogs name a device.
+QString deviceLabel(qint64 localID, const QString& name);
+// "Program A" .. "Program D" (0..3) from the text provider; another number raises error 9.
+QString programName(const TextProvider& texts, int program);
+// The name of a note recurrence: 0 "Never", 1 "Weekly", 2 "Monthly", 3 "Yearly"; else error 9.
+QString recurrenceName(const TextProvider& texts, int recurrence);
+
+// ---- Launcher results -----------------------------------------------------------------------------
+
+// The on/off question's answer: -1 cancelled, 6 turn on, 7 turn off.
+int onOffResult(bool cancelled, bool turnOn);
+// The season-adjust launcher answers 0 when the user kept the value passed in.
+int seasonAdjustResult(int selected, int passedIn);
+
+// ---- The one-number box (rain off, season adjust, number of stations, run time) -------------------
+
+class InputSettingBox {
+public:
+    enum Kind { RainOff = 0, SeasonAdjust = 1, NumberStations = 2, RunTime = 3 };
+
+    void setDefaultValue(int value) { m_value = value; }
+    void setDeviceName(const QString& name) { m_deviceName = name; }
+    void setControllerType(int model) { m_model = model; }
+
+    // Each prepares the caption, the message and the start value of one kind.
+    void setRainOffBox(const TextProvider& texts);
+    void setSeasonAdjustBox(const TextProvider& texts);
+    void setNumberStationsBox(const TextProvider& texts);
+    void setRunTimeBox(const TextProvider& texts);
+
+    // Activation arms the spinner; OK and Cancel disarm it.
+    void activate() { m_initialised = true; }
+    // One spinner step (+1 up, -1 down); nothing unless armed. Values wrap at both ends.
+    void step(int direction);
+    // OK takes the shown value; Cancel answers -1.
+    void ok();
+    void cancel();
+
+    int kind() const { return m_kind; }
+    const QString& caption() const { return m_caption; }
+    const QString& message() const { return m_message; }
+    const QString& shownText() const { return m_shown; }
+    const QString& tag() const { return m_tag; }
+    int SelectedValue() const { return m_value; }
+    bool initialised() const { return m_initialised; }
+
+private:
+    void show(const QString& text);
+
+    int m_kind = RainOff;
+    QString m_deviceName;
+    int m_model = 0;
+    int m_value = 0;
+    QString m_caption;
+    QString m_message;
+    QString m_shown;
+    QString m_tag;
+    bool m_initialised = false;
+};
+
+// ---- Notes ---------------------------------------------------------------------------------------
+
+// Whether a note falls on the day `day` by its recurrence: one time on its own calendar day; weekly
+// on its weekday from its own date and time on; monthly on its day of the month and yearly on its
+// day and month, in any month or year, before its own date too.
+bool noteFallsOn(const zam::cNote& note, zam::DateTime day);
+// The notes of the collection that fall on the day, in collection order.
+std::vector<const zam::cNote*> notesOnDay(const zam::Notes& notes, zam::DateTime day);
+
+// The start and end texts of a non-water window's row: weekday name and long time for a weekly
+// window (repeat text equal to text 228), the general date text otherwise.
+struct WaterWindowTimes {
+    QString start;
+    QString end;
+};
+WaterWindowTimes waterWindowTimes(const QString& startText, const QString& endText, const QString& repeats,
+                                  const QString& weeklyText);
+
+// ---- The list window ---------------------------------------------------------------------------
+
+enum class ListKind { None, Alarms, Events, WaterWindows, HydraulicConflicts, CommReport };
+
+struct ListColumn {
+    QString header;
+    Qt::Alignment alignment;
+};
+
+struct ListRow {
+    QString icon; // "Warning", "Ok", "ReportAlarm", "Fail", or empty for none
+    QStringList cells;
+};
+
+// What the list window shows, as plain data: the print service prints this.
+struct DisplayListSnapshot {
+    QString caption;
+    QStringList headers;
+    std::vector<QStringList> rows;
+};
+
+class DisplayListModel {
+public:
+    // The initialising members: caption, description line and columns of the kind; every kind but
+    // the communication report also empties the rows (the report keeps its rows until OK).
+    void initialize(ListKind kind, const TextProvider& texts);
+    ListKind kind() const { return m_kind; }
+    const QString& caption() const { return m_caption; }
+    const QString& description() const { return m_description; }
+    const std::vector<ListColumn>& columns() const { return m_columns; }
+
+    // Rows of the kinds that keep their own rows (all but the communication report).
+    void addAlarm(const QString& site, const QString& controller, const QString& date, const QString& time,
+                  const QString& duration, const QString& response, const QString& description);
+    void addEvent(const QStringList& eightCells);
+    void addWaterWindow(const QStringList& fiveCells);
+    void addHydraulicConflict(const QStringList& fiveCells);
+    const std::vector<ListRow>& rows() const { return m_rows; }
+    void clearRows() { m_rows.clear(); }
+
+    // Sorts the rows ascending by the text of a column (0-based); stable.
+    void sortByColumn(int column);
+
+private:
+    ListKind m_kind = ListKind::None;
+    QString m_caption;
+    QString m_description;
+    std::vector<ListColumn> m_columns;
+    std::vector<ListRow> m_rows;
+};
+
+// ---- Progress meter ------------------------------------------------------------------------------
+
+// The meter's right limit in pixels: 220 beside a Cancel button, 245 without one.
+int meterWidth(bool hasCancelButton);
+// Where the meter's fill ends for a count out of max, rounded half to even; a max of 0 raises the
+// division error (11). Below 6 nothing is drawn (the caller checks).
+int meterEnd(qint64 count, qint64 max, int width);
+// The caption with an optional percentage: "message" or "message 40%".
+QString captionCustom(const QString& message, const QString& progress);
+
+// ---- Automatic verification ----------------------------------------------------------------------
+
+// Due when the programming changed, automatic verification is on, the user left the controller
+// and automatic runs are wanted.
+bool verificationDue(const zam::CVerifyMgr& mgr, int verifyMode);
+// The reminder's Yes (or No), with or without "do not show again", written into the manager.
+void applyReminderChoice(zam::CVerifyMgr& mgr, bool yes, bool dontShowAgain);
+// The date at the given time of day.
+zam::DateTime MakeDateTime(zam::DateTime date, int hour, int minute, int second);
+
+} // namespace zamo

@@ -1,0 +1,235 @@
+#include "frmDisplayList.h"
+
+#include "core/AppServices.h"
+#include "core/CommReport.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace zamo {
+
+namespace {
+// Pixels of a length given in twips at the usual 96 dots per inch.
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+
+QIcon rowIcon(const QStyle* style, const QString& key)
+{
+    if (key == QStringLiteral("Warning")) return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    if (key == QStringLiteral("Ok")) return style->standardIcon(QStyle::SP_DialogApplyButton);
+    if (key == QStringLiteral("ReportAlarm")) return style->standardIcon(QStyle::SP_MessageBoxInformation);
+    if (key == QStringLiteral("Fail")) return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    if (key == QStringLiteral("lt")) return style->standardIcon(QStyle::SP_ArrowLeft);
+    return {};
+}
+} // namespace
+
+frmDisplayList::frmDisplayList(AppServices& services, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_services(services)
+{
+    setObjectName(QStringLiteral("frmDisplayList"));
+    setWindowTitle(QStringLiteral("Event Information"));
+    m_lblDescription = new QLabel(QStringLiteral("Watering events:"), this);
+    m_lblDescription->setObjectName(QStringLiteral("lblDescription"));
+    m_lvwInformation = new QTreeWidget(this);
+    m_lvwInformation->setObjectName(QStringLiteral("lvwInformation"));
+    m_lvwInformation->setRootIsDecorated(false);
+    m_lvwInformation->setAllColumnsShowFocus(true);
+    m_lvwInformation->setFocusPolicy(Qt::NoFocus); // the list never holds the focus: OK does
+    m_lvwInformation->header()->setSectionsClickable(true);
+    m_lvwInformation->header()->setStretchLastSection(false);
+    m_cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    m_cmdPrint = new QPushButton(QStringLiteral("Print"), this);
+    m_cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    for (auto* b : {m_cmdOK, m_cmdPrint}) b->setFixedWidth(px(1215));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cmdOK);
+    buttons->addSpacing(px(1215));
+    buttons->addWidget(m_cmdPrint);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_lblDescription);
+    layout->addWidget(m_lvwInformation);
+    layout->addLayout(buttons);
+    resize(px(10515), px(5700));
+
+    connect(m_lvwInformation->header(), &QHeaderView::sectionClicked, this, &frmDisplayList::sortByColumn);
+    connect(m_cmdPrint, &QPushButton::clicked, this, [this] {
+        if (m_print) m_print();
+    });
+    connect(m_cmdOK, &QPushButton::clicked, this, [this] {
+        m_activating = false;
+        m_model.clearRows();
+        report().acknowledge();
+        m_sortColumn = -1;
+        refill();
+        accept();
+    });
+}
+
+CommReport& frmDisplayList::report() const
+{
+    return commReportOf(m_services);
+}
+
+void frmDisplayList::initialize(ListKind kind)
+{
+    m_model.initialize(kind, *m_services.texts);
+    // The report's rows share the one list: another kind set up empties them too.
+    if (kind != ListKind::CommReport) report().clearRows();
+    m_sortColumn = -1;
+    setWindowTitle(m_model.caption());
+    m_lblDescription->setText(m_model.description());
+    m_lvwInformation->setColumnCount(int(m_model.columns().size()));
+    QStringList headers;
+    for (const auto& c : m_model.columns()) headers << c.header;
+    m_lvwInformation->setHeaderLabels(headers);
+    for (int i = 0; i < int(m_model.columns().size()); ++i)
+        m_lvwInformation->headerItem()->setTextAlignment(i, m_model.columns()[size_t(i)].alignment | Qt::AlignVCenter);
+    refill();
+}
+
+void frmDisplayList::InitializeAlarmBox() { initialize(ListKind::Alarms); }
+void frmDisplayList::InitializeEventBox() { initialize(ListKind::Events); }
+void frmDisplayList::InitializeWaterWindowBox() { initialize(ListKind::WaterWindows); }
+void frmDisplayList::InitializeHydraulicConflictBox(bool) { initialize(ListKind::HydraulicConflicts); }
+void frmDisplayList::InitializeCommReportBox() { initialize(ListKind::CommReport); }
+
+void frmDisplayList::WriteAlarmInfo(const QString& site, const QString& controller, const QString& date,
+                                    const QString& time, const QString& duration, const QString& response,
+                                    const QString& description)
+{
+    m_model.addAlarm(site, controller, date, time, duration, response, description);
+    refill();
+}
+
+void frmDisplayList::WriteEventInfo(const QString& site, const QString& controller, const QString& station,
+                                    const QString& date, const QString& time, const QString& duration,
+                                    const QString& program, const QString& flow)
+{
+    m_model.addEvent({site, controller, station, date, time, duration, program, flow});
+    refill();
+}
+
+void frmDisplayList::WriteWaterWindowInfo(const QString& type, const QString& start, const QString& end,
+                                          const QString& repeats, const QString& notes)
+{
+    m_model.addWaterWindow({type, start, end, repeats, notes});
+    refill();
+}
+
+void frmDisplayList::WriteHydraulicConflictInfo(const QString& date, const QString& start, const QString& end,
+                                                const QString& overflow, const QString& devices)
+{
+    m_model.addHydraulicConflict({date, start, end, overflow, devices});
+    refill();
+}
+
+void frmDisplayList::WriteCommReportInfo(const QString& device, const QString& deviceType, const QString& message,
+                                         const QString& status)
+{
+    report().add(device, deviceType, message, status);
+    refill();
+}
+
+bool frmDisplayList::CommError() const { return report().CommError(); }
+void frmDisplayList::setCommError(bool v) { report().setCommError(v); }
+bool frmDisplayList::RunFailed() const { return report().RunFailed(); }
+void frmDisplayList::setRunFailed(bool v) { report().setRunFailed(v); }
+
+std::vector<ListRow> frmDisplayList::shownRows() const
+{
+    std::vector<ListRow> rows = m_model.rows();
+    for (const auto& r : report().rows())
+        rows.push_back({r.status, {r.device, r.time, r.deviceType, r.message}});
+    if (m_sortColumn >= 0) {
+        std::stable_sort(rows.begin(), rows.end(), [c = m_sortColumn](const ListRow& a, const ListRow& b) {
+            return a.cells.value(c).compare(b.cells.value(c), Qt::CaseInsensitive) < 0;
+        });
+    }
+    return rows;
+}
+
+DisplayListSnapshot frmDisplayList::snapshot() const
+{
+    DisplayListSnapshot s;
+    s.caption = windowTitle();
+    for (const auto& c : m_model.columns()) s.headers << c.header;
+    for (const auto& r : shownRows()) s.rows.push_back(r.cells);
+    return s;
+}
+
+void frmDisplayList::sortByColumn(int column)
+{
+    // Always ascending: a second click on the same column keeps the order.
+    m_sortColumn = column;
+    refill();
+}
+
+void frmDisplayList::refill()
+{
+    m_lvwInformation->clear();
+    const auto columns = m_model.columns();
+    for (const auto& r : shownRows()) {
+        auto* item = new QTreeWidgetItem(m_lvwInformation, r.cells);
+        if (!r.icon.isEmpty()) item->setIcon(0, rowIcon(style(), r.icon));
+        for (int i = 0; i < int(columns.size()); ++i)
+            item->setTextAlignment(i, columns[size_t(i)].alignment | Qt::AlignVCenter);
+    }
+    if (isVisible()) layOut();
+}
+
+void frmDisplayList::layOut()
+{
+    // Each column as wide as its first row's text and some room, or a fixed width when empty; the
+    // window as wide as its columns.
+    const QFontMetrics metrics(m_lvwInformation->font());
+    const QTreeWidgetItem* first = m_lvwInformation->topLevelItem(0);
+    int sum = 0;
+    for (int i = 0; i < m_lvwInformation->columnCount(); ++i) {
+        const int width = first ? metrics.horizontalAdvance(first->text(i)) + px(1000) : px(1500);
+        m_lvwInformation->setColumnWidth(i, width);
+        sum += width;
+    }
+    if (m_lvwInformation->columnCount() > 0) resize(sum + px(400), height());
+}
+
+void frmDisplayList::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_activating) return;
+    m_activating = true;
+    m_cmdOK->setText(m_services.T(104));
+    m_cmdOK->setDefault(true);
+    m_cmdOK->setFocus();
+    m_activating = false;
+    layOut();
+}
+
+void frmDisplayList::changeEvent(QEvent* event)
+{
+    // The window is never maximised: its width follows its columns.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+    QDialog::changeEvent(event);
+}
+
+void frmDisplayList::reject()
+{
+    // No close box and no Cancel button: only OK closes the window (which also empties it), so
+    // Escape and a close request from the window system are ignored.
+}
+
+} // namespace zamo

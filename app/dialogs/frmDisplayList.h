@@ -1,0 +1,81 @@
+#pragma once
+
+// The list window: every tabular list the program pops up over the main window (alarms, watering
+// events, non-water windows, hydraulic conflicts) and the communication report. A kind is set up by
+// its initialising member, rows are added by its writing member, and the dialog manager shows the
+// window modally. The report's rows live in the run's CommReport, written by code without widgets.
+
+#include "DialogLogic.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+namespace zamo {
+
+struct AppServices;
+class CommReport;
+
+class frmDisplayList : public QDialog {
+    Q_OBJECT
+public:
+    frmDisplayList(AppServices& services, QWidget* owner);
+
+    void InitializeAlarmBox();
+    void WriteAlarmInfo(const QString& site, const QString& controller, const QString& date, const QString& time,
+                        const QString& duration, const QString& response, const QString& description);
+    void InitializeEventBox();
+    void WriteEventInfo(const QString& site, const QString& controller, const QString& station, const QString& date,
+                        const QString& time, const QString& duration, const QString& program, const QString& flow);
+    void InitializeWaterWindowBox();
+    void WriteWaterWindowInfo(const QString& type, const QString& start, const QString& end, const QString& repeats,
+                              const QString& notes);
+    void InitializeHydraulicConflictBox(bool dateFlag = false);
+    void WriteHydraulicConflictInfo(const QString& date, const QString& start, const QString& end,
+                                    const QString& overflow, const QString& devices);
+    void InitializeCommReportBox();
+    // A row of the communication report ("Ok" or "Fail"; another status raises and writes nothing).
+    void WriteCommReportInfo(const QString& device, const QString& deviceType, const QString& message,
+                             const QString& status);
+    bool CommError() const;
+    void setCommError(bool v);
+    bool RunFailed() const;
+    void setRunFailed(bool v);
+
+    // What the window lists, as plain data for the print service: caption, headers and cells.
+    DisplayListSnapshot snapshot() const;
+    // The rows as shown (icon key and cells), in the list's present order.
+    std::vector<ListRow> shownRows() const;
+    const DisplayListModel& model() const { return m_model; }
+    // Sorts by a column (0-based) as a header click does.
+    void sortByColumn(int column);
+    // Set by the print button; empty: printing the list is not available.
+    void setPrintHandler(std::function<void()> handler) { m_print = std::move(handler); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void reject() override;
+
+private:
+    void initialize(ListKind kind);
+    void refill();
+    void layOut();
+    CommReport& report() const;
+
+    AppServices& m_services;
+    DisplayListModel m_model;
+    std::function<void()> m_print;
+    int m_sortColumn = -1;
+    bool m_activating = false;
+    QLabel* m_lblDescription;
+    QTreeWidget* m_lvwInformation;
+    QPushButton* m_cmdOK;
+    QPushButton* m_cmdPrint;
+};
+
+} // namespace zamo

@@ -1,0 +1,268 @@
+#include "frmStatusWindow.h"
+
+#include "CommandDialogs.h"
+#include "DialogBoxMgr.h"
+#include "ProgressWindow.h"
+#include "core/AppServices.h"
+
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/Controllers.h"
+#include "zamcore/ViolationList.h"
+#include "zamcore/cController.h"
+#include "zamcore/cSite.h"
+#include "zamcore/cSystem.h"
+#include "zamcore/cVerFunctions.h"
+#include "zamplatform/ZamError.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zamo {
+
+namespace {
+// The verification's own code for a run in which no program waters.
+constexpr int kErrNoProgramsRunning = -10010;
+
+QString errorInProcedure(const zam::ZamError& e, const char* procedure)
+{
+    return QStringLiteral("Error %1 (%2) in procedure %3 of Form frmStatusWindow")
+        .arg(e.number())
+        .arg(e.description(), QString::fromLatin1(procedure));
+}
+} // namespace
+
+void ReadExclusionFlags(const std::shared_ptr<zam::cSystem>& system)
+{
+    if (!system) return;
+    for (const auto& site : *system->Sites()) (void)site->Exclude();
+    for (const auto& controller : *system->Controllers()) (void)controller->Exclude();
+}
+
+frmStatusWindow::frmStatusWindow(AppServices& services, QWidget* owner)
+    : QDialog(owner, fixedDialogFlags()), m_services(services)
+{
+    setObjectName(QStringLiteral("frmStatusWindow"));
+    setWindowTitle(QStringLiteral("Status"));
+    m_lblStatusMsg = new QLabel(QStringLiteral("Status..."), this);
+    m_lblStatusMsg->setObjectName(QStringLiteral("lblStatusMsg"));
+    m_lblStatusMsg->setAlignment(Qt::AlignCenter);
+    QFont font = m_lblStatusMsg->font();
+    font.setPointSizeF(9.75);
+    m_lblStatusMsg->setFont(font);
+    m_cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_lblStatusMsg);
+    layout->addWidget(m_cmdCancel, 0, Qt::AlignHCenter);
+    setFixedSize(181, 68); // 2715 x 1020 twips
+}
+
+frmStatusWindow::~frmStatusWindow() = default;
+
+void frmStatusWindow::setJobBody(int job, std::function<void()> body)
+{
+    m_bodies[job] = std::move(body);
+}
+
+void frmStatusWindow::setSyncJobBody(std::function<void(qint32, qint32)> body)
+{
+    m_syncBody = std::move(body);
+}
+
+QString frmStatusWindow::message() const
+{
+    return m_lblStatusMsg->text();
+}
+
+void frmStatusWindow::prepare(const QString& caption, const QString& message, int job)
+{
+    setWindowTitle(caption);
+    m_lblStatusMsg->setText(message);
+    m_cmdCancel->hide();
+    m_job = job;
+}
+
+void frmStatusWindow::runLaunched(bool busyPointer)
+{
+    {
+        std::optional<WaitCursor> busy;
+        if (busyPointer) busy.emplace();
+        runModal(m_services, *this);
+    }
+    m_hasRun = false;
+}
+
+void frmStatusWindow::PrintHomeStatusWindow()
+{
+    prepare(m_services.T(336), m_services.T(337), kPrintHome);
+    runLaunched(true);
+}
+
+void frmStatusWindow::PrintProgramStatusWindow()
+{
+    prepare(m_services.T(338), m_services.T(337), kPrintProgram);
+    runLaunched(true);
+}
+
+void frmStatusWindow::PrintOverviewStatusWindow()
+{
+    prepare(m_services.T(339), m_services.T(337), kPrintOverview);
+    runLaunched(true);
+}
+
+void frmStatusWindow::PrintAnalysisStatusWindow()
+{
+    prepare(m_services.T(340), m_services.T(337), kPrintAnalysis);
+    runLaunched(true);
+}
+
+void frmStatusWindow::AnalysisStatusWindow()
+{
+    prepare(m_services.T(343), m_services.T(344), kAnalysis);
+    runLaunched(true);
+}
+
+void frmStatusWindow::OverviewStatusWindow()
+{
+    prepare(m_services.T(345), m_services.T(346), kOverview);
+    runLaunched(true);
+}
+
+void frmStatusWindow::printListStatusWindow()
+{
+    prepare(QStringLiteral("Print"), QStringLiteral("Printing..."), kPrintList);
+    runLaunched(true);
+}
+
+void frmStatusWindow::SetSyncParameters(qint32 id, qint32 type)
+{
+    m_syncID = id;
+    m_syncType = type;
+}
+
+void frmStatusWindow::SyncStatusWindow()
+{
+    try {
+        prepare(m_services.T(351), m_services.T(352), kMarkForFullSync);
+        runLaunched(false);
+    } catch (const zam::ZamError& e) {
+        m_services.boxes->msgBox(errorInProcedure(e, "SyncStatusWindow"), MessageBoxes::OkOnly, MessageBoxes::NoIcon,
+                                 QString());
+    }
+}
+
+void frmStatusWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The job starts once the window is on screen, from the modal loop that shows it.
+    if (!m_hasRun) QTimer::singleShot(0, this, &frmStatusWindow::activate);
+}
+
+void frmStatusWindow::reject()
+{
+    // Nothing closes the window but the end of its job.
+}
+
+void frmStatusWindow::activate()
+{
+    if (m_hasRun || !isVisible()) return;
+    m_hasRun = true;
+    try {
+        WaitCursor busy;
+        repaint();
+        runJob();
+    } catch (const zam::ZamError& e) {
+        m_services.boxes->msgBox(errorInProcedure(e, "Form_Activate"), MessageBoxes::OkOnly, MessageBoxes::NoIcon,
+                                 QString());
+    } catch (const std::exception& e) {
+        m_services.boxes->msgBox(errorInProcedure(zam::ZamError(5, QString(), QString::fromLocal8Bit(e.what())),
+                                                  "Form_Activate"),
+                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
+    }
+    // Hidden after an error too: a modal window without a control of its own must not stay up.
+    done(0);
+}
+
+void frmStatusWindow::runJob()
+{
+    switch (m_job) {
+    case kVerification: ReadExclusionFlags(m_target); return;
+    case kMarkForFullSync:
+        if (m_syncBody) m_syncBody(m_syncID, m_syncType);
+        return;
+    default: break;
+    }
+    const auto body = m_bodies.find(m_job);
+    if (body != m_bodies.end() && body->second) body->second();
+}
+
+void frmStatusWindow::ProgramVerifStatusWindow(const std::shared_ptr<zam::cSystem>& target, zam::DateTime startDate,
+                                               int days)
+{
+    m_target = target;
+    prepare(m_services.T(341), m_services.T(342), kVerification);
+    WaitCursor busy;
+    try {
+        verificationRun(startDate, days);
+    } catch (const zam::ZamError& e) {
+        if (m_progBar) m_progBar.reset();
+        if (e.number() == kErrNoProgramsRunning) {
+            m_services.boxes->msgBox(QStringLiteral("There are no programs running during the selected time."),
+                                     MessageBoxes::OkOnly, MessageBoxes::Information, QStringLiteral("No Programs"));
+        } else {
+            m_services.boxes->msgBox(QStringLiteral("A Verification violation '%1 [%2] occured. Verification aborted.")
+                                         .arg(e.description())
+                                         .arg(e.number()),
+                                     MessageBoxes::OkOnly, MessageBoxes::Critical,
+                                     QStringLiteral("Verification Aborted"));
+        }
+    }
+}
+
+void frmStatusWindow::verificationRun(zam::DateTime startDate, int days)
+{
+    auto& mgr = *m_services.verifyMgr;
+    const bool automatic = mgr.RunningAuto();
+    if (automatic) {
+        m_progBar = std::make_unique<clsProgBar>();
+        m_progBar->LoadDefaults();
+        m_progBar->setHasCancelButton(true);
+        m_progBar->setMax(m_services.daysToVerify ? m_services.daysToVerify() : 0);
+        m_progBar->ShowProgressWindow(m_services.mainWindow);
+    }
+    mgr.ClearViolationDics();
+    if (!m_services.verFunctions) m_services.verFunctions = std::make_shared<zam::cVerFunctions>();
+    clsDoEvents pump;
+    QString xml; // one list text for the whole run: what the last day leaves is what the run keeps
+    zam::DateTime day = startDate;
+    for (int n = 1; n <= days; ++n) {
+        if (automatic) {
+            m_progBar->ProgressMeterPos(n, 0);
+            const QString caption = QStringLiteral("Verifying Day ... [%1]").arg(n);
+            m_progBar->SetWindowCaptionCustom(caption);
+            if (m_services.showAppStatusText) m_services.showAppStatusText(caption);
+            pump.GetInputState();
+            if (m_progBar->CancelProgressBar()) {
+                // Cancelled: the days already verified are dropped, and no results are shown.
+                m_progBar.reset();
+                mgr.setTotalViolations(0);
+                return;
+            }
+        }
+        m_services.verFunctions->Verify(m_target, day, xml, 24, QStringLiteral("NONE"), 0, m_services.verifyMgr);
+        day = day.addDays(1);
+    }
+    m_progBar.reset();
+    mgr.setLastVerificationXML(xml);
+    if (m_services.showVerificationResults) {
+        m_services.showVerificationResults(mgr.LastVerificationXML(), startDate, days, !automatic);
+    } else {
+        const auto rows = zam::ViolationList::fromXml(mgr.LastVerificationXML());
+        mgr.setTotalViolations(rows ? qint32(rows->size()) : 0);
+    }
+    runLaunched(false);
+}
+
+} // namespace zamo

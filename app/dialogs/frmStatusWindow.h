@@ -1,0 +1,100 @@
+#pragma once
+
+// The status window: a small modal window that says a longer job is running and is also how the job
+// runs. A launcher stores the job, sets caption and message and shows the window modally; the
+// window's first showing runs the job and hides the window, so the caller sees one blocking call.
+// The job bodies belong to the screens and services that own them and are registered here.
+
+#include "zamplatform/DateTime.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
+namespace zam {
+class cSystem;
+}
+
+namespace zamo {
+
+struct AppServices;
+class clsProgBar;
+
+class frmStatusWindow : public QDialog {
+    Q_OBJECT
+public:
+    enum Job {
+        kPrintHome = 0,
+        kPrintProgram = 1,
+        kPrintOverview = 2,
+        kPrintAnalysis = 3,
+        kVerification = 4,
+        kAnalysis = 5,
+        kOverview = 6,
+        kMarkForFullSync = 7,
+        kPrintList = 8,
+    };
+
+    frmStatusWindow(AppServices& services, QWidget* owner);
+    ~frmStatusWindow() override;
+
+    // The body of a job (0 to 3, 6, 8), given by the screen or service that owns it. A job without a
+    // body runs nothing, as job 5 does.
+    void setJobBody(int job, std::function<void()> body);
+    // The marking step of a full synchronization (job 7): identifier and type (0 system, 1 site,
+    // 2 controller).
+    void setSyncJobBody(std::function<void(qint32 id, qint32 type)> body);
+
+    void PrintHomeStatusWindow();
+    void PrintProgramStatusWindow();
+    void PrintOverviewStatusWindow();
+    void PrintAnalysisStatusWindow();
+    void AnalysisStatusWindow();
+    void OverviewStatusWindow();
+    void printListStatusWindow();
+    void SetSyncParameters(qint32 id, qint32 type);
+    void SyncStatusWindow();
+    // Verifies `days` days from `startDate` on the target, day by day (under a progress window with
+    // Cancel in an automatic run), then prepares the results window and shows this window once
+    // (job 4). Its own errors are shown in their boxes and end it.
+    void ProgramVerifStatusWindow(const std::shared_ptr<zam::cSystem>& target, zam::DateTime startDate, int days);
+
+    int jobNumber() const { return m_job; }
+    bool hasRun() const { return m_hasRun; }
+    QString message() const;
+    // The progress window of the running automatic verification (null otherwise).
+    clsProgBar* progressWindow() const { return m_progBar.get(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+private:
+    void prepare(const QString& caption, const QString& message, int job);
+    void runLaunched(bool busyPointer);
+    void activate();
+    void runJob();
+    void verificationRun(zam::DateTime startDate, int days);
+
+    AppServices& m_services;
+    std::map<int, std::function<void()>> m_bodies;
+    std::function<void(qint32, qint32)> m_syncBody;
+    int m_job = -1;
+    bool m_hasRun = false;
+    std::shared_ptr<zam::cSystem> m_target;
+    qint32 m_syncID = 0;
+    qint32 m_syncType = 0;
+    std::unique_ptr<clsProgBar> m_progBar;
+    QLabel* m_lblStatusMsg;
+    QPushButton* m_cmdCancel;
+};
+
+// Reads the exclusion mark of every site and controller (job 4 after a verification); keeps nothing.
+void ReadExclusionFlags(const std::shared_ptr<zam::cSystem>& system);
+
+} // namespace zamo

@@ -1,0 +1,198 @@
+#include "link/QtLinkPort.h"
+
+#include "zamplatform/SettingsStore.h"
+
+#include <QFileInfo>
+#include <QSerialPort>
+#include <QStringList>
+
+#include <unistd.h>
+
+namespace zamo {
+
+bool LineSettings::parse(const QString& text, LineSettings& out)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return false;
+    bool ok1 = false, ok2 = false, ok3 = false;
+    LineSettings s;
+    s.baud = parts[0].trimmed().toInt(&ok1);
+    const QString parity = parts[1].trimmed().toUpper();
+    s.dataBits = parts[2].trimmed().toInt(&ok2);
+    s.stopBits = parts[3].trimmed().toInt(&ok3);
+    if (!ok1 || !ok2 || !ok3 || parity.size() != 1 || s.baud <= 0)
+        return false;
+    s.parity = parity[0].toLatin1();
+    if (QStringLiteral("NEOMS").indexOf(QLatin1Char(s.parity)) < 0)
+        return false;
+    if (s.dataBits < 5 || s.dataBits > 8 || (s.stopBits != 1 && s.stopBits != 2))
+        return false;
+    out = s;
+    return true;
+}
+
+QtLinkPort::QtLinkPort(std::shared_ptr<zam::SettingsStore> settings)
+    : m_settings(std::move(settings)), m_port(std::make_unique<QSerialPort>())
+{
+    m_line.baud = 1200;
+    QObject::connect(m_port.get(), &QSerialPort::readyRead, m_port.get(), [this] {
+        if (onReadyRead)
+            onReadyRead();
+    });
+}
+
+QtLinkPort::~QtLinkPort()
+{
+    if (m_port->isOpen())
+        m_port->close();
+}
+
+QString QtLinkPort::settingName(int portNumber)
+{
+    return QStringLiteral("ComPortDevice%1").arg(portNumber);
+}
+
+QString QtLinkPort::devicePath(int portNumber) const
+{
+    if (portNumber < 1 || portNumber > 8)
+        return {};
+    QString path;
+    if (m_settings)
+        path = m_settings->readString(zam::SettingsStore::kSettingsKey, settingName(portNumber)).trimmed();
+    if (path.isEmpty())
+        path = QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);
+    return path;
+}
+
+void QtLinkPort::open(int portNumber)
+{
+    if (m_port->isOpen())
+        throw LinkPortError{LinkPortError::AlreadyOpen, QStringLiteral("Port already open")};
+    const QString path = devicePath(portNumber);
+    if (path.isEmpty() || !path.startsWith(QLatin1Char('/')) || !QFileInfo::exists(path))
+        throw LinkPortError{LinkPortError::InvalidPort, QStringLiteral("Invalid port number")};
+    m_port->setPortName(path);
+    applyLineSettings();
+    if (!m_port->open(QIODevice::ReadWrite)) {
+        const auto error = m_port->error();
+        const QString text = m_port->errorString();
+        m_port->clearError();
+        if (error == QSerialPort::DeviceNotFoundError)
+            throw LinkPortError{LinkPortError::InvalidPort, text};
+        if (error == QSerialPort::PermissionError)
+            throw LinkPortError{LinkPortError::AlreadyOpen, text};
+        throw LinkPortError{LinkPortError::Other, text};
+    }
+    if (::isatty(static_cast<int>(m_port->handle())) != 1) {
+        m_port->close();
+        throw LinkPortError{LinkPortError::Other, QStringLiteral("%1 is not a terminal").arg(path)};
+    }
+    applyLineSettings();
+}
+
+void QtLinkPort::close()
+{
+    if (m_port->isOpen())
+        m_port->close();
+}
+
+bool QtLinkPort::isOpen() const
+{
+    return m_port->isOpen();
+}
+
+void QtLinkPort::setLineSettings(const QString& settings)
+{
+    LineSettings s;
+    if (!LineSettings::parse(settings, s))
+        throw LinkPortError{LinkPortError::Other, QStringLiteral("Invalid line settings")};
+    m_line = s;
+    if (m_port->isOpen())
+        applyLineSettings();
+}
+
+void QtLinkPort::applyLineSettings()
+{
+    // Failures here (a pseudo-terminal ignores the rate, some drivers refuse a setting) leave the
+    // port usable; the protocol does not depend on them.
+    m_port->setBaudRate(m_line.baud);
+    switch (m_line.parity) {
+    case 'E': m_port->setParity(QSerialPort::EvenParity); break;
+    case 'O': m_port->setParity(QSerialPort::OddParity); break;
+    case 'M': m_port->setParity(QSerialPort::MarkParity); break;
+    case 'S': m_port->setParity(QSerialPort::SpaceParity); break;
+    default: m_port->setParity(QSerialPort::NoParity); break;
+    }
+    m_port->setDataBits(static_cast<QSerialPort::DataBits>(m_line.dataBits));
+    m_port->setStopBits(m_line.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    m_port->setFlowControl(m_handshaking == RtsCts ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
+    m_port->clearError();
+}
+
+void QtLinkPort::setHandshaking(Handshaking h)
+{
+    m_handshaking = h;
+    if (m_port->isOpen()) {
+        m_port->setFlowControl(h == RtsCts ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
+        m_port->clearError();
+    }
+}
+
+void QtLinkPort::setDtr(bool on)
+{
+    // Modem-control lines do nothing on a pseudo-terminal; a refusal is not a failure of the link.
+    if (m_port->isOpen()) {
+        m_port->setDataTerminalReady(on);
+        m_port->clearError();
+    }
+}
+
+void QtLinkPort::setRts(bool on)
+{
+    if (m_port->isOpen() && m_handshaking != RtsCts) {
+        m_port->setRequestToSend(on);
+        m_port->clearError();
+    }
+}
+
+QByteArray QtLinkPort::readAll()
+{
+    return m_port->isOpen() ? m_port->readAll() : QByteArray();
+}
+
+qint64 QtLinkPort::bytesAvailable() const
+{
+    return m_port->isOpen() ? m_port->bytesAvailable() : 0;
+}
+
+void QtLinkPort::write(const QByteArray& bytes)
+{
+    if (!m_port->isOpen())
+        throw LinkPortError{LinkPortError::Other, QStringLiteral("Port not open")};
+    if (m_port->write(bytes) != bytes.size())
+        throw LinkPortError{LinkPortError::Other, m_port->errorString()};
+}
+
+qint64 QtLinkPort::bytesToWrite() const
+{
+    return m_port->isOpen() ? m_port->bytesToWrite() : 0;
+}
+
+void QtLinkPort::clearInput()
+{
+    if (m_port->isOpen()) {
+        m_port->clear(QSerialPort::Input);
+        m_port->clearError();
+    }
+}
+
+void QtLinkPort::clearOutput()
+{
+    if (m_port->isOpen()) {
+        m_port->clear(QSerialPort::Output);
+        m_port->clearError();
+    }
+}
+
+} // namespace zamo

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "link/LinkPort.h"
+
+#include <memory>
+
+class QSerialPort;
+
+namespace zam {
+class SettingsStore;
+}
+
+namespace zamo {
+
+// The real port: a QSerialPort on the terminal device that the program's settings name for the
+// COM port number. COM n is "/dev/ttyS<n-1>" unless the settings value "ComPortDevice<n>" of the
+// "Settings" group names another device; a device path never comes from the database. The device
+// must be an existing absolute path and must turn out to be a terminal once opened.
+// On a pseudo-terminal the modem-control lines and the baud rate do nothing, and data can arrive
+// split or merged; the link copes with both.
+class QtLinkPort : public LinkPort {
+public:
+    explicit QtLinkPort(std::shared_ptr<zam::SettingsStore> settings);
+    ~QtLinkPort() override;
+
+    // The device path of COM port n under the current settings (empty when n is out of 1 to 8).
+    QString devicePath(int portNumber) const;
+    static QString settingName(int portNumber);
+
+    void open(int portNumber) override;
+    void close() override;
+    bool isOpen() const override;
+    void setLineSettings(const QString& settings) override;
+    void setHandshaking(Handshaking h) override;
+    void setDtr(bool on) override;
+    void setRts(bool on) override;
+    QByteArray readAll() override;
+    qint64 bytesAvailable() const override;
+    void write(const QByteArray& bytes) override;
+    qint64 bytesToWrite() const override;
+    void clearInput() override;
+    void clearOutput() override;
+
+private:
+    void applyLineSettings();
+
+    std::shared_ptr<zam::SettingsStore> m_settings;
+    std::unique_ptr<QSerialPort> m_port;
+    LineSettings m_line;
+    Handshaking m_handshaking = NoHandshaking;
+};
+
+} // namespace zamo

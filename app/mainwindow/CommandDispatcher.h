@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace zamo {
+
+struct AppServices;
+class MenuMgr;
+class Operations;
+class ScreenMgr;
+class ToolbarMgr;
+
+// The one dispatcher of the main window's commands: every toolbar button, main-menu item and the
+// Back mechanism name their command by a key (compared exactly, case included), and ClickToolbar
+// runs its steps: which screen to open, which dialog to show, what to save, print, verify or
+// synchronize, with the leave-controller check first where the key asks for it. A key that matches
+// no entry does nothing and shows nothing; a routine another part has not registered yet does
+// nothing either (see Operations).
+class CommandDispatcher {
+public:
+    // What the commands need of the window itself.
+    struct WindowHooks {
+        std::function<void()> closeWindow; // the window's close, whose unload query may cancel it
+        std::function<void(int state)> setAppStatus;
+        std::function<void(const QString&)> setAppStatusText;
+        std::function<void(const QString& address)> openWebPage;
+    };
+    // A device for the Programming screen: level 0 system, 1 site, 2 controller, and its ID.
+    struct Device {
+        int level = 0;
+        qint32 id = 0;
+        bool operator==(const Device&) const = default;
+    };
+
+    // The maker's web page that Help > web site opens.
+    static const QString kWebPage;
+
+    CommandDispatcher(const AppServices& services, Operations& ops, ScreenMgr& screens, ToolbarMgr& toolbar,
+                      MenuMgr& menus);
+    void setWindowHooks(WindowHooks hooks) { m_window = std::move(hooks); }
+
+    // Runs the command of the key; a failure ends it at that step with an OK box
+    // "ClickToolbar, ToolbarMgr - <description>".
+    void ClickToolbar(const QString& key);
+    // A toolbar button: the pending sensor-settings question, then the button's key.
+    void toolbarButtonClick(const QString& key);
+    // A main-menu item by menu and index: File, View, Reports and Tools ask the pending
+    // sensor-settings question first; View 6 to 9 flip their display option; Help 1 opens the web page.
+    void menuClick(int menu, int index);
+
+    // The key a main-menu item sends ("" for separators and the items that send none).
+    static QString menuKey(int menu, int index);
+    // Whether the key is one the dispatcher knows, and whether it starts with the leave-controller check.
+    static bool knownKey(const QString& key);
+    static bool hasLeaveControllerCheck(const QString& key);
+    // A Home tree key ("TS", "TL" or "TC" and the ID) as a device; none selected: the system.
+    static Device deviceFromHomeKey(const QString& key, qint32 systemID);
+    // A Programming tree key ("S", "L" or "C" and the ID) as a device; none selected: the system.
+    static Device deviceFromProgramKey(const QString& key, qint32 systemID);
+    // The device "Program" opens (the Home tree's selection, whatever screen is active).
+    Device programDevice() const;
+    // The device "Hardware" opens, chosen by the active screen.
+    Device hardwareDevice() const;
+    // The database file: the program's folder, then "Data/DareV.mdb".
+    static QString databasePath();
+
+private:
+    void run(const QString& key);
+    void leaveControllerCheck();
+    void sensorSettingsQuestion();
+    void save();
+    void verify();
+    qint32 systemID() const;
+
+    const AppServices& m_services;
+    Operations& m_ops;
+    ScreenMgr& m_screens;
+    ToolbarMgr& m_toolbar;
+    MenuMgr& m_menus;
+    WindowHooks m_window;
+};
+
+} // namespace zamo

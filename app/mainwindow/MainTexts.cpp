@@ -1,0 +1,156 @@
+#include "MainTexts.h"
+
+#include "MenuMgr.h"
+
+#include "core/AppServices.h"
+#include "zamplatform/ZamError.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QWidget>
+
+namespace zamo {
+
+namespace {
+using K = CaptionRow::Kind;
+} // namespace
+
+const std::vector<CaptionRow>& mainWindowCaptionRows()
+{
+    static const std::vector<CaptionRow> rows = {
+        // Programming screen
+        {"fraProgramScreen", 513}, {"fraSummaryConfiguration", 514}, {"lblMinutes", 515}, {"lblPgm", 516},
+        {"lblSchType", 517, K::LeadingBlank}, {"lblNextWDate", 518, K::LeadingBlank},
+        {"lblSTUsed", 1060, K::LeadingBlank}, {"lblSummaryStartTime", 519},
+        {"lblSummaryTotalRunTime2(3)", 520}, {"lblSummaryTotalRunTime2(2)", 520},
+        {"lblSummaryTotalRunTime2(1)", 520}, {"lblSummaryTotalRunTime2(0)", 520}, {"Label2", 521},
+        {"Label1", 299}, {"lblSummaryTotalRunTime(3)", 520}, {"lblSummaryTotalRunTime(2)", 520},
+        {"lblSummaryTotalRunTime(1)", 520}, {"lblSummaryTotalRunTime(0)", 520}, {"lblSummaryStationName", 523},
+        {"lblSummaryRunTime", 524}, {"lblSummaryMasterValve", 293}, {"lblSummaryCycleTime", 294},
+        {"lblSummaryDelayUnit", 953}, {"lblSummaryControllerType", 525}, {"lblSummaryNumberOfStations", 220},
+        {"lblSummaryControllerName", 954}, {"lblSummaryTotal", 526}, {"lblSummarySoakTime", 295},
+        {"lblEffectiveTotal", 526}, {"fraDeviceConfiguration", 251}, {"fraNonWW", 199}, {"cmdDeleteNonWW", 163},
+        {"cmdEditNonWW", 162}, {"cmdAddNonWW", 564}, {"fraHardwareConfiguration", 527},
+        {"fraHardwareSensor", 554}, {"lblSensorTriggerDelay(2)", 464}, {"lblSensorTriggerDelay(1)", 464},
+        {"lblSensorTriggerDelay(0)", 464}, {"lblSensorShutdownTime(2)", 556}, {"lblSensorShutdownTime(1)", 556},
+        {"lblSensorShutdownTime(0)", 556}, {"lblSensorConfig(0)", 557}, {"lblSensorConfig(1)", 558},
+        {"lblSensorConfig(2)", 559}, {"lblSensorType(0)", 560}, {"lblSensorType(1)", 560},
+        {"lblSensorType(2)", 560}, {"lblSensorResponse(0)", 561}, {"lblSensorResponse(1)", 561},
+        {"lblSensorResponse(2)", 561}, {"fraHardwareSensorCover", 562}, {"lblSensorCoverNote", 563},
+        {"fraHardwareSystemComm", 528}, {"fraModemPort", 529}, {"cmdVerifyModemPort", 530},
+        {"optModemPort(4)", 531}, {"optModemPort(3)", 532}, {"optModemPort(2)", 533}, {"optModemPort(1)", 534},
+        {"optModemPort(0)", 444}, {"fraMurn_ComPort", 535}, {"cmdVerifyComPort", 530}, {"optMurnPort(4)", 531},
+        {"optMurnPort(3)", 532}, {"optMurnPort(2)", 533}, {"optMurnPort(1)", 534}, {"optMurnPort(0)", 444},
+        {"lblSystemSyncPeriod", 536}, {"lblSystemSyncStartTime", 537}, {"fraDeviceProffInformation", 542},
+        {"lblDeviceProffAddress", 543}, {"lblDeviceProffEmail", 544}, {"lblDeviceProffFax", 545},
+        {"lblDeviceProffPhone", 546}, {"lblDeviceProffAccount", 547}, {"lblDeviceProffName", 261},
+        {"fraDeviceSysInformation", 252}, {"txtDeviceSysName", 115, K::Contents}, {"lblDeviceSysName", 548},
+        {"fraDeviceLocInformation", 285}, {"lblDeviceLocName", 261}, {"lblDeviceLocDescription", 273},
+        {"fraHardwareLocationConfiguration", 538}, {"lblLocationWaterFlow", 274},
+        {"fraHardwareLocationComm", 539}, {"lblLocationPhoneNumber", 276}, {"lblLocationCommType", 483},
+        {"fraHardwareStationInfo", 549}, {"chkStationMasterValve", 550}, {"lblStationSoakTimeMinutes", 447},
+        {"lblStationCycleTimeMinutes", 447}, {"lblStationNumberOfStations", 670}, {"lblStationSoakTime", 451},
+        {"lblStationCycleTime", 450}, {"lblStationName", 551}, {"lblStationNumber", 552},
+        {"lblStationWaterFlow", 553}, {"fraHardwareControllerConfiguration", 540},
+        {"chkControllerVoskVersion", 541}, {"lblDeviceContName", 261}, {"lblDeviceContDescription", 273},
+        {"lblControllerType", 525}, {"lblControllerWaterFlow", 274}, {"tabProgramFunctions", 565, K::FirstTab},
+        // Analysis screen
+        {"fraAnalysisScreen", 573}, {"cmdAnalysisUpdate", 574}, {"lblEvalLabel(2)", 137},
+        {"lblEvalLabel(1)", 575}, {"lblEvalLabel(0)", 955}, {"lblCostPerUnit", 576}, {"lblLabels(6)", 577},
+        {"lblLabels(5)", 181}, {"lblLabels(4)", 180}, {"lblLabels(3)", 578}, {"lblLabels(2)", 579},
+        {"lblLabels(0)", 580}, {"fraAnalysisControls", 581}, {"lblAnalysisUnit", 455},
+        {"lblAnalysisController", 582}, {"lblAnalysisLocation", 354}, {"lblAnalysisAnalysisType", 583},
+        {"lblAnalysisEvaluationType", 584}, {"lblAnalysisPlotType", 585}, {"lblAnalysisStartDate", 324},
+        {"lblAnalysisEndDate", 325}, {"lblAnalysisPlotTitle", 586},
+        // Overview screen
+        {"fraOverviewScreen", 566}, {"cmdUpdateOverview", 567}, {"cmdOverviewShowAll", 569},
+        {"cmdOverviewHideAll", 570}, {"lblEndDate", 325}, {"lblStartDate", 324},
+        // Home screen
+        {"fraHomeScreen", 571},
+        // Programming screen, verification settings
+        {"fraVerification", 1065}, {"optVerify(0)", 1066}, {"optVerify(1)", 1067},
+    };
+    return rows;
+}
+
+QString missingStringTitle() { return QStringLiteral("Missing String"); }
+
+QString missingStringMessage()
+{
+    return QStringLiteral("Missing language string detected - your Zamo language files may be out of date.\n\n"
+                          "Please report this error to the Brevik Ruvirevudi field-service department.");
+}
+
+namespace {
+
+// Assigns a caption to whatever kind of control carries it; false when a tab strip has no tab.
+bool assign(QWidget* w, const QString& text, CaptionRow::Kind kind)
+{
+    if (kind == K::FirstTab) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(w); tabs && tabs->count() > 0) {
+            tabs->setTabText(0, text);
+            return true;
+        }
+        if (auto* bar = qobject_cast<QTabBar*>(w); bar && bar->count() > 0) {
+            bar->setTabText(0, text);
+            return true;
+        }
+        return false;
+    }
+    const QString caption = kind == K::LeadingBlank ? QLatin1Char(' ') + text : text;
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        edit->setText(caption);
+        return true;
+    }
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        label->setText(caption);
+        return true;
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        button->setText(caption);
+        return true;
+    }
+    if (auto* box = qobject_cast<QGroupBox*>(w)) {
+        box->setTitle(caption);
+        return true;
+    }
+    // A borderless frame: its caption is kept, not drawn.
+    w->setWindowTitle(caption);
+    return true;
+}
+
+} // namespace
+
+void ApplyLanguageCaptions(const AppServices& services, QWidget& window, MenuMgr& menus)
+{
+    auto step = [&](const std::function<void()>& fn) {
+        try {
+            fn();
+        } catch (const zam::ZamError&) {
+            services.boxes->msgBox(missingStringMessage(), MessageBoxes::OkOnly, MessageBoxes::Information,
+                                   missingStringTitle());
+        }
+    };
+    for (const auto& row : mainWindowCaptionRows()) {
+        auto* control = window.findChild<QWidget*>(QString::fromLatin1(row.control));
+        if (!control)
+            continue; // a control of a screen whose part is not in the window yet
+        step([&] { assign(control, services.T(row.textNumber), row.kind); });
+    }
+    for (int menu : MenuMgr::mainMenus()) {
+        step([&] { menus.setTitleCaption(menu, services.T(MenuMgr::menuTitleText(menu))); });
+        const auto& defs = MenuMgr::menuDefs(menu);
+        for (int i = 0; i < int(defs.size()); ++i) {
+            if (defs[i].separator())
+                menus.setCaption(menu, i, QStringLiteral("-"));
+            else
+                step([&] { menus.setCaption(menu, i, services.T(defs[i].textNumber)); });
+        }
+    }
+}
+
+} // namespace zamo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace zamo {
+
+struct AppServices;
+class MenuMgr;
+
+// One caption of the main window set from the text provider.
+struct CaptionRow {
+    enum Kind {
+        Plain,        // the text as it stands
+        LeadingBlank, // one blank, then the text
+        Contents,     // a text box: the text becomes its contents
+        FirstTab      // the caption of the tab strip's placeholder tab
+    };
+    const char* control; // the control's object name; array elements are named "name(index)"
+    int textNumber;
+    Kind kind = Plain;
+};
+
+// The captions of the window's frames, labels, buttons and tabs in the order they are set.
+const std::vector<CaptionRow>& mainWindowCaptionRows();
+
+// The texts of the "Missing String" box.
+QString missingStringTitle();
+QString missingStringMessage();
+
+// Puts the texts of the chosen language on the window: the caption rows, then the menu captions in
+// menu order. Each assignment is a step of its own: a text the provider lacks shows the "Missing
+// String" box and the control keeps its caption; then the next step runs. A row whose control the
+// window does not hold (yet) is passed over. Never fails towards its caller.
+void ApplyLanguageCaptions(const AppServices& services, QWidget& window, MenuMgr& menus);
+
+} // namespace zamo

@@ -1,0 +1,413 @@
+#include "MenuMgr.h"
+
+#include "Operations.h"
+#include "ScreenMgr.h"
+
+#include "core/AppServices.h"
+#include "zamcore/Controllers.h"
+#include "zamcore/cAlarm.h"
+#include "zamcore/cController.h"
+#include "zamcore/cSite.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/ZamError.h"
+
+namespace zamo {
+
+namespace {
+
+const std::vector<MenuItemDef> kFile = {
+    {223, "&Login", "Login"}, {0, "-", ""},        {589, "&Save", "Save"}, {193, "&Print", "Print"},
+    {738, "Print Setup", "PrintSetup"}, {0, "-", ""}, {590, "E&xit", "Exit"},
+};
+// Items 6 to 9 flip their check mark and the matching toolbar button; they send no key.
+const std::vector<MenuItemDef> kView = {
+    {593, "&Back", "Back"},     {594, "&Home", "Home"},     {0, "-", ""},           {595, "&Report", "Report"},
+    {956, "&Month", "Month"},   {0, "-", ""},               {957, "&Water", ""},    {958, "&Alarms", ""},
+    {959, "&Notes", ""},        {960, "Non&WW", ""},
+};
+// The Irrigation Summary item sends "ConfigReport" and the Configuration Report item "IrrReport";
+// the dispatcher gives each key the action that matches the item's caption.
+const std::vector<MenuItemDef> kReports = {
+    {596, "&Irrigation Summary Report", "ConfigReport"},
+    {962, "&Configuration Report", "IrrReport"},
+};
+const std::vector<MenuItemDef> kTools = {
+    {598, "&Programming", "Program"}, {965, "&Overview", "Overview"}, {966, "&Analysis", "Analysis"},
+    {967, "&Settings", "Settings"},   {599, "&Hardware", "Hardware"}, {0, "-", ""},
+    {963, "&CSV File Export", "Export"}, {964, "&Verify", "Verify"}, {600, "S&ynchronize", "Synchronize"},
+};
+// Item 1 opens the maker's web page and sends no key.
+const std::vector<MenuItemDef> kHelp = {
+    {602, "&Zamo Help", "Help"}, {603, "&Brevik Web Site", ""}, {604, "&About Zamo", "About"},
+};
+const std::vector<MenuItemDef> kNone;
+
+} // namespace
+
+const std::vector<int>& MenuMgr::mainMenus()
+{
+    static const std::vector<int> menus{mnuFile, mnuView, mnuReports, mnuTools, mnuHelp};
+    return menus;
+}
+
+const std::vector<MenuItemDef>& MenuMgr::menuDefs(int menu)
+{
+    switch (menu) {
+    case mnuFile: return kFile;
+    case mnuView: return kView;
+    case mnuReports: return kReports;
+    case mnuTools: return kTools;
+    case mnuHelp: return kHelp;
+    default: return kNone;
+    }
+}
+
+int MenuMgr::menuTitleText(int menu)
+{
+    switch (menu) {
+    case mnuFile: return 587;
+    case mnuView: return 592;
+    case mnuReports: return 961;
+    case mnuTools: return 597;
+    case mnuHelp: return 601;
+    default: return 0;
+    }
+}
+
+QString MenuMgr::menuTitleLayoutCaption(int menu)
+{
+    switch (menu) {
+    case mnuFile: return QStringLiteral("&File");
+    case mnuView: return QStringLiteral("&View");
+    case mnuReports: return QStringLiteral("&Reports");
+    case mnuTools: return QStringLiteral("&Tools");
+    case mnuHelp: return QStringLiteral("&Help");
+    default: return {};
+    }
+}
+
+MenuMgr::MenuMgr(const AppServices& services, Operations& ops, ScreenMgr& screens)
+    : m_services(services), m_ops(ops), m_screens(screens)
+{
+    for (int menu : mainMenus()) {
+        m_titles[menu] = menuTitleLayoutCaption(menu);
+        for (const auto& def : menuDefs(menu))
+            m_items[menu].push_back({QString::fromUtf8(def.layoutCaption)});
+    }
+    // The pop-up as the window is created with it.
+    for (int slot = 0; slot < kPopupSlots; ++slot)
+        m_popup[slot].caption = QStringLiteral("Function");
+    m_popup[1].caption = QStringLiteral("Function ");
+    m_popup[1].visible = false;
+    m_popup[2].visible = false;
+}
+
+std::vector<MenuItemState>& MenuMgr::items(int menu) { return m_items.at(menu); }
+
+const MenuItemState& MenuMgr::item(int menu, int index) const { return m_items.at(menu).at(index); }
+
+void MenuMgr::notify(int menu, int index)
+{
+    if (m_observer)
+        m_observer(menu, index);
+}
+
+void MenuMgr::setCaption(int menu, int index, const QString& caption)
+{
+    items(menu).at(index).caption = caption;
+    notify(menu, index);
+}
+
+void MenuMgr::setChecked(int menu, int index, bool checked)
+{
+    items(menu).at(index).checked = checked;
+    notify(menu, index);
+}
+
+void MenuMgr::setEnabled(int menu, int index, bool enabled)
+{
+    items(menu).at(index).enabled = enabled;
+    notify(menu, index);
+}
+
+void MenuMgr::setVisible(int menu, int index, bool visible)
+{
+    auto& item = items(menu).at(index);
+    if (item.visible == visible)
+        return;
+    item.visible = visible;
+    notify(menu, index);
+}
+
+const QString& MenuMgr::titleCaption(int menu) const { return m_titles.at(menu); }
+
+void MenuMgr::setTitleCaption(int menu, const QString& caption)
+{
+    m_titles.at(menu) = caption;
+    notify(menu, -1);
+}
+
+void MenuMgr::ShowAllMenus()
+{
+    for (int menu : {int(mnuView), int(mnuTools)})
+        for (int i = 0; i < int(m_items[menu].size()); ++i)
+            setVisible(menu, i, true);
+}
+
+void MenuMgr::SetMenusForScreen(const QString& screenName)
+{
+    std::vector<int> view;
+    std::vector<int> tools;
+    const std::vector<int> viewDisplayItems{2, 3, 4, 5, 6, 7, 8, 9};
+    if (screenName == QLatin1String("Home")) {
+        view = viewDisplayItems;
+        tools = {2, 6, 7};
+    } else if (screenName == QLatin1String("Program")) {
+        view = viewDisplayItems;
+        tools = {0, 6};
+    } else if (screenName == QLatin1String("Overview")) {
+        tools = {1, 6, 7};
+    } else if (screenName == QLatin1String("Analysis")) {
+        view = viewDisplayItems;
+        tools = {2, 7};
+    } else {
+        return;
+    }
+    ShowAllMenus();
+    for (int i : view)
+        setVisible(mnuView, i, false);
+    for (int i : tools)
+        setVisible(mnuTools, i, false);
+}
+
+// ---- the pop-up ----
+
+void MenuMgr::setPopupSlot(int slot, const QString& caption, bool visible, bool enabled)
+{
+    m_popup[slot] = {caption, visible, enabled, false};
+    notify(-1, slot);
+}
+
+void MenuMgr::setPopupVisible(int slot, bool visible)
+{
+    m_popup[slot].visible = visible;
+    notify(-1, slot);
+}
+
+void MenuMgr::HidePopupItems()
+{
+    for (int slot = 0; slot <= 18; ++slot)
+        setPopupVisible(slot, false);
+}
+
+void MenuMgr::fillPopup(const std::vector<PopupDef>& defs, bool enable)
+{
+    HidePopupItems();
+    for (const auto& def : defs) {
+        const QString caption = def.textNumber ? m_services.T(def.textNumber) : QStringLiteral("-");
+        setPopupSlot(def.slot, caption, true, enable ? true : m_popup[def.slot].enabled);
+    }
+}
+
+void MenuMgr::showPopup(int kind)
+{
+    m_PopupKind = kind;
+    const int chosen = m_showPopup ? m_showPopup() : -1;
+    if (chosen >= 0)
+        PopupMenuClick(chosen);
+}
+
+void MenuMgr::ShowSortPopup()
+{
+    fillPopup({{18, 695}, {19, 696}}, false);
+    showPopup(ePopupSort);
+}
+
+void MenuMgr::ShowSystemPopup()
+{
+    fillPopup({{9, 697}, {10, 698}, {11, 0}, {12, 699}, {13, 700}, {14, 701}, {15, 0}, {16, 702}, {17, 703},
+               {18, 0}, {19, 704}},
+              true);
+    m_PopupTargetID = m_services.system->SystemID();
+    showPopup(ePopupSystem);
+}
+
+void MenuMgr::ShowSitePopup()
+{
+    fillPopup({{9, 697}, {10, 698}, {11, 0}, {12, 705}, {13, 706}, {14, 707}, {15, 0}, {16, 708}, {17, 709},
+               {18, 0}, {19, 704}},
+              true);
+    auto sites = m_services.system->Sites();
+    const QString key = sites->CurrentKey();
+    if (key == QLatin1String("NONE"))
+        return;
+    m_PopupTargetID = sites->Item(key)->sitEID();
+    showPopup(ePopupSite);
+}
+
+void MenuMgr::ShowControllerPopup()
+{
+    fillPopup({{0, 710},  {1, 0},    {2, 697},  {3, 698},  {4, 0},    {5, 711},  {6, 712},
+               {7, 713},  {8, 0},    {9, 714},  {10, 715}, {11, 0},   {12, 716}, {13, 717},
+               {14, 718}, {15, 0},   {16, 719}, {17, 720}, {18, 0},   {19, 704}},
+              true);
+    auto controllers = m_services.system->Controllers();
+    const QString key = controllers->CurrentKey();
+    if (key == QLatin1String("NONE"))
+        return;
+    auto controller = controllers->Item(key);
+    switch (controller->ControllerType()) {
+    case zam::eNoController: // a site interface's own entry: Overview, Alarms, Configure Hardware
+        for (int slot = 4; slot <= 17; ++slot)
+            setPopupVisible(slot, false);
+        setPopupVisible(0, false);
+        setPopupVisible(1, false);
+        break;
+    case zam::eDaxController: // no season adjust or rain-off days on this model
+        setPopupVisible(6, false);
+        setPopupVisible(7, false);
+        break;
+    default: break;
+    }
+    m_PopupTargetID = controller->ControllerID();
+    showPopup(ePopupController);
+}
+
+void MenuMgr::ShowNotePopup()
+{
+    fillPopup({{18, 721}, {19, 722}}, false);
+    showPopup(ePopupNote);
+}
+
+void MenuMgr::ShowAlarmPopup()
+{
+    fillPopup({{18, 1050}, {19, 995}}, false);
+    showPopup(ePopupAlarm);
+}
+
+void MenuMgr::ShowVerifyPopup()
+{
+    fillPopup({{19, 192}}, false);
+    showPopup(ePopupVerify);
+}
+
+bool MenuMgr::privileged() { return hasPrivilegeOf(m_services, 1, true); }
+
+void MenuMgr::configureHardware(int level)
+{
+    m_ops.run(op::GoToProgram, {level, m_PopupTargetID});
+    m_ops.run(op::ShowHardwareTab);
+}
+
+void MenuMgr::refreshHomeAfterSeasonAdjust()
+{
+    if (m_screens.GetSBActiveScreen() == eHomeScreen)
+        m_ops.run(op::RefreshListData);
+}
+
+void MenuMgr::PopupMenuClick(int index)
+{
+    // The synchronization commands, screens and dialogs report their own failures; what an item's
+    // action leaves unreported (a raised error of the model, say) ends the item with this box.
+    try {
+        runPopupItem(index);
+    } catch (const zam::ZamError& e) {
+        m_services.boxes->msgBox(QStringLiteral("PopupMenuClick, MenuMgr - ") + e.description(), MessageBoxes::OkOnly,
+                                 MessageBoxes::NoIcon, {});
+    }
+}
+
+void MenuMgr::runPopupItem(int index)
+{
+    const qint32 id = m_PopupTargetID;
+    // A field command checks the user level itself before it runs.
+    auto guardedRun = [&](const QString& name, const QVariantList& args = {}) {
+        if (!privileged())
+            return false;
+        m_ops.run(name, args);
+        return true;
+    };
+    switch (m_PopupKind) {
+    case ePopupSort: break; // both items only close the menu
+    case ePopupSystem:
+    case ePopupSite: {
+        const bool system = m_PopupKind == ePopupSystem;
+        const int mode = system ? 0 : 1;
+        switch (index) {
+        case 9: m_ops.run(op::GoToOverview, {mode, id, false}); break;
+        case 10: m_ops.run(op::GoToOverview, {mode, id, true}); break;
+        case 12:
+            if (system)
+                guardedRun(op::SyncSystemDateTime);
+            else
+                guardedRun(op::SyncSiteDateTime, {false});
+            break;
+        case 13:
+            if (guardedRun(system ? op::SyncSystemSeasonAdjust : op::SyncSiteSeasonAdjust))
+                refreshHomeAfterSeasonAdjust();
+            break;
+        case 14: guardedRun(system ? op::SyncSystemRainOff : op::SyncSiteRainOff); break;
+        case 16: guardedRun(system ? op::SyncSystemOnOff : op::SyncSiteOnOff); break;
+        case 17: guardedRun(system ? op::SyncSystemFull : op::SyncSiteFull); break;
+        case 19: configureHardware(mode); break;
+        default: break;
+        }
+        break;
+    }
+    case ePopupController:
+        switch (index) {
+        case 0: guardedRun(op::GoToProgram, {4, id}); break;
+        case 2: m_ops.run(op::GoToOverview, {2, id, false}); break;
+        case 3: m_ops.run(op::GoToOverview, {2, id, true}); break;
+        case 5: guardedRun(op::SyncControllerDateTime, {id}); break;
+        case 6:
+            if (guardedRun(op::SyncControllerSeasonAdjust, {id}))
+                refreshHomeAfterSeasonAdjust();
+            break;
+        case 7: guardedRun(op::SyncControllerRainOff, {id}); break;
+        case 9: guardedRun(op::SyncControllerOnOff, {id}); break;
+        case 10: guardedRun(op::SyncControllerFull, {id}); break;
+        case 12: guardedRun(op::SyncControllerRunProgram, {id}); break;
+        case 13: guardedRun(op::SyncControllerRunStations, {id}); break;
+        case 14: guardedRun(op::SyncControllerStationsOff, {id}); break;
+        case 16: guardedRun(op::SyncControllerRepair, {id}); break;
+        case 17: guardedRun(op::SyncControllerResetSensors, {id}); break;
+        case 19: configureHardware(2); break;
+        default: break;
+        }
+        break;
+    case ePopupNote:
+        if (index == 18)
+            PopupAddNote();
+        else if (index == 19)
+            PopupEditNote();
+        break;
+    case ePopupAlarm:
+        if (index == 18)
+            m_ops.run(op::ShowUnreadAlarms, {m_services.system->Sites()->CurrentKey(),
+                                             m_services.system->Controllers()->CurrentKey()});
+        else if (index == 19)
+            ClearControllerAlarms();
+        break;
+    case ePopupVerify:
+        if (index == 19 && m_ops.run(op::HasVerResults).toBool())
+            m_ops.run(op::ShowVerResults);
+        break;
+    default: break;
+    }
+}
+
+void MenuMgr::ClearControllerAlarms()
+{
+    auto controllers = m_services.system->Controllers();
+    auto alarms = controllers->Item(controllers->CurrentKey())->Alarms();
+    for (qint32 i = 1; i <= alarms->count(); ++i)
+        alarms->Item(int(i))->setNotReadFlag(false);
+    m_ops.run(op::RefreshListData);
+}
+
+void MenuMgr::PopupAddNote() { m_ops.run(op::AddDayNote); }
+
+void MenuMgr::PopupEditNote() { m_ops.run(op::EditDayNotes); }
+
+} // namespace zamo

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace zamo {
+
+struct AppServices;
+class Operations;
+class ScreenMgr;
+
+// The main menus by their index in the menu bar (index 1 does not exist).
+enum EnumMainMenu { mnuFile = 0, mnuView = 2, mnuReports = 3, mnuTools = 4, mnuHelp = 5 };
+
+// The kinds of the context pop-up menu.
+enum EnumPopupKind {
+    ePopupSort = 0,
+    ePopupSystem = 1,
+    ePopupSite = 2,
+    ePopupController = 3,
+    ePopupNote = 4,
+    ePopupAlarm = 5,
+    ePopupVerify = 6
+};
+
+// One item of a main menu: its caption's text number (0 for a separator), its English caption as
+// the window is created with it, and the command key it sends ("" for none).
+struct MenuItemDef {
+    int textNumber;
+    const char* layoutCaption;
+    const char* key;
+    bool separator() const { return textNumber == 0; }
+};
+
+// The state of a menu item or a pop-up slot as the window shows it.
+struct MenuItemState {
+    QString caption;
+    bool visible = true;
+    bool enabled = true;
+    bool checked = false;
+};
+
+// The menu bar's items (captions, visibility per screen, check marks) and the one context pop-up
+// menu of the main window: its builders per kind, its target and the actions of its items. The
+// window mirrors the states into its actions and shows the pop-up; the rules live here.
+class MenuMgr {
+public:
+    static constexpr int kPopupSlots = 20;
+    static const std::vector<int>& mainMenus();
+    // The items of a main menu in index order; empty for an index that is no menu.
+    static const std::vector<MenuItemDef>& menuDefs(int menu);
+    // The caption text number of a main menu's title.
+    static int menuTitleText(int menu);
+    static QString menuTitleLayoutCaption(int menu);
+
+    MenuMgr(const AppServices& services, Operations& ops, ScreenMgr& screens);
+
+    // Called with (menu, index) after an item's state changed; with index -1 for the menu's title,
+    // and (-1, slot) for a pop-up slot.
+    void setObserver(std::function<void(int menu, int index)> observer) { m_observer = std::move(observer); }
+    // Shows the pop-up at the mouse pointer; returns the chosen slot or -1.
+    void setPopupShower(std::function<int()> shower) { m_showPopup = std::move(shower); }
+
+    const MenuItemState& item(int menu, int index) const;
+    void setCaption(int menu, int index, const QString& caption);
+    void setChecked(int menu, int index, bool checked);
+    void setEnabled(int menu, int index, bool enabled);
+    void setVisible(int menu, int index, bool visible);
+    const QString& titleCaption(int menu) const;
+    void setTitleCaption(int menu, const QString& caption);
+
+    // Visible View and Tools items for "Home", "Program", "Overview" or "Analysis"; any other name
+    // changes nothing.
+    void SetMenusForScreen(const QString& screenName);
+    void ShowAllMenus();
+
+    // The pop-up builders: each fills the slots of its kind and shows the menu; a chosen item's
+    // action has run when the builder returns.
+    void ShowSortPopup();
+    void ShowSystemPopup();
+    void ShowSitePopup();
+    void ShowControllerPopup();
+    void ShowNotePopup();
+    void ShowAlarmPopup();
+    void ShowVerifyPopup();
+    void HidePopupItems();
+    // Runs the action of that slot of the kind shown last.
+    void PopupMenuClick(int index);
+    // Marks every alarm of the current controller read and rebuilds the Home list.
+    void ClearControllerAlarms();
+    void PopupAddNote();
+    void PopupEditNote();
+
+    int PopupKind() const { return m_PopupKind; }
+    qint32 PopupTargetID() const { return m_PopupTargetID; }
+    const MenuItemState& popupSlot(int slot) const { return m_popup.at(slot); }
+
+private:
+    struct PopupDef {
+        int slot;
+        int textNumber; // 0: separator
+    };
+    void runPopupItem(int index);
+    void fillPopup(const std::vector<PopupDef>& defs, bool enable);
+    void showPopup(int kind);
+    void setPopupSlot(int slot, const QString& caption, bool visible, bool enabled);
+    void setPopupVisible(int slot, bool visible);
+    std::vector<MenuItemState>& items(int menu);
+    void notify(int menu, int index);
+    bool privileged();
+    void configureHardware(int level);
+    void refreshHomeAfterSeasonAdjust();
+
+    const AppServices& m_services;
+    Operations& m_ops;
+    ScreenMgr& m_screens;
+    std::function<void(int, int)> m_observer;
+    std::function<int()> m_showPopup;
+    std::array<std::vector<MenuItemState>, 6> m_items;
+    std::array<QString, 6> m_titles;
+    std::array<MenuItemState, kPopupSlots> m_popup;
+    int m_PopupKind = 0;
+    qint32 m_PopupTargetID = 0;
+};
+
+} // namespace zamo

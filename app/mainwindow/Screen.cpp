@@ -1,0 +1,51 @@
+#include "Screen.h"
+
+#include "MenuMgr.h"
+
+#include "core/AppServices.h"
+#include "zamcore/Controllers.h"
+#include "zamcore/cController.h"
+#include "zamcore/cStation.h"
+#include "zamcore/cSystem.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+namespace zamo {
+
+bool anyControllerHasStations(const zam::cSystem* system)
+{
+    if (!system)
+        return false;
+    auto controllers = system->Controllers();
+    for (qint32 i = 1; i <= controllers->count(); ++i)
+        if (controllers->Item(int(i))->Stations()->count() > 0)
+            return true;
+    return false;
+}
+
+bool openScreen(MainContext& context, const OpenRule& rule, const std::function<void()>& showRoutine)
+{
+    if (!rule.reopenWhenActive && context.screens.GetSBActiveScreen() == rule.screen)
+        return false;
+    if (rule.menusFirst)
+        context.menus.SetMenusForScreen(rule.menuName);
+    if (rule.refusalTitle != 0 && !anyControllerHasStations(context.services.system.get())) {
+        // The screen shown stays, with the menus already switched.
+        context.services.boxes->msgBox(context.services.T(614), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
+                                       context.services.T(rule.refusalTitle));
+        return false;
+    }
+    struct WaitCursor {
+        WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    } wait;
+    context.screens.HideSBActiveScreen();
+    QApplication::processEvents();
+    showRoutine();
+    if (!rule.menusFirst)
+        context.menus.SetMenusForScreen(rule.menuName);
+    return true;
+}
+
+} // namespace zamo

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ScreenMgr.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace zam {
+class cSystem;
+}
+
+namespace zamo {
+
+struct AppServices;
+class MenuMgr;
+class Operations;
+class ToolbarMgr;
+
+// What a screen reaches of the main window: the program's context, the routines of the other
+// parts, the screen switch, the toolbar and the menus, and its frame's visibility.
+struct MainContext {
+    const AppServices& services;
+    Operations& ops;
+    ScreenMgr& screens;
+    ToolbarMgr& toolbar;
+    MenuMgr& menus;
+    // Shows or hides the frame of screen 1 to 4 (at most one frame is visible at a time).
+    std::function<void(int screen, bool visible)> setFrameVisible;
+};
+
+// One of the four screens of the main window. A screen owns its frame (the window puts it in its
+// stack and takes ownership), registers its routines (its open routine, its commands) with the
+// window's Operations, and follows the screen switch's protocol: its show routine sets its toolbar,
+// makes its frame visible, restores its saved state when going back, builds its content and makes
+// itself the active screen; its hide routine pushes its state and hides its frame.
+class Screen {
+public:
+    virtual ~Screen() = default;
+    virtual int number() const = 0;
+    // The frame; created once by the screen, owned by the window afterwards.
+    virtual QWidget* page() = 0;
+    virtual void registerOperations(Operations& ops) = 0;
+    // The first set-up while the window loads.
+    virtual void initializeScreen() {}
+    virtual void showScreen() = 0;
+    virtual void hideScreen() = 0;
+    // Lays the frame out after the window changed size.
+    virtual void resizeScreen() {}
+};
+
+// How a screen is opened (the shared open protocol).
+struct OpenRule {
+    int screen = eNoScreen;
+    QString menuName;              // for SetMenusForScreen
+    bool reopenWhenActive = false; // Programming re-opens at the new device even when active
+    bool menusFirst = true;        // Home sets its menus last, the others first
+    int refusalTitle = 0;          // text number of the "no stations" warning's title; 0: never refuses
+};
+
+// The open protocol: nothing when the screen is active (unless it re-opens), the menus for the
+// screen, the refusal when no controller has stations, the hourglass, the active screen hidden (its
+// state pushed), the screen's show routine, the pointer restored. False when nothing was opened.
+bool openScreen(MainContext& context, const OpenRule& rule, const std::function<void()>& showRoutine);
+
+// True when some controller of the network has at least one station.
+bool anyControllerHasStations(const zam::cSystem* system);
+
+} // namespace zamo

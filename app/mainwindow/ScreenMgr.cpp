@@ -1,0 +1,138 @@
+#include "ScreenMgr.h"
+
+#include "core/AppServices.h"
+#include "zamplatform/ZamError.h"
+
+namespace zamo {
+
+ScreenMgr::ScreenMgr(const AppServices& services, ProgramVersion version)
+    : m_services(services), m_version(version)
+{
+}
+
+// Every operation reports its own failure in an OK box ("<label><number> <description>") and then
+// returns its empty result, so its caller carries on.
+template <typename Fn>
+void ScreenMgr::guarded(const char* label, Fn&& fn)
+{
+    try {
+        fn();
+    } catch (const zam::ZamError& e) {
+        m_services.boxes->msgBox(QString::fromLatin1(label) + QString::number(e.number()) + QLatin1Char(' ')
+                                     + e.description(),
+                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, {});
+    }
+}
+
+void ScreenMgr::InitializeSB()
+{
+    guarded("ScreenMgr.InitializeSB ", [&] {
+        m_SBActiveScreen = eNoScreen;
+        m_SBBackFlag = false;
+        m_SBStackTop = 0;
+        for (auto& info : m_SBScreenInfo)
+            info.clear();
+    });
+}
+
+QString ScreenMgr::captionFor(const QString& screenTitle) const
+{
+    return m_services.T(115) + QStringLiteral(" v.") + QString::number(m_version.major) + QLatin1Char('.')
+        + QString::number(m_version.minor) + QLatin1Char('.') + QString::number(m_version.revision)
+        + QStringLiteral(" - ") + screenTitle;
+}
+
+void ScreenMgr::SetSBActiveScreen(int screen)
+{
+    guarded("ScreenMgr.SetSBActiveScreen ", [&] {
+        m_SBActiveScreen = screen;
+        m_lastCaption = captionFor(GetScreenTitle());
+        if (m_caption)
+            m_caption(m_lastCaption);
+    });
+}
+
+int ScreenMgr::GetSBActiveScreen() { return m_SBActiveScreen; }
+
+bool ScreenMgr::GetSBBackFlag() { return m_SBBackFlag; }
+
+void ScreenMgr::SaveSBScreenInfo(const ScreenState& info)
+{
+    guarded("ScreenMgr.SaveSBScreenInfo ", [&] {
+        if (m_SBBackFlag)
+            return;
+        // Six slots and no count: the seventh push without a pop lands in slot 1 again, so an
+        // overflowed stack holds only its newest entry.
+        ++m_SBStackTop;
+        if (m_SBStackTop > kStackSlots)
+            m_SBStackTop = 1;
+        m_SBScreenType[m_SBStackTop - 1] = m_SBActiveScreen;
+        m_SBScreenInfo[m_SBStackTop - 1] = ScreenState(info); // a copy: later changes stay out
+    });
+}
+
+std::optional<ScreenState> ScreenMgr::GetSBScreenInfo()
+{
+    std::optional<ScreenState> result;
+    guarded("ScreenMgr.GetSBScreenInfo ", [&] {
+        if (!m_SBBackFlag || m_SBStackTop == 0)
+            return;
+        result = m_SBScreenInfo[m_SBStackTop - 1];
+        --m_SBStackTop;
+    });
+    return result;
+}
+
+void ScreenMgr::HideSBActiveScreen()
+{
+    guarded("ScreenMgr.HideSBActiveScreen ", [&] {
+        if (m_SBActiveScreen >= eHomeScreen && m_SBActiveScreen <= eAnalysisScreen && m_hide)
+            m_hide(m_SBActiveScreen);
+    });
+}
+
+void ScreenMgr::GoSBBack()
+{
+    guarded("ScreenMgr.GoSBBack ", [&] {
+        if (m_SBStackTop == 0)
+            return;
+        m_SBBackFlag = true;
+        // The flag is cleared however the re-opening ends, so that a failure cannot leave every
+        // later push ignored.
+        struct ClearFlag {
+            bool& flag;
+            ~ClearFlag() { flag = false; }
+        } clear{m_SBBackFlag};
+        const int left = m_SBActiveScreen;
+        if (left != eNoScreen)
+            HideSBActiveScreen();
+        QString key;
+        switch (m_SBScreenType[m_SBStackTop - 1]) {
+        case eHomeScreen: key = QStringLiteral("Home"); break;
+        case eProgramScreen: key = QStringLiteral("Program"); break;
+        case eOverviewScreen: key = QStringLiteral("Overview"); break;
+        case eAnalysisScreen: key = QStringLiteral("Analysis"); break;
+        default: return;
+        }
+        if (m_click)
+            m_click(key);
+        // The target refused to open (no stations left for the Overview or the Analysis): the screen
+        // that was hidden is still the active one and keeps its state, so it is shown again rather
+        // than leaving the window without a screen; the entry stays on the stack.
+        if (left != eNoScreen && m_SBActiveScreen == left && m_reshow)
+            m_reshow(left);
+    });
+}
+
+QString ScreenMgr::GetScreenTitle() const
+{
+    switch (m_SBActiveScreen) {
+    case eHomeScreen: return m_services.T(1025);
+    case eProgramScreen: return m_services.T(944);
+    case eOverviewScreen: return m_services.T(349);
+    case eAnalysisScreen: return m_services.T(343);
+    default: return {};
+    }
+}
+
+} // namespace zamo

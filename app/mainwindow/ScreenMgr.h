@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace zamo {
+
+struct AppServices;
+
+// The screen numbers used by the screen switch, every screen, the toolbar, the menus and printing.
+enum EnumScreenType { eNoScreen = 0, eHomeScreen = 1, eProgramScreen = 2, eOverviewScreen = 3, eAnalysisScreen = 4 };
+
+// A screen's state as it was when the screen was left: plain values by position, whose number and
+// meaning belong to the screen (Home 7, Programming 2, Overview 7, Analysis 9).
+using ScreenState = QVariantList;
+
+// The program's version as the caption shows it.
+struct ProgramVersion {
+    int major = 0;
+    int minor = 0;
+    int revision = 0;
+};
+
+// Which screen is shown, the window caption, and the six-slot back stack of the screens that were
+// left with their saved state, so that Back and the dialogs that take over the window can bring the
+// previous screen back as it was. It opens no screen itself: hiding goes to the screen's hide
+// routine, re-opening to the command dispatcher.
+class ScreenMgr {
+public:
+    static constexpr int kStackSlots = 6;
+
+    ScreenMgr(const AppServices& services, ProgramVersion version);
+
+    // The hide routine of screen 1 to 4, the command dispatcher (for Back) and the window caption.
+    void setHideRoutine(std::function<void(int screen)> hide) { m_hide = std::move(hide); }
+    void setDispatcher(std::function<void(const QString& key)> clickToolbar) { m_click = std::move(clickToolbar); }
+    void setCaptionSink(std::function<void(const QString&)> sink) { m_caption = std::move(sink); }
+    // Makes the frame of screen 1 to 4 visible again without pushing or restoring anything; used
+    // when Back hid a screen and its target refused to open.
+    void setReshowRoutine(std::function<void(int screen)> reshow) { m_reshow = std::move(reshow); }
+
+    void InitializeSB();
+    void SetSBActiveScreen(int screen);
+    int GetSBActiveScreen();
+    bool GetSBBackFlag();
+    // Pushes the active screen with a copy of its state; ignored while going back.
+    void SaveSBScreenInfo(const ScreenState& info);
+    // While going back: pops and returns the newest entry's state; otherwise none.
+    std::optional<ScreenState> GetSBScreenInfo();
+    void HideSBActiveScreen();
+    // The Back command.
+    void GoSBBack();
+    // The title of the active screen; raises when the text provider lacks it.
+    QString GetScreenTitle() const;
+
+    // For the window and tests.
+    int stackTop() const { return m_SBStackTop; }
+    int stackScreen(int slot) const { return m_SBScreenType.at(slot - 1); }
+    const ScreenState& stackInfo(int slot) const { return m_SBScreenInfo.at(slot - 1); }
+    QString caption() const { return m_lastCaption; }
+    // The caption for a screen title: "<title> v.<major>.<minor>.<revision> - <screen title>".
+    QString captionFor(const QString& screenTitle) const;
+
+private:
+    template <typename Fn>
+    void guarded(const char* label, Fn&& fn);
+
+    const AppServices& m_services;
+    ProgramVersion m_version;
+    std::function<void(int)> m_hide;
+    std::function<void(const QString&)> m_click;
+    std::function<void(const QString&)> m_caption;
+    std::function<void(int)> m_reshow;
+    QString m_lastCaption;
+
+    int m_SBActiveScreen = eNoScreen;
+    bool m_SBBackFlag = false;
+    int m_SBStackTop = 0;
+    std::array<int, kStackSlots> m_SBScreenType{};
+    std::array<ScreenState, kStackSlots> m_SBScreenInfo{};
+};
+
+} // namespace zamo

@@ -1,0 +1,532 @@
+#include "frmMain.h"
+
+#include "Icons.h"
+#include "MainTexts.h"
+#include "PageScreen.h"
+
+#include "core/AppServices.h"
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/cSystem.h"
+#include "zamcore/modThing.h"
+#include "zamplatform/Regional.h"
+#include "zamplatform/SettingsStore.h"
+#include "zamplatform/ZamError.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+#ifndef ZAMO_VERSION_MAJOR
+#define ZAMO_VERSION_MAJOR 0
+#define ZAMO_VERSION_MINOR 0
+#define ZAMO_VERSION_PATCH 0
+#endif
+
+// The pictures are compiled into this static library; a static library's resources must be
+// registered by hand, or the linker may drop them.
+static void initMainWindowResources() { Q_INIT_RESOURCE(icons); }
+
+namespace zamo {
+
+namespace {
+constexpr int kTwipsPerPixel = 15; // at 96 dots per inch
+constexpr int kSyncIntervalMs = 60000;
+int px(int twips) { return twips / kTwipsPerPixel; }
+} // namespace
+
+// The toolbar widget behind ToolbarMgr. A button click sends its key to the dispatcher; pressing a
+// button from code (setChecked) never does, because only a user's click triggers an action.
+class QtToolbarView : public ToolbarView {
+public:
+    QtToolbarView(QToolBar* bar, CommandDispatcher& dispatcher) : m_bar(bar), m_dispatcher(dispatcher) {}
+
+    bool toolbarVisible() const override { return !m_bar->isHidden(); }
+    void setToolbarVisible(bool visible) override { m_bar->setVisible(visible); }
+    void setIconOnly(bool iconOnly) override
+    {
+        m_iconOnly = iconOnly;
+        m_bar->setIconSize(iconOnly ? QSize(32, 32) : QSize(32, 24));
+        m_bar->setToolButtonStyle(iconOnly ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
+        // Captions in the small type of a toolbar, so that more buttons fit the laid-out width; the
+        // ones that do not fit stay reachable through the toolbar's extension button.
+        QFont font = m_bar->parentWidget() ? m_bar->parentWidget()->font() : m_bar->font();
+        if (!iconOnly)
+            font.setPointSizeF(font.pointSizeF() * 0.85);
+        m_bar->setFont(font);
+    }
+    void removeAllButtons() override
+    {
+        m_bar->clear();
+        m_actions.clear();
+        delete m_group;
+        m_group = nullptr;
+    }
+    void addButton(const QString& key, const QString& caption, int style, const QString& toolTip) override
+    {
+        if (key.isEmpty()) {
+            m_bar->addSeparator();
+            return;
+        }
+        QAction* action = m_bar->addAction(Icons::toolbarIcon(key, m_iconOnly), caption);
+        action->setObjectName(QStringLiteral("tlb") + key);
+        action->setData(key);
+        action->setToolTip(toolTip);
+        if (style == tbrCheck || style == tbrButtonGroup)
+            action->setCheckable(true);
+        if (style == tbrButtonGroup) {
+            if (!m_group)
+                m_group = new QActionGroup(m_bar);
+            m_group->addAction(action);
+        }
+        QObject::connect(action, &QAction::triggered, m_bar, [this, key] { m_dispatcher.toolbarButtonClick(key); });
+        m_actions.insert(key, action);
+    }
+    void setButtonPressed(const QString& key, bool pressed) override
+    {
+        if (QAction* a = m_actions.value(key))
+            a->setChecked(pressed);
+    }
+    bool buttonPressed(const QString& key) const override
+    {
+        QAction* a = m_actions.value(key);
+        return a && a->isChecked();
+    }
+    void setButtonEnabled(const QString& key, bool enabled) override
+    {
+        if (QAction* a = m_actions.value(key))
+            a->setEnabled(enabled);
+    }
+
+private:
+    QToolBar* m_bar;
+    CommandDispatcher& m_dispatcher;
+    QHash<QString, QAction*> m_actions;
+    QActionGroup* m_group = nullptr;
+    bool m_iconOnly = true;
+};
+
+frmMain::frmMain(AppServices& services, QWidget* parent)
+    : QMainWindow(parent),
+      m_services(services),
+      m_screens(services, {ZAMO_VERSION_MAJOR, ZAMO_VERSION_MINOR, ZAMO_VERSION_PATCH}),
+      m_menus(services, m_ops, m_screens),
+      m_toolbar(services, m_ops, m_screens, m_menus),
+      m_dispatcher(services, m_ops, m_screens, m_toolbar, m_menus),
+      m_context{services, m_ops, m_screens, m_toolbar, m_menus, {}}
+{
+    initMainWindowResources();
+    setObjectName(QStringLiteral("frmMain"));
+    m_context.setFrameVisible = [this](int screen, bool visible) { setFrameVisible(screen, visible); };
+    m_openDatabase = [](zam::cSystem& system, const QString& path) { system.OpenDB(path); };
+
+    m_screens.setHideRoutine([this](int screen) {
+        if (Screen* s = this->screen(screen))
+            s->hideScreen();
+    });
+    m_screens.setDispatcher([this](const QString& key) { m_dispatcher.ClickToolbar(key); });
+    m_screens.setCaptionSink([this](const QString& caption) { setWindowTitle(caption); });
+    m_screens.setReshowRoutine([this](int screen) { setFrameVisible(screen, true); });
+
+    m_dispatcher.setWindowHooks({
+        [this] { close(); },
+        [this](int state) { setAppStatus(state); },
+        [this](const QString& text) { ShowAppStatusText(text); },
+        [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); },
+    });
+    m_ops.addVoid(op::SetMenusForScreen, [this](const QVariantList& a) { m_menus.SetMenusForScreen(a.value(0).toString()); });
+    m_ops.addVoid(op::RefreshSettingsButton, [this](const QVariantList&) { m_toolbar.RefreshSettingsButton(); });
+
+    // The window's client area as laid out, centred by the window system.
+    resize(px(12195), px(8655));
+
+    m_tlbMainFormToolbar = new QToolBar(this);
+    m_tlbMainFormToolbar->setObjectName(QStringLiteral("tlbMainFormToolbar"));
+    m_tlbMainFormToolbar->setMovable(false);
+    m_tlbMainFormToolbar->setFloatable(false);
+    m_tlbMainFormToolbar->toggleViewAction()->setVisible(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    addToolBar(Qt::TopToolBarArea, m_tlbMainFormToolbar);
+    m_toolbarView = std::make_unique<QtToolbarView>(m_tlbMainFormToolbar, m_dispatcher);
+    m_toolbar.setView(m_toolbarView.get());
+
+    m_stack = new QStackedWidget(this);
+    m_stack->setObjectName(QStringLiteral("screenStack"));
+    auto* noScreen = new QWidget(m_stack);
+    noScreen->setObjectName(QStringLiteral("noScreen"));
+    m_stack->addWidget(noScreen);
+    setCentralWidget(m_stack);
+
+    buildMenus();
+    buildPopup();
+    buildStatusBar();
+    m_menus.setObserver([this](int menu, int index) { syncMenuItem(menu, index); });
+
+    m_quentaSync = new QTimer(this);
+    m_quentaSync->setObjectName(QStringLiteral("quentaSync"));
+    connect(m_quentaSync, &QTimer::timeout, this, &frmMain::quentaSync_Timer);
+
+    installDefaultScreens();
+}
+
+frmMain::~frmMain()
+{
+    // The screens' pages belong to the stack; the screen objects go first so none outlives its page
+    // being used.
+    m_toolbar.setView(nullptr);
+    for (auto& s : m_screenObjects)
+        s.reset();
+}
+
+void frmMain::installDefaultScreens()
+{
+    setScreen(makeHomePage(m_context));
+    setScreen(makeProgramPage(m_context));
+    setScreen(makeOverviewPage(m_context));
+    setScreen(makeAnalysisPage(m_context));
+}
+
+void frmMain::setScreen(std::unique_ptr<Screen> screen)
+{
+    const int n = screen->number();
+    if (n < eHomeScreen || n > eAnalysisScreen)
+        return;
+    QWidget* page = screen->page();
+    if (m_pages[n]) {
+        m_stack->removeWidget(m_pages[n]);
+        m_pages[n]->deleteLater();
+    }
+    m_stack->insertWidget(n, page);
+    m_pages[n] = page;
+    screen->registerOperations(m_ops);
+    m_screenObjects[n] = std::move(screen);
+}
+
+Screen* frmMain::screen(int number) const
+{
+    return number >= eHomeScreen && number <= eAnalysisScreen ? m_screenObjects[number].get() : nullptr;
+}
+
+void frmMain::setFrameVisible(int screen, bool visible)
+{
+    if (screen < eHomeScreen || screen > eAnalysisScreen)
+        return;
+    if (visible)
+        m_stack->setCurrentIndex(screen);
+    else if (m_stack->currentIndex() == screen)
+        m_stack->setCurrentIndex(0);
+}
+
+// ---- menus ----
+
+void frmMain::buildMenus()
+{
+    for (int menu : MenuMgr::mainMenus()) {
+        QMenu* m = menuBar()->addMenu(m_menus.titleCaption(menu));
+        m->setObjectName(QStringLiteral("mnuMain(%1)").arg(menu));
+        m_menuWidgets[menu] = m;
+        const auto& defs = MenuMgr::menuDefs(menu);
+        static const QHash<int, QString> names{{mnuFile, QStringLiteral("mnuFile")},
+                                               {mnuView, QStringLiteral("mnuView")},
+                                               {mnuReports, QStringLiteral("mnuReports")},
+                                               {mnuTools, QStringLiteral("mnuTools")},
+                                               {mnuHelp, QStringLiteral("mnuHelp")}};
+        for (int i = 0; i < int(defs.size()); ++i) {
+            auto* action = new QAction(m);
+            action->setObjectName(QStringLiteral("%1(%2)").arg(names.value(menu)).arg(i));
+            if (defs[i].separator())
+                action->setSeparator(true);
+            if (menu == mnuView && i >= 6)
+                action->setCheckable(true);
+            if (menu == mnuHelp && i == 0)
+                action->setShortcut(QKeySequence(Qt::Key_F1));
+            connect(action, &QAction::triggered, this, [this, menu, i] { m_dispatcher.menuClick(menu, i); });
+            m->addAction(action);
+            m_menuActions[menu] << action;
+            syncMenuItem(menu, i);
+        }
+    }
+}
+
+QAction* frmMain::menuAction(int menu, int index) const { return m_menuActions.at(menu).value(index); }
+
+void frmMain::buildPopup()
+{
+    m_mnuPopup = new QMenu(this);
+    m_mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
+    m_mnuPopup->setTitle(QStringLiteral("Popup Menu"));
+    for (int slot = 0; slot < MenuMgr::kPopupSlots; ++slot) {
+        auto* action = new QAction(m_mnuPopup);
+        action->setObjectName(QStringLiteral("mnuPopupFunc(%1)").arg(slot));
+        action->setData(slot);
+        m_mnuPopup->addAction(action);
+        m_popupActions << action;
+        syncMenuItem(-1, slot);
+    }
+    // The menu is modal: the chosen item's action runs before the builder returns.
+    m_menus.setPopupShower([this]() -> int {
+        QAction* chosen = m_mnuPopup->exec(QCursor::pos());
+        return chosen ? chosen->data().toInt() : -1;
+    });
+}
+
+void frmMain::syncMenuItem(int menu, int index)
+{
+    if (menu == -1) {
+        if (index < 0 || index >= m_popupActions.size())
+            return;
+        const MenuItemState& s = m_menus.popupSlot(index);
+        QAction* a = m_popupActions[index];
+        // A separator slot carries the caption "-"; the menu draws a line, not the text.
+        const bool separator = s.caption == QLatin1String("-");
+        a->setSeparator(separator);
+        a->setText(separator ? QString() : s.caption);
+        a->setVisible(s.visible);
+        a->setEnabled(s.enabled);
+        return;
+    }
+    if (!m_menuWidgets[menu])
+        return;
+    if (index == -1) {
+        m_menuWidgets[menu]->setTitle(m_menus.titleCaption(menu));
+        return;
+    }
+    QAction* a = m_menuActions[menu].value(index);
+    if (!a)
+        return;
+    const MenuItemState& s = m_menus.item(menu, index);
+    if (!a->isSeparator())
+        a->setText(s.caption);
+    a->setVisible(s.visible);
+    a->setEnabled(s.enabled);
+    if (a->isCheckable())
+        a->setChecked(s.checked);
+}
+
+// ---- status bar ----
+
+void frmMain::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("staBottomStatus"));
+    bar->setSizeGripEnabled(false);
+
+    auto* panel1 = new QWidget(bar);
+    panel1->setObjectName(QStringLiteral("AlarmStatus"));
+    auto* layout = new QHBoxLayout(panel1);
+    layout->setContentsMargins(2, 0, 2, 0);
+    m_statusIcon = new QLabel(panel1);
+    m_statusIcon->setFixedSize(16, 16);
+    m_statusText = new QLabel(panel1);
+    layout->addWidget(m_statusIcon);
+    layout->addWidget(m_statusText, 1);
+    panel1->setMinimumWidth(px(2540));
+    bar->addWidget(panel1, 2);
+
+    // Panel 2 stays empty; it takes what width is left rather than its fixed 8819 twips, which
+    // would push the date and time out of a window of the laid-out size.
+    auto* panel2 = new QLabel(bar);
+    bar->addWidget(panel2, 1);
+
+    m_dateLabel = new QLabel(bar);
+    m_dateLabel->setObjectName(QStringLiteral("SystemDate"));
+    m_dateLabel->setMinimumWidth(px(2540));
+    m_dateLabel->setAlignment(Qt::AlignCenter);
+    bar->addPermanentWidget(m_dateLabel);
+    m_timeLabel = new QLabel(bar);
+    m_timeLabel->setObjectName(QStringLiteral("SystemTime"));
+    m_timeLabel->setMinimumWidth(px(2540));
+    m_timeLabel->setAlignment(Qt::AlignCenter);
+    bar->addPermanentWidget(m_timeLabel);
+    auto* logo = new QLabel(bar);
+    logo->setObjectName(QStringLiteral("logo"));
+    logo->setPixmap(Icons::logo().pixmap(QSize(px(2117) - 8, 16)));
+    logo->setFixedWidth(px(2117));
+    logo->setAlignment(Qt::AlignCenter);
+    bar->addPermanentWidget(logo);
+
+    m_panels = {nullptr, panel1, panel2, m_dateLabel, m_timeLabel, logo};
+    for (int i = 1; i <= 5; ++i)
+        m_panels[i]->installEventFilter(this);
+
+    // The date and time panels keep themselves current.
+    m_clockTimer = new QTimer(this);
+    connect(m_clockTimer, &QTimer::timeout, this, &frmMain::refreshClock);
+    m_clockTimer->start(1000);
+    refreshClock();
+}
+
+void frmMain::refreshClock()
+{
+    if (!m_services.clock)
+        return;
+    const zam::DateTime now = m_services.clock->now();
+    m_dateLabel->setText(zam::Regional::shortDate(now));
+    m_timeLabel->setText(zam::Regional::longTime(now));
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (int i = 1; i <= 5; ++i)
+            if (watched == m_panels[i])
+                statusPanelClick(i);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::setAppStatus(const QVariant& state)
+{
+    bool ok = false;
+    const int value = state.toInt(&ok);
+    switch (ok ? value : 1) {
+    case 0:
+        m_appStatusIcon = 1;
+        m_statusIcon->setPixmap(Icons::appStatusIcon(1).pixmap(16, 16));
+        break;
+    case 2:
+        m_appStatusIcon = 2;
+        m_statusIcon->setPixmap(Icons::appStatusIcon(2).pixmap(16, 16));
+        break;
+    default:
+        m_appStatusIcon = 0;
+        m_statusIcon->clear();
+        m_statusText->clear();
+        break;
+    }
+}
+
+void frmMain::ShowAppStatusText(const QString& text) { m_statusText->setText(text); }
+
+QString frmMain::appStatusText() const { return m_statusText->text(); }
+
+void frmMain::statusPanelClick(int panel)
+{
+    if (panel == 1 && m_ops.run(op::HasVerResults).toBool())
+        m_ops.run(op::ShowVerResults);
+    if (m_services.verifyMgr)
+        m_services.verifyMgr->setRunningAuto(false);
+}
+
+void frmMain::RunAutoVerification()
+{
+    auto& verify = m_services.verifyMgr;
+    if (verify) {
+        verify->setNeedToRunVer(false);
+        verify->setRunningAuto(true);
+        verify->setVerStatus(0);
+    }
+    m_ops.run(op::StartVerification);
+    if (verify)
+        verify->setVerStatus(1);
+    ShowAppStatusText(QString());
+}
+
+// ---- life cycle ----
+
+bool frmMain::load()
+{
+    QApplication::processEvents();
+    if (!m_services.system)
+        m_services.system = std::make_shared<zam::cSystem>();
+    if (!m_services.verifyMgr)
+        m_services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
+    const QString verifyMode = m_services.settings
+        ? m_services.settings->readString(zam::SettingsStore::kSettingsKey, QStringLiteral("VerifyMode"))
+        : QString();
+    m_services.verifyMgr->setVerMode(qint16(verifyMode.toInt()));
+    try {
+        m_openDatabase(*m_services.system, CommandDispatcher::databasePath());
+        m_quentaSync->setInterval(kSyncIntervalMs);
+        m_quentaSync->start();
+        m_services.verifyMgr->setRunVerify(m_services.verifyMgr->VerMode() == 1);
+        m_timeFormatSetting = zam::GetTimeFormatSetting(); // also sets the program's short time format
+        m_SummaryEditKind = 4;
+        // Written with a blank after "v." here; the screen switch writes it without.
+        setWindowTitle(m_services.T(115) + QStringLiteral(" v. ") + QString::number(ZAMO_VERSION_MAJOR)
+                       + QLatin1Char('.') + QString::number(ZAMO_VERSION_MINOR) + QLatin1Char('.')
+                       + QString::number(ZAMO_VERSION_PATCH));
+        m_toolbar.InitToolbar();
+        for (int n = eHomeScreen; n <= eAnalysisScreen; ++n)
+            if (Screen* s = screen(n))
+                s->initializeScreen();
+    } catch (const zam::ZamError&) {
+        m_services.boxes->msgBox(
+            QStringLiteral("Error Opening Database, Please verify the database has been installed and try again. "),
+            MessageBoxes::OkOnly, MessageBoxes::Critical, QStringLiteral("Database Not Found"));
+        return false;
+    }
+    ApplyLanguageCaptions(m_services, *this, m_menus);
+    return true;
+}
+
+void frmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_activated)
+        firstActivation();
+}
+
+void frmMain::firstActivation()
+{
+    m_activated = true;
+    m_toolbar.ShowToolbar();
+    m_ops.run(op::GoToHome);
+    m_resizeMark = true;
+    ApplyLanguageCaptions(m_services, *this, m_menus);
+}
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!m_resizeMark)
+        return;
+    if (Screen* s = screen(m_screens.GetSBActiveScreen()))
+        s->resizeScreen();
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (m_exitHandler && m_exitHandler() == 1) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void frmMain::quentaSync_Timer()
+{
+    try {
+        if (!m_services.syncFlags || !m_services.syncFlags->SyncInProgress)
+            m_ops.run(op::AutoSyncCheck, {false});
+    } catch (const zam::ZamError& e) {
+        // No automatic synchronization until a transmission switches the timer on again at its end.
+        m_quentaSync->stop();
+        m_services.boxes->msgBox(QStringLiteral("Error %1 (%2) in procedure quentaSync_Timer of Form frmMain")
+                                     .arg(e.number())
+                                     .arg(e.description()),
+                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, {});
+    }
+}
+
+void frmMain::runOverScreen(const std::function<void()>& dialog)
+{
+    m_screens.HideSBActiveScreen();
+    m_screens.SetSBActiveScreen(eNoScreen);
+    dialog();
+    m_screens.GoSBBack();
+}
+
+} // namespace zamo

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "CommandDispatcher.h"
+#include "MenuMgr.h"
+#include "Operations.h"
+#include "Screen.h"
+#include "ScreenMgr.h"
+#include "ToolbarMgr.h"
+
+#include <QMainWindow>
+#include <QVariant>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QTimer;
+class QToolBar;
+
+namespace zam {
+class cSystem;
+}
+
+namespace zamo {
+
+struct AppServices;
+class QtToolbarView;
+
+// The program's one main window: the four screens as pages of a stack (with an empty page while no
+// screen is active), the toolbar rebuilt per screen, the five menus, the context pop-up menu, the
+// status bar with the verification state, date and time, and the minute timer of the automatic
+// synchronization. The rules live in ScreenMgr, CommandDispatcher, ToolbarMgr and MenuMgr; the
+// window shows their state and forwards its events to them.
+//
+// Start-up: construct it, plug in the screens of the other parts (setScreen), call load() (false:
+// the "Database Not Found" box was shown and the program ends), empty the back stack
+// (screens().InitializeSB()), then show() it: its first showing brings up the toolbar and Home.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(AppServices& services, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Replaces the page of a screen (its number says which) before load().
+    void setScreen(std::unique_ptr<Screen> screen);
+    Screen* screen(int number) const;
+
+    // Opens the database into the model and prepares the toolbar, the screens and the captions.
+    bool load();
+    // Opens the database into the model; replaced by tests that build their network in memory.
+    void setDatabaseOpener(std::function<void(zam::cSystem&, const QString& path)> opener)
+    {
+        m_openDatabase = std::move(opener);
+    }
+    // The shell's exit confirmation: the close is cancelled when it returns 1.
+    void setExitHandler(std::function<int()> handler) { m_exitHandler = std::move(handler); }
+
+    // The verification state of status panel 1: 0 running (icon 1), 2 violations (icon 2), any other
+    // value nothing (no icon, empty text).
+    void setAppStatus(const QVariant& state);
+    void ShowAppStatusText(const QString& text);
+    QString appStatusText() const;
+    int appStatusIcon() const { return m_appStatusIcon; }
+    void RunAutoVerification();
+    // Hides the active screen for a dialog that takes over the window, runs it, and brings the
+    // screen back with its state (the Settings and synchronization dialogs).
+    void runOverScreen(const std::function<void()>& dialog);
+
+    // The minute timer's tick and a click on status panel 1 to 5 (public for the tests).
+    void quentaSync_Timer();
+    void statusPanelClick(int panel);
+    QTimer* quentaSync() const { return m_quentaSync; }
+
+    // The time-format setting read at load ("12 Hour", "24 Hour" or ""), for the Scheduling panel's
+    // start-time entry.
+    const QString& timeFormatSetting() const { return m_timeFormatSetting; }
+    // Which summary cell the Scheduling panel's input field edits (0 start time, 2 cycle, 3 soak);
+    // 4 after the load.
+    int SummaryEditKind() const { return m_SummaryEditKind; }
+    void setSummaryEditKind(int kind) { m_SummaryEditKind = kind; }
+    // A guard flag of the Scheduling panel's editor handlers.
+    bool UnwantedFocus() const { return m_UnwantedFocus; }
+    void setUnwantedFocus(bool v) { m_UnwantedFocus = v; }
+
+    ScreenMgr& screens() { return m_screens; }
+    MenuMgr& menus() { return m_menus; }
+    ToolbarMgr& toolbar() { return m_toolbar; }
+    CommandDispatcher& dispatcher() { return m_dispatcher; }
+    Operations& operations() { return m_ops; }
+    MainContext& context() { return m_context; }
+    QToolBar* toolbarWidget() const { return m_tlbMainFormToolbar; }
+    QStackedWidget* screenStack() const { return m_stack; }
+    QMenu* mainMenu(int menu) const { return m_menuWidgets.at(menu); }
+    QAction* menuAction(int menu, int index) const;
+    QMenu* popupMenu() const { return m_mnuPopup; }
+    QAction* popupAction(int slot) const { return m_popupActions.at(slot); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildPopup();
+    void buildStatusBar();
+    void syncMenuItem(int menu, int index);
+    void firstActivation();
+    void setFrameVisible(int screen, bool visible);
+    void refreshClock();
+    void installDefaultScreens();
+
+    AppServices& m_services;
+    Operations m_ops;
+    ScreenMgr m_screens;
+    MenuMgr m_menus;
+    ToolbarMgr m_toolbar;
+    CommandDispatcher m_dispatcher;
+    MainContext m_context;
+    std::array<std::unique_ptr<Screen>, 5> m_screenObjects;
+
+    QToolBar* m_tlbMainFormToolbar = nullptr;
+    std::unique_ptr<QtToolbarView> m_toolbarView;
+    QStackedWidget* m_stack = nullptr;
+    std::array<QWidget*, 5> m_pages{};
+    std::array<QMenu*, 6> m_menuWidgets{};
+    std::array<QList<QAction*>, 6> m_menuActions;
+    QMenu* m_mnuPopup = nullptr;
+    QList<QAction*> m_popupActions;
+    QLabel* m_statusIcon = nullptr;
+    QLabel* m_statusText = nullptr;
+    std::array<QWidget*, 6> m_panels{};
+    QLabel* m_dateLabel = nullptr;
+    QLabel* m_timeLabel = nullptr;
+    QTimer* m_quentaSync = nullptr;
+    QTimer* m_clockTimer = nullptr;
+    int m_appStatusIcon = 0;
+    bool m_activated = false;
+    QString m_timeFormatSetting;
+    int m_SummaryEditKind = 0;
+    bool m_UnwantedFocus = false;
+    bool m_resizeMark = false;
+    std::function<void(zam::cSystem&, const QString&)> m_openDatabase;
+    std::function<int()> m_exitHandler;
+};
+
+} // namespace zamo

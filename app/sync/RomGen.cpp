@@ -1,0 +1,576 @@
+#include "sync/RomGen.h"
+
+#include "core/MessageBoxes.h"
+
+#include "zamplatform/Numeric.h"
+#include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
+
+namespace zamo {
+
+namespace {
+
+// A value the controller's field cannot hold: the item is not sent.
+struct Refusal {
+    QString what;
+};
+
+[[noreturn]] void refuse(const QString& what) { throw Refusal{what}; }
+
+// Refuses a value outside 0..max; `what` names it for the report, `unit` follows the numbers.
+qint64 fit(qint64 value, qint64 max, const QString& what, const QString& unit = {})
+{
+    if (value < 0 || value > max) {
+        const QString u = unit.isEmpty() ? QString() : QLatin1Char(' ') + unit;
+        refuse(QStringLiteral("%1 %2%3 does not fit the controller (0 to %4%3)")
+                   .arg(what)
+                   .arg(value)
+                   .arg(u)
+                   .arg(max));
+    }
+    return value;
+}
+
+// An address-forming number (program index, start slot, station) outside the model's range would
+// write into another field of the image.
+qint64 within(qint64 value, qint64 first, qint64 last, const QString& what)
+{
+    if (value < first || value > last)
+        refuse(QStringLiteral("%1 %2 is outside the controller's range (%3 to %4)")
+                   .arg(what)
+                   .arg(value)
+                   .arg(first)
+                   .arg(last));
+    return value;
+}
+
+QString programName(qint64 index)
+{
+    if (index >= 0 && index < 26) return QStringLiteral("program ") + QChar(char16_t(u'A' + index));
+    return QStringLiteral("program index %1").arg(index);
+}
+
+// Parameters are read by position; a missing entry is error 9, an unreadable one error 13.
+const ROMParam& at(const ROMParams& p, size_t i)
+{
+    if (i >= p.size()) zam::raiseRuntime(zam::errSubscriptOutOfRange);
+    return p[i];
+}
+
+qint64 intAt(const ROMParams& p, size_t i)
+{
+    const ROMParam& v = at(p, i);
+    if (const auto* n = std::get_if<qint64>(&v)) return *n;
+    if (const auto* b = std::get_if<bool>(&v)) return *b ? -1 : 0; // a truth value reads as -1 or 0
+    if (const auto* s = std::get_if<QString>(&v)) {
+        bool ok = false;
+        const qint64 n = s->trimmed().toLongLong(&ok);
+        if (ok) return n;
+    }
+    zam::raiseRuntime(zam::errTypeMismatch);
+}
+
+bool flagAt(const ROMParams& p, size_t i)
+{
+    const ROMParam& v = at(p, i);
+    if (const auto* b = std::get_if<bool>(&v)) return *b;
+    return intAt(p, i) != 0;
+}
+
+QString textAt(const ROMParams& p, size_t i)
+{
+    const ROMParam& v = at(p, i);
+    if (const auto* s = std::get_if<QString>(&v)) return *s;
+    if (const auto* n = std::get_if<qint64>(&v)) return QString::number(*n);
+    zam::raiseRuntime(zam::errTypeMismatch);
+}
+
+zam::DateTime dateAt(const ROMParams& p, size_t i)
+{
+    const ROMParam& v = at(p, i);
+    if (const auto* d = std::get_if<zam::DateTime>(&v)) return *d;
+    if (const auto* s = std::get_if<QString>(&v)) return zam::Regional::parse(*s);
+    zam::raiseRuntime(zam::errTypeMismatch);
+}
+
+// The time-format setting; an empty text counts as 0.
+qint64 formatAt(const ROMParams& p, size_t i)
+{
+    const ROMParam& v = at(p, i);
+    if (const auto* s = std::get_if<QString>(&v); s && s->trimmed().isEmpty()) return 0;
+    return intAt(p, i);
+}
+
+qint64 lo(qint64 v) { return v & 0xF; }
+qint64 mid(qint64 v) { return (v >> 4) & 0xF; }
+qint64 hi(qint64 v) { return (v >> 8) & 0xF; }
+
+// Run time in whole minutes after the season adjust, halves to even.
+qint64 adjustedRunTime(qint64 minutes, qint64 seasonAdjust)
+{
+    return zam::roundHalfEven(static_cast<double>(minutes) * (static_cast<double>(seasonAdjust) / 100.0));
+}
+
+// Season adjust goes out in tens of percent in one nibble.
+qint64 seasonTens(qint64 seasonAdjust)
+{
+    return fit(seasonAdjust, 159, QStringLiteral("season adjust"), QStringLiteral("%")) / 10;
+}
+
+// Writes the words of (address, value) pairs into a list of exactly that many words.
+class Out {
+public:
+    explicit Out(WordList& words, size_t count) : m_words(words) { m_words.assign(count, 0); }
+    void operator()(qint64 address, qint64 value) { m_words.at(m_next++) = ROMData(address, value); }
+
+private:
+    WordList& m_words;
+    size_t m_next = 0;
+};
+
+void clockWords(Out& out, const zam::DateTime& d, int address0)
+{
+    out(address0, lo(d.minute()));
+    out(address0 + 1, mid(d.minute()));
+    out(address0 + 2, ClockHour(d.hour()));
+}
+
+// --- Dax -----------------------------------------------------------------------------------------
+
+bool daxItem(WordList& words, int kind, const ROMParams& p)
+{
+    switch (kind) {
+    case eRunTimeItem: {
+        const qint64 prog = within(intAt(p, 0), 0, RomGen::kDaxPrograms - 1, QStringLiteral("program index"));
+        const qint64 station = within(intAt(p, 1), 1, RomGen::kDaxStations, QStringLiteral("station"));
+        const qint64 v = fit(intAt(p, 2), 255,
+                             QStringLiteral("run time of station %1 in %2:").arg(station).arg(programName(prog)),
+                             QStringLiteral("min"));
+        const qint64 a = 304 + 24 * prog + 2 * (station - 1);
+        Out out(words, 2);
+        out(a, lo(v));
+        out(a + 1, mid(v));
+        return true;
+    }
+    case eStartTimeItem: {
+        const qint64 prog = within(intAt(p, 0), 0, RomGen::kDaxPrograms - 1, QStringLiteral("program index"));
+        const qint64 slot = within(intAt(p, 1), 1, RomGen::kDaxSlots, QStringLiteral("start slot"));
+        const int b = StartTimeByte(textAt(p, 2));
+        const qint64 a = 264 + 16 * prog + 2 * (slot - 1);
+        Out out(words, 2);
+        out(a, lo(b));
+        out(a + 1, mid(b));
+        return true;
+    }
+    case eWaterDaysItem: {
+        const qint64 prog = within(intAt(p, 0), 0, RomGen::kDaxPrograms - 1, QStringLiteral("program index"));
+        // The Dax has no interval schedule: bit 9 is dropped, bits 0 to 8 are its days.
+        const qint64 m = intAt(p, 1) & 511;
+        const qint64 a = 458 + 3 * prog;
+        Out out(words, 3);
+        out(a, lo(m));
+        out(a + 1, mid(m));
+        out(a + 2, (m >> 8) & 1);
+        return true;
+    }
+    case eClockItem: {
+        const zam::DateTime d = dateAt(p, 0);
+        const qint64 f = formatAt(p, 1);
+        Out out(words, 11);
+        clockWords(out, d, 256);
+        out(259, d.hour() >= 12 ? 1 : 0);
+        out(290, lo(d.year()));
+        out(291, mid(d.year()));
+        out(292, hi(d.year()));
+        out(293, d.month());
+        out(294, lo(d.day()));
+        out(295, mid(d.day()));
+        out(478, f & 1);
+        return true;
+    }
+    case eControllerOffItem: {
+        Out out(words, 1);
+        out(445, 0);
+        return true;
+    }
+    case eControllerOnItem: {
+        Out out(words, 1);
+        out(445, 1);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// --- Kelvo ---------------------------------------------------------------------------------------
+
+// One byte: minutes up to 120, then ten-minute steps (cut down), up to 1479 minutes.
+qint64 kelvoRunTimeByte(qint64 r, const QString& what)
+{
+    fit(r, 1479, what, QStringLiteral("min"));
+    return r <= 120 ? r : 120 + (r - 120) / 10;
+}
+
+bool kelvoItem(WordList& words, int kind, const ROMParams& p)
+{
+    switch (kind) {
+    case eRunTimeItem: {
+        const qint64 prog = within(intAt(p, 0), 0, RomGen::kKelvoPrograms - 1, QStringLiteral("program index"));
+        const qint64 station = within(intAt(p, 1), 1, RomGen::kKelvoStations, QStringLiteral("station"));
+        const qint64 minutes = intAt(p, 2);
+        const qint64 sa = intAt(p, 3);
+        const qint64 tens = seasonTens(sa);
+        const qint64 b = kelvoRunTimeByte(
+            adjustedRunTime(minutes, sa),
+            QStringLiteral("adjusted run time of station %1 in %2:").arg(station).arg(programName(prog)));
+        const qint64 a = 16 + 45 * prog + 3 * (station - 1);
+        Out out(words, 3);
+        out(a, lo(b));
+        out(a + 1, mid(b));
+        out(a + 2, tens);
+        return true;
+    }
+    case eStartTimeItem: {
+        const qint64 prog = within(intAt(p, 0), 0, RomGen::kKelvoPrograms - 1, QStringLiteral("program index"));
+        const qint64 slot = within(intAt(p, 1), 1, RomGen::kKelvoSlots, QStringLiteral("start slot"));
+        const int b = StartTimeByte(textAt(p, 2));
+        const qint64 a = 296 + 16 * prog + 2 * (slot - 1);
+        Out out(words, 2);
+        out(a, lo(b));
+        out(a + 1, mid(b));
+        return true;
+    }
+    case eWaterDaysItem: {
+        const qint64 prog = within(intAt(p, 0), 0, RomGen::kKelvoPrograms - 1, QStringLiteral("program index"));
+        const qint64 c = fit(intAt(p, 1), 4095, QStringLiteral("water-day code of %1:").arg(programName(prog)));
+        const qint64 a = 424 + 3 * prog;
+        // Odd, even and interval codes have bit 7 set: the interval and remaining days go with them.
+        const bool withDays = (c & 0x80) != 0;
+        qint64 interval = 0, remaining = 0;
+        if (withDays) {
+            interval = fit(intAt(p, 2), 255, QStringLiteral("interval days of %1:").arg(programName(prog)));
+            remaining = fit(intAt(p, 3), 255, QStringLiteral("remaining days of %1:").arg(programName(prog)));
+        }
+        Out out(words, withDays ? 7 : 3);
+        out(a, lo(c));
+        out(a + 1, mid(c));
+        out(a + 2, hi(c));
+        if (withDays) {
+            const qint64 b = 366 + 4 * prog;
+            out(b, lo(interval));
+            out(b + 1, mid(interval));
+            out(b + 2, lo(remaining));
+            out(b + 3, mid(remaining));
+        }
+        return true;
+    }
+    case eClockItem: {
+        const zam::DateTime d = dateAt(p, 0);
+        const qint64 f = formatAt(p, 1);
+        Out out(words, 10);
+        clockWords(out, d, 256);
+        out(259, d.hour() >= 12 ? 1 : 0);
+        // The Kelvo keeps the year in one byte: its low eight bits (2005 goes out as 0xD5).
+        out(260, lo(d.year()));
+        out(261, mid(d.year()));
+        out(263, d.month());
+        out(264, lo(d.day()));
+        out(265, mid(d.day()));
+        out(436, f & 1);
+        return true;
+    }
+    case eControllerOffItem: {
+        Out out(words, 1);
+        out(409, 0);
+        return true;
+    }
+    case eControllerOnItem: {
+        Out out(words, 1);
+        out(409, 3);
+        return true;
+    }
+    case eSeasonAdjustItem: {
+        const qint64 tens = seasonTens(intAt(p, 0));
+        const qint64 v = fit(intAt(p, 1), 255 * 60 + 59, QStringLiteral("valve delay"), QStringLiteral("s"));
+        const qint64 m = v / 60, t = v % 60;
+        Out out(words, 5);
+        out(445, tens);
+        out(398, lo(m));
+        out(399, mid(m));
+        out(400, lo(t));
+        out(401, mid(t));
+        return true;
+    }
+    case eStationConfigItem: {
+        // One bit per station position, set for the stations without master valve.
+        const qint64 m = fit(intAt(p, 0), 4095, QStringLiteral("master-valve mask"));
+        Out out(words, 3);
+        out(290, lo(m));
+        out(291, mid(m));
+        out(292, hi(m));
+        return true;
+    }
+    case eRainOffItem: {
+        const qint64 days = fit(intAt(p, 0), 15, QStringLiteral("rain-off days"));
+        Out out(words, 2);
+        out(422, days);
+        out(409, 1);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// --- Vosk ----------------------------------------------------------------------------------------
+
+// Valve delay of the whole controller: units of 5 s up to 600 s, above that units of 5 minutes with
+// bit 7 set (both cut down to the unit below).
+qint64 voskValveDelayCode(qint64 v)
+{
+    fit(v, 127 * 300 + 299, QStringLiteral("valve delay"), QStringLiteral("s"));
+    return v <= 600 ? v / 5 : (0x80 | (v / 300));
+}
+
+bool voskItem(WordList& words, int kind, const ROMParams& p)
+{
+    switch (kind) {
+    case eRunTimeItem: {
+        const qint64 prog = within(intAt(p, 0), 0, RomGen::kVoskPrograms - 1, QStringLiteral("program index"));
+        const qint64 station = within(intAt(p, 1), 1, RomGen::kVoskStations, QStringLiteral("station"));
+        const qint64 minutes = intAt(p, 2);
+        const qint64 sa = intAt(p, 3);
+        const qint64 tens = seasonTens(sa);
+        // Minutes and hours, the hours in one nibble: at most 15 h 59 min.
+        const qint64 r = fit(adjustedRunTime(minutes, sa), 15 * 60 + 59,
+                             QStringLiteral("adjusted run time of station %1 in %2:")
+                                 .arg(station)
+                                 .arg(programName(prog)),
+                             QStringLiteral("min"));
+        const qint64 a = 512 * prog + 64 + 8 * (station - 1);
+        Out out(words, 4);
+        out(a, lo(r % 60));
+        out(a + 1, mid(r % 60));
+        out(a + 2, r / 60);
+        out(a + 4, tens);
+        return true;
+    }
+    case eStartTimeItem: {
+        const qint64 prog = within(intAt(p, 0), 0, RomGen::kVoskPrograms - 1, QStringLiteral("program index"));
+        const qint64 slot = within(intAt(p, 1), 1, RomGen::kVoskSlots, QStringLiteral("start slot"));
+        const int b = StartTimeByte(textAt(p, 2));
+        const qint64 a = 512 * prog + 2 * (slot - 1);
+        Out out(words, 2);
+        out(a, lo(b));
+        out(a + 1, mid(b));
+        return true;
+    }
+    case eWaterDaysItem: {
+        const qint64 prog = within(intAt(p, 0), 0, RomGen::kVoskPrograms - 1, QStringLiteral("program index"));
+        const qint64 m = fit(intAt(p, 1), 4095, QStringLiteral("water-day mask of %1:").arg(programName(prog)));
+        const qint64 i = fit(intAt(p, 2), 255, QStringLiteral("interval days of %1:").arg(programName(prog)));
+        const qint64 d = fit(intAt(p, 3), 255, QStringLiteral("remaining days of %1:").arg(programName(prog)));
+        const qint64 a = 512 * prog + 16;
+        Out out(words, 8);
+        out(a, lo(m));
+        out(a + 1, mid(m));
+        out(a + 2, hi(m));
+        // The fourth nibble repeats the low nibble of the mask, as the controllers in the field have
+        // always been sent.
+        out(a + 3, lo(m));
+        out(a + 4, lo(i));
+        out(a + 5, mid(i));
+        out(a + 6, lo(d));
+        out(a + 7, mid(d));
+        return true;
+    }
+    case eClockItem: {
+        const zam::DateTime t = dateAt(p, 0);
+        const qint64 f = formatAt(p, 1);
+        Out out(words, 10);
+        clockWords(out, t, 3872);
+        // Bit 0 PM, bit 1 the clock format.
+        out(3875, (t.hour() >= 12 ? 1 : 0) + (f != 0 ? 2 : 0));
+        out(3876, lo(t.year()));
+        out(3877, mid(t.year()));
+        out(3878, hi(t.year()));
+        out(3879, t.month());
+        out(3880, lo(t.day()));
+        out(3881, mid(t.day()));
+        return true;
+    }
+    case eControllerOffItem: {
+        Out out(words, 1);
+        out(4012, 4);
+        return true;
+    }
+    case eControllerOnItem: {
+        Out out(words, 1);
+        out(4012, 3);
+        return true;
+    }
+    case eSeasonAdjustItem: {
+        const qint64 tens = seasonTens(intAt(p, 0));
+        const qint64 code = voskValveDelayCode(intAt(p, 1));
+        Out out(words, 3);
+        out(2560, tens);
+        out(2564, lo(code));
+        out(2565, mid(code));
+        return true;
+    }
+    case eStationConfigItem: {
+        const qint64 station = within(intAt(p, 0), 1, RomGen::kVoskStations, QStringLiteral("station"));
+        const bool master = flagAt(p, 1);
+        const qint64 cycle =
+            fit(intAt(p, 2), 255, QStringLiteral("cycle time of station %1:").arg(station), QStringLiteral("min"));
+        const qint64 v = intAt(p, 3);
+        // The station's valve delay goes out in units of 5 s in two nibbles: at most 1277 s.
+        if (v < 0 || zam::roundHalfEven(static_cast<double>(v) / 5.0) > 255)
+            refuse(QStringLiteral("valve delay %1 s for station %2 does not fit the controller (0 to 1277 s)")
+                       .arg(v)
+                       .arg(station));
+        const qint64 q = zam::roundHalfEven(static_cast<double>(v) / 5.0);
+        const qint64 soak =
+            fit(intAt(p, 4), 255, QStringLiteral("soak time of station %1:").arg(station), QStringLiteral("min"));
+        const qint64 a = 2624 + 8 * (station - 1);
+        Out out(words, 7);
+        out(a, master ? 1 : 0);
+        out(a + 2, lo(cycle));
+        out(a + 3, mid(cycle));
+        out(a + 4, lo(q));
+        out(a + 5, mid(q));
+        out(a + 6, lo(soak));
+        out(a + 7, mid(soak));
+        return true;
+    }
+    case eRainOffItem: {
+        const qint64 days = fit(intAt(p, 0), 15, QStringLiteral("rain-off days"));
+        Out out(words, 2);
+        out(2562, days);
+        out(4012, 5);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// --- Remote commands -----------------------------------------------------------------------------
+
+bool jebItem(WordList& words, int kind, const ROMParams& p)
+{
+    switch (kind) {
+    case eRunStationCmd:
+    case eStationOffCmd: {
+        // The receiver names the station in one nibble (station - 1): stations 1 to 16.
+        const qint64 s = within(intAt(p, 0), 1, RomGen::kJebStations, QStringLiteral("station"));
+        const qint64 t =
+            kind == eRunStationCmd ? fit(intAt(p, 1), 255, QStringLiteral("run time"), QStringLiteral("min")) : 0;
+        Out out(words, 7);
+        for (const int base : {48, 72, 96}) {
+            out(base + 2 * (s - 1), t & 15);
+            out(base + 2 * (s - 1) + 1, (t & 240) / 16);
+        }
+        out(472, s - 1);
+        return true;
+    }
+    case eRunProgramCmd: {
+        const qint64 q = within(intAt(p, 0), 0, 15, QStringLiteral("program index"));
+        Out out(words, 2);
+        out(423, q);
+        out(434, 11);
+        return true;
+    }
+    case eStopAllCmd: {
+        Out out(words, 1);
+        out(434, 12);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+ROMWord ROMData(qint64 address, qint64 value)
+{
+    return static_cast<ROMWord>(static_cast<quint16>(((address & 0xFFF) << 4) | (value & 0xF)));
+}
+
+ROMWord ControlWordForType(qint32 type, qint32 station)
+{
+    if (type == 1) return kDaxControlWord;
+    if (type & 8) return station <= 12 ? kDaxControlWord : kHighStationsControlWord;
+    return kImageControlWord;
+}
+
+int StartTimeByte(const QString& text)
+{
+    if (text == QLatin1String("OFF")) return 0xB0;
+    const zam::DateTime t = zam::Regional::parse(text);
+    const int hour = t.hour();
+    const int minute = t.minute();
+    if (hour < 12) return (hour * 60 + minute) / 15;
+    return 128 + ((hour - 12) * 60 + minute) / 15;
+}
+
+int ClockHour(int hourOfDay) { return hourOfDay > 12 ? hourOfDay - 12 : hourOfDay; }
+
+template <class Body>
+MapResult RomGen::guarded(const char* tag, WordList& words, Body body) const
+{
+    WordList result;
+    try {
+        if (!body(result)) return {MapStatus::NotServed, {}};
+    } catch (const Refusal& r) {
+        words.clear();
+        return {MapStatus::Refused, r.what};
+    } catch (const zam::ZamError& e) {
+        words.clear();
+        m_boxes.msgBox(QLatin1String(tag) + QString::number(e.number()) + QLatin1Char(' ') + e.description(),
+                       MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
+        return {MapStatus::Failed, {}};
+    }
+    words = std::move(result);
+    return {MapStatus::Done, {}};
+}
+
+MapResult RomGen::Dax_ROMMap(WordList& words, int kind, const ROMParams& parameters) const
+{
+    return guarded("ROMGen.Dax_ROMMap ", words, [&](WordList& out) { return daxItem(out, kind, parameters); });
+}
+
+MapResult RomGen::KELVO_ROMMap(WordList& words, int kind, const ROMParams& parameters) const
+{
+    return guarded("ROMGen.KELVO_ROMMap ", words, [&](WordList& out) { return kelvoItem(out, kind, parameters); });
+}
+
+MapResult RomGen::Vosk_ROMMap(WordList& words, int kind, const ROMParams& parameters) const
+{
+    return guarded("ROMGen.Vosk_ROMMap ", words, [&](WordList& out) { return voskItem(out, kind, parameters); });
+}
+
+MapResult RomGen::JebCommand(WordList& words, int kind, const ROMParams& parameters) const
+{
+    return guarded("ROMGen.JebCommand ", words, [&](WordList& out) { return jebItem(out, kind, parameters); });
+}
+
+bool RomGen::hasMap(qint32 controllerType) { return controllerType >= 1 && controllerType <= 3; }
+
+MapResult RomGen::mapFor(qint32 controllerType, WordList& words, int kind, const ROMParams& parameters) const
+{
+    switch (controllerType) {
+    case 1:
+        return Dax_ROMMap(words, kind, parameters);
+    case 2:
+        return Vosk_ROMMap(words, kind, parameters);
+    case 3:
+        return KELVO_ROMMap(words, kind, parameters);
+    default:
+        return {MapStatus::NotServed, {}};
+    }
+}
+
+} // namespace zamo

@@ -1,0 +1,307 @@
+#include "sync/SyncCommands.h"
+
+#include "core/AppServices.h"
+#include "sync/CompileReport.h"
+
+#include "zamcore/Controllers.h"
+#include "zamcore/cController.h"
+#include "zamcore/cProgram.h"
+#include "zamcore/cRunTime.h"
+#include "zamcore/cStartTime.h"
+#include "zamcore/cStation.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/Clock.h"
+#include "zamplatform/ZamError.h"
+
+#include <limits>
+
+namespace zamo {
+
+namespace {
+
+QString key(const char* tag, qint64 id) { return QLatin1String(tag) + QString::number(id); }
+
+bool fits16(qint64 v) { return v >= std::numeric_limits<qint16>::min() && v <= std::numeric_limits<qint16>::max(); }
+
+} // namespace
+
+namespace {
+// The maps show their failure boxes through the services' boxes, which every run of the program has.
+MessageBoxes& boxesOf(const AppServices& services)
+{
+    if (!services.boxes) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncCommands"));
+    return *services.boxes;
+}
+} // namespace
+
+SyncCommands::SyncCommands(AppServices& services, ControllerBuffers& buffers, CompileReport* report)
+    : m_services(services), m_buffers(buffers), m_report(report), m_romGen(boxesOf(services))
+{
+    // The "TimeFormat" setting as start-up reads it (0 when absent or not a number).
+    if (services.settings)
+        m_timeFormat = services.settings->readString(zam::SettingsStore::kSettingsKey, QStringLiteral("TimeFormat"))
+                           .trimmed()
+                           .toInt();
+}
+
+qint32 SyncCommands::waterDayMask(const zam::cProgram& program)
+{
+    qint32 mask = 0;
+    for (int i = zam::eSunday; i <= zam::eIntervalDay; ++i)
+        if (program.WaterDay(static_cast<zam::EnumDayNames>(i))) mask |= 1 << i;
+    return mask;
+}
+
+qint32 SyncCommands::kelvoMasterValveMask(const zam::cController& controller)
+{
+    qint32 mask = 0;
+    qint32 position = 0;
+    for (const auto& station : *controller.Stations()) {
+        ++position;
+        if (position > RomGen::kKelvoStations) break;
+        if (!station->MasterValve()) mask |= 1 << (position - 1);
+    }
+    return mask;
+}
+
+void SyncCommands::refused(const zam::cController& controller, const QString& what)
+{
+    m_failed = true;
+    m_notSent << what;
+    if (!m_report) return;
+    // Texts 831 "Controller Interface" and 834 "Problems with program download".
+    m_report->addRow(deviceLabel(controller.LocalID(), controller.ControllerName()), m_services.T(831),
+                     m_services.T(834) + QStringLiteral(" - ") + what, false);
+}
+
+void SyncCommands::addItem(ImageWords& words, const zam::cController& controller, int kind, const ROMParams& params)
+{
+    const qint32 type = controller.ControllerType();
+    if (type == zam::eNoController) return;
+    WordList item;
+    const MapResult r = m_romGen.mapFor(type, item, kind, params);
+    switch (r.status) {
+    case MapStatus::Done:
+        words.appendItem(item);
+        break;
+    case MapStatus::NotServed:
+        // A model the maps know serves every kind the compile asks of it; only a model without a
+        // map lands here, and that is refused before any item is built.
+        break;
+    case MapStatus::Failed:
+        // The map showed its box; the item yields no word.
+        m_failed = true;
+        break;
+    case MapStatus::Refused:
+        refused(controller, r.refusal);
+        break;
+    }
+}
+
+void SyncCommands::AddStationConfigWords(ImageWords& words, const zam::cController& controller,
+                                         const zam::cStation& station, qint32 position)
+{
+    switch (controller.ControllerType()) {
+    case zam::eVoskController:
+        addItem(words, controller, eStationConfigItem,
+                {qint64(station.LocalID()), station.MasterValve(), qint64(station.CycleTime()),
+                 qint64(controller.ValveDelay()), qint64(station.SoakTime())});
+        break;
+    case zam::eKelvoController:
+        // Every call carries the mask of the whole controller, so the mask goes out once per station.
+        addItem(words, controller, eStationConfigItem, {qint64(kelvoMasterValveMask(controller))});
+        if (position == RomGen::kKelvoStations + 1) {
+            refused(controller,
+                    QStringLiteral("master-valve settings of stations %1 to %2: the controller holds %3 stations")
+                        .arg(position)
+                        .arg(controller.Stations()->count())
+                        .arg(RomGen::kKelvoStations));
+        }
+        break;
+    default:
+        break; // the Dax image has no station settings
+    }
+}
+
+void SyncCommands::AddStartTimeWords(ImageWords& words, const zam::cController& controller,
+                                     const zam::cProgram& program, const zam::cStartTime& startTime)
+{
+    addItem(words, controller, eStartTimeItem,
+            {qint64(program.LocalID() - 1), qint64(startTime.LocalID()), startTime.StartTime()});
+}
+
+void SyncCommands::AddRunTimeWords(ImageWords& words, const zam::cController& controller,
+                                   const zam::cProgram& program, const zam::cRunTime& runTime)
+{
+    ROMParams params{qint64(program.LocalID() - 1), qint64(runTime.LocalID()), qint64(runTime.RunTime())};
+    // Vosk and Kelvo apply the season adjust themselves; the Dax has none.
+    if (controller.ControllerType() != zam::eDaxController) params.push_back(qint64(controller.SeasonAdjust()));
+    addItem(words, controller, eRunTimeItem, params);
+}
+
+void SyncCommands::AddWaterDayWords(ImageWords& words, const zam::cController& controller,
+                                    const zam::cProgram& program)
+{
+    const qint64 index = program.LocalID() - 1;
+    switch (controller.ControllerType()) {
+    case zam::eDaxController:
+        addItem(words, controller, eWaterDaysItem, {index, qint64(waterDayMask(program))});
+        break;
+    case zam::eVoskController:
+        addItem(words, controller, eWaterDaysItem,
+                {index, qint64(program.Interval() ? 512 : waterDayMask(program)), qint64(program.IntervalDays()),
+                 qint64(program.RemainingDays()), qint64(program.Interval() ? 1 : 0)});
+        break;
+    case zam::eKelvoController:
+        switch (program.ScheduleType()) {
+        case zam::odd_st:
+            addItem(words, controller, eWaterDaysItem, {index, qint64(767), qint64(1), qint64(0)});
+            break;
+        case zam::even_st:
+            addItem(words, controller, eWaterDaysItem, {index, qint64(511), qint64(1), qint64(0)});
+            break;
+        case zam::interval_st:
+            addItem(words, controller, eWaterDaysItem,
+                    {index, qint64(1023), qint64(program.IntervalDays()), qint64(program.RemainingDays())});
+            break;
+        default:
+            addItem(words, controller, eWaterDaysItem, {index, qint64(waterDayMask(program)), qint64(0), qint64(0)});
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void SyncCommands::AddClockWords(ImageWords& words, const zam::cController& controller, bool clockOnly)
+{
+    const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::clock()->now();
+    addItem(words, controller, eClockItem, {now, qint64(m_timeFormat)});
+    const qint32 type = controller.ControllerType();
+    if (!clockOnly && (type == zam::eVoskController || type == zam::eKelvoController))
+        addItem(words, controller, eSeasonAdjustItem,
+                {qint64(controller.SeasonAdjust()), qint64(controller.ValveDelay())});
+}
+
+void SyncCommands::sendSensors(const zam::cController& controller)
+{
+    for (qint16 i = 0; i < zam::cController::kSensorSlots; ++i) {
+        const qint16 slot = static_cast<qint16>(i + 1);
+        const qint64 response = controller.SensorResponse(slot);
+        const qint64 trigger = controller.SensorTriggerDelay(slot);
+        const qint64 shutdown = controller.SensorShutdownTime(slot);
+        if (!fits16(response) || !fits16(trigger) || !fits16(shutdown)) {
+            refused(controller, QStringLiteral("settings of sensor %1 do not fit the controller").arg(slot));
+            continue;
+        }
+        if (!m_buffers.AddCommandsToControllerBuffer(i, static_cast<qint16>(response), controller.SensorType(slot),
+                                                     static_cast<qint16>(trigger), static_cast<qint16>(shutdown)))
+            m_failed = true;
+    }
+}
+
+std::optional<WordList> SyncCommands::ItemCommandImage(const zam::cController& controller, int kind,
+                                                      const ROMParams& params)
+{
+    const qint32 type = controller.ControllerType();
+    if (!RomGen::hasMap(type)) {
+        refused(controller, QStringLiteral("the controller model has no memory image"));
+        return std::nullopt;
+    }
+    // The map fills the list itself (no per-word insertion as in the compile): the words keep the
+    // map's order behind the control word.
+    WordList item;
+    const MapResult r = m_romGen.mapFor(type, item, kind, params);
+    if (r.status == MapStatus::Refused) refused(controller, r.refusal);
+    if (r.status == MapStatus::Refused || r.status == MapStatus::Failed) return std::nullopt;
+    item.insert(item.begin(), ControlWordForType(type, 0));
+    return item;
+}
+
+std::optional<WordList> SyncCommands::RemoteCommandImage(const zam::cController& controller, int kind,
+                                                        const ROMParams& params, qint32 station)
+{
+    WordList item;
+    const MapResult r = m_romGen.JebCommand(item, kind, params);
+    if (r.status == MapStatus::Refused) refused(controller, r.refusal);
+    if (!r.ok()) return std::nullopt;
+    item.insert(item.begin(), ControlWordForType(controller.ControllerType() + 8, station));
+    return item;
+}
+
+CompileResult SyncCommands::CompileController(qint32 controllerID) { return compile(controllerID, false); }
+
+CompileResult SyncCommands::CompileControllerDateTime(qint32 controllerID) { return compile(controllerID, true); }
+
+CompileResult SyncCommands::compile(qint32 controllerID, bool clockOnly)
+{
+    CompileResult result;
+    m_failed = false;
+    m_notSent.clear();
+    try {
+        const auto& system = m_services.system;
+        if (!system) zam::raiseRuntime(zam::errObjectNotSet);
+        const QString controllerKey = key("CON", controllerID);
+        auto controllers = system->Controllers();
+        const auto controller = controllers->Item(controllerKey);
+        controllers->setCurrentKey(controllerKey);
+        const qint32 type = controller->ControllerType();
+
+        // A fresh list for every controller: nothing of an earlier compile can reach this one.
+        ImageWords words;
+        if (!m_buffers.AddControllerToHub(controllerID, false)) return result;
+
+        if (type != zam::eNoController && !RomGen::hasMap(type)) {
+            // Another model's words would be wrong for this one: nothing is sent.
+            refused(*controller, QStringLiteral("the controller model has no memory image"));
+            result.notSent = m_notSent;
+            return result;
+        }
+
+        if (!clockOnly) {
+            auto stations = controller->Stations();
+            const qint32 stationCount = stations->count();
+            for (qint32 pos = 1; pos <= stationCount; ++pos) {
+                const auto station = stations->Item(pos);
+                stations->setCurrentKey(key("STA", station->StationID()));
+                AddStationConfigWords(words, *controller, *station, pos);
+            }
+            auto programs = controller->Programs();
+            for (const auto& program : *programs) {
+                programs->setCurrentKey(key("PRO", program->ProgramID()));
+                auto startTimes = program->StartTimes();
+                for (const auto& st : *startTimes) {
+                    if (!st->ModifiedFlag()) continue;
+                    startTimes->setCurrentKey(key("STT", st->StartTimeID()));
+                    AddStartTimeWords(words, *controller, *program, *st);
+                }
+                auto runTimes = program->RunTimes();
+                for (const auto& rt : *runTimes) {
+                    if (rt->ModifiedFlag() == 0) continue;
+                    runTimes->setCurrentKey(key("RUN", rt->RunTimeID()));
+                    AddRunTimeWords(words, *controller, *program, *rt);
+                }
+                if (program->ModifiedFlag()) AddWaterDayWords(words, *controller, *program);
+            }
+            if (controller->ModifiedFlag()) AddClockWords(words, *controller, false);
+        } else {
+            AddClockWords(words, *controller, true);
+        }
+
+        words.InsertWord(0, ControlWordForType(type, 0));
+        result.words = words.words();
+        result.handedOver = m_buffers.AddDataToControllerBuffer(result.words, controllerKey);
+        if (!result.handedOver) m_failed = true;
+
+        if (!clockOnly && controller->ModifiedFlag()) sendSensors(*controller);
+    } catch (const zam::ZamError&) {
+        // The model or the buffers failed: the compile ends here, without a message, as failed.
+        m_failed = true;
+    }
+    result.ok = result.handedOver && !m_failed;
+    result.notSent = m_notSent;
+    return result;
+}
+
+} // namespace zamo

@@ -1,0 +1,346 @@
+#include "sync/SyncMgr.h"
+
+#include "core/AppServices.h"
+#include "link/LinkControls.h"
+#include "link/clsHub.h"
+#include "sync/CompileReport.h"
+
+#include "zamcore/Controllers.h"
+#include "zamcore/cController.h"
+#include "zamcore/cSite.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/Clock.h"
+#include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
+
+namespace zamo {
+
+namespace {
+
+// Every site interface answers to the same hub address.
+constexpr qint16 kSiteHubAddress = static_cast<qint16>(0xAC66);
+// Interface type of a controller's remote-command receiver.
+constexpr int kRemoteCommandInterface = 5;
+
+QString key(const char* tag, qint64 id) { return QLatin1String(tag) + QString::number(id); }
+
+} // namespace
+
+SyncMgr::SyncMgr(AppServices& services, CompileReport* report) : m_services(services), m_report(report) {}
+
+SyncMgr::~SyncMgr() = default;
+
+template <class T>
+void SyncMgr::put(std::vector<T>& list, qint32 index, T value)
+{
+    if (index < 0) zam::raiseRuntime(zam::errSubscriptOutOfRange);
+    if (static_cast<size_t>(index) >= list.size()) list.resize(static_cast<size_t>(index) + 1);
+    list[static_cast<size_t>(index)] = std::move(value);
+}
+
+void SyncMgr::trace(const QString& line) const
+{
+    if (m_trace) m_trace(line);
+}
+
+void SyncMgr::errorBox(const QString& operation, const QString& description) const
+{
+    if (m_services.boxes)
+        m_services.boxes->msgBox(QStringLiteral("Error in ") + operation + QStringLiteral(": ") + description,
+                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
+}
+
+std::shared_ptr<clsHub> SyncMgr::newHub()
+{
+    if (!m_services.linkControls) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncMgr"));
+    return std::make_shared<clsHub>(m_services, m_services.linkControls);
+}
+
+std::shared_ptr<clsHub> SyncMgr::hubOf(const zam::cSite& site)
+{
+    // Only this module gives sites their link object, and it always stores a clsHub there.
+    return std::static_pointer_cast<clsHub>(site.HubObject());
+}
+
+std::shared_ptr<zam::cController> SyncMgr::controllerOf(const QString& controllerKey) const
+{
+    if (!m_services.system) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncMgr"));
+    return m_services.system->Controllers()->Item(controllerKey);
+}
+
+std::shared_ptr<zam::cSite> SyncMgr::siteOf(const zam::cController& controller) const
+{
+    return m_services.system->Sites()->Item(key("SIT", controller.LocationID()));
+}
+
+std::shared_ptr<clsHub> SyncMgr::hubOfController(const zam::cController& controller) const
+{
+    auto hub = hubOf(*siteOf(controller));
+    if (!hub) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncMgr"));
+    return hub;
+}
+
+std::shared_ptr<zam::cController> SyncMgr::currentController() const
+{
+    if (!m_services.system) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncMgr"));
+    auto controllers = m_services.system->Controllers();
+    return controllers->Item(controllers->CurrentKey());
+}
+
+void SyncMgr::InitializeSyncMgr()
+{
+    HubCount = 0;
+    ControllerCount = 0;
+    HubList.clear();
+    HubList.push_back(newHub());
+    RefreshModemPort();
+}
+
+void SyncMgr::CloseAllHubs(bool exiting)
+{
+    if (!exiting) return;
+    try {
+        // Every link object shares the one port: closing it once closes it for all of them.
+        if (m_services.linkControls && m_services.linkControls->port().isOpen())
+            m_services.linkControls->port().close();
+    } catch (...) {
+    }
+    HubList.clear();
+}
+
+void SyncMgr::WaitMilliseconds(int milliseconds)
+{
+    if (m_services.linkControls) zamo::WaitMilliseconds(milliseconds, *m_services.linkControls);
+}
+
+void SyncMgr::RefreshModemPort() { ModemPortNumber = m_services.system ? m_services.system->ModemPort() : 0; }
+
+void SyncMgr::ClearSyncMarks()
+{
+    try {
+        auto& system = *m_services.system;
+        system.setSyncCMDType(zam::CMDStandard);
+        system.setShowCommErrorWindow(true);
+        for (const auto& c : *system.Controllers()) c->setMarkedForTransmission(false);
+        for (const auto& s : *system.Sites()) {
+            s->setIsSynched(false);
+            s->setMarkedForTransmission(false);
+        }
+    } catch (...) {
+    }
+}
+
+void SyncMgr::ResetSyncCounters()
+{
+    HubCount = 0;
+    ControllerCount = 0;
+}
+
+int SyncMgr::AddHubToBuffer(qint32 siteID, bool sendInit)
+{
+    const qint32 k = HubCount;
+    try {
+        auto site = m_services.system->Sites()->Item(key("SIT", siteID));
+        put(HubSiteIDs, k, siteID);
+        auto hub = newHub();
+        put(HubList, k, hub);
+        hub->setHubIndex(static_cast<qint16>(k));
+        int result = psReady;
+        trace(QStringLiteral("\n"));
+        const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::clock()->now();
+        trace(QStringLiteral("Adding Hub To Buffer @ ") + zam::Regional::longTime(now));
+        trace(QStringLiteral("  Hub Info: "));
+        trace(QStringLiteral("    HubCounter = %1").arg(k));
+        trace(QStringLiteral("    SiteID = %1").arg(siteID));
+        trace(QStringLiteral("    Site Local ID = %1").arg(site->LocalID()));
+        trace(QStringLiteral("\n"));
+
+        hub->setRFidentity(kSiteHubAddress);
+        hub->setcomType(site->CommType());
+        site->setMarkedForTransmission(true);
+        const auto& system = *m_services.system;
+        if (system.BaseUnitPort() != 0) hub->setComPortNumber(system.BaseUnitPort());
+
+        bool probed = true;
+        if (site->CommType() == zam::eModemComm) {
+            hub->setComPortNumber(system.ModemPort());
+            hub->PhoneNum = site->PhoneNumber();
+            int status = psFailed;
+            if (!hub->TryToOpen(system.ModemPort(), status)) {
+                if (m_report)
+                    m_report->addRow(deviceLabel(site->LocalID(), site->SiteName()), m_services.T(820),
+                                     QStringLiteral("Modem - ") + hub->LastModemResponse(), false);
+                result = status;
+                probed = false;
+            }
+        }
+        if (probed && sendInit && !hub->Initialize()) {
+            result = psFailed;
+            if (m_report)
+                m_report->addRow(deviceLabel(site->LocalID(), site->SiteName()), m_services.T(820),
+                                 hub->LastModemResponse(), false);
+        }
+        site->setHubObject(hub);
+        LastHubIndex = k;
+        HubCount = k + 1;
+        return result;
+    } catch (...) {
+        return psFailed;
+    }
+}
+
+void SyncMgr::assignInterface(const zam::cController& controller, bool asRemote)
+{
+    auto hub = hubOfController(controller);
+    trace(QStringLiteral("    ControllerID %1").arg(controller.ControllerID()));
+    trace(QStringLiteral("    Local ID %1").arg(controller.LocalID()));
+    trace(QStringLiteral("\n"));
+    hub->AssignIF(controller.LocalID(), asRemote ? kRemoteCommandInterface : controller.ControllerType());
+    // The link ignores an interface number it cannot address; such a controller has no interface.
+    if (!hub->interfaceAt(controller.LocalID())) zam::raiseRuntime(zam::errSubscriptOutOfRange);
+}
+
+bool SyncMgr::AddControllerToHub(qint32 controllerID, bool asRemote)
+{
+    try {
+        auto controller = controllerOf(key("CON", controllerID));
+        auto hub = hubOfController(*controller);
+        trace(QStringLiteral("\n"));
+        trace(QStringLiteral("Adding Controller To Buffer"));
+        trace(QStringLiteral("  Hub Info: "));
+        trace(QStringLiteral("    HubIndex = %1").arg(hub->HubIndex()));
+        trace(QStringLiteral("  Controller Info: = "));
+        assignInterface(*controller, asRemote);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void SyncMgr::AddControllerToBuffer(qint32 controllerID, bool asRemote, bool countIt)
+{
+    try {
+        put(ControllerIDList, ControllerCount, controllerID);
+        auto controller = controllerOf(key("CON", controllerID));
+        auto site = siteOf(*controller);
+        site->setMarkedForTransmission(true);
+        auto hub = hubOfController(*controller);
+        trace(QStringLiteral("\n"));
+        trace(QStringLiteral("Adding Controller To Buffer"));
+        trace(QStringLiteral("  Hub Info: "));
+        trace(QStringLiteral("    HubIndex = %1").arg(hub->HubIndex()));
+        trace(QStringLiteral("  Controller Info: = "));
+        trace(QStringLiteral("    ControllerCounter = %1").arg(ControllerCount));
+        assignInterface(*controller, asRemote);
+        if (countIt) ++ControllerCount;
+    } catch (...) {
+    }
+}
+
+bool SyncMgr::AddDataToControllerBuffer(const WordList& words, const QString& controllerKey)
+{
+    try {
+        auto controller = controllerOf(controllerKey);
+        trace(QStringLiteral("\n"));
+        trace(QStringLiteral("AddDataToControllerBuffer: (Packeting Buffer Data for Controller IF)"));
+        trace(QStringLiteral("Controller ID = %1").arg(controller->ControllerID()));
+        trace(QStringLiteral("Controller Local ID = %1").arg(controller->LocalID()));
+        trace(QStringLiteral("Controller Hub Index # = %1 , 1-based").arg(HubCount - 1));
+        auto hub = hubOfController(*controller);
+        const int n = controller->LocalID();
+        for (const ROMWord w : words) hub->WriteData(n, w);
+        hub->PacketizePG(n);
+        return true;
+    } catch (const zam::ZamError& e) {
+        errorBox(QStringLiteral("AddDataToControllerBuffer"), e.description());
+    } catch (const std::exception& e) {
+        errorBox(QStringLiteral("AddDataToControllerBuffer"), QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+bool SyncMgr::AddCommandsToControllerBuffer(qint16 sensorNumber, qint16 response, qint16 sensorType,
+                                            qint16 triggerDelay, qint16 shutdownTime)
+{
+    try {
+        auto controller = currentController();
+        hubOfController(*controller)
+            ->SensorCmd(controller->LocalID(), sensorNumber, response, sensorType, triggerDelay, shutdownTime);
+        return true;
+    } catch (const zam::ZamError& e) {
+        errorBox(QStringLiteral("AddCommandsToControllerBuffer"), e.description());
+    } catch (const std::exception& e) {
+        errorBox(QStringLiteral("AddCommandsToControllerBuffer"), QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+bool SyncMgr::AddRepairCommandToBuffer()
+{
+    try {
+        auto controller = currentController();
+        const qint32 n = controller->LocalID();
+        if (n < 0 || n > 255) zam::raiseRuntime(zam::errOverflow);
+        hubOfController(*controller)->KillIF(static_cast<std::uint8_t>(n));
+        return true;
+    } catch (const zam::ZamError& e) {
+        errorBox(QStringLiteral("AddRepairCommandToBuffer"), e.description());
+    } catch (const std::exception& e) {
+        errorBox(QStringLiteral("AddRepairCommandToBuffer"), QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+void SyncMgr::TestMurnPort(qint32& result, int port)
+{
+    auto hub = newHub();
+    if (port == 0) return;
+    hub->setComPortNumber(port);
+    hub->setcomType(zam::eHardwireComm);
+    int c = hub->ConnectLoopTest();
+    hub->Disconnect();
+
+    // The port named in the port messages is the system's base-unit port: the only caller tests it.
+    QString message;
+    const auto portMessage = [&](const QString& reason) {
+        return m_services.T(255) + QString::number(m_services.system ? m_services.system->BaseUnitPort() : 0) +
+               QStringLiteral(": ") + reason;
+    };
+    switch (c) {
+    case clsHub::tcEcho: {
+        // An echo: a modem may be on the port rather than the Murn unit.
+        int status = clsHub::tcNoAnswer;
+        const bool modem = hub->TryToOpen(hub->ComPortNumber(), status);
+        c = status;
+        // 846 "Murn Not found"; 1058: the data came back unchanged and no modem answered.
+        message = modem ? m_services.T(846) : m_services.T(1058);
+        break;
+    }
+    case clsHub::tcNoAnswer:
+        message = m_services.T(846);
+        break;
+    case clsHub::tcFound:
+        message = m_services.T(844); // "Murn found"
+        break;
+    case clsHub::tcInUse:
+        message = portMessage(m_services.T(1059));
+        break;
+    case clsHub::tcInvalidPort:
+        message = portMessage(m_services.T(1063));
+        break;
+    case clsHub::tcOther:
+        message = portMessage(m_services.T(1064));
+        break;
+    default:
+        break;
+    }
+    if (result == 0) {
+        // Title text 845 "Com Port Test"; style 3, centred, a 10-second countdown, picture 6.
+        if (m_services.boxes) m_services.boxes->showDialog(message, m_services.T(845), 3, 2, 10, 6);
+    } else {
+        result = c;
+    }
+    hub->Disconnect();
+}
+
+} // namespace zamo

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "sync/SyncCommands.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zam {
+class cController;
+class cSite;
+} // namespace zam
+
+namespace zamo {
+
+struct AppServices;
+class clsHub;
+class CompileReport;
+
+// The state of one synchronization run and the operations that prepare it: one link object per site
+// to be reached (the hub list), the controllers listed for a run of prepared buffers, and the
+// controllers' buffers on those link objects, filled with image words, sensor commands or the repair
+// command. The transmission walks what is prepared here. The lists grow as a run needs; there is no
+// fixed number of entries.
+class SyncMgr : public ControllerBuffers {
+public:
+    // Port statuses of AddHubToBuffer (the codes of the link's port tests).
+    enum PortStatus { psNoModem = 2, psReady = 3, psInUse = 4, psInvalidPort = 5, psFailed = 6 };
+
+    SyncMgr(AppServices& services, CompileReport* report = nullptr);
+    ~SyncMgr() override;
+
+    // Where the report rows of the preparation go (the communication report of the run).
+    void setReport(CompileReport* report) { m_report = report; }
+    // The synchronization trace: lines that describe the preparation. By default they go nowhere.
+    void setTrace(std::function<void(const QString&)> trace) { m_trace = std::move(trace); }
+
+    // Counters at 0, a first link object in entry 0, the modem port copied from the system.
+    void InitializeSyncMgr();
+    // At exit only (exiting true): closes the shared port where a link object has it open and
+    // releases every link object of the list. Errors end it silently.
+    void CloseAllHubs(bool exiting);
+    // A pause of n milliseconds that lets pending events through (at least once).
+    void WaitMilliseconds(int milliseconds);
+    void RefreshModemPort();
+    bool HasModemPort() const { return ModemPortNumber != 0; }
+    // End of a run: no command pending, the report window wanted again, no site or controller marked.
+    void ClearSyncMarks();
+    void ResetSyncCounters();
+
+    // A fresh link object for the site as the next hub entry; answers a PortStatus.
+    int AddHubToBuffer(qint32 siteID, bool sendInit);
+    // A fresh interface for the controller on its site's link object (type 5 for remote commands).
+    bool AddControllerToHub(qint32 controllerID, bool asRemote) override;
+    // Lists the controller for a run of prepared buffers and gives it a fresh interface; with countIt
+    // false the next call takes the same list entry again.
+    void AddControllerToBuffer(qint32 controllerID, bool asRemote, bool countIt);
+    bool AddDataToControllerBuffer(const WordList& words, const QString& controllerKey) override;
+    bool AddCommandsToControllerBuffer(qint16 sensorNumber, qint16 response, qint16 sensorType, qint16 triggerDelay,
+                                       qint16 shutdownTime) override;
+    bool AddRepairCommandToBuffer();
+
+    // Tests the port of the hardwire communication unit. With result 0 on entry the outcome is shown
+    // in the program's own box; otherwise result takes the test code and nothing is shown.
+    void TestMurnPort(qint32& result, int port);
+
+    // The link object of a site's current preparation, or null.
+    static std::shared_ptr<clsHub> hubOf(const zam::cSite& site);
+
+    // Module state (read by the transmission and the alarm storing).
+    std::vector<std::shared_ptr<clsHub>> HubList;
+    std::vector<qint32> HubSiteIDs;
+    std::vector<qint32> HubStepCount;
+    qint32 HubCount = 0;
+    qint32 LastHubIndex = 0;
+    std::vector<qint32> ControllerIDList;
+    qint32 ControllerCount = 0;
+    qint32 CurrentHubIndex = 0;
+    std::vector<std::shared_ptr<zam::cController>> SyncedControllers;
+    qint32 ModemPortNumber = 0;
+
+private:
+    std::shared_ptr<clsHub> newHub();
+    std::shared_ptr<zam::cController> controllerOf(const QString& key) const;
+    std::shared_ptr<zam::cSite> siteOf(const zam::cController& controller) const;
+    std::shared_ptr<clsHub> hubOfController(const zam::cController& controller) const;
+    std::shared_ptr<zam::cController> currentController() const;
+    void assignInterface(const zam::cController& controller, bool asRemote);
+    void trace(const QString& line) const;
+    void errorBox(const QString& operation, const QString& description) const;
+    template <class T>
+    static void put(std::vector<T>& list, qint32 index, T value);
+
+    AppServices& m_services;
+    CompileReport* m_report;
+    std::function<void(const QString&)> m_trace;
+};
+
+} // namespace zamo

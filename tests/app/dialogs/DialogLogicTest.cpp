@@ -1,0 +1,367 @@
+// The rules of the dialogs, called directly: number boxes, launcher results, notes of a day, list
+// kinds, the communication report, the progress meter and the automatic verification's decision.
+#include "DialogTexts.h"
+#include "TestErrors.h"
+
+#include "core/CommReport.h"
+#include "dialogs/DialogLogic.h"
+
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/cNote.h"
+#include "zamplatform/Clock.h"
+#include "zamplatform/Regional.h"
+
+#include <gtest/gtest.h>
+
+using zam::DateTime;
+using zamo::InputSettingBox;
+
+TEST(DialogLookups, formatID2_twoDigitsBelowTen)
+{
+    const std::pair<qint64, const char*> cases[] = {{0, "00"}, {7, "07"}, {10, "10"}, {100, "100"}, {-3, "-3"}};
+    for (const auto& [n, text] : cases) EXPECT_EQ(zamo::FormatID2(n), QString::fromLatin1(text)) << n;
+    EXPECT_EQ(zamo::deviceLabel(3, QStringLiteral("North Field")), QStringLiteral("(03) North Field"));
+}
+
+TEST(DialogLookups, programAndRecurrenceNames_byNumber_outsideRaises)
+{
+    auto en = dlgtest::texts(0);
+    EXPECT_EQ(zamo::programName(*en, 0), QStringLiteral("Program A"));
+    EXPECT_EQ(zamo::programName(*en, 3), QStringLiteral("Program D"));
+    EXPECT_EQ(zamo::recurrenceName(*en, 0), QStringLiteral("Never"));
+    EXPECT_EQ(zamo::recurrenceName(*dlgtest::texts(1), 1), QStringLiteral("Hebdomadaire"));
+    EXPECT_EQ(zamtest::errorOf([&] { zamo::recurrenceName(*en, 4); }), zam::errSubscriptOutOfRange);
+    EXPECT_EQ(zamtest::errorOf([&] { zamo::programName(*en, -1); }), zam::errSubscriptOutOfRange);
+}
+
+TEST(DialogResults, onOffAndSeasonAdjust)
+{
+    EXPECT_EQ(zamo::onOffResult(true, false), -1);
+    EXPECT_EQ(zamo::onOffResult(true, true), -1);
+    EXPECT_EQ(zamo::onOffResult(false, true), 6);
+    EXPECT_EQ(zamo::onOffResult(false, false), 7);
+    EXPECT_EQ(zamo::seasonAdjustResult(80, 80), 0);
+    EXPECT_EQ(zamo::seasonAdjustResult(90, 80), 90);
+    EXPECT_EQ(zamo::seasonAdjustResult(-1, 80), -1);
+}
+
+// ---- The one-number box ----------------------------------------------------------------------------
+
+namespace {
+struct StepCase {
+    const char* name;
+    int kind;
+    int model;
+    int start;            // DefaultValue
+    std::vector<int> steps;
+    const char* shownAtStart;
+    const char* shownAtEnd;
+    int okValue;
+};
+
+InputSettingBox prepared(const StepCase& c, const zamo::TextProvider& texts)
+{
+    InputSettingBox box;
+    box.setDefaultValue(c.start);
+    box.setDeviceName(QStringLiteral("(01) North"));
+    box.setControllerType(c.model);
+    switch (c.kind) {
+    case InputSettingBox::RainOff: box.setRainOffBox(texts); break;
+    case InputSettingBox::SeasonAdjust: box.setSeasonAdjustBox(texts); break;
+    case InputSettingBox::NumberStations: box.setNumberStationsBox(texts); break;
+    default: box.setRunTimeBox(texts); break;
+    }
+    return box;
+}
+} // namespace
+
+TEST(InputSettingBoxRules, stepsWrapAndOkTakesTheShownValue)
+{
+    const StepCase cases[] = {
+        {"rain off: 0 down gives 7", InputSettingBox::RainOff, 0, 0, {-1}, "0", "7", 7},
+        {"rain off: 7 up gives 0", InputSettingBox::RainOff, 0, 0, {-1, +1}, "0", "0", 0},
+        {"rain off: OK at once gives 0", InputSettingBox::RainOff, 0, 0, {}, "0", "0", 0},
+        {"season adjust of a site: blank, first step 100", InputSettingBox::SeasonAdjust, 0, 0, {-1}, "---", "100", 100},
+        {"season adjust: 150 up gives 10", InputSettingBox::SeasonAdjust, 0, 150, {+1}, "150", "10", 10},
+        {"season adjust: 10 down gives 150", InputSettingBox::SeasonAdjust, 0, 10, {-1}, "10", "150", 150},
+        {"season adjust: unchanged", InputSettingBox::SeasonAdjust, 0, 0, {}, "---", "---", 0},
+        {"stations Dax: 6 up 9 up 6", InputSettingBox::NumberStations, zam::eDaxController, 0, {+1, +1}, "6", "6", 6},
+        {"stations Dax: 6 up 9", InputSettingBox::NumberStations, zam::eDaxController, 0, {+1}, "6", "9", 9},
+        {"stations Vosk: 8 down 48", InputSettingBox::NumberStations, zam::eVoskController, 0, {-1}, "8", "48", 48},
+        {"stations Vosk: 8 up 12", InputSettingBox::NumberStations, zam::eVoskController, 0, {+1}, "8", "12", 12},
+        {"stations Kelvo: 12 up 3", InputSettingBox::NumberStations, zam::eKelvoController, 0, {-1, +1}, "3", "3", 3},
+        {"stations Kelvo: 3 down 12", InputSettingBox::NumberStations, zam::eKelvoController, 0, {-1}, "3", "12", 12},
+        {"run time: 0 down 30", InputSettingBox::RunTime, 0, 0, {-1}, "0", "30", 30},
+        {"run time: 30 up 0", InputSettingBox::RunTime, 0, 0, {-1, +1}, "0", "0", 0},
+    };
+    auto texts = dlgtest::texts(0);
+    for (const auto& c : cases) {
+        InputSettingBox box = prepared(c, *texts);
+        EXPECT_EQ(box.shownText(), QString::fromLatin1(c.shownAtStart)) << c.name;
+        box.activate();
+        for (int s : c.steps) box.step(s);
+        EXPECT_EQ(box.shownText(), QString::fromLatin1(c.shownAtEnd)) << c.name;
+        box.ok();
+        EXPECT_EQ(box.SelectedValue(), c.okValue) << c.name;
+        EXPECT_FALSE(box.initialised()) << c.name;
+    }
+}
+
+TEST(InputSettingBoxRules, cancelGivesMinusOneWhateverWasStepped)
+{
+    auto texts = dlgtest::texts(0);
+    InputSettingBox box;
+    box.setDefaultValue(80);
+    box.setSeasonAdjustBox(*texts);
+    box.activate();
+    box.step(+1);
+    EXPECT_EQ(box.SelectedValue(), 90); // the season adjust takes each step at once
+    box.cancel();
+    EXPECT_EQ(box.SelectedValue(), -1);
+}
+
+TEST(InputSettingBoxRules, stepsOnlyWhileArmed)
+{
+    auto texts = dlgtest::texts(0);
+    InputSettingBox box;
+    box.setRunTimeBox(*texts);
+    box.step(+1);
+    EXPECT_EQ(box.shownText(), QStringLiteral("0"));
+}
+
+TEST(InputSettingBoxRules, captionsAndMessagesPerKind)
+{
+    auto en = dlgtest::texts(0);
+    auto fr = dlgtest::texts(1);
+    InputSettingBox box;
+    box.setDeviceName(QStringLiteral("(02) South"));
+    box.setRainOffBox(*en);
+    EXPECT_EQ(box.caption(), QStringLiteral("(02) South: Rain off programming"));
+    EXPECT_EQ(box.message(), QStringLiteral("Select the number of days to be off (1-7):"));
+    box.setSeasonAdjustBox(*fr);
+    EXPECT_EQ(box.caption(), QStringLiteral("(02) South: Programmation de l'ajustement saisonnier"));
+    box.setControllerType(zam::eDaxController);
+    box.setNumberStationsBox(*fr);
+    EXPECT_EQ(box.caption(), QStringLiteral("Nombre de stations"));
+    EXPECT_EQ(box.message(), QStringLiteral("Choisissez le nombre de stations : (6 ou 9)"));
+    box.setControllerType(zam::eVoskController);
+    box.setNumberStationsBox(*fr);
+    EXPECT_EQ(box.message(), QStringLiteral("Choisissez le nombre de stations : (8-48)"));
+    box.setControllerType(zam::eKelvoController);
+    box.setNumberStationsBox(*en);
+    EXPECT_EQ(box.message(), QStringLiteral("Select the number of stations: (3-12)"));
+    box.setRunTimeBox(*en);
+    EXPECT_EQ(box.caption(), QStringLiteral("Run time value"));
+}
+
+// ---- Notes ---------------------------------------------------------------------------------------
+
+TEST(NoteRules, whichNotesFallOnADay)
+{
+    struct Case {
+        const char* name;
+        int recurrence;
+        DateTime note;
+        DateTime day;
+        bool falls;
+    };
+    const DateTime may15 = DateTime::fromParts(2024, 5, 15, 10, 0); // a Wednesday, 10:00
+    const Case cases[] = {
+        {"weekly on its own day", 1, may15, DateTime::fromParts(2024, 5, 15, 10, 0), true},
+        {"weekly a week later", 1, may15, DateTime::fromParts(2024, 5, 22, 10, 0), true},
+        {"weekly a week before", 1, may15, DateTime::fromParts(2024, 5, 8, 10, 0), false},
+        {"weekly on its day before its time", 1, may15, DateTime::fromParts(2024, 5, 15, 9, 0), false},
+        {"weekly another weekday", 1, may15, DateTime::fromParts(2024, 5, 16, 10, 0), false},
+        {"monthly a month before", 2, may15, DateTime::fromParts(2024, 4, 15), true},
+        {"monthly another year", 2, may15, DateTime::fromParts(2031, 1, 15), true},
+        {"monthly another day", 2, may15, DateTime::fromParts(2024, 6, 14), false},
+        {"yearly a year before", 3, may15, DateTime::fromParts(2023, 5, 15), true},
+        {"yearly another month", 3, may15, DateTime::fromParts(2024, 6, 15), false},
+        {"one time at any hour of its day", 0, may15, DateTime::fromParts(2024, 5, 15, 23, 59), true},
+        {"one time at midnight of its day", 0, may15, DateTime::fromParts(2024, 5, 15), true},
+        {"one time the next day", 0, may15, DateTime::fromParts(2024, 5, 16), false},
+        {"unknown recurrence", 7, may15, may15, false},
+        {"monthly on the 31st skips April", 2, DateTime::fromParts(2024, 1, 31), DateTime::fromParts(2024, 4, 30), false},
+    };
+    for (const auto& c : cases) {
+        zam::cNote note;
+        note.setNoteDate(c.note);
+        note.setRecurrence(qint16(c.recurrence));
+        EXPECT_EQ(zamo::noteFallsOn(note, c.day), c.falls) << c.name;
+    }
+}
+
+TEST(NoteRules, notesOnDay_inCollectionOrder)
+{
+    zam::Notes notes;
+    notes.Add(1, DateTime::fromParts(2024, 5, 15), QStringLiteral("once"), 0);
+    notes.Add(2, DateTime::fromParts(2024, 1, 15), QStringLiteral("monthly"), 2);
+    notes.Add(3, DateTime::fromParts(2024, 5, 16), QStringLiteral("other"), 0);
+    const auto found = zamo::notesOnDay(notes, DateTime::fromParts(2024, 5, 15));
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->NoteID(), 1);
+    EXPECT_EQ(found[1]->NoteID(), 2);
+}
+
+TEST(NoteRules, waterWindowTimes_weeklyShowsWeekdayAndTime)
+{
+    const QString start = zam::Regional::toText(DateTime::fromParts(2024, 5, 15, 6, 30));
+    const QString end = zam::Regional::toText(DateTime::fromParts(2024, 5, 15, 8, 0));
+    const auto weekly = zamo::waterWindowTimes(start, end, QStringLiteral("Weekly"), QStringLiteral("Weekly"));
+    EXPECT_EQ(weekly.start, QStringLiteral("Wednesday 6:30:00 AM"));
+    EXPECT_EQ(weekly.end, QStringLiteral("Wednesday 8:00:00 AM"));
+    const auto daily = zamo::waterWindowTimes(start, end, QStringLiteral("Daily"), QStringLiteral("Weekly"));
+    EXPECT_EQ(daily.start, QStringLiteral("5/15/2024 6:30:00 AM"));
+    EXPECT_EQ(daily.end, QStringLiteral("5/15/2024 8:00:00 AM"));
+}
+
+// ---- List kinds and the communication report -------------------------------------------------------
+
+TEST(DisplayListRules, kindsSetCaptionColumnsAndDescription)
+{
+    auto en = dlgtest::texts(0);
+    zamo::DisplayListModel model;
+    model.initialize(zamo::ListKind::CommReport, *en);
+    EXPECT_EQ(model.caption(), QStringLiteral("Communications Report"));
+    ASSERT_EQ(model.columns().size(), 4u);
+    EXPECT_EQ(model.columns()[2].header, QStringLiteral("Device"));
+    EXPECT_EQ(model.columns()[2].alignment, Qt::AlignHCenter);
+    model.initialize(zamo::ListKind::Events, *dlgtest::texts(1));
+    EXPECT_EQ(model.caption(), QStringLiteral("Informations sur les arrosages"));
+    EXPECT_EQ(model.columns().size(), 8u);
+    EXPECT_EQ(model.columns()[7].header, QStringLiteral("Débit total"));
+    EXPECT_EQ(model.description(), QStringLiteral("Événement(s)"));
+}
+
+TEST(DisplayListRules, alarmRows_reportIconOnlyForTheEnglishWords)
+{
+    auto en = dlgtest::texts(0);
+    zamo::DisplayListModel model;
+    model.initialize(zamo::ListKind::Alarms, *en);
+    model.addAlarm(QStringLiteral("(01) North"), QStringLiteral("(02) Pump"), QStringLiteral("5/15/2024"),
+                   QStringLiteral("6:00 AM"), QStringLiteral("10"), QStringLiteral("Report only"), QStringLiteral("Rain"));
+    model.addAlarm(QStringLiteral("(01) North"), QStringLiteral("(03) Lawn"), QStringLiteral("5/16/2024"),
+                   QStringLiteral("7:00 AM"), QStringLiteral("10"), QStringLiteral("Rapport seulement"),
+                   QStringLiteral("Gel"));
+    ASSERT_EQ(model.rows().size(), 2u);
+    EXPECT_EQ(model.rows()[0].icon, QStringLiteral("ReportAlarm"));
+    EXPECT_EQ(model.rows()[1].icon, QStringLiteral("Warning"));
+    EXPECT_EQ(model.rows()[0].cells,
+              (QStringList{QStringLiteral("(01) North"), QStringLiteral("(02) Pump"), QStringLiteral("5/15/2024  6:00 AM"),
+                           QStringLiteral("Report only"), QStringLiteral("Rain")}));
+    model.sortByColumn(1);
+    EXPECT_EQ(model.rows()[0].cells[1], QStringLiteral("(02) Pump"));
+    model.initialize(zamo::ListKind::WaterWindows, *en);
+    EXPECT_TRUE(model.rows().empty());
+}
+
+TEST(CommReportRules, failRowsSetBothMarks_okRowsNeither)
+{
+    auto clock = std::make_shared<zam::FixedClock>(DateTime::fromParts(2024, 5, 15, 14, 5, 9));
+    zamo::CommReport report(clock);
+    report.add(QStringLiteral("(01) North"), QStringLiteral("Site"), QStringLiteral("Connected"), zamo::CommReport::kOk);
+    EXPECT_FALSE(report.CommError());
+    EXPECT_FALSE(report.RunFailed());
+    report.add(QStringLiteral("(02) Pump"), QStringLiteral("Controller"), QStringLiteral("No answer"),
+               zamo::CommReport::kFail);
+    report.add(QStringLiteral("(01) North"), QStringLiteral("Site"), QStringLiteral("Disconnected"),
+               zamo::CommReport::kOk);
+    ASSERT_EQ(report.rows().size(), 3u);
+    EXPECT_EQ(report.rows()[1].time, QStringLiteral("5/15/2024 2:05:09 PM"));
+    EXPECT_EQ(report.rows()[1].status, QStringLiteral("Fail"));
+    EXPECT_TRUE(report.CommError());
+    EXPECT_TRUE(report.RunFailed());
+
+    // A second run without OK in between adds to the first; only OK empties the report.
+    report.add(QStringLiteral("(03) East"), QStringLiteral("Site"), QStringLiteral("Connected"), zamo::CommReport::kOk);
+    EXPECT_EQ(report.rows().size(), 4u);
+    EXPECT_TRUE(report.CommError());
+    report.acknowledge();
+    EXPECT_TRUE(report.rows().empty());
+    EXPECT_FALSE(report.CommError());
+    EXPECT_TRUE(report.RunFailed()); // stays for the whole run
+    report.add(QStringLiteral("(03) East"), QStringLiteral("Site"), QStringLiteral("Connected"), zamo::CommReport::kOk);
+    EXPECT_TRUE(report.RunFailed());
+}
+
+TEST(CommReportRules, unknownStatus_raisesAndWritesNothing)
+{
+    zamo::CommReport report;
+    EXPECT_EQ(zamtest::errorOf([&] {
+                  report.add(QStringLiteral("(01) North"), QStringLiteral("Site"), QStringLiteral("x"),
+                             QStringLiteral("Failed"));
+              }),
+              zamo::CommReport::kErrUnknownStatus);
+    EXPECT_TRUE(report.rows().empty());
+    EXPECT_FALSE(report.CommError());
+}
+
+// ---- Progress meter --------------------------------------------------------------------------------
+
+TEST(ProgressRules, meterWidthAndEnd)
+{
+    EXPECT_EQ(zamo::meterWidth(true), 220);
+    EXPECT_EQ(zamo::meterWidth(false), 245);
+    EXPECT_EQ(zamo::meterEnd(7, 7, 220), 219);  // a full meter ends one short of the width
+    EXPECT_EQ(zamo::meterEnd(1, 31, 220), 7);   // 219 / 31 = 7.06
+    EXPECT_EQ(zamo::meterEnd(1, 73, 220), 3);   // below 6: the caller draws nothing
+    EXPECT_EQ(zamo::meterEnd(1, 2, 6), 2);      // 2.5 rounds to the even 2
+    EXPECT_EQ(zamo::meterEnd(3, 2, 6), 8);      // 7.5 rounds to the even 8
+    EXPECT_EQ(zamtest::errorOf([] { zamo::meterEnd(1, 0, 220); }), 11);
+    EXPECT_EQ(zamo::captionCustom(QStringLiteral("Verifying"), QString()), QStringLiteral("Verifying"));
+    EXPECT_EQ(zamo::captionCustom(QStringLiteral("Verifying"), QStringLiteral("40")), QStringLiteral("Verifying 40%"));
+}
+
+// ---- Automatic verification -----------------------------------------------------------------------
+
+TEST(AutoVerificationRules, dueOnlyWhenEveryConditionHolds)
+{
+    struct Case {
+        bool need, lostFocus, runVerify;
+        int mode;
+        bool due;
+    };
+    const Case cases[] = {
+        {true, true, true, 1, true},  {true, true, true, 0, false}, {false, true, true, 1, false},
+        {true, false, true, 1, false}, {true, true, false, 1, false},
+    };
+    for (const auto& c : cases) {
+        zam::CVerifyMgr mgr;
+        mgr.setNeedToRunVer(c.need);
+        mgr.setControllerLostFocus(c.lostFocus);
+        mgr.setRunVerify(c.runVerify);
+        EXPECT_EQ(zamo::verificationDue(mgr, c.mode), c.due) << c.need << c.lostFocus << c.runVerify << c.mode;
+    }
+}
+
+TEST(AutoVerificationRules, reminderAnswers)
+{
+    struct Case {
+        bool yes, ticked;
+        bool displayWarning, runVerify, abort, needToRunVer;
+    };
+    const Case cases[] = {
+        {true, false, true, true, false, true},
+        {true, true, false, true, false, true},
+        {false, false, true, true, true, false},
+        {false, true, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        zam::CVerifyMgr mgr;
+        mgr.setNeedToRunVer(true);
+        mgr.setRunVerify(true);
+        mgr.setDisplayWarning(true);
+        zamo::applyReminderChoice(mgr, c.yes, c.ticked);
+        EXPECT_EQ(mgr.DisplayWarning(), c.displayWarning) << c.yes << c.ticked;
+        EXPECT_EQ(mgr.RunVerify(), c.runVerify) << c.yes << c.ticked;
+        EXPECT_EQ(mgr.Abort(), c.abort) << c.yes << c.ticked;
+        EXPECT_EQ(mgr.NeedToRunVer(), c.needToRunVer) << c.yes << c.ticked;
+    }
+}
+
+TEST(AutoVerificationRules, makeDateTime_isTheDayAtTheTime)
+{
+    const DateTime afternoon = DateTime::fromParts(2024, 12, 31, 15, 45, 10);
+    EXPECT_EQ(zamo::MakeDateTime(afternoon, 0, 0, 0), DateTime::fromParts(2024, 12, 31));
+    EXPECT_EQ(zamo::MakeDateTime(afternoon, 6, 30, 5), DateTime::fromParts(2024, 12, 31, 6, 30, 5));
+}

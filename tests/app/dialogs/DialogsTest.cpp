@@ -1,0 +1,298 @@
+// The command dialogs through their launchers: captions and texts in two languages, inputs and
+// results; the help file; unloading every dialog.
+#include "DialogFixture.h"
+
+#include "dialogs/CommandDialogs.h"
+
+#include "zamcore/Controllers.h"
+#include "zamcore/cController.h"
+#include "zamcore/cStation.h"
+#include "zamplatform/ProgramFolder.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QUrl>
+
+using dlgtest::DialogFixture;
+
+namespace {
+class CommandDialogs : public DialogFixture {
+protected:
+    // A system whose current controller has `stations` stations numbered 1..n.
+    void controllerWith(int stations, zam::EnumControllerType model = zam::eVoskController)
+    {
+        services.system = std::make_shared<zam::cSystem>();
+        auto c = std::make_shared<zam::cController>();
+        c->setControllerID(70000); // IDs are 32-bit
+        c->setControllerName(QStringLiteral("Pump"));
+        c->setControllerType(model);
+        c->setStations(std::make_shared<zam::Stations>());
+        for (int i = 1; i <= stations; ++i)
+            c->Stations()->Add(100 + i, i, 70000, QStringLiteral("Bed %1").arg(i), 1.0f, 0, false, 0, 0, true, false);
+        services.system->Controllers()->addWithKey(QStringLiteral("CON70000"), c);
+        services.system->Controllers()->setCurrentKey(QStringLiteral("CON70000"));
+    }
+};
+
+QString labelText(QWidget& w, const char* name)
+{
+    auto* l = w.findChild<QLabel*>(QString::fromLatin1(name));
+    return l ? l->text() : QString();
+}
+} // namespace
+
+TEST_F(CommandDialogs, onOff_okAtOnceTurnsOn_offThenOk_cancelAfterOff)
+{
+    screenshot = QStringLiteral("frmOnOffDialog_en");
+    onShow(QStringLiteral("frmOnOffDialog"), [](QDialog& d) {
+        EXPECT_TRUE(child<QRadioButton>(d, "opnOnSelection")->isChecked());
+        EXPECT_EQ(child<QRadioButton>(d, "opnOnSelection")->text(), QStringLiteral("Turn on"));
+        EXPECT_EQ(labelText(d, "lblOnOffSelection"), QStringLiteral("Select option:"));
+        click(d, "cmdOK");
+    });
+    EXPECT_EQ(zamo::ShowOnOffDialog(services, QStringLiteral("(01) North")), 6);
+    EXPECT_EQ(shownCaptions.back(), QStringLiteral("(01) North: On/Off setting"));
+    screenshot.clear();
+
+    onShow(QStringLiteral("frmOnOffDialog"), [](QDialog& d) {
+        EXPECT_TRUE(child<QRadioButton>(d, "opnOnSelection")->isChecked()); // set up afresh
+        click(d, "opnOffSelection");
+        click(d, "cmdOK");
+    });
+    EXPECT_EQ(zamo::ShowOnOffDialog(services, QStringLiteral("(01) North")), 7);
+
+    onShow(QStringLiteral("frmOnOffDialog"), [](QDialog& d) {
+        click(d, "opnOffSelection");
+        click(d, "cmdCancel");
+    });
+    EXPECT_EQ(zamo::ShowOnOffDialog(services, QStringLiteral("(01) North")), -1);
+    EXPECT_FALSE(zamo::dialogsOf(services).loaded("frmOnOffDialog")); // Cancel unloads it
+}
+
+TEST_F(CommandDialogs, onOff_french)
+{
+    useLanguage(1);
+    screenshot = QStringLiteral("frmOnOffDialog_fr");
+    onShow(QStringLiteral("frmOnOffDialog"), [](QDialog& d) {
+        EXPECT_EQ(child<QRadioButton>(d, "opnOffSelection")->text(), QStringLiteral("Arrêter"));
+        EXPECT_EQ(child(d, "cmdCancel")->text(), QStringLiteral("&Annuler"));
+        click(d, "cmdOK");
+    });
+    EXPECT_EQ(zamo::ShowOnOffDialog(services, QStringLiteral("(01) Nord")), 6);
+    EXPECT_EQ(shownCaptions.back(), QStringLiteral("(01) Nord: Marche/Arrêt"));
+}
+
+TEST_F(CommandDialogs, seasonAdjust_blankForASite_firstStep100_keptValueGivesZero)
+{
+    screenshot = QStringLiteral("frmInputSetting_season_en");
+    onShow(QStringLiteral("frmInputSetting"), [](QDialog& d) {
+        auto* value = child<QLineEdit>(d, "txtInputValue");
+        EXPECT_EQ(value->text(), QStringLiteral("---"));
+        EXPECT_EQ(labelText(d, "lblInputMsg"), QStringLiteral("Set the value for the season adjust (10%-150%)"));
+        click(d, "spnUp");
+        EXPECT_EQ(value->text(), QStringLiteral("100"));
+        click(d, "cmdOK");
+    });
+    EXPECT_EQ(zamo::InputSeasonAdjust(services, QStringLiteral("(01) North"), 0), 100);
+    EXPECT_EQ(shownCaptions.back(), QStringLiteral("(01) North: Season adjust programming"));
+    screenshot.clear();
+
+    onShow(QStringLiteral("frmInputSetting"), [](QDialog& d) {
+        auto* value = child<QLineEdit>(d, "txtInputValue");
+        EXPECT_EQ(value->text(), QStringLiteral("80"));
+        // The arrow keys step too.
+        QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+        QCoreApplication::sendEvent(value, &up);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(value, &down);
+        EXPECT_EQ(value->text(), QStringLiteral("80"));
+        click(d, "cmdOK");
+    });
+    EXPECT_EQ(zamo::InputSeasonAdjust(services, QStringLiteral("(02) Pump"), 80), 0);
+}
+
+TEST_F(CommandDialogs, rainOff_downGivesSeven_cancelGivesMinusOne_french)
+{
+    useLanguage(1);
+    screenshot = QStringLiteral("frmInputSetting_rainoff_fr");
+    onShow(QStringLiteral("frmInputSetting"), [](QDialog& d) {
+        click(d, "spnDown");
+        EXPECT_EQ(child<QLineEdit>(d, "txtInputValue")->text(), QStringLiteral("7"));
+        click(d, "cmdOK");
+    });
+    EXPECT_EQ(zamo::InputRainOffDays(services, QStringLiteral("(01) Nord")), 7);
+    EXPECT_EQ(shownCaptions.back(), QStringLiteral("(01) Nord: Programmation arrêt pluie"));
+    screenshot.clear();
+
+    onShow(QStringLiteral("frmInputSetting"), [](QDialog& d) {
+        EXPECT_EQ(child<QLineEdit>(d, "txtInputValue")->text(), QStringLiteral("0")); // prepared anew
+        click(d, "spnUp");
+        click(d, "cmdCancel");
+    });
+    EXPECT_EQ(zamo::InputRainOffDays(services, QStringLiteral("(01) Nord")), -1);
+}
+
+TEST_F(CommandDialogs, numberOfStationsAndRunTime)
+{
+    const std::tuple<int, int, const char*, int> cases[] = {
+        {zam::eDaxController, +1, "Select the number of stations: (6 or 9)", 9},
+        {zam::eVoskController, -1, "Select the number of stations: (8-48)", 48},
+        {zam::eKelvoController, -1, "Select the number of stations: (3-12)", 12},
+    };
+    for (const auto& [model, step, message, expected] : cases) {
+        onShow(QStringLiteral("frmInputSetting"), [step, message](QDialog& d) {
+            EXPECT_EQ(labelText(d, "lblInputMsg"), QString::fromLatin1(message));
+            click(d, step > 0 ? "spnUp" : "spnDown");
+            click(d, "cmdOK");
+        });
+        EXPECT_EQ(zamo::InputNumberOfStations(services, model), expected) << model;
+        EXPECT_EQ(shownCaptions.back(), QStringLiteral("Number of stations"));
+    }
+    screenshot = QStringLiteral("frmInputSetting_runtime_en");
+    onShow(QStringLiteral("frmInputSetting"), [](QDialog& d) {
+        click(d, "spnDown");
+        click(d, "cmdOK");
+    });
+    EXPECT_EQ(zamo::InputRunTime(services, zam::eVoskController), 30);
+    EXPECT_EQ(shownCaptions.back(), QStringLiteral("Run time value"));
+}
+
+TEST_F(CommandDialogs, programSelect_threeProgramsOffered_okAtOnceIsA)
+{
+    EXPECT_EQ(zamo::ShowProgramSelect(services), -1); // no system, no current controller
+    controllerWith(4);
+    screenshot = QStringLiteral("frmProgramSel_en");
+    onShow(QStringLiteral("frmProgramSel"), [](QDialog& d) {
+        EXPECT_FALSE(child(d, "opnProgram3")->isVisible());
+        EXPECT_TRUE(child(d, "opnProgram2")->isVisible());
+        EXPECT_EQ(child(d, "opnProgram1")->text(), QStringLiteral("Program B"));
+        EXPECT_EQ(labelText(d, "lblProgramMsg"), QStringLiteral("Select program to turn on:"));
+        click(d, "cmdOK");
+    });
+    EXPECT_EQ(zamo::ShowProgramSelect(services), 0);
+    EXPECT_EQ(shownCaptions.back(), QStringLiteral("Program Selection"));
+    screenshot.clear();
+
+    useLanguage(1);
+    screenshot = QStringLiteral("frmProgramSel_fr");
+    onShow(QStringLiteral("frmProgramSel"), [](QDialog& d) {
+        EXPECT_EQ(child(d, "opnProgram2")->text(), QStringLiteral("Programme C"));
+        click(d, "opnProgram2");
+        click(d, "cmdOK");
+    });
+    EXPECT_EQ(zamo::ShowProgramSelect(services), 2);
+    EXPECT_EQ(shownCaptions.back(), QStringLiteral("Sélection du programme"));
+    screenshot.clear();
+
+    onShow(QStringLiteral("frmProgramSel"), [](QDialog& d) { click(d, "cmdCancel"); });
+    EXPECT_EQ(zamo::ShowProgramSelect(services), -1);
+
+    services.system->Controllers()->Item(QStringLiteral("CON70000"))->setControllerType(zam::eNoController);
+    EXPECT_EQ(zamo::ShowProgramSelect(services), -1);
+}
+
+TEST_F(CommandDialogs, stationSelect_rowsAsTwoDigitLabels_okTakesTheRowsStation)
+{
+    controllerWith(12);
+    screenshot = QStringLiteral("frmStationSel_en");
+    onShow(QStringLiteral("frmStationSel"), [](QDialog& d) {
+        auto* list = child<QListWidget>(d, "lstStations");
+        EXPECT_EQ(list->count(), 12);
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("(01) Bed 1"));
+        EXPECT_EQ(list->item(11)->text(), QStringLiteral("(12) Bed 12"));
+        EXPECT_EQ(list->currentRow(), 0);
+        EXPECT_EQ(labelText(d, "lblStationMsg"), QStringLiteral("(02) Pump: Select station to turn on:"));
+        click(d, "cmdOK");
+    });
+    EXPECT_EQ(zamo::ShowStationSelect(services, QStringLiteral("(02) Pump")), 1);
+    EXPECT_EQ(shownCaptions.back(), QStringLiteral("Station Selection"));
+    screenshot.clear();
+
+    onShow(QStringLiteral("frmStationSel"), [](QDialog& d) {
+        child<QListWidget>(d, "lstStations")->setCurrentRow(6);
+        click(d, "cmdOK");
+    });
+    EXPECT_EQ(zamo::ShowStationSelect(services, QStringLiteral("(02) Pump")), 7);
+    onShow(QStringLiteral("frmStationSel"), [](QDialog& d) { click(d, "cmdCancel"); });
+    EXPECT_EQ(zamo::ShowStationSelect(services, QStringLiteral("(02) Pump")), -1);
+}
+
+TEST_F(CommandDialogs, stationSelect_noStations_saysSoAndCancels)
+{
+    controllerWith(0);
+    boxes->expectBox(zamtest::BoxKind::Standard, 641, zamo::MessageBoxes::Ok);
+    EXPECT_EQ(zamo::ShowStationSelect(services, QStringLiteral("(02) Pump")), -1);
+    EXPECT_EQ(lastBoxTitle(), QStringLiteral("Database Error"));
+    EXPECT_EQ(lastBoxIcon(), zamo::MessageBoxes::Critical);
+    services.system->Controllers()->setCurrentKey(QStringLiteral("NONE"));
+    EXPECT_EQ(zamo::ShowStationSelect(services, QStringLiteral("(02) Pump")), -1);
+}
+
+TEST_F(CommandDialogs, sensorQuestion_yesNowNoLater_closeBoxLaterAndStaysLoaded)
+{
+    screenshot = QStringLiteral("frmSensorDialogBox");
+    onShow(QStringLiteral("frmSensorDialogBox"), [](QDialog& d) { click(d, "cmdYes"); });
+    EXPECT_EQ(zamo::ShowSensorDialog(services), 1);
+    EXPECT_EQ(shownCaptions.back(), QStringLiteral("Synchronize Site"));
+    screenshot.clear();
+    onShow(QStringLiteral("frmSensorDialogBox"), [](QDialog& d) { click(d, "cmdNo"); });
+    EXPECT_EQ(zamo::ShowSensorDialog(services), 2);
+
+    zamo::frmSensorDialogBox& box = zamo::dialogsOf(services).sensorQuestion();
+    box.show();
+    QCoreApplication::processEvents();
+    box.close(); // the user's close box
+    EXPECT_EQ(box.Tag(), QStringLiteral("2"));
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_TRUE(zamo::dialogsOf(services).loaded("frmSensorDialogBox"));
+    box.unload(); // ordered by the program: goes through
+}
+
+// Takes the place of the desktop's handler of local files.
+class HelpCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+TEST_F(CommandDialogs, help_missingFileSaysSo_presentFileOpensTheLanguagesFile)
+{
+    EXPECT_TRUE(zamo::helpFilePath(1).endsWith(QStringLiteral("/ZamoHelp_fr.chm")));
+    EXPECT_EQ(zamo::helpFilePath(7), zam::ProgramFolder::file(QString()));
+
+    useLanguage(1);
+    QFile::remove(zamo::helpFilePath(1));
+    boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("ZamoHelp_fr.chm"), zamo::MessageBoxes::Ok);
+    zamo::ShowHelp(services);
+
+    HelpCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    QFile help(zamo::helpFilePath(1));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    zamo::ShowHelp(services);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QFile::remove(zamo::helpFilePath(1));
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls[0].toLocalFile(), QFileInfo(zamo::helpFilePath(1)).absoluteFilePath());
+}
+
+TEST_F(CommandDialogs, unloadAllDialogs_noneOpened_nothing_openedOnesGo)
+{
+    zamo::UnloadAllDialogs(services); // nothing was ever opened
+    onShow(QStringLiteral("frmInputSetting"), [](QDialog& d) { click(d, "cmdOK"); });
+    zamo::InputRunTime(services, zam::eVoskController);
+    EXPECT_TRUE(zamo::dialogsOf(services).loaded("frmInputSetting"));
+    zamo::UnloadAllDialogs(services);
+    EXPECT_FALSE(zamo::dialogsOf(services).loaded("frmInputSetting"));
+}
+
+#include "DialogsTest.moc"

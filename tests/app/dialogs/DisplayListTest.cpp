@@ -1,0 +1,198 @@
+// The list window through the dialog manager: the communication report with several rows, the
+// overview's lists, sorting, the print snapshot and OK.
+#include "DialogFixture.h"
+
+#include "core/CommReport.h"
+#include "dialogs/frmDisplayList.h"
+#include "dialogs/frmStatusWindow.h"
+
+#include "zamplatform/Regional.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeWidget>
+
+using dlgtest::DialogFixture;
+using zam::DateTime;
+
+namespace {
+class DisplayList : public DialogFixture {
+protected:
+    zamo::frmDisplayList& window() { return zamo::dialogsOf(services).displayList(); }
+
+    void writeRun()
+    {
+        zamo::AddCommReportLine(services, QStringLiteral("(01) North Field"), QStringLiteral("Site"),
+                                QStringLiteral("Connected to the site interface"), QStringLiteral("Ok"));
+        zamo::AddCommReportLine(services, QStringLiteral("(02) Pump House"), QStringLiteral("Controller"),
+                                QStringLiteral("No acknowledgement after 3 attempts"), QStringLiteral("Fail"));
+        zamo::AddCommReportLine(services, QStringLiteral("(01) North Field"), QStringLiteral("Site"),
+                                QStringLiteral("Alarms uploaded"), QStringLiteral("Ok"));
+    }
+};
+} // namespace
+
+TEST_F(DisplayList, commReport_rowsIconsAndMarks_okEmptiesButRunFailedStays)
+{
+    zamo::InitCommReport(services);
+    writeRun();
+    EXPECT_TRUE(zamo::GetCommError(services));
+    const auto rows = window().shownRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].icon, QStringLiteral("Fail"));
+    EXPECT_EQ(rows[1].cells, (QStringList{QStringLiteral("(02) Pump House"), QStringLiteral("5/15/2024 2:30:00 PM"),
+                                          QStringLiteral("Controller"),
+                                          QStringLiteral("No acknowledgement after 3 attempts")}));
+    EXPECT_EQ(rows[0].icon, QStringLiteral("Ok"));
+
+    const zamo::DisplayListSnapshot snap = window().snapshot();
+    EXPECT_EQ(snap.caption, QStringLiteral("Communications Report"));
+    EXPECT_EQ(snap.headers, (QStringList{QStringLiteral("Name"), QStringLiteral("Time"), QStringLiteral("Device"),
+                                         QStringLiteral("Report")}));
+    ASSERT_EQ(snap.rows.size(), 3u);
+    EXPECT_EQ(snap.rows[2][3], QStringLiteral("Alarms uploaded"));
+
+    // A second run before OK adds to the report (initialising the report keeps its rows).
+    zamo::InitCommReport(services);
+    zamo::AddCommReportLine(services, QStringLiteral("(03) East"), QStringLiteral("Site"), QStringLiteral("Connected"),
+                            QStringLiteral("Ok"));
+    EXPECT_EQ(window().shownRows().size(), 4u);
+    EXPECT_TRUE(zamo::GetCommError(services));
+
+    screenshot = QStringLiteral("frmDisplayList_commreport_en");
+    onShow(QStringLiteral("frmDisplayList"), [](QDialog& d) {
+        auto* list = child<QTreeWidget>(d, "lvwInformation");
+        EXPECT_EQ(list->topLevelItemCount(), 4);
+        EXPECT_FALSE(list->topLevelItem(1)->icon(0).isNull());
+        EXPECT_EQ(child<QLabel>(d, "lblDescription")->text(),
+                  QStringLiteral("Status of communications between PC and site interfaces:"));
+        EXPECT_EQ(child(d, "cmdOK")->text(), QStringLiteral("&OK"));
+        click(d, "cmdOK");
+    });
+    zamo::ShowDisplayList(services);
+    EXPECT_EQ(shownCaptions.back(), QStringLiteral("Communications Report"));
+    EXPECT_TRUE(window().shownRows().empty());
+    EXPECT_FALSE(zamo::GetCommError(services));
+    EXPECT_TRUE(window().RunFailed());
+}
+
+TEST_F(DisplayList, commReport_unknownStatusIsLeftOut_flagsUnchanged)
+{
+    zamo::InitCommReport(services);
+    zamo::AddCommReportLine(services, QStringLiteral("(01) North"), QStringLiteral("Site"), QStringLiteral("?"),
+                            QStringLiteral("Failed"));
+    EXPECT_TRUE(window().shownRows().empty());
+    EXPECT_FALSE(zamo::GetCommError(services));
+    EXPECT_FALSE(window().RunFailed());
+}
+
+TEST_F(DisplayList, commReport_french_andSortedByAColumnTwice)
+{
+    useLanguage(1);
+    zamo::InitCommReport(services);
+    writeRun();
+    window().sortByColumn(3);
+    window().sortByColumn(3); // a second click keeps the ascending order
+    const auto rows = window().shownRows();
+    EXPECT_EQ(rows[0].cells[3], QStringLiteral("Alarms uploaded"));
+    EXPECT_EQ(rows[1].cells[3], QStringLiteral("Connected to the site interface"));
+    EXPECT_EQ(rows[2].cells[3], QStringLiteral("No acknowledgement after 3 attempts"));
+    screenshot = QStringLiteral("frmDisplayList_commreport_fr");
+    onShow(QStringLiteral("frmDisplayList"), [](QDialog& d) {
+        EXPECT_EQ(child<QTreeWidget>(d, "lvwInformation")->headerItem()->text(2), QStringLiteral("Appareil"));
+        click(d, "cmdOK");
+    });
+    zamo::ShowDisplayList(services);
+    EXPECT_EQ(shownCaptions.back(), QStringLiteral("Rapport de communication"));
+}
+
+TEST_F(DisplayList, alarmsAndEvents_anotherKindEmptiesTheRows)
+{
+    zamo::InitCommReport(services);
+    writeRun();
+    zamo::InitAlarmList(services);
+    EXPECT_TRUE(window().shownRows().empty()); // the report's rows shared the one list
+    EXPECT_TRUE(zamo::GetCommError(services)); // its mark stays until OK
+    zamo::AddAlarmLine(services, QStringLiteral("(01) North"), QStringLiteral("(02) Pump"), QStringLiteral("5/15/2024"),
+                       QStringLiteral("6:00 AM"), QStringLiteral("12"), QStringLiteral("Report only"),
+                       QStringLiteral("Rain sensor"));
+    zamo::AddAlarmLine(services, QStringLiteral("(01) North"), QStringLiteral("(03) Lawn"), QStringLiteral("5/15/2024"),
+                       QStringLiteral("7:10 AM"), QStringLiteral("3"), QStringLiteral("Shut down controller"),
+                       QStringLiteral("Flow sensor"));
+    const auto rows = window().shownRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].icon, QStringLiteral("ReportAlarm"));
+    EXPECT_EQ(rows[1].icon, QStringLiteral("Warning"));
+    EXPECT_EQ(rows[1].cells[2], QStringLiteral("5/15/2024  7:10 AM"));
+    screenshot = QStringLiteral("frmDisplayList_alarms_en");
+    onShow(QStringLiteral("frmDisplayList"), [](QDialog& d) { click(d, "cmdOK"); });
+    zamo::ShowDisplayList(services);
+    EXPECT_EQ(shownCaptions.back(), QStringLiteral("Alarm Information"));
+    screenshot.clear();
+
+    zamo::InitEventList(services);
+    zamo::AddEventLine(services, QStringLiteral("(01) North"), QStringLiteral("(02) Pump"), QStringLiteral("(04) Bed"),
+                       QStringLiteral("5/16/2024"), QStringLiteral("5:00 AM"), QStringLiteral("0:15"),
+                       QStringLiteral("Program A"), QStringLiteral("12.5"));
+    EXPECT_EQ(window().snapshot().headers.size(), 8);
+    EXPECT_EQ(window().snapshot().rows.at(0).at(6), QStringLiteral("Program A"));
+}
+
+TEST_F(DisplayList, emptyList_columnsTakeTheirFixedWidth)
+{
+    zamo::InitCommReport(services);
+    onShow(QStringLiteral("frmDisplayList"), [](QDialog& d) {
+        auto* list = child<QTreeWidget>(d, "lvwInformation");
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(list->columnWidth(i), 100) << i; // 1500 twips
+        EXPECT_EQ(d.width(), 4 * 100 + 26);
+        click(d, "cmdOK");
+    });
+    zamo::ShowDisplayList(services);
+}
+
+TEST_F(DisplayList, waterWindows_weeklyRowShowsWeekdayAndTime_callersTextsReplaced)
+{
+    zamo::InitWaterWindowList(services);
+    QString start = zam::Regional::toText(DateTime::fromParts(2024, 5, 15, 6, 0));
+    QString end = zam::Regional::toText(DateTime::fromParts(2024, 5, 15, 9, 30));
+    zamo::AddWaterWindowLine(services, QStringLiteral("(01) North"), start, end, QStringLiteral("Weekly"),
+                             QStringLiteral("Mowing"));
+    EXPECT_EQ(start, QStringLiteral("Wednesday 6:00:00 AM"));
+    QString dailyStart = zam::Regional::toText(DateTime::fromParts(2024, 5, 16, 22, 0));
+    QString dailyEnd = zam::Regional::toText(DateTime::fromParts(2024, 5, 17, 4, 0));
+    const QString keptStart = dailyStart;
+    zamo::AddWaterWindowLine(services, QStringLiteral("System"), dailyStart, dailyEnd, QStringLiteral("Daily"),
+                             QString());
+    EXPECT_EQ(dailyStart, keptStart);
+    const auto snap = window().snapshot();
+    EXPECT_EQ(snap.caption, QStringLiteral("Non Water Window Information"));
+    ASSERT_EQ(snap.rows.size(), 2u);
+    EXPECT_EQ(snap.rows[0], (QStringList{QStringLiteral("(01) North"), QStringLiteral("Wednesday 6:00:00 AM"),
+                                         QStringLiteral("Wednesday 9:30:00 AM"), QStringLiteral("Weekly"),
+                                         QStringLiteral("Mowing")}));
+    EXPECT_EQ(snap.rows[1][1], QStringLiteral("5/16/2024 10:00:00 PM"));
+    screenshot = QStringLiteral("frmDisplayList_waterwindows_en");
+    onShow(QStringLiteral("frmDisplayList"), [](QDialog& d) { click(d, "cmdOK"); });
+    zamo::ShowDisplayList(services);
+}
+
+TEST_F(DisplayList, printButton_runsTheListPrintJobInTheStatusWindow)
+{
+    zamo::InitCommReport(services);
+    writeRun();
+    int printed = 0;
+    zamo::DisplayListSnapshot seen;
+    zamo::dialogsOf(services).statusWindow().setJobBody(8, [&] {
+        ++printed;
+        seen = window().snapshot();
+    });
+    onShow(QStringLiteral("frmDisplayList"), [](QDialog& d) {
+        click(d, "cmdPrint");
+        EXPECT_TRUE(d.isVisible()); // the list stays open
+        click(d, "cmdOK");
+    });
+    zamo::ShowDisplayList(services);
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(seen.rows.size(), 3u);
+    EXPECT_EQ(shownCaptions.back(), QStringLiteral("Print"));
+}

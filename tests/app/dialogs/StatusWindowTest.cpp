@@ -1,0 +1,118 @@
+// The status window: a job runs on the first showing and hides the window; an error inside a job is
+// shown and the window still goes; the launchers' captions and messages.
+#include "DialogFixture.h"
+
+#include "dialogs/frmStatusWindow.h"
+
+#include "zamplatform/ZamError.h"
+
+#include <QLabel>
+
+using dlgtest::DialogFixture;
+
+namespace {
+class StatusWindow : public DialogFixture {
+protected:
+    zamo::frmStatusWindow& window() { return zamo::dialogsOf(services).statusWindow(); }
+};
+} // namespace
+
+TEST_F(StatusWindow, jobRuns_windowShownWithItsMessage_thenHidden)
+{
+    struct Case {
+        int job;
+        void (zamo::frmStatusWindow::*launcher)();
+        const char* caption;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, &zamo::frmStatusWindow::PrintHomeStatusWindow, "Print Home", "Printing..."},
+        {1, &zamo::frmStatusWindow::PrintProgramStatusWindow, "Print Program", "Printing..."},
+        {2, &zamo::frmStatusWindow::PrintOverviewStatusWindow, "Print Overview", "Printing..."},
+        {3, &zamo::frmStatusWindow::PrintAnalysisStatusWindow, "Print Analysis", "Printing..."},
+        {6, &zamo::frmStatusWindow::OverviewStatusWindow, "Overview", "Refreshing..."},
+        {8, &zamo::frmStatusWindow::printListStatusWindow, "Print", "Printing..."},
+    };
+    for (const auto& c : cases) {
+        QString messageDuringJob;
+        bool visibleDuringJob = false;
+        window().setJobBody(c.job, [&] {
+            messageDuringJob = window().message();
+            visibleDuringJob = window().isVisible();
+        });
+        (window().*c.launcher)();
+        EXPECT_TRUE(visibleDuringJob) << c.job;
+        EXPECT_EQ(messageDuringJob, QString::fromLatin1(c.message)) << c.job;
+        EXPECT_EQ(shownCaptions.back(), QString::fromLatin1(c.caption)) << c.job;
+        EXPECT_FALSE(window().isVisible()) << c.job;
+        EXPECT_FALSE(window().hasRun()) << c.job;
+        EXPECT_EQ(window().jobNumber(), c.job);
+    }
+}
+
+TEST_F(StatusWindow, french_overviewCaption_andScreenshot)
+{
+    useLanguage(1);
+    screenshot = QStringLiteral("frmStatusWindow_fr");
+    int runs = 0;
+    window().setJobBody(6, [&] { ++runs; });
+    zamo::ShowOverviewStatus(services);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(shownCaptions.back(), QStringLiteral("Vue d'ensemble"));
+    useLanguage(0);
+    screenshot = QStringLiteral("frmStatusWindow_en");
+    window().PrintHomeStatusWindow();
+    EXPECT_EQ(shownCaptions.back(), QStringLiteral("Print Home"));
+}
+
+TEST_F(StatusWindow, failingJob_showsItsBox_andTheWindowStillHides)
+{
+    window().setJobBody(0, [] { zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error")); });
+    boxes->expectBoxText(zamtest::BoxKind::Standard,
+                         QStringLiteral("Error 482 (Printer error) in procedure Form_Activate of Form frmStatusWindow"),
+                         zamo::MessageBoxes::Ok);
+    window().PrintHomeStatusWindow(); // returns: the window did not stay up after the box
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_FALSE(window().hasRun());
+
+    // The next job runs normally.
+    int runs = 0;
+    window().setJobBody(0, [&] { ++runs; });
+    window().PrintHomeStatusWindow();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(StatusWindow, jobOpeningAnotherModalWindow_runsOnce)
+{
+    int runs = 0;
+    window().setJobBody(2, [&] {
+        ++runs;
+        // A window of the job: the status window is shown again when it closes, without a new run.
+        window().hide();
+        window().show();
+        QCoreApplication::processEvents();
+    });
+    window().PrintOverviewStatusWindow();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(StatusWindow, jobWithoutBody_andJobFive_showAndHideAtOnce)
+{
+    window().AnalysisStatusWindow();
+    EXPECT_EQ(shownCaptions.back(), QStringLiteral("Analysis"));
+    window().PrintAnalysisStatusWindow();
+    EXPECT_FALSE(window().isVisible());
+}
+
+TEST_F(StatusWindow, syncStatus_passesIdentifierAndType)
+{
+    qint32 seenID = -1, seenType = -1;
+    window().setSyncJobBody([&](qint32 id, qint32 type) {
+        seenID = id;
+        seenType = type;
+    });
+    zamo::ShowSyncStatus(services, 100000, 1);
+    EXPECT_EQ(seenID, 100000);
+    EXPECT_EQ(seenType, 1);
+    EXPECT_EQ(shownCaptions.back(), QStringLiteral("Database Creation"));
+}

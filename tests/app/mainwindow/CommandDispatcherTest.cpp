@@ -1,0 +1,326 @@
+#include "Components.h"
+
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/DbSchema.h"
+#include "zamplatform/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace zamo;
+using zamtest::BoxKind;
+using zamtest::Components;
+
+namespace {
+
+const QStringList kAllOps = {
+    op::GoToHome, op::GoToProgram, op::GoToOverview, op::GoToAnalysis, op::ShowHardwareTab,
+    op::RefreshProgramButtons, op::RefreshOverviewToolbar, op::ClickAlarmsHomeToolbar, op::ClickIconsHomeToolbar,
+    op::ClickListHomeToolbar, op::ClickControllersHomeToolbar, op::ClickSensorsHomeToolbar, op::ClickOffHomeToolbar,
+    op::ClickRepairsHomeToolbar, op::AddDevice, op::DeleteDevice, op::ShowWizard, op::ShowConfigReport,
+    op::ShowIrrigationSummary, op::StartVerification, op::AskSendSensorSettings, op::ShowReportView,
+    op::ShowMonthView, op::ToggleWatering, op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW, op::ExportAnalysisCSV,
+    op::DoPrint, op::ShowPrintSetup, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp, op::ShowAboutDialog,
+    op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue, op::SyncSystemFull,
+};
+
+struct KeyCase {
+    const char* key;
+    QStringList calls; // after the leave-controller check, if the key has one
+    bool leaveCheck;
+};
+
+} // namespace
+
+class Dispatcher : public ::testing::Test {
+protected:
+    Components c;
+    void SetUp() override
+    {
+        c.rec.record(c.ops, kAllOps);
+        c.ctx.services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
+        c.screens.InitializeSB();
+        c.screens.SetSBActiveScreen(eHomeScreen);
+    }
+};
+
+TEST_F(Dispatcher, eachKey_runsItsStepsInOrder)
+{
+    const KeyCase cases[] = {
+        {"Home", {"GoToHome"}, true},
+        {"Back", {}, true},
+        {"Print", {"DoPrint"}, true},
+        {"PrintSetup", {"ShowPrintSetup"}, false},
+        {"Synchronize", {"GoToHome", "SyncSystemFull"}, true},
+        {"Login", {"ShowLoginDialog"}, false},
+        {"Settings", {"ShowSettingsDialog"}, false},
+        {"Help", {"ShowHelp"}, false},
+        {"About", {"ShowAboutDialog"}, false},
+        {"Icons", {"ClickIconsHomeToolbar"}, false},
+        {"List", {"ClickListHomeToolbar"}, false},
+        {"Controllers", {"ClickControllersHomeToolbar"}, false},
+        {"Sensors", {"ClickSensorsHomeToolbar"}, false},
+        {"Alarms", {"ClickAlarmsHomeToolbar"}, false},
+        {"Off", {"ClickOffHomeToolbar"}, false},
+        {"Repairs", {"ClickRepairsHomeToolbar"}, false},
+        {"Program", {"GoToProgram(0,1)"}, false},
+        {"Hardware", {"GoToProgram(0,1)", "ShowHardwareTab"}, true},
+        {"Overview", {"GoToOverview(0,1,false)"}, true},
+        {"Analysis", {"GoToAnalysis"}, true},
+        {"Add", {"AddDevice"}, true},
+        {"Delete", {"DeleteDevice"}, true},
+        {"Verify", {"StartVerification"}, false},
+        {"Wizard", {"ShowWizard"}, true},
+        {"Report", {"ShowReportView"}, true},
+        {"Month", {"ShowMonthView"}, false},
+        {"Watering", {"ToggleWatering"}, false},
+        {"Notes", {"ToggleNotes"}, false},
+        {"NonWW", {"ToggleNonWW"}, false},
+        {"Export", {"ExportAnalysisCSV"}, false},
+        {"IrrReport", {"ShowConfigReport"}, false},
+        {"ConfigReport", {"ShowIrrigationSummary"}, false},
+    };
+    for (const auto& k : cases) {
+        for (bool leftController : {false, true}) {
+            c.ctx.services.verifyMgr->setLastControllerKey(leftController ? QStringLiteral("CON72") : QString());
+            c.ctx.services.verifyMgr->setControllerLostFocus(false);
+            c.rec.calls.clear();
+            c.dispatcher.ClickToolbar(QString::fromLatin1(k.key));
+            QStringList expected = k.calls;
+            if (k.leaveCheck && leftController)
+                expected.prepend(QStringLiteral("RunVerificationIfDue(false)"));
+            EXPECT_EQ(c.rec.calls, expected) << k.key << " left controller " << leftController;
+            EXPECT_EQ(c.ctx.services.verifyMgr->ControllerLostFocus(), k.leaveCheck && leftController) << k.key;
+            EXPECT_EQ(CommandDispatcher::hasLeaveControllerCheck(QString::fromLatin1(k.key)), k.leaveCheck) << k.key;
+        }
+    }
+}
+
+TEST_F(Dispatcher, unknownEmptyOrMiscasedKey_doesNothing)
+{
+    c.ctx.services.verifyMgr->setLastControllerKey(QStringLiteral("CON72"));
+    for (const char* key : {"", "home", "HOME", "Separator", "Sync All", "Reports"}) {
+        c.dispatcher.ClickToolbar(QString::fromLatin1(key));
+        EXPECT_FALSE(CommandDispatcher::knownKey(QString::fromLatin1(key))) << key;
+    }
+    EXPECT_TRUE(c.rec.calls.isEmpty()) << c.rec.calls.join(' ').toStdString();
+    EXPECT_TRUE(c.window.isEmpty());
+    EXPECT_FALSE(c.ctx.services.verifyMgr->ControllerLostFocus());
+}
+
+TEST_F(Dispatcher, keyWithNoRoutineRegistered_doesNothing)
+{
+    Components bare;
+    bare.screens.SetSBActiveScreen(eHomeScreen);
+    for (const char* key : {"Home", "Print", "Add", "Overview", "Export", "Report", "Login"})
+        bare.dispatcher.ClickToolbar(QString::fromLatin1(key));
+    EXPECT_EQ(bare.screens.GetSBActiveScreen(), eHomeScreen);
+}
+
+TEST_F(Dispatcher, exitClosesTheWindow_verifySetsTheStatusPanel)
+{
+    c.dispatcher.ClickToolbar(QStringLiteral("Exit"));
+    EXPECT_EQ(c.window, QStringList{"close"});
+
+    c.window.clear();
+    c.ctx.services.verifyMgr->setRunningAuto(true);
+    c.ops.addVoid(op::StartVerification, [&](const QVariantList&) {
+        EXPECT_FALSE(c.ctx.services.verifyMgr->RunningAuto());
+        EXPECT_EQ(c.ctx.services.verifyMgr->VerStatus().toInt(), 0);
+        c.ctx.services.verifyMgr->setTotalViolations(0);
+    });
+    c.dispatcher.ClickToolbar(QStringLiteral("Verify"));
+    EXPECT_EQ(c.window, (QStringList{"AppStatus(1)", "AppStatusText()"}));
+    EXPECT_EQ(c.ctx.services.verifyMgr->VerStatus().toInt(), 1);
+
+    c.window.clear();
+    c.ops.addVoid(op::StartVerification, [&](const QVariantList&) { c.ctx.services.verifyMgr->setTotalViolations(3); });
+    c.dispatcher.ClickToolbar(QStringLiteral("Verify"));
+    EXPECT_EQ(c.window, (QStringList{"AppStatus(2)", "AppStatusText()"}));
+}
+
+TEST_F(Dispatcher, alarmsKey_reachesHomeFilterOnHomeAndOverviewElsewhere)
+{
+    const std::pair<int, const char*> cases[] = {
+        {eHomeScreen, "ClickAlarmsHomeToolbar"}, {eProgramScreen, "ToggleAlarms"},
+        {eOverviewScreen, "ToggleAlarms"},       {eAnalysisScreen, "ToggleAlarms"},
+    };
+    for (const auto& [screen, call] : cases) {
+        c.screens.SetSBActiveScreen(screen);
+        c.rec.calls.clear();
+        c.dispatcher.ClickToolbar(QStringLiteral("Alarms"));
+        EXPECT_EQ(c.rec.calls, QStringList{QString::fromLatin1(call)}) << screen;
+    }
+}
+
+TEST_F(Dispatcher, programKey_opensTheDeviceSelectedInTheHomeTree)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"TL7", "GoToProgram(1,7)"}, {"TS1", "GoToProgram(0,1)"}, {"TC72", "GoToProgram(2,72)"},
+        {"", "GoToProgram(0,1)"},
+    };
+    for (int screen : {eHomeScreen, eOverviewScreen, eAnalysisScreen}) {
+        c.screens.SetSBActiveScreen(screen);
+        for (const auto& [key, call] : cases) {
+            c.ops.add(op::HomeTreeSelectedKey, [key = QString::fromLatin1(key)](const QVariantList&) { return key; });
+            c.rec.calls.clear();
+            c.dispatcher.ClickToolbar(QStringLiteral("Program"));
+            EXPECT_EQ(c.rec.calls, QStringList{QString::fromLatin1(call)}) << key << " on " << screen;
+        }
+    }
+}
+
+TEST_F(Dispatcher, hardwareKey_choosesTheDeviceByTheActiveScreen)
+{
+    c.ops.add(op::HomeTreeSelectedKey, [](const QVariantList&) { return QStringLiteral("TL7"); });
+    c.ops.add(op::ProgramTreeSelectedKey, [](const QVariantList&) { return QStringLiteral("C72"); });
+    qint32 analysisSite = 0, analysisController = 0;
+    c.ops.add(op::AnalysisSiteID, [&](const QVariantList&) { return analysisSite; });
+    c.ops.add(op::AnalysisControllerID, [&](const QVariantList&) { return analysisController; });
+
+    struct Case {
+        int screen;
+        qint32 site, controller;
+        const char* call;
+    } cases[] = {
+        {eHomeScreen, 0, 0, "GoToProgram(1,7)"},     {eProgramScreen, 0, 0, "GoToProgram(2,72)"},
+        {eOverviewScreen, 7, 72, "GoToProgram(0,1)"}, {eAnalysisScreen, 7, 72, "GoToProgram(2,72)"},
+        {eAnalysisScreen, 7, 0, "GoToProgram(1,7)"}, {eAnalysisScreen, 0, 0, "GoToProgram(0,1)"},
+    };
+    for (const auto& k : cases) {
+        c.screens.SetSBActiveScreen(k.screen);
+        analysisSite = k.site;
+        analysisController = k.controller;
+        c.rec.calls.clear();
+        c.dispatcher.ClickToolbar(QStringLiteral("Hardware"));
+        EXPECT_EQ(c.rec.calls, (QStringList{QString::fromLatin1(k.call), "ShowHardwareTab"})) << k.screen;
+    }
+}
+
+TEST_F(Dispatcher, loginLeavingNormalUserOnProgramming_returnsHome)
+{
+    c.ctx.userLevel = 0;
+    c.screens.SetSBActiveScreen(eProgramScreen);
+    c.dispatcher.ClickToolbar(QStringLiteral("Login"));
+    EXPECT_EQ(c.rec.calls, (QStringList{"ShowLoginDialog", "RefreshProgramButtons", "GoToHome"}));
+
+    c.rec.calls.clear();
+    c.screens.SetSBActiveScreen(eOverviewScreen);
+    c.dispatcher.ClickToolbar(QStringLiteral("Login"));
+    EXPECT_EQ(c.rec.calls, (QStringList{"ShowLoginDialog", "RefreshOverviewToolbar"}));
+
+    c.rec.calls.clear();
+    c.ctx.userLevel = 2;
+    c.screens.SetSBActiveScreen(eProgramScreen);
+    c.dispatcher.ClickToolbar(QStringLiteral("Login"));
+    EXPECT_EQ(c.rec.calls, (QStringList{"ShowLoginDialog", "RefreshProgramButtons"}));
+}
+
+TEST_F(Dispatcher, failingStep_endsTheCommandWithItsBox)
+{
+    c.ops.addVoid(op::GoToHome, [](const QVariantList&) {
+        zam::raise(-1000, QStringLiteral("Sites.Item [get]"), QStringLiteral("Element 'SIT9' not found in collection."));
+    });
+    c.ctx.boxes->expectBoxText(BoxKind::Standard,
+                               QStringLiteral("ClickToolbar, ToolbarMgr - Element 'SIT9' not found in collection."),
+                               MessageBoxes::Ok);
+    c.dispatcher.ClickToolbar(QStringLiteral("Synchronize"));
+    EXPECT_TRUE(c.rec.calls.isEmpty()); // SyncSystemFull did not run
+}
+
+TEST_F(Dispatcher, save_writesTheNetworkClearsTheMarkAndSavesSettings)
+{
+    const QString path = CommandDispatcher::databasePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    zam::db::Schema::createTemplate(path);
+    c.ctx.services.system->setsaveDirty(true);
+    c.dispatcher.ClickToolbar(QStringLiteral("Save"));
+    EXPECT_EQ(c.rec.calls, (QStringList{"ShowSavingNotice", "UnloadSavingNotice", "SaveSettings"}));
+    EXPECT_FALSE(c.ctx.services.system->saveDirty());
+
+    // The saved network reads back.
+    zam::cSystem reread;
+    reread.OpenDB(path);
+    EXPECT_EQ(reread.Sites()->count(), 1);
+    EXPECT_EQ(reread.Controllers()->count(), 3);
+    QFile::remove(path);
+}
+
+TEST_F(Dispatcher, failedSave_keepsTheMarkAndWritesNoSettings)
+{
+    const QString path = CommandDispatcher::databasePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("this is not a database");
+    }
+    c.ctx.services.system->setsaveDirty(true);
+    c.ctx.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("ClickToolbar, ToolbarMgr - "), MessageBoxes::Ok);
+    c.dispatcher.ClickToolbar(QStringLiteral("Save"));
+    EXPECT_EQ(c.rec.calls, QStringList{"ShowSavingNotice"});
+    EXPECT_TRUE(c.ctx.services.system->saveDirty());
+    QFile::remove(path);
+}
+
+TEST_F(Dispatcher, menuItems_sendTheirKeys)
+{
+    struct Case {
+        int menu;
+        QStringList keys; // by index; "" sends nothing
+    } cases[] = {
+        {mnuFile, {"Login", "", "Save", "Print", "PrintSetup", "", "Exit"}},
+        {mnuView, {"Back", "Home", "", "Report", "Month", "", "", "", "", ""}},
+        {mnuReports, {"ConfigReport", "IrrReport"}},
+        {mnuTools, {"Program", "Overview", "Analysis", "Settings", "Hardware", "", "Export", "Verify", "Synchronize"}},
+        {mnuHelp, {"Help", "", "About"}},
+    };
+    for (const auto& k : cases) {
+        ASSERT_EQ(int(MenuMgr::menuDefs(k.menu).size()), k.keys.size()) << k.menu;
+        for (int i = 0; i < k.keys.size(); ++i)
+            EXPECT_EQ(CommandDispatcher::menuKey(k.menu, i), k.keys[i]) << k.menu << "/" << i;
+    }
+    EXPECT_TRUE(MenuMgr::menuDefs(1).empty());
+}
+
+TEST_F(Dispatcher, menuClicks_reachTheDispatcher_viewDisplayItemsAndWebPageDoNot)
+{
+    c.dispatcher.menuClick(mnuTools, 1);
+    c.dispatcher.menuClick(mnuReports, 0);
+    c.dispatcher.menuClick(mnuFile, 1); // separator
+    c.dispatcher.menuClick(mnuHelp, 0);
+    EXPECT_EQ(c.rec.calls, (QStringList{"GoToOverview(0,1,false)", "ShowIrrigationSummary", "ShowHelp"}));
+
+    c.rec.calls.clear();
+    c.dispatcher.menuClick(mnuView, 8);
+    EXPECT_TRUE(c.rec.calls.isEmpty());
+    EXPECT_TRUE(c.menus.item(mnuView, 8).checked);
+    c.dispatcher.menuClick(mnuHelp, 1);
+    EXPECT_EQ(c.window, QStringList{"web(" + CommandDispatcher::kWebPage + ")"});
+}
+
+TEST_F(Dispatcher, pendingSensorQuestion_runsBeforeToolbarAndMenuCommandsButNotHelp)
+{
+    bool changed = true;
+    c.ops.add(op::SensorSettingsChanged, [&](const QVariantList&) { return changed; });
+    c.ops.addVoid(op::AskSendSensorSettings, [&](const QVariantList&) {
+        c.rec.calls << QStringLiteral("AskSendSensorSettings");
+        changed = false;
+    });
+    c.dispatcher.toolbarButtonClick(QStringLiteral("Overview"));
+    EXPECT_EQ(c.rec.calls, (QStringList{"AskSendSensorSettings", "GoToOverview(0,1,false)"}));
+
+    for (int menu : {int(mnuFile), int(mnuView), int(mnuReports), int(mnuTools)}) {
+        changed = true;
+        c.rec.calls.clear();
+        c.dispatcher.menuClick(menu, 1); // a separator in File and View: the question still runs
+        EXPECT_EQ(c.rec.calls.value(0), QStringLiteral("AskSendSensorSettings")) << menu;
+    }
+    changed = true;
+    c.rec.calls.clear();
+    c.dispatcher.menuClick(mnuHelp, 0);
+    EXPECT_EQ(c.rec.calls, QStringList{"ShowHelp"});
+}

@@ -1,0 +1,286 @@
+#include "Components.h"
+
+#include "zamcore/CVerifyMgr.h"
+
+#include <gtest/gtest.h>
+
+using namespace zamo;
+using zamtest::BoxKind;
+using zamtest::Components;
+
+namespace {
+
+QList<int> hiddenItems(const MenuMgr& menus, int menu)
+{
+    QList<int> hidden;
+    for (int i = 0; i < int(MenuMgr::menuDefs(menu).size()); ++i)
+        if (!menus.item(menu, i).visible)
+            hidden << i;
+    return hidden;
+}
+
+// The captions of the visible slots, in slot order.
+QStringList visiblePopup(const MenuMgr& menus)
+{
+    QStringList captions;
+    for (int slot = 0; slot < MenuMgr::kPopupSlots; ++slot)
+        if (menus.popupSlot(slot).visible)
+            captions << menus.popupSlot(slot).caption;
+    return captions;
+}
+
+const QStringList kAllSync = {
+    op::SyncSystemDateTime,        op::SyncSystemSeasonAdjust,   op::SyncSystemRainOff,
+    op::SyncSystemOnOff,           op::SyncSystemFull,           op::SyncSiteDateTime,
+    op::SyncSiteSeasonAdjust,      op::SyncSiteRainOff,          op::SyncSiteOnOff,
+    op::SyncSiteFull,              op::SyncControllerDateTime,   op::SyncControllerSeasonAdjust,
+    op::SyncControllerRainOff,     op::SyncControllerOnOff,      op::SyncControllerFull,
+    op::SyncControllerRunProgram,  op::SyncControllerRunStations, op::SyncControllerStationsOff,
+    op::SyncControllerRepair,      op::SyncControllerResetSensors, op::GoToOverview,
+    op::GoToProgram,               op::ShowHardwareTab,          op::RefreshListData,
+    op::AddDayNote,                op::EditDayNotes,             op::ShowUnreadAlarms,
+    op::ShowVerResults,
+};
+
+} // namespace
+
+class Menus : public ::testing::Test {
+protected:
+    Components c;
+    int chosen = -1;
+    QStringList shown; // the visible captions each time a pop-up was shown
+    void SetUp() override
+    {
+        c.rec.record(c.ops, kAllSync);
+        c.menus.setPopupShower([this] {
+            shown << visiblePopup(c.menus).join(QLatin1Char('|'));
+            return chosen;
+        });
+        c.ctx.services.system->Sites()->setCurrentKey(QStringLiteral("SIT7"));
+        c.ctx.services.system->Controllers()->setCurrentKey(QStringLiteral("CON72"));
+    }
+};
+
+TEST_F(Menus, setMenusForScreen_hidesTheItemsOfEachScreen)
+{
+    struct Case {
+        const char* name;
+        QList<int> view, tools;
+    } cases[] = {
+        {"Home", {2, 3, 4, 5, 6, 7, 8, 9}, {2, 6, 7}},
+        {"Program", {2, 3, 4, 5, 6, 7, 8, 9}, {0, 6}},
+        {"Overview", {}, {1, 6, 7}},
+        {"Analysis", {2, 3, 4, 5, 6, 7, 8, 9}, {2, 7}},
+    };
+    for (const auto& k : cases) {
+        c.menus.SetMenusForScreen(QString::fromLatin1(k.name));
+        EXPECT_EQ(hiddenItems(c.menus, mnuView), k.view) << k.name;
+        EXPECT_EQ(hiddenItems(c.menus, mnuTools), k.tools) << k.name;
+        EXPECT_TRUE(hiddenItems(c.menus, mnuFile).isEmpty());
+    }
+    c.menus.SetMenusForScreen(QStringLiteral("Analysis"));
+    c.menus.SetMenusForScreen(QStringLiteral("home"));
+    c.menus.SetMenusForScreen(QString());
+    EXPECT_EQ(hiddenItems(c.menus, mnuTools), (QList<int>{2, 7}));
+    c.menus.ShowAllMenus();
+    EXPECT_TRUE(hiddenItems(c.menus, mnuView).isEmpty());
+    EXPECT_TRUE(hiddenItems(c.menus, mnuTools).isEmpty());
+}
+
+TEST_F(Menus, popupKinds_showTheirItems)
+{
+    struct Case {
+        void (MenuMgr::*builder)();
+        int kind;
+        QString captions;
+    } cases[] = {
+        {&MenuMgr::ShowSortPopup, ePopupSort, "Sort by &ID|Sort by &Name"},
+        {&MenuMgr::ShowSystemPopup, ePopupSystem,
+         "&Overview|&Alarms|-|Set System &Date/Time|Set System Season Ad&just|Set System Ra&in Off Days|-|"
+         "&Turn System On/Off|S&ynchronize System|-|&Configure Hardware"},
+        {&MenuMgr::ShowSitePopup, ePopupSite,
+         "&Overview|&Alarms|-|Set Site &Date/Time|Set Site Season Ad&just|Set Site Ra&in Off Days|-|"
+         "&Turn Site On/Off|S&ynchronize Site|-|&Configure Hardware"},
+        {&MenuMgr::ShowControllerPopup, ePopupController,
+         "&Program|-|&Overview|&Alarms|-|Set &Date/Time|Set Season Ad&just|Set Ra&in Off Days |-|&Turn On/Off|"
+         "S&ynchronize Controller|-|Run Pro&gram|Run &Station|Stop Statio&ns|-|&Repair|R&eset Sensors|-|"
+         "&Configure Hardware"},
+        {&MenuMgr::ShowNotePopup, ePopupNote, "&Add a Special Events Note|&Edit a Special Events Note"},
+        {&MenuMgr::ShowAlarmPopup, ePopupAlarm, "&Show Unread Alarms|Clear Alarms"},
+        {&MenuMgr::ShowVerifyPopup, ePopupVerify, "Verfication Results Summary"},
+    };
+    for (const auto& k : cases) {
+        shown.clear();
+        (c.menus.*k.builder)();
+        ASSERT_EQ(shown.size(), 1) << k.kind;
+        EXPECT_EQ(shown[0], k.captions) << k.kind;
+        EXPECT_EQ(c.menus.PopupKind(), k.kind);
+    }
+    EXPECT_TRUE(c.rec.calls.isEmpty());
+}
+
+TEST_F(Menus, controllerPopup_itemsByModel_andTarget)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"CON70", "&Overview|&Alarms|-|&Configure Hardware"},
+        {"CON71",
+         "&Program|-|&Overview|&Alarms|-|Set &Date/Time|-|&Turn On/Off|S&ynchronize Controller|-|Run Pro&gram|"
+         "Run &Station|Stop Statio&ns|-|&Repair|R&eset Sensors|-|&Configure Hardware"},
+    };
+    for (const auto& [key, captions] : cases) {
+        c.ctx.services.system->Controllers()->setCurrentKey(QString::fromLatin1(key));
+        shown.clear();
+        c.menus.ShowControllerPopup();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0], QString::fromLatin1(captions)) << key;
+        EXPECT_EQ(c.menus.PopupTargetID(), QString::fromLatin1(key).mid(3).toInt());
+    }
+}
+
+TEST_F(Menus, siteOrControllerNone_showsNothingAndKeepsKindAndTarget)
+{
+    c.menus.ShowSystemPopup();
+    ASSERT_EQ(c.menus.PopupKind(), ePopupSystem);
+    ASSERT_EQ(c.menus.PopupTargetID(), 1);
+    c.ctx.services.system->Sites()->setCurrentKey(QStringLiteral("NONE"));
+    c.ctx.services.system->Controllers()->setCurrentKey(QStringLiteral("NONE"));
+    shown.clear();
+    c.menus.ShowSitePopup();
+    c.menus.ShowControllerPopup();
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(c.menus.PopupKind(), ePopupSystem);
+    EXPECT_EQ(c.menus.PopupTargetID(), 1);
+}
+
+TEST_F(Menus, administratorItems_byUserLevel)
+{
+    struct Case {
+        void (MenuMgr::*builder)();
+        int slot;
+        const char* call; // what runs for an administrator
+        bool administrator;
+    } cases[] = {
+        {&MenuMgr::ShowSystemPopup, 9, "GoToOverview(0,1,false)", false},
+        {&MenuMgr::ShowSystemPopup, 10, "GoToOverview(0,1,true)", false},
+        {&MenuMgr::ShowSystemPopup, 12, "SyncSystemDateTime", true},
+        {&MenuMgr::ShowSystemPopup, 14, "SyncSystemRainOff", true},
+        {&MenuMgr::ShowSystemPopup, 16, "SyncSystemOnOff", true},
+        {&MenuMgr::ShowSystemPopup, 17, "SyncSystemFull", true},
+        {&MenuMgr::ShowSystemPopup, 19, "GoToProgram(0,1)|ShowHardwareTab", false},
+        {&MenuMgr::ShowSitePopup, 9, "GoToOverview(1,7,false)", false},
+        {&MenuMgr::ShowSitePopup, 10, "GoToOverview(1,7,true)", false},
+        {&MenuMgr::ShowSitePopup, 12, "SyncSiteDateTime(false)", true},
+        {&MenuMgr::ShowSitePopup, 14, "SyncSiteRainOff", true},
+        {&MenuMgr::ShowSitePopup, 16, "SyncSiteOnOff", true},
+        {&MenuMgr::ShowSitePopup, 17, "SyncSiteFull", true},
+        {&MenuMgr::ShowSitePopup, 19, "GoToProgram(1,7)|ShowHardwareTab", false},
+        {&MenuMgr::ShowControllerPopup, 0, "GoToProgram(4,72)", true},
+        {&MenuMgr::ShowControllerPopup, 2, "GoToOverview(2,72,false)", false},
+        {&MenuMgr::ShowControllerPopup, 3, "GoToOverview(2,72,true)", false},
+        {&MenuMgr::ShowControllerPopup, 5, "SyncControllerDateTime(72)", true},
+        {&MenuMgr::ShowControllerPopup, 7, "SyncControllerRainOff(72)", true},
+        {&MenuMgr::ShowControllerPopup, 9, "SyncControllerOnOff(72)", true},
+        {&MenuMgr::ShowControllerPopup, 10, "SyncControllerFull(72)", true},
+        {&MenuMgr::ShowControllerPopup, 12, "SyncControllerRunProgram(72)", true},
+        {&MenuMgr::ShowControllerPopup, 13, "SyncControllerRunStations(72)", true},
+        {&MenuMgr::ShowControllerPopup, 14, "SyncControllerStationsOff(72)", true},
+        {&MenuMgr::ShowControllerPopup, 16, "SyncControllerRepair(72)", true},
+        {&MenuMgr::ShowControllerPopup, 17, "SyncControllerResetSensors(72)", true},
+        {&MenuMgr::ShowControllerPopup, 19, "GoToProgram(2,72)|ShowHardwareTab", false},
+        {&MenuMgr::ShowNotePopup, 18, "AddDayNote", false},
+        {&MenuMgr::ShowNotePopup, 19, "EditDayNotes", false},
+        {&MenuMgr::ShowAlarmPopup, 18, "ShowUnreadAlarms(SIT7,CON72)", false},
+    };
+    for (const auto& k : cases) {
+        for (int level : {2, 0}) {
+            c.ctx.userLevel = level;
+            chosen = k.slot;
+            c.rec.calls.clear();
+            const bool refused = k.administrator && level == 0;
+            if (refused)
+                c.ctx.boxes->expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
+            (c.menus.*k.builder)();
+            c.ctx.boxes->verify();
+            EXPECT_EQ(c.rec.calls.join('|'), refused ? QString() : QString::fromLatin1(k.call))
+                << k.call << " at level " << level;
+        }
+    }
+}
+
+TEST_F(Menus, seasonAdjust_rebuildsTheHomeListOnlyOnHome)
+{
+    chosen = 13;
+    c.screens.SetSBActiveScreen(eHomeScreen);
+    c.menus.ShowSystemPopup();
+    EXPECT_EQ(c.rec.calls, (QStringList{"SyncSystemSeasonAdjust", "RefreshListData"}));
+    c.rec.calls.clear();
+    c.menus.ShowSitePopup();
+    EXPECT_EQ(c.rec.calls, (QStringList{"SyncSiteSeasonAdjust", "RefreshListData"}));
+    c.rec.calls.clear();
+    chosen = 6;
+    c.menus.ShowControllerPopup();
+    EXPECT_EQ(c.rec.calls, (QStringList{"SyncControllerSeasonAdjust(72)", "RefreshListData"}));
+
+    c.screens.SetSBActiveScreen(eProgramScreen);
+    c.rec.calls.clear();
+    c.menus.ShowControllerPopup();
+    EXPECT_EQ(c.rec.calls, QStringList{"SyncControllerSeasonAdjust(72)"});
+}
+
+TEST_F(Menus, sortItems_changeNothing_unlistedIndexDoesNothing)
+{
+    for (int slot : {18, 19}) {
+        chosen = slot;
+        c.menus.ShowSortPopup();
+    }
+    chosen = 11; // a separator
+    c.menus.ShowSystemPopup();
+    c.menus.PopupMenuClick(4);
+    EXPECT_TRUE(c.rec.calls.isEmpty());
+}
+
+TEST_F(Menus, clearAlarms_marksTheControllersAlarmsReadWithoutSaveMark)
+{
+    auto alarms = c.ctx.services.system->Controllers()->Item(QStringLiteral("CON72"))->Alarms();
+    ASSERT_EQ(alarms->count(), 3);
+    c.ctx.services.system->setsaveDirty(false);
+    chosen = 19;
+    c.ctx.userLevel = 0; // no level check
+    c.menus.ShowAlarmPopup();
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_FALSE(alarms->Item(i)->NotReadFlag()) << i;
+    EXPECT_EQ(c.rec.calls, QStringList{"RefreshListData"});
+    EXPECT_FALSE(c.ctx.services.system->saveDirty());
+}
+
+TEST_F(Menus, clearAlarmsWithNoCurrentController_endsWithABox)
+{
+    c.ctx.services.system->Controllers()->setCurrentKey(QStringLiteral("NONE"));
+    chosen = 19;
+    c.ctx.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("PopupMenuClick, MenuMgr - Element 'NONE'"),
+                               MessageBoxes::Ok);
+    c.menus.ShowAlarmPopup();
+    EXPECT_TRUE(c.rec.calls.isEmpty());
+}
+
+TEST_F(Menus, verificationSummary_showsTheLastResultsOnlyAfterARun)
+{
+    bool haveResults = false;
+    c.ops.add(op::HasVerResults, [&](const QVariantList&) { return haveResults; });
+    chosen = 19;
+    c.menus.ShowVerifyPopup();
+    EXPECT_TRUE(c.rec.calls.isEmpty());
+    haveResults = true;
+    c.menus.ShowVerifyPopup();
+    EXPECT_EQ(c.rec.calls, QStringList{"ShowVerResults"});
+}
+
+TEST_F(Menus, popupAsCreated_functionCaptionsWithSlotsOneAndTwoHidden)
+{
+    Components fresh;
+    EXPECT_EQ(fresh.menus.popupSlot(0).caption, QStringLiteral("Function"));
+    EXPECT_EQ(fresh.menus.popupSlot(1).caption, QStringLiteral("Function "));
+    EXPECT_FALSE(fresh.menus.popupSlot(1).visible);
+    EXPECT_FALSE(fresh.menus.popupSlot(2).visible);
+    EXPECT_TRUE(fresh.menus.popupSlot(3).visible);
+}

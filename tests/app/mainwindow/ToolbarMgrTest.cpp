@@ -1,0 +1,169 @@
+#include "Components.h"
+
+#include <gtest/gtest.h>
+
+using namespace zamo;
+using zamtest::Components;
+
+namespace {
+
+const QStringList kHead = {"Home", "Back", "Print", "Synchronize", "Save", "|"};
+const QStringList kTail = {"|", "Login", "Settings", "Help"};
+
+QStringList withHeadAndTail(const QStringList& own) { return kHead + own + kTail; }
+
+} // namespace
+
+TEST(ToolbarMgr, eachScreen_hasTheCommonHeadItsOwnButtonsAndTheTail)
+{
+    Components c;
+    c.toolbar.InitToolbar();
+    c.toolbar.ShowToolbar();
+    struct Case {
+        int screen;
+        QStringList keys;
+        QList<int> ownStyles;
+    } cases[] = {
+        {eHomeScreen, withHeadAndTail({"Program", "Overview", "Analysis"}), {0, 0, 0}},
+        {eProgramScreen, withHeadAndTail({"Add", "Delete", "|", "Verify", "|", "Overview", "Analysis"}),
+         {0, 0, 3, 0, 3, 0, 0}},
+        {eOverviewScreen,
+         withHeadAndTail({"Report", "Month", "|", "Watering", "Alarms", "Notes", "NonWW", "|", "Program", "Analysis"}),
+         {2, 2, 3, 1, 1, 1, 1, 3, 0, 0}},
+        {eAnalysisScreen, withHeadAndTail({"Export", "Program", "Overview"}), {0, 0, 0}},
+    };
+    for (const auto& k : cases) {
+        c.toolbar.setToolbarForScreen(k.screen);
+        EXPECT_EQ(c.view.keys(), k.keys) << k.screen;
+        QList<int> own = c.toolbar.ButtonStyles().mid(kHead.size(), k.ownStyles.size());
+        EXPECT_EQ(own, k.ownStyles) << k.screen;
+        EXPECT_EQ(c.toolbar.ButtonKeys().size(), k.keys.size());
+    }
+}
+
+TEST(ToolbarMgr, captions_comeFromTheirTextNumbers)
+{
+    Components c;
+    c.ctx.texts->set(144, QStringLiteral("Program (Home)"));
+    c.toolbar.InitToolbar();
+    c.toolbar.SetToolbarText(true);
+    c.toolbar.ShowToolbar();
+    c.toolbar.SetHomeToolbar();
+    QStringList captions;
+    for (const auto& b : c.view.buttons)
+        captions << b.caption;
+    EXPECT_EQ(captions, (QStringList{"Home", "Back", "Print", "Sync All", "&Save", "", "Program (Home)", "Overview",
+                                     "Analysis", "", "Login", "Settings", "Help"}));
+    c.toolbar.SetOverviewToolbar();
+    EXPECT_EQ(c.view.find("Program")->caption, QStringLiteral("Program")); // text 944 there
+    EXPECT_EQ(c.view.find("NonWW")->caption, QStringLiteral("Non WW"));
+    EXPECT_EQ(c.view.find("Watering")->caption, QStringLiteral("Water"));
+}
+
+TEST(ToolbarMgr, twoLooks_iconsOnlyWithTooltipsOrCaptionsUnderIcons)
+{
+    Components c;
+    c.toolbar.InitToolbar();
+    c.toolbar.SetToolbarText(false);
+    c.toolbar.ShowToolbar();
+    c.toolbar.SetHomeToolbar();
+    EXPECT_TRUE(c.view.iconOnly);
+    EXPECT_EQ(c.toolbar.GetToolbarHeight(), 630);
+    int buttons = 0, separators = 0;
+    for (const auto& b : c.view.buttons) {
+        if (b.key.isEmpty()) {
+            ++separators;
+            continue;
+        }
+        ++buttons;
+        EXPECT_TRUE(b.caption.isEmpty()) << b.key.toStdString();
+        EXPECT_FALSE(b.toolTip.isEmpty()) << b.key.toStdString();
+    }
+    EXPECT_EQ(buttons, 11);
+    EXPECT_EQ(separators, 2);
+    EXPECT_EQ(c.view.find("Synchronize")->toolTip, QStringLiteral("Sync All"));
+
+    c.toolbar.SetToolbarText(true);
+    EXPECT_TRUE(c.toolbar.GetToolbarText());
+    c.toolbar.RebuildToolbar();
+    EXPECT_FALSE(c.view.iconOnly);
+    EXPECT_EQ(c.toolbar.GetToolbarHeight(), 720);
+    EXPECT_EQ(c.view.find("Synchronize")->caption, QStringLiteral("Sync All"));
+}
+
+TEST(ToolbarMgr, hiddenToolbar_addsNoButtonsAndHasNoHeight)
+{
+    Components c;
+    c.toolbar.InitToolbar();
+    EXPECT_EQ(c.toolbar.GetToolbarHeight(), 0);
+    c.toolbar.SetHomeToolbar();
+    EXPECT_TRUE(c.view.buttons.empty());
+    EXPECT_EQ(c.toolbar.GetToolbarHeight(), 0);
+    EXPECT_EQ(c.toolbar.ButtonKeys().size(), 13); // the lists stay for the next rebuild
+    c.toolbar.ShowToolbar();
+    EXPECT_EQ(c.view.buttons.size(), 13u);
+    EXPECT_EQ(c.toolbar.GetToolbarHeight(), 630);
+}
+
+TEST(ToolbarMgr, overviewToAnalysis_dropsTheDisplayButtonsAndAddsExport)
+{
+    Components c;
+    c.toolbar.ShowToolbar();
+    c.toolbar.SetOverviewToolbar();
+    ASSERT_NE(c.view.find("Report"), nullptr);
+    c.toolbar.SetAnalysisToolbar();
+    for (const char* gone : {"Report", "Month", "Watering", "Alarms", "Notes", "NonWW"})
+        EXPECT_EQ(c.view.find(gone), nullptr) << gone;
+    EXPECT_NE(c.view.find("Export"), nullptr);
+}
+
+TEST(ToolbarMgr, viewDisplayItem_flipsItsCheckAndTheMatchingButton)
+{
+    Components c;
+    c.toolbar.ShowToolbar();
+    c.toolbar.SetOverviewToolbar();
+    const std::pair<int, const char*> cases[] = {{6, "Watering"}, {7, "Alarms"}, {8, "Notes"}, {9, "NonWW"}};
+    for (const auto& [index, key] : cases) {
+        c.toolbar.ToggleViewOption(index);
+        EXPECT_TRUE(c.menus.item(mnuView, index).checked) << key;
+        EXPECT_TRUE(c.view.find(key)->pressed) << key;
+        c.toolbar.ToggleViewOption(index);
+        EXPECT_FALSE(c.menus.item(mnuView, index).checked) << key;
+        EXPECT_FALSE(c.view.find(key)->pressed) << key;
+    }
+    EXPECT_TRUE(c.rec.calls.isEmpty()); // no command reached the dispatcher
+}
+
+TEST(ToolbarMgr, settingsCommand_enabledByUserLevel)
+{
+    Components c;
+    c.toolbar.ShowToolbar();
+    c.screens.SetSBActiveScreen(eHomeScreen);
+    c.toolbar.SetHomeToolbar();
+    c.ctx.userLevel = 2;
+    c.toolbar.RefreshSettingsButton();
+    EXPECT_TRUE(c.view.find("Settings")->enabled);
+    EXPECT_TRUE(c.menus.item(mnuTools, 3).enabled);
+    c.ctx.userLevel = 0;
+    c.toolbar.RefreshSettingsButton(); // asked without a message: no box
+    EXPECT_FALSE(c.view.find("Settings")->enabled);
+    EXPECT_FALSE(c.menus.item(mnuTools, 3).enabled);
+}
+
+TEST(ToolbarMgr, refreshSettingsButton_refreshesTheActiveScreensOwnButtons)
+{
+    Components c;
+    c.rec.record(c.ops, {op::RefreshOverviewToolbar, op::RefreshProgramButtons});
+    const std::pair<int, QStringList> cases[] = {
+        {eHomeScreen, {}},
+        {eProgramScreen, {"RefreshProgramButtons"}},
+        {eOverviewScreen, {"RefreshOverviewToolbar"}},
+        {eAnalysisScreen, {}},
+    };
+    for (const auto& [screen, calls] : cases) {
+        c.screens.SetSBActiveScreen(screen);
+        c.rec.calls.clear();
+        c.toolbar.RefreshSettingsButton();
+        EXPECT_EQ(c.rec.calls, calls) << screen;
+    }
+}

@@ -1,0 +1,609 @@
+#include "MainWindowFixture.h"
+
+#include "mainwindow/CommandDispatcher.h"
+#include "mainwindow/MainTexts.h"
+#include "mainwindow/PageScreen.h"
+#include "mainwindow/frmMain.h"
+
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/DbSchema.h"
+#include "zamplatform/SettingsStore.h"
+
+#include "TestEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace zamo;
+using zamtest::BoxKind;
+using zamtest::TestContext;
+
+namespace {
+
+// A window over a test's context, loaded over the network the context built (no database file).
+struct Window {
+    TestContext& ctx;
+    std::unique_ptr<frmMain> w;
+    explicit Window(TestContext& c) : ctx(c), w(std::make_unique<frmMain>(c.services))
+    {
+        w->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+    }
+    bool loadAndShow()
+    {
+        if (!w->load())
+            return false;
+        w->screens().InitializeSB();
+        w->show();
+        return true;
+    }
+    QStringList toolbarKeys() const
+    {
+        QStringList keys;
+        for (QAction* a : w->toolbarWidget()->actions())
+            keys << (a->isSeparator() ? QStringLiteral("|") : a->data().toString());
+        return keys;
+    }
+    QAction* button(const QString& key) const
+    {
+        for (QAction* a : w->toolbarWidget()->actions())
+            if (a->data().toString() == key)
+                return a;
+        return nullptr;
+    }
+    void click(const QString& key)
+    {
+        QAction* a = button(key);
+        ASSERT_NE(a, nullptr) << key.toStdString();
+        a->trigger();
+    }
+    QString visibleFrame() const { return w->screenStack()->currentWidget()->objectName(); }
+};
+
+QString shotFolder()
+{
+    const QString dir = QDir::tempPath() + QStringLiteral("/zamo-mainwin-shots");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// The window with an open menu drawn below its menu bar, as a user sees it.
+QImage windowWithMenu(frmMain& w, QMenu* menu)
+{
+    QImage image = w.grab().toImage();
+    menu->adjustSize();
+    menu->ensurePolished();
+    const QPixmap m = menu->grab();
+    QAction* title = menu->menuAction();
+    const QRect r = w.menuBar()->actionGeometry(title);
+    QPainter p(&image);
+    p.drawPixmap(w.menuBar()->mapTo(&w, r.bottomLeft()), m);
+    return image;
+}
+
+} // namespace
+
+TEST(frmMain, databaseThatCannotBeOpened_showsDatabaseNotFound)
+{
+    TestContext ctx;
+    frmMain w(ctx.services);
+    w.setDatabaseOpener([](zam::cSystem& s, const QString& path) { s.OpenDB(path); });
+    QFile::remove(CommandDispatcher::databasePath());
+    ctx.boxes->expectBoxText(BoxKind::Standard,
+                             QStringLiteral("Error Opening Database, Please verify the database has been installed and "
+                                            "try again. "),
+                             MessageBoxes::Ok);
+    EXPECT_FALSE(w.load());
+    ASSERT_FALSE(ctx.boxes->shown().empty());
+    EXPECT_EQ(ctx.boxes->shown().back().title, QStringLiteral("Database Not Found"));
+    EXPECT_FALSE(w.quentaSync()->isActive());
+}
+
+TEST(frmMain, load_titleWithVersion_toolbarHidden_noScreenShown)
+{
+    TestContext ctx;
+    Window win(ctx);
+    ASSERT_TRUE(win.w->load());
+    EXPECT_EQ(win.w->windowTitle(), QStringLiteral("Zamo v. 0.1.0"));
+    EXPECT_TRUE(win.w->toolbarWidget()->isHidden());
+    EXPECT_EQ(win.w->toolbar().GetToolbarHeight(), 0);
+    EXPECT_EQ(win.visibleFrame(), QStringLiteral("noScreen"));
+    EXPECT_EQ(win.w->quentaSync()->interval(), 60000);
+    EXPECT_TRUE(win.w->quentaSync()->isActive());
+    ASSERT_TRUE(ctx.services.verifyMgr);
+    EXPECT_EQ(win.w->SummaryEditKind(), 4);
+}
+
+TEST(frmMain, firstShowing_opensHomeWithItsToolbarMenusAndCaption)
+{
+    TestContext ctx;
+    Window win(ctx);
+    ASSERT_TRUE(win.loadAndShow());
+    EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eHomeScreen);
+    EXPECT_EQ(win.w->windowTitle(), QStringLiteral("Zamo v.0.1.0 - Home"));
+    EXPECT_EQ(win.visibleFrame(), QStringLiteral("fraHomeScreen"));
+    EXPECT_EQ(win.toolbarKeys(), (QStringList{"Home", "Back", "Print", "Synchronize", "Save", "|", "Program",
+                                              "Overview", "Analysis", "|", "Login", "Settings", "Help"}));
+    EXPECT_FALSE(win.w->menuAction(mnuTools, 2)->isVisible());
+    EXPECT_FALSE(win.w->menuAction(mnuView, 3)->isVisible());
+    EXPECT_TRUE(win.w->menuAction(mnuTools, 8)->isVisible());
+    EXPECT_EQ(win.w->mainMenu(mnuFile)->title(), QStringLiteral("&File"));
+    EXPECT_EQ(win.w->menuAction(mnuReports, 0)->text(), QStringLiteral("&Irrigation Summary Report"));
+    EXPECT_EQ(win.w->menuAction(mnuHelp, 0)->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(win.w->findChild<QWidget*>("fraHomeScreen")->windowTitle(), QStringLiteral("Home Screen"));
+}
+
+TEST(frmMain, toolbarAndBack_switchScreensAndRestoreThem)
+{
+    TestContext ctx;
+    Window win(ctx);
+    ASSERT_TRUE(win.loadAndShow());
+    win.click("Program");
+    EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eProgramScreen);
+    EXPECT_EQ(win.visibleFrame(), QStringLiteral("fraProgramScreen"));
+    EXPECT_EQ(win.toolbarKeys().mid(6, 7), (QStringList{"Add", "Delete", "|", "Verify", "|", "Overview", "Analysis"}));
+    EXPECT_FALSE(win.w->menuAction(mnuTools, 0)->isVisible());
+    EXPECT_TRUE(win.w->menuAction(mnuTools, 7)->isVisible());
+
+    win.click("Overview");
+    EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eOverviewScreen);
+    EXPECT_EQ(win.w->windowTitle(), QStringLiteral("Zamo v.0.1.0 - Overview"));
+    EXPECT_TRUE(win.w->menuAction(mnuView, 9)->isVisible());
+    EXPECT_TRUE(win.button("Month")->isChecked()); // month view with all four kinds
+    EXPECT_TRUE(win.button("Notes")->isChecked());
+
+    win.click("Analysis");
+    EXPECT_EQ(win.visibleFrame(), QStringLiteral("fraAnalysisScreen"));
+    EXPECT_EQ(win.button("Report"), nullptr);
+    EXPECT_NE(win.button("Export"), nullptr);
+
+    win.click("Back");
+    EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eOverviewScreen);
+    win.click("Back");
+    EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eProgramScreen);
+    win.click("Back");
+    EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eHomeScreen);
+    win.click("Back");
+    EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eHomeScreen);
+    EXPECT_EQ(win.w->screens().stackTop(), 0);
+}
+
+TEST(frmMain, programmingBack_restoresTheDeviceItShowed)
+{
+    TestContext ctx;
+    Window win(ctx);
+    ASSERT_TRUE(win.loadAndShow());
+    win.w->operations().add(op::HomeTreeSelectedKey, [](const QVariantList&) { return QStringLiteral("TL7"); });
+    win.click("Program");
+    auto* program = dynamic_cast<PageScreen*>(win.w->screen(eProgramScreen));
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->state(), (ScreenState{1, 7}));
+    win.w->operations().add(op::HomeTreeSelectedKey, [](const QVariantList&) { return QStringLiteral("TS1"); });
+    win.click("Overview");
+    win.click("Back"); // the key's own device choice (the system) is replaced by the saved one
+    EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eProgramScreen);
+    EXPECT_EQ(program->state(), (ScreenState{1, 7}));
+}
+
+TEST(frmMain, overviewWithoutStations_isRefusedWithItsWarning)
+{
+    TestContext ctx;
+    ctx.services.system = std::make_shared<zam::cSystem>();
+    zamtest::buildSmallNetwork(*ctx.services.system, false);
+    Window win(ctx);
+    ASSERT_TRUE(win.loadAndShow());
+    ctx.boxes->expectBox(BoxKind::Standard, 614, MessageBoxes::Ok);
+    win.click("Overview");
+    EXPECT_EQ(ctx.boxes->shown().back().title, QStringLiteral("Overview Error"));
+    ctx.boxes->expectBox(BoxKind::Standard, 614, MessageBoxes::Ok);
+    win.click("Analysis");
+    EXPECT_EQ(ctx.boxes->shown().back().title, QStringLiteral("Analysis Error"));
+    EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eHomeScreen);
+    EXPECT_EQ(win.visibleFrame(), QStringLiteral("fraHomeScreen"));
+    // The menus were already switched for the screen that refused (Analysis: CSV export shown).
+    EXPECT_FALSE(win.w->menuAction(mnuTools, 2)->isVisible());
+    EXPECT_TRUE(win.w->menuAction(mnuTools, 6)->isVisible());
+}
+
+TEST(frmMain, backToAScreenThatNowRefuses_keepsTheCurrentScreenShown)
+{
+    TestContext ctx;
+    Window win(ctx);
+    ASSERT_TRUE(win.loadAndShow());
+    win.click("Overview");
+    win.click("Program");
+    ASSERT_EQ(win.w->screens().stackTop(), 2);
+    ctx.services.system->Controllers()->Item(QStringLiteral("CON72"))->setStations(std::make_shared<zam::Stations>());
+    ctx.boxes->expectBox(BoxKind::Standard, 614, MessageBoxes::Ok);
+    win.click("Back");
+    EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eProgramScreen);
+    EXPECT_EQ(win.visibleFrame(), QStringLiteral("fraProgramScreen"));
+    EXPECT_EQ(win.w->screens().stackTop(), 2);
+    EXPECT_FALSE(win.w->screens().GetSBBackFlag());
+}
+
+TEST(frmMain, sampleDatabase_opensIntoTheHomeScreen)
+{
+    const QString path = CommandDispatcher::databasePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    zam::db::Schema::createTemplate(path);
+    TestContext ctx;
+    ctx.services.system.reset(); // the window creates the model
+    frmMain w(ctx.services);
+    ASSERT_TRUE(w.load());
+    ASSERT_TRUE(ctx.services.system);
+    EXPECT_EQ(ctx.services.system->Sites()->count(), 0);
+    w.screens().InitializeSB();
+    w.show();
+    EXPECT_EQ(w.screens().GetSBActiveScreen(), eHomeScreen);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Zamo v.0.1.0 - Home"));
+    QFile::remove(path);
+}
+
+TEST(frmMain, checkButtonsAndViewMenu_keepInStep_stateSetByCodeSendsNothing)
+{
+    TestContext ctx;
+    Window win(ctx);
+    ASSERT_TRUE(win.loadAndShow());
+    int toggles = 0;
+    win.click("Overview");
+    win.w->operations().addVoid(op::ToggleNotes, [&](const QVariantList&) { ++toggles; });
+    // View > Notes flips the check and the button, and does not reach the dispatcher.
+    ASSERT_TRUE(win.w->menuAction(mnuView, 8)->isChecked());
+    win.w->menuAction(mnuView, 8)->trigger();
+    EXPECT_FALSE(win.w->menuAction(mnuView, 8)->isChecked());
+    EXPECT_FALSE(win.button("Notes")->isChecked());
+    win.w->menuAction(mnuView, 8)->trigger();
+    EXPECT_TRUE(win.w->menuAction(mnuView, 8)->isChecked());
+    EXPECT_TRUE(win.button("Notes")->isChecked());
+    EXPECT_EQ(toggles, 0);
+    // A click on the button itself reaches the dispatcher.
+    win.click("Notes");
+    EXPECT_EQ(toggles, 1);
+    EXPECT_FALSE(win.button("Notes")->isChecked());
+    // Report and Month are one group.
+    win.click("Report");
+    EXPECT_TRUE(win.button("Report")->isChecked());
+    EXPECT_FALSE(win.button("Month")->isChecked());
+}
+
+TEST(frmMain, settingsDialogOverOverview_hidesTheScreenAndComesBack)
+{
+    TestContext ctx;
+    Window win(ctx);
+    ASSERT_TRUE(win.loadAndShow());
+    win.click("Overview");
+    win.click("Report");
+    QString captionDuring, frameDuring;
+    win.w->operations().addVoid(op::ShowSettingsDialog, [&](const QVariantList&) {
+        win.w->runOverScreen([&] {
+            captionDuring = win.w->windowTitle();
+            frameDuring = win.visibleFrame();
+        });
+    });
+    const int stackBefore = win.w->screens().stackTop();
+    win.click("Settings");
+    EXPECT_EQ(captionDuring, QStringLiteral("Zamo v.0.1.0 - "));
+    EXPECT_EQ(frameDuring, QStringLiteral("noScreen"));
+    EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eOverviewScreen);
+    EXPECT_EQ(win.w->screens().stackTop(), stackBefore);
+    EXPECT_TRUE(win.button("Report")->isChecked()); // the view it had
+}
+
+TEST(frmMain, closeAnsweredNo_keepsTheWindow)
+{
+    TestContext ctx;
+    Window win(ctx);
+    ASSERT_TRUE(win.loadAndShow());
+    int asked = 0;
+    win.w->setExitHandler([&] {
+        ++asked;
+        return 1;
+    });
+    win.w->menuAction(mnuFile, 6)->trigger(); // File > Exit
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(win.w->isVisible());
+    EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eHomeScreen);
+    win.w->setExitHandler([&] {
+        ++asked;
+        return 0;
+    });
+    EXPECT_TRUE(win.w->close());
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(win.w->isVisible());
+}
+
+TEST(frmMain, syncTimer_skipsWhileTransmitting_failureStopsIt)
+{
+    TestContext ctx;
+    Window win(ctx);
+    ASSERT_TRUE(win.loadAndShow());
+    QList<bool> checks;
+    win.w->operations().addVoid(op::AutoSyncCheck, [&](const QVariantList& a) { checks << a.value(0).toBool(); });
+    ctx.services.syncFlags->SyncInProgress = true;
+    win.w->quentaSync_Timer();
+    EXPECT_TRUE(checks.isEmpty());
+    ctx.services.syncFlags->SyncInProgress = false;
+    win.w->quentaSync_Timer();
+    EXPECT_EQ(checks, QList<bool>{false});
+
+    win.w->operations().addVoid(op::AutoSyncCheck, [](const QVariantList&) {
+        zam::raise(91, QStringLiteral("SyncMgr.AutoSyncCheck"), QStringLiteral("Object variable not set"));
+    });
+    ctx.boxes->expectBoxText(BoxKind::Standard,
+                             QStringLiteral("Error 91 (Object variable not set) in procedure quentaSync_Timer of Form frmMain"),
+                             MessageBoxes::Ok);
+    win.w->quentaSync_Timer();
+    EXPECT_FALSE(win.w->quentaSync()->isActive());
+}
+
+TEST(frmMain, appStatus_andPanelClick)
+{
+    TestContext ctx;
+    Window win(ctx);
+    ASSERT_TRUE(win.loadAndShow());
+    win.w->ShowAppStatusText(QStringLiteral("Verifying"));
+    win.w->setAppStatus(0);
+    EXPECT_EQ(win.w->appStatusIcon(), 1);
+    EXPECT_EQ(win.w->appStatusText(), QStringLiteral("Verifying"));
+    win.w->setAppStatus(2);
+    EXPECT_EQ(win.w->appStatusIcon(), 2);
+    EXPECT_EQ(win.w->appStatusText(), QStringLiteral("Verifying"));
+    for (const QVariant& v : {QVariant(1), QVariant(7), QVariant(-3), QVariant(QStringLiteral("x"))}) {
+        win.w->setAppStatus(2);
+        win.w->ShowAppStatusText(QStringLiteral("t"));
+        win.w->setAppStatus(v);
+        EXPECT_EQ(win.w->appStatusIcon(), 0) << v.toString().toStdString();
+        EXPECT_TRUE(win.w->appStatusText().isEmpty());
+    }
+
+    int shown = 0;
+    bool haveResults = false;
+    win.w->operations().add(op::HasVerResults, [&](const QVariantList&) { return haveResults; });
+    win.w->operations().addVoid(op::ShowVerResults, [&](const QVariantList&) { ++shown; });
+    ctx.services.verifyMgr->setRunningAuto(true);
+    win.w->statusPanelClick(1);
+    EXPECT_EQ(shown, 0);
+    EXPECT_FALSE(ctx.services.verifyMgr->RunningAuto());
+    haveResults = true;
+    win.w->statusPanelClick(3);
+    EXPECT_EQ(shown, 0);
+    win.w->statusPanelClick(1);
+    EXPECT_EQ(shown, 1);
+}
+
+TEST(frmMain, runAutoVerification_setsTheManagersFlags)
+{
+    TestContext ctx;
+    Window win(ctx);
+    ASSERT_TRUE(win.loadAndShow());
+    auto& v = *ctx.services.verifyMgr;
+    v.setNeedToRunVer(true);
+    bool ran = false;
+    win.w->operations().addVoid(op::StartVerification, [&](const QVariantList&) {
+        ran = true;
+        EXPECT_TRUE(v.RunningAuto());
+        EXPECT_EQ(v.VerStatus().toInt(), 0);
+    });
+    win.w->ShowAppStatusText(QStringLiteral("Verifying"));
+    win.w->RunAutoVerification();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(v.NeedToRunVer());
+    EXPECT_EQ(v.VerStatus().toInt(), 1);
+    EXPECT_TRUE(win.w->appStatusText().isEmpty());
+}
+
+TEST(frmMain, missingMenuText_showsOneBoxAtLoadAndOneAtFirstShowing)
+{
+    auto table = zamtest::englishWindowTexts();
+    table.remove(603);
+    TestContext ctx(table);
+    Window win(ctx);
+    ctx.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Missing language string detected"), MessageBoxes::Ok);
+    ASSERT_TRUE(win.w->load());
+    ctx.boxes->verify();
+    EXPECT_EQ(ctx.boxes->shown().back().title, missingStringTitle());
+    ctx.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Missing language string detected"), MessageBoxes::Ok);
+    win.w->screens().InitializeSB();
+    win.w->show();
+    ctx.boxes->verify();
+    // The item keeps the caption it was created with; separators read "-".
+    EXPECT_EQ(win.w->menuAction(mnuHelp, 1)->text(), QStringLiteral("&Brevik Web Site"));
+    EXPECT_EQ(win.w->menus().item(mnuFile, 1).caption, QStringLiteral("-"));
+}
+
+TEST(frmMain, popupMenu_itemsFollowTheModelAndReachTheirAction)
+{
+    TestContext ctx;
+    Window win(ctx);
+    ASSERT_TRUE(win.loadAndShow());
+    ctx.services.system->Controllers()->setCurrentKey(QStringLiteral("CON71"));
+    QStringList visible;
+    win.w->menus().setPopupShower([&] {
+        for (int slot = 0; slot < MenuMgr::kPopupSlots; ++slot) {
+            QAction* a = win.w->popupAction(slot);
+            if (a->isVisible())
+                visible << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            EXPECT_TRUE(!a->isSeparator() || a->text().isEmpty());
+        }
+        return 19;
+    });
+    win.w->menus().ShowControllerPopup();
+    EXPECT_EQ(visible.size(), 18);
+    EXPECT_EQ(visible.first(), QStringLiteral("&Program"));
+    EXPECT_FALSE(visible.contains(QStringLiteral("Set Season Ad&just")));
+    // Configure Hardware opened the Programming screen at the controller.
+    EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eProgramScreen);
+    EXPECT_EQ(dynamic_cast<PageScreen*>(win.w->screen(eProgramScreen))->state(), (ScreenState{2, 71}));
+}
+
+// Every toolbar button of every screen and every menu item reaches its routine through the one
+// dispatcher (the routines are replaced by recorders, so no screen changes meanwhile).
+TEST(frmMain, everyButtonAndMenuItem_reachesItsRoutine)
+{
+    TestContext ctx;
+    Window win(ctx);
+    ASSERT_TRUE(win.loadAndShow());
+    zamtest::OpRecorder rec;
+    rec.record(win.w->operations(),
+               {op::GoToHome, op::GoToProgram, op::GoToOverview, op::GoToAnalysis, op::ShowHardwareTab, op::DoPrint,
+                op::ShowPrintSetup, op::SyncSystemFull, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp,
+                op::ShowAboutDialog, op::AddDevice, op::DeleteDevice, op::StartVerification, op::ShowReportView,
+                op::ShowMonthView, op::ToggleWatering, op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW,
+                op::ExportAnalysisCSV, op::ShowConfigReport, op::ShowIrrigationSummary, op::ShowSavingNotice,
+                op::UnloadSavingNotice, op::SaveSettings, op::RefreshOverviewToolbar, op::RefreshProgramButtons});
+    const QHash<QString, QString> expected = {
+        {"Home", "GoToHome"}, {"Back", ""}, {"Print", "DoPrint"}, {"Synchronize", "GoToHome SyncSystemFull"},
+        {"Login", "ShowLoginDialog"}, {"Settings", "ShowSettingsDialog"}, {"Help", "ShowHelp"},
+        {"Program", "GoToProgram(0,1)"}, {"Overview", "GoToOverview(0,1,false)"}, {"Analysis", "GoToAnalysis"},
+        {"Add", "AddDevice"}, {"Delete", "DeleteDevice"}, {"Verify", "StartVerification"},
+        {"Report", "ShowReportView"}, {"Month", "ShowMonthView"}, {"Watering", "ToggleWatering"},
+        {"Alarms", "ToggleAlarms"}, {"Notes", "ToggleNotes"}, {"NonWW", "ToggleNonWW"},
+        {"Export", "ExportAnalysisCSV"},
+    };
+    int buttons = 0;
+    for (int screen = eHomeScreen; screen <= eAnalysisScreen; ++screen) {
+        win.w->screens().SetSBActiveScreen(eOverviewScreen); // where "Alarms" reaches the Overview
+        win.w->toolbar().setToolbarForScreen(screen);
+        for (QAction* a : win.w->toolbarWidget()->actions()) {
+            const QString key = a->data().toString();
+            if (a->isSeparator() || key == QLatin1String("Save"))
+                continue;
+            ASSERT_TRUE(expected.contains(key)) << key.toStdString();
+            rec.calls.clear();
+            a->trigger();
+            // Login and Settings refresh the Overview's buttons afterwards.
+            rec.calls.removeAll(QStringLiteral("RefreshOverviewToolbar"));
+            EXPECT_EQ(rec.calls.join(' '), expected.value(key)) << key.toStdString() << " on screen " << screen;
+            ++buttons;
+        }
+    }
+    EXPECT_EQ(buttons, 10 + 12 + 15 + 10); // Save left out on each screen
+
+    const QStringList menuCalls[] = {
+        {"ShowLoginDialog", "", "", "DoPrint", "ShowPrintSetup", "", ""},
+        {},
+        {"", "GoToHome", "", "ShowReportView", "ShowMonthView", "", "", "", "", ""},
+        {"ShowIrrigationSummary", "ShowConfigReport"},
+        {"GoToProgram(0,1)", "GoToOverview(0,1,false)", "GoToAnalysis", "ShowSettingsDialog",
+         "GoToProgram(0,1) ShowHardwareTab", "", "ExportAnalysisCSV", "StartVerification", "GoToHome SyncSystemFull"},
+        {"ShowHelp", "", "ShowAboutDialog"},
+    };
+    for (int menu : MenuMgr::mainMenus()) {
+        for (int i = 0; i < menuCalls[menu].size(); ++i) {
+            if (menu == mnuFile && (i == 2 || i == 6))
+                continue; // Save writes the database, Exit closes the window: tested on their own
+            if (menu == mnuHelp && i == 1)
+                continue; // the web page goes to the system's browser
+            rec.calls.clear();
+            win.w->menuAction(menu, i)->trigger();
+            rec.calls.removeAll(QStringLiteral("RefreshOverviewToolbar"));
+            EXPECT_EQ(rec.calls.join(' '), menuCalls[menu][i]) << menu << "/" << i;
+        }
+    }
+}
+
+namespace {
+
+// A screen of a later part, plugged in over the window's own page: counts its layouts.
+class CountingHome : public PageScreen {
+public:
+    explicit CountingHome(MainContext& c) : PageScreen(c, eHomeScreen, QStringLiteral("fraHomeScreen"), 7) {}
+    int resizes = 0;
+    int initialized = 0;
+    void initializeScreen() override { ++initialized; }
+    void resizeScreen() override { ++resizes; }
+    void registerOperations(Operations& ops) override
+    {
+        ops.addVoid(op::GoToHome, [this](const QVariantList&) {
+            openScreen(m_context, {eHomeScreen, QStringLiteral("Home"), false, false, 0}, [this] { showScreen(); });
+        });
+    }
+};
+
+} // namespace
+
+TEST(frmMain, pluggedInScreen_isInitializedAndLaidOutOnlyAfterTheFirstShowing)
+{
+    TestContext ctx;
+    Window win(ctx);
+    auto home = std::make_unique<CountingHome>(win.w->context());
+    CountingHome* counting = home.get();
+    win.w->setScreen(std::move(home));
+    ASSERT_TRUE(win.w->load());
+    EXPECT_EQ(counting->initialized, 1);
+    win.w->resize(900, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(counting->resizes, 0);
+    win.w->screens().InitializeSB();
+    win.w->show();
+    EXPECT_EQ(win.visibleFrame(), QStringLiteral("fraHomeScreen"));
+    win.w->resize(1000, 700);
+    QApplication::processEvents();
+    EXPECT_GT(counting->resizes, 0);
+    const int before = counting->resizes;
+    win.click("Program");
+    win.w->resize(950, 650);
+    QApplication::processEvents();
+    EXPECT_EQ(counting->resizes, before); // only the active screen is laid out
+}
+
+TEST(frmMain, verifyModeSetting_turnsTheAutomaticVerificationOn)
+{
+    for (const char* mode : {"1", "0"}) {
+        zamtest::clearSettings();
+        auto store = std::make_shared<zam::IniSettingsStore>(zamtest::configFolder() + QStringLiteral("/zamo.ini"));
+        store->writeString(zam::SettingsStore::kSettingsKey, QStringLiteral("VerifyMode"), QString::fromLatin1(mode));
+        TestContext ctx;
+        ctx.services.settings = store;
+        Window win(ctx);
+        ASSERT_TRUE(win.w->load());
+        EXPECT_EQ(ctx.services.verifyMgr->VerMode(), QString::fromLatin1(mode).toShort());
+        EXPECT_EQ(ctx.services.verifyMgr->RunVerify(), QString::fromLatin1(mode) == QLatin1String("1"));
+    }
+}
+
+// Screenshots of each screen page and of the menus, in English and French, for a person to look at.
+TEST(frmMain, screenshots)
+{
+    for (int language : {0, 1}) {
+        TestContext ctx(language == 0 ? zamtest::englishWindowTexts() : zamtest::frenchWindowTexts(), language);
+        Window win(ctx);
+        win.w->toolbar().SetToolbarText(language == 1); // French with captions under the icons
+        ASSERT_TRUE(win.loadAndShow());
+        const QString lang = language == 0 ? QStringLiteral("en") : QStringLiteral("fr");
+        const std::pair<const char*, const char*> screens[] = {
+            {"Home", "home"}, {"Program", "program"}, {"Overview", "overview"}, {"Analysis", "analysis"}};
+        for (const auto& [key, name] : screens) {
+            win.w->dispatcher().ClickToolbar(QString::fromLatin1(key));
+            QApplication::processEvents();
+            const QString file = shotFolder() + QStringLiteral("/%1-%2.png").arg(lang, QString::fromLatin1(name));
+            EXPECT_TRUE(win.w->grab().save(file)) << file.toStdString();
+        }
+        win.w->dispatcher().ClickToolbar(QStringLiteral("Overview"));
+        QApplication::processEvents();
+        for (int menu : MenuMgr::mainMenus()) {
+            const QString file = shotFolder() + QStringLiteral("/%1-menu%2.png").arg(lang).arg(menu);
+            EXPECT_TRUE(windowWithMenu(*win.w, win.w->mainMenu(menu)).save(file)) << file.toStdString();
+        }
+        ctx.services.system->Controllers()->setCurrentKey(QStringLiteral("CON72"));
+        win.w->menus().setPopupShower([&] {
+            const QString file = shotFolder() + QStringLiteral("/%1-popup-controller.png").arg(lang);
+            win.w->popupMenu()->adjustSize();
+            EXPECT_TRUE(win.w->popupMenu()->grab().save(file));
+            return -1;
+        });
+        win.w->menus().ShowControllerPopup();
+    }
+}
