@@ -396,7 +396,8 @@ std::optional<home::TipGeometry> HomeScreen::tipGeometry(const QString& key) con
 
 bool HomeScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_frame) return false;
+    // Events come while the page is still being built.
+    if (!m_frame || !m_list || !m_tree) return false;
     const bool listViewport = watched == m_list->viewport();
     const bool treeViewport = watched == m_tree->viewport();
     if (watched == m_tree && event->type() == QEvent::FocusIn) {

@@ -1,0 +1,214 @@
+// The Home screen inside the main window: what the tree, the label and the list show after the
+// window opens on Home, a node click, the right clicks that reach the pop-up menus, the double click
+// that reaches the Programming screen, the column click, the tooltip box, the back stack record, and
+// screenshots in English and French.
+#include "HomeNetwork.h"
+
+#include "home/HomeScreen.h"
+
+#include "core/AppServices.h"
+#include "core/ResourceTexts.h"
+#include "mainwindow/MenuMgr.h"
+#include "mainwindow/Operations.h"
+#include "mainwindow/frmMain.h"
+#include "ScriptedBoxes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using zamo::HomeMgr;
+using zamo::HomeScreen;
+
+namespace {
+
+struct HomeWindow {
+    zamtest::HomeNetwork net;
+    zamo::AppServices services;
+    std::shared_ptr<zamtest::ScriptedBoxes> boxes;
+    std::unique_ptr<zamo::frmMain> window;
+    HomeScreen* home = nullptr;
+    std::vector<int> popupKinds;
+    QStringList programCalls;
+
+    explicit HomeWindow(int language = 0)
+    {
+        services.texts = zamo::createTextProvider(language);
+        boxes = std::make_shared<zamtest::ScriptedBoxes>(services.texts);
+        services.boxes = boxes;
+        services.clock = net.clock;
+        services.system = net.system;
+        services.verifyMgr = net.verify;
+        window = std::make_unique<zamo::frmMain>(services);
+        window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+        auto screen = std::make_unique<HomeScreen>(window->context());
+        home = screen.get();
+        window->setScreen(std::move(screen));
+        window->operations().add(zamo::op::GoToProgram, [this](const QVariantList& a) {
+            programCalls << QStringLiteral("%1,%2").arg(a.value(0).toInt()).arg(a.value(1).toInt());
+            return QVariant();
+        });
+        EXPECT_TRUE(window->load());
+        window->menus().setPopupShower([this] {
+            popupKinds.push_back(window->menus().PopupKind());
+            return -1;
+        });
+        window->screens().InitializeSB();
+        window->resize(900, 560);
+        window->show();
+        QApplication::processEvents();
+    }
+    QTreeWidget* list() const { return home->list(); }
+    QTreeWidget* tree() const { return home->tree(); }
+    QStringList row(int i) const
+    {
+        QStringList cells;
+        for (int c = 0; c < list()->columnCount(); ++c)
+            cells << list()->topLevelItem(i)->text(c);
+        return cells;
+    }
+    void press(QWidget* viewport, Qt::MouseButton button, QPoint at, QEvent::Type type = QEvent::MouseButtonPress)
+    {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), button, button, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+    QPoint cell(const QString& key, int column) const
+    {
+        QTreeWidgetItem* item = home->listItem(key);
+        const QRect r = list()->visualItemRect(item);
+        return {list()->header()->sectionViewportPosition(column) + 5, r.center().y()};
+    }
+};
+
+TEST(HomeScreenTest, opensOnHome_treeOfTheSystemAndListOfItsSites)
+{
+    HomeWindow w;
+    EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eHomeScreen);
+    EXPECT_EQ(w.window->screenStack()->currentWidget()->objectName(), "fraHomeScreen");
+    ASSERT_EQ(w.tree()->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = w.tree()->topLevelItem(0);
+    EXPECT_EQ(root->text(0), "Green Valley");
+    ASSERT_EQ(root->childCount(), 3);
+    EXPECT_EQ(root->child(2)->text(0), "(03) East");
+    EXPECT_EQ(w.tree()->currentItem(), root);
+    EXPECT_EQ(w.home->locationLabel()->text(), "Green Valley");
+    ASSERT_EQ(w.list()->topLevelItemCount(), 3);
+    EXPECT_EQ(w.row(0), (QStringList{"(01) North", "Hardwire", "", "", "%", ""}));
+    EXPECT_EQ(w.row(1), (QStringList{"(02) South", "Modem", "", "", "", ""}));
+    EXPECT_FALSE(w.list()->topLevelItem(0)->icon(2).isNull()); // sensors
+    EXPECT_FALSE(w.list()->topLevelItem(0)->icon(4).isNull()); // off
+    EXPECT_TRUE(w.list()->topLevelItem(2)->icon(3).isNull());  // East has no alarm
+    QStringList headers;
+    for (int c = 0; c < w.list()->columnCount(); ++c)
+        headers << w.list()->headerItem()->data(c, Qt::DisplayRole).toString();
+    EXPECT_EQ(headers, (QStringList{"Name", "Type", "Sensors", "Alarms", "Status", "Verification"}));
+    EXPECT_EQ(w.window->operations().run(zamo::op::HomeTreeSelectedKey).toString(), "TS1");
+}
+
+TEST(HomeScreenTest, nodeClick_listsTheSitesControllers)
+{
+    HomeWindow w;
+    w.tree()->setCurrentItem(w.home->treeItem(QStringLiteral("TL10")));
+    EXPECT_EQ(w.home->locationLabel()->text(), "North (01)");
+    ASSERT_EQ(w.list()->topLevelItemCount(), 2);
+    EXPECT_EQ(w.row(0), (QStringList{"(02) Lawn", "Vosk", "(1)", "(2)", "80 %", ""}));
+    EXPECT_EQ(w.row(1), (QStringList{"(03) Beds", "Dax", "", "", "Off", ""}));
+    // The node click prepared the node's tooltip.
+    EXPECT_TRUE(w.home->tipTimer()->isActive());
+    EXPECT_EQ(w.home->mgr().tip().key(), "TL10");
+}
+
+TEST(HomeScreenTest, rightClicks_reachThePopupsAndDoubleClickTheProgrammingScreen)
+{
+    HomeWindow w;
+    w.tree()->setCurrentItem(w.home->treeItem(QStringLiteral("TL10")));
+    QWidget* viewport = w.list()->viewport();
+    w.press(viewport, Qt::RightButton, w.cell(QStringLiteral("LC101"), 0));
+    w.press(viewport, Qt::RightButton, w.cell(QStringLiteral("LC102"), 3));
+    w.press(viewport, Qt::RightButton, w.cell(QStringLiteral("LC101"), 5));
+    EXPECT_EQ(w.popupKinds, (std::vector<int>{zamo::ePopupController, zamo::ePopupAlarm, zamo::ePopupVerify}));
+    EXPECT_EQ(w.net.system->Controllers()->CurrentKey(), "CON102");
+    EXPECT_EQ(w.window->menus().PopupTargetID(), 101);
+    w.press(viewport, Qt::LeftButton, w.cell(QStringLiteral("LC102"), 0), QEvent::MouseButtonDblClick);
+    EXPECT_EQ(w.programCalls, (QStringList{"4,102"}));
+    // On the tree: empty space gives the sort menu, a site its site menu.
+    QWidget* treeViewport = w.tree()->viewport();
+    w.press(treeViewport, Qt::RightButton, QPoint(5, treeViewport->height() - 5));
+    const QRect south = w.tree()->visualItemRect(w.home->treeItem(QStringLiteral("TL20")));
+    w.press(treeViewport, Qt::RightButton, south.center());
+    EXPECT_EQ(w.popupKinds.back(), zamo::ePopupSite);
+    EXPECT_EQ(w.popupKinds[w.popupKinds.size() - 2], zamo::ePopupSort);
+    EXPECT_EQ(w.net.system->Sites()->CurrentKey(), "SIT20");
+    EXPECT_EQ(w.window->menus().PopupTargetID(), 20);
+}
+
+TEST(HomeScreenTest, columnClick_sortsAndReverses)
+{
+    HomeWindow w;
+    emit w.list()->header()->sectionClicked(1);
+    EXPECT_EQ(w.row(0).at(0), "(01) North");
+    EXPECT_EQ(w.row(2).at(0), "(02) South");
+    emit w.list()->header()->sectionClicked(1);
+    EXPECT_EQ(w.row(0).at(0), "(02) South");
+}
+
+TEST(HomeScreenTest, tooltip_shownBesideTheSelectedRowWhenThePointerRestsOnIt)
+{
+    HomeWindow w;
+    QTreeWidgetItem* south = w.home->listItem(QStringLiteral("LL20"));
+    w.list()->setCurrentItem(south);
+    const QRect r = w.list()->visualItemRect(south);
+    w.home->setCursorSource([&] { return w.list()->viewport()->mapToGlobal(r.center()); });
+    w.home->mgr().HomeShowToolTip(QStringLiteral("LL20"));
+    EXPECT_EQ(w.home->tipTimer()->interval(), 1000);
+    EXPECT_FALSE(w.home->tipBox()->isVisible());
+    QMetaObject::invokeMethod(w.home->tipTimer(), "timeout", Qt::DirectConnection);
+    EXPECT_TRUE(w.home->tipBox()->isVisible());
+    EXPECT_EQ(w.home->tipTimer()->interval(), 15000);
+    EXPECT_TRUE(w.home->tipBox()->text().startsWith(QStringLiteral("Name: South\nNumber: 02\nConnection type: Modem (555-0100)")));
+    const QString file = QDir::tempPath() + QStringLiteral("/zamo-home-shots/home-tooltip-en.png");
+    QDir().mkpath(QDir::tempPath() + QStringLiteral("/zamo-home-shots"));
+    EXPECT_TRUE(w.window->grab().save(file));
+    QMetaObject::invokeMethod(w.home->tipTimer(), "timeout", Qt::DirectConnection);
+    EXPECT_FALSE(w.home->tipBox()->isVisible());
+}
+
+TEST(HomeScreenTest, backStackRecord_restoresTheSelectedSite)
+{
+    HomeWindow w;
+    w.tree()->setCurrentItem(w.home->treeItem(QStringLiteral("TL20")));
+    w.window->screens().HideSBActiveScreen();
+    EXPECT_EQ(w.window->screens().stackInfo(1),
+              (QVariantList{3, true, true, true, true, true, QStringLiteral("TL20")}));
+    w.window->screens().GoSBBack();
+    EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eHomeScreen);
+    EXPECT_EQ(w.home->locationLabel()->text(), "South (02)");
+}
+
+// Offscreen pictures of the Home screen, looked at by hand: the sites, a site's controllers.
+TEST(HomeScreenTest, screenshots)
+{
+    const QString dir = QDir::tempPath() + QStringLiteral("/zamo-home-shots");
+    QDir().mkpath(dir);
+    for (int language : {0, 1, 3}) {
+        HomeWindow w(language);
+        w.net.verify->AddViolation(1, 0, 10);
+        w.net.verify->AddViolation(2, 0, 101);
+        w.net.verify->AddViolation(2, 1, 101);
+        w.home->mgr().RefreshListData();
+        const QString code = zamo::languageCode(language);
+        EXPECT_TRUE(w.window->grab().save(dir + QStringLiteral("/home-sites-%1.png").arg(code)));
+        w.tree()->setCurrentItem(w.home->treeItem(QStringLiteral("TL10")));
+        w.home->mgr().HomeHideToolTip();
+        EXPECT_TRUE(w.window->grab().save(dir + QStringLiteral("/home-north-%1.png").arg(code)));
+    }
+}
+
+} // namespace
