@@ -25,6 +25,8 @@ namespace zamo {
 class CommReport;
 class DialogSet;
 class LinkControls;
+class PrintServices;
+class PrintTarget;
 
 // The one context of a run: what every screen, dialog and command of the program reaches the outside
 // world and the open network through. Start-up fills it; a test builds its own. Later parts of the
@@ -53,6 +55,10 @@ struct AppServices {
     // Runs a modal dialog and returns its result. Empty means QDialog::exec(); tests set it so that no
     // test blocks on a modal window (they drive the dialog and return its result).
     std::function<int(QDialog&)> execDialog;
+    // Where printouts go, as Print Setup chose it for this run; empty means the system's default
+    // printer. The print services of the run (screens' print entries, set-up and status seams).
+    std::shared_ptr<PrintTarget> printTarget;
+    std::shared_ptr<PrintServices> printing;
     // Set by the -t / /t switch.
     bool testMode = false;
     // The verification manager of the run; the main window creates it at its load when empty.

@@ -19,6 +19,7 @@ void AlarmReceiver::start()
     m_lastNumber = 0;
     m_ticks = 0;
     m_cans = 0;
+    m_timeouts = 0;
     m_eotSeen = false;
     m_failed = false;
     m_replied = false;
@@ -116,6 +117,10 @@ void AlarmReceiver::checkTimeout()
     resetPacket();
     m_fx.log(QStringLiteral("Timeout - Send NAK"));
     m_fx.send(lb::kNAK);
+    if (++m_timeouts > kMaxTimeouts) {
+        m_fx.log(QStringLiteral("Too many time-outs - alarm upload failed"));
+        m_failed = true;
+    }
 }
 
 } // namespace zamo

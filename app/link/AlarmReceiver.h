@@ -21,6 +21,8 @@ public:
     // After this many CANs in one upload the receiver gives up: a hub that keeps breaking its
     // sequence would otherwise keep the upload going for ever.
     static constexpr int kMaxCans = 5;
+    // Likewise for time-out NAKs: a hub that keeps sending the start of a packet and stopping.
+    static constexpr int kMaxTimeouts = 5;
     static constexpr int kPacketStoreSize = 41;
 
     struct Effects {
@@ -63,6 +65,7 @@ private:
     int m_lastNumber = 0;
     int m_ticks = 0;
     int m_cans = 0;
+    int m_timeouts = 0;
     bool m_eotSeen = false;
     bool m_failed = false;
     bool m_replied = false;

@@ -1,5 +1,7 @@
 #include "link/QtLinkPort.h"
 
+#include "link/LinkControls.h"
+
 #include "zamplatform/SettingsStore.h"
 
 #include <QFileInfo>
@@ -89,12 +91,19 @@ void QtLinkPort::open(int portNumber)
         throw LinkPortError{LinkPortError::Other, QStringLiteral("%1 is not a terminal").arg(path)};
     }
     applyLineSettings();
+    m_carrier = false;
+    m_sinceCarrierCheck.invalidate();
 }
 
 void QtLinkPort::close()
 {
-    if (m_port->isOpen())
-        m_port->close();
+    if (!m_port->isOpen())
+        return;
+    // What was handed to the port goes on the line before it closes (the hang-up command is
+    // written just before the close).
+    if (m_port->bytesToWrite() > 0)
+        m_port->waitForBytesWritten(500);
+    m_port->close();
 }
 
 bool QtLinkPort::isOpen() const
@@ -172,6 +181,8 @@ void QtLinkPort::write(const QByteArray& bytes)
         throw LinkPortError{LinkPortError::Other, QStringLiteral("Port not open")};
     if (m_port->write(bytes) != bytes.size())
         throw LinkPortError{LinkPortError::Other, m_port->errorString()};
+    // Hand the bytes to the driver now, as the serial control did, rather than at the next event.
+    m_port->flush();
 }
 
 qint64 QtLinkPort::bytesToWrite() const
@@ -193,6 +204,33 @@ void QtLinkPort::clearOutput()
         m_port->clear(QSerialPort::Output);
         m_port->clearError();
     }
+}
+
+void QtLinkPort::poll()
+{
+    if (!m_port->isOpen())
+        return;
+    if (m_sinceCarrierCheck.isValid() && m_sinceCarrierCheck.elapsed() < 250)
+        return;
+    m_sinceCarrierCheck.start();
+    // A pseudo-terminal has no modem lines: the query fails there and is simply ignored.
+    const auto signalsNow = m_port->pinoutSignals();
+    const bool failed = m_port->error() != QSerialPort::NoError;
+    m_port->clearError();
+    if (failed)
+        return;
+    const bool carrier = signalsNow.testFlag(QSerialPort::DataCarrierDetectSignal);
+    if (carrier != m_carrier) {
+        m_carrier = carrier;
+        if (onCarrierChanged)
+            onCarrierChanged();
+    }
+}
+
+std::shared_ptr<LinkControls> createLinkControls(std::shared_ptr<zam::SettingsStore> settings)
+{
+    return std::make_shared<LinkControls>(std::make_shared<QtLinkPort>(std::move(settings)),
+                                          std::make_shared<QtLinkClock>());
 }
 
 } // namespace zamo

@@ -2,6 +2,8 @@
 
 #include "link/LinkPort.h"
 
+#include <QElapsedTimer>
+
 #include <memory>
 
 class QSerialPort;
@@ -40,6 +42,8 @@ public:
     qint64 bytesToWrite() const override;
     void clearInput() override;
     void clearOutput() override;
+    // Watches the carrier-detect line a few times a second (QSerialPort raises no event for it).
+    void poll() override;
 
 private:
     void applyLineSettings();
@@ -48,6 +52,13 @@ private:
     std::unique_ptr<QSerialPort> m_port;
     LineSettings m_line;
     Handshaking m_handshaking = NoHandshaking;
+    QElapsedTimer m_sinceCarrierCheck;
+    bool m_carrier = false;
 };
+
+class LinkControls;
+// The program's shared port and timer: a QSerialPort on the devices the settings name, timed by
+// the monotonic clock and the Qt event loop.
+std::shared_ptr<LinkControls> createLinkControls(std::shared_ptr<zam::SettingsStore> settings);
 
 } // namespace zamo

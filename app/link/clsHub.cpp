@@ -334,6 +334,14 @@ void clsHub::HangUpModem()
     logLine(QStringLiteral("Hanging up modem"));
     port().clearInput();
     port().write(QByteArrayLiteral("ATH;\r"));
+    // Wait (briefly) for the modem to answer: the send queue is emptied right after a hang-up, and
+    // that must not throw the command away before it reached the modem.
+    QByteArray reply;
+    const qint64 deadline = m_controls->nowMs() + kHangUpAnswerMs;
+    while (m_controls->nowMs() < deadline && !reply.contains("OK") && !reply.contains("NO CARRIER")) {
+        pump();
+        reply += port().readAll();
+    }
 }
 
 void clsHub::Disconnect()
@@ -693,6 +701,18 @@ void clsHub::KillIF(std::uint8_t IFtoKill)
 
 // ---- sending with acknowledgement ----
 
+clsHub::Reply clsHub::classifyReply(const QByteArray& reply)
+{
+    if (reply.isEmpty())
+        return Reply::Empty;
+    switch (firstByte(reply)) {
+    case lb::kACK: return Reply::Ack;
+    case lb::kNAK: return Reply::Nak;
+    case lb::kCAN: return Reply::Can;
+    default: return Reply::Other;
+    }
+}
+
 void clsHub::BuildHubInitCommand(std::uint8_t high, std::uint8_t low)
 {
     m_hubCommandLength = 0;
@@ -783,15 +803,15 @@ bool clsHub::Sendbuffer(int n, int kind)
                 if (reply.isEmpty())
                     continue;
                 DumpInput(QStringLiteral("Sendbuffer"), reply);
-                switch (firstByte(reply)) {
-                case lb::kACK:
+                switch (classifyReply(reply)) {
+                case Reply::Ack:
                     position = next;
                     ticks = 0;
                     answered = true;
                     if (kind == 2)
                         Send_and_HandleEOT(); // its result does not stop the buffer
                     break;
-                case lb::kNAK:
+                case Reply::Nak:
                     sent -= frameLength;
                     ++refusals;
                     ticks = 0;
@@ -799,7 +819,7 @@ bool clsHub::Sendbuffer(int n, int kind)
                     if (refusals > kMaxRefusals)
                         failed = true;
                     break;
-                case lb::kCAN:
+                case Reply::Can:
                     position = 0;
                     sent = 0;
                     ticks = 0;

@@ -131,11 +131,16 @@ public:
     // The frames of an alarm request with the address bytes of `mode` (1 this hub, 2 any hub).
     QByteArray alarmRequestFrame(int mode) const;
 
+    // How the sender reads the first byte of a reply to a frame.
+    enum class Reply { Ack, Nak, Can, Other, Empty };
+    static Reply classifyReply(const QByteArray& reply);
+
     // Limits the link puts on a peer that keeps it busy.
     static constexpr int kMaxRefusals = 5;   // NAKs of one buffer tolerated
     static constexpr int kMaxRestarts = 5;   // CANs of one buffer tolerated
     static constexpr int kDrainLimitMs = 10000;
     static constexpr int kModemGuardMs = 1100;
+    static constexpr int kHangUpAnswerMs = 2000;
 
 private:
     void onTimerTick() override { m_tickFlag = true; }

@@ -94,6 +94,13 @@ void PtySiteInterface::run()
                     m_traceSink(line);
             }
         }
+        if (m_engine.options().dribbleMs > 0 && !pending.empty()) {
+            // One byte a turn, so that the program sees its replies arrive in pieces.
+            if (::write(m_master, pending.data(), 1) == 1)
+                pending.erase(pending.begin());
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_engine.options().dribbleMs));
+            continue;
+        }
         while (!pending.empty()) {
             const ssize_t n = ::write(m_master, pending.data(), pending.size());
             if (n <= 0)

@@ -396,8 +396,10 @@ void SiteInterface::hubByte(std::uint8_t b, std::int64_t nowMs)
             sendByte(lb::kENQ, nowMs);
         else if (fault == Fault::Garbage)
             sendByte(0x41, nowMs);
-        else
+        else {
+            trace("hail answered");
             sendByte(lb::kNAK, nowMs);
+        }
         return;
     }
     if (b == lb::kEOT) {

@@ -71,6 +71,7 @@ public:
         bool echo = false;            // a line that echoes every byte (no hub on it)
         int recordsPerPacket = 8;     // alarm records per packet (8 gives 32 data bytes)
         int frameGapMs = 2000;        // a frame not completed within this is dropped
+        int dribbleMs = 0;            // on a pseudo-terminal: write one byte at a time, this far apart
     };
 
     explicit SiteInterface(Options options);
@@ -82,6 +83,8 @@ public:
     void advance(std::int64_t nowMs);
     // The bytes due on the line by now.
     std::vector<std::uint8_t> takeOutput(std::int64_t nowMs);
+
+    const Options& options() const { return m_options; }
 
     // ---- set-up by a test or by hand ----
     void setHubAddress(std::uint16_t address) { m_options.hubAddress = address; }

@@ -244,3 +244,34 @@ TEST_F(ScriptedModem, staleBytesBeforeTheDial_areNotTakenForTheAnswer)
     EXPECT_FALSE(rig.hub->ConnectPCandHub());
     EXPECT_EQ(rig.hub->modemResultCode(), 1);
 }
+
+TEST(Modem, lineDroppedDuringASend_isRedialledOnTheNextAttempt)
+{
+    MemoryRig rig(modemOptions());
+    makeModemLink(rig);
+    rig.hub->AssignIF(2, 3);
+    rig.hub->WriteData(2, 0x0030);
+    for (int i = 0; i < 30; ++i)
+        rig.hub->WriteData(2, static_cast<qint16>((300 + i) << 4 | 5));
+    rig.hub->PacketizePG(2);
+    rig.si.addFault(simsi::Trigger::Frame, simsi::Fault::Pass);
+    rig.si.addFault(simsi::Trigger::Frame, simsi::Fault::HangUp);
+    EXPECT_TRUE(rig.hub->SendProgram(2));
+    int dials = 0;
+    for (const auto& c : rig.si.modemCommands())
+        dials += c.rfind("ATDT", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(dials, 2);
+    EXPECT_EQ(rig.si.nibble(2, 310), 5);
+}
+
+TEST(Hardwire, hubThatDropsTheLine_answersAgainAfterTheNextHail)
+{
+    MemoryRig rig;
+    rig.hub->AssignIF(2, 1);
+    rig.hub->WriteData(2, 0x0010);
+    rig.hub->PacketizePG(2);
+    rig.si.addFault(simsi::Trigger::Frame, simsi::Fault::HangUp);
+    EXPECT_TRUE(rig.hub->SendProgram(2));
+    EXPECT_EQ(rig.si.enquiries(), 2);
+    EXPECT_EQ(rig.si.transferCount(2), 1);
+}

@@ -4,6 +4,8 @@
 
 #include "link/LinkBytes.h"
 
+#include "ScriptedBoxes.h"
+
 #include <gtest/gtest.h>
 
 using namespace linktest;
@@ -491,4 +493,66 @@ TEST(Alarms, retrieve_ignoresATrailingPartRecord)
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r[1].code, 4);
     EXPECT_EQ(r[1].value, 65535);
+}
+
+// ---- creating a link object ----
+
+namespace {
+class RefusingPort : public MemoryLinkPort {
+public:
+    using MemoryLinkPort::MemoryLinkPort;
+    void setHandshaking(Handshaking) override { throw zamo::LinkPortError{zamo::LinkPortError::Other, "refused"}; }
+};
+} // namespace
+
+TEST(Create, settingThatFails_isLoggedAndShownAndCreationGoesOn)
+{
+    auto clock = std::make_shared<FakeLinkClock>();
+    auto port = std::make_shared<RefusingPort>(*clock);
+    auto controls = std::make_shared<zamo::LinkControls>(port, clock);
+    auto log = std::make_shared<zamo::MemoryCommLog>();
+    auto services = linkServices(log);
+    auto boxes = std::make_shared<zamtest::ScriptedBoxes>();
+    boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("Error initializing ComPort for SI"), 1);
+    services.boxes = boxes;
+    zamo::clsHub hub(services, controls);
+    EXPECT_EQ(hub.Retries(), 3);
+    EXPECT_EQ(static_cast<std::uint16_t>(hub.RFidentity()), 0xFF33);
+    ASSERT_EQ(log->lines().size(), 1);
+    EXPECT_TRUE(log->lines()[0].startsWith(QStringLiteral("Error initializing ComPort for SI")));
+}
+
+TEST(Create, newLinkObject_closesThePortAnotherLeftOpen)
+{
+    MemoryRig rig;
+    ASSERT_TRUE(rig.hub->ConnectPCandHub());
+    zamo::clsHub second(rig.services, rig.controls);
+    EXPECT_FALSE(rig.port->isOpen());
+}
+
+TEST(Create, destroyingALinkObject_closesThePort)
+{
+    MemoryRig rig;
+    ASSERT_TRUE(rig.hub->ConnectPCandHub());
+    rig.hub.reset();
+    EXPECT_FALSE(rig.port->isOpen());
+}
+
+TEST(Wait, waitMilliseconds_passesAtLeastOnceAndLastsItsTime)
+{
+    FakeLinkClock clock;
+    int passes = 0;
+    clock.onPump = [&] { ++passes; };
+    zamo::WaitMilliseconds(0, clock);
+    EXPECT_EQ(passes, 1);
+    passes = 0;
+    zamo::WaitMilliseconds(-5, clock);
+    EXPECT_EQ(passes, 1);
+    const qint64 start = clock.nowMs();
+    zamo::WaitMilliseconds(1500, clock);
+    EXPECT_GE(clock.nowMs() - start, 1500);
+    EXPECT_LT(clock.nowMs() - start, 1500 + FakeLinkClock::kStepMs + 1);
+    const qint64 start2 = clock.nowMs();
+    zamo::WaitMilliseconds(40000, clock); // at most 32,767 ms
+    EXPECT_LT(clock.nowMs() - start2, 32767 + FakeLinkClock::kStepMs + 1);
 }

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "PrintTarget.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+class QWidget;
+
+namespace zamo {
+
+struct AppServices;
+
+// A print job handed to the status window: it shows the caption and message while the job runs and
+// reports a failure of the job in its error box.
+struct StatusWindowJob {
+    int code;          // 0 Home, 1 Programming, 2 Overview, 3 Analysis, 8 list
+    QString caption;
+    QString message;
+    std::function<void()> run;
+};
+
+// What a print set-up dialog did: the target chosen (none when cancelled) and the number of its
+// failure (0 none; kSetupCancelled for Cancel).
+struct PrintSetupOutcome {
+    std::optional<PrintTarget> chosen;
+    int errorNumber = 0;
+};
+
+// The print services of one run: the screens' print entries and jobs, registered by screen number
+// as screens register their command keys, and the seams to the outside (the system's default
+// printer, the set-up dialog, the status window). Lives in AppServices::printing.
+class PrintServices {
+public:
+    struct ScreenPrint {
+        std::function<void()> entry; // the screen's print entry (checks, option dialog, job start)
+        PrintJob job;                // the screen's printout
+    };
+
+    void registerScreen(int screen, std::function<void()> entry, PrintJob job);
+    void unregisterScreen(int screen) { m_screens.erase(screen); }
+    const ScreenPrint* screen(int screen) const;
+
+    // The system's default printer name, empty when there is none. Empty seam: QPrinterInfo.
+    std::function<QString()> systemDefaultPrinter;
+    // The printer set-up dialog. Empty seam: the platform's print dialog used as a set-up.
+    std::function<PrintSetupOutcome(AppServices&)> printSetup;
+    // The status window that runs a print job. Empty seam: the job runs at once and a failure is
+    // shown in the status window's error box.
+    std::function<void(const StatusWindowJob&)> statusWindow;
+    // The window print dialogs and previews open over (the main window).
+    QWidget* dialogParent = nullptr;
+
+    // State of the print command in progress.
+    int commandScreen = 0;
+    bool previewing = false;
+
+private:
+    std::map<int, ScreenPrint> m_screens;
+};
+
+// The list window's contents as its printout reads them: the caption, the column headers and, per
+// list item, its cells (the item's own text, then its sub-items in column order).
+struct DisplayListSnapshot {
+    QString caption;
+    QStringList headers;
+    QList<QStringList> rows;
+};
+
+namespace PrintMgr {
+
+// The set-up dialog's Cancel, which is no failure.
+constexpr int kSetupCancelled = 32755;
+// Screen numbers of the main window.
+enum Screen { eNoScreen = 0, eHomeScreen = 1, eProgrammingScreen = 2, eOverviewScreen = 3, eAnalysisScreen = 4 };
+
+// The print services of the run, made on first use.
+PrintServices& services(AppServices& app);
+
+// The Print command: hands printing to the print entry of the active screen; on the Analysis screen
+// shows the notice that the feature is not there; on no screen does nothing.
+void DoPrint(AppServices& app, int activeScreen);
+// The Print Preview command: as Print, but the printout appears in a preview window.
+void DoPrintPreview(AppServices& app, int activeScreen);
+// True when printouts have somewhere to go; otherwise tells the user there is no printer.
+bool IsPrinterInstalled(AppServices& app);
+// The printer set-up: false only when it failed other than by Cancel (the user was told).
+bool ShowPrintSetup(AppServices& app);
+// Runs the print job of the screen of the current Print command in the status window; returns when
+// it has run.
+void StartScreenPrintJob(AppServices& app);
+// Runs a job in the status window. Without an installed window the job runs at once and a failure
+// is shown in the status window's error box.
+void runInStatusWindow(AppServices& app, const StatusWindowJob& job);
+// A print entry as the screens have it: the printer check, then the option dialog when the screen
+// has one (false from it ends the command), then the job.
+std::function<void()> makePrintEntry(AppServices& app, std::function<bool()> showOptions = {});
+
+// The target printouts go to now: Print Setup's choice, else the system's default printer.
+PrintTarget currentTarget(AppServices& app);
+// Runs a job on the current target, or into the preview while a preview command runs.
+void runOnCurrentTarget(AppServices& app, const PrintJob& job);
+
+// The list printout: the caption centred in bold, the column headers and one line per item in
+// columns of equal width (the alarm list's description twice as wide). Ends the document.
+void PrintDisplayList(PrinterSurface& surface, const DisplayListSnapshot& list);
+// The list window's Print (and Preview) button: the list printout in the status window.
+void ShowPrintListStatus(AppServices& app, const DisplayListSnapshot& list, bool preview = false);
+
+} // namespace PrintMgr
+} // namespace zamo

@@ -1,0 +1,87 @@
+#include "PrintOptionsDialog.h"
+
+#include "PrintMgr.h"
+
+#include "core/AppServices.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+#include <cmath>
+
+namespace zamo {
+
+PrintOptionsDialog::PrintOptionsDialog(AppServices& services, PrintOptionsState& state, QWidget* parent)
+    : QDialog(parent), m_services(services), m_state(state)
+{
+    cmdOK = new QPushButton(this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdSetup = new QPushButton(this);
+    cmdSetup->setObjectName(QStringLiteral("cmdSetup"));
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        if (m_state.ok() == PrintOptionsState::After::Hide)
+            accept();
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        if (m_state.cancel() == PrintOptionsState::After::Hide)
+            reject();
+    });
+    connect(cmdSetup, &QPushButton::clicked, this, &PrintOptionsDialog::onSetup);
+}
+
+int PrintOptionsDialog::px(int twips)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+    return int(std::lround(twips * dpi / 1440.0));
+}
+
+QRect PrintOptionsDialog::twipsRect(int left, int top, int width, int height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+void PrintOptionsDialog::placeButtons(int top, int setupLeft, int setupWidth)
+{
+    cmdOK->setGeometry(twipsRect(120, top, 975, 375));
+    cmdCancel->setGeometry(twipsRect(1200, top, 975, 375));
+    cmdSetup->setGeometry(twipsRect(setupLeft, top, setupWidth, 375));
+}
+
+void PrintOptionsDialog::showModal()
+{
+    if (m_state.showing()) {
+        applyTexts();
+        cmdOK->setText(m_services.T(104));
+        cmdCancel->setText(m_services.T(125));
+        cmdSetup->setText(m_services.T(247));
+    }
+    showState();
+    cmdOK->setFocus();
+    if (m_services.execDialog)
+        m_services.execDialog(*this);
+    else
+        exec();
+    m_state.hidden();
+}
+
+void PrintOptionsDialog::onSetup()
+{
+    const bool setupOk = PrintMgr::ShowPrintSetup(m_services);
+    if (m_state.setupReturned(setupOk) == PrintOptionsState::After::Hide)
+        reject();
+}
+
+void PrintOptionsDialog::closeEvent(QCloseEvent* event)
+{
+    // The close box asks nothing; Cancel keeps the true of the showing.
+    m_state.hidden();
+    QDialog::closeEvent(event);
+}
+
+} // namespace zamo

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "PrintOptions.h"
+
+#include <QDialog>
+
+class QPushButton;
+
+namespace zamo {
+
+struct AppServices;
+
+// What the three print option dialogs share: OK, Cancel and Setup, the showing through the program's
+// dialog hook, the once-per-showing set-up and the close box. Positions are given in twips, as the
+// printouts are, and turned into pixels by the screen's resolution.
+class PrintOptionsDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Shows the dialog modally (through the dialog hook) and returns when it is hidden; Cancel()
+    // then says whether to print.
+    void showModal();
+    bool Cancel() const { return m_state.Cancel(); }
+
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdSetup = nullptr;
+
+    // Twips to pixels of this screen.
+    static int px(int twips);
+    static QRect twipsRect(int left, int top, int width, int height);
+
+protected:
+    PrintOptionsDialog(AppServices& services, PrintOptionsState& state, QWidget* parent);
+
+    // Gives the controls their texts of the current language and shows the state's choices.
+    virtual void applyTexts() = 0;
+    virtual void showState() = 0;
+    // Places OK, Cancel and Setup (left, top and width in twips; all 375 high).
+    void placeButtons(int top, int setupLeft, int setupWidth);
+    AppServices& services() { return m_services; }
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void onSetup();
+
+    AppServices& m_services;
+    PrintOptionsState& m_state;
+};
+
+} // namespace zamo

@@ -1,0 +1,142 @@
+#include "PrintTarget.h"
+
+#include "QtPrinterSurface.h"
+
+#include "core/AppServices.h"
+
+#include "zamplatform/ZamError.h"
+
+#include <QMetaObject>
+#include <QPaintEngine>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <optional>
+
+namespace zamo {
+
+QPageLayout PrintTarget::defaultLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(18, 18, 18, 18),
+                       QPageLayout::Point);
+}
+
+PrintTarget PrintTarget::printer(const QString& printerName, const QPageLayout& layout)
+{
+    PrintTarget t;
+    t.m_kind = Kind::Printer;
+    t.m_printerName = printerName;
+    t.m_layout = layout;
+    return t;
+}
+
+PrintTarget PrintTarget::pdfFile(const QString& fileName, const QPageLayout& layout)
+{
+    PrintTarget t;
+    t.m_kind = Kind::PdfFile;
+    t.m_fileName = fileName;
+    t.m_layout = layout;
+    return t;
+}
+
+PrintTarget PrintTarget::preview(const QString& printerName, const QPageLayout& layout)
+{
+    PrintTarget t = printer(printerName, layout);
+    t.m_kind = Kind::Preview;
+    return t;
+}
+
+PrintTarget PrintTarget::preview(const PrintTarget& of)
+{
+    PrintTarget t = of;
+    t.m_kind = Kind::Preview;
+    return t;
+}
+
+PrintTarget PrintTarget::fromPrinter(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return pdfFile(printer.outputFileName(), printer.pageLayout());
+    return PrintTarget::printer(printer.printerName(), printer.pageLayout());
+}
+
+QString PrintTarget::DeviceName() const
+{
+    return m_kind == Kind::PdfFile ? m_fileName : m_printerName;
+}
+
+void PrintTarget::applyTo(QPrinter& printer) const
+{
+    if (m_kind == Kind::PdfFile || m_printerName.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_fileName);
+    } else {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(m_printerName);
+    }
+    printer.setPageLayout(m_layout);
+}
+
+namespace {
+
+// Runs a job on a surface; a failure aborts the document before it passes on.
+void runJob(QtPrinterSurface& surface, const PrintJob& job)
+{
+    try {
+        job(surface);
+        surface.finish();
+    } catch (...) {
+        surface.KillDoc();
+        throw;
+    }
+}
+
+} // namespace
+
+void printOnTarget(const PrintTarget& target, const PrintJob& job)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    target.applyTo(printer);
+    if (target.kind() == PrintTarget::Kind::Printer && !printer.isValid())
+        zam::raise(482, QStringLiteral("Printer"),
+                   QStringLiteral("Printer error: %1").arg(target.printerName()));
+    if (target.kind() == PrintTarget::Kind::Printer) {
+        // A printer can not take back what it was sent, so the job first runs dry on the same page
+        // metrics: a job that fails there sends nothing.
+        QtPrinterSurface dryRun(printer, false);
+        dryRun.setMeasureOnly(true);
+        job(dryRun);
+    }
+    QtPrinterSurface surface(printer);
+    runJob(surface, job);
+}
+
+void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    target.applyTo(printer);
+    QPrintPreviewDialog dialog(&printer, parent);
+    std::optional<zam::ZamError> failure;
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* device) {
+        if (failure)
+            return;
+        // While the window builds its pages the printer paints into pictures; a file is written
+        // only when the user prints from the window, and only then is a failed one removed.
+        const bool toFile = device->paintEngine() && device->paintEngine()->type() != QPaintEngine::Picture;
+        QtPrinterSurface surface(*device, toFile);
+        try {
+            runJob(surface, job);
+        } catch (const zam::ZamError& e) {
+            failure = e;
+            QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
+        }
+    });
+    if (services.execDialog)
+        services.execDialog(dialog);
+    else
+        dialog.exec();
+    if (failure)
+        throw *failure;
+}
+
+} // namespace zamo

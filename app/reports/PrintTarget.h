@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QString>
+
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+namespace zamo {
+
+struct AppServices;
+class PrinterSurface;
+
+// What a printout draws: a job paints its pages on the surface it is given. Jobs only read the
+// model, since a preview runs the same job again each time it repaints.
+using PrintJob = std::function<void(PrinterSurface&)>;
+
+// Where printouts go: a printer with its paper and orientation, a PDF file, or a preview on screen.
+// Print Setup's choice holds for the rest of the run; before it, printouts go to the system's
+// default printer. The system's own default printer setting is never changed.
+class PrintTarget {
+public:
+    enum class Kind { Printer, PdfFile, Preview };
+
+    static PrintTarget printer(const QString& printerName, const QPageLayout& layout = defaultLayout());
+    static PrintTarget pdfFile(const QString& fileName, const QPageLayout& layout = defaultLayout());
+    static PrintTarget preview(const QString& printerName, const QPageLayout& layout = defaultLayout());
+    // A preview of what would go to a target: its paper and orientation, and the device the preview
+    // window's own Print button proposes.
+    static PrintTarget preview(const PrintTarget& of);
+    // US Letter, landscape, quarter-inch margins: the page the set-up dialog proposes.
+    static QPageLayout defaultLayout();
+    // What a printer configured by a set-up dialog stands for.
+    static PrintTarget fromPrinter(const QPrinter& printer);
+
+    Kind kind() const { return m_kind; }
+    const QString& printerName() const { return m_printerName; }
+    const QString& fileName() const { return m_fileName; }
+    const QPageLayout& layout() const { return m_layout; }
+    // The device the printouts go to: the printer's name or the PDF file's path.
+    QString DeviceName() const;
+
+    // Gives a printer this target's device, paper and orientation.
+    void applyTo(QPrinter& printer) const;
+
+private:
+    Kind m_kind = Kind::Printer;
+    QString m_printerName;
+    QString m_fileName;
+    QPageLayout m_layout;
+};
+
+// Runs a job on a printer or PDF target: the job's pages are sent when it returns. A job that fails
+// sends nothing: for a printer the job first runs dry on the printer's page, and a PDF written so far
+// is removed; the failure then passes on to the caller.
+void printOnTarget(const PrintTarget& target, const PrintJob& job);
+
+// Runs a job into a print-preview window (modal, through the program's dialog hook), from which the
+// user prints or closes. The window repaints by running the job again. A failure of the job closes
+// the window and passes on to the caller.
+void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent);
+
+} // namespace zamo

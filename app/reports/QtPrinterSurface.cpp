@@ -1,0 +1,213 @@
+#include "QtPrinterSurface.h"
+
+#include "zamplatform/ZamError.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPicture>
+#include <QPrinter>
+#include <QWidget>
+
+#include <cmath>
+#include <mutex>
+
+namespace zamo {
+
+namespace {
+
+constexpr double kTwipsPerPoint = 20.0;
+constexpr double kTwipsPerInch = 1440.0;
+// The runtime's number for a failure of the printer.
+constexpr int kPrinterError = 482;
+
+[[noreturn]] void raisePrinterError(const QString& what)
+{
+    zam::raise(kPrinterError, QStringLiteral("Printer"), QStringLiteral("Printer error: %1").arg(what));
+}
+
+} // namespace
+
+QString printoutFontFamily()
+{
+    static std::once_flag loaded;
+    static QString family = QStringLiteral("DejaVu Sans");
+    std::call_once(loaded, [] {
+        const QString folder = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
+        for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+            const int id = QFontDatabase::addApplicationFont(folder + QLatin1String(file));
+            if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty())
+                family = QFontDatabase::applicationFontFamilies(id).constFirst();
+        }
+    });
+    return family;
+}
+
+QPicture widgetPicture(QWidget& widget)
+{
+    QPicture picture;
+    QPainter painter(&picture);
+    widget.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.end();
+    // The picture's bounds are the window's, even where its edges are blank.
+    picture.setBoundingRect(QRect(QPoint(0, 0), widget.size()));
+    return picture;
+}
+
+QtPrinterSurface::QtPrinterSurface(QPrinter& printer, bool removeFileOnAbort)
+    : PrinterSurface(printoutFontFamily()), m_printer(printer), m_removeFileOnAbort(removeFileOnAbort)
+{
+}
+
+QtPrinterSurface::~QtPrinterSurface()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+QFont QtPrinterSurface::currentFont() const
+{
+    // The font is sized in twips, the painter's own unit, so its metrics are twips as well.
+    QFont font(FontName());
+    font.setPixelSize(std::max(1, int(std::lround(FontSize() * kTwipsPerPoint))));
+    font.setBold(FontBold());
+    font.setUnderline(FontUnderline());
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+QPainter& QtPrinterSurface::painter()
+{
+
+    if (!m_painter.isActive()) {
+        if (!m_painter.begin(&m_printer))
+            raisePrinterError(m_printer.outputFileName().isEmpty() ? m_printer.printerName()
+                                                                  : m_printer.outputFileName());
+        const double scale = m_printer.resolution() / kTwipsPerInch;
+        m_painter.scale(scale, scale);
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
+    }
+    return m_painter;
+}
+
+double QtPrinterSurface::ScaleWidth() const
+{
+    return m_printer.pageLayout().paintRect(QPageLayout::Point).width() * kTwipsPerPoint;
+}
+
+double QtPrinterSurface::ScaleHeight() const
+{
+    return m_printer.pageLayout().paintRect(QPageLayout::Point).height() * kTwipsPerPoint;
+}
+
+double QtPrinterSurface::TextWidth(const QString& text) const
+{
+    return QFontMetricsF(currentFont()).horizontalAdvance(text);
+}
+
+double QtPrinterSurface::TextHeight(const QString&) const
+{
+    return QFontMetricsF(currentFont()).lineSpacing();
+}
+
+void QtPrinterSurface::drawText(double x, double y, const QString& text)
+{
+    if (m_measureOnly)
+        return;
+    QPainter& p = painter();
+    const QFont font = currentFont();
+    const QFontMetricsF metrics(font);
+    if (!FontTransparent())
+        p.fillRect(QRectF(x, y, metrics.horizontalAdvance(text), metrics.lineSpacing()), Qt::white);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QPointF(x, y + metrics.ascent()), text);
+}
+
+void QtPrinterSurface::drawLine(double x1, double y1, double x2, double y2)
+{
+    if (m_measureOnly)
+        return;
+    QPainter& p = painter();
+    p.setPen(QPen(Qt::black, kTwipsPerPoint * 0.75));
+    p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+}
+
+void QtPrinterSurface::drawBox(double x1, double y1, double x2, double y2, bool filled, const QColor& colour)
+{
+    if (m_measureOnly)
+        return;
+    QPainter& p = painter();
+    const QRectF rect(QPointF(x1, y1), QPointF(x2, y2));
+    if (filled) {
+        p.fillRect(rect, colour);
+    } else {
+        p.setPen(QPen(Qt::black, kTwipsPerPoint * 0.75));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect);
+    }
+}
+
+void QtPrinterSurface::drawImage(const QImage& image, const QRectF& target)
+{
+    if (m_measureOnly)
+        return;
+    painter().drawImage(target, image);
+}
+
+void QtPrinterSurface::drawPicture(const QPicture& picture, const QRectF& target)
+{
+    if (m_measureOnly)
+        return;
+    const QRect bounds = picture.boundingRect();
+    if (bounds.isEmpty())
+        return;
+    QPainter& p = painter();
+    p.save();
+    p.translate(target.topLeft());
+    p.scale(target.width() / bounds.width(), target.height() / bounds.height());
+    p.translate(-bounds.topLeft());
+    // Playing a picture scales it from the screen's resolution to the device's; the target
+    // rectangle already sets its size.
+    p.scale(double(picture.logicalDpiX()) / m_printer.logicalDpiX(),
+            double(picture.logicalDpiY()) / m_printer.logicalDpiY());
+    p.drawPicture(0, 0, picture);
+    p.restore();
+}
+
+void QtPrinterSurface::pageBreak()
+{
+    if (m_measureOnly)
+        return;
+    painter();
+    if (!m_printer.newPage())
+        raisePrinterError(QStringLiteral("new page"));
+}
+
+void QtPrinterSurface::finish()
+{
+    if (m_painter.isActive() && !m_painter.end())
+        raisePrinterError(m_printer.outputFileName().isEmpty() ? m_printer.printerName()
+                                                              : m_printer.outputFileName());
+    if (m_printer.printerState() == QPrinter::Error)
+        raisePrinterError(m_printer.printerName());
+}
+
+void QtPrinterSurface::documentAbort()
+{
+    if (!m_painter.isActive())
+        return;
+    // A preview's pages are dropped with its window; aborting its picture engine would leave the
+    // painter's end on freed pages.
+    if (m_removeFileOnAbort)
+        m_printer.abort();
+    m_painter.end();
+    // No half document is kept: the PDF file this surface began is removed.
+    if (m_removeFileOnAbort && m_printer.outputFormat() == QPrinter::PdfFormat
+        && !m_printer.outputFileName().isEmpty())
+        QFile::remove(m_printer.outputFileName());
+}
+
+} // namespace zamo

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "PrinterSurface.h"
+
+#include <QFont>
+#include <QPainter>
+
+class QPicture;
+class QPrinter;
+class QWidget;
+
+namespace zamo {
+
+// The bundled printout font: DejaVu Sans, loaded once from the system's font files so that every
+// printout has the same metrics wherever it runs.
+QString printoutFontFamily();
+
+// A laid-out window, with its visible controls, recorded as a drawing that PaintPicture scales onto
+// a page (the printed sheets print such windows).
+QPicture widgetPicture(QWidget& widget);
+
+// A printer surface on a Qt printer (a real printer, a PDF file or a preview page): draws in twips
+// through a painter scaled to the printer's resolution. The painter starts with the first output,
+// so a printout that draws nothing sends nothing. finish() sends the document; a failure before it
+// should call KillDoc(), which aborts the printer and removes a partial PDF file.
+class QtPrinterSurface : public PrinterSurface {
+public:
+    // removeFileOnAbort: the printer writes a PDF file of this printout, which an abort removes (a
+    // preview's printer also names a file, which its painting never touches).
+    explicit QtPrinterSurface(QPrinter& printer, bool removeFileOnAbort = true);
+    ~QtPrinterSurface() override;
+
+    double ScaleWidth() const override;
+    double ScaleHeight() const override;
+    double TextWidth(const QString& text) const override;
+    double TextHeight(const QString& text = QString()) const override;
+
+    // A surface that measures on the printer's page but draws nothing: a printout's dry run.
+    void setMeasureOnly(bool on) { m_measureOnly = on; }
+
+    // Ends painting, which completes the printer job or the file. Raises a printer error when the
+    // printer reports one.
+    void finish();
+
+protected:
+    void drawText(double x, double y, const QString& text) override;
+    void drawLine(double x1, double y1, double x2, double y2) override;
+    void drawBox(double x1, double y1, double x2, double y2, bool filled, const QColor& colour) override;
+    void drawImage(const QImage& image, const QRectF& target) override;
+    void drawPicture(const QPicture& picture, const QRectF& target) override;
+    void pageBreak() override;
+    void documentEnd() override {}
+    void documentAbort() override;
+
+private:
+    QPainter& painter();
+    QFont currentFont() const;
+
+    QPrinter& m_printer;
+    QPainter m_painter;
+    bool m_removeFileOnAbort;
+    bool m_measureOnly = false;
+};
+
+} // namespace zamo

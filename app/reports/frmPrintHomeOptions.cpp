@@ -1,0 +1,56 @@
+#include "frmPrintHomeOptions.h"
+
+#include "core/AppServices.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace zamo {
+
+frmPrintHomeOptions::frmPrintHomeOptions(AppServices& services, QWidget* parent)
+    : PrintOptionsDialog(services, m_state, parent)
+{
+    setObjectName(QStringLiteral("frmPrintHomeOptions"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(px(3855), px(2340));
+    fraInformation = new QGroupBox(this);
+    fraInformation->setObjectName(QStringLiteral("fraInformation"));
+    fraInformation->setGeometry(twipsRect(120, 120, 3615, 1455));
+    // The boxes take the frame's whole inner width, so longer wordings than the English fit.
+    chkSystemTree = new QCheckBox(fraInformation);
+    chkSystemTree->setObjectName(QStringLiteral("chkSystemTree"));
+    chkSystemTree->setGeometry(twipsRect(480, 360, 3015, 255));
+    chkSystemInformation = new QCheckBox(fraInformation);
+    chkSystemInformation->setObjectName(QStringLiteral("chkSystemInformation"));
+    chkSystemInformation->setGeometry(twipsRect(480, 840, 3015, 255));
+    placeButtons(1800, 2280, 1455);
+    connect(chkSystemTree, &QCheckBox::toggled, this, [this](bool on) { m_state.setSystemTree(on); });
+    connect(chkSystemInformation, &QCheckBox::toggled, this,
+            [this](bool on) { m_state.setSystemInformation(on); });
+}
+
+void frmPrintHomeOptions::applyTexts()
+{
+    setWindowTitle(services().T(284));
+    fraInformation->setTitle(services().T(285));
+    chkSystemTree->setText(services().T(286));
+    chkSystemInformation->setText(services().T(252));
+}
+
+void frmPrintHomeOptions::showState()
+{
+    const QSignalBlocker treeBlock(chkSystemTree);
+    const QSignalBlocker infoBlock(chkSystemInformation);
+    chkSystemTree->setChecked(m_state.SystemTree());
+    chkSystemInformation->setChecked(m_state.SystemInformation());
+}
+
+bool ShowPrintHomeOptions(frmPrintHomeOptions& dialog)
+{
+    dialog.showModal();
+    return !dialog.Cancel();
+}
+
+} // namespace zamo

@@ -1,0 +1,117 @@
+#include "frmPrintOverviewOptions.h"
+
+#include "core/AppServices.h"
+
+#include "zamplatform/Regional.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace zamo {
+
+namespace {
+QCheckBox* checkBox(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* box = new QCheckBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(geometry);
+    return box;
+}
+
+QDateEdit* datePicker(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* picker = new QDateEdit(parent);
+    picker->setObjectName(QLatin1String(name));
+    picker->setGeometry(geometry);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(zam::Regional::shortDatePattern());
+    return picker;
+}
+} // namespace
+
+frmPrintOverviewOptions::frmPrintOverviewOptions(AppServices& services, QWidget* parent)
+    : PrintOptionsDialog(services, m_state, parent)
+{
+    setObjectName(QStringLiteral("frmPrintOverviewOptions"));
+    // An ordinary window, unlike the other two option dialogs.
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    resize(px(4260), px(4395));
+    fraInformation = new QGroupBox(this);
+    fraInformation->setObjectName(QStringLiteral("fraInformation"));
+    fraInformation->setGeometry(twipsRect(143, 120, 3975, 1935));
+    chkWateringEvent = checkBox(fraInformation, "chkWateringEvent", twipsRect(480, 360, 3255, 255));
+    chkNonWWs = checkBox(fraInformation, "chkNonWWs", twipsRect(480, 720, 3375, 255));
+    chkAlarm = checkBox(fraInformation, "chkAlarm", twipsRect(480, 1080, 3375, 255));
+    chkNote = checkBox(fraInformation, "chkNote", twipsRect(480, 1440, 3255, 255));
+    fraDates = new QGroupBox(this);
+    fraDates->setObjectName(QStringLiteral("fraDates"));
+    fraDates->setGeometry(twipsRect(143, 2280, 3975, 1335));
+    lblStartDate = new QLabel(fraDates);
+    lblStartDate->setObjectName(QStringLiteral("lblStartDate"));
+    lblStartDate->setGeometry(twipsRect(240, 360, 1815, 255));
+    dtpStartDate = datePicker(fraDates, "dtpStartDate", twipsRect(2040, 337, 1575, 300));
+    lblEndDate = new QLabel(fraDates);
+    lblEndDate->setObjectName(QStringLiteral("lblEndDate"));
+    lblEndDate->setGeometry(twipsRect(240, 840, 1815, 255));
+    dtpEndDate = datePicker(fraDates, "dtpEndDate", twipsRect(2040, 817, 1575, 300));
+    placeButtons(3840, 2400, 1695);
+
+    connect(chkWateringEvent, &QCheckBox::toggled, this, [this](bool on) { m_state.setWateringEvents(on); });
+    connect(chkNonWWs, &QCheckBox::toggled, this, [this](bool on) { m_state.setNonWaterWins(on); });
+    connect(chkAlarm, &QCheckBox::toggled, this, [this](bool on) { m_state.setAlarms(on); });
+    connect(chkNote, &QCheckBox::toggled, this, [this](bool on) { m_state.setNotes(on); });
+    connect(dtpStartDate, &QDateEdit::dateChanged, this,
+            [this](QDate d) { m_state.setStartDate(zam::DateTime::fromDate(d)); });
+    connect(dtpEndDate, &QDateEdit::dateChanged, this,
+            [this](QDate d) { m_state.setEndDate(zam::DateTime::fromDate(d)); });
+}
+
+void frmPrintOverviewOptions::setStartDate(zam::DateTime date)
+{
+    m_state.setStartDate(date.datePart());
+    const QSignalBlocker block(dtpStartDate);
+    dtpStartDate->setDate(date.date());
+}
+
+void frmPrintOverviewOptions::setEndDate(zam::DateTime date)
+{
+    m_state.setEndDate(date.datePart());
+    const QSignalBlocker block(dtpEndDate);
+    dtpEndDate->setDate(date.date());
+}
+
+void frmPrintOverviewOptions::applyTexts()
+{
+    setWindowTitle(services().T(284));
+    fraInformation->setTitle(services().T(285));
+    chkWateringEvent->setText(services().T(321));
+    chkNonWWs->setText(services().T(320));
+    chkAlarm->setText(services().T(322));
+    chkNote->setText(services().T(151));
+    fraDates->setTitle(services().T(326));
+    lblStartDate->setText(services().T(324));
+    lblEndDate->setText(services().T(325));
+}
+
+void frmPrintOverviewOptions::showState()
+{
+    const QSignalBlocker b1(chkWateringEvent), b2(chkNonWWs), b3(chkAlarm), b4(chkNote);
+    chkWateringEvent->setChecked(m_state.WateringEvents());
+    chkNonWWs->setChecked(m_state.NonWaterWins());
+    chkAlarm->setChecked(m_state.Alarms());
+    chkNote->setChecked(m_state.notes());
+}
+
+bool ShowPrintOverviewOptions(frmPrintOverviewOptions& dialog, zam::DateTime startDate, zam::DateTime endDate)
+{
+    dialog.setStartDate(startDate);
+    dialog.setEndDate(endDate);
+    dialog.showModal();
+    return !dialog.Cancel();
+}
+
+} // namespace zamo

@@ -1,0 +1,139 @@
+#include "frmPrintProgramOptions.h"
+
+#include "core/AppServices.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace zamo {
+
+namespace {
+QCheckBox* checkBox(QWidget* parent, const char* name, const QRect& geometry, const QString& designText)
+{
+    auto* box = new QCheckBox(designText, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(geometry);
+    return box;
+}
+
+QComboBox* dropDown(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setGeometry(geometry);
+    return list;
+}
+
+void fill(QComboBox* list, const QStringList& entries, int selected)
+{
+    const QSignalBlocker block(list);
+    list->clear();
+    list->addItems(entries);
+    list->setCurrentIndex(selected);
+}
+} // namespace
+
+frmPrintProgramOptions::frmPrintProgramOptions(AppServices& services, QWidget* parent)
+    : PrintOptionsDialog(services, m_state, parent)
+{
+    setObjectName(QStringLiteral("frmPrintProgramOptions"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(px(4215), px(4455));
+    fraInformation = new QGroupBox(this);
+    fraInformation->setObjectName(QStringLiteral("fraInformation"));
+    fraInformation->setGeometry(twipsRect(120, 120, 3975, 1575));
+    // 360 twips wider than the other dialogs, with the boxes nearer the frame's edge, so that the
+    // longer wordings of other languages fit.
+    chkDeviceConfiguration = checkBox(fraInformation, "chkDeviceConfiguration", twipsRect(240, 360, 3675, 255), {});
+    chkDevicePrograms = checkBox(fraInformation, "chkDevicePrograms", twipsRect(240, 720, 3675, 255), {});
+    // Its design text stays: no text number replaces it, and nothing reads the box.
+    chkOffDates = checkBox(fraInformation, "chkOffDates", twipsRect(240, 1080, 3675, 255),
+                           QStringLiteral("Off dates"));
+    chkSystemOnly = checkBox(this, "chkSystemOnly", twipsRect(240, 1800, 3735, 255), {});
+    fraDevices = new QGroupBox(this);
+    fraDevices->setObjectName(QStringLiteral("fraDevices"));
+    fraDevices->setGeometry(twipsRect(120, 2160, 3975, 1575));
+    cmbLocationSelection = dropDown(fraDevices, "cmbLocationSelection", twipsRect(480, 480, 3135, 315));
+    cmbControllerSelection = dropDown(fraDevices, "cmbControllerSelection", twipsRect(480, 960, 3135, 315));
+    placeButtons(3960, 2280, 1815);
+
+    connect(chkDeviceConfiguration, &QCheckBox::toggled, this,
+            [this](bool on) { m_state.setDeviceConfiguration(on); });
+    connect(chkDevicePrograms, &QCheckBox::toggled, this, [this](bool on) { m_state.setDevicePrograms(on); });
+    connect(chkOffDates, &QCheckBox::toggled, this, [this](bool on) { m_state.setOffDates(on); });
+    connect(chkSystemOnly, &QCheckBox::clicked, this, [this](bool on) { setSystemOnly(on); });
+    connect(cmbLocationSelection, &QComboBox::activated, this, [this](int index) { setSelectedLocation(index); });
+    connect(cmbControllerSelection, &QComboBox::activated, this,
+            [this](int index) { m_state.setSelectedController(index); });
+}
+
+void frmPrintProgramOptions::setSystemOnly(bool on)
+{
+    m_state.setSystemOnly(on);
+    showState();
+}
+
+void frmPrintProgramOptions::ClearLocationList()
+{
+    m_state.ClearLocationList();
+    showState();
+}
+
+void frmPrintProgramOptions::ClearControllerList()
+{
+    m_state.ClearControllerList();
+    showState();
+}
+
+void frmPrintProgramOptions::AddItemToLocationList(const QString& text)
+{
+    m_state.AddItemToLocationList(text);
+    showState();
+}
+
+void frmPrintProgramOptions::AddItemToControllerList(const QString& text)
+{
+    m_state.AddItemToControllerList(text);
+    showState();
+}
+
+void frmPrintProgramOptions::setSelectedLocation(int index)
+{
+    m_state.setSelectedLocation(index);
+    showState();
+}
+
+void frmPrintProgramOptions::setSelectedController(int index)
+{
+    m_state.setSelectedController(index);
+    showState();
+}
+
+void frmPrintProgramOptions::applyTexts()
+{
+    setWindowTitle(services().T(284));
+    fraInformation->setTitle(services().T(285));
+    chkDeviceConfiguration->setText(services().T(331));
+    chkDevicePrograms->setText(services().T(332));
+    chkSystemOnly->setText(services().T(329));
+    fraDevices->setTitle(services().T(334));
+}
+
+void frmPrintProgramOptions::showState()
+{
+    const QSignalBlocker b1(chkDeviceConfiguration), b2(chkDevicePrograms), b3(chkOffDates), b4(chkSystemOnly);
+    chkDeviceConfiguration->setChecked(m_state.DeviceConfiguration());
+    chkDevicePrograms->setChecked(m_state.DevicePrograms());
+    chkOffDates->setChecked(m_state.OffDates());
+    chkSystemOnly->setChecked(m_state.SystemOnly());
+    fill(cmbLocationSelection, m_state.locations(), m_state.SelectedLocation());
+    fill(cmbControllerSelection, m_state.controllers(), m_state.SelectedController());
+    fraDevices->setEnabled(m_state.devicesEnabled());
+    cmbLocationSelection->setEnabled(m_state.listsEnabled());
+    cmbControllerSelection->setEnabled(m_state.listsEnabled());
+}
+
+} // namespace zamo

@@ -1,0 +1,285 @@
+#include "PrintTestSupport.h"
+#include "TestErrors.h"
+
+#include "reports/PrintMgr.h"
+#include "reports/PrinterSurface.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+using zamo::PrintTarget;
+using zamtest::BoxKind;
+namespace PrintMgr = zamo::PrintMgr;
+
+namespace {
+
+// A run with the three screens' print entries registered as the screens register them, each step
+// written to a log: the option dialog, the status window, the job.
+struct ScreensFixture : zamtest::PrintContext {
+    QTemporaryDir dir;
+    QStringList log;
+    bool optionsAnswer = true;
+
+    explicit ScreensFixture(bool printer)
+    {
+        if (printer)
+            app.printTarget = std::make_shared<PrintTarget>(PrintTarget::pdfFile(dir.filePath(QStringLiteral("out.pdf"))));
+        auto& print = PrintMgr::services(app);
+        print.statusWindow = [this](const zamo::StatusWindowJob& job) {
+            log << QStringLiteral("status %1 %2 %3").arg(job.code).arg(job.caption, job.message);
+            job.run();
+        };
+        auto options = [this](int screen) {
+            return [this, screen] {
+                log << QStringLiteral("options %1").arg(screen);
+                return optionsAnswer;
+            };
+        };
+        auto job = [this](int screen) {
+            return [this, screen](zamo::PrinterSurface& s) {
+                log << QStringLiteral("job %1").arg(screen);
+                s.Print(QStringLiteral("screen %1").arg(screen));
+                s.EndDoc();
+            };
+        };
+        print.registerScreen(1, PrintMgr::makePrintEntry(app, options(1)), job(1));
+        print.registerScreen(2, PrintMgr::makePrintEntry(app), job(2));
+        print.registerScreen(3, PrintMgr::makePrintEntry(app, options(3)), job(3));
+    }
+};
+
+} // namespace
+
+TEST(DoPrint, routesToTheActiveScreensEntry)
+{
+    const struct Case {
+        int screen;
+        bool printer;
+        bool optionsAnswer;
+        QStringList log;
+        int boxText; // 0: no box
+    } cases[] = {
+        {0, true, true, {}, 0},
+        {1, true, true, {"options 1", "status 0 Print Home Printing...", "job 1"}, 0},
+        {1, true, false, {"options 1"}, 0},
+        {1, false, true, {}, 736},
+        {2, true, true, {"status 1 Print Program Printing...", "job 2"}, 0},
+        {2, false, true, {}, 736},
+        {3, true, true, {"options 3", "status 2 Print Overview Printing...", "job 3"}, 0},
+        {3, true, false, {"options 3"}, 0},
+        {3, false, true, {}, 736},
+        {4, true, true, {}, 1010},
+        {4, false, true, {}, 1010},
+        {5, true, true, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "screen " << c.screen << " printer " << c.printer << " options "
+                                        << c.optionsAnswer);
+        ScreensFixture f(c.printer);
+        f.optionsAnswer = c.optionsAnswer;
+        if (c.boxText)
+            f.boxes->expectBox(BoxKind::Standard, c.boxText, zamo::MessageBoxes::Ok);
+        PrintMgr::DoPrint(f.app, c.screen);
+        EXPECT_EQ(f.log, c.log);
+        if (c.boxText) {
+            ASSERT_EQ(f.boxes->shown().size(), 1u);
+            const auto& box = f.boxes->shown()[0];
+            EXPECT_EQ(box.title, f.texts->text(c.boxText == 736 ? 737 : 111));
+            EXPECT_EQ(box.icon, c.boxText == 736 ? zamo::MessageBoxes::Critical : zamo::MessageBoxes::Information);
+            EXPECT_EQ(box.buttonsOrStyle, zamo::MessageBoxes::OkOnly);
+        } else {
+            EXPECT_TRUE(f.boxes->shown().empty());
+        }
+        // Whatever printed went to the chosen PDF.
+        const bool printed = c.log.size() > 0 && c.log.back().startsWith(QLatin1String("job"));
+        EXPECT_EQ(QFile::exists(f.dir.filePath(QStringLiteral("out.pdf"))), printed);
+        EXPECT_EQ(PrintMgr::services(f.app).commandScreen, 0);
+    }
+}
+
+TEST(DoPrint, unregisteredScreen_printsNothing)
+{
+    zamtest::PrintContext ctx;
+    PrintMgr::DoPrint(ctx.app, 1);
+    PrintMgr::DoPrint(ctx.app, 2);
+    EXPECT_TRUE(ctx.statusJobs.empty());
+    EXPECT_TRUE(ctx.boxes->shown().empty());
+}
+
+TEST(StartScreenPrintJob, analysisJob_runsAsJobThree)
+{
+    ScreensFixture f(true);
+    auto& print = PrintMgr::services(f.app);
+    print.registerScreen(4, {}, [&](zamo::PrinterSurface& s) {
+        f.log << QStringLiteral("job 4");
+        s.Print(QStringLiteral("analysis"));
+    });
+    print.commandScreen = 4;
+    PrintMgr::StartScreenPrintJob(f.app);
+    print.commandScreen = 0;
+    PrintMgr::StartScreenPrintJob(f.app); // no screen: nothing
+    EXPECT_EQ(f.log, (QStringList{"status 3 Print Analysis Printing...", "job 4"}));
+}
+
+TEST(StartScreenPrintJob, failingJob_statusWindowBox_noPartialPdf)
+{
+    ScreensFixture f(true);
+    auto& print = PrintMgr::services(f.app);
+    print.statusWindow = nullptr;
+    print.registerScreen(2, PrintMgr::makePrintEntry(f.app), [](zamo::PrinterSurface& s) {
+        s.Print(QStringLiteral("first line"));
+        zam::raise(-1000, QStringLiteral("Controllers.Item [get]"),
+                   QStringLiteral("Element 'CON7' not found in collection."));
+    });
+    f.boxes->expectBoxText(BoxKind::Standard,
+                           QStringLiteral("Error -1000 (Element 'CON7' not found in collection.) in procedure "
+                                          "Form_Activate of Form frmStatusWindow"),
+                           zamo::MessageBoxes::Ok);
+    PrintMgr::DoPrint(f.app, 2);
+    EXPECT_FALSE(QFile::exists(f.dir.filePath(QStringLiteral("out.pdf"))));
+}
+
+TEST(IsPrinterInstalled, chosenTarget_systemDefault_orTheBox)
+{
+    zamtest::PrintContext ctx;
+    auto& print = PrintMgr::services(ctx.app);
+    QString systemPrinter;
+    print.systemDefaultPrinter = [&] { return systemPrinter; };
+
+    ctx.boxes->expectBox(BoxKind::Standard, 736, zamo::MessageBoxes::Ok);
+    EXPECT_FALSE(PrintMgr::IsPrinterInstalled(ctx.app));
+    ASSERT_EQ(ctx.boxes->shown().size(), 1u);
+    EXPECT_EQ(ctx.boxes->shown()[0].title, QStringLiteral("Printer not found."));
+    EXPECT_EQ(ctx.boxes->shown()[0].icon, zamo::MessageBoxes::Critical);
+
+    systemPrinter = QStringLiteral("Office");
+    EXPECT_TRUE(PrintMgr::IsPrinterInstalled(ctx.app));
+    EXPECT_EQ(PrintMgr::currentTarget(ctx.app).printerName(), QStringLiteral("Office"));
+
+    systemPrinter.clear();
+    ctx.app.printTarget = std::make_shared<PrintTarget>(PrintTarget::pdfFile(QStringLiteral("/tmp/x.pdf")));
+    EXPECT_TRUE(PrintMgr::IsPrinterInstalled(ctx.app));
+    EXPECT_EQ(ctx.boxes->shown().size(), 1u);
+}
+
+TEST(ShowPrintSetup, chosen_cancelled_failed)
+{
+    const struct Case {
+        const char* name;
+        int errorNumber;
+        bool chooses;
+        bool throws;
+        bool result;
+        bool box;
+        bool targetChanged;
+    } cases[] = {
+        {"chosen", 0, true, false, true, false, true},
+        {"cancelled", PrintMgr::kSetupCancelled, false, false, true, false, false},
+        {"failed", 482, false, false, false, true, false},
+        {"raised", 0, false, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zamtest::PrintContext ctx;
+        const auto before = std::make_shared<PrintTarget>(PrintTarget::printer(QStringLiteral("Office")));
+        ctx.app.printTarget = before;
+        PrintMgr::services(ctx.app).printSetup = [&](zamo::AppServices&) {
+            if (c.throws)
+                zam::raise(28, QStringLiteral("Printer"), QStringLiteral("Out of stack space"));
+            zamo::PrintSetupOutcome outcome;
+            outcome.errorNumber = c.errorNumber;
+            if (c.chooses)
+                outcome.chosen = PrintTarget::pdfFile(QStringLiteral("/tmp/chosen.pdf"));
+            return outcome;
+        };
+        if (c.box)
+            ctx.boxes->expectBox(BoxKind::Standard, 739, zamo::MessageBoxes::Ok);
+        EXPECT_EQ(PrintMgr::ShowPrintSetup(ctx.app), c.result);
+        if (c.box) {
+            ASSERT_EQ(ctx.boxes->shown().size(), 1u);
+            EXPECT_EQ(ctx.boxes->shown()[0].title, QStringLiteral("Printer Error"));
+            EXPECT_EQ(ctx.boxes->shown()[0].icon, zamo::MessageBoxes::Critical);
+        }
+        EXPECT_EQ(ctx.app.printTarget != before, c.targetChanged);
+        if (c.targetChanged) {
+            EXPECT_EQ(ctx.app.printTarget->DeviceName(), QStringLiteral("/tmp/chosen.pdf"));
+        }
+    }
+}
+
+TEST(ShowPrintSetup, printDialog_landscapeEachTime_choosesPdf_cancelIsSilent)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("setup.pdf"));
+    zamtest::PrintContext ctx;
+    QPageLayout portrait = PrintTarget::defaultLayout();
+    portrait.setOrientation(QPageLayout::Portrait);
+    ctx.app.printTarget = std::make_shared<PrintTarget>(PrintTarget::pdfFile(dir.filePath("old.pdf"), portrait));
+    int answer = QDialog::Accepted;
+    ctx.app.execDialog = [&](QDialog& dialog) {
+        auto* setup = qobject_cast<QPrintDialog*>(&dialog);
+        EXPECT_NE(setup, nullptr);
+        if (!setup)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(setup->windowTitle(), QStringLiteral("Print Setup"));
+        EXPECT_EQ(setup->printer()->pageLayout().orientation(), QPageLayout::Landscape);
+        EXPECT_TRUE(setup->testOption(QAbstractPrintDialog::PrintToFile));
+        setup->printer()->setOutputFileName(file);
+        setup->show();
+        QApplication::processEvents();
+        setup->grab().save(QStringLiteral("/tmp/zamo-print-setup.png"));
+        setup->hide();
+        return answer;
+    };
+    EXPECT_TRUE(PrintMgr::ShowPrintSetup(ctx.app));
+    ASSERT_TRUE(ctx.app.printTarget);
+    EXPECT_EQ(ctx.app.printTarget->kind(), PrintTarget::Kind::PdfFile);
+    EXPECT_EQ(ctx.app.printTarget->fileName(), file);
+    EXPECT_EQ(ctx.app.printTarget->layout().orientation(), QPageLayout::Landscape);
+
+    // Cancel: no box, the choice stays.
+    const auto chosen = ctx.app.printTarget;
+    answer = QDialog::Rejected;
+    EXPECT_TRUE(PrintMgr::ShowPrintSetup(ctx.app));
+    EXPECT_EQ(ctx.app.printTarget, chosen);
+    EXPECT_TRUE(ctx.boxes->shown().empty());
+
+    // What the set-up chose is what the next printout uses.
+    PrintMgr::runOnCurrentTarget(ctx.app, [](zamo::PrinterSurface& s) { s.Print(QStringLiteral("after setup")); });
+    EXPECT_TRUE(zamtest::pdfText(file).contains(QStringLiteral("after setup")));
+}
+
+TEST(DoPrintPreview, runsTheEntry_jobPaintsIntoPreview_noPrinterNeeded)
+{
+    ScreensFixture f(false);
+    int previews = 0;
+    f.app.execDialog = [&](QDialog& dialog) {
+        EXPECT_NE(qobject_cast<QPrintPreviewDialog*>(&dialog), nullptr);
+        ++previews;
+        dialog.show();
+        QApplication::processEvents();
+        dialog.hide();
+        return int(QDialog::Rejected);
+    };
+    PrintMgr::DoPrintPreview(f.app, 1);
+    EXPECT_EQ(previews, 1);
+    ASSERT_GE(f.log.size(), 3);
+    EXPECT_EQ(f.log[0], QStringLiteral("options 1"));
+    EXPECT_EQ(f.log[1], QStringLiteral("status 0 Print Home Printing..."));
+    EXPECT_EQ(f.log[2], QStringLiteral("job 1"));
+    EXPECT_FALSE(PrintMgr::services(f.app).previewing);
+    EXPECT_TRUE(f.boxes->shown().empty());
+
+    // The list window's Preview button.
+    zamo::DisplayListSnapshot list;
+    list.caption = QStringLiteral("Communications Report");
+    list.headers = {QStringLiteral("Device"), QStringLiteral("Result")};
+    list.rows = {{QStringLiteral("Hub 1"), QStringLiteral("Ok")}};
+    PrintMgr::ShowPrintListStatus(f.app, list, true);
+    EXPECT_EQ(previews, 2);
+    EXPECT_FALSE(PrintMgr::services(f.app).previewing);
+}

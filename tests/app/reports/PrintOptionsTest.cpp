@@ -1,0 +1,402 @@
+#include "PrintTestSupport.h"
+#include "TestErrors.h"
+
+#include "reports/PrintOptions.h"
+#include "reports/frmPrintHomeOptions.h"
+#include "reports/frmPrintOverviewOptions.h"
+#include "reports/frmPrintProgramOptions.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QPushButton>
+
+using zamo::PrintOptionsState;
+using After = zamo::PrintOptionsState::After;
+namespace PrintMgr = zamo::PrintMgr;
+
+// ---- The state classes -------------------------------------------------------------------------
+
+TEST(PrintOptionsState, showing_ok_cancel_closeBox_setup)
+{
+    enum Step { Show, Ok, Cancel, Close, SetupOk, SetupFailed };
+    const struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        bool cancel;
+        After lastAfter;
+    } cases[] = {
+        {"shown", {Show}, true, After::Stay},
+        {"OK", {Show, Ok}, false, After::Hide},
+        {"Cancel", {Show, Cancel}, true, After::Hide},
+        {"close box", {Show, Close}, true, After::Stay},
+        {"setup chosen or cancelled", {Show, SetupOk}, true, After::Stay},
+        {"setup then OK", {Show, SetupOk, Ok}, false, After::Hide},
+        {"setup failed", {Show, SetupFailed}, true, After::Hide},
+        {"OK, then shown again", {Show, Ok, Close, Show}, true, After::Stay},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zamo::PrintHomeOptionsState s;
+        After after = After::Stay;
+        for (Step step : c.steps) {
+            switch (step) {
+            case Show: s.showing(); after = After::Stay; break;
+            case Ok: after = s.ok(); break;
+            case Cancel: after = s.cancel(); break;
+            case Close: s.hidden(); break;
+            case SetupOk: after = s.setupReturned(true); break;
+            case SetupFailed: after = s.setupReturned(false); break;
+            }
+        }
+        EXPECT_EQ(s.Cancel(), c.cancel);
+        EXPECT_EQ(after, c.lastAfter);
+    }
+}
+
+TEST(PrintOptionsState, boxesResetOncePerShowing)
+{
+    zamo::PrintHomeOptionsState home;
+    EXPECT_TRUE(home.showing());
+    EXPECT_TRUE(home.SystemTree());
+    EXPECT_TRUE(home.SystemInformation());
+    home.setSystemTree(false);
+    // Back from the printer set-up: still the same showing, the tick stays cleared.
+    EXPECT_FALSE(home.showing());
+    EXPECT_FALSE(home.SystemTree());
+    home.ok();
+    home.hidden();
+    EXPECT_FALSE(home.SystemTree()); // read by the job after the showing
+    EXPECT_TRUE(home.showing());
+    EXPECT_TRUE(home.SystemTree());
+
+    zamo::PrintOverviewOptionsState overview;
+    const zam::DateTime start = zam::DateTime::fromParts(2026, 3, 1);
+    const zam::DateTime end = zam::DateTime::fromParts(2026, 2, 1); // before the start: not checked
+    overview.setStartDate(start);
+    overview.setEndDate(end);
+    overview.showing();
+    EXPECT_TRUE(overview.WateringEvents() && overview.NonWaterWins() && overview.Alarms() && overview.notes());
+    EXPECT_EQ(overview.StartDate().value(), start.value());
+    EXPECT_EQ(overview.EndDate().value(), end.value());
+
+    zamo::PrintProgramOptionsState program;
+    program.setDevicePrograms(true);
+    program.setOffDates(true);
+    program.showing();
+    EXPECT_TRUE(program.DeviceConfiguration());
+    EXPECT_FALSE(program.DevicePrograms());
+    EXPECT_TRUE(program.OffDates()); // untouched by the showing
+}
+
+TEST(PrintProgramOptionsState, systemOnlyRule_emptyAndFilledSiteList)
+{
+    zamo::PrintProgramOptionsState s;
+    int fills = 0;
+    s.fillControllerList = [&](zamo::PrintProgramOptionsState& state) {
+        ++fills;
+        state.ClearControllerList();
+        state.AddItemToControllerList(QStringLiteral("(All controllers)"));
+        if (state.SelectedLocation() > 0)
+            state.AddItemToControllerList(QStringLiteral("(01) Front lawn"));
+        state.setSelectedController(0);
+    };
+
+    s.setSystemOnly(true);
+    EXPECT_FALSE(s.devicesEnabled());
+    EXPECT_FALSE(s.listsEnabled());
+
+    // Cleared with no sites: the frame comes back, the lists stay off.
+    s.setSystemOnly(false);
+    EXPECT_TRUE(s.devicesEnabled());
+    EXPECT_FALSE(s.listsEnabled());
+    EXPECT_EQ(fills, 0);
+
+    s.AddItemToLocationList(QStringLiteral("(All sites)"));
+    s.AddItemToLocationList(QStringLiteral("(01) North"));
+    s.setSystemOnly(true);
+    s.setSystemOnly(false);
+    EXPECT_TRUE(s.devicesEnabled());
+    EXPECT_TRUE(s.listsEnabled());
+    EXPECT_EQ(s.SelectedLocation(), 0);
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(s.controllers(), QStringList{QStringLiteral("(All controllers)")});
+
+    s.setSelectedLocation(1);
+    EXPECT_EQ(fills, 2);
+    EXPECT_EQ(s.controllers().size(), 2);
+    EXPECT_EQ(s.SelectedController(), 0);
+
+    // An index the list does not hold is refused.
+    EXPECT_EQ(zamtest::errorOf([&] { s.setSelectedLocation(2); }), 380);
+    EXPECT_EQ(zamtest::errorOf([&] { s.setSelectedController(5); }), 380);
+    EXPECT_EQ(s.SelectedLocation(), 1);
+}
+
+// ---- The dialogs -------------------------------------------------------------------------------
+
+namespace {
+
+QHash<int, QString> frenchPrintTexts()
+{
+    QHash<int, QString> t = zamtest::englishPrintTexts();
+    t[104] = QStringLiteral("&OK");
+    t[125] = QStringLiteral("&Annuler");
+    t[151] = QStringLiteral("Notes");
+    t[247] = QStringLiteral("Configuration");
+    t[252] = QStringLiteral("Informations système");
+    t[284] = QStringLiteral("Options d'impression");
+    t[285] = QStringLiteral("Informations");
+    t[286] = QStringLiteral("Arborescence du système");
+    t[320] = QStringLiteral("Fenêtres de non-arrosage");
+    t[321] = QStringLiteral("Arrosages");
+    t[322] = QStringLiteral("Alarmes");
+    t[324] = QStringLiteral("Date de début :");
+    t[325] = QStringLiteral("Date de fin :");
+    t[326] = QStringLiteral("Période");
+    t[329] = QStringLiteral("Informations système uniquement");
+    t[331] = QStringLiteral("Informations de configuration");
+    t[332] = QStringLiteral("Programmes des programmateurs");
+    t[334] = QStringLiteral("Sélection des appareils");
+    return t;
+}
+
+// How a test answers a dialog shown through the dialog hook: what it does with the shown dialog.
+using Driver = std::function<void(QDialog&)>;
+
+void drive(zamtest::PrintContext& ctx, Driver driver)
+{
+    ctx.app.execDialog = [driver](QDialog& dialog) {
+        dialog.show();
+        QApplication::processEvents();
+        driver(dialog);
+        const int result = dialog.result();
+        dialog.hide();
+        return result;
+    };
+}
+
+void setupAnswers(zamtest::PrintContext& ctx, int errorNumber)
+{
+    PrintMgr::services(ctx.app).printSetup = [errorNumber](zamo::AppServices&) {
+        zamo::PrintSetupOutcome outcome;
+        outcome.errorNumber = errorNumber;
+        return outcome;
+    };
+}
+
+} // namespace
+
+TEST(frmPrintHomeOptions, okCancelCloseAndSetup)
+{
+    const struct Case {
+        const char* name;
+        int setupError; // -1: Setup not pressed
+        bool uncheckTree;
+        const char* button; // pressed last, or "close"
+        bool print;
+        bool systemTree;
+    } cases[] = {
+        {"OK at once", -1, false, "cmdOK", true, true},
+        {"tree cleared, OK", -1, true, "cmdOK", true, false},
+        {"Cancel", -1, false, "cmdCancel", false, true},
+        {"close box", -1, false, "close", false, true},
+        {"setup cancelled keeps the dialog and its ticks", PrintMgr::kSetupCancelled, true, "cmdOK", true, false},
+        {"setup failed closes as cancelled", 482, false, nullptr, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zamtest::PrintContext ctx;
+        zamo::frmPrintHomeOptions dialog(ctx.app);
+        if (c.setupError >= 0)
+            setupAnswers(ctx, c.setupError);
+        if (c.setupError == 482)
+            ctx.boxes->expectBox(zamtest::BoxKind::Standard, 739, zamo::MessageBoxes::Ok);
+        bool visibleAfterSetup = false;
+        drive(ctx, [&](QDialog&) {
+            EXPECT_TRUE(dialog.chkSystemTree->isChecked());
+            EXPECT_TRUE(dialog.chkSystemInformation->isChecked());
+            EXPECT_TRUE(dialog.Cancel());
+            if (c.uncheckTree)
+                dialog.chkSystemTree->click();
+            if (c.setupError >= 0) {
+                dialog.cmdSetup->click();
+                visibleAfterSetup = dialog.isVisible();
+            }
+            if (!c.button)
+                return;
+            if (QString::fromLatin1(c.button) == QLatin1String("close"))
+                dialog.close();
+            else
+                dialog.findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
+        });
+        EXPECT_EQ(zamo::ShowPrintHomeOptions(dialog), c.print);
+        EXPECT_EQ(dialog.SystemTree(), c.systemTree);
+        EXPECT_TRUE(dialog.SystemInformation());
+        if (c.setupError >= 0) {
+            EXPECT_EQ(visibleAfterSetup, c.setupError == PrintMgr::kSetupCancelled);
+        }
+    }
+}
+
+TEST(frmPrintHomeOptions, everyShowingStartsTicked)
+{
+    zamtest::PrintContext ctx;
+    zamo::frmPrintHomeOptions dialog(ctx.app);
+    drive(ctx, [&](QDialog&) {
+        dialog.chkSystemTree->click();
+        dialog.chkSystemInformation->click();
+        dialog.cmdOK->click();
+    });
+    EXPECT_TRUE(zamo::ShowPrintHomeOptions(dialog));
+    EXPECT_FALSE(dialog.SystemTree());
+    EXPECT_FALSE(dialog.SystemInformation());
+    drive(ctx, [&](QDialog&) {
+        EXPECT_TRUE(dialog.chkSystemTree->isChecked());
+        EXPECT_TRUE(dialog.chkSystemInformation->isChecked());
+        dialog.cmdOK->click();
+    });
+    EXPECT_TRUE(zamo::ShowPrintHomeOptions(dialog));
+    EXPECT_TRUE(dialog.SystemTree());
+}
+
+TEST(frmPrintOverviewOptions, datesFromCaller_boxesTicked_setupFailure)
+{
+    zamtest::PrintContext ctx;
+    zamo::frmPrintOverviewOptions dialog(ctx.app);
+    const zam::DateTime start = zam::DateTime::fromParts(2026, 6, 1);
+    const zam::DateTime end = zam::DateTime::fromParts(2026, 6, 30);
+    drive(ctx, [&](QDialog&) {
+        EXPECT_EQ(dialog.dtpStartDate->date(), QDate(2026, 6, 1));
+        EXPECT_EQ(dialog.dtpEndDate->date(), QDate(2026, 6, 30));
+        for (QCheckBox* box : {dialog.chkWateringEvent, dialog.chkNonWWs, dialog.chkAlarm, dialog.chkNote}) {
+            EXPECT_TRUE(box->isChecked());
+            box->click();
+        }
+        dialog.dtpEndDate->setDate(QDate(2026, 5, 15)); // before the start: allowed
+        dialog.cmdOK->click();
+    });
+    EXPECT_TRUE(zamo::ShowPrintOverviewOptions(dialog, start, end));
+    EXPECT_FALSE(dialog.WateringEvents() || dialog.NonWaterWins() || dialog.Alarms() || dialog.notes());
+    EXPECT_EQ(dialog.StartDate().value(), start.value());
+    EXPECT_EQ(dialog.EndDate().value(), zam::DateTime::fromParts(2026, 5, 15).value());
+
+    // Set-up cancelled keeps it open; set-up failed closes it as cancelled.
+    setupAnswers(ctx, PrintMgr::kSetupCancelled);
+    drive(ctx, [&](QDialog&) {
+        dialog.cmdSetup->click();
+        EXPECT_TRUE(dialog.isVisible());
+        setupAnswers(ctx, 482);
+        dialog.cmdSetup->click();
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    ctx.boxes->expectBox(zamtest::BoxKind::Standard, 739, zamo::MessageBoxes::Ok);
+    EXPECT_FALSE(zamo::ShowPrintOverviewOptions(dialog, start, end));
+    EXPECT_TRUE(dialog.WateringEvents());
+}
+
+TEST(frmPrintProgramOptions, membersAndSystemOnlyRule_setupFromDialog)
+{
+    zamtest::PrintContext ctx;
+    zamo::frmPrintProgramOptions dialog(ctx.app);
+    dialog.state().fillControllerList = [&](zamo::PrintProgramOptionsState&) {
+        dialog.ClearControllerList();
+        dialog.AddItemToControllerList(ctx.texts->text(618));
+        if (dialog.SelectedLocation() == 1)
+            dialog.AddItemToControllerList(QStringLiteral("(01) Front lawn"));
+        dialog.setSelectedController(0);
+    };
+    dialog.setSystemOnly(false);
+    EXPECT_TRUE(dialog.fraDevices->isEnabled());
+    EXPECT_FALSE(dialog.cmbLocationSelection->isEnabled());
+
+    dialog.AddItemToLocationList(QStringLiteral("(All sites)"));
+    dialog.AddItemToLocationList(QStringLiteral("(01) North"));
+    dialog.setSystemOnly(false);
+    EXPECT_TRUE(dialog.cmbLocationSelection->isEnabled());
+    EXPECT_EQ(dialog.cmbLocationSelection->currentIndex(), 0);
+    EXPECT_EQ(dialog.cmbControllerSelection->count(), 1);
+
+    setupAnswers(ctx, PrintMgr::kSetupCancelled);
+    drive(ctx, [&](QDialog&) {
+        EXPECT_TRUE(dialog.chkDeviceConfiguration->isChecked());
+        EXPECT_FALSE(dialog.chkDevicePrograms->isChecked());
+        dialog.cmbLocationSelection->setCurrentIndex(1);
+        emit dialog.cmbLocationSelection->activated(1);
+        EXPECT_EQ(dialog.cmbControllerSelection->count(), 2);
+        dialog.chkSystemOnly->click();
+        EXPECT_FALSE(dialog.fraDevices->isEnabled());
+        EXPECT_FALSE(dialog.cmbControllerSelection->isEnabled());
+        dialog.cmdSetup->click();
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.chkDevicePrograms->click();
+        dialog.cmdOK->click();
+    });
+    dialog.showModal();
+    EXPECT_FALSE(dialog.Cancel());
+    EXPECT_TRUE(dialog.SystemOnly());
+    EXPECT_TRUE(dialog.DevicePrograms());
+    EXPECT_EQ(dialog.SelectedLocation(), 1);
+    EXPECT_EQ(dialog.SelectedController(), 0);
+}
+
+// ---- Screenshots of the three dialogs, in English and in French --------------------------------
+
+TEST(PrintOptionDialogs, screenshots)
+{
+    for (int language : {0, 1}) {
+        const QString suffix = language == 0 ? QStringLiteral("en") : QStringLiteral("fr");
+        zamtest::PrintContext ctx;
+        ctx.texts = std::make_shared<zamo::MapTextProvider>(
+            language == 0 ? zamtest::englishPrintTexts() : frenchPrintTexts(), language);
+        ctx.app.texts = ctx.texts;
+        auto grab = [&](const QString& name) {
+            drive(ctx, [name, suffix](QDialog& dialog) {
+                const QImage image = dialog.grab().toImage();
+                EXPECT_FALSE(image.isNull());
+                EXPECT_TRUE(image.save(QStringLiteral("/tmp/zamo-%1-%2.png").arg(name, suffix)));
+                dialog.reject();
+            });
+        };
+        zamo::frmPrintHomeOptions home(ctx.app);
+        grab(QStringLiteral("frmPrintHomeOptions"));
+        EXPECT_FALSE(zamo::ShowPrintHomeOptions(home));
+
+        zamo::frmPrintOverviewOptions overview(ctx.app);
+        grab(QStringLiteral("frmPrintOverviewOptions"));
+        EXPECT_FALSE(zamo::ShowPrintOverviewOptions(overview, zam::DateTime::fromParts(2026, 6, 1),
+                                                    zam::DateTime::fromParts(2026, 6, 30)));
+
+        zamo::frmPrintProgramOptions program(ctx.app);
+        program.AddItemToLocationList(QStringLiteral("(All sites)"));
+        program.AddItemToControllerList(QStringLiteral("(All controllers)"));
+        program.setSelectedLocation(0);
+        program.setSelectedController(0);
+        grab(QStringLiteral("frmPrintProgramOptions"));
+        program.showModal();
+        EXPECT_TRUE(program.Cancel());
+    }
+}
+
+TEST(frmPrintProgramOptions, setupFailure_closesAsCancelled_closeBoxToo)
+{
+    zamtest::PrintContext ctx;
+    zamo::frmPrintProgramOptions dialog(ctx.app);
+    setupAnswers(ctx, 482);
+    ctx.boxes->expectBox(zamtest::BoxKind::Standard, 739, zamo::MessageBoxes::Ok);
+    drive(ctx, [&](QDialog&) {
+        dialog.cmdSetup->click();
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    dialog.showModal();
+    EXPECT_TRUE(dialog.Cancel());
+
+    drive(ctx, [&](QDialog&) {
+        EXPECT_TRUE(dialog.Cancel()); // a new showing starts cancelled
+        dialog.close();
+    });
+    dialog.showModal();
+    EXPECT_TRUE(dialog.Cancel());
+}

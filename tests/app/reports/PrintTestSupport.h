@@ -1,0 +1,108 @@
+#pragma once
+
+// What the printing tests share: a run context with the texts they need and scripted boxes, and
+// reading back a PDF with the poppler tools.
+
+#include "ScriptedBoxes.h"
+
+#include "core/AppServices.h"
+#include "reports/PrintMgr.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zamtest {
+
+inline QHash<int, QString> englishPrintTexts()
+{
+    return {{104, QStringLiteral("&OK")},
+            {111, QStringLiteral("Name description")},
+            {125, QStringLiteral("&Cancel")},
+            {151, QStringLiteral("Notes")},
+            {247, QStringLiteral("Setup")},
+            {252, QStringLiteral("System Information")},
+            {284, QStringLiteral("Printing Options")},
+            {285, QStringLiteral("Information")},
+            {286, QStringLiteral("System Tree")},
+            {320, QStringLiteral("Non Water Windows")},
+            {321, QStringLiteral("Watering Events")},
+            {322, QStringLiteral("Alarms")},
+            {324, QStringLiteral("Start date:")},
+            {325, QStringLiteral("End date:")},
+            {326, QStringLiteral("Date Range")},
+            {329, QStringLiteral("System information only")},
+            {331, QStringLiteral("Configuration Information")},
+            {332, QStringLiteral("Controller programs")},
+            {334, QStringLiteral("Device Selection")},
+            {336, QStringLiteral("Print Home")},
+            {337, QStringLiteral("Printing...")},
+            {338, QStringLiteral("Print Program")},
+            {339, QStringLiteral("Print Overview")},
+            {340, QStringLiteral("Print Analysis")},
+            {618, QStringLiteral("(All controllers)")},
+            {736, QStringLiteral("There is no default printer installed. Check you Windows manual for proper "
+                                 "installation.")},
+            {737, QStringLiteral("Printer not found.")},
+            {738, QStringLiteral("Print Setup")},
+            {739, QStringLiteral("There was a printer error or cancel was pressed.")},
+            {740, QStringLiteral("Printer Error")},
+            {1010, QStringLiteral("This feature is not implemented at this time.")}};
+}
+
+// A run context for printing tests: English texts, scripted boxes, no system printer, and a status
+// window that records the jobs it ran.
+struct PrintContext {
+    std::shared_ptr<zamo::MapTextProvider> texts = std::make_shared<zamo::MapTextProvider>(englishPrintTexts());
+    std::shared_ptr<ScriptedBoxes> boxes = std::make_shared<ScriptedBoxes>(texts);
+    zamo::AppServices app;
+    std::vector<zamo::StatusWindowJob> statusJobs;
+
+    PrintContext()
+    {
+        app.texts = texts;
+        app.boxes = boxes;
+        app.execDialog = [](QDialog&) {
+            ADD_FAILURE() << "unexpected modal dialog";
+            return 0;
+        };
+        auto& print = zamo::PrintMgr::services(app);
+        print.systemDefaultPrinter = [] { return QString(); };
+        print.statusWindow = [this](const zamo::StatusWindowJob& job) {
+            statusJobs.push_back(job);
+            job.run();
+        };
+    }
+};
+
+// Output of a poppler tool on a file; empty with a failure when the tool is missing.
+inline QString popplerOutput(const QString& tool, const QStringList& arguments)
+{
+    if (QStandardPaths::findExecutable(tool).isEmpty()) {
+        ADD_FAILURE() << tool.toStdString() << " not found: install poppler-utils";
+        return {};
+    }
+    QProcess process;
+    process.start(tool, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+inline QString pdfText(const QString& file)
+{
+    return popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+}
+
+// A field of pdfinfo ("Pages", "Page size").
+inline QString pdfInfo(const QString& file, const QString& field)
+{
+    const QString info = popplerOutput(QStringLiteral("pdfinfo"), {file});
+    for (const QString& line : info.split(QLatin1Char('\n')))
+        if (line.startsWith(field + QLatin1Char(':')))
+            return line.mid(field.size() + 1).trimmed();
+    return {};
+}
+
+} // namespace zamtest

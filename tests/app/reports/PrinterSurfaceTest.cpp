@@ -1,0 +1,360 @@
+#include "PrintTestSupport.h"
+#include "TestErrors.h"
+
+#include "reports/PrintTarget.h"
+#include "reports/QtPrinterSurface.h"
+#include "reports/RecordingSurface.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QTableWidget>
+#include <QPainter>
+#include <QPicture>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+using zamo::PrinterSurface;
+using zamo::RecordingSurface;
+using Kind = zamo::RecordingSurface::Kind;
+
+TEST(RecordingSurface, print_textAtPosition_thenNextLineAtLeftEdge)
+{
+    RecordingSurface s(15120, 11520, 240);
+    s.setCurrentX(1000);
+    s.setCurrentY(500);
+    s.setFontBold(true);
+    s.Print(QStringLiteral("Title"));
+    EXPECT_EQ(s.CurrentX(), 0.0);
+    EXPECT_EQ(s.CurrentY(), 740.0);
+    s.setFontBold(false);
+    s.setFontUnderline(true);
+    s.Print(QStringLiteral("under"));
+    s.Print();
+    EXPECT_EQ(s.CurrentY(), 1220.0);
+
+    const auto texts = s.texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, QStringLiteral("Title"));
+    EXPECT_EQ(texts[0].x, 1000.0);
+    EXPECT_EQ(texts[0].y, 500.0);
+    EXPECT_TRUE(texts[0].bold);
+    EXPECT_FALSE(texts[0].underline);
+    EXPECT_EQ(texts[1].x, 0.0);
+    EXPECT_EQ(texts[1].y, 740.0);
+    EXPECT_FALSE(texts[1].bold);
+    EXPECT_TRUE(texts[1].underline);
+    EXPECT_EQ(s.TextWidth(QStringLiteral("Title")), 600.0);
+}
+
+TEST(RecordingSurface, printNumber_blankForSign_sevenDigits)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{5, " 5"},         {-2.5, "-2.5"},         {0.5, " .5"},   {1234567.8, " 1234568"},
+                 {3.14159265, " 3.141593"}, {12345678, " 1.234568E+07"}, {0, " 0"}, {-0.25, "-.25"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PrinterSurface::numberText(c.value), QString::fromLatin1(c.text)) << c.value;
+
+    RecordingSurface s;
+    s.setCurrentX(300);
+    s.PrintNumber(42);
+    ASSERT_EQ(s.texts().size(), 1u);
+    EXPECT_EQ(s.texts()[0].text, QStringLiteral(" 42"));
+    EXPECT_EQ(s.texts()[0].x, 300.0);
+    EXPECT_EQ(s.CurrentY(), 240.0);
+}
+
+TEST(RecordingSurface, lineCrossingFoot_goesToNewPage)
+{
+    RecordingSurface s(5000, 1000, 240);
+    for (int i = 0; i < 5; ++i)
+        s.Print(QStringLiteral("line %1").arg(i));
+    const auto texts = s.texts();
+    ASSERT_EQ(texts.size(), 5u);
+    const double expectedY[] = {0, 240, 480, 720, 0};
+    const int expectedPage[] = {1, 1, 1, 1, 2};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(texts[i].y, expectedY[i]) << i;
+        EXPECT_EQ(texts[i].page, expectedPage[i]) << i;
+    }
+    EXPECT_EQ(s.pageEnds(), 1);
+    EXPECT_EQ(s.Page(), 2);
+}
+
+TEST(RecordingSurface, drawings_pages_andEndOfDocument_recorded)
+{
+    RecordingSurface s;
+    s.Line(0, 0, 1440, 0);
+    s.Box(100, 200, 50, 400);
+    s.FillBox(0, 0, 10, 10, Qt::gray);
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    s.PaintPicture(image, QRectF(0, 0, 2000, 1000));
+    s.NewPage();
+    s.Print(QStringLiteral("second"));
+    s.EndDoc();
+    // Output after the end of the document continues on a new page.
+    s.Print(QStringLiteral("after"));
+
+    const auto& items = s.items();
+    const Kind expected[] = {Kind::Line, Kind::Box,  Kind::FilledBox, Kind::Image, Kind::PageEnd,
+                             Kind::Text, Kind::DocEnd, Kind::PageEnd, Kind::Text};
+    ASSERT_EQ(items.size(), std::size(expected));
+    for (size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(int(items[i].kind), int(expected[i])) << i;
+    EXPECT_EQ(items[1].x, 50.0); // corners in order
+    EXPECT_EQ(items[1].x2, 100.0);
+    EXPECT_EQ(items[2].colour, QColor(Qt::gray));
+    EXPECT_EQ(items[3].pictureSize, QSize(20, 10));
+    EXPECT_EQ(items[3].x2, 2000.0);
+    EXPECT_EQ(items[5].page, 2);
+    EXPECT_EQ(items[8].page, 3);
+}
+
+namespace {
+
+// A test page with every kind of output, on two pages.
+void testPage(PrinterSurface& s)
+{
+    s.setCurrentX(1440);
+    s.setFontBold(true);
+    s.Print(QStringLiteral("Zamo test page"));
+    s.setFontBold(false);
+    s.setFontUnderline(true);
+    s.Print(QStringLiteral("Underlined line"));
+    s.setFontUnderline(false);
+    s.PrintNumber(1234.5);
+    s.Line(0, 2000, s.ScaleWidth(), 2000);
+    s.Box(1440, 2400, 4320, 3600);
+    s.FillBox(5000, 2400, 6000, 3600, Qt::lightGray);
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    s.PaintPicture(image, QRectF(7000, 2400, 2880, 1440));
+    QPicture picture;
+    {
+        QPainter p(&picture);
+        p.drawRect(0, 0, 100, 50);
+        p.drawText(10, 30, QStringLiteral("scene"));
+    }
+    s.PaintPicture(picture, QRectF(10500, 2400, 2880, 1440));
+    s.NewPage();
+    s.Print(QStringLiteral("Second page"));
+    s.EndDoc();
+}
+
+} // namespace
+
+TEST(QtPrinterSurface, testPage_asPdf_readsBack)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("test-page.pdf"));
+    zamo::printOnTarget(zamo::PrintTarget::pdfFile(file), testPage);
+
+    EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), QStringLiteral("2"));
+    EXPECT_TRUE(zamtest::pdfInfo(file, QStringLiteral("Page size")).startsWith(QStringLiteral("792 x 612 pts")));
+    const QString text = zamtest::pdfText(file);
+    EXPECT_TRUE(text.contains(QStringLiteral("Zamo test page"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Underlined line")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1234.5")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Second page")));
+    EXPECT_LT(text.indexOf(QStringLiteral("Zamo test page")), text.indexOf(QStringLiteral("Second page")));
+}
+
+TEST(QtPrinterSurface, twipsPage_defaultFont_andPositions)
+{
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    zamo::PrintTarget::pdfFile(dir.filePath(QStringLiteral("m.pdf"))).applyTo(printer);
+    zamo::QtPrinterSurface s(printer);
+    // Letter landscape with quarter-inch margins.
+    EXPECT_DOUBLE_EQ(s.ScaleWidth(), 15120.0);
+    EXPECT_DOUBLE_EQ(s.ScaleHeight(), 11520.0);
+    EXPECT_EQ(s.FontName(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(s.FontSize(), 10.0);
+    const double regular = s.TextWidth(QStringLiteral("Alarm Information"));
+    s.setFontBold(true);
+    const double bold = s.TextWidth(QStringLiteral("Alarm Information"));
+    s.setFontBold(false);
+    EXPECT_GT(regular, 1500.0);
+    EXPECT_LT(regular, 2500.0);
+    EXPECT_GT(bold, regular);
+    const double line = s.TextHeight();
+    EXPECT_GT(line, 200.0); // a 10-point line is at least its 200 twips
+    EXPECT_LT(line, 300.0);
+    s.setCurrentX(720);
+    s.Print(QStringLiteral("x"));
+    EXPECT_EQ(s.CurrentX(), 0.0);
+    EXPECT_DOUBLE_EQ(s.CurrentY(), line);
+    s.EndDoc();
+    s.finish();
+}
+
+TEST(QtPrinterSurface, failingJob_abortsDocument_noPartialPdf)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("failed.pdf"));
+    QString description;
+    const int number = zamtest::errorOf(
+        [&] {
+            zamo::printOnTarget(zamo::PrintTarget::pdfFile(file), [](PrinterSurface& s) {
+                s.Print(QStringLiteral("half a document"));
+                s.NewPage();
+                s.Print(QStringLiteral("more"));
+                zam::raise(9, QStringLiteral("job"), QStringLiteral("Subscript out of range"));
+            });
+        },
+        nullptr, &description);
+    EXPECT_EQ(number, 9);
+    EXPECT_EQ(description, QStringLiteral("Subscript out of range"));
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST(QtPrinterSurface, jobFailingBeforeOutput_leavesExistingFileAlone)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("kept.pdf"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    EXPECT_EQ(zamtest::errorOf([&] {
+                  zamo::printOnTarget(zamo::PrintTarget::pdfFile(file), [](PrinterSurface&) {
+                      zam::raise(5, QStringLiteral("job"), QStringLiteral("Invalid procedure call or argument"));
+                  });
+              }),
+              5);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("kept"));
+}
+
+namespace {
+
+void threePages(PrinterSurface& s)
+{
+    for (int page = 1; page <= 3; ++page) {
+        if (page > 1)
+            s.NewPage();
+        s.setFontBold(true);
+        s.Print(QStringLiteral("Preview page %1").arg(page));
+        s.setFontBold(false);
+        for (int line = 0; line < 10; ++line)
+            s.Print(QStringLiteral("Line %1 of page %2").arg(line).arg(page));
+    }
+    s.EndDoc();
+}
+
+} // namespace
+
+TEST(PrintPreview, paintsTheSamePagesAsThePdf)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("three.pdf"));
+    zamo::printOnTarget(zamo::PrintTarget::pdfFile(file), threePages);
+    ASSERT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), QStringLiteral("3"));
+
+    zamo::AppServices app;
+    int previewPages = -1;
+    app.execDialog = [&](QDialog& dialog) {
+        EXPECT_NE(qobject_cast<QPrintPreviewDialog*>(&dialog), nullptr);
+        dialog.resize(900, 700);
+        dialog.show();
+        QApplication::processEvents();
+        auto* widget = dialog.findChild<QPrintPreviewWidget*>();
+        EXPECT_NE(widget, nullptr);
+        if (widget)
+            previewPages = widget->pageCount();
+        dialog.grab().save(QStringLiteral("/tmp/zamo-print-preview.png"));
+        dialog.hide();
+        return int(QDialog::Rejected);
+    };
+    zamo::previewOnTarget(app, zamo::PrintTarget::preview(QString()), threePages, nullptr);
+    EXPECT_EQ(previewPages, 3);
+}
+
+TEST(PrintPreview, failingJob_closesPreview_andPassesFailureOn)
+{
+    zamo::AppServices app;
+    app.execDialog = [&](QDialog& dialog) {
+        dialog.show();
+        QApplication::processEvents();
+        dialog.hide();
+        return int(QDialog::Rejected);
+    };
+    QString description;
+    EXPECT_EQ(zamtest::errorOf(
+                  [&] {
+                      zamo::previewOnTarget(app, zamo::PrintTarget::preview(QString()),
+                                            [](PrinterSurface& s) {
+                                                s.Print(QStringLiteral("x"));
+                                                zam::raise(11, QStringLiteral("job"), QStringLiteral("Division by zero"));
+                                            },
+                                            nullptr);
+                  },
+                  nullptr, &description),
+              11);
+    EXPECT_EQ(description, QStringLiteral("Division by zero"));
+}
+
+TEST(QtPrinterSurface, measureOnly_measuresThePage_drawsNothing)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("dry.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    zamo::PrintTarget::pdfFile(file).applyTo(printer);
+    zamo::QtPrinterSurface dry(printer, false);
+    dry.setMeasureOnly(true);
+    testPage(dry);
+    EXPECT_EQ(dry.Page(), 2);
+    EXPECT_DOUBLE_EQ(dry.ScaleWidth(), 15120.0);
+    dry.finish();
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST(QtPrinterSurface, unwritablePdf_raisesPrinterError)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("no-such-folder/out.pdf"));
+    QString description;
+    EXPECT_EQ(zamtest::errorOf(
+                  [&] {
+                      zamo::printOnTarget(zamo::PrintTarget::pdfFile(file),
+                                          [](PrinterSurface& s) { s.Print(QStringLiteral("x")); });
+                  },
+                  nullptr, &description),
+              482);
+    EXPECT_TRUE(description.contains(file)) << description.toStdString();
+}
+
+TEST(QtPrinterSurface, windowPicture_scaledOntoPage_readsBack)
+{
+    QWidget sheet;
+    sheet.resize(400, 200);
+    auto* label = new QLabel(QStringLiteral("Programming sheet"), &sheet);
+    label->setGeometry(20, 20, 300, 30);
+    auto* grid = new QTableWidget(3, 3, &sheet);
+    grid->setGeometry(20, 60, 360, 120);
+    grid->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Station 1")));
+    const QPicture picture = zamo::widgetPicture(sheet);
+    EXPECT_EQ(picture.boundingRect(), QRect(0, 0, 400, 200));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("sheet.pdf"));
+    zamo::printOnTarget(zamo::PrintTarget::pdfFile(file), [&](PrinterSurface& s) {
+        s.PaintPicture(picture, QRectF(0, 0, s.ScaleWidth(), s.ScaleWidth() / 2));
+        s.NewPage();
+        s.PaintPicture(sheet.grab().toImage(), QRectF(0, 0, s.ScaleWidth(), s.ScaleWidth() / 2));
+        s.EndDoc();
+    });
+    EXPECT_GT(picture.size(), 0u);
+    const QString text = zamtest::pdfText(file);
+    EXPECT_TRUE(text.contains(QStringLiteral("Programming sheet"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Station 1")));
+    EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), QStringLiteral("2"));
+}
