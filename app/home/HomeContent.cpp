@@ -136,26 +136,49 @@ HomeRow controllerRow(const HomeCellSource& source, const zam::cController& cont
 
 const QStringList& smallIconKeys()
 {
-    static const QStringList keys = {
-        QStringLiteral("Location"),    QStringLiteral("LocationAlarm"), QStringLiteral("LocationOff"),
-        QStringLiteral("LocationRepair"), QStringLiteral("LocationSensor"), QStringLiteral("NoneAlarm"),
-        QStringLiteral("NoneRepair"),  QStringLiteral("NoneOff"),       QStringLiteral("NoneSensor"),
-        QStringLiteral("Vosk"),        QStringLiteral("VoskAlarm"),     QStringLiteral("VoskOff"),
-        QStringLiteral("VoskRepair"),  QStringLiteral("VoskSensor"),    QStringLiteral("Kelvo"),
-        QStringLiteral("KelvoAlarm"),  QStringLiteral("KelvoOff"),      QStringLiteral("KelvoRepair"),
-        QStringLiteral("KelvoSensor"), QStringLiteral("Dax"),           QStringLiteral("DaxAlarm"),
-        QStringLiteral("DaxOff"),      QStringLiteral("DaxRepair"),     QStringLiteral("DaxSensor"),
-        QString(),                     QStringLiteral("verify")};
+    static const QStringList keys = {QStringLiteral("Location"),
+                                     QStringLiteral("LocationAlarm"),
+                                     QStringLiteral("LocationOff"),
+                                     QStringLiteral("LocationRepair"),
+                                     QStringLiteral("LocationSensor"),
+                                     QStringLiteral("NoneAlarm"),
+                                     QStringLiteral("NoneRepair"),
+                                     QStringLiteral("NoneOff"),
+                                     QStringLiteral("NoneSensor"),
+                                     QStringLiteral("Vosk"),
+                                     QStringLiteral("VoskAlarm"),
+                                     QStringLiteral("VoskOff"),
+                                     QStringLiteral("VoskRepair"),
+                                     QStringLiteral("VoskSensor"),
+                                     QStringLiteral("Kelvo"),
+                                     QStringLiteral("KelvoAlarm"),
+                                     QStringLiteral("KelvoOff"),
+                                     QStringLiteral("KelvoRepair"),
+                                     QStringLiteral("KelvoSensor"),
+                                     QStringLiteral("Dax"),
+                                     QStringLiteral("DaxAlarm"),
+                                     QStringLiteral("DaxOff"),
+                                     QStringLiteral("DaxRepair"),
+                                     QStringLiteral("DaxSensor"),
+                                     QString(),
+                                     QStringLiteral("verify")};
     return keys;
 }
 
 const std::vector<HomeListColumn>& homeListColumns()
 {
     static const std::vector<HomeListColumn> columns = {
-        {QStringLiteral("C1"), textNo(213), {}, 2500,
+        {QStringLiteral("C1"),
+         textNo(213),
+         {},
+         2500,
          [](const HomeCellSource&, const zam::cSite& s, const SiteControllers&) { return HomeCell{siteEntryText(s)}; },
          [](const HomeCellSource&, const zam::cController& c) { return HomeCell{controllerEntryText(c)}; }},
-        {QStringLiteral("C2"), textNo(148), {}, 1200, siteType,
+        {QStringLiteral("C2"),
+         textNo(148),
+         {},
+         1200,
+         siteType,
          [](const HomeCellSource&, const zam::cController& c) {
              return HomeCell{GetControllerTypeName(c.ControllerType())};
          }},
@@ -163,7 +186,10 @@ const std::vector<HomeListColumn>& homeListColumns()
         {QStringLiteral("C4"), textNo(322), {}, 1200, siteAlarms, controllerAlarms},
         // The one header that is the same word in every table of the original layout.
         {QStringLiteral("C5"), 0, QStringLiteral("Status"), 1200, siteStatusCell, controllerStatus},
-        {QStringLiteral("C6"), textNo(248), {}, 1800,
+        {QStringLiteral("C6"),
+         textNo(248),
+         {},
+         1800,
          [](const HomeCellSource& src, const zam::cSite& s, const SiteControllers&) {
              return verificationCell(src, true, s.sitEID());
          },

@@ -47,7 +47,7 @@ struct HomeCell {
 // A row of the Home list: a site of the system or a controller of a site.
 struct HomeRow {
     QString key;
-    QString icon;                // row icon key: "Location", or the model name ("Vosk", "Kelvo", "Dax", ...)
+    QString icon;                  // row icon key: "Location", or the model name ("Vosk", "Kelvo", "Dax", ...)
     std::array<HomeCell, 6> cells; // by column: name, type, sensors, alarms, status, verification
     const QString& text() const { return cells[0].text; }
 };

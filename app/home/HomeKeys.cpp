@@ -4,13 +4,28 @@
 
 namespace zamo::home {
 
-QString siteNodeKey(qint32 sitEID) { return QStringLiteral("TL") + QString::number(sitEID); }
-QString siteRowKey(qint32 sitEID) { return QStringLiteral("LL") + QString::number(sitEID); }
-QString controllerRowKey(qint32 controllerID) { return QStringLiteral("LC") + QString::number(controllerID); }
+QString siteNodeKey(qint32 sitEID)
+{
+    return QStringLiteral("TL") + QString::number(sitEID);
+}
+QString siteRowKey(qint32 sitEID)
+{
+    return QStringLiteral("LL") + QString::number(sitEID);
+}
+QString controllerRowKey(qint32 controllerID)
+{
+    return QStringLiteral("LC") + QString::number(controllerID);
+}
 
-QString GetKeyKind(const QString& key) { return key.mid(1, 1); }
+QString GetKeyKind(const QString& key)
+{
+    return key.mid(1, 1);
+}
 
-QString GetKeyID(const QString& key) { return key.mid(2); }
+QString GetKeyID(const QString& key)
+{
+    return key.mid(2);
+}
 
 qint32 keyID(const QString& key)
 {
@@ -23,12 +38,24 @@ qint32 keyID(const QString& key)
     return static_cast<qint32>(value);
 }
 
-bool isNone(const QString& key) { return key.compare(kNoKey, Qt::CaseInsensitive) == 0; }
+bool isNone(const QString& key)
+{
+    return key.compare(kNoKey, Qt::CaseInsensitive) == 0;
+}
 
-bool isListKey(const QString& key) { return key.startsWith(QLatin1Char('L')); }
+bool isListKey(const QString& key)
+{
+    return key.startsWith(QLatin1Char('L'));
+}
 
-QString siteCollectionKey(const QString& homeKey) { return QStringLiteral("SIT") + GetKeyID(homeKey); }
+QString siteCollectionKey(const QString& homeKey)
+{
+    return QStringLiteral("SIT") + GetKeyID(homeKey);
+}
 
-QString controllerCollectionKey(const QString& homeKey) { return QStringLiteral("CON") + GetKeyID(homeKey); }
+QString controllerCollectionKey(const QString& homeKey)
+{
+    return QStringLiteral("CON") + GetKeyID(homeKey);
+}
 
 } // namespace zamo::home

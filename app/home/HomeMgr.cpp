@@ -19,7 +19,9 @@ constexpr int kHomeScreen = 1;
 constexpr int kOutside = 300; // the last index when the pointer was over nothing
 } // namespace
 
-HomeMgr::HomeMgr(Seams seams, HomeTip::View tipView) : m_seams(std::move(seams)), m_tip(std::move(tipView)) {}
+HomeMgr::HomeMgr(Seams seams, HomeTip::View tipView) : m_seams(std::move(seams)), m_tip(std::move(tipView))
+{
+}
 
 template <typename Fn>
 void HomeMgr::guarded(const char* procedure, Fn&& fn)
@@ -33,15 +35,22 @@ void HomeMgr::guarded(const char* procedure, Fn&& fn)
     }
 }
 
+zam::cSystem& HomeMgr::system() const
+{
+    zam::cSystem* open = m_seams.system ? m_seams.system() : nullptr;
+    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("HomeMgr"));
+    return *open;
+}
+
 HomeCellSource HomeMgr::cellSource() const
 {
-    return {*m_seams.system, m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr, *m_seams.texts};
+    return {system(), m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr, *m_seams.texts};
 }
 
 void HomeMgr::RefreshTreeData()
 {
     m_tree = {};
-    guarded("HomeMgr.RefreshTreeData", [&] { m_tree = buildHomeTree(*m_seams.system, m_SelectedKey); });
+    guarded("HomeMgr.RefreshTreeData", [&] { m_tree = buildHomeTree(system(), m_SelectedKey); });
     if (m_seams.treeChanged) m_seams.treeChanged();
 }
 
@@ -74,7 +83,7 @@ void HomeMgr::HomeTreeRightClick(const QString& key)
         m_seams.showPopup(ePopupSystem);
         return;
     }
-    if (key.startsWith(QLatin1String("TL"))) m_seams.system->Sites()->setCurrentKey(siteCollectionKey(key));
+    if (key.startsWith(QLatin1String("TL"))) system().Sites()->setCurrentKey(siteCollectionKey(key));
     m_seams.showPopup(ePopupSite);
 }
 
@@ -100,11 +109,11 @@ void HomeMgr::HomeListRightClick(const QString& key)
     }
     if (key == QLatin1String("Sensors") || key == QLatin1String("Off")) return;
     if (GetKeyKind(key) == QLatin1String("L")) {
-        m_seams.system->Sites()->setCurrentKey(siteCollectionKey(key));
+        system().Sites()->setCurrentKey(siteCollectionKey(key));
         m_seams.showPopup(ePopupSite);
         return;
     }
-    m_seams.system->Controllers()->setCurrentKey(controllerCollectionKey(key));
+    system().Controllers()->setCurrentKey(controllerCollectionKey(key));
     m_seams.showPopup(ePopupController);
     // The command may have changed what the Home screen shows, unless it left the screen.
     if (m_seams.activeScreen && m_seams.activeScreen() == kHomeScreen) {
@@ -139,7 +148,7 @@ void HomeMgr::listMousePress(int button, int x, const std::array<int, 6>& column
         if (zone == QLatin1String("Alarm")) {
             if (!row) return;
             if (GetKeyKind(rowKey) == QLatin1String("C")) {
-                m_seams.system->Controllers()->setCurrentKey(controllerCollectionKey(rowKey));
+                system().Controllers()->setCurrentKey(controllerCollectionKey(rowKey));
             } else {
                 // The alarm items act on one controller; a site row has none of its own, so its
                 // Alarms cell opens the site's own menu (whose Alarms item covers the site).
@@ -182,7 +191,7 @@ void HomeMgr::hover(bool list, int x, int y, int width, int height, int indexUnd
 
 void HomeMgr::HomeShowToolTip(const QString& key)
 {
-    const auto text = buildTipText(*m_seams.system, *m_seams.texts, *m_seams.boxes, key);
+    const auto text = buildTipText(system(), *m_seams.texts, *m_seams.boxes, key);
     if (text) m_tip.arm(*text, key);
 }
 

@@ -27,14 +27,22 @@ class TextProvider;
 class HomeMgr {
 public:
     // The pop-up kinds the Home screen opens (the main window's pop-up menu kinds).
-    enum PopupKind { ePopupSort = 0, ePopupSystem = 1, ePopupSite = 2, ePopupController = 3, ePopupAlarm = 5, ePopupVerify = 6 };
+    enum PopupKind {
+        ePopupSort = 0,
+        ePopupSystem = 1,
+        ePopupSite = 2,
+        ePopupController = 3,
+        ePopupAlarm = 5,
+        ePopupVerify = 6
+    };
     // Mouse buttons as the handlers pass them.
     enum Button { eLeftButton = 1, eRightButton = 2 };
     // The number of values the Home state keeps on the back stack.
     static constexpr int kStateLength = 7;
 
     struct Seams {
-        zam::cSystem* system = nullptr;
+        // The open network (made by the main window's load, so asked for when needed).
+        std::function<zam::cSystem*()> system;
         std::function<const zam::CVerifyMgr*()> verifyMgr;
         const TextProvider* texts = nullptr;
         MessageBoxes* boxes = nullptr;
@@ -114,6 +122,7 @@ private:
     template <typename Fn>
     void guarded(const char* procedure, Fn&& fn);
     home::HomeCellSource cellSource() const;
+    zam::cSystem& system() const;
 
     Seams m_seams;
     home::HomeTip m_tip;

@@ -47,8 +47,8 @@ QString GetCommTypeName(const TextProvider& texts, int value)
 
 QString GetSensorTypeName(int value)
 {
-    static constexpr std::array<const char*, 6> kNames{"None",      "Rain-Tesk/Zavi-Tesk", "Freeze-Tesk",
-                                                        "Wind-Tesk", "Ventra",              "Flow-Tesk Zamo"};
+    static constexpr std::array<const char*, 6> kNames{"None",   "Rain-Tesk/Zavi-Tesk", "Freeze-Tesk", "Wind-Tesk",
+                                                       "Ventra", "Flow-Tesk Zamo"};
     return fromWords(kNames, value, "GetSensorTypeName");
 }
 

@@ -39,8 +39,11 @@ struct HomePrintContext {
 // twips per tab instead (half an inch), so every printer indents them alike.
 constexpr double kTabTwips = 720.0;
 
+// Both printouts end each page with the footer "Page n of m", m the number of pages the printout
+// takes (found by laying it out once before printing it).
+
 // The system tree listing: the header, every site one third across the page and its controllers
-// (model 0 left out) two thirds across, page footers "Page n of m". One document. An error is raised
+// (model 0 left out) two thirds across. One document. An error is raised
 // again with "Print List: " before its description.
 void PrintHomeList(HomePrintSurface& surface, const HomePrintContext& context);
 
@@ -52,10 +55,6 @@ void PrintHomeInformation(HomePrintSurface& surface, const HomePrintContext& con
 // The printouts the Home print options chose, the listing first, each its own document.
 void PrintHomeSelection(HomePrintSurface& surface, const HomePrintContext& context, bool systemTree,
                         bool systemInformation);
-
-// The page total both printouts print in their footers, estimated before the first site: h is 3 for
-// the listing and 7 for the information pages, L the lines per page.
-int homePageTotal(qint32 controllers, qint32 sites, int h, int linesPerPage);
 
 } // namespace home
 } // namespace zamo

@@ -2,12 +2,15 @@
 
 #include "HomeIcons.h"
 #include "HomeKeys.h"
+#include "HomePrintJob.h"
 
 #include "mainwindow/MenuMgr.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/ToolbarMgr.h"
 
 #include "core/AppServices.h"
+#include "reports/PrintMgr.h"
+#include "reports/frmPrintHomeOptions.h"
 
 #include "zamplatform/ZamError.h"
 
@@ -35,31 +38,53 @@ constexpr int kMinSideTwips = 2400;
 // The tooltip box: 4215 twips wide, 240 twips a line, light yellow.
 constexpr int kTipWidthTwips = 4215;
 
-int pixels(const QWidget* w, int twips) { return qRound(twips * w->logicalDpiX() / 1440.0); }
-int twips(const QWidget* w, int pixels) { return qRound(pixels * 1440.0 / w->logicalDpiX()); }
+int pixels(const QWidget* w, int twips)
+{
+    return qRound(twips * w->logicalDpiX() / 1440.0);
+}
+int twips(const QWidget* w, int pixels)
+{
+    return qRound(pixels * 1440.0 / w->logicalDpiX());
+}
 
-QString keyOf(const QTreeWidgetItem* item) { return item ? item->data(0, kKeyRole).toString() : home::kNoKey; }
+QString keyOf(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, kKeyRole).toString() : home::kNoKey;
+}
 
 } // namespace
 
-HomeScreen::HomeScreen(MainContext& context) : m_context(context), m_cursor([] { return QCursor::pos(); })
+HomeScreen::HomeScreen(MainContext& context, AppServices& services)
+    : m_context(context), m_services(services), m_cursor([] { return QCursor::pos(); })
 {
     HomeMgr::Seams seams;
-    const AppServices& services = context.services;
-    seams.system = services.system.get();
+    seams.system = [&services] { return services.system.get(); };
     seams.verifyMgr = [&services] { return services.verifyMgr.get(); };
     seams.texts = services.texts.get();
     seams.boxes = services.boxes.get();
     seams.showPopup = [this](int kind) {
         MenuMgr& menus = m_context.menus;
         switch (kind) {
-        case HomeMgr::ePopupSort: menus.ShowSortPopup(); break;
-        case HomeMgr::ePopupSystem: menus.ShowSystemPopup(); break;
-        case HomeMgr::ePopupSite: menus.ShowSitePopup(); break;
-        case HomeMgr::ePopupController: menus.ShowControllerPopup(); break;
-        case HomeMgr::ePopupAlarm: menus.ShowAlarmPopup(); break;
-        case HomeMgr::ePopupVerify: menus.ShowVerifyPopup(); break;
-        default: break;
+        case HomeMgr::ePopupSort:
+            menus.ShowSortPopup();
+            break;
+        case HomeMgr::ePopupSystem:
+            menus.ShowSystemPopup();
+            break;
+        case HomeMgr::ePopupSite:
+            menus.ShowSitePopup();
+            break;
+        case HomeMgr::ePopupController:
+            menus.ShowControllerPopup();
+            break;
+        case HomeMgr::ePopupAlarm:
+            menus.ShowAlarmPopup();
+            break;
+        case HomeMgr::ePopupVerify:
+            menus.ShowVerifyPopup();
+            break;
+        default:
+            break;
         }
     };
     seams.goToProgram = [this](int level, qint32 id) { m_context.ops.run(op::GoToProgram, {level, id}); };
@@ -196,7 +221,8 @@ void HomeScreen::buildPage()
     connect(m_list->header(), &QHeaderView::sectionClicked, this, [this](int logical) {
         m_mgr->columnClick(logical + 1);
         m_list->header()->setSortIndicatorShown(true);
-        m_list->header()->setSortIndicator(logical, m_mgr->sort().ascending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+        m_list->header()->setSortIndicator(logical,
+                                           m_mgr->sort().ascending() ? Qt::AscendingOrder : Qt::DescendingOrder);
     });
     connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_mgr->HomeHideToolTip(); });
 }
@@ -233,6 +259,19 @@ void HomeScreen::registerOperations(Operations& ops)
             if (m_mgr->setListViewMode(2)) applyViewMode(2);
         });
     });
+    // Print while the Home screen is active: the printer check, the Home print options, then the
+    // chosen printouts in the status window.
+    PrintMgr::services(m_services)
+        .registerScreen(
+            eHomeScreen, PrintMgr::makePrintEntry(m_services, [this] { return ShowPrintHomeOptions(printOptions()); }),
+            home::homePrintJob(m_services, [this] {
+                return home::HomePrintChoice{printOptions().SystemTree(), printOptions().SystemInformation()};
+            }));
+    // The Print command hands printing to the active screen's print entry.
+    if (!ops.has(op::DoPrint))
+        ops.addVoid(op::DoPrint, [this](const QVariantList&) {
+            PrintMgr::DoPrint(m_services, m_context.screens.GetSBActiveScreen());
+        });
     const std::pair<QString, HomeMgr::Filter> filters[] = {
         {op::ClickControllersHomeToolbar, HomeMgr::eFilterControllers},
         {op::ClickSensorsHomeToolbar, HomeMgr::eFilterSensors},
@@ -249,6 +288,12 @@ void HomeScreen::registerOperations(Operations& ops)
             m_mgr->setFilter(filter, m_context.toolbar.buttonPressed(button));
         });
     }
+}
+
+frmPrintHomeOptions& HomeScreen::printOptions()
+{
+    if (!m_printOptions) m_printOptions = new frmPrintHomeOptions(m_services, page()->window());
+    return *m_printOptions;
 }
 
 void HomeScreen::GoToHome()
@@ -409,8 +454,10 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::RightButton) return false;
-        if (listViewport) listMouse(event);
-        else treeMouse(event);
+        if (listViewport)
+            listMouse(event);
+        else
+            treeMouse(event);
         return true;
     }
     case QEvent::MouseButtonDblClick:
@@ -428,7 +475,8 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Leave:
         hover(listViewport, QPoint(-1, -1));
         return false;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -442,7 +490,8 @@ void HomeScreen::listMouse(QEvent* event)
             lefts[size_t(i)] = m_list->header()->sectionViewportPosition(i);
         // The row at the pointer's height, found inside the first column.
         QTreeWidgetItem* row = m_list->itemAt(QPoint(2, pos.y()));
-        m_mgr->listMousePress(HomeMgr::eRightButton, pos.x(), lefts, m_list->headerItem()->data(3, Qt::DisplayRole).toString(), keyOf(row),
+        m_mgr->listMousePress(HomeMgr::eRightButton, pos.x(), lefts,
+                              m_list->headerItem()->data(3, Qt::DisplayRole).toString(), keyOf(row),
                               [this](const QString& key) {
                                   if (QTreeWidgetItem* item = listItem(key)) m_list->setCurrentItem(item);
                               });
@@ -482,6 +531,9 @@ void HomeScreen::hover(bool list, const QPoint& pos)
                  twips(control, size.height()), indexOf(item), keyOf(item), selectedIndex);
 }
 
-std::unique_ptr<Screen> makeHomeScreen(MainContext& context) { return std::make_unique<HomeScreen>(context); }
+std::unique_ptr<Screen> makeHomeScreen(MainContext& context, AppServices& services)
+{
+    return std::make_unique<HomeScreen>(context, services);
+}
 
 } // namespace zamo

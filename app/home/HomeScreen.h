@@ -18,6 +18,8 @@ class QTreeWidgetItem;
 
 namespace zamo {
 
+class frmPrintHomeOptions;
+
 // The Home screen of the main window: the tree of the system and its sites (tvwHomeTree), the name
 // of the chosen node (lblHomeLocationName) above the list of its sites or controllers
 // (lvwHomeList), the splitter between them and the yellow tooltip box (txtTooltipInfo) with its
@@ -26,7 +28,9 @@ namespace zamo {
 class HomeScreen : public QObject, public Screen {
     Q_OBJECT
 public:
-    explicit HomeScreen(MainContext& context);
+    // services: the run's context, the same the main window was made with (the print services
+    // need it writable).
+    HomeScreen(MainContext& context, AppServices& services);
     ~HomeScreen() override;
 
     int number() const override { return eHomeScreen; }
@@ -38,6 +42,8 @@ public:
 
     // The screen's open routine (the command "Home").
     void GoToHome();
+    // The Home print options dialog (made on first use).
+    frmPrintHomeOptions& printOptions();
 
     HomeMgr& mgr() { return *m_mgr; }
     QTreeWidget* tree() const { return m_tree; }
@@ -69,7 +75,9 @@ private:
     void guarded(const QString& procedure, Fn&& fn);
 
     MainContext& m_context;
+    AppServices& m_services;
     std::unique_ptr<HomeMgr> m_mgr;
+    QPointer<frmPrintHomeOptions> m_printOptions;
     QPointer<QFrame> m_frame;
     QTreeWidget* m_tree = nullptr;
     QTreeWidget* m_list = nullptr;
@@ -82,6 +90,6 @@ private:
 };
 
 // The Home screen for frmMain::setScreen.
-std::unique_ptr<Screen> makeHomeScreen(MainContext& context);
+std::unique_ptr<Screen> makeHomeScreen(MainContext& context, AppServices& services);
 
 } // namespace zamo

@@ -38,7 +38,10 @@ QString part(Fn&& fn)
     }
 }
 
-QString shortDateOfText(const QString& text) { return zam::Regional::shortDate(zam::Regional::parse(text)); }
+QString shortDateOfText(const QString& text)
+{
+    return zam::Regional::shortDate(zam::Regional::parse(text));
+}
 
 TipText systemText(const zam::cSystem& system, const TextProvider& texts)
 {
@@ -48,8 +51,7 @@ TipText systemText(const zam::cSystem& system, const TextProvider& texts)
     TipText tip;
     tip.lines = 4;
     tip.text = texts.text(668) + QString::number(system.Sites()->count()) + kNewLine + texts.text(669) +
-               QString::number(system.Controllers()->count()) + kNewLine + texts.text(670) +
-               QString::number(stations);
+               QString::number(system.Controllers()->count()) + kNewLine + texts.text(670) + QString::number(stations);
     return tip;
 }
 
@@ -123,7 +125,8 @@ std::optional<TipText> controllerText(zam::cSystem& system, const TextProvider& 
         lines << texts.text(670) + QString::number(c->NumberOfStations());
         if (off) {
             QString line = texts.text(679) + part([&] { return shortDateOfText(c->OffDate()); });
-            if (c->RainOffDays() != 0) line += QStringLiteral(" (") + QString::number(c->RainOffDays()) + QLatin1Char(')');
+            if (c->RainOffDays() != 0)
+                line += QStringLiteral(" (") + QString::number(c->RainOffDays()) + QLatin1Char(')');
             lines << line;
         }
     }
@@ -202,8 +205,8 @@ void HomeTip::tick()
         return;
     }
     const auto& g = *geometry;
-    const bool inside = g.left < g.pointer.x() && g.pointer.x() < g.right && g.top < g.pointer.y() &&
-                        g.pointer.y() < g.bottom;
+    const bool inside =
+        g.left < g.pointer.x() && g.pointer.x() < g.right && g.top < g.pointer.y() && g.pointer.y() < g.bottom;
     if (!inside) {
         hide();
         return;

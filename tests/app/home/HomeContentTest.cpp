@@ -85,8 +85,8 @@ TEST_F(HomeContentTest, tree_systemWithoutSites_showsTheSystemNodeAlone)
 
 TEST_F(HomeContentTest, siteRows_cellsAndIconsByStatus)
 {
-    net.verify->AddViolation(1, 0, 10);      // flow at North
-    net.verify->AddViolation(1, 1, 100000);  // non-water window at East
+    net.verify->AddViolation(1, 0, 10);     // flow at North
+    net.verify->AddViolation(1, 1, 100000); // non-water window at East
     const HomeListContent list = buildHomeList(source(), QStringLiteral("TS1"));
     EXPECT_EQ(list.label, "Green Valley");
     const std::vector<std::string> expected = {
@@ -141,7 +141,8 @@ TEST_F(HomeContentTest, rainOffControllerOutsideItsDays_isNotOff)
 {
     auto beds = net.con(102);
     beds->setPowerState(true);
-    EXPECT_EQ(buildHomeList(source(), QStringLiteral("TL10")).rows[1].cells[4], (HomeCell{QStringLiteral("Off"), kIconNoneOff}));
+    EXPECT_EQ(buildHomeList(source(), QStringLiteral("TL10")).rows[1].cells[4],
+              (HomeCell{QStringLiteral("Off"), kIconNoneOff}));
     net.clock->set(zam::DateTime::fromParts(2026, 3, 5, 9, 0));
     EXPECT_EQ(buildHomeList(source(), QStringLiteral("TL10")).rows[1].cells[4], HomeCell{});
 }
@@ -222,14 +223,13 @@ TEST_P(HomeSortTest, sortsTheSiteRows)
 
 INSTANTIATE_TEST_SUITE_P(
     Columns, HomeSortTest,
-    ::testing::Values(
-        SortCase{"NameAscending", {1}, {"LL10", "LL20", "LL100000"}, "ASC"},
-        SortCase{"NameDescending", {1, 1}, {"LL100000", "LL20", "LL10"}, "DESC"},
-        SortCase{"NameAscendingAgain", {1, 1, 1}, {"LL10", "LL20", "LL100000"}, "ASC"},
-        SortCase{"TypeAscendingKeepsEqualRowsInOrder", {2}, {"LL10", "LL100000", "LL20"}, "ASC"},
-        SortCase{"TypeDescending", {2, 2}, {"LL20", "LL10", "LL100000"}, "DESC"},
-        SortCase{"OtherColumnStartsAscending", {1, 1, 6}, {"LL10", "LL100000", "LL20"}, "ASC"},
-        SortCase{"StatusDescending", {5, 5}, {"LL10", "LL20", "LL100000"}, "DESC"}),
+    ::testing::Values(SortCase{"NameAscending", {1}, {"LL10", "LL20", "LL100000"}, "ASC"},
+                      SortCase{"NameDescending", {1, 1}, {"LL100000", "LL20", "LL10"}, "DESC"},
+                      SortCase{"NameAscendingAgain", {1, 1, 1}, {"LL10", "LL20", "LL100000"}, "ASC"},
+                      SortCase{"TypeAscendingKeepsEqualRowsInOrder", {2}, {"LL10", "LL100000", "LL20"}, "ASC"},
+                      SortCase{"TypeDescending", {2, 2}, {"LL20", "LL10", "LL100000"}, "DESC"},
+                      SortCase{"OtherColumnStartsAscending", {1, 1, 6}, {"LL10", "LL100000", "LL20"}, "ASC"},
+                      SortCase{"StatusDescending", {5, 5}, {"LL10", "LL20", "LL100000"}, "DESC"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HomeContentTest, sort_eachColumnKeepsItsOwnDirection)

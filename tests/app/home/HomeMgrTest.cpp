@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-using zamtest::HomeNetwork;
 using zamo::HomeMgr;
+using zamtest::HomeNetwork;
 
 namespace {
 
@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         HomeMgr::Seams seams;
-        seams.system = net.system.get();
+        seams.system = [this] { return net.system.get(); };
         seams.verifyMgr = [this] { return net.verify.get(); };
         seams.texts = texts.get();
         seams.boxes = &boxes;
@@ -172,20 +172,19 @@ TEST_P(HomeListPressTest, rightPress)
 
 INSTANTIATE_TEST_SUITE_P(
     Zones, HomeListPressTest,
-    ::testing::Values(
-        PressCase{"ControllerAlarmsCell", 340, "LC102", {HomeMgr::ePopupAlarm}, "LC102", "CON102"},
-        PressCase{"ControllerVerificationCell", 500, "LC101", {HomeMgr::ePopupVerify}, "LC101", "CON100"},
-        PressCase{"ControllerSensorsCell", 250, "LC101", {}, "LC101", "CON100"},
-        PressCase{"ControllerStatusCell", 410, "LC101", {}, "LC101", "CON100"},
-        PressCase{"ControllerNameCell", 20, "LC101", {HomeMgr::ePopupController}, "LC101", "CON102"},
-        PressCase{"AlarmsLeftEdgeIsNoZone", 327, "LC101", {HomeMgr::ePopupController}, "LC101", "CON102"},
-        PressCase{"BelowLastRowInAlarms", 340, "None", {}, "", "CON100"},
-        PressCase{"BelowLastRowInStatus", 410, "None", {}, "", "CON100"},
-        PressCase{"BelowLastRowInVerification", 500, "None", {HomeMgr::ePopupVerify}, "", "CON100"},
-        PressCase{"BelowLastRowInName", 20, "None", {}, "", "CON100"},
-        // A site row has no controller of its own for the alarm items: its Alarms cell opens the
-        // site's own menu.
-        PressCase{"SiteAlarmsCell", 340, "LL10", {HomeMgr::ePopupSite}, "LL10", "CON100"}),
+    ::testing::Values(PressCase{"ControllerAlarmsCell", 340, "LC102", {HomeMgr::ePopupAlarm}, "LC102", "CON102"},
+                      PressCase{"ControllerVerificationCell", 500, "LC101", {HomeMgr::ePopupVerify}, "LC101", "CON100"},
+                      PressCase{"ControllerSensorsCell", 250, "LC101", {}, "LC101", "CON100"},
+                      PressCase{"ControllerStatusCell", 410, "LC101", {}, "LC101", "CON100"},
+                      PressCase{"ControllerNameCell", 20, "LC101", {HomeMgr::ePopupController}, "LC101", "CON102"},
+                      PressCase{"AlarmsLeftEdgeIsNoZone", 327, "LC101", {HomeMgr::ePopupController}, "LC101", "CON102"},
+                      PressCase{"BelowLastRowInAlarms", 340, "None", {}, "", "CON100"},
+                      PressCase{"BelowLastRowInStatus", 410, "None", {}, "", "CON100"},
+                      PressCase{"BelowLastRowInVerification", 500, "None", {HomeMgr::ePopupVerify}, "", "CON100"},
+                      PressCase{"BelowLastRowInName", 20, "None", {}, "", "CON100"},
+                      // A site row has no controller of its own for the alarm items: its Alarms cell opens the
+                      // site's own menu.
+                      PressCase{"SiteAlarmsCell", 340, "LL10", {HomeMgr::ePopupSite}, "LL10", "CON100"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HomeMgrTest, leftPressOnAnyCell_selectsTheRowOnly)
@@ -199,8 +198,8 @@ TEST_F(HomeMgrTest, leftPressOnAnyCell_selectsTheRowOnly)
 
 TEST_F(HomeMgrTest, zonesAreTestedOnlyUnderTheAlarmsHeader)
 {
-    home->listMousePress(HomeMgr::eRightButton, 340, kLefts, QStringLiteral("Something else"),
-                         QStringLiteral("LC101"), [](const QString&) {});
+    home->listMousePress(HomeMgr::eRightButton, 340, kLefts, QStringLiteral("Something else"), QStringLiteral("LC101"),
+                         [](const QString&) {});
     EXPECT_EQ(popups, (std::vector<int>{HomeMgr::ePopupController}));
 }
 

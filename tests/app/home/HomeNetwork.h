@@ -24,7 +24,10 @@
 
 namespace zamtest {
 
-inline zam::DateTime homeTestNow() { return zam::DateTime::fromParts(2026, 3, 3, 10, 0, 0); }
+inline zam::DateTime homeTestNow()
+{
+    return zam::DateTime::fromParts(2026, 3, 3, 10, 0, 0);
+}
 
 struct HomeNetwork {
     std::shared_ptr<zam::FixedClock> clock = std::make_shared<zam::FixedClock>(homeTestNow());

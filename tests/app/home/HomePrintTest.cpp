@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-using zamtest::HomeNetwork;
 using zamo::home::HomePrintContext;
+using zamtest::HomeNetwork;
 
 namespace {
 
@@ -24,7 +24,9 @@ public:
         QString text;
     };
     RecordingHomeSurface(double width, double height, double lineHeight)
-        : m_width(width), m_height(height), m_lineHeight(lineHeight) {}
+        : m_width(width), m_height(height), m_lineHeight(lineHeight)
+    {
+    }
 
     double ScaleWidth() const override { return m_width; }
     double ScaleHeight() const override { return m_height; }
@@ -89,9 +91,11 @@ TEST_F(HomePrintTest, listing_sitesAtOneThirdControllersAtTwoThirdsFooterOnTheLa
 {
     RecordingHomeSurface surface(12000, 14400, 240); // 60 lines a page
     zamo::home::PrintHomeList(surface, context());
-    const std::vector<std::string> head = {
-        "0|Date:3/3/2026", "0| ",             "0|Green Valley",    "4000|(01) North", "8000|(02) Lawn",
-        "8000|(03) Beds",  "4000|(02) South", "8000|(02) Orchard", "4000|(03) East",  "0| "};
+    const std::vector<std::string> head = {"0|Date:3/3/2026", "0| ",
+                                           "0|Green Valley",  "4000|(01) North",
+                                           "8000|(02) Lawn",  "8000|(03) Beds",
+                                           "4000|(02) South", "8000|(02) Orchard",
+                                           "4000|(03) East",  "0| "};
     EXPECT_EQ(shown(surface.lines, 0, 10), head);
     ASSERT_EQ(surface.lines.size(), 60u);
     EXPECT_EQ(surface.lines[57].text, " ");
@@ -107,67 +111,66 @@ TEST_F(HomePrintTest, listing_pageBreakBeforeTheEntryThatReachesTheFoot)
     zamo::home::PrintHomeList(surface, context());
     ASSERT_EQ(surface.pagesOf(0), 2);
     const auto first = surface.pageLines(0, 1);
-    const std::vector<std::string> page1 = {"0|Date:3/3/2026", "0| ",           "0|Green Valley",
-                                            "4000|(01) North", "8000|(02) Lawn", "8000|(03) Beds",
-                                            "4000|(02) South", "0| ",            "0|Page 1 of 8"};
+    const std::vector<std::string> page1 = {
+        "0|Date:3/3/2026", "0| ", "0|Green Valley", "4000|(01) North", "8000|(02) Lawn", "8000|(03) Beds",
+        "4000|(02) South", "0| ", "0|Page 1 of 2"};
     EXPECT_EQ(shown(first, 0, first.size()), page1);
     const auto second = surface.pageLines(0, 2);
     ASSERT_EQ(second.size(), 10u);
     EXPECT_EQ(shown(second, 0, 2), (std::vector<std::string>{"8000|(02) Orchard", "4000|(03) East"}));
     EXPECT_EQ(second[8].text, "  ");
-    EXPECT_EQ(second[9].text, "Page 2 of 8");
+    EXPECT_EQ(second[9].text, "Page 2 of 2");
 }
 
 TEST_F(HomePrintTest, information_totalsThenABlockPerSiteAndController)
 {
     RecordingHomeSurface surface(12000, 14400, 240);
     zamo::home::PrintHomeInformation(surface, context());
-    const std::vector<std::string> expected = {
-        "0|Date:3/3/2026",
-        "0| ",
-        "0|System name:  Green Valley",
-        "0|Number of sites:   3",
-        "0|Number of controller interfaces:  3",
-        "0|Number of controllers:   6",
-        "0|Number of stations:   26",
-        "0|",
-        "0|",
-        "720|Site Name:  North",
-        "720|Site ID:  01",
-        "720|Communication type:  Hardwire",
-        "0|",
-        "1440|Controller Name:  Lawn",
-        "1440|Controller ID:  02",
-        "1440|Controller type:  Vosk",
-        "1440|Number of stations:  12",
-        "0|",
-        "1440|Controller Name:  Beds",
-        "1440|Controller ID:  03",
-        "1440|Controller type:  Dax",
-        "1440|Number of stations:  6",
-        "720|Number of controllers:  3",
-        "0|",
-        "0|",
-        "720|Site Name:  South",
-        "720|Site ID:  02",
-        "720|Communication type:  Modem  (555-0100)",
-        "0|",
-        "1440|Controller Name:  Orchard",
-        "1440|Controller ID:  02",
-        "1440|Controller type:  Kelvo",
-        "1440|Number of stations:  8",
-        "720|Number of controllers:  2",
-        "0|",
-        "0|",
-        "720|Site Name:  East",
-        "720|Site ID:  03",
-        "720|Communication type:  Hardwire",
-        "720|Number of controllers:  1",
-        "0| "};
+    const std::vector<std::string> expected = {"0|Date:3/3/2026",
+                                               "0| ",
+                                               "0|System name:  Green Valley",
+                                               "0|Number of sites:   3",
+                                               "0|Number of controller interfaces:  3",
+                                               "0|Number of controllers:   6",
+                                               "0|Number of stations:   26",
+                                               "0|",
+                                               "0|",
+                                               "720|Site Name:  North",
+                                               "720|Site ID:  01",
+                                               "720|Communication type:  Hardwire",
+                                               "0|",
+                                               "1440|Controller Name:  Lawn",
+                                               "1440|Controller ID:  02",
+                                               "1440|Controller type:  Vosk",
+                                               "1440|Number of stations:  12",
+                                               "0|",
+                                               "1440|Controller Name:  Beds",
+                                               "1440|Controller ID:  03",
+                                               "1440|Controller type:  Dax",
+                                               "1440|Number of stations:  6",
+                                               "720|Number of controllers:  3",
+                                               "0|",
+                                               "0|",
+                                               "720|Site Name:  South",
+                                               "720|Site ID:  02",
+                                               "720|Communication type:  Modem  (555-0100)",
+                                               "0|",
+                                               "1440|Controller Name:  Orchard",
+                                               "1440|Controller ID:  02",
+                                               "1440|Controller type:  Kelvo",
+                                               "1440|Number of stations:  8",
+                                               "720|Number of controllers:  2",
+                                               "0|",
+                                               "0|",
+                                               "720|Site Name:  East",
+                                               "720|Site ID:  03",
+                                               "720|Communication type:  Hardwire",
+                                               "720|Number of controllers:  1",
+                                               "0| "};
     EXPECT_EQ(shown(surface.lines, 0, expected.size()), expected);
     ASSERT_EQ(surface.lines.size(), 60u);
     EXPECT_EQ(surface.lines[58].text, "  ");
-    EXPECT_EQ(surface.lines[59].text, "Page 1 of 1"); // the estimate: (30 + 18 + 7) over 57 lines
+    EXPECT_EQ(surface.lines[59].text, "Page 1 of 1");
 }
 
 TEST_F(HomePrintTest, systemWithoutSites_headerFillAndFooterOfPageOneOfOne)
@@ -214,25 +217,19 @@ TEST_F(HomePrintTest, largeNetwork_everyPageFitsAndEndsWithItsFooter)
     for (int linesPerPage : {16, 17, 23, 31, 40}) {
         for (bool information : {false, true}) {
             RecordingHomeSurface surface(12000, 240.0 * linesPerPage, 240);
-            if (information) zamo::home::PrintHomeInformation(surface, context());
-            else zamo::home::PrintHomeList(surface, context());
+            if (information)
+                zamo::home::PrintHomeInformation(surface, context());
+            else
+                zamo::home::PrintHomeList(surface, context());
             const int pages = surface.pagesOf(0);
             EXPECT_GT(pages, 1);
             for (int p = 1; p <= pages; ++p) {
                 const auto lines = surface.pageLines(0, p);
                 EXPECT_LE(int(lines.size()), linesPerPage) << linesPerPage << " page " << p << " info " << information;
-                EXPECT_TRUE(lines.back().text.startsWith(QStringLiteral("Page %1 of ").arg(p)));
+                EXPECT_EQ(lines.back().text, QStringLiteral("Page %1 of %2").arg(p).arg(pages));
             }
         }
     }
-}
-
-TEST(HomePageTotalTest, estimateRoundedUp)
-{
-    EXPECT_EQ(zamo::home::homePageTotal(6, 3, 3, 60), 1);
-    EXPECT_EQ(zamo::home::homePageTotal(6, 3, 7, 60), 1 + 0 + 0); // 55 over 57
-    EXPECT_EQ(zamo::home::homePageTotal(6, 3, 3, 10), 8);         // 51 over 7
-    EXPECT_EQ(zamo::home::homePageTotal(0, 0, 3, 6), 1);          // 3 over 3
 }
 
 TEST_F(HomePrintTest, failure_raisedAgainWithThePrintoutsPrefix)
@@ -240,12 +237,17 @@ TEST_F(HomePrintTest, failure_raisedAgainWithThePrintoutsPrefix)
     zamo::MapTextProvider lacking;
     RecordingHomeSurface surface(12000, 14400, 240);
     QString description;
-    EXPECT_NE(zamtest::errorOf([&] { zamo::home::PrintHomeList(surface, {*net.system, lacking, zamtest::homeTestNow()}); },
-                               nullptr, &description),
+    EXPECT_NE(zamtest::errorOf(
+                  [&] {
+                      zamo::home::PrintHomeList(surface, {*net.system, lacking, zamtest::homeTestNow()});
+                  },
+                  nullptr, &description),
               0);
     EXPECT_TRUE(description.startsWith(QStringLiteral("Print List: "))) << description.toStdString();
     EXPECT_NE(zamtest::errorOf(
-                  [&] { zamo::home::PrintHomeInformation(surface, {*net.system, lacking, zamtest::homeTestNow()}); },
+                  [&] {
+                      zamo::home::PrintHomeInformation(surface, {*net.system, lacking, zamtest::homeTestNow()});
+                  },
                   nullptr, &description),
               0);
     EXPECT_TRUE(description.startsWith(QStringLiteral("PrintHomeInformation: "))) << description.toStdString();

@@ -12,6 +12,10 @@
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
 #include "ScriptedBoxes.h"
+#include "home/HomePrintJob.h"
+#include "reports/PrintOptionsDialog.h"
+#include "reports/RecordingSurface.h"
+#include "../reports/PrintTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -48,7 +53,7 @@ struct HomeWindow {
         services.verifyMgr = net.verify;
         window = std::make_unique<zamo::frmMain>(services);
         window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
-        auto screen = std::make_unique<HomeScreen>(window->context());
+        auto screen = std::make_unique<HomeScreen>(window->context(), services);
         home = screen.get();
         window->setScreen(std::move(screen));
         window->operations().add(zamo::op::GoToProgram, [this](const QVariantList& a) {
@@ -172,7 +177,8 @@ TEST(HomeScreenTest, tooltip_shownBesideTheSelectedRowWhenThePointerRestsOnIt)
     QMetaObject::invokeMethod(w.home->tipTimer(), "timeout", Qt::DirectConnection);
     EXPECT_TRUE(w.home->tipBox()->isVisible());
     EXPECT_EQ(w.home->tipTimer()->interval(), 15000);
-    EXPECT_TRUE(w.home->tipBox()->text().startsWith(QStringLiteral("Name: South\nNumber: 02\nConnection type: Modem (555-0100)")));
+    EXPECT_TRUE(w.home->tipBox()->text().startsWith(
+        QStringLiteral("Name: South\nNumber: 02\nConnection type: Modem (555-0100)")));
     const QString file = QDir::tempPath() + QStringLiteral("/zamo-home-shots/home-tooltip-en.png");
     QDir().mkpath(QDir::tempPath() + QStringLiteral("/zamo-home-shots"));
     EXPECT_TRUE(w.window->grab().save(file));
@@ -190,6 +196,84 @@ TEST(HomeScreenTest, backStackRecord_restoresTheSelectedSite)
     w.window->screens().GoSBBack();
     EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eHomeScreen);
     EXPECT_EQ(w.home->locationLabel()->text(), "South (02)");
+}
+
+// The Print command on the Home screen: the options (both printouts ticked, OK), the status window's
+// job, and the printouts read back from the PDF they went to.
+TEST(HomeScreenTest, printCommand_listingAndInformationInOnePdf)
+{
+    HomeWindow w;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("home.pdf"));
+    w.services.execDialog = [](QDialog& dialog) {
+        if (auto* options = qobject_cast<zamo::PrintOptionsDialog*>(&dialog)) options->cmdOK->click();
+        return 1;
+    };
+    auto& print = zamo::PrintMgr::services(w.services);
+    print.systemDefaultPrinter = [] { return QString(); };
+    QStringList jobs;
+    print.statusWindow = [&](const zamo::StatusWindowJob& job) {
+        jobs << QStringLiteral("%1 %2 %3").arg(job.code).arg(job.caption, job.message);
+        job.run();
+    };
+    w.services.printTarget = std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(file));
+    w.window->operations().run(zamo::op::DoPrint);
+    EXPECT_EQ(jobs, (QStringList{"0 Print Home Printing..."}));
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), "2");
+    // pdftotext lays out by position: runs of blanks come back as one.
+    const QString text = zamtest::pdfText(file).simplified();
+    for (const char* expected :
+         {"Date:3/3/2026", "Green Valley", "(01) North", "(02) Lawn", "(03) Beds", "(02) Orchard", "(03) East",
+          "Page 1 of ", "System name:  Green Valley", "Number of controller interfaces:  3",
+          "Communication type:  Modem  (555-0100)", "Controller type:  Kelvo", "Number of controllers:  3"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected).simplified())) << expected << "\n" << text.toStdString();
+    // A copy to look at.
+    QDir().mkpath(QDir::tempPath() + QStringLiteral("/zamo-home-shots"));
+    QFile::remove(QDir::tempPath() + QStringLiteral("/zamo-home-shots/home-printout.pdf"));
+    QFile::copy(file, QDir::tempPath() + QStringLiteral("/zamo-home-shots/home-printout.pdf"));
+}
+
+TEST(HomeScreenTest, printCommand_noPrinterAndNoTarget_tellsTheUserAndPrintsNothing)
+{
+    HomeWindow w;
+    auto& print = zamo::PrintMgr::services(w.services);
+    print.systemDefaultPrinter = [] { return QString(); };
+    print.statusWindow = [](const zamo::StatusWindowJob&) { ADD_FAILURE() << "no job expected"; };
+    w.boxes->expectBox(zamtest::BoxKind::Standard, 736, zamo::MessageBoxes::Ok);
+    w.window->operations().run(zamo::op::DoPrint);
+}
+
+// The job on the print services' recording surface: positions in twips, the listing on page 1 and
+// the information pages after it.
+TEST(HomeScreenTest, printJob_onTheRecordingSurface)
+{
+    zamtest::HomeNetwork net;
+    zamo::AppServices app;
+    app.texts = zamo::createTextProvider(0);
+    app.clock = net.clock;
+    app.system = net.system;
+    zamo::RecordingSurface surface(15120, 11520, 240); // 48 lines a page
+    const auto job = zamo::home::homePrintJob(app, [] { return zamo::home::HomePrintChoice{true, true}; });
+    job(surface);
+    const auto page1 = surface.textsOnPage(1);
+    ASSERT_GE(page1.size(), 9u);
+    EXPECT_EQ(page1[0].text, "Date:3/3/2026");
+    EXPECT_EQ(page1[2].text, "Green Valley");
+    EXPECT_EQ(page1[2].y, 480);
+    EXPECT_EQ(page1[3].text, "(01) North");
+    EXPECT_EQ(page1[3].x, 5040);
+    EXPECT_EQ(page1[4].text, "(02) Lawn");
+    EXPECT_EQ(page1[4].x, 10080);
+    EXPECT_EQ(page1.back().text, "Page 1 of 1");
+    EXPECT_EQ(page1.back().y, 47 * 240);
+    const auto page2 = surface.textsOnPage(2);
+    ASSERT_FALSE(page2.empty());
+    EXPECT_EQ(page2[0].text, "Date:3/3/2026");
+    EXPECT_EQ(page2[0].y, 0);
+    EXPECT_EQ(page2[2].text, "System name:  Green Valley");
+    EXPECT_EQ(page2.back().text, "Page 1 of 1");
+    EXPECT_EQ(surface.textsOnPage(3).size(), 0u);
 }
 
 // Offscreen pictures of the Home screen, looked at by hand: the sites, a site's controllers.

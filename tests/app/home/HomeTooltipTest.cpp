@@ -68,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         TipCase{"SiteWithOnlyItsHubEntry",
                 "LL100000",
                 10,
-                {"Name: East", "Number: 03", "Connection type: Hardwire", "Description: ",
-                 "Number of controllers: 1", "Number of stations: 0", "Number of sensors: 0", "", "Status: OK"}},
+                {"Name: East", "Number: 03", "Connection type: Hardwire", "Description: ", "Number of controllers: 1",
+                 "Number of stations: 0", "Number of sensors: 0", "", "Status: OK"}},
         TipCase{"ControllerNeverUpdated",
                 "LC101",
                 10,
@@ -140,7 +140,8 @@ TEST_F(HomeTooltipTest, partsTheLookupsCannotName_areLeftOut)
     lawn->setPowerState(false);
     const QString text = build(QStringLiteral("LC101"))->text;
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nOff since: \r\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\r\nSensor 1: Rain-Tesk/Zavi-Tesk ()\r\nSensor 2:\r\nSensor 3: Inactive")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("\r\nSensor 1: Rain-Tesk/Zavi-Tesk ()\r\nSensor 2:\r\nSensor 3: Inactive")));
 }
 
 TEST_F(HomeTooltipTest, inFrench)
