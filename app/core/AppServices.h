@@ -27,6 +27,9 @@ class DialogSet;
 class LinkControls;
 class PrintServices;
 class PrintTarget;
+class PasswordMgr;
+class SecurityStore;
+class SettingsMgr;
 
 // The one context of a run: what every screen, dialog and command of the program reaches the outside
 // world and the open network through. Start-up fills it; a test builds its own. Later parts of the
@@ -52,6 +55,12 @@ struct AppServices {
     // The program's dialog windows, each made once on first use and reused (the dialog manager
     // fills it; destroying it unloads them all).
     std::shared_ptr<DialogSet> dialogs;
+    // The program's own settings in memory (language, verification, units, ...), read at start-up.
+    std::shared_ptr<SettingsMgr> settingsMgr;
+    // The user level and the stored password values.
+    std::shared_ptr<PasswordMgr> passwords;
+    // Where the password values are kept (a file only its owner can read).
+    std::shared_ptr<SecurityStore> security;
     // Runs a modal dialog and returns its result. Empty means QDialog::exec(); tests set it so that no
     // test blocks on a modal window (they drive the dialog and return its result).
     std::function<int(QDialog&)> execDialog;
@@ -61,7 +70,8 @@ struct AppServices {
     std::shared_ptr<PrintServices> printing;
     // Set by the -t / /t switch.
     bool testMode = false;
-    // The verification manager of the run; the main window creates it at its load when empty.
+    // The verification manager of the run, made together with the open network (the main window
+    // creates it at its load when still empty).
     std::shared_ptr<zam::CVerifyMgr> verifyMgr;
     // The flags shared by the synchronization runs and the minute timer. Never empty.
     std::shared_ptr<SyncFlags> syncFlags = std::make_shared<SyncFlags>();
@@ -87,6 +97,12 @@ struct AppServices {
     // prepares the window (which sets the manager's TotalViolations) and, when `show` is true, shows
     // it modally until the user closes it. Empty: only the violation count is taken from the list.
     std::function<void(const QString& xml, zam::DateTime startDate, int days, bool show)> showVerificationResults;
+    // Set by the exit once the program is leaving; the link's shut-down closes its ports only then.
+    bool exiting = false;
+    // Steps of the exit that belong to other parts of the program, each run once with its failure
+    // ignored: unloading every dialog, and closing the ports of every link object.
+    std::function<void()> unloadAllDialogs;
+    std::function<void()> closeAllHubs;
 
     // Text N of the provider.
     QString T(int number) const { return texts->text(number); }

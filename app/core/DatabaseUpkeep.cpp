@@ -1,0 +1,202 @@
+#include "DatabaseUpkeep.h"
+
+#include "AppServices.h"
+#include "ProgramVersion.h"
+#include "StandardBoxes.h"
+
+#include "zamcore/DbSchema.h"
+#include "zamcore/SystemDbOps.h"
+#include "zamplatform/ProgramFolder.h"
+#include "zamplatform/ZamError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <cmath>
+
+namespace zamo::DatabaseUpkeep {
+
+namespace {
+
+const QString kDbVersion = QStringLiteral("DBVERSION");
+const QString kAppVersion = QStringLiteral("APPVERSION");
+const QString kTargetVersion = QStringLiteral("1.1");
+
+// The schema version text as a whole number, rounded as the classic conversion does; a text that is
+// no number raises the type-mismatch error.
+int versionNumber(const QString& text)
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v)) zam::raiseRuntime(zam::errTypeMismatch, QStringLiteral("UpdateDatabase"));
+    const double r = std::nearbyint(v);
+    if (r < -32768.0 || r > 32767.0) zam::raiseRuntime(zam::errOverflow, QStringLiteral("UpdateDatabase"));
+    return static_cast<int>(r);
+}
+
+// The history table with its indexes, as the schema itself defines them (the identity column must
+// be numbered by the database).
+QStringList historyStatements()
+{
+    QStringList out;
+    for (const QString& sql : zam::db::Schema::statements()) {
+        if (sql.startsWith(QLatin1String("CREATE TABLE HistoricalEvents "))
+            || (sql.startsWith(QLatin1String("CREATE INDEX")) && sql.contains(QLatin1String(" ON HistoricalEvents "))))
+            out << sql;
+    }
+    return out;
+}
+
+} // namespace
+
+QString databasePath() { return zam::ProgramFolder::file(QStringLiteral("Data/DareV.mdb")); }
+QString templatePath()
+{
+    const QString own = zam::ProgramFolder::file(QStringLiteral("Data/DareVSample.mdb"));
+    if (QFileInfo(own).isFile() || !QCoreApplication::instance()) return own;
+    // An installed program keeps its files in the user's data folder, but the template stays beside
+    // the executable, where the installation put it.
+    const QString installed =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Data/DareVSample.mdb"));
+    return QFileInfo(installed).isFile() ? installed : own;
+}
+QString backupPath() { return zam::ProgramFolder::file(QStringLiteral("Data/VIdA.cdb")); }
+
+bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplash)
+{
+    const QString db = databasePath();
+    const QString tpl = templatePath();
+    bool found = QFileInfo(db).isFile();
+    if (!found) {
+        if (QFileInfo(tpl).isFile()) {
+            QFile source(tpl);
+            QDir().mkpath(QFileInfo(db).absolutePath());
+            if (!source.copy(db)) {
+                const zam::ZamError e(75, QStringLiteral("CheckDatabase"),
+                                      QStringLiteral("Path/File access error: ") + source.errorString());
+                ShowPlainBox(services, procedureErrorText(e, QStringLiteral("CheckDatabase of Module GlobalValues")));
+                return false;
+            }
+            found = true;
+        } else {
+            if (hideSplash) hideSplash();
+            ShowPlainBox(services, services.T(662) + QStringLiteral(": [") + QDir::toNativeSeparators(tpl)
+                                       + QStringLiteral("]") + services.T(663));
+            return false;
+        }
+    }
+    // Only a file that exists is upgraded: no connection may make a missing database.
+    UpdateDatabase(services);
+    return found;
+}
+
+void UpdateDatabase(AppServices& services)
+{
+    const QString path = databasePath();
+    try {
+        zam::SystemDbOps ops;
+        ops.Initialize(path);
+        int number = versionNumber(ops.GetSystemValue(kDbVersion, QStringLiteral("0")));
+        if (number < 1) {
+            for (const QString& sql : historyStatements()) ops.SQLAction(sql);
+            ops.SQLAction(QStringLiteral("DROP TABLE WaterWindows"));
+            try {
+                ops.SetSystemValue(kDbVersion, QStringLiteral("1.0"));
+            } catch (const zam::ZamError&) {
+                // Ignored, as the two statements above: the next start tries again.
+            }
+            number = 1;
+        }
+        QString version = QString::number(number);
+        AutoUpgrade(path, version);
+        ops.SetSystemValue(kAppVersion, programVersion().text());
+    } catch (const zam::ZamError& e) {
+        ShowPlainBox(services, procedureErrorText(e, QStringLiteral("UpdateDatabase of Module GlobalValues")));
+    }
+}
+
+bool AutoUpgrade(const QString& path, QString& version)
+{
+    while (version != kTargetVersion) {
+        if (!UpgradeDatabaseStep(path, version)) return false;
+    }
+    return true;
+}
+
+bool UpgradeDatabaseStep(const QString& path, QString& version)
+{
+    if (version == QLatin1String("0") || version == QLatin1String("1")) {
+        version = UpgradeDatabaseTo11(path);
+        return true;
+    }
+    return false;
+}
+
+QString UpgradeDatabaseTo11(const QString& path)
+{
+    try {
+        zam::SystemDbOps ops;
+        ops.Initialize(path);
+        // A table without columns does not exist: the upgrade then leaves the file alone.
+        if (!ops.HasColumn(QStringLiteral("Alarms"), QStringLiteral("AlarmID"))) return {};
+        if (ops.HasColumn(QStringLiteral("Alarms"), QStringLiteral("LocationID"))) return {};
+        ops.SQLAction(QStringLiteral("ALTER TABLE Alarms ADD LocationID INTEGER NULL"));
+        return SetDatabaseVersion(path, kTargetVersion);
+    } catch (const zam::ZamError&) {
+        return {};
+    }
+}
+
+QString SetDatabaseVersion(const QString& path, const QString& version)
+{
+    zam::SystemDbOps ops;
+    ops.Initialize(path);
+    ops.SetSystemValue(kDbVersion, version);
+    return version;
+}
+
+void DatabaseBackup(AppServices& services)
+{
+    const QString backup = backupPath();
+    const QString partial = backup + QStringLiteral(".partial");
+    QFile::remove(partial);
+    QFile source(databasePath());
+    QString problem;
+    if (!source.copy(partial)) {
+        problem = source.errorString();
+    } else {
+        QFile::remove(backup);
+        QFile copy(partial);
+        if (!copy.rename(backup)) problem = copy.errorString();
+    }
+    if (problem.isEmpty()) return;
+    QFile::remove(partial);
+    const zam::ZamError e(75, QStringLiteral("DatabaseBackup"), QStringLiteral("Path/File access error: ") + problem);
+    ShowPlainBox(services, procedureErrorText(e, QStringLiteral("DatabaseBackup of Module GlobalValues")));
+}
+
+void SaveLastSyncTime(zam::DateTime lastSyncTime, zam::DateTime lastSyncDate)
+{
+    try {
+        zam::SystemDbOps ops;
+        ops.Initialize(databasePath());
+        ops.SetLastSyncTime(lastSyncTime);
+        ops.SetLastSyncDate(lastSyncDate);
+    } catch (const zam::ZamError&) {
+    }
+}
+
+void SaveControllerUpdateTime(qint32 controllerID, qint32 locationID, zam::DateTime when)
+{
+    try {
+        zam::SystemDbOps ops;
+        ops.Initialize(databasePath());
+        ops.SetControllerUpdateDate(controllerID, locationID, when);
+        ops.SetControllerUpdateTime(controllerID, locationID, when);
+    } catch (const zam::ZamError&) {
+    }
+}
+
+} // namespace zamo::DatabaseUpkeep

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "zamplatform/DateTime.h"
+
+#include <QString>
+#include <functional>
+
+namespace zamo {
+
+struct AppServices;
+
+// The database file as a file: found or copied from its template at start-up, its schema brought up
+// to date, copied to its backup at exit, and the two synchronization stamps written straight into
+// it.
+namespace DatabaseUpkeep {
+
+// "<program folder>/Data/DareV.mdb", ".../Data/DareVSample.mdb" and ".../Data/VIdA.cdb". The template
+// is taken from beside the executable when the program folder (a per-user folder) has none.
+QString databasePath();
+QString templatePath();
+QString backupPath();
+
+// True when the database exists or was copied from the template; then its schema is upgraded.
+// Without either file: hides the splash (hideSplash), shows text 662, ": [", the template's path,
+// "]" and text 663 in a plain box and gives false, without touching any database.
+bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplash = {});
+
+// Brings the schema to "1.1" by "DBVERSION" and writes "APPVERSION". A failure shows its plain box
+// (procedure UpdateDatabase of Module GlobalValues); start-up goes on.
+void UpdateDatabase(AppServices& services);
+
+// The upgrade loop: true when the version text reached "1.1". Raises what the steps raise.
+bool AutoUpgrade(const QString& path, QString& version);
+bool UpgradeDatabaseStep(const QString& path, QString& version);
+// Adds Alarms.LocationID when missing: "1.1" then, "" otherwise (also on any failure).
+QString UpgradeDatabaseTo11(const QString& path);
+QString SetDatabaseVersion(const QString& path, const QString& version);
+
+// Copies the database to its backup. The earlier backup is replaced only by a complete copy. A
+// failure shows its plain box (procedure DatabaseBackup of Module GlobalValues).
+void DatabaseBackup(AppServices& services);
+
+// The synchronization stamps, with bound values; failures are dropped.
+void SaveLastSyncTime(zam::DateTime lastSyncTime, zam::DateTime lastSyncDate);
+void SaveControllerUpdateTime(qint32 controllerID, qint32 locationID, zam::DateTime when);
+
+} // namespace DatabaseUpkeep
+
+} // namespace zamo

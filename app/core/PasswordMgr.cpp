@@ -1,0 +1,118 @@
+#include "PasswordMgr.h"
+
+#include "AppServices.h"
+#include "StandardBoxes.h"
+
+namespace zamo {
+
+QString PasswordMgr::normalized(const QString& text)
+{
+    QString s = text;
+    if (s.size() < kMaxLength) s += QString(kMaxLength - s.size(), QLatin1Char('0'));
+    return s.right(kMaxLength);
+}
+
+std::optional<QString> PasswordMgr::digestOfWord(const QString& word, int iterations)
+{
+    if (word.isEmpty() || word.size() > kMaxLength) return std::nullopt;
+    for (QChar c : word) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'))) return std::nullopt;
+    }
+    return PasswordDigest::make(normalized(word.toUpper()), iterations);
+}
+
+void PasswordMgr::InitPasswords()
+{
+    m_userLevel = kNormal;
+    m_admin.reset();
+    m_adminDefaultDigest.reset();
+    m_bypass = kBypassOn;
+}
+
+void PasswordMgr::setDefaultPasswordDigest(const QString& digest)
+{
+    if (digest.isEmpty()) m_defaultDigest.reset();
+    else m_defaultDigest = digest;
+    m_adminDefaultDigest.reset();
+}
+
+void PasswordMgr::setBypassWordDigest(const QString& digest)
+{
+    if (digest.isEmpty()) m_bypassDigest.reset();
+    else m_bypassDigest = digest;
+}
+
+QString PasswordMgr::AdminPassword() const
+{
+    if (m_admin) return *m_admin;
+    if (m_defaultDigest) return *m_defaultDigest;
+    if (!m_adminDefaultDigest) m_adminDefaultDigest = PasswordDigest::make(normalized(kDefaultPassword), m_iterations);
+    return *m_adminDefaultDigest;
+}
+
+bool PasswordMgr::matchesStored(const std::optional<QString>& digest, const QString& builtIn,
+                                const QString& text) const
+{
+    if (digest) return PasswordDigest::matches(*digest, normalized(text));
+    return PasswordDigest::sameText(normalized(builtIn), normalized(text));
+}
+
+bool PasswordMgr::IsBypassWord(const QString& text) const
+{
+    return matchesStored(m_bypassDigest, kDefaultBypassWord, text);
+}
+
+bool PasswordMgr::IsAdminPassword(const QString& text) const
+{
+    if (m_admin) return PasswordDigest::matches(*m_admin, normalized(text));
+    return matchesStored(m_defaultDigest, kDefaultPassword, text);
+}
+
+bool PasswordMgr::ValidatePassword(AppServices& services, const QString& text) const
+{
+    int problem = 0;
+    if (text.isEmpty()) problem = 1004;
+    else if (text.size() > kMaxLength) problem = 1005;
+    else {
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            const bool ok = (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+            if (!ok) {
+                problem = 1006;
+                break;
+            }
+        }
+    }
+    if (problem == 0) return true;
+    ShowErrorBox(services, services.T(problem));
+    return false;
+}
+
+bool PasswordMgr::SetPassword(AppServices& services, const QString& password, const QString& verification, int kind)
+{
+    if (password != verification) {
+        ShowWarningBox(services, services.T(1007));
+        return false;
+    }
+    if (kind == kAdministrator) m_admin = PasswordDigest::make(normalized(password), m_iterations);
+    else setBypassOn(IsBypassWord(password));
+    return true;
+}
+
+void PasswordMgr::CheckLogin(AppServices& services, const QString& text)
+{
+    const bool admin = IsAdminPassword(text) || IsBypassWord(text);
+    ShowInfoBox(services, services.T(admin ? 1008 : 1009));
+    m_userLevel = admin ? kAdministrator : kNormal;
+}
+
+bool PasswordMgr::HasPrivilege(AppServices& services, int requiredLevel, bool showMessage) const
+{
+    if (m_userLevel >= requiredLevel) return true;
+    if (showMessage)
+        services.boxes->msgBox(services.T(734), MessageBoxes::OkOnly, MessageBoxes::Critical, services.T(735));
+    return false;
+}
+
+} // namespace zamo

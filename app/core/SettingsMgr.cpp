@@ -1,0 +1,264 @@
+#include "SettingsMgr.h"
+
+#include "AppServices.h"
+#include "PasswordMgr.h"
+#include "ProgramVersion.h"
+#include "SecurityStore.h"
+#include "StandardBoxes.h"
+
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/Controllers.h"
+#include "zamcore/cController.h"
+#include "zamcore/cStation.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/SettingsStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <cmath>
+#include <functional>
+
+namespace zamo {
+
+void SettingsMgr::SetDefaultSettings()
+{
+    m_language = 0;
+    m_dateFormat = 1;
+    m_timeFormat = 0;
+    m_waterFlowUnit = 0;
+    m_sortMode = 0;
+}
+
+void SettingsMgr::SetVerifyMode(int v)
+{
+    m_verifyMode = v != 0 ? 1 : 0;
+    if (auto mgr = m_verifyMgr.lock()) mgr->setVerMode(static_cast<qint16>(m_verifyMode));
+}
+
+void SettingsMgr::SetDaysToVerify(int v)
+{
+    m_daysToVerify = v < 1 ? 0 : (v > 31 ? 31 : v);
+}
+
+QString SettingsMgr::GetDateFormatString() const
+{
+    return m_dateFormat >= 0 && m_dateFormat <= 2 ? QStringLiteral("mm/dd/yyyy") : QString();
+}
+
+void SettingsMgr::setVerifyMgr(std::shared_ptr<zam::CVerifyMgr> mgr)
+{
+    m_verifyMgr = mgr;
+    if (mgr) mgr->setVerMode(static_cast<qint16>(m_verifyMode));
+}
+
+std::optional<int> settingToInt16(const QString& text)
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    const double r = std::nearbyint(v); // the default rounding mode: halves to even
+    if (r < -32768.0 || r > 32767.0) return std::nullopt;
+    return static_cast<int>(r);
+}
+
+std::optional<bool> settingToBool(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v != 0.0;
+}
+
+namespace RegistryMgr {
+
+namespace {
+
+const QString& kSettings = zam::SettingsStore::kSettingsKey;
+const QString kLanguage = QStringLiteral("Language");
+const QString kVerifyMode = QStringLiteral("VerifyMode");
+const QString kDaysToVerify = QStringLiteral("DaysToVerify");
+const QString kDateFormat = QStringLiteral("DateFormat");
+const QString kTimeFormat = QStringLiteral("TimeFormat");
+const QString kSortMode = QStringLiteral("SortMode");
+const QString kWaterFlow = QStringLiteral("WaterFlowSetting");
+const QString kToolbarText = QStringLiteral("ToolbarText");
+const QString kBaudRate = QStringLiteral("BaudRate");
+const QString kAdmin = QStringLiteral("AUPD");
+const QString kBypass = QStringLiteral("PUPD");
+const QString kDefaultPassword = QStringLiteral("DefaultPassword");
+const QString kBypassWord = QStringLiteral("BypassWord");
+
+const QString kReadProblem = QStringLiteral("There were problems while reading the registry. ")
+                             + QStringLiteral("There might be problems with the system settings.")
+                             + QStringLiteral("To correct this problem, re-install the software.");
+const QString kSaveProblem = QStringLiteral("There were problems while saving the parameters. ")
+                             + QStringLiteral("These settings might be lost after exiting the application");
+const QString kRepairProblem = QStringLiteral("There were problems while correcting the registry.");
+
+void readInt(const zam::SettingsStore& store, const QString& name, const std::function<void(int)>& set)
+{
+    if (const auto v = settingToInt16(store.readString(kSettings, name))) set(*v);
+}
+
+bool writeChecked(zam::SettingsStore& store, const QString& name, const QString& value)
+{
+    store.writeString(kSettings, name, value);
+    return store.readString(kSettings, name) == value;
+}
+
+// Makes the folder of an INI store, so that its first write can succeed.
+void ensureStoreFolder(zam::SettingsStore& store)
+{
+    if (auto* ini = dynamic_cast<zam::IniSettingsStore*>(&store))
+        QDir().mkpath(QFileInfo(ini->fileName()).absolutePath());
+}
+
+} // namespace
+
+bool SettingsKeyExists(const AppServices& services)
+{
+    const zam::SettingsStore& store = *services.settings;
+    for (const QString& name : {kLanguage, kVerifyMode, kDaysToVerify, kDateFormat, kTimeFormat, kSortMode,
+                                kWaterFlow, kToolbarText, kBaudRate}) {
+        if (store.contains(kSettings, name)) return true;
+    }
+    return false;
+}
+
+bool SecurityKeyExists(const AppServices& services)
+{
+    return services.security->exists();
+}
+
+bool LoadSettings(AppServices& services)
+{
+    const bool security = SecurityKeyExists(services);
+    const bool settings = SettingsKeyExists(services);
+    if (!security && !settings) {
+        // A new user's first start: no installer made the keys, so the defaults are written now.
+        RepairRegistry(services);
+        return false;
+    }
+    if (!security || !settings) {
+        ShowWarningBox(services, kReadProblem);
+        RepairRegistry(services);
+        return false;
+    }
+    const zam::SettingsStore& store = *services.settings;
+    SettingsMgr& s = *services.settingsMgr;
+    readInt(store, kLanguage, [&](int v) { s.setLanguageSetting(v); });
+    readInt(store, kVerifyMode, [&](int v) { s.SetVerifyMode(v); });
+    readInt(store, kDaysToVerify, [&](int v) { s.SetDaysToVerify(v); });
+    readInt(store, kDateFormat, [&](int v) { s.setDateFormatSetting(v); });
+    readInt(store, kTimeFormat, [&](int v) { s.setTimeFormatSetting(v); });
+    readInt(store, kSortMode, [&](int v) { s.setSortModeSetting(v); });
+    readInt(store, kWaterFlow, [&](int v) { s.setWaterFlowUnitSetting(v); });
+    if (const auto v = settingToBool(store.readString(kSettings, kToolbarText))) s.SetToolbarText(*v);
+    if (const auto v = settingToInt16(store.readString(kSettings, kBaudRate))) s.setBaudRateSetting(*v);
+
+    PasswordMgr& p = *services.passwords;
+    if (const auto values = services.security->read()) {
+        if (values->contains(kAdmin)) p.setAdminPassword(values->value(kAdmin));
+        if (values->contains(kBypass)) p.setPasswordBypass(values->value(kBypass));
+        p.setDefaultPasswordDigest(values->value(kDefaultPassword));
+        p.setBypassWordDigest(values->value(kBypassWord));
+    } else {
+        // A password file that is there but cannot be read never opens the program without one.
+        p.setBypassOn(false);
+    }
+    return true;
+}
+
+bool SaveSettings(AppServices& services)
+{
+    if (!SecurityKeyExists(services) || !SettingsKeyExists(services)) {
+        ShowWarningBox(services, kSaveProblem);
+        return false;
+    }
+    zam::SettingsStore& store = *services.settings;
+    const SettingsMgr& s = *services.settingsMgr;
+    bool ok = true;
+    ok &= writeChecked(store, kLanguage, QString::number(s.LanguageSetting()));
+    ok &= writeChecked(store, kVerifyMode, QString::number(s.VerifyMode()));
+    ok &= writeChecked(store, kDaysToVerify, QString::number(s.DaysToVerify()));
+    ok &= writeChecked(store, kDateFormat, QString::number(s.DateFormatSetting()));
+    ok &= writeChecked(store, kTimeFormat, QString::number(s.TimeFormatSetting()));
+    ok &= writeChecked(store, kSortMode, QString::number(s.SortModeSetting()));
+    ok &= writeChecked(store, kWaterFlow, QString::number(s.WaterFlowUnitSetting()));
+    ok &= writeChecked(store, kToolbarText, s.GetToolbarText() ? QStringLiteral("True") : QStringLiteral("False"));
+
+    QMap<QString, QString> values = services.security->read().value_or(QMap<QString, QString>());
+    const PasswordMgr& p = *services.passwords;
+    values.insert(kAdmin, p.AdminPassword());
+    values.insert(kBypass, p.PasswordBypass());
+    ok &= services.security->write(values);
+    if (ok) {
+        const auto back = services.security->read();
+        ok = back && *back == values;
+    }
+    if (!ok) ShowWarningBox(services, kSaveProblem);
+    return ok;
+}
+
+bool RepairRegistry(AppServices& services)
+{
+    const bool security = services.security->create();
+    ensureStoreFolder(*services.settings);
+    const bool settings = writeChecked(*services.settings, kLanguage,
+                                       QString::number(services.settingsMgr->LanguageSetting()));
+    if (security && settings) return SaveSettings(services);
+    ShowErrorBox(services, kRepairProblem);
+    return false;
+}
+
+} // namespace RegistryMgr
+
+} // namespace zamo
+
+namespace zamo {
+
+SettingsChoices SettingsChoices::current(const SettingsMgr& settings)
+{
+    return {settings.LanguageSetting(), settings.WaterFlowUnitSetting(), settings.GetToolbarText()};
+}
+
+QString languageChangeMessage(int language)
+{
+    switch (language) {
+    case 0: return QStringLiteral("The language change to English will take place after the Zamo is restarted.");
+    case 1: return QStringLiteral("Pour rendre le changement à la langue française, redémarrez Zamo.");
+    case 2: return QStringLiteral("Per rendere effettiva l'impostazione della lingua italiana, riavviare Zamo.");
+    case 3: return QStringLiteral("Die deutsche Sprachführung wird nach dem Neustart von Zamo aktiviert.");
+    case 4: return QStringLiteral("La versión en Español se activará después de reiniciar el Zamo.");
+    default: return {};
+    }
+}
+
+void applySettingsChoices(AppServices& services, const SettingsChoices& choices)
+{
+    SettingsMgr& s = *services.settingsMgr;
+    const int languageBefore = s.LanguageSetting();
+    s.setLanguageSetting(choices.language);
+    s.SetToolbarText(choices.toolbarText);
+    if (choices.waterFlowUnit != s.WaterFlowUnitSetting()) {
+        s.setWaterFlowUnitSetting(choices.waterFlowUnit);
+        const qint32 code = choices.waterFlowUnit == 2 ? 2 : 1;
+        if (services.system) {
+            for (const auto& controller : *services.system->Controllers()) {
+                for (const auto& station : *controller->Stations()) station->setWaterFlowUnits(code);
+            }
+        }
+    }
+    RegistryMgr::SaveSettings(services);
+    if (s.LanguageSetting() != languageBefore) {
+        const QString message = languageChangeMessage(s.LanguageSetting());
+        if (!message.isEmpty())
+            services.boxes->msgBox(message, MessageBoxes::OkOnly, MessageBoxes::Information, kProgramTitle);
+    }
+}
+
+} // namespace zamo

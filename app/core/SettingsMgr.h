@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace zam {
+class CVerifyMgr;
+}
+
+namespace zamo {
+
+struct AppServices;
+
+// The program's own settings in memory: read once at start-up, changed by the settings dialog and
+// the programming screen, written back by SaveSettings.
+class SettingsMgr {
+public:
+    // Language 0, date format 1, time format 0, water-flow unit 0, sort mode 0.
+    void SetDefaultSettings();
+
+    // 0 English, 1 French, 2 Italian, 3 German, 4 Spanish (not range-checked here).
+    int LanguageSetting() const { return m_language; }
+    void setLanguageSetting(int v) { if (v != m_language) m_language = v; }
+    // 0 or 1: any non-zero value is 1. Handed on to the verification manager when there is one.
+    int VerifyMode() const { return m_verifyMode; }
+    void SetVerifyMode(int v);
+    // 0 to 31: below 1 is 0, above 31 is 31.
+    int DaysToVerify() const { return m_daysToVerify; }
+    void SetDaysToVerify(int v);
+    int DateFormatSetting() const { return m_dateFormat; }
+    void setDateFormatSetting(int v) { m_dateFormat = v; }
+    int TimeFormatSetting() const { return m_timeFormat; }
+    void setTimeFormatSetting(int v) { m_timeFormat = v; }
+    int SortModeSetting() const { return m_sortMode; }
+    void setSortModeSetting(int v) { m_sortMode = v; }
+    // 0 gallons per minute, 1 litres per minute, 2 cubic metres per hour.
+    int WaterFlowUnitSetting() const { return m_waterFlowUnit; }
+    void setWaterFlowUnitSetting(int v) { m_waterFlowUnit = v; }
+    bool GetToolbarText() const { return m_toolbarText; }
+    void SetToolbarText(bool v) { m_toolbarText = v; }
+    // 0 lets the link choose.
+    int BaudRateSetting() const { return m_baudRate; }
+    void setBaudRateSetting(int v) { m_baudRate = v; }
+
+    // "mm/dd/yyyy" for the date formats 0 to 2, else "".
+    QString GetDateFormatString() const;
+
+    void setVerifyMgr(std::shared_ptr<zam::CVerifyMgr> mgr);
+
+private:
+    int m_language = 0;
+    int m_verifyMode = 0;
+    int m_daysToVerify = 0;
+    int m_dateFormat = 1;
+    int m_timeFormat = 0;
+    int m_sortMode = 0;
+    int m_waterFlowUnit = 0;
+    bool m_toolbarText = true;
+    int m_baudRate = 0;
+    std::weak_ptr<zam::CVerifyMgr> m_verifyMgr;
+};
+
+// Conversions of stored texts. Each gives no value for a text that is missing, empty or not a
+// number, so that the setting keeps its value.
+std::optional<int> settingToInt16(const QString& text);
+std::optional<bool> settingToBool(const QString& text);
+
+// Reading and writing the settings (the "Settings" values in the settings store, the "Security"
+// values in the security file). Every function uses services.settings, services.security,
+// services.settingsMgr, services.passwords and services.boxes.
+namespace RegistryMgr {
+
+// Reads every setting. A value that is missing, empty or not a number keeps its current value.
+// When one of the two stores lacks its values (a damaged set-up), warns, repairs and gives false;
+// when both lack them (the first start of a new user), writes the defaults quietly and gives false.
+bool LoadSettings(AppServices& services);
+
+// Writes every setting and reads each back. A store that lacks its values, or a value that does
+// not read back as written, shows the warning of a failed save and gives false.
+bool SaveSettings(AppServices& services);
+
+// Makes both stores and writes the current settings; an error box and false when that fails.
+bool RepairRegistry(AppServices& services);
+
+bool SettingsKeyExists(const AppServices& services);
+bool SecurityKeyExists(const AppServices& services);
+
+} // namespace RegistryMgr
+
+} // namespace zamo
+
+namespace zamo {
+
+// The choices of the Software Settings dialog, loaded from the settings when it is shown.
+struct SettingsChoices {
+    int language = 0;
+    int waterFlowUnit = 0;
+    bool toolbarText = true;
+
+    static SettingsChoices current(const SettingsMgr& settings);
+};
+
+// The dialog's OK: takes the language and toolbar choice; a changed water-flow unit goes to every
+// station of the open network (unit code 1 for gallons or litres per minute, 2 for cubic metres per
+// hour; the save mark is left alone); every setting is written; a changed language is told in its
+// own words in an information box titled "Zamo" (it takes effect at the next start).
+void applySettingsChoices(AppServices& services, const SettingsChoices& choices);
+
+// The message of a language change, in the new language; empty outside 0 to 4.
+QString languageChangeMessage(int language);
+
+} // namespace zamo

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace zam {
+class ZamError;
+}
+
+namespace zamo {
+
+struct AppServices;
+
+// The title of a warning or error box shown before any text provider exists (the settings are read
+// before the language is known).
+inline const QString kNoLanguageTitle = QStringLiteral("No Language Selected.");
+
+// The three standard boxes: the platform's message box with one OK button, the icon of its kind and
+// the title text 649 "Zamo Error", 650 "Zamo Warning" or 651 "Zamo Information" (the fixed title
+// above while no text provider exists).
+void ShowErrorBox(AppServices& services, const QString& text);
+void ShowWarningBox(AppServices& services, const QString& text);
+void ShowInfoBox(AppServices& services, const QString& text);
+
+// A plain box: OK button, no icon, the program's title.
+void ShowPlainBox(AppServices& services, const QString& text);
+
+// "Error <number> (<description>) in procedure <procedure>", the shape in which the shell's
+// procedures report a failure they caught ("CheckDatabase of Module GlobalValues", ...).
+QString procedureErrorText(const zam::ZamError& error, const QString& procedure);
+
+// Runs fn and reports a raised error in a plain box ("Error <n> (<description>) in procedure
+// <procedure>"); true when fn ran to its end. Every slot that may raise goes through it: Qt does not
+// carry exceptions through its event loop.
+bool guarded(AppServices& services, const QString& procedure, const std::function<void()>& fn);
+
+} // namespace zamo

@@ -1,0 +1,308 @@
+#include "MainModule.h"
+
+#include "QtMessageBoxes.h"
+#include "SingleInstance.h"
+#include "frmBrevikSplash.h"
+#include "frmExit.h"
+
+#include "core/AppServices.h"
+#include "core/BoxMessageSink.h"
+#include "core/DatabaseUpkeep.h"
+#include "core/LogFiles.h"
+#include "core/PasswordMgr.h"
+#include "core/ProgramVersion.h"
+#include "core/ResourceTexts.h"
+#include "core/SecurityStore.h"
+#include "core/SettingsMgr.h"
+#include "core/StandardBoxes.h"
+
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/DbConnection.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/Clock.h"
+#include "zamplatform/MessageSink.h"
+#include "zamplatform/SettingsStore.h"
+#include "zamplatform/ZamError.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+
+namespace zamo {
+
+namespace {
+
+const QString kLanguageProblem =
+    QStringLiteral("The Language DLL could not be instantiated. Please contact Brevik Technical Support.");
+const QString kOpenProblem =
+    QStringLiteral("Error Opening Database, Please verify the database has been installed and try again. ");
+const QString kOpenProblemTitle = QStringLiteral("Database Not Found");
+
+void pump()
+{
+    QCoreApplication::processEvents();
+}
+
+// The wait cursor over the whole screen for as long as start-up runs.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { restore(); }
+    void restore()
+    {
+        if (m_on) QApplication::restoreOverrideCursor();
+        m_on = false;
+    }
+
+private:
+    bool m_on = true;
+};
+
+} // namespace
+
+MainModule::MainModule(AppServices& services) : m_services(services) {}
+
+frmBrevikSplash* MainModule::splash() const
+{
+    return m_splash.data();
+}
+
+MainModule::~MainModule()
+{
+    closeSplash();
+    // The sink shows its boxes through this run's services, which end with it.
+    if (m_sink && zam::messageSink() == m_sink) zam::setMessageSink(nullptr);
+}
+
+bool MainModule::testSwitch(const QStringList& arguments)
+{
+    // The command line is one text split at every single blank; a piece must match whole.
+    const QStringList pieces = arguments.join(QLatin1Char(' ')).split(QLatin1Char(' '));
+    for (const QString& piece : pieces) {
+        const QString p = piece.toLower();
+        if (p == QLatin1String("-t") || p == QLatin1String("/t")) return true;
+    }
+    return false;
+}
+
+QString MainModule::appCaption(const TextProvider& texts)
+{
+    return texts.text(115) + QStringLiteral(" v.") + programVersion().text();
+}
+
+int MainModule::passwordDigestCommand(QTextStream& in, QTextStream& out, QTextStream& err)
+{
+    const QString word = in.readLine().trimmed();
+    const auto digest = PasswordMgr::digestOfWord(word);
+    if (!digest) {
+        err << "A word of 1 to 13 letters and digits is needed." << Qt::endl;
+        return 2;
+    }
+    out << *digest << Qt::endl;
+    return 0;
+}
+
+void MainModule::activateMainWindow()
+{
+    if (!m_main) return;
+    if (m_main->isMinimized()) m_main->showNormal();
+    m_main->show();
+    m_main->raise();
+    m_main->activateWindow();
+}
+
+void MainModule::fillServices()
+{
+    AppServices& s = m_services;
+    if (!s.settings) s.settings = zam::settingsStore();
+    if (!s.clock) s.clock = zam::clock();
+    if (!s.security) s.security = std::make_shared<SecurityStore>(SecurityStore::defaultPath());
+    if (!s.settingsMgr) s.settingsMgr = std::make_shared<SettingsMgr>();
+    if (!s.passwords) s.passwords = std::make_shared<PasswordMgr>();
+    if (!s.boxes) s.boxes = std::make_shared<QtMessageBoxes>(s);
+    // Every message of the library reaches the user as a box.
+    m_sink = std::make_shared<BoxMessageSink>(s);
+    zam::setMessageSink(m_sink);
+}
+
+void MainModule::showSplash()
+{
+    m_splash = new frmBrevikSplash(m_services);
+    m_splash->setAttribute(Qt::WA_DeleteOnClose);
+    m_splash->show();
+    m_splash->repaint();
+    pump();
+}
+
+void MainModule::closeSplash()
+{
+    if (m_splash) m_splash->close();
+    m_splash = nullptr;
+}
+
+bool MainModule::openNetwork()
+{
+    AppServices& s = m_services;
+    s.system = std::make_shared<zam::cSystem>();
+    s.verifyMgr = std::make_shared<zam::CVerifyMgr>();
+    s.settingsMgr->setVerifyMgr(s.verifyMgr);
+    bool opened = false;
+    try {
+        opened = s.system->OpenDB(DatabaseUpkeep::databasePath()) && !s.system->LoadedInPart();
+    } catch (const zam::ZamError&) {
+        opened = false;
+    }
+    if (opened) return true;
+    // A network loaded only in part could never be saved: it is not worked on.
+    closeSplash();
+    s.boxes->msgBox(kOpenProblem, MessageBoxes::OkOnly, MessageBoxes::Critical, kOpenProblemTitle);
+    s.system.reset();
+    return false;
+}
+
+bool MainModule::Main(const StartOptions& options)
+{
+    m_services.testMode = testSwitch(options.arguments);
+    if (!options.instanceName.isEmpty()) {
+        m_instance = new SingleInstance(options.instanceName, this);
+        if (m_instance->activatePrevious()) return false;
+        m_instance->listen();
+        connect(m_instance, &SingleInstance::activateRequested, this, &MainModule::activateMainWindow);
+    }
+    fillServices();
+    try {
+        return start(options);
+    } catch (const zam::ZamError& e) {
+        closeSplash();
+        ShowPlainBox(m_services, procedureErrorText(e, QStringLiteral("MainModule.Main")));
+        return false;
+    }
+}
+
+bool MainModule::start(const StartOptions& options)
+{
+    AppServices& s = m_services;
+    WaitCursor wait;
+
+    s.settingsMgr->SetDefaultSettings();
+    s.passwords->InitPasswords();
+    RegistryMgr::LoadSettings(s);
+
+    const int language = s.settingsMgr->LanguageSetting();
+    if (language < 0 || language > 4) {
+        s.boxes->msgBox(kLanguageProblem, MessageBoxes::OkOnly, MessageBoxes::Exclamation, QString());
+        zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("MainModule.Main"));
+    }
+    s.texts = options.textProvider ? options.textProvider(language) : createTextProvider(language);
+
+    showSplash();
+
+    auto log = std::make_shared<FileCommLog>(FileCommLog::defaultPath(), s.clock, [&s](const QString& message) {
+        if (s.boxes) ShowPlainBox(s, message);
+    });
+    QString error;
+    if (!log->start(s.T(994), &error))
+        zam::raise(75, QStringLiteral("MainModule.Main"), QStringLiteral("Path/File access error: ") + error);
+    s.commLog = log;
+
+    if (!DatabaseUpkeep::CheckDatabase(s, [this] { closeSplash(); })) {
+        closeSplash();
+        return false;
+    }
+    pump();
+    const QString caption = appCaption(*s.texts);
+
+    if (!openNetwork()) return false;
+    m_main = options.mainWindow ? options.mainWindow(s) : std::make_unique<PlaceholderMainWindow>(s);
+    pump();
+    if (options.afterMainWindowLoaded) options.afterMainWindowLoaded(s, *m_main);
+    pump();
+
+    s.passwords->setUserLevel(s.passwords->IsPasswordBypassed() ? PasswordMgr::kAdministrator : PasswordMgr::kNormal);
+
+    m_main->show();
+    pump();
+    wait.restore();
+    closeSplash();
+    pump();
+    m_main->setWindowTitle(caption);
+    return true;
+}
+
+int ExitFunction(AppServices& services, QWidget* mainWindow)
+{
+    AppServices& s = services;
+    try {
+        if (s.boxes->msgBox(s.T(690), MessageBoxes::YesNo, MessageBoxes::Question, s.T(115)) != MessageBoxes::Yes)
+            return 1;
+    } catch (const zam::ZamError& e) {
+        // Raised into a window's close event it would end the process: reported like any failure of
+        // the exit, which then goes on.
+        ShowPlainBox(s, procedureErrorText(e, QStringLiteral("MainModule.ExitFunction")));
+    }
+    try {
+        if (s.system && s.system->saveDirty()
+            && s.boxes->msgBox(s.T(691), MessageBoxes::YesNo, MessageBoxes::Question, s.T(115)) == MessageBoxes::Yes) {
+            frmExit exitWindow(s, 0, mainWindow);
+            exitWindow.show();
+            exitWindow.repaint();
+            pump();
+            try {
+                if (!s.system->SaveDB(DatabaseUpkeep::databasePath()))
+                    zam::raise(zam::db::errDatabase, QStringLiteral("MainModule.ExitFunction"),
+                               QStringLiteral("The database was not saved"));
+            } catch (const zam::ZamError& e) {
+                // The program stays open with every edit: the user may try again, or leave without
+                // saving by answering No.
+                exitWindow.close();
+                ShowPlainBox(s, procedureErrorText(e, QStringLiteral("MainModule.ExitFunction")));
+                return 1;
+            }
+            s.system->setsaveDirty(false);
+        }
+        s.exiting = true;
+        DatabaseUpkeep::DatabaseBackup(s);
+    } catch (const zam::ZamError& e) {
+        ShowPlainBox(s, procedureErrorText(e, QStringLiteral("MainModule.ExitFunction")));
+    }
+    s.exiting = true;
+    auto ignoringFailures = [](const std::function<void()>& step) {
+        if (!step) return;
+        try {
+            step();
+        } catch (...) {
+        }
+    };
+    ignoringFailures(s.unloadAllDialogs);
+    if (s.verifyMgr) s.verifyMgr->setReminderForm({});
+    ignoringFailures(s.closeAllHubs);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != mainWindow && w->isVisible()) w->close();
+    }
+    // Whatever window may still be open, the program ends once the main window has closed.
+    QCoreApplication::quit();
+    return 0;
+}
+
+PlaceholderMainWindow::PlaceholderMainWindow(AppServices& services) : m_services(services)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    auto* label = new QLabel(this);
+    label->setAlignment(Qt::AlignCenter);
+    QString text = services.T(115);
+    if (services.system) {
+        text += QStringLiteral("\n\n") + services.system->SystemName();
+    }
+    label->setText(text);
+    setCentralWidget(label);
+    resize(800, 560);
+    setWindowTitle(services.T(115) + QStringLiteral(" v. ") + programVersion().text());
+}
+
+void PlaceholderMainWindow::closeEvent(QCloseEvent* event)
+{
+    if (ExitFunction(m_services, this) == 1) event->ignore();
+    else event->accept();
+}
+
+} // namespace zamo

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/TextProvider.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+#include <memory>
+
+namespace zam {
+class MessageSink;
+}
+
+namespace zamo {
+
+struct AppServices;
+class frmBrevikSplash;
+class SingleInstance;
+
+// Makes the main window once the network is open. The program plugs its real main window in here.
+using MainWindowFactory = std::function<std::unique_ptr<QMainWindow>(AppServices&)>;
+
+struct StartOptions {
+    // The command line without the program's own name.
+    QStringList arguments;
+    // Empty: the minimal main window of the shell.
+    MainWindowFactory mainWindow;
+    // The single-instance socket; empty: no other copy is looked for (tests).
+    QString instanceName;
+    // Makes the text provider of a language index (0 to 4); empty: the compiled-in tables.
+    std::function<std::shared_ptr<TextProvider>(int)> textProvider;
+    // Runs once the main window is made and before it is shown: the synchronization manager's first
+    // link object and the screen back stack belong there.
+    std::function<void(AppServices&, QMainWindow&)> afterMainWindowLoaded;
+};
+
+// The program's start-up: test switch, single instance, settings, text provider, splash,
+// communication log, database file, the network opened and the main window shown.
+class MainModule : public QObject {
+    Q_OBJECT
+public:
+    explicit MainModule(AppServices& services);
+    ~MainModule() override;
+
+    // True when the program runs on with its main window shown; false when it must end (another
+    // copy was brought to the front, or start-up stopped after telling the user why).
+    bool Main(const StartOptions& options);
+
+    QMainWindow* mainWindow() const { return m_main.get(); }
+    frmBrevikSplash* splash() const;
+    SingleInstance* instance() const { return m_instance; }
+
+    // Whether any blank-separated piece of the command line is "-t" or "/t" (in any case).
+    static bool testSwitch(const QStringList& arguments);
+    // Text 115, " v." and the version: the main window's caption.
+    static QString appCaption(const TextProvider& texts);
+    // "zamo --password-digest": reads a word from the input and writes the digest to store for it
+    // under Security ("BypassWord" or "DefaultPassword"), so that no word is ever stored in the clear.
+    // Gives the process's exit code.
+    static int passwordDigestCommand(QTextStream& in, QTextStream& out, QTextStream& err);
+
+    // Brings the main window to the front, restored from minimised.
+    void activateMainWindow();
+
+private:
+    bool start(const StartOptions& options);
+    void fillServices();
+    void showSplash();
+    void closeSplash();
+    bool openNetwork();
+
+    AppServices& m_services;
+    std::unique_ptr<QMainWindow> m_main;
+    QPointer<frmBrevikSplash> m_splash;
+    SingleInstance* m_instance = nullptr;
+    std::shared_ptr<zam::MessageSink> m_sink;
+};
+
+// The exit: asks text 690; No gives 1 (the program stays). Yes offers to save unsaved changes
+// (text 691) while the exit window shows; a save that fails is reported and gives 1, so no edit is
+// lost. Then the database is copied to its backup, the other windows close and 0 is given: the
+// caller closes the main window and the program ends.
+int ExitFunction(AppServices& services, QWidget* mainWindow = nullptr);
+
+// The minimal main window used until the program's own is plugged in: the product's name and the
+// open network's, and the exit on closing.
+class PlaceholderMainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit PlaceholderMainWindow(AppServices& services);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    AppServices& m_services;
+};
+
+} // namespace zamo

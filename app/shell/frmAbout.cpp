@@ -1,0 +1,114 @@
+#include "frmAbout.h"
+
+#include "frmBrevikSplash.h"
+
+#include "core/AppServices.h"
+#include "core/ProgramVersion.h"
+#include "core/StandardBoxes.h"
+
+#include "zamcore/cSystem.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QUrl>
+
+namespace zamo {
+
+namespace {
+constexpr int px(int twips) { return twips / 15; }
+
+QFont fontOf(const char* family, double size, bool bold)
+{
+    QFont f{QString::fromLatin1(family)};
+    f.setPointSizeF(size);
+    f.setBold(bold);
+    return f;
+}
+} // namespace
+
+frmAbout::frmAbout(AppServices& services, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_services(services)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setModal(true);
+    setFixedSize(px(7380), px(6960));
+
+    auto* logo = new QLabel(this);
+    logo->setGeometry(px(120), px(120), px(7140), px(900));
+    logo->setPixmap(productPicture(logo->size(), QString()));
+    auto* picture = new QLabel(this);
+    picture->setGeometry(px(120), px(2400), px(7140), px(2900));
+    picture->setPixmap(productPicture(picture->size(), kProgramTitle));
+
+    auto* icon = new QLabel(this);
+    icon->setGeometry(px(240), px(1200), px(480), px(480));
+    icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(px(480), px(480)));
+
+    m_productName = new QLabel(this);
+    m_productName->setObjectName(QStringLiteral("lblProductName"));
+    m_productName->setGeometry(px(840), px(1080), px(6300), px(660));
+    m_productName->setFont(fontOf("Arial", 26.25, true));
+    m_description = new QLabel(this);
+    m_description->setObjectName(QStringLiteral("lblNameDescription"));
+    m_description->setGeometry(px(840), px(1740), px(6300), px(360));
+    m_description->setFont(fontOf("Arial", 12, false));
+    m_version = new QLabel(this);
+    m_version->setObjectName(QStringLiteral("lblVersionNumber"));
+    m_version->setGeometry(px(840), px(2100), px(6300), px(255));
+    m_version->setFont(fontOf("Sans Serif", 8.25, true));
+
+    m_specialistName = new QLabel(this);
+    m_specialistName->setObjectName(QStringLiteral("lblSpecialistName"));
+    m_specialistName->setGeometry(px(240), px(5400), px(6900), px(255));
+    m_specialistName->setFont(fontOf("Sans Serif", 8.25, true));
+    m_specialistPhone = new QLabel(this);
+    m_specialistPhone->setObjectName(QStringLiteral("lblSpecialistPhone"));
+    m_specialistPhone->setGeometry(px(240), px(5700), px(6900), px(255));
+    m_specialistPhone->setFont(fontOf("Sans Serif", 8.25, true));
+
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setGeometry(px(120), px(6060), px(7140), px(30));
+
+    m_ok = new QPushButton(this);
+    m_ok->setObjectName(QStringLiteral("cmdOK"));
+    m_ok->setGeometry(px(5880), px(6240), px(1335), px(495));
+    m_ok->setDefault(true);
+    m_www = new QPushButton(this);
+    m_www->setObjectName(QStringLiteral("cmdWWW"));
+    m_www->setGeometry(px(3480), px(6240), px(2295), px(495));
+
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_www, &QPushButton::clicked, this, [this] {
+        // The box goes whether or not a browser could be started.
+        QDesktopServices::openUrl(QUrl(kWebAddress));
+        accept();
+    });
+}
+
+void frmAbout::refresh()
+{
+    const QString version = m_services.T(107) + QStringLiteral(": ") + programVersion().text();
+    setWindowTitle(m_services.T(114) + QLatin1Char(' ') + m_services.T(115));
+    m_ok->setText(m_services.T(104));
+    m_www->setText(m_services.T(103));
+    const QString name = m_services.system ? m_services.system->SpecialistName() : QString();
+    const QString phone = m_services.system ? m_services.system->SpecialistPhone() : QString();
+    m_specialistName->setText(m_services.T(117) + QStringLiteral(": ") + name);
+    m_specialistPhone->setText(m_services.T(118) + QStringLiteral(": ") + phone);
+    m_productName->setText(kProgramTitle);
+    m_description->setText(m_services.T(863));
+    m_version->setText(version);
+}
+
+void frmAbout::showEvent(QShowEvent* event)
+{
+    guarded(m_services, QStringLiteral("Form_Activate of Form frmAbout"), [this] { refresh(); });
+    QDialog::showEvent(event);
+}
+
+} // namespace zamo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace zamo {
+
+struct AppServices;
+
+// The window shown while the program starts: a borderless black window with the product picture and
+// its version ("Version: 1.4.7", text 107), centred on the screen, not in the task bar.
+class frmBrevikSplash : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmBrevikSplash(AppServices& services, QWidget* parent = nullptr);
+    QLabel* lblVersion() const { return m_version; }
+
+private:
+    QLabel* m_picture;
+    QLabel* m_version;
+};
+
+// The product picture of the splash and about windows, drawn (no image file is shipped).
+QPixmap productPicture(const QSize& size, const QString& title);
+
+} // namespace zamo

@@ -1,0 +1,93 @@
+#include "frmLogin.h"
+
+#include "core/AppServices.h"
+#include "core/PasswordMgr.h"
+#include "core/StandardBoxes.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace zamo {
+
+namespace {
+constexpr int px(int twips) { return twips / 15; }
+} // namespace
+
+frmLogin::frmLogin(AppServices& services, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_services(services)
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setModal(true);
+    setFixedSize(px(3750), px(1590));
+
+    m_prompt = new QLabel(this);
+    m_prompt->setObjectName(QStringLiteral("lblPwdMessage"));
+    m_prompt->setWordWrap(true);
+    m_prompt->setGeometry(px(120), px(90), px(3510), px(480));
+    m_entry = new QLineEdit(this);
+    m_entry->setObjectName(QStringLiteral("txtPasswordValue"));
+    m_entry->setEchoMode(QLineEdit::Password);
+    m_entry->setMaxLength(PasswordMgr::kMaxLength);
+    m_entry->setGeometry(px(120), px(600), px(3510), px(315));
+    m_ok = new QPushButton(this);
+    m_ok->setObjectName(QStringLiteral("cmdOK"));
+    m_ok->setGeometry(px(1200), px(1020), px(1155), px(375));
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(this);
+    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
+    m_cancel->setGeometry(px(2475), px(1020), px(1155), px(375));
+
+    connect(m_ok, &QPushButton::clicked, this,
+            [this] { guarded(m_services, QStringLiteral("cmdOK_Click of Form frmLogin"), [this] { onOK(); }); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        m_activated = false;
+        reject();
+    });
+}
+
+void frmLogin::activate()
+{
+    if (m_activated) return;
+    m_activated = true;
+    setWindowTitle(m_services.T(223));
+    m_ok->setText(m_services.T(104));
+    m_cancel->setText(m_services.T(187));
+    // The prompt ends in ": "; a text that already ends in a colon gets the blank only.
+    const QString prompt = m_services.T(225);
+    m_prompt->setText(prompt + (prompt.endsWith(QLatin1Char(':')) ? QStringLiteral(" ") : QStringLiteral(": ")));
+    m_entry->clear();
+    m_entry->setFocus();
+}
+
+void frmLogin::showEvent(QShowEvent* event)
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    guarded(m_services, QStringLiteral("Form_Activate of Form frmLogin"), [this] { activate(); });
+    QDialog::showEvent(event);
+}
+
+void frmLogin::closeEvent(QCloseEvent* event)
+{
+    m_entry->clear();
+    m_activated = false;
+    QDialog::closeEvent(event);
+}
+
+void frmLogin::onOK()
+{
+    const QString typed = m_entry->text().toUpper();
+    PasswordMgr& passwords = *m_services.passwords;
+    if (passwords.ValidatePassword(m_services, typed)) {
+        m_activated = false;
+        accept();
+        passwords.CheckLogin(m_services, typed);
+    }
+    m_entry->clear();
+}
+
+} // namespace zamo

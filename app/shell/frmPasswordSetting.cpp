@@ -1,0 +1,148 @@
+#include "frmPasswordSetting.h"
+
+#include "core/AppServices.h"
+#include "core/PasswordMgr.h"
+#include "core/SettingsMgr.h"
+#include "core/StandardBoxes.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace zamo {
+
+namespace {
+constexpr int px(int twips) { return twips / 15; }
+
+QLineEdit* passwordEntry(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setEchoMode(QLineEdit::Password);
+    e->setMaxLength(PasswordMgr::kMaxLength);
+    return e;
+}
+} // namespace
+
+frmPasswordSetting::frmPasswordSetting(AppServices& services, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_services(services)
+{
+    setObjectName(QStringLiteral("frmPasswordSetting"));
+    setModal(true);
+    setFixedSize(px(4335), px(3180));
+
+    m_instructions = new QLabel(this);
+    m_instructions->setObjectName(QStringLiteral("lblPwdInstructions"));
+    m_instructions->setWordWrap(true);
+    m_instructions->setGeometry(px(120), px(90), px(4095), px(780));
+    m_inputLabel = new QLabel(this);
+    m_inputLabel->setObjectName(QStringLiteral("lblPwdInput"));
+    m_inputLabel->setGeometry(px(120), px(930), px(2640), px(315));
+    m_input = passwordEntry(this, "txtPwdInput");
+    m_input->setGeometry(px(2760), px(930), px(1455), px(315));
+    m_verificationLabel = new QLabel(this);
+    m_verificationLabel->setObjectName(QStringLiteral("lblPwdVerification"));
+    m_verificationLabel->setGeometry(px(120), px(1380), px(2640), px(315));
+    m_verification = passwordEntry(this, "txtPwdVerification");
+    m_verification->setGeometry(px(2760), px(1380), px(1455), px(315));
+    m_bypass = new QCheckBox(this);
+    m_bypass->setObjectName(QStringLiteral("chkBypassPW"));
+    m_bypass->setGeometry(px(120), px(1890), px(4095), px(315));
+    m_ok = new QPushButton(this);
+    m_ok->setObjectName(QStringLiteral("cmdOK"));
+    m_ok->setGeometry(px(1560), px(2520), px(1215), px(435));
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(this);
+    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
+    m_cancel->setGeometry(px(3000), px(2520), px(1215), px(435));
+
+    connect(m_bypass, &QCheckBox::toggled, this, &frmPasswordSetting::onBypassToggled);
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        guarded(m_services, QStringLiteral("cmdOK_Click of Form frmPasswordSetting"), [this] { onOK(); });
+    });
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        m_activated = false;
+        reject();
+    });
+}
+
+void frmPasswordSetting::activate()
+{
+    if (m_activated) return;
+    m_activated = true;
+    setWindowTitle(m_services.T(907));
+    m_ok->setText(m_services.T(104));
+    m_cancel->setText(m_services.T(125));
+    m_instructions->setText(m_services.T(908));
+    m_inputLabel->setText(m_services.T(909) + QStringLiteral(":"));
+    m_verificationLabel->setText(m_services.T(910) + QStringLiteral(":"));
+    m_bypass->setText(m_services.T(911));
+    {
+        const QSignalBlocker block(m_bypass);
+        m_bypass->setChecked(m_services.passwords->IsPasswordBypassed());
+    }
+    m_input->setEnabled(!m_bypass->isChecked());
+    m_verification->setEnabled(!m_bypass->isChecked());
+    m_input->clear();
+    m_verification->clear();
+    if (m_input->isEnabled()) m_input->setFocus();
+}
+
+void frmPasswordSetting::showEvent(QShowEvent* event)
+{
+    guarded(m_services, QStringLiteral("Form_Activate of Form frmPasswordSetting"), [this] { activate(); });
+    QDialog::showEvent(event);
+}
+
+void frmPasswordSetting::onBypassToggled(bool ticked)
+{
+    m_input->setEnabled(!ticked);
+    m_verification->setEnabled(!ticked);
+    if (!ticked) m_input->setFocus();
+}
+
+bool frmPasswordSetting::store()
+{
+    PasswordMgr& p = *m_services.passwords;
+    if (m_bypass->isChecked()) {
+        p.setBypassOn(true);
+        return true;
+    }
+    const QString password = m_input->text().toUpper();
+    const QString repeated = m_verification->text().toUpper();
+    if (!p.ValidatePassword(m_services, password)) {
+        m_input->setFocus();
+        return false;
+    }
+    if (!p.ValidatePassword(m_services, repeated)) {
+        m_verification->setFocus();
+        return false;
+    }
+    if (!p.SetPassword(m_services, password, repeated, PasswordMgr::kAdministrator)) {
+        m_input->setFocus();
+        return false;
+    }
+    p.setBypassOn(false);
+    return true;
+}
+
+void frmPasswordSetting::onOK()
+{
+    PasswordMgr& p = *m_services.passwords;
+    const QString adminBefore = p.AdminPassword();
+    const QString bypassBefore = p.PasswordBypass();
+    if (!store()) return;
+    if (!RegistryMgr::SaveSettings(m_services)) {
+        // Not stored: the settings keep the old values, and so does the running program.
+        p.setAdminPassword(adminBefore);
+        p.setPasswordBypass(bypassBefore);
+        return;
+    }
+    m_activated = false;
+    accept();
+    m_input->clear();
+    m_verification->clear();
+}
+
+} // namespace zamo

@@ -1,0 +1,132 @@
+#include "frmSettings.h"
+
+#include "frmPasswordSetting.h"
+
+#include "core/AppServices.h"
+#include "core/StandardBoxes.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace zamo {
+
+frmSettings::frmSettings(AppServices& services, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_services(services)
+{
+    setObjectName(QStringLiteral("frmSettings"));
+    setModal(true);
+
+    m_uiFrame = new QGroupBox(this);
+    m_uiFrame->setObjectName(QStringLiteral("fraUISetting"));
+    m_toolbarText = new QCheckBox(m_uiFrame);
+    m_toolbarText->setObjectName(QStringLiteral("chkToolbarTextDisplay"));
+    (new QVBoxLayout(m_uiFrame))->addWidget(m_toolbarText);
+
+    m_unitFrame = new QGroupBox(this);
+    m_unitFrame->setObjectName(QStringLiteral("fraWaterFlowSettings"));
+    auto* unitLayout = new QVBoxLayout(m_unitFrame);
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QRadioButton(m_unitFrame);
+        b->setObjectName(QStringLiteral("optWaterFlowSettings%1").arg(i));
+        m_unit[static_cast<size_t>(i)] = b;
+        connect(b, &QRadioButton::clicked, this, [this, i] { m_pending.waterFlowUnit = i; });
+    }
+    auto* gallons = new QHBoxLayout;
+    gallons->addWidget(m_unit[0]);
+    gallons->addWidget(new QLabel(QStringLiteral("(US)"), m_unitFrame));
+    gallons->addStretch();
+    unitLayout->addLayout(gallons);
+    m_unit[1]->setText(QStringLiteral("l/min"));
+    m_unit[2]->setText(QStringLiteral("m³/hr"));
+    unitLayout->addWidget(m_unit[1]);
+    unitLayout->addWidget(m_unit[2]);
+
+    m_languageFrame = new QGroupBox(this);
+    m_languageFrame->setObjectName(QStringLiteral("fraLanguageSetting"));
+    auto* languageLayout = new QVBoxLayout(m_languageFrame);
+    // Each language named in its own words.
+    const char* const names[] = {"English", "Français", "Italiano", "Deutsch", "Español"};
+    for (int i = 0; i < 5; ++i) {
+        auto* b = new QRadioButton(QString::fromUtf8(names[i]), m_languageFrame);
+        b->setObjectName(QStringLiteral("optLanguage%1").arg(i));
+        m_language[static_cast<size_t>(i)] = b;
+        languageLayout->addWidget(b);
+        connect(b, &QRadioButton::clicked, this, [this, i] { m_pending.language = i; });
+    }
+    connect(m_toolbarText, &QCheckBox::clicked, this, [this](bool ticked) { m_pending.toolbarText = ticked; });
+
+    m_password = new QPushButton(this);
+    m_password->setObjectName(QStringLiteral("cmdPasswordSetting"));
+    m_ok = new QPushButton(this);
+    m_ok->setObjectName(QStringLiteral("cmdOK"));
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(this);
+    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(m_uiFrame);
+    left->addWidget(m_unitFrame);
+    left->addStretch();
+    auto* frames = new QHBoxLayout;
+    frames->addLayout(left);
+    frames->addWidget(m_languageFrame);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_password);
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(frames);
+    all->addLayout(buttons);
+    all->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_password, &QPushButton::clicked, this, [this] {
+        frmPasswordSetting window(m_services, this);
+        if (m_services.execDialog) m_services.execDialog(window);
+        else window.exec();
+    });
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        m_activated = false;
+        reject();
+    });
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        m_activated = false;
+        accept();
+        guarded(m_services, QStringLiteral("cmdOK_Click of Form frmSettings"),
+                [this] { applySettingsChoices(m_services, m_pending); });
+    });
+}
+
+void frmSettings::activate()
+{
+    if (m_activated) return;
+    m_activated = true;
+    setWindowTitle(m_services.T(380));
+    m_uiFrame->setTitle(m_services.T(372));
+    m_toolbarText->setText(m_services.T(386));
+    m_unitFrame->setTitle(m_services.T(368));
+    m_unit[0]->setText(m_services.T(369));
+    m_languageFrame->setTitle(m_services.T(382));
+    m_password->setText(m_services.T(239));
+    m_ok->setText(m_services.T(104));
+    m_cancel->setText(m_services.T(125));
+
+    m_pending = SettingsChoices::current(*m_services.settingsMgr);
+    if (m_pending.language >= 0 && m_pending.language < 5) m_language[static_cast<size_t>(m_pending.language)]->setChecked(true);
+    if (m_pending.waterFlowUnit >= 0 && m_pending.waterFlowUnit < 3)
+        m_unit[static_cast<size_t>(m_pending.waterFlowUnit)]->setChecked(true);
+    m_toolbarText->setChecked(m_pending.toolbarText);
+}
+
+void frmSettings::showEvent(QShowEvent* event)
+{
+    guarded(m_services, QStringLiteral("Form_Activate of Form frmSettings"), [this] { activate(); });
+    QDialog::showEvent(event);
+}
+
+} // namespace zamo

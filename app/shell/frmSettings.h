@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/SettingsMgr.h"
+
+#include <QDialog>
+#include <array>
+
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+
+namespace zamo {
+
+struct AppServices;
+
+// The Software Settings dialog: language, water-flow unit and toolbar captions, and the way to the
+// password setting. Its choices are kept pending until OK (applySettingsChoices).
+class frmSettings : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSettings(AppServices& services, QWidget* owner = nullptr);
+
+    // The set-up of a showing (captions, current choices); runs once per showing.
+    void activate();
+    const SettingsChoices& pending() const { return m_pending; }
+
+    QRadioButton* optLanguage(int index) const { return m_language[static_cast<size_t>(index)]; }
+    QRadioButton* optWaterFlowSettings(int index) const { return m_unit[static_cast<size_t>(index)]; }
+    QCheckBox* chkToolbarTextDisplay() const { return m_toolbarText; }
+    QPushButton* cmdOK() const { return m_ok; }
+    QPushButton* cmdCancel() const { return m_cancel; }
+    QPushButton* cmdPasswordSetting() const { return m_password; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    AppServices& m_services;
+    QGroupBox* m_uiFrame;
+    QGroupBox* m_unitFrame;
+    QGroupBox* m_languageFrame;
+    QCheckBox* m_toolbarText;
+    std::array<QRadioButton*, 3> m_unit{};
+    std::array<QRadioButton*, 5> m_language{};
+    QPushButton* m_password;
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
+    SettingsChoices m_pending;
+    bool m_activated = false;
+};
+
+} // namespace zamo

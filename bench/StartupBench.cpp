@@ -1,0 +1,156 @@
+// Start-up to the shown main window: on the template's empty network, and on a maximal network
+// (100 sites of 100 controllers, each with 48 stations and 4 programs) beside the library's own
+// opening of that file, so that what start-up adds to the open can be read off.
+#include "../tests/library/persistence/NetworkFixture.h"
+
+#include "core/AppServices.h"
+#include "core/DatabaseUpkeep.h"
+#include "core/PasswordMgr.h"
+#include "core/SecurityStore.h"
+#include "core/SettingsMgr.h"
+#include "shell/MainModule.h"
+
+#include "zamcore/DbSchema.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/ProgramFolder.h"
+#include "zamplatform/Regional.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const zamfixture::NetworkSize kMaximal{100, 100, 48, 4, 8, 2, 1};
+
+// Boxes nobody answers: a box during a measured start fails the run.
+class NoBoxes : public zamo::MessageBoxes {
+public:
+    int msgBox(const QString& text, Buttons, Icon, const QString&) override
+    {
+        shown = text;
+        return Ok;
+    }
+    int showDialog(const QString& text, const QString&, int, int, int, int) override
+    {
+        shown = text;
+        return Ok;
+    }
+    QString shown;
+};
+
+std::shared_ptr<zamo::TextProvider> texts(int)
+{
+    return std::make_shared<zamo::MapTextProvider>(QHash<int, QString>{
+        {107, QStringLiteral("Version")},
+        {115, QStringLiteral("Brevik's Zamo Central Control")},
+        {994, QStringLiteral("Zamo Communication Log: ")},
+    });
+}
+
+// One start as the program makes it, with the settings a previous start left.
+bool startOnce(benchmark::State& state)
+{
+    zamo::AppServices services;
+    auto boxes = std::make_shared<NoBoxes>();
+    services.boxes = boxes;
+    zamo::MainModule module(services);
+    zamo::StartOptions options;
+    options.textProvider = texts;
+    const bool started = module.Main(options);
+    if (!started || !boxes->shown.isEmpty()) {
+        state.SkipWithError(("start-up stopped: " + boxes->shown).toStdString().c_str());
+        return false;
+    }
+    benchmark::DoNotOptimize(module.mainWindow());
+    state.PauseTiming();
+    return true;
+}
+
+void prepareSettings()
+{
+    zamo::AppServices services;
+    services.settings = zam::settingsStore();
+    services.security = std::make_shared<zamo::SecurityStore>(zamo::SecurityStore::defaultPath());
+    services.settingsMgr = std::make_shared<zamo::SettingsMgr>();
+    services.passwords = std::make_shared<zamo::PasswordMgr>();
+    services.boxes = std::make_shared<NoBoxes>();
+    services.settingsMgr->SetDefaultSettings();
+    services.passwords->InitPasswords();
+    zamo::RegistryMgr::LoadSettings(services);
+}
+
+void useDatabase(const std::function<void(const QString&)>& make)
+{
+    QDir().mkpath(zam::ProgramFolder::file(QStringLiteral("Data")));
+    const QString db = zamo::DatabaseUpkeep::databasePath();
+    QFile::remove(db);
+    make(db);
+}
+
+void BM_StartupSample(benchmark::State& state)
+{
+    prepareSettings();
+    useDatabase([](const QString& db) { zam::db::Schema::createTemplate(db); });
+    for (auto _ : state) {
+        if (!startOnce(state)) break;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartupSample)->Unit(benchmark::kMillisecond);
+
+void makeMaximal(const QString& db)
+{
+    static bool made = false;
+    static const QString kept = QDir::temp().filePath(QStringLiteral("zamo-bench-maximal.mdb"));
+    if (!made) {
+        QFile::remove(kept);
+        zam::cSystem sys;
+        zamfixture::buildNetwork(sys, kMaximal);
+        zam::db::Schema::createTemplate(kept);
+        sys.SaveDB(kept);
+        made = true;
+    }
+    QFile::copy(kept, db);
+}
+
+void BM_OpenMaximalLibraryOnly(benchmark::State& state)
+{
+    useDatabase(makeMaximal);
+    for (auto _ : state) {
+        zam::cSystem sys;
+        sys.OpenDB(zamo::DatabaseUpkeep::databasePath());
+        benchmark::DoNotOptimize(sys.Controllers()->count());
+    }
+}
+BENCHMARK(BM_OpenMaximalLibraryOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_StartupMaximal(benchmark::State& state)
+{
+    prepareSettings();
+    useDatabase(makeMaximal);
+    for (auto _ : state) {
+        if (!startOnce(state)) break;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartupMaximal)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    QTemporaryDir home, config;
+    if (qEnvironmentVariableIsEmpty("ZAMO_HOME")) qputenv("ZAMO_HOME", home.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "ScriptedBoxes.h"
+#include "TestEnvironment.h"
+
+#include "core/AppServices.h"
+#include "core/PasswordMgr.h"
+#include "core/SecurityStore.h"
+#include "core/SettingsMgr.h"
+#include "core/TextProvider.h"
+
+#include "zamplatform/Clock.h"
+#include "zamplatform/SettingsStore.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace zamtest {
+
+// The English texts of the shell that the tests ask for.
+inline std::shared_ptr<zamo::MapTextProvider> shellTexts()
+{
+    return std::make_shared<zamo::MapTextProvider>(QHash<int, QString>{
+        {104, QStringLiteral("&OK")},
+        {107, QStringLiteral("Version")},
+        {115, QStringLiteral("Brevik's Zamo Central Control")},
+        {125, QStringLiteral("&Cancel")},
+        {167, QStringLiteral("Please wait until Brevik's Zamo exits.")},
+        {168, QStringLiteral("Please wait while saving.")},
+        {184, QStringLiteral("Closing in ")},
+        {187, QStringLiteral("&Cancel")},
+        {223, QStringLiteral("&Login")},
+        {225, QStringLiteral("Enter password (only letters and numbers):")},
+        {430, QStringLiteral("Yes")},
+        {431, QStringLiteral("No")},
+        {649, QStringLiteral("Zamo Error")},
+        {650, QStringLiteral("Zamo Warning")},
+        {651, QStringLiteral("Zamo Information")},
+        {662, QStringLiteral("Unable to locate the database template")},
+        {663, QStringLiteral(" Please contact Brevik Field Service.")},
+        {690, QStringLiteral("Are you sure you want to exit?")},
+        {691, QStringLiteral("You have data that needs to be saved. Would you like to save now?")},
+        {734, QStringLiteral("User does not have privileges to access this function.")},
+        {735, QStringLiteral("User Not Allowed")},
+        {864, QStringLiteral(" seconds... ")},
+        {865, QStringLiteral("Wait")},
+        {907, QStringLiteral("Password Input")},
+        {908, QStringLiteral("The password has a maximum of 13 characters. It can only be letters and numbers.")},
+        {909, QStringLiteral("Enter new password")},
+        {910, QStringLiteral("Verify new password")},
+        {911, QStringLiteral("Ignore password?")},
+        {994, QStringLiteral("Zamo Communication Log: ")},
+        {1004, QStringLiteral("The input field was blank. Try again or press Cancel.")},
+        {1005, QStringLiteral("The string is too long for a password.")},
+        {1006, QStringLiteral("One of the characters is not a number or letter. Please try again.")},
+        {1007, QStringLiteral("Entries did not match.  Please retype both passwords.")},
+        {1008, QStringLiteral("(ADMINISTRATOR)  Programming and system setting privileges enabled.")},
+        {1009, QStringLiteral("(NORMAL)  User has limited privileges.")},
+    });
+}
+
+// A context of the shell over temporary stores: an INI settings file and a security file of their
+// own, scripted boxes, a fixed clock and passwords digested with few iterations (tests only).
+struct CoreServices {
+    explicit CoreServices(bool withTexts = true)
+    {
+        texts = shellTexts();
+        boxes = std::make_shared<ScriptedBoxes>(texts);
+        services.settings = std::make_shared<zam::IniSettingsStore>(dir.filePath(QStringLiteral("Zamo.ini")));
+        services.security = std::make_shared<zamo::SecurityStore>(dir.filePath(QStringLiteral("Zamo-Security.ini")));
+        services.settingsMgr = std::make_shared<zamo::SettingsMgr>();
+        services.passwords = std::make_shared<zamo::PasswordMgr>(zamo::PasswordDigest::kMinIterations);
+        services.passwords->InitPasswords();
+        services.clock = std::make_shared<zam::FixedClock>(zam::DateTime::fromParts(2026, 12, 1, 9, 30));
+        services.boxes = boxes;
+        if (withTexts) services.texts = texts;
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<zamo::MapTextProvider> texts;
+    std::shared_ptr<ScriptedBoxes> boxes;
+    zamo::AppServices services;
+};
+
+} // namespace zamtest

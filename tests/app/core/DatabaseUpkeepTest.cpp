@@ -1,0 +1,214 @@
+#include "CoreFixture.h"
+
+#include "../../library/persistence/DbTestUtil.h"
+
+#include "core/DatabaseUpkeep.h"
+#include "core/ProgramVersion.h"
+
+#include "zamcore/SystemDbOps.h"
+#include "zamplatform/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using zamtest::BoxKind;
+using zamtest::CoreServices;
+namespace Upkeep = zamo::DatabaseUpkeep;
+
+namespace {
+
+class DatabaseUpkeepTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively();
+        QDir().mkpath(zam::ProgramFolder::file(QStringLiteral("Data")));
+    }
+    void TearDown() override { QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively(); }
+
+    static QString value(const QString& key)
+    {
+        zam::SystemDbOps ops;
+        ops.Initialize(Upkeep::databasePath());
+        return ops.GetSystemValue(key, QStringLiteral("<none>"));
+    }
+    static bool hasColumn(const QString& table, const QString& column)
+    {
+        zam::SystemDbOps ops;
+        ops.Initialize(Upkeep::databasePath());
+        return ops.HasColumn(table, column);
+    }
+    // A database of an older schema: the template less what the upgrades add.
+    static void makeOld(const QString& version)
+    {
+        const QString db = Upkeep::databasePath();
+        zam::db::Schema::createTemplate(db);
+        zamtest::exec(db, QStringLiteral("ALTER TABLE Alarms DROP COLUMN LocationID"));
+        if (version.isEmpty()) {
+            zamtest::exec(db, QStringLiteral("DROP TABLE HistoricalEvents"));
+            zamtest::exec(db, QStringLiteral("CREATE TABLE WaterWindows (ID INTEGER)"));
+            zamtest::exec(db, QStringLiteral("DELETE FROM SystemValues WHERE ItemKey = 'DBVERSION'"));
+        } else {
+            zamtest::exec(db, QStringLiteral("UPDATE SystemValues SET ItemValue = ? WHERE ItemKey = 'DBVERSION'"),
+                          {version});
+        }
+    }
+
+    CoreServices c;
+};
+
+} // namespace
+
+TEST_F(DatabaseUpkeepTest, templateOnly_isCopied_andUpgraded)
+{
+    zam::db::Schema::createTemplate(Upkeep::templatePath());
+    bool splashHidden = false;
+    EXPECT_TRUE(Upkeep::CheckDatabase(c.services, [&] { splashHidden = true; }));
+    EXPECT_FALSE(splashHidden);
+    EXPECT_TRUE(QFile::exists(Upkeep::databasePath()));
+    EXPECT_EQ(value(QStringLiteral("DBVERSION")), QStringLiteral("1.1"));
+    EXPECT_EQ(value(QStringLiteral("APPVERSION")), zamo::programVersion().text());
+    EXPECT_TRUE(c.boxes->shown().empty());
+}
+
+TEST_F(DatabaseUpkeepTest, neitherFile_showsTheTemplateBox_andMakesNoDatabase)
+{
+    bool splashHidden = false;
+    c.boxes->expectBoxText(BoxKind::Standard,
+                           QStringLiteral("Unable to locate the database template: [")
+                               + QDir::toNativeSeparators(Upkeep::templatePath())
+                               + QStringLiteral("] Please contact Brevik Field Service."),
+                           zamo::MessageBoxes::Ok);
+    EXPECT_FALSE(Upkeep::CheckDatabase(c.services, [&] { splashHidden = true; }));
+    c.boxes->verify();
+    EXPECT_TRUE(splashHidden);
+    EXPECT_EQ(c.boxes->shown().size(), 1u); // no upgrade box: nothing is upgraded
+    EXPECT_EQ(c.boxes->shown()[0].icon, zamo::MessageBoxes::NoIcon);
+    EXPECT_FALSE(QFile::exists(Upkeep::databasePath()));
+}
+
+TEST_F(DatabaseUpkeepTest, upgradeTable)
+{
+    struct Case {
+        const char* stored; // "" : no DBVERSION row and the tables of before 1.0
+        const char* after;
+        bool locationColumn;
+        const char* box;   // a box expected, or nullptr
+        bool appVersion;
+    } cases[] = {
+        {"", "1.1", true, nullptr, true},
+        {"1.0", "1.1", true, nullptr, true},
+        {"2.0", "2.0", false, nullptr, true},
+        {"abc", "abc", false, "in procedure UpdateDatabase of Module GlobalValues", false},
+    };
+    for (const Case& tc : cases) {
+        SetUp();
+        makeOld(QLatin1String(tc.stored));
+        if (tc.box) c.boxes->expectBoxText(BoxKind::Standard, QLatin1String(tc.box), zamo::MessageBoxes::Ok);
+        EXPECT_TRUE(Upkeep::CheckDatabase(c.services)) << tc.stored;
+        c.boxes->verify();
+        EXPECT_EQ(value(QStringLiteral("DBVERSION")), QLatin1String(tc.after)) << tc.stored;
+        EXPECT_EQ(hasColumn(QStringLiteral("Alarms"), QStringLiteral("LocationID")), tc.locationColumn) << tc.stored;
+        EXPECT_EQ(value(QStringLiteral("APPVERSION")) != QStringLiteral("<none>"), tc.appVersion) << tc.stored;
+    }
+}
+
+TEST_F(DatabaseUpkeepTest, noVersion_createsANumberedHistoryTable_andDropsWaterWindows)
+{
+    makeOld(QString());
+    EXPECT_TRUE(Upkeep::CheckDatabase(c.services));
+    const QString db = Upkeep::databasePath();
+    EXPECT_EQ(zamtest::rows(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'WaterWindows'")),
+              QStringList{QStringLiteral("0")});
+    // HistID is numbered by the database.
+    zamtest::exec(db, QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID) VALUES (1, 2)"));
+    zamtest::exec(db, QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID) VALUES (1, 3)"));
+    EXPECT_EQ(zamtest::rows(db, QStringLiteral("SELECT HistID FROM HistoricalEvents ORDER BY HistID")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+}
+
+TEST_F(DatabaseUpkeepTest, atCurrentVersion_onlyAppVersionChanges)
+{
+    zam::db::Schema::createTemplate(Upkeep::databasePath());
+    EXPECT_TRUE(Upkeep::CheckDatabase(c.services));
+    EXPECT_EQ(value(QStringLiteral("DBVERSION")), QStringLiteral("1.1"));
+    EXPECT_EQ(value(QStringLiteral("APPVERSION")), zamo::programVersion().text());
+}
+
+TEST_F(DatabaseUpkeepTest, backup_replacesTheEarlierOne)
+{
+    zam::db::Schema::createTemplate(Upkeep::databasePath());
+    {
+        QFile old(Upkeep::backupPath());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old backup");
+    }
+    Upkeep::DatabaseBackup(c.services);
+    QFile a(Upkeep::databasePath()), b(Upkeep::backupPath());
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+    EXPECT_FALSE(QFile::exists(Upkeep::backupPath() + QStringLiteral(".partial")));
+}
+
+TEST_F(DatabaseUpkeepTest, backup_withoutDatabase_showsItsBox_andKeepsTheOldBackup)
+{
+    {
+        QFile old(Upkeep::backupPath());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old backup");
+    }
+    c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("in procedure DatabaseBackup of Module GlobalValues"),
+                           zamo::MessageBoxes::Ok);
+    Upkeep::DatabaseBackup(c.services);
+    QFile b(Upkeep::backupPath());
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(b.readAll(), QByteArray("old backup"));
+}
+
+TEST_F(DatabaseUpkeepTest, stamps_bindTheirValues_onTheOneController)
+{
+    const QString db = Upkeep::databasePath();
+    zam::db::Schema::createTemplate(db);
+    zamtest::exec(db, QStringLiteral("INSERT INTO Controllers (ControllerID, LocationID, ControllerName) VALUES (12, 3, 'a')"));
+    zamtest::exec(db, QStringLiteral("INSERT INTO Controllers (ControllerID, LocationID, ControllerName) VALUES (13, 3, 'b')"));
+    const zam::DateTime when = zam::DateTime::fromParts(2026, 12, 1, 14, 5);
+    Upkeep::SaveControllerUpdateTime(12, 3, when);
+    const QStringList got = zamtest::rows(db, QStringLiteral("SELECT ControllerID, UpdateDate = ?, UpdateTime = ? "
+                                                             "FROM Controllers ORDER BY ControllerID"),
+                                          {when.value(), when.value()});
+    EXPECT_EQ(got, (QStringList{QStringLiteral("12|1|1"), QStringLiteral("13|<null>|<null>")}));
+
+    Upkeep::SaveLastSyncTime(zam::DateTime::fromTimeOfDay(19, 0), zam::DateTime::fromParts(2026, 12, 1));
+    EXPECT_EQ(zamtest::rows(db, QStringLiteral("SELECT LastSyncTime = ?, LastSyncDate = ? FROM Systems"),
+                            {zam::DateTime::fromTimeOfDay(19, 0).value(), zam::DateTime::fromParts(2026, 12, 1).value()}),
+              QStringList{QStringLiteral("1|1")});
+}
+
+TEST_F(DatabaseUpkeepTest, stamps_onAMissingFile_makeNoFile)
+{
+    Upkeep::SaveLastSyncTime(zam::DateTime::fromTimeOfDay(19, 0), zam::DateTime::fromParts(2026, 12, 1));
+    Upkeep::SaveControllerUpdateTime(1, 1, zam::DateTime::fromParts(2026, 12, 1));
+    EXPECT_FALSE(QFile::exists(Upkeep::databasePath()));
+}
+
+TEST_F(DatabaseUpkeepTest, templateBesideTheExecutable_servesAProgramFolderWithoutOne)
+{
+    const QString besideExe = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Data"));
+    const bool hadFolder = QDir(besideExe).exists();
+    QDir().mkpath(besideExe);
+    const QString tpl = QDir(besideExe).filePath(QStringLiteral("DareVSample.mdb"));
+    QFile::remove(tpl);
+    zam::db::Schema::createTemplate(tpl);
+    QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively();
+
+    EXPECT_EQ(Upkeep::templatePath(), tpl);
+    EXPECT_TRUE(Upkeep::CheckDatabase(c.services));
+    EXPECT_TRUE(QFile::exists(Upkeep::databasePath()));
+    EXPECT_EQ(value(QStringLiteral("DBVERSION")), QStringLiteral("1.1"));
+
+    QFile::remove(tpl);
+    if (!hadFolder) QDir(besideExe).removeRecursively();
+}

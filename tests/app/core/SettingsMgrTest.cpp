@@ -1,0 +1,246 @@
+#include "CoreFixture.h"
+
+#include "core/SettingsMgr.h"
+#include "core/StandardBoxes.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using zamtest::BoxKind;
+using zamtest::CoreServices;
+namespace Registry = zamo::RegistryMgr;
+
+namespace {
+
+const QString kSettings = QStringLiteral("Settings");
+
+void writeBoth(CoreServices& c)
+{
+    c.services.settingsMgr->SetDefaultSettings();
+    ASSERT_TRUE(c.services.security->create());
+    for (const auto& name : {"Language", "VerifyMode", "DaysToVerify", "DateFormat", "TimeFormat", "SortMode",
+                             "WaterFlowSetting"})
+        c.services.settings->writeString(kSettings, QLatin1String(name), QStringLiteral("0"));
+    c.services.settings->writeString(kSettings, QStringLiteral("ToolbarText"), QStringLiteral("True"));
+}
+
+struct LoadCase {
+    const char* name;
+    const char* value;
+    int language, verifyMode, days, dateFormat, baud;
+    bool toolbar;
+};
+
+} // namespace
+
+// One stored value per case; everything else holds "0" / "True".
+TEST(SettingsMgr, loadSettings_normalisesAndKeepsDefaultsOfBadValues)
+{
+    const LoadCase cases[] = {
+        {"Language", "3", 3, 0, 0, 0, 0, true},
+        {"VerifyMode", "-1", 0, 1, 0, 0, 0, true},
+        {"VerifyMode", "7", 0, 1, 0, 0, 0, true},
+        {"DaysToVerify", "45", 0, 0, 31, 0, 0, true},
+        {"DaysToVerify", "-3", 0, 0, 0, 0, 0, true},
+        {"DaysToVerify", "12.5", 0, 0, 12, 0, 0, true},
+        {"ToolbarText", "False", 0, 0, 0, 0, 0, false},
+        {"ToolbarText", "0", 0, 0, 0, 0, 0, false},
+        {"ToolbarText", "-1", 0, 0, 0, 0, 0, true},
+        {"BaudRate", "9600", 0, 0, 0, 0, 9600, true},
+        {"BaudRate", "40000", 0, 0, 0, 0, 0, true},
+        {"BaudRate", "fast", 0, 0, 0, 0, 0, true},
+        {"BaudRate", "", 0, 0, 0, 0, 0, true},
+        // A value that cannot be read keeps the setting's value (here the defaults, date format 1).
+        {"DateFormat", "", 0, 0, 0, 1, 0, true},
+        {"DateFormat", "abc", 0, 0, 0, 1, 0, true},
+        {"DateFormat", "99999", 0, 0, 0, 1, 0, true},
+        {"DateFormat", "12345678901234567890123456789012345678901234567890", 0, 0, 0, 1, 0, true},
+        {"DateFormat", "2", 0, 0, 0, 2, 0, true},
+        {"Language", "words", 0, 0, 0, 0, 0, true},
+    };
+    for (const LoadCase& tc : cases) {
+        CoreServices c(false);
+        writeBoth(c);
+        if (QLatin1String(tc.name) == QLatin1String("DateFormat"))
+            c.services.settings->writeString(kSettings, QStringLiteral("DateFormat"), QString());
+        c.services.settings->writeString(kSettings, QLatin1String(tc.name), QLatin1String(tc.value));
+        c.services.settingsMgr->SetDefaultSettings();
+        EXPECT_TRUE(Registry::LoadSettings(c.services)) << tc.name << "=" << tc.value;
+        const zamo::SettingsMgr& s = *c.services.settingsMgr;
+        const std::string what = std::string(tc.name) + "=" + tc.value;
+        EXPECT_EQ(s.LanguageSetting(), tc.language) << what;
+        EXPECT_EQ(s.VerifyMode(), tc.verifyMode) << what;
+        EXPECT_EQ(s.DaysToVerify(), tc.days) << what;
+        EXPECT_EQ(s.BaudRateSetting(), tc.baud) << what;
+        EXPECT_EQ(s.GetToolbarText(), tc.toolbar) << what;
+        if (QLatin1String(tc.name) == QLatin1String("DateFormat")) {
+            EXPECT_EQ(s.DateFormatSetting(), tc.dateFormat) << what;
+        }
+        EXPECT_TRUE(c.boxes->shown().empty()) << what;
+    }
+}
+
+TEST(SettingsMgr, missingSecurityValues_warnWithFixedTitle_repairWritesDefaults_nextStartQuiet)
+{
+    CoreServices c(false);
+    c.services.settings->writeString(kSettings, QStringLiteral("Language"), QStringLiteral("2"));
+    c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("There were problems while reading the registry. There "
+                                                             "might be problems with the system settings.To correct"),
+                           zamo::MessageBoxes::Ok);
+    c.services.settingsMgr->SetDefaultSettings();
+    EXPECT_FALSE(Registry::LoadSettings(c.services));
+    c.boxes->verify();
+    ASSERT_EQ(c.boxes->shown().size(), 1u);
+    EXPECT_EQ(c.boxes->shown()[0].title, zamo::kNoLanguageTitle);
+    EXPECT_EQ(c.boxes->shown()[0].icon, zamo::MessageBoxes::Exclamation);
+    // The repair wrote the defaults over the stored language.
+    EXPECT_EQ(c.services.settings->readString(kSettings, QStringLiteral("Language")), QStringLiteral("0"));
+    EXPECT_EQ(c.services.settings->readString(kSettings, QStringLiteral("DateFormat")), QStringLiteral("1"));
+    EXPECT_EQ(c.services.settings->readString(kSettings, QStringLiteral("ToolbarText")), QStringLiteral("True"));
+    EXPECT_FALSE(c.services.settings->contains(kSettings, QStringLiteral("BaudRate")));
+    const auto security = c.services.security->read();
+    ASSERT_TRUE(security.has_value());
+    EXPECT_EQ(security->value(QStringLiteral("PUPD")), QStringLiteral("ON"));
+    EXPECT_TRUE(zamo::PasswordDigest::matches(security->value(QStringLiteral("AUPD")),
+                                              zamo::PasswordMgr::normalized(QStringLiteral("TORVY"))));
+
+    // The next start reads them without a box.
+    c.services.passwords = std::make_shared<zamo::PasswordMgr>(zamo::PasswordDigest::kMinIterations);
+    c.services.passwords->InitPasswords();
+    EXPECT_TRUE(Registry::LoadSettings(c.services));
+    EXPECT_EQ(c.boxes->shown().size(), 1u);
+    EXPECT_TRUE(c.services.passwords->IsPasswordBypassed());
+    EXPECT_TRUE(c.services.passwords->IsAdminPassword(QStringLiteral("TORVY")));
+}
+
+TEST(SettingsMgr, firstStart_writesDefaultsWithoutABox)
+{
+    CoreServices c(false);
+    c.services.settingsMgr->SetDefaultSettings();
+    EXPECT_FALSE(Registry::LoadSettings(c.services));
+    EXPECT_TRUE(c.boxes->shown().empty());
+    EXPECT_TRUE(Registry::SettingsKeyExists(c.services));
+    EXPECT_TRUE(Registry::SecurityKeyExists(c.services));
+    EXPECT_TRUE(Registry::LoadSettings(c.services));
+}
+
+TEST(SettingsMgr, securityFile_isPrivate_andHoldsNoPasswordInTheClear)
+{
+    CoreServices c;
+    c.services.settingsMgr->SetDefaultSettings();
+    Registry::LoadSettings(c.services);
+    ASSERT_TRUE(c.services.passwords->SetPassword(c.services, QStringLiteral("SECRET42"), QStringLiteral("SECRET42"), 2));
+    ASSERT_TRUE(Registry::SaveSettings(c.services));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(c.services.security->path()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    QFile f(c.services.security->path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray content = f.readAll();
+    EXPECT_FALSE(content.contains("SECRET42"));
+    EXPECT_FALSE(content.contains("TORVY"));
+    EXPECT_FALSE(content.contains("KWELDY"));
+    // Read back whole (longer than the 49 characters of the settings store).
+    const auto values = c.services.security->read();
+    ASSERT_TRUE(values.has_value());
+    EXPECT_GT(values->value(QStringLiteral("AUPD")).size(), 49);
+    zamo::PasswordMgr again(zamo::PasswordDigest::kMinIterations);
+    again.setAdminPassword(values->value(QStringLiteral("AUPD")));
+    EXPECT_TRUE(again.IsAdminPassword(QStringLiteral("SECRET42")));
+}
+
+TEST(SettingsMgr, securityFile_throughALink_isRefused)
+{
+    CoreServices c(false);
+    const QString target = c.dir.filePath(QStringLiteral("elsewhere.txt"));
+    {
+        QFile t(target);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write("keep\n");
+    }
+    ASSERT_TRUE(QFile::link(target, c.services.security->path()));
+    EXPECT_FALSE(c.services.security->read().has_value());
+    EXPECT_FALSE(c.services.security->write({{QStringLiteral("PUPD"), QStringLiteral("ON")}}));
+    QFile t(target);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(t.readAll(), QByteArray("keep\n"));
+}
+
+namespace {
+// A store whose writes are lost, as a settings file that cannot be written.
+class LosingStore : public zam::SettingsStore {
+public:
+    QString readString(const QString& key, const QString& name) const override { return m_values.value(key + name); }
+    void writeString(const QString& key, const QString& name, const QString& value) override
+    {
+        if (!m_losing) m_values.insert(key + name, value);
+    }
+    bool contains(const QString& key, const QString& name) const override { return m_values.contains(key + name); }
+    bool m_losing = false;
+    QHash<QString, QString> m_values;
+};
+} // namespace
+
+TEST(SettingsMgr, saveSettings_writeThatIsLost_isReportedNotTakenAsSaved)
+{
+    CoreServices c(false);
+    auto store = std::make_shared<LosingStore>();
+    c.services.settings = store;
+    c.services.settingsMgr->SetDefaultSettings();
+    Registry::LoadSettings(c.services); // first start: writes the defaults
+    store->m_losing = true;
+    c.services.settingsMgr->setLanguageSetting(3);
+    c.boxes->expectBoxText(BoxKind::Standard,
+                           QStringLiteral("There were problems while saving the parameters. These settings might be "
+                                          "lost after exiting the application"),
+                           zamo::MessageBoxes::Ok);
+    EXPECT_FALSE(Registry::SaveSettings(c.services));
+    c.boxes->verify();
+}
+
+TEST(SettingsMgr, saveSettings_missingKey_warnsAndWritesNothing)
+{
+    CoreServices c;
+    c.services.settings->writeString(kSettings, QStringLiteral("Language"), QStringLiteral("1"));
+    c.services.settingsMgr->setLanguageSetting(4);
+    c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("There were problems while saving the parameters."),
+                           zamo::MessageBoxes::Ok);
+    EXPECT_FALSE(Registry::SaveSettings(c.services));
+    EXPECT_EQ(c.boxes->shown()[0].title, QStringLiteral("Zamo Warning"));
+    EXPECT_EQ(c.services.settings->readString(kSettings, QStringLiteral("Language")), QStringLiteral("1"));
+    EXPECT_FALSE(c.services.security->exists());
+}
+
+TEST(SettingsMgr, accessors_normalise)
+{
+    zamo::SettingsMgr s;
+    s.SetDefaultSettings();
+    EXPECT_EQ(s.DateFormatSetting(), 1);
+    EXPECT_EQ(s.GetDateFormatString(), QStringLiteral("mm/dd/yyyy"));
+    s.setDateFormatSetting(3);
+    EXPECT_EQ(s.GetDateFormatString(), QString());
+    s.SetDaysToVerify(0);
+    EXPECT_EQ(s.DaysToVerify(), 0);
+    s.SetDaysToVerify(31);
+    EXPECT_EQ(s.DaysToVerify(), 31);
+    s.SetVerifyMode(-1);
+    EXPECT_EQ(s.VerifyMode(), 1);
+    EXPECT_EQ(zamo::settingToInt16(QStringLiteral("2.5")), 2);
+    EXPECT_EQ(zamo::settingToInt16(QStringLiteral("3.5")), 4);
+    EXPECT_FALSE(zamo::settingToInt16(QStringLiteral("32768")).has_value());
+}
+
+TEST(SettingsMgr, unreadableSecurityFile_turnsTheBypassOff)
+{
+    CoreServices c(false);
+    c.services.settingsMgr->SetDefaultSettings();
+    Registry::LoadSettings(c.services); // first start: bypass on
+    const QString path = c.services.security->path();
+    ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".moved")));
+    ASSERT_TRUE(QFile::link(path + QStringLiteral(".moved"), path));
+    c.services.passwords->InitPasswords();
+    EXPECT_TRUE(Registry::LoadSettings(c.services));
+    EXPECT_FALSE(c.services.passwords->IsPasswordBypassed());
+}

@@ -1,0 +1,169 @@
+#include "../core/CoreFixture.h"
+
+#include "shell/frmLogin.h"
+#include "shell/frmPasswordSetting.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using zamtest::BoxKind;
+using zamo::MessageBoxes;
+
+namespace {
+
+struct Windows {
+    Windows()
+    {
+        c.services.settingsMgr->SetDefaultSettings();
+        zamo::RegistryMgr::LoadSettings(c.services); // first start: the defaults are written
+    }
+    QString storedAdmin() { return c.services.security->read()->value(QStringLiteral("AUPD")); }
+    QString storedBypass() { return c.services.security->read()->value(QStringLiteral("PUPD")); }
+    zamtest::CoreServices c;
+};
+
+} // namespace
+
+TEST(frmLogin, table)
+{
+    struct Case {
+        const char* typed;
+        int box;
+        bool closes;
+        int level;
+    } cases[] = {
+        {"torvy", 1008, true, 2},  {"TORVY", 1008, true, 2}, {"kweldy", 1008, true, 2}, {"guess", 1009, true, 0},
+        {"", 1004, false, 2},      {"ab!c", 1006, false, 2},
+    };
+    for (const Case& tc : cases) {
+        Windows w;
+        w.c.services.passwords->setBypassOn(false);
+        w.c.services.passwords->setUserLevel(2);
+        zamo::frmLogin login(w.c.services);
+        login.show();
+        EXPECT_EQ(login.windowTitle(), QStringLiteral("&Login"));
+        EXPECT_EQ(login.lblPwdMessage()->text(), QStringLiteral("Enter password (only letters and numbers): "));
+        EXPECT_EQ(login.txtPasswordValue()->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(login.txtPasswordValue()->maxLength(), 13);
+        login.txtPasswordValue()->setText(QString::fromUtf8(tc.typed));
+        w.c.boxes->expectBox(BoxKind::Standard, tc.box, MessageBoxes::Ok);
+        login.cmdOK()->click();
+        w.c.boxes->verify();
+        EXPECT_EQ(login.isVisible(), !tc.closes) << tc.typed;
+        EXPECT_EQ(w.c.services.passwords->UserLevel(), tc.level) << tc.typed;
+        EXPECT_TRUE(login.txtPasswordValue()->text().isEmpty()) << tc.typed;
+    }
+}
+
+TEST(frmLogin, cancel_keepsTheLevel)
+{
+    Windows w;
+    w.c.services.passwords->setUserLevel(0);
+    zamo::frmLogin login(w.c.services);
+    login.show();
+    login.txtPasswordValue()->setText(QStringLiteral("TORVY"));
+    login.cmdCancel()->click();
+    EXPECT_FALSE(login.isVisible());
+    EXPECT_EQ(w.c.services.passwords->UserLevel(), 0);
+}
+
+TEST(frmPasswordSetting, activation_reflectsTheBypass)
+{
+    Windows w;
+    zamo::frmPasswordSetting window(w.c.services);
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Password Input"));
+    EXPECT_TRUE(window.chkBypassPW()->isChecked());
+    EXPECT_FALSE(window.txtPwdInput()->isEnabled());
+    window.chkBypassPW()->setChecked(false);
+    EXPECT_TRUE(window.txtPwdInput()->isEnabled());
+    EXPECT_TRUE(window.txtPwdVerification()->isEnabled());
+}
+
+TEST(frmPasswordSetting, newPassword_isStoredAsADigest_andTheBypassGoesOff)
+{
+    Windows w;
+    zamo::frmPasswordSetting window(w.c.services);
+    window.show();
+    window.chkBypassPW()->setChecked(false);
+    window.txtPwdInput()->setText(QStringLiteral("garden7"));
+    window.txtPwdVerification()->setText(QStringLiteral("Garden7"));
+    window.cmdOK()->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(w.c.services.passwords->IsPasswordBypassed());
+    EXPECT_EQ(w.storedBypass(), QStringLiteral("OFF"));
+    zamo::PasswordMgr reread(zamo::PasswordDigest::kMinIterations);
+    reread.setAdminPassword(w.storedAdmin());
+    EXPECT_TRUE(reread.IsAdminPassword(QStringLiteral("GARDEN7")));
+    EXPECT_FALSE(reread.IsAdminPassword(QStringLiteral("TORVY")));
+    EXPECT_TRUE(window.txtPwdInput()->text().isEmpty());
+}
+
+TEST(frmPasswordSetting, bypassTicked_turnsItOn_andKeepsThePassword)
+{
+    Windows w;
+    w.c.services.passwords->setBypassOn(false);
+    const QString admin = w.c.services.passwords->AdminPassword();
+    zamo::frmPasswordSetting window(w.c.services);
+    window.show();
+    EXPECT_FALSE(window.chkBypassPW()->isChecked());
+    window.chkBypassPW()->setChecked(true);
+    window.cmdOK()->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(w.storedBypass(), QStringLiteral("ON"));
+    EXPECT_EQ(w.storedAdmin(), admin);
+}
+
+TEST(frmPasswordSetting, entriesThatDifferOrAreBad_keepTheWindowOpen_andStoreNothing)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+        int box;
+    } cases[] = {{"ONE", "TWO", 1007}, {"", "X", 1004}, {"A", "b-c", 1006}, {"ABCDEFGHIJKLMN", "A", 1005}};
+    for (const Case& tc : cases) {
+        Windows w;
+        const QString adminBefore = w.storedAdmin();
+        zamo::frmPasswordSetting window(w.c.services);
+        window.show();
+        window.chkBypassPW()->setChecked(false);
+        window.txtPwdInput()->setMaxLength(32767); // to reach the length rule
+        window.txtPwdInput()->setText(QLatin1String(tc.first));
+        window.txtPwdVerification()->setText(QLatin1String(tc.second));
+        w.c.boxes->expectBox(BoxKind::Standard, tc.box, MessageBoxes::Ok);
+        window.cmdOK()->click();
+        w.c.boxes->verify();
+        EXPECT_TRUE(window.isVisible()) << tc.first;
+        EXPECT_EQ(w.storedAdmin(), adminBefore) << tc.first;
+        EXPECT_EQ(w.storedBypass(), QStringLiteral("ON")) << tc.first;
+        EXPECT_TRUE(w.c.services.passwords->IsPasswordBypassed()) << tc.first;
+    }
+}
+
+TEST(frmPasswordSetting, settingsThatCannotBeWritten_keepTheWindowOpen_andTheOldValues)
+{
+    Windows w;
+    zamtest::CoreServices& c = w.c;
+    // The security file turned into a link: it is never written through one.
+    const QString path = c.services.security->path();
+    const QString moved = path + QStringLiteral(".moved");
+    ASSERT_TRUE(QFile::rename(path, moved));
+    ASSERT_TRUE(QFile::link(moved, path));
+    zamo::frmPasswordSetting window(c.services);
+    window.show();
+    window.chkBypassPW()->setChecked(false);
+    window.txtPwdInput()->setText(QStringLiteral("NEWONE"));
+    window.txtPwdVerification()->setText(QStringLiteral("NEWONE"));
+    c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("There were problems while saving the parameters."),
+                           MessageBoxes::Ok);
+    window.cmdOK()->click();
+    c.boxes->verify();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(c.services.passwords->IsPasswordBypassed());
+    EXPECT_TRUE(c.services.passwords->IsAdminPassword(QStringLiteral("TORVY")));
+    EXPECT_FALSE(c.services.passwords->IsAdminPassword(QStringLiteral("NEWONE")));
+}

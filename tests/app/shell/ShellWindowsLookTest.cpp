@@ -1,0 +1,154 @@
+// The shell's windows in English and French: every caption fits its control. With ZAMO_SCREENSHOTS
+// set to a folder, each window is also saved there as a picture to look at.
+#include "../core/CoreFixture.h"
+
+#include "shell/MainModule.h"
+#include "shell/QtMessageBoxes.h"
+#include "shell/frmAbout.h"
+#include "shell/frmBrevikSplash.h"
+#include "shell/frmDialog.h"
+#include "shell/frmExit.h"
+#include "shell/frmLogin.h"
+#include "shell/frmPasswordSetting.h"
+#include "shell/frmSettings.h"
+
+#include "zamcore/cSystem.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::shared_ptr<zamo::MapTextProvider> frenchTexts()
+{
+    return std::make_shared<zamo::MapTextProvider>(
+        QHash<int, QString>{
+            {103, QStringLiteral("Brevik sur le Web")},
+            {104, QStringLiteral("&OK")},
+            {107, QStringLiteral("Version")},
+            {114, QStringLiteral("À propos de")},
+            {115, QStringLiteral("Brevik Zamo, commande centrale")},
+            {117, QStringLiteral("Spécialiste en irrigation")},
+            {118, QStringLiteral("Numéro de téléphone")},
+            {125, QStringLiteral("&Annuler")},
+            {167, QStringLiteral("Veuillez patienter pendant la fermeture de Zamo.")},
+            {168, QStringLiteral("Enregistrement en cours, veuillez patienter.")},
+            {184, QStringLiteral("Fermeture dans ")},
+            {187, QStringLiteral("&Annuler")},
+            {223, QStringLiteral("&Connexion")},
+            {225, QStringLiteral("Entrez le mot de passe (lettres et chiffres seulement)")},
+            {430, QStringLiteral("Oui")},
+            {431, QStringLiteral("Non")},
+            {863, QStringLiteral("Commande centrale de l'irrigation")},
+            {864, QStringLiteral(" secondes... ")},
+            {865, QStringLiteral("Attendre")},
+            {907, QStringLiteral("Saisie du mot de passe")},
+            {908, QStringLiteral("Le mot de passe compte au plus 13 caractères, lettres et chiffres seulement.")},
+            {909, QStringLiteral("Nouveau mot de passe")},
+            {910, QStringLiteral("Confirmez le mot de passe")},
+            {911, QStringLiteral("Ignorer le mot de passe ?")},
+            {239, QStringLiteral("Mot de passe")},
+            {368, QStringLiteral("Unité de débit")},
+            {369, QStringLiteral("gallons")},
+            {372, QStringLiteral("Interface utilisateur")},
+            {380, QStringLiteral("Paramètres du logiciel Zamo")},
+            {382, QStringLiteral("Langue")},
+            {386, QStringLiteral("Afficher le texte de la barre d'outils")},
+        },
+        1);
+}
+
+std::shared_ptr<zamo::MapTextProvider> englishTexts()
+{
+    auto t = zamtest::shellTexts();
+    t->set(103, QStringLiteral("Brevik on the Web"));
+    t->set(114, QStringLiteral("About"));
+    t->set(117, QStringLiteral("Irrigation Specialist"));
+    t->set(118, QStringLiteral("Phone number"));
+    t->set(863, QStringLiteral("Central Control for Irrigation"));
+    t->set(239, QStringLiteral("Password Setting"));
+    t->set(368, QStringLiteral("Water Flow Settings"));
+    t->set(369, QStringLiteral("gallons"));
+    t->set(372, QStringLiteral("User Interface"));
+    t->set(380, QStringLiteral("Zamo Software Settings"));
+    t->set(382, QStringLiteral("Language"));
+    t->set(386, QStringLiteral("Display toolbar text"));
+    return t;
+}
+
+// Every label and button of the window whose text is wider than the control.
+QStringList textsThatDoNotFit(QWidget& w)
+{
+    QStringList out;
+    for (QLabel* l : w.findChildren<QLabel*>()) {
+        if (l->text().isEmpty() || !l->pixmap().isNull() || l->isHidden()) continue;
+        const bool fits = l->wordWrap() ? l->heightForWidth(l->width()) <= l->height()
+                                        : l->fontMetrics().horizontalAdvance(l->text()) <= l->width();
+        if (!fits) out << l->text();
+    }
+    for (QAbstractButton* b : w.findChildren<QAbstractButton*>()) {
+        const int room = b->width() - (qobject_cast<QCheckBox*>(b) ? 24 : 8);
+        if (!b->isHidden() && b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')) > room)
+            out << b->text();
+    }
+    return out;
+}
+
+void look(QWidget& w, const QString& name)
+{
+    w.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(textsThatDoNotFit(w).isEmpty()) << name.toStdString() << ": "
+                                                << textsThatDoNotFit(w).join(u'|').toStdString();
+    const QString folder = qEnvironmentVariable("ZAMO_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        w.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+    w.hide();
+}
+
+} // namespace
+
+TEST(ShellWindows, captionsFit_inEnglishAndFrench)
+{
+    for (const auto& [texts, code] :
+         {std::pair{englishTexts(), QStringLiteral("en")}, std::pair{frenchTexts(), QStringLiteral("fr")}}) {
+        zamtest::CoreServices c;
+        c.services.texts = texts;
+        c.services.system = std::make_shared<zam::cSystem>();
+        c.services.system->setSpecialistName(QStringLiteral("Alma Rovetti"));
+        c.services.system->setSpecialistPhone(QStringLiteral("+1 555 0100"));
+        c.services.execDialog = [](QDialog&) { return 0; };
+
+        zamo::frmBrevikSplash splash(c.services);
+        look(splash, QStringLiteral("splash-") + code);
+        zamo::frmAbout about(c.services);
+        look(about, QStringLiteral("about-") + code);
+        zamo::frmExit exit0(c.services, 0);
+        look(exit0, QStringLiteral("exit0-") + code);
+        zamo::frmExit exit1(c.services, 1);
+        look(exit1, QStringLiteral("exit1-") + code);
+        zamo::frmLogin login(c.services);
+        look(login, QStringLiteral("login-") + code);
+        zamo::frmPasswordSetting password(c.services);
+        look(password, QStringLiteral("password-") + code);
+
+        c.services.system->setSystemName(QStringLiteral("Zamo Central"));
+        zamo::PlaceholderMainWindow mainWindow(c.services);
+        look(mainWindow, QStringLiteral("main-") + code);
+        zamo::frmSettings settings(c.services);
+        look(settings, QStringLiteral("settings-") + code);
+
+        zamo::QtMessageBoxes boxes(c.services);
+        boxes.showDialog(QStringLiteral("The maximum of 100 sites is reached."), QStringLiteral("Zamo"), 1, 2, 0, 0);
+        look(*boxes.dialogForm(), QStringLiteral("dialog1-") + code);
+        boxes.showDialog(QStringLiteral("Save the changes?"), QStringLiteral("Zamo"), 7, 0, 0, 0);
+        look(*boxes.dialogForm(), QStringLiteral("dialog7-") + code);
+    }
+}

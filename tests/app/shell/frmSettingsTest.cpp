@@ -1,0 +1,120 @@
+#include "../core/CoreFixture.h"
+
+#include "shell/frmSettings.h"
+
+#include "zamcore/Controllers.h"
+#include "zamcore/cController.h"
+#include "zamcore/cStation.h"
+#include "zamcore/cSystem.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+using zamtest::BoxKind;
+using zamo::MessageBoxes;
+
+namespace {
+
+struct SettingsWindow {
+    SettingsWindow()
+    {
+        for (const auto& [n, t] : std::initializer_list<std::pair<int, const char*>>{
+                 {239, "Password Setting"}, {368, "Water Flow Settings"}, {369, "gallons"}, {372, "User Interface"},
+                 {380, "Zamo Software Settings"}, {382, "Language"}, {386, "Display toolbar text"}})
+            c.texts->set(n, QLatin1String(t));
+        c.services.settingsMgr->SetDefaultSettings();
+        zamo::RegistryMgr::LoadSettings(c.services);
+        c.services.system = std::make_shared<zam::cSystem>();
+        for (qint32 id : {1, 2}) {
+            auto controller = std::make_shared<zam::cController>();
+            controller->setControllerID(id);
+            for (int t = 1; t <= 3; ++t)
+                controller->Stations()->Add(id * 100 + t, t, id, QString(), 0, 0, true, 0, 0, true, false);
+            c.services.system->Controllers()->AddByObject(controller);
+        }
+        window = std::make_unique<zamo::frmSettings>(c.services);
+        window->show();
+    }
+    QList<int> units()
+    {
+        QList<int> out;
+        for (const auto& controller : *c.services.system->Controllers())
+            for (const auto& station : *controller->Stations()) out << station->WaterFlowUnits();
+        return out;
+    }
+    QString stored(const char* name) { return c.services.settings->readString(QStringLiteral("Settings"), QLatin1String(name)); }
+
+    zamtest::CoreServices c;
+    std::unique_ptr<zamo::frmSettings> window;
+};
+
+} // namespace
+
+TEST(frmSettings, activation_showsTheCurrentSettings)
+{
+    SettingsWindow w;
+    EXPECT_EQ(w.window->windowTitle(), QStringLiteral("Zamo Software Settings"));
+    EXPECT_TRUE(w.window->optLanguage(0)->isChecked());
+    EXPECT_TRUE(w.window->optWaterFlowSettings(0)->isChecked());
+    EXPECT_TRUE(w.window->chkToolbarTextDisplay()->isChecked());
+    EXPECT_EQ(w.window->optLanguage(1)->text(), QStringLiteral("Français"));
+}
+
+TEST(frmSettings, toolbarOnly_writesAll_leavesStationsAndShowsNoLanguageBox)
+{
+    SettingsWindow w;
+    const QList<int> before = w.units();
+    w.window->chkToolbarTextDisplay()->click();
+    w.window->cmdOK()->click();
+    EXPECT_FALSE(w.window->isVisible());
+    EXPECT_EQ(w.stored("ToolbarText"), QStringLiteral("False"));
+    EXPECT_EQ(w.units(), before);
+    EXPECT_TRUE(w.c.boxes->shown().empty());
+}
+
+TEST(frmSettings, unitChange_setsEveryStation_withoutTheSaveMark)
+{
+    SettingsWindow w;
+    w.window->optWaterFlowSettings(2)->click();
+    w.window->cmdOK()->click();
+    EXPECT_EQ(w.units(), QList<int>(6, 2));
+    EXPECT_FALSE(w.c.services.system->saveDirty());
+    EXPECT_EQ(w.stored("WaterFlowSetting"), QStringLiteral("2"));
+    w.window->show();
+    EXPECT_TRUE(w.window->optWaterFlowSettings(2)->isChecked());
+    w.window->optWaterFlowSettings(1)->click();
+    w.window->cmdOK()->click();
+    EXPECT_EQ(w.units(), QList<int>(6, 1));
+}
+
+TEST(frmSettings, languageChange_isToldInTheNewLanguage_andWritten)
+{
+    SettingsWindow w;
+    w.window->optLanguage(3)->click();
+    w.c.boxes->expectBoxText(BoxKind::Standard,
+                             QStringLiteral("Die deutsche Sprachführung wird nach dem Neustart von Zamo aktiviert."),
+                             MessageBoxes::Ok);
+    w.window->cmdOK()->click();
+    w.c.boxes->verify();
+    EXPECT_EQ(w.c.boxes->shown()[0].title, QStringLiteral("Zamo"));
+    EXPECT_EQ(w.c.boxes->shown()[0].icon, MessageBoxes::Information);
+    EXPECT_EQ(w.c.services.settingsMgr->LanguageSetting(), 3);
+    EXPECT_EQ(w.stored("Language"), QStringLiteral("3"));
+}
+
+TEST(frmSettings, cancel_changesNothing)
+{
+    SettingsWindow w;
+    w.window->optLanguage(2)->click();
+    w.window->optWaterFlowSettings(2)->click();
+    w.window->cmdCancel()->click();
+    EXPECT_FALSE(w.window->isVisible());
+    EXPECT_EQ(w.c.services.settingsMgr->LanguageSetting(), 0);
+    EXPECT_EQ(w.stored("Language"), QStringLiteral("0"));
+    EXPECT_EQ(w.units(), QList<int>(6, 0));
+    // The next showing starts again from the settings.
+    w.window->show();
+    EXPECT_TRUE(w.window->optLanguage(0)->isChecked());
+}
