@@ -1,0 +1,28 @@
+#include "ProgramMainWindow.h"
+
+#include "HomeScreen.h"
+
+#include "core/AppServices.h"
+#include "core/SettingsMgr.h"
+#include "mainwindow/frmMain.h"
+#include "shell/MainModule.h"
+
+#include "zamplatform/ZamError.h"
+
+namespace zamo {
+
+std::unique_ptr<QMainWindow> makeProgramMainWindow(AppServices& services)
+{
+    auto window = std::make_unique<frmMain>(services);
+    window->setScreen(makeHomeScreen(window->context(), services));
+    // Start-up has opened the network already.
+    window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+    frmMain* w = window.get();
+    window->setExitHandler([&services, w] { return ExitFunction(services, w); });
+    if (services.settingsMgr) window->toolbar().SetToolbarText(services.settingsMgr->GetToolbarText());
+    if (!window->load()) zam::raise(-1, QStringLiteral("frmMain.Form_Load"), QStringLiteral("Database Not Found"));
+    window->screens().InitializeSB();
+    return window;
+}
+
+} // namespace zamo
