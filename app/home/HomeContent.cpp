@@ -1,8 +1,8 @@
 #include "HomeContent.h"
 
 #include "HomeKeys.h"
-#include "HomeNames.h"
 
+#include "core/GlobalValues.h"
 #include "core/TextProvider.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -15,6 +15,9 @@
 #include <algorithm>
 
 namespace zamo::home {
+
+using GlobalValues::FormatID2;
+using GlobalValues::GetControllerTypeName;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "HomePrint.h"
 
-#include "HomeNames.h"
 
+#include "core/GlobalValues.h"
 #include "core/TextProvider.h"
 
 #include "zamcore/Controllers.h"
@@ -15,6 +15,10 @@
 #include <cmath>
 
 namespace zamo::home {
+
+using GlobalValues::FormatID2;
+using GlobalValues::GetControllerTypeName;
+using GlobalValues::GetCommTypeName;
 
 namespace {
 

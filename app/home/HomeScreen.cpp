@@ -151,6 +151,8 @@ void HomeScreen::buildPage()
     m_splitter->setObjectName(QStringLiteral("picHomeSplitter"));
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setHandleWidth(pixels(m_frame, 135));
+    // The bar turns grey while it is dragged.
+    m_splitter->setStyleSheet(QStringLiteral("QSplitter::handle:pressed { background: #808080; }"));
     layout->addWidget(m_splitter);
 
     m_tree = new QTreeWidget;
@@ -251,12 +253,18 @@ void HomeScreen::registerOperations(Operations& ops)
     ops.addVoid(op::RefreshListData, [this](const QVariantList&) { m_mgr->RefreshListData(); });
     ops.addVoid(op::ClickIconsHomeToolbar, [this](const QVariantList&) {
         guarded(QStringLiteral("HomeMgr.ClickIconsHomeToolbar"), [&] {
-            if (m_mgr->setListViewMode(0)) applyViewMode(0);
+            if (m_mgr->setListViewMode(0)) {
+                applyViewMode(0);
+                fillList(); // the rows' pictures at the new size
+            }
         });
     });
     ops.addVoid(op::ClickListHomeToolbar, [this](const QVariantList&) {
         guarded(QStringLiteral("HomeMgr.ClickListHomeToolbar"), [&] {
-            if (m_mgr->setListViewMode(2)) applyViewMode(2);
+            if (m_mgr->setListViewMode(2)) {
+                applyViewMode(2);
+                fillList();
+            }
         });
     });
     // Print while the Home screen is active: the printer check, the Home print options, then the

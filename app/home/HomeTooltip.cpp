@@ -1,9 +1,9 @@
 #include "HomeTooltip.h"
 
 #include "HomeKeys.h"
-#include "HomeNames.h"
 
 #include "core/MessageBoxes.h"
+#include "core/GlobalValues.h"
 #include "core/TextProvider.h"
 
 #include "zamcore/Controllers.h"
@@ -15,6 +15,12 @@
 #include "zamplatform/ZamError.h"
 
 namespace zamo::home {
+
+using GlobalValues::FormatID2;
+using GlobalValues::GetControllerTypeName;
+using GlobalValues::GetCommTypeName;
+using GlobalValues::GetSensorTypeName;
+using GlobalValues::GetAlarmActionName;
 
 namespace {
 
