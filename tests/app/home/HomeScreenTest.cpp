@@ -198,6 +198,60 @@ TEST(HomeScreenTest, backStackRecord_restoresTheSelectedSite)
     EXPECT_EQ(w.home->locationLabel()->text(), "South (02)");
 }
 
+TEST(HomeScreenTest, viewCommands_largeIconsAndList_filtersKeepEveryRow)
+{
+    HomeWindow w;
+    auto& ops = w.window->operations();
+    ops.run(zamo::op::ClickIconsHomeToolbar);
+    EXPECT_EQ(w.home->mgr().ListViewMode(), 0);
+    EXPECT_TRUE(w.list()->isHeaderHidden());
+    EXPECT_TRUE(w.list()->isColumnHidden(1));
+    EXPECT_EQ(w.list()->iconSize(), QSize(32, 32));
+    ops.run(zamo::op::ClickListHomeToolbar);
+    EXPECT_EQ(w.home->mgr().ListViewMode(), 2);
+    EXPECT_EQ(w.list()->iconSize(), QSize(16, 16));
+    ops.run(zamo::op::ClickAlarmsHomeToolbar);
+    EXPECT_FALSE(w.home->mgr().filter(HomeMgr::eFilterAlarms)); // no pressed "Alarms" button on Home
+    EXPECT_EQ(w.list()->topLevelItemCount(), 3);
+}
+
+TEST(HomeScreenTest, firstOpening_asksForTheMissedSynchronizationOnce)
+{
+    zamtest::HomeNetwork net;
+    zamo::AppServices services;
+    services.texts = zamo::createTextProvider(0);
+    auto boxes = std::make_shared<zamtest::ScriptedBoxes>(services.texts);
+    services.boxes = boxes;
+    services.system = net.system;
+    zamo::frmMain window(services);
+    window.setDatabaseOpener([](zam::cSystem&, const QString&) {});
+    window.setScreen(zamo::makeHomeScreen(window.context(), services));
+    QStringList calls;
+    window.operations().add(zamo::op::AutoSyncCheck, [&](const QVariantList& a) {
+        calls << QStringLiteral("AutoSyncCheck(%1)").arg(a.value(0).toBool() ? "true" : "false");
+        return QVariant();
+    });
+    window.operations().add(zamo::op::SensorSettingsChanged, [](const QVariantList&) { return QVariant(true); });
+    window.operations().add(zamo::op::AskSendSensorSettings, [&](const QVariantList&) {
+        calls << QStringLiteral("AskSendSensorSettings");
+        return QVariant();
+    });
+    ASSERT_TRUE(window.load());
+    window.screens().InitializeSB();
+    window.show();
+    QApplication::processEvents();
+    window.dispatcher().ClickToolbar(QStringLiteral("Overview"));
+    window.dispatcher().ClickToolbar(QStringLiteral("Home"));
+    EXPECT_EQ(calls.count(QStringLiteral("AutoSyncCheck(true)")), 1);
+    EXPECT_EQ(window.screens().GetSBActiveScreen(), zamo::eHomeScreen);
+    // The tree taking the focus offers to send the Programming screen's changed sensor settings.
+    calls.clear();
+    auto* home = dynamic_cast<HomeScreen*>(window.screen(zamo::eHomeScreen));
+    QFocusEvent focus(QEvent::FocusIn);
+    QApplication::sendEvent(home->tree(), &focus);
+    EXPECT_TRUE(calls.contains(QStringLiteral("AskSendSensorSettings")));
+}
+
 // The Print command on the Home screen: the options (both printouts ticked, OK), the status window's
 // job, and the printouts read back from the PDF they went to.
 TEST(HomeScreenTest, printCommand_listingAndInformationInOnePdf)
