@@ -1,6 +1,5 @@
 #include "HomePrint.h"
 
-
 #include "core/GlobalValues.h"
 #include "core/TextProvider.h"
 
@@ -17,8 +16,8 @@
 namespace zamo::home {
 
 using GlobalValues::FormatID2;
-using GlobalValues::GetControllerTypeName;
 using GlobalValues::GetCommTypeName;
+using GlobalValues::GetControllerTypeName;
 
 namespace {
 

@@ -275,11 +275,6 @@ void HomeScreen::registerOperations(Operations& ops)
             home::homePrintJob(m_services, [this] {
                 return home::HomePrintChoice{printOptions().SystemTree(), printOptions().SystemInformation()};
             }));
-    // The Print command hands printing to the active screen's print entry.
-    if (!ops.has(op::DoPrint))
-        ops.addVoid(op::DoPrint, [this](const QVariantList&) {
-            PrintMgr::DoPrint(m_services, m_context.screens.GetSBActiveScreen());
-        });
     const std::pair<QString, HomeMgr::Filter> filters[] = {
         {op::ClickControllersHomeToolbar, HomeMgr::eFilterControllers},
         {op::ClickSensorsHomeToolbar, HomeMgr::eFilterSensors},

@@ -17,10 +17,10 @@
 namespace zamo::home {
 
 using GlobalValues::FormatID2;
-using GlobalValues::GetControllerTypeName;
-using GlobalValues::GetCommTypeName;
-using GlobalValues::GetSensorTypeName;
 using GlobalValues::GetAlarmActionName;
+using GlobalValues::GetCommTypeName;
+using GlobalValues::GetControllerTypeName;
+using GlobalValues::GetSensorTypeName;
 
 namespace {
 

@@ -4,7 +4,9 @@
 
 #include "core/AppServices.h"
 #include "core/SettingsMgr.h"
+#include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
+#include "reports/PrintMgr.h"
 #include "shell/MainModule.h"
 
 #include "zamplatform/ZamError.h"
@@ -22,6 +24,13 @@ std::unique_ptr<QMainWindow> makeProgramMainWindow(AppServices& services)
     if (services.settingsMgr) window->toolbar().SetToolbarText(services.settingsMgr->GetToolbarText());
     if (!window->load()) zam::raise(-1, QStringLiteral("frmMain.Form_Load"), QStringLiteral("Database Not Found"));
     window->screens().InitializeSB();
+    // Print and Print Setup through the print services; print dialogs open over the main window.
+    PrintMgr::services(services).dialogParent = w;
+    window->operations().addVoid(op::DoPrint, [&services, w](const QVariantList&) {
+        PrintMgr::DoPrint(services, w->screens().GetSBActiveScreen());
+    });
+    window->operations().addVoid(op::ShowPrintSetup,
+                                 [&services](const QVariantList&) { PrintMgr::ShowPrintSetup(services); });
     return window;
 }
 

@@ -271,7 +271,7 @@ TEST(HomeScreenTest, printCommand_listingAndInformationInOnePdf)
         job.run();
     };
     w.services.printTarget = std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(file));
-    w.window->operations().run(zamo::op::DoPrint);
+    zamo::PrintMgr::DoPrint(w.services, w.window->screens().GetSBActiveScreen());
     EXPECT_EQ(jobs, (QStringList{"0 Print Home Printing..."}));
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), "2");
@@ -295,7 +295,7 @@ TEST(HomeScreenTest, printCommand_noPrinterAndNoTarget_tellsTheUserAndPrintsNoth
     print.systemDefaultPrinter = [] { return QString(); };
     print.statusWindow = [](const zamo::StatusWindowJob&) { ADD_FAILURE() << "no job expected"; };
     w.boxes->expectBox(zamtest::BoxKind::Standard, 736, zamo::MessageBoxes::Ok);
-    w.window->operations().run(zamo::op::DoPrint);
+    zamo::PrintMgr::DoPrint(w.services, w.window->screens().GetSBActiveScreen());
 }
 
 // The job on the print services' recording surface: positions in twips, the listing on page 1 and

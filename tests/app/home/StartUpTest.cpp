@@ -6,6 +6,7 @@
 #include "home/ProgramMainWindow.h"
 
 #include "core/DatabaseUpkeep.h"
+#include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
 #include "shell/MainModule.h"
 
@@ -43,6 +44,9 @@ TEST(StartUp, opensOnTheHomeScreen)
     ASSERT_EQ(home->tree()->topLevelItemCount(), 1);
     EXPECT_EQ(home->tree()->topLevelItem(0)->text(0), c.services.system->SystemName());
     EXPECT_EQ(home->locationLabel()->text(), c.services.system->SystemName());
+    // Print and Print Setup reach the print services.
+    EXPECT_TRUE(window->operations().has(zamo::op::DoPrint));
+    EXPECT_TRUE(window->operations().has(zamo::op::ShowPrintSetup));
     const QString dir = QDir::tempPath() + QStringLiteral("/zamo-home-shots");
     QDir().mkpath(dir);
     EXPECT_TRUE(window->grab().save(dir + QStringLiteral("/startup-home.png")));
