@@ -14,6 +14,7 @@
 #include "ScriptedBoxes.h"
 #include "home/HomePrintJob.h"
 #include "reports/PrintOptionsDialog.h"
+#include "reports/frmPrintHomeOptions.h"
 #include "reports/RecordingSurface.h"
 #include "../reports/PrintTestSupport.h"
 
@@ -296,6 +297,20 @@ TEST(HomeScreenTest, printCommand_noPrinterAndNoTarget_tellsTheUserAndPrintsNoth
     print.statusWindow = [](const zamo::StatusWindowJob&) { ADD_FAILURE() << "no job expected"; };
     w.boxes->expectBox(zamtest::BoxKind::Standard, 736, zamo::MessageBoxes::Ok);
     zamo::PrintMgr::DoPrint(w.services, w.window->screens().GetSBActiveScreen());
+}
+
+TEST(HomeScreenTest, printCommand_optionsCancelled_printsNothing)
+{
+    HomeWindow w;
+    w.services.execDialog = [](QDialog& dialog) {
+        if (auto* options = qobject_cast<zamo::PrintOptionsDialog*>(&dialog)) options->cmdCancel->click();
+        return 0;
+    };
+    auto& print = zamo::PrintMgr::services(w.services);
+    print.systemDefaultPrinter = [] { return QStringLiteral("Office"); };
+    print.statusWindow = [](const zamo::StatusWindowJob&) { ADD_FAILURE() << "no job expected"; };
+    zamo::PrintMgr::DoPrint(w.services, w.window->screens().GetSBActiveScreen());
+    EXPECT_TRUE(w.home->printOptions().Cancel());
 }
 
 // The job on the print services' recording surface: positions in twips, the listing on page 1 and
