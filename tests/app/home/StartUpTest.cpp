@@ -6,6 +6,10 @@
 #include "home/ProgramMainWindow.h"
 
 #include "core/DatabaseUpkeep.h"
+#include "dialogs/DialogBoxMgr.h"
+#include "dialogs/frmStatusWindow.h"
+#include "reports/PrintOptionsDialog.h"
+#include "reports/PrintTarget.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
 #include "shell/MainModule.h"
@@ -20,7 +24,11 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTreeWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "../reports/PrintTestSupport.h"
 
 TEST(StartUp, opensOnTheHomeScreen)
 {
@@ -47,6 +55,23 @@ TEST(StartUp, opensOnTheHomeScreen)
     // Print and Print Setup reach the print services.
     EXPECT_TRUE(window->operations().has(zamo::op::DoPrint));
     EXPECT_TRUE(window->operations().has(zamo::op::ShowPrintSetup));
+    // Print on the Home screen: the options (OK), then the listing and the information pages in the
+    // status window, into a PDF.
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("home.pdf"));
+    c.services.printTarget = std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(pdf));
+    c.services.execDialog = [](QDialog& dialog) {
+        if (auto* options = qobject_cast<zamo::PrintOptionsDialog*>(&dialog)) {
+            options->cmdOK->click();
+            return 1;
+        }
+        return dialog.exec();
+    };
+    window->operations().run(zamo::op::DoPrint);
+    EXPECT_EQ(zamo::dialogsOf(c.services).statusWindow().jobNumber(), zamo::frmStatusWindow::kPrintHome);
+    EXPECT_EQ(zamo::dialogsOf(c.services).statusWindow().windowTitle(), "Print Home");
+    EXPECT_EQ(zamtest::pdfInfo(pdf, QStringLiteral("Pages")), "2");
+    EXPECT_TRUE(zamtest::pdfText(pdf).contains(c.services.system->SystemName()));
     const QString dir = QDir::tempPath() + QStringLiteral("/zamo-home-shots");
     QDir().mkpath(dir);
     EXPECT_TRUE(window->grab().save(dir + QStringLiteral("/startup-home.png")));
