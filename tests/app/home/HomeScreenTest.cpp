@@ -199,6 +199,42 @@ TEST(HomeScreenTest, backStackRecord_restoresTheSelectedSite)
     EXPECT_EQ(w.home->locationLabel()->text(), "South (02)");
 }
 
+// Home (North), Programming, Home (South), Overview, Back, Back, Back: the last Back shows Home
+// with North selected again and its controllers listed.
+TEST(HomeScreenTest, back_restoresTheHomeEntryItTakesFromTheStack)
+{
+    HomeWindow w;
+    auto* fresh = new zamo::frmMain(w.services); // a window whose Programming screen is its own page
+    std::unique_ptr<zamo::frmMain> owner(fresh);
+    fresh->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+    auto screen = std::make_unique<HomeScreen>(fresh->context(), w.services);
+    HomeScreen* home = screen.get();
+    fresh->setScreen(std::move(screen));
+    ASSERT_TRUE(fresh->load());
+    fresh->screens().InitializeSB();
+    fresh->show();
+    QApplication::processEvents();
+    auto& click = fresh->dispatcher();
+    home->tree()->setCurrentItem(home->treeItem(QStringLiteral("TL10")));
+    click.ClickToolbar(QStringLiteral("Program"));
+    EXPECT_EQ(fresh->screens().GetSBActiveScreen(), zamo::eProgramScreen);
+    click.ClickToolbar(QStringLiteral("Home"));
+    home->tree()->setCurrentItem(home->treeItem(QStringLiteral("TL20")));
+    click.ClickToolbar(QStringLiteral("Overview"));
+    EXPECT_EQ(fresh->screens().GetSBActiveScreen(), zamo::eOverviewScreen);
+    click.ClickToolbar(QStringLiteral("Back"));
+    EXPECT_EQ(fresh->screens().GetSBActiveScreen(), zamo::eHomeScreen);
+    EXPECT_EQ(home->locationLabel()->text(), "South (02)");
+    click.ClickToolbar(QStringLiteral("Back"));
+    EXPECT_EQ(fresh->screens().GetSBActiveScreen(), zamo::eProgramScreen);
+    click.ClickToolbar(QStringLiteral("Back"));
+    EXPECT_EQ(fresh->screens().GetSBActiveScreen(), zamo::eHomeScreen);
+    EXPECT_EQ(home->locationLabel()->text(), "North (01)");
+    EXPECT_EQ(home->tree()->currentItem(), home->treeItem(QStringLiteral("TL10")));
+    ASSERT_EQ(home->list()->topLevelItemCount(), 2);
+    EXPECT_EQ(home->list()->topLevelItem(0)->text(0), "(02) Lawn");
+}
+
 TEST(HomeScreenTest, viewCommands_largeIconsAndList_filtersKeepEveryRow)
 {
     HomeWindow w;
