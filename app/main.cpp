@@ -1,4 +1,5 @@
 #include "core/AppServices.h"
+#include "home/ProgramMainWindow.h"
 #include "shell/MainModule.h"
 #include "shell/SingleInstance.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     zamo::StartOptions options;
     options.arguments = QApplication::arguments().mid(1);
     options.instanceName = zamo::SingleInstance::defaultName();
+    options.mainWindow = zamo::makeProgramMainWindow;
     if (!module.Main(options)) return 0;
     return QApplication::exec();
 }
