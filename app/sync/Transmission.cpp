@@ -76,6 +76,10 @@ void SyncMgr::StartTransmission(bool modeless)
         m_windows->ShowSyncDialog(modeless);
         if (m_services.system) m_services.system->setsaveDirty(true);
         ResetSyncCounters();
+    } catch (const zam::ZamError& e) {
+        // The command goes on without a box; the log keeps why nothing was sent.
+        if (m_services.commLog)
+            m_services.commLog->WriteCommLog(QStringLiteral("StartTransmission: ") + e.description());
     } catch (...) {
     }
 }
@@ -124,7 +128,11 @@ void SyncMgr::endRun()
     if (m_windows) m_windows->StopSyncAnimation();
     controllerMessage(QString());
     hubMessage(m_services.T(839)); // "Synchronizing database"
-    StoreRetrievedAlarms();
+    try {
+        StoreRetrievedAlarms();
+    } catch (const zam::ZamError& e) {
+        if (m_services.commLog) m_services.commLog->WriteCommLog(QStringLiteral("Alarms not stored: ") + e.description());
+    }
     ResetSyncCounters();
     m_lastRunCancelled = cancelled();
     // A cancelled run says so; only a run that went to its end reports success.

@@ -14,6 +14,18 @@
 
 namespace zamo {
 
+namespace {
+// The dialog's and list window's wrappers: an error of a label, the bar or the list never stops a run.
+template <class F>
+void quietly(F&& f)
+{
+    try {
+        f();
+    } catch (const zam::ZamError&) {
+    }
+}
+} // namespace
+
 QtSyncWindows::QtSyncWindows(AppServices& services, SyncMgr& mgr, FieldCommands& commands)
     : m_services(services), m_mgr(mgr), m_commands(commands)
 {
@@ -45,45 +57,67 @@ void QtSyncWindows::ShowSyncDialog(bool modeless)
         return;
     }
     d.setModal(true);
-    runModal(m_services, d);
+    if (m_takeOver) m_takeOver([this, &d] { runModal(m_services, d); });
+    else runModal(m_services, d);
 }
 
 // The dialog's wrappers: a failing label or bar never stops a run.
 void QtSyncWindows::UnloadSyncDialog()
 {
-    if (m_dialog) m_dialog->unloadDialog();
+    quietly([&] {
+        if (m_dialog) m_dialog->unloadDialog();
+    });
 }
 
 void QtSyncWindows::StartSyncAnimation()
 {
-    if (m_dialog) m_dialog->StartAnimation();
+    quietly([&] {
+        if (m_dialog) m_dialog->StartAnimation();
+    });
 }
 
 void QtSyncWindows::StopSyncAnimation()
 {
-    if (m_dialog) m_dialog->StopAnimation();
+    quietly([&] {
+        if (m_dialog) m_dialog->StopAnimation();
+    });
 }
 
 void QtSyncWindows::ChangeHubMessage(const QString& text)
 {
-    if (m_dialog) m_dialog->ChangeHubMessageTo(text);
+    quietly([&] {
+        if (m_dialog) m_dialog->ChangeHubMessageTo(text);
+    });
 }
 
 void QtSyncWindows::ChangeControllerMessage(const QString& text)
 {
-    if (m_dialog) m_dialog->ChangeControllerMessageTo(text);
+    quietly([&] {
+        if (m_dialog) m_dialog->ChangeControllerMessageTo(text);
+    });
 }
 
 void QtSyncWindows::ShowReportButton()
 {
-    if (m_dialog) m_dialog->DisplayReportButton();
+    quietly([&] {
+        if (m_dialog) m_dialog->DisplayReportButton();
+    });
 }
 
-void QtSyncWindows::InitCommReport() { zamo::InitCommReport(m_services); }
+void QtSyncWindows::InitCommReport()
+{
+    quietly([&] { zamo::InitCommReport(m_services); });
+}
 
-void QtSyncWindows::ShowDisplayList() { zamo::ShowDisplayList(m_services); }
+void QtSyncWindows::ShowDisplayList()
+{
+    quietly([&] { zamo::ShowDisplayList(m_services); });
+}
 
-void QtSyncWindows::HideDisplayList() { zamo::HideDisplayList(m_services); }
+void QtSyncWindows::HideDisplayList()
+{
+    quietly([&] { zamo::HideDisplayList(m_services); });
+}
 
 int QtSyncWindows::ShowOnOffDialog(const QString& name) { return zamo::ShowOnOffDialog(m_services, name); }
 

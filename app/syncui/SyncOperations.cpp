@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "mainwindow/Operations.h"
+#include "mainwindow/frmMain.h"
 #include "sync/AutoSync.h"
 #include "sync/CommReportSink.h"
 #include "sync/FieldCommands.h"
@@ -23,7 +24,11 @@ SyncModule::SyncModule(AppServices& services) : m_services(services)
     m_autoSync = std::make_unique<AutoSync>(services, *m_mgr, *m_commands);
 }
 
-SyncModule::~SyncModule() = default;
+SyncModule::~SyncModule()
+{
+    // The exit hook must not outlive the hub list it closes.
+    if (m_attached) m_services.closeAllHubs = nullptr;
+}
 
 void SyncModule::setSyncTimer(QTimer* quentaSync)
 {
@@ -33,6 +38,21 @@ void SyncModule::setSyncTimer(QTimer* quentaSync)
         if (on) timer->start();
         else timer->stop();
     });
+}
+
+void SyncModule::attachTo(frmMain& window)
+{
+    registerOperations(window.operations());
+    setSyncTimer(window.quentaSync());
+    QPointer<frmMain> w(&window);
+    m_windows->setScreenTakeOver([w](const std::function<void()>& dialog) {
+        if (w) w->runOverScreen(dialog);
+        else dialog();
+    });
+    if (m_services.linkControls) m_mgr->InitializeSyncMgr();
+    SyncMgr* mgr = m_mgr.get();
+    m_services.closeAllHubs = [mgr] { mgr->CloseAllHubs(true); };
+    m_attached = true;
 }
 
 void SyncModule::registerOperations(Operations& ops)

@@ -13,6 +13,7 @@ class FieldCommands;
 class Operations;
 class QtSyncWindows;
 class SyncMgr;
+class frmMain;
 
 // The synchronization as the program plugs it into its main window: the run's hub list, the
 // communication report as its sink, the commands, the windows and the automatic synchronization,
@@ -34,6 +35,10 @@ public:
     void registerOperations(Operations& ops);
     // The main window's minute timer, which a transmission stops and starts again.
     void setSyncTimer(QTimer* quentaSync);
+    // Everything at once for the program's main window: the commands in its registry, its minute
+    // timer, its screen hidden while the synchronization dialog is up, the hub list initialised and
+    // the ports closed at exit.
+    void attachTo(frmMain& window);
 
 private:
     AppServices& m_services;
@@ -42,6 +47,7 @@ private:
     std::unique_ptr<FieldCommands> m_commands;
     std::unique_ptr<QtSyncWindows> m_windows;
     std::unique_ptr<AutoSync> m_autoSync;
+    bool m_attached = false;
 };
 
 } // namespace zamo

@@ -8,7 +8,9 @@
 #include "sync/SyncMgr.h"
 #include "syncui/QtSyncWindows.h"
 #include "syncui/SyncOperations.h"
+#include "syncui/frmSyncDialogBox.h"
 
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace zamtest;
@@ -44,6 +46,53 @@ TEST(SyncFromMenus, theToolbarsSynchronize_isRefusedBelowTheAdministratorLevel)
     EXPECT_EQ(c.ctx.boxes->shown().size(), 1u);
     EXPECT_EQ(module.mgr().HubCount, 0);
     EXPECT_FALSE(module.windows().dialogLoaded());
+}
+
+} // namespace
+
+#include "mainwindow/frmMain.h"
+
+#include <QTimer>
+
+namespace {
+
+TEST(SyncFromMenus, attachedToTheMainWindow_aRunStopsAndRestartsItsMinuteTimer)
+{
+    TestContext ctx;
+    for (const auto& [n, t] : {std::pair{408, "System Synchronization"}, {125, "&Cancel"}, {405, "View Report"},
+                               {104, "&OK"}, {839, "Synchronizing database"},
+                               {840, "System synchronization was successful"}})
+        ctx.texts->set(n, QString::fromLatin1(t));
+    auto w = std::make_unique<zamo::frmMain>(ctx.services);
+    w->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+    ASSERT_TRUE(w->load());
+    w->screens().InitializeSB();
+    w->show();
+    {
+        zamo::SyncModule module(ctx.services);
+        module.attachTo(*w);
+        EXPECT_TRUE(w->operations().has(zamo::op::SyncSystemFull));
+        EXPECT_TRUE(ctx.services.closeAllHubs);
+        ASSERT_TRUE(w->quentaSync()->isActive());
+        bool screenHidden = false;
+        ctx.services.execDialog = [&](QDialog& d) {
+            if (auto* sync = qobject_cast<zamo::frmSyncDialogBox*>(&d)) {
+                screenHidden = w->screens().GetSBActiveScreen() == 0;
+                sync->show();
+                sync->activateRun();
+                sync->cancelButton()->click(); // OK
+            }
+            return 1;
+        };
+        // A run of nothing prepared, with the timer off before it: the end of the run switches the main
+        // window's timer on again; the active screen is hidden while the dialog is up.
+        w->quentaSync()->stop();
+        module.mgr().StartTransmission(false);
+        EXPECT_TRUE(screenHidden);
+        EXPECT_TRUE(w->quentaSync()->isActive());
+        EXPECT_NE(w->screens().GetSBActiveScreen(), 0);
+    }
+    EXPECT_FALSE(ctx.services.closeAllHubs); // the module is gone, so is its exit hook
 }
 
 } // namespace
