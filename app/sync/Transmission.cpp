@@ -70,6 +70,7 @@ void SyncMgr::controllerMessage(const QString& text)
 
 void SyncMgr::StartTransmission(bool modeless)
 {
+    m_lastRunCancelled = false;
     QFile::remove(zam::ProgramFolder::file(QStringLiteral("SynchLog.txt")));
     try {
         if (!m_windows) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("StartTransmission"));

@@ -512,6 +512,26 @@ INSTANTIATE_TEST_SUITE_P(Stages, SyncCancelTest,
                                            CancelCase{"atTheAlarmUpload", 835, 1, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SyncRunTest, cancelInARunOfPreparedBuffers_stopsBeforeTheNextController)
+{
+    if (IsSkipped()) return;
+    network();
+    boxes->expectBox(BoxKind::Standard, 801, BoxAnswer::Ok);
+    windows.answers = {2};
+    boxes->expectBox(BoxKind::Standard, 803, BoxAnswer::Ok);
+    boxes->expectBox(BoxKind::Standard, 804, BoxAnswer::Yes);
+    windows.cancelOnMessage = T(829);
+    windows.cancelOnOccurrence = 2; // while Back Lawn is about to be sent
+    commands->SyncSystemRainOff();
+    EXPECT_EQ(transfers(2), 1);
+    EXPECT_EQ(transfers(3), 0);
+    EXPECT_TRUE(hasRow(site1, 843, QStringLiteral("Fail")));
+    EXPECT_FALSE(windows.hubMessages.contains(T(840)));
+    EXPECT_FALSE(services.linkControls->port().isOpen());
+    EXPECT_FALSE(services.syncFlags->CancelCommFlag);
+    EXPECT_EQ(mgr->HubCount, 0);
+}
+
 // ---- administrator level --------------------------------------------------------------------------
 
 TEST_F(SyncRunTest, everyFieldCommand_refusesWithoutTheAdministratorLevel)
