@@ -274,7 +274,8 @@ void FieldCommands::itemForController(Item item)
     auto c = currentController();
     const bool season = item == Item::SeasonAdjust;
     const QString label = labelOf(*c);
-    const int value = season ? windows().InputSeasonAdjust(label, c->SeasonAdjust()) : windows().InputRainOffDays(label);
+    const int value =
+        season ? windows().InputSeasonAdjust(label, c->SeasonAdjust()) : windows().InputRainOffDays(label);
     if (season ? value < 1 : value < 0) return;
     std::map<qint32, Saved> saved;
     setItem(*c, item, value, saved);
@@ -604,7 +605,8 @@ void FieldCommands::SyncControllerRunStations(qint32 /*controllerID*/)
     const int minutes = windows().InputRunTime(c->ControllerType());
     if (minutes < 0) return;
     if (!m_services.testMode) {
-        auto image = m_mgr.compiler().RemoteCommandImage(*c, eRunStationCmd, {qint64(station), qint64(minutes)}, station);
+        auto image =
+            m_mgr.compiler().RemoteCommandImage(*c, eRunStationCmd, {qint64(station), qint64(minutes)}, station);
         if (image) sendRemote(*c, *image);
         clearCancel();
         return;

@@ -112,7 +112,8 @@ QString HistoryMgr::detailText(zam::DateTime today)
         auto site = system.Sites()->Item(key("SIT", c->LocationID()));
         lines << QString();
         lines << QLatin1Char('(') + GlobalValues::FormatID2(c->LocalID()) + QLatin1Char(')') + c->ControllerName() +
-                     QStringLiteral(" (") + GlobalValues::FormatID2(site->LocalID()) + QLatin1Char(')') + site->SiteName() +
+                     QStringLiteral(" (") + GlobalValues::FormatID2(site->LocalID()) + QLatin1Char(')') +
+                     site->SiteName() +
                      m_services.T(988) + QString::number(c->SeasonAdjust()) + m_services.T(989) +
                      QString::number(c->ValveDelay()) + m_services.T(990) + number(c->WaterFlowSingle()) +
                      GlobalValues::GetFlowUnitName(texts, c->WaterFlowUnits());
@@ -137,7 +138,8 @@ QString HistoryMgr::detailText(zam::DateTime today)
                 const QString hours = QString::number(seconds / 3600);
                 const QString minutes = QStringLiteral("%1").arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'));
                 const double flow = double(seconds) / 60.0 * double(e->WaterFlowFactor());
-                lines << m_services.T(984) + GlobalValues::GetProgramName(texts, e->ProgramLocalID() - 1) + m_services.T(979) +
+                lines << m_services.T(984) + GlobalValues::GetProgramName(texts, e->ProgramLocalID() - 1) +
+                             m_services.T(979) +
                              c->Stations()->Item(key("STA", e->StationID()))->StationName() + m_services.T(985) +
                              p->StartTimes()->Item(key("STT", e->StartTimeID()))->PredictedStart() +
                              m_services.T(986) + hours + QLatin1Char(':') + minutes + m_services.T(987) + number(flow);

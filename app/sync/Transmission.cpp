@@ -132,7 +132,8 @@ void SyncMgr::endRun()
     try {
         StoreRetrievedAlarms();
     } catch (const zam::ZamError& e) {
-        if (m_services.commLog) m_services.commLog->WriteCommLog(QStringLiteral("Alarms not stored: ") + e.description());
+        if (m_services.commLog)
+            m_services.commLog->WriteCommLog(QStringLiteral("Alarms not stored: ") + e.description());
     }
     ResetSyncCounters();
     m_lastRunCancelled = cancelled();
