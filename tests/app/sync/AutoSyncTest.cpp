@@ -162,11 +162,19 @@ protected:
         SyncRunFixture::SetUp();
         if (IsSkipped()) return;
         ASSERT_TRUE(home.isValid());
+        previousHome = qgetenv("ZAMO_HOME");
         qputenv("ZAMO_HOME", home.path().toLocal8Bit());
         clock->set(zam::DateTime::fromParts(2026, 3, 5, 5, 0));
     }
 
+    void TearDown() override
+    {
+        qputenv("ZAMO_HOME", previousHome); // the folder of this test goes with it
+        SyncRunFixture::TearDown();
+    }
+
     QTemporaryDir home;
+    QByteArray previousHome;
 };
 
 TEST(DetailFileName, neverLeavesTheFolder)
