@@ -162,7 +162,6 @@ protected:
         SyncRunFixture::SetUp();
         if (IsSkipped()) return;
         ASSERT_TRUE(home.isValid());
-        previousHome = qgetenv("ZAMO_HOME");
         qputenv("ZAMO_HOME", home.path().toLocal8Bit());
         clock->set(zam::DateTime::fromParts(2026, 3, 5, 5, 0));
     }
@@ -174,7 +173,7 @@ protected:
     }
 
     QTemporaryDir home;
-    QByteArray previousHome;
+    QByteArray previousHome = qgetenv("ZAMO_HOME");
 };
 
 TEST(DetailFileName, neverLeavesTheFolder)
