@@ -155,12 +155,14 @@ TEST_F(AutoSyncTest, aSystemWithoutSites_saysSo_andStampsNothing)
 
 // ---- history and Detail file ----------------------------------------------------------------------
 
-class HistoryTest : public SyncRunFixture {
+// The history needs no line: the network and the program's English texts only.
+class HistoryTest : public ::testing::Test, public CompileFixture {
 protected:
     void SetUp() override
     {
-        SyncRunFixture::SetUp();
-        if (IsSkipped()) return;
+        englishTexts = zamo::createTextProvider(0);
+        services.texts = englishTexts;
+        services.system->setSystemName(QStringLiteral("Valley Farm"));
         ASSERT_TRUE(home.isValid());
         qputenv("ZAMO_HOME", home.path().toLocal8Bit());
         clock->set(zam::DateTime::fromParts(2026, 3, 5, 5, 0));
@@ -169,9 +171,10 @@ protected:
     void TearDown() override
     {
         qputenv("ZAMO_HOME", previousHome); // the folder of this test goes with it
-        SyncRunFixture::TearDown();
     }
+    QString T(int n) const { return englishTexts->text(n); }
 
+    std::shared_ptr<zamo::TextProvider> englishTexts;
     QTemporaryDir home;
     QByteArray previousHome = qgetenv("ZAMO_HOME");
 };
@@ -185,7 +188,6 @@ TEST(DetailFileName, neverLeavesTheFolder)
 
 TEST_F(HistoryTest, saveHistory_writesTheDayDetailFile_withSettingsAndEvents)
 {
-    if (IsSkipped()) return;
     auto c = addController(11, 2, zam::eVoskController, QStringLiteral("Front Lawn"));
     addStations(*c, 100, 2);
     c->setValveDelay(30);
@@ -241,7 +243,6 @@ TEST_F(HistoryTest, saveHistory_writesTheDayDetailFile_withSettingsAndEvents)
 
 TEST_F(HistoryTest, aFailingStore_raisesTheHistoryError)
 {
-    if (IsSkipped()) return;
     zamo::HistoryMgr history(services);
     history.setEventStore([](zam::cSystem&) { zam::raise(3044, QStringLiteral("SaveHistoricalEvents"), QStringLiteral("Not a valid path")); });
     const auto error = [&] {
