@@ -214,6 +214,11 @@ bool MainModule::start(const StartOptions& options)
 
     if (!openNetwork()) return false;
     m_main = options.mainWindow ? options.mainWindow(s) : std::make_unique<PlaceholderMainWindow>(s);
+    if (!m_main) {
+        // The factory could not load the window and has said why: the program ends.
+        closeSplash();
+        return false;
+    }
     pump();
     if (options.afterMainWindowLoaded) options.afterMainWindowLoaded(s, *m_main);
     pump();
