@@ -370,3 +370,49 @@ TEST_F(ProgramTest, listWindow_printsToThePdfChosen_andPreviews)
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
     EXPECT_TRUE(c.boxes->shown().empty());
 }
+
+// Pictures of the program as the user meets it, in English and French: the main window, its File
+// menu and the list window with its Print and Preview buttons. Written to $ZAMO_SCREENSHOT_DIR when
+// that is set; otherwise the windows are only made and checked to be on screen.
+TEST_F(ProgramTest, screenshots)
+{
+    const QString folder = qEnvironmentVariable("ZAMO_SCREENSHOT_DIR");
+    auto save = [&](QWidget& w, const QString& name) {
+        const QPixmap picture = w.grab();
+        EXPECT_FALSE(picture.isNull()) << name.toStdString();
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            picture.save(folder + QStringLiteral("/program-") + name + QStringLiteral(".png"));
+        }
+    };
+    for (const char* language : {"en", "fr"}) {
+        const QString lang = QString::fromLatin1(language);
+        if (lang == QLatin1String("fr")) {
+            module.reset();
+            c.services.settingsMgr->setLanguageSetting(1);
+            ASSERT_TRUE(zamo::RegistryMgr::SaveSettings(c.services));
+            c.services.system.reset();
+            c.services.dialogs.reset();
+        }
+        zamo::frmMain* window = start();
+        ASSERT_NE(window, nullptr);
+        QCoreApplication::processEvents();
+        save(*window, QStringLiteral("main-") + lang);
+
+        QMenu* file = window->mainMenu(zamo::mnuFile);
+        file->popup(window->mapToGlobal(QPoint(0, 0)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->menuAction(zamo::mnuFile, 4)->text(), c.services.T(1070));
+        save(*file, QStringLiteral("filemenu-") + lang);
+        file->hide();
+
+        zamo::InitCommReport(c.services);
+        zamo::AddCommReportLine(c.services, QStringLiteral("(01) North"), c.services.T(820), c.services.T(832),
+                                QStringLiteral("Ok"));
+        onShow = [&](QDialog& d) {
+            if (d.objectName() == QLatin1String("frmDisplayList")) save(d, QStringLiteral("list-") + lang);
+        };
+        zamo::ShowDisplayList(c.services);
+        onShow = {};
+    }
+}
