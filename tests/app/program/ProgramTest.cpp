@@ -371,6 +371,22 @@ TEST_F(ProgramTest, listWindow_printsToThePdfChosen_andPreviews)
     EXPECT_TRUE(c.boxes->shown().empty());
 }
 
+TEST_F(ProgramTest, exitAnsweredYes_backsUpUnloadsTheDialogsAndClosesTheLinks)
+{
+    zamo::frmMain* window = start();
+    ASSERT_NE(window, nullptr);
+    zamo::dialogsOf(c.services).displayList();
+    ASSERT_TRUE(zamo::dialogsOf(c.services).loaded("frmDisplayList"));
+    c.boxes->expectBox(BoxKind::Standard, 690, MessageBoxes::Yes);
+    window->menuAction(zamo::mnuFile, 7)->trigger();
+    c.boxes->verify();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(c.services.exiting);
+    EXPECT_TRUE(QFile::exists(Upkeep::backupPath()));
+    EXPECT_FALSE(zamo::dialogsOf(c.services).loaded("frmDisplayList"));
+    EXPECT_TRUE(c.services.syncMgr->HubList.empty());
+}
+
 // Pictures of the program as the user meets it, in English and French: the main window, its File
 // menu and the list window with its Print and Preview buttons. Written to $ZAMO_SCREENSHOT_DIR when
 // that is set; otherwise the windows are only made and checked to be on screen.
