@@ -17,6 +17,7 @@
 #include "reports/PrintMgr.h"
 #include "reports/PrintTarget.h"
 #include "shell/MainModule.h"
+#include "shell/frmLogin.h"
 #include "shell/frmSettings.h"
 #include "sync/SyncMgr.h"
 
@@ -31,6 +32,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QFile>
 #include <QMenu>
 #include <QPrintPreviewDialog>
@@ -369,6 +371,57 @@ TEST_F(ProgramTest, listWindow_printsToThePdfChosen_andPreviews)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
     EXPECT_TRUE(c.boxes->shown().empty());
+}
+
+TEST_F(ProgramTest, login_atBothLevels_fromTheFileMenu)
+{
+    zamo::frmMain* window = start();
+    ASSERT_NE(window, nullptr);
+    QString typed;
+    onShow = [&](QDialog& d) {
+        auto* login = qobject_cast<zamo::frmLogin*>(&d);
+        ASSERT_NE(login, nullptr);
+        login->txtPasswordValue()->setText(typed);
+        login->cmdOK()->click();
+    };
+    // Tools > Settings follows the user level (the toolbar's button is rebuilt by each screen's show).
+    auto settingsEnabled = [&] { return window->menuAction(zamo::mnuTools, 3)->isEnabled(); };
+
+    // On the Programming screen, a word that is not the administrator's lowers the user and leaves it.
+    window->menuAction(zamo::mnuTools, 0)->trigger();
+    ASSERT_EQ(window->screens().GetSBActiveScreen(), zamo::eProgramScreen);
+    typed = QStringLiteral("guess1");
+    c.boxes->expectBox(BoxKind::Standard, 1009, MessageBoxes::Ok);
+    window->menuAction(zamo::mnuFile, 0)->trigger();
+    c.boxes->verify();
+    EXPECT_EQ(c.services.passwords->UserLevel(), zamo::PasswordMgr::kNormal);
+    EXPECT_EQ(window->screens().GetSBActiveScreen(), zamo::eHomeScreen);
+    EXPECT_FALSE(settingsEnabled());
+
+    // A word with a sign in it is refused in the window; the user stays as he was.
+    typed = QStringLiteral("torvy!");
+    c.boxes->expectBox(BoxKind::Standard, 1006, MessageBoxes::Ok);
+    onShow = [&, inner = onShow](QDialog& d) {
+        inner(d);
+        d.reject();
+    };
+    window->menuAction(zamo::mnuFile, 0)->trigger();
+    c.boxes->verify();
+    EXPECT_EQ(c.services.passwords->UserLevel(), zamo::PasswordMgr::kNormal);
+
+    // The administrator's password (the built-in default) raises the user again.
+    onShow = [&](QDialog& d) {
+        auto* login = qobject_cast<zamo::frmLogin*>(&d);
+        ASSERT_NE(login, nullptr);
+        login->txtPasswordValue()->setText(typed);
+        login->cmdOK()->click();
+    };
+    typed = QStringLiteral("torvy");
+    c.boxes->expectBox(BoxKind::Standard, 1008, MessageBoxes::Ok);
+    window->menuAction(zamo::mnuFile, 0)->trigger();
+    c.boxes->verify();
+    EXPECT_EQ(c.services.passwords->UserLevel(), zamo::PasswordMgr::kAdministrator);
+    EXPECT_TRUE(settingsEnabled());
 }
 
 TEST_F(ProgramTest, exitAnsweredYes_backsUpUnloadsTheDialogsAndClosesTheLinks)
