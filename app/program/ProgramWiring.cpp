@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "dialogs/DialogOperations.h"
+#include "home/HomeWiring.h"
 #include "mainwindow/frmMain.h"
 #include "reports/PrintOperations.h"
 #include "shell/ShellOperations.h"
@@ -11,6 +12,8 @@ namespace zamo {
 
 void wireProgram(AppServices& services, frmMain& window)
 {
+    // Screens first: the window loads them after the wiring.
+    registerHomeScreen(services, window);
     registerDialogOperations(services, window);
     registerShellOperations(services, window);
     registerPrintOperations(services, window);

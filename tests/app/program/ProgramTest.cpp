@@ -10,6 +10,7 @@
 #include "core/ResourceTexts.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "dialogs/frmDisplayList.h"
+#include "home/HomeScreen.h"
 #include "link/LinkControls.h"
 #include "mainwindow/MenuMgr.h"
 #include "mainwindow/frmMain.h"
@@ -38,6 +39,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -67,6 +69,9 @@ const QStringList kBuiltRoutines = {
     op::ToggleWatering, op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW, op::StartVerification, op::DoPrint,
     op::DoPrintPreview, op::ShowPrintSetup, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp,
     op::ShowAboutDialog, op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue,
+    op::HomeTreeSelectedKey, op::RefreshListData, op::ClickIconsHomeToolbar, op::ClickListHomeToolbar,
+    op::ClickControllersHomeToolbar, op::ClickSensorsHomeToolbar, op::ClickAlarmsHomeToolbar, op::ClickOffHomeToolbar,
+    op::ClickRepairsHomeToolbar,
 };
 
 class ProgramTest : public ::testing::Test {
@@ -155,6 +160,9 @@ TEST_F(ProgramTest, templateOnly_startsIntoTheRealMainWindowOnHome)
     EXPECT_EQ(window->windowTitle(),
               QStringLiteral("Zamo Central Irrigation Control v.") + zamo::programVersion().text());
     EXPECT_EQ(window->screens().GetSBActiveScreen(), zamo::eHomeScreen);
+    auto* home = dynamic_cast<zamo::HomeScreen*>(window->screen(zamo::eHomeScreen));
+    ASSERT_NE(home, nullptr) << "the Home screen is not plugged in";
+    EXPECT_EQ(window->screenStack()->currentWidget(), home->page());
     EXPECT_EQ(window->toolbarWidget()->actions().size(), 13);
 
     // The seams every part reads are filled from the parts that own them.
@@ -196,6 +204,10 @@ TEST_F(ProgramTest, menuItems_reachTheirRoutines_andTheDialogsOpen)
     ASSERT_NE(window, nullptr);
     RoutineLog log;
     log.wrap(window->operations(), kCommandRoutines);
+    // Printouts go to a PDF file (there is no printer here).
+    QTemporaryDir out;
+    c.services.printTarget =
+        std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(out.filePath(QStringLiteral("menu.pdf"))));
 
     struct Case {
         int menu;
@@ -207,8 +219,9 @@ TEST_F(ProgramTest, menuItems_reachTheirRoutines_andTheDialogsOpen)
     // The template has no stations: the Overview and Analysis screens refuse to open (text 614).
     const Case cases[] = {
         {zamo::mnuFile, 0, {"ShowLoginDialog"}, {"frmLogin"}},
-        {zamo::mnuFile, 3, {"DoPrint"}, {}}, // Home registers its printout with its own screen
-        {zamo::mnuFile, 4, {"DoPrintPreview"}, {}},
+        // Home's printout asks for its options first (closed here without OK: nothing printed).
+        {zamo::mnuFile, 3, {"DoPrint"}, {"frmPrintHomeOptions"}},
+        {zamo::mnuFile, 4, {"DoPrintPreview"}, {"frmPrintHomeOptions"}},
         {zamo::mnuFile, 5, {"ShowPrintSetup"}, {"QPrintDialog"}},
         {zamo::mnuTools, 3, {"ShowSettingsDialog", "GoToHome"}, {"frmSettings"}},
         {zamo::mnuTools, 0, {"GoToProgram"}, {}},
@@ -286,6 +299,8 @@ TEST_F(ProgramTest, toolbarButtons_onHome_reachTheirRoutines)
     ASSERT_NE(window, nullptr);
     RoutineLog log;
     log.wrap(window->operations(), kCommandRoutines);
+    // No printer here: Print says so and prints nothing.
+    zamo::PrintMgr::services(c.services).systemDefaultPrinter = [] { return QString(); };
     const QHash<QString, QStringList> expected = {
         {"Home", {"GoToHome"}},       {"Back", {}},
         {"Print", {"DoPrint"}},       {"Synchronize", {"GoToHome"}},
@@ -304,6 +319,8 @@ TEST_F(ProgramTest, toolbarButtons_onHome_reachTheirRoutines)
         log.calls.clear();
         if (key == QLatin1String("Help"))
             c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("ZamoHelp.chm"), MessageBoxes::Ok);
+        if (key == QLatin1String("Print"))
+            c.boxes->expectBox(BoxKind::Standard, 736, MessageBoxes::Ok);
         // The template has no stations: these screens refuse to open.
         if (key == QLatin1String("Overview") || key == QLatin1String("Analysis"))
             c.boxes->expectBox(BoxKind::Standard, 614, MessageBoxes::Ok);

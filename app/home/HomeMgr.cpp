@@ -1,0 +1,233 @@
+#include "HomeMgr.h"
+
+#include "HomeKeys.h"
+
+#include "core/MessageBoxes.h"
+#include "core/TextProvider.h"
+
+#include "zamcore/Controllers.h"
+#include "zamcore/cSite.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/ZamError.h"
+
+namespace zamo {
+
+using namespace home;
+
+namespace {
+constexpr int kHomeScreen = 1;
+constexpr int kOutside = 300; // the last index when the pointer was over nothing
+} // namespace
+
+HomeMgr::HomeMgr(Seams seams, HomeTip::View tipView) : m_seams(std::move(seams)), m_tip(std::move(tipView))
+{
+}
+
+template <typename Fn>
+void HomeMgr::guarded(const char* procedure, Fn&& fn)
+{
+    try {
+        fn();
+    } catch (const zam::ZamError& e) {
+        m_seams.boxes->msgBox(QString::fromLatin1(procedure) + QLatin1Char(' ') + QString::number(e.number()) +
+                                  QLatin1Char(' ') + e.description(),
+                              MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
+    }
+}
+
+zam::cSystem& HomeMgr::system() const
+{
+    zam::cSystem* open = m_seams.system ? m_seams.system() : nullptr;
+    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("HomeMgr"));
+    return *open;
+}
+
+HomeCellSource HomeMgr::cellSource() const
+{
+    return {system(), m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr, *m_seams.texts};
+}
+
+void HomeMgr::RefreshTreeData()
+{
+    m_tree = {};
+    guarded("HomeMgr.RefreshTreeData", [&] { m_tree = buildHomeTree(system(), m_SelectedKey); });
+    if (m_seams.treeChanged) m_seams.treeChanged();
+}
+
+void HomeMgr::RefreshListData()
+{
+    m_list = {};
+    guarded("HomeMgr.RefreshListData", [&] {
+        m_list = buildHomeList(cellSource(), m_SelectedKey);
+        m_sort.apply(m_list.rows);
+    });
+    if (m_seams.listChanged) m_seams.listChanged();
+}
+
+void HomeMgr::HomeTreeNodeClick(const QString& key)
+{
+    HomeHideToolTip();
+    m_SelectedKey = key;
+    RefreshListData();
+}
+
+void HomeMgr::HomeTreeRightClick(const QString& key)
+{
+    HomeHideToolTip();
+    if (isNone(key)) {
+        m_seams.showPopup(ePopupSort);
+        return;
+    }
+    m_SelectedKey = key;
+    if (key == kSystemNodeKey) {
+        m_seams.showPopup(ePopupSystem);
+        return;
+    }
+    if (key.startsWith(QLatin1String("TL"))) system().Sites()->setCurrentKey(siteCollectionKey(key));
+    m_seams.showPopup(ePopupSite);
+}
+
+void HomeMgr::HomeListDoubleClick(const QString& key)
+{
+    HomeHideToolTip();
+    if (isNone(key)) return;
+    // IDs are 32-bit all the way to the Programming screen.
+    const qint32 id = keyID(key);
+    m_seams.goToProgram(GetKeyKind(key) == QLatin1String("L") ? 1 : 4, id);
+}
+
+void HomeMgr::HomeListRightClick(const QString& key)
+{
+    HomeHideToolTip();
+    if (key == QLatin1String("Alarm")) {
+        m_seams.showPopup(ePopupAlarm);
+        return;
+    }
+    if (key == QLatin1String("Verify")) {
+        m_seams.showPopup(ePopupVerify);
+        return;
+    }
+    if (key == QLatin1String("Sensors") || key == QLatin1String("Off")) return;
+    if (GetKeyKind(key) == QLatin1String("L")) {
+        system().Sites()->setCurrentKey(siteCollectionKey(key));
+        m_seams.showPopup(ePopupSite);
+        return;
+    }
+    system().Controllers()->setCurrentKey(controllerCollectionKey(key));
+    m_seams.showPopup(ePopupController);
+    // The command may have changed what the Home screen shows, unless it left the screen.
+    if (m_seams.activeScreen && m_seams.activeScreen() == kHomeScreen) {
+        RefreshTreeData();
+        RefreshListData();
+    }
+}
+
+QString HomeMgr::listZone(int x, const std::array<int, 6>& L)
+{
+    // L[i] is the left edge of column i + 1.
+    if (L[3] < x && x < L[4]) return QStringLiteral("Alarm");
+    if (L[4] < x && x < L[5]) return QStringLiteral("Off");
+    if (x > L[5]) return QStringLiteral("Verify");
+    if (L[2] < x && x < L[3]) return QStringLiteral("Sensors");
+    return {};
+}
+
+void HomeMgr::listMousePress(int button, int x, const std::array<int, 6>& columnLefts, const QString& column4Header,
+                             const QString& rowKey, const std::function<void(const QString&)>& selectRow)
+{
+    const bool row = !isNone(rowKey);
+    if (button == eLeftButton) {
+        if (row) selectRow(rowKey);
+        return;
+    }
+    if (button != eRightButton) return;
+    QString key = kNoKey;
+    QString zone;
+    if (column4Header == m_seams.texts->text(322)) {
+        zone = listZone(x, columnLefts);
+        if (zone == QLatin1String("Alarm")) {
+            if (!row) return;
+            if (GetKeyKind(rowKey) == QLatin1String("C")) {
+                system().Controllers()->setCurrentKey(controllerCollectionKey(rowKey));
+            } else {
+                // The alarm items act on one controller; a site row has none of its own, so its
+                // Alarms cell opens the site's own menu (whose Alarms item covers the site).
+                zone.clear();
+            }
+        }
+    }
+    if (row) {
+        if (zone.isEmpty()) key = rowKey;
+        selectRow(rowKey);
+    }
+    if (!zone.isEmpty()) key = zone;
+    if (!isNone(key)) HomeListRightClick(key);
+}
+
+void HomeMgr::columnClick(int column)
+{
+    m_sort.columnClick(column);
+    m_sort.apply(m_list.rows);
+    if (m_seams.listChanged) m_seams.listChanged();
+}
+
+void HomeMgr::hover(bool list, int x, int y, int width, int height, int indexUnder, const QString& keyUnder,
+                    int selectedIndex)
+{
+    int& last = list ? m_lastListIndex : m_lastTreeIndex;
+    const bool inside = x > 15 && y > 15 && x < width - 15 && y < height - 15;
+    if (!inside || indexUnder < 0) {
+        HomeHideToolTip();
+        last = kOutside;
+        return;
+    }
+    if (selectedIndex >= 0 && indexUnder == selectedIndex) {
+        if (indexUnder != last) HomeShowToolTip(keyUnder);
+    } else {
+        HomeHideToolTip();
+    }
+    last = indexUnder;
+}
+
+void HomeMgr::HomeShowToolTip(const QString& key)
+{
+    const auto text = buildTipText(system(), *m_seams.texts, *m_seams.boxes, key);
+    if (text) m_tip.arm(*text, key);
+}
+
+QVariantList HomeMgr::saveState() const
+{
+    QVariantList state;
+    state << m_ListViewMode;
+    for (bool f : m_filters)
+        state << f;
+    state << m_SelectedKey;
+    return state;
+}
+
+void HomeMgr::restoreState(const QVariantList& state)
+{
+    if (state.size() < kStateLength) return;
+    m_ListViewMode = state.at(0).toInt();
+    for (int i = 0; i < 5; ++i)
+        m_filters[static_cast<size_t>(i)] = state.at(i + 1).toBool();
+    m_SelectedKey = state.at(6).toString();
+}
+
+bool HomeMgr::setListViewMode(int mode)
+{
+    HomeHideToolTip();
+    if (m_ListViewMode == mode) return false;
+    m_ListViewMode = mode;
+    return true;
+}
+
+void HomeMgr::setFilter(Filter which, bool pressed)
+{
+    HomeHideToolTip();
+    m_filters.at(which) = pressed;
+    RefreshTreeData();
+    RefreshListData();
+}
+
+} // namespace zamo

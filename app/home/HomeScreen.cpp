@@ -1,0 +1,542 @@
+#include "HomeScreen.h"
+
+#include "HomeIcons.h"
+#include "HomeKeys.h"
+#include "HomePrintJob.h"
+
+#include "mainwindow/MenuMgr.h"
+#include "mainwindow/Operations.h"
+#include "mainwindow/ToolbarMgr.h"
+
+#include "core/AppServices.h"
+#include "reports/PrintMgr.h"
+#include "reports/frmPrintHomeOptions.h"
+
+#include "zamplatform/ZamError.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace zamo {
+
+namespace {
+
+constexpr int kKeyRole = Qt::UserRole;
+// The splitter keeps both sides at least 2400 twips wide.
+constexpr int kMinSideTwips = 2400;
+// The tooltip box: 4215 twips wide, 240 twips a line, light yellow.
+constexpr int kTipWidthTwips = 4215;
+
+int pixels(const QWidget* w, int twips)
+{
+    return qRound(twips * w->logicalDpiX() / 1440.0);
+}
+int twips(const QWidget* w, int pixels)
+{
+    return qRound(pixels * 1440.0 / w->logicalDpiX());
+}
+
+QString keyOf(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, kKeyRole).toString() : home::kNoKey;
+}
+
+} // namespace
+
+HomeScreen::HomeScreen(MainContext& context, AppServices& services)
+    : m_context(context), m_services(services), m_cursor([] { return QCursor::pos(); })
+{
+    HomeMgr::Seams seams;
+    seams.system = [&services] { return services.system.get(); };
+    seams.verifyMgr = [&services] { return services.verifyMgr.get(); };
+    seams.texts = services.texts.get();
+    seams.boxes = services.boxes.get();
+    seams.showPopup = [this](int kind) {
+        MenuMgr& menus = m_context.menus;
+        switch (kind) {
+        case HomeMgr::ePopupSort:
+            menus.ShowSortPopup();
+            break;
+        case HomeMgr::ePopupSystem:
+            menus.ShowSystemPopup();
+            break;
+        case HomeMgr::ePopupSite:
+            menus.ShowSitePopup();
+            break;
+        case HomeMgr::ePopupController:
+            menus.ShowControllerPopup();
+            break;
+        case HomeMgr::ePopupAlarm:
+            menus.ShowAlarmPopup();
+            break;
+        case HomeMgr::ePopupVerify:
+            menus.ShowVerifyPopup();
+            break;
+        default:
+            break;
+        }
+    };
+    seams.goToProgram = [this](int level, qint32 id) { m_context.ops.run(op::GoToProgram, {level, id}); };
+    seams.activeScreen = [this] { return m_context.screens.GetSBActiveScreen(); };
+    seams.treeChanged = [this] { fillTree(); };
+    seams.listChanged = [this] { fillList(); };
+
+    home::HomeTip::View view;
+    view.setText = [this](const QString& text, int lines) {
+        page();
+        QString shown = text;
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        m_tip->setText(shown);
+        const int lineHeight = std::max(pixels(m_tip, 240), m_tip->fontMetrics().lineSpacing());
+        m_tip->setFixedHeight(lines * lineHeight + 6);
+    };
+    view.setVisible = [this](bool visible) {
+        if (!m_tip) return;
+        m_tip->setVisible(visible);
+        if (visible) m_tip->raise();
+    };
+    view.move = [this](QPoint topLeft) { m_tip->move(topLeft); };
+    view.boxSize = [this] { return m_tip->size(); };
+    view.startTimer = [this](int ms) {
+        m_tipTimer->setInterval(ms);
+        m_tipTimer->start();
+    };
+    view.stopTimer = [this] {
+        if (m_tipTimer) m_tipTimer->stop();
+    };
+    view.geometry = [this](const QString& key) { return tipGeometry(key); };
+    m_mgr = std::make_unique<HomeMgr>(std::move(seams), std::move(view));
+}
+
+HomeScreen::~HomeScreen() = default;
+
+template <typename Fn>
+void HomeScreen::guarded(const QString& procedure, Fn&& fn)
+{
+    try {
+        fn();
+    } catch (const zam::ZamError& e) {
+        m_context.services.boxes->msgBox(procedure + QLatin1Char(' ') + QString::number(e.number()) + QLatin1Char(' ') +
+                                             e.description(),
+                                         MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
+    }
+}
+
+QWidget* HomeScreen::page()
+{
+    if (!m_frame) buildPage();
+    return m_frame;
+}
+
+void HomeScreen::buildPage()
+{
+    m_frame = new QFrame;
+    m_frame->setObjectName(QStringLiteral("fraHomeScreen"));
+    m_frame->setFrameShape(QFrame::NoFrame);
+    auto* layout = new QHBoxLayout(m_frame);
+    layout->setContentsMargins(pixels(m_frame, 90), pixels(m_frame, 45), pixels(m_frame, 90), pixels(m_frame, 15));
+
+    m_splitter = new QSplitter(Qt::Horizontal, m_frame);
+    m_splitter->setObjectName(QStringLiteral("picHomeSplitter"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setHandleWidth(pixels(m_frame, 135));
+    // The bar turns grey while it is dragged.
+    m_splitter->setStyleSheet(QStringLiteral("QSplitter::handle:pressed { background: #808080; }"));
+    layout->addWidget(m_splitter);
+
+    m_tree = new QTreeWidget;
+    m_tree->setObjectName(QStringLiteral("tvwHomeTree"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setColumnCount(1);
+    m_tree->setMinimumWidth(pixels(m_frame, kMinSideTwips));
+    m_tree->viewport()->setMouseTracking(true);
+    m_tree->viewport()->installEventFilter(this);
+    m_tree->installEventFilter(this);
+    m_splitter->addWidget(m_tree);
+
+    auto* right = new QWidget;
+    right->setMinimumWidth(pixels(m_frame, kMinSideTwips));
+    auto* column = new QVBoxLayout(right);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(pixels(m_frame, 30));
+    m_label = new QLabel(right);
+    m_label->setObjectName(QStringLiteral("lblHomeLocationName"));
+    QFont bold = m_label->font();
+    bold.setBold(true);
+    m_label->setFont(bold);
+    column->addWidget(m_label);
+    m_list = new QTreeWidget(right);
+    m_list->setObjectName(QStringLiteral("lvwHomeList"));
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->viewport()->setMouseTracking(true);
+    m_list->viewport()->installEventFilter(this);
+    m_list->header()->setSectionsClickable(true);
+    column->addWidget(m_list);
+    m_splitter->addWidget(right);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({pixels(m_frame, 2700), pixels(m_frame, 8000)});
+
+    m_tip = new QLabel(m_frame);
+    m_tip->setObjectName(QStringLiteral("txtTooltipInfo"));
+    m_tip->setStyleSheet(QStringLiteral("QLabel { background: #FFFFC0; color: black; border: 1px solid #7f7f7f; "
+                                        "padding: 2px; }"));
+    m_tip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_tip->setFixedWidth(pixels(m_frame, kTipWidthTwips));
+    m_tip->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_tip->move(pixels(m_frame, 3420), pixels(m_frame, 1500));
+    m_tip->hide();
+    m_tipTimer = new QTimer(m_frame);
+    m_tipTimer->setObjectName(QStringLiteral("tmrHomeTipTimer"));
+    connect(m_tipTimer, &QTimer::timeout, this, [this] {
+        // A failure of the tick hides the box.
+        try {
+            m_mgr->HomeTipTimer();
+        } catch (const zam::ZamError&) {
+            m_mgr->HomeHideToolTip();
+        }
+    });
+
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (m_filling || !item) return;
+        const QString key = keyOf(item);
+        guarded(QStringLiteral("frmMain.tvwHomeTree_NodeClick"), [&] {
+            m_mgr->HomeTreeNodeClick(key);
+            m_mgr->HomeShowToolTip(key);
+        });
+    });
+    connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        guarded(QStringLiteral("frmMain.lvwHomeList_ItemClick"), [&] { m_mgr->HomeShowToolTip(keyOf(item)); });
+    });
+    connect(m_list->header(), &QHeaderView::sectionClicked, this, [this](int logical) {
+        m_mgr->columnClick(logical + 1);
+        m_list->header()->setSortIndicatorShown(true);
+        m_list->header()->setSortIndicator(logical,
+                                           m_mgr->sort().ascending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+    });
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_mgr->HomeHideToolTip(); });
+}
+
+void HomeScreen::initializeScreen()
+{
+    page();
+    guarded(QStringLiteral("HomeMgr.InitializeHomeScreen"), [&] {
+        const QStringList headers = home::homeListHeaders(*m_context.services.texts);
+        m_list->clear();
+        m_list->setColumnCount(headers.size());
+        m_list->setHeaderLabels(headers);
+        const auto& columns = home::homeListColumns();
+        for (int i = 0; i < int(columns.size()); ++i)
+            m_list->setColumnWidth(i, pixels(m_frame, columns[size_t(i)].widthTwips));
+        applyViewMode(3);
+    });
+}
+
+void HomeScreen::registerOperations(Operations& ops)
+{
+    ops.addVoid(op::GoToHome, [this](const QVariantList&) { GoToHome(); });
+    ops.add(op::HomeTreeSelectedKey, [this](const QVariantList&) {
+        return QVariant(m_tree && m_tree->currentItem() ? keyOf(m_tree->currentItem()) : QString());
+    });
+    ops.addVoid(op::RefreshListData, [this](const QVariantList&) { m_mgr->RefreshListData(); });
+    ops.addVoid(op::ClickIconsHomeToolbar, [this](const QVariantList&) {
+        guarded(QStringLiteral("HomeMgr.ClickIconsHomeToolbar"), [&] {
+            if (m_mgr->setListViewMode(0)) {
+                applyViewMode(0);
+                fillList(); // the rows' pictures at the new size
+            }
+        });
+    });
+    ops.addVoid(op::ClickListHomeToolbar, [this](const QVariantList&) {
+        guarded(QStringLiteral("HomeMgr.ClickListHomeToolbar"), [&] {
+            if (m_mgr->setListViewMode(2)) {
+                applyViewMode(2);
+                fillList();
+            }
+        });
+    });
+    // Print while the Home screen is active: the printer check, the Home print options, then the
+    // chosen printouts in the status window.
+    PrintMgr::services(m_services)
+        .registerScreen(
+            eHomeScreen, PrintMgr::makePrintEntry(m_services, [this] { return ShowPrintHomeOptions(printOptions()); }),
+            home::homePrintJob(m_services, [this] {
+                return home::HomePrintChoice{printOptions().SystemTree(), printOptions().SystemInformation()};
+            }));
+    const std::pair<QString, HomeMgr::Filter> filters[] = {
+        {op::ClickControllersHomeToolbar, HomeMgr::eFilterControllers},
+        {op::ClickSensorsHomeToolbar, HomeMgr::eFilterSensors},
+        {op::ClickAlarmsHomeToolbar, HomeMgr::eFilterAlarms},
+        {op::ClickOffHomeToolbar, HomeMgr::eFilterOff},
+        {op::ClickRepairsHomeToolbar, HomeMgr::eFilterRepairs},
+    };
+    const QStringList buttons = {QStringLiteral("Controllers"), QStringLiteral("Sensors"), QStringLiteral("Alarms"),
+                                 QStringLiteral("Off"), QStringLiteral("Repairs")};
+    for (int i = 0; i < 5; ++i) {
+        const HomeMgr::Filter filter = filters[i].second;
+        const QString button = buttons[i];
+        ops.addVoid(filters[i].first, [this, filter, button](const QVariantList&) {
+            m_mgr->setFilter(filter, m_context.toolbar.buttonPressed(button));
+        });
+    }
+}
+
+frmPrintHomeOptions& HomeScreen::printOptions()
+{
+    if (!m_printOptions) m_printOptions = new frmPrintHomeOptions(m_services, page()->window());
+    return *m_printOptions;
+}
+
+void HomeScreen::GoToHome()
+{
+    guarded(QStringLiteral("HomeMgr.GoToHome"), [&] {
+        openScreen(m_context, {eHomeScreen, QStringLiteral("Home"), false, false, 0}, [this] {
+            showScreen();
+            // The check for an automatic synchronization missed while the program was closed runs
+            // at the first opening only.
+            if (!m_mgr->HomeShownOnce()) m_context.ops.run(op::AutoSyncCheck, {true});
+            m_mgr->setHomeShownOnce(true);
+        });
+    });
+}
+
+void HomeScreen::showScreen()
+{
+    guarded(QStringLiteral("HomeMgr.ShowHomeScreen"), [&] {
+        page();
+        m_context.toolbar.setToolbarForScreen(eHomeScreen);
+        if (m_context.setFrameVisible) m_context.setFrameVisible(eHomeScreen, true);
+        if (m_context.screens.GetSBBackFlag()) {
+            if (auto saved = m_context.screens.GetSBScreenInfo()) m_mgr->restoreState(*saved);
+        }
+        refreshControls();
+        m_context.screens.SetSBActiveScreen(eHomeScreen);
+    });
+}
+
+void HomeScreen::hideScreen()
+{
+    guarded(QStringLiteral("HomeMgr.HideHomeScreen"), [&] {
+        m_context.screens.SaveSBScreenInfo(m_mgr->saveState());
+        QApplication::processEvents();
+        if (m_context.setFrameVisible) m_context.setFrameVisible(eHomeScreen, false);
+        m_mgr->HomeHideToolTip();
+    });
+}
+
+void HomeScreen::refreshControls()
+{
+    m_mgr->RefreshTreeData();
+    m_mgr->RefreshListData();
+    m_context.toolbar.RefreshSettingsButton();
+    m_tree->setFocus();
+}
+
+void HomeScreen::applyViewMode(int mode)
+{
+    const bool report = mode == 3;
+    m_list->setHeaderHidden(!report);
+    for (int c = 1; c < m_list->columnCount(); ++c)
+        m_list->setColumnHidden(c, !report);
+    const int icon = mode == 0 ? 32 : 16;
+    m_list->setIconSize(QSize(icon, icon));
+}
+
+void HomeScreen::fillTree()
+{
+    page();
+    const QSignalBlocker blocker(m_tree);
+    m_filling = true;
+    m_tree->clear();
+    const auto& tree = m_mgr->tree();
+    QTreeWidgetItem* root = nullptr;
+    for (const auto& node : tree.nodes) {
+        auto* item = root ? new QTreeWidgetItem(root) : new QTreeWidgetItem(m_tree);
+        if (!root) root = item;
+        item->setText(0, node.text);
+        item->setIcon(0, home::homeIcon(node.icon));
+        item->setData(0, kKeyRole, node.key);
+    }
+    if (root) root->setExpanded(true);
+    if (QTreeWidgetItem* selected = treeItem(tree.selectedKey)) m_tree->setCurrentItem(selected);
+    m_filling = false;
+}
+
+void HomeScreen::fillList()
+{
+    page();
+    const QSignalBlocker blocker(m_list);
+    m_list->clear();
+    const auto& list = m_mgr->list();
+    m_label->setText(list.label);
+    const QStringList& cellIcons = home::smallIconKeys();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(list.rows.size()));
+    for (const auto& row : list.rows) {
+        auto* item = new QTreeWidgetItem;
+        item->setData(0, kKeyRole, row.key);
+        item->setIcon(0, home::homeIcon(row.icon, m_list->iconSize().width()));
+        for (int c = 0; c < int(row.cells.size()); ++c) {
+            const auto& cell = row.cells[size_t(c)];
+            item->setText(c, cell.text);
+            if (c > 0 && cell.icon != home::kNoIcon) item->setIcon(c, home::homeIcon(cellIcons.at(cell.icon)));
+        }
+        items << item;
+    }
+    m_list->addTopLevelItems(items);
+    // A list of the system's sites stands at its last row, as each row is scrolled into view in turn.
+    if (home::GetKeyKind(m_mgr->SelectedKey()) == QLatin1String("S") && !items.isEmpty())
+        m_list->scrollToItem(items.last());
+}
+
+QTreeWidgetItem* HomeScreen::listItem(const QString& key) const
+{
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        if (keyOf(m_list->topLevelItem(i)) == key) return m_list->topLevelItem(i);
+    return nullptr;
+}
+
+QTreeWidgetItem* HomeScreen::treeItem(const QString& key) const
+{
+    if (key.isEmpty()) return nullptr;
+    QTreeWidgetItem* root = m_tree->topLevelItem(0);
+    if (!root) return nullptr;
+    if (keyOf(root) == key) return root;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (keyOf(root->child(i)) == key) return root->child(i);
+    return nullptr;
+}
+
+std::optional<home::TipGeometry> HomeScreen::tipGeometry(const QString& key) const
+{
+    const bool list = home::isListKey(key);
+    QTreeWidget* control = list ? m_list : m_tree;
+    QTreeWidgetItem* item = list ? listItem(key) : m_tree->currentItem();
+    if (!item) return std::nullopt;
+    QRect rect = control->visualItemRect(item);
+    if (!list) {
+        // The node's whole row across the control.
+        rect.setLeft(0);
+        rect.setRight(control->viewport()->width() - 1);
+    }
+    home::TipGeometry g;
+    g.left = rect.left();
+    g.top = rect.top();
+    g.right = rect.left() + rect.width();
+    g.bottom = rect.top() + rect.height();
+    g.pointer = control->viewport()->mapFromGlobal(m_cursor());
+    g.controlOrigin = control->viewport()->mapTo(m_frame, QPoint(0, 0));
+    g.window = m_frame->size();
+    return g;
+}
+
+bool HomeScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    // Events come while the page is still being built.
+    if (!m_frame || !m_list || !m_tree) return false;
+    const bool listViewport = watched == m_list->viewport();
+    const bool treeViewport = watched == m_tree->viewport();
+    if (watched == m_tree && event->type() == QEvent::FocusIn) {
+        if (m_context.ops.run(op::SensorSettingsChanged).toBool()) m_context.ops.run(op::AskSendSensorSettings);
+        return false;
+    }
+    if (!listViewport && !treeViewport) return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::RightButton) return false;
+        if (listViewport)
+            listMouse(event);
+        else
+            treeMouse(event);
+        return true;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (listViewport) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            QTreeWidgetItem* item = m_list->itemAt(mouse->position().toPoint());
+            if (item) m_list->setCurrentItem(item);
+            guarded(QStringLiteral("frmMain.lvwHomeList_DblClick"), [&] { m_mgr->HomeListDoubleClick(keyOf(item)); });
+            return true;
+        }
+        return false;
+    case QEvent::MouseMove:
+        hover(listViewport, static_cast<QMouseEvent*>(event)->position().toPoint());
+        return false;
+    case QEvent::Leave:
+        hover(listViewport, QPoint(-1, -1));
+        return false;
+    default:
+        return false;
+    }
+}
+
+void HomeScreen::listMouse(QEvent* event)
+{
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint pos = mouse->position().toPoint();
+    guarded(QStringLiteral("frmMain.lvwHomeList_MouseDown"), [&] {
+        std::array<int, 6> lefts{};
+        for (int i = 0; i < 6; ++i)
+            lefts[size_t(i)] = m_list->header()->sectionViewportPosition(i);
+        // The row at the pointer's height, found inside the first column.
+        QTreeWidgetItem* row = m_list->itemAt(QPoint(2, pos.y()));
+        m_mgr->listMousePress(HomeMgr::eRightButton, pos.x(), lefts,
+                              m_list->headerItem()->data(3, Qt::DisplayRole).toString(), keyOf(row),
+                              [this](const QString& key) {
+                                  if (QTreeWidgetItem* item = listItem(key)) m_list->setCurrentItem(item);
+                              });
+    });
+}
+
+void HomeScreen::treeMouse(QEvent* event)
+{
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    guarded(QStringLiteral("frmMain.tvwHomeTree_MouseDown"), [&] {
+        QTreeWidgetItem* node = m_tree->itemAt(mouse->position().toPoint());
+        if (node) {
+            // Selected by the right click without opening its content in the list.
+            m_filling = true;
+            m_tree->setCurrentItem(node);
+            m_filling = false;
+        }
+        m_mgr->HomeTreeRightClick(keyOf(node));
+    });
+}
+
+void HomeScreen::hover(bool list, const QPoint& pos)
+{
+    QTreeWidget* control = list ? m_list : m_tree;
+    QTreeWidgetItem* item = pos.x() >= 0 ? control->itemAt(pos) : nullptr;
+    auto indexOf = [&](QTreeWidgetItem* it) -> int {
+        if (!it) return -1;
+        if (list) return m_list->indexOfTopLevelItem(it);
+        QTreeWidgetItem* root = m_tree->topLevelItem(0);
+        return it == root ? 0 : 1 + root->indexOfChild(it);
+    };
+    QTreeWidgetItem* selected = control->currentItem();
+    const int selectedIndex = selected && selected->isSelected() ? indexOf(selected) : -1;
+    const QSize size = control->viewport()->size();
+    // The border band is measured in twips, as the control's own coordinates were.
+    m_mgr->hover(list, twips(control, pos.x()), twips(control, pos.y()), twips(control, size.width()),
+                 twips(control, size.height()), indexOf(item), keyOf(item), selectedIndex);
+}
+
+std::unique_ptr<Screen> makeHomeScreen(MainContext& context, AppServices& services)
+{
+    return std::make_unique<HomeScreen>(context, services);
+}
+
+} // namespace zamo

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "HomeMgr.h"
+
+#include "mainwindow/Screen.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QSplitter;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace zamo {
+
+class frmPrintHomeOptions;
+
+// The Home screen of the main window: the tree of the system and its sites (tvwHomeTree), the name
+// of the chosen node (lblHomeLocationName) above the list of its sites or controllers
+// (lvwHomeList), the splitter between them and the yellow tooltip box (txtTooltipInfo) with its
+// timer (tmrHomeTipTimer). HomeMgr holds the rules; this class shows what it builds and hands it the
+// mouse, keyboard and timer events.
+class HomeScreen : public QObject, public Screen {
+    Q_OBJECT
+public:
+    // services: the run's context, the same the main window was made with (the print services
+    // need it writable).
+    HomeScreen(MainContext& context, AppServices& services);
+    ~HomeScreen() override;
+
+    int number() const override { return eHomeScreen; }
+    QWidget* page() override;
+    void registerOperations(Operations& ops) override;
+    void initializeScreen() override;
+    void showScreen() override;
+    void hideScreen() override;
+
+    // The screen's open routine (the command "Home").
+    void GoToHome();
+    // The Home print options dialog (made on first use).
+    frmPrintHomeOptions& printOptions();
+
+    HomeMgr& mgr() { return *m_mgr; }
+    QTreeWidget* tree() const { return m_tree; }
+    QTreeWidget* list() const { return m_list; }
+    QLabel* locationLabel() const { return m_label; }
+    QLabel* tipBox() const { return m_tip; }
+    QTimer* tipTimer() const { return m_tipTimer; }
+    QSplitter* splitter() const { return m_splitter; }
+    // Where the pointer is, in global coordinates; tests pin it.
+    void setCursorSource(std::function<QPoint()> source) { m_cursor = std::move(source); }
+    // The list row and the tree node of a key (null when there is none).
+    QTreeWidgetItem* listItem(const QString& key) const;
+    QTreeWidgetItem* treeItem(const QString& key) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildPage();
+    void fillTree();
+    void fillList();
+    void applyViewMode(int mode);
+    void refreshControls();
+    void listMouse(QEvent* event);
+    void treeMouse(QEvent* event);
+    void hover(bool list, const QPoint& pos);
+    std::optional<home::TipGeometry> tipGeometry(const QString& key) const;
+    template <typename Fn>
+    void guarded(const QString& procedure, Fn&& fn);
+
+    MainContext& m_context;
+    AppServices& m_services;
+    std::unique_ptr<HomeMgr> m_mgr;
+    QPointer<frmPrintHomeOptions> m_printOptions;
+    QPointer<QFrame> m_frame;
+    QTreeWidget* m_tree = nullptr;
+    QTreeWidget* m_list = nullptr;
+    QLabel* m_label = nullptr;
+    QLabel* m_tip = nullptr;
+    QTimer* m_tipTimer = nullptr;
+    QSplitter* m_splitter = nullptr;
+    std::function<QPoint()> m_cursor;
+    bool m_filling = false;
+};
+
+// The Home screen for frmMain::setScreen.
+std::unique_ptr<Screen> makeHomeScreen(MainContext& context, AppServices& services);
+
+} // namespace zamo

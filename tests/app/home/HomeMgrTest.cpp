@@ -1,0 +1,319 @@
+// The Home screen's rules without widgets: refreshes, the keys the mouse hands over and the pop-ups
+// and screens they open, the right-click zones of the list, hover, the tooltip's states, the back
+// stack record and the filter commands.
+#include "HomeNetwork.h"
+
+#include "home/HomeMgr.h"
+
+#include "core/ResourceTexts.h"
+#include "ScriptedBoxes.h"
+
+#include <gtest/gtest.h>
+
+using zamo::HomeMgr;
+using zamtest::HomeNetwork;
+
+namespace {
+
+class HomeMgrTest : public ::testing::Test {
+protected:
+    HomeNetwork net;
+    std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
+    zamtest::ScriptedBoxes boxes{texts};
+    std::vector<int> popups;
+    std::vector<std::pair<int, qint32>> programs;
+    int activeScreen = 1;
+    int treeBuilds = 0, listBuilds = 0;
+    // The tooltip's window side.
+    QString tipText;
+    int tipLines = 0;
+    bool tipVisible = false;
+    QPoint tipAt;
+    int timerMs = 0; // 0: stopped
+    std::optional<zamo::home::TipGeometry> geometry;
+    std::function<void()> onPopup;
+
+    std::unique_ptr<HomeMgr> home;
+
+    void SetUp() override
+    {
+        HomeMgr::Seams seams;
+        seams.system = [this] { return net.system.get(); };
+        seams.verifyMgr = [this] { return net.verify.get(); };
+        seams.texts = texts.get();
+        seams.boxes = &boxes;
+        seams.showPopup = [this](int kind) {
+            popups.push_back(kind);
+            if (onPopup) onPopup();
+        };
+        seams.goToProgram = [this](int level, qint32 id) { programs.emplace_back(level, id); };
+        seams.activeScreen = [this] { return activeScreen; };
+        seams.treeChanged = [this] { ++treeBuilds; };
+        seams.listChanged = [this] { ++listBuilds; };
+        zamo::home::HomeTip::View view;
+        view.setText = [this](const QString& t, int lines) {
+            tipText = t;
+            tipLines = lines;
+        };
+        view.setVisible = [this](bool v) { tipVisible = v; };
+        view.move = [this](QPoint p) { tipAt = p; };
+        view.boxSize = [] { return QSize(280, 160); };
+        view.startTimer = [this](int ms) { timerMs = ms; };
+        view.stopTimer = [this] { timerMs = 0; };
+        view.geometry = [this](const QString&) { return geometry; };
+        home = std::make_unique<HomeMgr>(std::move(seams), std::move(view));
+    }
+
+    std::vector<std::string> listKeys() const
+    {
+        std::vector<std::string> keys;
+        for (const auto& r : home->list().rows)
+            keys.push_back(r.key.toStdString());
+        return keys;
+    }
+};
+
+// Column left edges in pixels: name 0, type 167, sensors 247, alarms 327, status 407, verification 487.
+const std::array<int, 6> kLefts = {0, 167, 247, 327, 407, 487};
+
+TEST_F(HomeMgrTest, nodeClick_listsTheSitesControllers)
+{
+    home->RefreshTreeData();
+    home->RefreshListData();
+    EXPECT_EQ(listKeys(), (std::vector<std::string>{"LL10", "LL20", "LL100000"}));
+    home->HomeTreeNodeClick(QStringLiteral("TL10"));
+    EXPECT_EQ(home->SelectedKey(), "TL10");
+    EXPECT_EQ(listKeys(), (std::vector<std::string>{"LC101", "LC102"}));
+    EXPECT_EQ(home->list().label, "North (01)");
+    EXPECT_EQ(listBuilds, 2);
+}
+
+TEST_F(HomeMgrTest, refreshOfAGoneSite_showsTheSystemAfterTheTreeRebuild)
+{
+    home->HomeTreeNodeClick(QStringLiteral("TL20"));
+    net.system->Sites()->Remove(QStringLiteral("SIT20"));
+    home->RefreshTreeData();
+    home->RefreshListData();
+    EXPECT_EQ(home->SelectedKey(), "TS1");
+    EXPECT_EQ(home->tree().selectedKey, "TS1");
+    EXPECT_EQ(listKeys(), (std::vector<std::string>{"LL10", "LL100000"}));
+}
+
+TEST_F(HomeMgrTest, listRefreshFailure_showsItsBoxAndLeavesTheListEmpty)
+{
+    home->HomeTreeNodeClick(QStringLiteral("TL10"));
+    net.system->Sites()->Remove(QStringLiteral("SIT10"));
+    boxes.expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("HomeMgr.RefreshListData -1000 Element 'SIT10'"),
+                        zamo::MessageBoxes::Ok);
+    home->RefreshListData();
+    EXPECT_TRUE(home->list().rows.empty());
+}
+
+TEST_F(HomeMgrTest, treeRightClick_opensThePopupOfTheNodeKind)
+{
+    home->HomeTreeRightClick(QStringLiteral("None"));
+    home->HomeTreeRightClick(QStringLiteral("TS1"));
+    home->HomeTreeRightClick(QStringLiteral("TL20"));
+    EXPECT_EQ(popups, (std::vector<int>{HomeMgr::ePopupSort, HomeMgr::ePopupSystem, HomeMgr::ePopupSite}));
+    EXPECT_EQ(net.system->Sites()->CurrentKey(), "SIT20");
+    EXPECT_EQ(home->SelectedKey(), "TL20");
+}
+
+TEST_F(HomeMgrTest, doubleClick_opensTheProgrammingScreenWith32BitIds)
+{
+    home->HomeListDoubleClick(QStringLiteral("None"));
+    home->HomeListDoubleClick(QStringLiteral("LL100000"));
+    home->HomeListDoubleClick(QStringLiteral("LC70001"));
+    EXPECT_EQ(programs, (std::vector<std::pair<int, qint32>>{{1, 100000}, {4, 70001}}));
+}
+
+TEST_F(HomeMgrTest, controllerRowRightClick_makesItCurrentAndRebuildsWhileHomeStaysActive)
+{
+    home->HomeTreeNodeClick(QStringLiteral("TL10"));
+    const int before = treeBuilds;
+    QString currentInPopup;
+    onPopup = [&] { currentInPopup = net.system->Controllers()->CurrentKey(); };
+    home->HomeListRightClick(QStringLiteral("LC101"));
+    EXPECT_EQ(popups.back(), HomeMgr::ePopupController);
+    EXPECT_EQ(currentInPopup, "CON101");
+    EXPECT_EQ(treeBuilds, before + 1);
+    // A command that switched to another screen leaves the Home tree and list as they were.
+    onPopup = [this] { activeScreen = 2; };
+    home->HomeListRightClick(QStringLiteral("LC102"));
+    EXPECT_EQ(treeBuilds, before + 1);
+}
+
+// A right press on the list: where it lands, the row at its height, what opens and which row ends
+// selected.
+struct PressCase {
+    const char* name;
+    int x;
+    const char* row;
+    std::vector<int> popups;
+    const char* selected; // "" when none
+    const char* currentController;
+};
+
+class HomeListPressTest : public HomeMgrTest, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(HomeListPressTest, rightPress)
+{
+    const auto& c = GetParam();
+    home->HomeTreeNodeClick(QStringLiteral("TL10"));
+    net.system->Controllers()->setCurrentKey(QStringLiteral("CON100"));
+    QString selected;
+    home->listMousePress(HomeMgr::eRightButton, c.x, kLefts, QStringLiteral("Alarms"), QString::fromLatin1(c.row),
+                         [&](const QString& key) { selected = key; });
+    EXPECT_EQ(popups, c.popups);
+    EXPECT_EQ(selected, c.selected);
+    // A controller pop-up rebuilds the list afterwards, which leaves the site's last controller current.
+    EXPECT_EQ(net.system->Controllers()->CurrentKey(), c.currentController);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, HomeListPressTest,
+    ::testing::Values(PressCase{"ControllerAlarmsCell", 340, "LC102", {HomeMgr::ePopupAlarm}, "LC102", "CON102"},
+                      PressCase{"ControllerVerificationCell", 500, "LC101", {HomeMgr::ePopupVerify}, "LC101", "CON100"},
+                      PressCase{"ControllerSensorsCell", 250, "LC101", {}, "LC101", "CON100"},
+                      PressCase{"ControllerStatusCell", 410, "LC101", {}, "LC101", "CON100"},
+                      PressCase{"ControllerNameCell", 20, "LC101", {HomeMgr::ePopupController}, "LC101", "CON102"},
+                      PressCase{"AlarmsLeftEdgeIsNoZone", 327, "LC101", {HomeMgr::ePopupController}, "LC101", "CON102"},
+                      PressCase{"BelowLastRowInAlarms", 340, "None", {}, "", "CON100"},
+                      PressCase{"BelowLastRowInStatus", 410, "None", {}, "", "CON100"},
+                      PressCase{"BelowLastRowInVerification", 500, "None", {HomeMgr::ePopupVerify}, "", "CON100"},
+                      PressCase{"BelowLastRowInName", 20, "None", {}, "", "CON100"},
+                      // A site row has no controller of its own for the alarm items: its Alarms cell opens the
+                      // site's own menu.
+                      PressCase{"SiteAlarmsCell", 340, "LL10", {HomeMgr::ePopupSite}, "LL10", "CON100"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HomeMgrTest, leftPressOnAnyCell_selectsTheRowOnly)
+{
+    QString selected;
+    home->listMousePress(HomeMgr::eLeftButton, 500, kLefts, QStringLiteral("Alarms"), QStringLiteral("LC101"),
+                         [&](const QString& key) { selected = key; });
+    EXPECT_EQ(selected, "LC101");
+    EXPECT_TRUE(popups.empty());
+}
+
+TEST_F(HomeMgrTest, zonesAreTestedOnlyUnderTheAlarmsHeader)
+{
+    home->listMousePress(HomeMgr::eRightButton, 340, kLefts, QStringLiteral("Something else"), QStringLiteral("LC101"),
+                         [](const QString&) {});
+    EXPECT_EQ(popups, (std::vector<int>{HomeMgr::ePopupController}));
+}
+
+TEST_F(HomeMgrTest, columnClick_sortsTheShownList)
+{
+    home->RefreshListData();
+    home->columnClick(1);
+    home->columnClick(1);
+    EXPECT_EQ(listKeys(), (std::vector<std::string>{"LL100000", "LL20", "LL10"}));
+    // The order holds through a rebuild.
+    home->RefreshListData();
+    EXPECT_EQ(listKeys(), (std::vector<std::string>{"LL100000", "LL20", "LL10"}));
+}
+
+TEST_F(HomeMgrTest, tooltip_armedAfterOneSecondShownBesideTheItemThenHidden)
+{
+    home->HomeShowToolTip(QStringLiteral("TS1"));
+    EXPECT_EQ(timerMs, 1000);
+    EXPECT_FALSE(tipVisible);
+    EXPECT_EQ(tipLines, 4);
+    EXPECT_EQ(home->tip().key(), "TS1");
+    // The pointer still rests on the item: the box appears at its lower right corner.
+    geometry = zamo::home::TipGeometry{10, 20, 110, 36, QPoint(50, 30), QPoint(6, 3), QSize(800, 600)};
+    home->HomeTipTimer();
+    EXPECT_TRUE(tipVisible);
+    EXPECT_EQ(tipAt, QPoint(116, 39));
+    EXPECT_EQ(timerMs, 15000);
+    EXPECT_FALSE(home->tip().pending());
+    // 15 seconds later it goes.
+    home->HomeTipTimer();
+    EXPECT_FALSE(tipVisible);
+    EXPECT_EQ(timerMs, 0);
+    EXPECT_TRUE(home->tip().pending());
+    EXPECT_EQ(home->tip().key(), "");
+}
+
+TEST_F(HomeMgrTest, tooltip_pointerLeftTheItem_nothingShows)
+{
+    home->HomeShowToolTip(QStringLiteral("LL10"));
+    geometry = zamo::home::TipGeometry{10, 20, 110, 36, QPoint(110, 30), QPoint(0, 0), QSize(800, 600)};
+    home->HomeTipTimer();
+    EXPECT_FALSE(tipVisible);
+    EXPECT_EQ(timerMs, 0);
+    geometry.reset(); // no selected tree node
+    home->HomeShowToolTip(QStringLiteral("TS1"));
+    home->HomeTipTimer();
+    EXPECT_FALSE(tipVisible);
+}
+
+TEST_F(HomeMgrTest, tooltip_nearTheWindowsEdges_goesLeftAndAbove)
+{
+    EXPECT_EQ(zamo::home::placeTip(QPoint(700, 500), QSize(280, 160), QSize(800, 600)), QPoint(420, 340));
+    EXPECT_EQ(zamo::home::placeTip(QPoint(520, 440), QSize(280, 160), QSize(800, 600)), QPoint(520, 440));
+    EXPECT_EQ(zamo::home::placeTip(QPoint(521, 441), QSize(280, 160), QSize(800, 600)), QPoint(241, 281));
+}
+
+TEST_F(HomeMgrTest, tooltip_ofAGoneItem_leavesEverythingAsItWas)
+{
+    home->HomeShowToolTip(QStringLiteral("LC101"));
+    const QString text = tipText;
+    home->HomeShowToolTip(QStringLiteral("LC999"));
+    home->HomeShowToolTip(QStringLiteral("LL999"));
+    EXPECT_EQ(tipText, text);
+    EXPECT_EQ(home->tip().key(), "LC101");
+}
+
+TEST_F(HomeMgrTest, hover_preparesTheSelectedItemsTipOnceAndHidesElsewhere)
+{
+    home->hover(true, 50, 30, 400, 300, 1, QStringLiteral("LL20"), 1);
+    EXPECT_EQ(timerMs, 1000);
+    EXPECT_EQ(home->tip().key(), "LL20");
+    timerMs = 7; // moving within the same item prepares nothing again
+    home->hover(true, 60, 31, 400, 300, 1, QStringLiteral("LL20"), 1);
+    EXPECT_EQ(timerMs, 7);
+    home->hover(true, 60, 50, 400, 300, 2, QStringLiteral("LL100000"), 1);
+    EXPECT_EQ(timerMs, 0);
+    EXPECT_EQ(home->tip().key(), "");
+    // Back on the selected row from another one: prepared again.
+    home->hover(true, 60, 31, 400, 300, 1, QStringLiteral("LL20"), 1);
+    EXPECT_EQ(timerMs, 1000);
+    // Through the 15-pixel border: hidden.
+    home->hover(true, 10, 31, 400, 300, 1, QStringLiteral("LL20"), 1);
+    EXPECT_EQ(timerMs, 0);
+    // Nothing selected: hidden.
+    home->hover(false, 60, 31, 400, 300, 0, QStringLiteral("TS1"), -1);
+    EXPECT_EQ(timerMs, 0);
+}
+
+TEST_F(HomeMgrTest, stateRecord_sevenValuesRestoredByPosition)
+{
+    home->HomeTreeNodeClick(QStringLiteral("TL20"));
+    home->setListViewMode(2);
+    home->setFilter(HomeMgr::eFilterAlarms, false);
+    const QVariantList saved = home->saveState();
+    EXPECT_EQ(saved, (QVariantList{2, true, true, false, true, true, QStringLiteral("TL20")}));
+    home->HomeTreeNodeClick(QStringLiteral("TS1"));
+    home->setFilter(HomeMgr::eFilterAlarms, true);
+    home->restoreState(saved);
+    EXPECT_EQ(home->SelectedKey(), "TL20");
+    EXPECT_FALSE(home->filter(HomeMgr::eFilterAlarms));
+    EXPECT_EQ(home->ListViewMode(), 2);
+}
+
+TEST_F(HomeMgrTest, filterCommand_rebuildsButShowsTheSameEntries)
+{
+    home->RefreshListData();
+    const auto before = listKeys();
+    const int trees = treeBuilds;
+    home->setFilter(HomeMgr::eFilterControllers, false);
+    EXPECT_EQ(treeBuilds, trees + 1);
+    EXPECT_EQ(listKeys(), before);
+    EXPECT_FALSE(home->setListViewMode(3));
+    EXPECT_TRUE(home->setListViewMode(0));
+    EXPECT_FALSE(home->setListViewMode(0));
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+// The Home printouts on a recording printer: exact lines and positions, page breaks and footers,
+// the page total, and the two documents of a selection.
+#include "HomeNetwork.h"
+
+#include "home/HomePrint.h"
+
+#include "core/ResourceTexts.h"
+#include "TestErrors.h"
+
+#include <gtest/gtest.h>
+
+using zamo::home::HomePrintContext;
+using zamtest::HomeNetwork;
+
+namespace {
+
+// Records every printed line with its page and horizontal position; one character is 120 twips.
+class RecordingHomeSurface : public zamo::home::HomePrintSurface {
+public:
+    struct Line {
+        int document;
+        int page;
+        double x;
+        QString text;
+    };
+    RecordingHomeSurface(double width, double height, double lineHeight)
+        : m_width(width), m_height(height), m_lineHeight(lineHeight)
+    {
+    }
+
+    double ScaleWidth() const override { return m_width; }
+    double ScaleHeight() const override { return m_height; }
+    double ScaleTop() const override { return 0.0; }
+    double TextHeight(const QString&) const override { return m_lineHeight; }
+    void setCurrentX(double x) override { m_x = x; }
+    void Print(const QString& text) override
+    {
+        lines.push_back({documents, page, m_x, text});
+        m_x = 0.0;
+    }
+    void NewPage() override { ++page; }
+    void EndDoc() override
+    {
+        ++documents;
+        page = 1;
+    }
+
+    // The lines of one page of one document.
+    std::vector<Line> pageLines(int document, int p) const
+    {
+        std::vector<Line> out;
+        for (const auto& l : lines)
+            if (l.document == document && l.page == p) out.push_back(l);
+        return out;
+    }
+    int pagesOf(int document) const
+    {
+        int n = 0;
+        for (const auto& l : lines)
+            if (l.document == document) n = std::max(n, l.page);
+        return n;
+    }
+
+    std::vector<Line> lines;
+    int documents = 0;
+    int page = 1;
+
+private:
+    double m_width, m_height, m_lineHeight;
+    double m_x = 0.0;
+};
+
+class HomePrintTest : public ::testing::Test {
+protected:
+    HomeNetwork net;
+    std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
+    HomePrintContext context() const { return {*net.system, *texts, zamtest::homeTestNow()}; }
+
+    // "x|text" for each line, x in twips.
+    static std::vector<std::string> shown(const std::vector<RecordingHomeSurface::Line>& lines, size_t first,
+                                          size_t count)
+    {
+        std::vector<std::string> out;
+        for (size_t i = first; i < first + count && i < lines.size(); ++i)
+            out.push_back(QStringLiteral("%1|%2").arg(lines[i].x).arg(lines[i].text).toStdString());
+        return out;
+    }
+};
+
+TEST_F(HomePrintTest, listing_sitesAtOneThirdControllersAtTwoThirdsFooterOnTheLastLine)
+{
+    RecordingHomeSurface surface(12000, 14400, 240); // 60 lines a page
+    zamo::home::PrintHomeList(surface, context());
+    const std::vector<std::string> head = {"0|Date:3/3/2026", "0| ",
+                                           "0|Green Valley",  "4000|(01) North",
+                                           "8000|(02) Lawn",  "8000|(03) Beds",
+                                           "4000|(02) South", "8000|(02) Orchard",
+                                           "4000|(03) East",  "0| "};
+    EXPECT_EQ(shown(surface.lines, 0, 10), head);
+    ASSERT_EQ(surface.lines.size(), 60u);
+    EXPECT_EQ(surface.lines[57].text, " ");
+    EXPECT_EQ(surface.lines[58].text, "  ");
+    EXPECT_EQ(surface.lines[59].text, "Page 1 of 1");
+    EXPECT_EQ(surface.documents, 1);
+    EXPECT_EQ(surface.pagesOf(0), 1);
+}
+
+TEST_F(HomePrintTest, listing_pageBreakBeforeTheEntryThatReachesTheFoot)
+{
+    RecordingHomeSurface surface(12000, 2400, 240); // 10 lines a page: entries while fewer than 7 are counted
+    zamo::home::PrintHomeList(surface, context());
+    ASSERT_EQ(surface.pagesOf(0), 2);
+    const auto first = surface.pageLines(0, 1);
+    const std::vector<std::string> page1 = {
+        "0|Date:3/3/2026", "0| ", "0|Green Valley", "4000|(01) North", "8000|(02) Lawn", "8000|(03) Beds",
+        "4000|(02) South", "0| ", "0|Page 1 of 2"};
+    EXPECT_EQ(shown(first, 0, first.size()), page1);
+    const auto second = surface.pageLines(0, 2);
+    ASSERT_EQ(second.size(), 10u);
+    EXPECT_EQ(shown(second, 0, 2), (std::vector<std::string>{"8000|(02) Orchard", "4000|(03) East"}));
+    EXPECT_EQ(second[8].text, "  ");
+    EXPECT_EQ(second[9].text, "Page 2 of 2");
+}
+
+TEST_F(HomePrintTest, information_totalsThenABlockPerSiteAndController)
+{
+    RecordingHomeSurface surface(12000, 14400, 240);
+    zamo::home::PrintHomeInformation(surface, context());
+    const std::vector<std::string> expected = {"0|Date:3/3/2026",
+                                               "0| ",
+                                               "0|System name:  Green Valley",
+                                               "0|Number of sites:   3",
+                                               "0|Number of controller interfaces:  3",
+                                               "0|Number of controllers:   6",
+                                               "0|Number of stations:   26",
+                                               "0|",
+                                               "0|",
+                                               "720|Site Name:  North",
+                                               "720|Site ID:  01",
+                                               "720|Communication type:  Hardwire",
+                                               "0|",
+                                               "1440|Controller Name:  Lawn",
+                                               "1440|Controller ID:  02",
+                                               "1440|Controller type:  Vosk",
+                                               "1440|Number of stations:  12",
+                                               "0|",
+                                               "1440|Controller Name:  Beds",
+                                               "1440|Controller ID:  03",
+                                               "1440|Controller type:  Dax",
+                                               "1440|Number of stations:  6",
+                                               "720|Number of controllers:  3",
+                                               "0|",
+                                               "0|",
+                                               "720|Site Name:  South",
+                                               "720|Site ID:  02",
+                                               "720|Communication type:  Modem  (555-0100)",
+                                               "0|",
+                                               "1440|Controller Name:  Orchard",
+                                               "1440|Controller ID:  02",
+                                               "1440|Controller type:  Kelvo",
+                                               "1440|Number of stations:  8",
+                                               "720|Number of controllers:  2",
+                                               "0|",
+                                               "0|",
+                                               "720|Site Name:  East",
+                                               "720|Site ID:  03",
+                                               "720|Communication type:  Hardwire",
+                                               "720|Number of controllers:  1",
+                                               "0| "};
+    EXPECT_EQ(shown(surface.lines, 0, expected.size()), expected);
+    ASSERT_EQ(surface.lines.size(), 60u);
+    EXPECT_EQ(surface.lines[58].text, "  ");
+    EXPECT_EQ(surface.lines[59].text, "Page 1 of 1");
+}
+
+TEST_F(HomePrintTest, systemWithoutSites_headerFillAndFooterOfPageOneOfOne)
+{
+    zam::cSystem empty;
+    empty.setSystemName(QStringLiteral("Empty"));
+    RecordingHomeSurface surface(12000, 4800, 240); // 20 lines
+    zamo::home::PrintHomeSelection(surface, {empty, *texts, zamtest::homeTestNow()}, true, true);
+    ASSERT_EQ(surface.documents, 2);
+    for (int doc = 0; doc < 2; ++doc) {
+        const auto page = surface.pageLines(doc, 1);
+        ASSERT_EQ(page.size(), 20u) << doc;
+        EXPECT_EQ(page[18].text, "  ");
+        EXPECT_EQ(page[19].text, "Page 1 of 1");
+        EXPECT_EQ(surface.pagesOf(doc), 1);
+    }
+    EXPECT_EQ(surface.pageLines(0, 1)[2].text, "Empty");
+    EXPECT_EQ(surface.pageLines(1, 1)[2].text, "System name:  Empty");
+}
+
+TEST_F(HomePrintTest, selection_listingFirstEachItsOwnDocument_noneChosenPrintsNothing)
+{
+    RecordingHomeSurface none(12000, 14400, 240);
+    zamo::home::PrintHomeSelection(none, context(), false, false);
+    EXPECT_TRUE(none.lines.empty());
+    RecordingHomeSurface both(12000, 14400, 240);
+    zamo::home::PrintHomeSelection(both, context(), true, true);
+    EXPECT_EQ(both.documents, 2);
+    EXPECT_EQ(both.pageLines(0, 1)[2].text, "Green Valley");
+    EXPECT_EQ(both.pageLines(1, 1)[2].text, "System name:  Green Valley");
+}
+
+// A network of many sites with many controllers, printed on pages of several heights: no page holds
+// more lines than fit, and each page ends with its own footer.
+TEST_F(HomePrintTest, largeNetwork_everyPageFitsAndEndsWithItsFooter)
+{
+    for (qint32 s = 1; s <= 6; ++s) {
+        const qint32 siteID = 1000 + s;
+        net.addSite(siteID, 3 + s, QStringLiteral("Site %1").arg(s), zam::eHardwireComm);
+        net.hub(2000 + s * 100, siteID);
+        for (qint32 c = 2; c <= 2 + s * 2; ++c)
+            net.controller(2000 + s * 100 + c, siteID, c, zam::eVoskController, QStringLiteral("C%1").arg(c), 4);
+    }
+    for (int linesPerPage : {16, 17, 23, 31, 40}) {
+        for (bool information : {false, true}) {
+            RecordingHomeSurface surface(12000, 240.0 * linesPerPage, 240);
+            if (information)
+                zamo::home::PrintHomeInformation(surface, context());
+            else
+                zamo::home::PrintHomeList(surface, context());
+            const int pages = surface.pagesOf(0);
+            EXPECT_GT(pages, 1);
+            for (int p = 1; p <= pages; ++p) {
+                const auto lines = surface.pageLines(0, p);
+                EXPECT_LE(int(lines.size()), linesPerPage) << linesPerPage << " page " << p << " info " << information;
+                EXPECT_EQ(lines.back().text, QStringLiteral("Page %1 of %2").arg(p).arg(pages));
+            }
+        }
+    }
+}
+
+TEST_F(HomePrintTest, failure_raisedAgainWithThePrintoutsPrefix)
+{
+    zamo::MapTextProvider lacking;
+    RecordingHomeSurface surface(12000, 14400, 240);
+    QString description;
+    EXPECT_NE(zamtest::errorOf(
+                  [&] {
+                      zamo::home::PrintHomeList(surface, {*net.system, lacking, zamtest::homeTestNow()});
+                  },
+                  nullptr, &description),
+              0);
+    EXPECT_TRUE(description.startsWith(QStringLiteral("Print List: "))) << description.toStdString();
+    EXPECT_NE(zamtest::errorOf(
+                  [&] {
+                      zamo::home::PrintHomeInformation(surface, {*net.system, lacking, zamtest::homeTestNow()});
+                  },
+                  nullptr, &description),
+              0);
+    EXPECT_TRUE(description.startsWith(QStringLiteral("PrintHomeInformation: "))) << description.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,403 @@
+// The Home screen inside the main window: what the tree, the label and the list show after the
+// window opens on Home, a node click, the right clicks that reach the pop-up menus, the double click
+// that reaches the Programming screen, the column click, the tooltip box, the back stack record, and
+// screenshots in English and French.
+#include "HomeNetwork.h"
+
+#include "home/HomeScreen.h"
+
+#include "core/AppServices.h"
+#include "core/ResourceTexts.h"
+#include "mainwindow/MenuMgr.h"
+#include "mainwindow/Operations.h"
+#include "mainwindow/frmMain.h"
+#include "ScriptedBoxes.h"
+#include "home/HomePrintJob.h"
+#include "reports/PrintOptionsDialog.h"
+#include "reports/frmPrintHomeOptions.h"
+#include "reports/RecordingSurface.h"
+#include "../reports/PrintTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using zamo::HomeMgr;
+using zamo::HomeScreen;
+
+namespace {
+
+struct HomeWindow {
+    zamtest::HomeNetwork net;
+    zamo::AppServices services;
+    std::shared_ptr<zamtest::ScriptedBoxes> boxes;
+    std::unique_ptr<zamo::frmMain> window;
+    HomeScreen* home = nullptr;
+    std::vector<int> popupKinds;
+    QStringList programCalls;
+
+    explicit HomeWindow(int language = 0)
+    {
+        services.texts = zamo::createTextProvider(language);
+        boxes = std::make_shared<zamtest::ScriptedBoxes>(services.texts);
+        services.boxes = boxes;
+        services.clock = net.clock;
+        services.system = net.system;
+        services.verifyMgr = net.verify;
+        window = std::make_unique<zamo::frmMain>(services);
+        window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+        auto screen = std::make_unique<HomeScreen>(window->context(), services);
+        home = screen.get();
+        window->setScreen(std::move(screen));
+        window->operations().add(zamo::op::GoToProgram, [this](const QVariantList& a) {
+            programCalls << QStringLiteral("%1,%2").arg(a.value(0).toInt()).arg(a.value(1).toInt());
+            return QVariant();
+        });
+        EXPECT_TRUE(window->load());
+        window->menus().setPopupShower([this] {
+            popupKinds.push_back(window->menus().PopupKind());
+            return -1;
+        });
+        window->screens().InitializeSB();
+        window->resize(900, 560);
+        window->show();
+        QApplication::processEvents();
+    }
+    QTreeWidget* list() const { return home->list(); }
+    QTreeWidget* tree() const { return home->tree(); }
+    QStringList row(int i) const
+    {
+        QStringList cells;
+        for (int c = 0; c < list()->columnCount(); ++c)
+            cells << list()->topLevelItem(i)->text(c);
+        return cells;
+    }
+    void press(QWidget* viewport, Qt::MouseButton button, QPoint at, QEvent::Type type = QEvent::MouseButtonPress)
+    {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), button, button, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+    QPoint cell(const QString& key, int column) const
+    {
+        QTreeWidgetItem* item = home->listItem(key);
+        const QRect r = list()->visualItemRect(item);
+        return {list()->header()->sectionViewportPosition(column) + 5, r.center().y()};
+    }
+};
+
+TEST(HomeScreenTest, opensOnHome_treeOfTheSystemAndListOfItsSites)
+{
+    HomeWindow w;
+    EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eHomeScreen);
+    EXPECT_EQ(w.window->screenStack()->currentWidget()->objectName(), "fraHomeScreen");
+    ASSERT_EQ(w.tree()->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = w.tree()->topLevelItem(0);
+    EXPECT_EQ(root->text(0), "Green Valley");
+    ASSERT_EQ(root->childCount(), 3);
+    EXPECT_EQ(root->child(2)->text(0), "(03) East");
+    EXPECT_EQ(w.tree()->currentItem(), root);
+    EXPECT_EQ(w.home->locationLabel()->text(), "Green Valley");
+    ASSERT_EQ(w.list()->topLevelItemCount(), 3);
+    EXPECT_EQ(w.row(0), (QStringList{"(01) North", "Hardwire", "", "", "%", ""}));
+    EXPECT_EQ(w.row(1), (QStringList{"(02) South", "Modem", "", "", "", ""}));
+    EXPECT_FALSE(w.list()->topLevelItem(0)->icon(2).isNull()); // sensors
+    EXPECT_FALSE(w.list()->topLevelItem(0)->icon(4).isNull()); // off
+    EXPECT_TRUE(w.list()->topLevelItem(2)->icon(3).isNull());  // East has no alarm
+    QStringList headers;
+    for (int c = 0; c < w.list()->columnCount(); ++c)
+        headers << w.list()->headerItem()->data(c, Qt::DisplayRole).toString();
+    EXPECT_EQ(headers, (QStringList{"Name", "Type", "Sensors", "Alarms", "Status", "Verification"}));
+    EXPECT_EQ(w.window->operations().run(zamo::op::HomeTreeSelectedKey).toString(), "TS1");
+}
+
+TEST(HomeScreenTest, nodeClick_listsTheSitesControllers)
+{
+    HomeWindow w;
+    w.tree()->setCurrentItem(w.home->treeItem(QStringLiteral("TL10")));
+    EXPECT_EQ(w.home->locationLabel()->text(), "North (01)");
+    ASSERT_EQ(w.list()->topLevelItemCount(), 2);
+    EXPECT_EQ(w.row(0), (QStringList{"(02) Lawn", "Vosk", "(1)", "(2)", "80 %", ""}));
+    EXPECT_EQ(w.row(1), (QStringList{"(03) Beds", "Dax", "", "", "Off", ""}));
+    // The node click prepared the node's tooltip.
+    EXPECT_TRUE(w.home->tipTimer()->isActive());
+    EXPECT_EQ(w.home->mgr().tip().key(), "TL10");
+}
+
+TEST(HomeScreenTest, rightClicks_reachThePopupsAndDoubleClickTheProgrammingScreen)
+{
+    HomeWindow w;
+    w.tree()->setCurrentItem(w.home->treeItem(QStringLiteral("TL10")));
+    QWidget* viewport = w.list()->viewport();
+    w.press(viewport, Qt::RightButton, w.cell(QStringLiteral("LC101"), 0));
+    w.press(viewport, Qt::RightButton, w.cell(QStringLiteral("LC102"), 3));
+    w.press(viewport, Qt::RightButton, w.cell(QStringLiteral("LC101"), 5));
+    EXPECT_EQ(w.popupKinds, (std::vector<int>{zamo::ePopupController, zamo::ePopupAlarm, zamo::ePopupVerify}));
+    EXPECT_EQ(w.net.system->Controllers()->CurrentKey(), "CON102");
+    EXPECT_EQ(w.window->menus().PopupTargetID(), 101);
+    w.press(viewport, Qt::LeftButton, w.cell(QStringLiteral("LC102"), 0), QEvent::MouseButtonDblClick);
+    EXPECT_EQ(w.programCalls, (QStringList{"4,102"}));
+    // On the tree: empty space gives the sort menu, a site its site menu.
+    QWidget* treeViewport = w.tree()->viewport();
+    w.press(treeViewport, Qt::RightButton, QPoint(5, treeViewport->height() - 5));
+    const QRect south = w.tree()->visualItemRect(w.home->treeItem(QStringLiteral("TL20")));
+    w.press(treeViewport, Qt::RightButton, south.center());
+    EXPECT_EQ(w.popupKinds.back(), zamo::ePopupSite);
+    EXPECT_EQ(w.popupKinds[w.popupKinds.size() - 2], zamo::ePopupSort);
+    EXPECT_EQ(w.net.system->Sites()->CurrentKey(), "SIT20");
+    EXPECT_EQ(w.window->menus().PopupTargetID(), 20);
+}
+
+TEST(HomeScreenTest, columnClick_sortsAndReverses)
+{
+    HomeWindow w;
+    emit w.list()->header()->sectionClicked(1);
+    EXPECT_EQ(w.row(0).at(0), "(01) North");
+    EXPECT_EQ(w.row(2).at(0), "(02) South");
+    emit w.list()->header()->sectionClicked(1);
+    EXPECT_EQ(w.row(0).at(0), "(02) South");
+}
+
+TEST(HomeScreenTest, tooltip_shownBesideTheSelectedRowWhenThePointerRestsOnIt)
+{
+    HomeWindow w;
+    QTreeWidgetItem* south = w.home->listItem(QStringLiteral("LL20"));
+    w.list()->setCurrentItem(south);
+    const QRect r = w.list()->visualItemRect(south);
+    w.home->setCursorSource([&] { return w.list()->viewport()->mapToGlobal(r.center()); });
+    w.home->mgr().HomeShowToolTip(QStringLiteral("LL20"));
+    EXPECT_EQ(w.home->tipTimer()->interval(), 1000);
+    EXPECT_FALSE(w.home->tipBox()->isVisible());
+    QMetaObject::invokeMethod(w.home->tipTimer(), "timeout", Qt::DirectConnection);
+    EXPECT_TRUE(w.home->tipBox()->isVisible());
+    EXPECT_EQ(w.home->tipTimer()->interval(), 15000);
+    EXPECT_TRUE(w.home->tipBox()->text().startsWith(
+        QStringLiteral("Name: South\nNumber: 02\nConnection type: Modem (555-0100)")));
+    const QString file = QDir::tempPath() + QStringLiteral("/zamo-home-shots/home-tooltip-en.png");
+    QDir().mkpath(QDir::tempPath() + QStringLiteral("/zamo-home-shots"));
+    EXPECT_TRUE(w.window->grab().save(file));
+    QMetaObject::invokeMethod(w.home->tipTimer(), "timeout", Qt::DirectConnection);
+    EXPECT_FALSE(w.home->tipBox()->isVisible());
+}
+
+TEST(HomeScreenTest, backStackRecord_restoresTheSelectedSite)
+{
+    HomeWindow w;
+    w.tree()->setCurrentItem(w.home->treeItem(QStringLiteral("TL20")));
+    w.window->screens().HideSBActiveScreen();
+    EXPECT_EQ(w.window->screens().stackInfo(1),
+              (QVariantList{3, true, true, true, true, true, QStringLiteral("TL20")}));
+    w.window->screens().GoSBBack();
+    EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eHomeScreen);
+    EXPECT_EQ(w.home->locationLabel()->text(), "South (02)");
+}
+
+// Home (North), Programming, Home (South), Overview, Back, Back, Back: the last Back shows Home
+// with North selected again and its controllers listed.
+TEST(HomeScreenTest, back_restoresTheHomeEntryItTakesFromTheStack)
+{
+    HomeWindow w;
+    auto* fresh = new zamo::frmMain(w.services); // a window whose Programming screen is its own page
+    std::unique_ptr<zamo::frmMain> owner(fresh);
+    fresh->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+    auto screen = std::make_unique<HomeScreen>(fresh->context(), w.services);
+    HomeScreen* home = screen.get();
+    fresh->setScreen(std::move(screen));
+    ASSERT_TRUE(fresh->load());
+    fresh->screens().InitializeSB();
+    fresh->show();
+    QApplication::processEvents();
+    auto& click = fresh->dispatcher();
+    home->tree()->setCurrentItem(home->treeItem(QStringLiteral("TL10")));
+    click.ClickToolbar(QStringLiteral("Program"));
+    EXPECT_EQ(fresh->screens().GetSBActiveScreen(), zamo::eProgramScreen);
+    click.ClickToolbar(QStringLiteral("Home"));
+    home->tree()->setCurrentItem(home->treeItem(QStringLiteral("TL20")));
+    click.ClickToolbar(QStringLiteral("Overview"));
+    EXPECT_EQ(fresh->screens().GetSBActiveScreen(), zamo::eOverviewScreen);
+    click.ClickToolbar(QStringLiteral("Back"));
+    EXPECT_EQ(fresh->screens().GetSBActiveScreen(), zamo::eHomeScreen);
+    EXPECT_EQ(home->locationLabel()->text(), "South (02)");
+    click.ClickToolbar(QStringLiteral("Back"));
+    EXPECT_EQ(fresh->screens().GetSBActiveScreen(), zamo::eProgramScreen);
+    click.ClickToolbar(QStringLiteral("Back"));
+    EXPECT_EQ(fresh->screens().GetSBActiveScreen(), zamo::eHomeScreen);
+    EXPECT_EQ(home->locationLabel()->text(), "North (01)");
+    EXPECT_EQ(home->tree()->currentItem(), home->treeItem(QStringLiteral("TL10")));
+    ASSERT_EQ(home->list()->topLevelItemCount(), 2);
+    EXPECT_EQ(home->list()->topLevelItem(0)->text(0), "(02) Lawn");
+}
+
+TEST(HomeScreenTest, viewCommands_largeIconsAndList_filtersKeepEveryRow)
+{
+    HomeWindow w;
+    auto& ops = w.window->operations();
+    ops.run(zamo::op::ClickIconsHomeToolbar);
+    EXPECT_EQ(w.home->mgr().ListViewMode(), 0);
+    EXPECT_TRUE(w.list()->isHeaderHidden());
+    EXPECT_TRUE(w.list()->isColumnHidden(1));
+    EXPECT_EQ(w.list()->iconSize(), QSize(32, 32));
+    ops.run(zamo::op::ClickListHomeToolbar);
+    EXPECT_EQ(w.home->mgr().ListViewMode(), 2);
+    EXPECT_EQ(w.list()->iconSize(), QSize(16, 16));
+    ops.run(zamo::op::ClickAlarmsHomeToolbar);
+    EXPECT_FALSE(w.home->mgr().filter(HomeMgr::eFilterAlarms)); // no pressed "Alarms" button on Home
+    EXPECT_EQ(w.list()->topLevelItemCount(), 3);
+}
+
+TEST(HomeScreenTest, firstOpening_asksForTheMissedSynchronizationOnce)
+{
+    zamtest::HomeNetwork net;
+    zamo::AppServices services;
+    services.texts = zamo::createTextProvider(0);
+    auto boxes = std::make_shared<zamtest::ScriptedBoxes>(services.texts);
+    services.boxes = boxes;
+    services.system = net.system;
+    zamo::frmMain window(services);
+    window.setDatabaseOpener([](zam::cSystem&, const QString&) {});
+    window.setScreen(zamo::makeHomeScreen(window.context(), services));
+    QStringList calls;
+    window.operations().add(zamo::op::AutoSyncCheck, [&](const QVariantList& a) {
+        calls << QStringLiteral("AutoSyncCheck(%1)").arg(a.value(0).toBool() ? "true" : "false");
+        return QVariant();
+    });
+    window.operations().add(zamo::op::SensorSettingsChanged, [](const QVariantList&) { return QVariant(true); });
+    window.operations().add(zamo::op::AskSendSensorSettings, [&](const QVariantList&) {
+        calls << QStringLiteral("AskSendSensorSettings");
+        return QVariant();
+    });
+    ASSERT_TRUE(window.load());
+    window.screens().InitializeSB();
+    window.show();
+    QApplication::processEvents();
+    window.dispatcher().ClickToolbar(QStringLiteral("Overview"));
+    window.dispatcher().ClickToolbar(QStringLiteral("Home"));
+    EXPECT_EQ(calls.count(QStringLiteral("AutoSyncCheck(true)")), 1);
+    EXPECT_EQ(window.screens().GetSBActiveScreen(), zamo::eHomeScreen);
+    // The tree taking the focus offers to send the Programming screen's changed sensor settings.
+    calls.clear();
+    auto* home = dynamic_cast<HomeScreen*>(window.screen(zamo::eHomeScreen));
+    QFocusEvent focus(QEvent::FocusIn);
+    QApplication::sendEvent(home->tree(), &focus);
+    EXPECT_TRUE(calls.contains(QStringLiteral("AskSendSensorSettings")));
+}
+
+// The Print command on the Home screen: the options (both printouts ticked, OK), the status window's
+// job, and the printouts read back from the PDF they went to.
+TEST(HomeScreenTest, printCommand_listingAndInformationInOnePdf)
+{
+    HomeWindow w;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("home.pdf"));
+    w.services.execDialog = [](QDialog& dialog) {
+        if (auto* options = qobject_cast<zamo::PrintOptionsDialog*>(&dialog)) options->cmdOK->click();
+        return 1;
+    };
+    auto& print = zamo::PrintMgr::services(w.services);
+    print.systemDefaultPrinter = [] { return QString(); };
+    QStringList jobs;
+    print.statusWindow = [&](const zamo::StatusWindowJob& job) {
+        jobs << QStringLiteral("%1 %2 %3").arg(job.code).arg(job.caption, job.message);
+        job.run();
+    };
+    w.services.printTarget = std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(file));
+    zamo::PrintMgr::DoPrint(w.services, w.window->screens().GetSBActiveScreen());
+    EXPECT_EQ(jobs, (QStringList{"0 Print Home Printing..."}));
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), "2");
+    // pdftotext lays out by position: runs of blanks come back as one.
+    const QString text = zamtest::pdfText(file).simplified();
+    for (const char* expected :
+         {"Date:3/3/2026", "Green Valley", "(01) North", "(02) Lawn", "(03) Beds", "(02) Orchard", "(03) East",
+          "Page 1 of ", "System name:  Green Valley", "Number of controller interfaces:  3",
+          "Communication type:  Modem  (555-0100)", "Controller type:  Kelvo", "Number of controllers:  3"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected).simplified())) << expected << "\n" << text.toStdString();
+    // A copy to look at.
+    QDir().mkpath(QDir::tempPath() + QStringLiteral("/zamo-home-shots"));
+    QFile::remove(QDir::tempPath() + QStringLiteral("/zamo-home-shots/home-printout.pdf"));
+    QFile::copy(file, QDir::tempPath() + QStringLiteral("/zamo-home-shots/home-printout.pdf"));
+}
+
+TEST(HomeScreenTest, printCommand_noPrinterAndNoTarget_tellsTheUserAndPrintsNothing)
+{
+    HomeWindow w;
+    auto& print = zamo::PrintMgr::services(w.services);
+    print.systemDefaultPrinter = [] { return QString(); };
+    print.statusWindow = [](const zamo::StatusWindowJob&) { ADD_FAILURE() << "no job expected"; };
+    w.boxes->expectBox(zamtest::BoxKind::Standard, 736, zamo::MessageBoxes::Ok);
+    zamo::PrintMgr::DoPrint(w.services, w.window->screens().GetSBActiveScreen());
+}
+
+TEST(HomeScreenTest, printCommand_optionsCancelled_printsNothing)
+{
+    HomeWindow w;
+    w.services.execDialog = [](QDialog& dialog) {
+        if (auto* options = qobject_cast<zamo::PrintOptionsDialog*>(&dialog)) options->cmdCancel->click();
+        return 0;
+    };
+    auto& print = zamo::PrintMgr::services(w.services);
+    print.systemDefaultPrinter = [] { return QStringLiteral("Office"); };
+    print.statusWindow = [](const zamo::StatusWindowJob&) { ADD_FAILURE() << "no job expected"; };
+    zamo::PrintMgr::DoPrint(w.services, w.window->screens().GetSBActiveScreen());
+    EXPECT_TRUE(w.home->printOptions().Cancel());
+}
+
+// The job on the print services' recording surface: positions in twips, the listing on page 1 and
+// the information pages after it.
+TEST(HomeScreenTest, printJob_onTheRecordingSurface)
+{
+    zamtest::HomeNetwork net;
+    zamo::AppServices app;
+    app.texts = zamo::createTextProvider(0);
+    app.clock = net.clock;
+    app.system = net.system;
+    zamo::RecordingSurface surface(15120, 11520, 240); // 48 lines a page
+    const auto job = zamo::home::homePrintJob(app, [] { return zamo::home::HomePrintChoice{true, true}; });
+    job(surface);
+    const auto page1 = surface.textsOnPage(1);
+    ASSERT_GE(page1.size(), 9u);
+    EXPECT_EQ(page1[0].text, "Date:3/3/2026");
+    EXPECT_EQ(page1[2].text, "Green Valley");
+    EXPECT_EQ(page1[2].y, 480);
+    EXPECT_EQ(page1[3].text, "(01) North");
+    EXPECT_EQ(page1[3].x, 5040);
+    EXPECT_EQ(page1[4].text, "(02) Lawn");
+    EXPECT_EQ(page1[4].x, 10080);
+    EXPECT_EQ(page1.back().text, "Page 1 of 1");
+    EXPECT_EQ(page1.back().y, 47 * 240);
+    const auto page2 = surface.textsOnPage(2);
+    ASSERT_FALSE(page2.empty());
+    EXPECT_EQ(page2[0].text, "Date:3/3/2026");
+    EXPECT_EQ(page2[0].y, 0);
+    EXPECT_EQ(page2[2].text, "System name:  Green Valley");
+    EXPECT_EQ(page2.back().text, "Page 1 of 1");
+    EXPECT_EQ(surface.textsOnPage(3).size(), 0u);
+}
+
+// Offscreen pictures of the Home screen, looked at by hand: the sites, a site's controllers.
+TEST(HomeScreenTest, screenshots)
+{
+    const QString dir = QDir::tempPath() + QStringLiteral("/zamo-home-shots");
+    QDir().mkpath(dir);
+    for (int language : {0, 1, 3}) {
+        HomeWindow w(language);
+        w.net.verify->AddViolation(1, 0, 10);
+        w.net.verify->AddViolation(2, 0, 101);
+        w.net.verify->AddViolation(2, 1, 101);
+        w.home->mgr().RefreshListData();
+        const QString code = zamo::languageCode(language);
+        EXPECT_TRUE(w.window->grab().save(dir + QStringLiteral("/home-sites-%1.png").arg(code)));
+        w.tree()->setCurrentItem(w.home->treeItem(QStringLiteral("TL10")));
+        w.home->mgr().HomeHideToolTip();
+        EXPECT_TRUE(w.window->grab().save(dir + QStringLiteral("/home-north-%1.png").arg(code)));
+    }
+}
+
+} // namespace
