@@ -401,8 +401,16 @@ TEST_F(ProgramTest, login_atBothLevels_fromTheFileMenu)
         login->txtPasswordValue()->setText(typed);
         login->cmdOK()->click();
     };
-    // Tools > Settings follows the user level (the toolbar's button is rebuilt by each screen's show).
-    auto settingsEnabled = [&] { return window->menuAction(zamo::mnuTools, 3)->isEnabled(); };
+    // Tools > Settings and the toolbar's Settings button follow the user level, also on the screen
+    // shown after the login (whose toolbar is rebuilt).
+    auto settingsEnabled = [&] {
+        bool button = false;
+        for (QAction* a : window->toolbarWidget()->actions())
+            if (a->data().toString() == QLatin1String("Settings")) button = a->isEnabled();
+        const bool item = window->menuAction(zamo::mnuTools, 3)->isEnabled();
+        EXPECT_EQ(button, item);
+        return item;
+    };
 
     // On the Programming screen, a word that is not the administrator's lowers the user and leaves it.
     window->menuAction(zamo::mnuTools, 0)->trigger();
