@@ -7,9 +7,9 @@
 #include "support/BenchMain.h"
 #include "../tests/library/persistence/NetworkFixture.h"
 
-#include "zamcore/DbConnection.h"
+#include "DbConnection.h"
 #include "zamcore/DbSchema.h"
-#include "zamcore/DbSqliteApi.h"
+#include "DbSqliteApi.h"
 #include "zamplatform/Clock.h"
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"

@@ -1,4 +1,4 @@
-#include "zamcore/DbConnection.h"
+#include "DbConnection.h"
 
 #include "zamplatform/ZamError.h"
 

@@ -1,4 +1,4 @@
-#include "zamcore/DbSqliteApi.h"
+#include "DbSqliteApi.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "zamcore/DbValues.h"
+#include "DbValues.h"
 
 #include "zamplatform/Numeric.h"
 #include "zamplatform/Regional.h"

@@ -5,8 +5,8 @@
 #include "zamcore/cSystem.h"
 
 #include "zamcore/Controllers.h"
-#include "zamcore/DbConnection.h"
-#include "zamcore/DbValues.h"
+#include "DbConnection.h"
+#include "DbValues.h"
 #include "zamcore/cController.h"
 #include "zamcore/cEvent.h"
 #include "zamcore/cProgram.h"

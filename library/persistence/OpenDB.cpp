@@ -1,9 +1,11 @@
 // The one read of the database file into the model: cSystem::OpenDB and its steps.
 #include "zamcore/cSystem.h"
 
+#include "ModelInternals.h"
+
 #include "zamcore/Controllers.h"
-#include "zamcore/DbConnection.h"
-#include "zamcore/DbValues.h"
+#include "DbConnection.h"
+#include "DbValues.h"
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
@@ -355,7 +357,7 @@ void Loader::LoadNonWaterWindows(qint32 deviceID, NonWaterWindows& target, qint3
         w->setEndTime(r.end);
         w->setRepeat(r.repeat);
         w->setNote(r.note);
-        target.addWithKey(KeyedCollection<NonWaterWindow>::makeKey(QStringLiteral("WAT"), r.id), std::move(w));
+        ModelInternals::addWithKey(target, KeyedCollection<NonWaterWindow>::makeKey(QStringLiteral("WAT"), r.id), std::move(w));
     }
 }
 

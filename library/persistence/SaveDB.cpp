@@ -4,9 +4,9 @@
 #include "zamcore/cSystem.h"
 
 #include "zamcore/Controllers.h"
-#include "zamcore/DbConnection.h"
-#include "zamcore/DbValues.h"
-#include "zamcore/ModelStore.h"
+#include "DbConnection.h"
+#include "DbValues.h"
+#include "ModelStore.h"
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"

@@ -1,7 +1,7 @@
 #include "zamcore/SystemDbOps.h"
 
-#include "zamcore/DbConnection.h"
-#include "zamcore/DbValues.h"
+#include "DbConnection.h"
+#include "DbValues.h"
 #include "zamplatform/ZamError.h"
 
 namespace zam {

@@ -1,6 +1,8 @@
 // How long a program runs once started, and the predicted watering events of one of its days.
 #include "zamcore/cProgram.h"
 
+#include "ModelInternals.h"
+
 #include "zamcore/cStation.h"
 #include "zamcore/modThing.h"
 #include "zamplatform/Numeric.h"
@@ -183,7 +185,7 @@ qint32 cProgram::ReturnTotalRunTime(const std::shared_ptr<Stations>& ptrStations
                 const qint32 id = static_cast<qint32>(roundHalfEven(rnd() * 500000.0)) + 1;
                 auto ev = m_Events->Add(id, slot.stationLocalID, s.id, slot.stationID, m_LocalID, waterDay, start,
                                         pl.duration, flow);
-                ev->setRunPlacement(waterDay, s.seconds, pl.offset);
+                ModelInternals::setRunPlacement(*ev, waterDay, s.seconds, pl.offset);
             }
         }
     }
@@ -215,7 +217,7 @@ void ensurePlacement(cEvent& ev, const cStartTime& st)
         day = day.addDays(-1);
         offset += kSecondsPerDay;
     }
-    ev.setRunPlacement(day, planned, static_cast<qint32>(offset));
+    ModelInternals::setRunPlacement(ev, day, planned, static_cast<qint32>(offset));
 }
 
 void place(cEvent& ev, qint64 startSeconds)

@@ -96,20 +96,6 @@ public:
         return pos >= 0 ? m_entries[static_cast<size_t>(pos)].item : Ptr();
     }
 
-    // Files an item under a key; a key already filed raises the store's duplicate-key error (457)
-    // and leaves the collection unchanged.
-    void addWithKey(const QString& key, Ptr item)
-    {
-        const size_t hash = keyHash(key);
-        if (indexOf(key, hash) >= 0) raiseRuntime(errDuplicateKey, m_options.className);
-        m_entries.push_back(Entry{key, std::move(item), hash});
-        if (!m_slots.empty() && m_entries.size() * 2 <= m_slots.size()) {
-            insertSlot(m_entries.size() - 1);
-        } else if (m_entries.size() > kIndexFrom) {
-            rebuildIndex();
-        }
-    }
-
     // The key an item is filed under, at a 1-based position.
     const QString& keyAt(qint32 position) const { return m_entries.at(static_cast<size_t>(position - 1)).key; }
 
@@ -137,7 +123,25 @@ public:
 
     const QString& className() const { return m_options.className; }
 
+protected:
+    // Files an item under a key; a key already filed raises the store's duplicate-key error (457)
+    // and leaves the collection unchanged. Each collection files under its own kind of key (its Add
+    // and the load, through ModelInternals); nobody else files under a key of their choosing.
+    void addWithKey(const QString& key, Ptr item)
+    {
+        const size_t hash = keyHash(key);
+        if (indexOf(key, hash) >= 0) raiseRuntime(errDuplicateKey, m_options.className);
+        m_entries.push_back(Entry{key, std::move(item), hash});
+        if (!m_slots.empty() && m_entries.size() * 2 <= m_slots.size()) {
+            insertSlot(m_entries.size() - 1);
+        } else if (m_entries.size() > kIndexFrom) {
+            rebuildIndex();
+        }
+    }
+
 private:
+    friend class ModelInternals;
+
     // Small collections (most of the model: a program's start and run times, a controller's
     // stations) are searched by walking their keys' hashes; larger ones keep an open-addressing
     // table of positions, a few bytes an item, rebuilt when it fills to half or an item goes.

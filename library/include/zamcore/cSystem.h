@@ -45,6 +45,7 @@ public:
     cSystem& operator=(const cSystem&) = delete;
 
     // Writes today's predicted events to the history table of the database at path.
+    // Defined in persistence/HistoricalStore.cpp.
     void SaveHistoricalEvents(const QString& path);
 
     // The system has no schedule of its own: both answer "".
@@ -92,6 +93,7 @@ public:
     qint32 TotalNumberSensors(qint32 ControllerID = -1) const;
 
     // The database file: save the whole model, open and load it.
+    // Defined in persistence/SaveDB.cpp and persistence/OpenDB.cpp.
     bool SaveDB(const QString& fileName);
     bool OpenDB(const QString& fileName);
 

@@ -1,9 +1,9 @@
 // The connection, transaction and statement layer, the value conversions and the schema with its
 // template.
-#include "zamcore/DbConnection.h"
+#include "DbConnection.h"
 #include "zamcore/DbSchema.h"
-#include "zamcore/DbSqliteApi.h"
-#include "zamcore/DbValues.h"
+#include "DbSqliteApi.h"
+#include "DbValues.h"
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 

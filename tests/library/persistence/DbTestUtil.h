@@ -2,9 +2,9 @@
 
 // Small helpers of the persistence tests: files made from the schema, statements run past the
 // library, and a dump of every table to tell whether a file changed.
-#include "zamcore/DbConnection.h"
+#include "DbConnection.h"
 #include "zamcore/DbSchema.h"
-#include "zamcore/DbValues.h"
+#include "DbValues.h"
 #include "zamplatform/ZamError.h"
 
 #include <QStringList>

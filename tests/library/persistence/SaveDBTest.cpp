@@ -4,7 +4,7 @@
 #include "NetworkCompare.h"
 #include "NetworkFixture.h"
 
-#include "zamcore/DbSqliteApi.h"
+#include "DbSqliteApi.h"
 #include "zamcore/SystemDbOps.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The system values and single statements on the database file.
-#include "zamcore/DbConnection.h"
+#include "DbConnection.h"
 #include "zamcore/DbSchema.h"
-#include "zamcore/DbValues.h"
+#include "DbValues.h"
 #include "zamcore/SystemDbOps.h"
 #include "zamplatform/ZamError.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zamcore/DbConnection.h"
+#include "DbConnection.h"
 #include "zamplatform/DateTime.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zamcore/DbSqliteApi.h"
+#include "DbSqliteApi.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
