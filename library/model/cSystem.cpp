@@ -177,21 +177,21 @@ QString cSystem::Violations()
 
 // The predicted-event buffer.
 
-const PredEventUDT& cSystem::predEventAtCursor() const
+const PredEventUDT& cSystem::predEventAtCursor(const char* member) const
 {
     if (m_predCursor < 0 || m_predCursor >= static_cast<qint32>(m_predEvents.size()))
-        raiseRuntime(errSubscriptOutOfRange, QStringLiteral("cSystem"));
+        raiseRuntime(errSubscriptOutOfRange, QStringLiteral("cSystem.") + QLatin1String(member));
     return m_predEvents[static_cast<size_t>(m_predCursor)];
 }
 
-qint32 cSystem::PredEventID() const { return predEventAtCursor().iEventID; }
-qint32 cSystem::PredEventLocalID() const { return predEventAtCursor().iLocalID; }
-qint32 cSystem::PredEventStationID() const { return predEventAtCursor().iStationID; }
-qint16 cSystem::PredEventProgramLocalID() const { return predEventAtCursor().iProgramLocalID; }
-DateTime cSystem::PredEventDate() const { return predEventAtCursor().dDate; }
-DateTime cSystem::PredEventStartTime() const { return predEventAtCursor().dStartTime; }
-qint16 cSystem::PredEventDuration() const { return predEventAtCursor().iDuration; }
-float cSystem::PredEventWaterFlowFactor() const { return predEventAtCursor().sgWaterFlowFactor; }
+qint32 cSystem::PredEventID() const { return predEventAtCursor("PredEventID").iEventID; }
+qint32 cSystem::PredEventLocalID() const { return predEventAtCursor("PredEventLocalID").iLocalID; }
+qint32 cSystem::PredEventStationID() const { return predEventAtCursor("PredEventStationID").iStationID; }
+qint16 cSystem::PredEventProgramLocalID() const { return predEventAtCursor("PredEventProgramLocalID").iProgramLocalID; }
+DateTime cSystem::PredEventDate() const { return predEventAtCursor("PredEventDate").dDate; }
+DateTime cSystem::PredEventStartTime() const { return predEventAtCursor("PredEventStartTime").dStartTime; }
+qint16 cSystem::PredEventDuration() const { return predEventAtCursor("PredEventDuration").iDuration; }
+float cSystem::PredEventWaterFlowFactor() const { return predEventAtCursor("PredEventWaterFlowFactor").sgWaterFlowFactor; }
 
 qint16 cSystem::NumberOfPredictedEvents() const { return static_cast<qint16>(m_predCount); }
 bool cSystem::PredEventEmptyRecord() const { return m_predCount == 0; }

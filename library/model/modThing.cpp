@@ -73,7 +73,7 @@ int CompareVariants(const QVariant& a, const QVariant& b)
     bool okA = true, okB = true;
     const double x = aText ? a.toString().toDouble(&okA) : a.toDouble(&okA);
     const double y = bText ? b.toString().toDouble(&okB) : b.toDouble(&okB);
-    if (!okA || !okB) raiseRuntime(errTypeMismatch, QStringLiteral("QuickSortVariants"));
+    if (!okA || !okB) raiseRuntime(errTypeMismatch, QStringLiteral("modThing.CompareVariants"));
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 

@@ -344,7 +344,7 @@ Transaction& Transaction::operator=(Transaction&& other) noexcept
 
 void Transaction::commit()
 {
-    if (!m_connection) raise(errDatabase, QString(), QStringLiteral("No transaction is active."));
+    if (!m_connection) raise(errDatabase, QStringLiteral("Transaction.commit"), QStringLiteral("No transaction is active."));
     Connection* c = m_connection;
     QString error;
     if (!c->tryExec(QStringLiteral("COMMIT"), &error)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbSqliteApi.h"
+#include "zamcore/LibraryErrors.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -11,10 +12,6 @@
 #include <memory>
 
 namespace zam::db {
-
-// The number every failure of the database layer is raised with (the generic failure code
-// 0x80004005); the description carries the database's own text of what failed.
-constexpr int errDatabase = -2147467259;
 
 // One connection to the database file, alive for one operation. Every operation of the library
 // opens its own, under a name no other connection uses, and closes and removes it before it

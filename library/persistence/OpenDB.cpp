@@ -707,7 +707,7 @@ bool cSystem::OpenDB(const QString& fileName)
             body();
         } catch (const ZamError& e) {
             setLoadedInPart(true);
-            const ZamError marked(errTableLoad, e.source(), e.description());
+            const ZamError marked(errTableLoad, e.source().isEmpty() ? kSource : e.source(), e.description());
             qCWarning(lcOpen, "%s did not load in full: %s", name, marked.what());
         }
     };

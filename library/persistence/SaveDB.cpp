@@ -322,15 +322,17 @@ bool cSystem::SaveDB(const QString& fileName)
                              "could not be read. The file '%1' was not changed.")
                   .arg(fileName));
     }
-    db::Connection cn(fileName, kSource);
-    // Rolled back by its destructor when any step raises: the file then holds what it held before.
-    db::Transaction tx(cn);
-    db::SaveSystemData(*this, cn);
-    SaveControllerData(*this, cn);
-    SaveSiteData(*this, cn);
-    SaveOffDates(*this, cn);
-    SaveNotes(*this, cn);
-    tx.commit();
+    db::withSource(kSource, [&] {
+        db::Connection cn(fileName, kSource);
+        // Rolled back by its destructor when any step raises: the file then holds what it held before.
+        db::Transaction tx(cn);
+        db::SaveSystemData(*this, cn);
+        SaveControllerData(*this, cn);
+        SaveSiteData(*this, cn);
+        SaveOffDates(*this, cn);
+        SaveNotes(*this, cn);
+        tx.commit();
+    });
     return true;
 }
 

@@ -173,7 +173,7 @@ public:
     void setLoadedInPart(bool v) { m_LoadedInPart = v; }
 
 private:
-    const PredEventUDT& predEventAtCursor() const;
+    const PredEventUDT& predEventAtCursor(const char* member) const;
     void checkTableIndex(int eTable) const;
 
     bool m_ShowCommErrorWindow = true;

@@ -33,7 +33,7 @@ template <class T>
 void SwapVariants(std::vector<T>& values, qint64 i, qint64 j)
 {
     const qint64 n = static_cast<qint64>(values.size());
-    if (i < 0 || j < 0 || i >= n || j >= n) raiseRuntime(errSubscriptOutOfRange, QStringLiteral("SwapVariants"));
+    if (i < 0 || j < 0 || i >= n || j >= n) raiseRuntime(errSubscriptOutOfRange, QStringLiteral("modThing.SwapVariants"));
     T copy = values[static_cast<size_t>(j)];
     values[static_cast<size_t>(j)] = values[static_cast<size_t>(i)];
     values[static_cast<size_t>(i)] = std::move(copy);
@@ -53,7 +53,7 @@ void QuickSortVariants(std::vector<T>& values, qint64 low = -2, qint64 high = -2
     if (high == -2) high = static_cast<qint64>(values.size()) - 1;
     if (low >= high) return;
     const qint64 n = static_cast<qint64>(values.size());
-    if (low < 0 || high >= n) raiseRuntime(errSubscriptOutOfRange, QStringLiteral("QuickSortVariants"));
+    if (low < 0 || high >= n) raiseRuntime(errSubscriptOutOfRange, QStringLiteral("modThing.QuickSortVariants"));
     const qint64 mid = (low + high) / 2;
     const T pivot = values[static_cast<size_t>(mid)];
     qint64 i = low, j = high;
@@ -89,7 +89,7 @@ QString StationKeyByLocalID(qint32 localID, const StationsT& stations)
     for (const auto& station : stations) {
         if (station->LocalID() == localID) return QStringLiteral("STA") + QString::number(station->StationID());
     }
-    raise(errNamedArgumentNotFound, QStringLiteral("StationKeyByLocalID"),
+    raise(errNamedArgumentNotFound, QStringLiteral("modThing.StationKeyByLocalID"),
           QStringLiteral("Named Argument Not Found: [") + QString::number(localID) + QStringLiteral("]."));
 }
 

@@ -259,7 +259,17 @@ TEST(DbValuesTest, ReadingIsLenientWithNullAndNumbersAsText)
             FAIL() << b.value.toString().toStdString();
         } catch (const ZamError& e) {
             EXPECT_EQ(e.number(), b.number);
-            EXPECT_EQ(e.source(), QStringLiteral("Stations.CycleTime"));
+            // The conversion names the column in its description; the source is the entry point's.
+            EXPECT_TRUE(e.source().isEmpty());
+            EXPECT_TRUE(e.description().contains(QStringLiteral("Stations.CycleTime"))) << e.description().toStdString();
+            try {
+                withSource(QStringLiteral("cSystem.OpenDB"), [&] { return readInt16(b.value, "Stations.CycleTime"); });
+                FAIL();
+            } catch (const ZamError& sourced) {
+                EXPECT_EQ(sourced.number(), b.number);
+                EXPECT_EQ(sourced.source(), QStringLiteral("cSystem.OpenDB"));
+                EXPECT_EQ(sourced.description(), e.description());
+            }
         }
     }
     EXPECT_THROW(readInt32(QVariant(qlonglong(1) << 40), "c"), ZamError);

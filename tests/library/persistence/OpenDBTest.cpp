@@ -66,7 +66,7 @@ TEST_F(OpenDBTest, MissingOrForeignFile_RaisesAndMarksTheModel)
     for (const QString& p : {m_dir.filePath(QStringLiteral("missing.mdb")), f.fileName()}) {
         cSystem sys;
         const ZamError e = errorOf([&] { sys.OpenDB(p); });
-        EXPECT_EQ(e.number(), db::errDatabase) << p.toStdString();
+        EXPECT_EQ(e.number(), errDatabase) << p.toStdString();
         EXPECT_EQ(e.source(), QStringLiteral("cSystem.OpenDB"));
         EXPECT_TRUE(sys.LoadedInPart());
         EXPECT_EQ(sys.Controllers()->count(), 0);
@@ -352,7 +352,7 @@ TEST_F(OpenDBTest, MissingTables_EndOrMarkTheOpening)
         cSystem sys;
         const ZamError e = errorOf([&] { sys.OpenDB(m_path); });
         // The notes' counter query needs the table too: the opening ends there, after every load.
-        EXPECT_EQ(e.number(), db::errDatabase);
+        EXPECT_EQ(e.number(), errDatabase);
         EXPECT_TRUE(sys.LoadedInPart());
         EXPECT_EQ(sys.Sites()->count(), 1);
     }
@@ -363,7 +363,7 @@ TEST_F(OpenDBTest, MissingTables_EndOrMarkTheOpening)
     exec(b, QStringLiteral("DROP TABLE RunTimes"));
     cSystem sys;
     const ZamError e = errorOf([&] { sys.OpenDB(b); });
-    EXPECT_EQ(e.number(), db::errDatabase);
+    EXPECT_EQ(e.number(), errDatabase);
     EXPECT_TRUE(e.description().contains(QStringLiteral("RunTimes")));
     EXPECT_EQ(sys.Controllers()->count(), 0);
     EXPECT_TRUE(sys.LoadedInPart());

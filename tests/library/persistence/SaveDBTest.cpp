@@ -256,8 +256,8 @@ TEST_F(SaveDBTest, FailedSave_IsRolledBack)
              s.setSystemName(QStringLiteral("Changed"));
              s.Notes()->Item(2)->setNoteID(s.Notes()->Item(1)->NoteID());
          },
-         db::errDatabase},
-        {"one window ID twice", [](cSystem& s) { s.Sites()->Item(1)->NonWaterBlocks()->Item(1)->setNonWWID(1); }, db::errDatabase},
+         errDatabase},
+        {"one window ID twice", [](cSystem& s) { s.Sites()->Item(1)->NonWaterBlocks()->Item(1)->setNonWWID(1); }, errDatabase},
         {"a controller date that is no date",
          [](cSystem& s) { s.Controllers()->Item(1)->setUpdateDate(QStringLiteral("yesterday-ish")); }, errTypeMismatch},
     };
@@ -278,7 +278,7 @@ TEST_F(SaveDBTest, SaveToAMissingFile_RaisesAndCreatesNothing)
     buildNetwork(sys, NetworkSize{1, 1, 1, 1, 1, 0, 0});
     const QString missing = m_dir.filePath(QStringLiteral("nowhere.mdb"));
     const ZamError e = errorOf([&] { sys.SaveDB(missing); });
-    EXPECT_EQ(e.number(), db::errDatabase);
+    EXPECT_EQ(e.number(), errDatabase);
     EXPECT_EQ(e.source(), QStringLiteral("cSystem.SaveDB"));
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
