@@ -5,7 +5,7 @@
 // on those same entry points, and through Qt's QSqlQuery alone, on files with the settings of the
 // library's own connections.
 #include "support/BenchMain.h"
-#include "../tests/library/persistence/NetworkFixture.h"
+#include "NetworkFixture.h"
 
 #include "DbConnection.h"
 #include "zamcore/DbSchema.h"

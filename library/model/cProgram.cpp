@@ -5,12 +5,7 @@
 
 namespace zam {
 
-cProgram::cProgram()
-{
-    // Each new program moves the library's generator on, so that programs created in one load do
-    // not all give their events the same run of IDs.
-    randomSource()->reseed(static_cast<std::uint32_t>(roundHalfEven(rnd() * 777777.0)));
-}
+cProgram::cProgram() = default;
 
 std::shared_ptr<zam::RunTimes> cProgram::RunTimes()
 {

@@ -18,9 +18,11 @@ const QString kNone = QStringLiteral("NONE");
 } // namespace
 
 cSystem::cSystem()
+    : m_Controllers(std::make_shared<zam::Controllers>()),
+      m_Sites(std::make_shared<zam::Sites>()),
+      m_OffDates(std::make_shared<zam::OffDates>()),
+      m_Notes(std::make_shared<zam::Notes>())
 {
-    // Sets the short time format in which start times are loaded.
-    GetTimeFormatSetting();
     m_ShowCommErrorWindow = true;
 }
 
@@ -138,28 +140,18 @@ void cSystem::setNextID(int eTable, qint32 value)
     m_NextID[static_cast<size_t>(eTable - 1)] = value;
 }
 
-std::shared_ptr<Notes> cSystem::Notes() const
+void cSystem::setNotes(std::shared_ptr<zam::Notes> v) { m_Notes = v ? std::move(v) : std::make_shared<zam::Notes>(); }
+
+void cSystem::setOffDates(std::shared_ptr<zam::OffDates> v)
 {
-    if (!m_Notes) m_Notes = std::make_shared<zam::Notes>();
-    return m_Notes;
+    m_OffDates = v ? std::move(v) : std::make_shared<zam::OffDates>();
 }
 
-std::shared_ptr<OffDates> cSystem::OffDates() const
-{
-    if (!m_OffDates) m_OffDates = std::make_shared<zam::OffDates>();
-    return m_OffDates;
-}
+void cSystem::setSites(std::shared_ptr<zam::Sites> v) { m_Sites = v ? std::move(v) : std::make_shared<zam::Sites>(); }
 
-std::shared_ptr<Sites> cSystem::Sites() const
+void cSystem::setControllers(std::shared_ptr<zam::Controllers> v)
 {
-    if (!m_Sites) m_Sites = std::make_shared<zam::Sites>();
-    return m_Sites;
-}
-
-std::shared_ptr<Controllers> cSystem::Controllers() const
-{
-    if (!m_Controllers) m_Controllers = std::make_shared<zam::Controllers>();
-    return m_Controllers;
+    m_Controllers = v ? std::move(v) : std::make_shared<zam::Controllers>();
 }
 
 QVariant cSystem::ClearViolationData()

@@ -190,17 +190,19 @@ qint16 flowUnitSetting()
     return static_cast<qint16>(v);
 }
 
-// Start-time texts are rewritten in the short time format; the few distinct texts of a network are
-// converted once each.
+// Start-time texts are rewritten in the short time format of this opening (worked out for it alone,
+// never shared with another model); the few distinct texts of a network are converted once each.
 class StartTimeTexts {
 public:
+    void setFormat(const QString& shortFormat) { m_format = shortFormat; }
+
     // The time of day of a text, as it reads back after being written in the short time format (a
     // minutes-only format drops the seconds). Not a time: error 13.
     DateTime timeOf(const QString& text)
     {
         if (const auto it = m_times.constFind(text); it != m_times.cend()) return *it;
         const DateTime once = Regional::parse(text).timePart();
-        const DateTime t = Regional::parse(Regional::format(once, gShortTimeFormat())).timePart();
+        const DateTime t = Regional::parse(Regional::format(once, m_format)).timePart();
         m_times.insert(text, t);
         return t;
     }
@@ -208,12 +210,13 @@ public:
     {
         const int key = t.secondsOfDay();
         if (const auto it = m_texts.constFind(key); it != m_texts.cend()) return *it;
-        const QString s = Regional::format(t, gShortTimeFormat());
+        const QString s = Regional::format(t, m_format);
         m_texts.insert(key, s);
         return s;
     }
 
 private:
+    QString m_format;
     QHash<QString, DateTime> m_times;
     QHash<int, QString> m_texts;
 };
@@ -584,7 +587,7 @@ void Loader::LoadControllers()
                               "Sensor3response, Sensor3ShutdownTime, Sensor3TriggerDelay, Sensor3Type "
                               "FROM Controllers ORDER BY ControllerID, LocalID"));
     q.exec();
-    GetTimeFormatSetting();
+    m_startTexts.setFormat(SystemShortTimeFormat());
     m_flowSetting = flowUnitSetting();
     const auto controllers = m_sys.Controllers();
 

@@ -29,7 +29,7 @@ enum RunTimeModeBits : qint32 {
 // per-station run times and its predicted watering events.
 class cProgram {
 public:
-    // Creating a program reseeds the library's generator with a value drawn from it.
+    // Creating a program touches nothing outside it (the library's generator is not reseeded).
     cProgram();
 
     // The water-date rules (NextWaterDate, nextWaterDay, watersOn, RemainingDays) are defined in

@@ -105,18 +105,19 @@ public:
     qint32 NextID(int eTable) const;
     void setNextID(int eTable, qint32 value);
 
-    // Collections: each getter creates an empty collection when none is held; a set replaces the
-    // reference.
-    std::shared_ptr<zam::Notes> Notes() const;
-    void setNotes(std::shared_ptr<zam::Notes> v) { m_Notes = std::move(v); }
+    // Collections: a new system holds four empty ones; a set replaces the reference, and setting
+    // nothing puts a new empty collection in its place, so a getter never answers null. (They are
+    // made here, not on first read, so that reading a model never changes it.)
+    std::shared_ptr<zam::Notes> Notes() const { return m_Notes; }
+    void setNotes(std::shared_ptr<zam::Notes> v);
     bool saveDirty() const { return m_saveDirty; }
     void setsaveDirty(bool v) { m_saveDirty = v; }
-    std::shared_ptr<zam::OffDates> OffDates() const;
-    void setOffDates(std::shared_ptr<zam::OffDates> v) { m_OffDates = std::move(v); }
-    std::shared_ptr<zam::Sites> Sites() const;
-    void setSites(std::shared_ptr<zam::Sites> v) { m_Sites = std::move(v); }
-    std::shared_ptr<zam::Controllers> Controllers() const;
-    void setControllers(std::shared_ptr<zam::Controllers> v) { m_Controllers = std::move(v); }
+    std::shared_ptr<zam::OffDates> OffDates() const { return m_OffDates; }
+    void setOffDates(std::shared_ptr<zam::OffDates> v);
+    std::shared_ptr<zam::Sites> Sites() const { return m_Sites; }
+    void setSites(std::shared_ptr<zam::Sites> v);
+    std::shared_ptr<zam::Controllers> Controllers() const { return m_Controllers; }
+    void setControllers(std::shared_ptr<zam::Controllers> v);
 
     const QString& SpecialistEmail() const { return m_SpecialistEmail; }
     void setSpecialistEmail(const QString& v) { m_SpecialistEmail = v; }
@@ -196,10 +197,10 @@ private:
     QString m_SpecialistPhone;
     QString m_SpecialistFax;
     QString m_SpecialistEmail;
-    mutable std::shared_ptr<zam::Controllers> m_Controllers;
-    mutable std::shared_ptr<zam::Sites> m_Sites;
-    mutable std::shared_ptr<zam::OffDates> m_OffDates;
-    mutable std::shared_ptr<zam::Notes> m_Notes;
+    std::shared_ptr<zam::Controllers> m_Controllers;
+    std::shared_ptr<zam::Sites> m_Sites;
+    std::shared_ptr<zam::OffDates> m_OffDates;
+    std::shared_ptr<zam::Notes> m_Notes;
     std::shared_ptr<zam::NonWaterWindows> m_NonWaterBlocks;
     QString m_violations;
     bool m_saveDirty = false;

@@ -10,8 +10,16 @@
 
 namespace zam {
 
-// The short time format in which loaded start times are written ("hh:mm AM/PM", "H:mm" or "HH:mm");
-// empty until GetTimeFormatSetting has recognised the system's format.
+// The short time format for a system time format: "hh:mm AM/PM" for a 12-hour one, "H:mm" or
+// "HH:mm" for a 24-hour one, "" for a format it does not know. Changes nothing: the database load
+// asks it for its own call, so that two models opened on two threads share no format.
+QString ShortTimeFormatFor(const QString& windowsTimeFormat);
+// The same for the system's time format as it is now; "" (and the user told) when it cannot be read.
+QString SystemShortTimeFormat();
+
+// The program's copy of the short time format ("hh:mm AM/PM", "H:mm" or "HH:mm"); empty until
+// GetTimeFormatSetting has recognised the system's format. Process-wide: the program sets it on its
+// main thread at start-up, before any worker runs; the library itself never reads or writes it.
 const QString& gShortTimeFormat();
 
 // Reads the system's time format and sets gShortTimeFormat from it. Returns "12 Hour", "24 Hour",

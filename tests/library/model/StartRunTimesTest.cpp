@@ -1,5 +1,5 @@
 #include "ModelInternals.h"
-#include "../prediction/ProgramFixture.h"
+#include "ProgramFixture.h"
 
 #include "zamcore/cRunTime.h"
 #include "zamcore/cStartTime.h"
