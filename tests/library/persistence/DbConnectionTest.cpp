@@ -38,6 +38,30 @@ qint64 countRows(const QString& path, const QString& table)
     return readInt64(q.scalar(), "count");
 }
 
+// Every connection the library opens, to an existing file or a new one, keeps the rollback journal
+// (the file alone holds every committed state) and syncs each commit to the disk (a save that
+// reported success survives a power cut). Weakening either must fail a test.
+TEST_F(DbConnectionTest, EveryConnection_KeepsTheDurabilitySettings)
+{
+    const QString existing = emptyDb();
+    const QString created = file(QStringLiteral("new.mdb"));
+    struct Case {
+        QString path;
+        Connection::Mode mode;
+    };
+    for (const Case& c : {Case{existing, Connection::Mode::Existing}, Case{created, Connection::Mode::CreateNew}}) {
+        Connection cn(c.path, QStringLiteral("test"), c.mode);
+        Statement journal(cn, QStringLiteral("PRAGMA journal_mode"));
+        EXPECT_EQ(journal.scalar().toString().toLower(), QStringLiteral("delete")) << c.path.toStdString();
+        Statement sync(cn, QStringLiteral("PRAGMA synchronous"));
+        EXPECT_EQ(sync.scalar().toInt(), 2) << "synchronous FULL: " << c.path.toStdString();
+        // Inside a write transaction too, where a save does its work.
+        Transaction tx(cn);
+        EXPECT_EQ(Statement(cn, QStringLiteral("PRAGMA synchronous")).scalar().toInt(), 2);
+        tx.rollback();
+    }
+}
+
 TEST_F(DbConnectionTest, MissingFile_RaisesAndCreatesNothing)
 {
     const QString p = file(QStringLiteral("missing.mdb"));
