@@ -9,7 +9,9 @@ namespace zam {
 
 namespace {
 constexpr qint64 kSecondsPerDay = 86400;
-const QDate kEpoch(1899, 12, 30);
+// Day 0, 30 December 1899, as a constant: other files build dates while they are initialised.
+constexpr QDate kEpoch = QDate::fromJulianDay(2415019);
+static_assert(kEpoch.toJulianDay() == 2415019);
 
 void split(double value, qint64& day, qint64& seconds)
 {
