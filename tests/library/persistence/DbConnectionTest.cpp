@@ -1,6 +1,7 @@
 // The connection, transaction and statement layer, the value conversions and the schema with its
 // template.
 #include "DbConnection.h"
+#include "DbTestUtil.h"
 #include "zamcore/DbSchema.h"
 #include "DbSqliteApi.h"
 #include "DbValues.h"
@@ -194,7 +195,7 @@ TEST_F(DbConnectionTest, BothStatementPaths_BindAndReadAlike)
 {
     const QString p = emptyDb();
     auto roundTrip = [&](bool native) {
-        sqlite::setNativeEnabled(native);
+        const zamtest::StatementPath path(native);
         Connection c(p, QStringLiteral("t"));
         c.exec(QStringLiteral("DELETE FROM Notes"));
         Statement ins(c, QStringLiteral("INSERT INTO Notes (NoteID, Date, Message, Recurrence) VALUES (?, ?, ?, ?)"));
@@ -214,7 +215,6 @@ TEST_F(DbConnectionTest, BothStatementPaths_BindAndReadAlike)
                        .arg(q.value(4).toString(), q.value(5).toString())
                        .arg(isNull(q, 2));
         }
-        sqlite::setNativeEnabled(true);
         return out;
     };
     const QStringList native = roundTrip(true);
@@ -228,6 +228,7 @@ TEST_F(DbConnectionTest, BothStatementPaths_BindAndReadAlike)
 TEST_F(DbConnectionTest, NativeEntryPoints_OnlyWhenTheDriversLibraryMatches)
 {
     const QString p = emptyDb();
+    const zamtest::StatementPath nativeWherePossible(true);
     Connection c(p, QStringLiteral("t"));
     QSqlQuery q(c.database());
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT sqlite_version(), sqlite_source_id()")) && q.next());
@@ -244,10 +245,11 @@ TEST_F(DbConnectionTest, NativeEntryPoints_OnlyWhenTheDriversLibraryMatches)
     // Where the entry points are reached, statements run on them; where not, on Qt's layer.
     const bool reached = sqlite::api(c.database()) != nullptr;
     EXPECT_EQ(Statement(c, QStringLiteral("SELECT 1")).isNative(), reached);
-    sqlite::setNativeEnabled(false);
-    EXPECT_EQ(sqlite::api(c.database()), nullptr);
-    EXPECT_FALSE(Statement(c, QStringLiteral("SELECT 1")).isNative());
-    sqlite::setNativeEnabled(true);
+    {
+        const zamtest::StatementPath qtOnly(false);
+        EXPECT_EQ(sqlite::api(c.database()), nullptr);
+        EXPECT_FALSE(Statement(c, QStringLiteral("SELECT 1")).isNative());
+    }
 #if defined(__linux__)
     // The driver of this platform's packages links the system's library: the fast path is on.
     EXPECT_TRUE(reached);

@@ -60,15 +60,13 @@ TEST_F(SaveDBTest, RoundTrip_EveryStoredFieldComesBack)
 // alone, and either reads what the other wrote.
 TEST_F(SaveDBTest, BothStatementPaths_WriteAndReadTheSameFile)
 {
+    const zamtest::StatementPath nativeWherePossible(true);
     cSystem saved;
     buildNetwork(saved, NetworkSize{2, 2, 3, 2, 3, 1, 1});
     saved.SaveDB(m_path);
     const QStringList nativeDump = dump(m_path);
     {
-        struct QtOnly {
-            QtOnly() { db::sqlite::setNativeEnabled(false); }
-            ~QtOnly() { db::sqlite::setNativeEnabled(true); }
-        } qtOnly;
+        const zamtest::StatementPath qtOnly(false);
         {
             db::Connection c(m_path, QStringLiteral("test"));
             db::Statement q(c, QStringLiteral("SELECT 1"));

@@ -14,6 +14,19 @@
 
 namespace zamtest {
 
+// Puts statements on one path (the library's entry points or Qt's layer) for a scope, then back to
+// the path they were on (CI runs the persistence tests with ZAMO_SQLITE_NATIVE=0 too).
+class StatementPath {
+public:
+    explicit StatementPath(bool native) : m_was(zam::db::sqlite::nativeEnabled()) { zam::db::sqlite::setNativeEnabled(native); }
+    ~StatementPath() { zam::db::sqlite::setNativeEnabled(m_was); }
+    StatementPath(const StatementPath&) = delete;
+    StatementPath& operator=(const StatementPath&) = delete;
+
+private:
+    bool m_was;
+};
+
 inline const QStringList& allTables()
 {
     static const QStringList tables = {QStringLiteral("Systems"),     QStringLiteral("SystemValues"),
