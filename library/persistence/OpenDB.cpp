@@ -724,6 +724,8 @@ bool cSystem::OpenDB(const QString& fileName)
         });
 
         db::Connection cn(fileName, kSource);
+        // One state of the file: a save by another connection cannot land between two tables.
+        db::ReadTransaction snapshot(cn);
         Loader load(*this, cn);
         step("LoadSystemData", [&] { load.LoadSystemData(); });
         load.InitRunTimeNextID();

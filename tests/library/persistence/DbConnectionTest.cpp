@@ -63,6 +63,26 @@ TEST_F(DbConnectionTest, EveryConnection_KeepsTheDurabilitySettings)
     }
 }
 
+// Under a read transaction every read sees one state of the file: no writer commits in between.
+TEST_F(DbConnectionTest, ReadTransaction_KeepsWritersOutUntilItEnds)
+{
+    const QString p = emptyDb();
+    Connection writer(p, QStringLiteral("writer"));
+    writer.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    const QString insert = QStringLiteral("INSERT INTO Notes (NoteID, Date, Message, Recurrence) VALUES (%1, 0, 'n', 0)");
+    {
+        Connection reader(p, QStringLiteral("reader"));
+        ReadTransaction snapshot(reader);
+        EXPECT_EQ(readInt64(Statement(reader, QStringLiteral("SELECT count(*) FROM Notes")).scalar(), "n"), 0);
+        QString error;
+        EXPECT_FALSE(writer.tryExec(insert.arg(1), &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("locked"))) << error.toStdString();
+        EXPECT_EQ(readInt64(Statement(reader, QStringLiteral("SELECT count(*) FROM Notes")).scalar(), "n"), 0);
+    }
+    EXPECT_TRUE(writer.tryExec(insert.arg(2)));
+    EXPECT_EQ(countRows(p, QStringLiteral("Notes")), 1);
+}
+
 TEST_F(DbConnectionTest, MissingFile_RaisesAndCreatesNothing)
 {
     const QString p = file(QStringLiteral("missing.mdb"));
