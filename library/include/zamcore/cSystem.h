@@ -34,6 +34,12 @@ struct PredEventUDT {
 // The root of the model: the one irrigation system of a database file, with its own settings, the
 // collections through which every other object is reached, the per-table ID counters, the
 // unsaved-changes mark and a few lookups and totals over its controllers.
+//
+// Threads: a model and everything reached from it belongs to one thread at a time. Any thread may
+// create, open, predict, verify and save one; two models on two threads share nothing and may work
+// at once; a model may be handed to another thread once the first keeps no reference to it. The
+// process-wide seams (clock, settings store, random source, message sink, locale) are set before
+// any worker starts and only read afterwards.
 class cSystem : public IVerify, public IXMLPersist {
 public:
     // Counters are indexed by TableType (1 to 12); index 13 exists but no table uses it.
