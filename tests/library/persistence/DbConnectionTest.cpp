@@ -1,6 +1,7 @@
 // The connection, transaction and statement layer, the value conversions and the schema with its
 // template.
 #include "DbConnection.h"
+#include "DbTables.h"
 #include "DbTestUtil.h"
 #include "zamcore/DbSchema.h"
 #include "DbSqliteApi.h"
@@ -406,3 +407,40 @@ TEST_F(DbConnectionTest, HistoryIdsAreNeverReused)
 }
 
 } // namespace
+
+// The column tables the save and the load are made from name every column of the schema, in the
+// schema's order: a column added to one and not the other fails here.
+TEST_F(DbConnectionTest, ColumnTables_MatchTheSchema)
+{
+    const QString p = emptyDb();
+    Connection c(p, QStringLiteral("t"));
+    auto columnsOf = [&](const char* table) {
+        QStringList names;
+        Statement q(c, QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(QLatin1String(table)));
+        q.exec();
+        while (q.next()) names << q.value(0).toString();
+        return names;
+    };
+    auto listed = [](const auto& columns) {
+        QStringList names;
+        for (const char* name : columns) names << QString::fromLatin1(name);
+        return names;
+    };
+    using namespace zam::db::tables;
+    EXPECT_EQ(columnsOf(Systems::kName), listed(Systems::kColumns));
+    EXPECT_EQ(columnsOf(Locations::kName), listed(Locations::kColumns));
+    EXPECT_EQ(columnsOf(Controllers::kName), listed(Controllers::kColumns));
+    EXPECT_EQ(columnsOf(Stations::kName), listed(Stations::kColumns));
+    EXPECT_EQ(columnsOf(Programs::kName), listed(Programs::kColumns));
+    EXPECT_EQ(columnsOf(RunTimes::kName), listed(RunTimes::kColumns));
+    EXPECT_EQ(columnsOf(StartTimes::kName), listed(StartTimes::kColumns));
+    EXPECT_EQ(columnsOf(Alarms::kName), listed(Alarms::kColumns));
+    EXPECT_EQ(columnsOf(Events::kName), listed(Events::kColumns));
+    EXPECT_EQ(columnsOf(NonWaterWindows::kName), listed(NonWaterWindows::kColumns));
+    EXPECT_EQ(columnsOf(OffDates::kName), listed(OffDates::kColumns));
+    EXPECT_EQ(columnsOf(Notes::kName), listed(Notes::kColumns));
+    EXPECT_EQ(insertSql<Notes>(), QStringLiteral("INSERT INTO Notes (NoteID, Date, Message, Recurrence) VALUES (?, ?, ?, ?)"));
+    EXPECT_EQ(selectSql<Alarms>(QStringLiteral("ORDER BY AlarmID")),
+              QStringLiteral("SELECT AlarmID, LocalID, ControllerID, Type, Date, StartTime, Duration, CompleteFlag, "
+                             "NotReadFlag FROM Alarms ORDER BY AlarmID"));
+}

@@ -419,3 +419,21 @@ TEST_F(OpenDBTest, SecondOpening_ReplacesTheSystemsWindows)
 }
 
 } // namespace
+
+// A file of the schema before alarms carried their site opens in full: the load reads every column
+// of the column table but that one.
+TEST_F(OpenDBTest, AlarmsWithoutTheirSiteColumn_LoadInFull)
+{
+    exec(m_path, QStringLiteral("ALTER TABLE Alarms DROP COLUMN LocationID"));
+    addController(7);
+    exec(m_path, QStringLiteral("INSERT INTO Alarms (AlarmID, LocalID, ControllerID, Type, Date, StartTime, Duration, "
+                                "CompleteFlag, NotReadFlag) VALUES (3, 1, 7, 2, '', '', 60, 0, -1)"));
+    cSystem sys;
+    ASSERT_TRUE(sys.OpenDB(m_path));
+    EXPECT_FALSE(sys.LoadedInPart());
+    const auto c = controller(sys, 7);
+    ASSERT_EQ(c->Alarms()->count(), 1);
+    EXPECT_EQ(c->Alarms()->Item(1)->AlarmID(), 3);
+    EXPECT_EQ(c->Alarms()->Item(1)->Duration(), 60);
+    EXPECT_TRUE(c->Alarms()->Item(1)->NotReadFlag());
+}
