@@ -9,8 +9,11 @@
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
+#include "zamcore/cAlarm.h"
 #include "zamcore/cVerFunctions.h"
+#include "zamcore/modThing.h"
 #include "zamplatform/Clock.h"
+#include "zamplatform/Random.h"
 
 #include <QTemporaryDir>
 #include <exception>
@@ -142,6 +145,49 @@ TEST_F(ThreadRuleTest, modelOpenedOnAWorker_isHandedToTheMainThread)
     cSystem reopened;
     ASSERT_TRUE(reopened.OpenDB(m_paths[0]));
     EXPECT_EQ(reopened.SystemName(), QStringLiteral("Handed over"));
+}
+
+// A race hidden behind an incidental lock (the database driver's, the locale's) escapes a race
+// detector, so what a model must not write is also checked directly: opening, reading and creating
+// leave the process-wide state as it was.
+TEST_F(ThreadRuleTest, openingAFile_leavesTheProgramsTimeFormatAlone)
+{
+    GetTimeFormatSetting(QStringLiteral("HH:mm:ss"));
+    ASSERT_EQ(gShortTimeFormat(), QStringLiteral("HH:mm"));
+    cSystem system;
+    ASSERT_TRUE(system.OpenDB(m_paths[0]));
+    EXPECT_EQ(gShortTimeFormat(), QStringLiteral("HH:mm"));
+    // The start times were still written in the system's own format (12-hour in en_US).
+    const auto controller = system.Controllers()->Item(1);
+    const auto program = controller->Programs()->Item(1);
+    EXPECT_TRUE(program->StartTimes()->Item(1)->StartTime().endsWith(QStringLiteral("M")))
+        << program->StartTimes()->Item(1)->StartTime().toStdString();
+    GetTimeFormatSetting();
+}
+
+TEST_F(ThreadRuleTest, readingAConstModel_createsNothing)
+{
+    const cController controller;
+    EXPECT_NE(controller.Stations(), nullptr);
+    EXPECT_NE(controller.Stations(), controller.Stations()); // answered, not kept
+    EXPECT_EQ(controller.Alarms()->count(), 0);
+    // Still no collection of its own: the documented "none yet" answers stand.
+    EXPECT_EQ(controller.NumberAlarmsNotRead(), 0);
+    EXPECT_THROW(controller.NumberAlarmsRead(), ZamError);
+
+    const cSystem system;
+    EXPECT_EQ(system.Sites(), system.Sites());
+    EXPECT_EQ(system.Controllers(), system.Controllers());
+}
+
+TEST_F(ThreadRuleTest, creatingAndOpening_drawsNothingFromTheGenerator)
+{
+    randomSource()->reseed(7);
+    const double expected = rnd();
+    randomSource()->reseed(7);
+    cSystem system;
+    ASSERT_TRUE(system.OpenDB(m_paths[0]));
+    EXPECT_EQ(rnd(), expected);
 }
 
 } // namespace
