@@ -2,6 +2,7 @@
 #include "program/ProgramWiring.h"
 #include "shell/MainModule.h"
 #include "shell/SingleInstance.h"
+#include "zamplatform/ProgramFolder.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -19,6 +20,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brevik Ruvirevudi"));
     QApplication::setApplicationName(QStringLiteral("Zamo"));
+
+    // An installed program starts on a per-user program folder: give it the template database.
+    zam::ProgramFolder::provideFile(QStringLiteral("Data/DareVSample.mdb"));
 
     // "--screenshot FILE": start as usual, save a picture of the main window once it is up, and
     // end without the exit question (nothing is saved). For looking at the window without a display.
