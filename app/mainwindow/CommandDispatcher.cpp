@@ -7,7 +7,7 @@
 
 #include "core/AppServices.h"
 #include "zamcore/CVerifyMgr.h"
-#include "zamcore/DbConnection.h"
+#include "zamcore/LibraryErrors.h"
 #include "zamcore/cSystem.h"
 #include "zamplatform/ProgramFolder.h"
 #include "zamplatform/ZamError.h"
@@ -279,7 +279,7 @@ void CommandDispatcher::save()
         // One transaction; on failure the library rolls back and raises, so the save mark and the
         // settings stay as they were.
         if (!m_services.system->SaveDB(databasePath()))
-            zam::raise(zam::db::errDatabase, QStringLiteral("ToolbarMgr.ClickToolbar"),
+            zam::raise(zam::errDatabase, QStringLiteral("ToolbarMgr.ClickToolbar"),
                        QStringLiteral("The database was not saved"));
     } catch (...) {
         // The notice must not stay over the window once the failure box is shown.

@@ -17,7 +17,7 @@
 #include "core/StandardBoxes.h"
 
 #include "zamcore/CVerifyMgr.h"
-#include "zamcore/DbConnection.h"
+#include "zamcore/LibraryErrors.h"
 #include "zamcore/cSystem.h"
 #include "zamplatform/Clock.h"
 #include "zamplatform/MessageSink.h"
@@ -254,7 +254,7 @@ int ExitFunction(AppServices& services, QWidget* mainWindow)
             pump();
             try {
                 if (!s.system->SaveDB(DatabaseUpkeep::databasePath()))
-                    zam::raise(zam::db::errDatabase, QStringLiteral("MainModule.ExitFunction"),
+                    zam::raise(zam::errDatabase, QStringLiteral("MainModule.ExitFunction"),
                                QStringLiteral("The database was not saved"));
             } catch (const zam::ZamError& e) {
                 // The program stays open with every edit: the user may try again, or leave without
