@@ -1,11 +1,13 @@
 #include "core/AppServices.h"
-#include "home/ProgramMainWindow.h"
+#include "program/ProgramWiring.h"
 #include "shell/MainModule.h"
 #include "shell/SingleInstance.h"
+#include "zamplatform/ProgramFolder.h"
 
 #include <QApplication>
-
+#include <QMainWindow>
 #include <QTextStream>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 
@@ -19,12 +21,33 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Brevik Ruvirevudi"));
     QApplication::setApplicationName(QStringLiteral("Zamo"));
 
+    // An installed program starts on a per-user program folder: give it the template database.
+    zam::ProgramFolder::provideFile(QStringLiteral("Data/DareVSample.mdb"));
+
+    // "--screenshot FILE": start as usual, save a picture of the main window once it is up, and
+    // end without the exit question (nothing is saved). For looking at the window without a display.
+    QStringList arguments = QApplication::arguments().mid(1);
+    QString screenshot;
+    const qsizetype at = arguments.indexOf(QStringLiteral("--screenshot"));
+    if (at >= 0 && at + 1 < arguments.size()) {
+        screenshot = arguments.at(at + 1);
+        arguments.remove(at, 2);
+    }
+
     zamo::AppServices services;
     zamo::MainModule module(services);
     zamo::StartOptions options;
-    options.arguments = QApplication::arguments().mid(1);
+    options.arguments = arguments;
     options.instanceName = zamo::SingleInstance::defaultName();
-    options.mainWindow = zamo::makeProgramMainWindow;
+    options.mainWindow = [](zamo::AppServices& s) { return zamo::createMainWindow(s); };
     if (!module.Main(options)) return 0;
+    if (!screenshot.isEmpty()) {
+        QTimer::singleShot(1000, &module, [&module, screenshot] {
+            QMainWindow* window = module.mainWindow();
+            const bool saved = window && window->grab().save(screenshot);
+            std::fprintf(stderr, "%s %s\n", saved ? "Saved" : "Could not save", qPrintable(screenshot));
+            QCoreApplication::exit(saved ? 0 : 1);
+        });
+    }
     return QApplication::exec();
 }

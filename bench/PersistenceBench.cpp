@@ -5,11 +5,11 @@
 // on those same entry points, and through Qt's QSqlQuery alone, on files with the settings of the
 // library's own connections.
 #include "support/BenchMain.h"
-#include "../tests/library/persistence/NetworkFixture.h"
+#include "NetworkFixture.h"
 
-#include "zamcore/DbConnection.h"
+#include "DbConnection.h"
 #include "zamcore/DbSchema.h"
-#include "zamcore/DbSqliteApi.h"
+#include "DbSqliteApi.h"
 #include "zamplatform/Clock.h"
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"

@@ -1,7 +1,7 @@
 // Predicting one day's watering for a maximal network: 100 sites of 100 controllers, each with 48
 // stations and 4 programs of 8 start times. Reports predicted events per second.
 #include "support/BenchMain.h"
-#include "zamcore/PredictedStartTimes.h"
+#include "PredictedStartTimes.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cStation.h"
 #include "zamplatform/Clock.h"

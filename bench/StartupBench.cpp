@@ -8,6 +8,7 @@
 #include "core/PasswordMgr.h"
 #include "core/SecurityStore.h"
 #include "core/SettingsMgr.h"
+#include "program/ProgramWiring.h"
 #include "shell/MainModule.h"
 
 #include "zamcore/DbSchema.h"
@@ -41,15 +42,6 @@ public:
     QString shown;
 };
 
-std::shared_ptr<zamo::TextProvider> texts(int)
-{
-    return std::make_shared<zamo::MapTextProvider>(QHash<int, QString>{
-        {107, QStringLiteral("Version")},
-        {115, QStringLiteral("Brevik's Zamo Central Control")},
-        {994, QStringLiteral("Zamo Communication Log: ")},
-    });
-}
-
 // One start as the program makes it, with the settings a previous start left.
 bool startOnce(benchmark::State& state)
 {
@@ -58,7 +50,8 @@ bool startOnce(benchmark::State& state)
     services.boxes = boxes;
     zamo::MainModule module(services);
     zamo::StartOptions options;
-    options.textProvider = texts;
+    // The program's own main window on the compiled-in English tables.
+    options.mainWindow = [](zamo::AppServices& s) { return zamo::createMainWindow(s); };
     const bool started = module.Main(options);
     if (!started || !boxes->shown.isEmpty()) {
         state.SkipWithError(("start-up stopped: " + boxes->shown).toStdString().c_str());

@@ -10,6 +10,7 @@
 // at 6:00 AM on 4 stations, inside the system's daily non-water window (5:30 to 6:30 AM). Each
 // site has a limit of 600 (exceeded while all its controllers run A together) and a daily window
 // from 2:00 to 2:10 PM that nobody waters in.
+#include "ModelInternals.h"
 #include "support/BenchMain.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
@@ -102,8 +103,8 @@ std::shared_ptr<cSystem> makeNetwork(int sites)
                                     Regional::toText(kFirstDay.addMinutes(850)), 1, QString());
         for (int k = 1; k <= kControllersPerSite; ++k) {
             const qint32 id = s * 1000 + k;
-            system->Controllers()->addWithKey(QStringLiteral("CON") + QString::number(id),
-                                              makeController(id, s, k, nextID));
+            zam::ModelInternals::addWithKey(*system->Controllers(), QStringLiteral("CON") + QString::number(id),
+                                            makeController(id, s, k, nextID));
         }
     }
     return system;

@@ -2,15 +2,25 @@
 # Installs what building and testing Zamo needs on Debian 12 (as root, or through sudo).
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev qt6-serialport-dev libqt6sql6-sqlite
-          libqt6opengl6-dev libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
+          libqt6opengl6-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
           fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+  # sudo drops the environment, so the variable is passed through env.
+  as_root=(sudo)
+else
+  echo "Zamo needs these Debian packages: ${missing[*]}" >&2
+  echo "This user is not root and sudo is not available: install them as root with" >&2
+  echo "  apt-get install --no-install-recommends ${missing[*]}" >&2
+  echo "and run this command again." >&2
+  exit 1
 fi
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,9 +1,40 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite.
+# Sets up, builds and runs the whole test suite in build-test/.
+#
+# Options (CI uses them; none are needed by hand):
+#   --build DIR        build folder (default build-test)
+#   --werror           fail the build on any compiler warning
+#   --sanitize KIND    address (AddressSanitizer with UndefinedBehaviorSanitizer) or thread
+#   --tests REGEX      run only the tests whose names match (ctest -R)
+#   --target NAME      build only this target (with --tests for the tests it holds)
+#   --jobs N           parallel build and test jobs (default: the number of processors)
+#   --no-benchmarks    do not build the benchmarks
+#   --no-setup         do not check the installed packages
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DZAMO_BUILD_TESTS=ON
-cmake --build build
+
+build=build-test
+jobs=$(nproc)
+cmake_args=(-DZAMO_BUILD_TESTS=ON)
+ctest_args=()
+build_args=()
+setup=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) build=$2; shift 2 ;;
+    --werror) cmake_args+=(-DZAMO_WARNINGS_AS_ERRORS=ON); shift ;;
+    --sanitize) cmake_args+=(-DZAMO_SANITIZE="$2"); shift 2 ;;
+    --tests) ctest_args+=(-R "$2"); shift 2 ;;
+    --target) build_args+=(--target "$2"); shift 2 ;;
+    --jobs) jobs=$2; shift 2 ;;
+    --no-benchmarks) cmake_args+=(-DZAMO_BUILD_BENCHMARKS=OFF); shift ;;
+    --no-setup) setup=0; shift ;;
+    *) echo "test.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+
+[ "$setup" -eq 1 ] && bash scripts/setup.sh
+cmake -S . -B "$build" -G Ninja "${cmake_args[@]}"
+cmake --build "$build" -j "$jobs" "${build_args[@]}"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" "${ctest_args[@]}"

@@ -30,6 +30,7 @@ class PrintTarget;
 class PasswordMgr;
 class SecurityStore;
 class SettingsMgr;
+class SyncMgr;
 
 // The one context of a run: what every screen, dialog and command of the program reaches the outside
 // world and the open network through. Start-up fills it; a test builds its own. Later parts of the
@@ -43,6 +44,9 @@ struct AppServices {
     std::shared_ptr<CommLog> commLog;
     // The serial port and one-second timer that every link object shares (app/link).
     std::shared_ptr<LinkControls> linkControls;
+    // The synchronization manager of the run (app/sync): hub list, run lists and buffers. Made at
+    // start-up together with linkControls.
+    std::shared_ptr<SyncMgr> syncMgr;
     // The open network; empty until start-up has opened the database.
     std::shared_ptr<zam::cSystem> system;
     // The one verification engine (created on its first use, kept to the end).

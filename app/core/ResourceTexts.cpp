@@ -1,5 +1,6 @@
 #include "ResourceTexts.h"
 
+#include "zamcore/LibraryErrors.h"
 #include "zamplatform/ZamError.h"
 
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "TextProvider.h"
 
+#include "zamcore/LibraryErrors.h"
 #include "zamplatform/ZamError.h"
 
 namespace zamo {

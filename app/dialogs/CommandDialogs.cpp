@@ -1,5 +1,6 @@
 #include "CommandDialogs.h"
 
+#include "core/GlobalValues.h"
 #include "core/AppServices.h"
 
 #include <QCloseEvent>
@@ -289,7 +290,7 @@ void frmProgramSel::showEvent(QShowEvent* event)
     for (auto* option : m_opnProgram) option->hide();
     // Three programs are offered whatever the model: D is never run from here.
     for (int i = 0; i < 3; ++i) {
-        m_opnProgram[i]->setText(programName(*m_services.texts, i));
+        m_opnProgram[i]->setText(GlobalValues::GetProgramName(*m_services.texts, i));
         m_opnProgram[i]->show();
     }
     m_opnProgram[0]->setChecked(true);

@@ -5,6 +5,7 @@
 #include "NoteDialogs.h"
 #include "frmDisplayList.h"
 #include "frmStatusWindow.h"
+#include "core/GlobalValues.h"
 #include "core/AppServices.h"
 #include "core/CommReport.h"
 
@@ -72,7 +73,12 @@ frmDisplayList& DialogSet::displayList()
 {
     return get(m_displayList, [this] {
         auto* w = new frmDisplayList(m_services, m_services.mainWindow);
-        w->setPrintHandler([this] { ShowPrintListStatus(m_services); });
+        if (m_listPrinter) {
+            w->setPrintHandler([this, w] { m_listPrinter(w->snapshot(), false); });
+            w->setPreviewHandler([this, w] { m_listPrinter(w->snapshot(), true); });
+        } else {
+            w->setPrintHandler([this] { ShowPrintListStatus(m_services); });
+        }
         return w;
     });
 }
@@ -392,7 +398,7 @@ bool ShowEditNotesDialog(AppServices& services, zam::DateTime day)
     list.InitializeNoteWindow();
     const auto onDay = notesOnDay(*notes, day);
     for (const zam::cNote* note : onDay)
-        list.WriteNoteInfo(zam::Regional::shortDate(note->NoteDate()), recurrenceName(*services.texts, note->Recurrence()),
+        list.WriteNoteInfo(zam::Regional::shortDate(note->NoteDate()), GlobalValues::GetRecurrenceName(*services.texts, note->Recurrence()),
                            note->NoteMessage(), note->NoteID());
     if (onDay.empty()) {
         services.boxes->msgBox(services.T(645), MessageBoxes::OkOnly, MessageBoxes::Exclamation, services.T(646));

@@ -5,11 +5,13 @@
 // over the main window and hands back what the user chose, so callers never touch a dialog's
 // controls. Results are plain integers: -1 cancelled; 6 and 7 yes and no.
 
+#include "core/DisplayListSnapshot.h"
 #include "zamplatform/DateTime.h"
 
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QDialog;
@@ -53,6 +55,14 @@ public:
     frmStatusWindow& statusWindow();
     frmVerifyReminder& reminder();
 
+    // How the list window prints its list (preview false) or shows it in a preview (true); set by the
+    // print services when they are installed, before the list window is first used. Unset: the Print
+    // button runs the status window's list job and there is no Preview button.
+    void setListPrinter(std::function<void(const DisplayListSnapshot&, bool preview)> printer)
+    {
+        m_listPrinter = std::move(printer);
+    }
+
     // Whether a window exists now (for tests and the exit).
     bool loaded(const char* name) const;
     // Unloads one window (the next use makes it anew).
@@ -65,6 +75,7 @@ private:
     T& get(QPointer<T>& slot, Make make);
 
     AppServices& m_services;
+    std::function<void(const DisplayListSnapshot&, bool)> m_listPrinter;
     QPointer<frmOnOffDialog> m_onOff;
     QPointer<frmInputSetting> m_inputSetting;
     QPointer<frmProgramSel> m_programSel;

@@ -1,5 +1,6 @@
 #include "DialogLogic.h"
 
+#include "core/GlobalValues.h"
 #include "core/TextProvider.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -14,30 +15,9 @@ namespace zamo {
 
 // ---- Small lookups ------------------------------------------------------------------------------
 
-QString FormatID2(qint64 number)
-{
-    const QString text = QString::number(number);
-    return text.size() == 1 ? QStringLiteral("0") + text : text;
-}
-
 QString deviceLabel(qint64 localID, const QString& name)
 {
-    return QStringLiteral("(") + FormatID2(localID) + QStringLiteral(") ") + name;
-}
-
-QString programName(const TextProvider& texts, int program)
-{
-    static constexpr int kNumbers[4] = {363, 362, 361, 360};
-    if (program < 0 || program > 3) zam::raiseRuntime(zam::errSubscriptOutOfRange, QStringLiteral("GetProgramName"));
-    return texts.text(kNumbers[program]);
-}
-
-QString recurrenceName(const TextProvider& texts, int recurrence)
-{
-    static constexpr int kNumbers[4] = {266, 228, 227, 226};
-    if (recurrence < 0 || recurrence > 3)
-        zam::raiseRuntime(zam::errSubscriptOutOfRange, QStringLiteral("GetRecurrenceName"));
-    return texts.text(kNumbers[recurrence]);
+    return QStringLiteral("(") + GlobalValues::FormatID2(qint32(localID)) + QStringLiteral(") ") + name;
 }
 
 // ---- Launcher results -----------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // list window's kinds and rows, the progress meter's arithmetic, and the automatic verification's
 // decision and reminder answers.
 
+#include "core/DisplayListSnapshot.h"
 #include "zamplatform/DateTime.h"
 
 #include <QString>
@@ -24,15 +25,9 @@ class TextProvider;
 
 // ---- Small lookups ------------------------------------------------------------------------------
 
-// A device's number as at least two digits: 0..9 become "00".."09"; 10 and more, and negative
-// numbers, stay as they are.
-QString FormatID2(qint64 number);
-// "(<number as two digits>) <name>": how reports, lists and dialogs name a device.
+// "(<number as two digits>) <name>": how reports, lists and dialogs name a device (the number
+// through the shell's GlobalValues::FormatID2; program and recurrence names are its lookups too).
 QString deviceLabel(qint64 localID, const QString& name);
-// "Program A" .. "Program D" (0..3) from the text provider; another number raises error 9.
-QString programName(const TextProvider& texts, int program);
-// The name of a note recurrence: 0 "Never", 1 "Weekly", 2 "Monthly", 3 "Yearly"; else error 9.
-QString recurrenceName(const TextProvider& texts, int recurrence);
 
 // ---- Launcher results -----------------------------------------------------------------------------
 
@@ -119,12 +114,6 @@ struct ListRow {
     QStringList cells;
 };
 
-// What the list window shows, as plain data: the print service prints this.
-struct DisplayListSnapshot {
-    QString caption;
-    QStringList headers;
-    std::vector<QStringList> rows;
-};
 
 class DisplayListModel {
 public:

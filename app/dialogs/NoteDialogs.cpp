@@ -2,6 +2,7 @@
 
 #include "CommandDialogs.h"
 #include "DialogLogic.h"
+#include "core/GlobalValues.h"
 #include "core/AppServices.h"
 
 #include "zamplatform/Regional.h"
@@ -99,7 +100,7 @@ void frmNoteInput::setText(const QString& text)
 void frmNoteInput::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    for (int i = 0; i < 4; ++i) m_opnNoteRecurrence[i]->setText(recurrenceName(*m_services.texts, i));
+    for (int i = 0; i < 4; ++i) m_opnNoteRecurrence[i]->setText(GlobalValues::GetRecurrenceName(*m_services.texts, i));
     m_cmdOK->setText(m_services.T(104));
     m_cmdCancel->setText(m_services.T(125));
     m_lblNoteDescription->setText(m_services.T(231));

@@ -52,12 +52,17 @@ frmDisplayList::frmDisplayList(AppServices& services, QWidget* owner)
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdPrint = new QPushButton(QStringLiteral("Print"), this);
     m_cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
-    for (auto* b : {m_cmdOK, m_cmdPrint}) b->setFixedWidth(px(1215));
+    // Beside Print: the same printout in a preview window; shown only when previewing is installed.
+    m_cmdPreview = new QPushButton(QStringLiteral("Preview"), this);
+    m_cmdPreview->setObjectName(QStringLiteral("cmdPreview"));
+    m_cmdPreview->setVisible(false);
+    for (auto* b : {m_cmdOK, m_cmdPrint, m_cmdPreview}) b->setFixedWidth(px(1215));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_cmdOK);
     buttons->addSpacing(px(1215));
     buttons->addWidget(m_cmdPrint);
+    buttons->addWidget(m_cmdPreview);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_lblDescription);
@@ -68,6 +73,9 @@ frmDisplayList::frmDisplayList(AppServices& services, QWidget* owner)
     connect(m_lvwInformation->header(), &QHeaderView::sectionClicked, this, &frmDisplayList::sortByColumn);
     connect(m_cmdPrint, &QPushButton::clicked, this, [this] {
         if (m_print) m_print();
+    });
+    connect(m_cmdPreview, &QPushButton::clicked, this, [this] {
+        if (m_preview) m_preview();
     });
     connect(m_cmdOK, &QPushButton::clicked, this, [this] {
         m_activating = false;
@@ -212,10 +220,17 @@ void frmDisplayList::showEvent(QShowEvent* event)
     if (m_activating) return;
     m_activating = true;
     m_cmdOK->setText(m_services.T(104));
+    if (m_preview) m_cmdPreview->setText(m_services.T(1071));
     m_cmdOK->setDefault(true);
     m_cmdOK->setFocus();
     m_activating = false;
     layOut();
+}
+
+void frmDisplayList::setPreviewHandler(std::function<void()> handler)
+{
+    m_preview = std::move(handler);
+    m_cmdPreview->setVisible(bool(m_preview));
 }
 
 void frmDisplayList::changeEvent(QEvent* event)

@@ -55,6 +55,9 @@ public:
     void sortByColumn(int column);
     // Set by the print button; empty: printing the list is not available.
     void setPrintHandler(std::function<void()> handler) { m_print = std::move(handler); }
+    // Set by the preview button, which shows only while a handler is set.
+    void setPreviewHandler(std::function<void()> handler);
+    QPushButton* cmdPreview() const { return m_cmdPreview; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -70,12 +73,14 @@ private:
     AppServices& m_services;
     DisplayListModel m_model;
     std::function<void()> m_print;
+    std::function<void()> m_preview;
     int m_sortColumn = -1;
     bool m_activating = false;
     QLabel* m_lblDescription;
     QTreeWidget* m_lvwInformation;
     QPushButton* m_cmdOK;
     QPushButton* m_cmdPrint;
+    QPushButton* m_cmdPreview;
 };
 
 } // namespace zamo

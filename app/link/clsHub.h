@@ -5,6 +5,7 @@
 #include "link/clsIF.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -39,7 +40,12 @@ struct AlarmRecord {
 // sends the hub's own commands and uploads the hub's alarms. Communication failures are results,
 // never raised errors; every frame and step goes to the communication log. All link objects share
 // one port and one one-second timer (LinkControls); only one is in use at a time.
-class clsHub : private LinkControls::Listener {
+// A QObject so that a site can hold it as its link object through a guarded, non-owning reference;
+// the hub list owns it.
+class clsHub : public QObject,
+               public std::enable_shared_from_this<clsHub>,
+               private LinkControls::Listener {
+    Q_OBJECT
 public:
     // Modem result codes behind LastModemResponse.
     enum ModemResult { mrOK = 0, mrBusy = 1, mrNoDialTone = 2, mrNoCarrier = 3, mrConnect = 4, mrError = 5, mrTimeout = 6 };

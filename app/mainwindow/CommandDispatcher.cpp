@@ -7,6 +7,7 @@
 
 #include "core/AppServices.h"
 #include "zamcore/CVerifyMgr.h"
+#include "zamcore/LibraryErrors.h"
 #include "zamcore/cSystem.h"
 #include "zamplatform/ProgramFolder.h"
 #include "zamplatform/ZamError.h"
@@ -23,7 +24,7 @@ namespace {
 const QSet<QString>& keysWithLeaveCheck()
 {
     static const QSet<QString> keys{
-        QStringLiteral("Home"),     QStringLiteral("Back"),     QStringLiteral("Print"),
+        QStringLiteral("Home"),     QStringLiteral("Back"),     QStringLiteral("Print"), QStringLiteral("PrintPreview"),
         QStringLiteral("Synchronize"), QStringLiteral("Hardware"), QStringLiteral("Overview"),
         QStringLiteral("Analysis"), QStringLiteral("Save"),     QStringLiteral("Add"),
         QStringLiteral("Delete"),   QStringLiteral("Report"),   QStringLiteral("Wizard"),
@@ -188,6 +189,8 @@ void CommandDispatcher::run(const QString& key)
         m_screens.GoSBBack();
     } else if (key == QLatin1String("Print")) {
         m_ops.run(op::DoPrint);
+    } else if (key == QLatin1String("PrintPreview")) {
+        m_ops.run(op::DoPrintPreview);
     } else if (key == QLatin1String("PrintSetup")) {
         m_ops.run(op::ShowPrintSetup);
     } else if (key == QLatin1String("Synchronize")) {
@@ -269,12 +272,20 @@ void CommandDispatcher::run(const QString& key)
 void CommandDispatcher::save()
 {
     m_ops.run(op::ShowSavingNotice);
-    if (!m_services.system)
-        zam::raise(zam::errObjectNotSet, QStringLiteral("ToolbarMgr.ClickToolbar"),
-                   QStringLiteral("No network is open."));
-    // One transaction; on failure the library rolls back and raises, so the save mark and the
-    // settings stay as they were.
-    m_services.system->SaveDB(databasePath());
+    try {
+        if (!m_services.system)
+            zam::raise(zam::errObjectNotSet, QStringLiteral("ToolbarMgr.ClickToolbar"),
+                       QStringLiteral("No network is open."));
+        // One transaction; on failure the library rolls back and raises, so the save mark and the
+        // settings stay as they were.
+        if (!m_services.system->SaveDB(databasePath()))
+            zam::raise(zam::errDatabase, QStringLiteral("ToolbarMgr.ClickToolbar"),
+                       QStringLiteral("The database was not saved"));
+    } catch (...) {
+        // The notice must not stay over the window once the failure box is shown.
+        m_ops.run(op::UnloadSavingNotice);
+        throw;
+    }
     m_services.system->setsaveDirty(false);
     m_ops.run(op::UnloadSavingNotice);
     m_ops.run(op::SaveSettings);

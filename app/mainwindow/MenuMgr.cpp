@@ -17,7 +17,8 @@ namespace {
 
 const std::vector<MenuItemDef> kFile = {
     {223, "&Login", "Login"}, {0, "-", ""},        {589, "&Save", "Save"}, {193, "&Print", "Print"},
-    {738, "Print Setup", "PrintSetup"}, {0, "-", ""}, {590, "E&xit", "Exit"},
+    {1070, "Print Pre&view", "PrintPreview"}, {738, "Print Setup", "PrintSetup"}, {0, "-", ""},
+    {590, "E&xit", "Exit"},
 };
 // Items 6 to 9 flip their check mark and the matching toolbar button; they send no key.
 const std::vector<MenuItemDef> kView = {

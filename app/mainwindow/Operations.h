@@ -93,6 +93,7 @@ inline const QString ExportAnalysisCSV = QStringLiteral("ExportAnalysisCSV");
 // Printing.
 inline const QString DoPrint = QStringLiteral("DoPrint");
 inline const QString ShowPrintSetup = QStringLiteral("ShowPrintSetup");
+inline const QString DoPrintPreview = QStringLiteral("DoPrintPreview");
 // Shell dialogs and settings.
 inline const QString ShowLoginDialog = QStringLiteral("ShowLoginDialog");
 inline const QString ShowSettingsDialog = QStringLiteral("ShowSettingsDialog");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ProgramVersion.h"
+
 #include <QString>
 #include <QVariantList>
 #include <array>
@@ -16,13 +18,6 @@ enum EnumScreenType { eNoScreen = 0, eHomeScreen = 1, eProgramScreen = 2, eOverv
 // A screen's state as it was when the screen was left: plain values by position, whose number and
 // meaning belong to the screen (Home 7, Programming 2, Overview 7, Analysis 9).
 using ScreenState = QVariantList;
-
-// The program's version as the caption shows it.
-struct ProgramVersion {
-    int major = 0;
-    int minor = 0;
-    int revision = 0;
-};
 
 // Which screen is shown, the window caption, and the six-slot back stack of the screens that were
 // left with their saved state, so that Back and the dialogs that take over the window can bring the

@@ -154,6 +154,8 @@ void ToolbarMgr::RebuildToolbar()
         const QString caption = m_ToolbarIconOnly ? QString() : m_ButtonCaptions[i];
         m_view->addButton(m_ButtonKeys[i], caption, m_ButtonStyles[i], m_ButtonCaptions[i]);
     }
+    // A new button starts enabled: Settings keeps following the user level across screen changes.
+    m_view->setButtonEnabled(QStringLiteral("Settings"), hasPrivilegeOf(m_services, 2, false));
 }
 
 QString ToolbarMgr::viewOptionKey(int index)

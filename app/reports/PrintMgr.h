@@ -2,6 +2,8 @@
 
 #include "PrintTarget.h"
 
+#include "core/DisplayListSnapshot.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -63,13 +65,6 @@ private:
     std::map<int, ScreenPrint> m_screens;
 };
 
-// The list window's contents as its printout reads them: the caption, the column headers and, per
-// list item, its cells (the item's own text, then its sub-items in column order).
-struct DisplayListSnapshot {
-    QString caption;
-    QStringList headers;
-    QList<QStringList> rows;
-};
 
 namespace PrintMgr {
 

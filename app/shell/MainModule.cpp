@@ -17,7 +17,7 @@
 #include "core/StandardBoxes.h"
 
 #include "zamcore/CVerifyMgr.h"
-#include "zamcore/DbConnection.h"
+#include "zamcore/LibraryErrors.h"
 #include "zamcore/cSystem.h"
 #include "zamplatform/Clock.h"
 #include "zamplatform/MessageSink.h"
@@ -214,6 +214,11 @@ bool MainModule::start(const StartOptions& options)
 
     if (!openNetwork()) return false;
     m_main = options.mainWindow ? options.mainWindow(s) : std::make_unique<PlaceholderMainWindow>(s);
+    if (!m_main) {
+        // The factory could not load the window and has said why: the program ends.
+        closeSplash();
+        return false;
+    }
     pump();
     if (options.afterMainWindowLoaded) options.afterMainWindowLoaded(s, *m_main);
     pump();
@@ -249,7 +254,7 @@ int ExitFunction(AppServices& services, QWidget* mainWindow)
             pump();
             try {
                 if (!s.system->SaveDB(DatabaseUpkeep::databasePath()))
-                    zam::raise(zam::db::errDatabase, QStringLiteral("MainModule.ExitFunction"),
+                    zam::raise(zam::errDatabase, QStringLiteral("MainModule.ExitFunction"),
                                QStringLiteral("The database was not saved"));
             } catch (const zam::ZamError& e) {
                 // The program stays open with every edit: the user may try again, or leave without

@@ -20,6 +20,7 @@ class frmBrevikSplash;
 class SingleInstance;
 
 // Makes the main window once the network is open. The program plugs its real main window in here.
+// A null window means it could not be made (the factory has told the user why): start-up ends.
 using MainWindowFactory = std::function<std::unique_ptr<QMainWindow>(AppServices&)>;
 
 struct StartOptions {

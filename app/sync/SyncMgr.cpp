@@ -58,8 +58,10 @@ std::shared_ptr<clsHub> SyncMgr::newHub()
 
 std::shared_ptr<clsHub> SyncMgr::hubOf(const zam::cSite& site)
 {
-    // Only this module gives sites their link object, and it always stores a clsHub there.
-    return std::static_pointer_cast<clsHub>(site.HubObject());
+    // Only this module gives sites their link object, and it always stores a clsHub of its hub list
+    // there; the site's reference reads null once the hub list has let it go.
+    auto* hub = qobject_cast<clsHub*>(site.HubObject());
+    return hub ? hub->shared_from_this() : nullptr;
 }
 
 std::shared_ptr<zam::cController> SyncMgr::controllerOf(const QString& controllerKey) const
@@ -182,7 +184,7 @@ int SyncMgr::AddHubToBuffer(qint32 siteID, bool sendInit)
                 m_report->addRow(deviceLabel(site->LocalID(), site->SiteName()), m_services.T(820),
                                  hub->LastModemResponse(), false);
         }
-        site->setHubObject(hub);
+        site->setHubObject(hub.get());
         LastHubIndex = k;
         HubCount = k + 1;
         return result;

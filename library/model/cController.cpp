@@ -78,28 +78,48 @@ std::shared_ptr<zam::Events> cController::ReturnEvents(qint32 lParam) const
     return result;
 }
 
-std::shared_ptr<zam::Alarms> cController::Alarms() const
+std::shared_ptr<zam::Alarms> cController::Alarms()
 {
     if (!m_Alarms) m_Alarms = std::make_shared<zam::Alarms>();
     return m_Alarms;
 }
 
-std::shared_ptr<zam::NonWaterWindows> cController::NonWaterBlocks() const
+std::shared_ptr<zam::Alarms> cController::Alarms() const
+{
+    return m_Alarms ? m_Alarms : std::make_shared<zam::Alarms>();
+}
+
+std::shared_ptr<zam::NonWaterWindows> cController::NonWaterBlocks()
 {
     if (!m_NonWaterBlocks) m_NonWaterBlocks = std::make_shared<zam::NonWaterWindows>();
     return m_NonWaterBlocks;
 }
 
-std::shared_ptr<zam::Programs> cController::Programs() const
+std::shared_ptr<zam::NonWaterWindows> cController::NonWaterBlocks() const
+{
+    return m_NonWaterBlocks ? m_NonWaterBlocks : std::make_shared<zam::NonWaterWindows>();
+}
+
+std::shared_ptr<zam::Programs> cController::Programs()
 {
     if (!m_Programs) m_Programs = std::make_shared<zam::Programs>();
     return m_Programs;
 }
 
-std::shared_ptr<zam::Stations> cController::Stations() const
+std::shared_ptr<zam::Programs> cController::Programs() const
+{
+    return m_Programs ? m_Programs : std::make_shared<zam::Programs>();
+}
+
+std::shared_ptr<zam::Stations> cController::Stations()
 {
     if (!m_Stations) m_Stations = std::make_shared<zam::Stations>();
     return m_Stations;
+}
+
+std::shared_ptr<zam::Stations> cController::Stations() const
+{
+    return m_Stations ? m_Stations : std::make_shared<zam::Stations>();
 }
 
 const cController::SensorSlot& cController::slot(qint16 index) const

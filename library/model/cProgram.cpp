@@ -5,12 +5,7 @@
 
 namespace zam {
 
-cProgram::cProgram()
-{
-    // Each new program moves the library's generator on, so that programs created in one load do
-    // not all give their events the same run of IDs.
-    randomSource()->reseed(static_cast<std::uint32_t>(roundHalfEven(rnd() * 777777.0)));
-}
+cProgram::cProgram() = default;
 
 std::shared_ptr<zam::RunTimes> cProgram::RunTimes()
 {
@@ -123,7 +118,7 @@ Programs::Ptr Programs::Add(qint32 ProgramID, qint32 LocalID, qint32 ControllerI
 namespace {
 // The program a by-local-number lookup works on: the current one for "CURR" (none when nothing is
 // current); any other key must name a filed program, else the store's own missing-key error.
-Programs::Ptr programForLookup(const Programs& programs, const QString& progKey)
+Programs::Ptr programForLookup(const Programs& programs, const QString& progKey, const QString& source)
 {
     QString key = progKey;
     if (key == QLatin1String("CURR")) {
@@ -131,14 +126,14 @@ Programs::Ptr programForLookup(const Programs& programs, const QString& progKey)
         if (key == QLatin1String("NONE")) return nullptr;
     }
     auto p = programs.find(key);
-    if (!p) raiseRuntime(errInvalidProcedureCall, QStringLiteral("Programs"));
+    if (!p) raiseRuntime(errInvalidProcedureCall, source);
     return p;
 }
 } // namespace
 
 bool Programs::StartTimeByLocalID(qint32 LocalID, const QString& progKey)
 {
-    auto p = programForLookup(*this, progKey);
+    auto p = programForLookup(*this, progKey, QStringLiteral("Programs.StartTimeByLocalID"));
     if (!p) return false;
     auto sts = p->StartTimes();
     for (const auto& st : *sts) {
@@ -152,7 +147,7 @@ bool Programs::StartTimeByLocalID(qint32 LocalID, const QString& progKey)
 
 bool Programs::RunTimeByLocalID(qint32 LocalID, const QString& progKey)
 {
-    auto p = programForLookup(*this, progKey);
+    auto p = programForLookup(*this, progKey, QStringLiteral("Programs.RunTimeByLocalID"));
     if (!p) return false;
     auto rts = p->RunTimes();
     for (const auto& rt : *rts) {

@@ -16,7 +16,7 @@ Sensors::Ptr Sensors::Add(qint32 SensorNumber, qint16 SensorResponse, qint32 Sen
     const QString key = makeKey(QStringLiteral("SEN"), SensorNumber);
     if (sKey) *sKey = key;
     if (count() >= kMaxSensors) {
-        raise(errMaxSensors, QStringLiteral("Sensors"), QStringLiteral("Maximum sensors per controller reached."));
+        raise(errMaxSensors, QStringLiteral("Sensors.Add"), QStringLiteral("Maximum sensors per controller reached."));
     }
     addWithKey(key, sensor);
     return sensor;

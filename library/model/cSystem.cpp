@@ -18,9 +18,11 @@ const QString kNone = QStringLiteral("NONE");
 } // namespace
 
 cSystem::cSystem()
+    : m_Controllers(std::make_shared<zam::Controllers>()),
+      m_Sites(std::make_shared<zam::Sites>()),
+      m_OffDates(std::make_shared<zam::OffDates>()),
+      m_Notes(std::make_shared<zam::Notes>())
 {
-    // Sets the short time format in which start times are loaded.
-    GetTimeFormatSetting();
     m_ShowCommErrorWindow = true;
 }
 
@@ -138,28 +140,18 @@ void cSystem::setNextID(int eTable, qint32 value)
     m_NextID[static_cast<size_t>(eTable - 1)] = value;
 }
 
-std::shared_ptr<Notes> cSystem::Notes() const
+void cSystem::setNotes(std::shared_ptr<zam::Notes> v) { m_Notes = v ? std::move(v) : std::make_shared<zam::Notes>(); }
+
+void cSystem::setOffDates(std::shared_ptr<zam::OffDates> v)
 {
-    if (!m_Notes) m_Notes = std::make_shared<zam::Notes>();
-    return m_Notes;
+    m_OffDates = v ? std::move(v) : std::make_shared<zam::OffDates>();
 }
 
-std::shared_ptr<OffDates> cSystem::OffDates() const
-{
-    if (!m_OffDates) m_OffDates = std::make_shared<zam::OffDates>();
-    return m_OffDates;
-}
+void cSystem::setSites(std::shared_ptr<zam::Sites> v) { m_Sites = v ? std::move(v) : std::make_shared<zam::Sites>(); }
 
-std::shared_ptr<Sites> cSystem::Sites() const
+void cSystem::setControllers(std::shared_ptr<zam::Controllers> v)
 {
-    if (!m_Sites) m_Sites = std::make_shared<zam::Sites>();
-    return m_Sites;
-}
-
-std::shared_ptr<Controllers> cSystem::Controllers() const
-{
-    if (!m_Controllers) m_Controllers = std::make_shared<zam::Controllers>();
-    return m_Controllers;
+    m_Controllers = v ? std::move(v) : std::make_shared<zam::Controllers>();
 }
 
 QVariant cSystem::ClearViolationData()
@@ -177,21 +169,21 @@ QString cSystem::Violations()
 
 // The predicted-event buffer.
 
-const PredEventUDT& cSystem::predEventAtCursor() const
+const PredEventUDT& cSystem::predEventAtCursor(const char* member) const
 {
     if (m_predCursor < 0 || m_predCursor >= static_cast<qint32>(m_predEvents.size()))
-        raiseRuntime(errSubscriptOutOfRange, QStringLiteral("cSystem"));
+        raiseRuntime(errSubscriptOutOfRange, QStringLiteral("cSystem.") + QLatin1String(member));
     return m_predEvents[static_cast<size_t>(m_predCursor)];
 }
 
-qint32 cSystem::PredEventID() const { return predEventAtCursor().iEventID; }
-qint32 cSystem::PredEventLocalID() const { return predEventAtCursor().iLocalID; }
-qint32 cSystem::PredEventStationID() const { return predEventAtCursor().iStationID; }
-qint16 cSystem::PredEventProgramLocalID() const { return predEventAtCursor().iProgramLocalID; }
-DateTime cSystem::PredEventDate() const { return predEventAtCursor().dDate; }
-DateTime cSystem::PredEventStartTime() const { return predEventAtCursor().dStartTime; }
-qint16 cSystem::PredEventDuration() const { return predEventAtCursor().iDuration; }
-float cSystem::PredEventWaterFlowFactor() const { return predEventAtCursor().sgWaterFlowFactor; }
+qint32 cSystem::PredEventID() const { return predEventAtCursor("PredEventID").iEventID; }
+qint32 cSystem::PredEventLocalID() const { return predEventAtCursor("PredEventLocalID").iLocalID; }
+qint32 cSystem::PredEventStationID() const { return predEventAtCursor("PredEventStationID").iStationID; }
+qint16 cSystem::PredEventProgramLocalID() const { return predEventAtCursor("PredEventProgramLocalID").iProgramLocalID; }
+DateTime cSystem::PredEventDate() const { return predEventAtCursor("PredEventDate").dDate; }
+DateTime cSystem::PredEventStartTime() const { return predEventAtCursor("PredEventStartTime").dStartTime; }
+qint16 cSystem::PredEventDuration() const { return predEventAtCursor("PredEventDuration").iDuration; }
+float cSystem::PredEventWaterFlowFactor() const { return predEventAtCursor("PredEventWaterFlowFactor").sgWaterFlowFactor; }
 
 qint16 cSystem::NumberOfPredictedEvents() const { return static_cast<qint16>(m_predCount); }
 bool cSystem::PredEventEmptyRecord() const { return m_predCount == 0; }

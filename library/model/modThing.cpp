@@ -18,33 +18,43 @@ const QString kRegistryBase = QStringLiteral("software\\brevik ruvirevudi\\zamo\
 
 const QString& gShortTimeFormat() { return shortTimeFormat(); }
 
-QString GetTimeFormatSetting(const QString& format)
+QString ShortTimeFormatFor(const QString& format)
 {
-    if (format == QLatin1String("h:mm:ss tt") || format == QLatin1String("hh:mm:ss tt")) {
-        shortTimeFormat() = QStringLiteral("hh:mm AM/PM");
-        return QStringLiteral("12 Hour");
-    }
-    if (format == QLatin1String("H:mm:ss")) {
-        shortTimeFormat() = QStringLiteral("H:mm");
-        return QStringLiteral("24 Hour");
-    }
-    if (format == QLatin1String("HH:mm:ss")) {
-        shortTimeFormat() = QStringLiteral("HH:mm");
-        return QStringLiteral("24 Hour");
-    }
+    if (format == QLatin1String("h:mm:ss tt") || format == QLatin1String("hh:mm:ss tt")) return QStringLiteral("hh:mm AM/PM");
+    if (format == QLatin1String("H:mm:ss")) return QStringLiteral("H:mm");
+    if (format == QLatin1String("HH:mm:ss")) return QStringLiteral("HH:mm");
     return {};
 }
 
-QString GetTimeFormatSetting()
+namespace {
+// The system's time format; "" when it cannot be read, after telling the user.
+QString systemTimeFormatOrTell()
 {
     try {
-        return GetTimeFormatSetting(Regional::systemTimeFormat());
+        return Regional::systemTimeFormat();
     } catch (const ZamError& e) {
         tellUser(MessageSink::Kind::Error, QStringLiteral("Error %1 (%2) in procedure GetTimeFormatSetting of Module GlobalValues")
                                                .arg(e.number())
                                                .arg(e.description()));
         return {};
     }
+}
+} // namespace
+
+QString SystemShortTimeFormat() { return ShortTimeFormatFor(systemTimeFormatOrTell()); }
+
+QString GetTimeFormatSetting(const QString& format)
+{
+    const QString shortFormat = ShortTimeFormatFor(format);
+    if (shortFormat.isEmpty()) return {};
+    shortTimeFormat() = shortFormat;
+    return shortFormat.contains(QLatin1String("AM/PM")) ? QStringLiteral("12 Hour") : QStringLiteral("24 Hour");
+}
+
+QString GetTimeFormatSetting()
+{
+    const QString format = systemTimeFormatOrTell();
+    return format.isEmpty() ? QString() : GetTimeFormatSetting(format);
 }
 
 QString ReadRegistryString(const QString& subKey, const QString& valueName)
@@ -73,7 +83,7 @@ int CompareVariants(const QVariant& a, const QVariant& b)
     bool okA = true, okB = true;
     const double x = aText ? a.toString().toDouble(&okA) : a.toDouble(&okA);
     const double y = bText ? b.toString().toDouble(&okB) : b.toDouble(&okB);
-    if (!okA || !okB) raiseRuntime(errTypeMismatch, QStringLiteral("QuickSortVariants"));
+    if (!okA || !okB) raiseRuntime(errTypeMismatch, QStringLiteral("modThing.CompareVariants"));
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 

@@ -1,4 +1,4 @@
-#include "zamcore/DbConnection.h"
+#include "DbConnection.h"
 
 #include "zamplatform/ZamError.h"
 
@@ -131,10 +131,15 @@ void Connection::raiseError(const QSqlError& error, const QString& what) const
     raise(errDatabase, m_source, text + QStringLiteral(" [") + what.simplified() + QLatin1Char(']'));
 }
 
-Statement::Statement(Connection& connection, const QString& sql) : m_connection(connection), m_sql(sql)
-{
-    m_api = sqlite::api(connection.database());
-    if (m_api) {
+namespace {
+
+// The database library's own entry points. A statement is reset as soon as its run ends (values
+// can only be bound to a reset one); one left half-read is reset when bound again or run again.
+class NativeStatement final : public StatementPath {
+public:
+    NativeStatement(Connection& connection, const QString& sql, const sqlite::Api* api)
+        : m_connection(connection), m_sql(sql), m_api(api)
+    {
         const QByteArray text = sql.toUtf8();
         sqlite::sqlite3_stmt* stmt = nullptr;
         const int rc = m_api->prepare_v2(sqlite::handle(connection.database()), text.constData(),
@@ -144,53 +149,173 @@ Statement::Statement(Connection& connection, const QString& sql) : m_connection(
             check(rc);
         }
         m_stmt = stmt;
-        return;
     }
-    m_query = std::make_unique<QSqlQuery>(connection.database());
-    m_query->setForwardOnly(true);
-    if (!m_query->prepare(sql)) m_connection.raiseError(m_query->lastError(), sql);
-}
+    ~NativeStatement() override { m_api->finalize(m_stmt); }
 
-Statement::~Statement()
-{
-    if (m_stmt) m_api->finalize(m_stmt);
-}
-
-void Statement::check(int rc)
-{
-    const char* msg = m_api->errmsg(sqlite::handle(m_connection.database()));
-    raise(errDatabase, m_connection.source(),
-          QString::fromUtf8(msg && *msg ? msg : "Database error") + QStringLiteral(" (%1) [").arg(rc) + m_sql.simplified() +
-              QLatin1Char(']'));
-}
-
-Statement& Statement::bindQt(int pos, const QVariant& value)
-{
-    m_query->bindValue(pos, value);
-    return *this;
-}
-
-Statement& Statement::bind(int pos, const QString& value)
-{
-    if (!m_stmt) {
-        m_query->bindValue(pos, value);
-        return *this;
+    void bindInt(int pos, int value) override
+    {
+        ready();
+        if (const int rc = m_api->bind_int(m_stmt, pos + 1, value)) check(rc);
     }
-    if (value.isNull()) return bindNull(pos);
-    if (!m_done) reset();
-    if (const int rc = m_api->bind_text16(m_stmt, pos + 1, value.utf16(), static_cast<int>(value.size() * 2),
-                                          sqlite::transient()))
-        check(rc);
-    return *this;
+    void bindInt64(int pos, long long value) override
+    {
+        ready();
+        if (const int rc = m_api->bind_int64(m_stmt, pos + 1, value)) check(rc);
+    }
+    void bindDouble(int pos, double value) override
+    {
+        ready();
+        if (const int rc = m_api->bind_double(m_stmt, pos + 1, value)) check(rc);
+    }
+    void bindText(int pos, const QString& value) override
+    {
+        if (value.isNull()) return bindNull(pos);
+        ready();
+        if (const int rc = m_api->bind_text16(m_stmt, pos + 1, value.utf16(), static_cast<int>(value.size() * 2),
+                                              sqlite::transient()))
+            check(rc);
+    }
+    void bindBlob(int pos, const QByteArray& value) override
+    {
+        ready();
+        if (const int rc = m_api->bind_blob(m_stmt, pos + 1, value.constData(), static_cast<int>(value.size()),
+                                            sqlite::transient()))
+            check(rc);
+    }
+    void bindNull(int pos) override
+    {
+        ready();
+        if (const int rc = m_api->bind_null(m_stmt, pos + 1)) check(rc);
+    }
+
+    void exec() override
+    {
+        if (!m_done) m_api->reset(m_stmt);
+        const int rc = m_api->step(m_stmt);
+        if (rc == sqlite::ROW) {
+            m_rowPending = true;
+            m_done = false;
+            return;
+        }
+        m_rowPending = false;
+        m_done = true;
+        m_api->reset(m_stmt);
+        if (rc != sqlite::DONE) check(rc);
+    }
+    bool next() override
+    {
+        if (m_rowPending) {
+            m_rowPending = false;
+            return true;
+        }
+        if (m_done) return false;
+        const int rc = m_api->step(m_stmt);
+        if (rc == sqlite::ROW) return true;
+        m_done = true;
+        m_api->reset(m_stmt);
+        if (rc != sqlite::DONE) check(rc);
+        return false;
+    }
+    QVariant value(int column) const override
+    {
+        switch (m_api->column_type(m_stmt, column)) {
+        case sqlite::INTEGER: return QVariant(static_cast<qlonglong>(m_api->column_int64(m_stmt, column)));
+        case sqlite::FLOAT: return QVariant(m_api->column_double(m_stmt, column));
+        case sqlite::TEXT: return QVariant(columnText(column));
+        case sqlite::BLOB: {
+            const auto* data = static_cast<const char*>(m_api->column_blob(m_stmt, column));
+            return QVariant(QByteArray(data, m_api->column_bytes(m_stmt, column)));
+        }
+        default: return QVariant();
+        }
+    }
+    int columnCount() const override { return m_api->column_count(m_stmt); }
+    void reset() override
+    {
+        m_api->reset(m_stmt);
+        m_rowPending = false;
+        m_done = true;
+    }
+    bool isNative() const override { return true; }
+    int columnType(int column) const override { return m_api->column_type(m_stmt, column); }
+    qint64 columnInteger(int column) const override { return m_api->column_int64(m_stmt, column); }
+    double columnDouble(int column) const override { return m_api->column_double(m_stmt, column); }
+    QString columnText(int column) const override
+    {
+        const auto* text = reinterpret_cast<const char*>(m_api->column_text(m_stmt, column));
+        return QString::fromUtf8(text, m_api->column_bytes(m_stmt, column));
+    }
+
+private:
+    // Binding ends a run whose rows are still being read.
+    void ready()
+    {
+        if (!m_done) reset();
+    }
+    [[noreturn]] void check(int rc)
+    {
+        const char* msg = m_api->errmsg(sqlite::handle(m_connection.database()));
+        raise(errDatabase, m_connection.source(),
+              QString::fromUtf8(msg && *msg ? msg : "Database error") + QStringLiteral(" (%1) [").arg(rc) +
+                  m_sql.simplified() + QLatin1Char(']'));
+    }
+
+    Connection& m_connection;
+    QString m_sql;
+    const sqlite::Api* m_api;
+    sqlite::sqlite3_stmt* m_stmt = nullptr;
+    bool m_rowPending = false; // exec() has stepped onto the first row
+    bool m_done = true;        // no row is left to read
+};
+
+// Qt's layer alone: a forward-only prepared QSqlQuery.
+class QtStatement final : public StatementPath {
+public:
+    QtStatement(Connection& connection, const QString& sql) : m_connection(connection), m_sql(sql), m_query(connection.database())
+    {
+        m_query.setForwardOnly(true);
+        if (!m_query.prepare(sql)) m_connection.raiseError(m_query.lastError(), sql);
+    }
+
+    void bindInt(int pos, int value) override { m_query.bindValue(pos, QVariant(value)); }
+    void bindInt64(int pos, long long value) override { m_query.bindValue(pos, QVariant(static_cast<qlonglong>(value))); }
+    void bindDouble(int pos, double value) override { m_query.bindValue(pos, QVariant(value)); }
+    void bindText(int pos, const QString& value) override { m_query.bindValue(pos, value); }
+    void bindBlob(int pos, const QByteArray& value) override { m_query.bindValue(pos, value); }
+    void bindNull(int pos) override { m_query.bindValue(pos, QVariant()); }
+
+    void exec() override
+    {
+        if (!m_query.exec()) m_connection.raiseError(m_query.lastError(), m_sql);
+    }
+    bool next() override
+    {
+        if (m_query.next()) return true;
+        if (m_query.lastError().isValid()) m_connection.raiseError(m_query.lastError(), m_sql);
+        return false;
+    }
+    QVariant value(int column) const override { return m_query.value(column); }
+    int columnCount() const override { return m_query.record().count(); }
+    void reset() override { m_query.finish(); }
+    bool isNative() const override { return false; }
+
+private:
+    Connection& m_connection;
+    QString m_sql;
+    QSqlQuery m_query;
+};
+
+} // namespace
+
+Statement::Statement(Connection& connection, const QString& sql)
+{
+    if (const sqlite::Api* api = sqlite::api(connection.database()))
+        m_path = std::make_unique<NativeStatement>(connection, sql, api);
+    else
+        m_path = std::make_unique<QtStatement>(connection, sql);
 }
 
-Statement& Statement::bindNull(int pos)
-{
-    if (!m_stmt) return bindQt(pos, QVariant());
-    if (!m_done) reset();
-    if (const int rc = m_api->bind_null(m_stmt, pos + 1)) check(rc);
-    return *this;
-}
+Statement::~Statement() = default;
 
 Statement& Statement::bind(int pos, const QVariant& value)
 {
@@ -215,96 +340,11 @@ Statement& Statement::bind(int pos, const QVariant& value)
     case QMetaType::QString:
         return bind(pos, *static_cast<const QString*>(value.constData()));
     case QMetaType::QByteArray:
-        if (m_stmt) {
-            if (!m_done) reset();
-            const QByteArray b = value.toByteArray();
-            if (const int rc = m_api->bind_blob(m_stmt, pos + 1, b.constData(), static_cast<int>(b.size()),
-                                                sqlite::transient()))
-                check(rc);
-        } else {
-            m_query->bindValue(pos, value);
-        }
+        m_path->bindBlob(pos, value.toByteArray());
         return *this;
     default:
         return bind(pos, value.toString());
     }
-}
-
-void Statement::exec()
-{
-    if (!m_stmt) {
-        if (!m_query->exec()) m_connection.raiseError(m_query->lastError(), m_sql);
-        return;
-    }
-    // A statement is reset as soon as its run ends (values can only be bound to a reset one);
-    // a query left half-read is reset here.
-    if (!m_done) m_api->reset(m_stmt);
-    const int rc = m_api->step(m_stmt);
-    if (rc == sqlite::ROW) {
-        m_rowPending = true;
-        m_done = false;
-        return;
-    }
-    m_rowPending = false;
-    m_done = true;
-    m_api->reset(m_stmt);
-    if (rc != sqlite::DONE) check(rc);
-}
-
-bool Statement::next()
-{
-    if (!m_stmt) {
-        if (m_query->next()) return true;
-        if (m_query->lastError().isValid()) m_connection.raiseError(m_query->lastError(), m_sql);
-        return false;
-    }
-    if (m_rowPending) {
-        m_rowPending = false;
-        return true;
-    }
-    if (m_done) return false;
-    const int rc = m_api->step(m_stmt);
-    if (rc == sqlite::ROW) return true;
-    m_done = true;
-    m_api->reset(m_stmt);
-    if (rc != sqlite::DONE) check(rc);
-    return false;
-}
-
-QVariant Statement::value(int column) const
-{
-    if (!m_stmt) return m_query->value(column);
-    switch (m_api->column_type(m_stmt, column)) {
-    case sqlite::INTEGER:
-        return QVariant(static_cast<qlonglong>(m_api->column_int64(m_stmt, column)));
-    case sqlite::FLOAT:
-        return QVariant(m_api->column_double(m_stmt, column));
-    case sqlite::TEXT:
-        return QVariant(nativeText(column));
-    case sqlite::BLOB: {
-        const auto* data = static_cast<const char*>(m_api->column_blob(m_stmt, column));
-        return QVariant(QByteArray(data, m_api->column_bytes(m_stmt, column)));
-    }
-    default:
-        return QVariant();
-    }
-}
-
-int Statement::columnCount() const
-{
-    if (!m_stmt) return m_query->record().count();
-    return m_api->column_count(m_stmt);
-}
-
-void Statement::reset()
-{
-    if (!m_stmt) {
-        m_query->finish();
-        return;
-    }
-    m_api->reset(m_stmt);
-    m_rowPending = false;
-    m_done = true;
 }
 
 QVariant Statement::scalar()
@@ -344,7 +384,7 @@ Transaction& Transaction::operator=(Transaction&& other) noexcept
 
 void Transaction::commit()
 {
-    if (!m_connection) raise(errDatabase, QString(), QStringLiteral("No transaction is active."));
+    if (!m_connection) raise(errDatabase, QStringLiteral("Transaction.commit"), QStringLiteral("No transaction is active."));
     Connection* c = m_connection;
     QString error;
     if (!c->tryExec(QStringLiteral("COMMIT"), &error)) {
@@ -362,5 +402,12 @@ void Transaction::rollback()
     m_connection->tryExec(QStringLiteral("ROLLBACK"));
     m_connection = nullptr;
 }
+
+ReadTransaction::ReadTransaction(Connection& connection) : m_connection(connection)
+{
+    connection.exec(QStringLiteral("BEGIN DEFERRED"));
+}
+
+ReadTransaction::~ReadTransaction() { m_connection.tryExec(QStringLiteral("ROLLBACK")); }
 
 } // namespace zam::db

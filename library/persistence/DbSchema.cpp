@@ -1,6 +1,6 @@
 #include "zamcore/DbSchema.h"
 
-#include "zamcore/DbConnection.h"
+#include "DbConnection.h"
 #include "zamplatform/DateTime.h"
 #include "zamplatform/ZamError.h"
 

@@ -1,10 +1,12 @@
-#include "zamcore/DbSqliteApi.h"
+#include "DbSqliteApi.h"
 
+#include <QLoggingCategory>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <atomic>
+#include <typeinfo>
 
 #if defined(__unix__)
 #include <dlfcn.h>
@@ -15,7 +17,23 @@ namespace zam::db::sqlite {
 
 namespace {
 
-std::atomic<bool> g_enabled{true};
+Q_LOGGING_CATEGORY(lcSqlite, "zamo.db.sqlite")
+
+// On unless the environment asks for Qt's path (ZAMO_SQLITE_NATIVE=0), for diagnosis.
+bool enabledByEnvironment() { return qEnvironmentVariable("ZAMO_SQLITE_NATIVE") != QLatin1String("0"); }
+
+std::atomic<bool> g_enabled{enabledByEnvironment()};
+
+// Says once per process which path statements take and why.
+void logPath(bool native, const char* why)
+{
+    static std::atomic<bool> logged{false};
+    if (logged.exchange(true)) return;
+    if (native)
+        qCInfo(lcSqlite, "statements run on the SQLite library's own entry points: %s", why);
+    else
+        qCInfo(lcSqlite, "statements run on Qt's SQL layer: %s", why);
+}
 
 #ifdef ZAM_HAVE_DLFCN
 // Resolves every entry point from the module that holds the driver's code: dlsym on that module's
@@ -24,14 +42,15 @@ std::atomic<bool> g_enabled{true};
 // bound there before its own libraries), so an entry point found there too must be the same one;
 // and the library found must report the same version and source as the one that serves the
 // driver's connection. Otherwise a handle of one library could reach functions of another.
-bool resolve(const QSqlDatabase& db, Api& api)
+bool resolve(const QSqlDatabase& db, Api& api, const char*& why)
 {
     const QSqlDriver* driver = db.driver();
     Dl_info info{};
-    // The first word of a polymorphic object points into its class's virtual table, which lives in
-    // the module that defines the class: the driver plugin.
-    const void* vtable = *reinterpret_cast<const void* const*>(driver);
-    if (!dladdr(vtable, &info) || !info.dli_fname) return false;
+    // The type information of the driver's class is emitted with the class's code, in the module
+    // that defines it: the driver plugin.
+    const std::type_info& type = typeid(*driver);
+    why = "the driver's module cannot be found";
+    if (!dladdr(static_cast<const void*>(&type), &info) || !info.dli_fname) return false;
     void* module = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
     if (!module) return false;
     // The module stays open for the life of the process, as the driver's plugin does.
@@ -60,18 +79,23 @@ bool resolve(const QSqlDatabase& db, Api& api)
     get(api.column_blob, "sqlite3_column_blob");
     get(api.column_bytes, "sqlite3_column_bytes");
     get(api.errmsg, "sqlite3_errmsg");
+    why = "the driver's module does not hold the SQLite entry points";
     if (!ok) return false;
 
     // The same definition as the process's global scope, where it has one.
+    why = "another SQLite library comes first in the process";
     if (void* global = dlsym(RTLD_DEFAULT, "sqlite3_prepare_v2");
         global && global != reinterpret_cast<void*>(api.prepare_v2))
         return false;
 
-    int (*libversion_number)() = nullptr;
-    const char* (*sourceid)() = nullptr;
+    decltype(&::sqlite3_libversion_number) libversion_number = nullptr;
+    decltype(&::sqlite3_sourceid) sourceid = nullptr;
     get(libversion_number, "sqlite3_libversion_number");
     get(sourceid, "sqlite3_sourceid");
-    return ok && matchesDriver(db, libversion_number(), QByteArray(sourceid()));
+    why = "the library found is not the one serving the driver's connections";
+    if (!ok || !matchesDriver(db, libversion_number(), QByteArray(sourceid()))) return false;
+    why = "they are the driver's own library";
+    return true;
 }
 #endif
 
@@ -87,20 +111,27 @@ sqlite3* handle(const QSqlDatabase& db)
 
 const Api* api(const QSqlDatabase& db)
 {
-    if (!g_enabled.load() || !handle(db)) return nullptr;
+    if (!g_enabled.load()) {
+        logPath(false, enabledByEnvironment() ? "switched off" : "ZAMO_SQLITE_NATIVE=0");
+        return nullptr;
+    }
+    if (!handle(db)) return nullptr;
 #ifdef ZAM_HAVE_DLFCN
     // One driver plugin serves every connection of the process: resolved once.
     struct Resolved {
         Api api{};
         bool ok = false;
+        const char* why = "";
     };
     static const Resolved r = [&] {
         Resolved x;
-        x.ok = resolve(db, x.api);
+        x.ok = resolve(db, x.api, x.why);
         return x;
     }();
+    logPath(r.ok, r.why);
     return r.ok ? &r.api : nullptr;
 #else
+    logPath(false, "the entry points cannot be looked up on this platform");
     return nullptr;
 #endif
 }

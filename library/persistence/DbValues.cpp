@@ -1,4 +1,4 @@
-#include "zamcore/DbValues.h"
+#include "DbValues.h"
 
 #include "zamplatform/Numeric.h"
 #include "zamplatform/Regional.h"
@@ -12,14 +12,14 @@ namespace detail {
 
 void raiseMismatch(const char* column, const QVariant& v)
 {
-    raise(errTypeMismatch, QString::fromLatin1(column),
+    raise(errTypeMismatch, QString(),
           ZamError::standardText(errTypeMismatch) + QStringLiteral(": column %1 holds '%2'.")
                                                         .arg(QString::fromLatin1(column), v.toString()));
 }
 
 void raiseOverflow(const char* column)
 {
-    raise(errOverflow, QString::fromLatin1(column),
+    raise(errOverflow, QString(),
           ZamError::standardText(errOverflow) + QStringLiteral(": column %1.").arg(QString::fromLatin1(column)));
 }
 

@@ -5,8 +5,8 @@
 #include "zamcore/cSystem.h"
 
 #include "zamcore/Controllers.h"
-#include "zamcore/DbConnection.h"
-#include "zamcore/DbValues.h"
+#include "DbConnection.h"
+#include "DbValues.h"
 #include "zamcore/cController.h"
 #include "zamcore/cEvent.h"
 #include "zamcore/cProgram.h"
@@ -147,12 +147,14 @@ void SaveTodaysHistoricalEvents(const cSystem& system, db::Connection& cn)
 
 void cSystem::SaveHistoricalEvents(const QString& path)
 {
-    db::Connection cn(path, kSaveSource);
-    // Both steps or neither: on any failure the table holds what it held before the call.
-    db::Transaction tx(cn);
-    CompactHistoricalEvents(*this, cn);
-    SaveTodaysHistoricalEvents(*this, cn);
-    tx.commit();
+    db::withSource(kSaveSource, [&] {
+        db::Connection cn(path, kSaveSource);
+        // Both steps or neither: on any failure the table holds what it held before the call.
+        db::Transaction tx(cn);
+        CompactHistoricalEvents(*this, cn);
+        SaveTodaysHistoricalEvents(*this, cn);
+        tx.commit();
+    });
 }
 
 void HistoricalEvents::CreateHistoricalEvents(qint32 ctlrID, const QString& path)
@@ -175,7 +177,8 @@ void HistoricalEvents::CreateHistoricalEvents(qint32 ctlrID, const QString& path
             addLoaded(std::move(ev));
         }
     } catch (const ZamError& e) {
-        throw e.prefixed(QStringLiteral("Error in CreateHistoricalEvents: "));
+        const ZamError sourced(e.number(), e.source().isEmpty() ? kReadSource : e.source(), e.description());
+        throw sourced.prefixed(QStringLiteral("Error in CreateHistoricalEvents: "));
     }
 }
 

@@ -1,9 +1,12 @@
 // The one read of the database file into the model: cSystem::OpenDB and its steps.
 #include "zamcore/cSystem.h"
 
+#include "ModelInternals.h"
+
 #include "zamcore/Controllers.h"
-#include "zamcore/DbConnection.h"
-#include "zamcore/DbValues.h"
+#include "DbConnection.h"
+#include "DbTables.h"
+#include "DbValues.h"
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
@@ -25,6 +28,8 @@
 #include <vector>
 
 namespace zam {
+
+namespace tbl = db::tables;
 
 namespace {
 
@@ -188,17 +193,19 @@ qint16 flowUnitSetting()
     return static_cast<qint16>(v);
 }
 
-// Start-time texts are rewritten in the short time format; the few distinct texts of a network are
-// converted once each.
+// Start-time texts are rewritten in the short time format of this opening (worked out for it alone,
+// never shared with another model); the few distinct texts of a network are converted once each.
 class StartTimeTexts {
 public:
+    void setFormat(const QString& shortFormat) { m_format = shortFormat; }
+
     // The time of day of a text, as it reads back after being written in the short time format (a
     // minutes-only format drops the seconds). Not a time: error 13.
     DateTime timeOf(const QString& text)
     {
         if (const auto it = m_times.constFind(text); it != m_times.cend()) return *it;
         const DateTime once = Regional::parse(text).timePart();
-        const DateTime t = Regional::parse(Regional::format(once, gShortTimeFormat())).timePart();
+        const DateTime t = Regional::parse(Regional::format(once, m_format)).timePart();
         m_times.insert(text, t);
         return t;
     }
@@ -206,12 +213,13 @@ public:
     {
         const int key = t.secondsOfDay();
         if (const auto it = m_texts.constFind(key); it != m_texts.cend()) return *it;
-        const QString s = Regional::format(t, gShortTimeFormat());
+        const QString s = Regional::format(t, m_format);
         m_texts.insert(key, s);
         return s;
     }
 
 private:
+    QString m_format;
     QHash<QString, DateTime> m_times;
     QHash<int, QString> m_texts;
 };
@@ -255,26 +263,23 @@ private:
 void Loader::LoadSystemData()
 {
     {
-        db::Statement q(m_cn, QStringLiteral(
-                                  "SELECT SystemID, SystemName, BaseUnitPort, ModemPort, syncPeriod, SyncStartTime, "
-                                  "LastSyncDate, LastSyncTime, SpecialistName, SpecialistAccount, SpecialistAddress, "
-                                  "SpecialistPhone, SpecialistFax, SpecialistEmail FROM Systems ORDER BY rowid LIMIT 1"));
+        db::Statement q(m_cn, db::selectSql<tbl::Systems>(QStringLiteral("ORDER BY rowid LIMIT 1")));
         q.exec();
         if (q.next()) {
-            m_sys.setSystemID(db::readInt32(q, 0, "Systems.SystemID"));
-            m_sys.setSystemName(db::readText(q, 1));
-            m_sys.setBaseUnitPort(db::readInt16(q, 2, "Systems.BaseUnitPort"));
-            m_sys.setModemPort(db::readInt16(q, 3, "Systems.ModemPort"));
-            m_sys.setSyncPeriod(db::readInt16(q, 4, "Systems.syncPeriod"));
-            m_sys.setSyncStartTime(db::readDate(q, 5, "Systems.SyncStartTime"));
-            m_sys.setLastSyncDate(db::readDate(q, 6, "Systems.LastSyncDate"));
-            m_sys.setLastSyncTime(db::readDate(q, 7, "Systems.LastSyncTime"));
-            m_sys.setSpecialistName(db::readText(q, 8));
-            m_sys.setSpecialistAccount(db::readText(q, 9));
-            m_sys.setSpecialistAddress(db::readText(q, 10));
-            m_sys.setSpecialistPhone(db::readText(q, 11));
-            m_sys.setSpecialistFax(db::readText(q, 12));
-            m_sys.setSpecialistEmail(db::readText(q, 13));
+            m_sys.setSystemID(db::readInt32(q, tbl::Systems::col(tbl::Systems::SystemID)));
+            m_sys.setSystemName(db::readText(q, tbl::Systems::col(tbl::Systems::SystemName)));
+            m_sys.setBaseUnitPort(db::readInt16(q, tbl::Systems::col(tbl::Systems::BaseUnitPort)));
+            m_sys.setModemPort(db::readInt16(q, tbl::Systems::col(tbl::Systems::ModemPort)));
+            m_sys.setSyncPeriod(db::readInt16(q, tbl::Systems::col(tbl::Systems::syncPeriod)));
+            m_sys.setSyncStartTime(db::readDate(q, tbl::Systems::col(tbl::Systems::SyncStartTime)));
+            m_sys.setLastSyncDate(db::readDate(q, tbl::Systems::col(tbl::Systems::LastSyncDate)));
+            m_sys.setLastSyncTime(db::readDate(q, tbl::Systems::col(tbl::Systems::LastSyncTime)));
+            m_sys.setSpecialistName(db::readText(q, tbl::Systems::col(tbl::Systems::SpecialistName)));
+            m_sys.setSpecialistAccount(db::readText(q, tbl::Systems::col(tbl::Systems::SpecialistAccount)));
+            m_sys.setSpecialistAddress(db::readText(q, tbl::Systems::col(tbl::Systems::SpecialistAddress)));
+            m_sys.setSpecialistPhone(db::readText(q, tbl::Systems::col(tbl::Systems::SpecialistPhone)));
+            m_sys.setSpecialistFax(db::readText(q, tbl::Systems::col(tbl::Systems::SpecialistFax)));
+            m_sys.setSpecialistEmail(db::readText(q, tbl::Systems::col(tbl::Systems::SpecialistEmail)));
         } else {
             // A file without a system row: a new system. Its ID is the first ID of the table, the
             // one the Systems counter will hold once the counters are read.
@@ -322,19 +327,19 @@ const Table<WindowRow, qint64>& Loader::windows()
         m_windows = readTable<WindowRow, qint64>(
             m_cn,
             "NonWaterWindows",
-            QStringLiteral("NonWWID, DeviceID, DeviceType, StartTime, EndTime, Repeat, Note"),
+            db::loadedColumns<tbl::NonWaterWindows>(),
             [](db::Statement& q) {
-                return ownerKey(db::readInt32(q, 2, "NonWaterWindows.DeviceType"),
-                                db::readInt32(q, 1, "NonWaterWindows.DeviceID"));
+                return ownerKey(db::readInt32(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::DeviceType)),
+                                db::readInt32(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::DeviceID)));
             },
             [](db::Statement& q) {
-                return WindowRow{db::readInt32(q, 0, "NonWaterWindows.NonWWID"),
-                                 db::readInt32(q, 1, "NonWaterWindows.DeviceID"),
-                                 db::readInt32(q, 2, "NonWaterWindows.DeviceType"),
-                                 db::readDate(q, 3, "NonWaterWindows.StartTime"),
-                                 db::readDate(q, 4, "NonWaterWindows.EndTime"),
-                                 db::readInt32(q, 5, "NonWaterWindows.Repeat"),
-                                 db::readText(q, 6)};
+                return WindowRow{db::readInt32(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::NonWWID)),
+                                 db::readInt32(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::DeviceID)),
+                                 db::readInt32(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::DeviceType)),
+                                 db::readDate(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::StartTime)),
+                                 db::readDate(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::EndTime)),
+                                 db::readInt32(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::Repeat)),
+                                 db::readText(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::Note))};
             },
             [](const WindowRow& r) { return ownerKey(r.deviceType, r.deviceID); }, [](const WindowRow&) { return 0; });
     }
@@ -355,7 +360,7 @@ void Loader::LoadNonWaterWindows(qint32 deviceID, NonWaterWindows& target, qint3
         w->setEndTime(r.end);
         w->setRepeat(r.repeat);
         w->setNote(r.note);
-        target.addWithKey(KeyedCollection<NonWaterWindow>::makeKey(QStringLiteral("WAT"), r.id), std::move(w));
+        ModelInternals::addWithKey(target, KeyedCollection<NonWaterWindow>::makeKey(QStringLiteral("WAT"), r.id), std::move(w));
     }
 }
 
@@ -398,22 +403,21 @@ std::shared_ptr<Stations> Loader::LoadStations(qint32 controllerID)
         m_stations = readTable<StationRow, qint32>(
             m_cn,
             "Stations",
-            QStringLiteral("StationID, LocalID, ControllerID, StationName, WaterFlow, WaterFlowUnits, "
-                           "MasterValve, CycleTime, SoakTime, ActiveFlag, ModifiedFlag"),
-            [](db::Statement& q) { return db::readInt32(q, 2, "Stations.ControllerID"); },
+            db::loadedColumns<tbl::Stations>(),
+            [](db::Statement& q) { return db::readInt32(q, tbl::Stations::col(tbl::Stations::ControllerID)); },
             [](db::Statement& q) {
-                return StationRow{db::readInt32(q, 0, "Stations.StationID"),
-                                  db::readInt32(q, 1, "Stations.LocalID"),
-                                  db::readInt32(q, 2, "Stations.ControllerID"),
-                                  db::readText(q, 3),
-                                  db::readSingle(q, 4, "Stations.WaterFlow"),
-                                  db::isNull(q, 5),
-                                  db::readInt32(q, 5, "Stations.WaterFlowUnits"),
-                                  db::readBool(q, 6, "Stations.MasterValve"),
-                                  db::readInt16(q, 7, "Stations.CycleTime"),
-                                  db::readInt16(q, 8, "Stations.SoakTime"),
-                                  db::readBool(q, 9, "Stations.ActiveFlag"),
-                                  db::readBool(q, 10, "Stations.ModifiedFlag")};
+                return StationRow{db::readInt32(q, tbl::Stations::col(tbl::Stations::StationID)),
+                                  db::readInt32(q, tbl::Stations::col(tbl::Stations::LocalID)),
+                                  db::readInt32(q, tbl::Stations::col(tbl::Stations::ControllerID)),
+                                  db::readText(q, tbl::Stations::col(tbl::Stations::StationName)),
+                                  db::readSingle(q, tbl::Stations::col(tbl::Stations::WaterFlow)),
+                                  db::isNull(q, tbl::Stations::col(tbl::Stations::WaterFlowUnits)),
+                                  db::readInt32(q, tbl::Stations::col(tbl::Stations::WaterFlowUnits)),
+                                  db::readBool(q, tbl::Stations::col(tbl::Stations::MasterValve)),
+                                  db::readInt16(q, tbl::Stations::col(tbl::Stations::CycleTime)),
+                                  db::readInt16(q, tbl::Stations::col(tbl::Stations::SoakTime)),
+                                  db::readBool(q, tbl::Stations::col(tbl::Stations::ActiveFlag)),
+                                  db::readBool(q, tbl::Stations::col(tbl::Stations::ModifiedFlag))};
             },
             [](const StationRow& r) { return r.controllerID; }, [](const StationRow& r) { return r.localID; });
     }
@@ -430,14 +434,14 @@ std::shared_ptr<zam::StartTimes> Loader::LoadStartTimes(qint32 programID)
     if (!m_startTimes) {
         m_startTimes = readTable<StartTimeRow, qint32>(
             m_cn, "StartTimes",
-            QStringLiteral("StartTimeID, ProgramID, StartTime, ModifiedFlag"),
-            [](db::Statement& q) { return db::readInt32(q, 1, "StartTimes.ProgramID"); },
+            db::loadedColumns<tbl::StartTimes>(),
+            [](db::Statement& q) { return db::readInt32(q, tbl::StartTimes::col(tbl::StartTimes::ProgramID)); },
             [](db::Statement& q) {
-                const QString text = db::readText(q, 2);
+                const QString text = db::readText(q, tbl::StartTimes::col(tbl::StartTimes::StartTime));
                 const bool off = text == QLatin1String("OFF") || text.trimmed().isEmpty(); // Null reads as ""
-                return StartTimeRow{db::readInt32(q, 0, "StartTimes.StartTimeID"),
-                                    db::readInt32(q, 1, "StartTimes.ProgramID"), off, text,
-                                    db::readBool(q, 3, "StartTimes.ModifiedFlag")};
+                return StartTimeRow{db::readInt32(q, tbl::StartTimes::col(tbl::StartTimes::StartTimeID)),
+                                    db::readInt32(q, tbl::StartTimes::col(tbl::StartTimes::ProgramID)), off, text,
+                                    db::readBool(q, tbl::StartTimes::col(tbl::StartTimes::ModifiedFlag))};
             },
             [](const StartTimeRow& r) { return r.programID; }, [](const StartTimeRow&) { return 0; });
     }
@@ -466,54 +470,54 @@ std::shared_ptr<Programs> Loader::LoadPrograms(const cController& controller)
         m_programs = readTable<ProgramRow, qint32>(
             m_cn,
             "Programs",
-            QStringLiteral("ProgramID, LocalID, ControllerID, Weekday, EveryOtherDay, Interval, Sunday, Monday, "
-                           "Tuesday, Wednesday, Thursday, Friday, Saturday, Odd, Even, IntervalDays, FirstDate, "
-                           "ModifiedFlag"),
-            [](db::Statement& q) { return db::readInt32(q, 2, "Programs.ControllerID"); },
+            db::loadedColumns<tbl::Programs>(),
+            [](db::Statement& q) { return db::readInt32(q, tbl::Programs::col(tbl::Programs::ControllerID)); },
             [](db::Statement& q) {
                 ProgramRow r{};
-                r.id = db::readInt32(q, 0, "Programs.ProgramID");
-                r.localID = db::readInt32(q, 1, "Programs.LocalID");
-                r.controllerID = db::readInt32(q, 2, "Programs.ControllerID");
-                r.weekday = db::readBool(q, 3, "Programs.Weekday");
-                r.everyOtherDay = db::readBool(q, 4, "Programs.EveryOtherDay");
-                r.interval = db::readBool(q, 5, "Programs.Interval");
-                for (int d = 0; d < 7; ++d) r.days[d] = db::readBool(q, 6 + d, "Programs.<weekday>");
-                r.odd = db::readBool(q, 13, "Programs.Odd");
-                r.even = db::readBool(q, 14, "Programs.Even");
-                r.intervalDays = db::readInt32(q, 15, "Programs.IntervalDays");
-                r.firstDate = db::readDate(q, 16, "Programs.FirstDate");
-                r.modified = db::readBool(q, 17, "Programs.ModifiedFlag");
+                r.id = db::readInt32(q, tbl::Programs::col(tbl::Programs::ProgramID));
+                r.localID = db::readInt32(q, tbl::Programs::col(tbl::Programs::LocalID));
+                r.controllerID = db::readInt32(q, tbl::Programs::col(tbl::Programs::ControllerID));
+                r.weekday = db::readBool(q, tbl::Programs::col(tbl::Programs::Weekday));
+                r.everyOtherDay = db::readBool(q, tbl::Programs::col(tbl::Programs::EveryOtherDay));
+                r.interval = db::readBool(q, tbl::Programs::col(tbl::Programs::Interval));
+                for (int d = 0; d < 7; ++d) {
+                    using P = tbl::Programs;
+                    r.days[d] = db::readBool(q, P::col(static_cast<P::Column>(P::Sunday + d)));
+                }
+                r.odd = db::readBool(q, tbl::Programs::col(tbl::Programs::Odd));
+                r.even = db::readBool(q, tbl::Programs::col(tbl::Programs::Even));
+                r.intervalDays = db::readInt32(q, tbl::Programs::col(tbl::Programs::IntervalDays));
+                r.firstDate = db::readDate(q, tbl::Programs::col(tbl::Programs::FirstDate));
+                r.modified = db::readBool(q, tbl::Programs::col(tbl::Programs::ModifiedFlag));
                 return r;
             },
             [](const ProgramRow& r) { return r.controllerID; }, [](const ProgramRow& r) { return r.localID; });
         m_runTimes = readTable<RunTimeRow, qint32>(
             m_cn,
             "RunTimes",
-            QStringLiteral("RunTimeID, LocalID, ProgramID, RunTime, ModifiedFlag"),
-            [](db::Statement& q) { return db::readInt32(q, 2, "RunTimes.ProgramID"); },
+            db::loadedColumns<tbl::RunTimes>(),
+            [](db::Statement& q) { return db::readInt32(q, tbl::RunTimes::col(tbl::RunTimes::ProgramID)); },
             [](db::Statement& q) {
-                return RunTimeRow{db::readInt32(q, 0, "RunTimes.RunTimeID"), db::readInt32(q, 1, "RunTimes.LocalID"),
-                                  db::readInt32(q, 2, "RunTimes.ProgramID"), db::readInt32(q, 3, "RunTimes.RunTime"),
-                                  db::readInt32(q, 4, "RunTimes.ModifiedFlag")};
+                return RunTimeRow{db::readInt32(q, tbl::RunTimes::col(tbl::RunTimes::RunTimeID)), db::readInt32(q, tbl::RunTimes::col(tbl::RunTimes::LocalID)),
+                                  db::readInt32(q, tbl::RunTimes::col(tbl::RunTimes::ProgramID)), db::readInt32(q, tbl::RunTimes::col(tbl::RunTimes::RunTime)),
+                                  db::readInt32(q, tbl::RunTimes::col(tbl::RunTimes::ModifiedFlag))};
             },
             [](const RunTimeRow& r) { return r.programID; }, [](const RunTimeRow& r) { return r.localID; });
         m_events = readTable<EventRow, qint32>(
             m_cn,
             "Events",
-            QStringLiteral("EventID, LocalID, StartTimeID, StationID, ProgramLocalID, EventDate, StartTime, "
-                           "Duration, WaterFlowFactor"),
-            [](db::Statement& q) { return db::readInt32(q, 4, "Events.ProgramLocalID"); },
+            db::loadedColumns<tbl::Events>(),
+            [](db::Statement& q) { return db::readInt32(q, tbl::Events::col(tbl::Events::ProgramLocalID)); },
             [](db::Statement& q) {
-                return EventRow{db::readInt32(q, 0, "Events.EventID"),
-                                db::readInt32(q, 1, "Events.LocalID"),
-                                db::readInt32(q, 2, "Events.StartTimeID"),
-                                db::readInt32(q, 3, "Events.StationID"),
-                                db::readInt32(q, 4, "Events.ProgramLocalID"),
-                                db::readDate(q, 5, "Events.EventDate"),
-                                db::readDate(q, 6, "Events.StartTime"),
-                                db::readInt32(q, 7, "Events.Duration"),
-                                db::readInt32(q, 8, "Events.WaterFlowFactor")};
+                return EventRow{db::readInt32(q, tbl::Events::col(tbl::Events::EventID)),
+                                db::readInt32(q, tbl::Events::col(tbl::Events::LocalID)),
+                                db::readInt32(q, tbl::Events::col(tbl::Events::StartTimeID)),
+                                db::readInt32(q, tbl::Events::col(tbl::Events::StationID)),
+                                db::readInt32(q, tbl::Events::col(tbl::Events::ProgramLocalID)),
+                                db::readDate(q, tbl::Events::col(tbl::Events::EventDate)),
+                                db::readDate(q, tbl::Events::col(tbl::Events::StartTime)),
+                                db::readInt32(q, tbl::Events::col(tbl::Events::Duration)),
+                                db::readInt32(q, tbl::Events::col(tbl::Events::WaterFlowFactor))};
             },
             [](const EventRow& r) { return r.programLocalID; }, [](const EventRow&) { return 0; });
     }
@@ -548,19 +552,18 @@ std::shared_ptr<Alarms> Loader::LoadAlarms(qint32 controllerID)
         m_alarms = readTable<AlarmRow, qint32>(
             m_cn,
             "Alarms",
-            QStringLiteral("AlarmID, LocalID, ControllerID, Type, Date, StartTime, Duration, CompleteFlag, "
-                           "NotReadFlag"),
-            [](db::Statement& q) { return db::readInt32(q, 2, "Alarms.ControllerID"); },
+            db::loadedColumns<tbl::Alarms>(),
+            [](db::Statement& q) { return db::readInt32(q, tbl::Alarms::col(tbl::Alarms::ControllerID)); },
             [](db::Statement& q) {
-                return AlarmRow{db::readInt32(q, 0, "Alarms.AlarmID"),
-                                db::readInt32(q, 1, "Alarms.LocalID"),
-                                db::readInt32(q, 2, "Alarms.ControllerID"),
-                                db::readInt32(q, 3, "Alarms.Type"),
-                                db::readText(q, 4),
-                                db::readText(q, 5),
-                                db::readInt32(q, 6, "Alarms.Duration"),
-                                db::readBool(q, 7, "Alarms.CompleteFlag"),
-                                db::readBool(q, 8, "Alarms.NotReadFlag")};
+                return AlarmRow{db::readInt32(q, tbl::Alarms::col(tbl::Alarms::AlarmID)),
+                                db::readInt32(q, tbl::Alarms::col(tbl::Alarms::LocalID)),
+                                db::readInt32(q, tbl::Alarms::col(tbl::Alarms::ControllerID)),
+                                db::readInt32(q, tbl::Alarms::col(tbl::Alarms::Type)),
+                                db::readText(q, tbl::Alarms::col(tbl::Alarms::Date)),
+                                db::readText(q, tbl::Alarms::col(tbl::Alarms::StartTime)),
+                                db::readInt32(q, tbl::Alarms::col(tbl::Alarms::Duration)),
+                                db::readBool(q, tbl::Alarms::col(tbl::Alarms::CompleteFlag)),
+                                db::readBool(q, tbl::Alarms::col(tbl::Alarms::NotReadFlag))};
             },
             [](const AlarmRow& r) { return r.controllerID; }, [](const AlarmRow&) { return 0; });
     }
@@ -572,57 +575,50 @@ std::shared_ptr<Alarms> Loader::LoadAlarms(qint32 controllerID)
 
 void Loader::LoadControllers()
 {
-    db::Statement q(m_cn, QStringLiteral(
-                              "SELECT ControllerID, LocalID, LocationID, ControllerName, Description, Type, SeasonAdjust, "
-                              "NumberOfStations, WaterFlow, WaterFlowUnits, ValveDelay, RepairFlag, NewVoskFlag, "
-                              "DamagedDate, DamagedTime, PowerState, RainOffDays, OffDate, UpdateDate, UpdateTime, "
-                              "KillFlag, ModifiedFlag, "
-                              "Sensor1response, Sensor1ShutdownTime, Sensor1TriggerDelay, Sensor1Type, "
-                              "Sensor2response, Sensor2ShutdownTime, Sensor2TriggerDelay, Sensor2Type, "
-                              "Sensor3response, Sensor3ShutdownTime, Sensor3TriggerDelay, Sensor3Type "
-                              "FROM Controllers ORDER BY ControllerID, LocalID"));
+    db::Statement q(m_cn, db::selectSql<tbl::Controllers>(QStringLiteral("ORDER BY ControllerID, LocalID")));
     q.exec();
-    GetTimeFormatSetting();
+    m_startTexts.setFormat(SystemShortTimeFormat());
     m_flowSetting = flowUnitSetting();
     const auto controllers = m_sys.Controllers();
 
     while (q.next()) {
         // The controller is filed only once all its children are read: a failure drops it whole.
         auto c = std::make_shared<cController>();
-        c->setControllerID(db::readInt32(q, 0, "Controllers.ControllerID"));
-        c->setLocalID(db::readInt32(q, 1, "Controllers.LocalID"));
-        c->setLocationID(db::readInt32(q, 2, "Controllers.LocationID"));
-        c->setControllerName(db::readText(q, 3));
+        c->setControllerID(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::ControllerID)));
+        c->setLocalID(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::LocalID)));
+        c->setLocationID(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::LocationID)));
+        c->setControllerName(db::readText(q, tbl::Controllers::col(tbl::Controllers::ControllerName)));
         // The description may hold the empty marker 1 (kept as the text "1" by a text column).
-        const QVariant desc = q.value(4);
+        const QVariant desc = q.value(tbl::Controllers::Description);
         const bool descMarker = !desc.isNull() && desc.toString().trimmed() == QLatin1String("1");
         c->setDesciption(descMarker ? QString(QLatin1String("")) : db::readText(desc));
-        c->setControllerType(static_cast<EnumControllerType>(db::readInt32(q, 5, "Controllers.Type")));
+        c->setControllerType(static_cast<EnumControllerType>(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::Type))));
         // The one model whose season adjust is fixed at 100 %.
         c->setSeasonAdjust(c->ControllerType() == eDaxController ? qint16(100)
-                                                                  : db::readInt16(q, 6, "Controllers.SeasonAdjust"));
-        c->setNumberOfStations(db::readInt32(q, 7, "Controllers.NumberOfStations"));
-        c->setWaterFlow(db::readSingle(q, 8, "Controllers.WaterFlow"));
-        const qint16 units = db::readInt16(q, 9, "Controllers.WaterFlowUnits");
+                                                                  : db::readInt16(q, tbl::Controllers::col(tbl::Controllers::SeasonAdjust)));
+        c->setNumberOfStations(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::NumberOfStations)));
+        c->setWaterFlow(db::readSingle(q, tbl::Controllers::col(tbl::Controllers::WaterFlow)));
+        const qint16 units = db::readInt16(q, tbl::Controllers::col(tbl::Controllers::WaterFlowUnits));
         c->setWaterFlowUnits(units == 0 ? qint16(1) : units);
-        c->setValveDelay(db::readInt32(q, 10, "Controllers.ValveDelay"));
-        c->setRepairFlag(db::readBool(q, 11, "Controllers.RepairFlag"));
-        c->setNewVoskFlag(db::readBool(q, 12, "Controllers.NewVoskFlag"));
-        c->setDamagedDate(db::readDateText(q.value(13), "Controllers.DamagedDate", true));
-        c->setDamagedTime(db::readDateText(q.value(14), "Controllers.DamagedTime", true));
-        c->setPowerState(db::readBool(q, 15, "Controllers.PowerState"));
-        c->setRainOffDays(db::readInt32(q, 16, "Controllers.RainOffDays"));
-        c->setOffDate(db::readDateText(q.value(17), "Controllers.OffDate", true));
-        c->setUpdateDate(db::readDateText(q.value(18), "Controllers.UpdateDate", true));
-        c->setUpdateTime(db::readDateText(q.value(19), "Controllers.UpdateTime", true));
-        c->setKillFlag(db::readBool(q, 20, "Controllers.KillFlag"));
-        c->setModifiedFlag(db::readBool(q, 21, "Controllers.ModifiedFlag"));
+        c->setValveDelay(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::ValveDelay)));
+        c->setRepairFlag(db::readBool(q, tbl::Controllers::col(tbl::Controllers::RepairFlag)));
+        c->setNewVoskFlag(db::readBool(q, tbl::Controllers::col(tbl::Controllers::NewVoskFlag)));
+        c->setDamagedDate(db::readDateText(q, tbl::Controllers::col(tbl::Controllers::DamagedDate), true));
+        c->setDamagedTime(db::readDateText(q, tbl::Controllers::col(tbl::Controllers::DamagedTime), true));
+        c->setPowerState(db::readBool(q, tbl::Controllers::col(tbl::Controllers::PowerState)));
+        c->setRainOffDays(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::RainOffDays)));
+        c->setOffDate(db::readDateText(q, tbl::Controllers::col(tbl::Controllers::OffDate), true));
+        c->setUpdateDate(db::readDateText(q, tbl::Controllers::col(tbl::Controllers::UpdateDate), true));
+        c->setUpdateTime(db::readDateText(q, tbl::Controllers::col(tbl::Controllers::UpdateTime), true));
+        c->setKillFlag(db::readBool(q, tbl::Controllers::col(tbl::Controllers::KillFlag)));
+        c->setModifiedFlag(db::readBool(q, tbl::Controllers::col(tbl::Controllers::ModifiedFlag)));
+        using C = tbl::Controllers;
         for (qint16 n = 1; n <= cController::kSensorSlots; ++n) {
-            const int col = 22 + (n - 1) * 4;
-            c->setSensorResponse(n, db::readInt32(q, col, "Controllers.Sensor<n>response"));
-            c->setSensorShutdownTime(n, db::readInt32(q, col + 1, "Controllers.Sensor<n>ShutdownTime"));
-            c->setSensorTriggerDelay(n, db::readInt32(q, col + 2, "Controllers.Sensor<n>TriggerDelay"));
-            c->setSensorType(n, db::readInt16(q, col + 3, "Controllers.Sensor<n>Type"));
+            const auto slot = [n](C::Column first) { return C::col(static_cast<C::Column>(first + n - 1)); };
+            c->setSensorResponse(n, db::readInt32(q, slot(C::Sensor1response)));
+            c->setSensorShutdownTime(n, db::readInt32(q, slot(C::Sensor1ShutdownTime)));
+            c->setSensorTriggerDelay(n, db::readInt32(q, slot(C::Sensor1TriggerDelay)));
+            c->setSensorType(n, db::readInt16(q, slot(C::Sensor1Type)));
         }
 
         c->setStations(LoadStations(c->ControllerID()));
@@ -638,27 +634,24 @@ void Loader::LoadControllers()
 
 void Loader::LoadSites()
 {
-    db::Statement q(m_cn, QStringLiteral(
-                              "SELECT LocationID, LocalID, SystemID, LocationName, RFID, Description, WaterFlow, "
-                              "WaterFlowUnits, CommType, PhoneNumber, RepairFlag, DamagedDate, DamagedTime, StartFlag "
-                              "FROM Locations ORDER BY LocalID, LocationID"));
+    db::Statement q(m_cn, db::selectSql<tbl::Locations>(QStringLiteral("ORDER BY LocalID, LocationID")));
     q.exec();
     const auto sites = m_sys.Sites();
     while (q.next()) {
-        const qint32 id = db::readInt32(q, 0, "Locations.LocationID");
-        const qint32 localID = db::readInt32(q, 1, "Locations.LocalID");
-        const qint32 systemID = db::readInt32(q, 2, "Locations.SystemID");
-        const QString name = db::readText(q, 3);
-        const qint32 rfid = db::readInt32(q, 4, "Locations.RFID");
-        const QString description = db::readText(q, 5);
-        const qint32 flow = db::readInt32(q, 6, "Locations.WaterFlow");
-        const qint32 units = db::readInt32(q, 7, "Locations.WaterFlowUnits");
-        const qint32 commType = db::readInt32(q, 8, "Locations.CommType");
-        const QString phone = db::readText(q, 9);
-        const bool repair = db::readBool(q, 10, "Locations.RepairFlag");
-        const DateTime damagedDate = db::readDate(q, 11, "Locations.DamagedDate");
-        const DateTime damagedTime = db::readDate(q, 12, "Locations.DamagedTime");
-        const bool start = db::readBool(q, 13, "Locations.StartFlag");
+        const qint32 id = db::readInt32(q, tbl::Locations::col(tbl::Locations::LocationID));
+        const qint32 localID = db::readInt32(q, tbl::Locations::col(tbl::Locations::LocalID));
+        const qint32 systemID = db::readInt32(q, tbl::Locations::col(tbl::Locations::SystemID));
+        const QString name = db::readText(q, tbl::Locations::col(tbl::Locations::LocationName));
+        const qint32 rfid = db::readInt32(q, tbl::Locations::col(tbl::Locations::RFID));
+        const QString description = db::readText(q, tbl::Locations::col(tbl::Locations::Description));
+        const qint32 flow = db::readInt32(q, tbl::Locations::col(tbl::Locations::WaterFlow));
+        const qint32 units = db::readInt32(q, tbl::Locations::col(tbl::Locations::WaterFlowUnits));
+        const qint32 commType = db::readInt32(q, tbl::Locations::col(tbl::Locations::CommType));
+        const QString phone = db::readText(q, tbl::Locations::col(tbl::Locations::PhoneNumber));
+        const bool repair = db::readBool(q, tbl::Locations::col(tbl::Locations::RepairFlag));
+        const DateTime damagedDate = db::readDate(q, tbl::Locations::col(tbl::Locations::DamagedDate));
+        const DateTime damagedTime = db::readDate(q, tbl::Locations::col(tbl::Locations::DamagedTime));
+        const bool start = db::readBool(q, tbl::Locations::col(tbl::Locations::StartFlag));
         auto blocks = std::make_shared<NonWaterWindows>();
         LoadNonWaterWindows(id, *blocks, eLocationType);
         sites->Add(id, id, localID, systemID, name, rfid, description, flow, units == 0 ? 1 : units, commType, phone,
@@ -668,25 +661,24 @@ void Loader::LoadSites()
 
 void Loader::LoadOffDates()
 {
-    db::Statement q(m_cn, QStringLiteral(
-                              "SELECT OffDateID, DeviceID, DeviceType, Date, Note, Recurrence FROM OffDates ORDER BY OffDateID"));
+    db::Statement q(m_cn, db::selectSql<tbl::OffDates>(QStringLiteral("ORDER BY OffDateID")));
     q.exec();
     const auto offDates = m_sys.OffDates();
     while (q.next()) {
-        offDates->Add(db::readInt32(q, 0, "OffDates.OffDateID"), db::readInt32(q, 1, "OffDates.DeviceID"),
-                      db::readInt32(q, 2, "OffDates.DeviceType"), db::readDate(q, 3, "OffDates.Date"),
-                      db::readText(q, 4), db::readInt32(q, 5, "OffDates.Recurrence"));
+        offDates->Add(db::readInt32(q, tbl::OffDates::col(tbl::OffDates::OffDateID)), db::readInt32(q, tbl::OffDates::col(tbl::OffDates::DeviceID)),
+                      db::readInt32(q, tbl::OffDates::col(tbl::OffDates::DeviceType)), db::readDate(q, tbl::OffDates::col(tbl::OffDates::Date)),
+                      db::readText(q, tbl::OffDates::col(tbl::OffDates::Note)), db::readInt32(q, tbl::OffDates::col(tbl::OffDates::Recurrence)));
     }
 }
 
 void Loader::LoadNotes()
 {
-    db::Statement q(m_cn, QStringLiteral("SELECT NoteID, Date, Message, Recurrence FROM Notes ORDER BY NoteID"));
+    db::Statement q(m_cn, db::selectSql<tbl::Notes>(QStringLiteral("ORDER BY NoteID")));
     q.exec();
     const auto notes = m_sys.Notes();
     while (q.next()) {
-        notes->Add(db::readInt32(q, 0, "Notes.NoteID"), db::readDate(q, 1, "Notes.Date"),
-                   db::readText(q, 2), db::readInt16(q, 3, "Notes.Recurrence"));
+        notes->Add(db::readInt32(q, tbl::Notes::col(tbl::Notes::NoteID)), db::readDate(q, tbl::Notes::col(tbl::Notes::Date)),
+                   db::readText(q, tbl::Notes::col(tbl::Notes::Message)), db::readInt16(q, tbl::Notes::col(tbl::Notes::Recurrence)));
     }
 }
 
@@ -705,7 +697,7 @@ bool cSystem::OpenDB(const QString& fileName)
             body();
         } catch (const ZamError& e) {
             setLoadedInPart(true);
-            const ZamError marked(errTableLoad, e.source(), e.description());
+            const ZamError marked(errTableLoad, e.source().isEmpty() ? kSource : e.source(), e.description());
             qCWarning(lcOpen, "%s did not load in full: %s", name, marked.what());
         }
     };
@@ -719,6 +711,8 @@ bool cSystem::OpenDB(const QString& fileName)
         });
 
         db::Connection cn(fileName, kSource);
+        // One state of the file: a save by another connection cannot land between two tables.
+        db::ReadTransaction snapshot(cn);
         Loader load(*this, cn);
         step("LoadSystemData", [&] { load.LoadSystemData(); });
         load.InitRunTimeNextID();

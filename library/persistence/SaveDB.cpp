@@ -4,9 +4,10 @@
 #include "zamcore/cSystem.h"
 
 #include "zamcore/Controllers.h"
-#include "zamcore/DbConnection.h"
-#include "zamcore/DbValues.h"
-#include "zamcore/ModelStore.h"
+#include "DbConnection.h"
+#include "DbTables.h"
+#include "DbValues.h"
+#include "ModelStore.h"
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
@@ -22,36 +23,12 @@
 
 namespace zam {
 
+namespace tbl = db::tables;
+
 namespace {
 
 const QString kSource = QStringLiteral("cSystem.SaveDB");
 
-const QString kInsertWindow = QStringLiteral(
-    "INSERT INTO NonWaterWindows (NonWWID, DeviceID, DeviceType, StartTime, EndTime, Repeat, Note) VALUES (?, ?, ?, ?, ?, ?, ?)");
-const QString kInsertStation = QStringLiteral(
-    "INSERT INTO Stations (StationID, LocalID, ControllerID, StationName, WaterFlow, WaterFlowUnits, MasterValve, "
-    "CycleTime, SoakTime, ActiveFlag, ModifiedFlag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-const QString kInsertController = QStringLiteral(
-    "INSERT INTO Controllers (ControllerID, LocalID, LocationID, ControllerName, Description, Type, NumberOfStations, "
-    "WaterFlow, WaterFlowUnits, Sensor1response, Sensor2response, Sensor3response, Sensor1Type, Sensor2Type, "
-    "Sensor3Type, Sensor1TriggerDelay, Sensor2TriggerDelay, Sensor3TriggerDelay, Sensor1ShutdownTime, "
-    "Sensor2ShutdownTime, Sensor3ShutdownTime, SeasonAdjust, ValveDelay, RepairFlag, DamagedDate, DamagedTime, "
-    "PowerState, RainOffDays, OffDate, UpdateDate, UpdateTime, KillFlag, ModifiedFlag, NewVoskFlag) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-const QString kInsertProgram = QStringLiteral(
-    "INSERT INTO Programs (ProgramID, LocalID, ControllerID, Weekday, EveryOtherDay, Interval, Sunday, Monday, "
-    "Tuesday, Wednesday, Thursday, Friday, Saturday, Odd, Even, IntervalDays, FirstDate, ModifiedFlag) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-const QString kInsertRunTime = QStringLiteral(
-    "INSERT INTO RunTimes (RunTimeID, LocalID, ProgramID, RunTime, ModifiedFlag) VALUES (?, ?, ?, ?, ?)");
-const QString kInsertStartTime = QStringLiteral(
-    "INSERT INTO StartTimes (StartTimeID, LocalID, ProgramID, StartTime, ModifiedFlag) VALUES (?, ?, ?, ?, ?)");
-const QString kInsertAlarm = QStringLiteral(
-    "INSERT INTO Alarms (AlarmID, LocalID, ControllerID, Type, Date, StartTime, Duration, CompleteFlag, NotReadFlag, "
-    "LocationID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-const QString kInsertSite = QStringLiteral(
-    "INSERT INTO Locations (LocationID, LocalID, SystemID, LocationName, RFID, Description, WaterFlow, WaterFlowUnits, "
-    "CommType, PhoneNumber, RepairFlag, DamagedDate, DamagedTime, StartFlag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
 // The shortest text that reads back as the same single-precision number ("12.5", not "12.5000000").
 QString singleText(float v)
@@ -64,16 +41,16 @@ QString singleText(float v)
 void addWindows(const NonWaterWindows* windows, db::Connection& cn)
 {
     if (!windows) return;
-    db::Statement& ins = cn.cached(kInsertWindow);
+    db::Statement& ins = cn.cached(db::insertSql<tbl::NonWaterWindows>());
     // Owner and type come from the window itself, never from the object that holds it.
     for (const auto& w : *windows) {
-        ins.bind(0, w->NonWWID())
-            .bind(1, w->DeviceID())
-            .bind(2, w->DeviceType())
-            .bind(3, db::date(w->StartTime()))
-            .bind(4, db::date(w->EndTime()))
-            .bind(5, w->Repeat())
-            .bind(6, db::text(w->Note()))
+        ins.bind(tbl::NonWaterWindows::NonWWID, w->NonWWID())
+            .bind(tbl::NonWaterWindows::DeviceID, w->DeviceID())
+            .bind(tbl::NonWaterWindows::DeviceType, w->DeviceType())
+            .bind(tbl::NonWaterWindows::StartTime, db::date(w->StartTime()))
+            .bind(tbl::NonWaterWindows::EndTime, db::date(w->EndTime()))
+            .bind(tbl::NonWaterWindows::Repeat, w->Repeat())
+            .bind(tbl::NonWaterWindows::Note, db::text(w->Note()))
             .exec();
     }
 }
@@ -89,52 +66,52 @@ void SaveRunTimeData(cSystem& system, cProgram& program, db::Connection& cn)
         system.setsaveDirty(true);
         while (runTimes->count() != controller->NumberOfStations()) runTimes->Remove(runTimes->count());
     }
-    db::Statement& ins = cn.cached(kInsertRunTime);
+    db::Statement& ins = cn.cached(db::insertSql<tbl::RunTimes>());
     for (const auto& rt : *runTimes) {
-        ins.bind(0, rt->RunTimeID())
-            .bind(1, rt->LocalID())
-            .bind(2, rt->ProgramID())
-            .bind(3, rt->RunTime())
-            .bind(4, rt->ModifiedFlag())
+        ins.bind(tbl::RunTimes::RunTimeID, rt->RunTimeID())
+            .bind(tbl::RunTimes::LocalID, rt->LocalID())
+            .bind(tbl::RunTimes::ProgramID, rt->ProgramID())
+            .bind(tbl::RunTimes::RunTime, rt->RunTime())
+            .bind(tbl::RunTimes::ModifiedFlag, rt->ModifiedFlag())
             .exec();
     }
 }
 
 void SaveStartTimeData(cProgram& program, db::Connection& cn)
 {
-    db::Statement& ins = cn.cached(kInsertStartTime);
+    db::Statement& ins = cn.cached(db::insertSql<tbl::StartTimes>());
     for (const auto& st : *program.StartTimes()) {
-        ins.bind(0, st->StartTimeID())
-            .bind(1, st->LocalID())
-            .bind(2, st->ProgramID())
-            .bind(3, db::text(st->StartTime()))
-            .bind(4, db::yesNo(st->ModifiedFlag()))
+        ins.bind(tbl::StartTimes::StartTimeID, st->StartTimeID())
+            .bind(tbl::StartTimes::LocalID, st->LocalID())
+            .bind(tbl::StartTimes::ProgramID, st->ProgramID())
+            .bind(tbl::StartTimes::StartTime, db::text(st->StartTime()))
+            .bind(tbl::StartTimes::ModifiedFlag, db::yesNo(st->ModifiedFlag()))
             .exec();
     }
 }
 
 void SaveProgramData(cSystem& system, const cController& controller, db::Connection& cn)
 {
-    db::Statement& ins = cn.cached(kInsertProgram);
+    db::Statement& ins = cn.cached(db::insertSql<tbl::Programs>());
     for (const auto& p : *controller.Programs()) {
-        ins.bind(0, p->ProgramID())
-            .bind(1, p->LocalID())
-            .bind(2, p->ControllerID())
-            .bind(3, db::yesNo(p->Weekday_p()))
-            .bind(4, db::yesNo(p->EveryOtherDay()))
-            .bind(5, db::yesNo(p->Interval()))
-            .bind(6, db::yesNo(p->Sunday()))
-            .bind(7, db::yesNo(p->Monday()))
-            .bind(8, db::yesNo(p->Tuesday()))
-            .bind(9, db::yesNo(p->Wednesday()))
-            .bind(10, db::yesNo(p->Thursday()))
-            .bind(11, db::yesNo(p->Friday()))
-            .bind(12, db::yesNo(p->Saturday()))
-            .bind(13, db::yesNo(p->Odd()))
-            .bind(14, db::yesNo(p->Even()))
-            .bind(15, p->IntervalDays())
-            .bind(16, db::date(p->FirstDate()))
-            .bind(17, db::yesNo(p->ModifiedFlag()))
+        ins.bind(tbl::Programs::ProgramID, p->ProgramID())
+            .bind(tbl::Programs::LocalID, p->LocalID())
+            .bind(tbl::Programs::ControllerID, p->ControllerID())
+            .bind(tbl::Programs::Weekday, db::yesNo(p->Weekday_p()))
+            .bind(tbl::Programs::EveryOtherDay, db::yesNo(p->EveryOtherDay()))
+            .bind(tbl::Programs::Interval, db::yesNo(p->Interval()))
+            .bind(tbl::Programs::Sunday, db::yesNo(p->Sunday()))
+            .bind(tbl::Programs::Monday, db::yesNo(p->Monday()))
+            .bind(tbl::Programs::Tuesday, db::yesNo(p->Tuesday()))
+            .bind(tbl::Programs::Wednesday, db::yesNo(p->Wednesday()))
+            .bind(tbl::Programs::Thursday, db::yesNo(p->Thursday()))
+            .bind(tbl::Programs::Friday, db::yesNo(p->Friday()))
+            .bind(tbl::Programs::Saturday, db::yesNo(p->Saturday()))
+            .bind(tbl::Programs::Odd, db::yesNo(p->Odd()))
+            .bind(tbl::Programs::Even, db::yesNo(p->Even()))
+            .bind(tbl::Programs::IntervalDays, p->IntervalDays())
+            .bind(tbl::Programs::FirstDate, db::date(p->FirstDate()))
+            .bind(tbl::Programs::ModifiedFlag, db::yesNo(p->ModifiedFlag()))
             .exec();
         SaveRunTimeData(system, *p, cn);
         SaveStartTimeData(*p, cn);
@@ -144,19 +121,19 @@ void SaveProgramData(cSystem& system, const cController& controller, db::Connect
 
 void SaveAlarmData(const cController& controller, db::Connection& cn)
 {
-    db::Statement& ins = cn.cached(kInsertAlarm);
+    db::Statement& ins = cn.cached(db::insertSql<tbl::Alarms>());
     for (const auto& a : *controller.Alarms()) {
-        ins.bind(0, a->AlarmID())
-            .bind(1, a->LocalID())
-            .bind(2, a->ControllerID())
-            .bind(3, a->AlarmType())
-            .bind(4, db::text(a->AlarmDate()))
-            .bind(5, db::text(a->StartTime()))
-            .bind(6, a->Duration())
-            .bind(7, db::yesNo(a->CompleteFlag()))
-            .bind(8, db::yesNo(a->NotReadFlag()))
+        ins.bind(tbl::Alarms::AlarmID, a->AlarmID())
+            .bind(tbl::Alarms::LocalID, a->LocalID())
+            .bind(tbl::Alarms::ControllerID, a->ControllerID())
+            .bind(tbl::Alarms::Type, a->AlarmType())
+            .bind(tbl::Alarms::Date, db::text(a->AlarmDate()))
+            .bind(tbl::Alarms::StartTime, db::text(a->StartTime()))
+            .bind(tbl::Alarms::Duration, a->Duration())
+            .bind(tbl::Alarms::CompleteFlag, db::yesNo(a->CompleteFlag()))
+            .bind(tbl::Alarms::NotReadFlag, db::yesNo(a->NotReadFlag()))
             // The site of the controller that holds the alarm now.
-            .bind(9, controller.LocationID())
+            .bind(tbl::Alarms::LocationID, controller.LocationID())
             .exec();
     }
 }
@@ -166,37 +143,37 @@ void SaveControllerData(cSystem& system, db::Connection& cn)
     for (const char* table : {"RunTimes", "StartTimes", "Events", "Programs", "Alarms", "Stations", "Controllers"})
         cn.exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
 
-    db::Statement& ins = cn.cached(kInsertController);
+    db::Statement& ins = cn.cached(db::insertSql<tbl::Controllers>());
     for (const auto& c : *system.Controllers()) {
-        ins.bind(0, c->ControllerID())
-            .bind(1, c->LocalID())
-            .bind(2, c->LocationID())
-            .bind(3, db::text(c->ControllerName()))
-            .bind(4, db::text(c->Desciption()))
-            .bind(5, static_cast<qint32>(c->ControllerType()))
-            .bind(6, c->NumberOfStations())
-            .bind(7, c->WaterFlowSingle())
-            .bind(8, c->WaterFlowUnits());
+        ins.bind(tbl::Controllers::ControllerID, c->ControllerID())
+            .bind(tbl::Controllers::LocalID, c->LocalID())
+            .bind(tbl::Controllers::LocationID, c->LocationID())
+            .bind(tbl::Controllers::ControllerName, db::text(c->ControllerName()))
+            .bind(tbl::Controllers::Description, db::text(c->Desciption()))
+            .bind(tbl::Controllers::Type, static_cast<qint32>(c->ControllerType()))
+            .bind(tbl::Controllers::NumberOfStations, c->NumberOfStations())
+            .bind(tbl::Controllers::WaterFlow, c->WaterFlowSingle())
+            .bind(tbl::Controllers::WaterFlowUnits, c->WaterFlowUnits());
         for (qint16 n = 1; n <= cController::kSensorSlots; ++n) {
-            ins.bind(9 + n - 1, c->SensorResponse(n));
-            ins.bind(12 + n - 1, c->SensorType(n));
-            ins.bind(15 + n - 1, c->SensorTriggerDelay(n));
-            ins.bind(18 + n - 1, c->SensorShutdownTime(n));
+            ins.bind(tbl::Controllers::Sensor1response + n - 1, c->SensorResponse(n));
+            ins.bind(tbl::Controllers::Sensor1Type + n - 1, c->SensorType(n));
+            ins.bind(tbl::Controllers::Sensor1TriggerDelay + n - 1, c->SensorTriggerDelay(n));
+            ins.bind(tbl::Controllers::Sensor1ShutdownTime + n - 1, c->SensorShutdownTime(n));
         }
         // The five dates held as text: an empty one is stored as the empty marker 1.
-        ins.bind(21, c->SeasonAdjust())
-            .bind(22, c->ValveDelay())
-            .bind(23, db::yesNo(c->RepairFlag()))
-            .bind(24, db::dateText(c->DamagedDate(), "Controllers.DamagedDate", true))
-            .bind(25, db::dateText(c->DamagedTime(), "Controllers.DamagedTime", true))
-            .bind(26, db::yesNo(c->PowerState()))
-            .bind(27, c->RainOffDays())
-            .bind(28, db::dateText(c->OffDate(), "Controllers.OffDate", true))
-            .bind(29, db::dateText(c->UpdateDate(), "Controllers.UpdateDate", true))
-            .bind(30, db::dateText(c->UpdateTime(), "Controllers.UpdateTime", true))
-            .bind(31, db::yesNo(c->KillFlag()))
-            .bind(32, db::yesNo(c->ModifiedFlag()))
-            .bind(33, db::yesNo(c->NewVoskFlag()))
+        ins.bind(tbl::Controllers::SeasonAdjust, c->SeasonAdjust())
+            .bind(tbl::Controllers::ValveDelay, c->ValveDelay())
+            .bind(tbl::Controllers::RepairFlag, db::yesNo(c->RepairFlag()))
+            .bind(tbl::Controllers::DamagedDate, db::dateText(c->DamagedDate(), tbl::Controllers::col(tbl::Controllers::DamagedDate), true))
+            .bind(tbl::Controllers::DamagedTime, db::dateText(c->DamagedTime(), tbl::Controllers::col(tbl::Controllers::DamagedTime), true))
+            .bind(tbl::Controllers::PowerState, db::yesNo(c->PowerState()))
+            .bind(tbl::Controllers::RainOffDays, c->RainOffDays())
+            .bind(tbl::Controllers::OffDate, db::dateText(c->OffDate(), tbl::Controllers::col(tbl::Controllers::OffDate), true))
+            .bind(tbl::Controllers::UpdateDate, db::dateText(c->UpdateDate(), tbl::Controllers::col(tbl::Controllers::UpdateDate), true))
+            .bind(tbl::Controllers::UpdateTime, db::dateText(c->UpdateTime(), tbl::Controllers::col(tbl::Controllers::UpdateTime), true))
+            .bind(tbl::Controllers::KillFlag, db::yesNo(c->KillFlag()))
+            .bind(tbl::Controllers::ModifiedFlag, db::yesNo(c->ModifiedFlag()))
+            .bind(tbl::Controllers::NewVoskFlag, db::yesNo(c->NewVoskFlag()))
             .exec();
 
         SaveProgramData(system, *c, cn);
@@ -209,22 +186,22 @@ void SaveControllerData(cSystem& system, db::Connection& cn)
 void SaveSiteData(const cSystem& system, db::Connection& cn)
 {
     cn.exec(QStringLiteral("DELETE FROM Locations"));
-    db::Statement& ins = cn.cached(kInsertSite);
+    db::Statement& ins = cn.cached(db::insertSql<tbl::Locations>());
     for (const auto& s : *system.Sites()) {
-        ins.bind(0, s->sitEID())
-            .bind(1, s->LocalID())
-            .bind(2, s->SystemID())
-            .bind(3, db::text(s->SiteName()))
-            .bind(4, s->RFID())
-            .bind(5, db::text(s->Description()))
-            .bind(6, s->WaterFlow())
-            .bind(7, s->WaterFlowUnits())
-            .bind(8, s->CommType())
-            .bind(9, db::text(s->PhoneNumber()))
-            .bind(10, db::yesNo(s->RepairFlag()))
-            .bind(11, db::date(s->DamagedDate()))
-            .bind(12, db::date(s->DamagedTime()))
-            .bind(13, db::yesNo(s->StartFlag()))
+        ins.bind(tbl::Locations::LocationID, s->sitEID())
+            .bind(tbl::Locations::LocalID, s->LocalID())
+            .bind(tbl::Locations::SystemID, s->SystemID())
+            .bind(tbl::Locations::LocationName, db::text(s->SiteName()))
+            .bind(tbl::Locations::RFID, s->RFID())
+            .bind(tbl::Locations::Description, db::text(s->Description()))
+            .bind(tbl::Locations::WaterFlow, s->WaterFlow())
+            .bind(tbl::Locations::WaterFlowUnits, s->WaterFlowUnits())
+            .bind(tbl::Locations::CommType, s->CommType())
+            .bind(tbl::Locations::PhoneNumber, db::text(s->PhoneNumber()))
+            .bind(tbl::Locations::RepairFlag, db::yesNo(s->RepairFlag()))
+            .bind(tbl::Locations::DamagedDate, db::date(s->DamagedDate()))
+            .bind(tbl::Locations::DamagedTime, db::date(s->DamagedTime()))
+            .bind(tbl::Locations::StartFlag, db::yesNo(s->StartFlag()))
             .exec();
         addWindows(s->NonWaterBlocks().get(), cn);
     }
@@ -233,15 +210,14 @@ void SaveSiteData(const cSystem& system, db::Connection& cn)
 void SaveOffDates(const cSystem& system, db::Connection& cn)
 {
     cn.exec(QStringLiteral("DELETE FROM OffDates"));
-    db::Statement ins(cn, QStringLiteral(
-                              "INSERT INTO OffDates (OffDateID, DeviceID, DeviceType, Date, Note, Recurrence) VALUES (?, ?, ?, ?, ?, ?)"));
+    db::Statement ins(cn, db::insertSql<tbl::OffDates>());
     for (const auto& o : *system.OffDates()) {
-        ins.bind(0, o->OffDateID())
-            .bind(1, o->DeviceID())
-            .bind(2, o->DeviceType())
-            .bind(3, db::date(o->OffDateDate()))
-            .bind(4, db::text(o->Note()))
-            .bind(5, o->Recurrence())
+        ins.bind(tbl::OffDates::OffDateID, o->OffDateID())
+            .bind(tbl::OffDates::DeviceID, o->DeviceID())
+            .bind(tbl::OffDates::DeviceType, o->DeviceType())
+            .bind(tbl::OffDates::Date, db::date(o->OffDateDate()))
+            .bind(tbl::OffDates::Note, db::text(o->Note()))
+            .bind(tbl::OffDates::Recurrence, o->Recurrence())
             .exec();
     }
 }
@@ -249,9 +225,13 @@ void SaveOffDates(const cSystem& system, db::Connection& cn)
 void SaveNotes(const cSystem& system, db::Connection& cn)
 {
     cn.exec(QStringLiteral("DELETE FROM Notes"));
-    db::Statement ins(cn, QStringLiteral("INSERT INTO Notes (NoteID, Date, Message, Recurrence) VALUES (?, ?, ?, ?)"));
+    db::Statement ins(cn, db::insertSql<tbl::Notes>());
     for (const auto& n : *system.Notes()) {
-        ins.bind(0, n->NoteID()).bind(1, db::date(n->NoteDate())).bind(2, db::text(n->NoteMessage())).bind(3, n->Recurrence()).exec();
+        ins.bind(tbl::Notes::NoteID, n->NoteID())
+            .bind(tbl::Notes::Date, db::date(n->NoteDate()))
+            .bind(tbl::Notes::Message, db::text(n->NoteMessage()))
+            .bind(tbl::Notes::Recurrence, n->Recurrence())
+            .exec();
     }
 }
 
@@ -262,24 +242,21 @@ namespace db {
 void SaveSystemData(const cSystem& system, Connection& cn)
 {
     cn.exec(QStringLiteral("DELETE FROM Systems"));
-    Statement sys(cn, QStringLiteral(
-                          "INSERT INTO Systems (SystemID, SystemName, BaseUnitPort, ModemPort, syncPeriod, SyncStartTime, "
-                          "LastSyncDate, LastSyncTime, SpecialistName, SpecialistAccount, SpecialistAddress, "
-                          "SpecialistPhone, SpecialistFax, SpecialistEmail) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    sys.bind(0, system.SystemID())
-        .bind(1, text(system.SystemName()))
-        .bind(2, system.BaseUnitPort())
-        .bind(3, system.ModemPort())
-        .bind(4, system.SyncPeriod())
-        .bind(5, date(system.SyncStartTime()))
-        .bind(6, date(system.LastSyncDate()))
-        .bind(7, date(system.LastSyncTime()))
-        .bind(8, text(system.SpecialistName()))
-        .bind(9, text(system.SpecialistAccount()))
-        .bind(10, text(system.SpecialistAddress()))
-        .bind(11, text(system.SpecialistPhone()))
-        .bind(12, text(system.SpecialistFax()))
-        .bind(13, text(system.SpecialistEmail()))
+    Statement sys(cn, db::insertSql<tbl::Systems>());
+    sys.bind(tbl::Systems::SystemID, system.SystemID())
+        .bind(tbl::Systems::SystemName, text(system.SystemName()))
+        .bind(tbl::Systems::BaseUnitPort, system.BaseUnitPort())
+        .bind(tbl::Systems::ModemPort, system.ModemPort())
+        .bind(tbl::Systems::syncPeriod, system.SyncPeriod())
+        .bind(tbl::Systems::SyncStartTime, date(system.SyncStartTime()))
+        .bind(tbl::Systems::LastSyncDate, date(system.LastSyncDate()))
+        .bind(tbl::Systems::LastSyncTime, date(system.LastSyncTime()))
+        .bind(tbl::Systems::SpecialistName, text(system.SpecialistName()))
+        .bind(tbl::Systems::SpecialistAccount, text(system.SpecialistAccount()))
+        .bind(tbl::Systems::SpecialistAddress, text(system.SpecialistAddress()))
+        .bind(tbl::Systems::SpecialistPhone, text(system.SpecialistPhone()))
+        .bind(tbl::Systems::SpecialistFax, text(system.SpecialistFax()))
+        .bind(tbl::Systems::SpecialistEmail, text(system.SpecialistEmail()))
         .exec();
 
     // Every value but the schema version goes (the program writes its own version again at start).
@@ -295,19 +272,19 @@ void SaveSystemData(const cSystem& system, Connection& cn)
 
 void SaveStationData(const cController& controller, Connection& cn)
 {
-    Statement& ins = cn.cached(kInsertStation);
+    Statement& ins = cn.cached(db::insertSql<tbl::Stations>());
     for (const auto& s : *controller.Stations()) {
-        ins.bind(0, s->StationID())
-            .bind(1, s->LocalID())
-            .bind(2, s->ControllerID())
-            .bind(3, text(s->StationName()))
-            .bind(4, s->WaterFlow())
-            .bind(5, s->WaterFlowUnits())
-            .bind(6, yesNo(s->MasterValve()))
-            .bind(7, s->CycleTime())
-            .bind(8, s->SoakTime())
-            .bind(9, yesNo(s->ActiveFlag()))
-            .bind(10, yesNo(s->ModifiedFlag()))
+        ins.bind(tbl::Stations::StationID, s->StationID())
+            .bind(tbl::Stations::LocalID, s->LocalID())
+            .bind(tbl::Stations::ControllerID, s->ControllerID())
+            .bind(tbl::Stations::StationName, text(s->StationName()))
+            .bind(tbl::Stations::WaterFlow, s->WaterFlow())
+            .bind(tbl::Stations::WaterFlowUnits, s->WaterFlowUnits())
+            .bind(tbl::Stations::MasterValve, yesNo(s->MasterValve()))
+            .bind(tbl::Stations::CycleTime, s->CycleTime())
+            .bind(tbl::Stations::SoakTime, s->SoakTime())
+            .bind(tbl::Stations::ActiveFlag, yesNo(s->ActiveFlag()))
+            .bind(tbl::Stations::ModifiedFlag, yesNo(s->ModifiedFlag()))
             .exec();
     }
 }
@@ -322,15 +299,17 @@ bool cSystem::SaveDB(const QString& fileName)
                              "could not be read. The file '%1' was not changed.")
                   .arg(fileName));
     }
-    db::Connection cn(fileName, kSource);
-    // Rolled back by its destructor when any step raises: the file then holds what it held before.
-    db::Transaction tx(cn);
-    db::SaveSystemData(*this, cn);
-    SaveControllerData(*this, cn);
-    SaveSiteData(*this, cn);
-    SaveOffDates(*this, cn);
-    SaveNotes(*this, cn);
-    tx.commit();
+    db::withSource(kSource, [&] {
+        db::Connection cn(fileName, kSource);
+        // Rolled back by its destructor when any step raises: the file then holds what it held before.
+        db::Transaction tx(cn);
+        db::SaveSystemData(*this, cn);
+        SaveControllerData(*this, cn);
+        SaveSiteData(*this, cn);
+        SaveOffDates(*this, cn);
+        SaveNotes(*this, cn);
+        tx.commit();
+    });
     return true;
 }
 

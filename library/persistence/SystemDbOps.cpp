@@ -1,16 +1,16 @@
 #include "zamcore/SystemDbOps.h"
 
-#include "zamcore/DbConnection.h"
-#include "zamcore/DbValues.h"
+#include "DbConnection.h"
+#include "DbValues.h"
 #include "zamplatform/ZamError.h"
 
 namespace zam {
 
 namespace {
-const QString kGet = QStringLiteral("GetSystemValue");
-const QString kSet = QStringLiteral("SetSystemValue");
+const QString kGet = QStringLiteral("SystemDbOps.GetSystemValue");
+const QString kSet = QStringLiteral("SystemDbOps.SetSystemValue");
 const QString kInit = QStringLiteral("SystemDbOps.Initialize");
-const QString kHasColumn = QStringLiteral("HasColumn");
+const QString kHasColumn = QStringLiteral("SystemDbOps.HasColumn");
 
 [[noreturn]] void reraise(const ZamError& e, const QString& source)
 {

@@ -1,6 +1,8 @@
 // Stacking of one controller's programs: a controller waters one program at a time, so a start that
 // falls while another program still runs waits for it to end.
-#include "zamcore/PredictedStartTimes.h"
+#include "PredictedStartTimes.h"
+
+#include "ModelInternals.h"
 
 #include "zamcore/cProgram.h"
 #include "zamcore/cStation.h"
@@ -116,10 +118,10 @@ void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const 
         if (e.stacked) {
             // A chain beyond 32 bits of seconds is an overflow, not a start wrapped to a negative one.
             const qint32 seconds = toInt32(e.starttime, QStringLiteral("cVerFunctions.SetPredictedStartTimes"));
-            e.startTime->SetPredictedStart(text, seconds, *e.rundate);
-            e.program->applyPredictedStart(*e.startTime, *e.rundate);
+            ModelInternals::setPredictedStart(*e.startTime, text, seconds, *e.rundate);
+            ModelInternals::applyPredictedStart(*e.program, *e.startTime, *e.rundate);
         } else {
-            e.startTime->SetPredictedStart(text, static_cast<qint32>(e.starttime), DateTime::zero());
+            ModelInternals::setPredictedStart(*e.startTime, text, static_cast<qint32>(e.starttime), DateTime::zero());
         }
     }
 }

@@ -1,6 +1,8 @@
 // How long a program runs once started, and the predicted watering events of one of its days.
 #include "zamcore/cProgram.h"
 
+#include "ModelInternals.h"
+
 #include "zamcore/cStation.h"
 #include "zamcore/modThing.h"
 #include "zamplatform/Numeric.h"
@@ -45,6 +47,148 @@ struct Placement {
 
 const QString kSource = QStringLiteral("cProgram.ReturnTotalRunTime");
 
+// The run of a program once started, worked out in steps: the run-time slots with their stations,
+// the cycles of each slot, their sequence (which gives the total) and, on request, the events filed.
+struct RunPlan {
+    std::vector<RunTimeSlot> runSlots;
+    std::vector<Cycle> cycles;
+    std::vector<qint32> order; // indexes into cycles, in the order they water
+    qint64 total = 0;
+    qint64 plainSum = 0;
+};
+
+// Step 1: one slot per run time of more than 0 minutes, with its station's cycle, soak and flow.
+void collectSlots(RunPlan& plan, const RunTimes& runTimes, const Stations* stations, qint16 seasonalAdjust)
+{
+    const float seasonFactor = static_cast<float>(seasonalAdjust / 100.0);
+    for (const auto& rt : runTimes) {
+        if (rt->RunTime() <= 0) continue;
+        if (!stations) raiseRuntime(errObjectNotSet, kSource);
+        const auto station = stations->Item(StationKeyByLocalID(rt->LocalID(), *stations));
+        RunTimeSlot slot;
+        slot.stationLocalID = rt->LocalID();
+        slot.runSeconds =
+            toInt32(roundHalfEven(static_cast<double>(rt->RunTime()) * 60.0 * static_cast<double>(seasonFactor)), kSource);
+        // Minutes to seconds in 32 bits: a cycle or soak of more than 546 minutes is still valid.
+        slot.cycleSeconds = static_cast<qint32>(station->CycleTime()) * 60;
+        slot.soakSeconds = static_cast<qint32>(station->SoakTime()) * 60;
+        slot.stationID = station->StationID();
+        slot.waterFlow = station->WaterFlow();
+        plan.runSlots.push_back(slot);
+        if (slot.runSeconds > 0) plan.plainSum += slot.runSeconds;
+    }
+}
+
+// Step 2: each slot's run split into cycles of its station's cycle time, numbered so that the
+// sequence waters pass by pass, slot by slot. allRunTimes counts the zero-minute run times too.
+void buildCycles(RunPlan& plan, qint32 allRunTimes, qint32 stationDelay)
+{
+    qint32 lastSequence = 0;
+    std::vector<qint32> stationsWithCycles;
+    for (size_t index = 0; index < plan.runSlots.size(); ++index) {
+        const RunTimeSlot& slot = plan.runSlots[index];
+        const qint32 i = static_cast<qint32>(index) + 1; // 1-based slot index
+        if (slot.runSeconds <= 0 || slot.cycleSeconds < 0) continue;
+        // Two run times of one program on the same station cannot be interleaved.
+        if (std::find(stationsWithCycles.begin(), stationsWithCycles.end(), slot.stationID) != stationsWithCycles.end())
+            raiseRuntime(errDuplicateKey, kSource);
+        stationsWithCycles.push_back(slot.stationID);
+
+        if (slot.cycleSeconds == 0) {
+            // No cycling: one run, in the pass of the cycle handed out just before.
+            plan.cycles.push_back(Cycle{lastSequence + 1, i - 1, toInt32(qint64(slot.runSeconds) + stationDelay, kSource),
+                                        slot.soakSeconds, -1, 0});
+            lastSequence = lastSequence + 1;
+            continue;
+        }
+        // Rounded up in 64 bits: a run close to the 32-bit limit must not wrap.
+        const qint32 n = slot.runSeconds < slot.cycleSeconds
+                             ? 1
+                             : static_cast<qint32>((qint64(slot.runSeconds) + slot.cycleSeconds - 1) / slot.cycleSeconds);
+        qint32 previous = -1;
+        for (qint32 k = 1; k <= n; ++k) {
+            qint32 duration = slot.cycleSeconds;
+            if (n == 1)
+                duration = slot.runSeconds;
+            else if (k == n)
+                duration = slot.runSeconds - (n - 1) * slot.cycleSeconds;
+            const qint32 sequence = toInt32(static_cast<qint64>(i) + static_cast<qint64>(k - 1) * allRunTimes, kSource);
+            plan.cycles.push_back(
+                Cycle{sequence, i - 1, toInt32(qint64(duration) + stationDelay, kSource), slot.soakSeconds, previous, 0});
+            previous = static_cast<qint32>(plan.cycles.size()) - 1;
+            lastSequence = sequence;
+        }
+    }
+}
+
+// Step 3: the cycles water in sequence order, a cycle waiting until its station has soaked; the
+// total is the end of the last cycle plus its soak.
+void sequenceCycles(RunPlan& plan)
+{
+    auto& cycles = plan.cycles;
+    plan.order.resize(cycles.size());
+    for (size_t k = 0; k < plan.order.size(); ++k) plan.order[k] = static_cast<qint32>(k);
+    std::sort(plan.order.begin(), plan.order.end(), [&](qint32 a, qint32 b) {
+        return cycles[static_cast<size_t>(a)].sequence < cycles[static_cast<size_t>(b)].sequence;
+    });
+    for (size_t k = 1; k < plan.order.size(); ++k) {
+        if (cycles[static_cast<size_t>(plan.order[k])].sequence == cycles[static_cast<size_t>(plan.order[k - 1])].sequence)
+            raiseRuntime(errDuplicateKey, kSource);
+    }
+    qint64 t = 0;
+    for (qint32 idx : plan.order) {
+        Cycle& c = cycles[static_cast<size_t>(idx)];
+        qint64 start = t;
+        if (c.previous >= 0) {
+            const Cycle& p = cycles[static_cast<size_t>(c.previous)];
+            const qint64 rested = p.start + p.duration + p.soak;
+            if (rested > t) start = rested;
+        }
+        c.start = start;
+        t = start + c.duration;
+    }
+    plan.total = toInt32(t + cycles[static_cast<size_t>(plan.order.back())].soak, kSource);
+}
+
+// Where each cycle's events go, in watering order.
+std::vector<Placement> placementsOf(const RunPlan& plan)
+{
+    std::vector<Placement> placements;
+    placements.reserve(plan.order.size());
+    for (qint32 idx : plan.order) {
+        const Cycle& c = plan.cycles[static_cast<size_t>(idx)];
+        placements.push_back(Placement{c.slot, toInt32(c.start, kSource), c.duration});
+    }
+    return placements;
+}
+
+// Step 4: one event per cycle and per start time that is a time of day, on the water day.
+void fileEvents(cProgram& program, const std::vector<RunTimeSlot>& runSlots, const std::vector<Placement>& placements,
+                DateTime waterDay)
+{
+    struct Start {
+        qint32 id;
+        qint32 seconds; // -1: not a time of day
+        bool off;
+    };
+    std::vector<Start> starts;
+    for (const auto& st : *program.StartTimes())
+        starts.push_back(Start{st->StartTimeID(), st->StartTimeSAM(), st->StartTime() == QLatin1String("OFF")});
+    for (const Placement& pl : placements) {
+        const RunTimeSlot& slot = runSlots[static_cast<size_t>(pl.slot)];
+        const qint32 flow = static_cast<qint32>(roundHalfEven(slot.waterFlow));
+        for (const Start& s : starts) {
+            if (s.off) continue;
+            if (s.seconds < 0) break; // a slot that is not a time of day ends this cycle's events
+            const DateTime start = waterDay.addSeconds(static_cast<qint64>(s.seconds) + pl.offset);
+            const qint32 id = static_cast<qint32>(roundHalfEven(rnd() * 500000.0)) + 1;
+            auto ev = program.Events_prg()->Add(id, slot.stationLocalID, s.id, slot.stationID, program.LocalID(), waterDay,
+                                                start, pl.duration, flow);
+            ModelInternals::setRunPlacement(*ev, waterDay, s.seconds, pl.offset);
+        }
+    }
+}
+
 } // namespace
 
 qint32 cProgram::ReturnTotalRunTime(const std::shared_ptr<Stations>& ptrStations, qint32 lParam, qint32 stationDelay,
@@ -59,135 +203,26 @@ qint32 cProgram::ReturnTotalRunTime(const std::shared_ptr<Stations>& ptrStations
         m_Events->RemoveAll();
     }
 
-    std::vector<RunTimeSlot> runSlots;
-    std::vector<Cycle> cycles;
+    // The arithmetic answers 0 on any failure (a station missing, a value beyond its type, a
+    // station twice in the run); nothing of it has changed the program.
+    RunPlan plan;
     std::vector<Placement> placements;
-    qint64 total = 0;
     try {
-        const float seasonFactor = static_cast<float>(SeasonalAdjust / 100.0);
-        const qint32 allRunTimes = m_RunTimes->count(); // N: zero-minute run times included
-        qint64 plainSum = 0;
-        qint32 lastSequence = 0;
-        std::vector<qint32> stationsWithCycles;
-
-        for (const auto& rt : *m_RunTimes) {
-            if (rt->RunTime() <= 0) continue;
-            if (!ptrStations) raiseRuntime(errObjectNotSet, kSource);
-            const auto station = ptrStations->Item(StationKeyByLocalID(rt->LocalID(), *ptrStations));
-            RunTimeSlot slot;
-            slot.stationLocalID = rt->LocalID();
-            slot.runSeconds =
-                toInt32(roundHalfEven(static_cast<double>(rt->RunTime()) * 60.0 * static_cast<double>(seasonFactor)), kSource);
-            // Minutes to seconds in 32 bits: a cycle or soak of more than 546 minutes is still valid.
-            slot.cycleSeconds = static_cast<qint32>(station->CycleTime()) * 60;
-            slot.soakSeconds = static_cast<qint32>(station->SoakTime()) * 60;
-            slot.stationID = station->StationID();
-            slot.waterFlow = station->WaterFlow();
-            runSlots.push_back(slot);
-            const qint32 i = static_cast<qint32>(runSlots.size()); // 1-based slot index
-
-            if (slot.runSeconds > 0 && slot.cycleSeconds >= 0) {
-                // Two run times of one program on the same station cannot be interleaved.
-                if (std::find(stationsWithCycles.begin(), stationsWithCycles.end(), slot.stationID) !=
-                    stationsWithCycles.end())
-                    raiseRuntime(errDuplicateKey, kSource);
-                stationsWithCycles.push_back(slot.stationID);
-
-                if (slot.cycleSeconds == 0) {
-                    // No cycling: one run, in the pass of the cycle handed out just before.
-                    cycles.push_back(Cycle{lastSequence + 1, i - 1,
-                                           toInt32(qint64(slot.runSeconds) + stationDelay, kSource),
-                                           slot.soakSeconds, -1, 0});
-                    lastSequence = lastSequence + 1;
-                } else {
-                    // Rounded up in 64 bits: a run close to the 32-bit limit must not wrap.
-                    const qint32 n = slot.runSeconds < slot.cycleSeconds
-                                         ? 1
-                                         : static_cast<qint32>((qint64(slot.runSeconds) + slot.cycleSeconds - 1) /
-                                                               slot.cycleSeconds);
-                    qint32 previous = -1;
-                    for (qint32 k = 1; k <= n; ++k) {
-                        qint32 duration = slot.cycleSeconds;
-                        if (n == 1)
-                            duration = slot.runSeconds;
-                        else if (k == n)
-                            duration = slot.runSeconds - (n - 1) * slot.cycleSeconds;
-                        const qint32 sequence = toInt32(static_cast<qint64>(i) + static_cast<qint64>(k - 1) * allRunTimes, kSource);
-                        cycles.push_back(Cycle{sequence, i - 1, toInt32(qint64(duration) + stationDelay, kSource),
-                                               slot.soakSeconds, previous, 0});
-                        previous = static_cast<qint32>(cycles.size()) - 1;
-                        lastSequence = sequence;
-                    }
-                }
-            }
-            if ((lParam & rtPlainSum) && slot.runSeconds > 0) plainSum += slot.runSeconds;
-        }
-
-        if (lParam & rtPlainSum) return toInt32(plainSum, kSource);
-        if (cycles.empty()) return 0;
-
-        // Water the cycles in sequence order; a cycle waits until its station has soaked.
-        std::vector<qint32> order(cycles.size());
-        for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<qint32>(k);
-        std::sort(order.begin(), order.end(),
-                  [&](qint32 a, qint32 b) { return cycles[static_cast<size_t>(a)].sequence < cycles[static_cast<size_t>(b)].sequence; });
-        for (size_t k = 1; k < order.size(); ++k) {
-            if (cycles[static_cast<size_t>(order[k])].sequence == cycles[static_cast<size_t>(order[k - 1])].sequence)
-                raiseRuntime(errDuplicateKey, kSource);
-        }
-        qint64 t = 0;
-        for (qint32 idx : order) {
-            Cycle& c = cycles[static_cast<size_t>(idx)];
-            qint64 start = t;
-            if (c.previous >= 0) {
-                const Cycle& p = cycles[static_cast<size_t>(c.previous)];
-                const qint64 rested = p.start + p.duration + p.soak;
-                if (rested > t) start = rested;
-            }
-            c.start = start;
-            t = start + c.duration;
-        }
-        total = t + cycles[static_cast<size_t>(order.back())].soak;
-        total = toInt32(total, kSource);
-
-        if (buildEvents && !fromDate.isNoDate() && m_Events && watersOn(fromDate)) {
-            placements.reserve(order.size());
-            for (qint32 idx : order) {
-                const Cycle& c = cycles[static_cast<size_t>(idx)];
-                placements.push_back(Placement{c.slot, toInt32(c.start, kSource), c.duration});
-            }
-        }
+        collectSlots(plan, *m_RunTimes, ptrStations.get(), SeasonalAdjust);
+        // The cycles are built for the plain sum too: a run that cannot be cycled answers 0 either way.
+        buildCycles(plan, m_RunTimes->count(), stationDelay);
+        if (lParam & rtPlainSum) return toInt32(plan.plainSum, kSource);
+        if (plan.cycles.empty()) return 0;
+        sequenceCycles(plan);
+        if (buildEvents && !fromDate.isNoDate() && m_Events && watersOn(fromDate)) placements = placementsOf(plan);
     } catch (const ZamError&) {
         return 0;
     }
 
-    // Filing the events stays outside the catch-all above: an event that cannot be filed is a
-    // failure the caller must see, not a quiet total of 0.
-    if (!placements.empty()) {
-        const DateTime waterDay = fromDate.datePart();
-        struct Start {
-            qint32 id;
-            qint32 seconds; // -1: not a time of day
-            bool off;
-        };
-        std::vector<Start> starts;
-        for (const auto& st : *StartTimes())
-            starts.push_back(Start{st->StartTimeID(), st->StartTimeSAM(), st->StartTime() == QLatin1String("OFF")});
-        for (const Placement& pl : placements) {
-            const RunTimeSlot& slot = runSlots[static_cast<size_t>(pl.slot)];
-            const qint32 flow = static_cast<qint32>(roundHalfEven(slot.waterFlow));
-            for (const Start& s : starts) {
-                if (s.off) continue;
-                if (s.seconds < 0) break; // a slot that is not a time of day ends this cycle's events
-                const DateTime start = waterDay.addSeconds(static_cast<qint64>(s.seconds) + pl.offset);
-                const qint32 id = static_cast<qint32>(roundHalfEven(rnd() * 500000.0)) + 1;
-                auto ev = m_Events->Add(id, slot.stationLocalID, s.id, slot.stationID, m_LocalID, waterDay, start,
-                                        pl.duration, flow);
-                ev->setRunPlacement(waterDay, s.seconds, pl.offset);
-            }
-        }
-    }
-    return static_cast<qint32>(total);
+    // Filing the events stays outside that catch: an event that cannot be filed is a failure the
+    // caller must see, not a quiet total of 0.
+    if (!placements.empty()) fileEvents(*this, plan.runSlots, placements, fromDate.datePart());
+    return static_cast<qint32>(plan.total);
 }
 
 namespace {
@@ -215,7 +250,7 @@ void ensurePlacement(cEvent& ev, const cStartTime& st)
         day = day.addDays(-1);
         offset += kSecondsPerDay;
     }
-    ev.setRunPlacement(day, planned, static_cast<qint32>(offset));
+    ModelInternals::setRunPlacement(ev, day, planned, static_cast<qint32>(offset));
 }
 
 void place(cEvent& ev, qint64 startSeconds)

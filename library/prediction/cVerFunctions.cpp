@@ -3,7 +3,7 @@
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
-#include "zamcore/PredictedStartTimes.h"
+#include "PredictedStartTimes.h"
 #include "zamcore/ViolationList.h"
 #include "zamcore/cController.h"
 #include "zamcore/cEvent.h"

@@ -9,7 +9,9 @@ namespace zam {
 
 namespace {
 constexpr qint64 kSecondsPerDay = 86400;
-const QDate kEpoch(1899, 12, 30);
+// Day 0, 30 December 1899, as a constant: other files build dates while they are initialised.
+constexpr QDate kEpoch = QDate::fromJulianDay(2415019);
+static_assert(kEpoch.toJulianDay() == 2415019);
 
 void split(double value, qint64& day, qint64& seconds)
 {
@@ -43,21 +45,21 @@ DateTime DateTime::fromParts(int year, int month, int day, int hour, int minute,
 {
     const QDate d(year, month, day);
     if (!d.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
-        raiseRuntime(errInvalidProcedureCall, QStringLiteral("DateTime"));
+        raiseRuntime(errInvalidProcedureCall, QStringLiteral("DateTime.fromParts"));
     return fromDayAndSeconds(kEpoch.daysTo(d), hour * 3600 + minute * 60 + second);
 }
 
 DateTime DateTime::fromDate(const QDate& date)
 {
     if (!date.isValid())
-        raiseRuntime(errInvalidProcedureCall, QStringLiteral("DateTime"));
+        raiseRuntime(errInvalidProcedureCall, QStringLiteral("DateTime.fromDate"));
     return fromDayAndSeconds(kEpoch.daysTo(date), 0);
 }
 
 DateTime DateTime::fromTime(const QTime& time)
 {
     if (!time.isValid())
-        raiseRuntime(errInvalidProcedureCall, QStringLiteral("DateTime"));
+        raiseRuntime(errInvalidProcedureCall, QStringLiteral("DateTime.fromTime"));
     return fromDayAndSeconds(0, time.msecsSinceStartOfDay() / 1000);
 }
 
@@ -69,7 +71,7 @@ DateTime DateTime::fromTimeOfDay(int hour, int minute, int second)
 DateTime DateTime::fromQDateTime(const QDateTime& dt)
 {
     if (!dt.isValid())
-        raiseRuntime(errInvalidProcedureCall, QStringLiteral("DateTime"));
+        raiseRuntime(errInvalidProcedureCall, QStringLiteral("DateTime.fromQDateTime"));
     return fromDayAndSeconds(kEpoch.daysTo(dt.date()), dt.time().msecsSinceStartOfDay() / 1000);
 }
 

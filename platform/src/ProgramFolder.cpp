@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -32,6 +33,28 @@ QString file(const QString& relative)
 bool ensure(const QString& folder)
 {
     return QDir().mkpath(folder);
+}
+
+QStringList installedDataFolders()
+{
+    if (!QCoreApplication::instance()) return {};
+    return {QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/zamo"))};
+}
+
+bool provideFile(const QString& relative, const QStringList& from)
+{
+    const QString target = file(relative);
+    if (QFileInfo::exists(target)) return true;
+    for (const QString& folder : from) {
+        const QString source = QDir(folder).filePath(relative);
+        if (!QFileInfo(source).isFile()) continue;
+        if (!ensure(QFileInfo(target).absolutePath())) return false;
+        if (!QFile::copy(source, target)) return false;
+        // The installed copy is read-only; the user's copy must not be.
+        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
+        return true;
+    }
+    return false;
 }
 
 } // namespace zam::ProgramFolder

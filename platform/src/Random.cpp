@@ -14,13 +14,17 @@ std::shared_ptr<RandomSource>& current()
 
 double LcgRandom::next()
 {
-    m_state = (m_state * 1140671485u + 12820163u) & 0xFFFFFFu;
-    return static_cast<double>(m_state) / 16777216.0;
+    std::uint32_t state = m_state.load(std::memory_order_relaxed);
+    std::uint32_t next = 0;
+    do {
+        next = (state * 1140671485u + 12820163u) & 0xFFFFFFu;
+    } while (!m_state.compare_exchange_weak(state, next, std::memory_order_relaxed));
+    return static_cast<double>(next) / 16777216.0;
 }
 
 void LcgRandom::reseed(std::uint32_t seed)
 {
-    m_state = (seed ^ (seed >> 8)) & 0xFFFFFFu;
+    m_state.store((seed ^ (seed >> 8)) & 0xFFFFFFu, std::memory_order_relaxed);
 }
 
 std::shared_ptr<RandomSource> randomSource() { return current(); }

@@ -8,9 +8,11 @@ namespace {
 const QString kOrganisation = QStringLiteral("Brevik Ruvirevudi");
 const QString kApplication = QStringLiteral("Zamo");
 
+// Made on first use (the settings file's place comes from the environment at that moment) by a
+// thread-safe static; reading it never writes, so workers may read it at any time.
 std::shared_ptr<SettingsStore>& current()
 {
-    static std::shared_ptr<SettingsStore> s;
+    static std::shared_ptr<SettingsStore> s = std::make_shared<IniSettingsStore>();
     return s;
 }
 } // namespace
@@ -47,15 +49,11 @@ bool IniSettingsStore::contains(const QString& key, const QString& valueName) co
     return s.contains(key + QLatin1Char('/') + valueName);
 }
 
-std::shared_ptr<SettingsStore> settingsStore()
-{
-    if (!current()) current() = std::make_shared<IniSettingsStore>();
-    return current();
-}
+std::shared_ptr<SettingsStore> settingsStore() { return current(); }
 
 void setSettingsStore(std::shared_ptr<SettingsStore> store)
 {
-    current() = std::move(store);
+    current() = store ? std::move(store) : std::make_shared<IniSettingsStore>();
 }
 
 } // namespace zam

@@ -108,7 +108,7 @@ TEST(modThing, stationKeyByLocalID)
         ADD_FAILURE();
     } catch (const ZamError& e) {
         EXPECT_EQ(e.number(), 448);
-        EXPECT_EQ(e.source(), QStringLiteral("StationKeyByLocalID"));
+        EXPECT_EQ(e.source(), QStringLiteral("modThing.StationKeyByLocalID"));
         EXPECT_EQ(e.description(), QStringLiteral("Named Argument Not Found: [9]."));
     }
 }

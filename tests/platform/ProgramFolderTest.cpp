@@ -3,6 +3,8 @@
 #include "zamplatform/ProgramFolder.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(ProgramFolder, followsZamoHomeAndMapsClassicPaths)
@@ -19,4 +21,44 @@ TEST(ProgramFolder, followsZamoHomeAndMapsClassicPaths)
     EXPECT_FALSE(zam::ProgramFolder::path().isEmpty());
     EXPECT_NE(zam::ProgramFolder::path(), QDir(zamtest::programFolder()).absolutePath());
     qputenv("ZAMO_HOME", saved);
+}
+
+// An installed program's folder is not writable: its files start in the per-user program folder as
+// copies of what the installation ships, and a copy the user already has is never replaced.
+TEST(ProgramFolder, provideFile_copiesWhatTheInstallationShipsOnce)
+{
+    QTemporaryDir installed;
+    QDir(installed.path()).mkpath(QStringLiteral("Data"));
+    const QString shipped = installed.filePath(QStringLiteral("Data/Template.mdb"));
+    {
+        QFile f(shipped);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("template");
+    }
+    QFile::setPermissions(shipped, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+
+    const QString mine = zam::ProgramFolder::file(QStringLiteral("Data/Template.mdb"));
+    QFile::remove(mine);
+    EXPECT_FALSE(zam::ProgramFolder::provideFile(QStringLiteral("Data/Template.mdb"), {}));
+    EXPECT_TRUE(zam::ProgramFolder::provideFile(QStringLiteral("Data/Template.mdb"),
+                                                {QStringLiteral("/nonexistent"), installed.path()}));
+    QFile copy(mine);
+    ASSERT_TRUE(copy.open(QIODevice::ReadWrite)); // writable although the shipped file is not
+    EXPECT_EQ(copy.readAll(), QByteArray("template"));
+    copy.seek(0);
+    copy.write("mine....");
+    copy.close();
+
+    EXPECT_TRUE(zam::ProgramFolder::provideFile(QStringLiteral("Data/Template.mdb"), {installed.path()}));
+    QFile again(mine);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray("mine...."));
+    QFile::remove(mine);
+}
+
+TEST(ProgramFolder, installedDataFolders_areTheShareFolderBesideTheExecutable)
+{
+    const QStringList folders = zam::ProgramFolder::installedDataFolders();
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_TRUE(folders[0].endsWith(QStringLiteral("/share/zamo")));
 }

@@ -1,6 +1,12 @@
 // The main of every test binary: pins the environment before Qt starts, so that no test touches the
-// user's own settings or program folder and every test sees the same locale.
+// user's own settings or program folder and every test sees the same locale, and installs the strict
+// message sink (TestMessages.h).
+//
+// Test names, in every suite: TEST(<Class or subject>, <situation>_<expectedResult>) in lower camel
+// case, e.g. TEST(cSite, hubObject_isNotOwnedAndReadsNullOnceGone); fixtures are named after their
+// subject (SaveDBTest, WorkedExample). One file per subject, in the folder mirroring its source.
 #include "TestEnvironment.h"
+#include "TestMessages.h"
 
 #include "zamplatform/Regional.h"
 #include "zamplatform/SettingsStore.h"
@@ -9,7 +15,9 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <deque>
 #include <gtest/gtest.h>
+#include <mutex>
 
 #ifdef ZAMO_GUI_TESTS
 #include <QApplication>
@@ -22,9 +30,88 @@ using TestApplication = QCoreApplication;
 namespace {
 QTemporaryDir* g_home = nullptr;
 QTemporaryDir* g_config = nullptr;
+
+// The strict sink: what the running test expects, what it was shown.
+class StrictMessageSink : public zam::MessageSink {
+public:
+    void show(Kind kind, const QString& text, const QString& title) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_shown.push_back({kind, text, title});
+        if (m_expected.empty()) {
+            ADD_FAILURE() << "unexpected message (" << kindName(kind) << "): " << text.toStdString()
+                          << (title.isEmpty() ? std::string() : " [" + title.toStdString() + "]");
+            return;
+        }
+        const zamtest::ShownMessage e = m_expected.front();
+        m_expected.pop_front();
+        EXPECT_EQ(std::string(kindName(e.kind)), std::string(kindName(kind))) << "message: " << text.toStdString();
+        EXPECT_EQ(e.text.toStdString(), text.toStdString());
+        if (!e.title.isEmpty()) {
+            EXPECT_EQ(e.title.toStdString(), title.toStdString());
+        }
+    }
+    void expect(Kind kind, const QString& text, const QString& title)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_expected.push_back({kind, text, title});
+    }
+    std::vector<zamtest::ShownMessage> shown()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_shown;
+    }
+    // At the start of a test: nothing expected, nothing shown.
+    void reset()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_expected.clear();
+        m_shown.clear();
+    }
+    // At its end: an expected message that never came fails it.
+    void verify()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& e : m_expected) ADD_FAILURE() << "expected message not shown: " << e.text.toStdString();
+        m_expected.clear();
+    }
+
+private:
+    static const char* kindName(Kind kind)
+    {
+        switch (kind) {
+        case Kind::Information: return "Information";
+        case Kind::Warning: return "Warning";
+        case Kind::Error: return "Error";
+        }
+        return "?";
+    }
+
+    std::mutex m_mutex;
+    std::deque<zamtest::ShownMessage> m_expected;
+    std::vector<zamtest::ShownMessage> m_shown;
+};
+
+std::shared_ptr<StrictMessageSink> g_sink;
+
+// Puts the strict sink in place before each test (a test may have replaced it) and checks it after.
+class MessageListener : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        g_sink->reset();
+        zam::setMessageSink(g_sink);
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { g_sink->verify(); }
+};
 } // namespace
 
 namespace zamtest {
+void expectMessage(zam::MessageSink::Kind kind, const QString& text, const QString& title)
+{
+    g_sink->expect(kind, text, title);
+}
+std::vector<ShownMessage> shownMessages() { return g_sink->shown(); }
+
 QString programFolder() { return g_home->path(); }
 QString configFolder() { return g_config->path(); }
 void clearSettings()
@@ -52,5 +139,8 @@ int main(int argc, char** argv)
     zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
 
     ::testing::InitGoogleTest(&argc, argv);
+    g_sink = std::make_shared<StrictMessageSink>();
+    zam::setMessageSink(g_sink);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new MessageListener);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#if defined(ZAMCORE_LAYER) && ZAMCORE_LAYER < 2
+#error "The model layer does not use the verification engine"
+#endif
+
 #include "zamcore/OpaqueRef.h"
 
 #include <QString>
@@ -37,9 +41,10 @@ public:
     void setHasViolations(bool v) { m_hasViolations = v; }
     qint16 VerMode() const { return m_verMode; }
     void setVerMode(qint16 v) { m_verMode = v; }
-    // The program's reminder window, kept for it and never looked into.
-    const OpaqueRef& ReminderForm() const { return m_reminderForm; }
-    void setReminderForm(OpaqueRef form) { m_reminderForm = std::move(form); }
+    // The program's reminder window, kept for it, never looked into and not owned (null once the
+    // window is gone).
+    QObject* ReminderForm() const { return m_reminderForm.data(); }
+    void setReminderForm(QObject* form) { m_reminderForm = form; }
     bool DisplayWarning() const { return m_displayWarning; }
     void setDisplayWarning(bool v) { m_displayWarning = v; }
     bool NeedToRunVer() const { return m_needToRunVer; }

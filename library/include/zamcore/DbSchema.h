@@ -1,5 +1,9 @@
 #pragma once
 
+#if defined(ZAMCORE_LAYER) && ZAMCORE_LAYER != 3
+#error "Only the persistence layer uses the database file"
+#endif
+
 #include <QString>
 #include <QStringList>
 

@@ -59,10 +59,13 @@ public:
     using KeyedCollection<HistoricalEvent>::count;
     using KeyedCollection<HistoricalEvent>::Item;
 
-    // Appends the controller's rows from the database file at path to what is already held (defined
-    // with the database code). A row whose HistID is already held fails with the duplicate-key error.
+    // Appends the controller's rows from the database file at path to what is already held. A row
+    // whose HistID is already held fails with the duplicate-key error.
+    // Defined in persistence/HistoricalStore.cpp.
     void CreateHistoricalEvents(qint32 ctlrID, const QString& path);
 
+private:
+    friend class ModelInternals;
     // Files one loaded row under "EVE" & HistID; a HistID already held raises the duplicate-key error
     // (457) and leaves the collection unchanged.
     void addLoaded(Ptr event);

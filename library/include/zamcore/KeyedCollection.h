@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zamcore/IndexKey.h"
+#include "zamcore/LibraryErrors.h"
 #include "zamplatform/ZamError.h"
 
 #include <QString>
@@ -31,7 +32,7 @@ private:
 public:
 
     struct Options {
-        QString className;           // for error sources: "<Class>.Item [get]"
+        QString className;           // for error sources: "<Class>.Item", "<Class>.Item [get]"
         ItemMiss miss = ItemMiss::StoreError;
         bool noneSetDirectly = false; // CurrentKey accepts "NONE" without a probe
     };
@@ -50,9 +51,9 @@ public:
         if (index.isKey()) {
             const qsizetype pos = indexOf(index.key());
             if (pos >= 0) item = m_entries[static_cast<size_t>(pos)].item;
-            else if (!quiet) raiseRuntime(errInvalidProcedureCall, m_options.className);
+            else if (!quiet) raiseRuntime(errInvalidProcedureCall, source("Item"));
         } else {
-            const qsizetype pos = findPosition(index, quiet);
+            const qsizetype pos = findPosition(index, quiet, "Item");
             if (pos >= 0) item = m_entries[static_cast<size_t>(pos)].item;
         }
         if (!item) {
@@ -67,7 +68,7 @@ public:
     // Removes the item with that key or position; CurrentKey is left as it is.
     void Remove(const IndexKey& index)
     {
-        const qsizetype pos = findPosition(index, false);
+        const qsizetype pos = findPosition(index, false, "Remove");
         m_entries.erase(m_entries.begin() + pos);
         rebuildIndex();
     }
@@ -94,20 +95,6 @@ public:
     {
         const qsizetype pos = indexOf(key);
         return pos >= 0 ? m_entries[static_cast<size_t>(pos)].item : Ptr();
-    }
-
-    // Files an item under a key; a key already filed raises the store's duplicate-key error (457)
-    // and leaves the collection unchanged.
-    void addWithKey(const QString& key, Ptr item)
-    {
-        const size_t hash = keyHash(key);
-        if (indexOf(key, hash) >= 0) raiseRuntime(errDuplicateKey, m_options.className);
-        m_entries.push_back(Entry{key, std::move(item), hash});
-        if (!m_slots.empty() && m_entries.size() * 2 <= m_slots.size()) {
-            insertSlot(m_entries.size() - 1);
-        } else if (m_entries.size() > kIndexFrom) {
-            rebuildIndex();
-        }
     }
 
     // The key an item is filed under, at a 1-based position.
@@ -137,11 +124,31 @@ public:
 
     const QString& className() const { return m_options.className; }
 
+protected:
+    // Files an item under a key; a key already filed raises the store's duplicate-key error (457)
+    // and leaves the collection unchanged. Each collection files under its own kind of key (its Add
+    // and the load, through ModelInternals); nobody else files under a key of their choosing.
+    void addWithKey(const QString& key, Ptr item)
+    {
+        const size_t hash = keyHash(key);
+        if (indexOf(key, hash) >= 0) raiseRuntime(errDuplicateKey, source("Add"));
+        m_entries.push_back(Entry{key, std::move(item), hash});
+        if (!m_slots.empty() && m_entries.size() * 2 <= m_slots.size()) {
+            insertSlot(m_entries.size() - 1);
+        } else if (m_entries.size() > kIndexFrom) {
+            rebuildIndex();
+        }
+    }
+
 private:
+    friend class ModelInternals;
+
     // Small collections (most of the model: a program's start and run times, a controller's
     // stations) are searched by walking their keys' hashes; larger ones keep an open-addressing
     // table of positions, a few bytes an item, rebuilt when it fills to half or an item goes.
     static constexpr size_t kIndexFrom = 16;
+
+    QString source(const char* member) const { return m_options.className + QLatin1Char('.') + QLatin1String(member); }
 
     static size_t keyHash(QStringView key)
     {
@@ -196,18 +203,18 @@ private:
 
     // Position (0-based) of the item an index names; on a miss either -1 (when the caller turns it
     // into its own error) or the store's own error.
-    qsizetype findPosition(const IndexKey& index, bool quiet) const
+    qsizetype findPosition(const IndexKey& index, bool quiet, const char* member) const
     {
         if (index.isKey()) {
             const qsizetype pos = indexOf(index.key());
             if (pos >= 0) return pos;
             if (quiet) return -1;
-            raiseRuntime(errInvalidProcedureCall, m_options.className);
+            raiseRuntime(errInvalidProcedureCall, source(member));
         }
         const qint64 p = index.position();
         if (p >= 1 && p <= static_cast<qint64>(m_entries.size())) return static_cast<qsizetype>(p - 1);
         if (quiet) return -1;
-        raiseRuntime(errSubscriptOutOfRange, m_options.className);
+        raiseRuntime(errSubscriptOutOfRange, source(member));
     }
 
     Options m_options;

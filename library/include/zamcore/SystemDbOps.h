@@ -1,5 +1,9 @@
 #pragma once
 
+#if defined(ZAMCORE_LAYER) && ZAMCORE_LAYER != 3
+#error "Only the persistence layer uses the database file"
+#endif
+
 #include "zamplatform/DateTime.h"
 
 #include <QString>
@@ -20,12 +24,12 @@ public:
 
     // The value stored under a key (compared without regard to letter case; the first row when a
     // key is stored twice), or the default when the key is missing or its value is Null. Raises the
-    // error with the source "GetSystemValue".
+    // error with the source "SystemDbOps.GetSystemValue".
     QString GetSystemValue(const QString& strKey, const QString& strDefaultValue = QString()) const;
 
     // Stores a value under a key: adds the key when missing, changes its row when present, and when
     // the key is stored more than once leaves one row with the new value. Raises the error with the
-    // source "SetSystemValue"; the file is then unchanged.
+    // source "SystemDbOps.SetSystemValue"; the file is then unchanged.
     void SetSystemValue(const QString& strKey, const QString& strValue);
 
     // Runs one statement given as text (the schema upgrade's CREATE, DROP and ALTER statements) and

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zamcore/LibraryErrors.h"
 #include "zamplatform/DateTime.h"
 
 #include <QString>
@@ -50,7 +51,7 @@ QString wrapRows(const QString& rowsXml);
 QString wrapRows(const std::vector<QString>& pieces, qsizetype length);
 
 // The rows of a list text. The empty text gives no list (std::nullopt); a text that is not a saved
-// record set raises the record set's error (number -2147467259).
+// record set raises errDatabase (zamcore/LibraryErrors.h).
 std::optional<ViolationRows> fromXml(const QString& text);
 
 // The rows a predicate keeps, in their order.
@@ -62,9 +63,6 @@ ViolationRows filter(const ViolationRows& rows, const QString& field, const QStr
 // regional settings would write it differently.
 QString startText(DateTime t);
 QString startTextFormatKey();
-
-// Error raised for a text that is not a saved record set.
-inline constexpr int errInvalidRecordsetXml = -2147467259;
 
 } // namespace ViolationList
 

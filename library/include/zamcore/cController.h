@@ -48,13 +48,18 @@ public:
     std::shared_ptr<zam::Events> ReturnEvents(qint32 lParam = 16) const;
 
     // Child collections: each is created empty on its first read; a set replaces the reference (a
-    // later read of a collection set to nothing creates a new empty one).
+    // later read of a collection set to nothing creates a new empty one). A read through a const
+    // controller never changes it: with no collection held it answers an empty one that is not kept.
+    std::shared_ptr<zam::Alarms> Alarms();
     std::shared_ptr<zam::Alarms> Alarms() const;
     void setAlarms(std::shared_ptr<zam::Alarms> v) { m_Alarms = std::move(v); }
+    std::shared_ptr<zam::NonWaterWindows> NonWaterBlocks();
     std::shared_ptr<zam::NonWaterWindows> NonWaterBlocks() const;
     void setNonWaterBlocks(std::shared_ptr<zam::NonWaterWindows> v) { m_NonWaterBlocks = std::move(v); }
+    std::shared_ptr<zam::Programs> Programs();
     std::shared_ptr<zam::Programs> Programs() const;
     void setPrograms(std::shared_ptr<zam::Programs> v) { m_Programs = std::move(v); }
+    std::shared_ptr<zam::Stations> Stations();
     std::shared_ptr<zam::Stations> Stations() const;
     void setStations(std::shared_ptr<zam::Stations> v) { m_Stations = std::move(v); }
 
@@ -164,10 +169,10 @@ private:
     bool m_MarkedForTransmission = false;
     std::array<SensorSlot, kSensorSlots> m_slots{};
 
-    mutable std::shared_ptr<zam::Stations> m_Stations;
-    mutable std::shared_ptr<zam::Programs> m_Programs;
-    mutable std::shared_ptr<zam::Alarms> m_Alarms;
-    mutable std::shared_ptr<zam::NonWaterWindows> m_NonWaterBlocks;
+    std::shared_ptr<zam::Stations> m_Stations;
+    std::shared_ptr<zam::Programs> m_Programs;
+    std::shared_ptr<zam::Alarms> m_Alarms;
+    std::shared_ptr<zam::NonWaterWindows> m_NonWaterBlocks;
 };
 
 } // namespace zam

@@ -57,17 +57,19 @@ public:
     qint32 ParentRuntimeArrIndex() const { return m_ParentRuntimeArrIndex; }
     void setParentRuntimeArrIndex(qint32 v) { m_ParentRuntimeArrIndex = v; }
 
-    // Library-internal: where a predicted event sits in its program's run, so that moving it to its
-    // start time's predicted start is computed from scratch each time (applying twice changes
-    // nothing). waterDay is the day the run belongs to (midnight), runOffsetSeconds the event's
-    // offset from the start of the run, plannedStartSeconds the programmed start time of day.
+    // Where a predicted event sits in its program's run, so that moving it to its start time's
+    // predicted start is computed from scratch each time (applying twice changes nothing). waterDay
+    // is the day the run belongs to (midnight), runOffsetSeconds the event's offset from the start
+    // of the run, plannedStartSeconds the programmed start time of day. Set by the prediction only.
     bool hasRunPlacement() const { return m_hasPlacement; }
     DateTime waterDay() const { return m_WaterDay; }
     qint32 runOffsetSeconds() const { return m_RunOffset; }
     qint32 plannedStartSeconds() const { return m_PlannedStart; }
-    void setRunPlacement(DateTime waterDay, qint32 plannedStartSeconds, qint32 runOffsetSeconds);
 
 private:
+    friend class ModelInternals;
+    void setRunPlacement(DateTime waterDay, qint32 plannedStartSeconds, qint32 runOffsetSeconds);
+
     qint32 m_WaterFlowFactor = 0;
     qint32 m_Duration = 0;
     DateTime m_StartTime;

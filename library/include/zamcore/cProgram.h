@@ -29,9 +29,11 @@ enum RunTimeModeBits : qint32 {
 // per-station run times and its predicted watering events.
 class cProgram {
 public:
-    // Creating a program reseeds the library's generator with a value drawn from it.
+    // Creating a program touches nothing outside it (the library's generator is not reseeded).
     cProgram();
 
+    // The water-date rules (NextWaterDate, nextWaterDay, watersOn, RemainingDays) are defined in
+    // prediction/cProgramSchedule.cpp.
     // The next water date on or after fromDate (noDate() stands for today), as date text in the
     // user's locale, or "NONE" when the schedule has no water date in its search range.
     QString NextWaterDate(DateTime fromDate = DateTime::noDate()) const;
@@ -48,7 +50,8 @@ public:
     // cycles of each station's cycle time, soaks between cycles of a station, stationDelay added to
     // every cycle, all stations interleaved. lParam bits (RunTimeModeBits) may ask for the plain sum
     // instead, or for the day fromDate's predicted events to be built into Events_prg. Any failure
-    // answers 0. progDate is not used.
+    // of the arithmetic answers 0; an event that cannot be filed raises. progDate is not used.
+    // Defined in prediction/cProgramRunTime.cpp.
     qint32 ReturnTotalRunTime(const std::shared_ptr<Stations>& ptrStations, qint32 lParam = 2, qint32 stationDelay = 0,
                               DateTime fromDate = DateTime::noDate(), qint16 SeasonalAdjust = 100,
                               DateTime progDate = DateTime::zero());
@@ -121,22 +124,25 @@ public:
     bool WaterDay(EnumDayNames iDay) const;
     void setWaterDay(EnumDayNames iDay, bool v);
 
-    // Library-internal: the four rules of NextWaterDate, and the odd/even search nothing calls.
+private:
+    friend class ModelInternals;
+
+    // The four rules of NextWaterDate, and the odd/even search nothing calls (defined in
+    // prediction/cProgramSchedule.cpp).
     std::optional<DateTime> NextWeekdayWaterDate(DateTime fromDate) const;
     std::optional<DateTime> NextOddWaterDate(DateTime fromDate) const;
     std::optional<DateTime> NextEvenWaterDate(DateTime fromDate) const;
     std::optional<DateTime> NextIntervalWaterDate(DateTime fromDate) const;
     QString NextOddEvenWaterDate(DateTime fromDate = DateTime::noDate()) const;
 
-    // Library-internal: moves every predicted event to its start time's predicted start on the
-    // event's own water day (computed afresh from where the event sits in its run, so applying
-    // again changes nothing). Raises the start-time lookup error for an event whose start time
-    // is not among the program's.
+    // Moves every predicted event to its start time's predicted start on the event's own water day
+    // (computed afresh from where the event sits in its run, so applying again changes nothing).
+    // Raises the start-time lookup error for an event whose start time is not among the program's.
+    // Defined in prediction/cProgramRunTime.cpp, called by the predicted-start engine.
     void ApplyPredictedStartTimes();
     // The same for the events of one start time on one water day only.
     void applyPredictedStart(const cStartTime& startTime, DateTime waterDay);
 
-private:
     qint32 m_ProgramID = 0;
     qint32 m_LocalID = 0;
     qint32 m_ControllerID = 0;

@@ -84,9 +84,10 @@ public:
     // Run-time state of one synchronization run; never stored.
     bool MarkedForTransmission() const { return m_MarkedForTransmission; }
     void setMarkedForTransmission(bool v) { m_MarkedForTransmission = v; }
-    // The program's link object for this site; kept for the program, never looked into.
-    OpaqueRef HubObject() const { return m_HubObject; }
-    void setHubObject(OpaqueRef v) { m_HubObject = std::move(v); }
+    // The program's link object for this site; kept for the program, never looked into and not
+    // owned (null once the object is gone).
+    QObject* HubObject() const { return m_HubObject.data(); }
+    void setHubObject(QObject* v) { m_HubObject = v; }
     bool IsSynched() const { return m_IsSynched; }
     void setIsSynched(bool v) { m_IsSynched = v; }
 

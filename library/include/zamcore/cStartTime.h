@@ -31,18 +31,20 @@ public:
     // Time-of-day text of the predicted start; empty until predicted, "NONE" shown as StartTime.
     const QString& PredictedStart() const { return m_PredictedStart; }
 
-    // Library-internal: stores the predicted start text alone (no known day or absolute seconds).
-    void SetPredictedStart(const QString& text);
-    // Library-internal: stores the predicted start with the stacked start in seconds after the
-    // midnight of its run date (it may exceed 86400 when the start was pushed past midnight) and
-    // that run date; DateTime::zero() as run date when the slot took part in no day's stacking.
-    void SetPredictedStart(const QString& text, qint32 seconds, DateTime runDate);
     // The stacked start in seconds after the run date's midnight; -1 when only a text is known.
     qint32 predictedStartSeconds() const { return m_PredictedSeconds; }
     // The run date the predicted start belongs to; zero when it belongs to no particular day.
     DateTime predictedRunDate() const { return m_PredictedRunDate; }
 
 private:
+    friend class ModelInternals;
+    // Set by the prediction only. The predicted start text alone (no known day or absolute seconds).
+    void SetPredictedStart(const QString& text);
+    // The predicted start with the stacked start in seconds after the midnight of its run date (it
+    // may exceed 86400 when the start was pushed past midnight) and that run date; DateTime::zero()
+    // as run date when the slot took part in no day's stacking.
+    void SetPredictedStart(const QString& text, qint32 seconds, DateTime runDate);
+
     qint32 m_StartTimeID = 0;
     qint32 m_LocalID = 0;
     qint32 m_ProgramID = 0;

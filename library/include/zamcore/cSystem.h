@@ -34,6 +34,12 @@ struct PredEventUDT {
 // The root of the model: the one irrigation system of a database file, with its own settings, the
 // collections through which every other object is reached, the per-table ID counters, the
 // unsaved-changes mark and a few lookups and totals over its controllers.
+//
+// Threads: a model and everything reached from it belongs to one thread at a time. Any thread may
+// create, open, predict, verify and save one; two models on two threads share nothing and may work
+// at once; a model may be handed to another thread once the first keeps no reference to it. The
+// process-wide seams (clock, settings store, random source, message sink, locale) are set before
+// any worker starts and only read afterwards.
 class cSystem : public IVerify, public IXMLPersist {
 public:
     // Counters are indexed by TableType (1 to 12); index 13 exists but no table uses it.
@@ -45,6 +51,7 @@ public:
     cSystem& operator=(const cSystem&) = delete;
 
     // Writes today's predicted events to the history table of the database at path.
+    // Defined in persistence/HistoricalStore.cpp.
     void SaveHistoricalEvents(const QString& path);
 
     // The system has no schedule of its own: both answer "".
@@ -92,6 +99,7 @@ public:
     qint32 TotalNumberSensors(qint32 ControllerID = -1) const;
 
     // The database file: save the whole model, open and load it.
+    // Defined in persistence/SaveDB.cpp and persistence/OpenDB.cpp.
     bool SaveDB(const QString& fileName);
     bool OpenDB(const QString& fileName);
 
@@ -103,18 +111,19 @@ public:
     qint32 NextID(int eTable) const;
     void setNextID(int eTable, qint32 value);
 
-    // Collections: each getter creates an empty collection when none is held; a set replaces the
-    // reference.
-    std::shared_ptr<zam::Notes> Notes() const;
-    void setNotes(std::shared_ptr<zam::Notes> v) { m_Notes = std::move(v); }
+    // Collections: a new system holds four empty ones; a set replaces the reference, and setting
+    // nothing puts a new empty collection in its place, so a getter never answers null. (They are
+    // made here, not on first read, so that reading a model never changes it.)
+    std::shared_ptr<zam::Notes> Notes() const { return m_Notes; }
+    void setNotes(std::shared_ptr<zam::Notes> v);
     bool saveDirty() const { return m_saveDirty; }
     void setsaveDirty(bool v) { m_saveDirty = v; }
-    std::shared_ptr<zam::OffDates> OffDates() const;
-    void setOffDates(std::shared_ptr<zam::OffDates> v) { m_OffDates = std::move(v); }
-    std::shared_ptr<zam::Sites> Sites() const;
-    void setSites(std::shared_ptr<zam::Sites> v) { m_Sites = std::move(v); }
-    std::shared_ptr<zam::Controllers> Controllers() const;
-    void setControllers(std::shared_ptr<zam::Controllers> v) { m_Controllers = std::move(v); }
+    std::shared_ptr<zam::OffDates> OffDates() const { return m_OffDates; }
+    void setOffDates(std::shared_ptr<zam::OffDates> v);
+    std::shared_ptr<zam::Sites> Sites() const { return m_Sites; }
+    void setSites(std::shared_ptr<zam::Sites> v);
+    std::shared_ptr<zam::Controllers> Controllers() const { return m_Controllers; }
+    void setControllers(std::shared_ptr<zam::Controllers> v);
 
     const QString& SpecialistEmail() const { return m_SpecialistEmail; }
     void setSpecialistEmail(const QString& v) { m_SpecialistEmail = v; }
@@ -171,7 +180,7 @@ public:
     void setLoadedInPart(bool v) { m_LoadedInPart = v; }
 
 private:
-    const PredEventUDT& predEventAtCursor() const;
+    const PredEventUDT& predEventAtCursor(const char* member) const;
     void checkTableIndex(int eTable) const;
 
     bool m_ShowCommErrorWindow = true;
@@ -194,10 +203,10 @@ private:
     QString m_SpecialistPhone;
     QString m_SpecialistFax;
     QString m_SpecialistEmail;
-    mutable std::shared_ptr<zam::Controllers> m_Controllers;
-    mutable std::shared_ptr<zam::Sites> m_Sites;
-    mutable std::shared_ptr<zam::OffDates> m_OffDates;
-    mutable std::shared_ptr<zam::Notes> m_Notes;
+    std::shared_ptr<zam::Controllers> m_Controllers;
+    std::shared_ptr<zam::Sites> m_Sites;
+    std::shared_ptr<zam::OffDates> m_OffDates;
+    std::shared_ptr<zam::Notes> m_Notes;
     std::shared_ptr<zam::NonWaterWindows> m_NonWaterBlocks;
     QString m_violations;
     bool m_saveDirty = false;

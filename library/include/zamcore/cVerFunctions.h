@@ -1,5 +1,9 @@
 #pragma once
 
+#if defined(ZAMCORE_LAYER) && ZAMCORE_LAYER < 2
+#error "The model layer does not use the verification engine"
+#endif
+
 #include "zamplatform/DateTime.h"
 
 #include <QByteArray>

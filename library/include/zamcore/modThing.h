@@ -10,8 +10,16 @@
 
 namespace zam {
 
-// The short time format in which loaded start times are written ("hh:mm AM/PM", "H:mm" or "HH:mm");
-// empty until GetTimeFormatSetting has recognised the system's format.
+// The short time format for a system time format: "hh:mm AM/PM" for a 12-hour one, "H:mm" or
+// "HH:mm" for a 24-hour one, "" for a format it does not know. Changes nothing: the database load
+// asks it for its own call, so that two models opened on two threads share no format.
+QString ShortTimeFormatFor(const QString& windowsTimeFormat);
+// The same for the system's time format as it is now; "" (and the user told) when it cannot be read.
+QString SystemShortTimeFormat();
+
+// The program's copy of the short time format ("hh:mm AM/PM", "H:mm" or "HH:mm"); empty until
+// GetTimeFormatSetting has recognised the system's format. Process-wide: the program sets it on its
+// main thread at start-up, before any worker runs; the library itself never reads or writes it.
 const QString& gShortTimeFormat();
 
 // Reads the system's time format and sets gShortTimeFormat from it. Returns "12 Hour", "24 Hour",
@@ -33,7 +41,7 @@ template <class T>
 void SwapVariants(std::vector<T>& values, qint64 i, qint64 j)
 {
     const qint64 n = static_cast<qint64>(values.size());
-    if (i < 0 || j < 0 || i >= n || j >= n) raiseRuntime(errSubscriptOutOfRange, QStringLiteral("SwapVariants"));
+    if (i < 0 || j < 0 || i >= n || j >= n) raiseRuntime(errSubscriptOutOfRange, QStringLiteral("modThing.SwapVariants"));
     T copy = values[static_cast<size_t>(j)];
     values[static_cast<size_t>(j)] = values[static_cast<size_t>(i)];
     values[static_cast<size_t>(i)] = std::move(copy);
@@ -53,7 +61,7 @@ void QuickSortVariants(std::vector<T>& values, qint64 low = -2, qint64 high = -2
     if (high == -2) high = static_cast<qint64>(values.size()) - 1;
     if (low >= high) return;
     const qint64 n = static_cast<qint64>(values.size());
-    if (low < 0 || high >= n) raiseRuntime(errSubscriptOutOfRange, QStringLiteral("QuickSortVariants"));
+    if (low < 0 || high >= n) raiseRuntime(errSubscriptOutOfRange, QStringLiteral("modThing.QuickSortVariants"));
     const qint64 mid = (low + high) / 2;
     const T pivot = values[static_cast<size_t>(mid)];
     qint64 i = low, j = high;
@@ -89,7 +97,7 @@ QString StationKeyByLocalID(qint32 localID, const StationsT& stations)
     for (const auto& station : stations) {
         if (station->LocalID() == localID) return QStringLiteral("STA") + QString::number(station->StationID());
     }
-    raise(errNamedArgumentNotFound, QStringLiteral("StationKeyByLocalID"),
+    raise(errNamedArgumentNotFound, QStringLiteral("modThing.StationKeyByLocalID"),
           QStringLiteral("Named Argument Not Found: [") + QString::number(localID) + QStringLiteral("]."));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace zam::ProgramFolder {
 
@@ -15,5 +16,15 @@ QString file(const QString& relative);
 
 // Creates the folder (and its parents) if needed; false when it cannot.
 bool ensure(const QString& folder);
+
+// Where an installed program's read-only files lie (the template database under "Data"): the
+// data folder of the installation, <prefix>/share/zamo beside the executable's <prefix>/bin.
+QStringList installedDataFolders();
+
+// Gives the program folder a file the installation ships ("Data/DareVSample.mdb") when it lacks it:
+// the first of `from` that holds the file is copied there. An installed program's own folder is not
+// writable, so its program folder is the per-user one and starts empty. A file already in the
+// program folder is never replaced. True when the file is in the program folder afterwards.
+bool provideFile(const QString& relative, const QStringList& from = installedDataFolders());
 
 } // namespace zam::ProgramFolder

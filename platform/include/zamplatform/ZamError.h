@@ -19,16 +19,6 @@ enum RuntimeError : int {
     errDuplicateKey = 457,
 };
 
-// Error numbers the library raises for its own failures.
-enum LibraryError : int {
-    errElementNotFound = -1000,
-    errMaxSensors = -200,
-    errInvalidIndex = -5000,
-    errNoCurrentSiteRecord = -3323,
-    errNoSiteCurrent = -3333,
-    errTableLoad = -40,
-};
-
 // The one raised error of the project: a number, the procedure that raised it and a description.
 class ZamError : public std::exception {
 public:

@@ -1,6 +1,6 @@
 #include "CoreFixture.h"
 
-#include "../../library/persistence/DbTestUtil.h"
+#include "library/DbTestUtil.h"
 
 #include "core/DatabaseUpkeep.h"
 #include "core/ProgramVersion.h"

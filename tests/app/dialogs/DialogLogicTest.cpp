@@ -1,5 +1,6 @@
 // The rules of the dialogs, called directly: number boxes, launcher results, notes of a day, list
 // kinds, the communication report, the progress meter and the automatic verification's decision.
+#include "core/GlobalValues.h"
 #include "DialogTexts.h"
 #include "TestErrors.h"
 
@@ -16,22 +17,21 @@
 using zam::DateTime;
 using zamo::InputSettingBox;
 
-TEST(DialogLookups, formatID2_twoDigitsBelowTen)
+TEST(DialogLookups, deviceLabel_numberAsTwoDigits)
 {
-    const std::pair<qint64, const char*> cases[] = {{0, "00"}, {7, "07"}, {10, "10"}, {100, "100"}, {-3, "-3"}};
-    for (const auto& [n, text] : cases) EXPECT_EQ(zamo::FormatID2(n), QString::fromLatin1(text)) << n;
     EXPECT_EQ(zamo::deviceLabel(3, QStringLiteral("North Field")), QStringLiteral("(03) North Field"));
+    EXPECT_EQ(zamo::deviceLabel(12, QStringLiteral("Pump")), QStringLiteral("(12) Pump"));
 }
 
 TEST(DialogLookups, programAndRecurrenceNames_byNumber_outsideRaises)
 {
     auto en = dlgtest::texts(0);
-    EXPECT_EQ(zamo::programName(*en, 0), QStringLiteral("Program A"));
-    EXPECT_EQ(zamo::programName(*en, 3), QStringLiteral("Program D"));
-    EXPECT_EQ(zamo::recurrenceName(*en, 0), QStringLiteral("Never"));
-    EXPECT_EQ(zamo::recurrenceName(*dlgtest::texts(1), 1), QStringLiteral("Hebdomadaire"));
-    EXPECT_EQ(zamtest::errorOf([&] { zamo::recurrenceName(*en, 4); }), zam::errSubscriptOutOfRange);
-    EXPECT_EQ(zamtest::errorOf([&] { zamo::programName(*en, -1); }), zam::errSubscriptOutOfRange);
+    EXPECT_EQ(zamo::GlobalValues::GetProgramName(*en, 0), QStringLiteral("Program A"));
+    EXPECT_EQ(zamo::GlobalValues::GetProgramName(*en, 3), QStringLiteral("Program D"));
+    EXPECT_EQ(zamo::GlobalValues::GetRecurrenceName(*en, 0), QStringLiteral("Never"));
+    EXPECT_EQ(zamo::GlobalValues::GetRecurrenceName(*dlgtest::texts(1), 1), QStringLiteral("Hebdomadaire"));
+    EXPECT_EQ(zamtest::errorOf([&] { zamo::GlobalValues::GetRecurrenceName(*en, 4); }), zam::errSubscriptOutOfRange);
+    EXPECT_EQ(zamtest::errorOf([&] { zamo::GlobalValues::GetProgramName(*en, -1); }), zam::errSubscriptOutOfRange);
 }
 
 TEST(DialogResults, onOffAndSeasonAdjust)

@@ -35,7 +35,7 @@ protected:
         c->setStations(std::make_shared<zam::Stations>());
         for (int i = 1; i <= stations; ++i)
             c->Stations()->Add(100 + i, i, 70000, QStringLiteral("Bed %1").arg(i), 1.0f, 0, false, 0, 0, true, false);
-        services.system->Controllers()->addWithKey(QStringLiteral("CON70000"), c);
+        services.system->Controllers()->AddByObject(c);
         services.system->Controllers()->setCurrentKey(QStringLiteral("CON70000"));
     }
 };

@@ -3,7 +3,6 @@
 #include "../core/CoreFixture.h"
 
 #include "home/HomeScreen.h"
-#include "home/ProgramMainWindow.h"
 
 #include "core/DatabaseUpkeep.h"
 #include "dialogs/DialogBoxMgr.h"
@@ -12,6 +11,7 @@
 #include "reports/PrintTarget.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
+#include "program/ProgramWiring.h"
 #include "shell/MainModule.h"
 
 #include "zamcore/DbSchema.h"
@@ -38,7 +38,7 @@ TEST(StartUp, opensOnTheHomeScreen)
 
     zamtest::CoreServices c(false);
     zamo::StartOptions options;
-    options.mainWindow = zamo::makeProgramMainWindow;
+    options.mainWindow = [](zamo::AppServices& s) { return zamo::createMainWindow(s); };
     zamo::MainModule module(c.services);
     ASSERT_TRUE(module.Main(options));
     QApplication::processEvents();

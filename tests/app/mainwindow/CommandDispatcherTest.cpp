@@ -21,7 +21,7 @@ const QStringList kAllOps = {
     op::ClickRepairsHomeToolbar, op::AddDevice, op::DeleteDevice, op::ShowWizard, op::ShowConfigReport,
     op::ShowIrrigationSummary, op::StartVerification, op::AskSendSensorSettings, op::ShowReportView,
     op::ShowMonthView, op::ToggleWatering, op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW, op::ExportAnalysisCSV,
-    op::DoPrint, op::ShowPrintSetup, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp, op::ShowAboutDialog,
+    op::DoPrint, op::DoPrintPreview, op::ShowPrintSetup, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp, op::ShowAboutDialog,
     op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue, op::SyncSystemFull,
 };
 
@@ -51,6 +51,7 @@ TEST_F(Dispatcher, eachKey_runsItsStepsInOrder)
         {"Home", {"GoToHome"}, true},
         {"Back", {}, true},
         {"Print", {"DoPrint"}, true},
+        {"PrintPreview", {"DoPrintPreview"}, true},
         {"PrintSetup", {"ShowPrintSetup"}, false},
         {"Synchronize", {"GoToHome", "SyncSystemFull"}, true},
         {"Login", {"ShowLoginDialog"}, false},
@@ -261,7 +262,8 @@ TEST_F(Dispatcher, failedSave_keepsTheMarkAndWritesNoSettings)
     c.ctx.services.system->setsaveDirty(true);
     c.ctx.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("ClickToolbar, ToolbarMgr - "), MessageBoxes::Ok);
     c.dispatcher.ClickToolbar(QStringLiteral("Save"));
-    EXPECT_EQ(c.rec.calls, QStringList{"ShowSavingNotice"});
+    // The saving notice is taken down before the failure box; no settings are written.
+    EXPECT_EQ(c.rec.calls, (QStringList{"ShowSavingNotice", "UnloadSavingNotice"}));
     EXPECT_TRUE(c.ctx.services.system->saveDirty());
     QFile::remove(path);
 }
@@ -272,7 +274,7 @@ TEST_F(Dispatcher, menuItems_sendTheirKeys)
         int menu;
         QStringList keys; // by index; "" sends nothing
     } cases[] = {
-        {mnuFile, {"Login", "", "Save", "Print", "PrintSetup", "", "Exit"}},
+        {mnuFile, {"Login", "", "Save", "Print", "PrintPreview", "PrintSetup", "", "Exit"}},
         {mnuView, {"Back", "Home", "", "Report", "Month", "", "", "", "", ""}},
         {mnuReports, {"ConfigReport", "IrrReport"}},
         {mnuTools, {"Program", "Overview", "Analysis", "Settings", "Hardware", "", "Export", "Verify", "Synchronize"}},

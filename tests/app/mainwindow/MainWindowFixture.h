@@ -42,7 +42,7 @@ inline QHash<int, QString> englishWindowTexts()
         {322, "Alarms"}, {151, "Notes"}, {287, "Non WW"}, {1028, "Export"}, {1033, "Login"}, {1034, "Settings"},
         {1035, "Help"},
         // menus
-        {587, "&File"}, {223, "&Login"}, {193, "&Print"}, {738, "Print Setup"}, {590, "E&xit"}, {592, "&View"},
+        {587, "&File"}, {223, "&Login"}, {193, "&Print"}, {1070, "Print Pre&view"}, {738, "Print Setup"}, {590, "E&xit"}, {592, "&View"},
         {593, "&Back"}, {594, "&Home"}, {595, "&Report"}, {956, "&Month"}, {957, "&Water"}, {958, "&Alarms"},
         {959, "&Notes"}, {960, "Non &WW"}, {961, "&Reports"}, {596, "&Irrigation Summary Report"},
         {962, "&Configuration Report"}, {597, "&Tools"}, {598, "&Programming"}, {965, "&Overview"},
@@ -74,7 +74,7 @@ inline QHash<int, QString> frenchWindowTexts()
         {345, "Vue d'ensemble"}, {564, "Ajouter"}, {163, "Supprimer"}, {185, "Vérifier"}, {160, "Rapport"},
         {1026, "Mois"}, {1027, "Arrosage"}, {322, "Alarmes"}, {151, "Notes"}, {287, "Hors arrosage"},
         {1028, "Exporter"}, {1033, "Connexion"}, {1034, "Paramètres"}, {1035, "Aide"}, {587, "&Fichier"},
-        {223, "&Connexion"}, {193, "&Imprimer"}, {738, "Configuration de l'impression"}, {590, "&Quitter"},
+        {223, "&Connexion"}, {193, "&Imprimer"}, {1070, "&Aperçu avant impression"}, {738, "Configuration de l'impression"}, {590, "&Quitter"},
         {592, "&Affichage"}, {593, "&Retour"}, {594, "&Accueil"}, {595, "&Rapport"}, {956, "&Mois"},
         {957, "A&rrosage"}, {958, "A&larmes"}, {959, "&Notes"}, {960, "&Hors arrosage"}, {961, "&Rapports"},
         {596, "Rapport de synthèse d'&irrigation"}, {962, "Rapport de &configuration"}, {597, "&Outils"},

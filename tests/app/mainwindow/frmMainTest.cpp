@@ -311,7 +311,7 @@ TEST(frmMain, closeAnsweredNo_keepsTheWindow)
         ++asked;
         return 1;
     });
-    win.w->menuAction(mnuFile, 6)->trigger(); // File > Exit
+    win.w->menuAction(mnuFile, 7)->trigger(); // File > Exit
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(win.w->isVisible());
     EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eHomeScreen);
@@ -458,7 +458,7 @@ TEST(frmMain, everyButtonAndMenuItem_reachesItsRoutine)
     zamtest::OpRecorder rec;
     rec.record(win.w->operations(),
                {op::GoToHome, op::GoToProgram, op::GoToOverview, op::GoToAnalysis, op::ShowHardwareTab, op::DoPrint,
-                op::ShowPrintSetup, op::SyncSystemFull, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp,
+                op::DoPrintPreview, op::ShowPrintSetup, op::SyncSystemFull, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp,
                 op::ShowAboutDialog, op::AddDevice, op::DeleteDevice, op::StartVerification, op::ShowReportView,
                 op::ShowMonthView, op::ToggleWatering, op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW,
                 op::ExportAnalysisCSV, op::ShowConfigReport, op::ShowIrrigationSummary, op::ShowSavingNotice,
@@ -492,7 +492,7 @@ TEST(frmMain, everyButtonAndMenuItem_reachesItsRoutine)
     EXPECT_EQ(buttons, 10 + 12 + 15 + 10); // Save left out on each screen
 
     const QStringList menuCalls[] = {
-        {"ShowLoginDialog", "", "", "DoPrint", "ShowPrintSetup", "", ""},
+        {"ShowLoginDialog", "", "", "DoPrint", "DoPrintPreview", "ShowPrintSetup", "", ""},
         {},
         {"", "GoToHome", "", "ShowReportView", "ShowMonthView", "", "", "", "", ""},
         {"ShowIrrigationSummary", "ShowConfigReport"},
@@ -502,7 +502,7 @@ TEST(frmMain, everyButtonAndMenuItem_reachesItsRoutine)
     };
     for (int menu : MenuMgr::mainMenus()) {
         for (int i = 0; i < menuCalls[menu].size(); ++i) {
-            if (menu == mnuFile && (i == 2 || i == 6))
+            if (menu == mnuFile && (i == 2 || i == 7))
                 continue; // Save writes the database, Exit closes the window: tested on their own
             if (menu == mnuHelp && i == 1)
                 continue; // the web page goes to the system's browser

@@ -140,7 +140,7 @@ TEST(PrintDisplayList, rowAtFootOfPage_movesWholeToNextPage)
     list.caption = QStringLiteral("Hydraulic Conflicts");
     list.headers = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
     for (int i = 1; i <= 6; ++i)
-        list.rows.append({QStringLiteral("row %1").arg(i), QStringLiteral("b%1").arg(i), QStringLiteral("c%1").arg(i)});
+        list.rows.push_back(QStringList{QStringLiteral("row %1").arg(i), QStringLiteral("b%1").arg(i), QStringLiteral("c%1").arg(i)});
     PrintDisplayList(s, list);
 
     const auto page1 = s.textsOnPage(1);
@@ -202,7 +202,7 @@ DisplayListSnapshot communicationsReport()
     list.headers = {QStringLiteral("Device"), QStringLiteral("Device Type"), QStringLiteral("Message"),
                     QStringLiteral("Result")};
     for (int i = 1; i <= 80; ++i)
-        list.rows.append({QStringLiteral("Controller %1").arg(i), QStringLiteral("Controller"),
+        list.rows.push_back(QStringList{QStringLiteral("Controller %1").arg(i), QStringLiteral("Controller"),
                           QStringLiteral("Programming sent to the controller with all of its programs %1").arg(i),
                           i % 7 ? QStringLiteral("Ok") : QStringLiteral("Fail")});
     return list;

@@ -1,5 +1,5 @@
 #include "../core/CoreFixture.h"
-#include "../../library/persistence/DbTestUtil.h"
+#include "library/DbTestUtil.h"
 
 #include "core/DatabaseUpkeep.h"
 #include "core/LogFiles.h"

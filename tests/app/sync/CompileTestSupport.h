@@ -14,9 +14,11 @@
 #include "zamcore/cController.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cRunTime.h"
+#include "zamcore/NonWaterWindow.h"
 #include "zamcore/cSite.h"
 #include "zamcore/cStartTime.h"
 #include "zamcore/cStation.h"
+#include "zamcore/NonWaterWindow.h"
 #include "zamcore/cSystem.h"
 #include "zamplatform/Clock.h"
 #include "zamplatform/SettingsStore.h"
@@ -125,11 +127,9 @@ public:
         services.boxes = boxes;
         services.clock = clock;
         services.system = std::make_shared<zam::cSystem>();
-        site = std::make_shared<zam::cSite>();
-        site->setsitEID(1);
-        site->setLocalID(1);
-        site->setSiteName(QStringLiteral("North Field"));
-        services.system->Sites()->addWithKey(QStringLiteral("SIT1"), site);
+        site = services.system->Sites()->Add(1, 1, 1, services.system->SystemID(), QStringLiteral("North Field"), 0,
+                                             QString(), 0, 0, zam::eHardwireComm, QString(), false, zam::DateTime(),
+                                             zam::DateTime(), false, std::make_shared<zam::NonWaterWindows>());
     }
     ~CompileFixture() { zam::setClock(nullptr); }
 

@@ -1,4 +1,4 @@
-#include "../prediction/ProgramFixture.h"
+#include "ProgramFixture.h"
 
 #include "zamcore/cEvent.h"
 #include "zamplatform/Numeric.h"

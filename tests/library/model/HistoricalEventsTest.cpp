@@ -1,3 +1,4 @@
+#include "ModelInternals.h"
 #include "TestErrors.h"
 #include "zamcore/HistoricalEvent.h"
 
@@ -53,8 +54,8 @@ TEST(HistoricalEvents, loadedRows_areReachedByPositionAndByEVEKey)
     HistoricalEvents h;
     auto a = row(100001, 7, 31);
     auto b = row(-5, 7, 0);
-    h.addLoaded(a);
-    h.addLoaded(b);
+    ModelInternals::addLoaded(h, a);
+    ModelInternals::addLoaded(h, b);
     ASSERT_EQ(h.count(), 2);
     EXPECT_EQ(h.Item(1), a);
     EXPECT_EQ(h.Item(2), b);
@@ -79,11 +80,11 @@ TEST(HistoricalEvents, aRowAlreadyHeld_raisesDuplicateKeyAndKeepsTheFirst)
 {
     HistoricalEvents h;
     auto first = row(9, 7, 31);
-    h.addLoaded(first);
-    EXPECT_EQ(errorOf([&] { h.addLoaded(row(9, 8, 32)); }), errDuplicateKey);
+    ModelInternals::addLoaded(h, first);
+    EXPECT_EQ(errorOf([&] { ModelInternals::addLoaded(h, row(9, 8, 32)); }), errDuplicateKey);
     EXPECT_EQ(h.count(), 1);
     EXPECT_EQ(h.Item("EVE9"), first);
-    EXPECT_EQ(errorOf([&] { h.addLoaded(nullptr); }), errObjectNotSet);
+    EXPECT_EQ(errorOf([&] { ModelInternals::addLoaded(h, nullptr); }), errObjectNotSet);
     EXPECT_EQ(h.count(), 1);
 }
 

@@ -1,4 +1,4 @@
-#include "../prediction/ProgramFixture.h"
+#include "ProgramFixture.h"
 
 #include "zamcore/cProgram.h"
 #include "zamcore/cWaterWindow.h"
@@ -31,15 +31,17 @@ TEST(cProgram, newProgram_holdsNoFlagsNoNumbersAndNoCollections)
     EXPECT_EQ(p.Events_prg(), nullptr);
 }
 
-TEST(cProgram, creation_reseedsTheGeneratorWithADrawFromIt)
+// Creating a program (as every load does, possibly on a worker) must leave the shared generator alone.
+TEST(cProgram, creation_leavesTheGeneratorAlone)
 {
     randomSource()->reseed(42);
-    const double draw = rnd();
-    randomSource()->reseed(static_cast<std::uint32_t>(roundHalfEven(draw * 777777.0)));
     const double expected = rnd();
 
     randomSource()->reseed(42);
     cProgram p;
+    Programs programs;
+    programs.Add(1, 1, 1, true, false, false, true, true, true, true, true, true, true, false, false, 0,
+                 DateTime::zero(), false, nullptr, nullptr, nullptr);
     EXPECT_EQ(rnd(), expected);
 }
 

@@ -309,3 +309,19 @@ TEST_F(SitesTest, violations_mergeTheSitesInCollectionOrder)
     sites.ClearViolationData();
     EXPECT_EQ(b->ViolationCount(), 2);
 }
+
+// A site keeps the program's link object without owning it: a link object must not outlive the
+// window whose port it uses, and the site then reads null instead of keeping it alive.
+TEST(cSite, hubObject_isNotOwnedAndReadsNullOnceGone)
+{
+    cSite site;
+    EXPECT_EQ(site.HubObject(), nullptr);
+    auto window = std::make_unique<QObject>();
+    auto* hub = new QObject(window.get());
+    site.setHubObject(hub);
+    EXPECT_EQ(site.HubObject(), hub);
+    window.reset();
+    EXPECT_EQ(site.HubObject(), nullptr);
+    site.setHubObject(nullptr);
+    EXPECT_EQ(site.HubObject(), nullptr);
+}

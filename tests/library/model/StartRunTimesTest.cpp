@@ -1,4 +1,5 @@
-#include "../prediction/ProgramFixture.h"
+#include "ModelInternals.h"
+#include "ProgramFixture.h"
 
 #include "zamcore/cRunTime.h"
 #include "zamcore/cStartTime.h"
@@ -42,11 +43,11 @@ TEST(cStartTime, newRecord_hasEmptyStartAndPredictedStart)
 TEST(cStartTime, setPredictedStart_textAloneForgetsStackedSecondsAndDay)
 {
     cStartTime st;
-    st.SetPredictedStart(QStringLiteral("7:00:00 AM"), 25200, DateTime::fromParts(2024, 6, 5, 10));
+    ModelInternals::setPredictedStart(st, QStringLiteral("7:00:00 AM"), 25200, DateTime::fromParts(2024, 6, 5, 10));
     EXPECT_EQ(st.PredictedStart(), QStringLiteral("7:00:00 AM"));
     EXPECT_EQ(st.predictedStartSeconds(), 25200);
     EXPECT_EQ(st.predictedRunDate(), DateTime::fromParts(2024, 6, 5));
-    st.SetPredictedStart(QStringLiteral("8:00:00 AM"));
+    ModelInternals::setPredictedStart(st, QStringLiteral("8:00:00 AM"));
     EXPECT_EQ(st.PredictedStart(), QStringLiteral("8:00:00 AM"));
     EXPECT_EQ(st.predictedStartSeconds(), -1);
     EXPECT_EQ(st.predictedRunDate(), DateTime::zero());

@@ -109,7 +109,7 @@ TEST(SensorsTest, slotRules_table)
             // The key is written whether or not the sensor is filed.
             EXPECT_EQ(key, QStringLiteral("SEN") + QString::number(c.numbers[i])) << c.what;
             if (error == errMaxSensors) {
-                EXPECT_EQ(source, QStringLiteral("Sensors"));
+                EXPECT_EQ(source, QStringLiteral("Sensors.Add"));
                 EXPECT_EQ(description, QStringLiteral("Maximum sensors per controller reached."));
             }
             if (i + 1 < c.numbers.size()) {

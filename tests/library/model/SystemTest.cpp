@@ -1,4 +1,5 @@
 #include "TestErrors.h"
+#include "TestMessages.h"
 #include "TestEnvironment.h"
 
 #include "zamcore/Controllers.h"
@@ -21,17 +22,6 @@ using namespace zam;
 using zamtest::errorOf;
 
 namespace {
-
-class RecordingSink : public MessageSink {
-public:
-    struct Shown {
-        Kind kind;
-        QString text;
-        QString title;
-    };
-    void show(Kind kind, const QString& text, const QString& title) override { shown.push_back({kind, text, title}); }
-    std::vector<Shown> shown;
-};
 
 std::shared_ptr<cSite> addSite(cSystem& sys, qint32 id, qint32 localID, const QString& name = QString())
 {
@@ -243,15 +233,12 @@ TEST(SystemTest, totalNumberStationsAndSensors)
 
 TEST(SystemTest, predictedEventBuffer_staysEmpty)
 {
-    auto sink = std::make_shared<RecordingSink>();
-    setMessageSink(sink);
     cSystem sys;
     for (int call = 1; call <= 2; ++call) {
+        zamtest::expectMessage(MessageSink::Kind::Information, QStringLiteral("CreatePredictedEventBuffer Inactive"),
+                               QStringLiteral("Inactive Component"));
         sys.CreatePredictedEventBuffer(DateTime::fromTimeOfDay(6, 0), DateTime::fromParts(2024, 1, 1), DateTime::fromParts(2024, 1, 7));
-        ASSERT_EQ(sink->shown.size(), static_cast<size_t>(call));
-        EXPECT_EQ(sink->shown.back().kind, MessageSink::Kind::Information);
-        EXPECT_EQ(sink->shown.back().text, QStringLiteral("CreatePredictedEventBuffer Inactive"));
-        EXPECT_EQ(sink->shown.back().title, QStringLiteral("Inactive Component"));
+        ASSERT_EQ(zamtest::shownMessages().size(), static_cast<size_t>(call));
 
         EXPECT_EQ(sys.NumberOfPredictedEvents(), 0);
         EXPECT_TRUE(sys.PredEventEmptyRecord());
@@ -270,7 +257,6 @@ TEST(SystemTest, predictedEventBuffer_staysEmpty)
         };
         for (const auto& read : reads) EXPECT_EQ(errorOf(read), errSubscriptOutOfRange);
     }
-    setMessageSink(nullptr);
 }
 
 TEST(SystemTest, predictedEventBuffer_holdsIdsIn32Bits)

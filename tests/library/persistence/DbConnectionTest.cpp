@@ -1,9 +1,11 @@
 // The connection, transaction and statement layer, the value conversions and the schema with its
 // template.
-#include "zamcore/DbConnection.h"
+#include "DbConnection.h"
+#include "DbTables.h"
+#include "DbTestUtil.h"
 #include "zamcore/DbSchema.h"
-#include "zamcore/DbSqliteApi.h"
-#include "zamcore/DbValues.h"
+#include "DbSqliteApi.h"
+#include "DbValues.h"
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
@@ -36,6 +38,50 @@ qint64 countRows(const QString& path, const QString& table)
     Connection c(path, QStringLiteral("test"));
     Statement q(c, QStringLiteral("SELECT count(*) FROM ") + table);
     return readInt64(q.scalar(), "count");
+}
+
+// Every connection the library opens, to an existing file or a new one, keeps the rollback journal
+// (the file alone holds every committed state) and syncs each commit to the disk (a save that
+// reported success survives a power cut). Weakening either must fail a test.
+TEST_F(DbConnectionTest, EveryConnection_KeepsTheDurabilitySettings)
+{
+    const QString existing = emptyDb();
+    const QString created = file(QStringLiteral("new.mdb"));
+    struct Case {
+        QString path;
+        Connection::Mode mode;
+    };
+    for (const Case& c : {Case{existing, Connection::Mode::Existing}, Case{created, Connection::Mode::CreateNew}}) {
+        Connection cn(c.path, QStringLiteral("test"), c.mode);
+        Statement journal(cn, QStringLiteral("PRAGMA journal_mode"));
+        EXPECT_EQ(journal.scalar().toString().toLower(), QStringLiteral("delete")) << c.path.toStdString();
+        Statement sync(cn, QStringLiteral("PRAGMA synchronous"));
+        EXPECT_EQ(sync.scalar().toInt(), 2) << "synchronous FULL: " << c.path.toStdString();
+        // Inside a write transaction too, where a save does its work.
+        Transaction tx(cn);
+        EXPECT_EQ(Statement(cn, QStringLiteral("PRAGMA synchronous")).scalar().toInt(), 2);
+        tx.rollback();
+    }
+}
+
+// Under a read transaction every read sees one state of the file: no writer commits in between.
+TEST_F(DbConnectionTest, ReadTransaction_KeepsWritersOutUntilItEnds)
+{
+    const QString p = emptyDb();
+    Connection writer(p, QStringLiteral("writer"));
+    writer.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    const QString insert = QStringLiteral("INSERT INTO Notes (NoteID, Date, Message, Recurrence) VALUES (%1, 0, 'n', 0)");
+    {
+        Connection reader(p, QStringLiteral("reader"));
+        ReadTransaction snapshot(reader);
+        EXPECT_EQ(readInt64(Statement(reader, QStringLiteral("SELECT count(*) FROM Notes")).scalar(), "n"), 0);
+        QString error;
+        EXPECT_FALSE(writer.tryExec(insert.arg(1), &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("locked"))) << error.toStdString();
+        EXPECT_EQ(readInt64(Statement(reader, QStringLiteral("SELECT count(*) FROM Notes")).scalar(), "n"), 0);
+    }
+    EXPECT_TRUE(writer.tryExec(insert.arg(2)));
+    EXPECT_EQ(countRows(p, QStringLiteral("Notes")), 1);
 }
 
 TEST_F(DbConnectionTest, MissingFile_RaisesAndCreatesNothing)
@@ -170,7 +216,7 @@ TEST_F(DbConnectionTest, BothStatementPaths_BindAndReadAlike)
 {
     const QString p = emptyDb();
     auto roundTrip = [&](bool native) {
-        sqlite::setNativeEnabled(native);
+        const zamtest::StatementPath path(native);
         Connection c(p, QStringLiteral("t"));
         c.exec(QStringLiteral("DELETE FROM Notes"));
         Statement ins(c, QStringLiteral("INSERT INTO Notes (NoteID, Date, Message, Recurrence) VALUES (?, ?, ?, ?)"));
@@ -190,7 +236,6 @@ TEST_F(DbConnectionTest, BothStatementPaths_BindAndReadAlike)
                        .arg(q.value(4).toString(), q.value(5).toString())
                        .arg(isNull(q, 2));
         }
-        sqlite::setNativeEnabled(true);
         return out;
     };
     const QStringList native = roundTrip(true);
@@ -204,6 +249,7 @@ TEST_F(DbConnectionTest, BothStatementPaths_BindAndReadAlike)
 TEST_F(DbConnectionTest, NativeEntryPoints_OnlyWhenTheDriversLibraryMatches)
 {
     const QString p = emptyDb();
+    const zamtest::StatementPath nativeWherePossible(true);
     Connection c(p, QStringLiteral("t"));
     QSqlQuery q(c.database());
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT sqlite_version(), sqlite_source_id()")) && q.next());
@@ -220,10 +266,11 @@ TEST_F(DbConnectionTest, NativeEntryPoints_OnlyWhenTheDriversLibraryMatches)
     // Where the entry points are reached, statements run on them; where not, on Qt's layer.
     const bool reached = sqlite::api(c.database()) != nullptr;
     EXPECT_EQ(Statement(c, QStringLiteral("SELECT 1")).isNative(), reached);
-    sqlite::setNativeEnabled(false);
-    EXPECT_EQ(sqlite::api(c.database()), nullptr);
-    EXPECT_FALSE(Statement(c, QStringLiteral("SELECT 1")).isNative());
-    sqlite::setNativeEnabled(true);
+    {
+        const zamtest::StatementPath qtOnly(false);
+        EXPECT_EQ(sqlite::api(c.database()), nullptr);
+        EXPECT_FALSE(Statement(c, QStringLiteral("SELECT 1")).isNative());
+    }
 #if defined(__linux__)
     // The driver of this platform's packages links the system's library: the fast path is on.
     EXPECT_TRUE(reached);
@@ -259,7 +306,17 @@ TEST(DbValuesTest, ReadingIsLenientWithNullAndNumbersAsText)
             FAIL() << b.value.toString().toStdString();
         } catch (const ZamError& e) {
             EXPECT_EQ(e.number(), b.number);
-            EXPECT_EQ(e.source(), QStringLiteral("Stations.CycleTime"));
+            // The conversion names the column in its description; the source is the entry point's.
+            EXPECT_TRUE(e.source().isEmpty());
+            EXPECT_TRUE(e.description().contains(QStringLiteral("Stations.CycleTime"))) << e.description().toStdString();
+            try {
+                withSource(QStringLiteral("cSystem.OpenDB"), [&] { return readInt16(b.value, "Stations.CycleTime"); });
+                FAIL();
+            } catch (const ZamError& sourced) {
+                EXPECT_EQ(sourced.number(), b.number);
+                EXPECT_EQ(sourced.source(), QStringLiteral("cSystem.OpenDB"));
+                EXPECT_EQ(sourced.description(), e.description());
+            }
         }
     }
     EXPECT_THROW(readInt32(QVariant(qlonglong(1) << 40), "c"), ZamError);
@@ -350,3 +407,40 @@ TEST_F(DbConnectionTest, HistoryIdsAreNeverReused)
 }
 
 } // namespace
+
+// The column tables the save and the load are made from name every column of the schema, in the
+// schema's order: a column added to one and not the other fails here.
+TEST_F(DbConnectionTest, ColumnTables_MatchTheSchema)
+{
+    const QString p = emptyDb();
+    Connection c(p, QStringLiteral("t"));
+    auto columnsOf = [&](const char* table) {
+        QStringList names;
+        Statement q(c, QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(QLatin1String(table)));
+        q.exec();
+        while (q.next()) names << q.value(0).toString();
+        return names;
+    };
+    auto listed = [](const auto& columns) {
+        QStringList names;
+        for (const char* name : columns) names << QString::fromLatin1(name);
+        return names;
+    };
+    using namespace zam::db::tables;
+    EXPECT_EQ(columnsOf(Systems::kName), listed(Systems::kColumns));
+    EXPECT_EQ(columnsOf(Locations::kName), listed(Locations::kColumns));
+    EXPECT_EQ(columnsOf(Controllers::kName), listed(Controllers::kColumns));
+    EXPECT_EQ(columnsOf(Stations::kName), listed(Stations::kColumns));
+    EXPECT_EQ(columnsOf(Programs::kName), listed(Programs::kColumns));
+    EXPECT_EQ(columnsOf(RunTimes::kName), listed(RunTimes::kColumns));
+    EXPECT_EQ(columnsOf(StartTimes::kName), listed(StartTimes::kColumns));
+    EXPECT_EQ(columnsOf(Alarms::kName), listed(Alarms::kColumns));
+    EXPECT_EQ(columnsOf(Events::kName), listed(Events::kColumns));
+    EXPECT_EQ(columnsOf(NonWaterWindows::kName), listed(NonWaterWindows::kColumns));
+    EXPECT_EQ(columnsOf(OffDates::kName), listed(OffDates::kColumns));
+    EXPECT_EQ(columnsOf(Notes::kName), listed(Notes::kColumns));
+    EXPECT_EQ(insertSql<Notes>(), QStringLiteral("INSERT INTO Notes (NoteID, Date, Message, Recurrence) VALUES (?, ?, ?, ?)"));
+    EXPECT_EQ(selectSql<Alarms>(QStringLiteral("ORDER BY AlarmID")),
+              QStringLiteral("SELECT AlarmID, LocalID, ControllerID, Type, Date, StartTime, Duration, CompleteFlag, "
+                             "NotReadFlag FROM Alarms ORDER BY AlarmID"));
+}

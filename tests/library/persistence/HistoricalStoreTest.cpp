@@ -223,7 +223,7 @@ TEST_F(HistoricalStoreTest, FailedSave_LeavesTheHistoryAsItWas)
     exec(m_path, QStringLiteral("CREATE TRIGGER NoNewRows BEFORE INSERT ON HistoricalEvents BEGIN "
                                 "SELECT RAISE(ABORT, 'history is read-only'); END"));
     const ZamError e = errorOf([&] { m_sys.SaveHistoricalEvents(m_path); });
-    EXPECT_EQ(e.number(), db::errDatabase);
+    EXPECT_EQ(e.number(), errDatabase);
     EXPECT_EQ(e.source(), QStringLiteral("cSystem.SaveHistoricalEvents"));
     EXPECT_EQ(rows(m_path, QStringLiteral("SELECT * FROM HistoricalEvents ORDER BY HistID")), before);
 }
@@ -264,7 +264,7 @@ TEST_F(HistoricalStoreTest, CreateHistoricalEvents_ReadsOneControllersRows)
     QString missing = m_dir.filePath(QStringLiteral("missing.mdb"));
     HistoricalEvents none2;
     const ZamError e = errorOf([&] { none2.CreateHistoricalEvents(id, missing); });
-    EXPECT_EQ(e.number(), db::errDatabase);
+    EXPECT_EQ(e.number(), errDatabase);
     EXPECT_TRUE(e.description().startsWith(QStringLiteral("Error in CreateHistoricalEvents: ")));
 }
 

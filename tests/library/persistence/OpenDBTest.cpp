@@ -66,7 +66,7 @@ TEST_F(OpenDBTest, MissingOrForeignFile_RaisesAndMarksTheModel)
     for (const QString& p : {m_dir.filePath(QStringLiteral("missing.mdb")), f.fileName()}) {
         cSystem sys;
         const ZamError e = errorOf([&] { sys.OpenDB(p); });
-        EXPECT_EQ(e.number(), db::errDatabase) << p.toStdString();
+        EXPECT_EQ(e.number(), errDatabase) << p.toStdString();
         EXPECT_EQ(e.source(), QStringLiteral("cSystem.OpenDB"));
         EXPECT_TRUE(sys.LoadedInPart());
         EXPECT_EQ(sys.Controllers()->count(), 0);
@@ -352,7 +352,7 @@ TEST_F(OpenDBTest, MissingTables_EndOrMarkTheOpening)
         cSystem sys;
         const ZamError e = errorOf([&] { sys.OpenDB(m_path); });
         // The notes' counter query needs the table too: the opening ends there, after every load.
-        EXPECT_EQ(e.number(), db::errDatabase);
+        EXPECT_EQ(e.number(), errDatabase);
         EXPECT_TRUE(sys.LoadedInPart());
         EXPECT_EQ(sys.Sites()->count(), 1);
     }
@@ -363,7 +363,7 @@ TEST_F(OpenDBTest, MissingTables_EndOrMarkTheOpening)
     exec(b, QStringLiteral("DROP TABLE RunTimes"));
     cSystem sys;
     const ZamError e = errorOf([&] { sys.OpenDB(b); });
-    EXPECT_EQ(e.number(), db::errDatabase);
+    EXPECT_EQ(e.number(), errDatabase);
     EXPECT_TRUE(e.description().contains(QStringLiteral("RunTimes")));
     EXPECT_EQ(sys.Controllers()->count(), 0);
     EXPECT_TRUE(sys.LoadedInPart());
@@ -419,3 +419,21 @@ TEST_F(OpenDBTest, SecondOpening_ReplacesTheSystemsWindows)
 }
 
 } // namespace
+
+// A file of the schema before alarms carried their site opens in full: the load reads every column
+// of the column table but that one.
+TEST_F(OpenDBTest, AlarmsWithoutTheirSiteColumn_LoadInFull)
+{
+    exec(m_path, QStringLiteral("ALTER TABLE Alarms DROP COLUMN LocationID"));
+    addController(7);
+    exec(m_path, QStringLiteral("INSERT INTO Alarms (AlarmID, LocalID, ControllerID, Type, Date, StartTime, Duration, "
+                                "CompleteFlag, NotReadFlag) VALUES (3, 1, 7, 2, '', '', 60, 0, -1)"));
+    cSystem sys;
+    ASSERT_TRUE(sys.OpenDB(m_path));
+    EXPECT_FALSE(sys.LoadedInPart());
+    const auto c = controller(sys, 7);
+    ASSERT_EQ(c->Alarms()->count(), 1);
+    EXPECT_EQ(c->Alarms()->Item(1)->AlarmID(), 3);
+    EXPECT_EQ(c->Alarms()->Item(1)->Duration(), 60);
+    EXPECT_TRUE(c->Alarms()->Item(1)->NotReadFlag());
+}

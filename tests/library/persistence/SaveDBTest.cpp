@@ -4,7 +4,7 @@
 #include "NetworkCompare.h"
 #include "NetworkFixture.h"
 
-#include "zamcore/DbSqliteApi.h"
+#include "DbSqliteApi.h"
 #include "zamcore/SystemDbOps.h"
 
 #include <QFileInfo>
@@ -60,15 +60,13 @@ TEST_F(SaveDBTest, RoundTrip_EveryStoredFieldComesBack)
 // alone, and either reads what the other wrote.
 TEST_F(SaveDBTest, BothStatementPaths_WriteAndReadTheSameFile)
 {
+    const zamtest::StatementPath nativeWherePossible(true);
     cSystem saved;
     buildNetwork(saved, NetworkSize{2, 2, 3, 2, 3, 1, 1});
     saved.SaveDB(m_path);
     const QStringList nativeDump = dump(m_path);
     {
-        struct QtOnly {
-            QtOnly() { db::sqlite::setNativeEnabled(false); }
-            ~QtOnly() { db::sqlite::setNativeEnabled(true); }
-        } qtOnly;
+        const zamtest::StatementPath qtOnly(false);
         {
             db::Connection c(m_path, QStringLiteral("test"));
             db::Statement q(c, QStringLiteral("SELECT 1"));
@@ -256,8 +254,8 @@ TEST_F(SaveDBTest, FailedSave_IsRolledBack)
              s.setSystemName(QStringLiteral("Changed"));
              s.Notes()->Item(2)->setNoteID(s.Notes()->Item(1)->NoteID());
          },
-         db::errDatabase},
-        {"one window ID twice", [](cSystem& s) { s.Sites()->Item(1)->NonWaterBlocks()->Item(1)->setNonWWID(1); }, db::errDatabase},
+         errDatabase},
+        {"one window ID twice", [](cSystem& s) { s.Sites()->Item(1)->NonWaterBlocks()->Item(1)->setNonWWID(1); }, errDatabase},
         {"a controller date that is no date",
          [](cSystem& s) { s.Controllers()->Item(1)->setUpdateDate(QStringLiteral("yesterday-ish")); }, errTypeMismatch},
     };
@@ -278,7 +276,7 @@ TEST_F(SaveDBTest, SaveToAMissingFile_RaisesAndCreatesNothing)
     buildNetwork(sys, NetworkSize{1, 1, 1, 1, 1, 0, 0});
     const QString missing = m_dir.filePath(QStringLiteral("nowhere.mdb"));
     const ZamError e = errorOf([&] { sys.SaveDB(missing); });
-    EXPECT_EQ(e.number(), db::errDatabase);
+    EXPECT_EQ(e.number(), errDatabase);
     EXPECT_EQ(e.source(), QStringLiteral("cSystem.SaveDB"));
     EXPECT_FALSE(QFileInfo::exists(missing));
 }

@@ -1,7 +1,7 @@
 // The system values and single statements on the database file.
-#include "zamcore/DbConnection.h"
+#include "DbConnection.h"
 #include "zamcore/DbSchema.h"
-#include "zamcore/DbValues.h"
+#include "DbValues.h"
 #include "zamcore/SystemDbOps.h"
 #include "zamplatform/ZamError.h"
 
@@ -147,7 +147,7 @@ TEST_F(SystemDbOpsTest, Failures_CarryTheirMembersSource)
         FAIL();
     } catch (const ZamError& e) {
         EXPECT_EQ(e.number(), errObjectNotSet);
-        EXPECT_EQ(e.source(), QStringLiteral("GetSystemValue"));
+        EXPECT_EQ(e.source(), QStringLiteral("SystemDbOps.GetSystemValue"));
     }
     EXPECT_THROW(notYet.SetSystemValue(QStringLiteral("A"), QStringLiteral("b")), ZamError);
 
@@ -156,7 +156,7 @@ TEST_F(SystemDbOpsTest, Failures_CarryTheirMembersSource)
         ops.Initialize(m_dir.filePath(QStringLiteral("missing.mdb")));
         FAIL();
     } catch (const ZamError& e) {
-        EXPECT_EQ(e.number(), db::errDatabase);
+        EXPECT_EQ(e.number(), errDatabase);
         EXPECT_EQ(e.source(), QStringLiteral("SystemDbOps.Initialize"));
     }
 

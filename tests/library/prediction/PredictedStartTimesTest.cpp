@@ -1,6 +1,7 @@
+#include "ModelInternals.h"
 #include "ProgramFixture.h"
 
-#include "zamcore/PredictedStartTimes.h"
+#include "PredictedStartTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ TEST_F(Stacking, programsOfDifferentNextWaterDates_areNotChained)
 TEST_F(Stacking, nothingRunsLongEnough_writesNoPredictedStart)
 {
     auto a = program(11, 1, {"6:00 AM"}, 1);
-    a->StartTimes()->Item(1)->SetPredictedStart(QStringLiteral("earlier"));
+    ModelInternals::setPredictedStart(*a->StartTimes()->Item(1), QStringLiteral("earlier"));
     SetPredictedStartTimes(programs, stations, 2, DateTime::noDate(), 50); // 30 seconds: 0 minutes
     EXPECT_EQ(a->StartTimes()->Item(1)->PredictedStart(), QStringLiteral("earlier"));
     auto b = program(12, 2, {"OFF"}, 60);
@@ -184,7 +185,7 @@ TEST_F(Stacking, applyingPredictedStartsAgain_changesNothing)
     EXPECT_EQ(eventStarts(*b, 1)[0], kWednesday.addSeconds(hm(8, 40)));
 
     for (int round = 0; round < 3; ++round)
-        for (const auto& p : *programs) p->ApplyPredictedStartTimes();
+        for (const auto& p : *programs) ModelInternals::applyPredictedStartTimes(*p);
     EXPECT_EQ(snapshot(), first);
     SetPredictedStartTimes(programs, stations, 2, kWednesday);
     EXPECT_EQ(snapshot(), first);
@@ -198,7 +199,7 @@ TEST_F(Stacking, startPushedPastMidnight_movesItsEventsLaterOnTheNextDay)
     EXPECT_EQ(predicted(*b), hm(1, 0));
     ASSERT_EQ(eventStarts(*b, 1).size(), 1u);
     EXPECT_EQ(eventStarts(*b, 1)[0], kThursday.addSeconds(hm(1, 0)));
-    b->ApplyPredictedStartTimes();
+    ModelInternals::applyPredictedStartTimes(*b);
     EXPECT_EQ(eventStarts(*b, 1)[0], kThursday.addSeconds(hm(1, 0)));
     EXPECT_EQ(b->Events_prg()->Item(1)->EventDate(), kWednesday);
 }
@@ -207,9 +208,9 @@ TEST_F(Stacking, textOnlyPredictionEarlierThanTheStart_isReadAsTheNextDay)
 {
     auto b = program(12, 2, {"11:30 PM"}, 30);
     SetPredictedStartTimes(programs, stations, kVerifyDay, kWednesday);
-    b->StartTimes()->Item(1)->SetPredictedStart(QStringLiteral("1:00 AM"));
-    b->ApplyPredictedStartTimes();
-    b->ApplyPredictedStartTimes();
+    ModelInternals::setPredictedStart(*b->StartTimes()->Item(1), QStringLiteral("1:00 AM"));
+    ModelInternals::applyPredictedStartTimes(*b);
+    ModelInternals::applyPredictedStartTimes(*b);
     EXPECT_EQ(eventStarts(*b, 1)[0], kThursday.addSeconds(hm(1, 0)));
 }
 
@@ -228,7 +229,7 @@ TEST_F(Stacking, daysVerifiedOneAfterAnother_keepEachDaysStarts)
     EXPECT_EQ(eventStarts(*a, 1).size(), 1u);
     // A takes part in no stacking on Thursday: its start shows its own time, its Wednesday events stay.
     EXPECT_EQ(predicted(*a), hm(6, 0));
-    a->ApplyPredictedStartTimes();
+    ModelInternals::applyPredictedStartTimes(*a);
     EXPECT_EQ(eventStarts(*a, 1)[0], kWednesday.addSeconds(hm(6, 0)));
 }
 
@@ -236,13 +237,13 @@ TEST_F(Stacking, failures_reachTheCaller)
 {
     EXPECT_EQ(errorOf([&] { SetPredictedStartTimes(nullptr, stations); }), errObjectNotSet);
     auto a = program(11, 1, {"6:00 AM"}, 60);
-    a->StartTimes()->Item(1)->SetPredictedStart(QStringLiteral("7:00 AM"));
+    ModelInternals::setPredictedStart(*a->StartTimes()->Item(1), QStringLiteral("7:00 AM"));
     a->Events_prg()->Add(5, 1, 999, 101, 1, kWednesday, kWednesday.addSeconds(hm(6, 0)), 60, 5);
-    EXPECT_NE(errorOf([&] { a->ApplyPredictedStartTimes(); }), 0);
+    EXPECT_NE(errorOf([&] { ModelInternals::applyPredictedStartTimes(*a); }), 0);
     // An event of no start time is passed over.
     a->Events_prg()->RemoveAll();
     a->Events_prg()->Add(5, 1, 0, 101, 1, kWednesday, kWednesday.addSeconds(hm(6, 0)), 60, 5);
-    EXPECT_NO_THROW(a->ApplyPredictedStartTimes());
+    EXPECT_NO_THROW(ModelInternals::applyPredictedStartTimes(*a));
     EXPECT_EQ(a->Events_prg()->Item(1)->StartTime(), kWednesday.addSeconds(hm(6, 0)));
 }
 

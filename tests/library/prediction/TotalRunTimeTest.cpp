@@ -355,3 +355,14 @@ TEST(TotalRunTime, runOrValveDelayNearTheThirtyTwoBitLimit_neverWrapsAround)
             << "cycle " << c.cycleMinutes << ", delay " << c.stationDelay;
     }
 }
+
+// The plain sum is answered only for a run that could also be cycled: two run times on one station
+// fail the run, and the plain sum answers 0 like the total.
+TEST_F(WorkedExample, plainSumOfARunThatCannotBeCycled_isZero)
+{
+    EXPECT_EQ(program->ReturnTotalRunTime(stations, rtPlainSum), 1140);
+    addRun(*program, 4, 2);
+    program->RunTimes()->Item(4)->setLocalID(1); // a second run time on station 1
+    EXPECT_EQ(program->ReturnTotalRunTime(stations, rtPlainSum), 0);
+    EXPECT_EQ(program->ReturnTotalRunTime(stations), 0);
+}

@@ -1,3 +1,4 @@
+#include "TestMessages.h"
 #include "zamcore/IVerify.h"
 #include "zamcore/VerifiableEntity.h"
 #include "zamcore/ViolationList.h"
@@ -20,19 +21,6 @@ public:
     qint32 localID;
     QString name;
     qint32 limit;
-};
-
-class RecordingSink : public MessageSink {
-public:
-    void show(Kind kind, const QString& text, const QString& title) override
-    {
-        shown.push_back({kind, text, title});
-    }
-    struct Shown {
-        Kind kind;
-        QString text, title;
-    };
-    std::vector<Shown> shown;
 };
 
 const DateTime kDay = DateTime::fromParts(2007, 6, 1);
@@ -206,15 +194,11 @@ TEST(VerificationEntity, list_takesThePresentNameAndKeepsRecordedFields)
 
 TEST(VerificationEntity, verify_tellsTheUserItIsNotPermitted)
 {
-    auto sink = std::make_shared<RecordingSink>();
-    setMessageSink(sink);
+    zamtest::expectMessage(MessageSink::Kind::Information, QStringLiteral("This object does not permit direct verification."),
+                           QStringLiteral("Invalid Implementation"));
     Entity e(1, "A");
     EXPECT_FALSE(e.Verify(0).isValid());
-    setMessageSink(nullptr);
-    ASSERT_EQ(sink->shown.size(), 1u);
-    EXPECT_EQ(sink->shown[0].kind, MessageSink::Kind::Information);
-    EXPECT_EQ(sink->shown[0].text, QStringLiteral("This object does not permit direct verification."));
-    EXPECT_EQ(sink->shown[0].title, QStringLiteral("Invalid Implementation"));
+    EXPECT_EQ(zamtest::shownMessages().size(), 1u);
 }
 
 TEST(VerificationEntity, merge_keepsRangeOrderThenMemberOrderThenRecordOrder)

@@ -39,16 +39,30 @@ TEST(VerificationManager, propertiesStoreWhatIsSet)
     m.setLastObjectType("Controller");
     m.setLastControllerKey("CON7");
     m.setVerStatus(1);
-    auto form = std::make_shared<int>(3);
-    m.setReminderForm(form);
+    QObject form;
+    m.setReminderForm(&form);
     EXPECT_EQ(m.LastVerificationXML(), QStringLiteral("<xml/>"));
     EXPECT_EQ(m.VerMode(), 1);
     EXPECT_EQ(m.TotalViolations(), 12);
     EXPECT_EQ(m.LastObjectType(), QStringLiteral("Controller"));
     EXPECT_EQ(m.LastControllerKey(), QStringLiteral("CON7"));
     EXPECT_EQ(m.VerStatus().toInt(), 1);
-    EXPECT_EQ(m.ReminderForm(), form);
+    EXPECT_EQ(m.ReminderForm(), &form);
     m.setReminderForm(nullptr);
+    EXPECT_EQ(m.ReminderForm(), nullptr);
+}
+
+// The manager keeps the program's window without owning it: the window's own parent deletes it, and
+// the manager then reads null instead of a dangling pointer (and never deletes it a second time).
+TEST(VerificationManager, reminderForm_isNotOwnedAndReadsNullOnceGone)
+{
+    CVerifyMgr m;
+    {
+        QObject parent;
+        auto* form = new QObject(&parent);
+        m.setReminderForm(form);
+        EXPECT_EQ(m.ReminderForm(), form);
+    }
     EXPECT_EQ(m.ReminderForm(), nullptr);
 }
 

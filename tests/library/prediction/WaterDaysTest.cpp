@@ -1,3 +1,4 @@
+#include "ModelInternals.h"
 #include "ProgramFixture.h"
 
 #include <gtest/gtest.h>
@@ -213,11 +214,11 @@ TEST(RemainingDays, assigned_movesTheFirstDateOnlyWhenTheValueChanges)
 TEST(NextOddEvenWaterDate, skipsThe31stAnd29February)
 {
     fx::Pinned pinned(kToday);
-    EXPECT_EQ(schedule(Weekday_st)->NextOddEvenWaterDate(d(2024, 1, 29)), QStringLiteral("NA"));
-    EXPECT_EQ(schedule(odd_st)->NextOddEvenWaterDate(d(2024, 1, 29)), QStringLiteral("2/1/2024"));
-    EXPECT_EQ(schedule(even_st)->NextOddEvenWaterDate(d(2024, 2, 27)), QStringLiteral("2/28/2024"));
-    EXPECT_EQ(schedule(even_st)->NextOddEvenWaterDate(d(2024, 2, 28)), QStringLiteral("3/2/2024"));
-    EXPECT_EQ(schedule(odd_st)->NextOddEvenWaterDate(d(2024, 2, 27)), QStringLiteral("3/1/2024"));
-    EXPECT_EQ(schedule(odd_st)->NextOddEvenWaterDate(d(2023, 2, 27)), QStringLiteral("3/1/2023"));
-    EXPECT_EQ(schedule(odd_st)->NextOddEvenWaterDate(), QStringLiteral("6/7/2024"));
+    EXPECT_EQ(ModelInternals::nextOddEvenWaterDate(*schedule(Weekday_st), d(2024, 1, 29)), QStringLiteral("NA"));
+    EXPECT_EQ(ModelInternals::nextOddEvenWaterDate(*schedule(odd_st), d(2024, 1, 29)), QStringLiteral("2/1/2024"));
+    EXPECT_EQ(ModelInternals::nextOddEvenWaterDate(*schedule(even_st), d(2024, 2, 27)), QStringLiteral("2/28/2024"));
+    EXPECT_EQ(ModelInternals::nextOddEvenWaterDate(*schedule(even_st), d(2024, 2, 28)), QStringLiteral("3/2/2024"));
+    EXPECT_EQ(ModelInternals::nextOddEvenWaterDate(*schedule(odd_st), d(2024, 2, 27)), QStringLiteral("3/1/2024"));
+    EXPECT_EQ(ModelInternals::nextOddEvenWaterDate(*schedule(odd_st), d(2023, 2, 27)), QStringLiteral("3/1/2023"));
+    EXPECT_EQ(ModelInternals::nextOddEvenWaterDate(*schedule(odd_st)), QStringLiteral("6/7/2024"));
 }

@@ -157,7 +157,7 @@ TEST(ViolationList, emptyText_givesNoList_andBadText_raises)
             ViolationList::fromXml(QString::fromLatin1(text));
             ADD_FAILURE() << "no error for " << text;
         } catch (const ZamError& e) {
-            EXPECT_EQ(e.number(), ViolationList::errInvalidRecordsetXml) << text;
+            EXPECT_EQ(e.number(), errDatabase) << text;
         }
     }
     // A truncated real list raises as well.

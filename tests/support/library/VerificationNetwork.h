@@ -4,6 +4,7 @@
 // events the test places itself (or whose start and run times the prediction turns into events),
 // non-water windows, and readers of the run's results.
 
+#include "ModelInternals.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
@@ -74,9 +75,9 @@ public:
         p->setStartTimes(std::make_shared<StartTimes>());
         p->setRunTimes(std::make_shared<RunTimes>());
         p->setEvents_prg(std::make_shared<Events>());
-        programs->addWithKey(QStringLiteral("PRO") + QString::number(p->ProgramID()), p);
+        ModelInternals::addWithKey(*programs, QStringLiteral("PRO") + QString::number(p->ProgramID()), p);
         c->setPrograms(programs);
-        system->Controllers()->addWithKey(QStringLiteral("CON") + QString::number(id), c);
+        ModelInternals::addWithKey(*system->Controllers(), QStringLiteral("CON") + QString::number(id), c);
         return c;
     }
 

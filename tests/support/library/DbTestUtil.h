@@ -2,9 +2,9 @@
 
 // Small helpers of the persistence tests: files made from the schema, statements run past the
 // library, and a dump of every table to tell whether a file changed.
-#include "zamcore/DbConnection.h"
+#include "DbConnection.h"
 #include "zamcore/DbSchema.h"
-#include "zamcore/DbValues.h"
+#include "DbValues.h"
 #include "zamplatform/ZamError.h"
 
 #include <QStringList>
@@ -13,6 +13,19 @@
 #include <initializer_list>
 
 namespace zamtest {
+
+// Puts statements on one path (the library's entry points or Qt's layer) for a scope, then back to
+// the path they were on (CI runs the persistence tests with ZAMO_SQLITE_NATIVE=0 too).
+class StatementPath {
+public:
+    explicit StatementPath(bool native) : m_was(zam::db::sqlite::nativeEnabled()) { zam::db::sqlite::setNativeEnabled(native); }
+    ~StatementPath() { zam::db::sqlite::setNativeEnabled(m_was); }
+    StatementPath(const StatementPath&) = delete;
+    StatementPath& operator=(const StatementPath&) = delete;
+
+private:
+    bool m_was;
+};
 
 inline const QStringList& allTables()
 {

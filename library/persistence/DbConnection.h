@@ -1,6 +1,7 @@
 #pragma once
 
-#include "zamcore/DbSqliteApi.h"
+#include "DbSqliteApi.h"
+#include "zamcore/LibraryErrors.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -11,10 +12,6 @@
 #include <memory>
 
 namespace zam::db {
-
-// The number every failure of the database layer is raised with (the generic failure code
-// 0x80004005); the description carries the database's own text of what failed.
-constexpr int errDatabase = -2147467259;
 
 // One connection to the database file, alive for one operation. Every operation of the library
 // opens its own, under a name no other connection uses, and closes and removes it before it
@@ -61,6 +58,33 @@ private:
     std::map<QString, std::unique_ptr<Statement>> m_cache;
 };
 
+// How a statement runs: on the database library's own entry points (NativeStatement) or on a
+// forward-only QSqlQuery (QtStatement). Both give the same values; Statement picks one when it is
+// prepared and forwards to it.
+class StatementPath {
+public:
+    virtual ~StatementPath() = default;
+    // Placeholders are 0-based; a null text binds Null.
+    virtual void bindInt(int pos, int value) = 0;
+    virtual void bindInt64(int pos, long long value) = 0;
+    virtual void bindDouble(int pos, double value) = 0;
+    virtual void bindText(int pos, const QString& value) = 0;
+    virtual void bindBlob(int pos, const QByteArray& value) = 0;
+    virtual void bindNull(int pos) = 0;
+    virtual void exec() = 0;
+    virtual bool next() = 0;
+    virtual QVariant value(int column) const = 0;
+    virtual int columnCount() const = 0;
+    virtual void reset() = 0;
+    virtual bool isNative() const = 0;
+    // The kind of a column's value in the current row (sqlite::INTEGER, FLOAT, TEXT, BLOB, NULL_)
+    // and the value itself without a QVariant in between; -1 where the path cannot tell.
+    virtual int columnType(int) const { return -1; }
+    virtual qint64 columnInteger(int column) const { return value(column).toLongLong(); }
+    virtual double columnDouble(int column) const { return value(column).toDouble(); }
+    virtual QString columnText(int column) const { return value(column).toString(); }
+};
+
 // A forward-only prepared statement whose values are all bound parameters. Raises errDatabase when
 // the text does not prepare (a missing table or column) or when a run or a step fails. It runs on
 // the database library's own entry points when they can be reached (see DbSqliteApi.h), else on a
@@ -73,69 +97,58 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     // Binds the value of the 0-based placeholder `pos`; it stays bound for later runs until bound
-    // again. Binding ends a run whose rows are still being read. A null QVariant or null QString binds Null; 16-bit integers and single-precision
-    // numbers reach the database as numbers.
+    // again. Binding ends a run whose rows are still being read. A null QVariant or null QString
+    // binds Null; 16-bit integers and single-precision numbers reach the database as numbers.
     Statement& bind(int pos, int value)
     {
-        if (!m_stmt) return bindQt(pos, QVariant(value));
-        if (!m_done) reset();
-        if (const int rc = m_api->bind_int(m_stmt, pos + 1, value)) check(rc);
+        m_path->bindInt(pos, value);
         return *this;
     }
     Statement& bind(int pos, long long value)
     {
-        if (!m_stmt) return bindQt(pos, QVariant(static_cast<qlonglong>(value)));
-        if (!m_done) reset();
-        if (const int rc = m_api->bind_int64(m_stmt, pos + 1, value)) check(rc);
+        m_path->bindInt64(pos, value);
         return *this;
     }
     Statement& bind(int pos, long value) { return bind(pos, static_cast<long long>(value)); }
     Statement& bind(int pos, double value)
     {
-        if (!m_stmt) return bindQt(pos, QVariant(value));
-        if (!m_done) reset();
-        if (const int rc = m_api->bind_double(m_stmt, pos + 1, value)) check(rc);
+        m_path->bindDouble(pos, value);
         return *this;
     }
-    Statement& bind(int pos, const QString& value);
+    Statement& bind(int pos, const QString& value)
+    {
+        m_path->bindText(pos, value);
+        return *this;
+    }
     Statement& bind(int pos, const QVariant& value);
-    Statement& bindNull(int pos);
+    Statement& bindNull(int pos)
+    {
+        m_path->bindNull(pos);
+        return *this;
+    }
 
     // Runs the statement; a query's rows are then read with next() and value().
-    void exec();
-    bool next();
+    void exec() { m_path->exec(); }
+    bool next() { return m_path->next(); }
     // A column of the current row: a qlonglong, a double, a QString, a QByteArray, or a null value.
-    QVariant value(int column) const;
-    int columnCount() const;
+    QVariant value(int column) const { return m_path->value(column); }
+    int columnCount() const { return m_path->columnCount(); }
     // Ends the current run (releases what a half-read query holds).
-    void reset();
+    void reset() { m_path->reset(); }
     // Runs it and answers the first column of the first row (an invalid value when there is no row).
     QVariant scalar();
 
     // Whether this statement runs on the database library's own entry points.
-    bool isNative() const { return m_stmt != nullptr; }
+    bool isNative() const { return m_path->isNative(); }
     // On that path, the kind of a column's value in the current row (sqlite::INTEGER, FLOAT, TEXT,
     // BLOB, NULL_), and the value itself without a QVariant in between; -1 on Qt's layer.
-    int nativeType(int column) const { return m_stmt ? m_api->column_type(m_stmt, column) : -1; }
-    qint64 nativeInteger(int column) const { return m_api->column_int64(m_stmt, column); }
-    double nativeDouble(int column) const { return m_api->column_double(m_stmt, column); }
-    QString nativeText(int column) const
-    {
-        const auto* text = reinterpret_cast<const char*>(m_api->column_text(m_stmt, column));
-        return QString::fromUtf8(text, m_api->column_bytes(m_stmt, column));
-    }
+    int nativeType(int column) const { return m_path->columnType(column); }
+    qint64 nativeInteger(int column) const { return m_path->columnInteger(column); }
+    double nativeDouble(int column) const { return m_path->columnDouble(column); }
+    QString nativeText(int column) const { return m_path->columnText(column); }
 
 private:
-    [[noreturn]] void check(int rc);
-    Statement& bindQt(int pos, const QVariant& value);
-
-    Connection& m_connection;
-    QString m_sql;
-    const sqlite::Api* m_api = nullptr;
-    sqlite::sqlite3_stmt* m_stmt = nullptr;
-    bool m_rowPending = false; // exec() has stepped onto the first row
-    bool m_done = true;        // no row is left to read
-    std::unique_ptr<QSqlQuery> m_query;
+    std::unique_ptr<StatementPath> m_path;
 };
 
 // A write transaction that is rolled back unless committed: a failure anywhere between begin and
@@ -156,6 +169,20 @@ public:
 
 private:
     Connection* m_connection = nullptr;
+};
+
+// A read transaction: from its first read to its end every read sees one state of the file, and no
+// writer can commit in between (the shared lock it holds keeps them waiting). Ended by its
+// destructor, so it needs no commit; nothing is written under it.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Connection& connection);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    Connection& m_connection;
 };
 
 } // namespace zam::db

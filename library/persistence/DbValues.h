@@ -1,7 +1,8 @@
 #pragma once
 
-#include "zamcore/DbConnection.h"
+#include "DbConnection.h"
 #include "zamplatform/DateTime.h"
+#include "zamplatform/ZamError.h"
 
 #include <QString>
 #include <QVariant>
@@ -11,8 +12,22 @@
 // kind of value is stored). Reading is lenient with what a file may hold: a Null reads as "" for a
 // text, 0 for a number, false for a yes/no and the date-time value 0 for a date; a number stored as
 // text is taken as that number. A value that cannot be converted raises 13 (type mismatch), one too
-// large for its type 6 (overflow); the source of both is the column ("Stations.CycleTime").
+// large for its type 6 (overflow); the description names the column ("Stations.CycleTime") and the
+// source is left empty for the entry point (withSource) to fill in.
 namespace zam::db {
+
+// Runs fn; an error raised without a source (the value conversions below) leaves with `source`, the
+// "Class.Member" of the entry point that was reading or writing.
+template <class Fn>
+decltype(auto) withSource(const QString& source, Fn&& fn)
+{
+    try {
+        return fn();
+    } catch (const ZamError& e) {
+        if (!e.source().isEmpty()) throw;
+        throw ZamError(e.number(), source, e.description());
+    }
+}
 
 namespace detail {
 [[noreturn]] void raiseMismatch(const char* column, const QVariant& v);

@@ -1,6 +1,7 @@
 #include "zamcore/ViolationList.h"
 
 #include "zamplatform/Regional.h"
+#include "zamcore/LibraryErrors.h"
 #include "zamplatform/ZamError.h"
 
 #include <QXmlStreamReader>
@@ -35,7 +36,7 @@ constexpr FieldDef kFields[7] = {
 {
     QString text = QStringLiteral("Recordset cannot be created. Source XML is incomplete or invalid.");
     if (!detail.isEmpty()) text += QStringLiteral(" (") + detail + QStringLiteral(")");
-    raise(ViolationList::errInvalidRecordsetXml, QStringLiteral("ViolationList.fromXml"), text);
+    raise(errDatabase, QStringLiteral("ViolationList.fromXml"), text);
 }
 
 // Dates are written in the layout's own form, yyyy-mm-ddThh:mm:ss, whatever the regional settings.

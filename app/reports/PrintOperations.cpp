@@ -1,0 +1,59 @@
+#include "PrintOperations.h"
+
+#include "PrintMgr.h"
+
+#include "core/AppServices.h"
+#include "dialogs/DialogBoxMgr.h"
+#include "dialogs/frmStatusWindow.h"
+#include "mainwindow/frmMain.h"
+
+namespace zamo {
+
+namespace {
+
+// Runs a print job in the program's status window: the job becomes the body of its job number and
+// the window's launcher of that number shows it (caption and message are the window's own).
+void runInProgramStatusWindow(AppServices& services, const StatusWindowJob& job)
+{
+    frmStatusWindow& window = dialogsOf(services).statusWindow();
+    window.setJobBody(job.code, job.run);
+    switch (job.code) {
+    case frmStatusWindow::kPrintHome: window.PrintHomeStatusWindow(); break;
+    case frmStatusWindow::kPrintProgram: window.PrintProgramStatusWindow(); break;
+    case frmStatusWindow::kPrintOverview: window.PrintOverviewStatusWindow(); break;
+    case frmStatusWindow::kPrintAnalysis: window.PrintAnalysisStatusWindow(); break;
+    case frmStatusWindow::kPrintList: window.printListStatusWindow(); break;
+    default:
+        // No launcher of the window has this number: the job runs as it would without the window.
+        window.setJobBody(job.code, {});
+        PrintServices& print = PrintMgr::services(services);
+        auto seam = std::move(print.statusWindow);
+        PrintMgr::runInStatusWindow(services, job);
+        print.statusWindow = std::move(seam);
+        break;
+    }
+}
+
+} // namespace
+
+void registerPrintOperations(AppServices& services, frmMain& window)
+{
+    AppServices& s = services;
+    PrintServices& print = PrintMgr::services(s);
+    print.dialogParent = &window;
+    print.statusWindow = [&s](const StatusWindowJob& job) { runInProgramStatusWindow(s, job); };
+    dialogsOf(s).setListPrinter([&s](const DisplayListSnapshot& list, bool preview) {
+        PrintMgr::ShowPrintListStatus(s, list, preview);
+    });
+
+    Operations& ops = window.operations();
+    ops.addVoid(op::DoPrint, [&s, &window](const QVariantList&) {
+        PrintMgr::DoPrint(s, window.screens().GetSBActiveScreen());
+    });
+    ops.addVoid(op::DoPrintPreview, [&s, &window](const QVariantList&) {
+        PrintMgr::DoPrintPreview(s, window.screens().GetSBActiveScreen());
+    });
+    ops.addVoid(op::ShowPrintSetup, [&s](const QVariantList&) { PrintMgr::ShowPrintSetup(s); });
+}
+
+} // namespace zamo

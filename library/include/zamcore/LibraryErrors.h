@@ -1,0 +1,44 @@
+#pragma once
+
+#include "zamplatform/ZamError.h"
+
+// Every error number the library raises, each once, with its meaning. The program's error boxes
+// show number, source and description as raised. The source is always "Class.Member" (for a
+// module's procedure "Module.Procedure"); where a database column is concerned its name
+// ("Stations.CycleTime") is part of the description.
+//
+// Runtime numbers, defined once in zamplatform/ZamError.h (zam::RuntimeError) with their standard
+// texts, because the platform's own conversions raise them too:
+//      5 errInvalidProcedureCall   a key under which no item is filed (Item, Remove, lookups by key)
+//      6 errOverflow               a value outside its type: 16/32-bit fields, summed seconds, dates
+//      9 errSubscriptOutOfRange    a position, index or buffer record that does not exist
+//     13 errTypeMismatch           a text that is no number, date or time where one is needed
+//     53 errFileNotFound           (raised by the program's file handling; the library does not)
+//     91 errObjectNotSet           a collection or object the call needs is missing
+//     94 errInvalidUseOfNull       (kept for the program; the library does not raise it)
+//    448 errNamedArgumentNotFound  no station has the local number asked for
+//    457 errDuplicateKey           an item filed under a key already taken; a station twice in a run
+namespace zam {
+
+// The library's own numbers.
+enum LibraryError : int {
+    // Any failure of the database file (missing, not a database, locked, a statement or commit that
+    // failed) and a violation list text that is no saved record set: the generic failure code
+    // 0x80004005. The description carries what failed and, for the database, its own text.
+    errDatabase = -2147467259,
+    // A collection's Item found nothing at that key or position ("Element '<arg>' not found in
+    // collection.").
+    errElementNotFound = -1000,
+    // A sensor beyond the controller's three inputs.
+    errMaxSensors = -200,
+    // A sensor slot outside 1 to 3 ("Invalid Index").
+    errInvalidIndex = -5000,
+    // A lookup on the current site when no site is current.
+    errNoCurrentSiteRecord = -3323,
+    errNoSiteCurrent = -3333,
+    // A table that could not be read when opening a file (reported, the opening goes on), and the
+    // refusal to save a network that was read only in part.
+    errTableLoad = -40,
+};
+
+} // namespace zam

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <sqlite3.h>
+
+// The SQLite library's own entry points, reached through the connection Qt's driver opened
+// (QSqlDriver::handle()). Statements run once per row of a large table (the save of a maximal
+// network writes 2.8 million rows) go through them: Qt's binding of each value costs more than the
+// database's own work. Connections, settings and transactions stay with Qt's driver, and every
+// value is still a bound parameter.
+//
+// The prototypes are the library's own (<sqlite3.h>), but the functions are not linked: they are
+// taken from the very library the driver's plugin uses (its module found through the driver's type
+// information), and used only when no other definition of them comes first in the process and that
+// library reports the same version and source as the one serving the driver's connection, so the
+// handle and the functions always belong together. Where they cannot be reached or do not match
+// (another driver build, another platform, a second copy of the library in the process), or when
+// the environment sets ZAMO_SQLITE_NATIVE=0, api() answers null and statements use Qt's layer
+// alone. Which path is in use, and why, is logged once (category zamo.db.sqlite).
+namespace zam::db::sqlite {
+
+using sqlite3 = ::sqlite3;
+using sqlite3_stmt = ::sqlite3_stmt;
+using destructor = sqlite3_destructor_type;
+
+// Result and type codes of the library's stable interface.
+constexpr int OK = SQLITE_OK;
+constexpr int ROW = SQLITE_ROW;
+constexpr int DONE = SQLITE_DONE;
+constexpr int INTEGER = SQLITE_INTEGER;
+constexpr int FLOAT = SQLITE_FLOAT;
+constexpr int TEXT = SQLITE_TEXT;
+constexpr int BLOB = SQLITE_BLOB;
+constexpr int NULL_ = SQLITE_NULL;
+// The destructor value that makes the library copy a bound text at once.
+inline destructor transient() { return SQLITE_TRANSIENT; }
+
+struct Api {
+    decltype(&::sqlite3_prepare_v2) prepare_v2;
+    decltype(&::sqlite3_finalize) finalize;
+    decltype(&::sqlite3_reset) reset;
+    decltype(&::sqlite3_clear_bindings) clear_bindings;
+    decltype(&::sqlite3_step) step;
+    decltype(&::sqlite3_bind_int) bind_int;
+    decltype(&::sqlite3_bind_int64) bind_int64;
+    decltype(&::sqlite3_bind_double) bind_double;
+    decltype(&::sqlite3_bind_text) bind_text;
+    decltype(&::sqlite3_bind_text16) bind_text16;
+    decltype(&::sqlite3_bind_blob) bind_blob;
+    decltype(&::sqlite3_bind_null) bind_null;
+    decltype(&::sqlite3_column_count) column_count;
+    decltype(&::sqlite3_column_type) column_type;
+    decltype(&::sqlite3_column_int64) column_int64;
+    decltype(&::sqlite3_column_double) column_double;
+    decltype(&::sqlite3_column_text) column_text;
+    decltype(&::sqlite3_column_blob) column_blob;
+    decltype(&::sqlite3_column_bytes) column_bytes;
+    decltype(&::sqlite3_errmsg) errmsg;
+};
+
+// The entry points for an open connection of Qt's SQLite driver, or null.
+const Api* api(const QSqlDatabase& db);
+// The connection's own handle, or null.
+sqlite3* handle(const QSqlDatabase& db);
+
+// Whether entry points of a library that reports this version number (3.40.1 is 3040001) and
+// source id may serve the connections of db's driver: the driver's own library, asked through the
+// driver, must report the same.
+bool matchesDriver(const QSqlDatabase& db, int versionNumber, const QByteArray& sourceId);
+
+// For tests and measurements: whether statements go through the library's entry points (the
+// default when they can be reached and ZAMO_SQLITE_NATIVE is not 0) or through Qt's layer alone.
+void setNativeEnabled(bool enabled);
+bool nativeEnabled();
+
+} // namespace zam::db::sqlite

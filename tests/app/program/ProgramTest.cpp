@@ -1,0 +1,512 @@
+// The program put together: start-up on a program folder holding only the template reaches the
+// real main window, and every menu item and toolbar button whose routine exists reaches it and does
+// its job; the list window prints and previews through the print services.
+#include "../core/CoreFixture.h"
+
+#include "core/CommReport.h"
+#include "core/DatabaseUpkeep.h"
+#include "core/LogFiles.h"
+#include "core/ProgramVersion.h"
+#include "core/ResourceTexts.h"
+#include "dialogs/DialogBoxMgr.h"
+#include "dialogs/frmDisplayList.h"
+#include "home/HomeScreen.h"
+#include "link/LinkControls.h"
+#include "mainwindow/MenuMgr.h"
+#include "mainwindow/frmMain.h"
+#include "program/ProgramWiring.h"
+#include "reports/PrintMgr.h"
+#include "reports/PrintTarget.h"
+#include "shell/MainModule.h"
+#include "shell/frmLogin.h"
+#include "shell/frmSettings.h"
+#include "sync/SyncMgr.h"
+
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/DbSchema.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/ProgramFolder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QFile>
+#include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using zamo::MessageBoxes;
+using zamtest::BoxKind;
+namespace Upkeep = zamo::DatabaseUpkeep;
+namespace op = zamo::op;
+
+namespace {
+
+// Every routine the main window's menus and toolbar name (zamo::op), in the dispatcher's order.
+const QStringList kCommandRoutines = {
+    op::GoToHome, op::GoToProgram, op::GoToOverview, op::GoToAnalysis, op::ShowHardwareTab,
+    op::ClickAlarmsHomeToolbar, op::ClickIconsHomeToolbar, op::ClickListHomeToolbar,
+    op::ClickControllersHomeToolbar, op::ClickSensorsHomeToolbar, op::ClickOffHomeToolbar,
+    op::ClickRepairsHomeToolbar, op::AddDevice, op::DeleteDevice, op::ShowWizard, op::ShowConfigReport,
+    op::ShowIrrigationSummary, op::StartVerification, op::ShowReportView, op::ShowMonthView, op::ToggleWatering,
+    op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW, op::ExportAnalysisCSV, op::DoPrint, op::DoPrintPreview,
+    op::ShowPrintSetup, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp, op::ShowAboutDialog,
+    op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue, op::SyncSystemFull,
+};
+
+// The routines whose parts are in the program now: each must be registered once it is wired.
+const QStringList kBuiltRoutines = {
+    op::GoToHome, op::GoToProgram, op::GoToOverview, op::GoToAnalysis, op::ShowReportView, op::ShowMonthView,
+    op::ToggleWatering, op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW, op::StartVerification, op::DoPrint,
+    op::DoPrintPreview, op::ShowPrintSetup, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp,
+    op::ShowAboutDialog, op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue,
+    op::HomeTreeSelectedKey, op::RefreshListData, op::ClickIconsHomeToolbar, op::ClickListHomeToolbar,
+    op::ClickControllersHomeToolbar, op::ClickSensorsHomeToolbar, op::ClickAlarmsHomeToolbar, op::ClickOffHomeToolbar,
+    op::ClickRepairsHomeToolbar,
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively();
+        QDir().mkpath(zam::ProgramFolder::file(QStringLiteral("Data")));
+        QFile::remove(zamo::FileCommLog::defaultPath());
+        zam::db::Schema::createTemplate(Upkeep::templatePath());
+        // The compiled-in English tables, as the program uses them.
+        c.boxes = std::make_shared<zamtest::ScriptedBoxes>(zamo::createTextProvider(0));
+        c.services.boxes = c.boxes;
+        c.services.texts.reset();
+        c.services.execDialog = [this](QDialog& d) { return drive(d); };
+        options.mainWindow = [](zamo::AppServices& s) { return zamo::createMainWindow(s); };
+    }
+    void TearDown() override
+    {
+        module.reset();
+        QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively();
+    }
+
+    zamo::frmMain* start()
+    {
+        module = std::make_unique<zamo::MainModule>(c.services);
+        if (!module->Main(options)) return nullptr;
+        return qobject_cast<zamo::frmMain*>(module->mainWindow());
+    }
+
+    // Every modal window goes through here: its class name is noted, the status window runs its job
+    // and hides itself, any other window is closed with its neutral answer.
+    int drive(QDialog& d)
+    {
+        const QString name = d.objectName().isEmpty() ? QString::fromLatin1(d.metaObject()->className()) : d.objectName();
+        dialogs << name;
+        d.show();
+        QCoreApplication::processEvents();
+        if (onShow) onShow(d);
+        QElapsedTimer waited;
+        waited.start();
+        if (name == QLatin1String("frmStatusWindow")) {
+            while (d.isVisible() && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            EXPECT_FALSE(d.isVisible()) << "the status window did not end its job";
+        }
+        d.hide();
+        return d.result();
+    }
+
+    zamtest::CoreServices c;
+    zamo::StartOptions options;
+    std::unique_ptr<zamo::MainModule> module;
+    QStringList dialogs;
+    std::function<void(QDialog&)> onShow;
+};
+
+// Notes the routines a command runs, in order, and runs each as registered.
+struct RoutineLog {
+    QStringList calls;
+    zamo::Operations original;
+
+    void wrap(zamo::Operations& ops, const QStringList& names)
+    {
+        original = ops;
+        for (const QString& name : names) {
+            if (!ops.has(name)) continue;
+            ops.add(name, [this, name](const QVariantList& args) {
+                calls << name;
+                return original.run(name, args);
+            });
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramTest, templateOnly_startsIntoTheRealMainWindowOnHome)
+{
+    zamo::frmMain* window = start();
+    ASSERT_NE(window, nullptr) << "start-up did not reach frmMain";
+    EXPECT_EQ(window->objectName(), QStringLiteral("frmMain"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(QFile::exists(Upkeep::databasePath()));
+    EXPECT_TRUE(c.boxes->shown().empty());
+    // The product's full name and the version, as start-up writes it once the window is up.
+    EXPECT_EQ(window->windowTitle(),
+              QStringLiteral("Zamo Central Irrigation Control v.") + zamo::programVersion().text());
+    EXPECT_EQ(window->screens().GetSBActiveScreen(), zamo::eHomeScreen);
+    auto* home = dynamic_cast<zamo::HomeScreen*>(window->screen(zamo::eHomeScreen));
+    ASSERT_NE(home, nullptr) << "the Home screen is not plugged in";
+    EXPECT_EQ(window->screenStack()->currentWidget(), home->page());
+    EXPECT_EQ(window->toolbarWidget()->actions().size(), 13);
+
+    // The seams every part reads are filled from the parts that own them.
+    zamo::AppServices& s = c.services;
+    EXPECT_EQ(s.mainWindow, window);
+    ASSERT_TRUE(s.system);
+    EXPECT_EQ(s.system->SystemName(), QStringLiteral("Zamo Central"));
+    ASSERT_TRUE(s.hasPrivilege && s.verifyMode && s.daysToVerify && s.setAppStatus && s.showAppStatusText
+                && s.mainWindowVisible && s.unloadAllDialogs && s.closeAllHubs);
+    EXPECT_TRUE(s.hasPrivilege(2, false)); // first start: the bypass is on
+    s.passwords->setUserLevel(zamo::PasswordMgr::kNormal);
+    EXPECT_FALSE(s.hasPrivilege(2, false));
+    EXPECT_TRUE(s.mainWindowVisible());
+    s.settingsMgr->SetDaysToVerify(5);
+    EXPECT_EQ(s.daysToVerify(), 5);
+    s.setAppStatus(2);
+    EXPECT_EQ(window->appStatusIcon(), 2);
+    s.showAppStatusText(QStringLiteral("checked"));
+    EXPECT_EQ(window->appStatusText(), QStringLiteral("checked"));
+    ASSERT_TRUE(s.linkControls);
+    ASSERT_TRUE(s.syncMgr);
+    EXPECT_EQ(s.syncMgr->HubList.size(), 1u);
+    EXPECT_EQ(zamo::PrintMgr::services(s).dialogParent, window);
+    EXPECT_TRUE(zamo::PrintMgr::services(s).statusWindow);
+    EXPECT_EQ(s.commLog, std::dynamic_pointer_cast<zamo::FileCommLog>(s.commLog));
+}
+
+TEST_F(ProgramTest, everyBuiltRoutineIsRegistered)
+{
+    zamo::frmMain* window = start();
+    ASSERT_NE(window, nullptr);
+    for (const QString& name : kBuiltRoutines)
+        EXPECT_TRUE(window->operations().has(name)) << name.toStdString();
+}
+
+TEST_F(ProgramTest, menuItems_reachTheirRoutines_andTheDialogsOpen)
+{
+    zamo::frmMain* window = start();
+    ASSERT_NE(window, nullptr);
+    RoutineLog log;
+    log.wrap(window->operations(), kCommandRoutines);
+    // Printouts go to a PDF file (there is no printer here).
+    QTemporaryDir out;
+    c.services.printTarget =
+        std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(out.filePath(QStringLiteral("menu.pdf"))));
+
+    struct Case {
+        int menu;
+        int index;
+        QStringList routines; // the registered routines the item runs, in order
+        QStringList dialogs;  // the modal windows it shows
+        int box = 0;          // the text number of the box it shows, if any
+    };
+    // The template has no stations: the Overview and Analysis screens refuse to open (text 614).
+    const Case cases[] = {
+        {zamo::mnuFile, 0, {"ShowLoginDialog"}, {"frmLogin"}},
+        // Home's printout asks for its options first (closed here without OK: nothing printed).
+        {zamo::mnuFile, 3, {"DoPrint"}, {"frmPrintHomeOptions"}},
+        {zamo::mnuFile, 4, {"DoPrintPreview"}, {"frmPrintHomeOptions"}},
+        {zamo::mnuFile, 5, {"ShowPrintSetup"}, {"QPrintDialog"}},
+        {zamo::mnuTools, 3, {"ShowSettingsDialog", "GoToHome"}, {"frmSettings"}},
+        {zamo::mnuTools, 0, {"GoToProgram"}, {}},
+        {zamo::mnuView, 0, {"GoToHome"}, {}}, // Back to Home, through the back stack
+        {zamo::mnuTools, 1, {"GoToOverview"}, {}, 614},
+        {zamo::mnuTools, 2, {"GoToAnalysis"}, {}, 614},
+        {zamo::mnuView, 1, {"GoToHome"}, {}},
+        {zamo::mnuTools, 7, {"StartVerification"}, {}}, // the manual run belongs to the Programming screen
+        {zamo::mnuTools, 8, {"GoToHome"}, {}},          // synchronizing the system comes with its part
+        {zamo::mnuHelp, 2, {"ShowAboutDialog"}, {"frmAbout"}},
+    };
+    for (const Case& k : cases) {
+        log.calls.clear();
+        dialogs.clear();
+        QAction* item = window->menuAction(k.menu, k.index);
+        ASSERT_NE(item, nullptr);
+        if (k.box) c.boxes->expectBox(BoxKind::Standard, k.box, MessageBoxes::Ok);
+        item->trigger();
+        c.boxes->verify();
+        log.calls.removeAll(QStringLiteral("RefreshOverviewToolbar"));
+        EXPECT_EQ(log.calls, k.routines) << k.menu << "/" << k.index << " " << item->text().toStdString();
+        EXPECT_EQ(dialogs, k.dialogs) << k.menu << "/" << k.index << " " << item->text().toStdString();
+    }
+    EXPECT_EQ(window->screens().GetSBActiveScreen(), zamo::eHomeScreen);
+
+    // Help: the help file is not installed here, and the user is told so.
+    log.calls.clear();
+    c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("ZamoHelp.chm"), MessageBoxes::Ok);
+    window->menuAction(zamo::mnuHelp, 0)->trigger();
+    EXPECT_EQ(log.calls, QStringList{QStringLiteral("ShowHelp")});
+    c.boxes->verify();
+
+    // Exit asks first; No keeps the program open.
+    c.boxes->expectBox(BoxKind::Standard, 690, MessageBoxes::No);
+    window->menuAction(zamo::mnuFile, 7)->trigger();
+    c.boxes->verify();
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ProgramTest, settings_normalUser_isRefused_andTheScreenStays)
+{
+    zamo::frmMain* window = start();
+    ASSERT_NE(window, nullptr);
+    c.services.passwords->setUserLevel(zamo::PasswordMgr::kNormal);
+    c.boxes->expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
+    window->menuAction(zamo::mnuTools, 3)->trigger();
+    c.boxes->verify();
+    EXPECT_TRUE(dialogs.isEmpty());
+    EXPECT_EQ(window->screens().GetSBActiveScreen(), zamo::eHomeScreen);
+}
+
+TEST_F(ProgramTest, settings_toolbarCaptionsUnticked_rebuildTheToolbarIconOnly)
+{
+    zamo::frmMain* window = start();
+    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(window->toolbar().ToolbarIconOnly());
+    onShow = [](QDialog& d) {
+        if (d.objectName() != QLatin1String("frmSettings")) return;
+        auto* settings = qobject_cast<zamo::frmSettings*>(&d);
+        ASSERT_NE(settings, nullptr);
+        settings->chkToolbarTextDisplay()->click();
+        settings->cmdOK()->click();
+    };
+    window->menuAction(zamo::mnuTools, 3)->trigger();
+    EXPECT_EQ(dialogs, QStringList{QStringLiteral("frmSettings")});
+    EXPECT_TRUE(window->toolbar().ToolbarIconOnly());
+    EXPECT_FALSE(c.services.settingsMgr->GetToolbarText());
+    EXPECT_EQ(window->screens().GetSBActiveScreen(), zamo::eHomeScreen);
+    EXPECT_EQ(window->toolbarWidget()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+}
+
+TEST_F(ProgramTest, toolbarButtons_onHome_reachTheirRoutines)
+{
+    zamo::frmMain* window = start();
+    ASSERT_NE(window, nullptr);
+    RoutineLog log;
+    log.wrap(window->operations(), kCommandRoutines);
+    // No printer here: Print says so and prints nothing.
+    zamo::PrintMgr::services(c.services).systemDefaultPrinter = [] { return QString(); };
+    const QHash<QString, QStringList> expected = {
+        {"Home", {"GoToHome"}},       {"Back", {}},
+        {"Print", {"DoPrint"}},       {"Synchronize", {"GoToHome"}},
+        {"Program", {"GoToProgram"}}, {"Overview", {"GoToOverview"}},
+        {"Analysis", {"GoToAnalysis"}}, {"Login", {"ShowLoginDialog"}},
+        {"Settings", {"ShowSettingsDialog", "GoToHome"}}, {"Help", {"ShowHelp"}},
+    };
+    int pressed = 0;
+    const QList<QAction*> buttons = window->toolbarWidget()->actions();
+    for (QAction* a : buttons) {
+        const QString key = a->data().toString();
+        if (a->isSeparator() || key == QLatin1String("Save")) continue;
+        ASSERT_TRUE(expected.contains(key)) << key.toStdString();
+        // Each button from Home, as the user meets them.
+        window->operations().run(op::GoToHome);
+        log.calls.clear();
+        if (key == QLatin1String("Help"))
+            c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("ZamoHelp.chm"), MessageBoxes::Ok);
+        if (key == QLatin1String("Print"))
+            c.boxes->expectBox(BoxKind::Standard, 736, MessageBoxes::Ok);
+        // The template has no stations: these screens refuse to open.
+        if (key == QLatin1String("Overview") || key == QLatin1String("Analysis"))
+            c.boxes->expectBox(BoxKind::Standard, 614, MessageBoxes::Ok);
+        a->trigger();
+        c.boxes->verify();
+        log.calls.removeAll(QStringLiteral("RefreshOverviewToolbar"));
+        EXPECT_EQ(log.calls, expected.value(key)) << key.toStdString();
+        ++pressed;
+    }
+    EXPECT_EQ(pressed, 10);
+}
+
+TEST_F(ProgramTest, save_writesTheDatabase_underTheSavingNotice)
+{
+    zamo::frmMain* window = start();
+    ASSERT_NE(window, nullptr);
+    RoutineLog log;
+    log.wrap(window->operations(), kCommandRoutines);
+    c.services.system->setSystemName(QStringLiteral("Renamed"));
+    c.services.system->setsaveDirty(true);
+    window->menuAction(zamo::mnuFile, 2)->trigger();
+    EXPECT_EQ(log.calls, (QStringList{"ShowSavingNotice", "UnloadSavingNotice", "SaveSettings"}));
+    EXPECT_FALSE(c.services.system->saveDirty());
+    EXPECT_TRUE(c.boxes->shown().empty());
+    zam::cSystem reread;
+    ASSERT_TRUE(reread.OpenDB(Upkeep::databasePath()));
+    EXPECT_EQ(reread.SystemName(), QStringLiteral("Renamed"));
+    // The notice is gone once the save ended.
+    QCoreApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && w->objectName() == QLatin1String("frmExit"));
+}
+
+TEST_F(ProgramTest, listWindow_printsToThePdfChosen_andPreviews)
+{
+    zamo::frmMain* window = start();
+    ASSERT_NE(window, nullptr);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("report.pdf"));
+    c.services.printTarget = std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(file));
+
+    zamo::InitCommReport(c.services);
+    zamo::AddCommReportLine(c.services, QStringLiteral("(01) North"), QStringLiteral("Site Interface"),
+                            QStringLiteral("Communications were successful"), QStringLiteral("Ok"));
+    zamo::frmDisplayList& list = zamo::dialogsOf(c.services).displayList();
+    ASSERT_NE(list.cmdPreview(), nullptr);
+
+    int previewPages = -1;
+    onShow = [&](QDialog& d) {
+        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(&d)) {
+            if (auto* widget = d.findChild<QPrintPreviewWidget*>()) previewPages = widget->pageCount();
+            preview->reject();
+        }
+        if (d.objectName() == QLatin1String("frmDisplayList")) {
+            EXPECT_TRUE(list.cmdPreview()->isVisible());
+            list.cmdPreview()->click();
+            EXPECT_FALSE(QFile::exists(file)); // a preview writes nothing
+            list.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
+        }
+    };
+    zamo::ShowDisplayList(c.services);
+    EXPECT_EQ(dialogs, (QStringList{"frmDisplayList", "frmStatusWindow", "QPrintPreviewDialog", "frmStatusWindow"}));
+    EXPECT_EQ(previewPages, 1);
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_TRUE(c.boxes->shown().empty());
+}
+
+TEST_F(ProgramTest, login_atBothLevels_fromTheFileMenu)
+{
+    zamo::frmMain* window = start();
+    ASSERT_NE(window, nullptr);
+    QString typed;
+    onShow = [&](QDialog& d) {
+        auto* login = qobject_cast<zamo::frmLogin*>(&d);
+        ASSERT_NE(login, nullptr);
+        login->txtPasswordValue()->setText(typed);
+        login->cmdOK()->click();
+    };
+    // Tools > Settings and the toolbar's Settings button follow the user level, also on the screen
+    // shown after the login (whose toolbar is rebuilt).
+    auto settingsEnabled = [&] {
+        bool button = false;
+        for (QAction* a : window->toolbarWidget()->actions())
+            if (a->data().toString() == QLatin1String("Settings")) button = a->isEnabled();
+        const bool item = window->menuAction(zamo::mnuTools, 3)->isEnabled();
+        EXPECT_EQ(button, item);
+        return item;
+    };
+
+    // On the Programming screen, a word that is not the administrator's lowers the user and leaves it.
+    window->menuAction(zamo::mnuTools, 0)->trigger();
+    ASSERT_EQ(window->screens().GetSBActiveScreen(), zamo::eProgramScreen);
+    typed = QStringLiteral("guess1");
+    c.boxes->expectBox(BoxKind::Standard, 1009, MessageBoxes::Ok);
+    window->menuAction(zamo::mnuFile, 0)->trigger();
+    c.boxes->verify();
+    EXPECT_EQ(c.services.passwords->UserLevel(), zamo::PasswordMgr::kNormal);
+    EXPECT_EQ(window->screens().GetSBActiveScreen(), zamo::eHomeScreen);
+    EXPECT_FALSE(settingsEnabled());
+
+    // A word with a sign in it is refused in the window; the user stays as he was.
+    typed = QStringLiteral("torvy!");
+    c.boxes->expectBox(BoxKind::Standard, 1006, MessageBoxes::Ok);
+    onShow = [&, inner = onShow](QDialog& d) {
+        inner(d);
+        d.reject();
+    };
+    window->menuAction(zamo::mnuFile, 0)->trigger();
+    c.boxes->verify();
+    EXPECT_EQ(c.services.passwords->UserLevel(), zamo::PasswordMgr::kNormal);
+
+    // The administrator's password (the built-in default) raises the user again.
+    onShow = [&](QDialog& d) {
+        auto* login = qobject_cast<zamo::frmLogin*>(&d);
+        ASSERT_NE(login, nullptr);
+        login->txtPasswordValue()->setText(typed);
+        login->cmdOK()->click();
+    };
+    typed = QStringLiteral("torvy");
+    c.boxes->expectBox(BoxKind::Standard, 1008, MessageBoxes::Ok);
+    window->menuAction(zamo::mnuFile, 0)->trigger();
+    c.boxes->verify();
+    EXPECT_EQ(c.services.passwords->UserLevel(), zamo::PasswordMgr::kAdministrator);
+    EXPECT_TRUE(settingsEnabled());
+}
+
+TEST_F(ProgramTest, exitAnsweredYes_backsUpUnloadsTheDialogsAndClosesTheLinks)
+{
+    zamo::frmMain* window = start();
+    ASSERT_NE(window, nullptr);
+    zamo::dialogsOf(c.services).displayList();
+    ASSERT_TRUE(zamo::dialogsOf(c.services).loaded("frmDisplayList"));
+    c.boxes->expectBox(BoxKind::Standard, 690, MessageBoxes::Yes);
+    window->menuAction(zamo::mnuFile, 7)->trigger();
+    c.boxes->verify();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(c.services.exiting);
+    EXPECT_TRUE(QFile::exists(Upkeep::backupPath()));
+    EXPECT_FALSE(zamo::dialogsOf(c.services).loaded("frmDisplayList"));
+    EXPECT_TRUE(c.services.syncMgr->HubList.empty());
+}
+
+// Pictures of the program as the user meets it, in English and French: the main window, its File
+// menu and the list window with its Print and Preview buttons. Written to $ZAMO_SCREENSHOT_DIR when
+// that is set; otherwise the windows are only made and checked to be on screen.
+TEST_F(ProgramTest, screenshots)
+{
+    const QString folder = qEnvironmentVariable("ZAMO_SCREENSHOT_DIR");
+    auto save = [&](QWidget& w, const QString& name) {
+        const QPixmap picture = w.grab();
+        EXPECT_FALSE(picture.isNull()) << name.toStdString();
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            picture.save(folder + QStringLiteral("/program-") + name + QStringLiteral(".png"));
+        }
+    };
+    for (const char* language : {"en", "fr"}) {
+        const QString lang = QString::fromLatin1(language);
+        if (lang == QLatin1String("fr")) {
+            module.reset();
+            c.services.settingsMgr->setLanguageSetting(1);
+            ASSERT_TRUE(zamo::RegistryMgr::SaveSettings(c.services));
+            c.services.system.reset();
+            c.services.dialogs.reset();
+        }
+        zamo::frmMain* window = start();
+        ASSERT_NE(window, nullptr);
+        QCoreApplication::processEvents();
+        save(*window, QStringLiteral("main-") + lang);
+
+        QMenu* file = window->mainMenu(zamo::mnuFile);
+        file->popup(window->mapToGlobal(QPoint(0, 0)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->menuAction(zamo::mnuFile, 4)->text(), c.services.T(1070));
+        save(*file, QStringLiteral("filemenu-") + lang);
+        file->hide();
+
+        zamo::InitCommReport(c.services);
+        zamo::AddCommReportLine(c.services, QStringLiteral("(01) North"), c.services.T(820), c.services.T(832),
+                                QStringLiteral("Ok"));
+        onShow = [&](QDialog& d) {
+            if (d.objectName() == QLatin1String("frmDisplayList")) save(d, QStringLiteral("list-") + lang);
+        };
+        zamo::ShowDisplayList(c.services);
+        onShow = {};
+    }
+}
