@@ -7,6 +7,7 @@
 #include "reports/PrintOperations.h"
 #include "shell/ShellOperations.h"
 #include "sync/SyncServices.h"
+#include "syncui/SyncOperations.h"
 
 namespace zamo {
 
@@ -18,6 +19,7 @@ void wireProgram(AppServices& services, frmMain& window)
     registerShellOperations(services, window);
     registerPrintOperations(services, window);
     startSyncServices(services);
+    registerSyncOperations(services, window);
 }
 
 std::unique_ptr<QMainWindow> createMainWindow(AppServices& services)

@@ -36,7 +36,11 @@ public:
     ~SyncMgr() override;
 
     // Where the report rows of the preparation go (the communication report of the run).
-    void setReport(CompileReport* report) { m_report = report; }
+    void setReport(CompileReport* report)
+    {
+        m_report = report;
+        m_compiler.reset(); // the next compile writes its rows there too
+    }
     // The synchronization trace: lines that describe the preparation. By default they go nowhere.
     void setTrace(std::function<void(const QString&)> trace) { m_trace = std::move(trace); }
 

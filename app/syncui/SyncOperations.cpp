@@ -17,7 +17,12 @@ namespace zamo {
 SyncModule::SyncModule(AppServices& services) : m_services(services)
 {
     m_sink = std::make_unique<CommReportSink>(services);
-    m_mgr = std::make_unique<SyncMgr>(services, m_sink.get());
+    m_mgr = services.syncMgr;
+    if (!m_mgr) {
+        m_mgr = std::make_shared<SyncMgr>(services);
+        services.syncMgr = m_mgr;
+    }
+    m_mgr->setReport(m_sink.get());
     m_commands = std::make_unique<FieldCommands>(services, *m_mgr);
     m_windows = std::make_unique<QtSyncWindows>(services, *m_mgr, *m_commands);
     m_mgr->setWindows(m_windows.get());
@@ -26,8 +31,10 @@ SyncModule::SyncModule(AppServices& services) : m_services(services)
 
 SyncModule::~SyncModule()
 {
-    // The exit hook must not outlive the hub list it closes.
-    if (m_attached) m_services.closeAllHubs = nullptr;
+    // The hub list may outlive the module (start-up keeps it): it forgets the windows and the sink.
+    m_mgr->setWindows(nullptr);
+    m_mgr->setReport(nullptr);
+    if (m_ownsExitHook) m_services.closeAllHubs = nullptr;
 }
 
 void SyncModule::setSyncTimer(QTimer* quentaSync)
@@ -49,10 +56,13 @@ void SyncModule::attachTo(frmMain& window)
         if (w) w->runOverScreen(dialog);
         else dialog();
     });
-    if (m_services.linkControls) m_mgr->InitializeSyncMgr();
-    SyncMgr* mgr = m_mgr.get();
-    m_services.closeAllHubs = [mgr] { mgr->CloseAllHubs(true); };
-    m_attached = true;
+    if (!m_services.closeAllHubs) {
+        // Start-up has not set the link up (a program without its start-up, a test): do it here.
+        if (m_services.linkControls) m_mgr->InitializeSyncMgr();
+        SyncMgr* mgr = m_mgr.get();
+        m_services.closeAllHubs = [mgr] { mgr->CloseAllHubs(true); };
+        m_ownsExitHook = true;
+    }
 }
 
 void SyncModule::registerOperations(Operations& ops)
@@ -88,6 +98,28 @@ void SyncModule::registerOperations(Operations& ops)
         bool showNotice = a.value(0).toBool();
         autoSync.AutoSyncCheck(showNotice);
     });
+}
+
+} // namespace zamo
+
+namespace zamo {
+
+namespace {
+// Keeps the module as long as the main window lives.
+class SyncModuleHolder : public QObject {
+public:
+    SyncModuleHolder(AppServices& services, QObject* parent)
+        : QObject(parent), module(std::make_unique<SyncModule>(services))
+    {
+    }
+    std::unique_ptr<SyncModule> module;
+};
+} // namespace
+
+void registerSyncOperations(AppServices& services, frmMain& window)
+{
+    auto* holder = new SyncModuleHolder(services, &window);
+    holder->module->attachTo(window);
 }
 
 } // namespace zamo

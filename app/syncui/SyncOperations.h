@@ -36,18 +36,23 @@ public:
     // The main window's minute timer, which a transmission stops and starts again.
     void setSyncTimer(QTimer* quentaSync);
     // Everything at once for the program's main window: the commands in its registry, its minute
-    // timer, its screen hidden while the synchronization dialog is up, the hub list initialised and
-    // the ports closed at exit.
+    // timer, its screen hidden while the synchronization dialog is up and, when start-up has not
+    // done it, the hub list initialised and the ports closed at exit.
     void attachTo(frmMain& window);
 
 private:
     AppServices& m_services;
     std::unique_ptr<CommReportSink> m_sink;
-    std::unique_ptr<SyncMgr> m_mgr;
+    // The run's hub list: the one start-up made (AppServices::syncMgr), or made here when none was.
+    std::shared_ptr<SyncMgr> m_mgr;
     std::unique_ptr<FieldCommands> m_commands;
     std::unique_ptr<QtSyncWindows> m_windows;
     std::unique_ptr<AutoSync> m_autoSync;
-    bool m_attached = false;
+    bool m_ownsExitHook = false;
 };
+
+// The synchronization plugged into the program's main window for the rest of the run (the module
+// lives as long as the window): the one line of the program's wiring.
+void registerSyncOperations(AppServices& services, frmMain& window);
 
 } // namespace zamo

@@ -230,7 +230,8 @@ TEST_F(ProgramTest, menuItems_reachTheirRoutines_andTheDialogsOpen)
         {zamo::mnuTools, 2, {"GoToAnalysis"}, {}, 614},
         {zamo::mnuView, 1, {"GoToHome"}, {}},
         {zamo::mnuTools, 7, {"StartVerification"}, {}}, // the manual run belongs to the Programming screen
-        {zamo::mnuTools, 8, {"GoToHome"}, {}},          // synchronizing the system comes with its part
+        // Synchronize: the template has no site, and the command says there is nothing to synchronize.
+        {zamo::mnuTools, 8, {"GoToHome", "SyncSystemFull"}, {}, 795},
         {zamo::mnuHelp, 2, {"ShowAboutDialog"}, {"frmAbout"}},
     };
     for (const Case& k : cases) {
@@ -303,7 +304,7 @@ TEST_F(ProgramTest, toolbarButtons_onHome_reachTheirRoutines)
     zamo::PrintMgr::services(c.services).systemDefaultPrinter = [] { return QString(); };
     const QHash<QString, QStringList> expected = {
         {"Home", {"GoToHome"}},       {"Back", {}},
-        {"Print", {"DoPrint"}},       {"Synchronize", {"GoToHome"}},
+        {"Print", {"DoPrint"}},       {"Synchronize", {"GoToHome", "SyncSystemFull"}},
         {"Program", {"GoToProgram"}}, {"Overview", {"GoToOverview"}},
         {"Analysis", {"GoToAnalysis"}}, {"Login", {"ShowLoginDialog"}},
         {"Settings", {"ShowSettingsDialog", "GoToHome"}}, {"Help", {"ShowHelp"}},
@@ -321,6 +322,8 @@ TEST_F(ProgramTest, toolbarButtons_onHome_reachTheirRoutines)
             c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("ZamoHelp.chm"), MessageBoxes::Ok);
         if (key == QLatin1String("Print"))
             c.boxes->expectBox(BoxKind::Standard, 736, MessageBoxes::Ok);
+        if (key == QLatin1String("Synchronize"))
+            c.boxes->expectBox(BoxKind::Standard, 795, MessageBoxes::Ok);
         // The template has no stations: these screens refuse to open.
         if (key == QLatin1String("Overview") || key == QLatin1String("Analysis"))
             c.boxes->expectBox(BoxKind::Standard, 614, MessageBoxes::Ok);

@@ -283,11 +283,8 @@ TEST_F(SyncRunTest, systemOff_twoTransmissionsPerSite_andOnlyTheLastOpensTheRepo
 {
     if (IsSkipped()) return;
     network();
-    auto south = std::make_shared<zam::cSite>();
-    south->setsitEID(2);
-    south->setLocalID(2);
-    south->setSiteName(QStringLiteral("South Field"));
-    services.system->Sites()->addWithKey(QStringLiteral("SIT2"), south);
+    auto south = services.system->Sites()->AddDefault(services.system->SystemID(), 2, 2, QStringLiteral("South Field"),
+                                                      zam::eHardwireComm);
     auto far = addController(21, 5, zam::eVoskController, QStringLiteral("Far Corner"));
     far->setLocationID(2);
     boxes->expectBox(BoxKind::Standard, 805, BoxAnswer::Ok);
@@ -306,11 +303,8 @@ TEST_F(SyncRunTest, systemDateTime_linksEverySite_andSendsEveryClock)
 {
     if (IsSkipped()) return;
     network();
-    auto south = std::make_shared<zam::cSite>();
-    south->setsitEID(2);
-    south->setLocalID(2);
-    south->setSiteName(QStringLiteral("South Field"));
-    services.system->Sites()->addWithKey(QStringLiteral("SIT2"), south);
+    auto south = services.system->Sites()->AddDefault(services.system->SystemID(), 2, 2, QStringLiteral("South Field"),
+                                                      zam::eHardwireComm);
     boxes->expectBox(BoxKind::Standard, 797, BoxAnswer::Ok);
     commands->SyncSystemDateTime();
     EXPECT_EQ(boxes->shown().at(0).title, QStringLiteral("Valley Farm: ") + T(1024));
@@ -367,11 +361,8 @@ TEST_F(SyncRunTest, repair_namesTheControllersOwnSite_andSendsTheRemoveCommand)
 {
     if (IsSkipped()) return;
     network();
-    auto south = std::make_shared<zam::cSite>();
-    south->setsitEID(2);
-    south->setLocalID(2);
-    south->setSiteName(QStringLiteral("South Field"));
-    services.system->Sites()->addWithKey(QStringLiteral("SIT2"), south);
+    auto south = services.system->Sites()->AddDefault(services.system->SystemID(), 2, 2, QStringLiteral("South Field"),
+                                                      zam::eHardwireComm);
     services.system->Sites()->setCurrentKey(QStringLiteral("SIT2"));
     boxes->expectBox(BoxKind::Standard, 1039, BoxAnswer::Ok);
     commands->SyncControllerRepair(11);

@@ -117,11 +117,8 @@ TEST_F(SyncUiTest, inTestMode_theDialogClosesByItself)
 
 TEST_F(SyncUiTest, aFailedRun_closesTheDialog_andOpensTheReport)
 {
-    auto site = std::make_shared<zam::cSite>();
-    site->setsitEID(1);
-    site->setLocalID(1);
-    site->setSiteName(QStringLiteral("North Field"));
-    services.system->Sites()->addWithKey(QStringLiteral("SIT1"), site);
+    services.system->Sites()->AddDefault(services.system->SystemID(), 1, 1, QStringLiteral("North Field"),
+                                         zam::eHardwireComm);
     services.linkControls = std::make_shared<zamo::LinkControls>(
         std::make_shared<zamo::QtLinkPort>(std::make_shared<MemorySettings>()), std::make_shared<zamo::QtLinkClock>());
     // A hardwire site without a port: the port check refuses it.
