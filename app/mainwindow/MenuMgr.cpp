@@ -404,6 +404,8 @@ void MenuMgr::ClearControllerAlarms()
     auto alarms = controllers->Item(controllers->CurrentKey())->Alarms();
     for (qint32 i = 1; i <= alarms->count(); ++i)
         alarms->Item(int(i))->setNotReadFlag(false);
+    // The read marks are part of the network: without the save mark they would be lost at exit.
+    if (alarms->count() > 0) m_services.system->setsaveDirty(true);
     m_ops.run(op::RefreshListData);
 }
 

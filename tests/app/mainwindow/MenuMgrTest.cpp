@@ -239,7 +239,7 @@ TEST_F(Menus, sortItems_changeNothing_unlistedIndexDoesNothing)
     EXPECT_TRUE(c.rec.calls.isEmpty());
 }
 
-TEST_F(Menus, clearAlarms_marksTheControllersAlarmsReadWithoutSaveMark)
+TEST_F(Menus, clearAlarms_marksTheControllersAlarmsRead_andSetsTheSaveMark)
 {
     auto alarms = c.ctx.services.system->Controllers()->Item(QStringLiteral("CON72"))->Alarms();
     ASSERT_EQ(alarms->count(), 3);
@@ -250,7 +250,7 @@ TEST_F(Menus, clearAlarms_marksTheControllersAlarmsReadWithoutSaveMark)
     for (int i = 1; i <= 3; ++i)
         EXPECT_FALSE(alarms->Item(i)->NotReadFlag()) << i;
     EXPECT_EQ(c.rec.calls, QStringList{"RefreshListData"});
-    EXPECT_FALSE(c.ctx.services.system->saveDirty());
+    EXPECT_TRUE(c.ctx.services.system->saveDirty());
 }
 
 TEST_F(Menus, clearAlarmsWithNoCurrentController_endsWithABox)
