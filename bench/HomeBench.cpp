@@ -1,7 +1,7 @@
 // The Home screen on a maximal network (100 sites of 100 controllers, each with 48 stations): the
 // tree, the list of the system's sites and the list of one site's controllers, as plain contents and
 // as the screen builds them into its controls, and the redrawing of a site's list while it scrolls.
-#include "../tests/library/persistence/NetworkFixture.h"
+#include "NetworkFixture.h"
 
 #include "core/AppServices.h"
 #include "core/MessageBoxes.h"

@@ -1,7 +1,7 @@
 // Start-up to the shown main window: on the template's empty network, and on a maximal network
 // (100 sites of 100 controllers, each with 48 stations and 4 programs) beside the library's own
 // opening of that file, so that what start-up adds to the open can be read off.
-#include "../tests/library/persistence/NetworkFixture.h"
+#include "NetworkFixture.h"
 
 #include "core/AppServices.h"
 #include "core/DatabaseUpkeep.h"
