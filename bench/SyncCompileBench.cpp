@@ -69,11 +69,8 @@ struct Site100 {
                                                                      std::make_shared<zamo::QtLinkClock>());
         services.system = std::make_shared<zam::cSystem>();
         services.system->setBaseUnitPort(1);
-        auto site = std::make_shared<zam::cSite>();
-        site->setsitEID(1);
-        site->setLocalID(1);
-        site->setSiteName(QStringLiteral("Big Field"));
-        services.system->Sites()->addWithKey(QStringLiteral("SIT1"), site);
+        services.system->Sites()->AddDefault(services.system->SystemID(), 1, 1, QStringLiteral("Big Field"),
+                                             zam::eHardwireComm);
         qint32 id = 1000;
         for (int n = 1; n <= kControllers; ++n) addController(n, id);
     }
