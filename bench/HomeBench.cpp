@@ -2,6 +2,7 @@
 // tree, the list of the system's sites and the list of one site's controllers, as plain contents and
 // as the screen builds them into its controls, and the redrawing of a site's list while it scrolls.
 #include "NetworkFixture.h"
+#include "support/BenchMain.h"
 
 #include "core/AppServices.h"
 #include "core/MessageBoxes.h"
@@ -12,11 +13,9 @@
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cSystem.h"
-#include "zamplatform/Regional.h"
 
 #include <QApplication>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
@@ -127,17 +126,4 @@ BENCHMARK(BM_HomeSiteListScroll)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    QTemporaryDir home, config;
-    if (qEnvironmentVariableIsEmpty("ZAMO_HOME")) qputenv("ZAMO_HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return zambench::runBenchmarks<QApplication>(argc, argv); }

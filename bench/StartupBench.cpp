@@ -2,6 +2,7 @@
 // (100 sites of 100 controllers, each with 48 stations and 4 programs) beside the library's own
 // opening of that file, so that what start-up adds to the open can be read off.
 #include "NetworkFixture.h"
+#include "support/BenchMain.h"
 
 #include "core/AppServices.h"
 #include "core/DatabaseUpkeep.h"
@@ -14,12 +15,10 @@
 #include "zamcore/DbSchema.h"
 #include "zamcore/cSystem.h"
 #include "zamplatform/ProgramFolder.h"
-#include "zamplatform/Regional.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -133,17 +132,4 @@ BENCHMARK(BM_StartupMaximal)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    QTemporaryDir home, config;
-    if (qEnvironmentVariableIsEmpty("ZAMO_HOME")) qputenv("ZAMO_HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return zambench::runBenchmarks<QApplication>(argc, argv); }

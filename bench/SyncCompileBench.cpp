@@ -4,6 +4,7 @@
 // packed buffers take on the line at 9600 baud (10 bits a byte), the time the compile must stay
 // well below.
 
+#include "support/BenchMain.h"
 #include "core/AppServices.h"
 #include "core/CommLog.h"
 #include "core/MessageBoxes.h"
@@ -130,4 +131,4 @@ BENCHMARK(BM_CompileAndPackSite)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return zambench::runBenchmarks(argc, argv); }

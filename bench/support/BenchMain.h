@@ -10,14 +10,17 @@ namespace zambench {
 
 // The main of every benchmark program: one pinned locale (start times, windows and controller
 // dates are read and written in the user's formats), the program folder and settings in folders of
-// their own unless ZAMO_HOME and XDG_CONFIG_HOME are given, then Google Benchmark.
-inline int runBenchmarks(int argc, char** argv)
+// their own unless ZAMO_HOME and XDG_CONFIG_HOME are given, then Google Benchmark. Benchmarks of
+// windows pass QApplication and run offscreen unless a platform is given.
+template <class Application = QCoreApplication>
+int runBenchmarks(int argc, char** argv)
 {
     zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     QTemporaryDir home, config;
     if (qEnvironmentVariableIsEmpty("ZAMO_HOME")) qputenv("ZAMO_HOME", home.path().toUtf8());
     if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
