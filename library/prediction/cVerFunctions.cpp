@@ -38,7 +38,7 @@ constexpr int kKindFlow = 0, kKindWindow = 1;
 constexpr qint32 kSystemMarkID = 1;
 
 // The event trace is written in pieces of this many bytes.
-constexpr qsizetype kAnalysisChunk = 1 << 16;
+constexpr qsizetype kAnalysisChunk = 1 << 20;
 
 // Division rounding up, for negative numerators too.
 qint64 ceilDiv(qint64 a, qint64 b)
@@ -585,13 +585,14 @@ QFile* cVerFunctions::analysisLog()
 void cVerFunctions::WriteAnalysisLog(Run& run, ControllerSlot& slot, const SimulatedEvent& e, bool adding,
                                      qint64 minute, DateTime t)
 {
-    if (!analysisLog()) return;
+    if (m_analysisCut || !analysisLog()) return;
     if (run.tracedMinute != minute) {
         run.tracedMinute = minute;
         run.tracedMinuteText = Regional::toText(t).toUtf8();
     }
     if (slot.traceName.isNull()) slot.traceName = slot.controller->ControllerName().toUtf8();
     QByteArray& out = m_analysisBuffer;
+    const qsizetype lineStart = out.size();
     out += adding ? "[Adding Event] @ (" : "[Expiring Event] @ (";
     out += run.tracedMinuteText;
     out += ") ";
@@ -606,6 +607,17 @@ void cVerFunctions::WriteAnalysisLog(Run& run, ControllerSlot& slot, const Simul
     out += " : Ctlr Desc = ";
     out += slot.traceName;
     out += '\n';
+    if (m_analysisWritten + out.size() > m_analysisLimit) {
+        // This line would pass the limit: the trace ends with the lines before it and a line that
+        // says where and why it stops.
+        out.truncate(lineStart);
+        out += "[Trace cut] The event trace stops here: it reached its limit of ";
+        out += QByteArray::number(m_analysisLimit);
+        out += " bytes. The verification went on; its results are complete.\n";
+        FlushAnalysisLog();
+        m_analysisCut = true;
+        return;
+    }
     if (out.size() >= kAnalysisChunk) FlushAnalysisLog();
 }
 
@@ -615,6 +627,7 @@ void cVerFunctions::FlushAnalysisLog()
     if (m_analysisLog.isOpen()) {
         m_analysisLog.write(m_analysisBuffer);
         m_analysisLog.flush();
+        m_analysisWritten += m_analysisBuffer.size();
     }
     m_analysisBuffer.truncate(0);
 }
