@@ -2,6 +2,7 @@
 #include "zamcore/cProgram.h"
 
 #include "ModelInternals.h"
+#include "PredictedStartTimes.h"
 
 #include "zamcore/cStation.h"
 #include "zamcore/modThing.h"
@@ -190,6 +191,30 @@ void fileEvents(cProgram& program, const std::vector<RunTimeSlot>& runSlots, con
 }
 
 } // namespace
+
+qint64 DayEventCount(cProgram& program, const Stations* stations, DateTime day, qint16 SeasonalAdjust)
+{
+    // The collections are only read where held (their getters would create them).
+    if (!program.hasRunTimes() || !program.hasStartTimes() || !program.Events_prg() || day.isNoDate()) return 0;
+    const auto runTimes = program.RunTimes();
+    if (runTimes->count() == 0) return 0;
+    RunPlan plan;
+    try {
+        collectSlots(plan, *runTimes, stations, SeasonalAdjust);
+        buildCycles(plan, runTimes->count(), 0);
+        if (plan.cycles.empty() || !program.watersOn(day)) return 0;
+    } catch (const ZamError&) {
+        return 0;
+    }
+    // As fileEvents: the start times of day up to the first that is not one, the "OFF" ones skipped.
+    qint64 starts = 0;
+    for (const auto& st : *program.StartTimes()) {
+        if (st->StartTime() == QLatin1String("OFF")) continue;
+        if (st->StartTimeSAM() < 0) break;
+        ++starts;
+    }
+    return starts * static_cast<qint64>(plan.cycles.size());
+}
 
 qint32 cProgram::ReturnTotalRunTime(const std::shared_ptr<Stations>& ptrStations, qint32 lParam, qint32 stationDelay,
                                     DateTime fromDate, qint16 SeasonalAdjust, DateTime progDate)

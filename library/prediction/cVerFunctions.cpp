@@ -37,6 +37,12 @@ constexpr int kKindFlow = 0, kKindWindow = 1;
 // The system's mark always carries this ID, whatever the system's database ID.
 constexpr qint32 kSystemMarkID = 1;
 
+// The memory one predicted event takes while held by its program, and while the verification
+// replays it (its simulated record, state changes and slot), as measured on a maximal day, with a
+// margin: the run is refused when the day's events cannot fit.
+constexpr qint64 kBytesPerPredictedEvent = 320;
+constexpr qint64 kBytesPerSimulatedEvent = 128;
+
 // The event trace is written in pieces of this many bytes.
 constexpr qsizetype kAnalysisChunk = 1 << 20;
 
@@ -171,6 +177,7 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
     run.endSecond = run.startSecond + run.minutes * 60;
     run.windowEndValue = DateTime::fromLinearSeconds(run.endSecond).value();
 
+    EnsureMemoryFits(run);
     PredictEvents(run);
     WriteBenchmarkLog(QStringLiteral("Verify Predicted Starts: ") + QString::number(run.lap()));
 
@@ -190,6 +197,34 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
     WriteBenchmarkLog(QStringLiteral("Verify Simulate: ") + QString::number(run.lap()));
     XMLList = GetViolationsXML(run);
     return vrDone;
+}
+
+void cVerFunctions::EnsureMemoryFits(const Run& run)
+{
+    const qint64 available = AvailableMemoryBytes();
+    if (available < 0) return; // the system does not say: the run goes ahead as always
+    qint64 held = 0, added = 0;
+    for (const auto& controller : *run.controllers) {
+        const cController& c = *controller; // the const getters create nothing
+        const auto site = run.sites->find(QStringLiteral("SIT") + QString::number(c.LocationID()));
+        const bool leftOut = c.IsOff() || c.Exclude() || (site && site->Exclude());
+        const auto stations = c.Stations();
+        for (const auto& program : *c.Programs()) {
+            if (leftOut) continue; // their events are cleared
+            if (const auto& events = program->Events_prg()) held += events->count();
+            added += DayEventCount(*program, stations.get(), run.start, c.SeasonAdjust());
+        }
+    }
+    const qint64 needed = added * kBytesPerPredictedEvent + (held + added) * kBytesPerSimulatedEvent;
+    if (needed <= available) return;
+    auto gib = [](qint64 bytes) { return QString::number(static_cast<double>(bytes) / double(1 << 30), 'f', 1); };
+    raise(errOutOfMemory, QStringLiteral("cVerFunctions.Verify"),
+          QStringLiteral("Verifying this day needs about %1 GB of memory for %2 predicted events (%3 in all with "
+                         "those already held), but only %4 GB are available. Verify fewer controllers at once.")
+              .arg(gib(needed))
+              .arg(added)
+              .arg(held + added)
+              .arg(gib(available)));
 }
 
 void cVerFunctions::PredictEvents(Run& run)

@@ -83,7 +83,9 @@ public:
     // open is closed and recorded at the window's end, so no flow or open violation passes into the
     // next call; an event that began before the window and still runs at its start runs from its
     // first minute. A run that fails takes its flows off again and leaves no violation open (what
-    // it recorded stays). A negative iHours raises error 5. The simulation needs oVerifyMgr (error 91 when
+    // it recorded stays). A negative iHours raises error 5. A run whose events cannot fit in the
+    // memory the system has available is refused before anything changes, with error 7 naming the
+    // events and the memory it would need. The simulation needs oVerifyMgr (error 91 when
     // a violation is to be marked without it). sParam is not used.
     qint32 Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime dtStartDate, QString& XMLList,
                   qint16 iHours = 24, const QString& sParam = QStringLiteral("NONE"), qint32 vParam = 0,
@@ -101,6 +103,9 @@ private:
     struct Run;
     struct ControllerSlot;
 
+    // Refuses (error 7) a run whose predicted events and their simulation cannot fit in the memory
+    // available, before anything is predicted.
+    void EnsureMemoryFits(const Run& run);
     void PredictEvents(Run& run);
     void BuildSimulatedEventArray(Run& run);
     void AddSimulatedEvent(Run& run, const cEvent& e, qint32 slotIndex);
