@@ -4,12 +4,25 @@
 
 #include <QtGlobal>
 #include <memory>
+#include <vector>
 
 namespace zam {
 
 class Programs;
 class Stations;
 class cProgram;
+class cStartTime;
+
+// A start time of a program stacked on a water day.
+struct StackedStart {
+    const cStartTime* startTime;
+    DateTime waterDay;
+};
+
+// Moves the program's events of each start (those of its water day) to the start's prediction, as
+// cProgram::applyPredictedStart does for one start, in one pass over the events. The starts are
+// distinct start times of the program.
+void ApplyPredictedStarts(cProgram& program, const std::vector<StackedStart>& starts);
 
 // Works out when each start time of one controller's programs really starts: a controller waters
 // one program at a time, so a start that falls while another program of the same controller is

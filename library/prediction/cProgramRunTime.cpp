@@ -308,13 +308,33 @@ void cProgram::ApplyPredictedStartTimes()
 
 void cProgram::applyPredictedStart(const cStartTime& startTime, DateTime waterDay)
 {
-    if (!m_Events || !hasPrediction(startTime)) return;
-    const DateTime day = waterDay.datePart();
-    for (const auto& ev : *m_Events) {
-        if (ev->StartTimeID() != startTime.StartTimeID()) continue;
-        ensurePlacement(*ev, startTime);
-        if (ev->waterDay() != day) continue;
-        place(*ev, predictedSeconds(startTime, ev->plannedStartSeconds()));
+    ApplyPredictedStarts(*this, {StackedStart{&startTime, waterDay}});
+}
+
+void ApplyPredictedStarts(cProgram& program, const std::vector<StackedStart>& starts)
+{
+    const auto& events = program.Events_prg();
+    if (!events) return;
+    // The starts that have a prediction, each with its day's midnight: one pass over the events
+    // moves those of all of them (a program holds a few start times and, over a month of
+    // verification, tens of thousands of events).
+    std::vector<StackedStart> predicted;
+    for (const StackedStart& s : starts)
+        if (hasPrediction(*s.startTime)) predicted.push_back(StackedStart{s.startTime, s.waterDay.datePart()});
+    if (predicted.empty()) return;
+    for (const auto& ev : *events) {
+        const qint32 id = ev->StartTimeID();
+        const StackedStart* match = nullptr;
+        for (const StackedStart& s : predicted) {
+            if (s.startTime->StartTimeID() == id) {
+                match = &s;
+                break;
+            }
+        }
+        if (!match) continue;
+        ensurePlacement(*ev, *match->startTime);
+        if (ev->waterDay() != match->waterDay) continue;
+        place(*ev, predictedSeconds(*match->startTime, ev->plannedStartSeconds()));
     }
 }
 

@@ -254,6 +254,17 @@ void cVerFunctions::BuildSimulatedEventArray(Run& run)
     run.controllerSlots.reserve(static_cast<size_t>(run.controllers->count()));
     run.events.clear();
     run.changes.clear();
+    // The arrays are taken once at the size of every event held (those outside the window are only
+    // counted): grown step by step, a maximal day's would be copied some twenty times and hold up
+    // to twice the memory it needs.
+    size_t held = 0;
+    for (const auto& controller : *run.controllers)
+        for (const auto& program : *controller->Programs())
+            if (const auto& events = program->Events_prg()) held += static_cast<size_t>(events->count());
+    run.events.reserve(held);
+    run.eventController.reserve(held);
+    run.eventFlow.reserve(held);
+    run.changes.reserve(2 * held);
     run.heldCount = 0;
     run.invalidCount = 0;
     for (const auto& controller : *run.controllers) {
