@@ -37,11 +37,12 @@ constexpr int kKindFlow = 0, kKindWindow = 1;
 // The system's mark always carries this ID, whatever the system's database ID.
 constexpr qint32 kSystemMarkID = 1;
 
-// The memory one predicted event takes while held by its program, and while the verification
-// replays it (its simulated record, state changes and slot), as measured on a maximal day, with a
-// margin: the run is refused when the day's events cannot fit.
-constexpr qint64 kBytesPerPredictedEvent = 320;
-constexpr qint64 kBytesPerSimulatedEvent = 128;
+// The memory one predicted event takes while held by its program (measured: 213 bytes an event
+// over a maximal day's prediction, the network included), and while the verification replays it
+// (its simulated record, controller, flow and two state changes: 96 bytes). The run is refused
+// when the day's events cannot fit.
+constexpr qint64 kBytesPerPredictedEvent = 240;
+constexpr qint64 kBytesPerSimulatedEvent = 96;
 
 // The event trace is written in pieces of this many bytes.
 constexpr qsizetype kAnalysisChunk = 1 << 20;
