@@ -8,7 +8,9 @@
 #include "NetworkFixture.h"
 
 #include "DbConnection.h"
+#include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
+#include "zamcore/cVerFunctions.h"
 #include "DbSqliteApi.h"
 #include "zamplatform/Clock.h"
 #include "zamplatform/Regional.h"
@@ -235,6 +237,29 @@ void BM_OpenMaximalFreshProcess(benchmark::State& state)
     state.counters["peak_MiB"] = peak;
 }
 
+// Verifying one day of this maximal network: its programs make about 13,000 events a controller a
+// day, 130 million in all. Where that cannot fit in the memory available the verification refuses
+// at its start (error 7); the run is then reported as skipped with the refusal's text.
+void BM_VerifyMaximalNetworkDay(benchmark::State& state)
+{
+    setClock(std::make_shared<FixedClock>(DateTime::fromParts(2024, 6, 3, 9)));
+    auto system = std::shared_ptr<cSystem>(&maximalNetwork(), [](cSystem*) {});
+    auto manager = std::make_shared<CVerifyMgr>();
+    cVerFunctions engine;
+    for (auto _ : state) {
+        QString list;
+        try {
+            engine.Verify(system, DateTime::fromParts(2024, 6, 5), list, 24, QStringLiteral("NONE"), 0, manager);
+        } catch (const ZamError& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+    state.counters["events"] = static_cast<double>(system->Controllers()->TotalEventCount());
+    state.counters["peak_MiB"] = zambench::peakResidentMiB();
+    setClock(nullptr);
+}
+
 // The child of BM_OpenMaximalFreshProcess: opens the file once and prints "<ms> <peak MiB>".
 int openOnly(int argc, char** argv, const QString& path)
 {
@@ -267,6 +292,7 @@ BENCHMARK(BM_SaveMaximal)
     ->UseRealTime();
 BENCHMARK(BM_OpenMaximal)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_OpenMaximalFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_VerifyMaximalNetworkDay)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
