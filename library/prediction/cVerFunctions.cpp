@@ -19,6 +19,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -640,20 +641,48 @@ void cVerFunctions::WriteAnalysisLog(Run& run, ControllerSlot& slot, const Simul
     if (slot.traceName.isNull()) slot.traceName = slot.controller->ControllerName().toUtf8();
     QByteArray& out = m_analysisBuffer;
     const qsizetype lineStart = out.size();
-    out += adding ? "[Adding Event] @ (" : "[Expiring Event] @ (";
-    out += run.tracedMinuteText;
-    out += ") ";
-    out += QByteArray::number(e.EventID);
-    out += ", StationID = ";
-    out += QByteArray::number(e.StationID);
-    out += " : q = ";
+    // The line is put together in place: the buffer's room is taken once (it is written out in
+    // large pieces) and the numbers are written without making texts of their own.
+    const qsizetype longest = 64 + run.tracedMinuteText.size() + slot.traceName.size() + 3 * 24;
+    if (out.capacity() < lineStart + longest) out.reserve(std::max<qsizetype>(2 * kAnalysisChunk, lineStart + longest));
+    out.resize(lineStart + longest);
+    char* const begin = out.data() + lineStart;
+    char* p = begin;
+    auto put = [&p](const char* text, size_t n) {
+        std::memcpy(p, text, n);
+        p += n;
+    };
+    auto putNumber = [&p](qint64 v) {
+        char digits[24];
+        int count = 0;
+        quint64 u = v < 0 ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v);
+        do {
+            digits[count++] = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        if (v < 0) *p++ = '-';
+        while (count > 0) *p++ = digits[--count];
+    };
+    if (adding) put("[Adding Event] @ (", 18);
+    else put("[Expiring Event] @ (", 20);
+    put(run.tracedMinuteText.constData(), static_cast<size_t>(run.tracedMinuteText.size()));
+    put(") ", 2);
+    putNumber(e.EventID);
+    put(", StationID = ", 14);
+    putNumber(e.StationID);
+    put(" : q = ", 7);
     // The flow as a plain decimal number (whole flows without a fraction).
     const double q = e.Flow;
-    if (q == std::trunc(q) && std::abs(q) < 1e6) out += QByteArray::number(static_cast<qint64>(q));
-    else out += QByteArray::number(q);
-    out += " : Ctlr Desc = ";
-    out += slot.traceName;
-    out += '\n';
+    if (q == std::trunc(q) && std::abs(q) < 1e6) {
+        putNumber(static_cast<qint64>(q));
+    } else {
+        const QByteArray text = QByteArray::number(q);
+        put(text.constData(), static_cast<size_t>(text.size()));
+    }
+    put(" : Ctlr Desc = ", 15);
+    put(slot.traceName.constData(), static_cast<size_t>(slot.traceName.size()));
+    *p++ = '\n';
+    out.resize(lineStart + (p - begin));
     if (m_analysisWritten + out.size() > m_analysisLimit) {
         // This line would pass the limit: the trace ends with the lines before it and a line that
         // says where and why it stops.

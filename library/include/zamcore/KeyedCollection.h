@@ -183,7 +183,9 @@ private:
     {
         quint64 h = 14695981039346656037ull;
         for (QChar c : key) {
-            h ^= c.toCaseFolded().unicode();
+            const char16_t u = c.unicode();
+            // Plain letters and digits fold here; the rest through Unicode's case folding.
+            h ^= u < 128 ? (u >= u'A' && u <= u'Z' ? u + 32 : u) : c.toCaseFolded().unicode();
             h *= 1099511628211ull;
         }
         return static_cast<quint32>(h ^ (h >> 32));
