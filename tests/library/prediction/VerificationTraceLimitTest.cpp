@@ -98,3 +98,25 @@ TEST(VerificationTraceLimit, theLimitIsOneGibibyte)
 {
     EXPECT_EQ(cVerFunctions::kAnalysisLimit, qint64(1) << 30);
 }
+
+TEST(VerificationTraceLimit, traceLines_writeNegativeAndLargeNumbersAsTheyAre)
+{
+    QFile::remove(ProgramFolder::file(kTrace));
+    Network net;
+    net.site(1, 1, QStringLiteral("Site"), 100);
+    auto c = net.controller(7, 1, 3, QStringLiteral("Ünter Lawn"), 20.0f);
+    net.event(c, -55, at(0, 6, 0), 60, 3, -3);
+    net.event(c, 2147483647, at(0, 7, 0), 60, 0, 0);
+    QString list;
+    ASSERT_EQ(net.verify(day(0), list), cVerFunctions::vrDone);
+    const QString six = Regional::toText(at(0, 6, 0)), seven = Regional::toText(at(0, 7, 0));
+    const QStringList expected{
+        QStringLiteral("[Adding Event] @ (%1) -55, StationID = -3 : q = 3 : Ctlr Desc = Ünter Lawn").arg(six),
+        QStringLiteral("[Expiring Event] @ (%1) -55, StationID = -3 : q = 3 : Ctlr Desc = Ünter Lawn")
+            .arg(Regional::toText(at(0, 6, 1))),
+        QStringLiteral("[Adding Event] @ (%1) 2147483647, StationID = 0 : q = 0 : Ctlr Desc = Ünter Lawn").arg(seven),
+        QStringLiteral("[Expiring Event] @ (%1) 2147483647, StationID = 0 : q = 0 : Ctlr Desc = Ünter Lawn")
+            .arg(Regional::toText(at(0, 7, 1))),
+    };
+    EXPECT_EQ(traceLines(kTrace), expected);
+}
