@@ -8,7 +8,9 @@
 #include "NetworkFixture.h"
 
 #include "DbConnection.h"
+#include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
+#include "zamcore/cVerFunctions.h"
 #include "DbSqliteApi.h"
 #include "zamplatform/Clock.h"
 #include "zamplatform/Regional.h"
@@ -18,10 +20,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 using namespace zam;
@@ -204,6 +209,76 @@ void BM_OpenMaximal(benchmark::State& state)
     db::sqlite::setNativeEnabled(true);
 }
 
+// The first opening of a maximal file in a process of its own, as the program's start opens it:
+// nothing in the process has taken memory before, so every page the model needs is new. The child
+// (this program with --open-only) reports its opening time and its peak resident memory.
+void BM_OpenMaximalFreshProcess(benchmark::State& state)
+{
+    const QString path = workDir().filePath(QStringLiteral("open.mdb"));
+    if (!QFile::exists(path)) {
+        db::Schema::createTemplate(path);
+        maximalNetwork().SaveDB(path);
+    }
+    double peak = 0, total = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-only"), path});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            state.SkipWithError("the opening process failed");
+            break;
+        }
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        const double ms = figures.value(0).toDouble();
+        peak = std::max(peak, figures.value(1).toDouble());
+        total += ms;
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["open_ms"] = total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["peak_MiB"] = peak;
+}
+
+// Verifying one day of this maximal network: its programs make about 13,000 events a controller a
+// day, 130 million in all. Where that cannot fit in the memory available the verification refuses
+// at its start (error 7); the run is then reported as skipped with the refusal's text.
+void BM_VerifyMaximalNetworkDay(benchmark::State& state)
+{
+    setClock(std::make_shared<FixedClock>(DateTime::fromParts(2024, 6, 3, 9)));
+    auto system = std::shared_ptr<cSystem>(&maximalNetwork(), [](cSystem*) {});
+    auto manager = std::make_shared<CVerifyMgr>();
+    cVerFunctions engine;
+    for (auto _ : state) {
+        QString list;
+        try {
+            engine.Verify(system, DateTime::fromParts(2024, 6, 5), list, 24, QStringLiteral("NONE"), 0, manager);
+        } catch (const ZamError& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+    state.counters["events"] = static_cast<double>(system->Controllers()->TotalEventCount());
+    state.counters["peak_MiB"] = zambench::peakResidentMiB();
+    setClock(nullptr);
+}
+
+// The child of BM_OpenMaximalFreshProcess: opens the file once and prints "<ms> <peak MiB>".
+int openOnly(int argc, char** argv, const QString& path)
+{
+    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCoreApplication app(argc, argv);
+    cSystem sys;
+    QElapsedTimer t;
+    t.start();
+    try {
+        sys.OpenDB(path);
+    } catch (const ZamError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    std::printf("%.1f %.1f\n", ms, zambench::peakResidentMiB());
+    return sys.LoadedInPart() ? 1 : 0;
+}
+
 } // namespace
 
 BENCHMARK(BM_FloorInsertSqlite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -216,5 +291,11 @@ BENCHMARK(BM_SaveMaximal)
     ->Iterations(3)
     ->UseRealTime();
 BENCHMARK(BM_OpenMaximal)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OpenMaximalFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_VerifyMaximalNetworkDay)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char** argv) { return zambench::runBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--open-only") == 0) return openOnly(argc, argv, QString::fromLocal8Bit(argv[2]));
+    return zambench::runBenchmarks(argc, argv);
+}

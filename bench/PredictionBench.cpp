@@ -91,6 +91,7 @@ void BM_PredictOneDay(benchmark::State& state)
         benchmark::Counter(static_cast<double>(controllers.size()) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
     state.counters["events_per_day"] = static_cast<double>(events) / static_cast<double>(state.iterations());
+    state.counters["peak_MiB"] = zambench::peakResidentMiB();
     for (auto& c : controllers)
         for (const auto& p : *c.programs) p->ClearExistingEvents();
     setClock(nullptr);

@@ -10,6 +10,12 @@
 // at 6:00 AM on 4 stations, inside the system's daily non-water window (5:30 to 6:30 AM). Each
 // site has a limit of 600 (exceeded while all its controllers run A together) and a daily window
 // from 2:00 to 2:10 PM that nobody waters in.
+//
+// The same runs again on the prediction benchmark's controllers (48 stations, 4 programs of 8 start
+// times every three hours, every fourth station cycling: 1,920 events a controller a day): a month
+// of one site (5.95 million events) and one day of the maximal network (19.2 million events).
+// Each run reports the process's peak resident memory beside its time (run one benchmark per
+// process for the peak of that operation alone).
 #include "ModelInternals.h"
 #include "support/BenchMain.h"
 #include "zamcore/CVerifyMgr.h"
@@ -88,7 +94,48 @@ std::shared_ptr<cController> makeController(qint32 id, qint32 sitEID, qint32 loc
     return c;
 }
 
-std::shared_ptr<cSystem> makeNetwork(int sites)
+// A controller of the prediction benchmark: every fourth station cycles, programs water every day
+// from staggered start times, every three hours, 20 minutes apart.
+std::shared_ptr<cController> makeLargeController(qint32 id, qint32 sitEID, qint32 localID, qint32& nextID)
+{
+    constexpr int kLargeStations = 48, kLargePrograms = 4, kLargeStartTimes = 8;
+    auto c = std::make_shared<cController>();
+    c->setControllerID(id);
+    c->setLocationID(sitEID);
+    c->setLocalID(localID);
+    c->setControllerName(QStringLiteral("Controller %1").arg(localID));
+    c->setControllerType(eVoskController);
+    c->setPowerState(true);
+    c->setSeasonAdjust(100);
+    c->setWaterFlow(localID % 10 == 0 ? 6.0f : 10.0f);
+    auto stations = std::make_shared<Stations>();
+    for (qint32 s = 1; s <= kLargeStations; ++s) {
+        const bool cycles = s % 4 == 0;
+        stations->Add(nextID++, s, id, QStringLiteral("Station"), 3.5f + s % 5, 0, false,
+                      static_cast<qint16>(cycles ? 1 : 0), static_cast<qint16>(cycles ? 2 : 0), true, false);
+    }
+    c->setStations(stations);
+    auto programs = std::make_shared<Programs>();
+    for (qint32 p = 1; p <= kLargePrograms; ++p) {
+        const qint32 programID = nextID++;
+        auto program = programs->Add(programID, p, id, true, false, false, true, true, true, true, true, true, true,
+                                     false, false, 0, DateTime::zero(), false, std::make_shared<StartTimes>(),
+                                     std::make_shared<RunTimes>(), std::make_shared<Events>());
+        for (qint32 slot = 1; slot <= kLargeStartTimes; ++slot) {
+            const int minutes = (slot - 1) * 180 + (p - 1) * 20;
+            program->StartTimes()->Add(nextID++, slot, programID,
+                                       QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0')),
+                                       true);
+        }
+        for (qint32 s = 1; s <= kLargeStations; ++s) program->RunTimes()->Add(nextID++, s, programID, 1 + s % 3, -1);
+    }
+    c->setPrograms(programs);
+    return c;
+}
+
+using ControllerMaker = std::shared_ptr<cController> (*)(qint32, qint32, qint32, qint32&);
+
+std::shared_ptr<cSystem> makeNetwork(int sites, ControllerMaker make = makeController)
 {
     auto system = std::make_shared<cSystem>();
     auto systemWindows = std::make_shared<NonWaterWindows>();
@@ -104,7 +151,7 @@ std::shared_ptr<cSystem> makeNetwork(int sites)
         for (int k = 1; k <= kControllersPerSite; ++k) {
             const qint32 id = s * 1000 + k;
             zam::ModelInternals::addWithKey(*system->Controllers(), QStringLiteral("CON") + QString::number(id),
-                                            makeController(id, s, k, nextID));
+                                            make(id, s, k, nextID));
         }
     }
     return system;
@@ -119,10 +166,11 @@ void prepare(cSystem& system, cVerFunctions& engine, CVerifyMgr& manager, const 
     randomSource()->reseed(12345);
 }
 
-void runVerification(benchmark::State& state, int sites, int days, qint32 options)
+void runVerification(benchmark::State& state, int sites, int days, qint32 options,
+                     ControllerMaker make = makeController)
 {
     setClock(std::make_shared<FixedClock>(kFirstDay.addSeconds(9 * 3600)));
-    auto system = makeNetwork(sites);
+    auto system = makeNetwork(sites, make);
     auto manager = std::make_shared<CVerifyMgr>();
     cVerFunctions engine;
     double events = 0, violations = 0;
@@ -142,6 +190,7 @@ void runVerification(benchmark::State& state, int sites, int days, qint32 option
     state.counters["events"] = events / n;
     state.counters["violations"] = violations / n;
     state.counters["controllers"] = static_cast<double>(system->Controllers()->count());
+    state.counters["peak_MiB"] = zambench::peakResidentMiB();
     setClock(nullptr);
 }
 
@@ -149,6 +198,12 @@ void BM_VerifySiteMonth(benchmark::State& state) { runVerification(state, 1, 31,
 void BM_PredictSiteMonth(benchmark::State& state) { runVerification(state, 1, 31, cVerFunctions::vfPredictionOnly); }
 void BM_VerifyMaximalDay(benchmark::State& state) { runVerification(state, 100, 1, 0); }
 void BM_PredictMaximalDay(benchmark::State& state) { runVerification(state, 100, 1, cVerFunctions::vfPredictionOnly); }
+void BM_VerifyLargeSiteMonth(benchmark::State& state) { runVerification(state, 1, 31, 0, makeLargeController); }
+void BM_VerifyLargeMaximalDay(benchmark::State& state) { runVerification(state, 100, 1, 0, makeLargeController); }
+void BM_PredictLargeMaximalDay(benchmark::State& state)
+{
+    runVerification(state, 100, 1, cVerFunctions::vfPredictionOnly, makeLargeController);
+}
 
 } // namespace
 
@@ -156,5 +211,9 @@ BENCHMARK(BM_VerifySiteMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PredictSiteMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VerifyMaximalDay)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PredictMaximalDay)->Unit(benchmark::kMillisecond)->Iterations(2);
+// One iteration each: the first (cold) run is the figure that matters; its memory is new to the process.
+BENCHMARK(BM_VerifyLargeSiteMonth)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VerifyLargeMaximalDay)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PredictLargeMaximalDay)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) { return zambench::runBenchmarks(argc, argv); }

@@ -6,7 +6,18 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 namespace zambench {
+
+// The process's peak resident memory so far, in MiB. It only ever grows: run one benchmark per
+// process (--benchmark_filter) for the peak of one operation.
+inline double peakResidentMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
 
 // The main of every benchmark program: one pinned locale (start times, windows and controller
 // dates are read and written in the user's formats), the program folder and settings in folders of

@@ -33,10 +33,9 @@ Events::Ptr Events::Add(qint32 EventID, qint32 LocalID, qint32 StartTimeID, qint
 
     auto tryFile = [&](qint32 id) {
         ev->setEventID(id);
-        const QString key = makeKey(QStringLiteral("EVE"), id);
-        if (sKey) *sKey = key;
+        if (sKey) *sKey = makeKey(QStringLiteral("EVE"), id);
         try {
-            addWithKey(key, ev);
+            addWithKey("EVE", id, ev);
         } catch (const ZamError& e) {
             // Only a taken key is worth another try; anything else is the caller's to see.
             if (e.number() != errDuplicateKey) throw;

@@ -422,7 +422,9 @@ std::shared_ptr<Stations> Loader::LoadStations(qint32 controllerID)
             [](const StationRow& r) { return r.controllerID; }, [](const StationRow& r) { return r.localID; });
     }
     auto stations = std::make_shared<Stations>();
-    for (const StationRow& r : m_stations->of(controllerID)) {
+    const auto stationRows = m_stations->of(controllerID);
+    stations->reserve(static_cast<qsizetype>(stationRows.size()));
+    for (const StationRow& r : stationRows) {
         stations->Add(r.id, r.localID, r.controllerID, r.name, r.flow, stationFlowUnits(m_flowSetting, r), r.masterValve,
                       r.cycle, r.soak, r.active, r.modified);
     }
@@ -454,6 +456,7 @@ std::shared_ptr<zam::StartTimes> Loader::LoadStartTimes(qint32 programID)
         if (!r.off) times.push_back(m_startTexts.timeOf(r.text));
     std::sort(times.begin(), times.end());
     auto sts = std::make_shared<zam::StartTimes>();
+    sts->reserve(static_cast<qsizetype>(rows.size()));
     qint32 j = 0;
     for (const StartTimeRow& r : rows) {
         ++j;
@@ -523,19 +526,25 @@ std::shared_ptr<Programs> Loader::LoadPrograms(const cController& controller)
     }
 
     auto programs = std::make_shared<Programs>();
-    for (const ProgramRow& p : m_programs->of(controller.ControllerID())) {
+    const auto programRows = m_programs->of(controller.ControllerID());
+    programs->reserve(static_cast<qsizetype>(programRows.size()));
+    for (const ProgramRow& p : programRows) {
         // Run times are numbered 1, 2, 3... in the order of their stored numbers; the stored number
         // only orders them.
         auto runTimes = std::make_shared<RunTimes>();
         qint32 n = 0;
-        for (const RunTimeRow& r : m_runTimes->of(p.id))
+        const auto runTimeRows = m_runTimes->of(p.id);
+        runTimes->reserve(static_cast<qsizetype>(runTimeRows.size()));
+        for (const RunTimeRow& r : runTimeRows)
             runTimes->Add(r.id, ++n, r.programID, r.runTime, r.modified);
 
         auto startTimes = LoadStartTimes(p.id);
 
         // A program's events are those whose ProgramLocalID holds its ProgramID.
         auto events = std::make_shared<Events>();
-        for (const EventRow& e : m_events->of(p.id))
+        const auto eventRows = m_events->of(p.id);
+        events->reserve(static_cast<qsizetype>(eventRows.size()));
+        for (const EventRow& e : eventRows)
             events->Add(e.id, e.localID, e.startTimeID, e.stationID, e.programLocalID, e.eventDate, e.startTime, e.duration,
                         e.waterFlowFactor);
 
@@ -568,7 +577,9 @@ std::shared_ptr<Alarms> Loader::LoadAlarms(qint32 controllerID)
             [](const AlarmRow& r) { return r.controllerID; }, [](const AlarmRow&) { return 0; });
     }
     auto alarms = std::make_shared<Alarms>();
-    for (const AlarmRow& a : m_alarms->of(controllerID))
+    const auto alarmRows = m_alarms->of(controllerID);
+    alarms->reserve(static_cast<qsizetype>(alarmRows.size()));
+    for (const AlarmRow& a : alarmRows)
         alarms->Add(a.id, a.localID, a.controllerID, a.type, a.date, a.startTime, a.duration, a.complete, a.notRead);
     return alarms;
 }

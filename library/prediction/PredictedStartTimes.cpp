@@ -113,17 +113,31 @@ void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const 
 
     // Write each predicted start and move the events of that start on that day to it. A start that
     // took part in no day's stacking predicts its own time and moves nothing.
-    for (const auto& e : list) {
-        const QString text = timeOfDayText(e.starttime);
-        if (e.stacked) {
-            // A chain beyond 32 bits of seconds is an overflow, not a start wrapped to a negative one.
-            const qint32 seconds = toInt32(e.starttime, QStringLiteral("cVerFunctions.SetPredictedStartTimes"));
-            ModelInternals::setPredictedStart(*e.startTime, text, seconds, *e.rundate);
-            ModelInternals::applyPredictedStart(*e.program, *e.startTime, *e.rundate);
-        } else {
-            ModelInternals::setPredictedStart(*e.startTime, text, static_cast<qint32>(e.starttime), DateTime::zero());
+    // The events are moved program by program, each in one pass over its events, once every start
+    // is written (or, when a start fails, those written before it, as a start-by-start move would).
+    std::vector<std::pair<cProgram*, std::vector<StackedStart>>> moves;
+    auto moveAll = [&] {
+        for (auto& [program, starts] : moves) ApplyPredictedStarts(*program, starts);
+    };
+    try {
+        for (const auto& e : list) {
+            const QString text = timeOfDayText(e.starttime);
+            if (e.stacked) {
+                // A chain beyond 32 bits of seconds is an overflow, not a start wrapped to a negative one.
+                const qint32 seconds = toInt32(e.starttime, QStringLiteral("cVerFunctions.SetPredictedStartTimes"));
+                ModelInternals::setPredictedStart(*e.startTime, text, seconds, *e.rundate);
+                auto it = std::find_if(moves.begin(), moves.end(), [&](const auto& m) { return m.first == e.program.get(); });
+                if (it == moves.end()) it = moves.insert(moves.end(), {e.program.get(), {}});
+                it->second.push_back(StackedStart{e.startTime.get(), *e.rundate});
+            } else {
+                ModelInternals::setPredictedStart(*e.startTime, text, static_cast<qint32>(e.starttime), DateTime::zero());
+            }
         }
+    } catch (...) {
+        moveAll();
+        throw;
     }
+    moveAll();
 }
 
 } // namespace zam

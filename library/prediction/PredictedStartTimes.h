@@ -4,11 +4,25 @@
 
 #include <QtGlobal>
 #include <memory>
+#include <vector>
 
 namespace zam {
 
 class Programs;
 class Stations;
+class cProgram;
+class cStartTime;
+
+// A start time of a program stacked on a water day.
+struct StackedStart {
+    const cStartTime* startTime;
+    DateTime waterDay;
+};
+
+// Moves the program's events of each start (those of its water day) to the start's prediction, as
+// cProgram::applyPredictedStart does for one start, in one pass over the events. The starts are
+// distinct start times of the program.
+void ApplyPredictedStarts(cProgram& program, const std::vector<StackedStart>& starts);
 
 // Works out when each start time of one controller's programs really starts: a controller waters
 // one program at a time, so a start that falls while another program of the same controller is
@@ -22,5 +36,16 @@ class Stations;
 // cVerFunctions::SetPredictedStartTimes.
 void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const std::shared_ptr<Stations>& ptrStations,
                             qint32 lParam = 2, DateTime fromDate = DateTime::noDate(), qint16 SeasonalAdjust = 100);
+
+// How many predicted events ReturnTotalRunTime with lParam 0x86 would file for the program on that
+// day (one per cycle and start time of day), without filing any: 0 where it would file none or its
+// arithmetic fails. Lets a verification know its size before it starts.
+qint64 DayEventCount(cProgram& program, const Stations* stations, DateTime day, qint16 SeasonalAdjust);
+
+// The memory a verification may still take, in bytes: what the system reports available, within
+// the process's memory limit when it has one; -1 when it cannot be told.
+qint64 AvailableMemoryBytes();
+// Tests set what AvailableMemoryBytes answers (a negative value gives the system's answer again).
+void setAvailableMemoryForTesting(qint64 bytes);
 
 } // namespace zam

@@ -2,6 +2,7 @@
 #include "zamcore/cProgram.h"
 
 #include "ModelInternals.h"
+#include "PredictedStartTimes.h"
 
 #include "zamcore/cStation.h"
 #include "zamcore/modThing.h"
@@ -174,6 +175,16 @@ void fileEvents(cProgram& program, const std::vector<RunTimeSlot>& runSlots, con
     std::vector<Start> starts;
     for (const auto& st : *program.StartTimes())
         starts.push_back(Start{st->StartTimeID(), st->StartTimeSAM(), st->StartTime() == QLatin1String("OFF")});
+    // A program's first day of events is filed into room taken at once (later days grow it as usual).
+    if (program.Events_prg()->count() == 0) {
+        qsizetype perCycle = 0;
+        for (const Start& s : starts) {
+            if (s.off) continue;
+            if (s.seconds < 0) break;
+            ++perCycle;
+        }
+        program.Events_prg()->reserve(perCycle * static_cast<qsizetype>(placements.size()));
+    }
     for (const Placement& pl : placements) {
         const RunTimeSlot& slot = runSlots[static_cast<size_t>(pl.slot)];
         const qint32 flow = static_cast<qint32>(roundHalfEven(slot.waterFlow));
@@ -190,6 +201,30 @@ void fileEvents(cProgram& program, const std::vector<RunTimeSlot>& runSlots, con
 }
 
 } // namespace
+
+qint64 DayEventCount(cProgram& program, const Stations* stations, DateTime day, qint16 SeasonalAdjust)
+{
+    // The collections are only read where held (their getters would create them).
+    if (!program.hasRunTimes() || !program.hasStartTimes() || !program.Events_prg() || day.isNoDate()) return 0;
+    const auto runTimes = program.RunTimes();
+    if (runTimes->count() == 0) return 0;
+    RunPlan plan;
+    try {
+        collectSlots(plan, *runTimes, stations, SeasonalAdjust);
+        buildCycles(plan, runTimes->count(), 0);
+        if (plan.cycles.empty() || !program.watersOn(day)) return 0;
+    } catch (const ZamError&) {
+        return 0;
+    }
+    // As fileEvents: the start times of day up to the first that is not one, the "OFF" ones skipped.
+    qint64 starts = 0;
+    for (const auto& st : *program.StartTimes()) {
+        if (st->StartTime() == QLatin1String("OFF")) continue;
+        if (st->StartTimeSAM() < 0) break;
+        ++starts;
+    }
+    return starts * static_cast<qint64>(plan.cycles.size());
+}
 
 qint32 cProgram::ReturnTotalRunTime(const std::shared_ptr<Stations>& ptrStations, qint32 lParam, qint32 stationDelay,
                                     DateTime fromDate, qint16 SeasonalAdjust, DateTime progDate)
@@ -283,13 +318,33 @@ void cProgram::ApplyPredictedStartTimes()
 
 void cProgram::applyPredictedStart(const cStartTime& startTime, DateTime waterDay)
 {
-    if (!m_Events || !hasPrediction(startTime)) return;
-    const DateTime day = waterDay.datePart();
-    for (const auto& ev : *m_Events) {
-        if (ev->StartTimeID() != startTime.StartTimeID()) continue;
-        ensurePlacement(*ev, startTime);
-        if (ev->waterDay() != day) continue;
-        place(*ev, predictedSeconds(startTime, ev->plannedStartSeconds()));
+    ApplyPredictedStarts(*this, {StackedStart{&startTime, waterDay}});
+}
+
+void ApplyPredictedStarts(cProgram& program, const std::vector<StackedStart>& starts)
+{
+    const auto& events = program.Events_prg();
+    if (!events) return;
+    // The starts that have a prediction, each with its day's midnight: one pass over the events
+    // moves those of all of them (a program holds a few start times and, over a month of
+    // verification, tens of thousands of events).
+    std::vector<StackedStart> predicted;
+    for (const StackedStart& s : starts)
+        if (hasPrediction(*s.startTime)) predicted.push_back(StackedStart{s.startTime, s.waterDay.datePart()});
+    if (predicted.empty()) return;
+    for (const auto& ev : *events) {
+        const qint32 id = ev->StartTimeID();
+        const StackedStart* match = nullptr;
+        for (const StackedStart& s : predicted) {
+            if (s.startTime->StartTimeID() == id) {
+                match = &s;
+                break;
+            }
+        }
+        if (!match) continue;
+        ensurePlacement(*ev, *match->startTime);
+        if (ev->waterDay() != match->waterDay) continue;
+        place(*ev, predictedSeconds(*match->startTime, ev->plannedStartSeconds()));
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -37,8 +38,15 @@ constexpr int kKindFlow = 0, kKindWindow = 1;
 // The system's mark always carries this ID, whatever the system's database ID.
 constexpr qint32 kSystemMarkID = 1;
 
+// The memory one predicted event takes while held by its program (measured: 213 bytes an event
+// over a maximal day's prediction, the network included), and while the verification replays it
+// (its simulated record, controller, flow and two state changes: 96 bytes). The run is refused
+// when the day's events cannot fit.
+constexpr qint64 kBytesPerPredictedEvent = 240;
+constexpr qint64 kBytesPerSimulatedEvent = 96;
+
 // The event trace is written in pieces of this many bytes.
-constexpr qsizetype kAnalysisChunk = 1 << 16;
+constexpr qsizetype kAnalysisChunk = 1 << 20;
 
 // Division rounding up, for negative numerators too.
 qint64 ceilDiv(qint64 a, qint64 b)
@@ -171,6 +179,7 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
     run.endSecond = run.startSecond + run.minutes * 60;
     run.windowEndValue = DateTime::fromLinearSeconds(run.endSecond).value();
 
+    EnsureMemoryFits(run);
     PredictEvents(run);
     WriteBenchmarkLog(QStringLiteral("Verify Predicted Starts: ") + QString::number(run.lap()));
 
@@ -190,6 +199,34 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
     WriteBenchmarkLog(QStringLiteral("Verify Simulate: ") + QString::number(run.lap()));
     XMLList = GetViolationsXML(run);
     return vrDone;
+}
+
+void cVerFunctions::EnsureMemoryFits(const Run& run)
+{
+    const qint64 available = AvailableMemoryBytes();
+    if (available < 0) return; // the system does not say: the run goes ahead as always
+    qint64 held = 0, added = 0;
+    for (const auto& controller : *run.controllers) {
+        const cController& c = *controller; // the const getters create nothing
+        const auto site = run.sites->find(QStringLiteral("SIT") + QString::number(c.LocationID()));
+        const bool leftOut = c.IsOff() || c.Exclude() || (site && site->Exclude());
+        const auto stations = c.Stations();
+        for (const auto& program : *c.Programs()) {
+            if (leftOut) continue; // their events are cleared
+            if (const auto& events = program->Events_prg()) held += events->count();
+            added += DayEventCount(*program, stations.get(), run.start, c.SeasonAdjust());
+        }
+    }
+    const qint64 needed = added * kBytesPerPredictedEvent + (held + added) * kBytesPerSimulatedEvent;
+    if (needed <= available) return;
+    auto gib = [](qint64 bytes) { return QString::number(static_cast<double>(bytes) / double(1 << 30), 'f', 1); };
+    raise(errOutOfMemory, QStringLiteral("cVerFunctions.Verify"),
+          QStringLiteral("Verifying this day needs about %1 GB of memory for %2 predicted events (%3 in all with "
+                         "those already held), but only %4 GB are available. Verify fewer controllers at once.")
+              .arg(gib(needed))
+              .arg(added)
+              .arg(held + added)
+              .arg(gib(available)));
 }
 
 void cVerFunctions::PredictEvents(Run& run)
@@ -219,6 +256,17 @@ void cVerFunctions::BuildSimulatedEventArray(Run& run)
     run.controllerSlots.reserve(static_cast<size_t>(run.controllers->count()));
     run.events.clear();
     run.changes.clear();
+    // The arrays are taken once at the size of every event held (those outside the window are only
+    // counted): grown step by step, a maximal day's would be copied some twenty times and hold up
+    // to twice the memory it needs.
+    size_t held = 0;
+    for (const auto& controller : *run.controllers)
+        for (const auto& program : *controller->Programs())
+            if (const auto& events = program->Events_prg()) held += static_cast<size_t>(events->count());
+    run.events.reserve(held);
+    run.eventController.reserve(held);
+    run.eventFlow.reserve(held);
+    run.changes.reserve(2 * held);
     run.heldCount = 0;
     run.invalidCount = 0;
     for (const auto& controller : *run.controllers) {
@@ -585,27 +633,67 @@ QFile* cVerFunctions::analysisLog()
 void cVerFunctions::WriteAnalysisLog(Run& run, ControllerSlot& slot, const SimulatedEvent& e, bool adding,
                                      qint64 minute, DateTime t)
 {
-    if (!analysisLog()) return;
+    if (m_analysisCut || !analysisLog()) return;
     if (run.tracedMinute != minute) {
         run.tracedMinute = minute;
         run.tracedMinuteText = Regional::toText(t).toUtf8();
     }
     if (slot.traceName.isNull()) slot.traceName = slot.controller->ControllerName().toUtf8();
     QByteArray& out = m_analysisBuffer;
-    out += adding ? "[Adding Event] @ (" : "[Expiring Event] @ (";
-    out += run.tracedMinuteText;
-    out += ") ";
-    out += QByteArray::number(e.EventID);
-    out += ", StationID = ";
-    out += QByteArray::number(e.StationID);
-    out += " : q = ";
+    const qsizetype lineStart = out.size();
+    // The line is put together in place: the buffer's room is taken once (it is written out in
+    // large pieces) and the numbers are written without making texts of their own.
+    const qsizetype longest = 64 + run.tracedMinuteText.size() + slot.traceName.size() + 3 * 24;
+    if (out.capacity() < lineStart + longest) out.reserve(std::max<qsizetype>(2 * kAnalysisChunk, lineStart + longest));
+    out.resize(lineStart + longest);
+    char* const begin = out.data() + lineStart;
+    char* p = begin;
+    auto put = [&p](const char* text, size_t n) {
+        std::memcpy(p, text, n);
+        p += n;
+    };
+    auto putNumber = [&p](qint64 v) {
+        char digits[24];
+        int count = 0;
+        quint64 u = v < 0 ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v);
+        do {
+            digits[count++] = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        if (v < 0) *p++ = '-';
+        while (count > 0) *p++ = digits[--count];
+    };
+    if (adding) put("[Adding Event] @ (", 18);
+    else put("[Expiring Event] @ (", 20);
+    put(run.tracedMinuteText.constData(), static_cast<size_t>(run.tracedMinuteText.size()));
+    put(") ", 2);
+    putNumber(e.EventID);
+    put(", StationID = ", 14);
+    putNumber(e.StationID);
+    put(" : q = ", 7);
     // The flow as a plain decimal number (whole flows without a fraction).
     const double q = e.Flow;
-    if (q == std::trunc(q) && std::abs(q) < 1e6) out += QByteArray::number(static_cast<qint64>(q));
-    else out += QByteArray::number(q);
-    out += " : Ctlr Desc = ";
-    out += slot.traceName;
-    out += '\n';
+    if (q == std::trunc(q) && std::abs(q) < 1e6) {
+        putNumber(static_cast<qint64>(q));
+    } else {
+        const QByteArray text = QByteArray::number(q);
+        put(text.constData(), static_cast<size_t>(text.size()));
+    }
+    put(" : Ctlr Desc = ", 15);
+    put(slot.traceName.constData(), static_cast<size_t>(slot.traceName.size()));
+    *p++ = '\n';
+    out.resize(lineStart + (p - begin));
+    if (m_analysisWritten + out.size() > m_analysisLimit) {
+        // This line would pass the limit: the trace ends with the lines before it and a line that
+        // says where and why it stops.
+        out.truncate(lineStart);
+        out += "[Trace cut] The event trace stops here: it reached its limit of ";
+        out += QByteArray::number(m_analysisLimit);
+        out += " bytes. The verification went on; its results are complete.\n";
+        FlushAnalysisLog();
+        m_analysisCut = true;
+        return;
+    }
     if (out.size() >= kAnalysisChunk) FlushAnalysisLog();
 }
 
@@ -615,6 +703,7 @@ void cVerFunctions::FlushAnalysisLog()
     if (m_analysisLog.isOpen()) {
         m_analysisLog.write(m_analysisBuffer);
         m_analysisLog.flush();
+        m_analysisWritten += m_analysisBuffer.size();
     }
     m_analysisBuffer.truncate(0);
 }

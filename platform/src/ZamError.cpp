@@ -18,6 +18,7 @@ QString ZamError::standardText(int number)
     switch (number) {
     case errInvalidProcedureCall: return QStringLiteral("Invalid procedure call or argument");
     case errOverflow: return QStringLiteral("Overflow");
+    case errOutOfMemory: return QStringLiteral("Out of memory");
     case errSubscriptOutOfRange: return QStringLiteral("Subscript out of range");
     case errTypeMismatch: return QStringLiteral("Type mismatch");
     case errFileNotFound: return QStringLiteral("File not found");

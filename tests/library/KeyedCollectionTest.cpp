@@ -1,6 +1,7 @@
 #include "TestErrors.h"
 #include "zamcore/KeyedCollection.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 using namespace zam;
@@ -24,6 +25,9 @@ public:
         addWithKey(key, t);
         return t;
     }
+    // Files under any text, or under a tag and a number without its text.
+    void AddKey(const QString& key, qint32 id) { addWithKey(key, std::make_shared<Thing>(Thing{id})); }
+    void AddTagged(qint64 number, qint32 id) { addWithKey("Eve", number, std::make_shared<Thing>(Thing{id})); }
 };
 
 } // namespace
@@ -162,4 +166,53 @@ TEST(KeyedCollection, largeCollection_findsEveryKeyThroughRemovalsAndGrowth)
     while (c.count() > 3) c.Remove(1);
     EXPECT_EQ(c.Item("STA1386")->id, 1386);
     EXPECT_FALSE(c.containsKey(QStringLiteral("STA7")));
+}
+
+// Keys of a tag and a number are kept without their text; every key still reads back as filed and
+// is found without regard to letter case, whichever way it is kept, small collection or large.
+TEST(KeyedCollection, everyKindOfKey_readsBackAsFiledAndIsFoundInAnyCase)
+{
+    const QStringList keys{
+        QStringLiteral("STA12"),       QStringLiteral("sta13"),   QStringLiteral("StA0"),
+        QStringLiteral("STA-7"),       QStringLiteral("STA007"),  QStringLiteral("STA-0"),
+        QStringLiteral("STA+5"),       QStringLiteral("ST5"),     QStringLiteral("S1A5"),
+        QStringLiteral("STAX"),        QStringLiteral("STA"),     QStringLiteral("STA9223372036854775807"),
+        QStringLiteral("STA-9223372036854775808"), QStringLiteral("STA9223372036854775808"),
+        QStringLiteral("STA99999999999999999999"), QStringLiteral("ÉTA5"), QStringLiteral("key with spaces"),
+        QStringLiteral("STA5 "),
+    };
+    for (const int padding : {0, 40}) {
+        Things c(QStringLiteral("Stations"), ItemMiss::StoreError, false);
+        for (int i = 0; i < padding; ++i) c.Add(100000 + i);
+        for (int i = 0; i < keys.size(); ++i) c.AddKey(keys[i], i);
+        ASSERT_EQ(c.count(), padding + keys.size());
+        for (int i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(c.keyAt(padding + i + 1), keys[i]) << padding;
+            EXPECT_EQ(c.Item(keys[i].toLower())->id, i) << keys[i].toStdString();
+            EXPECT_EQ(c.Item(keys[i].toUpper())->id, i) << keys[i].toStdString();
+            // The same key in other letters is the same key.
+            EXPECT_EQ(errorOf([&] { c.AddKey(keys[i].toLower(), -1); }), errDuplicateKey) << keys[i].toStdString();
+        }
+        // Near misses find nothing.
+        for (const char* miss : {"STA1", "STA-07", "STA12 ", "STA00", "STA07"})
+            EXPECT_FALSE(c.containsKey(QString::fromLatin1(miss))) << miss;
+        c.Remove(QStringLiteral("sta-7"));
+        EXPECT_FALSE(c.containsKey(QStringLiteral("STA-7")));
+        EXPECT_EQ(c.Item(QStringLiteral("STA007"))->id, 4);
+    }
+}
+
+TEST(KeyedCollection, aTagAndNumber_isTheSameKeyAsItsText)
+{
+    Things c(QStringLiteral("Events"), ItemMiss::ElementNotFound, false);
+    c.AddTagged(123456, 1);
+    c.AddTagged(-3, 2);
+    EXPECT_EQ(c.keyAt(1), QStringLiteral("Eve123456"));
+    EXPECT_EQ(c.keyAt(2), QStringLiteral("Eve-3"));
+    EXPECT_EQ(c.Item(QStringLiteral("EVE123456"))->id, 1);
+    EXPECT_EQ(errorOf([&] { c.AddKey(QStringLiteral("eve123456"), 3); }), errDuplicateKey);
+    EXPECT_EQ(errorOf([&] { c.AddTagged(-3, 4); }), errDuplicateKey);
+    c.AddKey(QStringLiteral("EVE7"), 5);
+    EXPECT_EQ(errorOf([&] { c.AddTagged(7, 6); }), errDuplicateKey);
+    EXPECT_EQ(c.count(), 3);
 }

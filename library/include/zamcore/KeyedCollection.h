@@ -23,10 +23,21 @@ public:
     using Ptr = std::shared_ptr<T>;
 
 private:
+    // Keys are nearly always a three-letter tag and a number ("EVE123456"): such a key is kept as
+    // its tag and number and its text made when asked for, so that an item costs no text of its
+    // own (a maximal day's prediction files 19 million events). Any other key keeps its text.
     struct Entry {
-        QString key;
         Ptr item;
-        size_t hash; // of the key without regard to letter case
+        qint64 number = 0;
+        std::unique_ptr<QString> text; // the key, when it is not tag and number
+        char tag[3] = {};
+        quint32 hash = 0; // of the key without regard to letter case
+    };
+    // The text of a tag-and-number key, built on the stack: three letters, a sign, 19 digits.
+    struct KeyBuffer {
+        char16_t chars[24];
+        qsizetype size = 0;
+        QStringView view() const { return QStringView(chars, size); }
     };
 
 public:
@@ -98,7 +109,13 @@ public:
     }
 
     // The key an item is filed under, at a 1-based position.
-    const QString& keyAt(qint32 position) const { return m_entries.at(static_cast<size_t>(position - 1)).key; }
+    QString keyAt(qint32 position) const { return keyText(m_entries.at(static_cast<size_t>(position - 1))); }
+
+    // Makes room for that many items in all, for a caller that knows how many it is about to add.
+    void reserve(qsizetype items)
+    {
+        if (items > 0) m_entries.reserve(static_cast<size_t>(items));
+    }
 
     void clear()
     {
@@ -130,14 +147,26 @@ protected:
     // and the load, through ModelInternals); nobody else files under a key of their choosing.
     void addWithKey(const QString& key, Ptr item)
     {
-        const size_t hash = keyHash(key);
+        const quint32 hash = keyHash(key);
         if (indexOf(key, hash) >= 0) raiseRuntime(errDuplicateKey, source("Add"));
-        m_entries.push_back(Entry{key, std::move(item), hash});
-        if (!m_slots.empty() && m_entries.size() * 2 <= m_slots.size()) {
-            insertSlot(m_entries.size() - 1);
-        } else if (m_entries.size() > kIndexFrom) {
-            rebuildIndex();
-        }
+        Entry e;
+        e.item = std::move(item);
+        e.hash = hash;
+        if (!splitKey(key, e)) e.text = std::make_unique<QString>(key);
+        push(std::move(e));
+    }
+    // The same for the key made of a three-letter tag (ASCII letters) and a number, without
+    // making its text.
+    void addWithKey(const char (&tag)[4], qint64 number, Ptr item)
+    {
+        Entry e;
+        e.item = std::move(item);
+        e.number = number;
+        for (int i = 0; i < 3; ++i) e.tag[i] = tag[i];
+        const KeyBuffer text = keyChars(e);
+        e.hash = keyHash(text.view());
+        if (indexOf(text.view(), e.hash) >= 0) raiseRuntime(errDuplicateKey, source("Add"));
+        push(std::move(e));
     }
 
 private:
@@ -150,28 +179,98 @@ private:
 
     QString source(const char* member) const { return m_options.className + QLatin1Char('.') + QLatin1String(member); }
 
-    static size_t keyHash(QStringView key)
+    static quint32 keyHash(QStringView key)
     {
-        size_t h = 14695981039346656037ull;
+        quint64 h = 14695981039346656037ull;
         for (QChar c : key) {
-            h ^= c.toCaseFolded().unicode();
+            const char16_t u = c.unicode();
+            // Plain letters and digits fold here; the rest through Unicode's case folding.
+            h ^= u < 128 ? (u >= u'A' && u <= u'Z' ? u + 32 : u) : c.toCaseFolded().unicode();
             h *= 1099511628211ull;
         }
-        return h;
+        return static_cast<quint32>(h ^ (h >> 32));
     }
 
-    static bool sameKey(const QString& a, const QString& b)
+    static bool isAsciiLetter(QChar c)
     {
-        return a.size() == b.size() && QString::compare(a, b, Qt::CaseInsensitive) == 0;
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
     }
 
-    qsizetype indexOf(const QString& key) const { return indexOf(key, keyHash(key)); }
+    // Whether the key is a three-letter tag and a number written as the number's own text (no
+    // sign but a minus, no leading zero), and if so fills in the entry's tag and number.
+    static bool splitKey(const QString& key, Entry& e)
+    {
+        const qsizetype n = key.size();
+        if (n < 4 || n > 23 || !isAsciiLetter(key[0]) || !isAsciiLetter(key[1]) || !isAsciiLetter(key[2])) return false;
+        qsizetype i = 3;
+        const bool negative = key[i] == QLatin1Char('-');
+        if (negative) ++i;
+        if (i >= n || (key[i] == QLatin1Char('0') && (n - i > 1 || negative))) return false;
+        quint64 value = 0;
+        for (; i < n; ++i) {
+            const char16_t d = key[i].unicode();
+            if (d < u'0' || d > u'9') return false;
+            if (value > (quint64(1) << 63) / 10) return false;
+            value = value * 10 + (d - u'0');
+        }
+        if (value > (negative ? (quint64(1) << 63) : (quint64(1) << 63) - 1)) return false;
+        e.number = negative ? static_cast<qint64>(0 - value) : static_cast<qint64>(value);
+        for (int k = 0; k < 3; ++k) e.tag[k] = static_cast<char>(key[k].unicode());
+        return true;
+    }
 
-    qsizetype indexOf(const QString& key, size_t hash) const
+    static KeyBuffer keyChars(const Entry& e)
+    {
+        KeyBuffer b;
+        for (int k = 0; k < 3; ++k) b.chars[k] = static_cast<char16_t>(e.tag[k]);
+        char16_t digits[20];
+        int count = 0;
+        quint64 v = e.number < 0 ? 0 - static_cast<quint64>(e.number) : static_cast<quint64>(e.number);
+        do {
+            digits[count++] = static_cast<char16_t>(u'0' + v % 10);
+            v /= 10;
+        } while (v != 0);
+        b.size = 3;
+        if (e.number < 0) b.chars[b.size++] = u'-';
+        while (count > 0) b.chars[b.size++] = digits[--count];
+        return b;
+    }
+
+    static QString keyText(const Entry& e)
+    {
+        if (e.text) return *e.text;
+        return keyChars(e).view().toString();
+    }
+
+    static bool sameKey(QStringView a, QStringView b)
+    {
+        return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+    }
+
+    static bool sameKey(const Entry& e, QStringView key)
+    {
+        if (e.text) return sameKey(QStringView(*e.text), key);
+        return sameKey(keyChars(e).view(), key);
+    }
+
+    void push(Entry&& e)
+    {
+        m_entries.push_back(std::move(e));
+        if (!m_slots.empty() && m_entries.size() * 2 <= m_slots.size()) {
+            insertSlot(m_entries.size() - 1);
+        } else if (m_entries.size() > kIndexFrom) {
+            rebuildIndex();
+        }
+    }
+
+    qsizetype indexOf(QStringView key) const { return indexOf(key, keyHash(key)); }
+
+    qsizetype indexOf(QStringView key, quint32 hash) const
     {
         if (m_slots.empty()) {
             for (size_t i = 0; i < m_entries.size(); ++i)
-                if (m_entries[i].hash == hash && sameKey(m_entries[i].key, key)) return static_cast<qsizetype>(i);
+                if (m_entries[i].hash == hash && sameKey(m_entries[i], key)) return static_cast<qsizetype>(i);
             return -1;
         }
         const size_t mask = m_slots.size() - 1;
@@ -179,7 +278,7 @@ private:
             const qint32 v = m_slots[s];
             if (v == 0) return -1;
             const Entry& e = m_entries[static_cast<size_t>(v - 1)];
-            if (e.hash == hash && sameKey(e.key, key)) return v - 1;
+            if (e.hash == hash && sameKey(e, key)) return v - 1;
         }
     }
 

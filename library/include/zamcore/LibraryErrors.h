@@ -11,6 +11,8 @@
 // texts, because the platform's own conversions raise them too:
 //      5 errInvalidProcedureCall   a key under which no item is filed (Item, Remove, lookups by key)
 //      6 errOverflow               a value outside its type: 16/32-bit fields, summed seconds, dates
+//      7 errOutOfMemory            a verification whose events cannot fit in the memory available,
+//                                  refused before it starts (the description names the size)
 //      9 errSubscriptOutOfRange    a position, index or buffer record that does not exist
 //     13 errTypeMismatch           a text that is no number, date or time where one is needed
 //     53 errFileNotFound           (raised by the program's file handling; the library does not)

@@ -70,10 +70,14 @@ private:
     friend class ModelInternals;
     void setRunPlacement(DateTime waterDay, qint32 plannedStartSeconds, qint32 runOffsetSeconds);
 
-    qint32 m_WaterFlowFactor = 0;
-    qint32 m_Duration = 0;
+    // Wide members first, then the 32-bit ones, then the small ones: no padding between them (a
+    // maximal day holds 19 million events; each byte here is 19 MB).
     DateTime m_StartTime;
     DateTime m_EventDate;
+    DateTime m_WaterDay;
+    std::shared_ptr<cEvent> m_PreviousCycle;
+    qint32 m_WaterFlowFactor = 0;
+    qint32 m_Duration = 0;
     qint32 m_ProgramLocalID = 0;
     qint32 m_StationID = 0;
     qint32 m_LocalID = 0;
@@ -84,14 +88,12 @@ private:
     qint32 m_NextRuntimeOKTimeToSched = 0;
     qint32 m_NextCycleOKTimeToSched = 0;
     qint32 m_PreviousEventID = 0;
-    bool m_Scheduled = false;
-    qint16 m_CycleCount = 0;
-    std::shared_ptr<cEvent> m_PreviousCycle;
     qint32 m_ParentRuntimeArrIndex = 0;
-    bool m_hasPlacement = false;
-    DateTime m_WaterDay;
     qint32 m_PlannedStart = 0;
     qint32 m_RunOffset = 0;
+    qint16 m_CycleCount = 0;
+    bool m_Scheduled = false;
+    bool m_hasPlacement = false;
 };
 
 // The predicted events of one program, filed under "EVE" & EventID; a miss in Item raises -1000

@@ -34,6 +34,8 @@ class Stations;
 // The program keeps one engine for its whole run; between calls the engine keeps only its two trace
 // files open ("Benchmark.DBG": the time of each step, "Analysis.DAT": every event start and end,
 // both in the program folder). The verification state itself lives in the sites and controllers.
+// The event trace stops at kAnalysisLimit bytes with a last line saying it was cut there (one
+// maximal day alone writes almost 3 GB); the verification itself goes on unchanged.
 class cVerFunctions {
 public:
     // Verify's options: predict the events without simulating them.
@@ -45,6 +47,9 @@ public:
     // Results of Verify.
     static constexpr qint32 vrDone = 1;
     static constexpr qint32 vrAllOutsideWindow = 2;
+
+    // The size at which the event trace stops (1 GiB), its cut line not counted.
+    static constexpr qint64 kAnalysisLimit = qint64(1) << 30;
 
     // States of a simulated event.
     enum EventState : qint32 { Pending = 1, Running = 2, Expired = 4, Invalid = 8 };
@@ -78,7 +83,9 @@ public:
     // open is closed and recorded at the window's end, so no flow or open violation passes into the
     // next call; an event that began before the window and still runs at its start runs from its
     // first minute. A run that fails takes its flows off again and leaves no violation open (what
-    // it recorded stays). A negative iHours raises error 5. The simulation needs oVerifyMgr (error 91 when
+    // it recorded stays). A negative iHours raises error 5. A run whose events cannot fit in the
+    // memory the system has available is refused before anything changes, with error 7 naming the
+    // events and the memory it would need. The simulation needs oVerifyMgr (error 91 when
     // a violation is to be marked without it). sParam is not used.
     qint32 Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime dtStartDate, QString& XMLList,
                   qint16 iHours = 24, const QString& sParam = QStringLiteral("NONE"), qint32 vParam = 0,
@@ -92,9 +99,13 @@ public:
                                 qint32 lParam = 2, DateTime fromDate = DateTime::noDate(), qint16 SeasonalAdjust = 100);
 
 private:
+    friend class VerFunctionsInternals;
     struct Run;
     struct ControllerSlot;
 
+    // Refuses (error 7) a run whose predicted events and their simulation cannot fit in the memory
+    // available, before anything is predicted.
+    void EnsureMemoryFits(const Run& run);
     void PredictEvents(Run& run);
     void BuildSimulatedEventArray(Run& run);
     void AddSimulatedEvent(Run& run, const cEvent& e, qint32 slotIndex);
@@ -131,6 +142,9 @@ private:
     bool m_benchmarkTried = false;
     bool m_analysisTried = false;
     QByteArray m_analysisBuffer; // lines not yet written; written out before Verify returns
+    qint64 m_analysisWritten = 0; // bytes of the trace file so far, the buffer not counted
+    qint64 m_analysisLimit = kAnalysisLimit;
+    bool m_analysisCut = false;   // the trace reached its limit: nothing more is written to it
 };
 
 } // namespace zam

@@ -10,6 +10,7 @@ namespace zam {
 enum RuntimeError : int {
     errInvalidProcedureCall = 5,
     errOverflow = 6,
+    errOutOfMemory = 7,
     errSubscriptOutOfRange = 9,
     errTypeMismatch = 13,
     errFileNotFound = 53,

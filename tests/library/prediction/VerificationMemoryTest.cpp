@@ -1,0 +1,114 @@
+#include "PredictedStartTimes.h"
+#include "VerificationNetwork.h"
+
+#include "TestErrors.h"
+#include "zamcore/LibraryErrors.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace zam;
+using namespace vnet;
+
+namespace {
+
+// A controller whose program A waters every day at the given start times; station k runs k minutes
+// at flow 5, station 4 in cycles of one minute.
+struct OneProgram {
+    OneProgram()
+    {
+        QFile::remove(ProgramFolder::file(QStringLiteral("Analysis.DAT")));
+        net.site(1, 1, QStringLiteral("Site"), 100);
+        controller = net.controller(5, 1, 1, QStringLiteral("Front"), 12.0f);
+        for (qint32 s = 1; s <= 4; ++s)
+            controller->Stations()->Add(500 + s, s, 5, QStringLiteral("S"), 5.0f, 0, false,
+                                        static_cast<qint16>(s == 4 ? 1 : 0), 0, true, false);
+        auto programs = std::make_shared<Programs>();
+        program = programs->Add(51, 1, 5, true, false, false, true, true, true, true, true, true, true, false, false, 0,
+                                DateTime::zero(), false, std::make_shared<StartTimes>(), std::make_shared<RunTimes>(),
+                                std::make_shared<Events>());
+        controller->setPrograms(programs);
+    }
+
+    void plan(const QStringList& starts, const std::vector<qint32>& minutes)
+    {
+        qint32 slot = 0;
+        for (const auto& s : starts) {
+            ++slot;
+            program->StartTimes()->Add(5100 + slot, slot, 51, s, true);
+        }
+        for (size_t k = 0; k < minutes.size(); ++k)
+            program->RunTimes()->Add(51000 + qint32(k), qint32(k) + 1, 51, minutes[k], -1);
+    }
+
+    Network net;
+    std::shared_ptr<cController> controller;
+    std::shared_ptr<cProgram> program;
+};
+
+struct Predicting : ::testing::Test, OneProgram {
+    void TearDown() override { setAvailableMemoryForTesting(-1); }
+};
+
+} // namespace
+
+// The count a run checks its memory against is the number of events the prediction files.
+TEST(PredictingCount, dayEventCount_isTheNumberOfEventsThePredictionFiles)
+{
+    const struct Case {
+        QStringList starts;
+        std::vector<qint32> minutes;
+        qint16 season;
+        qint64 events;
+    } cases[] = {
+        {{"6:00 AM"}, {1, 2, 3, 3}, 100, 6},                    // three plain runs, station 4 in 3 cycles
+        {{"6:00 AM", "OFF", "9:00 PM"}, {1, 2, 3, 3}, 100, 12}, // "OFF" skipped
+        {{"6:00 AM", "later", "9:00 PM"}, {1, 0, 0, 3}, 100, 4}, // a start that is no time ends the list
+        {{"6:00 AM"}, {0, 0, 0, 0}, 100, 0},                     // nothing runs
+        {{"6:00 AM", "7:00 AM"}, {0, 0, 0, 4}, 50, 4},           // season 50: two cycles
+        {{}, {1, 2}, 100, 0},
+    };
+    for (const auto& c : cases) {
+        OneProgram n;
+        n.plan(c.starts, c.minutes);
+        const qint64 counted = DayEventCount(*n.program, n.controller->Stations().get(), day(0), c.season);
+        EXPECT_EQ(counted, c.events) << c.starts.join(QLatin1Char(',')).toStdString();
+        n.program->ReturnTotalRunTime(n.controller->Stations(), cVerFunctions::kPredictionParam, 0, day(0), c.season);
+        EXPECT_EQ(n.program->Events_prg()->count(), counted) << c.starts.join(QLatin1Char(',')).toStdString();
+    }
+}
+
+TEST_F(Predicting, aRunThatCannotFit_isRefusedAtItsStartNamingTheSize_andChangesNothing)
+{
+    plan({QStringLiteral("6:00 AM"), QStringLiteral("8:00 PM")}, {10, 10, 10, 3});
+    setAvailableMemoryForTesting(1000);
+    QString list = QStringLiteral("untouched"), description, source;
+    EXPECT_EQ(zamtest::errorOf([&] { net.verify(day(0), list); }, &source, &description), errOutOfMemory);
+    EXPECT_EQ(source, QStringLiteral("cVerFunctions.Verify"));
+    EXPECT_TRUE(description.contains(QStringLiteral("for 12 predicted events (12 in all with those already held)")))
+        << description.toStdString();
+    EXPECT_TRUE(description.contains(QStringLiteral("only 0.0 GB are available"))) << description.toStdString();
+    EXPECT_EQ(list, QStringLiteral("untouched"));
+    EXPECT_EQ(program->Events_prg()->count(), 0);
+    EXPECT_FALSE(QFile::exists(ProgramFolder::file(QStringLiteral("Analysis.DAT"))));
+
+    // With the memory there, the same run goes ahead; the next day counts the events already held.
+    setAvailableMemoryForTesting(qint64(1) << 40);
+    ASSERT_EQ(net.verify(day(0), list), cVerFunctions::vrDone);
+    EXPECT_EQ(program->Events_prg()->count(), 12);
+    setAvailableMemoryForTesting(1000);
+    EXPECT_EQ(zamtest::errorOf([&] { net.verify(day(1), list); }, nullptr, &description), errOutOfMemory);
+    EXPECT_TRUE(description.contains(QStringLiteral("for 12 predicted events (24 in all with those already held)")))
+        << description.toStdString();
+    EXPECT_EQ(program->Events_prg()->count(), 12);
+}
+
+TEST_F(Predicting, aRunWithNothingToPredict_orAControllerLeftOut_needsNoMemoryForEvents)
+{
+    plan({QStringLiteral("6:00 AM")}, {10, 10, 10, 3});
+    setAvailableMemoryForTesting(1);
+    controller->setPowerState(false);
+    QString list;
+    EXPECT_EQ(net.verify(day(0), list), cVerFunctions::vrDone);
+    EXPECT_EQ(program->Events_prg()->count(), 0);
+}
