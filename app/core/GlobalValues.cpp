@@ -156,3 +156,12 @@ QString FormatID2(qint32 number)
 }
 
 } // namespace zamo::GlobalValues
+
+namespace zamo {
+
+QString deviceLabel(qint64 localID, const QString& name)
+{
+    return QLatin1Char('(') + GlobalValues::FormatID2(qint32(localID)) + QStringLiteral(") ") + name;
+}
+
+} // namespace zamo

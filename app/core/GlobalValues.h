@@ -54,4 +54,8 @@ QString FormatID2(qint32 number);
 
 } // namespace GlobalValues
 
+// A device's label in report rows, boxes, progress messages and logs: "(", its number within its
+// parent as FormatID2 writes it, ") " and its name; site 3 named North Field is "(03) North Field".
+QString deviceLabel(qint64 localID, const QString& name);
+
 } // namespace zamo

@@ -15,11 +15,6 @@ namespace zamo {
 
 // ---- Small lookups ------------------------------------------------------------------------------
 
-QString deviceLabel(qint64 localID, const QString& name)
-{
-    return QStringLiteral("(") + GlobalValues::FormatID2(qint32(localID)) + QStringLiteral(") ") + name;
-}
-
 // ---- Launcher results -----------------------------------------------------------------------------
 
 int onOffResult(bool cancelled, bool turnOn)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/GlobalValues.h" // deviceLabel
+
 // The rules of the program's small dialogs, kept apart from their widgets so that tests call them
 // directly: the number boxes' stepping, the launchers' result codes, which notes fall on a day, the
 // list window's kinds and rows, the progress meter's arithmetic, and the automatic verification's
@@ -25,9 +27,8 @@ class TextProvider;
 
 // ---- Small lookups ------------------------------------------------------------------------------
 
-// "(<number as two digits>) <name>": how reports, lists and dialogs name a device (the number
-// through the shell's GlobalValues::FormatID2; program and recurrence names are its lookups too).
-QString deviceLabel(qint64 localID, const QString& name);
+// Device labels (deviceLabel), program and recurrence names are the shell's lookups in
+// core/GlobalValues.h.
 
 // ---- Launcher results -----------------------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/GlobalValues.h" // deviceLabel
+
 #include <QString>
 #include <QtGlobal>
 
@@ -18,14 +20,5 @@ public:
     // A prepared run was abandoned before it was sent.
     virtual void discardHeld() {}
 };
-
-// A device's label in report rows, boxes and logs: "(", its number within its parent as at least two
-// digits, ") " and its name; site 3 named North Field is "(03) North Field".
-inline QString deviceLabel(qint64 localID, const QString& name)
-{
-    QString n = QString::number(localID);
-    if (n.size() == 1) n.prepend(QLatin1Char('0'));
-    return QLatin1Char('(') + n + QStringLiteral(") ") + name;
-}
 
 } // namespace zamo
