@@ -43,6 +43,19 @@ void SyncMgr::trace(const QString& line) const
     if (m_trace) m_trace(line);
 }
 
+bool SyncMgr::bufferStep(const QString& operation, const std::function<void()>& step) const
+{
+    try {
+        step();
+        return true;
+    } catch (const zam::ZamError& e) {
+        errorBox(operation, e.description());
+    } catch (const std::exception& e) {
+        errorBox(operation, QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
 void SyncMgr::errorBox(const QString& operation, const QString& description) const
 {
     if (m_services.boxes)
@@ -243,7 +256,7 @@ void SyncMgr::AddControllerToBuffer(qint32 controllerID, bool asRemote, bool cou
 
 bool SyncMgr::AddDataToControllerBuffer(const WordList& words, const QString& controllerKey)
 {
-    try {
+    return bufferStep(QStringLiteral("AddDataToControllerBuffer"), [&] {
         auto controller = controllerOf(controllerKey);
         trace(QStringLiteral("\n"));
         trace(QStringLiteral("AddDataToControllerBuffer: (Packeting Buffer Data for Controller IF)"));
@@ -254,45 +267,27 @@ bool SyncMgr::AddDataToControllerBuffer(const WordList& words, const QString& co
         const int n = controller->LocalID();
         for (const ROMWord w : words) hub->WriteData(n, w);
         hub->PacketizePG(n);
-        return true;
-    } catch (const zam::ZamError& e) {
-        errorBox(QStringLiteral("AddDataToControllerBuffer"), e.description());
-    } catch (const std::exception& e) {
-        errorBox(QStringLiteral("AddDataToControllerBuffer"), QString::fromLocal8Bit(e.what()));
-    }
-    return false;
+    });
 }
 
 bool SyncMgr::AddCommandsToControllerBuffer(qint16 sensorNumber, qint16 response, qint16 sensorType,
                                             qint16 triggerDelay, qint16 shutdownTime)
 {
-    try {
+    return bufferStep(QStringLiteral("AddCommandsToControllerBuffer"), [&] {
         auto controller = currentController();
         hubOfController(*controller)
             ->SensorCmd(controller->LocalID(), sensorNumber, response, sensorType, triggerDelay, shutdownTime);
-        return true;
-    } catch (const zam::ZamError& e) {
-        errorBox(QStringLiteral("AddCommandsToControllerBuffer"), e.description());
-    } catch (const std::exception& e) {
-        errorBox(QStringLiteral("AddCommandsToControllerBuffer"), QString::fromLocal8Bit(e.what()));
-    }
-    return false;
+    });
 }
 
 bool SyncMgr::AddRepairCommandToBuffer()
 {
-    try {
+    return bufferStep(QStringLiteral("AddRepairCommandToBuffer"), [&] {
         auto controller = currentController();
         const qint32 n = controller->LocalID();
         if (n < 0 || n > 255) zam::raiseRuntime(zam::errOverflow);
         hubOfController(*controller)->KillIF(static_cast<std::uint8_t>(n));
-        return true;
-    } catch (const zam::ZamError& e) {
-        errorBox(QStringLiteral("AddRepairCommandToBuffer"), e.description());
-    } catch (const std::exception& e) {
-        errorBox(QStringLiteral("AddRepairCommandToBuffer"), QString::fromLocal8Bit(e.what()));
-    }
-    return false;
+    });
 }
 
 void SyncMgr::TestMurnPort(qint32& result, int port)

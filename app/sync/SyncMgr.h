@@ -128,6 +128,9 @@ private:
     void assignInterface(const zam::cController& controller, bool asRemote);
     void trace(const QString& line) const;
     void errorBox(const QString& operation, const QString& description) const;
+    // Runs one buffer operation: true when it went through; a raised error shows the operation's
+    // box and answers false.
+    bool bufferStep(const QString& operation, const std::function<void()>& step) const;
     template <class T>
     static void put(std::vector<T>& list, qint32 index, T value);
 
