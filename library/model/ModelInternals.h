@@ -10,6 +10,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace zam {
 
@@ -33,6 +34,30 @@ public:
     {
         event.setRunPlacement(waterDay, plannedStartSeconds, runOffsetSeconds);
     }
+
+    // Predicted events in their compact form, for the library's passes over many of them; none of
+    // these makes a cEvent.
+    using EventRecord = Events::Record;
+    // Files a record as Events::Add files an event (a taken ID is drawn afresh; 457 when none is free).
+    static void fileEvent(Events& events, const EventRecord& record) { events.file(record, nullptr); }
+    // Each event in position order; what f changes of it (start time, placement) is kept.
+    template <class F>
+    static void updateEvents(Events& events, F&& f)
+    {
+        events.update(std::forward<F>(f));
+    }
+    template <class F>
+    static void readEvents(const Events& events, F&& f)
+    {
+        events.read(std::forward<F>(f));
+    }
+    static void placeEvent(EventRecord& r, DateTime waterDay, qint32 plannedStartSeconds, qint32 runOffsetSeconds)
+    {
+        r.waterDay = static_cast<qint32>(waterDay.dayNumber());
+        r.plannedStart = plannedStartSeconds;
+        r.runOffset = runOffsetSeconds;
+    }
+    static DateTime waterDayOf(const EventRecord& r) { return DateTime::fromDayAndSeconds(r.waterDay, 0); }
 
     static void setPredictedStart(cStartTime& startTime, const QString& text) { startTime.SetPredictedStart(text); }
     static void setPredictedStart(cStartTime& startTime, const QString& text, qint32 seconds, DateTime runDate)

@@ -2,6 +2,7 @@
 
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cAlarm.h"
+#include "ModelInternals.h"
 #include "zamcore/cEvent.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cStation.h"
@@ -70,10 +71,20 @@ std::shared_ptr<zam::Events> cController::ReturnEvents(qint32 lParam) const
         if (!selected) continue;
         const auto events = program->Events_prg();
         if (!events) raiseRuntime(errObjectNotSet, QStringLiteral("cController.ReturnEvents"));
-        for (const auto& e : *events) {
-            result->Add(e->EventID(), e->LocalID(), 0, e->StationID(), e->ProgramLocalID(), e->EventDate(),
-                        e->StartTime(), e->Duration(), e->WaterFlowFactor());
-        }
+        result->reserve(result->count() + events->count());
+        // Copied without a start time (and so without a place in any run).
+        ModelInternals::readEvents(*events, [&](const ModelInternals::EventRecord& e) {
+            ModelInternals::EventRecord copy;
+            copy.eventID = e.eventID;
+            copy.localID = e.localID;
+            copy.stationID = e.stationID;
+            copy.programLocalID = e.programLocalID;
+            copy.eventDate = e.eventDate;
+            copy.startTime = e.startTime;
+            copy.duration = e.duration;
+            copy.waterFlowFactor = e.waterFlowFactor;
+            ModelInternals::fileEvent(*result, copy);
+        });
     }
     return result;
 }

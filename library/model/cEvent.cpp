@@ -3,7 +3,9 @@
 #include "zamplatform/Numeric.h"
 #include "zamplatform/Random.h"
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace zam {
 
@@ -15,46 +17,227 @@ void cEvent::setRunPlacement(DateTime waterDay, qint32 plannedStartSeconds, qint
     m_RunOffset = runOffsetSeconds;
 }
 
-Events::Events() : KeyedCollection<cEvent>({QStringLiteral("Events"), ItemMiss::ElementNotFound, false}) {}
+Events::Events() = default;
+Events::~Events() = default;
+
+namespace {
+
+quint32 idHash(qint32 id) { return static_cast<quint32>((static_cast<quint64>(static_cast<quint32>(id)) * 0x9E3779B97F4A7C15ull) >> 32); }
+
+// The ID an event key names: "EVE" in any letter case and the ID written as its own text (no sign
+// but a minus, no leading zero), as Add files it; nothing for any other text.
+std::optional<qint32> idOfKey(QStringView key)
+{
+    const qsizetype n = key.size();
+    if (n < 4 || n > 14) return std::nullopt;
+    auto is = [&](qsizetype i, char16_t lower) { return key[i].unicode() == lower || key[i].unicode() == lower - 32; };
+    if (!is(0, u'e') || !is(1, u'v') || !is(2, u'e')) return std::nullopt;
+    qsizetype i = 3;
+    const bool negative = key[i] == QLatin1Char('-');
+    if (negative) ++i;
+    if (i >= n || (key[i] == QLatin1Char('0') && (n - i > 1 || negative))) return std::nullopt;
+    qint64 value = 0;
+    for (; i < n; ++i) {
+        const char16_t d = key[i].unicode();
+        if (d < u'0' || d > u'9') return std::nullopt;
+        value = value * 10 + (d - u'0');
+        if (value > qint64(std::numeric_limits<qint32>::max()) + 1) return std::nullopt;
+    }
+    if (negative) value = -value;
+    if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max()) return std::nullopt;
+    return static_cast<qint32>(value);
+}
+
+QString keyOf(qint32 id) { return QStringLiteral("EVE") + QString::number(id); }
+
+} // namespace
+
+Events::Record Events::fromEvent(const cEvent& e)
+{
+    Record r;
+    r.startTime = e.StartTime();
+    r.eventDate = e.EventDate();
+    r.eventID = e.EventID();
+    r.localID = e.LocalID();
+    r.startTimeID = e.StartTimeID();
+    r.stationID = e.StationID();
+    r.programLocalID = e.ProgramLocalID();
+    r.duration = e.Duration();
+    r.waterFlowFactor = e.WaterFlowFactor();
+    if (e.hasRunPlacement()) {
+        r.waterDay = static_cast<qint32>(e.waterDay().dayNumber());
+        r.plannedStart = e.plannedStartSeconds();
+        r.runOffset = e.runOffsetSeconds();
+    }
+    return r;
+}
+
+void Events::toEvent(const Record& r, cEvent& e)
+{
+    e.setStartTime(r.startTime);
+    e.setEventDate(r.eventDate);
+    e.setEventID(r.eventID);
+    e.setLocalID(r.localID);
+    e.setStartTimeID(r.startTimeID);
+    e.setStationID(r.stationID);
+    e.setProgramLocalID(r.programLocalID);
+    e.setDuration(r.duration);
+    e.setWaterFlowFactor(r.waterFlowFactor);
+    if (r.placed()) e.setRunPlacement(DateTime::fromDayAndSeconds(r.waterDay, 0), r.plannedStart, r.runOffset);
+}
+
+Events::Record Events::current(size_t position) const
+{
+    if (!m_made.empty() && m_made[position]) return fromEvent(*m_made[position]);
+    return m_records[position];
+}
+
+Events::Ptr Events::made(size_t position) const
+{
+    if (m_made.empty()) m_made.resize(m_records.size());
+    Ptr& p = m_made[position];
+    if (!p) {
+        p = std::make_shared<cEvent>();
+        toEvent(m_records[position], *p);
+    }
+    return p;
+}
+
+qsizetype Events::positionOfID(qint32 id) const
+{
+    if (m_slots.empty()) return -1;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t s = idHash(id) & mask;; s = (s + 1) & mask) {
+        const qint32 v = m_slots[s];
+        if (v == 0) return -1;
+        if (m_records[static_cast<size_t>(v - 1)].eventID == id) return v - 1;
+    }
+}
+
+qsizetype Events::indexOf(QStringView key) const
+{
+    const auto id = idOfKey(key);
+    return id ? positionOfID(*id) : -1;
+}
+
+void Events::insertSlot(size_t position)
+{
+    const size_t mask = m_slots.size() - 1;
+    size_t s = idHash(m_records[position].eventID) & mask;
+    while (m_slots[s] != 0) s = (s + 1) & mask;
+    m_slots[s] = static_cast<qint32>(position + 1);
+}
+
+// The table holds at most half as many records as it has slots.
+void Events::rebuildIndex(size_t capacity)
+{
+    size_t size = 16;
+    while (size < capacity * 2) size *= 2;
+    m_slots.assign(size, 0);
+    for (size_t i = 0; i < m_records.size(); ++i) insertSlot(i);
+}
+
+void Events::reserve(qsizetype events)
+{
+    if (events <= 0) return;
+    const size_t n = static_cast<size_t>(events);
+    m_records.reserve(n);
+    if (!m_made.empty()) m_made.reserve(n);
+    if (m_slots.size() < n * 2) rebuildIndex(n);
+}
+
+size_t Events::file(Record record, QString* sKey)
+{
+    auto tryFile = [&](qint32 id) {
+        if (sKey) *sKey = keyOf(id);
+        if (positionOfID(id) >= 0) return false;
+        record.eventID = id;
+        m_records.push_back(record);
+        if (!m_made.empty()) m_made.emplace_back();
+        if (m_slots.size() < m_records.size() * 2) rebuildIndex(std::max<size_t>(m_records.size() * 2, 16));
+        else insertSlot(m_records.size() - 1);
+        return true;
+    };
+
+    if (tryFile(record.eventID)) return m_records.size() - 1;
+    // A taken ID: up to 15 fresh draws from the running generator (reseeding it here would repeat
+    // the same draws within one clock tick).
+    for (int attempt = 0; attempt < 15; ++attempt) {
+        if (tryFile(static_cast<qint32>(roundHalfEven(rnd() * 100000.0)))) return m_records.size() - 1;
+    }
+    // Last resort: one above the highest ID filed, which no event holds.
+    qint64 highest = 0;
+    for (size_t i = 0; i < m_records.size(); ++i) highest = std::max<qint64>(highest, current(i).eventID);
+    if (highest < std::numeric_limits<qint32>::max() && tryFile(static_cast<qint32>(highest + 1))) return m_records.size() - 1;
+    raiseRuntime(errDuplicateKey, QStringLiteral("Events.Add"));
+}
 
 Events::Ptr Events::Add(qint32 EventID, qint32 LocalID, qint32 StartTimeID, qint32 StationID, qint32 ProgramLocalID,
                         DateTime EventDate, DateTime StartTime, qint32 Duration, qint32 WaterFlowFactor, QString* sKey)
 {
-    auto ev = std::make_shared<cEvent>();
-    ev->setEventID(EventID);
-    ev->setLocalID(LocalID);
-    ev->setStationID(StationID);
-    ev->setProgramLocalID(ProgramLocalID);
-    ev->setEventDate(EventDate);
-    ev->setStartTime(StartTime);
-    ev->setDuration(Duration);
-    ev->setWaterFlowFactor(WaterFlowFactor);
-    ev->setStartTimeID(StartTimeID);
+    Record r;
+    r.eventID = EventID;
+    r.localID = LocalID;
+    r.startTimeID = StartTimeID;
+    r.stationID = StationID;
+    r.programLocalID = ProgramLocalID;
+    r.eventDate = EventDate;
+    r.startTime = StartTime;
+    r.duration = Duration;
+    r.waterFlowFactor = WaterFlowFactor;
+    return made(file(r, sKey));
+}
 
-    auto tryFile = [&](qint32 id) {
-        ev->setEventID(id);
-        if (sKey) *sKey = makeKey(QStringLiteral("EVE"), id);
-        try {
-            addWithKey("EVE", id, ev);
-        } catch (const ZamError& e) {
-            // Only a taken key is worth another try; anything else is the caller's to see.
-            if (e.number() != errDuplicateKey) throw;
-            return false;
-        }
-        return true;
-    };
-
-    if (tryFile(EventID)) return ev;
-    // A taken ID: up to 15 fresh draws from the running generator (reseeding it here would repeat
-    // the same draws within one clock tick).
-    for (int attempt = 0; attempt < 15; ++attempt) {
-        if (tryFile(static_cast<qint32>(roundHalfEven(rnd() * 100000.0)))) return ev;
+Events::Ptr Events::Item(const IndexKey& index) const
+{
+    qsizetype pos = -1;
+    if (index.isKey()) {
+        pos = indexOf(index.key());
+    } else {
+        const qint64 p = index.position();
+        if (p >= 1 && p <= static_cast<qint64>(m_records.size())) pos = static_cast<qsizetype>(p - 1);
     }
-    // Last resort: one above the highest ID filed, which no event holds.
-    qint64 highest = 0;
-    for (const auto& e : *this) highest = std::max<qint64>(highest, e->EventID());
-    if (highest < std::numeric_limits<qint32>::max() && tryFile(static_cast<qint32>(highest + 1))) return ev;
-    raiseRuntime(errDuplicateKey, QStringLiteral("Events.Add"));
+    if (pos < 0) {
+        raise(errElementNotFound, QStringLiteral("Events.Item [get]"),
+              QStringLiteral("Element '") + index.toText() + QStringLiteral("' not found in collection."));
+    }
+    return made(static_cast<size_t>(pos));
+}
+
+Events::Ptr Events::find(const QString& key) const
+{
+    const qsizetype pos = indexOf(key);
+    return pos >= 0 ? made(static_cast<size_t>(pos)) : Ptr();
+}
+
+void Events::Remove(const IndexKey& index)
+{
+    qsizetype pos = -1;
+    if (index.isKey()) {
+        pos = indexOf(index.key());
+        if (pos < 0) raiseRuntime(errInvalidProcedureCall, QStringLiteral("Events.Remove"));
+    } else {
+        const qint64 p = index.position();
+        if (p < 1 || p > static_cast<qint64>(m_records.size())) raiseRuntime(errSubscriptOutOfRange, QStringLiteral("Events.Remove"));
+        pos = static_cast<qsizetype>(p - 1);
+    }
+    m_records.erase(m_records.begin() + pos);
+    if (!m_made.empty()) m_made.erase(m_made.begin() + pos);
+    rebuildIndex(m_records.size());
+}
+
+void Events::setCurrentKey(const QString& key)
+{
+    if (indexOf(key) >= 0) m_currentKey = key;
+}
+
+QString Events::keyAt(qint32 position) const { return keyOf(m_records.at(static_cast<size_t>(position - 1)).eventID); }
+
+void Events::clear()
+{
+    m_records.clear();
+    m_made.clear();
+    m_slots.clear();
 }
 
 void Events::RemoveAll() { clear(); }

@@ -544,9 +544,19 @@ std::shared_ptr<Programs> Loader::LoadPrograms(const cController& controller)
         auto events = std::make_shared<Events>();
         const auto eventRows = m_events->of(p.id);
         events->reserve(static_cast<qsizetype>(eventRows.size()));
-        for (const EventRow& e : eventRows)
-            events->Add(e.id, e.localID, e.startTimeID, e.stationID, e.programLocalID, e.eventDate, e.startTime, e.duration,
-                        e.waterFlowFactor);
+        for (const EventRow& e : eventRows) {
+            ModelInternals::EventRecord r;
+            r.eventID = e.id;
+            r.localID = e.localID;
+            r.startTimeID = e.startTimeID;
+            r.stationID = e.stationID;
+            r.programLocalID = e.programLocalID;
+            r.eventDate = e.eventDate;
+            r.startTime = e.startTime;
+            r.duration = e.duration;
+            r.waterFlowFactor = e.waterFlowFactor;
+            ModelInternals::fileEvent(*events, r);
+        }
 
         programs->Add(p.id, p.localID, p.controllerID, p.weekday, p.everyOtherDay, p.interval, p.days[0], p.days[1],
                       p.days[2], p.days[3], p.days[4], p.days[5], p.days[6], p.odd, p.even, p.intervalDays, p.firstDate,

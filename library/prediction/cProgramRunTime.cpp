@@ -185,6 +185,7 @@ void fileEvents(cProgram& program, const std::vector<RunTimeSlot>& runSlots, con
         }
         program.Events_prg()->reserve(perCycle * static_cast<qsizetype>(placements.size()));
     }
+    Events& events = *program.Events_prg();
     for (const Placement& pl : placements) {
         const RunTimeSlot& slot = runSlots[static_cast<size_t>(pl.slot)];
         const qint32 flow = static_cast<qint32>(roundHalfEven(slot.waterFlow));
@@ -192,10 +193,18 @@ void fileEvents(cProgram& program, const std::vector<RunTimeSlot>& runSlots, con
             if (s.off) continue;
             if (s.seconds < 0) break; // a slot that is not a time of day ends this cycle's events
             const DateTime start = waterDay.addSeconds(static_cast<qint64>(s.seconds) + pl.offset);
-            const qint32 id = static_cast<qint32>(roundHalfEven(rnd() * 500000.0)) + 1;
-            auto ev = program.Events_prg()->Add(id, slot.stationLocalID, s.id, slot.stationID, program.LocalID(), waterDay,
-                                                start, pl.duration, flow);
-            ModelInternals::setRunPlacement(*ev, waterDay, s.seconds, pl.offset);
+            ModelInternals::EventRecord r;
+            r.eventID = static_cast<qint32>(roundHalfEven(rnd() * 500000.0)) + 1;
+            r.localID = slot.stationLocalID;
+            r.startTimeID = s.id;
+            r.stationID = slot.stationID;
+            r.programLocalID = program.LocalID();
+            r.eventDate = waterDay;
+            r.startTime = start;
+            r.duration = pl.duration;
+            r.waterFlowFactor = flow;
+            ModelInternals::placeEvent(r, waterDay, s.seconds, pl.offset);
+            ModelInternals::fileEvent(events, r);
         }
     }
 }
@@ -274,23 +283,23 @@ qint64 predictedSeconds(const cStartTime& st, qint32 plannedStartSeconds)
 
 // Events that came from elsewhere (loaded, copied) learn their place in the run from where they
 // stand now, once; from then on moving them is idempotent like any other.
-void ensurePlacement(cEvent& ev, const cStartTime& st)
+void ensurePlacement(ModelInternals::EventRecord& ev, const cStartTime& st)
 {
-    if (ev.hasRunPlacement()) return;
+    if (ev.placed()) return;
     const qint32 planned = st.StartTimeSAM();
     if (planned < 0) raiseRuntime(errTypeMismatch, QStringLiteral("cProgram.ApplyPredictedStartTimes"));
-    DateTime day = ev.StartTime().datePart();
-    qint64 offset = static_cast<qint64>(ev.StartTime().secondsOfDay()) - planned;
+    DateTime day = ev.startTime.datePart();
+    qint64 offset = static_cast<qint64>(ev.startTime.secondsOfDay()) - planned;
     if (offset < 0) {
         day = day.addDays(-1);
         offset += kSecondsPerDay;
     }
-    ModelInternals::setRunPlacement(ev, day, planned, static_cast<qint32>(offset));
+    ModelInternals::placeEvent(ev, day, planned, static_cast<qint32>(offset));
 }
 
-void place(cEvent& ev, qint64 startSeconds)
+void place(ModelInternals::EventRecord& ev, qint64 startSeconds)
 {
-    ev.setStartTime(ev.waterDay().addSeconds(startSeconds + ev.runOffsetSeconds()));
+    ev.startTime = ModelInternals::waterDayOf(ev).addSeconds(startSeconds + ev.runOffset);
 }
 
 bool hasPrediction(const cStartTime& st)
@@ -304,16 +313,16 @@ void cProgram::ApplyPredictedStartTimes()
 {
     if (!m_Events || m_Events->count() == 0) return;
     auto sts = StartTimes();
-    for (const auto& ev : *m_Events) {
-        if (ev->StartTimeID() == 0) continue; // an event of no start time
-        const auto st = sts->Item(KeyedCollection<cStartTime>::makeKey(QStringLiteral("STT"), ev->StartTimeID()));
-        if (!hasPrediction(*st)) continue;
+    ModelInternals::updateEvents(*m_Events, [&](ModelInternals::EventRecord& ev) {
+        if (ev.startTimeID == 0) return; // an event of no start time
+        const auto st = sts->Item(KeyedCollection<cStartTime>::makeKey(QStringLiteral("STT"), ev.startTimeID));
+        if (!hasPrediction(*st)) return;
         // A start stacked on a day but taking part in none: its events (of other days) stay.
-        if (st->predictedStartSeconds() >= 0 && st->predictedRunDate() == DateTime::zero()) continue;
-        ensurePlacement(*ev, *st);
-        if (st->predictedStartSeconds() >= 0 && ev->waterDay() != st->predictedRunDate()) continue;
-        place(*ev, predictedSeconds(*st, ev->plannedStartSeconds()));
-    }
+        if (st->predictedStartSeconds() >= 0 && st->predictedRunDate() == DateTime::zero()) return;
+        ensurePlacement(ev, *st);
+        if (st->predictedStartSeconds() >= 0 && ModelInternals::waterDayOf(ev) != st->predictedRunDate()) return;
+        place(ev, predictedSeconds(*st, ev.plannedStart));
+    });
 }
 
 void cProgram::applyPredictedStart(const cStartTime& startTime, DateTime waterDay)
@@ -332,8 +341,8 @@ void ApplyPredictedStarts(cProgram& program, const std::vector<StackedStart>& st
     for (const StackedStart& s : starts)
         if (hasPrediction(*s.startTime)) predicted.push_back(StackedStart{s.startTime, s.waterDay.datePart()});
     if (predicted.empty()) return;
-    for (const auto& ev : *events) {
-        const qint32 id = ev->StartTimeID();
+    ModelInternals::updateEvents(*events, [&](ModelInternals::EventRecord& ev) {
+        const qint32 id = ev.startTimeID;
         const StackedStart* match = nullptr;
         for (const StackedStart& s : predicted) {
             if (s.startTime->StartTimeID() == id) {
@@ -341,11 +350,11 @@ void ApplyPredictedStarts(cProgram& program, const std::vector<StackedStart>& st
                 break;
             }
         }
-        if (!match) continue;
-        ensurePlacement(*ev, *match->startTime);
-        if (ev->waterDay() != match->waterDay) continue;
-        place(*ev, predictedSeconds(*match->startTime, ev->plannedStartSeconds()));
-    }
+        if (!match) return;
+        ensurePlacement(ev, *match->startTime);
+        if (ModelInternals::waterDayOf(ev) != match->waterDay) return;
+        place(ev, predictedSeconds(*match->startTime, ev.plannedStart));
+    });
 }
 
 } // namespace zam

@@ -4,6 +4,7 @@
 #include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
 #include "PredictedStartTimes.h"
+#include "ModelInternals.h"
 #include "zamcore/ViolationList.h"
 #include "zamcore/cController.h"
 #include "zamcore/cEvent.h"
@@ -244,6 +245,10 @@ void cVerFunctions::PredictEvents(Run& run)
     }
 }
 
+struct cVerFunctions::HeldEvent {
+    const ModelInternals::EventRecord& record;
+};
+
 void cVerFunctions::BuildSimulatedEventArray(Run& run)
 {
     QHash<const cSite*, qint32> siteIndex;
@@ -280,30 +285,33 @@ void cVerFunctions::BuildSimulatedEventArray(Run& run)
         for (const auto& program : *controller->Programs()) {
             const auto& events = program->Events_prg();
             if (!events) continue;
-            for (const auto& e : *events) AddSimulatedEvent(run, *e, slotIndex);
+            ModelInternals::readEvents(*events, [&](const ModelInternals::EventRecord& e) {
+                AddSimulatedEvent(run, HeldEvent{e}, slotIndex);
+            });
         }
     }
 }
 
-void cVerFunctions::AddSimulatedEvent(Run& run, const cEvent& e, qint32 slotIndex)
+void cVerFunctions::AddSimulatedEvent(Run& run, const HeldEvent& held, qint32 slotIndex)
 {
+    const ModelInternals::EventRecord& e = held.record;
     ++run.heldCount;
     // Most events a verification of several days holds belong to earlier days: events that end
     // well before the window, or start well after it, are told apart on the raw date values first
     // (two minutes of margin; the values are linear from the epoch on).
-    const double v = e.StartTime().value();
+    const double v = e.startTime.value();
     const double windowStart = run.start.value();
     constexpr double kMargin = 120.0 / 86400.0;
     if (v >= 0 && windowStart >= 0 &&
-        (v > run.windowEndValue + kMargin || v + (std::max<qint32>(e.Duration(), 0) + 120) / 86400.0 < windowStart)) {
+        (v > run.windowEndValue + kMargin || v + (std::max<qint32>(e.duration, 0) + 120) / 86400.0 < windowStart)) {
         ++run.invalidCount;
         return;
     }
 
     const QString source = QStringLiteral("cVerFunctions.Verify");
-    const qint64 startSecond = e.StartTime().linearSeconds();
+    const qint64 startSecond = e.startTime.linearSeconds();
     const qint64 s = startSecond - run.startSecond;
-    const qint32 minutes = toInt32(roundHalfEven(e.Duration() / 60.0), source);
+    const qint32 minutes = toInt32(roundHalfEven(e.duration / 60.0), source);
     // An event starts at the first simulated minute at or after its start, and ends at the first
     // minute at or after its start plus its minutes, but never in the minute it started.
     const qint64 first = ceilDiv(s, 60);
@@ -321,16 +329,16 @@ void cVerFunctions::AddSimulatedEvent(Run& run, const cEvent& e, qint32 slotInde
     }
     const ControllerSlot& slot = run.controllerSlots[static_cast<size_t>(slotIndex)];
     SimulatedEvent r;
-    r.EventID = e.EventID();
-    r.LocalID = e.LocalID();
-    r.StationID = e.StationID();
+    r.EventID = e.eventID;
+    r.LocalID = e.localID;
+    r.StationID = e.stationID;
     r.ControllerID = slot.controller->ControllerID();
     r.LocationID = slot.controller->LocationID();
-    r.ProgramLocalID = e.ProgramLocalID();
-    r.EventDate = e.EventDate();
-    r.StartTime = e.StartTime();
+    r.ProgramLocalID = e.programLocalID;
+    r.EventDate = e.eventDate;
+    r.StartTime = e.startTime;
     r.DurationMinutes = minutes;
-    r.Flow = static_cast<float>(e.WaterFlowFactor());
+    r.Flow = static_cast<float>(e.waterFlowFactor);
     r.State = Pending;
     const qint32 position = static_cast<qint32>(run.events.size());
     run.events.push_back(r);

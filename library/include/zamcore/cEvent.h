@@ -1,12 +1,15 @@
 #pragma once
 
 #include "zamcore/IXMLPersist.h"
+#include "zamcore/IndexKey.h"
 #include "zamcore/KeyedCollection.h"
 #include "zamplatform/DateTime.h"
 
 #include <QString>
 #include <QtGlobal>
+#include <limits>
 #include <memory>
+#include <vector>
 
 namespace zam {
 
@@ -68,6 +71,7 @@ public:
 
 private:
     friend class ModelInternals;
+    friend class Events;
     void setRunPlacement(DateTime waterDay, qint32 plannedStartSeconds, qint32 runOffsetSeconds);
 
     // Wide members first, then the 32-bit ones, then the small ones: no padding between them (a
@@ -98,9 +102,20 @@ private:
 
 // The predicted events of one program, filed under "EVE" & EventID; a miss in Item raises -1000
 // "Events.Item [get]".
-class Events : public KeyedCollection<cEvent>, public IXMLPersist {
+//
+// A maximal day's prediction files some 19 million events, so the collection keeps each as a
+// compact record (56 bytes) and makes its cEvent only when a caller asks for one (Item, find, Add,
+// iteration). From then on that cEvent is the event: asking again gives the same object, and what
+// is set on it is what the library reads. Making one changes the collection, even from a const
+// member: like the rest of a model, a collection belongs to one thread at a time.
+class Events : public IXMLPersist {
 public:
+    using Ptr = std::shared_ptr<cEvent>;
+
     Events();
+    ~Events() override;
+    Events(const Events&) = delete;
+    Events& operator=(const Events&) = delete;
 
     // Files a new event under its own ID; when that ID is taken, under fresh IDs drawn from the
     // library's generator (0 to 100000), and as a last resort under one above the highest ID filed.
@@ -110,6 +125,114 @@ public:
             DateTime EventDate, DateTime StartTime, qint32 Duration, qint32 WaterFlowFactor, QString* sKey = nullptr);
     // Removes every event.
     void RemoveAll();
+
+    // The event under a key ("EVE" & ID, any letter case) or at a 1-based position.
+    Ptr Item(const IndexKey& index) const;
+    qint32 count() const { return static_cast<qint32>(m_records.size()); }
+    // Removes the event with that key (5 on a miss) or position (9 out of range); CurrentKey stays.
+    void Remove(const IndexKey& index);
+
+    const QString& CurrentKey() const { return m_currentKey; }
+    // Takes the text when an event is filed under it; otherwise keeps the previous value silently.
+    void setCurrentKey(const QString& key);
+    qint32 NextID() const { return m_nextID; }
+    void setNextID(qint32 id) { m_nextID = id; }
+
+    bool containsKey(const QString& key) const { return indexOf(key) >= 0; }
+    // The event under a key, or null.
+    Ptr find(const QString& key) const;
+    // The key an event is filed under, at a 1-based position.
+    QString keyAt(qint32 position) const;
+    // Makes room for that many events in all.
+    void reserve(qsizetype events);
+    void clear();
+    const QString& className() const { return m_className; }
+
+    // Range-for over the events in position order (each made on the way).
+    class const_iterator {
+    public:
+        const_iterator(const Events* owner, size_t position) : m_owner(owner), m_pos(position) {}
+        Ptr operator*() const { return m_owner->made(m_pos); }
+        const_iterator& operator++() { ++m_pos; return *this; }
+        bool operator!=(const const_iterator& o) const { return m_pos != o.m_pos; }
+        bool operator==(const const_iterator& o) const { return m_pos == o.m_pos; }
+
+    private:
+        const Events* m_owner;
+        size_t m_pos;
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, m_records.size()); }
+
+private:
+    friend class ModelInternals;
+
+    // An event as the library files and moves it. eventID is also the key the event is filed
+    // under (kept even when a made cEvent's EventID is changed afterwards); a record's run placement
+    // is its water day's day number, the programmed start and the offset into the run.
+    struct Record {
+        DateTime startTime;
+        DateTime eventDate;
+        qint32 eventID = 0;
+        qint32 localID = 0;
+        qint32 startTimeID = 0;
+        qint32 stationID = 0;
+        qint32 programLocalID = 0;
+        qint32 duration = 0;
+        qint32 waterFlowFactor = 0;
+        qint32 waterDay = 0;
+        qint32 plannedStart = kNotPlaced;
+        qint32 runOffset = 0;
+
+        static constexpr qint32 kNotPlaced = std::numeric_limits<qint32>::min();
+        bool placed() const { return plannedStart != kNotPlaced; }
+    };
+
+    // Files a record under its ID (or a fresh one, as Add); returns its position.
+    size_t file(Record record, QString* sKey);
+    // The event at a position as it stands (from its cEvent when one was made).
+    Record current(size_t position) const;
+    // Every event in position order, for a pass that may change its start time and placement
+    // (what it changes reaches a made cEvent too).
+    template <class F>
+    void update(F&& f)
+    {
+        for (size_t i = 0; i < m_records.size(); ++i) {
+            if (!m_made.empty() && m_made[i]) {
+                Record r = fromEvent(*m_made[i]);
+                f(r);
+                toEvent(r, *m_made[i]);
+            } else {
+                f(m_records[i]);
+            }
+        }
+    }
+    template <class F>
+    void read(F&& f) const
+    {
+        for (size_t i = 0; i < m_records.size(); ++i) {
+            if (!m_made.empty() && m_made[i]) f(static_cast<const Record&>(fromEvent(*m_made[i])));
+            else f(m_records[i]);
+        }
+    }
+
+    static Record fromEvent(const cEvent& e);
+    static void toEvent(const Record& r, cEvent& e);
+    Ptr made(size_t position) const;
+
+    qsizetype indexOf(QStringView key) const;
+    qsizetype positionOfID(qint32 id) const;
+    void insertSlot(size_t position);
+    void rebuildIndex(size_t capacity);
+
+    QString m_className = QStringLiteral("Events");
+    std::vector<Record> m_records;
+    // Beside each record its cEvent once one was made; empty while none was.
+    mutable std::vector<Ptr> m_made;
+    // Open addressing on the filed ID: position + 1 of the record in each slot, 0 for a free slot.
+    std::vector<qint32> m_slots;
+    QString m_currentKey = QStringLiteral("NONE");
+    qint32 m_nextID = 0;
 };
 
 } // namespace zam

@@ -102,13 +102,14 @@ private:
     friend class VerFunctionsInternals;
     struct Run;
     struct ControllerSlot;
+    struct HeldEvent; // a predicted event as its program holds it
 
     // Refuses (error 7) a run whose predicted events and their simulation cannot fit in the memory
     // available, before anything is predicted.
     void EnsureMemoryFits(const Run& run);
     void PredictEvents(Run& run);
     void BuildSimulatedEventArray(Run& run);
-    void AddSimulatedEvent(Run& run, const cEvent& e, qint32 slotIndex);
+    void AddSimulatedEvent(Run& run, const HeldEvent& held, qint32 slotIndex);
     qint32 InvalidateEvents(Run& run);
     void SimulateEvents(Run& run);
     void SimulateMinutes(Run& run);

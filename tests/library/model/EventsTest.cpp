@@ -1,3 +1,4 @@
+#include "ModelInternals.h"
 #include "ProgramFixture.h"
 
 #include "zamcore/cEvent.h"
@@ -165,4 +166,139 @@ TEST(Events, itemMiss_raisesMinus1000FromEventsItem)
     EXPECT_EQ(description, QStringLiteral("Element 'EVE3' not found in collection."));
     EXPECT_EQ(events.NextID(), 0);
     EXPECT_TRUE(events.ObjectsAsXML().isEmpty());
+}
+
+namespace {
+ModelInternals::EventRecord recordOf(qint32 id, qint32 minutes)
+{
+    ModelInternals::EventRecord r;
+    r.eventID = id;
+    r.localID = 1;
+    r.startTimeID = 2;
+    r.stationID = 3;
+    r.programLocalID = 4;
+    r.eventDate = DateTime::fromParts(2024, 3, 3);
+    r.startTime = DateTime::fromParts(2024, 3, 3, 6);
+    r.duration = minutes * 60;
+    r.waterFlowFactor = 5;
+    return r;
+}
+
+std::vector<qint32> durationsRead(const Events& events)
+{
+    std::vector<qint32> v;
+    ModelInternals::readEvents(events, [&](const ModelInternals::EventRecord& r) { v.push_back(r.duration); });
+    return v;
+}
+} // namespace
+
+// Events filed by the library are kept compact; a cEvent is made when a caller asks for one, and
+// from then on it is the event: the same object on every ask, and what is set on it is what the
+// library's own passes read and move.
+TEST(Events, madeEvent_isTheEventFromThenOn)
+{
+    Events events;
+    for (qint32 id = 1; id <= 40; ++id) ModelInternals::fileEvent(events, recordOf(id, id));
+    ASSERT_EQ(events.count(), 40);
+
+    const auto byKey = events.Item(QStringLiteral("EVE7"));
+    EXPECT_EQ(byKey->Duration(), 7 * 60);
+    EXPECT_EQ(byKey->StartTimeID(), 2);
+    EXPECT_FALSE(byKey->hasRunPlacement());
+    EXPECT_EQ(events.Item(7), byKey);
+    EXPECT_EQ(events.find(QStringLiteral("eve7")), byKey);
+    qint32 position = 0;
+    for (const auto& e : events) {
+        if (++position == 7) {
+            EXPECT_EQ(e, byKey);
+        }
+    }
+
+    // Changed through the cEvent: the library reads the new values; the key stays the one filed.
+    byKey->setDuration(999);
+    byKey->setEventID(500);
+    EXPECT_EQ(durationsRead(events)[6], 999);
+    EXPECT_EQ(events.keyAt(7), QStringLiteral("EVE7"));
+    EXPECT_EQ(events.Item(QStringLiteral("EVE7")), byKey);
+    EXPECT_FALSE(events.containsKey(QStringLiteral("EVE500")));
+
+    // Moved by a library pass: the made cEvent and the compact records alike.
+    ModelInternals::updateEvents(events, [](ModelInternals::EventRecord& r) {
+        ModelInternals::placeEvent(r, r.eventDate, 6 * 3600, 60);
+        r.startTime = r.startTime.addSeconds(60);
+    });
+    EXPECT_EQ(byKey->StartTime(), DateTime::fromParts(2024, 3, 3, 6, 1));
+    EXPECT_TRUE(byKey->hasRunPlacement());
+    EXPECT_EQ(byKey->waterDay(), DateTime::fromParts(2024, 3, 3));
+    EXPECT_EQ(byKey->plannedStartSeconds(), 6 * 3600);
+    EXPECT_EQ(byKey->runOffsetSeconds(), 60);
+    EXPECT_EQ(byKey->Duration(), 999);
+    const auto other = events.Item(8);
+    EXPECT_EQ(other->StartTime(), DateTime::fromParts(2024, 3, 3, 6, 1));
+    EXPECT_EQ(other->waterDay(), DateTime::fromParts(2024, 3, 3));
+    EXPECT_EQ(other->runOffsetSeconds(), 60);
+
+    // Removing one shifts the rest with their made events.
+    events.Remove(1);
+    EXPECT_EQ(events.count(), 39);
+    EXPECT_EQ(events.Item(6), byKey);
+    EXPECT_EQ(events.Item(QStringLiteral("EVE8")), other);
+    EXPECT_EQ(durationsRead(events).front(), 2 * 60);
+}
+
+TEST(Events, keys_matchAsTheyWereFiled)
+{
+    Events events;
+    for (qint32 id : {77, -5, 0, std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::min()})
+        ModelInternals::fileEvent(events, recordOf(id, 1));
+    struct Case {
+        const char* key;
+        bool found;
+    };
+    const Case cases[] = {
+        {"EVE77", true},        {"eve77", true},         {"EvE77", true},       {"EVE-5", true},
+        {"EVE0", true},         {"EVE2147483647", true}, {"EVE-2147483648", true},
+        {"EVE077", false},      {"EVE+77", false},       {"EVE-0", false},       {"EV77", false},
+        {"EVE 77", false},      {"EVE", false},          {"XEVE77", false},      {"STT77", false},
+        {"EVE2147483648", false}, {"EVE-2147483649", false}, {"EVE99999999999999999999", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(events.containsKey(QString::fromLatin1(c.key)), c.found) << c.key;
+        if (!c.found) {
+            EXPECT_EQ(errorOf([&] { events.Item(QString::fromLatin1(c.key)); }), errElementNotFound) << c.key;
+        }
+    }
+    EXPECT_EQ(events.keyAt(2), QStringLiteral("EVE-5"));
+
+    events.setCurrentKey(QStringLiteral("eve-5"));
+    EXPECT_EQ(events.CurrentKey(), QStringLiteral("eve-5"));
+    events.setCurrentKey(QStringLiteral("NONE"));
+    events.setCurrentKey(QStringLiteral("EVE12"));
+    EXPECT_EQ(events.CurrentKey(), QStringLiteral("eve-5"));
+
+    QString source;
+    EXPECT_EQ(errorOf([&] { events.Remove(QStringLiteral("EVE12")); }, &source), errInvalidProcedureCall);
+    EXPECT_EQ(source, QStringLiteral("Events.Remove"));
+    EXPECT_EQ(errorOf([&] { events.Remove(6); }, &source), errSubscriptOutOfRange);
+    EXPECT_EQ(errorOf([&] { events.Item(0); }), errElementNotFound);
+    EXPECT_EQ(events.count(), 5);
+    events.Remove(QStringLiteral("EVE-5"));
+    EXPECT_FALSE(events.containsKey(QStringLiteral("EVE-5")));
+    EXPECT_TRUE(events.containsKey(QStringLiteral("EVE0")));
+}
+
+// Filing many keeps every ID reachable as the index grows and after a position goes.
+TEST(Events, manyEvents_stayReachableThroughGrowthAndRemoval)
+{
+    Events events;
+    std::vector<qint32> ids;
+    for (qint32 i = 0; i < 5000; ++i) ids.push_back(i * 7919 % 100003 - 50000);
+    for (qint32 id : ids) ModelInternals::fileEvent(events, recordOf(id, 1));
+    events.Remove(QStringLiteral("EVE") + QString::number(ids[2500]));
+    ASSERT_EQ(events.count(), 4999);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const QString key = QStringLiteral("EVE") + QString::number(ids[i]);
+        ASSERT_EQ(events.containsKey(key), i != 2500) << i;
+    }
+    EXPECT_EQ(events.keyAt(2501), QStringLiteral("EVE") + QString::number(ids[2501]));
 }

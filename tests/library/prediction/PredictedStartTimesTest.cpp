@@ -208,10 +208,14 @@ TEST_F(Stacking, textOnlyPredictionEarlierThanTheStart_isReadAsTheNextDay)
 {
     auto b = program(12, 2, {"11:30 PM"}, 30);
     SetPredictedStartTimes(programs, stations, kVerifyDay, kWednesday);
+    // An event a caller already holds is the one that moves.
+    const auto held = b->Events_prg()->Item(1);
     ModelInternals::setPredictedStart(*b->StartTimes()->Item(1), QStringLiteral("1:00 AM"));
     ModelInternals::applyPredictedStartTimes(*b);
     ModelInternals::applyPredictedStartTimes(*b);
     EXPECT_EQ(eventStarts(*b, 1)[0], kThursday.addSeconds(hm(1, 0)));
+    EXPECT_EQ(held->StartTime(), kThursday.addSeconds(hm(1, 0)));
+    EXPECT_EQ(held, b->Events_prg()->Item(1));
 }
 
 TEST_F(Stacking, daysVerifiedOneAfterAnother_keepEachDaysStarts)
