@@ -4,6 +4,7 @@
 #include "zamplatform/Random.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <optional>
 
@@ -17,7 +18,7 @@ void cEvent::setRunPlacement(DateTime waterDay, qint32 plannedStartSeconds, qint
     m_RunOffset = runOffsetSeconds;
 }
 
-Events::Events() = default;
+Events::Events() { static_assert(sizeof(Stored) == 48, "an event is stored in 48 bytes"); }
 Events::~Events() = default;
 
 namespace {
@@ -89,7 +90,59 @@ void Events::toEvent(const Record& r, cEvent& e)
 Events::Record Events::current(size_t position) const
 {
     if (!m_made.empty() && m_made[position]) return fromEvent(*m_made[position]);
-    return m_records[position];
+    return unpack(position);
+}
+
+Events::Record Events::unpack(size_t position) const
+{
+    const Stored& s = m_records[position];
+    Record r;
+    r.startTime = s.startTime;
+    r.eventID = s.eventID;
+    r.localID = s.localID;
+    r.startTimeID = s.startTimeID;
+    r.stationID = s.stationID;
+    r.programLocalID = s.programLocalID;
+    r.duration = s.duration;
+    r.waterFlowFactor = s.waterFlowFactor;
+    r.plannedStart = s.plannedStart;
+    r.runOffset = s.runOffset;
+    if (s.eventDay == Stored::kOutOfLine) {
+        const OutOfLine& o = m_outOfLine.at(s.eventID);
+        r.eventDate = o.eventDate;
+        r.waterDay = o.waterDay;
+    } else {
+        r.eventDate = DateTime::fromDayAndSeconds(s.eventDay, 0);
+        r.waterDay = s.eventDay;
+    }
+    return r;
+}
+
+void Events::pack(size_t position, const Record& r)
+{
+    Stored& s = m_records[position];
+    s.startTime = r.startTime;
+    s.localID = r.localID;
+    s.startTimeID = r.startTimeID;
+    s.stationID = r.stationID;
+    s.programLocalID = r.programLocalID;
+    s.duration = r.duration;
+    s.waterFlowFactor = r.waterFlowFactor;
+    s.plannedStart = r.plannedStart;
+    s.runOffset = r.runOffset;
+    // A whole day within reach of a day number (the same value to the bit), with the water day the
+    // same day or no placement at all, fits in line.
+    const double date = r.eventDate.value();
+    const qint64 day = r.eventDate.dayNumber();
+    const bool wholeDay = day > std::numeric_limits<qint32>::min() && day <= std::numeric_limits<qint32>::max() &&
+                          std::bit_cast<quint64>(DateTime::fromDayAndSeconds(day, 0).value()) == std::bit_cast<quint64>(date);
+    if (wholeDay && (!r.placed() || r.waterDay == day)) {
+        if (s.eventDay == Stored::kOutOfLine) m_outOfLine.erase(s.eventID);
+        s.eventDay = static_cast<qint32>(day);
+    } else {
+        s.eventDay = Stored::kOutOfLine;
+        m_outOfLine[s.eventID] = OutOfLine{r.eventDate, r.waterDay};
+    }
 }
 
 Events::Ptr Events::made(size_t position) const
@@ -98,7 +151,7 @@ Events::Ptr Events::made(size_t position) const
     Ptr& p = m_made[position];
     if (!p) {
         p = std::make_shared<cEvent>();
-        toEvent(m_records[position], *p);
+        toEvent(unpack(position), *p);
     }
     return p;
 }
@@ -151,8 +204,11 @@ size_t Events::file(Record record, QString* sKey)
     auto tryFile = [&](qint32 id) {
         if (sKey) *sKey = keyOf(id);
         if (positionOfID(id) >= 0) return false;
-        record.eventID = id;
-        m_records.push_back(record);
+        Stored stored;
+        stored.eventID = id;
+        stored.eventDay = 0;
+        m_records.push_back(stored);
+        pack(m_records.size() - 1, record);
         if (!m_made.empty()) m_made.emplace_back();
         if (m_slots.size() < m_records.size() * 2) rebuildIndex(std::max<size_t>(m_records.size() * 2, 16));
         else insertSlot(m_records.size() - 1);
@@ -221,6 +277,7 @@ void Events::Remove(const IndexKey& index)
         if (p < 1 || p > static_cast<qint64>(m_records.size())) raiseRuntime(errSubscriptOutOfRange, QStringLiteral("Events.Remove"));
         pos = static_cast<qsizetype>(p - 1);
     }
+    if (m_records[static_cast<size_t>(pos)].eventDay == Stored::kOutOfLine) m_outOfLine.erase(m_records[static_cast<size_t>(pos)].eventID);
     m_records.erase(m_records.begin() + pos);
     if (!m_made.empty()) m_made.erase(m_made.begin() + pos);
     rebuildIndex(m_records.size());
@@ -236,6 +293,7 @@ QString Events::keyAt(qint32 position) const { return keyOf(m_records.at(static_
 void Events::clear()
 {
     m_records.clear();
+    m_outOfLine.clear();
     m_made.clear();
     m_slots.clear();
 }

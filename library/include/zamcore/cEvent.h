@@ -9,6 +9,7 @@
 #include <QtGlobal>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace zam {
@@ -167,9 +168,8 @@ public:
 private:
     friend class ModelInternals;
 
-    // An event as the library files and moves it. eventID is also the key the event is filed
-    // under (kept even when a made cEvent's EventID is changed afterwards); a record's run placement
-    // is its water day's day number, the programmed start and the offset into the run.
+    // An event as the library's own passes see it (the collection stores it more tightly). A run
+    // placement is the water day's day number, the programmed start and the offset into the run.
     struct Record {
         DateTime startTime;
         DateTime eventDate;
@@ -188,10 +188,37 @@ private:
         bool placed() const { return plannedStart != kNotPlaced; }
     };
 
+    // How an event is stored: 48 bytes. A predicted event's date is a whole day and its water day
+    // the same day, so both are one day number; an event whose date or water day is anything else
+    // keeps them beside the records (eventDay kOutOfLine). eventID is the ID the event is filed
+    // under, also when a made cEvent's EventID was changed afterwards.
+    struct Stored {
+        DateTime startTime;
+        qint32 eventDay = 0;
+        qint32 eventID = 0;
+        qint32 localID = 0;
+        qint32 startTimeID = 0;
+        qint32 stationID = 0;
+        qint32 programLocalID = 0;
+        qint32 duration = 0;
+        qint32 waterFlowFactor = 0;
+        qint32 plannedStart = Record::kNotPlaced;
+        qint32 runOffset = 0;
+
+        static constexpr qint32 kOutOfLine = std::numeric_limits<qint32>::min();
+    };
+    struct OutOfLine {
+        DateTime eventDate;
+        qint32 waterDay = 0;
+    };
+
     // Files a record under its ID (or a fresh one, as Add); returns its position.
     size_t file(Record record, QString* sKey);
     // The event at a position as it stands (from its cEvent when one was made).
     Record current(size_t position) const;
+    Record unpack(size_t position) const;
+    // Stores what a pass changed (everything but the filed ID).
+    void pack(size_t position, const Record& r);
     // Every event in position order, for a pass that may change its start time and placement
     // (what it changes reaches a made cEvent too).
     template <class F>
@@ -203,7 +230,9 @@ private:
                 f(r);
                 toEvent(r, *m_made[i]);
             } else {
-                f(m_records[i]);
+                Record r = unpack(i);
+                f(r);
+                pack(i, r);
             }
         }
     }
@@ -211,8 +240,8 @@ private:
     void read(F&& f) const
     {
         for (size_t i = 0; i < m_records.size(); ++i) {
-            if (!m_made.empty() && m_made[i]) f(static_cast<const Record&>(fromEvent(*m_made[i])));
-            else f(m_records[i]);
+            const Record r = current(i);
+            f(r);
         }
     }
 
@@ -226,7 +255,9 @@ private:
     void rebuildIndex(size_t capacity);
 
     QString m_className = QStringLiteral("Events");
-    std::vector<Record> m_records;
+    std::vector<Stored> m_records;
+    // The dates of events stored out of line, by filed ID.
+    std::unordered_map<qint32, OutOfLine> m_outOfLine;
     // Beside each record its cEvent once one was made; empty while none was.
     mutable std::vector<Ptr> m_made;
     // Open addressing on the filed ID: position + 1 of the record in each slot, 0 for a free slot.

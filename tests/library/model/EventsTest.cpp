@@ -5,6 +5,7 @@
 #include "zamplatform/Numeric.h"
 
 #include <gtest/gtest.h>
+#include <bit>
 #include <limits>
 
 using namespace zam;
@@ -301,4 +302,62 @@ TEST(Events, manyEvents_stayReachableThroughGrowthAndRemoval)
         ASSERT_EQ(events.containsKey(key), i != 2500) << i;
     }
     EXPECT_EQ(events.keyAt(2501), QStringLiteral("EVE") + QString::number(ids[2501]));
+}
+
+// Whatever date and placement an event carries comes back as it went in, however it is stored.
+TEST(Events, datesAndPlacements_comeBackExactly)
+{
+    struct Case {
+        double eventDate;
+        bool placed;
+        qint32 waterDay;
+    };
+    const Case cases[] = {
+        {45354.0, false, 0},     {45354.0, true, 45354},   {45354.0, true, 45353},  {45354.25, false, 0},
+        {45354.25, true, 45354}, {-1.25, true, -1},        {-3.0, true, -3},        {-0.0, false, 0},
+        {2958465.5, false, 0},   {2.0, true, 2},
+    };
+    Events events;
+    qint32 id = 0;
+    for (const Case& c : cases) {
+        auto r = recordOf(++id, 1);
+        r.eventDate = DateTime(c.eventDate);
+        if (c.placed) ModelInternals::placeEvent(r, DateTime::fromDayAndSeconds(c.waterDay, 0), 3600, 30);
+        ModelInternals::fileEvent(events, r);
+    }
+    auto check = [&](const char* when) {
+        size_t i = 0;
+        ModelInternals::readEvents(events, [&](const ModelInternals::EventRecord& r) {
+            const Case& c = cases[i++];
+            EXPECT_EQ(std::bit_cast<quint64>(r.eventDate.value()), std::bit_cast<quint64>(c.eventDate)) << when << i;
+            EXPECT_EQ(r.placed(), c.placed) << when << i;
+            if (c.placed) {
+                EXPECT_EQ(r.waterDay, c.waterDay) << when << i;
+            }
+        });
+        EXPECT_EQ(i, std::size(cases));
+    };
+    check("filed");
+    // A pass that places every event on its date's own day and back again: each switches form.
+    ModelInternals::updateEvents(events, [](ModelInternals::EventRecord& r) {
+        ModelInternals::placeEvent(r, DateTime::fromDayAndSeconds(r.eventDate.dayNumber() + 1, 0), 0, 0);
+    });
+    ModelInternals::readEvents(events, [&](const ModelInternals::EventRecord& r) {
+        EXPECT_EQ(r.waterDay, r.eventDate.dayNumber() + 1);
+    });
+    size_t i = 0;
+    ModelInternals::updateEvents(events, [&](ModelInternals::EventRecord& r) {
+        const Case& c = cases[i++];
+        if (c.placed) ModelInternals::placeEvent(r, DateTime::fromDayAndSeconds(c.waterDay, 0), 3600, 30);
+        else r.plannedStart = ModelInternals::EventRecord::kNotPlaced;
+    });
+    check("moved back");
+    const auto made = events.Item(5);
+    EXPECT_EQ(made->EventDate(), DateTime(45354.25));
+    EXPECT_EQ(made->waterDay(), DateTime(45354.0));
+    events.Remove(4);
+    events.Remove(QStringLiteral("EVE6"));
+    EXPECT_EQ(events.Item(QStringLiteral("EVE5")), made);
+    EXPECT_EQ(events.Item(QStringLiteral("EVE7"))->EventDate(), DateTime(-3.0));
+    EXPECT_EQ(events.Item(QStringLiteral("EVE9"))->EventDate(), DateTime(2958465.5));
 }
