@@ -156,14 +156,20 @@ Events::Ptr Events::made(size_t position) const
     return p;
 }
 
+// The index is open addressing on the filed ID with linear probing, at most two thirds full, its
+// slots 16 bits wide while the positions fit (a program's day is a few hundred events; the index
+// costs about 3 bytes an event instead of the 16 of a power-of-two table of 32-bit slots).
+size_t Events::homeSlot(qint32 id) const { return static_cast<size_t>((static_cast<quint64>(idHash(id)) * m_slotCount) >> 32); }
+
+quint32 Events::slot(size_t s) const { return m_narrowSlots.empty() ? m_wideSlots[s] : m_narrowSlots[s]; }
+
 qsizetype Events::positionOfID(qint32 id) const
 {
-    if (m_slots.empty()) return -1;
-    const size_t mask = m_slots.size() - 1;
-    for (size_t s = idHash(id) & mask;; s = (s + 1) & mask) {
-        const qint32 v = m_slots[s];
+    if (m_slotCount == 0) return -1;
+    for (size_t s = homeSlot(id);; s = s + 1 == m_slotCount ? 0 : s + 1) {
+        const quint32 v = slot(s);
         if (v == 0) return -1;
-        if (m_records[static_cast<size_t>(v - 1)].eventID == id) return v - 1;
+        if (m_records[v - 1].eventID == id) return static_cast<qsizetype>(v - 1);
     }
 }
 
@@ -175,18 +181,22 @@ qsizetype Events::indexOf(QStringView key) const
 
 void Events::insertSlot(size_t position)
 {
-    const size_t mask = m_slots.size() - 1;
-    size_t s = idHash(m_records[position].eventID) & mask;
-    while (m_slots[s] != 0) s = (s + 1) & mask;
-    m_slots[s] = static_cast<qint32>(position + 1);
+    size_t s = homeSlot(m_records[position].eventID);
+    while (slot(s) != 0) s = s + 1 == m_slotCount ? 0 : s + 1;
+    if (m_narrowSlots.empty()) m_wideSlots[s] = static_cast<quint32>(position + 1);
+    else m_narrowSlots[s] = static_cast<quint16>(position + 1);
 }
 
-// The table holds at most half as many records as it has slots.
+bool Events::indexFits(size_t records) const { return records * 3 <= m_slotCount * 2; }
+
 void Events::rebuildIndex(size_t capacity)
 {
-    size_t size = 16;
-    while (size < capacity * 2) size *= 2;
-    m_slots.assign(size, 0);
+    capacity = std::max(capacity, m_records.size());
+    m_slotCount = std::max<size_t>(16, capacity * 3 / 2 + 1);
+    m_narrowSlots.clear();
+    m_wideSlots.clear();
+    if (capacity < 0xFFFF) m_narrowSlots.assign(m_slotCount, 0);
+    else m_wideSlots.assign(m_slotCount, 0);
     for (size_t i = 0; i < m_records.size(); ++i) insertSlot(i);
 }
 
@@ -196,7 +206,7 @@ void Events::reserve(qsizetype events)
     const size_t n = static_cast<size_t>(events);
     m_records.reserve(n);
     if (!m_made.empty()) m_made.reserve(n);
-    if (m_slots.size() < n * 2) rebuildIndex(n);
+    if (!indexFits(n)) rebuildIndex(n);
 }
 
 size_t Events::file(Record record, QString* sKey)
@@ -210,7 +220,7 @@ size_t Events::file(Record record, QString* sKey)
         m_records.push_back(stored);
         pack(m_records.size() - 1, record);
         if (!m_made.empty()) m_made.emplace_back();
-        if (m_slots.size() < m_records.size() * 2) rebuildIndex(std::max<size_t>(m_records.size() * 2, 16));
+        if (!indexFits(m_records.size())) rebuildIndex(m_records.size() * 2);
         else insertSlot(m_records.size() - 1);
         return true;
     };
@@ -295,7 +305,9 @@ void Events::clear()
     m_records.clear();
     m_outOfLine.clear();
     m_made.clear();
-    m_slots.clear();
+    m_narrowSlots.clear();
+    m_wideSlots.clear();
+    m_slotCount = 0;
 }
 
 void Events::RemoveAll() { clear(); }

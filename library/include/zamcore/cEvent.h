@@ -251,7 +251,11 @@ private:
 
     qsizetype indexOf(QStringView key) const;
     qsizetype positionOfID(qint32 id) const;
+    size_t homeSlot(qint32 id) const;
+    quint32 slot(size_t s) const;
     void insertSlot(size_t position);
+    bool indexFits(size_t records) const;
+    // Makes an index with room for that many events (at least those held) and fills it.
     void rebuildIndex(size_t capacity);
 
     QString m_className = QStringLiteral("Events");
@@ -260,8 +264,11 @@ private:
     std::unordered_map<qint32, OutOfLine> m_outOfLine;
     // Beside each record its cEvent once one was made; empty while none was.
     mutable std::vector<Ptr> m_made;
-    // Open addressing on the filed ID: position + 1 of the record in each slot, 0 for a free slot.
-    std::vector<qint32> m_slots;
+    // Position + 1 of the record in each slot of the index, 0 for a free slot: narrow slots while
+    // the positions fit in 16 bits, wide ones beyond.
+    std::vector<quint16> m_narrowSlots;
+    std::vector<quint32> m_wideSlots;
+    size_t m_slotCount = 0;
     QString m_currentKey = QStringLiteral("NONE");
     qint32 m_nextID = 0;
 };

@@ -288,15 +288,16 @@ TEST(Events, keys_matchAsTheyWereFiled)
     EXPECT_TRUE(events.containsKey(QStringLiteral("EVE0")));
 }
 
-// Filing many keeps every ID reachable as the index grows and after a position goes.
+// Filing many keeps every ID reachable as the index grows (past the 65535 positions its narrow
+// slots can name) and after a position goes.
 TEST(Events, manyEvents_stayReachableThroughGrowthAndRemoval)
 {
     Events events;
     std::vector<qint32> ids;
-    for (qint32 i = 0; i < 5000; ++i) ids.push_back(i * 7919 % 100003 - 50000);
+    for (qint32 i = 0; i < 70000; ++i) ids.push_back(i * 7919 % 100003 - 50000);
     for (qint32 id : ids) ModelInternals::fileEvent(events, recordOf(id, 1));
     events.Remove(QStringLiteral("EVE") + QString::number(ids[2500]));
-    ASSERT_EQ(events.count(), 4999);
+    ASSERT_EQ(events.count(), 69999);
     for (size_t i = 0; i < ids.size(); ++i) {
         const QString key = QStringLiteral("EVE") + QString::number(ids[i]);
         ASSERT_EQ(events.containsKey(key), i != 2500) << i;
