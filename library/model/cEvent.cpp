@@ -112,7 +112,7 @@ Events::Record Events::unpack(size_t position) const
         r.eventDate = o.eventDate;
         r.waterDay = o.waterDay;
     } else {
-        r.eventDate = DateTime::fromDayAndSeconds(s.eventDay, 0);
+        r.eventDate = DateTime(static_cast<double>(s.eventDay));
         r.waterDay = s.eventDay;
     }
     return r;
@@ -130,15 +130,15 @@ void Events::pack(size_t position, const Record& r)
     s.waterFlowFactor = r.waterFlowFactor;
     s.plannedStart = r.plannedStart;
     s.runOffset = r.runOffset;
-    // A whole day within reach of a day number (the same value to the bit), with the water day the
-    // same day or no placement at all, fits in line.
+    // A whole day within reach of a day number (the same value to the bit: not -0), with the water
+    // day the same day or no placement at all, fits in line. A whole day's value is its day number.
     const double date = r.eventDate.value();
-    const qint64 day = r.eventDate.dayNumber();
-    const bool wholeDay = day > std::numeric_limits<qint32>::min() && day <= std::numeric_limits<qint32>::max() &&
-                          std::bit_cast<quint64>(DateTime::fromDayAndSeconds(day, 0).value()) == std::bit_cast<quint64>(date);
+    const bool wholeDay = date > std::numeric_limits<qint32>::min() && date <= std::numeric_limits<qint32>::max() &&
+                          std::bit_cast<quint64>(static_cast<double>(static_cast<qint32>(date))) == std::bit_cast<quint64>(date);
+    const qint32 day = wholeDay ? static_cast<qint32>(date) : 0;
     if (wholeDay && (!r.placed() || r.waterDay == day)) {
         if (s.eventDay == Stored::kOutOfLine) m_outOfLine.erase(s.eventID);
-        s.eventDay = static_cast<qint32>(day);
+        s.eventDay = day;
     } else {
         s.eventDay = Stored::kOutOfLine;
         m_outOfLine[s.eventID] = OutOfLine{r.eventDate, r.waterDay};

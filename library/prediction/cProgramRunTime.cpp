@@ -299,7 +299,7 @@ void ensurePlacement(ModelInternals::EventRecord& ev, const cStartTime& st)
 
 void place(ModelInternals::EventRecord& ev, qint64 startSeconds)
 {
-    ev.startTime = ModelInternals::waterDayOf(ev).addSeconds(startSeconds + ev.runOffset);
+    ev.startTime = DateTime::fromDayAndSeconds(ev.waterDay, startSeconds + ev.runOffset);
 }
 
 bool hasPrediction(const cStartTime& st)
@@ -337,22 +337,27 @@ void ApplyPredictedStarts(cProgram& program, const std::vector<StackedStart>& st
     // The starts that have a prediction, each with its day's midnight: one pass over the events
     // moves those of all of them (a program holds a few start times and, over a month of
     // verification, tens of thousands of events).
-    std::vector<StackedStart> predicted;
+    struct Predicted {
+        const cStartTime* startTime;
+        qint32 id;
+        qint64 waterDay; // day number
+    };
+    std::vector<Predicted> predicted;
     for (const StackedStart& s : starts)
-        if (hasPrediction(*s.startTime)) predicted.push_back(StackedStart{s.startTime, s.waterDay.datePart()});
+        if (hasPrediction(*s.startTime))
+            predicted.push_back(Predicted{s.startTime, s.startTime->StartTimeID(), s.waterDay.dayNumber()});
     if (predicted.empty()) return;
     ModelInternals::updateEvents(*events, [&](ModelInternals::EventRecord& ev) {
-        const qint32 id = ev.startTimeID;
-        const StackedStart* match = nullptr;
-        for (const StackedStart& s : predicted) {
-            if (s.startTime->StartTimeID() == id) {
-                match = &s;
+        const Predicted* match = nullptr;
+        for (const Predicted& p : predicted) {
+            if (p.id == ev.startTimeID) {
+                match = &p;
                 break;
             }
         }
         if (!match) return;
         ensurePlacement(ev, *match->startTime);
-        if (ModelInternals::waterDayOf(ev) != match->waterDay) return;
+        if (ev.waterDay != match->waterDay) return;
         place(ev, predictedSeconds(*match->startTime, ev.plannedStart));
     });
 }
