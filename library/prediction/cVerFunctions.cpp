@@ -99,14 +99,15 @@ struct cVerFunctions::Run {
     qint32 invalidCount = 0;
 
     // The events that run in the window, in list order (controllers, programs, events; those
-    // outside it are only counted) and, beside each, its controller's slot and its whole flow.
+    // outside it are only counted), and the state of each.
     std::vector<SimulatedEvent> events;
-    std::vector<qint32> eventController;
-    std::vector<qint32> eventFlow;
+    std::vector<quint8> states;
 
-    // State changes in time order: (minute, position), a position appearing at most once a minute.
-    std::vector<std::pair<qint64, qint32>> changes;
-    size_t nextChange = 0;
+    // The state changes minute by minute: those of minute m are the positions changeAt[k] for k
+    // from changeStart[m] up to changeStart[m + 1], in ascending order; a position appears at most
+    // once a minute.
+    std::vector<qint64> changeStart;
+    std::vector<qint32> changeAt;
 
     std::vector<qint32> touchedControllers;
     std::vector<qint32> touchedSites;
@@ -260,42 +261,59 @@ void cVerFunctions::BuildSimulatedEventArray(Run& run)
 
     run.controllerSlots.reserve(static_cast<size_t>(run.controllers->count()));
     run.events.clear();
-    run.changes.clear();
-    // The arrays are taken once at the size of every event held (those outside the window are only
-    // counted): grown step by step, a maximal day's would be copied some twenty times and hold up
-    // to twice the memory it needs.
-    size_t held = 0;
-    for (const auto& controller : *run.controllers)
-        for (const auto& program : *controller->Programs())
-            if (const auto& events = program->Events_prg()) held += static_cast<size_t>(events->count());
-    run.events.reserve(held);
-    run.eventController.reserve(held);
-    run.eventFlow.reserve(held);
-    run.changes.reserve(2 * held);
+    run.states.clear();
     run.heldCount = 0;
     run.invalidCount = 0;
+    // Two passes over the held events: the first counts those that run in the window and the state
+    // changes of each minute, so that the second files each event and its changes straight into
+    // arrays of their final size (a maximal day's would otherwise be grown, copied and sorted).
+    run.changeStart.assign(static_cast<size_t>(run.minutes) + 2, 0);
+    qint64 replayed = 0;
     for (const auto& controller : *run.controllers) {
         ControllerSlot slot;
         slot.controller = controller;
         slot.site = run.sites->find(QStringLiteral("SIT") + QString::number(controller->LocationID()));
         slot.siteSlot = slot.site ? siteIndex.value(slot.site.get(), -1) : -1;
         slot.checked = controller->ControllerType() != eNoController;
-        const qint32 slotIndex = static_cast<qint32>(run.controllerSlots.size());
         run.controllerSlots.push_back(std::move(slot));
         for (const auto& program : *controller->Programs()) {
             const auto& events = program->Events_prg();
             if (!events) continue;
             ModelInternals::readEvents(*events, [&](const ModelInternals::EventRecord& e) {
-                AddSimulatedEvent(run, HeldEvent{e}, slotIndex);
+                ++run.heldCount;
+                qint64 startsAt = 0, endsAt = 0;
+                if (!ReplayMinutes(run, HeldEvent{e}, startsAt, endsAt)) {
+                    ++run.invalidCount;
+                    return;
+                }
+                ++replayed;
+                if (startsAt < run.minutes) ++run.changeStart[static_cast<size_t>(startsAt) + 1];
+                if (endsAt < run.minutes) ++run.changeStart[static_cast<size_t>(endsAt) + 1];
+            });
+        }
+    }
+    if (replayed > std::numeric_limits<qint32>::max()) raiseRuntime(errOverflow, QStringLiteral("cVerFunctions.Verify"));
+    for (size_t m = 1; m < run.changeStart.size(); ++m) run.changeStart[m] += run.changeStart[m - 1];
+    run.changeAt.assign(static_cast<size_t>(run.changeStart.back()), 0);
+    run.events.reserve(static_cast<size_t>(replayed));
+    run.states.reserve(static_cast<size_t>(replayed));
+
+    // Where the next change of each minute goes.
+    std::vector<qint64> nextPlace(run.changeStart.begin(), run.changeStart.end() - 1);
+    for (size_t slotIndex = 0; slotIndex < run.controllerSlots.size(); ++slotIndex) {
+        for (const auto& program : *run.controllerSlots[slotIndex].controller->Programs()) {
+            const auto& events = program->Events_prg();
+            if (!events) continue;
+            ModelInternals::readEvents(*events, [&](const ModelInternals::EventRecord& e) {
+                AddSimulatedEvent(run, HeldEvent{e}, static_cast<qint32>(slotIndex), nextPlace);
             });
         }
     }
 }
 
-void cVerFunctions::AddSimulatedEvent(Run& run, const HeldEvent& held, qint32 slotIndex)
+bool cVerFunctions::ReplayMinutes(const Run& run, const HeldEvent& held, qint64& startsAt, qint64& endsAt)
 {
     const ModelInternals::EventRecord& e = held.record;
-    ++run.heldCount;
     // Most events a verification of several days holds belong to earlier days: events that end
     // well before the window, or start well after it, are told apart on the raw date values first
     // (two minutes of margin; the values are linear from the epoch on).
@@ -303,56 +321,48 @@ void cVerFunctions::AddSimulatedEvent(Run& run, const HeldEvent& held, qint32 sl
     const double windowStart = run.start.value();
     constexpr double kMargin = 120.0 / 86400.0;
     if (v >= 0 && windowStart >= 0 &&
-        (v > run.windowEndValue + kMargin || v + (std::max<qint32>(e.duration, 0) + 120) / 86400.0 < windowStart)) {
-        ++run.invalidCount;
-        return;
-    }
+        (v > run.windowEndValue + kMargin || v + (std::max<qint32>(e.duration, 0) + 120) / 86400.0 < windowStart))
+        return false;
 
-    const QString source = QStringLiteral("cVerFunctions.Verify");
     const qint64 startSecond = e.startTime.linearSeconds();
     const qint64 s = startSecond - run.startSecond;
-    const qint32 minutes = toInt32(roundHalfEven(e.duration / 60.0), source);
+    const qint64 minutes = static_cast<qint64>(roundHalfEven(e.duration / 60.0));
     // An event starts at the first simulated minute at or after its start, and ends at the first
     // minute at or after its start plus its minutes, but never in the minute it started.
     const qint64 first = ceilDiv(s, 60);
-    const qint64 last = std::max(first + 1, ceilDiv(s + qint64(minutes) * 60, 60));
-    qint64 startsAt = -1;
+    endsAt = std::max(first + 1, ceilDiv(s + minutes * 60, 60));
     if (s >= 0 && startSecond <= run.endSecond) {
         startsAt = first;
-    } else if (s < 0 && last > 0) {
+    } else if (s < 0 && endsAt > 0) {
         // Began before the window and still runs at its start: it runs from the first minute.
         startsAt = 0;
+    } else {
+        return false;
     }
-    if (startsAt < 0) {
-        ++run.invalidCount;
-        return;
-    }
-    const ControllerSlot& slot = run.controllerSlots[static_cast<size_t>(slotIndex)];
+    return true;
+}
+
+void cVerFunctions::AddSimulatedEvent(Run& run, const HeldEvent& held, qint32 slotIndex, std::vector<qint64>& nextPlace)
+{
+    qint64 startsAt = 0, endsAt = 0;
+    if (!ReplayMinutes(run, held, startsAt, endsAt)) return;
+    const ModelInternals::EventRecord& e = held.record;
     SimulatedEvent r;
     r.EventID = e.eventID;
-    r.LocalID = e.localID;
     r.StationID = e.stationID;
-    r.ControllerID = slot.controller->ControllerID();
-    r.LocationID = slot.controller->LocationID();
-    r.ProgramLocalID = e.programLocalID;
-    r.EventDate = e.eventDate;
-    r.StartTime = e.startTime;
-    r.DurationMinutes = minutes;
-    r.Flow = static_cast<float>(e.waterFlowFactor);
-    r.State = Pending;
+    // The flow factor as the run counts it: through a single-precision value, rounded half to even.
+    r.Flow = toInt32(roundHalfEven(static_cast<float>(e.waterFlowFactor)), QStringLiteral("cVerFunctions.Verify"));
+    r.Controller = slotIndex;
     const qint32 position = static_cast<qint32>(run.events.size());
     run.events.push_back(r);
-    run.eventController.push_back(slotIndex);
-    run.eventFlow.push_back(toInt32(roundHalfEven(r.Flow), source));
-    if (startsAt < run.minutes) run.changes.emplace_back(startsAt, position);
-    if (last < run.minutes) run.changes.emplace_back(last, position);
+    run.states.push_back(Pending);
+    if (startsAt < run.minutes) run.changeAt[static_cast<size_t>(nextPlace[static_cast<size_t>(startsAt)]++)] = position;
+    if (endsAt < run.minutes) run.changeAt[static_cast<size_t>(nextPlace[static_cast<size_t>(endsAt)]++)] = position;
 }
 
 qint32 cVerFunctions::InvalidateEvents(Run& run)
 {
-    // Each event was marked as the list was built; what is left is to order the state changes.
-    std::sort(run.changes.begin(), run.changes.end());
-    run.nextChange = 0;
+    // Each event was marked, and each state change put under its minute, as the list was built.
     return run.invalidCount;
 }
 
@@ -365,11 +375,11 @@ void cVerFunctions::SimulateEvents(Run& run)
         // The run ends with the error; the flow of the events it had started comes off again, so
         // that no entity stays watering into later runs.
         for (size_t i = 0; i < run.events.size(); ++i) {
-            if (run.events[i].State != Running) continue;
-            run.events[i].State = Expired;
-            const ControllerSlot& slot = run.controllerSlots[static_cast<size_t>(run.eventController[i])];
-            slot.controller->endEvent(run.eventFlow[i]);
-            if (slot.site) slot.site->endEvent(run.eventFlow[i]);
+            if (run.states[i] != Running) continue;
+            run.states[i] = Expired;
+            const ControllerSlot& slot = run.controllerSlots[static_cast<size_t>(run.events[i].Controller)];
+            slot.controller->endEvent(run.events[i].Flow);
+            if (slot.site) slot.site->endEvent(run.events[i].Flow);
         }
         // Nor does a violation this run opened stay open: the next run would close it at its own
         // first minute and record a violation that began in another window.
@@ -394,8 +404,8 @@ void cVerFunctions::SimulateMinutes(Run& run)
         // minute); otherwise nothing can change before the next event starts or ends.
         qint64 next = minute + 1;
         if (run.runningControllers.empty()) {
-            next = run.nextChange < run.changes.size() ? run.changes[run.nextChange].first : run.minutes;
-            next = std::max(next, minute + 1);
+            while (next < run.minutes && run.changeStart[static_cast<size_t>(next)] == run.changeStart[static_cast<size_t>(next) + 1])
+                ++next;
         }
         minute = next;
     }
@@ -404,7 +414,7 @@ void cVerFunctions::SimulateMinutes(Run& run)
     // and recorded now, so that nothing passes into the next window.
     const DateTime end = DateTime::fromLinearSeconds(run.endSecond);
     for (size_t i = 0; i < run.events.size(); ++i)
-        if (run.events[i].State == Running) ApplyEventFlow(run, i, false, end);
+        if (run.states[i] == Running) ApplyEventFlow(run, i, false, end);
     CloseOpenViolations(run, end);
     FlushAnalysisLog();
 }
@@ -413,10 +423,10 @@ void cVerFunctions::UpdateEventStates(Run& run, qint64 minute, DateTime t)
 {
     run.touchedControllers.clear();
     run.touchedSites.clear();
-    while (run.nextChange < run.changes.size() && run.changes[run.nextChange].first == minute) {
-        const size_t i = static_cast<size_t>(run.changes[run.nextChange].second);
-        ++run.nextChange;
-        const qint32 state = run.events[i].State;
+    const qint64 last = run.changeStart[static_cast<size_t>(minute) + 1];
+    for (qint64 k = run.changeStart[static_cast<size_t>(minute)]; k < last; ++k) {
+        const size_t i = static_cast<size_t>(run.changeAt[static_cast<size_t>(k)]);
+        const quint8 state = run.states[i];
         if (state == Pending) ApplyEventFlow(run, i, true, t);
         else if (state == Running) ApplyEventFlow(run, i, false, t);
     }
@@ -424,9 +434,9 @@ void cVerFunctions::UpdateEventStates(Run& run, qint64 minute, DateTime t)
 
 void cVerFunctions::ApplyEventFlow(Run& run, size_t record, bool adding, DateTime t)
 {
-    SimulatedEvent& e = run.events[record];
-    const qint32 flow = run.eventFlow[record];
-    const qint32 slotIndex = run.eventController[record];
+    const SimulatedEvent& e = run.events[record];
+    const qint32 flow = e.Flow;
+    const qint32 slotIndex = e.Controller;
     ControllerSlot& slot = run.controllerSlots[static_cast<size_t>(slotIndex)];
     const qint64 minute = (t.linearSeconds() - run.startSecond) / 60;
 
@@ -442,9 +452,9 @@ void cVerFunctions::ApplyEventFlow(Run& run, size_t record, bool adding, DateTim
                 throw;
             }
         }
-        e.State = Running;
+        run.states[record] = Running;
     } else {
-        e.State = Expired;
+        run.states[record] = Expired;
         slot.controller->endEvent(flow);
         if (slot.site) slot.site->endEvent(flow);
     }
@@ -679,12 +689,11 @@ void cVerFunctions::WriteAnalysisLog(Run& run, ControllerSlot& slot, const Simul
     put(", StationID = ", 14);
     putNumber(e.StationID);
     put(" : q = ", 7);
-    // The flow as a plain decimal number (whole flows without a fraction).
-    const double q = e.Flow;
-    if (q == std::trunc(q) && std::abs(q) < 1e6) {
-        putNumber(static_cast<qint64>(q));
+    // The flow as a plain decimal number (whole flows without a fraction; six digits at most).
+    if (std::abs(static_cast<qint64>(e.Flow)) < 1000000) {
+        putNumber(e.Flow);
     } else {
-        const QByteArray text = QByteArray::number(q);
+        const QByteArray text = QByteArray::number(static_cast<double>(e.Flow));
         put(text.constData(), static_cast<size_t>(text.size()));
     }
     put(" : Ctlr Desc = ", 15);

@@ -54,21 +54,6 @@ public:
     // States of a simulated event.
     enum EventState : qint32 { Pending = 1, Running = 2, Expired = 4, Invalid = 8 };
 
-    // One predicted event as the run replays it.
-    struct SimulatedEvent {
-        qint32 EventID = 0;
-        qint32 LocalID = 0;
-        qint32 StationID = 0;
-        qint32 ControllerID = 0;
-        qint32 LocationID = 0; // the sitEID of the controller's site
-        qint32 ProgramLocalID = 0;
-        DateTime EventDate;
-        DateTime StartTime;
-        qint32 DurationMinutes = 0; // the event's seconds / 60, rounded half to even
-        float Flow = 0.0f;
-        qint32 State = 0;
-    };
-
     cVerFunctions();
     ~cVerFunctions();
     cVerFunctions(const cVerFunctions&) = delete;
@@ -104,12 +89,24 @@ private:
     struct ControllerSlot;
     struct HeldEvent; // a predicted event as its program holds it
 
+    // One predicted event as the run replays it: what the flow checks and the event trace need of
+    // it (its state is kept beside it). A maximal day replays 19 million of these.
+    struct SimulatedEvent {
+        qint32 EventID = 0;
+        qint32 StationID = 0;
+        qint32 Flow = 0;       // the event's flow factor as a whole number
+        qint32 Controller = 0; // the run's slot of its controller
+    };
+
     // Refuses (error 7) a run whose predicted events and their simulation cannot fit in the memory
     // available, before anything is predicted.
     void EnsureMemoryFits(const Run& run);
     void PredictEvents(Run& run);
     void BuildSimulatedEventArray(Run& run);
-    void AddSimulatedEvent(Run& run, const HeldEvent& held, qint32 slotIndex);
+    // Where a held event runs in the window: false when it does not; else the minute it starts and
+    // the minute it ends (either may be the window's last minute or beyond it).
+    static bool ReplayMinutes(const Run& run, const HeldEvent& held, qint64& startsAt, qint64& endsAt);
+    void AddSimulatedEvent(Run& run, const HeldEvent& held, qint32 slotIndex, std::vector<qint64>& nextPlace);
     qint32 InvalidateEvents(Run& run);
     void SimulateEvents(Run& run);
     void SimulateMinutes(Run& run);
