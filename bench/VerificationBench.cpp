@@ -173,7 +173,7 @@ void runVerification(benchmark::State& state, int sites, int days, qint32 option
     auto system = makeNetwork(sites, make);
     auto manager = std::make_shared<CVerifyMgr>();
     cVerFunctions engine;
-    double events = 0, violations = 0;
+    double events = 0, violations = 0, peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         prepare(*system, engine, *manager, system);
@@ -182,6 +182,8 @@ void runVerification(benchmark::State& state, int sites, int days, qint32 option
         for (int d = 0; d < days; ++d)
             engine.Verify(system, kFirstDay.addDays(d), list, 24, QStringLiteral("NONE"), options, manager);
         state.PauseTiming();
+        // The peak is read before the list is parsed for counting: the parse is the benchmark's own.
+        peak = zambench::peakResidentMiB();
         events += system->Controllers()->TotalEventCount();
         violations += static_cast<double>(ViolationList::fromXml(list)->size());
         state.ResumeTiming();
@@ -190,7 +192,7 @@ void runVerification(benchmark::State& state, int sites, int days, qint32 option
     state.counters["events"] = events / n;
     state.counters["violations"] = violations / n;
     state.counters["controllers"] = static_cast<double>(system->Controllers()->count());
-    state.counters["peak_MiB"] = zambench::peakResidentMiB();
+    state.counters["peak_MiB"] = peak;
     setClock(nullptr);
 }
 
