@@ -40,16 +40,28 @@ public:
     using EventRecord = Events::Record;
     // Files a record as Events::Add files an event (a taken ID is drawn afresh; 457 when none is free).
     static void fileEvent(Events& events, const EventRecord& record) { events.file(record, nullptr); }
-    // Each event in position order; what f changes of it (start time, placement) is kept.
+    // Each event in position order; what f changes of it (start time, placement) is kept. With a
+    // skip, each run of events whose EventBlock it answers true for is passed over (see Events).
+    using EventBlock = Events::Block;
     template <class F>
     static void updateEvents(Events& events, F&& f)
     {
-        events.update(std::forward<F>(f));
+        events.update([](const EventBlock&) { return false; }, std::forward<F>(f));
+    }
+    template <class Skip, class F>
+    static void updateEvents(Events& events, Skip&& skip, F&& f)
+    {
+        events.update(std::forward<Skip>(skip), std::forward<F>(f));
     }
     template <class F>
     static void readEvents(const Events& events, F&& f)
     {
-        events.read(std::forward<F>(f));
+        events.read([](const EventBlock&) { return false; }, std::forward<F>(f), [](size_t) {});
+    }
+    template <class Skip, class F, class Skipped>
+    static void readEvents(const Events& events, Skip&& skip, F&& f, Skipped&& skipped)
+    {
+        events.read(std::forward<Skip>(skip), std::forward<F>(f), std::forward<Skipped>(skipped));
     }
     static void placeEvent(EventRecord& r, DateTime waterDay, qint32 plannedStartSeconds, qint32 runOffsetSeconds)
     {

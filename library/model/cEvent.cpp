@@ -120,6 +120,7 @@ Events::Record Events::unpack(size_t position) const
 
 void Events::pack(size_t position, const Record& r)
 {
+    if (position / kBlock < m_blocks.size()) m_blocks[position / kBlock].known = false;
     Stored& s = m_records[position];
     s.startTime = r.startTime;
     s.localID = r.localID;
@@ -143,6 +144,35 @@ void Events::pack(size_t position, const Record& r)
         s.eventDay = Stored::kOutOfLine;
         m_outOfLine[s.eventID] = OutOfLine{r.eventDate, r.waterDay};
     }
+}
+
+const Events::Block& Events::block(size_t b) const
+{
+    if (b >= m_blocks.size()) m_blocks.resize(b + 1);
+    Block& k = m_blocks[b];
+    if (k.known) return k;
+    k = Block();
+    const size_t end = std::min(m_records.size(), (b + 1) * kBlock);
+    for (size_t i = b * kBlock; i < end; ++i) {
+        const Record r = current(i);
+        const double start = r.startTime.value();
+        const double ends = start + (std::max<qint32>(r.duration, 0) + 120) / 86400.0;
+        if (i == b * kBlock) {
+            k.minStart = start;
+            k.maxEnd = ends;
+            k.minWaterDay = k.maxWaterDay = r.waterDay;
+        }
+        k.minStart = std::min(k.minStart, start);
+        k.maxEnd = std::max(k.maxEnd, ends);
+        if (r.placed()) {
+            k.minWaterDay = std::min(k.minWaterDay, r.waterDay);
+            k.maxWaterDay = std::max(k.maxWaterDay, r.waterDay);
+        } else {
+            k.allPlaced = false;
+        }
+    }
+    k.known = true;
+    return k;
 }
 
 Events::Ptr Events::made(size_t position) const
@@ -287,6 +317,7 @@ void Events::Remove(const IndexKey& index)
         if (p < 1 || p > static_cast<qint64>(m_records.size())) raiseRuntime(errSubscriptOutOfRange, QStringLiteral("Events.Remove"));
         pos = static_cast<qsizetype>(p - 1);
     }
+    m_blocks.clear();
     if (m_records[static_cast<size_t>(pos)].eventDay == Stored::kOutOfLine) m_outOfLine.erase(m_records[static_cast<size_t>(pos)].eventID);
     m_records.erase(m_records.begin() + pos);
     if (!m_made.empty()) m_made.erase(m_made.begin() + pos);
@@ -303,6 +334,7 @@ QString Events::keyAt(qint32 position) const { return keyOf(m_records.at(static_
 void Events::clear()
 {
     m_records.clear();
+    m_blocks.clear();
     m_outOfLine.clear();
     m_made.clear();
     m_narrowSlots.clear();

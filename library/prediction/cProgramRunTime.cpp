@@ -347,7 +347,14 @@ void ApplyPredictedStarts(cProgram& program, const std::vector<StackedStart>& st
         if (hasPrediction(*s.startTime))
             predicted.push_back(Predicted{s.startTime, s.startTime->StartTimeID(), s.waterDay.dayNumber()});
     if (predicted.empty()) return;
-    ModelInternals::updateEvents(*events, [&](ModelInternals::EventRecord& ev) {
+    // A run of events all placed on other days than these starts' has nothing to move.
+    auto nothingToMove = [&](const ModelInternals::EventBlock& b) {
+        if (!b.allPlaced) return false;
+        for (const Predicted& p : predicted)
+            if (p.waterDay >= b.minWaterDay && p.waterDay <= b.maxWaterDay) return false;
+        return true;
+    };
+    ModelInternals::updateEvents(*events, nothingToMove, [&](ModelInternals::EventRecord& ev) {
         const Predicted* match = nullptr;
         for (const Predicted& p : predicted) {
             if (p.id == ev.startTimeID) {

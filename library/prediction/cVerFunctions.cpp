@@ -46,6 +46,9 @@ constexpr qint32 kSystemMarkID = 1;
 constexpr qint64 kBytesPerPredictedEvent = 240;
 constexpr qint64 kBytesPerSimulatedEvent = 96;
 
+// The margin of the quick test of whether an event lies outside the window (two minutes, in days).
+constexpr double kReplayMargin = 120.0 / 86400.0;
+
 // The event trace is written in pieces of this many bytes.
 constexpr qsizetype kAnalysisChunk = 1 << 20;
 
@@ -269,6 +272,16 @@ void cVerFunctions::BuildSimulatedEventArray(Run& run)
     // arrays of their final size (a maximal day's would otherwise be grown, copied and sorted).
     run.changeStart.assign(static_cast<size_t>(run.minutes) + 2, 0);
     qint64 replayed = 0;
+    // Runs of events that all lie outside the window, by the quick test of ReplayMinutes, are
+    // counted without being looked at one by one.
+    const double windowStart = run.start.value();
+    auto outside = [&](const ModelInternals::EventBlock& b) {
+        return b.minStart >= 0 && windowStart >= 0 && (b.minStart > run.windowEndValue + kReplayMargin || b.maxEnd < windowStart);
+    };
+    auto outsideCounted = [&](size_t n) {
+        run.heldCount += static_cast<qint64>(n);
+        run.invalidCount += static_cast<qint32>(n);
+    };
     for (const auto& controller : *run.controllers) {
         ControllerSlot slot;
         slot.controller = controller;
@@ -279,7 +292,7 @@ void cVerFunctions::BuildSimulatedEventArray(Run& run)
         for (const auto& program : *controller->Programs()) {
             const auto& events = program->Events_prg();
             if (!events) continue;
-            ModelInternals::readEvents(*events, [&](const ModelInternals::EventRecord& e) {
+            ModelInternals::readEvents(*events, outside, [&](const ModelInternals::EventRecord& e) {
                 ++run.heldCount;
                 qint64 startsAt = 0, endsAt = 0;
                 if (!ReplayMinutes(run, HeldEvent{e}, startsAt, endsAt)) {
@@ -289,7 +302,7 @@ void cVerFunctions::BuildSimulatedEventArray(Run& run)
                 ++replayed;
                 if (startsAt < run.minutes) ++run.changeStart[static_cast<size_t>(startsAt) + 1];
                 if (endsAt < run.minutes) ++run.changeStart[static_cast<size_t>(endsAt) + 1];
-            });
+            }, outsideCounted);
         }
     }
     if (replayed > std::numeric_limits<qint32>::max()) raiseRuntime(errOverflow, QStringLiteral("cVerFunctions.Verify"));
@@ -304,9 +317,12 @@ void cVerFunctions::BuildSimulatedEventArray(Run& run)
         for (const auto& program : *run.controllerSlots[slotIndex].controller->Programs()) {
             const auto& events = program->Events_prg();
             if (!events) continue;
-            ModelInternals::readEvents(*events, [&](const ModelInternals::EventRecord& e) {
-                AddSimulatedEvent(run, HeldEvent{e}, static_cast<qint32>(slotIndex), nextPlace);
-            });
+            ModelInternals::readEvents(
+                *events, outside,
+                [&](const ModelInternals::EventRecord& e) {
+                    AddSimulatedEvent(run, HeldEvent{e}, static_cast<qint32>(slotIndex), nextPlace);
+                },
+                [](size_t) {});
         }
     }
 }
@@ -319,9 +335,8 @@ bool cVerFunctions::ReplayMinutes(const Run& run, const HeldEvent& held, qint64&
     // (two minutes of margin; the values are linear from the epoch on).
     const double v = e.startTime.value();
     const double windowStart = run.start.value();
-    constexpr double kMargin = 120.0 / 86400.0;
     if (v >= 0 && windowStart >= 0 &&
-        (v > run.windowEndValue + kMargin || v + (std::max<qint32>(e.duration, 0) + 120) / 86400.0 < windowStart))
+        (v > run.windowEndValue + kReplayMargin || v + (std::max<qint32>(e.duration, 0) + 120) / 86400.0 < windowStart))
         return false;
 
     const qint64 startSecond = e.startTime.linearSeconds();

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <unordered_map>
@@ -221,10 +222,30 @@ private:
     void pack(size_t position, const Record& r);
     // Every event in position order, for a pass that may change its start time and placement
     // (what it changes reaches a made cEvent too).
-    template <class F>
-    void update(F&& f)
+    // What the events of each run of kBlock positions have in common, so that a pass can step over
+    // whole runs it has nothing to do with (a month's verification holds thirty days of events and
+    // works on one). Made when first asked for; a change to one of its events remakes it.
+    struct Block {
+        double minStart = 0; // smallest start time value
+        double maxEnd = 0;   // largest start time value plus the duration (at least 0) and 120 s, in days
+        qint32 minWaterDay = 0;
+        qint32 maxWaterDay = 0;
+        bool allPlaced = true;
+        bool known = false;
+    };
+    static constexpr size_t kBlock = 256;
+
+    // Every event in position order, for a pass that may change its start time and placement
+    // (what it changes reaches a made cEvent too). A run of events for which skip(block) is true
+    // is passed over; while any cEvent was made, none is.
+    template <class Skip, class F>
+    void update(Skip&& skip, F&& f)
     {
         for (size_t i = 0; i < m_records.size(); ++i) {
+            if (i % kBlock == 0 && m_made.empty() && skip(block(i / kBlock))) {
+                i += kBlock - 1;
+                continue;
+            }
             if (!m_made.empty() && m_made[i]) {
                 Record r = fromEvent(*m_made[i]);
                 f(r);
@@ -236,14 +257,21 @@ private:
             }
         }
     }
-    template <class F>
-    void read(F&& f) const
+    // The same for a pass that only reads; skipped(n) hears of each run of n events passed over.
+    template <class Skip, class F, class Skipped>
+    void read(Skip&& skip, F&& f, Skipped&& skipped) const
     {
         for (size_t i = 0; i < m_records.size(); ++i) {
+            if (i % kBlock == 0 && m_made.empty() && skip(block(i / kBlock))) {
+                skipped(std::min(kBlock, m_records.size() - i));
+                i += kBlock - 1;
+                continue;
+            }
             const Record r = current(i);
             f(r);
         }
     }
+    const Block& block(size_t b) const;
 
     static Record fromEvent(const cEvent& e);
     static void toEvent(const Record& r, cEvent& e);
@@ -260,6 +288,8 @@ private:
 
     QString m_className = QStringLiteral("Events");
     std::vector<Stored> m_records;
+    // The summary of each run of kBlock positions, as far as asked for.
+    mutable std::vector<Block> m_blocks;
     // The dates of events stored out of line, by filed ID.
     std::unordered_map<qint32, OutOfLine> m_outOfLine;
     // Beside each record its cEvent once one was made; empty while none was.

@@ -313,3 +313,51 @@ TEST(VerificationRunFailure, failedRun_leavesNoViolationOpenForTheNextRun)
                          {"Controller", 8, "(2) Eight", at(0, 6, 5), at(0, 6, 7), "Non Water Window"},
                      });
 }
+
+// Days verified one after another pass over runs of earlier days' events without looking at each;
+// a program whose events were handed out as objects is looked at event by event. Both must give
+// the same violations and the same trace, also for events of the evening before that run past
+// midnight into the day verified.
+TEST(VerificationRunHeldEvents, earlierDaysPassedOver_giveTheSameResultsAsLookingAtEach)
+{
+    auto run = [](bool handOutEvents) {
+        Network net;
+        net.site(1, 1, QStringLiteral("Site"), 100);
+        auto c = net.controller(5, 1, 1, QStringLiteral("Front"), 40.0f);
+        auto programs = std::make_shared<Programs>();
+        auto a = programs->Add(51, 1, 5, true, false, false, true, true, true, true, true, true, true, false, false, 0,
+                               DateTime::zero(), false, std::make_shared<StartTimes>(), std::make_shared<RunTimes>(),
+                               std::make_shared<Events>());
+        for (qint32 s = 1; s <= 24; ++s) {
+            c->Stations()->Add(500 + s, s, 5, QStringLiteral("S%1").arg(s), 15.0f + s % 3 * 20, 0, false, 0, 0, true, false);
+            a->RunTimes()->Add(51000 + s, s, 51, 1 + s % 2, -1);
+        }
+        // Fifteen starts through the day and one late in the evening that waters past midnight.
+        for (qint32 slot = 1; slot <= 15; ++slot)
+            a->StartTimes()->Add(5100 + slot, slot, 51,
+                                 QStringLiteral("%1:00 %2").arg(slot > 12 ? slot - 12 : slot).arg(slot < 12 ? "AM" : "PM"),
+                                 true);
+        a->StartTimes()->Add(5116, 16, 51, QStringLiteral("11:40 PM"), true);
+        c->setPrograms(programs);
+        Network::window(c->NonWaterBlocks(), 1, eControllerType, 5, at(0, 0, 10), at(0, 0, 20), 1);
+
+        QString list;
+        QStringList trace;
+        for (int d = 0; d < 4; ++d) {
+            EXPECT_EQ(net.verify(day(d), list), cVerFunctions::vrDone);
+            if (handOutEvents) {
+                EXPECT_TRUE(a->Events_prg()->Item(1));
+            }
+        }
+        EXPECT_EQ(a->Events_prg()->count(), 4 * 16 * 24);
+        return std::make_pair(list, traceLines(QStringLiteral("Analysis.DAT")));
+    };
+    const auto passedOver = run(false);
+    const auto eachLookedAt = run(true);
+    ASSERT_GT(ViolationList::fromXml(passedOver.first)->size(), 100u);
+    EXPECT_EQ(passedOver.first, eachLookedAt.first);
+    ASSERT_GT(passedOver.second.size(), 1000);
+    EXPECT_EQ(passedOver.second, eachLookedAt.second);
+    // The evening's events reach into the next day's window: the trace shows them ending there.
+    EXPECT_TRUE(passedOver.second.filter(QStringLiteral("[Expiring Event] @ (6/2/2007 12:")).size() > 0);
+}
