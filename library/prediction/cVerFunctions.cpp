@@ -39,12 +39,13 @@ constexpr int kKindFlow = 0, kKindWindow = 1;
 // The system's mark always carries this ID, whatever the system's database ID.
 constexpr qint32 kSystemMarkID = 1;
 
-// The memory one predicted event takes while held by its program (measured: 213 bytes an event
-// over a maximal day's prediction, the network included), and while the verification replays it
-// (its simulated record, controller, flow and two state changes: 96 bytes). The run is refused
-// when the day's events cannot fit.
-constexpr qint64 kBytesPerPredictedEvent = 240;
-constexpr qint64 kBytesPerSimulatedEvent = 96;
+// The memory one predicted event takes while held by its program (48 bytes stored and 3 of index,
+// with room for the list to double while it grows: measured 55 bytes an event over a maximal day's
+// prediction, the network included), and while the verification replays it (its simulated record,
+// state and two state changes: 25 bytes). The violations the run finds come on top. The run is
+// refused when the day's events cannot fit.
+constexpr qint64 kBytesPerPredictedEvent = 96;
+constexpr qint64 kBytesPerSimulatedEvent = 32;
 
 // The margin of the quick test of whether an event lies outside the window (two minutes, in days).
 constexpr double kReplayMargin = 120.0 / 86400.0;
