@@ -203,6 +203,12 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
 
     SimulateEvents(run);
     WriteBenchmarkLog(QStringLiteral("Verify Simulate: ") + QString::number(run.lap()));
+    // The replay's arrays go before the list is written: a maximal day's list is hundreds of
+    // megabytes of its own.
+    std::vector<SimulatedEvent>().swap(run.events);
+    std::vector<quint8>().swap(run.states);
+    std::vector<qint32>().swap(run.changeAt);
+    std::vector<qint64>().swap(run.changeStart);
     XMLList = GetViolationsXML(run);
     return vrDone;
 }
