@@ -73,6 +73,10 @@ struct cVerFunctions::ControllerSlot {
     qint32 siteSlot = -1;
     bool checked = false;   // has a model: the checks look at it
     bool listedRunning = false;
+    // The controller's IsRunning and WindowViolation as the run last left them (nothing else
+    // changes them while it runs): the checks of every minute read these, not the controller.
+    bool running = false;
+    bool windowOpen = false;
     qint64 touchedMinute = -1;
     QByteArray traceName; // the controller's name as the event trace writes it
     // The windows that apply to the controller (indexes into Run::windows), in the order they are
@@ -295,6 +299,8 @@ void cVerFunctions::BuildSimulatedEventArray(Run& run)
         slot.site = run.sites->find(QStringLiteral("SIT") + QString::number(controller->LocationID()));
         slot.siteSlot = slot.site ? siteIndex.value(slot.site.get(), -1) : -1;
         slot.checked = controller->ControllerType() != eNoController;
+        slot.running = controller->IsRunning();
+        slot.windowOpen = controller->WindowViolation();
         run.controllerSlots.push_back(std::move(slot));
         for (const auto& program : *controller->Programs()) {
             const auto& events = program->Events_prg();
@@ -421,7 +427,7 @@ void cVerFunctions::SimulateMinutes(Run& run)
     while (minute < run.minutes) {
         const DateTime t = DateTime::fromLinearSeconds(run.startSecond + minute * 60);
         UpdateEventStates(run, minute, t);
-        CheckViolations(run, t, minute == 0);
+        CheckViolations(run, minute, t, minute == 0);
         // While something runs every minute is checked (a non-water window may begin at any
         // minute); otherwise nothing can change before the next event starts or ends.
         qint64 next = minute + 1;
@@ -435,8 +441,9 @@ void cVerFunctions::SimulateMinutes(Run& run)
     // The window's end: whatever still runs ends here, and every violation still open is closed
     // and recorded now, so that nothing passes into the next window.
     const DateTime end = DateTime::fromLinearSeconds(run.endSecond);
+    const qint64 endMinute = (run.endSecond - run.startSecond) / 60;
     for (size_t i = 0; i < run.events.size(); ++i)
-        if (run.states[i] == Running) ApplyEventFlow(run, i, false, end);
+        if (run.states[i] == Running) ApplyEventFlow(run, i, false, endMinute, end);
     CloseOpenViolations(run, end);
     FlushAnalysisLog();
 }
@@ -449,18 +456,17 @@ void cVerFunctions::UpdateEventStates(Run& run, qint64 minute, DateTime t)
     for (qint64 k = run.changeStart[static_cast<size_t>(minute)]; k < last; ++k) {
         const size_t i = static_cast<size_t>(run.changeAt[static_cast<size_t>(k)]);
         const quint8 state = run.states[i];
-        if (state == Pending) ApplyEventFlow(run, i, true, t);
-        else if (state == Running) ApplyEventFlow(run, i, false, t);
+        if (state == Pending) ApplyEventFlow(run, i, true, minute, t);
+        else if (state == Running) ApplyEventFlow(run, i, false, minute, t);
     }
 }
 
-void cVerFunctions::ApplyEventFlow(Run& run, size_t record, bool adding, DateTime t)
+void cVerFunctions::ApplyEventFlow(Run& run, size_t record, bool adding, qint64 minute, DateTime t)
 {
     const SimulatedEvent& e = run.events[record];
     const qint32 flow = e.Flow;
     const qint32 slotIndex = e.Controller;
     ControllerSlot& slot = run.controllerSlots[static_cast<size_t>(slotIndex)];
-    const qint64 minute = (t.linearSeconds() - run.startSecond) / 60;
 
     // First on the controller, then on its site (a controller whose site is not in the system
     // still counts its own flow). The record is Running only once both carry its flow.
@@ -480,6 +486,7 @@ void cVerFunctions::ApplyEventFlow(Run& run, size_t record, bool adding, DateTim
         slot.controller->endEvent(flow);
         if (slot.site) slot.site->endEvent(flow);
     }
+    slot.running = slot.controller->IsRunning();
     if (slot.touchedMinute != minute) {
         slot.touchedMinute = minute;
         run.touchedControllers.push_back(slotIndex);
@@ -496,28 +503,27 @@ void cVerFunctions::ApplyEventFlow(Run& run, size_t record, bool adding, DateTim
     WriteAnalysisLog(run, slot, e, adding, minute, t);
 }
 
-void cVerFunctions::CheckViolations(Run& run, DateTime t, bool all)
+void cVerFunctions::CheckViolations(Run& run, qint64 minute, DateTime t, bool all)
 {
     if (all) {
-        for (auto& slot : run.controllerSlots) CheckControllerViolations(run, slot, t, true);
+        for (auto& slot : run.controllerSlots) CheckControllerViolations(run, slot, minute, t, true);
         for (const auto& site : run.siteSlots) CheckFlowViolation(run, *site, true, site->sitEID(), 0, t, false);
         return;
     }
     // The controllers whose events started or ended this minute, then those still running (each
     // once); a controller that stopped running leaves the running list here.
-    const qint64 minute = (t.linearSeconds() - run.startSecond) / 60;
     for (const qint32 i : run.touchedControllers)
-        CheckControllerViolations(run, run.controllerSlots[size_t(i)], t, true);
+        CheckControllerViolations(run, run.controllerSlots[size_t(i)], minute, t, true);
     size_t kept = 0;
     for (size_t k = 0; k < run.runningControllers.size(); ++k) {
         const qint32 i = run.runningControllers[k];
         ControllerSlot& slot = run.controllerSlots[size_t(i)];
-        if (!slot.controller->IsRunning()) {
+        if (!slot.running) {
             slot.listedRunning = false;
             continue;
         }
         run.runningControllers[kept++] = i;
-        if (slot.touchedMinute != minute) CheckControllerViolations(run, slot, t, false);
+        if (slot.touchedMinute != minute) CheckControllerViolations(run, slot, minute, t, false);
     }
     run.runningControllers.resize(kept);
     for (const qint32 i : run.touchedSites) {
@@ -526,18 +532,22 @@ void cVerFunctions::CheckViolations(Run& run, DateTime t, bool all)
     }
 }
 
-void cVerFunctions::CheckControllerViolations(Run& run, ControllerSlot& slot, DateTime t, bool flowChanged)
+void cVerFunctions::CheckControllerViolations(Run& run, ControllerSlot& slot, qint64 minute, DateTime t, bool flowChanged)
 {
     if (!slot.checked) return;
-    cController& c = *slot.controller;
     // The flow check gives the same answer until the controller's flow changes.
-    if (flowChanged) CheckFlowViolation(run, c, false, c.ControllerID(), c.LocationID(), t, false);
-    const qint64 minute = (t.linearSeconds() - run.startSecond) / 60;
-    CheckWindowViolation(run, c, IsInNonWaterWindow(run, slot, minute, t), t);
+    if (flowChanged) {
+        cController& c = *slot.controller;
+        CheckFlowViolation(run, c, false, c.ControllerID(), c.LocationID(), t, false);
+    }
+    CheckWindowViolation(run, slot, IsInNonWaterWindow(run, slot, minute, t), t);
 }
 
-void cVerFunctions::CheckWindowViolation(Run& run, cController& c, bool inWindow, DateTime t)
+void cVerFunctions::CheckWindowViolation(Run& run, ControllerSlot& slot, bool inWindow, DateTime t)
 {
+    // Nothing opens or closes while the answer stays what it was.
+    if (inWindow == slot.windowOpen) return;
+    cController& c = *slot.controller;
     const bool w = inWindow;
     if (!c.WindowViolation()) {
         if (w) {
@@ -556,6 +566,7 @@ void cVerFunctions::CheckWindowViolation(Run& run, cController& c, bool inWindow
             run.manager->AddViolation(kLevelController, kKindWindow, c.ControllerID());
         }
     }
+    slot.windowOpen = c.WindowViolation();
 }
 
 void cVerFunctions::CheckFlowViolation(Run& run, VerifiableEntity& entity, bool isSite, qint32 entityID,
@@ -589,9 +600,9 @@ void cVerFunctions::CheckFlowViolation(Run& run, VerifiableEntity& entity, bool 
 
 bool cVerFunctions::IsInNonWaterWindow(Run& run, ControllerSlot& slot, qint64 minute, DateTime t)
 {
-    const cController& c = *slot.controller;
     // Only a watering controller can water inside a window.
-    if (!c.IsRunning()) return false;
+    if (!slot.running) return false;
+    const cController& c = *slot.controller;
     if (!slot.windowsKnown) {
         slot.windowsKnown = true;
         ScanNonWaterWindows(run, run.systemWindows.get(), c, slot.windows);
@@ -639,7 +650,7 @@ void cVerFunctions::CloseOpenViolations(Run& run, DateTime t)
         if (!slot.checked) continue;
         cController& c = *slot.controller;
         CheckFlowViolation(run, c, false, c.ControllerID(), c.LocationID(), t, true);
-        CheckWindowViolation(run, c, false, t);
+        CheckWindowViolation(run, slot, false, t);
     }
     for (const auto& site : run.siteSlots) CheckFlowViolation(run, *site, true, site->sitEID(), 0, t, true);
 }

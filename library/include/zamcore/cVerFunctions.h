@@ -111,12 +111,12 @@ private:
     void SimulateEvents(Run& run);
     void SimulateMinutes(Run& run);
     void UpdateEventStates(Run& run, qint64 minute, DateTime t);
-    void ApplyEventFlow(Run& run, size_t record, bool adding, DateTime t);
-    void CheckViolations(Run& run, DateTime t, bool all);
-    void CheckControllerViolations(Run& run, ControllerSlot& slot, DateTime t, bool flowChanged);
+    void ApplyEventFlow(Run& run, size_t record, bool adding, qint64 minute, DateTime t);
+    void CheckViolations(Run& run, qint64 minute, DateTime t, bool all);
+    void CheckControllerViolations(Run& run, ControllerSlot& slot, qint64 minute, DateTime t, bool flowChanged);
     void CheckFlowViolation(Run& run, VerifiableEntity& entity, bool isSite, qint32 entityID, qint32 locationID,
                             DateTime t, bool forceClose);
-    void CheckWindowViolation(Run& run, cController& controller, bool inWindow, DateTime t);
+    void CheckWindowViolation(Run& run, ControllerSlot& slot, bool inWindow, DateTime t);
     // Whether the controller waters inside a window that applies to it (the system's windows, then
     // its site's, then its own). ScanNonWaterWindows lists the windows of one collection that apply.
     bool IsInNonWaterWindow(Run& run, ControllerSlot& slot, qint64 minute, DateTime t);
