@@ -79,11 +79,13 @@ struct cVerFunctions::ControllerSlot {
     bool windowOpen = false;
     qint64 touchedMinute = -1;
     QByteArray traceName; // the controller's name as the event trace writes it
-    // The windows that apply to the controller (indexes into Run::windows), in the order they are
-    // scanned: the system's, its site's, its own; made when it is first asked about.
+    // The windows that apply to the controller, in the order they are scanned: the system's, its
+    // site's, its own; made when it is first asked about. They are Run::slotWindows[windowsBegin]
+    // onwards (indexes into Run::windows), all slots' in one array that stays in the cache.
     bool windowsKnown = false;
-    std::vector<qint32> windows;
-    size_t systemWindowCount = 0;
+    quint32 windowsBegin = 0;
+    quint32 windowCount = 0;
+    quint32 systemWindowCount = 0;
 };
 
 // Everything one call works with; nothing of it outlives the call.
@@ -129,6 +131,7 @@ struct cVerFunctions::Run {
         bool active = false;
     };
     std::vector<WindowAnswer> windows;
+    std::vector<qint32> slotWindows;
     std::unordered_map<const NonWaterWindow*, qint32> windowIndex;
     std::shared_ptr<NonWaterWindows> systemWindows;
 
@@ -605,14 +608,18 @@ bool cVerFunctions::IsInNonWaterWindow(Run& run, ControllerSlot& slot, qint64 mi
     const cController& c = *slot.controller;
     if (!slot.windowsKnown) {
         slot.windowsKnown = true;
-        ScanNonWaterWindows(run, run.systemWindows.get(), c, slot.windows);
-        slot.systemWindowCount = slot.windows.size();
-        if (slot.site) ScanNonWaterWindows(run, slot.site->NonWaterBlocks().get(), c, slot.windows);
-        ScanNonWaterWindows(run, c.NonWaterBlocks().get(), c, slot.windows);
+        const size_t begin = run.slotWindows.size();
+        ScanNonWaterWindows(run, run.systemWindows.get(), c, run.slotWindows);
+        slot.systemWindowCount = static_cast<quint32>(run.slotWindows.size() - begin);
+        if (slot.site) ScanNonWaterWindows(run, slot.site->NonWaterBlocks().get(), c, run.slotWindows);
+        ScanNonWaterWindows(run, c.NonWaterBlocks().get(), c, run.slotWindows);
+        slot.windowsBegin = static_cast<quint32>(begin);
+        slot.windowCount = static_cast<quint32>(run.slotWindows.size() - begin);
     }
-    for (size_t k = 0; k < slot.windows.size(); ++k) {
+    const qint32* windows = run.slotWindows.data() + slot.windowsBegin;
+    for (quint32 k = 0; k < slot.windowCount; ++k) {
         if (k == slot.systemWindowCount && !slot.site) break;
-        Run::WindowAnswer& answer = run.windows[static_cast<size_t>(slot.windows[k])];
+        Run::WindowAnswer& answer = run.windows[static_cast<size_t>(windows[k])];
         if (answer.minute != minute) {
             answer.minute = minute;
             answer.active = answer.window->IsActiveAtTime(t);
