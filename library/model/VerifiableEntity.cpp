@@ -4,9 +4,39 @@
 #include "zamplatform/Numeric.h"
 #include "zamplatform/ZamError.h"
 
+#include <array>
+#include <bit>
+#include <functional>
 #include <limits>
 
 namespace zam {
+
+namespace {
+
+// The regional text of a violation's start. The many entities of a network mostly start their
+// violations at the same few minutes, so each thread remembers the texts it made lately for the
+// regional format they were made in.
+QString startTextOf(DateTime t, const QString& formatKey)
+{
+    struct Cache {
+        QString formatKey;
+        std::array<std::pair<double, QString>, 1024> texts;
+    };
+    thread_local Cache cache;
+    if (cache.formatKey != formatKey) {
+        cache.formatKey = formatKey;
+        for (auto& entry : cache.texts) entry.second.clear();
+    }
+    const double v = t.value();
+    auto& entry = cache.texts[std::hash<double>{}(v) % cache.texts.size()];
+    if (entry.second.isNull() || std::bit_cast<quint64>(entry.first) != std::bit_cast<quint64>(v)) {
+        entry.first = v;
+        entry.second = ViolationList::startText(t);
+    }
+    return entry.second;
+}
+
+} // namespace
 
 namespace {
 // The store grows by five records at a time: upper bounds 1, 6, 11, 16, ...
@@ -132,7 +162,7 @@ const QString& VerifiableEntity::violationRowsXml(const QString& formatKey) cons
     for (; m_rowsTextCount < m_violationCount; ++m_rowsTextCount) {
         const ViolationRecord& r = m_records[static_cast<size_t>(m_rowsTextCount)];
         ViolationList::appendRowXml(m_rowsText, ViolationRow{r.EntityType, r.entityID, name,
-                                                             ViolationList::startText(r.ViolationStart), r.ViolationEnd,
+                                                             startTextOf(r.ViolationStart, formatKey), r.ViolationEnd,
                                                              r.ViolationType, r.ViolationLevel});
     }
     return m_rowsText;

@@ -42,8 +42,30 @@ constexpr FieldDef kFields[7] = {
 // Dates are written in the layout's own form, yyyy-mm-ddThh:mm:ss, whatever the regional settings.
 QString dateToXml(DateTime t)
 {
-    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", t.year(), t.month(), t.day(), t.hour(), t.minute(),
-                             t.second());
+    // The date and the time of day worked out once each (a maximal day's list has some 800,000 rows).
+    const QDate d = t.date();
+    const int s = t.secondsOfDay();
+    const int year = d.year();
+    if (year < 0 || year > 9999)
+        return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", year, d.month(), d.day(), s / 3600, s % 3600 / 60, s % 60);
+    char16_t text[19];
+    auto two = [&text](int at, int v) {
+        text[at] = static_cast<char16_t>(u'0' + v / 10);
+        text[at + 1] = static_cast<char16_t>(u'0' + v % 10);
+    };
+    two(0, year / 100);
+    two(2, year % 100);
+    text[4] = u'-';
+    two(5, d.month());
+    text[7] = u'-';
+    two(8, d.day());
+    text[10] = u'T';
+    two(11, s / 3600);
+    text[13] = u':';
+    two(14, s % 3600 / 60);
+    text[16] = u':';
+    two(17, s % 60);
+    return QString(reinterpret_cast<const QChar*>(text), 19);
 }
 
 bool dateFromXml(const QString& text, DateTime& out)

@@ -98,6 +98,23 @@ TEST(ViolationList, startIsRegionalText_endIsIsoDate)
     // At midnight the start text is the date alone and still reads back.
     const ViolationRow midnight = row("Site", 1, "x", DateTime::fromParts(2007, 6, 2), end, "Maximum Flow");
     EXPECT_EQ(midnight.startDateTime(), DateTime::fromParts(2007, 6, 2));
+
+    // The end's form at the edges of the day and of the calendar, and before the epoch.
+    const struct {
+        DateTime end;
+        const char* text;
+    } ends[] = {
+        {DateTime::fromParts(100, 1, 1), "0100-01-01T00:00:00"},
+        {DateTime::fromParts(9999, 12, 31, 23, 59, 59), "9999-12-31T23:59:59"},
+        {DateTime::fromParts(2024, 2, 29, 12, 34, 56), "2024-02-29T12:34:56"},
+        {DateTime::fromParts(1899, 12, 29, 6, 0, 1), "1899-12-29T06:00:01"},
+        {DateTime::zero(), "1899-12-30T00:00:00"},
+    };
+    for (const auto& e : ends) {
+        const QString text = ViolationList::toXml({row("Site", 1, "x", start, e.end, "Maximum Flow")});
+        EXPECT_TRUE(text.contains(QStringLiteral("violationend=\"%1\"").arg(QLatin1String(e.text)))) << e.text;
+        EXPECT_EQ(ViolationList::fromXml(text)->at(0).violationend, e.end) << e.text;
+    }
 }
 
 TEST(ViolationList, readsListsWrittenWithSingleQuotesAndPendingRows)
