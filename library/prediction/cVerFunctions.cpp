@@ -456,7 +456,21 @@ void cVerFunctions::UpdateEventStates(Run& run, qint64 minute, DateTime t)
     run.touchedControllers.clear();
     run.touchedSites.clear();
     const qint64 last = run.changeStart[static_cast<size_t>(minute) + 1];
+    // A minute of a maximal day changes some 27,000 events of 10,000 controllers, scattered over
+    // memory: each event's record is fetched a few changes ahead, and its controller's state a
+    // little later, when the record is there to say which controller it is.
+    constexpr qint64 kRecordAhead = 16, kControllerAhead = 8;
     for (qint64 k = run.changeStart[static_cast<size_t>(minute)]; k < last; ++k) {
+        if (k + kRecordAhead < last) {
+            const size_t j = static_cast<size_t>(run.changeAt[static_cast<size_t>(k + kRecordAhead)]);
+            __builtin_prefetch(&run.events[j]);
+            __builtin_prefetch(&run.states[j]);
+        }
+        if (k + kControllerAhead < last) {
+            const size_t j = static_cast<size_t>(run.changeAt[static_cast<size_t>(k + kControllerAhead)]);
+            const ControllerSlot& ahead = run.controllerSlots[static_cast<size_t>(run.events[j].Controller)];
+            __builtin_prefetch(ahead.controller->eventStateAddress(), 1);
+        }
         const size_t i = static_cast<size_t>(run.changeAt[static_cast<size_t>(k)]);
         const quint8 state = run.states[i];
         if (state == Pending) ApplyEventFlow(run, i, true, minute, t);

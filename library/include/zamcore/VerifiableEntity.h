@@ -84,6 +84,8 @@ public:
     // outside 32 bits raises error 6 and changes nothing).
     void startEvent(qint32 flow);
     void endEvent(qint32 flow);
+    // Where the state those two change lies, for a replay that fetches it ahead of time.
+    const void* eventStateAddress() const { return &m_simFlow; }
 
     // The same operations under the names the entity classes also publish.
     bool IVerify_FlowViolation() const { return FlowViolation(); }
