@@ -126,7 +126,12 @@ DateTime DateTime::addYears(int years) const
     return fromDayAndSeconds(kEpoch.daysTo(date().addYears(years)), secondsOfDay());
 }
 
-qint64 DateTime::linearSeconds() const { return dayNumber() * kSecondsPerDay + secondsOfDay(); }
+qint64 DateTime::linearSeconds() const
+{
+    qint64 d, s;
+    split(m_value, d, s);
+    return d * kSecondsPerDay + s;
+}
 
 DateTime DateTime::fromLinearSeconds(qint64 seconds)
 {
