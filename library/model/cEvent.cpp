@@ -18,7 +18,7 @@ void cEvent::setRunPlacement(DateTime waterDay, qint32 plannedStartSeconds, qint
     m_RunOffset = runOffsetSeconds;
 }
 
-Events::Events() { static_assert(sizeof(Stored) == 48, "an event is stored in 48 bytes"); }
+Events::Events() { static_assert(sizeof(Stored) == 44, "an event is stored in 44 bytes and its ID"); }
 Events::~Events() = default;
 
 namespace {
@@ -97,8 +97,8 @@ Events::Record Events::unpack(size_t position) const
 {
     const Stored& s = m_records[position];
     Record r;
-    r.startTime = s.startTime;
-    r.eventID = s.eventID;
+    r.startTime = s.startTime();
+    r.eventID = m_ids[position];
     r.localID = s.localID;
     r.startTimeID = s.startTimeID;
     r.stationID = s.stationID;
@@ -108,7 +108,7 @@ Events::Record Events::unpack(size_t position) const
     r.plannedStart = s.plannedStart;
     r.runOffset = s.runOffset;
     if (s.eventDay == Stored::kOutOfLine) {
-        const OutOfLine& o = m_outOfLine.at(s.eventID);
+        const OutOfLine& o = m_outOfLine.at(m_ids[position]);
         r.eventDate = o.eventDate;
         r.waterDay = o.waterDay;
     } else {
@@ -122,7 +122,7 @@ void Events::pack(size_t position, const Record& r)
 {
     if (position / kBlock < m_blocks.size()) m_blocks[position / kBlock].known = false;
     Stored& s = m_records[position];
-    s.startTime = r.startTime;
+    s.setStartTime(r.startTime);
     s.localID = r.localID;
     s.startTimeID = r.startTimeID;
     s.stationID = r.stationID;
@@ -138,11 +138,11 @@ void Events::pack(size_t position, const Record& r)
                           std::bit_cast<quint64>(static_cast<double>(static_cast<qint32>(date))) == std::bit_cast<quint64>(date);
     const qint32 day = wholeDay ? static_cast<qint32>(date) : 0;
     if (wholeDay && (!r.placed() || r.waterDay == day)) {
-        if (s.eventDay == Stored::kOutOfLine) m_outOfLine.erase(s.eventID);
+        if (s.eventDay == Stored::kOutOfLine) m_outOfLine.erase(m_ids[position]);
         s.eventDay = day;
     } else {
         s.eventDay = Stored::kOutOfLine;
-        m_outOfLine[s.eventID] = OutOfLine{r.eventDate, r.waterDay};
+        m_outOfLine[m_ids[position]] = OutOfLine{r.eventDate, r.waterDay};
     }
 }
 
@@ -199,7 +199,7 @@ qsizetype Events::positionOfID(qint32 id) const
     for (size_t s = homeSlot(id);; s = s + 1 == m_slotCount ? 0 : s + 1) {
         const quint32 v = slot(s);
         if (v == 0) return -1;
-        if (m_records[v - 1].eventID == id) return static_cast<qsizetype>(v - 1);
+        if (m_ids[v - 1] == id) return static_cast<qsizetype>(v - 1);
     }
 }
 
@@ -211,7 +211,7 @@ qsizetype Events::indexOf(QStringView key) const
 
 void Events::insertSlot(size_t position)
 {
-    size_t s = homeSlot(m_records[position].eventID);
+    size_t s = homeSlot(m_ids[position]);
     while (slot(s) != 0) s = s + 1 == m_slotCount ? 0 : s + 1;
     if (m_narrowSlots.empty()) m_wideSlots[s] = static_cast<quint32>(position + 1);
     else m_narrowSlots[s] = static_cast<quint16>(position + 1);
@@ -235,6 +235,7 @@ void Events::reserve(qsizetype events)
     if (events <= 0) return;
     const size_t n = static_cast<size_t>(events);
     m_records.reserve(n);
+    m_ids.reserve(n);
     if (!m_made.empty()) m_made.reserve(n);
     if (!indexFits(n)) rebuildIndex(n);
 }
@@ -244,10 +245,8 @@ size_t Events::file(Record record, QString* sKey)
     auto tryFile = [&](qint32 id) {
         if (sKey) *sKey = keyOf(id);
         if (positionOfID(id) >= 0) return false;
-        Stored stored;
-        stored.eventID = id;
-        stored.eventDay = 0;
-        m_records.push_back(stored);
+        m_records.push_back(Stored());
+        m_ids.push_back(id);
         pack(m_records.size() - 1, record);
         if (!m_made.empty()) m_made.emplace_back();
         if (!indexFits(m_records.size())) rebuildIndex(m_records.size() * 2);
@@ -318,8 +317,9 @@ void Events::Remove(const IndexKey& index)
         pos = static_cast<qsizetype>(p - 1);
     }
     m_blocks.clear();
-    if (m_records[static_cast<size_t>(pos)].eventDay == Stored::kOutOfLine) m_outOfLine.erase(m_records[static_cast<size_t>(pos)].eventID);
+    if (m_records[static_cast<size_t>(pos)].eventDay == Stored::kOutOfLine) m_outOfLine.erase(m_ids[static_cast<size_t>(pos)]);
     m_records.erase(m_records.begin() + pos);
+    m_ids.erase(m_ids.begin() + pos);
     if (!m_made.empty()) m_made.erase(m_made.begin() + pos);
     rebuildIndex(m_records.size());
 }
@@ -329,11 +329,12 @@ void Events::setCurrentKey(const QString& key)
     if (indexOf(key) >= 0) m_currentKey = key;
 }
 
-QString Events::keyAt(qint32 position) const { return keyOf(m_records.at(static_cast<size_t>(position - 1)).eventID); }
+QString Events::keyAt(qint32 position) const { return keyOf(m_ids.at(static_cast<size_t>(position - 1))); }
 
 void Events::clear()
 {
     m_records.clear();
+    m_ids.clear();
     m_blocks.clear();
     m_outOfLine.clear();
     m_made.clear();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <unordered_map>
@@ -189,14 +190,15 @@ private:
         bool placed() const { return plannedStart != kNotPlaced; }
     };
 
-    // How an event is stored: 48 bytes. A predicted event's date is a whole day and its water day
-    // the same day, so both are one day number; an event whose date or water day is anything else
-    // keeps them beside the records (eventDay kOutOfLine). eventID is the ID the event is filed
-    // under, also when a made cEvent's EventID was changed afterwards.
+    // How an event is stored: 44 bytes, and beside it, in an array of their own that lookups walk,
+    // the ID it is filed under (also when a made cEvent's EventID was changed afterwards). A
+    // predicted event's date is a whole day and its water day the same day, so both are one day
+    // number; an event whose date or water day is anything else keeps them beside the records
+    // (eventDay kOutOfLine). The start time is kept as its bytes, so that the record needs no
+    // 8-byte alignment.
     struct Stored {
-        DateTime startTime;
+        unsigned char startBytes[sizeof(double)] = {};
         qint32 eventDay = 0;
-        qint32 eventID = 0;
         qint32 localID = 0;
         qint32 startTimeID = 0;
         qint32 stationID = 0;
@@ -207,6 +209,17 @@ private:
         qint32 runOffset = 0;
 
         static constexpr qint32 kOutOfLine = std::numeric_limits<qint32>::min();
+        DateTime startTime() const
+        {
+            double v;
+            std::memcpy(&v, startBytes, sizeof v);
+            return DateTime(v);
+        }
+        void setStartTime(DateTime t)
+        {
+            const double v = t.value();
+            std::memcpy(startBytes, &v, sizeof v);
+        }
     };
     struct OutOfLine {
         DateTime eventDate;
@@ -288,6 +301,7 @@ private:
 
     QString m_className = QStringLiteral("Events");
     std::vector<Stored> m_records;
+    std::vector<qint32> m_ids; // the filed ID of each record
     // The summary of each run of kBlock positions, as far as asked for.
     mutable std::vector<Block> m_blocks;
     // The dates of events stored out of line, by filed ID.
