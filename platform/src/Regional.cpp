@@ -3,6 +3,7 @@
 #include "zamplatform/ZamError.h"
 
 #include <QRegularExpression>
+#include <array>
 
 namespace zam::Regional {
 
@@ -287,7 +288,41 @@ QString systemTimeFormat()
     return shape.hour + QStringLiteral(":mm:ss") + (shape.twelveHour ? QStringLiteral(" tt") : QString());
 }
 
+namespace {
+bool parseText(const QString& input, DateTime& out);
+} // namespace
+
 bool tryParse(const QString& input, DateTime& out)
+{
+    // The same few texts are read again and again (a network's start times, thousands of times a
+    // day predicted): each thread remembers what it read lately, for the locale it read it in.
+    struct Entry {
+        QString text;
+        DateTime value;
+        bool ok = false;
+    };
+    struct Cache {
+        QLocale locale;
+        std::array<Entry, 512> entries;
+    };
+    if (input.isEmpty()) return parseText(input, out);
+    thread_local Cache cache;
+    const QLocale current = locale();
+    if (!(cache.locale == current)) {
+        cache.locale = current;
+        for (Entry& e : cache.entries) e.text = QString();
+    }
+    Entry& e = cache.entries[qHash(input) % cache.entries.size()];
+    if (e.text.isNull() || e.text != input) {
+        e.ok = parseText(input, e.value);
+        e.text = input;
+    }
+    if (e.ok) out = e.value;
+    return e.ok;
+}
+
+namespace {
+bool parseText(const QString& input, DateTime& out)
 {
     const QString text = normalised(input);
     if (text.isEmpty()) return false;
@@ -329,6 +364,7 @@ bool tryParse(const QString& input, DateTime& out)
     out = DateTime::fromDayAndSeconds(day, seconds);
     return true;
 }
+} // namespace
 
 DateTime parse(const QString& text)
 {

@@ -111,6 +111,26 @@ TEST_F(RegionalTest, parse_isTolerantOfFormsAndFixedUsTexts)
     }
 }
 
+// A text read again gives what it gives in the locale in force at that time, and a text that is no
+// date stays none, however often it is read.
+TEST_F(RegionalTest, parse_readsATextAgainInTheLocaleInForceEachTime)
+{
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& c : {ParseCase{"en_US", "5.3.2004", dt(2004, 5, 3)}, ParseCase{"de_DE", "5.3.2004", dt(2004, 3, 5)},
+                              ParseCase{"fi_FI", "13.14.15", DateTime::fromTimeOfDay(13, 14, 15)}}) {
+            use(c.locale);
+            DateTime got;
+            ASSERT_TRUE(Regional::tryParse(QString::fromLatin1(c.text), got)) << c.locale << " " << c.text;
+            EXPECT_EQ(got.toQDateTime(), c.expected.toQDateTime()) << c.locale << " " << c.text << " " << round;
+        }
+        use("en_US");
+        DateTime untouched = dt(2001, 1, 1);
+        EXPECT_FALSE(Regional::tryParse(QStringLiteral("13.14.15"), untouched)) << round;
+        EXPECT_FALSE(Regional::tryParse(QStringLiteral("abc"), untouched)) << round;
+        EXPECT_EQ(untouched, dt(2001, 1, 1));
+    }
+}
+
 TEST_F(RegionalTest, parse_refusesWhatIsNoDateWithError13)
 {
     for (const char* bad : {"", "   ", "abc", "13:61", "2/30/2024", "25:00", "13:00 PM", "7", "1/2"}) {
