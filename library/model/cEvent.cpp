@@ -146,33 +146,24 @@ void Events::pack(size_t position, const Record& r)
     }
 }
 
-const Events::Block& Events::block(size_t b) const
+void Events::summarize(Block& k, const Record& r, bool first)
 {
-    if (b >= m_blocks.size()) m_blocks.resize(b + 1);
-    Block& k = m_blocks[b];
-    if (k.known) return k;
-    k = Block();
-    const size_t end = std::min(m_records.size(), (b + 1) * kBlock);
-    for (size_t i = b * kBlock; i < end; ++i) {
-        const Record r = current(i);
-        const double start = r.startTime.value();
-        const double ends = start + (std::max<qint32>(r.duration, 0) + 120) / 86400.0;
-        if (i == b * kBlock) {
-            k.minStart = start;
-            k.maxEnd = ends;
-            k.minWaterDay = k.maxWaterDay = r.waterDay;
-        }
-        k.minStart = std::min(k.minStart, start);
-        k.maxEnd = std::max(k.maxEnd, ends);
-        if (r.placed()) {
-            k.minWaterDay = std::min(k.minWaterDay, r.waterDay);
-            k.maxWaterDay = std::max(k.maxWaterDay, r.waterDay);
-        } else {
-            k.allPlaced = false;
-        }
+    const double start = r.startTime.value();
+    const double ends = start + (std::max<qint32>(r.duration, 0) + 120) / 86400.0;
+    if (first) {
+        k = Block();
+        k.minStart = start;
+        k.maxEnd = ends;
+        k.minWaterDay = k.maxWaterDay = r.waterDay;
     }
-    k.known = true;
-    return k;
+    k.minStart = std::min(k.minStart, start);
+    k.maxEnd = std::max(k.maxEnd, ends);
+    if (r.placed()) {
+        k.minWaterDay = std::min(k.minWaterDay, r.waterDay);
+        k.maxWaterDay = std::max(k.maxWaterDay, r.waterDay);
+    } else {
+        k.allPlaced = false;
+    }
 }
 
 Events::Ptr Events::made(size_t position) const

@@ -237,7 +237,7 @@ private:
     // (what it changes reaches a made cEvent too).
     // What the events of each run of kBlock positions have in common, so that a pass can step over
     // whole runs it has nothing to do with (a month's verification holds thirty days of events and
-    // works on one). Made when first asked for; a change to one of its events remakes it.
+    // works on one).
     struct Block {
         double minStart = 0; // smallest start time value
         double maxEnd = 0;   // largest start time value plus the duration (at least 0) and 120 s, in days
@@ -254,37 +254,57 @@ private:
     template <class Skip, class F>
     void update(Skip&& skip, F&& f)
     {
-        for (size_t i = 0; i < m_records.size(); ++i) {
-            if (i % kBlock == 0 && m_made.empty() && skip(block(i / kBlock))) {
-                i += kBlock - 1;
-                continue;
+        const size_t n = m_records.size();
+        for (size_t begin = 0; begin < n; begin += kBlock) {
+            const size_t b = begin / kBlock, end = std::min(n, begin + kBlock);
+            if (summaryKnown(b) && skip(m_blocks[b])) continue;
+            Block k;
+            for (size_t i = begin; i < end; ++i) {
+                if (!m_made.empty() && m_made[i]) {
+                    Record r = fromEvent(*m_made[i]);
+                    f(r);
+                    toEvent(r, *m_made[i]);
+                    summarize(k, r, i == begin);
+                } else {
+                    Record r = unpack(i);
+                    f(r);
+                    pack(i, r);
+                    summarize(k, r, i == begin);
+                }
             }
-            if (!m_made.empty() && m_made[i]) {
-                Record r = fromEvent(*m_made[i]);
-                f(r);
-                toEvent(r, *m_made[i]);
-            } else {
-                Record r = unpack(i);
-                f(r);
-                pack(i, r);
-            }
+            keepSummary(b, k);
         }
     }
     // The same for a pass that only reads; skipped(n) hears of each run of n events passed over.
     template <class Skip, class F, class Skipped>
     void read(Skip&& skip, F&& f, Skipped&& skipped) const
     {
-        for (size_t i = 0; i < m_records.size(); ++i) {
-            if (i % kBlock == 0 && m_made.empty() && skip(block(i / kBlock))) {
-                skipped(std::min(kBlock, m_records.size() - i));
-                i += kBlock - 1;
+        const size_t n = m_records.size();
+        for (size_t begin = 0; begin < n; begin += kBlock) {
+            const size_t b = begin / kBlock, end = std::min(n, begin + kBlock);
+            if (summaryKnown(b) && skip(m_blocks[b])) {
+                skipped(end - begin);
                 continue;
             }
-            const Record r = current(i);
-            f(r);
+            Block k;
+            for (size_t i = begin; i < end; ++i) {
+                const Record r = current(i);
+                f(r);
+                summarize(k, r, i == begin);
+            }
+            keepSummary(b, k);
         }
     }
-    const Block& block(size_t b) const;
+    // A run's summary is made as a pass visits it, and trusted by the next pass while none of its
+    // events has changed and no cEvent was made.
+    static void summarize(Block& k, const Record& r, bool first);
+    bool summaryKnown(size_t b) const { return m_made.empty() && b < m_blocks.size() && m_blocks[b].known; }
+    void keepSummary(size_t b, const Block& k) const
+    {
+        if (b >= m_blocks.size()) m_blocks.resize(b + 1);
+        m_blocks[b] = k;
+        m_blocks[b].known = true;
+    }
 
     static Record fromEvent(const cEvent& e);
     static void toEvent(const Record& r, cEvent& e);
