@@ -218,13 +218,22 @@ QString wrapRows(const QString& rowsXml)
 
 QString wrapRows(const std::vector<QString>& pieces, qsizetype length)
 {
-    const QString& header = headerText();
     QString text;
-    text.reserve(header.size() + length + kFooter.size());
+    wrapRowsInto(text, pieces, length);
+    return text;
+}
+
+void wrapRowsInto(QString& text, const std::vector<QString>& pieces, qsizetype length)
+{
+    const QString& header = headerText();
+    const qsizetype size = header.size() + length + kFooter.size();
+    // Room far beyond the need is let go rather than kept.
+    if (text.isDetached() && text.capacity() >= size && text.capacity() <= 2 * size + 4096) text.resize(0);
+    else text = QString();
+    text.reserve(size);
     text += header;
     for (const QString& piece : pieces) text += piece;
     text += kFooter;
-    return text;
 }
 
 QString toXml(const ViolationRows& rows)

@@ -163,7 +163,7 @@ QVariant cSystem::ClearViolationData()
 QString cSystem::Violations()
 {
     // Every site row first, then every controller row.
-    m_violations = mergedViolations(*Sites(), *Controllers());
+    mergeViolationsInto(m_violations, *Sites(), *Controllers());
     return m_violations;
 }
 

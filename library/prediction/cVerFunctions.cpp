@@ -216,6 +216,9 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
     std::vector<quint8>().swap(run.states);
     std::vector<qint32>().swap(run.changeAt);
     std::vector<qint64>().swap(run.changeStart);
+    // The caller's copy of the last list is let go first, so that the system writes the new one
+    // into the room of the old.
+    XMLList = QString();
     XMLList = GetViolationsXML(run);
     return vrDone;
 }

@@ -195,15 +195,25 @@ ViolationRows mergedViolationRows(const Ranges&... ranges)
 
 // The merged list text of Sites (mergedViolations(sites)), Controllers (mergedViolations(controllers))
 // and the root object (mergedViolations(sites, controllers): every site row before every controller
-// row). With no violation it is the text of a list without rows.
+// row). With no violation it is the text of a list without rows. mergeViolationsInto writes it
+// into a text the caller keeps: when nobody else holds that text its room is used again (a
+// network's list is hundreds of megabytes, and fresh memory costs more than the copy).
 template <class... Ranges>
-QString mergedViolations(const Ranges&... ranges)
+void mergeViolationsInto(QString& text, const Ranges&... ranges)
 {
     const QString formatKey = ViolationList::startTextFormatKey();
     std::vector<QString> pieces;
     qsizetype length = 0;
     (detail::collectMemberViolationsXml(pieces, length, formatKey, ranges), ...);
-    return ViolationList::wrapRows(pieces, length);
+    ViolationList::wrapRowsInto(text, pieces, length);
+}
+
+template <class... Ranges>
+QString mergedViolations(const Ranges&... ranges)
+{
+    QString text;
+    mergeViolationsInto(text, ranges...);
+    return text;
 }
 
 } // namespace zam

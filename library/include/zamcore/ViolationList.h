@@ -49,6 +49,8 @@ void appendRowXml(QString& out, const ViolationRow& row);
 QString wrapRows(const QString& rowsXml);
 // The same with the rows in pieces (length: their total size), copied once into the list.
 QString wrapRows(const std::vector<QString>& pieces, qsizetype length);
+// The same into text, which is emptied first (keeping its room when nobody else holds it).
+void wrapRowsInto(QString& text, const std::vector<QString>& pieces, qsizetype length);
 
 // The rows of a list text. The empty text gives no list (std::nullopt); a text that is not a saved
 // record set raises errDatabase (zamcore/LibraryErrors.h).

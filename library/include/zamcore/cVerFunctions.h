@@ -62,7 +62,8 @@ public:
     // Verifies the window of iHours hours from dtStartDate (see the class comment). Returns vrDone,
     // or vrAllOutsideWindow (XMLList untouched) when events exist and none of them falls in the
     // window. XMLList receives the system's violation list (every violation since the sites and
-    // controllers were last cleared) or, with vfPredictionOnly, an empty list.
+    // controllers were last cleared) or, with vfPredictionOnly, an empty list; it is emptied just
+    // before the list is written, so a failure there leaves it empty.
     //
     // Every event still running at the end of the window is ended there and every violation still
     // open is closed and recorded at the window's end, so no flow or open violation passes into the

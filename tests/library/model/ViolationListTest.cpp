@@ -233,4 +233,17 @@ TEST(ViolationList, textIsTheRowsWrapped)
     for (const auto& r : rows) ViolationList::appendRowXml(body, r);
     EXPECT_EQ(ViolationList::wrapRows(body), ViolationList::toXml(rows));
     EXPECT_EQ(ViolationList::wrapRows(QString()), ViolationList::emptyXml());
+
+    // Written into a text already holding a list: the new list replaces it, and a copy of the old
+    // one held elsewhere stays as it was.
+    const std::vector<QString> pieces = {body, body};
+    QString text = ViolationList::toXml(rows) + ViolationList::toXml(rows) + ViolationList::toXml(rows);
+    const QString old = text;
+    ViolationList::wrapRowsInto(text, pieces, 2 * body.size());
+    EXPECT_EQ(text, ViolationList::wrapRows(body + body));
+    EXPECT_EQ(old, ViolationList::toXml(rows) + ViolationList::toXml(rows) + ViolationList::toXml(rows));
+    ViolationList::wrapRowsInto(text, {body}, body.size()); // alone now: written in its own room
+    EXPECT_EQ(text, ViolationList::toXml(rows));
+    ViolationList::wrapRowsInto(text, {}, 0);
+    EXPECT_EQ(text, ViolationList::emptyXml());
 }
