@@ -24,23 +24,6 @@ QString errorText(const QSqlError& error)
     return text;
 }
 
-// Settings of every connection:
-// - journal_mode DELETE: the rollback journal, so that after every commit the file alone holds the
-//   whole committed state (the program copies that one file for its backups and its template);
-//   a write-ahead log would leave committed data in a side file until the next checkpoint.
-// - synchronous FULL: a commit returns only when the journal and the file are on the disk, so a
-//   save that reported success survives a power cut, and one cut short is rolled back next time.
-// - cache_size: up to 32 MB of pages in memory (the default is 2 MB), so that a save of a large
-//   network seldom spills dirty pages (and syncs the journal) half-way through its transaction;
-//   a larger cache gains nothing measurable and costs the memory.
-// - temp_store MEMORY: sorts and temporary indexes never touch the disk.
-const char* const kSettings[] = {
-    "PRAGMA journal_mode = DELETE",
-    "PRAGMA synchronous = FULL",
-    "PRAGMA cache_size = -32768",
-    "PRAGMA temp_store = MEMORY",
-};
-
 } // namespace
 
 Connection::Connection(const QString& path, const QString& source, Mode mode)
@@ -79,7 +62,7 @@ Connection::Connection(const QString& path, const QString& source, Mode mode)
         ok = probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && probe.next();
     }
     if (ok) {
-        for (const char* setting : kSettings) {
+        for (const char* setting : kConnectionSettings) {
             QSqlQuery q(m_db);
             if (!q.exec(QString::fromLatin1(setting))) {
                 ok = false;

@@ -13,6 +13,23 @@
 
 namespace zam::db {
 
+// Settings of every connection:
+// - journal_mode DELETE: the rollback journal, so that after every commit the file alone holds the
+//   whole committed state (the program copies that one file for its backups and its template);
+//   a write-ahead log would leave committed data in a side file until the next checkpoint.
+// - synchronous FULL: a commit returns only when the journal and the file are on the disk, so a
+//   save that reported success survives a power cut, and one cut short is rolled back next time.
+// - cache_size: up to 32 MB of pages in memory (the default is 2 MB), so that a save of a large
+//   network seldom spills dirty pages (and syncs the journal) half-way through its transaction;
+//   a larger cache gains nothing measurable and costs the memory.
+// - temp_store MEMORY: sorts and temporary indexes never touch the disk.
+inline constexpr const char* kConnectionSettings[] = {
+    "PRAGMA journal_mode = DELETE",
+    "PRAGMA synchronous = FULL",
+    "PRAGMA cache_size = -32768",
+    "PRAGMA temp_store = MEMORY",
+};
+
 // One connection to the database file, alive for one operation. Every operation of the library
 // opens its own, under a name no other connection uses, and closes and removes it before it
 // returns, so no connection outlives a call. Queries made on it must be gone before it is.
