@@ -4,7 +4,8 @@
 // through the database library alone (BM_FloorSaveSameRows); and 1.92 million rows put into one
 // table by one prepared insert in one transaction, through the database library directly, through
 // the library's statement layer on those same entry points, and through Qt's QSqlQuery alone. Every
-// file has the settings of the library's own connections.
+// file has the settings of the library's own connections. The opening is measured against the
+// database library alone reading every row of those tables (BM_FloorReadSameRows).
 #include "support/BenchMain.h"
 #include "NetworkFixture.h"
 
@@ -383,6 +384,58 @@ void BM_FloorSaveSameRows(benchmark::State& state)
     state.counters["file_MB"] = static_cast<double>(QFile(path).size()) / (1024.0 * 1024.0);
 }
 
+// The read floor of the opening: the database library alone reading every row of every table the
+// opening reads (the save's tables and the history's none), each value with its type and then its
+// value as that type, the texts as their bytes, with the connection settings of the library.
+void BM_FloorReadSameRows(benchmark::State& state)
+{
+    const QString path = workDir().filePath(QStringLiteral("open.mdb"));
+    if (!QFile::exists(path)) {
+        db::Schema::createTemplate(path);
+        maximalNetwork().SaveDB(path);
+    }
+    qint64 rows = 0, sum = 0;
+    for (auto _ : state) {
+        rows = 0;
+        sqlite3* db = nullptr;
+        try {
+            floorCheck(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
+                       db, "open");
+            for (const char* setting : db::kConnectionSettings)
+                floorCheck(sqlite3_exec(db, setting, nullptr, nullptr, nullptr), db, setting);
+            floorCheck(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "BEGIN");
+            for (const FloorTableSpec& spec : kSavedTables) {
+                const std::string select = std::string("SELECT * FROM ") + spec.name + " ORDER BY rowid";
+                sqlite3_stmt* q = nullptr;
+                floorCheck(sqlite3_prepare_v2(db, select.c_str(), -1, &q, nullptr), db, select.c_str());
+                const int columns = sqlite3_column_count(q);
+                int rc;
+                while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
+                    ++rows;
+                    for (int c = 0; c < columns; ++c) {
+                        switch (sqlite3_column_type(q, c)) {
+                        case SQLITE_INTEGER: sum += sqlite3_column_int64(q, c); break;
+                        case SQLITE_FLOAT: sum += static_cast<qint64>(sqlite3_column_double(q, c)); break;
+                        case SQLITE_TEXT: sum += *sqlite3_column_text(q, c) + sqlite3_column_bytes(q, c); break;
+                        default: break;
+                        }
+                    }
+                }
+                sqlite3_finalize(q);
+                floorCheck(rc, db, select.c_str());
+            }
+            floorCheck(sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr), db, "ROLLBACK");
+        } catch (const std::exception& e) {
+            sqlite3_close(db);
+            state.SkipWithError(e.what());
+            break;
+        }
+        sqlite3_close(db);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
 void BM_OpenMaximal(benchmark::State& state)
 {
     const QString path = workDir().filePath(QStringLiteral("open.mdb"));
@@ -490,6 +543,21 @@ int openOnly(int argc, char** argv, const QString& path)
     return sys.LoadedInPart() ? 1 : 0;
 }
 
+// Writes the maximal network into a new file (for profiling the opening with --open-only).
+int writeMaximal(int argc, char** argv, const QString& path)
+{
+    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCoreApplication app(argc, argv);
+    try {
+        db::Schema::createTemplate(path);
+        maximalNetwork().SaveDB(path);
+    } catch (const ZamError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 BENCHMARK(BM_FloorInsertSqlite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -502,6 +570,7 @@ BENCHMARK(BM_SaveMaximal)
     ->Iterations(3)
     ->UseRealTime();
 BENCHMARK(BM_FloorSaveSameRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FloorReadSameRows)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_OpenMaximal)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_OpenMaximalFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_VerifyMaximalNetworkDay)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -509,5 +578,6 @@ BENCHMARK(BM_VerifyMaximalNetworkDay)->Unit(benchmark::kMillisecond)->Iterations
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--open-only") == 0) return openOnly(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--write-maximal") == 0) return writeMaximal(argc, argv, QString::fromLocal8Bit(argv[2]));
     return zambench::runBenchmarks(argc, argv);
 }

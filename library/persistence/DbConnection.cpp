@@ -228,6 +228,11 @@ public:
         const auto* text = reinterpret_cast<const char*>(m_api->column_text(m_stmt, column));
         return QString::fromUtf8(text, m_api->column_bytes(m_stmt, column));
     }
+    QByteArrayView columnUtf8(int column) const override
+    {
+        const auto* text = reinterpret_cast<const char*>(m_api->column_text(m_stmt, column));
+        return QByteArrayView(text, m_api->column_bytes(m_stmt, column));
+    }
 
 private:
     // Binding ends a run whose rows are still being read.

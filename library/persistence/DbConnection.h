@@ -3,6 +3,7 @@
 #include "DbSqliteApi.h"
 #include "zamcore/LibraryErrors.h"
 
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -100,6 +101,9 @@ public:
     virtual qint64 columnInteger(int column) const { return value(column).toLongLong(); }
     virtual double columnDouble(int column) const { return value(column).toDouble(); }
     virtual QString columnText(int column) const { return value(column).toString(); }
+    // A text column's stored bytes (UTF-8), valid until the statement moves on; empty where the
+    // path cannot give them.
+    virtual QByteArrayView columnUtf8(int) const { return {}; }
 };
 
 // A forward-only prepared statement whose values are all bound parameters. Raises errDatabase when
@@ -163,6 +167,8 @@ public:
     qint64 nativeInteger(int column) const { return m_path->columnInteger(column); }
     double nativeDouble(int column) const { return m_path->columnDouble(column); }
     QString nativeText(int column) const { return m_path->columnText(column); }
+    // On that path, a text column's stored UTF-8 bytes, valid until the next step or reset.
+    QByteArrayView nativeUtf8(int column) const { return m_path->columnUtf8(column); }
 
 private:
     std::unique_ptr<StatementPath> m_path;

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace zam {
@@ -25,13 +26,14 @@ public:
 private:
     // Keys are nearly always a three-letter tag and a number ("EVE123456"): such a key is kept as
     // its tag and number and its text made when asked for, so that an item costs no text of its
-    // own (a maximal day's prediction files 19 million events). Any other key keeps its text.
+    // own (a maximal day's prediction files 19 million events). Any other key keeps its text,
+    // beside the entries, so that an entry is 32 bytes.
     struct Entry {
         Ptr item;
-        qint64 number = 0;
-        std::unique_ptr<QString> text; // the key, when it is not tag and number
-        char tag[3] = {};
-        quint32 hash = 0; // of the key without regard to letter case
+        qint64 number = 0; // the key's number; for a text key, where m_texts holds its text
+        quint32 hash = 0;  // of the key without regard to letter case
+        char tag[3] = {};  // no tag (a zero first letter): a text key
+        bool hasText() const { return tag[0] == 0; }
     };
     // The text of a tag-and-number key, built on the stack: three letters, a sign, 19 digits.
     struct KeyBuffer {
@@ -80,6 +82,7 @@ public:
     void Remove(const IndexKey& index)
     {
         const qsizetype pos = findPosition(index, false, "Remove");
+        if (const Entry& e = m_entries[static_cast<size_t>(pos)]; e.hasText()) m_texts->erase(e.number);
         m_entries.erase(m_entries.begin() + pos);
         rebuildIndex();
     }
@@ -121,6 +124,7 @@ public:
     {
         m_entries.clear();
         m_slots.clear();
+        m_texts.reset();
     }
 
     // Range-for over the items in position order.
@@ -152,7 +156,11 @@ protected:
         Entry e;
         e.item = std::move(item);
         e.hash = hash;
-        if (!splitKey(key, e)) e.text = std::make_unique<QString>(key);
+        if (!splitKey(key, e)) {
+            if (!m_texts) m_texts = std::make_unique<std::unordered_map<qint64, QString>>();
+            e.number = m_nextText++;
+            m_texts->emplace(e.number, key);
+        }
         push(std::move(e));
     }
     // The same for the key made of a three-letter tag (ASCII letters) and a number, without
@@ -237,9 +245,9 @@ private:
         return b;
     }
 
-    static QString keyText(const Entry& e)
+    QString keyText(const Entry& e) const
     {
-        if (e.text) return *e.text;
+        if (e.hasText()) return m_texts->at(e.number);
         return keyChars(e).view().toString();
     }
 
@@ -248,9 +256,9 @@ private:
         return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
     }
 
-    static bool sameKey(const Entry& e, QStringView key)
+    bool sameKey(const Entry& e, QStringView key) const
     {
-        if (e.text) return sameKey(QStringView(*e.text), key);
+        if (e.hasText()) return sameKey(QStringView(m_texts->at(e.number)), key);
         return sameKey(keyChars(e).view(), key);
     }
 
@@ -318,6 +326,9 @@ private:
 
     Options m_options;
     std::vector<Entry> m_entries;
+    // The keys that are not tag and number, by their entry's number; made at the first one.
+    std::unique_ptr<std::unordered_map<qint64, QString>> m_texts;
+    qint64 m_nextText = 0;
     std::vector<qint32> m_slots; // position + 1 of the entry in each slot, 0 for a free slot
     QString m_currentKey = QStringLiteral("NONE");
     qint32 m_nextID = 0;
