@@ -220,6 +220,7 @@ public:
         m_done = true;
     }
     bool isNative() const override { return true; }
+    sqlite::sqlite3_stmt* nativeHandle() const override { return m_stmt; }
     int columnType(int column) const override { return m_api->column_type(m_stmt, column); }
     qint64 columnInteger(int column) const override { return m_api->column_int64(m_stmt, column); }
     double columnDouble(int column) const override { return m_api->column_double(m_stmt, column); }
@@ -297,10 +298,13 @@ private:
 
 Statement::Statement(Connection& connection, const QString& sql)
 {
-    if (const sqlite::Api* api = sqlite::api(connection.database()))
+    if (const sqlite::Api* api = sqlite::api(connection.database())) {
         m_path = std::make_unique<NativeStatement>(connection, sql, api);
-    else
+        m_api = api;
+        m_stmt = m_path->nativeHandle();
+    } else {
         m_path = std::make_unique<QtStatement>(connection, sql);
+    }
 }
 
 Statement::~Statement() = default;

@@ -104,6 +104,8 @@ public:
     // A text column's stored bytes (UTF-8), valid until the statement moves on; empty where the
     // path cannot give them.
     virtual QByteArrayView columnUtf8(int) const { return {}; }
+    // The database library's own statement behind this path, or null.
+    virtual sqlite::sqlite3_stmt* nativeHandle() const { return nullptr; }
 };
 
 // A forward-only prepared statement whose values are all bound parameters. Raises errDatabase when
@@ -162,16 +164,27 @@ public:
     // Whether this statement runs on the database library's own entry points.
     bool isNative() const { return m_path->isNative(); }
     // On that path, the kind of a column's value in the current row (sqlite::INTEGER, FLOAT, TEXT,
-    // BLOB, NULL_), and the value itself without a QVariant in between; -1 on Qt's layer.
-    int nativeType(int column) const { return m_path->columnType(column); }
-    qint64 nativeInteger(int column) const { return m_path->columnInteger(column); }
-    double nativeDouble(int column) const { return m_path->columnDouble(column); }
+    // BLOB, NULL_), and the value itself without a QVariant in between; -1 on Qt's layer. Called
+    // for every column of every row a large read takes, they reach the library's entry points
+    // directly.
+    int nativeType(int column) const { return m_api ? m_api->column_type(m_stmt, column) : m_path->columnType(column); }
+    qint64 nativeInteger(int column) const
+    {
+        return m_api ? m_api->column_int64(m_stmt, column) : m_path->columnInteger(column);
+    }
+    double nativeDouble(int column) const
+    {
+        return m_api ? m_api->column_double(m_stmt, column) : m_path->columnDouble(column);
+    }
     QString nativeText(int column) const { return m_path->columnText(column); }
     // On that path, a text column's stored UTF-8 bytes, valid until the next step or reset.
     QByteArrayView nativeUtf8(int column) const { return m_path->columnUtf8(column); }
 
 private:
     std::unique_ptr<StatementPath> m_path;
+    // On the library's own path, its entry points and statement; null on Qt's layer.
+    const sqlite::Api* m_api = nullptr;
+    sqlite::sqlite3_stmt* m_stmt = nullptr;
 };
 
 // A write transaction that is rolled back unless committed: a failure anywhere between begin and

@@ -28,6 +28,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -116,8 +117,9 @@ private:
 
 // Reads every row of a statement. ownerOf reads a row's owner from the statement (a row whose
 // owner cannot be read belongs to no owner and is passed over, as an owner query would never have
-// found it), read the row itself; ownerKey and orderKey give a read row's owner and its place among
-// the owner's rows.
+// found it), read the row itself (given the owner already read, where it takes it, so that the
+// owner's column is not read twice); ownerKey and orderKey give a read row's owner and its place
+// among the owner's rows.
 template <class Row, class Key, class OwnerOf, class Read, class OwnerKey, class OrderKey>
 Table<Row, Key> readTable(db::Connection& cn, const char* table, const QString& columns, OwnerOf ownerOf, Read read,
                           OwnerKey ownerKey, OrderKey orderKey)
@@ -140,7 +142,10 @@ Table<Row, Key> readTable(db::Connection& cn, const char* table, const QString& 
             }
             if (!t.errors.empty() && t.errors.count(owner)) continue;
             try {
-                t.rows.push_back(read(q));
+                if constexpr (std::is_invocable_v<Read, db::Statement&, Key>)
+                    t.rows.push_back(read(q, owner));
+                else
+                    t.rows.push_back(read(q));
             } catch (const ZamError& e) {
                 t.errors.emplace(owner, e);
             }
@@ -466,12 +471,12 @@ std::shared_ptr<Stations> Loader::LoadStations(qint32 controllerID)
             "Stations",
             db::loadedColumns<S>(),
             [](db::Statement& q) { return db::readInt32(q, S::col(S::ControllerID)); },
-            [this](db::Statement& q) {
+            [this](db::Statement& q, qint32 controllerID) {
                 // Filed as Stations.Add files them, with the flow unit of the setting.
                 cStation r;
                 r.setStationID(db::readInt32(q, S::col(S::StationID)));
                 r.setLocalID(db::readInt32(q, S::col(S::LocalID)));
-                r.setControllerID(db::readInt32(q, S::col(S::ControllerID)));
+                r.setControllerID(controllerID);
                 r.setStationName(m_texts.text(q, S::col(S::StationName)));
                 r.setWaterFlow(db::readSingle(q, S::col(S::WaterFlow)));
                 const bool unitsNull = db::isNull(q, S::col(S::WaterFlowUnits));
@@ -503,11 +508,11 @@ std::shared_ptr<zam::StartTimes> Loader::LoadStartTimes(qint32 programID)
             m_cn, "StartTimes",
             db::loadedColumns<S>(),
             [](db::Statement& q) { return db::readInt32(q, S::col(S::ProgramID)); },
-            [this](db::Statement& q) {
+            [this](db::Statement& q, qint32 programID) {
                 cStartTime r;
                 r.setStartTime(m_texts.text(q, S::col(S::StartTime)));
                 r.setStartTimeID(db::readInt32(q, S::col(S::StartTimeID)));
-                r.setProgramID(db::readInt32(q, S::col(S::ProgramID)));
+                r.setProgramID(programID);
                 r.setModifiedFlag(db::readBool(q, S::col(S::ModifiedFlag)));
                 return r;
             },
@@ -543,11 +548,11 @@ std::shared_ptr<Programs> Loader::LoadPrograms(const cController& controller)
             "Programs",
             db::loadedColumns<tbl::Programs>(),
             [](db::Statement& q) { return db::readInt32(q, tbl::Programs::col(tbl::Programs::ControllerID)); },
-            [](db::Statement& q) {
+            [](db::Statement& q, qint32 controllerID) {
                 ProgramRow r{};
                 r.id = db::readInt32(q, tbl::Programs::col(tbl::Programs::ProgramID));
                 r.localID = db::readInt32(q, tbl::Programs::col(tbl::Programs::LocalID));
-                r.controllerID = db::readInt32(q, tbl::Programs::col(tbl::Programs::ControllerID));
+                r.controllerID = controllerID;
                 r.weekday = db::readBool(q, tbl::Programs::col(tbl::Programs::Weekday));
                 r.everyOtherDay = db::readBool(q, tbl::Programs::col(tbl::Programs::EveryOtherDay));
                 r.interval = db::readBool(q, tbl::Programs::col(tbl::Programs::Interval));
@@ -568,12 +573,12 @@ std::shared_ptr<Programs> Loader::LoadPrograms(const cController& controller)
             "RunTimes",
             db::loadedColumns<tbl::RunTimes>(),
             [](db::Statement& q) { return db::readInt32(q, tbl::RunTimes::col(tbl::RunTimes::ProgramID)); },
-            [](db::Statement& q) {
+            [](db::Statement& q, qint32 programID) {
                 using R = tbl::RunTimes;
                 cRunTime r;
                 r.setRunTimeID(db::readInt32(q, R::col(R::RunTimeID)));
                 r.setLocalID(db::readInt32(q, R::col(R::LocalID)));
-                r.setProgramID(db::readInt32(q, R::col(R::ProgramID)));
+                r.setProgramID(programID);
                 r.setRunTime(db::readInt32(q, R::col(R::RunTime)));
                 r.setModifiedFlag(db::readInt32(q, R::col(R::ModifiedFlag)));
                 return r;
