@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <span>
 #include <string>
@@ -288,6 +289,28 @@ private:
     QHash<int, QString> m_texts;
 };
 
+// The controllers' dates are held as the regional text of their stored value (db::readDateText,
+// with 1 as the empty marker); the values that repeat from controller to controller are
+// converted once per opening (its regional formats do not change while it runs).
+class DateTexts {
+public:
+    QString text(const db::Statement& q, db::ColumnRef c)
+    {
+        const int type = q.nativeType(c.pos);
+        if (type != db::sqlite::FLOAT && type != db::sqlite::INTEGER) return db::readDateText(q, c, true);
+        const double value = type == db::sqlite::FLOAT ? q.nativeDouble(c.pos) : static_cast<double>(q.nativeInteger(c.pos));
+        const quint64 key = std::bit_cast<quint64>(value);
+        if (const auto it = m_texts.find(key); it != m_texts.end()) return it->second;
+        QString s = db::readDateText(QVariant(value), c.name, true);
+        if (m_texts.size() < kMost) m_texts.emplace(key, s);
+        return s;
+    }
+
+private:
+    static constexpr size_t kMost = 4096;
+    std::unordered_map<quint64, QString> m_texts;
+};
+
 class Loader {
 public:
     Loader(cSystem& system, db::Connection& cn) : m_sys(system), m_cn(cn) {}
@@ -321,6 +344,7 @@ private:
     qint16 m_flowSetting = 0;
     StartTimeTexts m_startTexts;
     TextPool m_texts;
+    DateTexts m_dateTexts;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -694,13 +718,13 @@ void Loader::LoadControllers()
         c->setValveDelay(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::ValveDelay)));
         c->setRepairFlag(db::readBool(q, tbl::Controllers::col(tbl::Controllers::RepairFlag)));
         c->setNewVoskFlag(db::readBool(q, tbl::Controllers::col(tbl::Controllers::NewVoskFlag)));
-        c->setDamagedDate(db::readDateText(q, tbl::Controllers::col(tbl::Controllers::DamagedDate), true));
-        c->setDamagedTime(db::readDateText(q, tbl::Controllers::col(tbl::Controllers::DamagedTime), true));
+        c->setDamagedDate(m_dateTexts.text(q, tbl::Controllers::col(tbl::Controllers::DamagedDate)));
+        c->setDamagedTime(m_dateTexts.text(q, tbl::Controllers::col(tbl::Controllers::DamagedTime)));
         c->setPowerState(db::readBool(q, tbl::Controllers::col(tbl::Controllers::PowerState)));
         c->setRainOffDays(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::RainOffDays)));
-        c->setOffDate(db::readDateText(q, tbl::Controllers::col(tbl::Controllers::OffDate), true));
-        c->setUpdateDate(db::readDateText(q, tbl::Controllers::col(tbl::Controllers::UpdateDate), true));
-        c->setUpdateTime(db::readDateText(q, tbl::Controllers::col(tbl::Controllers::UpdateTime), true));
+        c->setOffDate(m_dateTexts.text(q, tbl::Controllers::col(tbl::Controllers::OffDate)));
+        c->setUpdateDate(m_dateTexts.text(q, tbl::Controllers::col(tbl::Controllers::UpdateDate)));
+        c->setUpdateTime(m_dateTexts.text(q, tbl::Controllers::col(tbl::Controllers::UpdateTime)));
         c->setKillFlag(db::readBool(q, tbl::Controllers::col(tbl::Controllers::KillFlag)));
         c->setModifiedFlag(db::readBool(q, tbl::Controllers::col(tbl::Controllers::ModifiedFlag)));
         using C = tbl::Controllers;

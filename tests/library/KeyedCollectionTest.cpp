@@ -252,3 +252,29 @@ TEST(KeyedCollection, textKeys_throughRemovalsClearingAndFilingAgain)
         EXPECT_EQ(c.Item(QStringLiteral("FIRST KEY"))->id, 9);
     }
 }
+
+// A key is the same key as another when they are equal without regard to letter case, even where
+// Unicode's case folding is what makes them equal ("ſ" folds to "s", the Kelvin sign to "k"): a
+// tag-and-number key is found under such a text, and a text filed that way stops it being filed
+// again, in small collections and indexed ones.
+TEST(KeyedCollection, keysEqualByCaseFolding_areTheSameKey)
+{
+    for (const int padding : {0, 40}) {
+        Things c(QStringLiteral("Stations"), ItemMiss::StoreError, false);
+        for (int i = 0; i < padding; ++i) c.Add(100000 + i);
+        c.Add(12);
+        c.AddTagged(-4, 2);
+        EXPECT_EQ(c.Item(QStringLiteral("\u017Fta12"))->id, 12) << padding;
+        EXPECT_EQ(c.Item(QStringLiteral("\u017FTA12"))->id, 12) << padding;
+        EXPECT_EQ(c.Item(QStringLiteral("eve-4"))->id, 2) << padding;
+        EXPECT_FALSE(c.containsKey(QStringLiteral("\u017Fta012")));
+        EXPECT_EQ(errorOf([&] { c.AddKey(QStringLiteral("\u017FTA12"), 3); }), errDuplicateKey);
+
+        c.AddKey(QStringLiteral("\u212Aey7"), 4); // Kelvin sign: kept as its text
+        EXPECT_EQ(c.Item(QStringLiteral("KEY7"))->id, 4);
+        EXPECT_EQ(c.Item(QStringLiteral("key7"))->id, 4);
+        EXPECT_EQ(c.keyAt(c.count()), QStringLiteral("\u212Aey7"));
+        EXPECT_EQ(errorOf([&] { c.AddKey(QStringLiteral("Key7"), 5); }), errDuplicateKey);
+        EXPECT_EQ(c.count(), padding + 3);
+    }
+}
