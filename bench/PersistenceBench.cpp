@@ -302,7 +302,7 @@ SameRows readSameRows(const QString& path)
 }
 
 // The timed part: the whole write, from opening the file to closing it.
-void writeSameRows(const QString& path, SameRows& rows)
+[[gnu::noinline]] void writeSameRows(const QString& path, SameRows& rows)
 {
     sqlite3* db = nullptr;
     try {

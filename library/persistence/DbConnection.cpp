@@ -154,6 +154,20 @@ public:
     {
         if (value.isNull()) return bindNull(pos);
         ready();
+        // A short text of ASCII characters alone (most texts a save writes) is handed over as the
+        // UTF-8 the file stores, the same bytes the library would make of its UTF-16 at more cost.
+        const qsizetype n = value.size();
+        if (n <= kShortText) {
+            char bytes[kShortText];
+            const ushort* chars = value.utf16();
+            qsizetype i = 0;
+            for (; i < n && chars[i] < 0x80; ++i) bytes[i] = static_cast<char>(chars[i]);
+            if (i == n) {
+                if (const int rc = m_api->bind_text(m_stmt, pos + 1, bytes, static_cast<int>(n), sqlite::transient()))
+                    check(rc);
+                return;
+            }
+        }
         if (const int rc = m_api->bind_text16(m_stmt, pos + 1, value.utf16(), static_cast<int>(value.size() * 2),
                                               sqlite::transient()))
             check(rc);
@@ -236,6 +250,8 @@ public:
     }
 
 private:
+    static constexpr qsizetype kShortText = 256;
+
     // Binding ends a run whose rows are still being read.
     void ready()
     {
