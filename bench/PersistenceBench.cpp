@@ -1,9 +1,11 @@
 // Saving and opening a maximal network: 100 sites of 100 controllers, each with 48 stations and 4
 // programs of 8 start times (1.92 million run-time rows, 2.8 million rows in all). Beside them, the
-// floor any save is measured against: 1.92 million rows put into one table by one prepared insert
-// in one transaction, through the database library directly, through the library's statement layer
-// on those same entry points, and through Qt's QSqlQuery alone, on files with the settings of the
-// library's own connections.
+// floors the save is measured against: the very rows the save writes, into the same 13 tables,
+// through the database library alone (BM_FloorSaveSameRows); and 1.92 million rows put into one
+// table by one prepared insert in one transaction, through the database library directly, through
+// the library's statement layer on those same entry points, and through Qt's QSqlQuery alone. Every
+// file has the settings of the library's own connections. The opening is measured against the
+// database library alone reading every row of those tables (BM_FloorReadSameRows).
 #include "support/BenchMain.h"
 #include "NetworkFixture.h"
 
@@ -24,10 +26,15 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace zam;
 
@@ -172,6 +179,263 @@ void BM_SaveMaximal(benchmark::State& state)
     db::sqlite::setNativeEnabled(true);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The same-rows floor of the save: what the database library alone costs to write exactly what a
+// save of the maximal network writes. The rows are taken from a file the save itself wrote (so no
+// table, column or row is left out, and every value has the type the save gave it), held in memory
+// outside the measurement, and written in the timed part as a program using the database library
+// directly would: one connection with the library's settings, one transaction, the save's DELETE
+// of each of its 13 tables, then per table one prepared INSERT of every column, stepped once per
+// row with the values bound (texts in UTF-8, as stored). The rows go table by table in ID order;
+// the save writes the same rows controller by controller.
+
+struct FloorValue {
+    int type = SQLITE_NULL;
+    union {
+        sqlite3_int64 i;
+        double d;
+        struct {
+            quint32 offset, size;
+        } text;
+    };
+    FloorValue() : i(0) {}
+};
+
+struct FloorTable {
+    std::string deleteSql;
+    std::string insertSql;
+    int columns = 0;
+    std::vector<FloorValue> values; // row after row
+    std::string texts;              // the text values, one after another
+    qint64 rows() const { return columns ? static_cast<qint64>(values.size()) / columns : 0; }
+};
+
+// The tables as the save empties them, in its order. SystemValues keeps the schema version.
+struct FloorTableSpec {
+    const char* name;
+    const char* where;
+};
+const FloorTableSpec kSavedTables[] = {
+    {"Systems", ""},    {"SystemValues", " WHERE ItemKey <> 'DBVERSION'"},
+    {"NonWaterWindows", ""}, {"RunTimes", ""},
+    {"StartTimes", ""}, {"Events", ""},
+    {"Programs", ""},   {"Alarms", ""},
+    {"Stations", ""},   {"Controllers", ""},
+    {"Locations", ""},  {"OffDates", ""},
+    {"Notes", ""},
+};
+// The order they are written in (the save's order of first write).
+const char* const kWriteOrder[] = {"Systems",  "SystemValues", "NonWaterWindows", "Controllers", "Programs",
+                                   "RunTimes", "StartTimes",   "Alarms",          "Stations",    "Locations",
+                                   "OffDates", "Notes",        "Events"};
+
+struct SameRows {
+    std::vector<std::pair<std::string, FloorTable>> tables; // in kSavedTables' order
+    qint64 rows = 0;
+    QString error;
+
+    FloorTable* find(const char* name)
+    {
+        for (auto& [n, t] : tables)
+            if (n == name) return &t;
+        return nullptr;
+    }
+};
+
+void floorCheck(int rc, sqlite3* db, const char* what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+}
+
+// Every row of the save's tables in a file the save wrote, with each value's stored type.
+SameRows readSameRows(const QString& path)
+{
+    SameRows r;
+    sqlite3* db = nullptr;
+    try {
+        floorCheck(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+        for (const FloorTableSpec& spec : kSavedTables) {
+            FloorTable t;
+            t.deleteSql = std::string("DELETE FROM ") + spec.name + spec.where;
+            sqlite3_stmt* q = nullptr;
+            const std::string select = std::string("SELECT * FROM ") + spec.name + spec.where + " ORDER BY rowid";
+            floorCheck(sqlite3_prepare_v2(db, select.c_str(), -1, &q, nullptr), db, select.c_str());
+            t.columns = sqlite3_column_count(q);
+            std::string columns, params;
+            for (int c = 0; c < t.columns; ++c) {
+                columns += (c ? ", " : "") + std::string(sqlite3_column_name(q, c));
+                params += c ? ", ?" : "?";
+            }
+            t.insertSql = std::string("INSERT INTO ") + spec.name + " (" + columns + ") VALUES (" + params + ")";
+            int rc;
+            while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
+                for (int c = 0; c < t.columns; ++c) {
+                    FloorValue v;
+                    v.type = sqlite3_column_type(q, c);
+                    switch (v.type) {
+                    case SQLITE_INTEGER: v.i = sqlite3_column_int64(q, c); break;
+                    case SQLITE_FLOAT: v.d = sqlite3_column_double(q, c); break;
+                    case SQLITE_TEXT: {
+                        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(q, c));
+                        v.text.offset = static_cast<quint32>(t.texts.size());
+                        v.text.size = static_cast<quint32>(sqlite3_column_bytes(q, c));
+                        t.texts.append(text, v.text.size);
+                        break;
+                    }
+                    case SQLITE_NULL: break;
+                    default: throw std::runtime_error(std::string("a value the save does not write in ") + spec.name);
+                    }
+                    t.values.push_back(v);
+                }
+            }
+            sqlite3_finalize(q);
+            floorCheck(rc, db, select.c_str());
+            r.rows += t.rows();
+            r.tables.emplace_back(spec.name, std::move(t));
+        }
+    } catch (const std::exception& e) {
+        r.error = QString::fromUtf8(e.what());
+    }
+    sqlite3_close(db);
+    return r;
+}
+
+// The timed part: the whole write, from opening the file to closing it.
+[[gnu::noinline]] void writeSameRows(const QString& path, SameRows& rows)
+{
+    sqlite3* db = nullptr;
+    try {
+        floorCheck(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
+                   db, "open");
+        sqlite3_busy_timeout(db, 5000);
+        for (const char* setting : db::kConnectionSettings)
+            floorCheck(sqlite3_exec(db, setting, nullptr, nullptr, nullptr), db, setting);
+        floorCheck(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db, "BEGIN");
+        for (auto& [name, t] : rows.tables) floorCheck(sqlite3_exec(db, t.deleteSql.c_str(), nullptr, nullptr, nullptr), db, t.deleteSql.c_str());
+        for (const char* name : kWriteOrder) {
+            FloorTable& t = *rows.find(name);
+            if (t.values.empty()) continue;
+            sqlite3_stmt* ins = nullptr;
+            floorCheck(sqlite3_prepare_v2(db, t.insertSql.c_str(), -1, &ins, nullptr), db, t.insertSql.c_str());
+            const FloorValue* v = t.values.data();
+            for (qint64 row = 0, n = t.rows(); row < n; ++row) {
+                for (int c = 1; c <= t.columns; ++c, ++v) {
+                    switch (v->type) {
+                    case SQLITE_INTEGER: sqlite3_bind_int64(ins, c, v->i); break;
+                    case SQLITE_FLOAT: sqlite3_bind_double(ins, c, v->d); break;
+                    case SQLITE_TEXT:
+                        sqlite3_bind_text(ins, c, t.texts.data() + v->text.offset, static_cast<int>(v->text.size), SQLITE_STATIC);
+                        break;
+                    default: sqlite3_bind_null(ins, c); break;
+                    }
+                }
+                const int rc = sqlite3_step(ins);
+                if (rc != SQLITE_DONE) {
+                    sqlite3_finalize(ins);
+                    floorCheck(rc, db, t.insertSql.c_str());
+                }
+                sqlite3_reset(ins);
+            }
+            sqlite3_finalize(ins);
+        }
+        floorCheck(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "COMMIT");
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    floorCheck(sqlite3_close(db), nullptr, "close");
+}
+
+// Ranges as BM_SaveMaximal's first: 0 into the template, 1 over a file that holds the network.
+void BM_FloorSaveSameRows(benchmark::State& state)
+{
+    const bool over = state.range(0) == 1;
+    const QString source = workDir().filePath(QStringLiteral("same-rows-source.mdb"));
+    const QString path = workDir().filePath(QStringLiteral("same-rows.mdb"));
+    QFile::remove(source);
+    db::Schema::createTemplate(source);
+    maximalNetwork().SaveDB(source);
+    SameRows rows = readSameRows(source);
+    if (!rows.error.isEmpty()) {
+        state.SkipWithError(rows.error.toStdString().c_str());
+        return;
+    }
+    if (over) {
+        QFile::remove(path);
+        QFile::copy(source, path);
+    }
+    for (auto _ : state) {
+        if (!over) {
+            state.PauseTiming();
+            QFile::remove(path);
+            db::Schema::createTemplate(path);
+            state.ResumeTiming();
+        }
+        try {
+            writeSameRows(path, rows);
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+    state.counters["rows"] = static_cast<double>(rows.rows);
+    state.counters["tables"] = static_cast<double>(rows.tables.size());
+    state.counters["file_MB"] = static_cast<double>(QFile(path).size()) / (1024.0 * 1024.0);
+}
+
+// The read floor of the opening: the database library alone reading every row of every table the
+// opening reads (the save's tables and the history's none), each value with its type and then its
+// value as that type, the texts as their bytes, with the connection settings of the library.
+void BM_FloorReadSameRows(benchmark::State& state)
+{
+    const QString path = workDir().filePath(QStringLiteral("open.mdb"));
+    if (!QFile::exists(path)) {
+        db::Schema::createTemplate(path);
+        maximalNetwork().SaveDB(path);
+    }
+    qint64 rows = 0, sum = 0;
+    for (auto _ : state) {
+        rows = 0;
+        sqlite3* db = nullptr;
+        try {
+            floorCheck(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
+                       db, "open");
+            for (const char* setting : db::kConnectionSettings)
+                floorCheck(sqlite3_exec(db, setting, nullptr, nullptr, nullptr), db, setting);
+            floorCheck(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "BEGIN");
+            for (const FloorTableSpec& spec : kSavedTables) {
+                const std::string select = std::string("SELECT * FROM ") + spec.name + " ORDER BY rowid";
+                sqlite3_stmt* q = nullptr;
+                floorCheck(sqlite3_prepare_v2(db, select.c_str(), -1, &q, nullptr), db, select.c_str());
+                const int columns = sqlite3_column_count(q);
+                int rc;
+                while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
+                    ++rows;
+                    for (int c = 0; c < columns; ++c) {
+                        switch (sqlite3_column_type(q, c)) {
+                        case SQLITE_INTEGER: sum += sqlite3_column_int64(q, c); break;
+                        case SQLITE_FLOAT: sum += static_cast<qint64>(sqlite3_column_double(q, c)); break;
+                        case SQLITE_TEXT: sum += *sqlite3_column_text(q, c) + sqlite3_column_bytes(q, c); break;
+                        default: break;
+                        }
+                    }
+                }
+                sqlite3_finalize(q);
+                floorCheck(rc, db, select.c_str());
+            }
+            floorCheck(sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr), db, "ROLLBACK");
+        } catch (const std::exception& e) {
+            sqlite3_close(db);
+            state.SkipWithError(e.what());
+            break;
+        }
+        sqlite3_close(db);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
 void BM_OpenMaximal(benchmark::State& state)
 {
     const QString path = workDir().filePath(QStringLiteral("open.mdb"));
@@ -279,6 +543,21 @@ int openOnly(int argc, char** argv, const QString& path)
     return sys.LoadedInPart() ? 1 : 0;
 }
 
+// Writes the maximal network into a new file (for profiling the opening with --open-only).
+int writeMaximal(int argc, char** argv, const QString& path)
+{
+    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCoreApplication app(argc, argv);
+    try {
+        db::Schema::createTemplate(path);
+        maximalNetwork().SaveDB(path);
+    } catch (const ZamError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 BENCHMARK(BM_FloorInsertSqlite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -290,6 +569,8 @@ BENCHMARK(BM_SaveMaximal)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
+BENCHMARK(BM_FloorSaveSameRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FloorReadSameRows)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_OpenMaximal)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_OpenMaximalFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_VerifyMaximalNetworkDay)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -297,5 +578,6 @@ BENCHMARK(BM_VerifyMaximalNetworkDay)->Unit(benchmark::kMillisecond)->Iterations
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--open-only") == 0) return openOnly(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--write-maximal") == 0) return writeMaximal(argc, argv, QString::fromLocal8Bit(argv[2]));
     return zambench::runBenchmarks(argc, argv);
 }

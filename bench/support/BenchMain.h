@@ -6,14 +6,26 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <sys/resource.h>
 
 namespace zambench {
 
 // The process's peak resident memory so far, in MiB. It only ever grows: run one benchmark per
-// process (--benchmark_filter) for the peak of one operation.
+// process (--benchmark_filter) for the peak of one operation. Read from the kernel's high-water
+// mark of this program's own memory (VmHWM): getrusage's figure carries over the peak of the
+// process this one was started from (a fork keeps the parent's pages until the program is
+// loaded), which for a child started by a benchmark holding a maximal network is the parent's.
 inline double peakResidentMiB()
 {
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long kib = -1;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+        std::fclose(f);
+        if (kib >= 0) return static_cast<double>(kib) / 1024.0;
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux

@@ -26,6 +26,12 @@ public:
     {
         collection.addWithKey(key, std::move(item));
     }
+    // The same under the key of a three-letter tag and a number ("RUN" & 12), without its text.
+    template <class T>
+    static void addWithKey(KeyedCollection<T>& collection, const char (&tag)[4], qint64 number, std::shared_ptr<T> item)
+    {
+        collection.addWithKey(tag, number, std::move(item));
+    }
 
     // Files one loaded history row under "EVE" & HistID (457 for a HistID already held).
     static void addLoaded(HistoricalEvents& events, HistoricalEvents::Ptr event) { events.addLoaded(std::move(event)); }

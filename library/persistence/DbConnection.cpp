@@ -24,23 +24,6 @@ QString errorText(const QSqlError& error)
     return text;
 }
 
-// Settings of every connection:
-// - journal_mode DELETE: the rollback journal, so that after every commit the file alone holds the
-//   whole committed state (the program copies that one file for its backups and its template);
-//   a write-ahead log would leave committed data in a side file until the next checkpoint.
-// - synchronous FULL: a commit returns only when the journal and the file are on the disk, so a
-//   save that reported success survives a power cut, and one cut short is rolled back next time.
-// - cache_size: up to 32 MB of pages in memory (the default is 2 MB), so that a save of a large
-//   network seldom spills dirty pages (and syncs the journal) half-way through its transaction;
-//   a larger cache gains nothing measurable and costs the memory.
-// - temp_store MEMORY: sorts and temporary indexes never touch the disk.
-const char* const kSettings[] = {
-    "PRAGMA journal_mode = DELETE",
-    "PRAGMA synchronous = FULL",
-    "PRAGMA cache_size = -32768",
-    "PRAGMA temp_store = MEMORY",
-};
-
 } // namespace
 
 Connection::Connection(const QString& path, const QString& source, Mode mode)
@@ -79,7 +62,7 @@ Connection::Connection(const QString& path, const QString& source, Mode mode)
         ok = probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && probe.next();
     }
     if (ok) {
-        for (const char* setting : kSettings) {
+        for (const char* setting : kConnectionSettings) {
             QSqlQuery q(m_db);
             if (!q.exec(QString::fromLatin1(setting))) {
                 ok = false;
@@ -171,6 +154,20 @@ public:
     {
         if (value.isNull()) return bindNull(pos);
         ready();
+        // A short text of ASCII characters alone (most texts a save writes) is handed over as the
+        // UTF-8 the file stores, the same bytes the library would make of its UTF-16 at more cost.
+        const qsizetype n = value.size();
+        if (n <= kShortText) {
+            char bytes[kShortText];
+            const ushort* chars = value.utf16();
+            qsizetype i = 0;
+            for (; i < n && chars[i] < 0x80; ++i) bytes[i] = static_cast<char>(chars[i]);
+            if (i == n) {
+                if (const int rc = m_api->bind_text(m_stmt, pos + 1, bytes, static_cast<int>(n), sqlite::transient()))
+                    check(rc);
+                return;
+            }
+        }
         if (const int rc = m_api->bind_text16(m_stmt, pos + 1, value.utf16(), static_cast<int>(value.size() * 2),
                                               sqlite::transient()))
             check(rc);
@@ -237,6 +234,7 @@ public:
         m_done = true;
     }
     bool isNative() const override { return true; }
+    sqlite::sqlite3_stmt* nativeHandle() const override { return m_stmt; }
     int columnType(int column) const override { return m_api->column_type(m_stmt, column); }
     qint64 columnInteger(int column) const override { return m_api->column_int64(m_stmt, column); }
     double columnDouble(int column) const override { return m_api->column_double(m_stmt, column); }
@@ -245,8 +243,15 @@ public:
         const auto* text = reinterpret_cast<const char*>(m_api->column_text(m_stmt, column));
         return QString::fromUtf8(text, m_api->column_bytes(m_stmt, column));
     }
+    QByteArrayView columnUtf8(int column) const override
+    {
+        const auto* text = reinterpret_cast<const char*>(m_api->column_text(m_stmt, column));
+        return QByteArrayView(text, m_api->column_bytes(m_stmt, column));
+    }
 
 private:
+    static constexpr qsizetype kShortText = 256;
+
     // Binding ends a run whose rows are still being read.
     void ready()
     {
@@ -309,10 +314,13 @@ private:
 
 Statement::Statement(Connection& connection, const QString& sql)
 {
-    if (const sqlite::Api* api = sqlite::api(connection.database()))
+    if (const sqlite::Api* api = sqlite::api(connection.database())) {
         m_path = std::make_unique<NativeStatement>(connection, sql, api);
-    else
+        m_api = api;
+        m_stmt = m_path->nativeHandle();
+    } else {
         m_path = std::make_unique<QtStatement>(connection, sql);
+    }
 }
 
 Statement::~Statement() = default;

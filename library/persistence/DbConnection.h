@@ -3,6 +3,7 @@
 #include "DbSqliteApi.h"
 #include "zamcore/LibraryErrors.h"
 
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,6 +13,23 @@
 #include <memory>
 
 namespace zam::db {
+
+// Settings of every connection:
+// - journal_mode DELETE: the rollback journal, so that after every commit the file alone holds the
+//   whole committed state (the program copies that one file for its backups and its template);
+//   a write-ahead log would leave committed data in a side file until the next checkpoint.
+// - synchronous FULL: a commit returns only when the journal and the file are on the disk, so a
+//   save that reported success survives a power cut, and one cut short is rolled back next time.
+// - cache_size: up to 32 MB of pages in memory (the default is 2 MB), so that a save of a large
+//   network seldom spills dirty pages (and syncs the journal) half-way through its transaction;
+//   a larger cache gains nothing measurable and costs the memory.
+// - temp_store MEMORY: sorts and temporary indexes never touch the disk.
+inline constexpr const char* kConnectionSettings[] = {
+    "PRAGMA journal_mode = DELETE",
+    "PRAGMA synchronous = FULL",
+    "PRAGMA cache_size = -32768",
+    "PRAGMA temp_store = MEMORY",
+};
 
 // One connection to the database file, alive for one operation. Every operation of the library
 // opens its own, under a name no other connection uses, and closes and removes it before it
@@ -83,6 +101,11 @@ public:
     virtual qint64 columnInteger(int column) const { return value(column).toLongLong(); }
     virtual double columnDouble(int column) const { return value(column).toDouble(); }
     virtual QString columnText(int column) const { return value(column).toString(); }
+    // A text column's stored bytes (UTF-8), valid until the statement moves on; empty where the
+    // path cannot give them.
+    virtual QByteArrayView columnUtf8(int) const { return {}; }
+    // The database library's own statement behind this path, or null.
+    virtual sqlite::sqlite3_stmt* nativeHandle() const { return nullptr; }
 };
 
 // A forward-only prepared statement whose values are all bound parameters. Raises errDatabase when
@@ -141,14 +164,27 @@ public:
     // Whether this statement runs on the database library's own entry points.
     bool isNative() const { return m_path->isNative(); }
     // On that path, the kind of a column's value in the current row (sqlite::INTEGER, FLOAT, TEXT,
-    // BLOB, NULL_), and the value itself without a QVariant in between; -1 on Qt's layer.
-    int nativeType(int column) const { return m_path->columnType(column); }
-    qint64 nativeInteger(int column) const { return m_path->columnInteger(column); }
-    double nativeDouble(int column) const { return m_path->columnDouble(column); }
+    // BLOB, NULL_), and the value itself without a QVariant in between; -1 on Qt's layer. Called
+    // for every column of every row a large read takes, they reach the library's entry points
+    // directly.
+    int nativeType(int column) const { return m_api ? m_api->column_type(m_stmt, column) : m_path->columnType(column); }
+    qint64 nativeInteger(int column) const
+    {
+        return m_api ? m_api->column_int64(m_stmt, column) : m_path->columnInteger(column);
+    }
+    double nativeDouble(int column) const
+    {
+        return m_api ? m_api->column_double(m_stmt, column) : m_path->columnDouble(column);
+    }
     QString nativeText(int column) const { return m_path->columnText(column); }
+    // On that path, a text column's stored UTF-8 bytes, valid until the next step or reset.
+    QByteArrayView nativeUtf8(int column) const { return m_path->columnUtf8(column); }
 
 private:
     std::unique_ptr<StatementPath> m_path;
+    // On the library's own path, its entry points and statement; null on Qt's layer.
+    const sqlite::Api* m_api = nullptr;
+    sqlite::sqlite3_stmt* m_stmt = nullptr;
 };
 
 // A write transaction that is rolled back unless committed: a failure anywhere between begin and

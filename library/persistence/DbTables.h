@@ -121,20 +121,23 @@ inline int loaded<Alarms>() { return Alarms::LocationID; }
 #undef ZAM_DB_COLUMN_NAME
 #undef ZAM_DB_COLUMN_ENUM
 
-// "INSERT INTO T (every column) VALUES (?, ...)".
+// "INSERT INTO T (every column) VALUES (?, ...)", made once (the save asks for it per owner).
 template <class T>
-QString insertSql()
+const QString& insertSql()
 {
-    QString columns, values;
-    for (int i = 0; i < T::kColumnCount; ++i) {
-        if (i) {
-            columns += QStringLiteral(", ");
-            values += QStringLiteral(", ");
+    static const QString sql = [] {
+        QString columns, values;
+        for (int i = 0; i < T::kColumnCount; ++i) {
+            if (i) {
+                columns += QStringLiteral(", ");
+                values += QStringLiteral(", ");
+            }
+            columns += QLatin1String(T::kColumns[i]);
+            values += QLatin1Char('?');
         }
-        columns += QLatin1String(T::kColumns[i]);
-        values += QLatin1Char('?');
-    }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(T::kName), columns, values);
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(T::kName), columns, values);
+    }();
+    return sql;
 }
 
 // The columns the load reads, in their order ("A, B, C").

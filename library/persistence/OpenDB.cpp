@@ -13,7 +13,9 @@
 #include "zamcore/cNote.h"
 #include "zamcore/cOffDate.h"
 #include "zamcore/cProgram.h"
+#include "zamcore/cRunTime.h"
 #include "zamcore/cSite.h"
+#include "zamcore/cStartTime.h"
 #include "zamcore/cStation.h"
 #include "zamcore/modThing.h"
 #include "zamplatform/Regional.h"
@@ -22,8 +24,12 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -43,28 +49,78 @@ const QString kSource = QStringLiteral("cSystem.OpenDB");
 // opening of a large network to a few seconds; what a failure does is unchanged: a table that
 // cannot be read, or a row whose values cannot be converted, fails the load of the first owner
 // that needs it, exactly where a query per owner would have failed.
+//
+// The rows of the largest tables (run times, stations, start times) are read straight into the
+// model's own objects, and each owner's objects then move into one heap block of their own: the
+// items of one collection share that block (and its one count of owners) instead of each being
+// a heap object with a count of its own. The block goes when the last of its items is let go.
+
+// One owner's items in one block.
+template <class Row>
+struct Block {
+    std::shared_ptr<Row[]> items;
+    size_t size = 0;
+
+    // The pointer to item i the collection holds: it shares the block.
+    std::shared_ptr<Row> item(size_t i) const { return std::shared_ptr<Row>(items, items.get() + i); }
+};
 
 template <class Row, class Key = qint32>
 struct Table {
     std::vector<Row> rows; // by owner, then in the order asked for, then in ID order
     std::unordered_map<Key, std::pair<size_t, size_t>> ranges;
+    std::unordered_map<Key, Block<Row>> blocks; // instead of rows and ranges, once split
     std::unordered_map<Key, ZamError> errors; // first row of the owner that could not be read
     std::optional<ZamError> tableError;       // the table itself could not be read
 
     std::span<const Row> of(Key owner) const
     {
-        if (tableError) throw *tableError;
-        if (const auto e = errors.find(owner); e != errors.end()) throw e->second;
+        check(owner);
         const auto it = ranges.find(owner);
         if (it == ranges.end()) return {};
         return std::span<const Row>(rows.data() + it->second.first, it->second.second - it->second.first);
+    }
+
+    // Moves each owner's rows into a block of its own, in the rows' order, and lets the rows go.
+    void splitIntoBlocks()
+    {
+        blocks.reserve(ranges.size());
+        std::vector<std::pair<size_t, Key>> starts; // each owner's first row, in row order
+        starts.reserve(ranges.size());
+        for (const auto& [owner, range] : ranges) starts.emplace_back(range.first, owner);
+        std::sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [first, owner] : starts) {
+            const size_t last = ranges.at(owner).second;
+            Block<Row> b{std::make_shared<Row[]>(last - first), last - first};
+            std::move(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.begin() + static_cast<std::ptrdiff_t>(last),
+                      b.items.get());
+            blocks.emplace(owner, std::move(b));
+        }
+        std::vector<Row>().swap(rows);
+        decltype(ranges)().swap(ranges);
+    }
+
+    // An owner's block (empty when it has no rows), once split.
+    Block<Row> blockOf(Key owner) const
+    {
+        check(owner);
+        const auto it = blocks.find(owner);
+        return it == blocks.end() ? Block<Row>{} : it->second;
+    }
+
+private:
+    void check(Key owner) const
+    {
+        if (tableError) throw *tableError;
+        if (const auto e = errors.find(owner); e != errors.end()) throw e->second;
     }
 };
 
 // Reads every row of a statement. ownerOf reads a row's owner from the statement (a row whose
 // owner cannot be read belongs to no owner and is passed over, as an owner query would never have
-// found it), read the row itself; ownerKey and orderKey give a read row's owner and its place among
-// the owner's rows.
+// found it), read the row itself (given the owner already read, where it takes it, so that the
+// owner's column is not read twice); ownerKey and orderKey give a read row's owner and its place
+// among the owner's rows.
 template <class Row, class Key, class OwnerOf, class Read, class OwnerKey, class OrderKey>
 Table<Row, Key> readTable(db::Connection& cn, const char* table, const QString& columns, OwnerOf ownerOf, Read read,
                           OwnerKey ownerKey, OrderKey orderKey)
@@ -87,7 +143,10 @@ Table<Row, Key> readTable(db::Connection& cn, const char* table, const QString& 
             }
             if (!t.errors.empty() && t.errors.count(owner)) continue;
             try {
-                t.rows.push_back(read(q));
+                if constexpr (std::is_invocable_v<Read, db::Statement&, Key>)
+                    t.rows.push_back(read(q, owner));
+                else
+                    t.rows.push_back(read(q));
             } catch (const ZamError& e) {
                 t.errors.emplace(owner, e);
             }
@@ -113,17 +172,6 @@ Table<Row, Key> readTable(db::Connection& cn, const char* table, const QString& 
     return t;
 }
 
-struct StationRow {
-    qint32 id, localID, controllerID;
-    QString name;
-    float flow;
-    bool unitsNull;
-    qint32 units;
-    bool masterValve;
-    qint16 cycle, soak;
-    bool active, modified;
-};
-
 struct ProgramRow {
     qint32 id, localID, controllerID;
     bool weekday, everyOtherDay, interval;
@@ -131,17 +179,6 @@ struct ProgramRow {
     bool odd, even;
     qint32 intervalDays;
     DateTime firstDate;
-    bool modified;
-};
-
-struct RunTimeRow {
-    qint32 id, localID, programID, runTime, modified;
-};
-
-struct StartTimeRow {
-    qint32 id, programID;
-    bool off; // "OFF", Null or blank: an empty slot
-    QString text;
     bool modified;
 };
 
@@ -173,15 +210,43 @@ qint64 ownerKey(qint32 deviceType, qint32 deviceID)
 
 // The flow unit a station is loaded with, by the flow-unit setting (0 gallons, 1 litres per minute,
 // 2 cubic metres per hour) and what its column holds.
-qint32 stationFlowUnits(qint16 setting, const StationRow& r)
+qint32 stationFlowUnits(qint16 setting, bool unitsNull, qint32 units)
 {
     switch (setting) {
-    case 0: return r.unitsNull ? 1 : (r.units == 1 || r.units == 2 ? r.units : 1);
+    case 0: return unitsNull ? 1 : (units == 1 || units == 2 ? units : 1);
     case 1: return 1;
-    case 2: return r.unitsNull ? 1 : 0;
+    case 2: return unitsNull ? 1 : 0;
     default: return 0;
     }
 }
+
+// Texts that repeat from row to row (station names such as "Zone 1", start times) are made once
+// per opening and shared by every item that holds them (a copied QString shares its characters),
+// instead of one heap text per row. Only short texts are kept, and only so many different ones.
+class TextPool {
+public:
+    // The text column of the current row, as db::readText reads it.
+    QString text(const db::Statement& q, db::ColumnRef c)
+    {
+        if (q.nativeType(c.pos) != db::sqlite::TEXT) return db::readText(q, c);
+        const QByteArrayView bytes = q.nativeUtf8(c.pos);
+        if (bytes.size() > kLongest) return QString::fromUtf8(bytes.data(), bytes.size());
+        const std::string_view key(bytes.data(), static_cast<size_t>(bytes.size()));
+        if (const auto it = m_texts.find(key); it != m_texts.end()) return it->second;
+        QString s = QString::fromUtf8(bytes.data(), bytes.size());
+        if (m_texts.size() < kMost) m_texts.emplace(std::string(key), s);
+        return s;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    static constexpr qsizetype kLongest = 64;
+    static constexpr size_t kMost = 65536;
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+};
 
 // The flow-unit setting; missing or not a number reads as 0 (gallons), the setting's default.
 qint16 flowUnitSetting()
@@ -224,6 +289,28 @@ private:
     QHash<int, QString> m_texts;
 };
 
+// The controllers' dates are held as the regional text of their stored value (db::readDateText,
+// with 1 as the empty marker); the values that repeat from controller to controller are
+// converted once per opening (its regional formats do not change while it runs).
+class DateTexts {
+public:
+    QString text(const db::Statement& q, db::ColumnRef c)
+    {
+        const int type = q.nativeType(c.pos);
+        if (type != db::sqlite::FLOAT && type != db::sqlite::INTEGER) return db::readDateText(q, c, true);
+        const double value = type == db::sqlite::FLOAT ? q.nativeDouble(c.pos) : static_cast<double>(q.nativeInteger(c.pos));
+        const quint64 key = std::bit_cast<quint64>(value);
+        if (const auto it = m_texts.find(key); it != m_texts.end()) return it->second;
+        QString s = db::readDateText(QVariant(value), c.name, true);
+        if (m_texts.size() < kMost) m_texts.emplace(key, s);
+        return s;
+    }
+
+private:
+    static constexpr size_t kMost = 4096;
+    std::unordered_map<quint64, QString> m_texts;
+};
+
 class Loader {
 public:
     Loader(cSystem& system, db::Connection& cn) : m_sys(system), m_cn(cn) {}
@@ -248,14 +335,16 @@ private:
     cSystem& m_sys;
     db::Connection& m_cn;
     std::optional<Table<WindowRow, qint64>> m_windows;
-    std::optional<Table<StationRow>> m_stations;
+    std::optional<Table<cStation>> m_stations;
     std::optional<Table<ProgramRow>> m_programs;
-    std::optional<Table<RunTimeRow>> m_runTimes;
-    std::optional<Table<StartTimeRow>> m_startTimes;
+    std::optional<Table<cRunTime>> m_runTimes;
+    std::optional<Table<cStartTime>> m_startTimes;
     std::optional<Table<EventRow>> m_events;
     std::optional<Table<AlarmRow>> m_alarms;
     qint16 m_flowSetting = 0;
     StartTimeTexts m_startTexts;
+    TextPool m_texts;
+    DateTexts m_dateTexts;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -399,70 +488,78 @@ void Loader::InitNextIDs()
 
 std::shared_ptr<Stations> Loader::LoadStations(qint32 controllerID)
 {
+    using S = tbl::Stations;
     if (!m_stations) {
-        m_stations = readTable<StationRow, qint32>(
+        m_stations = readTable<cStation, qint32>(
             m_cn,
             "Stations",
-            db::loadedColumns<tbl::Stations>(),
-            [](db::Statement& q) { return db::readInt32(q, tbl::Stations::col(tbl::Stations::ControllerID)); },
-            [](db::Statement& q) {
-                return StationRow{db::readInt32(q, tbl::Stations::col(tbl::Stations::StationID)),
-                                  db::readInt32(q, tbl::Stations::col(tbl::Stations::LocalID)),
-                                  db::readInt32(q, tbl::Stations::col(tbl::Stations::ControllerID)),
-                                  db::readText(q, tbl::Stations::col(tbl::Stations::StationName)),
-                                  db::readSingle(q, tbl::Stations::col(tbl::Stations::WaterFlow)),
-                                  db::isNull(q, tbl::Stations::col(tbl::Stations::WaterFlowUnits)),
-                                  db::readInt32(q, tbl::Stations::col(tbl::Stations::WaterFlowUnits)),
-                                  db::readBool(q, tbl::Stations::col(tbl::Stations::MasterValve)),
-                                  db::readInt16(q, tbl::Stations::col(tbl::Stations::CycleTime)),
-                                  db::readInt16(q, tbl::Stations::col(tbl::Stations::SoakTime)),
-                                  db::readBool(q, tbl::Stations::col(tbl::Stations::ActiveFlag)),
-                                  db::readBool(q, tbl::Stations::col(tbl::Stations::ModifiedFlag))};
+            db::loadedColumns<S>(),
+            [](db::Statement& q) { return db::readInt32(q, S::col(S::ControllerID)); },
+            [this](db::Statement& q, qint32 controllerID) {
+                // Filed as Stations.Add files them, with the flow unit of the setting.
+                cStation r;
+                r.setStationID(db::readInt32(q, S::col(S::StationID)));
+                r.setLocalID(db::readInt32(q, S::col(S::LocalID)));
+                r.setControllerID(controllerID);
+                r.setStationName(m_texts.text(q, S::col(S::StationName)));
+                r.setWaterFlow(db::readSingle(q, S::col(S::WaterFlow)));
+                const bool unitsNull = db::isNull(q, S::col(S::WaterFlowUnits));
+                r.setWaterFlowUnits(stationFlowUnits(m_flowSetting, unitsNull, db::readInt32(q, S::col(S::WaterFlowUnits))));
+                r.setMasterValve(db::readBool(q, S::col(S::MasterValve)));
+                r.setCycleTime(db::readInt16(q, S::col(S::CycleTime)));
+                r.setSoakTime(db::readInt16(q, S::col(S::SoakTime)));
+                r.setActiveFlag(db::readBool(q, S::col(S::ActiveFlag)));
+                r.setModifiedFlag(db::readBool(q, S::col(S::ModifiedFlag)));
+                return r;
             },
-            [](const StationRow& r) { return r.controllerID; }, [](const StationRow& r) { return r.localID; });
+            [](const cStation& r) { return r.ControllerID(); }, [](const cStation& r) { return r.LocalID(); });
+        m_stations->splitIntoBlocks();
     }
     auto stations = std::make_shared<Stations>();
-    const auto stationRows = m_stations->of(controllerID);
-    stations->reserve(static_cast<qsizetype>(stationRows.size()));
-    for (const StationRow& r : stationRows) {
-        stations->Add(r.id, r.localID, r.controllerID, r.name, r.flow, stationFlowUnits(m_flowSetting, r), r.masterValve,
-                      r.cycle, r.soak, r.active, r.modified);
-    }
+    const Block<cStation> block = m_stations->blockOf(controllerID);
+    stations->reserve(static_cast<qsizetype>(block.size));
+    for (size_t i = 0; i < block.size; ++i)
+        ModelInternals::addWithKey(*stations, "STA", block.items[i].StationID(), block.item(i));
     return stations;
 }
 
 std::shared_ptr<zam::StartTimes> Loader::LoadStartTimes(qint32 programID)
 {
+    using S = tbl::StartTimes;
     if (!m_startTimes) {
-        m_startTimes = readTable<StartTimeRow, qint32>(
+        // Read with their stored text; number and text are set once the program's slots are known.
+        m_startTimes = readTable<cStartTime, qint32>(
             m_cn, "StartTimes",
-            db::loadedColumns<tbl::StartTimes>(),
-            [](db::Statement& q) { return db::readInt32(q, tbl::StartTimes::col(tbl::StartTimes::ProgramID)); },
-            [](db::Statement& q) {
-                const QString text = db::readText(q, tbl::StartTimes::col(tbl::StartTimes::StartTime));
-                const bool off = text == QLatin1String("OFF") || text.trimmed().isEmpty(); // Null reads as ""
-                return StartTimeRow{db::readInt32(q, tbl::StartTimes::col(tbl::StartTimes::StartTimeID)),
-                                    db::readInt32(q, tbl::StartTimes::col(tbl::StartTimes::ProgramID)), off, text,
-                                    db::readBool(q, tbl::StartTimes::col(tbl::StartTimes::ModifiedFlag))};
+            db::loadedColumns<S>(),
+            [](db::Statement& q) { return db::readInt32(q, S::col(S::ProgramID)); },
+            [this](db::Statement& q, qint32 programID) {
+                cStartTime r;
+                r.setStartTime(m_texts.text(q, S::col(S::StartTime)));
+                r.setStartTimeID(db::readInt32(q, S::col(S::StartTimeID)));
+                r.setProgramID(programID);
+                r.setModifiedFlag(db::readBool(q, S::col(S::ModifiedFlag)));
+                return r;
             },
-            [](const StartTimeRow& r) { return r.programID; }, [](const StartTimeRow&) { return 0; });
+            [](const cStartTime& r) { return r.ProgramID(); }, [](const cStartTime&) { return 0; });
+        m_startTimes->splitIntoBlocks();
     }
-    // The real times move to the first slots in ascending order and the empty slots go last; each
-    // row keeps its ID and send mark.
-    const auto& rows = m_startTimes->of(programID);
+    // The real times move to the first slots in ascending order and the empty slots ("OFF", Null
+    // or blank) go last; each row keeps its ID and send mark.
+    const Block<cStartTime> block = m_startTimes->blockOf(programID);
     std::vector<DateTime> times;
-    times.reserve(rows.size());
-    for (const StartTimeRow& r : rows)
-        if (!r.off) times.push_back(m_startTexts.timeOf(r.text));
+    times.reserve(block.size);
+    for (size_t i = 0; i < block.size; ++i) {
+        const QString& text = block.items[i].StartTime();
+        if (text != QLatin1String("OFF") && !text.trimmed().isEmpty()) times.push_back(m_startTexts.timeOf(text));
+    }
     std::sort(times.begin(), times.end());
     auto sts = std::make_shared<zam::StartTimes>();
-    sts->reserve(static_cast<qsizetype>(rows.size()));
-    qint32 j = 0;
-    for (const StartTimeRow& r : rows) {
-        ++j;
-        const QString text = static_cast<size_t>(j) <= times.size() ? m_startTexts.textOf(times[static_cast<size_t>(j - 1)])
-                                                                   : QStringLiteral("OFF");
-        sts->Add(r.id, j, r.programID, text, r.modified);
+    sts->reserve(static_cast<qsizetype>(block.size));
+    for (size_t i = 0; i < block.size; ++i) {
+        cStartTime& st = block.items[i];
+        st.setLocalID(static_cast<qint32>(i + 1));
+        st.setStartTime(i < times.size() ? m_startTexts.textOf(times[i]) : QStringLiteral("OFF"));
+        ModelInternals::addWithKey(*sts, "STT", st.StartTimeID(), block.item(i));
     }
     return sts;
 }
@@ -475,11 +572,11 @@ std::shared_ptr<Programs> Loader::LoadPrograms(const cController& controller)
             "Programs",
             db::loadedColumns<tbl::Programs>(),
             [](db::Statement& q) { return db::readInt32(q, tbl::Programs::col(tbl::Programs::ControllerID)); },
-            [](db::Statement& q) {
+            [](db::Statement& q, qint32 controllerID) {
                 ProgramRow r{};
                 r.id = db::readInt32(q, tbl::Programs::col(tbl::Programs::ProgramID));
                 r.localID = db::readInt32(q, tbl::Programs::col(tbl::Programs::LocalID));
-                r.controllerID = db::readInt32(q, tbl::Programs::col(tbl::Programs::ControllerID));
+                r.controllerID = controllerID;
                 r.weekday = db::readBool(q, tbl::Programs::col(tbl::Programs::Weekday));
                 r.everyOtherDay = db::readBool(q, tbl::Programs::col(tbl::Programs::EveryOtherDay));
                 r.interval = db::readBool(q, tbl::Programs::col(tbl::Programs::Interval));
@@ -495,17 +592,23 @@ std::shared_ptr<Programs> Loader::LoadPrograms(const cController& controller)
                 return r;
             },
             [](const ProgramRow& r) { return r.controllerID; }, [](const ProgramRow& r) { return r.localID; });
-        m_runTimes = readTable<RunTimeRow, qint32>(
+        m_runTimes = readTable<cRunTime, qint32>(
             m_cn,
             "RunTimes",
             db::loadedColumns<tbl::RunTimes>(),
             [](db::Statement& q) { return db::readInt32(q, tbl::RunTimes::col(tbl::RunTimes::ProgramID)); },
-            [](db::Statement& q) {
-                return RunTimeRow{db::readInt32(q, tbl::RunTimes::col(tbl::RunTimes::RunTimeID)), db::readInt32(q, tbl::RunTimes::col(tbl::RunTimes::LocalID)),
-                                  db::readInt32(q, tbl::RunTimes::col(tbl::RunTimes::ProgramID)), db::readInt32(q, tbl::RunTimes::col(tbl::RunTimes::RunTime)),
-                                  db::readInt32(q, tbl::RunTimes::col(tbl::RunTimes::ModifiedFlag))};
+            [](db::Statement& q, qint32 programID) {
+                using R = tbl::RunTimes;
+                cRunTime r;
+                r.setRunTimeID(db::readInt32(q, R::col(R::RunTimeID)));
+                r.setLocalID(db::readInt32(q, R::col(R::LocalID)));
+                r.setProgramID(programID);
+                r.setRunTime(db::readInt32(q, R::col(R::RunTime)));
+                r.setModifiedFlag(db::readInt32(q, R::col(R::ModifiedFlag)));
+                return r;
             },
-            [](const RunTimeRow& r) { return r.programID; }, [](const RunTimeRow& r) { return r.localID; });
+            [](const cRunTime& r) { return r.ProgramID(); }, [](const cRunTime& r) { return r.LocalID(); });
+        m_runTimes->splitIntoBlocks();
         m_events = readTable<EventRow, qint32>(
             m_cn,
             "Events",
@@ -532,11 +635,12 @@ std::shared_ptr<Programs> Loader::LoadPrograms(const cController& controller)
         // Run times are numbered 1, 2, 3... in the order of their stored numbers; the stored number
         // only orders them.
         auto runTimes = std::make_shared<RunTimes>();
-        qint32 n = 0;
-        const auto runTimeRows = m_runTimes->of(p.id);
-        runTimes->reserve(static_cast<qsizetype>(runTimeRows.size()));
-        for (const RunTimeRow& r : runTimeRows)
-            runTimes->Add(r.id, ++n, r.programID, r.runTime, r.modified);
+        const Block<cRunTime> runTimeBlock = m_runTimes->blockOf(p.id);
+        runTimes->reserve(static_cast<qsizetype>(runTimeBlock.size));
+        for (size_t i = 0; i < runTimeBlock.size; ++i) {
+            runTimeBlock.items[i].setLocalID(static_cast<qint32>(i + 1));
+            ModelInternals::addWithKey(*runTimes, "RUN", runTimeBlock.items[i].RunTimeID(), runTimeBlock.item(i));
+        }
 
         auto startTimes = LoadStartTimes(p.id);
 
@@ -624,13 +728,13 @@ void Loader::LoadControllers()
         c->setValveDelay(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::ValveDelay)));
         c->setRepairFlag(db::readBool(q, tbl::Controllers::col(tbl::Controllers::RepairFlag)));
         c->setNewVoskFlag(db::readBool(q, tbl::Controllers::col(tbl::Controllers::NewVoskFlag)));
-        c->setDamagedDate(db::readDateText(q, tbl::Controllers::col(tbl::Controllers::DamagedDate), true));
-        c->setDamagedTime(db::readDateText(q, tbl::Controllers::col(tbl::Controllers::DamagedTime), true));
+        c->setDamagedDate(m_dateTexts.text(q, tbl::Controllers::col(tbl::Controllers::DamagedDate)));
+        c->setDamagedTime(m_dateTexts.text(q, tbl::Controllers::col(tbl::Controllers::DamagedTime)));
         c->setPowerState(db::readBool(q, tbl::Controllers::col(tbl::Controllers::PowerState)));
         c->setRainOffDays(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::RainOffDays)));
-        c->setOffDate(db::readDateText(q, tbl::Controllers::col(tbl::Controllers::OffDate), true));
-        c->setUpdateDate(db::readDateText(q, tbl::Controllers::col(tbl::Controllers::UpdateDate), true));
-        c->setUpdateTime(db::readDateText(q, tbl::Controllers::col(tbl::Controllers::UpdateTime), true));
+        c->setOffDate(m_dateTexts.text(q, tbl::Controllers::col(tbl::Controllers::OffDate)));
+        c->setUpdateDate(m_dateTexts.text(q, tbl::Controllers::col(tbl::Controllers::UpdateDate)));
+        c->setUpdateTime(m_dateTexts.text(q, tbl::Controllers::col(tbl::Controllers::UpdateTime)));
         c->setKillFlag(db::readBool(q, tbl::Controllers::col(tbl::Controllers::KillFlag)));
         c->setModifiedFlag(db::readBool(q, tbl::Controllers::col(tbl::Controllers::ModifiedFlag)));
         using C = tbl::Controllers;
@@ -732,6 +836,9 @@ bool cSystem::OpenDB(const QString& fileName)
         });
 
         db::Connection cn(fileName, kSource);
+        // Every table is read once from start to end: a small page cache reads as fast as the
+        // large one the connections keep for saving, and spares its 30 MB at the opening's peak.
+        cn.exec(QStringLiteral("PRAGMA cache_size = -2048"));
         // One state of the file: a save by another connection cannot land between two tables.
         db::ReadTransaction snapshot(cn);
         Loader load(*this, cn);

@@ -18,6 +18,8 @@
 #include "zamcore/cStation.h"
 #include "zamplatform/ZamError.h"
 
+#include <QHash>
+
 #include <array>
 #include <charconv>
 
@@ -138,8 +140,28 @@ void SaveAlarmData(const cController& controller, db::Connection& cn)
     }
 }
 
+// The controllers' dates are held as text and stored as the value that text reads as in the
+// regional forms (db::dateText, an empty one as the empty marker 1); the texts that repeat from
+// controller to controller are read once per save.
+class DateValues {
+public:
+    QVariant value(const QString& text, db::ColumnRef c)
+    {
+        if (text.isEmpty()) return db::dateText(text, c, true);
+        if (const auto it = m_values.constFind(text); it != m_values.cend()) return QVariant(*it);
+        QVariant v = db::dateText(text, c, true); // a text that is no date-time raises here
+        if (m_values.size() < kMost) m_values.insert(text, v.toDouble());
+        return v;
+    }
+
+private:
+    static constexpr qsizetype kMost = 4096;
+    QHash<QString, double> m_values;
+};
+
 void SaveControllerData(cSystem& system, db::Connection& cn)
 {
+    DateValues dates;
     for (const char* table : {"RunTimes", "StartTimes", "Events", "Programs", "Alarms", "Stations", "Controllers"})
         cn.exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
 
@@ -164,13 +186,13 @@ void SaveControllerData(cSystem& system, db::Connection& cn)
         ins.bind(tbl::Controllers::SeasonAdjust, c->SeasonAdjust())
             .bind(tbl::Controllers::ValveDelay, c->ValveDelay())
             .bind(tbl::Controllers::RepairFlag, db::yesNo(c->RepairFlag()))
-            .bind(tbl::Controllers::DamagedDate, db::dateText(c->DamagedDate(), tbl::Controllers::col(tbl::Controllers::DamagedDate), true))
-            .bind(tbl::Controllers::DamagedTime, db::dateText(c->DamagedTime(), tbl::Controllers::col(tbl::Controllers::DamagedTime), true))
+            .bind(tbl::Controllers::DamagedDate, dates.value(c->DamagedDate(), tbl::Controllers::col(tbl::Controllers::DamagedDate)))
+            .bind(tbl::Controllers::DamagedTime, dates.value(c->DamagedTime(), tbl::Controllers::col(tbl::Controllers::DamagedTime)))
             .bind(tbl::Controllers::PowerState, db::yesNo(c->PowerState()))
             .bind(tbl::Controllers::RainOffDays, c->RainOffDays())
-            .bind(tbl::Controllers::OffDate, db::dateText(c->OffDate(), tbl::Controllers::col(tbl::Controllers::OffDate), true))
-            .bind(tbl::Controllers::UpdateDate, db::dateText(c->UpdateDate(), tbl::Controllers::col(tbl::Controllers::UpdateDate), true))
-            .bind(tbl::Controllers::UpdateTime, db::dateText(c->UpdateTime(), tbl::Controllers::col(tbl::Controllers::UpdateTime), true))
+            .bind(tbl::Controllers::OffDate, dates.value(c->OffDate(), tbl::Controllers::col(tbl::Controllers::OffDate)))
+            .bind(tbl::Controllers::UpdateDate, dates.value(c->UpdateDate(), tbl::Controllers::col(tbl::Controllers::UpdateDate)))
+            .bind(tbl::Controllers::UpdateTime, dates.value(c->UpdateTime(), tbl::Controllers::col(tbl::Controllers::UpdateTime)))
             .bind(tbl::Controllers::KillFlag, db::yesNo(c->KillFlag()))
             .bind(tbl::Controllers::ModifiedFlag, db::yesNo(c->ModifiedFlag()))
             .bind(tbl::Controllers::NewVoskFlag, db::yesNo(c->NewVoskFlag()))

@@ -216,3 +216,65 @@ TEST(KeyedCollection, aTagAndNumber_isTheSameKeyAsItsText)
     EXPECT_EQ(errorOf([&] { c.AddTagged(7, 6); }), errDuplicateKey);
     EXPECT_EQ(c.count(), 3);
 }
+
+// Keys kept as their text (not a tag and a number) stay right through removals, clearing and
+// filing again, in small collections and indexed ones.
+TEST(KeyedCollection, textKeys_throughRemovalsClearingAndFilingAgain)
+{
+    for (const int padding : {0, 30}) {
+        Things c(QStringLiteral("Notes"), ItemMiss::StoreError, false);
+        for (int i = 0; i < padding; ++i) c.Add(1000 + i);
+        const QStringList keys{QStringLiteral("first key"), QStringLiteral("ÉTA5"), QStringLiteral("STA007"),
+                               QStringLiteral("x"), QStringLiteral("last key")};
+        for (int i = 0; i < keys.size(); ++i) c.AddKey(keys[i], i);
+        c.Remove(QStringLiteral("ÉTA5"));
+        c.Remove(padding + 3); // "x"
+        EXPECT_EQ(c.count(), padding + 3);
+        EXPECT_EQ(c.keyAt(padding + 1), QStringLiteral("first key"));
+        EXPECT_EQ(c.keyAt(padding + 2), QStringLiteral("STA007"));
+        EXPECT_EQ(c.keyAt(padding + 3), QStringLiteral("last key"));
+        EXPECT_EQ(c.Item(QStringLiteral("LAST KEY"))->id, 4);
+        EXPECT_FALSE(c.containsKey(QStringLiteral("x")));
+        EXPECT_FALSE(c.containsKey(QStringLiteral("éta5")));
+        // A removed key can be filed again; one still held cannot.
+        c.AddKey(QStringLiteral("X"), 7);
+        EXPECT_EQ(c.Item(QStringLiteral("x"))->id, 7);
+        EXPECT_EQ(c.keyAt(padding + 4), QStringLiteral("X"));
+        EXPECT_EQ(errorOf([&] { c.AddKey(QStringLiteral("FIRST KEY"), 8); }), errDuplicateKey);
+
+        c.clear();
+        EXPECT_EQ(c.count(), 0);
+        EXPECT_FALSE(c.containsKey(QStringLiteral("first key")));
+        c.AddKey(QStringLiteral("first key"), 9);
+        c.AddTagged(5, 10);
+        EXPECT_EQ(c.keyAt(1), QStringLiteral("first key"));
+        EXPECT_EQ(c.keyAt(2), QStringLiteral("Eve5"));
+        EXPECT_EQ(c.Item(QStringLiteral("FIRST KEY"))->id, 9);
+    }
+}
+
+// A key is the same key as another when they are equal without regard to letter case, even where
+// Unicode's case folding is what makes them equal ("ſ" folds to "s", the Kelvin sign to "k"): a
+// tag-and-number key is found under such a text, and a text filed that way stops it being filed
+// again, in small collections and indexed ones.
+TEST(KeyedCollection, keysEqualByCaseFolding_areTheSameKey)
+{
+    for (const int padding : {0, 40}) {
+        Things c(QStringLiteral("Stations"), ItemMiss::StoreError, false);
+        for (int i = 0; i < padding; ++i) c.Add(100000 + i);
+        c.Add(12);
+        c.AddTagged(-4, 2);
+        EXPECT_EQ(c.Item(QStringLiteral("\u017Fta12"))->id, 12) << padding;
+        EXPECT_EQ(c.Item(QStringLiteral("\u017FTA12"))->id, 12) << padding;
+        EXPECT_EQ(c.Item(QStringLiteral("eve-4"))->id, 2) << padding;
+        EXPECT_FALSE(c.containsKey(QStringLiteral("\u017Fta012")));
+        EXPECT_EQ(errorOf([&] { c.AddKey(QStringLiteral("\u017FTA12"), 3); }), errDuplicateKey);
+
+        c.AddKey(QStringLiteral("\u212Aey7"), 4); // Kelvin sign: kept as its text
+        EXPECT_EQ(c.Item(QStringLiteral("KEY7"))->id, 4);
+        EXPECT_EQ(c.Item(QStringLiteral("key7"))->id, 4);
+        EXPECT_EQ(c.keyAt(c.count()), QStringLiteral("\u212Aey7"));
+        EXPECT_EQ(errorOf([&] { c.AddKey(QStringLiteral("Key7"), 5); }), errDuplicateKey);
+        EXPECT_EQ(c.count(), padding + 3);
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace zam {
@@ -25,13 +26,14 @@ public:
 private:
     // Keys are nearly always a three-letter tag and a number ("EVE123456"): such a key is kept as
     // its tag and number and its text made when asked for, so that an item costs no text of its
-    // own (a maximal day's prediction files 19 million events). Any other key keeps its text.
+    // own (a maximal day's prediction files 19 million events). Any other key keeps its text,
+    // beside the entries, so that an entry is 32 bytes.
     struct Entry {
         Ptr item;
-        qint64 number = 0;
-        std::unique_ptr<QString> text; // the key, when it is not tag and number
-        char tag[3] = {};
-        quint32 hash = 0; // of the key without regard to letter case
+        qint64 number = 0; // the key's number; for a text key, where m_texts holds its text
+        quint32 hash = 0;  // of the key without regard to letter case
+        char tag[3] = {};  // no tag (a zero first letter): a text key
+        bool hasText() const { return tag[0] == 0; }
     };
     // The text of a tag-and-number key, built on the stack: three letters, a sign, 19 digits.
     struct KeyBuffer {
@@ -80,6 +82,7 @@ public:
     void Remove(const IndexKey& index)
     {
         const qsizetype pos = findPosition(index, false, "Remove");
+        if (const Entry& e = m_entries[static_cast<size_t>(pos)]; e.hasText()) m_texts->erase(e.number);
         m_entries.erase(m_entries.begin() + pos);
         rebuildIndex();
     }
@@ -121,6 +124,7 @@ public:
     {
         m_entries.clear();
         m_slots.clear();
+        m_texts.reset();
     }
 
     // Range-for over the items in position order.
@@ -147,12 +151,16 @@ protected:
     // and the load, through ModelInternals); nobody else files under a key of their choosing.
     void addWithKey(const QString& key, Ptr item)
     {
-        const quint32 hash = keyHash(key);
-        if (indexOf(key, hash) >= 0) raiseRuntime(errDuplicateKey, source("Add"));
+        const Probe probe = probeOf(key);
+        if (indexOf(key, probe) >= 0) raiseRuntime(errDuplicateKey, source("Add"));
         Entry e;
         e.item = std::move(item);
-        e.hash = hash;
-        if (!splitKey(key, e)) e.text = std::make_unique<QString>(key);
+        e.hash = probe.hash;
+        if (!splitKey(key, e)) {
+            if (!m_texts) m_texts = std::make_unique<std::unordered_map<qint64, QString>>();
+            e.number = m_nextText++;
+            m_texts->emplace(e.number, key);
+        }
         push(std::move(e));
     }
     // The same for the key made of a three-letter tag (ASCII letters) and a number, without
@@ -163,9 +171,13 @@ protected:
         e.item = std::move(item);
         e.number = number;
         for (int i = 0; i < 3; ++i) e.tag[i] = tag[i];
-        const KeyBuffer text = keyChars(e);
-        e.hash = keyHash(text.view());
-        if (indexOf(text.view(), e.hash) >= 0) raiseRuntime(errDuplicateKey, source("Add"));
+        e.hash = taggedHash(e.tag, number);
+        // Against an entry filed under its text, the key's text is made (only where the hashes meet).
+        const auto same = [&](const Entry& other) {
+            if (!other.hasText()) return other.number == number && sameTag(other.tag, e.tag);
+            return sameKey(QStringView(m_texts->at(other.number)), keyChars(e).view());
+        };
+        if (find(e.hash, same) >= 0) raiseRuntime(errDuplicateKey, source("Add"));
         push(std::move(e));
     }
 
@@ -179,16 +191,89 @@ private:
 
     QString source(const char* member) const { return m_options.className + QLatin1Char('.') + QLatin1String(member); }
 
-    static quint32 keyHash(QStringView key)
+    // A key as a lookup sees it: its hash without regard to letter case, and whether its case-folded
+    // text is a tag of three ASCII letters and a number (then that tag, in small letters, and
+    // number). Keys equal without regard to case have the same folded text, hence the same hash: a
+    // tag-and-number key is hashed from its tag and number (no text needed), any other from its
+    // folded text.
+    struct Probe {
+        quint32 hash = 0;
+        bool tagged = false;
+        char tag[3] = {};
+        qint64 number = 0;
+    };
+
+    // A UTF-16 unit as case folding makes it: plain letters and digits here, the rest through
+    // Unicode's simple case folding.
+    static char16_t foldUnit(QChar c)
     {
+        const char16_t u = c.unicode();
+        return u < 128 ? (u >= u'A' && u <= u'Z' ? u + 32 : u) : c.toCaseFolded().unicode();
+    }
+
+    static bool sameTag(const char* a, const char* b)
+    {
+        for (int k = 0; k < 3; ++k)
+            if ((a[k] | 0x20) != (b[k] | 0x20)) return false;
+        return true;
+    }
+
+    static quint32 taggedHash(const char* tag, qint64 number)
+    {
+        quint64 h = static_cast<quint64>(static_cast<unsigned char>(tag[0] | 0x20)) |
+                    static_cast<quint64>(static_cast<unsigned char>(tag[1] | 0x20)) << 8 |
+                    static_cast<quint64>(static_cast<unsigned char>(tag[2] | 0x20)) << 16;
+        h = h * 0x9E3779B97F4A7C15ull ^ static_cast<quint64>(number);
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 29;
+        h *= 0x94D049BB133111EBull;
+        return static_cast<quint32>(h ^ (h >> 32));
+    }
+
+    // A number written as its own text (no sign but a minus, no leading zero, within 64 bits).
+    static bool parseNumber(QStringView s, qint64& number)
+    {
+        const qsizetype n = s.size();
+        qsizetype i = 0;
+        const bool negative = n > 0 && foldUnit(s[0]) == u'-';
+        if (negative) ++i;
+        if (i >= n || n - i > 19 || (foldUnit(s[i]) == u'0' && (n - i > 1 || negative))) return false;
+        quint64 value = 0;
+        for (; i < n; ++i) {
+            const char16_t d = foldUnit(s[i]);
+            if (d < u'0' || d > u'9') return false;
+            value = value * 10 + (d - u'0');
+        }
+        if (value > (negative ? (quint64(1) << 63) : (quint64(1) << 63) - 1)) return false;
+        number = negative ? static_cast<qint64>(0 - value) : static_cast<qint64>(value);
+        return true;
+    }
+
+    static Probe probeOf(QStringView key)
+    {
+        Probe p;
+        const qsizetype n = key.size();
+        if (n >= 4 && n <= 23) {
+            bool letters = true;
+            for (int k = 0; k < 3 && letters; ++k) {
+                const char16_t f = foldUnit(key[k]);
+                letters = f >= u'a' && f <= u'z';
+                p.tag[k] = static_cast<char>(f);
+            }
+            if (letters && parseNumber(key.sliced(3), p.number)) {
+                p.tagged = true;
+                p.hash = taggedHash(p.tag, p.number);
+                return p;
+            }
+        }
         quint64 h = 14695981039346656037ull;
         for (QChar c : key) {
-            const char16_t u = c.unicode();
-            // Plain letters and digits fold here; the rest through Unicode's case folding.
-            h ^= u < 128 ? (u >= u'A' && u <= u'Z' ? u + 32 : u) : c.toCaseFolded().unicode();
+            h ^= foldUnit(c);
             h *= 1099511628211ull;
         }
-        return static_cast<quint32>(h ^ (h >> 32));
+        p.hash = static_cast<quint32>(h ^ (h >> 32));
+        return p;
     }
 
     static bool isAsciiLetter(QChar c)
@@ -201,21 +286,11 @@ private:
     // sign but a minus, no leading zero), and if so fills in the entry's tag and number.
     static bool splitKey(const QString& key, Entry& e)
     {
-        const qsizetype n = key.size();
-        if (n < 4 || n > 23 || !isAsciiLetter(key[0]) || !isAsciiLetter(key[1]) || !isAsciiLetter(key[2])) return false;
-        qsizetype i = 3;
-        const bool negative = key[i] == QLatin1Char('-');
-        if (negative) ++i;
-        if (i >= n || (key[i] == QLatin1Char('0') && (n - i > 1 || negative))) return false;
-        quint64 value = 0;
-        for (; i < n; ++i) {
-            const char16_t d = key[i].unicode();
-            if (d < u'0' || d > u'9') return false;
-            if (value > (quint64(1) << 63) / 10) return false;
-            value = value * 10 + (d - u'0');
-        }
-        if (value > (negative ? (quint64(1) << 63) : (quint64(1) << 63) - 1)) return false;
-        e.number = negative ? static_cast<qint64>(0 - value) : static_cast<qint64>(value);
+        if (key.size() < 4 || key.size() > 23 || !isAsciiLetter(key[0]) || !isAsciiLetter(key[1]) || !isAsciiLetter(key[2]))
+            return false;
+        qint64 number = 0;
+        if (!parseNumber(QStringView(key).sliced(3), number)) return false;
+        e.number = number;
         for (int k = 0; k < 3; ++k) e.tag[k] = static_cast<char>(key[k].unicode());
         return true;
     }
@@ -237,9 +312,9 @@ private:
         return b;
     }
 
-    static QString keyText(const Entry& e)
+    QString keyText(const Entry& e) const
     {
-        if (e.text) return *e.text;
+        if (e.hasText()) return m_texts->at(e.number);
         return keyChars(e).view().toString();
     }
 
@@ -248,9 +323,9 @@ private:
         return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
     }
 
-    static bool sameKey(const Entry& e, QStringView key)
+    bool sameKey(const Entry& e, QStringView key) const
     {
-        if (e.text) return sameKey(QStringView(*e.text), key);
+        if (e.hasText()) return sameKey(QStringView(m_texts->at(e.number)), key);
         return sameKey(keyChars(e).view(), key);
     }
 
@@ -264,13 +339,24 @@ private:
         }
     }
 
-    qsizetype indexOf(QStringView key) const { return indexOf(key, keyHash(key)); }
+    qsizetype indexOf(QStringView key) const { return indexOf(key, probeOf(key)); }
 
-    qsizetype indexOf(QStringView key, quint32 hash) const
+    qsizetype indexOf(QStringView key, const Probe& probe) const
+    {
+        return find(probe.hash, [&](const Entry& e) {
+            // Two tag-and-number keys are the same when their tags and numbers are.
+            if (probe.tagged && !e.hasText()) return e.number == probe.number && sameTag(e.tag, probe.tag);
+            return sameKey(e, key);
+        });
+    }
+
+    // Position (0-based) of the entry with that hash that `same` accepts, or -1.
+    template <class Same>
+    qsizetype find(quint32 hash, Same same) const
     {
         if (m_slots.empty()) {
             for (size_t i = 0; i < m_entries.size(); ++i)
-                if (m_entries[i].hash == hash && sameKey(m_entries[i], key)) return static_cast<qsizetype>(i);
+                if (m_entries[i].hash == hash && same(m_entries[i])) return static_cast<qsizetype>(i);
             return -1;
         }
         const size_t mask = m_slots.size() - 1;
@@ -278,7 +364,7 @@ private:
             const qint32 v = m_slots[s];
             if (v == 0) return -1;
             const Entry& e = m_entries[static_cast<size_t>(v - 1)];
-            if (e.hash == hash && sameKey(e, key)) return v - 1;
+            if (e.hash == hash && same(e)) return v - 1;
         }
     }
 
@@ -318,6 +404,9 @@ private:
 
     Options m_options;
     std::vector<Entry> m_entries;
+    // The keys that are not tag and number, by their entry's number; made at the first one.
+    std::unique_ptr<std::unordered_map<qint64, QString>> m_texts;
+    qint64 m_nextText = 0;
     std::vector<qint32> m_slots; // position + 1 of the entry in each slot, 0 for a free slot
     QString m_currentKey = QStringLiteral("NONE");
     qint32 m_nextID = 0;

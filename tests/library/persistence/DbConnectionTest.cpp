@@ -244,6 +244,45 @@ TEST_F(DbConnectionTest, BothStatementPaths_BindAndReadAlike)
     EXPECT_EQ(roundTrip(false), native);
 }
 
+// Texts of every kind (plain and not, short and long, around the length up to which plain texts
+// take a shorter way to the library) are stored as the same UTF-8 bytes on both statement paths,
+// as text, and read back as bound.
+TEST_F(DbConnectionTest, TextsOfEveryKind_AreStoredAsTheirUtf8OnBothPaths)
+{
+    const QString p = emptyDb();
+    const QStringList texts{QString(""),
+                            QStringLiteral("a"),
+                            QStringLiteral("Zone 12"),
+                            QString(255, QLatin1Char('x')),
+                            QString(256, QLatin1Char('y')),
+                            QString(257, QLatin1Char('z')),
+                            QString(255, QLatin1Char('w')) + QStringLiteral("é"),
+                            QStringLiteral("é") + QString(10, QLatin1Char('v')),
+                            QStringLiteral("Parc O'Neill – Zürich"),
+                            QStringLiteral("日本の庭 🌱"),
+                            QStringLiteral("tab\there\nand a \0 escape"),
+                            QString(QChar(0x7F)) + QStringLiteral("~")};
+    auto store = [&](bool native) {
+        const zamtest::StatementPath path(native);
+        Connection c(p, QStringLiteral("t"));
+        c.exec(QStringLiteral("DELETE FROM Notes"));
+        Statement ins(c, QStringLiteral("INSERT INTO Notes (NoteID, Message) VALUES (?, ?)"));
+        for (int i = 0; i < texts.size(); ++i) ins.bind(0, i).bind(1, texts[i]).exec();
+        Statement q(c, QStringLiteral("SELECT Message, typeof(Message), hex(Message) FROM Notes ORDER BY NoteID"));
+        q.exec();
+        QStringList out;
+        for (int i = 0; q.next(); ++i) {
+            EXPECT_EQ(readText(q, 0), texts[i]) << native << " " << i;
+            EXPECT_EQ(q.value(1).toString(), QStringLiteral("text")) << native << " " << i;
+            EXPECT_EQ(q.value(2).toString(), QString::fromLatin1(texts[i].toUtf8().toHex().toUpper())) << native << " " << i;
+            out << q.value(2).toString();
+        }
+        EXPECT_EQ(out.size(), texts.size());
+        return out;
+    };
+    EXPECT_EQ(store(true), store(false));
+}
+
 // The library's entry points are used only when the library that serves the driver's connection
 // reports the same version and source; otherwise statements stay on Qt's layer.
 TEST_F(DbConnectionTest, NativeEntryPoints_OnlyWhenTheDriversLibraryMatches)

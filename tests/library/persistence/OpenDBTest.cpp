@@ -418,6 +418,89 @@ TEST_F(OpenDBTest, SecondOpening_ReplacesTheSystemsWindows)
     EXPECT_EQ(blocks->count(), 2);
 }
 
+// The items of one collection are loaded into one shared block: each still lives as long as
+// anyone holds it, is its own object (a change to one touches no other), and a later opening
+// makes new ones.
+TEST_F(OpenDBTest, LoadedItems_OutliveTheirCollectionAndModel_AndStayTheirOwn)
+{
+    addController(1);
+    addProgram(10, 1);
+    exec(m_path, QStringLiteral("INSERT INTO Stations (StationID, LocalID, ControllerID, StationName) VALUES "
+                                "(5, 1, 1, 'Rose beds'), (6, 2, 1, 'Rose beds'), (7, 3, 1, 'Lawn')"));
+    exec(m_path, QStringLiteral("INSERT INTO RunTimes (RunTimeID, LocalID, ProgramID, RunTime) VALUES "
+                                "(21, 1, 10, 30), (22, 2, 10, 40), (23, 3, 10, 50)"));
+    exec(m_path, QStringLiteral("INSERT INTO StartTimes (StartTimeID, LocalID, ProgramID, StartTime) VALUES "
+                                "(31, 1, 10, '6:00 PM'), (32, 2, 10, 'OFF')"));
+    std::shared_ptr<cStation> station;
+    std::shared_ptr<cRunTime> runTime;
+    std::shared_ptr<cStartTime> startTime;
+    {
+        auto sys = std::make_unique<cSystem>();
+        sys->OpenDB(m_path);
+        const auto c = controller(*sys, 1);
+        station = c->Stations()->Item(2);
+        const auto program = c->Programs()->Item(1);
+        runTime = program->RunTimes()->Item(QStringLiteral("RUN22"));
+        startTime = program->StartTimes()->Item(1);
+
+        // One item changed: its neighbours keep their values.
+        c->Stations()->Item(1)->setStationName(QStringLiteral("Roses"));
+        program->RunTimes()->Item(1)->setRunTime(99);
+        EXPECT_EQ(station->StationName(), QStringLiteral("Rose beds"));
+        EXPECT_EQ(runTime->RunTime(), 40);
+
+        // Taken out of its collection, then the whole model gone.
+        program->RunTimes()->Remove(QStringLiteral("RUN22"));
+        EXPECT_EQ(program->RunTimes()->count(), 2);
+        sys->OpenDB(m_path); // a second opening replaces every collection
+        EXPECT_NE(sys->Controllers()->Item(1)->Stations()->Item(2), station);
+        EXPECT_EQ(sys->Controllers()->Item(1)->Stations()->Item(1)->StationName(), QStringLiteral("Rose beds"));
+        EXPECT_EQ(sys->Controllers()->Item(1)->Programs()->Item(1)->RunTimes()->Item(1)->RunTime(), 30);
+    }
+    EXPECT_EQ(station->StationID(), 6);
+    EXPECT_EQ(station->StationName(), QStringLiteral("Rose beds"));
+    EXPECT_EQ(runTime->RunTimeID(), 22);
+    EXPECT_EQ(runTime->LocalID(), 2);
+    EXPECT_EQ(runTime->RunTime(), 40);
+    EXPECT_EQ(startTime->StartTimeID(), 31);
+    EXPECT_EQ(startTime->StartTime(), zamfixture::startText(18, 0));
+    runTime->setRunTime(12); // still a whole object of its own
+    EXPECT_EQ(runTime->RunTime(), 12);
+}
+
+// Station names are read as stored whether they repeat from controller to controller, are long,
+// empty, Null or not ASCII.
+TEST_F(OpenDBTest, StationNames_LoadAsStored_RepeatedOrNot)
+{
+    const QString longName = QStringLiteral("A station whose name is rather longer than most names are, ") +
+                             QStringLiteral("at well over sixty-four bytes");
+    const QVariant names[] = {QStringLiteral("Zone 1"), QStringLiteral("Zone 1"), longName, longName, QString(""),
+                              QVariant(QMetaType::fromType<QString>()), QStringLiteral("Pelouse d'été – Zürich"),
+                              QStringLiteral("Zone 2")};
+    for (qint32 c = 1; c <= 3; ++c) {
+        addController(c);
+        for (int i = 0; i < 8; ++i)
+            exec(m_path, QStringLiteral("INSERT INTO Stations (StationID, LocalID, ControllerID, StationName) VALUES (?, ?, ?, ?)"),
+                 {c * 100 + i, i + 1, c, names[i]});
+    }
+    cSystem sys;
+    sys.OpenDB(m_path);
+    ASSERT_FALSE(sys.LoadedInPart());
+    for (qint32 c = 1; c <= 3; ++c) {
+        const auto stations = controller(sys, c)->Stations();
+        ASSERT_EQ(stations->count(), 8);
+        for (int i = 0; i < 8; ++i) {
+            const QString expected = names[i].isNull() ? QString() : names[i].toString();
+            EXPECT_EQ(stations->Item(i + 1)->StationName(), expected) << c << " " << i;
+            EXPECT_EQ(stations->Item(i + 1)->StationID(), c * 100 + i);
+        }
+    }
+    // A change to one station's name is its own.
+    controller(sys, 1)->Stations()->Item(1)->setStationName(QStringLiteral("Front"));
+    EXPECT_EQ(controller(sys, 1)->Stations()->Item(2)->StationName(), QStringLiteral("Zone 1"));
+    EXPECT_EQ(controller(sys, 2)->Stations()->Item(1)->StationName(), QStringLiteral("Zone 1"));
+}
+
 } // namespace
 
 // A file of the schema before alarms carried their site opens in full: the load reads every column
