@@ -294,6 +294,8 @@ void ensurePlacement(ModelInternals::EventRecord& ev, const cStartTime& st)
         day = day.addDays(-1);
         offset += kSecondsPerDay;
     }
+    // A placement keeps its day as a 32-bit day number: a start beyond any calendar cannot be placed.
+    toInt32(day.dayNumber(), QStringLiteral("cProgram.ApplyPredictedStartTimes"));
     ModelInternals::placeEvent(ev, day, planned, static_cast<qint32>(offset));
 }
 
