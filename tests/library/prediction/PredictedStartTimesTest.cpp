@@ -249,6 +249,19 @@ TEST_F(Stacking, failures_reachTheCaller)
     a->Events_prg()->Add(5, 1, 0, 101, 1, kWednesday, kWednesday.addSeconds(hm(6, 0)), 60, 5);
     EXPECT_NO_THROW(ModelInternals::applyPredictedStartTimes(*a));
     EXPECT_EQ(a->Events_prg()->Item(1)->StartTime(), kWednesday.addSeconds(hm(6, 0)));
+    // A loaded event whose start lies beyond any calendar cannot be placed, and stays where it was.
+    a->Events_prg()->RemoveAll();
+    ModelInternals::EventRecord far;
+    far.eventID = 6;
+    far.startTimeID = a->StartTimes()->Item(1)->StartTimeID();
+    far.eventDate = DateTime(4.0e9);
+    far.startTime = DateTime(4.0e9);
+    ModelInternals::fileEvent(*a->Events_prg(), far);
+    QString source;
+    EXPECT_EQ(errorOf([&] { ModelInternals::applyPredictedStartTimes(*a); }, &source), errOverflow);
+    EXPECT_EQ(source, QStringLiteral("cProgram.ApplyPredictedStartTimes"));
+    EXPECT_EQ(a->Events_prg()->Item(1)->StartTime(), DateTime(4.0e9));
+    EXPECT_FALSE(a->Events_prg()->Item(1)->hasRunPlacement());
 }
 
 TEST_F(Stacking, chainBeyondThirtyTwoBitsOfSeconds_raisesOverflow)
