@@ -149,7 +149,7 @@ void Events::pack(size_t position, const Record& r)
 void Events::summarize(Block& k, const Record& r, bool first)
 {
     const double start = r.startTime.value();
-    const double ends = start + (std::max<qint32>(r.duration, 0) + 120) / 86400.0;
+    const double ends = start + (std::max<qint64>(r.duration, 0) + 120) / 86400.0;
     if (first) {
         k = Block();
         k.minStart = start;

@@ -355,7 +355,7 @@ bool cVerFunctions::ReplayMinutes(const Run& run, const HeldEvent& held, qint64&
     const double v = e.startTime.value();
     const double windowStart = run.start.value();
     if (v >= 0 && windowStart >= 0 &&
-        (v > run.windowEndValue + kReplayMargin || v + (std::max<qint32>(e.duration, 0) + 120) / 86400.0 < windowStart))
+        (v > run.windowEndValue + kReplayMargin || v + (std::max<qint64>(e.duration, 0) + 120) / 86400.0 < windowStart))
         return false;
 
     const qint64 startSecond = e.startTime.linearSeconds();
