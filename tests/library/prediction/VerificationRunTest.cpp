@@ -1,6 +1,8 @@
 #include "TestErrors.h"
 #include "VerificationNetwork.h"
 
+#include "zamplatform/Clock.h"
+#include "zamplatform/Random.h"
 #include "zamplatform/ZamError.h"
 
 #include <gtest/gtest.h>
@@ -321,6 +323,9 @@ TEST(VerificationRunFailure, failedRun_leavesNoViolationOpenForTheNextRun)
 TEST(VerificationRunHeldEvents, earlierDaysPassedOver_giveTheSameResultsAsLookingAtEach)
 {
     auto run = [](bool handOutEvents) {
+        // Both runs draw the same event IDs: the clock the generator is seeded from stands still.
+        setClock(std::make_shared<FixedClock>(DateTime::fromParts(2007, 5, 31, 9)));
+        randomSource()->reseed(4242);
         Network net;
         net.site(1, 1, QStringLiteral("Site"), 100);
         auto c = net.controller(5, 1, 1, QStringLiteral("Front"), 40.0f);
@@ -350,6 +355,7 @@ TEST(VerificationRunHeldEvents, earlierDaysPassedOver_giveTheSameResultsAsLookin
             }
         }
         EXPECT_EQ(a->Events_prg()->count(), 4 * 16 * 24);
+        setClock(nullptr);
         return std::make_pair(list, traceLines(QStringLiteral("Analysis.DAT")));
     };
     const auto passedOver = run(false);
