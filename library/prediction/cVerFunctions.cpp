@@ -39,7 +39,7 @@ constexpr int kKindFlow = 0, kKindWindow = 1;
 // The system's mark always carries this ID, whatever the system's database ID.
 constexpr qint32 kSystemMarkID = 1;
 
-// The memory one predicted event takes while held by its program (48 bytes stored and 3 of index,
+// The memory one predicted event takes while held by its program (44 bytes stored, 4 of ID, 3 of index,
 // with room for the list to double while it grows: measured 55 bytes an event over a maximal day's
 // prediction, the network included), and while the verification replays it (its simulated record,
 // state and two state changes: 25 bytes). The violations the run finds come on top. The run is
