@@ -1,6 +1,7 @@
 #include "zamplatform/SettingsStore.h"
 
 #include <QSettings>
+#include <mutex>
 
 namespace zam {
 
@@ -15,10 +16,22 @@ std::shared_ptr<SettingsStore>& current()
     static std::shared_ptr<SettingsStore> s = std::make_shared<IniSettingsStore>();
     return s;
 }
+
+// Every QSettings object of the process shares Qt's cache of parsed files. Qt guards that cache
+// with a lock of its own, but one the thread checker cannot see; holding ours for a QSettings
+// object's whole life (it writes the cache back when it goes) keeps the settings' reads and writes
+// from workers and the main thread in a visible order. Settings are read a few times per open,
+// so nothing waits on it.
+std::mutex& settingsFileMutex()
+{
+    static std::mutex m;
+    return m;
+}
 } // namespace
 
 IniSettingsStore::IniSettingsStore()
 {
+    const std::lock_guard lock(settingsFileMutex());
     QSettings s(QSettings::IniFormat, QSettings::UserScope, kOrganisation, kApplication);
     m_fileName = s.fileName();
 }
@@ -29,6 +42,7 @@ QString IniSettingsStore::fileName() const { return m_fileName; }
 
 QString IniSettingsStore::readString(const QString& key, const QString& valueName) const
 {
+    const std::lock_guard lock(settingsFileMutex());
     QSettings s(m_fileName, QSettings::IniFormat);
     const QVariant v = s.value(key + QLatin1Char('/') + valueName);
     if (!v.isValid()) return {};
@@ -38,6 +52,7 @@ QString IniSettingsStore::readString(const QString& key, const QString& valueNam
 
 void IniSettingsStore::writeString(const QString& key, const QString& valueName, const QString& value)
 {
+    const std::lock_guard lock(settingsFileMutex());
     QSettings s(m_fileName, QSettings::IniFormat);
     s.setValue(key + QLatin1Char('/') + valueName, value);
     s.sync();
@@ -45,6 +60,7 @@ void IniSettingsStore::writeString(const QString& key, const QString& valueName,
 
 bool IniSettingsStore::contains(const QString& key, const QString& valueName) const
 {
+    const std::lock_guard lock(settingsFileMutex());
     QSettings s(m_fileName, QSettings::IniFormat);
     return s.contains(key + QLatin1Char('/') + valueName);
 }
