@@ -54,6 +54,7 @@ QVariant VerifiableEntity::ClearViolationData()
     m_records[0].EntityType = QStringLiteral("NONE");
     m_records[0].entityID = 0;
     m_violationCount = 0;
+    ++m_violationGeneration;
     m_simFlow = 0;
     m_rowsText.clear();
     m_rowsTextCount = 0;
@@ -159,13 +160,20 @@ const QString& VerifiableEntity::violationRowsXml(const QString& formatKey) cons
         m_rowsTextName = name;
         m_rowsTextFormat = formatKey;
     }
-    for (; m_rowsTextCount < m_violationCount; ++m_rowsTextCount) {
-        const ViolationRecord& r = m_records[static_cast<size_t>(m_rowsTextCount)];
-        ViolationList::appendRowXml(m_rowsText, ViolationRow{r.EntityType, r.entityID, name,
-                                                             startTextOf(r.ViolationStart, formatKey), r.ViolationEnd,
-                                                             r.ViolationType, r.ViolationLevel});
-    }
+    appendViolationRowsXmlFrom(m_rowsText, m_rowsTextCount, name, formatKey);
+    m_rowsTextCount = m_violationCount;
     return m_rowsText;
+}
+
+void VerifiableEntity::appendViolationRowsXmlFrom(QString& out, qint32 from, const QString& name,
+                                                  const QString& formatKey) const
+{
+    for (qint32 i = std::max(from, 0); i < m_violationCount; ++i) {
+        const ViolationRecord& r = m_records[static_cast<size_t>(i)];
+        ViolationList::appendRowXml(out, ViolationRow{r.EntityType, r.entityID, name,
+                                                      startTextOf(r.ViolationStart, formatKey), r.ViolationEnd,
+                                                      r.ViolationType, r.ViolationLevel});
+    }
 }
 
 QString VerifiableEntity::entityNameText(qint64 localID, const QString& name)

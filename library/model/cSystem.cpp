@@ -7,8 +7,12 @@
 #include "zamcore/cSite.h"
 #include "zamcore/cStation.h"
 #include "zamcore/modThing.h"
+#include "zamcore/ViolationList.h"
 #include "zamplatform/MessageSink.h"
 #include "zamplatform/ZamError.h"
+
+#include <unordered_map>
+#include <utility>
 
 namespace zam {
 
@@ -157,13 +161,75 @@ void cSystem::setControllers(std::shared_ptr<zam::Controllers> v)
 QVariant cSystem::ClearViolationData()
 {
     m_violations.clear();
+    m_violationSlices.clear();
+    m_violationsRoom.clear();
     return {};
 }
 
 QString cSystem::Violations()
 {
-    // Every site row first, then every controller row.
-    mergeViolationsInto(m_violations, *Sites(), *Controllers());
+    // Every site row first, then every controller row: the text of mergedViolations(sites,
+    // controllers). A list of a whole network is hundreds of megabytes and a run of days writes it
+    // after every day, so it is written straight into one text, each entity's rows that were in
+    // the last list copied from there and only the rows added since written anew.
+    const QString formatKey = ViolationList::startTextFormatKey();
+    const QString last = std::exchange(m_violations, QString());
+    std::vector<ViolationSlice> lastSlices = std::exchange(m_violationSlices, {});
+    const bool copyLast = !last.isEmpty() && formatKey == m_violationsFormat;
+
+    QString& text = m_violations;
+    if (m_violationsRoom.isDetached() && m_violationsRoom.capacity() > 0) {
+        text = std::exchange(m_violationsRoom, QString());
+        text.resize(0);
+    }
+    m_violationsRoom = QString();
+    text += ViolationList::listHeaderXml();
+
+    // The entities come in the same order as last time unless the network changed; a map finds
+    // them otherwise.
+    size_t cursor = 0;
+    std::unordered_map<const VerifiableEntity*, size_t> lastIndex;
+    auto lastSliceOf = [&](const VerifiableEntity* e) -> const ViolationSlice* {
+        if (!copyLast) return nullptr;
+        size_t at = lastSlices.size();
+        if (cursor < lastSlices.size() && lastSlices[cursor].entity.lock().get() == e) {
+            at = cursor++;
+        } else {
+            if (lastIndex.empty()) {
+                for (size_t i = 0; i < lastSlices.size(); ++i)
+                    if (auto held = lastSlices[i].entity.lock()) lastIndex.emplace(held.get(), i);
+            }
+            const auto found = lastIndex.find(e);
+            // A slice whose entity is gone cannot be found: a new entity at the same address is
+            // not the one it was written for.
+            if (found != lastIndex.end() && lastSlices[found->second].entity.lock().get() == e) at = found->second;
+        }
+        return at < lastSlices.size() ? &lastSlices[at] : nullptr;
+    };
+    auto write = [&](const std::shared_ptr<const VerifiableEntity>& e) {
+        const qint32 count = e->ViolationCount();
+        if (count == 0) return;
+        ViolationSlice slice{e, e->violationGeneration(), count, e->ViolationEntityName(), text.size(), 0};
+        qint32 from = 0;
+        const ViolationSlice* old = lastSliceOf(e.get());
+        if (old && old->generation == slice.generation && old->count <= count && old->name == slice.name) {
+            text += QStringView(last).mid(old->offset, old->length);
+            from = old->count;
+        }
+        e->appendViolationRowsXmlFrom(text, from, slice.name, formatKey);
+        slice.length = text.size() - slice.offset;
+        m_violationSlices.push_back(std::move(slice));
+    };
+    for (const auto& site : *Sites())
+        if (site) write(site);
+    for (const auto& controller : *Controllers())
+        if (controller) write(controller);
+    text += ViolationList::listFooterXml();
+
+    m_violationsFormat = formatKey;
+    // The last list's room serves the next list, unless a caller still holds that text or it is
+    // far larger than the list now is.
+    if (last.capacity() <= 2 * text.size() + 4096) m_violationsRoom = last;
     return m_violations;
 }
 

@@ -4,6 +4,7 @@
 #include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
 #include "PredictedStartTimes.h"
+#include "TraceWriter.h"
 #include "ModelInternals.h"
 #include "zamcore/ViolationList.h"
 #include "zamcore/cController.h"
@@ -422,7 +423,7 @@ void cVerFunctions::SimulateEvents(Run& run)
             slot.controller->setWindowViolation(false);
         }
         for (const auto& site : run.siteSlots) site->setFlowViolation(false);
-        FlushAnalysisLog();
+        FlushAnalysisLog(true);
         throw;
     }
 }
@@ -451,7 +452,7 @@ void cVerFunctions::SimulateMinutes(Run& run)
     for (size_t i = 0; i < run.events.size(); ++i)
         if (run.states[i] == Running) ApplyEventFlow(run, i, false, endMinute, end);
     CloseOpenViolations(run, end);
-    FlushAnalysisLog();
+    FlushAnalysisLog(true);
 }
 
 void cVerFunctions::UpdateEventStates(Run& run, qint64 minute, DateTime t)
@@ -764,22 +765,25 @@ void cVerFunctions::WriteAnalysisLog(Run& run, ControllerSlot& slot, const Simul
         out += "[Trace cut] The event trace stops here: it reached its limit of ";
         out += QByteArray::number(m_analysisLimit);
         out += " bytes. The verification went on; its results are complete.\n";
-        FlushAnalysisLog();
+        FlushAnalysisLog(false);
         m_analysisCut = true;
         return;
     }
-    if (out.size() >= kAnalysisChunk) FlushAnalysisLog();
+    if (out.size() >= kAnalysisChunk) FlushAnalysisLog(false);
 }
 
-void cVerFunctions::FlushAnalysisLog()
+void cVerFunctions::FlushAnalysisLog(bool finish)
 {
-    if (m_analysisBuffer.isEmpty()) return;
-    if (m_analysisLog.isOpen()) {
-        m_analysisLog.write(m_analysisBuffer);
-        m_analysisLog.flush();
-        m_analysisWritten += m_analysisBuffer.size();
+    if (!m_analysisBuffer.isEmpty()) {
+        if (m_analysisLog.isOpen()) {
+            m_analysisWritten += m_analysisBuffer.size();
+            if (!m_analysisWriter) m_analysisWriter = std::make_unique<TraceWriter>(m_analysisLog);
+            m_analysisWriter->post(m_analysisBuffer);
+        } else {
+            m_analysisBuffer.truncate(0);
+        }
     }
-    m_analysisBuffer.truncate(0);
+    if (finish && m_analysisWriter) m_analysisWriter->wait();
 }
 
 } // namespace zam

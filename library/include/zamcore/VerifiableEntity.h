@@ -113,6 +113,12 @@ public:
     void appendViolationRowsXml(QString& out, const QString& formatKey) const;
     // Brings that text up to date and returns it.
     const QString& violationRowsXml(const QString& formatKey) const;
+    // The text of the rows from the 0-based position `from` on, written under the given name,
+    // appended to out (no text is kept).
+    void appendViolationRowsXmlFrom(QString& out, qint32 from, const QString& name, const QString& formatKey) const;
+    // Changes each time the violations are cleared: rows written before then are no longer this
+    // entity's rows, whatever their number.
+    quint64 violationGeneration() const { return m_violationGeneration; }
 
 protected:
     // "(" LocalID ") " name, as the entityname field shows it.
@@ -121,6 +127,7 @@ protected:
 private:
     std::vector<ViolationRecord> m_records; // index 0 is position 1
     qint32 m_violationCount = 0;
+    quint64 m_violationGeneration = 0;
     QString m_storedList;
     bool m_exclude = false;
     bool m_flowViolation = false;

@@ -51,6 +51,9 @@ QString wrapRows(const QString& rowsXml);
 QString wrapRows(const std::vector<QString>& pieces, qsizetype length);
 // The same into text, which is emptied first (keeping its room when nobody else holds it).
 void wrapRowsInto(QString& text, const std::vector<QString>& pieces, qsizetype length);
+// The list's text before its rows and after them: wrapRows(rows) is header, rows, footer.
+const QString& listHeaderXml();
+const QString& listFooterXml();
 
 // The rows of a list text. The empty text gives no list (std::nullopt); a text that is not a saved
 // record set raises errDatabase (zamcore/LibraryErrors.h).

@@ -15,6 +15,7 @@ namespace zam {
 
 class Sites;
 class Controllers;
+class VerifiableEntity;
 class OffDates;
 class Notes;
 class NonWaterWindows;
@@ -209,6 +210,20 @@ private:
     std::shared_ptr<zam::Notes> m_Notes;
     std::shared_ptr<zam::NonWaterWindows> m_NonWaterBlocks;
     QString m_violations;
+    // The list as last written, kept so that the next list copies the rows that did not change
+    // instead of writing them again: where each site's and controller's rows lie in m_violations,
+    // and for which rows, name and regional format.
+    struct ViolationSlice {
+        std::weak_ptr<const VerifiableEntity> entity;
+        quint64 generation = 0;
+        qint32 count = 0;
+        QString name;
+        qsizetype offset = 0;
+        qsizetype length = 0;
+    };
+    std::vector<ViolationSlice> m_violationSlices;
+    QString m_violationsFormat;
+    QString m_violationsRoom; // the list before the last: its room is used again
     bool m_saveDirty = false;
     float m_WaterCost = 0.0f;
     qint32 m_WaterCostUnitSize = 0;

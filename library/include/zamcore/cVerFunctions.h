@@ -15,6 +15,7 @@
 
 namespace zam {
 
+class TraceWriter;
 class cSystem;
 class cController;
 class cSite;
@@ -134,7 +135,8 @@ private:
     // : Ctlr Desc = <controller name>", or "[Expiring Event] ..." when the event ends.
     void WriteAnalysisLog(Run& run, ControllerSlot& slot, const SimulatedEvent& e, bool adding, qint64 minute,
                           DateTime t);
-    void FlushAnalysisLog();
+    // Hands the lines gathered to the trace's writer; with finish, returns once all are in the file.
+    void FlushAnalysisLog(bool finish);
 
     QFile m_benchmarkLog;
     QFile m_analysisLog;
@@ -144,6 +146,9 @@ private:
     qint64 m_analysisWritten = 0; // bytes of the trace file so far, the buffer not counted
     qint64 m_analysisLimit = kAnalysisLimit;
     bool m_analysisCut = false;   // the trace reached its limit: nothing more is written to it
+    // Writes the trace's pieces beside the run (made on the first piece); declared after the file,
+    // so it finishes writing before the file closes.
+    std::unique_ptr<TraceWriter> m_analysisWriter;
 };
 
 } // namespace zam

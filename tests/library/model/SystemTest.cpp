@@ -11,6 +11,7 @@
 #include "zamcore/cStation.h"
 #include "zamcore/cSystem.h"
 #include "zamplatform/MessageSink.h"
+#include "zamplatform/Regional.h"
 
 #include <gtest/gtest.h>
 
@@ -303,4 +304,71 @@ TEST(SystemTest, violations_siteRowsBeforeControllerRows)
     EXPECT_FALSE(sys.IVerify_WindowViolation());
     EXPECT_EQ(sys.ClearViolationData(), QVariant());
     EXPECT_EQ(ctl->ViolationCount(), 2);
+}
+
+// The system's list is written again after every change of the violations, copying what it can
+// from the last list; after each kind of change it must be the list written from nothing.
+TEST(SystemTest, violations_writtenAgain_matchTheListWrittenFromScratch)
+{
+    cSystem sys;
+    auto hill = addSite(sys, 7, 1, QStringLiteral("Hill"));
+    auto vale = addSite(sys, 8, 2, QStringLiteral("Vale"));
+    auto north = addController(sys, 3, 7, 2);
+    auto south = addController(sys, 4, 8, 5);
+    auto east = addController(sys, 5, 8, 6);
+    north->setControllerName(QStringLiteral("North"));
+    south->setControllerName(QStringLiteral("South"));
+    east->setControllerName(QStringLiteral("East"));
+    QString flow = QStringLiteral("Maximum Flow"), window = QStringLiteral("Non Water Window");
+    const DateTime t = DateTime::fromParts(2024, 3, 7, 6);
+    int minute = 0;
+    auto add = [&](VerifiableEntity& e, QString& type) {
+        ++minute;
+        e.AddViolation(QStringLiteral("Controller"), minute, QStringLiteral("Controller"), type, t.addMinutes(minute),
+                       t.addMinutes(minute + 1));
+    };
+    auto expected = [&] { return ViolationList::toXml(mergedViolationRows(*sys.Sites(), *sys.Controllers())); };
+
+    add(*north, flow);
+    add(*hill, flow);
+    add(*south, window);
+    ASSERT_EQ(sys.Violations(), expected());
+
+    // A caller keeps each list it was given; those lists do not change afterwards.
+    std::vector<std::pair<QString, QString>> kept;
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"rows added to some entities", [&] { add(*north, window); add(*vale, flow); add(*north, flow); }},
+        {"nothing changed", [] {}},
+        {"an entity renamed", [&] { south->setControllerName(QStringLiteral("Far South")); add(*east, flow); }},
+        {"an entity cleared and given as many other rows",
+         [&] { north->ClearViolationData(); add(*north, window); add(*north, window); add(*north, flow); }},
+        {"an entity cleared and given fewer rows", [&] { hill->ClearViolationData(); add(*south, flow); }},
+        {"an entity replaced by a new one with rows",
+         [&] {
+             sys.Controllers()->Remove(IndexKey(QStringLiteral("CON3")));
+             north.reset();
+             auto west = addController(sys, 9, 7, 9);
+             west->setControllerName(QStringLiteral("West"));
+             add(*west, flow);
+         }},
+        {"a site removed", [&] { sys.Sites()->Remove(IndexKey(qint64(1))); hill.reset(); add(*east, window); }},
+        {"the regional format changed",
+         [&] { Regional::setLocale(QLocale(QLocale::German, QLocale::Germany)); add(*vale, window); }},
+        {"the format back and the system's list cleared",
+         [&] {
+             Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+             sys.ClearViolationData();
+             add(*south, window);
+         }},
+    };
+    for (const auto& [what, change] : steps) {
+        change();
+        // Written twice: the first list is let go, so the next but one is written into its room.
+        EXPECT_EQ(sys.Violations(), expected()) << what;
+        const QString list = sys.Violations();
+        EXPECT_EQ(list, expected()) << what;
+        kept.emplace_back(list, expected());
+    }
+    for (const auto& [list, wanted] : kept) EXPECT_EQ(list, wanted);
+    Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
 }

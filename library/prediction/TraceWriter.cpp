@@ -1,0 +1,65 @@
+#include "TraceWriter.h"
+
+namespace zam {
+
+namespace {
+constexpr size_t kMostPending = 2;
+}
+
+TraceWriter::TraceWriter(QFile& file) : m_file(file) {}
+
+TraceWriter::~TraceWriter()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void TraceWriter::post(QByteArray& buffer)
+{
+    if (buffer.isEmpty()) return;
+    std::unique_lock lock(m_mutex);
+    if (!m_thread.joinable()) m_thread = std::thread([this] { run(); });
+    m_changed.wait(lock, [this] { return m_pending.size() < kMostPending; });
+    m_pending.push_back(std::move(buffer));
+    buffer = QByteArray();
+    if (!m_spare.empty()) {
+        buffer = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
+    lock.unlock();
+    m_changed.notify_all();
+}
+
+void TraceWriter::wait()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_pending.empty() && !m_writing; });
+}
+
+void TraceWriter::run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_stop || !m_pending.empty(); });
+        // Everything handed over is written before the thread ends.
+        if (m_pending.empty()) return;
+        QByteArray piece = std::move(m_pending.front());
+        m_pending.pop_front();
+        m_writing = true;
+        lock.unlock();
+        m_changed.notify_all();
+        m_file.write(piece);
+        m_file.flush();
+        piece.truncate(0);
+        lock.lock();
+        m_writing = false;
+        if (m_spare.size() < kMostPending) m_spare.push_back(std::move(piece));
+        m_changed.notify_all();
+    }
+}
+
+} // namespace zam

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace zam {
+
+// Writes pieces of a file on a thread of its own, so that the verification goes on filling the
+// next piece while the system copies the last one out (the event trace of a large run is a
+// gigabyte). At most two pieces wait at a time; the buffers written are handed back for reuse, so
+// a long trace touches no fresh memory. wait() returns once everything handed over is written;
+// the file is used only by the writer's thread between the first hand-over and that wait.
+class TraceWriter {
+public:
+    explicit TraceWriter(QFile& file);
+    ~TraceWriter();
+    TraceWriter(const TraceWriter&) = delete;
+    TraceWriter& operator=(const TraceWriter&) = delete;
+
+    // Takes the buffer's bytes for writing and leaves in it an empty buffer with room of its own.
+    void post(QByteArray& buffer);
+    void wait();
+
+private:
+    void run();
+
+    QFile& m_file;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<QByteArray> m_pending;
+    std::vector<QByteArray> m_spare;
+    bool m_writing = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+} // namespace zam
