@@ -1,0 +1,72 @@
+#include "TraceWriter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zam;
+
+namespace {
+
+// A piece of its own content, so that a piece lost, doubled or out of order shows in the file.
+QByteArray piece(int n, qsizetype size)
+{
+    QByteArray text = "[piece " + QByteArray::number(n) + "]";
+    while (text.size() < size) text += static_cast<char>('a' + (text.size() + n) % 26);
+    text += '\n';
+    return text;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(cannot be read)");
+}
+
+} // namespace
+
+TEST(TraceWriterTest, piecesArriveWhole_inTheirOrder_byTheTimeWaitReturns)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("trace.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    TraceWriter writer(file);
+    writer.wait(); // nothing handed over yet: returns at once
+
+    QByteArray expected;
+    QByteArray buffer;
+    // Pieces of many sizes, more than can wait at once, in two rounds each ended by a wait.
+    for (int round = 0; round < 2; ++round) {
+        for (int n = 0; n < 40; ++n) {
+            const QByteArray p = piece(round * 100 + n, 1 + (n * 7919) % 300000);
+            // Copied, not shared: a piece handed over belongs to the writer alone.
+            buffer.append(p.constData(), p.size());
+            expected.append(p.constData(), p.size());
+            writer.post(buffer);
+            // The buffer comes back empty (often with the room of a piece already written).
+            EXPECT_TRUE(buffer.isEmpty());
+        }
+        writer.post(buffer); // nothing to write: nothing happens
+        writer.wait();
+        EXPECT_EQ(contents(path), expected) << "round " << round;
+    }
+}
+
+TEST(TraceWriterTest, piecesHandedOverBeforeTheWriterGoes_areWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("trace.txt"));
+    QByteArray expected;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        TraceWriter writer(file);
+        for (int n = 0; n < 5; ++n) {
+            QByteArray buffer = piece(n, 1 << 20);
+            expected.append(buffer.constData(), buffer.size());
+            writer.post(buffer);
+        }
+    }
+    EXPECT_EQ(contents(path), expected);
+}
