@@ -8,6 +8,7 @@
 #include "zamplatform/DateTime.h"
 
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -46,6 +47,8 @@ public:
     using EventRecord = Events::Record;
     // Files a record as Events::Add files an event (a taken ID is drawn afresh; 457 when none is free).
     static void fileEvent(Events& events, const EventRecord& record) { events.file(record, nullptr); }
+    // Readies events for that many records filed next (Events::prepareToFile).
+    static void prepareToFile(Events& events, qsizetype more) { events.prepareToFile(static_cast<size_t>(std::max<qsizetype>(more, 0))); }
     // Each event in position order; what f changes of it (start time, placement) is kept. With a
     // skip, each run of events whose EventBlock it answers true for is passed over (see Events).
     using EventBlock = Events::Block;

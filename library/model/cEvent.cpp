@@ -231,6 +231,33 @@ void Events::reserve(qsizetype events)
     if (!indexFits(n)) rebuildIndex(n);
 }
 
+void Events::prepareToFile(size_t more)
+{
+    if (more == 0) return;
+    const size_t held = m_records.size(), total = held + more;
+    if (m_records.capacity() < total) {
+        // As the records would grow one by one (at least doubling), but in one step; the first
+        // batch of an empty collection takes just its room.
+        const size_t room = std::max(total, 2 * m_records.capacity());
+        m_records.reserve(room);
+        m_ids.reserve(room);
+        if (!m_made.empty()) m_made.reserve(room);
+    }
+    if (!indexFits(total)) rebuildIndex(held == 0 ? total : std::max(total, 2 * held));
+    // Each lookup lands on a random slot and a random ID: one or two cache misses each. When the
+    // batch is large for the index (a program's day filed beside a month of its days), one sweep
+    // over both costs far less than those misses.
+    const char* slotData = m_narrowSlots.empty() ? reinterpret_cast<const char*>(m_wideSlots.data())
+                                              : reinterpret_cast<const char*>(m_narrowSlots.data());
+    const size_t slotBytes = m_slotCount * (m_narrowSlots.empty() ? sizeof(quint32) : sizeof(quint16));
+    const size_t idBytes = held * sizeof(qint32);
+    constexpr size_t kLine = 64;
+    if ((slotBytes + idBytes) / kLine > 8 * more) return;
+    const char* ids = reinterpret_cast<const char*>(m_ids.data());
+    for (size_t at = 0; at < slotBytes; at += kLine) __builtin_prefetch(slotData + at);
+    for (size_t at = 0; at < idBytes; at += kLine) __builtin_prefetch(ids + at);
+}
+
 size_t Events::file(Record record, QString* sKey)
 {
     auto tryFile = [&](qint32 id) {

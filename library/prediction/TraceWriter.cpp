@@ -3,8 +3,12 @@
 namespace zam {
 
 namespace {
-constexpr size_t kMostPending = 2;
-}
+// Pieces waiting to be written (a piece is about a megabyte): the run writes its trace in bursts
+// faster than the system takes it in, and catches up after them.
+constexpr size_t kMostPending = 32;
+// Written pieces kept for reuse.
+constexpr size_t kMostSpare = 2;
+} // namespace
 
 TraceWriter::TraceWriter(QFile& file) : m_file(file) {}
 
@@ -57,7 +61,7 @@ void TraceWriter::run()
         piece.truncate(0);
         lock.lock();
         m_writing = false;
-        if (m_spare.size() < kMostPending) m_spare.push_back(std::move(piece));
+        if (m_spare.size() < kMostSpare) m_spare.push_back(std::move(piece));
         m_changed.notify_all();
     }
 }

@@ -175,17 +175,15 @@ void fileEvents(cProgram& program, const std::vector<RunTimeSlot>& runSlots, con
     std::vector<Start> starts;
     for (const auto& st : *program.StartTimes())
         starts.push_back(Start{st->StartTimeID(), st->StartTimeSAM(), st->StartTime() == QLatin1String("OFF")});
-    // A program's first day of events is filed into room taken at once (later days grow it as usual).
-    if (program.Events_prg()->count() == 0) {
-        qsizetype perCycle = 0;
-        for (const Start& s : starts) {
-            if (s.off) continue;
-            if (s.seconds < 0) break;
-            ++perCycle;
-        }
-        program.Events_prg()->reserve(perCycle * static_cast<qsizetype>(placements.size()));
+    // A day's events are filed into room taken at once.
+    qsizetype perCycle = 0;
+    for (const Start& s : starts) {
+        if (s.off) continue;
+        if (s.seconds < 0) break;
+        ++perCycle;
     }
     Events& events = *program.Events_prg();
+    ModelInternals::prepareToFile(events, perCycle * static_cast<qsizetype>(placements.size()));
     for (const Placement& pl : placements) {
         const RunTimeSlot& slot = runSlots[static_cast<size_t>(pl.slot)];
         const qint32 flow = static_cast<qint32>(roundHalfEven(slot.waterFlow));

@@ -209,6 +209,11 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
         return vrDone;
     }
 
+    // Whichever way the rest ends, the event trace is complete in its file when Verify returns.
+    struct TraceComplete {
+        cVerFunctions& engine;
+        ~TraceComplete() { engine.FlushAnalysisLog(true); }
+    } traceComplete{*this};
     SimulateEvents(run);
     WriteBenchmarkLog(QStringLiteral("Verify Simulate: ") + QString::number(run.lap()));
     // The replay's arrays go before the list is written: a maximal day's list is hundreds of
@@ -452,7 +457,8 @@ void cVerFunctions::SimulateMinutes(Run& run)
     for (size_t i = 0; i < run.events.size(); ++i)
         if (run.states[i] == Running) ApplyEventFlow(run, i, false, endMinute, end);
     CloseOpenViolations(run, end);
-    FlushAnalysisLog(true);
+    // The trace's last lines are written while the list is (Verify waits for them before it returns).
+    FlushAnalysisLog(false);
 }
 
 void cVerFunctions::UpdateEventStates(Run& run, qint64 minute, DateTime t)

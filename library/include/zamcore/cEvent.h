@@ -228,6 +228,9 @@ private:
 
     // Files a record under its ID (or a fresh one, as Add); returns its position.
     size_t file(Record record, QString* sKey);
+    // Readies the collection for that many more records filed one after the other: room taken at
+    // once, and the index brought into the cache when the lookups would touch most of it anyway.
+    void prepareToFile(size_t more);
     // The event at a position as it stands (from its cEvent when one was made).
     Record current(size_t position) const;
     Record unpack(size_t position) const;
