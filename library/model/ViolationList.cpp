@@ -130,19 +130,29 @@ const QString kFooter = QStringLiteral("\t</rs:data>\n</xml>\n");
 // come back as they were; the other control characters have no place in XML text and are left out.
 void appendEscaped(QString& out, const QString& value)
 {
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\t': out += QLatin1String("&#9;"); break;
-        case '\n': out += QLatin1String("&#10;"); break;
-        case '\r': out += QLatin1String("&#13;"); break;
+    // Runs of characters that stand as they are go in whole.
+    const QChar* const begin = value.constData();
+    const QChar* const end = begin + value.size();
+    const QChar* run = begin;
+    for (const QChar* p = begin; p != end; ++p) {
+        const char16_t u = p->unicode();
+        QLatin1String reference;
+        switch (u) {
+        case '&': reference = QLatin1String("&amp;"); break;
+        case '<': reference = QLatin1String("&lt;"); break;
+        case '>': reference = QLatin1String("&gt;"); break;
+        case '"': reference = QLatin1String("&quot;"); break;
+        case '\t': reference = QLatin1String("&#9;"); break;
+        case '\n': reference = QLatin1String("&#10;"); break;
+        case '\r': reference = QLatin1String("&#13;"); break;
         default:
-            if (c.unicode() >= 0x20 && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF) out += c;
+            if (u >= 0x20 && u != 0xFFFE && u != 0xFFFF) continue;
         }
+        out.append(run, p - run);
+        out += reference; // empty for a character left out
+        run = p + 1;
     }
+    out.append(run, end - run);
 }
 
 QString fieldText(const ViolationRow& r, int index)

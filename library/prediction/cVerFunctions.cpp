@@ -721,13 +721,17 @@ void cVerFunctions::WriteAnalysisLog(Run& run, ControllerSlot& slot, const Simul
         run.tracedMinuteText = Regional::toText(t).toUtf8();
     }
     if (slot.traceName.isNull()) slot.traceName = slot.controller->ControllerName().toUtf8();
+    // The line is put together in place: the buffer is sized to its room once (it is written out
+    // in large pieces) and only the count of bytes in use moves; the numbers are written without
+    // making texts of their own.
     QByteArray& out = m_analysisBuffer;
-    const qsizetype lineStart = out.size();
-    // The line is put together in place: the buffer's room is taken once (it is written out in
-    // large pieces) and the numbers are written without making texts of their own.
+    const qsizetype lineStart = m_analysisUsed;
     const qsizetype longest = 64 + run.tracedMinuteText.size() + slot.traceName.size() + 3 * 24;
-    if (out.capacity() < lineStart + longest) out.reserve(std::max<qsizetype>(2 * kAnalysisChunk, lineStart + longest));
-    out.resize(lineStart + longest);
+    if (out.size() < lineStart + longest) {
+        out.truncate(lineStart);
+        out.reserve(std::max<qsizetype>(2 * kAnalysisChunk, lineStart + longest));
+        out.resize(out.capacity());
+    }
     char* const begin = out.data() + lineStart;
     char* p = begin;
     auto put = [&p](const char* text, size_t n) {
@@ -763,24 +767,28 @@ void cVerFunctions::WriteAnalysisLog(Run& run, ControllerSlot& slot, const Simul
     put(" : Ctlr Desc = ", 15);
     put(slot.traceName.constData(), static_cast<size_t>(slot.traceName.size()));
     *p++ = '\n';
-    out.resize(lineStart + (p - begin));
-    if (m_analysisWritten + out.size() > m_analysisLimit) {
+    const qsizetype used = lineStart + (p - begin);
+    if (m_analysisWritten + used > m_analysisLimit) {
         // This line would pass the limit: the trace ends with the lines before it and a line that
         // says where and why it stops.
         out.truncate(lineStart);
         out += "[Trace cut] The event trace stops here: it reached its limit of ";
         out += QByteArray::number(m_analysisLimit);
         out += " bytes. The verification went on; its results are complete.\n";
+        m_analysisUsed = out.size();
         FlushAnalysisLog(false);
         m_analysisCut = true;
         return;
     }
-    if (out.size() >= kAnalysisChunk) FlushAnalysisLog(false);
+    m_analysisUsed = used;
+    if (used >= kAnalysisChunk) FlushAnalysisLog(false);
 }
 
 void cVerFunctions::FlushAnalysisLog(bool finish)
 {
-    if (!m_analysisBuffer.isEmpty()) {
+    if (m_analysisUsed > 0) {
+        m_analysisBuffer.truncate(m_analysisUsed);
+        m_analysisUsed = 0;
         if (m_analysisLog.isOpen()) {
             m_analysisWritten += m_analysisBuffer.size();
             if (!m_analysisWriter) m_analysisWriter = std::make_unique<TraceWriter>(m_analysisLog);

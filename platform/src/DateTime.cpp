@@ -31,11 +31,14 @@ void split(double value, qint64& day, qint64& seconds)
 
 DateTime DateTime::fromDayAndSeconds(qint64 day, qint64 secondsOfDay)
 {
-    day += secondsOfDay / kSecondsPerDay;
-    secondsOfDay %= kSecondsPerDay;
-    if (secondsOfDay < 0) {
-        secondsOfDay += kSecondsPerDay;
-        --day;
+    // Seconds within the day, the usual case, need no division.
+    if (secondsOfDay < 0 || secondsOfDay >= kSecondsPerDay) {
+        day += secondsOfDay / kSecondsPerDay;
+        secondsOfDay %= kSecondsPerDay;
+        if (secondsOfDay < 0) {
+            secondsOfDay += kSecondsPerDay;
+            --day;
+        }
     }
     const double frac = static_cast<double>(secondsOfDay) / kSecondsPerDay;
     return DateTime(day >= 0 ? static_cast<double>(day) + frac : static_cast<double>(day) - frac);

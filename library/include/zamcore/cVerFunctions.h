@@ -143,6 +143,7 @@ private:
     bool m_benchmarkTried = false;
     bool m_analysisTried = false;
     QByteArray m_analysisBuffer; // lines not yet written; written out before Verify returns
+    qsizetype m_analysisUsed = 0; // the bytes of that buffer the lines take (the rest is room)
     qint64 m_analysisWritten = 0; // bytes of the trace file so far, the buffer not counted
     qint64 m_analysisLimit = kAnalysisLimit;
     bool m_analysisCut = false;   // the trace reached its limit: nothing more is written to it

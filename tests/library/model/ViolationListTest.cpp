@@ -223,6 +223,22 @@ TEST(ViolationList, controlCharacters_tabsAndLineBreaksSurvive_othersAreLeftOut)
     ASSERT_TRUE(back.has_value());
     ASSERT_EQ(back->size(), 1u);
     EXPECT_EQ((*back)[0].entityname, QStringLiteral("a\tb\nc\rde"));
+
+    // Markup characters become references wherever they stand; characters left out leave no gap.
+    const struct {
+        QString name;
+        QString attribute;
+    } cases[] = {
+        {QStringLiteral("&<>\""), QStringLiteral("entityname=\"&amp;&lt;&gt;&quot;\"")},
+        {QChar(0x02) + QStringLiteral("Front & back") + QChar(0xFFFF), QStringLiteral("entityname=\"Front &amp; back\"")},
+        {QStringLiteral("\t") + QChar(0xFFFE) + QStringLiteral("x\n"), QStringLiteral("entityname=\"&#9;x&#10;\"")},
+        {QString(QChar(0x1F)), QStringLiteral("entityname=\"\"")},
+    };
+    for (const auto& c : cases) {
+        QString text;
+        ViolationList::appendRowXml(text, row("Site", 1, c.name, d, d, "Maximum Flow"));
+        EXPECT_TRUE(text.contains(c.attribute)) << text.toStdString();
+    }
 }
 
 TEST(ViolationList, textIsTheRowsWrapped)
