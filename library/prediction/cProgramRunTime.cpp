@@ -65,7 +65,16 @@ void collectSlots(RunPlan& plan, const RunTimes& runTimes, const Stations* stati
     for (const auto& rt : runTimes) {
         if (rt->RunTime() <= 0) continue;
         if (!stations) raiseRuntime(errObjectNotSet, kSource);
-        const auto station = stations->Item(StationKeyByLocalID(rt->LocalID(), *stations));
+        // The station filed under "STA" & the StationID of the first station with the run time's
+        // LocalID (StationKeyByLocalID, then Item), found without making the key's text; a miss
+        // raises what those raise.
+        std::shared_ptr<cStation> station;
+        for (const auto& candidate : *stations) {
+            if (candidate->LocalID() != rt->LocalID()) continue;
+            station = stations->findTagged("STA", candidate->StationID());
+            break;
+        }
+        if (!station) station = stations->Item(StationKeyByLocalID(rt->LocalID(), *stations));
         RunTimeSlot slot;
         slot.stationLocalID = rt->LocalID();
         slot.runSeconds =

@@ -2,6 +2,7 @@
 #include "zamcore/KeyedCollection.h"
 
 #include <QStringList>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace zam;
@@ -196,8 +197,20 @@ TEST(KeyedCollection, everyKindOfKey_readsBackAsFiledAndIsFoundInAnyCase)
         // Near misses find nothing.
         for (const char* miss : {"STA1", "STA-07", "STA12 ", "STA00", "STA07"})
             EXPECT_FALSE(c.containsKey(QString::fromLatin1(miss))) << miss;
+        // A lookup by tag and number finds what the lookup by its text finds, or nothing as it does.
+        const struct {
+            const char tag[4];
+            qint64 number;
+        } tagged[] = {{"STA", 12}, {"sta", 13}, {"Sta", 0}, {"STA", -7}, {"STA", 7}, {"STA", 5}, {"STA", 1},
+                      {"STA", std::numeric_limits<qint64>::max()}, {"STA", std::numeric_limits<qint64>::min()},
+                      {"EVE", 12}, {"STA", 100000}};
+        for (const auto& t : tagged) {
+            const QString text = QString::fromLatin1(t.tag) + QString::number(t.number);
+            EXPECT_EQ(c.findTagged(t.tag, t.number), c.find(text)) << text.toStdString();
+        }
         c.Remove(QStringLiteral("sta-7"));
         EXPECT_FALSE(c.containsKey(QStringLiteral("STA-7")));
+        EXPECT_EQ(c.findTagged("STA", -7), nullptr);
         EXPECT_EQ(c.Item(QStringLiteral("STA007"))->id, 4);
     }
 }

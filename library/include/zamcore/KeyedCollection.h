@@ -111,6 +111,20 @@ public:
         return pos >= 0 ? m_entries[static_cast<size_t>(pos)].item : Ptr();
     }
 
+    // The item under the key made of a three-letter tag (ASCII letters) and a number, or null: the
+    // same as find(tag + number) without making the key's text.
+    Ptr findTagged(const char (&tag)[4], qint64 number) const
+    {
+        Entry probe;
+        probe.number = number;
+        for (int i = 0; i < 3; ++i) probe.tag[i] = tag[i];
+        const qsizetype pos = find(taggedHash(probe.tag, number), [&](const Entry& other) {
+            if (!other.hasText()) return other.number == number && sameTag(other.tag, probe.tag);
+            return sameKey(QStringView(m_texts->at(other.number)), keyChars(probe).view());
+        });
+        return pos >= 0 ? m_entries[static_cast<size_t>(pos)].item : Ptr();
+    }
+
     // The key an item is filed under, at a 1-based position.
     QString keyAt(qint32 position) const { return keyText(m_entries.at(static_cast<size_t>(position - 1))); }
 
