@@ -1,5 +1,7 @@
 #include "TraceWriter.h"
 
+#include <system_error>
+
 namespace zam {
 
 namespace {
@@ -26,7 +28,21 @@ void TraceWriter::post(QByteArray& buffer)
 {
     if (buffer.isEmpty()) return;
     std::unique_lock lock(m_mutex);
-    if (!m_thread.joinable()) m_thread = std::thread([this] { run(); });
+    if (!m_thread.joinable() && !m_alone) {
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: every piece is written here, as it is handed over.
+            m_alone = true;
+        }
+    }
+    if (m_alone) {
+        lock.unlock();
+        m_file.write(buffer);
+        m_file.flush();
+        buffer.truncate(0);
+        return;
+    }
     m_changed.wait(lock, [this] { return m_pending.size() < kMostPending; });
     m_pending.push_back(std::move(buffer));
     buffer = QByteArray();

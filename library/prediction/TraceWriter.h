@@ -36,6 +36,7 @@ private:
     std::vector<QByteArray> m_spare;
     bool m_writing = false;
     bool m_stop = false;
+    bool m_alone = false; // no thread could be started: pieces are written as they come
     std::thread m_thread;
 };
 

@@ -704,12 +704,13 @@ void cVerFunctions::WriteBenchmarkLog(const QString& line)
 
 QFile* cVerFunctions::analysisLog()
 {
+    // Once open, the file is the writer's: whether it is open is kept here rather than asked of it.
     if (!m_analysisTried) {
         m_analysisTried = true;
         m_analysisLog.setFileName(ProgramFolder::file(QStringLiteral("Analysis.DAT")));
-        m_analysisLog.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+        m_analysisOpen = m_analysisLog.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
     }
-    return m_analysisLog.isOpen() ? &m_analysisLog : nullptr;
+    return m_analysisOpen ? &m_analysisLog : nullptr;
 }
 
 void cVerFunctions::WriteAnalysisLog(Run& run, ControllerSlot& slot, const SimulatedEvent& e, bool adding,
@@ -789,7 +790,7 @@ void cVerFunctions::FlushAnalysisLog(bool finish)
     if (m_analysisUsed > 0) {
         m_analysisBuffer.truncate(m_analysisUsed);
         m_analysisUsed = 0;
-        if (m_analysisLog.isOpen()) {
+        if (m_analysisOpen) {
             m_analysisWritten += m_analysisBuffer.size();
             if (!m_analysisWriter) m_analysisWriter = std::make_unique<TraceWriter>(m_analysisLog);
             m_analysisWriter->post(m_analysisBuffer);

@@ -142,6 +142,7 @@ private:
     QFile m_analysisLog;
     bool m_benchmarkTried = false;
     bool m_analysisTried = false;
+    bool m_analysisOpen = false;
     QByteArray m_analysisBuffer; // lines not yet written; written out before Verify returns
     qsizetype m_analysisUsed = 0; // the bytes of that buffer the lines take (the rest is room)
     qint64 m_analysisWritten = 0; // bytes of the trace file so far, the buffer not counted
