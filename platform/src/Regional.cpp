@@ -215,7 +215,33 @@ QString longTimePattern() { return timePattern(true); }
 QString shortTimePattern() { return timePattern(false); }
 
 QString shortDate(DateTime t) { return locale().toString(t.date(), shortDatePattern()); }
-QString longTime(DateTime t) { return locale().toString(t.time(), longTimePattern()); }
+QString longTime(DateTime t)
+{
+    // The same times of day are written again and again (every predicted start of a network, every
+    // minute of a trace): each thread remembers the texts it wrote lately, for the locale it wrote
+    // them in.
+    struct Entry {
+        int seconds = -1;
+        QString text;
+    };
+    struct Cache {
+        QLocale locale;
+        std::array<Entry, 256> entries;
+    };
+    thread_local Cache cache;
+    const QLocale current = locale();
+    if (!(cache.locale == current)) {
+        cache.locale = current;
+        for (Entry& e : cache.entries) e = Entry();
+    }
+    const int seconds = t.secondsOfDay();
+    Entry& e = cache.entries[static_cast<size_t>(seconds) % cache.entries.size()];
+    if (e.seconds != seconds) {
+        e.text = current.toString(t.time(), longTimePattern());
+        e.seconds = seconds;
+    }
+    return e.text;
+}
 QString shortTime(DateTime t) { return locale().toString(t.time(), shortTimePattern()); }
 
 QString toText(DateTime t)
