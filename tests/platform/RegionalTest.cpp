@@ -35,6 +35,25 @@ TEST_F(RegionalTest, deDE_writesDayFirstAndTwentyFourHours)
     EXPECT_EQ(Regional::systemTimeFormat(), QStringLiteral("HH:mm:ss"));
 }
 
+TEST_F(RegionalTest, longTime_writtenAgain_followsTheLocaleAndTheTime)
+{
+    // Texts written lately are remembered: a change of locale, or another time that shares their
+    // place (256 seconds apart), must still give its own text.
+    const DateTime t = dt(2030, 3, 5, 14, 7, 9), near = t.addSeconds(256);
+    const struct {
+        const char* locale;
+        DateTime time;
+        const char* text;
+    } cases[] = {
+        {"en_US", t, "2:07:09 PM"}, {"de_DE", t, "14:07:09"},  {"en_US", t, "2:07:09 PM"},
+        {"en_US", near, "2:11:25 PM"}, {"en_US", t, "2:07:09 PM"}, {"de_DE", near, "14:11:25"},
+    };
+    for (const auto& c : cases) {
+        use(c.locale);
+        EXPECT_EQ(Regional::longTime(c.time), QString::fromLatin1(c.text)) << c.locale << " " << c.text;
+    }
+}
+
 TEST_F(RegionalTest, roundTrip_inBothLocales)
 {
     const DateTime samples[] = {dt(2030, 3, 5), dt(2024, 2, 29, 23, 59, 59), DateTime::fromTimeOfDay(12, 0),
