@@ -182,16 +182,18 @@ Events::Ptr Events::made(size_t position) const
 // costs about 3 bytes an event instead of the 16 of a power-of-two table of 32-bit slots).
 size_t Events::homeSlot(qint32 id) const { return static_cast<size_t>((static_cast<quint64>(idHash(id)) * m_slotCount) >> 32); }
 
-quint32 Events::slot(size_t s) const { return m_narrowSlots.empty() ? m_wideSlots[s] : m_narrowSlots[s]; }
-
 qsizetype Events::positionOfID(qint32 id) const
 {
     if (m_slotCount == 0) return -1;
-    for (size_t s = homeSlot(id);; s = s + 1 == m_slotCount ? 0 : s + 1) {
-        const quint32 v = slot(s);
-        if (v == 0) return -1;
-        if (m_ids[v - 1] == id) return static_cast<qsizetype>(v - 1);
-    }
+    // One probe loop per slot width, the width chosen once.
+    const auto probe = [&](const auto* table) -> qsizetype {
+        for (size_t s = homeSlot(id);; s = s + 1 == m_slotCount ? 0 : s + 1) {
+            const quint32 v = table[s];
+            if (v == 0) return -1;
+            if (m_ids[v - 1] == id) return static_cast<qsizetype>(v - 1);
+        }
+    };
+    return m_narrowSlots.empty() ? probe(m_wideSlots.data()) : probe(m_narrowSlots.data());
 }
 
 qsizetype Events::indexOf(QStringView key) const
@@ -202,10 +204,13 @@ qsizetype Events::indexOf(QStringView key) const
 
 void Events::insertSlot(size_t position)
 {
-    size_t s = homeSlot(m_ids[position]);
-    while (slot(s) != 0) s = s + 1 == m_slotCount ? 0 : s + 1;
-    if (m_narrowSlots.empty()) m_wideSlots[s] = static_cast<quint32>(position + 1);
-    else m_narrowSlots[s] = static_cast<quint16>(position + 1);
+    const auto place = [&](auto* table, auto value) {
+        size_t s = homeSlot(m_ids[position]);
+        while (table[s] != 0) s = s + 1 == m_slotCount ? 0 : s + 1;
+        table[s] = value;
+    };
+    if (m_narrowSlots.empty()) place(m_wideSlots.data(), static_cast<quint32>(position + 1));
+    else place(m_narrowSlots.data(), static_cast<quint16>(position + 1));
 }
 
 bool Events::indexFits(size_t records) const { return records * 3 <= m_slotCount * 2; }

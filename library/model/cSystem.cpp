@@ -11,6 +11,13 @@
 #include "zamplatform/MessageSink.h"
 #include "zamplatform/ZamError.h"
 
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -166,6 +173,59 @@ QVariant cSystem::ClearViolationData()
     return {};
 }
 
+namespace {
+
+// A list of at least this many characters copied from the last one is put together by a few
+// threads: copying a network's list after every day of a month is memory-bound work that one core
+// does at a fraction of what the machine can.
+constexpr qsizetype kSplitFrom = qsizetype(1) << 20;
+constexpr unsigned kMostThreads = 4;
+
+// Runs work(0) ... work(parts - 1) at once, work(0) on this thread; returns when all have ended and
+// raises the first error any of them raised.
+void runSplit(size_t parts, const std::function<void(size_t)>& work)
+{
+    std::mutex failed;
+    std::exception_ptr error;
+    auto guarded = [&](size_t part) {
+        try {
+            work(part);
+        } catch (...) {
+            const std::lock_guard lock(failed);
+            if (!error) error = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (size_t part = 1; part < parts; ++part) {
+        try {
+            threads.emplace_back(guarded, part);
+        } catch (const std::system_error&) {
+            guarded(part); // no thread to be had: done here
+        }
+    }
+    guarded(0);
+    for (auto& t : threads) t.join();
+    if (error) std::rethrow_exception(error);
+}
+
+// Shares items out among parts in runs of about equal weight: the first item of each part.
+std::vector<size_t> shareOut(const std::vector<qint64>& weights, size_t parts)
+{
+    qint64 total = 0;
+    for (const qint64 w : weights) total += w;
+    std::vector<size_t> firsts(parts + 1, weights.size());
+    firsts[0] = 0;
+    qint64 sum = 0;
+    size_t part = 1;
+    for (size_t i = 0; i < weights.size() && part < parts; ++i) {
+        sum += weights[i];
+        while (part < parts && sum * static_cast<qint64>(parts) >= total * static_cast<qint64>(part)) firsts[part++] = i + 1;
+    }
+    return firsts;
+}
+
+} // namespace
+
 QString cSystem::Violations()
 {
     // Every site row first, then every controller row: the text of mergedViolations(sites,
@@ -176,14 +236,6 @@ QString cSystem::Violations()
     const QString last = std::exchange(m_violations, QString());
     std::vector<ViolationSlice> lastSlices = std::exchange(m_violationSlices, {});
     const bool copyLast = !last.isEmpty() && formatKey == m_violationsFormat;
-
-    QString& text = m_violations;
-    if (m_violationsRoom.isDetached() && m_violationsRoom.capacity() > 0) {
-        text = std::exchange(m_violationsRoom, QString());
-        text.resize(0);
-    }
-    m_violationsRoom = QString();
-    text += ViolationList::listHeaderXml();
 
     // The entities come in the same order as last time unless the network changed; a map finds
     // them otherwise.
@@ -206,25 +258,104 @@ QString cSystem::Violations()
         }
         return at < lastSlices.size() ? &lastSlices[at] : nullptr;
     };
-    auto write = [&](const std::shared_ptr<const VerifiableEntity>& e) {
+
+    // What each entity with rows takes: its rows in the last list, if they still are its first
+    // rows, and the rows written anew.
+    struct Part {
+        std::shared_ptr<const VerifiableEntity> entity;
+        ViolationSlice slice;
+        const ViolationSlice* old = nullptr;
+        QString rows; // the rows written anew, when the list is put together by several threads
+    };
+    std::vector<Part> parts;
+    qsizetype copied = 0;
+    qint64 newRows = 0;
+    auto take = [&](const std::shared_ptr<const VerifiableEntity>& e) {
         const qint32 count = e->ViolationCount();
         if (count == 0) return;
-        ViolationSlice slice{e, e->violationGeneration(), count, e->ViolationEntityName(), text.size(), 0};
-        qint32 from = 0;
+        Part part{e, ViolationSlice{e, e->violationGeneration(), count, e->ViolationEntityName(), 0, 0}, nullptr, {}};
         const ViolationSlice* old = lastSliceOf(e.get());
-        if (old && old->generation == slice.generation && old->count <= count && old->name == slice.name) {
-            text += QStringView(last).mid(old->offset, old->length);
-            from = old->count;
+        if (old && old->generation == part.slice.generation && old->count <= count && old->name == part.slice.name) {
+            part.old = old;
+            copied += old->length;
         }
-        e->appendViolationRowsXmlFrom(text, from, slice.name, formatKey);
-        slice.length = text.size() - slice.offset;
-        m_violationSlices.push_back(std::move(slice));
+        newRows += count - (part.old ? part.old->count : 0);
+        parts.push_back(std::move(part));
     };
     for (const auto& site : *Sites())
-        if (site) write(site);
+        if (site) take(site);
     for (const auto& controller : *Controllers())
-        if (controller) write(controller);
-    text += ViolationList::listFooterXml();
+        if (controller) take(controller);
+
+    QString& text = m_violations;
+    if (m_violationsRoom.isDetached() && m_violationsRoom.capacity() > 0) {
+        text = std::exchange(m_violationsRoom, QString());
+        text.resize(0);
+    }
+    m_violationsRoom = QString();
+    const QString& header = ViolationList::listHeaderXml();
+    const QString& footer = ViolationList::listFooterXml();
+
+    // The rows written anew, at the last list's size per row, are to be few beside those copied:
+    // they are written into texts of their own first.
+    qint64 lastRows = 0;
+    for (const ViolationSlice& s : lastSlices) lastRows += s.count;
+    const qint64 newChars = lastRows > 0 ? newRows * (last.size() / lastRows) : 0;
+    const unsigned threads = std::min(kMostThreads, std::max(1u, std::thread::hardware_concurrency()));
+    if (threads < 2 || copied < kSplitFrom || newChars * 4 > copied) {
+        // One pass, straight into the list.
+        text += header;
+        for (Part& part : parts) {
+            part.slice.offset = text.size();
+            if (part.old) text += QStringView(last).mid(part.old->offset, part.old->length);
+            part.entity->appendViolationRowsXmlFrom(text, part.old ? part.old->count : 0, part.slice.name, formatKey);
+            part.slice.length = text.size() - part.slice.offset;
+        }
+        text += footer;
+    } else {
+        // The new rows written by several threads, each entity's by one; then the list's size is
+        // known and the threads copy their shares of it in place.
+        std::vector<qint64> weights;
+        weights.reserve(parts.size());
+        for (const Part& part : parts) weights.push_back(part.slice.count - (part.old ? part.old->count : 0));
+        std::vector<size_t> firsts = shareOut(weights, threads);
+        runSplit(threads, [&](size_t t) {
+            for (size_t i = firsts[t]; i < firsts[t + 1]; ++i) {
+                Part& part = parts[i];
+                part.entity->appendViolationRowsXmlFrom(part.rows, part.old ? part.old->count : 0, part.slice.name,
+                                                        formatKey);
+            }
+        });
+        qsizetype at = header.size();
+        weights.clear();
+        for (Part& part : parts) {
+            part.slice.offset = at;
+            part.slice.length = (part.old ? part.old->length : 0) + part.rows.size();
+            at += part.slice.length;
+            weights.push_back(part.slice.length);
+        }
+        text.resize(at + footer.size());
+        QChar* const out = text.data();
+        auto put = [](QChar* to, const QChar* from, qsizetype size) {
+            if (size > 0) std::memcpy(to, from, static_cast<size_t>(size) * sizeof(QChar));
+        };
+        put(out, header.constData(), header.size());
+        put(out + at, footer.constData(), footer.size());
+        firsts = shareOut(weights, threads);
+        runSplit(threads, [&](size_t t) {
+            for (size_t i = firsts[t]; i < firsts[t + 1]; ++i) {
+                const Part& part = parts[i];
+                QChar* to = out + part.slice.offset;
+                if (part.old) {
+                    put(to, last.constData() + part.old->offset, part.old->length);
+                    to += part.old->length;
+                }
+                put(to, part.rows.constData(), part.rows.size());
+            }
+        });
+    }
+    m_violationSlices.reserve(parts.size());
+    for (Part& part : parts) m_violationSlices.push_back(std::move(part.slice));
 
     m_violationsFormat = formatKey;
     // The last list's room serves the next list, unless a caller still holds that text or it is

@@ -316,7 +316,6 @@ private:
     qsizetype indexOf(QStringView key) const;
     qsizetype positionOfID(qint32 id) const;
     size_t homeSlot(qint32 id) const;
-    quint32 slot(size_t s) const;
     void insertSlot(size_t position);
     bool indexFits(size_t records) const;
     // Makes an index with room for that many events (at least those held) and fills it.

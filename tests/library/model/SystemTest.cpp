@@ -372,3 +372,50 @@ TEST(SystemTest, violations_writtenAgain_matchTheListWrittenFromScratch)
     for (const auto& [list, wanted] : kept) EXPECT_EQ(list, wanted);
     Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
 }
+
+// A network's list of some megabytes, written again after a few rows were added, is put together
+// by several threads; it must still be the list written from nothing.
+TEST(SystemTest, violations_ofALargeNetwork_writtenAgainByThreads_matchTheListWrittenFromScratch)
+{
+    cSystem sys;
+    auto site = addSite(sys, 7, 1, QStringLiteral("Hill"));
+    std::vector<std::shared_ptr<cController>> controllers;
+    for (qint32 k = 1; k <= 40; ++k) {
+        controllers.push_back(addController(sys, 100 + k, 7, k));
+        controllers.back()->setControllerName(QStringLiteral("Controller with a long name %1").arg(k));
+    }
+    QString flow = QStringLiteral("Maximum Flow"), window = QStringLiteral("Non Water Window");
+    const DateTime t = DateTime::fromParts(2024, 3, 7, 6);
+    int minute = 0;
+    auto add = [&](VerifiableEntity& e, QString& type) {
+        ++minute;
+        e.AddViolation(QStringLiteral("Controller"), minute, QStringLiteral("Controller"), type, t.addSeconds(minute),
+                       t.addSeconds(minute + 60));
+    };
+    for (int row = 0; row < 250; ++row) {
+        add(*site, flow);
+        for (auto& c : controllers) add(*c, row % 2 ? flow : window);
+    }
+    auto expected = [&] { return ViolationList::toXml(mergedViolationRows(*sys.Sites(), *sys.Controllers())); };
+    {
+        const QString first = sys.Violations();
+        ASSERT_GT(first.size(), qsizetype(2) << 20); // large enough to be shared out
+        ASSERT_EQ(first, expected());
+    }
+
+    // A few rows added here and there, one entity renamed and one cleared and given new rows;
+    // three times, the first list let go (its room serves the third) and the others kept (a list
+    // handed out does not change).
+    std::vector<std::pair<QString, QString>> kept;
+    for (int round = 0; round < 3; ++round) {
+        for (size_t k = 0; k < controllers.size(); k += 7) add(*controllers[k], flow);
+        add(*site, window);
+        controllers[3 + round]->setControllerName(QStringLiteral("Renamed %1").arg(round));
+        controllers[20 + round]->ClearViolationData();
+        add(*controllers[20 + round], window);
+        const QString list = sys.Violations();
+        EXPECT_EQ(list, expected()) << "round " << round;
+        kept.emplace_back(list, expected());
+    }
+    for (const auto& [list, wanted] : kept) EXPECT_EQ(list, wanted);
+}
