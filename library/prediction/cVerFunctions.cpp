@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -53,6 +54,38 @@ constexpr double kReplayMargin = 120.0 / 86400.0;
 
 // The event trace is written in pieces of this many bytes.
 constexpr qsizetype kAnalysisChunk = 1 << 20;
+
+// Writes a number's decimal digits at `to` and returns the end: two digits a step, in the width
+// of the number's own type (a trace line holds three numbers, and a trace a gigabyte of lines).
+template <class Unsigned>
+char* writeDecimal(char* to, Unsigned u)
+{
+    static constexpr auto kPairs = [] {
+        std::array<char, 200> pairs{};
+        for (int i = 0; i < 100; ++i) {
+            pairs[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+            pairs[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+        }
+        return pairs;
+    }();
+    char digits[20];
+    char* d = digits + sizeof digits;
+    while (u >= 100) {
+        const Unsigned q = u / 100;
+        d -= 2;
+        std::memcpy(d, kPairs.data() + 2 * static_cast<size_t>(u - q * 100), 2);
+        u = q;
+    }
+    if (u >= 10) {
+        d -= 2;
+        std::memcpy(d, kPairs.data() + 2 * static_cast<size_t>(u), 2);
+    } else {
+        *--d = static_cast<char>('0' + u);
+    }
+    const size_t n = static_cast<size_t>(digits + sizeof digits - d);
+    std::memcpy(to, d, n);
+    return to + n;
+}
 
 // Division rounding up, for negative numerators too.
 qint64 ceilDiv(qint64 a, qint64 b)
@@ -716,7 +749,7 @@ QFile* cVerFunctions::analysisLog()
 void cVerFunctions::WriteAnalysisLog(Run& run, ControllerSlot& slot, const SimulatedEvent& e, bool adding,
                                      qint64 minute, DateTime t)
 {
-    if (m_analysisCut || !analysisLog()) return;
+    if (m_analysisCut || (!m_analysisOpen && (m_analysisTried || !analysisLog()))) return;
     if (run.tracedMinute != minute) {
         run.tracedMinute = minute;
         run.tracedMinuteText = Regional::toText(t).toUtf8();
@@ -740,15 +773,9 @@ void cVerFunctions::WriteAnalysisLog(Run& run, ControllerSlot& slot, const Simul
         p += n;
     };
     auto putNumber = [&p](qint64 v) {
-        char digits[24];
-        int count = 0;
-        quint64 u = v < 0 ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v);
-        do {
-            digits[count++] = static_cast<char>('0' + u % 10);
-            u /= 10;
-        } while (u != 0);
         if (v < 0) *p++ = '-';
-        while (count > 0) *p++ = digits[--count];
+        const quint64 u = v < 0 ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v);
+        p = u <= std::numeric_limits<quint32>::max() ? writeDecimal(p, static_cast<quint32>(u)) : writeDecimal(p, u);
     };
     if (adding) put("[Adding Event] @ (", 18);
     else put("[Expiring Event] @ (", 20);

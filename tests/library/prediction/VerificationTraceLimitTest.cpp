@@ -120,3 +120,34 @@ TEST(VerificationTraceLimit, traceLines_writeNegativeAndLargeNumbersAsTheyAre)
     };
     EXPECT_EQ(traceLines(kTrace), expected);
 }
+
+TEST(VerificationTraceLimit, traceLines_writeNumbersOfEveryWidth)
+{
+    // IDs, stations and flows of one to ten digits, around each step of two digits, and the
+    // extremes of 32 bits: written as QString::number writes them.
+    QFile::remove(ProgramFolder::file(kTrace));
+    Network net;
+    net.site(1, 1, QStringLiteral("Site"), 1000000);
+    auto c = net.controller(7, 1, 3, QStringLiteral("Lawn"), 1000000.0f);
+    const qint32 numbers[] = {0,      1,       9,        10,        99,        100,       101,
+                              999,    1000,    99999,    100000,    1234567,   98765432,  999999999,
+                              -1,     -10,     -100,     -1000000,  2147483647, -2147483647 - 1};
+    int hour = 0;
+    for (const qint32 n : numbers) {
+        const qint32 flow = n >= 0 && n < 1000000 ? n : 5;
+        net.event(c, n, at(0, hour / 60, hour % 60), 60, flow, -n / 3);
+        hour += 2;
+    }
+    QString list;
+    ASSERT_EQ(net.verify(day(0), list), cVerFunctions::vrDone);
+    QStringList lines = traceLines(kTrace);
+    lines.removeIf([](const QString& l) { return !l.startsWith(QStringLiteral("[Adding")); });
+    ASSERT_EQ(lines.size(), static_cast<qsizetype>(std::size(numbers)));
+    for (size_t i = 0; i < std::size(numbers); ++i) {
+        const qint32 n = numbers[i];
+        const qint32 flow = n >= 0 && n < 1000000 ? n : 5;
+        const QString tail = QStringLiteral(") %1, StationID = %2 : q = %3 : Ctlr Desc = Lawn")
+                                 .arg(QString::number(n), QString::number(-n / 3), QString::number(flow));
+        EXPECT_TRUE(lines[static_cast<qsizetype>(i)].endsWith(tail)) << lines[static_cast<qsizetype>(i)].toStdString();
+    }
+}
