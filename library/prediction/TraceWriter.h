@@ -13,8 +13,9 @@ namespace zam {
 // Writes pieces of a file on a thread of its own, so that the verification goes on filling the
 // next piece while the system copies the last one out (the event trace of a large run is a
 // gigabyte). A few dozen pieces wait at most (post blocks beyond that); buffers written are handed
-// back for reuse, so a long trace touches little fresh memory. wait() returns once everything handed over is written;
-// the file is used only by the writer's thread between the first hand-over and that wait.
+// back for reuse, so a long trace touches little fresh memory. wait() returns once everything
+// handed over is written; the file is used only by the writer's thread between the first
+// hand-over and that wait.
 class TraceWriter {
 public:
     explicit TraceWriter(QFile& file);
