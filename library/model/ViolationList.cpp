@@ -240,13 +240,10 @@ void wrapRowsInto(QString& text, const std::vector<QString>& pieces, qsizetype l
 {
     const QString& header = headerText();
     const qsizetype size = header.size() + length + kFooter.size();
-    // Room far beyond the need is let go rather than kept. A list that outgrew the room it had
-    // (the list of a run of days, written again after each day) is given half as much again, so
-    // that the next days write into the same room instead of fresh memory each day.
-    const bool grown = !text.isEmpty() && text.capacity() < size;
+    // Room far beyond the need is let go rather than kept.
     if (text.isDetached() && text.capacity() >= size && text.capacity() <= 2 * size + 4096) text.resize(0);
     else text = QString();
-    text.reserve(grown ? size + size / 2 : size);
+    text.reserve(size);
     text += header;
     for (const QString& piece : pieces) text += piece;
     text += kFooter;
