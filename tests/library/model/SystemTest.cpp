@@ -40,6 +40,24 @@ std::shared_ptr<cController> addController(cSystem& sys, qint32 id, qint32 site,
     return sys.Controllers()->AddByObject(c);
 }
 
+// Records violations one after another, each a second after the last, and gives the list the
+// system's violations make when written from nothing.
+struct Violations {
+    explicit Violations(cSystem& s) : sys(s) {}
+    void add(VerifiableEntity& e, bool flowLimit)
+    {
+        ++second;
+        QString type = flowLimit ? QStringLiteral("Maximum Flow") : QStringLiteral("Non Water Window");
+        e.AddViolation(QStringLiteral("Controller"), second, QStringLiteral("Controller"), type, start.addSeconds(second),
+                       start.addSeconds(second + 60));
+    }
+    QString expected() const { return ViolationList::toXml(mergedViolationRows(*sys.Sites(), *sys.Controllers())); }
+
+    cSystem& sys;
+    const DateTime start = DateTime::fromParts(2024, 3, 7, 6);
+    int second = 0;
+};
+
 } // namespace
 
 TEST(SystemTest, newObject_defaults)
@@ -319,15 +337,10 @@ TEST(SystemTest, violations_writtenAgain_matchTheListWrittenFromScratch)
     north->setControllerName(QStringLiteral("North"));
     south->setControllerName(QStringLiteral("South"));
     east->setControllerName(QStringLiteral("East"));
-    QString flow = QStringLiteral("Maximum Flow"), window = QStringLiteral("Non Water Window");
-    const DateTime t = DateTime::fromParts(2024, 3, 7, 6);
-    int minute = 0;
-    auto add = [&](VerifiableEntity& e, QString& type) {
-        ++minute;
-        e.AddViolation(QStringLiteral("Controller"), minute, QStringLiteral("Controller"), type, t.addMinutes(minute),
-                       t.addMinutes(minute + 1));
-    };
-    auto expected = [&] { return ViolationList::toXml(mergedViolationRows(*sys.Sites(), *sys.Controllers())); };
+    Violations v(sys);
+    const bool flow = true, window = false;
+    auto add = [&](VerifiableEntity& e, bool type) { v.add(e, type); };
+    auto expected = [&] { return v.expected(); };
 
     add(*north, flow);
     add(*hill, flow);
@@ -384,19 +397,14 @@ TEST(SystemTest, violations_ofALargeNetwork_writtenAgainByThreads_matchTheListWr
         controllers.push_back(addController(sys, 100 + k, 7, k));
         controllers.back()->setControllerName(QStringLiteral("Controller with a long name %1").arg(k));
     }
-    QString flow = QStringLiteral("Maximum Flow"), window = QStringLiteral("Non Water Window");
-    const DateTime t = DateTime::fromParts(2024, 3, 7, 6);
-    int minute = 0;
-    auto add = [&](VerifiableEntity& e, QString& type) {
-        ++minute;
-        e.AddViolation(QStringLiteral("Controller"), minute, QStringLiteral("Controller"), type, t.addSeconds(minute),
-                       t.addSeconds(minute + 60));
-    };
+    Violations v(sys);
+    const bool flow = true, window = false;
+    auto add = [&](VerifiableEntity& e, bool type) { v.add(e, type); };
+    auto expected = [&] { return v.expected(); };
     for (int row = 0; row < 250; ++row) {
         add(*site, flow);
         for (auto& c : controllers) add(*c, row % 2 ? flow : window);
     }
-    auto expected = [&] { return ViolationList::toXml(mergedViolationRows(*sys.Sites(), *sys.Controllers())); };
     {
         const QString first = sys.Violations();
         ASSERT_GT(first.size(), qsizetype(2) << 20); // large enough to be shared out
