@@ -384,16 +384,23 @@ void BM_FloorSaveSameRows(benchmark::State& state)
     state.counters["file_MB"] = static_cast<double>(QFile(path).size()) / (1024.0 * 1024.0);
 }
 
-// The read floor of the opening: the database library alone reading every row of every table the
-// opening reads (the save's tables and the history's none), each value with its type and then its
-// value as that type, the texts as their bytes, with the connection settings of the library.
-void BM_FloorReadSameRows(benchmark::State& state)
+// The file the opening benchmarks read: the maximal network, saved once per run.
+QString maximalFile()
 {
     const QString path = workDir().filePath(QStringLiteral("open.mdb"));
     if (!QFile::exists(path)) {
         db::Schema::createTemplate(path);
         maximalNetwork().SaveDB(path);
     }
+    return path;
+}
+
+// The read floor of the opening: the database library alone reading every row of every table the
+// opening reads (the save's tables and the history's none), each value with its type and then its
+// value as that type, the texts as their bytes, with the connection settings of the library.
+void BM_FloorReadSameRows(benchmark::State& state)
+{
+    const QString path = maximalFile();
     qint64 rows = 0, sum = 0;
     for (auto _ : state) {
         rows = 0;
@@ -438,11 +445,7 @@ void BM_FloorReadSameRows(benchmark::State& state)
 
 void BM_OpenMaximal(benchmark::State& state)
 {
-    const QString path = workDir().filePath(QStringLiteral("open.mdb"));
-    if (!QFile::exists(path)) {
-        db::Schema::createTemplate(path);
-        maximalNetwork().SaveDB(path);
-    }
+    const QString path = maximalFile();
     db::sqlite::setNativeEnabled(state.range(0) == 1);
     qint64 rows = 0;
     // The first opening of the process also pays for taking its memory from the system (page
@@ -478,11 +481,7 @@ void BM_OpenMaximal(benchmark::State& state)
 // (this program with --open-only) reports its opening time and its peak resident memory.
 void BM_OpenMaximalFreshProcess(benchmark::State& state)
 {
-    const QString path = workDir().filePath(QStringLiteral("open.mdb"));
-    if (!QFile::exists(path)) {
-        db::Schema::createTemplate(path);
-        maximalNetwork().SaveDB(path);
-    }
+    const QString path = maximalFile();
     double peak = 0, total = 0;
     for (auto _ : state) {
         QProcess child;
