@@ -40,8 +40,11 @@ public:
     virtual void write(const QByteArray& bytes) = 0;
     // Bytes handed to the port and not yet on the line.
     virtual qint64 bytesToWrite() const = 0;
+    // Throws away what has arrived and was not read.
     virtual void clearInput() = 0;
-    virtual void clearOutput() = 0;
+    // Lets what was written reach the line, within a bound; nothing written is ever thrown away
+    // (a close does the same before it lets the device go).
+    virtual void drainOutput() = 0;
 
     // Called by the link's event pump on every pass (the real port is served by the event loop and
     // does nothing here; the in-memory port delivers its peer's bytes when they are due).

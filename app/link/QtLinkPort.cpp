@@ -8,6 +8,7 @@
 #include <QSerialPort>
 #include <QStringList>
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace zamo {
@@ -99,10 +100,9 @@ void QtLinkPort::close()
 {
     if (!m_port->isOpen())
         return;
-    // What was handed to the port goes on the line before it closes (the hang-up command is
-    // written just before the close).
-    if (m_port->bytesToWrite() > 0)
-        m_port->waitForBytesWritten(500);
+    // What was handed to the port goes on the line before it closes: the last ACK of an alarm upload
+    // and the hang-up command are written just before the close.
+    drainOutput();
     m_port->close();
 }
 
@@ -198,12 +198,23 @@ void QtLinkPort::clearInput()
     }
 }
 
-void QtLinkPort::clearOutput()
+void QtLinkPort::drainOutput()
 {
-    if (m_port->isOpen()) {
-        m_port->clear(QSerialPort::Output);
-        m_port->clearError();
+    if (!m_port->isOpen())
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    // First Qt's own buffer into the driver, then the driver's queue onto the line. Never a flush of
+    // the output queue: on a pseudo-terminal that discards what the peer has not read yet.
+    while (m_port->bytesToWrite() > 0 && waited.elapsed() < kDrainBoundMs) {
+        if (!m_port->waitForBytesWritten(static_cast<int>(kDrainBoundMs - waited.elapsed())))
+            break;
     }
+    const int fd = static_cast<int>(m_port->handle());
+    int queued = 0;
+    while (::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0 && waited.elapsed() < kDrainBoundMs)
+        ::usleep(1000);
+    m_port->clearError();
 }
 
 void QtLinkPort::poll()

@@ -41,9 +41,12 @@ public:
     void write(const QByteArray& bytes) override;
     qint64 bytesToWrite() const override;
     void clearInput() override;
-    void clearOutput() override;
+    void drainOutput() override;
     // Watches the carrier-detect line a few times a second (QSerialPort raises no event for it).
     void poll() override;
+
+    // How long a drain or a close waits for written bytes to leave (1200 baud moves 240 bytes in it).
+    static constexpr int kDrainBoundMs = 2000;
 
 private:
     void applyLineSettings();

@@ -96,7 +96,7 @@ clsHub::clsHub(const AppServices& services, std::shared_ptr<LinkControls> contro
     guarded([&] { m_controls->setInputModeText(false); });
     guarded([&] {
         port().clearInput();
-        port().clearOutput();
+        port().drainOutput();
     });
     guarded([&] { m_controls->setReceiveThreshold(0); });
     guarded([&] { m_controls->setTimerEnabled(false); });
@@ -217,7 +217,7 @@ void clsHub::setUpHardwire(bool clearQueues)
     port().setRts(true);
     if (clearQueues) {
         port().clearInput();
-        port().clearOutput();
+        port().drainOutput();
     }
 }
 
@@ -232,7 +232,7 @@ void clsHub::SendControlByte(std::uint8_t b)
 {
     if (!port().isOpen())
         return;
-    port().clearOutput();
+    port().drainOutput();
     port().write(oneByte(b));
     DumpOutputByte(b);
 }
@@ -334,8 +334,8 @@ void clsHub::HangUpModem()
     logLine(QStringLiteral("Hanging up modem"));
     port().clearInput();
     port().write(QByteArrayLiteral("ATH;\r"));
-    // Wait (briefly) for the modem to answer: the send queue is emptied right after a hang-up, and
-    // that must not throw the command away before it reached the modem.
+    // Wait (briefly) for the modem to answer, so the port is not closed under a modem still busy
+    // with the command.
     QByteArray reply;
     const qint64 deadline = m_controls->nowMs() + kHangUpAnswerMs;
     while (m_controls->nowMs() < deadline && !reply.contains("OK") && !reply.contains("NO CARRIER")) {
@@ -355,7 +355,7 @@ void clsHub::Disconnect()
     }
     m_connected = false;
     try {
-        port().clearOutput();
+        port().drainOutput();
     } catch (...) {
     }
     m_controls->setReceiveThreshold(0);
@@ -400,7 +400,7 @@ bool clsHub::ConnectToHub()
             // A line left up by a failed hail is hung up before the next dial.
             if (port().isOpen())
                 HangUpModem();
-            port().clearOutput();
+            port().drainOutput();
             const QString dial = QStringLiteral("ATDT") + PhoneNum + QStringLiteral("\r");
             logLine(QStringLiteral("Connecting to modem [") + dial + QStringLiteral("]\r"));
             const QString settings = modemLineSettings();
@@ -501,7 +501,7 @@ bool clsHub::ResetPort()
         }
         m_controls->setReceiveThreshold(1);
         port().clearInput();
-        port().clearOutput();
+        port().drainOutput();
         return HailHub();
     } catch (...) {
         return false;
@@ -976,7 +976,7 @@ bool clsHub::AlarmReturnCommand(int mode)
     TimerOff off(*m_controls);
     m_controls->setTimerInterval(1000);
     m_controls->setTimerEnabled(true);
-    port().clearOutput();
+    port().drainOutput();
     // An earlier upload leaves the receive events off; the answer to the request needs them.
     m_controls->setReceiveThreshold(1);
     DumpBuffer(frame);

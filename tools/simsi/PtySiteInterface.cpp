@@ -72,6 +72,8 @@ void PtySiteInterface::run()
     std::vector<std::uint8_t> pending;
     std::uint8_t buf[512];
     while (!m_stop) {
+        if (m_engine.options().readPauseMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_engine.options().readPauseMs));
         pollfd p{m_master, POLLIN, 0};
         ::poll(&p, 1, 2);
         std::vector<std::uint8_t> in;

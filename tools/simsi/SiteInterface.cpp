@@ -55,6 +55,11 @@ void SiteInterface::setAlarmRecords(std::vector<AlarmRecord> records)
     m_alarms = std::move(records);
 }
 
+void SiteInterface::addAlarmRecords(const std::vector<AlarmRecord>& records)
+{
+    m_alarms.insert(m_alarms.end(), records.begin(), records.end());
+}
+
 void SiteInterface::addFault(Trigger trigger, Fault fault, int times)
 {
     for (int i = 0; i < times; ++i)
@@ -343,6 +348,10 @@ void SiteInterface::hubByte(std::uint8_t b, std::int64_t nowMs)
         if (b == lb::kACK) {
             ++m_uploadsCompleted;
             m_state = HubState::Idle;
+            // Confirmed: the records this upload carried leave the hub.
+            m_alarms.erase(m_alarms.begin(),
+                           m_alarms.begin() + static_cast<std::ptrdiff_t>(std::min(m_alarmsInUpload, m_alarms.size())));
+            m_alarmsInUpload = 0;
             trace("alarm upload complete");
             return;
         }
@@ -355,6 +364,7 @@ void SiteInterface::hubByte(std::uint8_t b, std::int64_t nowMs)
         if (b == lb::kNAK) {
             m_packets.clear();
             m_packetIndex = 0;
+            m_alarmsInUpload = m_alarms.size();
             const std::size_t per = static_cast<std::size_t>(std::clamp(m_options.recordsPerPacket, 1, 8));
             for (std::size_t i = 0; i < m_alarms.size(); i += per) {
                 const auto number = static_cast<std::uint8_t>(m_packets.size() + 1);

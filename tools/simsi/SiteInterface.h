@@ -9,7 +9,8 @@
 // What it does: answers the hail (ENQ -> NAK); checks every frame (address, packet-number
 // complement, length, CRC) and answers ACK, NAK or CAN; keeps per controller the words of program
 // transfers and applies them to that controller's memory image when the transfer ends with EOT;
-// records command frames; uploads the alarm records a test chose; and, as a modem, understands AT,
+// records command frames; uploads the alarm records a test chose, keeping them until the program's
+// final ACK of an upload confirms them (as a hub does); and, as a modem, understands AT,
 // ATDT with a dial table, the +++ escape with its guard times and ATH. A fault script makes it
 // misbehave on purpose.
 
@@ -72,6 +73,7 @@ public:
         int recordsPerPacket = 8;     // alarm records per packet (8 gives 32 data bytes)
         int frameGapMs = 2000;        // a frame not completed within this is dropped
         int dribbleMs = 0;            // on a pseudo-terminal: write one byte at a time, this far apart
+        int readPauseMs = 0;          // on a pseudo-terminal: look at the line only this often (a slow peer)
     };
 
     explicit SiteInterface(Options options);
@@ -91,7 +93,11 @@ public:
     // What dialling `number` gives; numbers not in the table connect.
     void setDialResult(const std::string& number, DialResult result, int delayMs = 0);
     void setDefaultDialResult(DialResult result) { m_defaultDial.result = result; }
+    // The alarms the hub holds; an upload that ends with the program's ACK after the hub's EOT
+    // confirms the records it carried and the hub drops them. Unconfirmed records are sent again.
     void setAlarmRecords(std::vector<AlarmRecord> records);
+    void addAlarmRecords(const std::vector<AlarmRecord>& records);
+    std::size_t alarmsHeld() const { return m_alarms.size(); }
     void addFault(Trigger trigger, Fault fault, int times = 1);
     void clearFaults();
 
@@ -176,6 +182,7 @@ private:
     bool m_deaf = false;
     std::vector<std::vector<std::uint8_t>> m_packets;
     std::size_t m_packetIndex = 0;
+    std::size_t m_alarmsInUpload = 0; // records of m_alarms the current upload carries
     int m_hubInits = 0;
     int m_enquiries = 0;
     int m_framesAccepted = 0;

@@ -100,7 +100,7 @@ public:
     }
     qint64 bytesToWrite() const override { return stalled ? 1 : 0; }
     void clearInput() override { m_rx.clear(); }
-    void clearOutput() override {}
+    void drainOutput() override {}
     void poll() override
     {
         QByteArray arrived;

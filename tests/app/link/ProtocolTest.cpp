@@ -401,6 +401,8 @@ TEST(Alarms, secondUpload_appendsToTheFirst)
     rig.si.setAlarmRecords({{1, 2, 3}});
     EXPECT_TRUE(rig.hub->DemandAlarms());
     rig.hub->Disconnect();
+    // The hub dropped the confirmed alarm; a new one has come since.
+    rig.si.setAlarmRecords({{4, 5, 6}});
     EXPECT_TRUE(rig.hub->DemandAlarms());
     EXPECT_EQ(rig.hub->alarmBuffer().size(), 8u);
 }

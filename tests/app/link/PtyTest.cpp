@@ -275,3 +275,28 @@ TEST(PtyLink, repliesArrivingInPieces_areStillRead)
     EXPECT_GT(reads, 3);
     EXPECT_EQ(rig.si.with([](simsi::SiteInterface& s) { return s.lastTransfer(1); }), words);
 }
+
+// The hub keeps its alarms until the program's ACK after the hub's EOT confirms them. The link closes
+// its port right after that ACK; the close must let the byte reach the line, or the hub uploads the
+// same alarms again next time. This hub looks at the line only every few milliseconds, so the ACK is
+// still unread when the port closes.
+TEST(PtyLink, repeatedAlarmUploads_eachFinalAckReachesTheHub)
+{
+    simsi::SiteInterface::Options o;
+    o.readPauseMs = 5;
+    PtyRig rig(o);
+    START_OR_SKIP(rig);
+    constexpr int kUploads = 12;
+    for (int i = 1; i <= kUploads; ++i) {
+        const simsi::AlarmRecord record{1, static_cast<std::uint8_t>(i), static_cast<std::uint16_t>(100 + i)};
+        rig.si.with([&](simsi::SiteInterface& s) { s.addAlarmRecords({record}); });
+        rig.hub->ResetAlarmBuf();
+        ASSERT_TRUE(rig.hub->DemandAlarms()) << "upload " << i;
+        rig.hub->Disconnect();
+        // Exactly the new alarm came, and the hub heard that it arrived.
+        EXPECT_EQ(rig.hub->RetrieveAlarms(1), (QList<zamo::AlarmRecord>{{record.code, record.value}})) << "upload " << i;
+        EXPECT_TRUE(eventually(rig.si, [&](simsi::SiteInterface& s) { return s.alarmUploadsCompleted() == i; }))
+            << "the final ACK of upload " << i << " never reached the hub";
+        EXPECT_EQ(rig.si.with([](simsi::SiteInterface& s) { return s.alarmsHeld(); }), 0u) << "upload " << i;
+    }
+}

@@ -34,7 +34,7 @@ public:
     void write(const QByteArray& bytes) override { written += bytes; }
     qint64 bytesToWrite() const override { return 0; }
     void clearInput() override {}
-    void clearOutput() override {}
+    void drainOutput() override {}
 
     QByteArray written;
     std::vector<int> opened;

@@ -5,7 +5,11 @@
 
 #include "SyncRunSupport.h"
 
+#include "zamcore/DbSchema.h"
 #include "zamplatform/Regional.h"
+
+#include <QTemporaryDir>
+#include <QThread>
 
 using namespace zamtest;
 using BoxAnswer = zamo::MessageBoxes::Answer;
@@ -615,6 +619,59 @@ TEST_F(SyncRunTest, alarmsOfASiteWithoutAnyControllerSent_areStoredToo)
     EXPECT_EQ(transfers(4), 0);
     ASSERT_EQ(dax->Alarms()->count(), 1);
     EXPECT_EQ(dax->Alarms()->Item(1)->AlarmType(), 5);
+}
+
+// The site interface keeps its alarms until the program's ACK after its EOT confirms them, and this
+// one reads the line only every few milliseconds, so that ACK is still unread when the run closes the
+// port. Run after run, each with a new alarm on the hub, every alarm reaches the model, and through a
+// save the database, exactly once.
+class SlowHubSyncRunTest : public SyncRunTest {
+protected:
+    void SetUp() override
+    {
+        simsi::SiteInterface::Options options;
+        options.readPauseMs = 5;
+        startSim(options);
+    }
+};
+
+TEST_F(SlowHubSyncRunTest, repeatedSynchronizations_storeEveryAlarmOnce)
+{
+    if (IsSkipped()) return;
+    vosk = addController(11, 2, zam::eVoskController, QStringLiteral("Front Lawn"));
+    constexpr int kRuns = 5;
+    for (int run = 1; run <= kRuns; ++run) {
+        simWith([&](simsi::SiteInterface& s) {
+            s.addAlarmRecords({{2, 4, static_cast<std::uint16_t>(run)}});
+            return 0;
+        });
+        boxes->expectBox(BoxKind::Standard, 807, BoxAnswer::Ok);
+        commands->SyncSiteDateTime(false);
+        ASSERT_TRUE(hasRow(site1, 836, QStringLiteral("Ok"))) << "run " << run;
+        // The hub reads the line on its own time: the confirmation reaches it shortly after the run.
+        bool confirmed = false;
+        for (int wait = 0; wait < 100 && !confirmed; ++wait) {
+            confirmed = simWith([](simsi::SiteInterface& s) { return s.alarmsHeld() == 0; });
+            if (!confirmed) QThread::msleep(10);
+        }
+        EXPECT_TRUE(confirmed) << "the hub still holds the alarm of run " << run;
+    }
+    const auto durations = [](const zam::cController& c) {
+        std::vector<qint32> d;
+        for (const auto& a : *c.Alarms()) d.push_back(a->Duration());
+        std::sort(d.begin(), d.end());
+        return d;
+    };
+    const std::vector<qint32> once = {1, 2, 3, 4, 5};
+    EXPECT_EQ(durations(*vosk), once);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("alarms.db"));
+    zam::db::Schema::createTemplate(file);
+    ASSERT_TRUE(services.system->SaveDB(file));
+    zam::cSystem reread;
+    ASSERT_TRUE(reread.OpenDB(file));
+    EXPECT_EQ(durations(*reread.Controllers()->Item(QStringLiteral("CON11"))), once);
 }
 
 struct CodeCase {
