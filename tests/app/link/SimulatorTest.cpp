@@ -121,3 +121,30 @@ TEST(Simulator, alarmUpload_packetsAndRestarts)
     EXPECT_EQ(line.send(bytes({6})), "");
     EXPECT_EQ(line.si.alarmUploadsCompleted(), 1);
 }
+
+TEST(Simulator, alarms_stayOnTheHubUntilTheFinalAckConfirmsThem)
+{
+    Line line;
+    line.si.setAlarmRecords({{1, 2, 0x0304}});
+    const QByteArray request = frame({1, 1, 0xFE, 0xAC, 0x66, 3, 0xFE, 1, 0x10});
+    const auto upload = [&] {
+        EXPECT_EQ(line.send(request), kAck);
+        EXPECT_EQ(line.send(bytes({4})), kAck);
+        const std::string packet = line.send(bytes({21}));
+        EXPECT_EQ(line.send(bytes({6})), std::string(1, '\x04'));
+        return packet;
+    };
+    const std::string first = upload();
+    ASSERT_EQ(first.size(), 6u + 4u);
+    // No final ACK (the line went quiet): the hub still holds the alarm and sends it again, with the
+    // one that came in since.
+    line.si.addAlarmRecords({{5, 6, 0x0708}});
+    EXPECT_EQ(line.si.alarmsHeld(), 2u);
+    EXPECT_EQ(line.send(bytes({5})), kNak); // the next hail
+    const std::string second = upload();
+    EXPECT_EQ(second.size(), 6u + 8u);
+    EXPECT_EQ(second.substr(4, 4), first.substr(4, 4));
+    EXPECT_EQ(line.send(bytes({6})), "");
+    EXPECT_EQ(line.si.alarmUploadsCompleted(), 1);
+    EXPECT_EQ(line.si.alarmsHeld(), 0u);
+}
