@@ -14,4 +14,12 @@ bool isValidDialString(const QString& number)
     return true;
 }
 
+QString printableText(const QString& text)
+{
+    QString out;
+    for (QChar c : text.left(kMaxDialLength + 10))
+        out += (c.unicode() < 32 || c.unicode() == 127) ? QLatin1Char('?') : c;
+    return out;
+}
+
 } // namespace zamo

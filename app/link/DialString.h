@@ -10,5 +10,8 @@ namespace zamo {
 // modem does, so such a number fails its site instead.
 inline constexpr int kMaxDialLength = 40;
 bool isValidDialString(const QString& number);
+// A telephone number (or a modem's reply) as the log and the report may show it: control characters
+// as '?', cut a little past the longest dial string.
+QString printableText(const QString& text);
 
 } // namespace zamo

@@ -7,11 +7,24 @@
 namespace zamo {
 
 // A failure of the serial port that the link tells apart: the port number is not valid (8002),
-// the port is already open or in use (8005), or any other failure.
+// the port is already open or in use (8005), or any other failure. When the device that a settings
+// value names for the port cannot be used, the failure also says which value, what it holds and why.
 struct LinkPortError {
     enum Kind { InvalidPort = 8002, AlreadyOpen = 8005, Other = 8000 };
+    enum DeviceFault { NoDeviceFault, SettingUnreadable, NotAbsolute, DeviceMissing, NotATerminal };
+
+    LinkPortError(Kind k, QString text) : kind(k), description(std::move(text)) {}
+    LinkPortError(Kind k, QString text, DeviceFault fault, QString settingName, QString settingValue)
+        : kind(k), description(std::move(text)), deviceFault(fault), setting(std::move(settingName)),
+          value(std::move(settingValue))
+    {
+    }
+
     Kind kind;
     QString description;
+    DeviceFault deviceFault = NoDeviceFault;
+    QString setting; // "ComPortDevice3"
+    QString value;   // what that value holds
 };
 
 // The serial port the link drives, in place of the serial communications control. One port is

@@ -4,11 +4,14 @@
 
 #include "zamplatform/SettingsStore.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QStringList>
 
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zamo {
@@ -56,40 +59,75 @@ QString QtLinkPort::settingName(int portNumber)
     return QStringLiteral("ComPortDevice%1").arg(portNumber);
 }
 
+QtLinkPort::Device QtLinkPort::device(int portNumber) const
+{
+    Device d;
+    if (portNumber < 1 || portNumber > 8)
+        return d;
+    zam::SettingsStore::WholeValue stored;
+    if (m_settings)
+        stored = m_settings->readWhole(zam::SettingsStore::kSettingsKey, settingName(portNumber));
+    if (!stored.present) {
+        d.path = QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);
+        return d;
+    }
+    d.fromSetting = true;
+    d.value = stored.text;
+    d.path = stored.text.trimmed();
+    if (!stored.readable)
+        d.fault = LinkPortError::SettingUnreadable;
+    else if (!QDir::isAbsolutePath(d.path))
+        d.fault = LinkPortError::NotAbsolute;
+    else if (!QFileInfo::exists(d.path))
+        d.fault = LinkPortError::DeviceMissing;
+    return d;
+}
+
 QString QtLinkPort::devicePath(int portNumber) const
 {
-    if (portNumber < 1 || portNumber > 8)
-        return {};
-    QString path;
-    if (m_settings)
-        path = m_settings->readString(zam::SettingsStore::kSettingsKey, settingName(portNumber)).trimmed();
-    if (path.isEmpty())
-        path = QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);
-    return path;
+    return device(portNumber).path;
+}
+
+void QtLinkPort::refuse(const Device& d, LinkPortError::Kind kind, LinkPortError::DeviceFault fault,
+                        const QString& description, int portNumber)
+{
+    if (d.fromSetting)
+        throw LinkPortError{kind, description, fault, settingName(portNumber), d.value};
+    throw LinkPortError{kind, description};
 }
 
 void QtLinkPort::open(int portNumber)
 {
     if (m_port->isOpen())
         throw LinkPortError{LinkPortError::AlreadyOpen, QStringLiteral("Port already open")};
-    const QString path = devicePath(portNumber);
-    if (path.isEmpty() || !path.startsWith(QLatin1Char('/')) || !QFileInfo::exists(path))
-        throw LinkPortError{LinkPortError::InvalidPort, QStringLiteral("Invalid port number")};
-    m_port->setPortName(path);
+    const Device d = device(portNumber);
+    if (d.fault != LinkPortError::NoDeviceFault)
+        refuse(d, LinkPortError::InvalidPort, d.fault, QStringLiteral("The device set for the port cannot be used"),
+               portNumber);
+    if (d.path.isEmpty() || !QFileInfo::exists(d.path))
+        refuse(d, LinkPortError::InvalidPort, LinkPortError::DeviceMissing, QStringLiteral("Invalid port number"),
+               portNumber);
+    m_port->setPortName(d.path);
     applyLineSettings();
     if (!m_port->open(QIODevice::ReadWrite)) {
         const auto error = m_port->error();
         const QString text = m_port->errorString();
         m_port->clearError();
         if (error == QSerialPort::DeviceNotFoundError)
-            throw LinkPortError{LinkPortError::InvalidPort, text};
+            refuse(d, LinkPortError::InvalidPort, LinkPortError::DeviceMissing, text, portNumber);
         if (error == QSerialPort::PermissionError)
             throw LinkPortError{LinkPortError::AlreadyOpen, text};
+        // A plain file or a folder cannot be opened as a serial port at all.
+        struct stat info {};
+        if (::stat(QFile::encodeName(d.path).constData(), &info) == 0 && !S_ISCHR(info.st_mode))
+            refuse(d, LinkPortError::Other, LinkPortError::NotATerminal,
+                   QStringLiteral("%1 is not a terminal").arg(d.path), portNumber);
         throw LinkPortError{LinkPortError::Other, text};
     }
     if (::isatty(static_cast<int>(m_port->handle())) != 1) {
         m_port->close();
-        throw LinkPortError{LinkPortError::Other, QStringLiteral("%1 is not a terminal").arg(path)};
+        refuse(d, LinkPortError::Other, LinkPortError::NotATerminal,
+               QStringLiteral("%1 is not a terminal").arg(d.path), portNumber);
     }
     applyLineSettings();
     m_carrier = false;

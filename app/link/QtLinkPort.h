@@ -16,8 +16,11 @@ namespace zamo {
 
 // The real port: a QSerialPort on the terminal device that the program's settings name for the
 // COM port number. COM n is "/dev/ttyS<n-1>" unless the settings value "ComPortDevice<n>" of the
-// "Settings" group names another device; a device path never comes from the database. The device
-// must be an existing absolute path and must turn out to be a terminal once opened.
+// "Settings" group names another device; a device path never comes from the database. The value is
+// read whole, however long (stable names under /dev/serial/by-id/ run to 70 characters). Only an
+// absent value gives the default: a value that cannot be read, is no absolute path, names nothing
+// that exists or names a device that is no terminal fails the open, naming the value, and no other
+// device is tried.
 // On a pseudo-terminal the modem-control lines and the baud rate do nothing, and data can arrive
 // split or merged; the link copes with both.
 class QtLinkPort : public LinkPort {
@@ -25,7 +28,8 @@ public:
     explicit QtLinkPort(std::shared_ptr<zam::SettingsStore> settings);
     ~QtLinkPort() override;
 
-    // The device path of COM port n under the current settings (empty when n is out of 1 to 8).
+    // The device path of COM port n under the current settings, as the settings give it (empty when
+    // n is out of 1 to 8).
     QString devicePath(int portNumber) const;
     static QString settingName(int portNumber);
 
@@ -49,6 +53,15 @@ public:
     static constexpr int kDrainBoundMs = 2000;
 
 private:
+    struct Device {
+        QString path;
+        bool fromSetting = false;
+        LinkPortError::DeviceFault fault = LinkPortError::NoDeviceFault;
+        QString value; // the settings value as it stands
+    };
+    Device device(int portNumber) const;
+    [[noreturn]] static void refuse(const Device& d, LinkPortError::Kind kind, LinkPortError::DeviceFault fault,
+                                    const QString& description, int portNumber);
     void applyLineSettings();
 
     std::shared_ptr<zam::SettingsStore> m_settings;

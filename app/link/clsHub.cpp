@@ -49,15 +49,6 @@ std::uint8_t firstByte(const QByteArray& bytes)
     return static_cast<std::uint8_t>(bytes.at(0));
 }
 
-// The text of a telephone number as it may appear in the log: control characters shown as '?'.
-QString printable(const QString& s)
-{
-    QString out;
-    for (QChar c : s.left(kMaxDialLength + 10))
-        out += (c.unicode() < 32 || c.unicode() == 127) ? QLatin1Char('?') : c;
-    return out;
-}
-
 int statusOf(const LinkPortError& e)
 {
     switch (e.kind) {
@@ -203,7 +194,18 @@ QString clsHub::modemLineSettings()
 
 void clsHub::openPort()
 {
-    port().open(m_comPortNumber);
+    openPortNumber(m_comPortNumber);
+}
+
+void clsHub::openPortNumber(int portNumber)
+{
+    try {
+        port().open(portNumber);
+    } catch (const LinkPortError& e) {
+        if (e.deviceFault != LinkPortError::NoDeviceFault)
+            m_deviceFault = e;
+        throw;
+    }
 }
 
 void clsHub::setUpHardwire(bool clearQueues)
@@ -276,7 +278,7 @@ int clsHub::WaitModemResponse(const QString& command, int seconds)
         }
         pump();
     }
-    logLine(QLatin1Char('"') + printable(reply) + QLatin1Char('"'), true);
+    logLine(QLatin1Char('"') + printableText(reply) + QLatin1Char('"'), true);
     if (m_controls->nowMs() > deadline) {
         Disconnect();
         m_modemCode = mrTimeout;
@@ -290,6 +292,7 @@ int clsHub::WaitModemResponse(const QString& command, int seconds)
 bool clsHub::TryToOpen(int portNumber, int& status)
 {
     status = tcNoAnswer;
+    m_deviceFault.reset();
     const QString probe = QStringLiteral("ATV1Q0\r\n");
     const QString settings = modemLineSettings();
     logLine(QStringLiteral("CommPort Settings: [") + settings + QStringLiteral("]\r"));
@@ -297,7 +300,7 @@ bool clsHub::TryToOpen(int portNumber, int& status)
     QString text;
     try {
         port().setLineSettings(settings);
-        port().open(portNumber);
+        openPortNumber(portNumber);
         port().clearInput();
         port().write(probe.toLatin1());
         pause(1000);
@@ -388,12 +391,13 @@ bool clsHub::ConnectToHub()
 {
     m_modemCode = mrOK;
     m_phoneRejected = false;
+    m_deviceFault.reset();
     try {
         if (m_comType == 1) {
             if (!isValidDialString(PhoneNum)) {
                 // Only dial characters reach the modem: anything else fails this site.
                 m_phoneRejected = true;
-                logLine(QStringLiteral("Invalid telephone number [") + printable(PhoneNum) + QStringLiteral("]"));
+                logLine(QStringLiteral("Invalid telephone number [") + printableText(PhoneNum) + QStringLiteral("]"));
                 m_connected = false;
                 return false;
             }
@@ -485,6 +489,7 @@ bool clsHub::ConnectPCandHub()
 
 bool clsHub::ResetPort()
 {
+    m_deviceFault.reset();
     try {
         if (m_comType == 1) {
             const QString settings = modemLineSettings();
@@ -517,6 +522,7 @@ int clsHub::ConnectLoopTest()
 
 int clsHub::OpenPortAndLoopTest()
 {
+    m_deviceFault.reset();
     try {
         setUpHardwire(true);
         pause(kHardwireSettleMs);
@@ -885,6 +891,8 @@ bool clsHub::Initialize()
                 return false;
             done = Sendbuffer(0, 3);
             ++attempts;
+            if (!done && m_deviceFault)
+                break; // the device the settings name cannot serve: another attempt would not change that
             if (!done) {
                 if (m_comType == 1) {
                     HangUpModem();
@@ -913,6 +921,8 @@ bool clsHub::SendProgram(int n)
             }
             done = Sendbuffer(n, 1);
             ++attempts;
+            if (!done && m_deviceFault)
+                break; // the device the settings name cannot serve: another attempt would not change that
             if (!done) {
                 // The line is hung up before the next dial (ConnectToHub).
                 if (m_comType == 1)
@@ -936,6 +946,8 @@ bool clsHub::SendHubCmds(int n)
             pump();
             done = Sendbuffer(n, 2);
             ++attempts;
+            if (!done && m_deviceFault)
+                break; // the device the settings name cannot serve: another attempt would not change that
             if (!done) {
                 if (m_comType == 1) {
                     HangUpModem();
@@ -1067,6 +1079,8 @@ bool clsHub::uploadAlarms(int mode, bool testCancel)
             if (m_connected) {
                 if (AlarmReturnCommand(mode) && Send_and_HandleEOT())
                     received = ReceiveAlarms();
+            } else if (m_deviceFault) {
+                break; // the device the settings name cannot serve: another attempt would not change that
             } else {
                 pause(kNoConnectionPauseMs);
             }

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zam {
@@ -132,6 +133,9 @@ public:
     int modemResultCode() const { return m_modemCode; }
     // True when the last connection attempt refused the telephone number (not dial characters).
     bool phoneNumberRejected() const { return m_phoneRejected; }
+    // When the last attempt to open the port (connect, probe, loop test) failed because the device a
+    // settings value names cannot be used: which value, what it holds and why. Null otherwise.
+    const LinkPortError* deviceFault() const { return m_deviceFault ? &*m_deviceFault : nullptr; }
     const std::array<std::uint8_t, 16>& hubCommandBuffer() const { return m_hubCommands; }
     qint16 hubCommandLength() const { return m_hubCommandLength; }
     // The frames of an alarm request with the address bytes of `mode` (1 this hub, 2 any hub).
@@ -161,6 +165,7 @@ private:
     void logLines(const QStringList& lines);
     QString modemLineSettings();
     void openPort();
+    void openPortNumber(int portNumber);
     void setUpHardwire(bool clearQueues);
     QByteArray readInput();
 
@@ -204,6 +209,7 @@ private:
     int m_modemCode = 0;
     int m_baudInUse = 19200;
     bool m_phoneRejected = false;
+    std::optional<LinkPortError> m_deviceFault;
     bool m_logFailed = false;
 
     std::array<std::unique_ptr<clsIF>, 101> m_interfaces;

@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "link/LinkControls.h"
+#include "link/LinkPort.h"
 #include "link/clsHub.h"
 #include "sync/CompileReport.h"
 
@@ -75,6 +76,18 @@ std::shared_ptr<clsHub> SyncMgr::hubOf(const zam::cSite& site)
     // there; the site's reference reads null once the hub list has let it go.
     auto* hub = qobject_cast<clsHub*>(site.HubObject());
     return hub ? hub->shared_from_this() : nullptr;
+}
+
+QString SyncMgr::deviceFaultMessage(const LinkPortError& fault) const
+{
+    int text = textNo(1080); // the value cannot be read
+    switch (fault.deviceFault) {
+    case LinkPortError::NotAbsolute: text = textNo(1081); break;
+    case LinkPortError::DeviceMissing: text = textNo(1082); break;
+    case LinkPortError::NotATerminal: text = textNo(1083); break;
+    default: break;
+    }
+    return m_services.T(text).arg(fault.setting, fault.value);
 }
 
 std::shared_ptr<zam::cController> SyncMgr::controllerOf(const QString& controllerKey) const
@@ -184,7 +197,9 @@ int SyncMgr::AddHubToBuffer(qint32 siteID, bool sendInit)
             hub->PhoneNum = site->PhoneNumber();
             int status = psFailed;
             if (!hub->TryToOpen(system.ModemPort(), status)) {
-                if (m_report)
+                // A device setting that cannot be used is reported by the run, which meets it
+                // again when it connects.
+                if (m_report && !hub->deviceFault())
                     m_report->addRow(deviceLabel(site->LocalID(), site->SiteName()), m_services.T(820),
                                      QStringLiteral("Modem - ") + hub->LastModemResponse(), false);
                 result = status;
@@ -333,6 +348,8 @@ void SyncMgr::TestMurnPort(qint32& result, int port)
     default:
         break;
     }
+    // A device setting that cannot be used: the message names it rather than the port number.
+    if (const LinkPortError* fault = hub->deviceFault()) message = portMessage(deviceFaultMessage(*fault));
     if (result == 0) {
         // Title text 845 "Com Port Test"; style 3, centred, a 10-second countdown, picture 6.
         if (m_services.boxes) m_services.boxes->showDialog(message, m_services.T(845), 3, 2, 10, 6);

@@ -18,6 +18,7 @@ class cSite;
 namespace zamo {
 
 struct AppServices;
+struct LinkPortError;
 class clsHub;
 class CompileReport;
 class SyncWindows;
@@ -75,6 +76,9 @@ public:
 
     // The link object of a site's current preparation, or null.
     static std::shared_ptr<clsHub> hubOf(const zam::cSite& site);
+    // The report message for a port whose device, as a settings value names it, cannot be used:
+    // the value's name, what it holds and why.
+    QString deviceFaultMessage(const LinkPortError& fault) const;
 
     // ---- transmission ----
     // The windows the run reports to (the synchronization dialog and its neighbours).

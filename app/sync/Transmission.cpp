@@ -177,6 +177,11 @@ bool SyncMgr::linkSite(const zam::cSite& site, clsHub& hub, qint32 k, bool initi
     hub.setCancelCommunications(false);
     if (initialiseHub) hub.Initialize(); // its result is not used: the hail below tells
     if (!hub.ConnectPCandHub()) {
+        if (const LinkPortError* fault = hub.deviceFault()) {
+            // Nothing was opened: the row names the setting at fault.
+            row(label, 820, deviceFaultMessage(*fault), false);
+            return false;
+        }
         row(label, 820, m_services.T(824), false); // "Could not communicate with site interface"
         if (hub.comType() == zam::eModemComm)
             row(label, 820, QStringLiteral("Modem - ") + hub.LastModemResponse(), false);

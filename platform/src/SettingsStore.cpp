@@ -58,6 +58,31 @@ void IniSettingsStore::writeString(const QString& key, const QString& valueName,
     s.sync();
 }
 
+SettingsStore::WholeValue SettingsStore::readWhole(const QString& key, const QString& valueName) const
+{
+    if (!contains(key, valueName)) return {};
+    return {true, true, readString(key, valueName)};
+}
+
+SettingsStore::WholeValue IniSettingsStore::readWhole(const QString& key, const QString& valueName) const
+{
+    const std::lock_guard lock(settingsFileMutex());
+    QSettings s(m_fileName, QSettings::IniFormat);
+    const QString name = key + QLatin1Char('/') + valueName;
+    if (!s.contains(name)) return {};
+    const QVariant v = s.value(name);
+    switch (v.typeId()) {
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return {true, true, v.toString()};
+    case QMetaType::QStringList:
+        // Text with a comma in it, which the file splits into a list.
+        return {true, false, v.toStringList().join(QStringLiteral(", "))};
+    default:
+        return {true, false, v.isValid() ? QString::fromLatin1(v.typeName()) : QString()};
+    }
+}
+
 bool IniSettingsStore::contains(const QString& key, const QString& valueName) const
 {
     const std::lock_guard lock(settingsFileMutex());

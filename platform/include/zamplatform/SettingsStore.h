@@ -19,6 +19,15 @@ public:
     virtual QString readString(const QString& key, const QString& valueName) const = 0;
     virtual void writeString(const QString& key, const QString& valueName, const QString& value) = 0;
     virtual bool contains(const QString& key, const QString& valueName) const = 0;
+
+    // A value of this program's own settings (a device path, say) read whole, whatever its length.
+    struct WholeValue {
+        bool present = false;  // the value is there
+        bool readable = false; // ... and holds text
+        QString text;          // the text; for a value that is no text, what it holds as near as can be shown
+    };
+    // By default the value as readString gives it; the INI store reads it whole.
+    virtual WholeValue readWhole(const QString& key, const QString& valueName) const;
 };
 
 // The INI file under the user's configuration folder (XDG_CONFIG_HOME on Linux).
@@ -30,6 +39,7 @@ public:
     QString readString(const QString& key, const QString& valueName) const override;
     void writeString(const QString& key, const QString& valueName, const QString& value) override;
     bool contains(const QString& key, const QString& valueName) const override;
+    WholeValue readWhole(const QString& key, const QString& valueName) const override;
     QString fileName() const;
 
 private:

@@ -300,3 +300,94 @@ TEST(PtyLink, repeatedAlarmUploads_eachFinalAckReachesTheHub)
         EXPECT_EQ(rig.si.with([](simsi::SiteInterface& s) { return s.alarmsHeld(); }), 0u) << "upload " << i;
     }
 }
+
+// ---- the device a COM port number stands for -----------------------------------------------------
+
+namespace {
+
+// A path of exactly `length` characters in `dir` that links to `target`.
+QString linkOfLength(const QString& dir, int length, const QString& target)
+{
+    const int nameLength = length - int(dir.size()) - 1;
+    if (nameLength < 1) return {};
+    const QString path = dir + QLatin1Char('/') + QString(nameLength, QLatin1Char('d'));
+    return QFile::link(target, path) ? path : QString();
+}
+
+struct DeviceCase {
+    const char* name;
+    QString value;                           // written raw after "ComPortDevice<n>=" in the settings file
+    int expectedCode;                        // of the hardwire loop test
+    zamo::LinkPortError::DeviceFault fault;  // the fault the link names, if any
+};
+
+} // namespace
+
+// The settings value ComPortDevice<n> is read whole, whatever its length; only an absent value gives
+// the default device, and a value that cannot serve fails the port with the value named, never
+// falling back to another device.
+TEST(QtLinkPort, deviceSetting_isReadWhole_andNeverFallsBackToAnotherDevice)
+{
+    simsi::PtySiteInterface si;
+    std::string error;
+    if (!si.start(&error)) GTEST_SKIP() << "No pseudo-terminal can be had here (" << error << ")";
+    QTemporaryDir dir(QStringLiteral("/tmp/zd-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    const QString pty = QString::fromStdString(si.slavePath());
+    const QString plainFile = dir.filePath(QStringLiteral("plain"));
+    {
+        QFile f(plainFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString long49 = linkOfLength(dir.path(), 49, pty);
+    const QString long50 = linkOfLength(dir.path(), 50, pty);
+    const QString long120 = linkOfLength(dir.path(), 120, pty);
+    ASSERT_FALSE(long49.isEmpty() || long50.isEmpty() || long120.isEmpty());
+
+    using F = zamo::LinkPortError;
+    // COM 1 stays absent; COM 2 to 8 each get one value.
+    const std::vector<std::pair<int, DeviceCase>> cases = {
+        {2, {"49 characters", long49, zamo::clsHub::tcFound, F::NoDeviceFault}},
+        {3, {"50 characters", long50, zamo::clsHub::tcFound, F::NoDeviceFault}},
+        {4, {"120 characters", long120, zamo::clsHub::tcFound, F::NoDeviceFault}},
+        {5, {"relative", QStringLiteral("ttyUSB0"), zamo::clsHub::tcInvalidPort, F::NotAbsolute}},
+        {6, {"missing", dir.filePath(QStringLiteral("gone")), zamo::clsHub::tcInvalidPort, F::DeviceMissing}},
+        {7, {"not a terminal", plainFile, zamo::clsHub::tcOther, F::NotATerminal}},
+        {8, {"unreadable", QStringLiteral("/dev/one, /dev/two"), zamo::clsHub::tcInvalidPort, F::SettingUnreadable}},
+    };
+    const QString iniPath = dir.filePath(QStringLiteral("Zamo.ini"));
+    {
+        QFile ini(iniPath);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Text));
+        QByteArray text = "[Settings]\n";
+        for (const auto& [n, c] : cases) text += "ComPortDevice" + QByteArray::number(n) + "=" + c.value.toUtf8() + "\n";
+        ini.write(text);
+    }
+    auto settings = std::make_shared<zam::IniSettingsStore>(iniPath);
+    auto port = std::make_shared<zamo::QtLinkPort>(settings);
+    auto controls = std::make_shared<zamo::LinkControls>(port, std::make_shared<zamo::QtLinkClock>(kClockScale));
+    zamo::AppServices services = linkServices();
+    services.settings = settings;
+
+    EXPECT_EQ(port->devicePath(1), QStringLiteral("/dev/ttyS0")); // absent: the default
+    for (const auto& [n, c] : cases) {
+        SCOPED_TRACE(c.name);
+        zamo::clsHub hub(services, controls);
+        hub.setComPortNumber(n);
+        EXPECT_EQ(port->devicePath(n), c.value.trimmed());
+        EXPECT_EQ(hub.ConnectLoopTest(), c.expectedCode);
+        hub.Disconnect();
+        const zamo::LinkPortError* fault = hub.deviceFault();
+        if (c.fault == F::NoDeviceFault) {
+            EXPECT_EQ(fault, nullptr);
+        } else {
+            ASSERT_NE(fault, nullptr);
+            EXPECT_EQ(fault->deviceFault, c.fault);
+            EXPECT_EQ(fault->setting, QStringLiteral("ComPortDevice%1").arg(n));
+            EXPECT_EQ(fault->value, c.value);
+        }
+        EXPECT_FALSE(port->isOpen());
+    }
+    // The long names reached the simulated unit, and nothing else did.
+    EXPECT_EQ(si.with([](simsi::SiteInterface& s) { return s.enquiries(); }), 3);
+}

@@ -8,6 +8,7 @@
 #include "zamcore/DbSchema.h"
 #include "zamplatform/Regional.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -424,6 +425,39 @@ TEST_F(SyncRunTest, hardwireSiteWithoutPort_failsTheSite_andOpensTheReport)
     EXPECT_FALSE(vosk->MarkedForTransmission());
 }
 
+TEST_F(SyncRunTest, aDeviceSettingThatCannotServe_failsTheSite_withOneRowNamingIt)
+{
+    if (IsSkipped()) return;
+    network();
+    makeCurrent(11);
+    settings->writeString(zam::SettingsStore::kSettingsKey, zamo::QtLinkPort::settingName(1), QStringLiteral("ttyUSB0"));
+    boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
+    commands->SyncControllerFull(11);
+    ASSERT_EQ(rows().size(), 1u) << rowTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows()[0].device, site1);
+    EXPECT_EQ(rows()[0].message, T(1081).arg(QStringLiteral("ComPortDevice1"), QStringLiteral("ttyUSB0")));
+    EXPECT_EQ(rows()[0].status, QStringLiteral("Fail"));
+    EXPECT_EQ(windows.listsShown, 1);
+    EXPECT_EQ(simWith([](simsi::SiteInterface& s) { return s.enquiries(); }), 0);
+    EXPECT_FALSE(services.linkControls->port().isOpen());
+}
+
+TEST_F(SyncRunTest, aLongDeviceName_isUsedWhole)
+{
+    if (IsSkipped()) return;
+    network();
+    makeCurrent(11);
+    QTemporaryDir dir(QStringLiteral("/tmp/zs-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.path() + QLatin1Char('/') + QString(120 - int(dir.path().size()) - 1, QLatin1Char('u'));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(sim->slavePath()), name));
+    settings->writeString(zam::SettingsStore::kSettingsKey, zamo::QtLinkPort::settingName(1), name);
+    boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
+    commands->SyncControllerFull(11);
+    EXPECT_EQ(transfers(2), 1);
+    EXPECT_EQ(windows.reportButtons, 1) << rowTexts().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(SyncRunTest, aSiteInterfaceThatRefusesEveryFrame_givesThreeAttemptsAndOneFailRow)
 {
     if (IsSkipped()) return;
@@ -753,6 +787,21 @@ TEST_F(ModemSyncRunTest, aBusyLine_givesTheModemRow_andSendsNothing)
     EXPECT_TRUE(modemRow) << rowTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(transfers(2), 0);
     EXPECT_EQ(windows.listsShown, 1);
+}
+
+TEST_F(ModemSyncRunTest, aMissingModemDevice_failsTheSite_withOneRowNamingTheSetting)
+{
+    if (IsSkipped()) return;
+    network();
+    makeCurrent(11);
+    const QString missing = QStringLiteral("/dev/serial/by-id/usb-Modem_That_Was_Unplugged-if00-port0");
+    settings->writeString(zam::SettingsStore::kSettingsKey, zamo::QtLinkPort::settingName(1), missing);
+    boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
+    commands->SyncControllerFull(11);
+    ASSERT_EQ(rows().size(), 1u) << rowTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows()[0].message, T(1082).arg(QStringLiteral("ComPortDevice1"), missing));
+    EXPECT_EQ(rows()[0].status, QStringLiteral("Fail"));
+    EXPECT_TRUE(modemCommands().empty());
 }
 
 TEST_F(ModemSyncRunTest, cancelDuringTheDownload_hangsTheModemUp)
