@@ -193,17 +193,24 @@ int SyncMgr::AddHubToBuffer(qint32 siteID, bool sendInit)
 
         bool probed = true;
         if (site->CommType() == zam::eModemComm) {
-            hub->setComPortNumber(system.ModemPort());
             hub->PhoneNum = site->PhoneNumber();
-            int status = psFailed;
-            if (!hub->TryToOpen(system.ModemPort(), status)) {
-                // A device setting that cannot be used is reported by the run, which meets it
-                // again when it connects.
-                if (m_report && !hub->deviceFault())
-                    m_report->addRow(deviceLabel(site->LocalID(), site->SiteName()), m_services.T(820),
-                                     QStringLiteral("Modem - ") + hub->LastModemResponse(), false);
-                result = status;
+            if (system.ModemPort() == 0) {
+                // No modem port: the site stays in the run, whose port check fails it with its own
+                // row ("A modem was not detected.").
+                result = psNoModem;
                 probed = false;
+            } else {
+                hub->setComPortNumber(system.ModemPort());
+                int status = psFailed;
+                if (!hub->TryToOpen(system.ModemPort(), status)) {
+                    // A device setting that cannot be used is reported by the run, which meets it
+                    // again when it connects.
+                    if (m_report && !hub->deviceFault())
+                        m_report->addRow(deviceLabel(site->LocalID(), site->SiteName()), m_services.T(820),
+                                         QStringLiteral("Modem - ") + hub->LastModemResponse(), false);
+                    result = status;
+                    probed = false;
+                }
             }
         }
         if (probed && sendInit && !hub->Initialize()) {

@@ -147,7 +147,8 @@ private:
     void endRun();
     void runError(const QString& where, const QString& description);
     bool checkPort(const zam::cSite& site, clsHub& hub, const QString& label);
-    bool linkSite(const zam::cSite& site, clsHub& hub, qint32 k, bool initialiseHub);
+    // modemPrefix: the second row of a failed modem link reads "Modem - " and the response.
+    bool linkSite(const zam::cSite& site, clsHub& hub, qint32 k, bool initialiseHub, bool modemPrefix);
     bool serveMarkedSite(zam::cSite& site, clsHub& hub, bool initialiseHub, bool sendSensors, bool uploadAlarms);
     void serveHubEntry(qint32 k, bool initialiseHub, bool sendSensors, bool uploadAlarms);
     bool downloadMarked(const zam::cController& controller, clsHub& hub);

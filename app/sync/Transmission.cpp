@@ -7,6 +7,7 @@
 #include "core/AppServices.h"
 #include "core/CommReport.h"
 #include "core/DatabaseUpkeep.h"
+#include "link/DialString.h"
 #include "link/clsHub.h"
 #include "sync/CompileReport.h"
 #include "sync/SyncWindows.h"
@@ -170,7 +171,7 @@ bool SyncMgr::checkPort(const zam::cSite& site, clsHub& hub, const QString& labe
     return true;
 }
 
-bool SyncMgr::linkSite(const zam::cSite& site, clsHub& hub, qint32 k, bool initialiseHub)
+bool SyncMgr::linkSite(const zam::cSite& site, clsHub& hub, qint32 k, bool initialiseHub, bool modemPrefix)
 {
     const QString label = deviceLabel(site.LocalID(), site.SiteName());
     put(HubStepCount, k, 1);
@@ -183,8 +184,13 @@ bool SyncMgr::linkSite(const zam::cSite& site, clsHub& hub, qint32 k, bool initi
             return false;
         }
         row(label, 820, m_services.T(824), false); // "Could not communicate with site interface"
-        if (hub.comType() == zam::eModemComm)
-            row(label, 820, QStringLiteral("Modem - ") + hub.LastModemResponse(), false);
+        if (hub.comType() == zam::eModemComm) {
+            if (hub.phoneNumberRejected())
+                row(label, 820, m_services.T(1084).arg(printableText(hub.PhoneNum)), false);
+            else
+                row(label, 820, (modemPrefix ? QStringLiteral("Modem - ") : QString()) + hub.LastModemResponse(),
+                    false);
+        }
         return false;
     }
     row(label, 820, m_services.T(827), true); // "Linked"
@@ -266,7 +272,7 @@ bool SyncMgr::serveMarkedSite(zam::cSite& site, clsHub& hub, bool initialiseHub,
     hubMessage(m_services.T(819) + QLatin1Char(' ') + label);
     controllerMessage(QString());
 
-    bool linked = !cancelled() && checkPort(site, hub, label) && linkSite(site, hub, k, initialiseHub);
+    bool linked = !cancelled() && checkPort(site, hub, label) && linkSite(site, hub, k, initialiseHub, true);
     if (linked) {
         // The marked controllers of the site with a model, the one with local number 1 last.
         std::vector<std::shared_ptr<zam::cController>> order;
@@ -339,7 +345,8 @@ void SyncMgr::serveHubEntry(qint32 k, bool initialiseHub, bool sendSensors, bool
         controllerMessage(QString());
         const bool portOk = checkPort(*site, *hub, label);
         hub->setRetries(3);
-        if (portOk && !cancelled() && linkSite(*site, *hub, k, initialiseHub)) {
+        // An immediate command's second modem row carries the modem's response alone.
+        if (portOk && !cancelled() && linkSite(*site, *hub, k, initialiseHub, false)) {
             auto controllers = m_services.system->Controllers();
             for (qint32 j = 0; j < ControllerCount; ++j) {
                 if (cancelled()) {

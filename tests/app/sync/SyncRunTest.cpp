@@ -789,6 +789,44 @@ TEST_F(ModemSyncRunTest, aBusyLine_givesTheModemRow_andSendsNothing)
     EXPECT_EQ(windows.listsShown, 1);
 }
 
+TEST_F(ModemSyncRunTest, aNumberThatIsNoDialString_givesARowNamingTheReason)
+{
+    if (IsSkipped()) return;
+    network();
+    makeCurrent(11);
+    site->setPhoneNumber(QStringLiteral("555;ATH"));
+    boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
+    commands->SyncControllerFull(11);
+    EXPECT_EQ(rowTexts().join(QLatin1Char('\n')).toStdString(),
+              (QStringList{site1 + QStringLiteral(" | ") + T(824) + QStringLiteral(" | Fail"),
+                           site1 + QStringLiteral(" | ") + T(1084).arg(QStringLiteral("555;ATH")) +
+                               QStringLiteral(" | Fail")})
+                  .join(QLatin1Char('\n'))
+                  .toStdString());
+    const auto cmds = modemCommands();
+    EXPECT_EQ(std::find_if(cmds.begin(), cmds.end(), [](const std::string& c) { return c.rfind("ATD", 0) == 0; }),
+              cmds.end());
+}
+
+TEST_F(ModemSyncRunTest, anImmediateCommandOnABusyLine_givesTheModemsResponseAlone)
+{
+    if (IsSkipped()) return;
+    network();
+    makeCurrent(12);
+    simWith([](simsi::SiteInterface& s) {
+        s.setDialResult("5551234", simsi::DialResult::Busy);
+        return 0;
+    });
+    windows.answers = {1};
+    commands->SyncControllerRunProgram(12);
+    EXPECT_EQ(rowTexts().join(QLatin1Char('\n')).toStdString(),
+              (QStringList{site1 + QStringLiteral(" | ") + T(824) + QStringLiteral(" | Fail"),
+                           site1 + QStringLiteral(" | ") + T(607) + QStringLiteral(" | Fail")})
+                  .join(QLatin1Char('\n'))
+                  .toStdString());
+    EXPECT_EQ(transfers(3), 0);
+}
+
 TEST_F(ModemSyncRunTest, aMissingModemDevice_failsTheSite_withOneRowNamingTheSetting)
 {
     if (IsSkipped()) return;
