@@ -179,7 +179,7 @@ int ShowProgramSelect(AppServices& services)
     }
 }
 
-int ShowStationSelect(AppServices& services, const QString& name)
+int ShowStationSelect(AppServices& services, const QString& name, int highestStation)
 {
     const auto controller = currentController(services);
     if (!controller || controller->ControllerType() == zam::eNoController) return -1;
@@ -190,8 +190,17 @@ int ShowStationSelect(AppServices& services, const QString& name)
     }
     frmStationSel& dialog = dialogsOf(services).stationSel();
     dialog.clearStations();
-    for (const auto& station : *stations)
+    int offered = 0;
+    for (const auto& station : *stations) {
+        if (station->LocalID() < 1 || station->LocalID() > highestStation) continue;
         dialog.addStation(deviceLabel(station->LocalID(), station->StationName()), station->LocalID());
+        ++offered;
+    }
+    if (offered == 0) {
+        // 1086: none of the controller's stations can be reached by this command.
+        services.boxes->msgBox(services.T(1086), MessageBoxes::OkOnly, MessageBoxes::Information, services.T(396));
+        return -1;
+    }
     dialog.setMessage(name + QStringLiteral(": ") + services.T(399));
     runModal(services, dialog);
     return dialog.iSelectedStation();

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 class QDialog;
@@ -106,7 +107,10 @@ public:
 // ---- Command dialogs -------------------------------------------------------------------------------
 int ShowOnOffDialog(AppServices& services, const QString& name);
 int ShowProgramSelect(AppServices& services);
-int ShowStationSelect(AppServices& services, const QString& name);
+// The current controller's stations numbered 1 to highestStation (a command's reach); -1 when the
+// user cancels or there is none to offer (a box says why).
+int ShowStationSelect(AppServices& services, const QString& name,
+                      int highestStation = std::numeric_limits<int>::max());
 int InputSeasonAdjust(AppServices& services, const QString& name, int value);
 int InputRainOffDays(AppServices& services, const QString& name);
 int InputNumberOfStations(AppServices& services, int model);

@@ -22,6 +22,7 @@ public:
     void runEnded() override { m_inRun = false; }
     // The preparation was abandoned (nothing is sent): its held rows go.
     void discardHeld() override { m_held.clear(); }
+    bool hasHeld() const override { return !m_held.empty(); }
 
     std::size_t heldCount() const { return m_held.size(); }
 

@@ -19,6 +19,8 @@ public:
     virtual void runEnded() {}
     // A prepared run was abandoned before it was sent.
     virtual void discardHeld() {}
+    // Rows written while no run was under way wait for one.
+    virtual bool hasHeld() const { return false; }
 };
 
 } // namespace zamo

@@ -33,6 +33,23 @@ constexpr qint16 kResetTriggerDelay = 15;
 
 FieldCommands::FieldCommands(AppServices& services, SyncMgr& mgr) : m_services(services), m_mgr(mgr) {}
 
+// However a command ends, the rows its preparation held for a run that never started go with it, so
+// they cannot turn up in the report of a later, unrelated run. A command run by another (the site
+// date and time of the system's) leaves that to the outer one.
+class FieldCommands::CommandScope {
+public:
+    explicit CommandScope(FieldCommands& f) : m_f(f) { ++m_f.m_commandDepth; }
+    ~CommandScope()
+    {
+        if (--m_f.m_commandDepth == 0) m_f.m_mgr.DiscardHeldRows();
+    }
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+
+private:
+    FieldCommands& m_f;
+};
+
 // ---- helpers ---------------------------------------------------------------------------------------
 
 bool FieldCommands::allowed() const { return hasPrivilegeOf(m_services, kAdministrator, true); }
@@ -115,6 +132,7 @@ void FieldCommands::loadImage(const zam::cController& c, const WordList& image, 
 
 void FieldCommands::SyncSiteDateTime(bool quiet)
 {
+    const CommandScope scope(*this);
     if (!quiet && !allowed()) return;
     auto site = currentSite();
     if (!quiet &&
@@ -135,6 +153,7 @@ void FieldCommands::SyncSiteDateTime(bool quiet)
 
 void FieldCommands::SyncSystemDateTime()
 {
+    const CommandScope scope(*this);
     if (!allowed()) return;
     m_mgr.ResetSyncCounters();
     if (!confirm(m_services.T(797), system().SystemName() + QStringLiteral(": ") + m_services.T(1024))) return;
@@ -152,6 +171,7 @@ void FieldCommands::SyncSystemDateTime()
 
 void FieldCommands::SyncControllerDateTime(qint32 /*controllerID*/)
 {
+    const CommandScope scope(*this);
     if (!allowed()) return;
     auto c = currentController();
     if (!confirm(m_services.T(813), labelOf(*c) + QStringLiteral(": ") + m_services.T(1024))) return;
@@ -251,21 +271,25 @@ void FieldCommands::itemForSites(const QString& label, bool allSites, Item item)
 
 void FieldCommands::SyncSystemSeasonAdjust()
 {
+    const CommandScope scope(*this);
     if (allowed()) itemForSites(system().SystemName(), true, Item::SeasonAdjust);
 }
 
 void FieldCommands::SyncSiteSeasonAdjust()
 {
+    const CommandScope scope(*this);
     if (allowed()) itemForSites(labelOf(*currentSite()), false, Item::SeasonAdjust);
 }
 
 void FieldCommands::SyncSystemRainOff()
 {
+    const CommandScope scope(*this);
     if (allowed()) itemForSites(system().SystemName(), true, Item::RainOff);
 }
 
 void FieldCommands::SyncSiteRainOff()
 {
+    const CommandScope scope(*this);
     if (allowed()) itemForSites(labelOf(*currentSite()), false, Item::RainOff);
 }
 
@@ -296,11 +320,13 @@ void FieldCommands::itemForController(Item item)
 
 void FieldCommands::SyncControllerSeasonAdjust(qint32 /*controllerID*/)
 {
+    const CommandScope scope(*this);
     if (allowed()) itemForController(Item::SeasonAdjust);
 }
 
 void FieldCommands::SyncControllerRainOff(qint32 /*controllerID*/)
 {
+    const CommandScope scope(*this);
     if (allowed()) itemForController(Item::RainOff);
 }
 
@@ -344,6 +370,7 @@ void FieldCommands::MarkForFullSync(qint32 id, qint32 level)
 
 bool FieldCommands::runSystemFullSync()
 {
+    const CommandScope scope(*this);
     if (system().Sites()->count() == 0) return false;
     m_mgr.ResetSyncCounters();
     clearCancel();
@@ -360,6 +387,7 @@ bool FieldCommands::runSystemFullSync()
 
 void FieldCommands::SyncSystemFull()
 {
+    const CommandScope scope(*this);
     if (!allowed()) return;
     if (system().Sites()->count() == 0) {
         m_services.boxes->msgBox(m_services.T(795), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
@@ -372,6 +400,7 @@ void FieldCommands::SyncSystemFull()
 
 void FieldCommands::SyncSiteFull()
 {
+    const CommandScope scope(*this);
     if (!allowed()) return;
     auto site = currentSite();
     if (!confirm(m_services.T(811), labelOf(*site) + QStringLiteral(": ") + m_services.T(812))) return;
@@ -388,6 +417,7 @@ void FieldCommands::SyncSiteFull()
 
 void FieldCommands::SyncControllerFull(qint32 /*controllerID*/)
 {
+    const CommandScope scope(*this);
     if (!allowed()) return;
     auto c = currentController();
     if (!confirm(m_services.T(814), labelOf(*c) + QStringLiteral(": ") + m_services.T(404))) return;
@@ -479,6 +509,7 @@ bool FieldCommands::onOffSite(const zam::cSite& site, bool on, bool lastSite)
 
 void FieldCommands::SyncSystemOnOff()
 {
+    const CommandScope scope(*this);
     if (!allowed()) return;
     try {
         if (!confirm(m_services.T(805), system().SystemName())) return;
@@ -508,6 +539,7 @@ void FieldCommands::SyncSystemOnOff()
 
 void FieldCommands::SyncSiteOnOff()
 {
+    const CommandScope scope(*this);
     if (!allowed()) return;
     try {
         auto site = currentSite();
@@ -535,6 +567,7 @@ void FieldCommands::SyncSiteOnOff()
 
 void FieldCommands::SyncControllerOnOff(qint32 controllerID)
 {
+    const CommandScope scope(*this);
     if (!allowed()) return;
     try {
         auto c = controllerByID(controllerID);
@@ -576,10 +609,15 @@ void FieldCommands::linkAndList(const zam::cController& c)
     m_mgr.AddHubToBuffer(c.LocationID(), false);
 }
 
-bool FieldCommands::sendRemote(const zam::cController& c, const WordList& image)
+bool FieldCommands::sendRemote(const zam::cController& c, const std::optional<WordList>& image)
 {
+    if (!image) {
+        // The image was refused: its row shows now, in this command's own report.
+        m_mgr.ShowHeldRows();
+        return false;
+    }
     linkAndList(c);
-    loadImage(c, image, true);
+    loadImage(c, *image, true);
     clearCancel();
     const bool done = send();
     return done;
@@ -587,27 +625,28 @@ bool FieldCommands::sendRemote(const zam::cController& c, const WordList& image)
 
 void FieldCommands::SyncControllerRunProgram(qint32 /*controllerID*/)
 {
+    const CommandScope scope(*this);
     if (!allowed()) return;
     auto c = currentController();
     const int program = windows().ShowProgramSelect();
     if (program < 0) return;
-    auto image = m_mgr.compiler().RemoteCommandImage(*c, eRunProgramCmd, {qint64(program)}, 0);
-    if (image) sendRemote(*c, *image);
+    sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, eRunProgramCmd, {qint64(program)}, 0));
     clearCancel();
 }
 
 void FieldCommands::SyncControllerRunStations(qint32 /*controllerID*/)
 {
+    const CommandScope scope(*this);
     if (!allowed()) return;
     auto c = currentController();
-    const int station = windows().ShowStationSelect(labelOf(*c));
+    // Only the stations the remote-command receiver can address are offered.
+    const int station = windows().ShowStationSelect(labelOf(*c), RomGen::kJebStations);
     if (station < 0) return;
     const int minutes = windows().InputRunTime(c->ControllerType());
     if (minutes < 0) return;
     if (!m_services.testMode) {
-        auto image =
-            m_mgr.compiler().RemoteCommandImage(*c, eRunStationCmd, {qint64(station), qint64(minutes)}, station);
-        if (image) sendRemote(*c, *image);
+        sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, eRunStationCmd, {qint64(station), qint64(minutes)},
+                                                           station));
         clearCancel();
         return;
     }
@@ -616,10 +655,10 @@ void FieldCommands::SyncControllerRunStations(qint32 /*controllerID*/)
     auto& report = commReportOf(m_services);
     while (!report.RunFailed()) {
         windows().pumpEvents();
-        auto run = m_mgr.compiler().RemoteCommandImage(*c, eRunStationCmd, {qint64(1), qint64(1)}, 1);
-        if (!run || !sendRemote(*c, *run) || report.RunFailed()) break;
-        auto off = m_mgr.compiler().RemoteCommandImage(*c, eStationOffCmd, {qint64(1)}, 0);
-        if (!off || !sendRemote(*c, *off)) break;
+        if (!sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, eRunStationCmd, {qint64(1), qint64(1)}, 1)) ||
+            report.RunFailed())
+            break;
+        if (!sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, eStationOffCmd, {qint64(1)}, 0))) break;
     }
     report.setRunFailed(false);
     clearCancel();
@@ -627,18 +666,19 @@ void FieldCommands::SyncControllerRunStations(qint32 /*controllerID*/)
 
 void FieldCommands::SyncControllerStationsOff(qint32 controllerID)
 {
+    const CommandScope scope(*this);
     if (!allowed()) return;
     auto controllers = system().Controllers();
     controllers->setCurrentKey(key("CON", controllerID));
     auto c = currentController();
     if (!confirm(m_services.T(815), labelOf(*c) + QStringLiteral(": ") + m_services.T(816))) return;
-    auto image = m_mgr.compiler().RemoteCommandImage(*c, eStationOffCmd, {qint64(1)}, 0);
-    if (image) sendRemote(*c, *image);
+    sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, eStationOffCmd, {qint64(1)}, 0));
     clearCancel();
 }
 
 void FieldCommands::SyncControllerRepair(qint32 controllerID)
 {
+    const CommandScope scope(*this);
     if (!allowed()) return;
     auto c = controllerByID(controllerID);
     // The title names the controller's own site, whichever site is current.
@@ -654,6 +694,7 @@ void FieldCommands::SyncControllerRepair(qint32 controllerID)
 
 void FieldCommands::SyncControllerResetSensors(qint32 controllerID)
 {
+    const CommandScope scope(*this);
     if (!allowed()) return;
     system().Controllers()->setCurrentKey(key("CON", controllerID));
     auto c = currentController();

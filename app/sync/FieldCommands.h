@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace zam {
 class cController;
@@ -101,11 +102,15 @@ private:
     void compilePower(qint32 controllerID, bool on);
     bool onOffSite(const zam::cSite& site, bool on, bool lastSite);
     void linkAndList(const zam::cController& c);
-    bool sendRemote(const zam::cController& c, const WordList& image);
+    // Sends the remote command's image; a refused one (none) has its row shown at once instead.
+    bool sendRemote(const zam::cController& c, const std::optional<WordList>& image);
     std::shared_ptr<zam::cController> controllerByID(qint32 id) const;
+
+    class CommandScope;
 
     AppServices& m_services;
     SyncMgr& m_mgr;
+    int m_commandDepth = 0;
 };
 
 } // namespace zamo

@@ -104,6 +104,11 @@ public:
     // The user's Cancel during a run: the run stops at its next check and the link being served
     // stops its waits; the report says so.
     void CancelTransmission();
+    // Rows the preparation held for a run that will not start now (a command whose image was
+    // refused): the report shows them at once, as that command's own. False when none was held.
+    bool ShowHeldRows();
+    // Rows held for a run that never started go (the command that prepared it has ended).
+    void DiscardHeldRows();
     // The uploaded alarm records of the run that has just ended become alarms of their controllers.
     void StoreRetrievedAlarms();
     // The last run ended by the user's cancel.

@@ -415,6 +415,21 @@ void SyncMgr::CancelTransmission()
     row(device, 820, m_services.T(843), false); // "Communications were cancelled"
 }
 
+bool SyncMgr::ShowHeldRows()
+{
+    if (!m_report || !m_report->hasHeld()) return false;
+    if (m_windows) m_windows->InitCommReport();
+    m_report->runStarted();
+    m_report->runEnded();
+    if (m_windows && commReportOf(m_services).CommError()) m_windows->ShowDisplayList();
+    return true;
+}
+
+void SyncMgr::DiscardHeldRows()
+{
+    if (m_report) m_report->discardHeld();
+}
+
 // ---- alarms ----------------------------------------------------------------------------------------
 
 std::vector<qint32> SyncMgr::alarmTypesOf(int code, const zam::cController& controller)

@@ -123,7 +123,10 @@ int QtSyncWindows::ShowOnOffDialog(const QString& name) { return zamo::ShowOnOff
 
 int QtSyncWindows::ShowProgramSelect() { return zamo::ShowProgramSelect(m_services); }
 
-int QtSyncWindows::ShowStationSelect(const QString& name) { return zamo::ShowStationSelect(m_services, name); }
+int QtSyncWindows::ShowStationSelect(const QString& name, int highestStation)
+{
+    return zamo::ShowStationSelect(m_services, name, highestStation);
+}
 
 int QtSyncWindows::InputSeasonAdjust(const QString& name, int value)
 {

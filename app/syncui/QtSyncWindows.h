@@ -44,7 +44,7 @@ public:
     void HideDisplayList() override;
     int ShowOnOffDialog(const QString& name) override;
     int ShowProgramSelect() override;
-    int ShowStationSelect(const QString& name) override;
+    int ShowStationSelect(const QString& name, int highestStation) override;
     int InputSeasonAdjust(const QString& name, int value) override;
     int InputRainOffDays(const QString& name) override;
     int InputRunTime(int model) override;

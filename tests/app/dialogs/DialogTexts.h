@@ -114,6 +114,8 @@ inline const TextRow kTexts[] = {
     {1068, "Do not show this message again", "Ne plus afficher ce message"},
     {1069, "The programming has changed. Do you want to verify it now for the coming days?",
      "La programmation a changé. Voulez-vous la vérifier maintenant pour les jours à venir ?"},
+    {1086, "None of this controller's stations can be reached by this command.",
+     "Aucune station de ce programmateur ne peut être atteinte par cette commande."},
 };
 
 // The provider of one language: 0 English, 1 French.

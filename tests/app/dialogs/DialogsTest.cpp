@@ -223,6 +223,33 @@ TEST_F(CommandDialogs, stationSelect_rowsAsTwoDigitLabels_okTakesTheRowsStation)
     EXPECT_EQ(zamo::ShowStationSelect(services, QStringLiteral("(02) Pump")), -1);
 }
 
+TEST_F(CommandDialogs, stationSelect_offersOnlyTheStationsTheCommandReaches)
+{
+    for (const int language : {0, 1}) {
+        useLanguage(language);
+        controllerWith(48);
+        screenshot = language == 0 ? QStringLiteral("frmStationSel_reach_en") : QStringLiteral("frmStationSel_reach_fr");
+        onShow(QStringLiteral("frmStationSel"), [](QDialog& d) {
+            auto* list = child<QListWidget>(d, "lstStations");
+            ASSERT_EQ(list->count(), 16);
+            EXPECT_EQ(list->item(15)->text(), QStringLiteral("(16) Bed 16"));
+            list->setCurrentRow(15);
+            click(d, "cmdOK");
+        });
+        EXPECT_EQ(zamo::ShowStationSelect(services, QStringLiteral("(02) Pump"), 16), 16);
+        screenshot.clear();
+    }
+    // Only stations beyond the command's reach: a box says so and nothing is offered.
+    useLanguage(0);
+    controllerWith(0);
+    auto c = services.system->Controllers()->Item(QStringLiteral("CON70000"));
+    for (int i = 17; i <= 20; ++i)
+        c->Stations()->Add(100 + i, i, 70000, QStringLiteral("Bed %1").arg(i), 1.0f, 0, false, 0, 0, true, false);
+    boxes->expectBox(zamtest::BoxKind::Standard, 1086, zamo::MessageBoxes::Ok);
+    EXPECT_EQ(zamo::ShowStationSelect(services, QStringLiteral("(02) Pump"), 16), -1);
+    EXPECT_EQ(lastBoxTitle(), QStringLiteral("Station Selection"));
+}
+
 TEST_F(CommandDialogs, stationSelect_noStations_saysSoAndCancels)
 {
     controllerWith(0);

@@ -40,6 +40,7 @@ public:
     int animationStarts = 0, animationStops = 0, statusJobs = 0, timerStops = 0, timerStarts = 0;
     std::vector<std::pair<qint32, qint32>> statusCalls;
     QStringList dialogLabels;
+    std::vector<int> stationLimits; // the highest station each station choice offered
 
     // ---- script ----
     std::deque<int> answers;         // results of the command dialogs, in order
@@ -81,7 +82,11 @@ public:
     void HideDisplayList() override {}
     int ShowOnOffDialog(const QString& name) override { return next(name); }
     int ShowProgramSelect() override { return next(QStringLiteral("program")); }
-    int ShowStationSelect(const QString& name) override { return next(name); }
+    int ShowStationSelect(const QString& name, int highestStation) override
+    {
+        stationLimits.push_back(highestStation);
+        return next(name);
+    }
     int InputSeasonAdjust(const QString& name, int) override { return next(name); }
     int InputRainOffDays(const QString& name) override { return next(name); }
     int InputRunTime(int) override { return next(QStringLiteral("run time")); }

@@ -340,11 +340,33 @@ TEST_F(SyncRunTest, runStation_sendsTheRemoteImage)
     makeCurrent(11);
     windows.answers = {3, 10};
     commands->SyncControllerRunStations(11);
+    EXPECT_EQ(windows.stationLimits, std::vector<int>{zamo::RomGen::kJebStations});
     const auto expected = mgr->compiler().RemoteCommandImage(*vosk, zamo::eRunStationCmd, {qint64(3), qint64(10)}, 3);
     ASSERT_TRUE(expected);
     EXPECT_EQ(lastTransfer(2), unsignedWords(*expected));
     EXPECT_EQ(lastTransfer(2).front(), 0x0010);
     EXPECT_TRUE(hasRow(QStringLiteral("(02) Front Lawn"), 832, QStringLiteral("Ok")));
+}
+
+TEST_F(SyncRunTest, runStation_aRefusedImage_isReportedAtOnce_andInNoLaterRun)
+{
+    if (IsSkipped()) return;
+    network();
+    makeCurrent(11);
+    windows.answers = {20, 10}; // a station the remote-command receiver cannot address
+    commands->SyncControllerRunStations(11);
+    EXPECT_EQ(windows.dialogsShown, 0);
+    EXPECT_EQ(transfers(2), 0);
+    EXPECT_EQ(windows.listsShown, 1);
+    ASSERT_EQ(rows().size(), 1u) << rowTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows()[0].device, QStringLiteral("(02) Front Lawn"));
+    EXPECT_TRUE(rows()[0].message.startsWith(T(834)));
+    EXPECT_EQ(rows()[0].status, QStringLiteral("Fail"));
+    // The next command's report holds its own rows only.
+    boxes->expectBox(BoxKind::Standard, 807, BoxAnswer::Ok);
+    commands->SyncSiteDateTime(false);
+    for (const auto& r : rows()) EXPECT_FALSE(r.message.startsWith(T(834))) << r.message.toStdString();
+    EXPECT_EQ(windows.reportButtons, 1);
 }
 
 TEST_F(SyncRunTest, runProgram_andStationsOff_reachTheController)
