@@ -104,6 +104,8 @@ public:
     static constexpr int kVoskPrograms = 4, kVoskSlots = 8, kVoskStations = 48;
     // The remote-command receiver names the station in one nibble.
     static constexpr int kJebStations = 16;
+    // A Vosk's station settings carry the controller's valve delay in units of 5 s in one byte.
+    static constexpr int kVoskStationValveDelayMax = 255 * 5;
 
 private:
     template <class Body>

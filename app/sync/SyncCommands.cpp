@@ -13,6 +13,7 @@
 #include "zamplatform/Clock.h"
 #include "zamplatform/ZamError.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace zamo {
@@ -74,6 +75,13 @@ void SyncCommands::refused(const zam::cController& controller, const QString& wh
                      m_services.T(834) + QStringLiteral(" - ") + what, false);
 }
 
+void SyncCommands::warned(const zam::cController& controller, const QString& what)
+{
+    if (!m_report || !m_warned.insert(controller.ControllerID()).second) return;
+    // Text 831 "Controller Interface".
+    m_report->addRow(deviceLabel(controller.LocalID(), controller.ControllerName()), m_services.T(831), what, true);
+}
+
 void SyncCommands::addItem(ImageWords& words, const zam::cController& controller, int kind, const ROMParams& params)
 {
     const qint32 type = controller.ControllerType();
@@ -103,9 +111,12 @@ void SyncCommands::AddStationConfigWords(ImageWords& words, const zam::cControll
 {
     switch (controller.ControllerType()) {
     case zam::eVoskController:
+        // A longer valve delay than the settings' byte holds goes out as the longest it holds (the
+        // compile says so once); the controller's own valve-delay item carries the whole value.
         addItem(words, controller, eStationConfigItem,
                 {qint64(station.LocalID()), station.MasterValve(), qint64(station.CycleTime()),
-                 qint64(controller.ValveDelay()), qint64(station.SoakTime())});
+                 std::min<qint64>(controller.ValveDelay(), RomGen::kVoskStationValveDelayMax),
+                 qint64(station.SoakTime())});
         break;
     case zam::eKelvoController:
         // Every call carries the mask of the whole controller, so the mask goes out once per station.
@@ -262,6 +273,10 @@ CompileResult SyncCommands::compile(qint32 controllerID, bool clockOnly)
         if (!clockOnly) {
             auto stations = controller->Stations();
             const qint32 stationCount = stations->count();
+            if (type == zam::eVoskController && stationCount > 0 &&
+                controller->ValveDelay() > RomGen::kVoskStationValveDelayMax)
+                warned(*controller, m_services.T(1085).arg(QString::number(controller->ValveDelay()),
+                                                           QString::number(RomGen::kVoskStationValveDelayMax)));
             for (qint32 pos = 1; pos <= stationCount; ++pos) {
                 const auto station = stations->Item(pos);
                 stations->setCurrentKey(key("STA", station->StationID()));

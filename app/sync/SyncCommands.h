@@ -8,6 +8,7 @@
 #include <QtGlobal>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace zam {
 class cController;
@@ -88,6 +89,9 @@ public:
     void AddWaterDayWords(ImageWords& words, const zam::cController& controller, const zam::cProgram& program);
     void AddClockWords(ImageWords& words, const zam::cController& controller, bool clockOnly);
 
+    // A transmission starts: each controller's warnings are written once more, once.
+    void newRun() { m_warned.clear(); }
+
     // The sum of 2^i over the program's water-day flags i = 0 (Sunday) to 9 (interval).
     static qint32 waterDayMask(const zam::cProgram& program);
     // The Kelvo master-valve mask: bit i - 1 set for the i-th station (collection order, the first
@@ -98,6 +102,8 @@ private:
     CompileResult compile(qint32 controllerID, bool clockOnly);
     void addItem(ImageWords& words, const zam::cController& controller, int kind, const ROMParams& params);
     void refused(const zam::cController& controller, const QString& what);
+    // A value sent as the nearest the controller holds: an "Ok" row, once per controller and run.
+    void warned(const zam::cController& controller, const QString& what);
     void sendSensors(const zam::cController& controller);
 
     AppServices& m_services;
@@ -108,6 +114,7 @@ private:
     // State of the compile under way.
     bool m_failed = false;
     QStringList m_notSent;
+    std::set<qint32> m_warned;
 };
 
 } // namespace zamo

@@ -110,6 +110,7 @@ void SyncMgr::beginRun()
     if (m_report) m_report->runStarted();
     if (m_windows) m_windows->setSyncTimerEnabled(false);
     RefreshModemPort();
+    if (m_compiler) m_compiler->newRun();
     SyncedControllers.clear();
     m_services.syncFlags->SyncInProgress = true;
 }

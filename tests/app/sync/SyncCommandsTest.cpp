@@ -202,6 +202,56 @@ TEST_F(CompileTest, wholeVosk_wordForWord)
     EXPECT_EQ(buffers.data[0].size(), 1u + 56u + 14u + 13u);
 }
 
+// The station settings hold the valve delay in one byte of 5-s units: a longer delay goes out as the
+// longest they hold, with one warning row for the controller; the controller's own valve-delay item
+// carries the whole value, and the compile succeeds.
+TEST_F(CompileTest, voskValveDelayBeyondTheStationSettings_sendsTheirLongest_andWarnsOnce)
+{
+    struct Case {
+        qint32 delay;
+        int units;          // in each station's two nibbles
+        Nibbles delayItem;  // the controller's valve-delay nibbles
+        bool warning;
+    };
+    const Case cases[] = {
+        {1275, 255, {{2564, 0x4}, {2565, 0x8}}, false}, // 21 units of 5 minutes
+        {1276, 255, {{2564, 0x4}, {2565, 0x8}}, true},
+        {1500, 255, {{2564, 0x5}, {2565, 0x8}}, true},
+        {36000, 255, {{2564, 0x8}, {2565, 0xF}}, true},
+    };
+    qint32 id = 10;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.delay);
+        report.rows.clear();
+        auto c = addController(++id, 1, zam::eVoskController, QStringLiteral("Sports Ground"));
+        addStations(*c, 100 * id, 3);
+        c->setValveDelay(k.delay);
+        c->setModifiedFlag(true);
+        auto cmd = commands();
+        const auto r = cmd.CompileController(id);
+        EXPECT_TRUE(r.ok);
+        EXPECT_TRUE(r.notSent.isEmpty());
+        const WordList& sent = r.words;
+        for (int station = 1; station <= 3; ++station) {
+            const int a = 2624 + 8 * (station - 1);
+            EXPECT_NE(std::find(sent.begin(), sent.end(), zamo::ROMData(a + 4, k.units & 15)), sent.end());
+            EXPECT_NE(std::find(sent.begin(), sent.end(), zamo::ROMData(a + 5, k.units >> 4)), sent.end());
+        }
+        for (const auto& [address, value] : k.delayItem)
+            EXPECT_NE(std::find(sent.begin(), sent.end(), zamo::ROMData(address, value)), sent.end()) << address;
+        ASSERT_EQ(report.rows.size(), k.warning ? 1u : 0u);
+        if (k.warning) {
+            EXPECT_TRUE(report.rows[0].ok);
+            EXPECT_EQ(report.rows[0].device, QStringLiteral("(01) Sports Ground"));
+            EXPECT_TRUE(report.rows[0].message.contains(QString::number(k.delay)));
+            EXPECT_TRUE(report.rows[0].message.contains(QStringLiteral("1275")));
+            // Compiled again in the same run (a retried send): no second row.
+            cmd.CompileController(id);
+            EXPECT_EQ(report.rows.size(), 1u);
+        }
+    }
+}
+
 TEST_F(CompileTest, nothingFlagged_daxSendsItsControlWordAlone_voskItsStations)
 {
     auto dax = addController(1, 2, zam::eDaxController, QStringLiteral("Dax"));
@@ -308,21 +358,22 @@ TEST_F(CompileTest, mapError_itemYieldsNothing_compileFails_otherItemsStillGo)
 TEST_F(CompileTest, valueThatDoesNotFit_isReportedAndNotSent)
 {
     auto v = addController(13, 4, zam::eVoskController, QStringLiteral("Back Nine"));
-    addStations(*v, 10, 8, {}, 5, 5);
+    addStations(*v, 10, 8, {}, 300, 5); // a cycle time of 300 min: the stations' byte holds 255
     addPrograms(*v, 1, 4, 8);
-    v->setValveDelay(1500); // fits the controller's own field, not the stations' (at most 1277 s)
+    v->setValveDelay(1500); // fits the controller's own field (a long one the stations cut: another test)
     v->setModifiedFlag(true);
 
     const auto r = commands().CompileController(13);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.handedOver);
     EXPECT_EQ(r.notSent.size(), 8);
-    ASSERT_EQ(report.rows.size(), 8u);
-    EXPECT_EQ(report.rows[0].device, QStringLiteral("(04) Back Nine"));
-    EXPECT_EQ(report.rows[0].deviceType, kRowType);
-    EXPECT_EQ(report.rows[0].message,
-              kRowPrefix + QStringLiteral("valve delay 1500 s for station 1 does not fit the controller (0 to 1277 s)"));
-    EXPECT_FALSE(report.rows[0].ok);
+    ASSERT_EQ(report.rows.size(), 1u + 8u); // the valve-delay warning, then one refusal per station
+    EXPECT_TRUE(report.rows[0].ok);
+    EXPECT_EQ(report.rows[1].device, QStringLiteral("(04) Back Nine"));
+    EXPECT_EQ(report.rows[1].deviceType, kRowType);
+    EXPECT_EQ(report.rows[1].message,
+              kRowPrefix + QStringLiteral("cycle time of station 1: 300 min does not fit the controller (0 to 255 min)"));
+    EXPECT_FALSE(report.rows[1].ok);
     // The clock and the controller's valve delay (1500 s is code 0x85) still go.
     EXPECT_EQ(buffers.data.at(0), handedOver(0x30, kVoskClock + Nibbles{{2560, 0xA}, {2564, 0x5}, {2565, 0x8}}));
 }
