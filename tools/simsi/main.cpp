@@ -28,7 +28,8 @@ void usage()
         "  --dial NUMBER=RESULT    what dialling NUMBER gives: connect, busy, nocarrier,\n"
         "                          nodialtone, error, silent (other numbers connect)\n"
         "  --address HEX           the hub address (default AC66)\n"
-        "  --alarm IF,CODE,VALUE   an alarm record to upload (repeatable; IF 254 = whole hub)\n"
+        "  --alarm IF,CODE,VALUE   an alarm record to upload (repeatable; IF 254 = whole hub);\n"
+        "                          the hub drops it once an upload ends with the program's ACK\n"
         "  --echo                  a line that echoes every byte (no hub)\n"
         "  --link PATH             also make PATH a symbolic link to the device\n"
         "  --guard MS              the modem's escape guard time (default 1000)");
