@@ -891,8 +891,8 @@ bool clsHub::Initialize()
                 return false;
             done = Sendbuffer(0, 3);
             ++attempts;
-            if (!done && m_deviceFault)
-                break; // the device the settings name cannot serve: another attempt would not change that
+            if (!done && cannotConnect())
+                break; // another attempt would meet the same refusal
             if (!done) {
                 if (m_comType == 1) {
                     HangUpModem();
@@ -921,8 +921,8 @@ bool clsHub::SendProgram(int n)
             }
             done = Sendbuffer(n, 1);
             ++attempts;
-            if (!done && m_deviceFault)
-                break; // the device the settings name cannot serve: another attempt would not change that
+            if (!done && cannotConnect())
+                break; // another attempt would meet the same refusal
             if (!done) {
                 // The line is hung up before the next dial (ConnectToHub).
                 if (m_comType == 1)
@@ -946,8 +946,8 @@ bool clsHub::SendHubCmds(int n)
             pump();
             done = Sendbuffer(n, 2);
             ++attempts;
-            if (!done && m_deviceFault)
-                break; // the device the settings name cannot serve: another attempt would not change that
+            if (!done && cannotConnect())
+                break; // another attempt would meet the same refusal
             if (!done) {
                 if (m_comType == 1) {
                     HangUpModem();
@@ -1079,8 +1079,8 @@ bool clsHub::uploadAlarms(int mode, bool testCancel)
             if (m_connected) {
                 if (AlarmReturnCommand(mode) && Send_and_HandleEOT())
                     received = ReceiveAlarms();
-            } else if (m_deviceFault) {
-                break; // the device the settings name cannot serve: another attempt would not change that
+            } else if (cannotConnect()) {
+                break; // another attempt would meet the same refusal
             } else {
                 pause(kNoConnectionPauseMs);
             }

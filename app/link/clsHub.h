@@ -158,6 +158,9 @@ private:
     void onCarrierChanged() override;
 
     LinkPort& port() { return m_controls->port(); }
+    // The last connection attempt failed for a reason no retry changes: a device setting that cannot
+    // serve, or a telephone number that is no dial string.
+    bool cannotConnect() const { return m_deviceFault.has_value() || m_phoneRejected; }
     bool cancelRequested() const;
     void pause(int ms);
     void pump() { m_controls->pump(); }
