@@ -5,6 +5,7 @@
 #include "link/DialString.h"
 #include "link/LinkBytes.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace linktest;
@@ -116,6 +117,25 @@ TEST(Modem, dialStringWithOtherCharacters_neverReachesTheModem)
         EXPECT_TRUE(rig.hub->phoneNumberRejected());
         EXPECT_TRUE(rig.port->written().isEmpty());
         EXPECT_EQ(rig.logCount(QStringLiteral("Invalid telephone number [")), 1);
+    }
+}
+
+TEST(Modem, aRefusedNumber_endsEveryRetryLoopAtOnce)
+{
+    const std::vector<std::pair<const char*, std::function<bool(zamo::clsHub&)>>> operations = {
+        {"Initialize", [](zamo::clsHub& h) { return h.Initialize(); }},
+        {"SendProgram", [](zamo::clsHub& h) { return h.SendProgram(2); }},
+        {"SendHubCmds", [](zamo::clsHub& h) { return h.SendHubCmds(2); }},
+        {"DemandAlarms", [](zamo::clsHub& h) { return h.DemandAlarms(); }},
+    };
+    for (const auto& [name, operation] : operations) {
+        MemoryRig rig(modemOptions());
+        makeModemLink(rig, QStringLiteral("555;ATH"));
+        rig.hub->AssignIF(2, 2);
+        const qint64 before = rig.clock->nowMs();
+        EXPECT_FALSE(operation(*rig.hub)) << name;
+        EXPECT_EQ(rig.logCount(QStringLiteral("Invalid telephone number [")), 1) << name;
+        EXPECT_LT(rig.clock->nowMs() - before, 1000) << name; // no pause between attempts
     }
 }
 
