@@ -4,6 +4,7 @@
 #include "DialogBoxMgr.h"
 #include "ProgressWindow.h"
 #include "core/AppServices.h"
+#include "ui/Guard.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
@@ -25,12 +26,9 @@ namespace {
 // The verification's own code for a run in which no program waters.
 constexpr int kErrNoProgramsRunning = -10010;
 
-QString errorInProcedure(const zam::ZamError& e, const char* procedure)
-{
-    return QStringLiteral("Error %1 (%2) in procedure %3 of Form frmStatusWindow")
-        .arg(e.number())
-        .arg(e.description(), QString::fromLatin1(procedure));
-}
+// How the window reports a failure of its job: "Error <n> (<description>) in procedure <procedure>
+// of Form frmStatusWindow".
+constexpr ui::BoxShape kShape = ui::BoxShape::ErrorInProcedure;
 } // namespace
 
 void ReadExclusionFlags(const std::shared_ptr<zam::cSystem>& system)
@@ -144,13 +142,10 @@ void frmStatusWindow::SetSyncParameters(qint32 id, qint32 type)
 
 void frmStatusWindow::SyncStatusWindow()
 {
-    try {
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("SyncStatusWindow of Form frmStatusWindow"), [&] {
         prepare(m_services.T(351), m_services.T(352), kMarkForFullSync);
         runLaunched(false);
-    } catch (const zam::ZamError& e) {
-        m_services.boxes->msgBox(errorInProcedure(e, "SyncStatusWindow"), MessageBoxes::OkOnly, MessageBoxes::NoIcon,
-                                 QString());
-    }
+    });
 }
 
 void frmStatusWindow::showEvent(QShowEvent* event)
@@ -169,18 +164,11 @@ void frmStatusWindow::activate()
 {
     if (m_hasRun || !isVisible()) return;
     m_hasRun = true;
-    try {
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("Form_Activate of Form frmStatusWindow"), [&] {
         WaitCursor busy;
         repaint();
         runJob();
-    } catch (const zam::ZamError& e) {
-        m_services.boxes->msgBox(errorInProcedure(e, "Form_Activate"), MessageBoxes::OkOnly, MessageBoxes::NoIcon,
-                                 QString());
-    } catch (const std::exception& e) {
-        m_services.boxes->msgBox(errorInProcedure(zam::ZamError(5, QString(), QString::fromLocal8Bit(e.what())),
-                                                  "Form_Activate"),
-                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
-    }
+    });
     // Hidden after an error too: a modal window without a control of its own must not stay up.
     done(0);
 }

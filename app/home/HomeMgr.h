@@ -119,8 +119,6 @@ public:
     void setHomeShownOnce(bool v) { m_HomeShownOnce = v; }
 
 private:
-    template <typename Fn>
-    void guarded(const char* procedure, Fn&& fn);
     home::HomeCellSource cellSource() const;
     zam::cSystem& system() const;
 

@@ -11,6 +11,7 @@
 #include "core/AppServices.h"
 #include "reports/PrintMgr.h"
 #include "reports/frmPrintHomeOptions.h"
+#include "ui/Guard.h"
 
 #include "zamplatform/ZamError.h"
 
@@ -33,6 +34,8 @@ namespace zamo {
 namespace {
 
 constexpr int kKeyRole = Qt::UserRole;
+// How the screen's handlers report a failure they caught: "<procedure> <number> <description>".
+constexpr ui::BoxShape kShape = ui::BoxShape::SourceNumber;
 // The splitter keeps both sides at least 2400 twips wide.
 constexpr int kMinSideTwips = 2400;
 // The tooltip box: 4215 twips wide, 240 twips a line, light yellow.
@@ -121,18 +124,6 @@ HomeScreen::HomeScreen(MainContext& context, AppServices& services)
 
 HomeScreen::~HomeScreen() = default;
 
-template <typename Fn>
-void HomeScreen::guarded(const QString& procedure, Fn&& fn)
-{
-    try {
-        fn();
-    } catch (const zam::ZamError& e) {
-        m_context.services.boxes->msgBox(procedure + QLatin1Char(' ') + QString::number(e.number()) + QLatin1Char(' ') +
-                                             e.description(),
-                                         MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
-    }
-}
-
 QWidget* HomeScreen::page()
 {
     if (!m_frame) buildPage();
@@ -212,13 +203,14 @@ void HomeScreen::buildPage()
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (m_filling || !item) return;
         const QString key = keyOf(item);
-        guarded(QStringLiteral("frmMain.tvwHomeTree_NodeClick"), [&] {
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tvwHomeTree_NodeClick"), [&] {
             m_mgr->HomeTreeNodeClick(key);
             m_mgr->HomeShowToolTip(key);
         });
     });
     connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        guarded(QStringLiteral("frmMain.lvwHomeList_ItemClick"), [&] { m_mgr->HomeShowToolTip(keyOf(item)); });
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.lvwHomeList_ItemClick"),
+                    [&] { m_mgr->HomeShowToolTip(keyOf(item)); });
     });
     connect(m_list->header(), &QHeaderView::sectionClicked, this, [this](int logical) {
         m_mgr->columnClick(logical + 1);
@@ -232,7 +224,7 @@ void HomeScreen::buildPage()
 void HomeScreen::initializeScreen()
 {
     page();
-    guarded(QStringLiteral("HomeMgr.InitializeHomeScreen"), [&] {
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.InitializeHomeScreen"), [&] {
         const QStringList headers = home::homeListHeaders(*m_context.services.texts);
         m_list->clear();
         m_list->setColumnCount(headers.size());
@@ -252,7 +244,7 @@ void HomeScreen::registerOperations(Operations& ops)
     });
     ops.addVoid(op::RefreshListData, [this](const QVariantList&) { m_mgr->RefreshListData(); });
     ops.addVoid(op::ClickIconsHomeToolbar, [this](const QVariantList&) {
-        guarded(QStringLiteral("HomeMgr.ClickIconsHomeToolbar"), [&] {
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.ClickIconsHomeToolbar"), [&] {
             if (m_mgr->setListViewMode(0)) {
                 applyViewMode(0);
                 fillList(); // the rows' pictures at the new size
@@ -260,7 +252,7 @@ void HomeScreen::registerOperations(Operations& ops)
         });
     });
     ops.addVoid(op::ClickListHomeToolbar, [this](const QVariantList&) {
-        guarded(QStringLiteral("HomeMgr.ClickListHomeToolbar"), [&] {
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.ClickListHomeToolbar"), [&] {
             if (m_mgr->setListViewMode(2)) {
                 applyViewMode(2);
                 fillList();
@@ -301,7 +293,7 @@ frmPrintHomeOptions& HomeScreen::printOptions()
 
 void HomeScreen::GoToHome()
 {
-    guarded(QStringLiteral("HomeMgr.GoToHome"), [&] {
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.GoToHome"), [&] {
         openScreen(m_context, {eHomeScreen, QStringLiteral("Home"), false, false, 0}, [this] {
             showScreen();
             // The check for an automatic synchronization missed while the program was closed runs
@@ -314,7 +306,7 @@ void HomeScreen::GoToHome()
 
 void HomeScreen::showScreen()
 {
-    guarded(QStringLiteral("HomeMgr.ShowHomeScreen"), [&] {
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.ShowHomeScreen"), [&] {
         page();
         m_context.toolbar.setToolbarForScreen(eHomeScreen);
         if (m_context.setFrameVisible) m_context.setFrameVisible(eHomeScreen, true);
@@ -328,7 +320,7 @@ void HomeScreen::showScreen()
 
 void HomeScreen::hideScreen()
 {
-    guarded(QStringLiteral("HomeMgr.HideHomeScreen"), [&] {
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.HideHomeScreen"), [&] {
         m_context.screens.SaveSBScreenInfo(m_mgr->saveState());
         QApplication::processEvents();
         if (m_context.setFrameVisible) m_context.setFrameVisible(eHomeScreen, false);
@@ -468,7 +460,8 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* event)
             auto* mouse = static_cast<QMouseEvent*>(event);
             QTreeWidgetItem* item = m_list->itemAt(mouse->position().toPoint());
             if (item) m_list->setCurrentItem(item);
-            guarded(QStringLiteral("frmMain.lvwHomeList_DblClick"), [&] { m_mgr->HomeListDoubleClick(keyOf(item)); });
+            ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.lvwHomeList_DblClick"),
+                        [&] { m_mgr->HomeListDoubleClick(keyOf(item)); });
             return true;
         }
         return false;
@@ -487,7 +480,7 @@ void HomeScreen::listMouse(QEvent* event)
 {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint pos = mouse->position().toPoint();
-    guarded(QStringLiteral("frmMain.lvwHomeList_MouseDown"), [&] {
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.lvwHomeList_MouseDown"), [&] {
         std::array<int, 6> lefts{};
         for (int i = 0; i < 6; ++i)
             lefts[size_t(i)] = m_list->header()->sectionViewportPosition(i);
@@ -504,7 +497,7 @@ void HomeScreen::listMouse(QEvent* event)
 void HomeScreen::treeMouse(QEvent* event)
 {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    guarded(QStringLiteral("frmMain.tvwHomeTree_MouseDown"), [&] {
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tvwHomeTree_MouseDown"), [&] {
         QTreeWidgetItem* node = m_tree->itemAt(mouse->position().toPoint());
         if (node) {
             // Selected by the right click without opening its content in the list.

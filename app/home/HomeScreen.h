@@ -71,8 +71,6 @@ private:
     void treeMouse(QEvent* event);
     void hover(bool list, const QPoint& pos);
     std::optional<home::TipGeometry> tipGeometry(const QString& key) const;
-    template <typename Fn>
-    void guarded(const QString& procedure, Fn&& fn);
 
     MainContext& m_context;
     AppServices& m_services;

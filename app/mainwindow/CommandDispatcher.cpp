@@ -6,6 +6,7 @@
 #include "ToolbarMgr.h"
 
 #include "core/AppServices.h"
+#include "ui/Guard.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/LibraryErrors.h"
 #include "zamcore/cSystem.h"
@@ -13,7 +14,6 @@
 #include "zamplatform/ZamError.h"
 
 #include <QSet>
-#include <exception>
 
 namespace zamo {
 
@@ -71,15 +71,8 @@ qint32 CommandDispatcher::systemID() const { return m_services.system ? m_servic
 
 void CommandDispatcher::ClickToolbar(const QString& key)
 {
-    try {
-        run(key);
-    } catch (const zam::ZamError& e) {
-        m_services.boxes->msgBox(QStringLiteral("ClickToolbar, ToolbarMgr - ") + e.description(),
-                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, {});
-    } catch (const std::exception& e) {
-        m_services.boxes->msgBox(QStringLiteral("ClickToolbar, ToolbarMgr - ") + QString::fromLocal8Bit(e.what()),
-                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, {});
-    }
+    ui::guarded(*m_services.boxes, ui::BoxShape::SourceDash, QStringLiteral("ClickToolbar, ToolbarMgr"),
+                [&] { run(key); });
 }
 
 void CommandDispatcher::toolbarButtonClick(const QString& key)

@@ -4,6 +4,7 @@
 #include "ScreenMgr.h"
 
 #include "core/AppServices.h"
+#include "ui/Guard.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
@@ -310,12 +311,8 @@ void MenuMgr::PopupMenuClick(int index)
 {
     // The synchronization commands, screens and dialogs report their own failures; what an item's
     // action leaves unreported (a raised error of the model, say) ends the item with this box.
-    try {
-        runPopupItem(index);
-    } catch (const zam::ZamError& e) {
-        m_services.boxes->msgBox(QStringLiteral("PopupMenuClick, MenuMgr - ") + e.description(), MessageBoxes::OkOnly,
-                                 MessageBoxes::NoIcon, {});
-    }
+    ui::guarded(*m_services.boxes, ui::BoxShape::SourceDash, QStringLiteral("PopupMenuClick, MenuMgr"),
+                [&] { runPopupItem(index); });
 }
 
 void MenuMgr::runPopupItem(int index)

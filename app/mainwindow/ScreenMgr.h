@@ -60,9 +60,6 @@ public:
     QString captionFor(const QString& screenTitle) const;
 
 private:
-    template <typename Fn>
-    void guarded(const char* label, Fn&& fn);
-
     const AppServices& m_services;
     ProgramVersion m_version;
     std::function<void(int)> m_hide;

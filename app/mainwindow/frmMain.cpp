@@ -5,6 +5,7 @@
 #include "PageScreen.h"
 
 #include "core/AppServices.h"
+#include "ui/Guard.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cSystem.h"
 #include "zamcore/modThing.h"
@@ -508,17 +509,13 @@ void frmMain::closeEvent(QCloseEvent* event)
 
 void frmMain::quentaSync_Timer()
 {
-    try {
-        if (!m_services.syncFlags || !m_services.syncFlags->SyncInProgress)
-            m_ops.run(op::AutoSyncCheck, {false});
-    } catch (const zam::ZamError& e) {
-        // Reported, and the timer keeps running: one failed check must not end the automatic
-        // synchronization for the rest of the run.
-        m_services.boxes->msgBox(QStringLiteral("Error %1 (%2) in procedure quentaSync_Timer of Form frmMain")
-                                     .arg(e.number())
-                                     .arg(e.description()),
-                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, {});
-    }
+    // A failure is reported and the timer keeps running: one failed check must not end the automatic
+    // synchronization for the rest of the run.
+    ui::guarded(*m_services.boxes, ui::BoxShape::ErrorInProcedure, QStringLiteral("quentaSync_Timer of Form frmMain"),
+                [&] {
+                    if (!m_services.syncFlags || !m_services.syncFlags->SyncInProgress)
+                        m_ops.run(op::AutoSyncCheck, {false});
+                });
 }
 
 void frmMain::runOverScreen(const std::function<void()>& dialog)

@@ -3,6 +3,7 @@
 #include "PrinterSurface.h"
 
 #include "core/AppServices.h"
+#include "ui/Guard.h"
 
 #include "zamplatform/Numeric.h"
 #include "zamplatform/ZamError.h"
@@ -112,14 +113,9 @@ void runInStatusWindow(AppServices& app, const StatusWindowJob& job)
         print.statusWindow(job);
         return;
     }
-    try {
-        job.run();
-    } catch (const zam::ZamError& e) {
-        app.boxes->msgBox(QStringLiteral("Error %1 (%2) in procedure Form_Activate of Form frmStatusWindow")
-                              .arg(e.number())
-                              .arg(e.description()),
-                          MessageBoxes::OkOnly, MessageBoxes::Critical, QString());
-    }
+    // The status window's own error box.
+    ui::guarded(*app.boxes, ui::BoxShape::ErrorInProcedure, QStringLiteral("Form_Activate of Form frmStatusWindow"),
+                job.run);
 }
 
 PrintServices& services(AppServices& app)

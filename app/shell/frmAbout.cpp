@@ -5,6 +5,7 @@
 #include "core/AppServices.h"
 #include "core/ProgramVersion.h"
 #include "core/StandardBoxes.h"
+#include "ui/Guard.h"
 
 #include "zamcore/cSystem.h"
 
@@ -17,6 +18,11 @@
 #include <QUrl>
 
 namespace zamo {
+
+namespace {
+// How this window's procedures report a failure they caught.
+constexpr ui::BoxShape kShape = ui::BoxShape::ErrorInProcedure;
+} // namespace
 
 namespace {
 constexpr int px(int twips) { return twips / 15; }
@@ -107,7 +113,7 @@ void frmAbout::refresh()
 
 void frmAbout::showEvent(QShowEvent* event)
 {
-    guarded(m_services, QStringLiteral("Form_Activate of Form frmAbout"), [this] { refresh(); });
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("Form_Activate of Form frmAbout"), [this] { refresh(); });
     QDialog::showEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #include "core/AppServices.h"
 #include "core/PasswordMgr.h"
 #include "core/StandardBoxes.h"
+#include "ui/Guard.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -12,6 +13,11 @@
 #include <QScreen>
 
 namespace zamo {
+
+namespace {
+// How this window's procedures report a failure they caught.
+constexpr ui::BoxShape kShape = ui::BoxShape::ErrorInProcedure;
+} // namespace
 
 namespace {
 constexpr int px(int twips) { return twips / 15; }
@@ -41,8 +47,9 @@ frmLogin::frmLogin(AppServices& services, QWidget* parent)
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     m_cancel->setGeometry(px(2475), px(1020), px(1155), px(375));
 
-    connect(m_ok, &QPushButton::clicked, this,
-            [this] { guarded(m_services, QStringLiteral("cmdOK_Click of Form frmLogin"), [this] { onOK(); }); });
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("cmdOK_Click of Form frmLogin"), [this] { onOK(); });
+    });
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         m_activated = false;
         reject();
@@ -67,7 +74,7 @@ void frmLogin::showEvent(QShowEvent* event)
 {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    guarded(m_services, QStringLiteral("Form_Activate of Form frmLogin"), [this] { activate(); });
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("Form_Activate of Form frmLogin"), [this] { activate(); });
     QDialog::showEvent(event);
 }
 

@@ -4,6 +4,7 @@
 #include "core/PasswordMgr.h"
 #include "core/SettingsMgr.h"
 #include "core/StandardBoxes.h"
+#include "ui/Guard.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -11,6 +12,11 @@
 #include <QPushButton>
 
 namespace zamo {
+
+namespace {
+// How this window's procedures report a failure they caught.
+constexpr ui::BoxShape kShape = ui::BoxShape::ErrorInProcedure;
+} // namespace
 
 namespace {
 constexpr int px(int twips) { return twips / 15; }
@@ -59,7 +65,8 @@ frmPasswordSetting::frmPasswordSetting(AppServices& services, QWidget* parent)
 
     connect(m_bypass, &QCheckBox::toggled, this, &frmPasswordSetting::onBypassToggled);
     connect(m_ok, &QPushButton::clicked, this, [this] {
-        guarded(m_services, QStringLiteral("cmdOK_Click of Form frmPasswordSetting"), [this] { onOK(); });
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("cmdOK_Click of Form frmPasswordSetting"),
+                    [this] { onOK(); });
     });
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         m_activated = false;
@@ -91,7 +98,8 @@ void frmPasswordSetting::activate()
 
 void frmPasswordSetting::showEvent(QShowEvent* event)
 {
-    guarded(m_services, QStringLiteral("Form_Activate of Form frmPasswordSetting"), [this] { activate(); });
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("Form_Activate of Form frmPasswordSetting"),
+                [this] { activate(); });
     QDialog::showEvent(event);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/AppServices.h"
 #include "core/StandardBoxes.h"
+#include "ui/Guard.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -14,6 +15,11 @@
 #include <QVBoxLayout>
 
 namespace zamo {
+
+namespace {
+// How this window's procedures report a failure they caught.
+constexpr ui::BoxShape kShape = ui::BoxShape::ErrorInProcedure;
+} // namespace
 
 frmSettings::frmSettings(AppServices& services, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_services(services)
@@ -97,8 +103,8 @@ frmSettings::frmSettings(AppServices& services, QWidget* owner)
     connect(m_ok, &QPushButton::clicked, this, [this] {
         m_activated = false;
         accept();
-        guarded(m_services, QStringLiteral("cmdOK_Click of Form frmSettings"),
-                [this] { applySettingsChoices(m_services, m_pending); });
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("cmdOK_Click of Form frmSettings"),
+                    [this] { applySettingsChoices(m_services, m_pending); });
     });
 }
 
@@ -125,7 +131,7 @@ void frmSettings::activate()
 
 void frmSettings::showEvent(QShowEvent* event)
 {
-    guarded(m_services, QStringLiteral("Form_Activate of Form frmSettings"), [this] { activate(); });
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("Form_Activate of Form frmSettings"), [this] { activate(); });
     QDialog::showEvent(event);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "core/CommReport.h"
+#include "ui/Guard.h"
 #include "sync/CompileReport.h"
 #include "sync/SyncMgr.h"
 #include "sync/SyncWindows.h"
@@ -406,7 +407,9 @@ void FieldCommands::SyncControllerFull(qint32 /*controllerID*/)
 
 void FieldCommands::compilePower(qint32 controllerID, bool on)
 {
-    try {
+    const QString procedure =
+        on ? QStringLiteral("CompileControllerOn") : QStringLiteral("CompileControllerStopStations");
+    ui::guarded(*m_services.boxes, ui::BoxShape::ErrorIn, procedure, [&] {
         auto c = controllerByID(controllerID);
         c->setPowerState(on);
         if (!on) c->setOffDate(today());
@@ -420,12 +423,7 @@ void FieldCommands::compilePower(qint32 controllerID, bool on)
             image.push_back(ControlWordForType(c->ControllerType(), 0));
         }
         loadImage(*c, image, false);
-    } catch (const zam::ZamError& e) {
-        m_services.boxes->msgBox((on ? QStringLiteral("Error in CompileControllerOn: ")
-                                     : QStringLiteral("Error in CompileControllerStopStations: ")) +
-                                     e.description(),
-                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
-    }
+    });
 }
 
 void FieldCommands::CompileControllerOn(qint32 controllerID) { compilePower(controllerID, true); }
@@ -434,16 +432,13 @@ void FieldCommands::CompileControllerOff(qint32 controllerID) { compilePower(con
 
 void FieldCommands::CompileControllerStopStations(qint32 controllerID)
 {
-    try {
+    ui::guarded(*m_services.boxes, ui::BoxShape::ErrorIn, QStringLiteral("CompileControllerStopStations"), [&] {
         auto c = controllerByID(controllerID);
         c->setPowerState(false);
         c->setOffDate(today());
         auto image = m_mgr.compiler().RemoteCommandImage(*c, eStationOffCmd, {qint64(1)}, 0);
         if (image) loadImage(*c, *image, true);
-    } catch (const zam::ZamError& e) {
-        m_services.boxes->msgBox(QStringLiteral("Error in CompileControllerStopStations: ") + e.description(),
-                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
-    }
+    });
 }
 
 // One site's share of an on/off command: turning on is one image per controller; turning off first
@@ -536,7 +531,8 @@ void FieldCommands::SyncSiteOnOff()
 void FieldCommands::SyncControllerOnOff(qint32 controllerID)
 {
     if (!allowed()) return;
-    try {
+    // A failure is reported and clears the cancel request, as the end of the command does.
+    const bool ran = ui::guarded(*m_services.boxes, ui::BoxShape::ErrorIn, QStringLiteral("SyncControllerOnOff"), [&] {
         auto c = controllerByID(controllerID);
         const int choice = windows().ShowOnOffDialog(labelOf(*c));
         if (choice < 0) return;
@@ -561,11 +557,9 @@ void FieldCommands::SyncControllerOnOff(qint32 controllerID)
             CompileControllerOff(controllerID);
         }
         send();
-    } catch (const zam::ZamError& e) {
-        m_services.boxes->msgBox(QStringLiteral("Error in SyncControllerOnOff: ") + e.description(),
-                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
-    }
-    clearCancel();
+        clearCancel();
+    });
+    if (!ran) clearCancel();
 }
 
 // ---- remote commands -------------------------------------------------------------------------------

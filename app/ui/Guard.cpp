@@ -1,6 +1,7 @@
 #include "ui/Guard.h"
 
 #include "core/MessageBoxes.h"
+#include "core/StandardBoxes.h"
 
 #include "zamplatform/ZamError.h"
 
@@ -10,7 +11,7 @@ QString errorText(BoxShape shape, const QString& source, const zam::ZamError& er
 {
     switch (shape) {
     case BoxShape::ErrorInProcedure:
-        return QStringLiteral("Error %1 (%2) in procedure %3").arg(error.number()).arg(error.description(), source);
+        return procedureErrorText(error, source);
     case BoxShape::SourceNumber:
         return source + QLatin1Char(' ') + QString::number(error.number()) + QLatin1Char(' ') + error.description();
     case BoxShape::SourceDash:
@@ -33,6 +34,11 @@ bool guarded(MessageBoxes& boxes, BoxShape shape, const QString& source, const s
         return true;
     } catch (const zam::ZamError& e) {
         showError(boxes, shape, source, e);
+        return false;
+    } catch (const std::exception& e) {
+        // Not an error of the model (memory, a container's bounds): reported as an invalid call.
+        showError(boxes, shape, source,
+                  zam::ZamError(zam::errInvalidProcedureCall, source, QString::fromLocal8Bit(e.what())));
         return false;
     }
 }

@@ -3,8 +3,8 @@
 // The one guard of the program: every slot, timer tick, pop-up item or command that calls the library
 // or the model runs its body through guarded(). Qt does not carry exceptions through its event loop,
 // so a raised zam::ZamError is caught here and shown in a plain box of the shape the procedure's
-// design gives it; the caller then goes on with its failure value. What is not a ZamError is left to
-// the last-resort handler (ui/ZamApplication.h).
+// design gives it; the caller then goes on with its failure value. What escapes a body that is not
+// guarded is left to the last-resort handler (ui/ZamApplication.h).
 //
 //     ui::guarded(boxes, ui::BoxShape::SourceNumber, QStringLiteral("HomeMgr.RefreshTreeData"), [&] {
 //         m_tree = buildHomeTree(system(), m_SelectedKey);
@@ -45,7 +45,8 @@ QString errorText(BoxShape shape, const QString& source, const zam::ZamError& er
 // Shows the error in a plain box (OK button, no icon, the program's title) of that shape.
 void showError(MessageBoxes& boxes, BoxShape shape, const QString& source, const zam::ZamError& error);
 
-// Runs fn; a raised ZamError is shown (showError) and gives false. True when fn ran to its end.
+// Runs fn; a raised ZamError is shown (showError) and gives false. Any other std::exception (memory,
+// a container's bounds) is shown the same way as error 5 with its text. True when fn ran to its end.
 bool guarded(MessageBoxes& boxes, BoxShape shape, const QString& source, const std::function<void()>& fn);
 
 // The same for a body that gives a value: none when it raised.
