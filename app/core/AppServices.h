@@ -65,8 +65,9 @@ struct AppServices {
     std::shared_ptr<PasswordMgr> passwords;
     // Where the password values are kept (a file only its owner can read).
     std::shared_ptr<SecurityStore> security;
-    // Runs a modal dialog and returns its result. Empty means QDialog::exec(); tests set it so that no
-    // test blocks on a modal window (they drive the dialog and return its result).
+    // Runs a modal dialog and returns its result; every modal dialog goes through ui::runModal, which
+    // uses it. Empty means QDialog::exec(); tests set it so that no test blocks on a modal window
+    // (they drive the dialog and return its result).
     std::function<int(QDialog&)> execDialog;
     // Where printouts go, as Print Setup chose it for this run; empty means the system's default
     // printer. The print services of the run (screens' print entries, set-up and status seams).

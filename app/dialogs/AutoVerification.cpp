@@ -5,6 +5,7 @@
 #include "ProgressWindow.h"
 #include "frmStatusWindow.h"
 #include "core/AppServices.h"
+#include "ui/Modal.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
@@ -133,7 +134,7 @@ void RunVerificationIfDue(AppServices& services, bool force)
     if (!verificationDue(mgr, verifyMode) && !force) return;
     if (!force) {
         frmVerifyReminder& reminder = dialogsOf(services).reminder();
-        if (mgr.DisplayWarning() && !reminder.isVisible()) runModal(services, reminder);
+        if (mgr.DisplayWarning() && !reminder.isVisible()) ui::runModal(services, reminder);
         if (mgr.Abort()) {
             mgr.setAbort(false);
             return;

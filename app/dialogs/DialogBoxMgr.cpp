@@ -7,6 +7,7 @@
 #include "frmStatusWindow.h"
 #include "core/GlobalValues.h"
 #include "core/AppServices.h"
+#include "ui/Modal.h"
 #include "core/CommReport.h"
 
 #include "zamcore/Controllers.h"
@@ -123,12 +124,6 @@ DialogSet& dialogsOf(AppServices& services)
     return *services.dialogs;
 }
 
-int runModal(AppServices& services, QDialog& dialog)
-{
-    if (services.execDialog) return services.execDialog(dialog);
-    return dialog.exec();
-}
-
 WaitCursor::WaitCursor()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -146,7 +141,7 @@ int ShowOnOffDialog(AppServices& services, const QString& name)
     DialogSet& set = dialogsOf(services);
     frmOnOffDialog& dialog = set.onOff();
     dialog.setTitleName(name);
-    runModal(services, dialog);
+    ui::runModal(services, dialog);
     const int result = onOffResult(dialog.Cancel(), dialog.TurnOn());
     if (dialog.unloadRequested()) set.unload(&dialog);
     return result;
@@ -172,7 +167,7 @@ int ShowProgramSelect(AppServices& services)
         frmProgramSel& dialog = dialogsOf(services).programSel();
         dialog.seteControllerType(controller->ControllerType());
         dialog.setMessage(services.T(364));
-        runModal(services, dialog);
+        ui::runModal(services, dialog);
         return dialog.iSelectedProgram();
     } catch (const zam::ZamError&) {
         return -1;
@@ -193,7 +188,7 @@ int ShowStationSelect(AppServices& services, const QString& name)
     for (const auto& station : *stations)
         dialog.addStation(deviceLabel(station->LocalID(), station->StationName()), station->LocalID());
     dialog.setMessage(name + QStringLiteral(": ") + services.T(399));
-    runModal(services, dialog);
+    ui::runModal(services, dialog);
     return dialog.iSelectedStation();
 }
 
@@ -203,7 +198,7 @@ int InputSeasonAdjust(AppServices& services, const QString& name, int value)
     dialog.setDefaultValue(value);
     dialog.setDeviceName(name);
     dialog.SetSeasonAdjustBox();
-    runModal(services, dialog);
+    ui::runModal(services, dialog);
     return seasonAdjustResult(dialog.SelectedValue(), value);
 }
 
@@ -213,7 +208,7 @@ int InputRainOffDays(AppServices& services, const QString& name)
     dialog.setDefaultValue(0);
     dialog.setDeviceName(name);
     dialog.SetRainOffBox();
-    runModal(services, dialog);
+    ui::runModal(services, dialog);
     return dialog.SelectedValue();
 }
 
@@ -223,7 +218,7 @@ int InputNumberOfStations(AppServices& services, int model)
     dialog.setDefaultValue(0);
     dialog.setControllerType(model);
     dialog.SetNumberStationsBox();
-    runModal(services, dialog);
+    ui::runModal(services, dialog);
     return dialog.SelectedValue();
 }
 
@@ -233,7 +228,7 @@ int InputRunTime(AppServices& services, int model)
     dialog.setDefaultValue(0);
     dialog.setControllerType(model);
     dialog.SetRunTimeBox();
-    runModal(services, dialog);
+    ui::runModal(services, dialog);
     return dialog.SelectedValue();
 }
 
@@ -241,7 +236,7 @@ int ShowSensorDialog(AppServices& services)
 {
     DialogSet& set = dialogsOf(services);
     frmSensorDialogBox& dialog = set.sensorQuestion();
-    runModal(services, dialog);
+    ui::runModal(services, dialog);
     const int answer = dialog.Tag().toInt();
     dialog.unload();
     set.unload(&dialog);
@@ -252,7 +247,7 @@ int ShowSensorDialog(AppServices& services)
 
 void ShowDisplayList(AppServices& services)
 {
-    runModal(services, dialogsOf(services).displayList());
+    ui::runModal(services, dialogsOf(services).displayList());
 }
 
 void InitAlarmList(AppServices& services)
@@ -364,7 +359,7 @@ QString noteKey(qint32 id)
 // Shows the note window; false when the user did not leave it with OK.
 bool runNoteInput(AppServices& services, frmNoteInput& dialog)
 {
-    runModal(services, dialog);
+    ui::runModal(services, dialog);
     const bool cancelled = dialog.Cancel();
     if (dialog.unloadRequested()) dialogsOf(services).unload(&dialog);
     return !cancelled;
@@ -404,7 +399,7 @@ bool ShowEditNotesDialog(AppServices& services, zam::DateTime day)
         services.boxes->msgBox(services.T(645), MessageBoxes::OkOnly, MessageBoxes::Exclamation, services.T(646));
         return false;
     }
-    runModal(services, list);
+    ui::runModal(services, list);
     const int action = list.Action();
     const QString key = noteKey(list.SelectedItem());
     if (list.unloadRequested()) dialogsOf(services).unload(&list);

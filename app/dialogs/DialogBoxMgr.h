@@ -91,9 +91,6 @@ private:
 // The run's dialog set, made on first use.
 DialogSet& dialogsOf(AppServices& services);
 
-// Shows a dialog modally through the run's seam (QDialog::exec when none is set).
-int runModal(AppServices& services, QDialog& dialog);
-
 // The hourglass pointer for as long as it lives.
 class WaitCursor {
 public:

@@ -4,6 +4,7 @@
 #include "DialogBoxMgr.h"
 #include "ProgressWindow.h"
 #include "core/AppServices.h"
+#include "ui/Modal.h"
 #include "ui/Guard.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -87,7 +88,7 @@ void frmStatusWindow::runLaunched(bool busyPointer)
     {
         std::optional<WaitCursor> busy;
         if (busyPointer) busy.emplace();
-        runModal(m_services, *this);
+        ui::runModal(m_services, *this);
     }
     m_hasRun = false;
 }

@@ -4,6 +4,7 @@
 
 #include "core/AppServices.h"
 #include "ui/Guard.h"
+#include "ui/Modal.h"
 
 #include "zamplatform/Numeric.h"
 #include "zamplatform/ZamError.h"
@@ -32,11 +33,6 @@ const PrintServices::ScreenPrint* PrintServices::screen(int screen) const
 namespace PrintMgr {
 
 namespace {
-
-int execDialog(AppServices& app, QDialog& dialog)
-{
-    return app.execDialog ? app.execDialog(dialog) : dialog.exec();
-}
 
 // Marks the print command in progress (its screen, and whether it previews) for the calls the
 // screen's print entry makes back into this module.
@@ -90,7 +86,7 @@ PrintSetupOutcome runPrintSetupDialog(AppServices& app)
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
             ok->setText(app.T(104));
-    if (execDialog(app, dialog) != QDialog::Accepted) {
+    if (ui::runModal(app, dialog) != QDialog::Accepted) {
         outcome.errorNumber = kSetupCancelled;
         return outcome;
     }

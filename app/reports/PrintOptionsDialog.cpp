@@ -3,6 +3,7 @@
 #include "PrintMgr.h"
 
 #include "core/AppServices.h"
+#include "ui/Modal.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -63,10 +64,7 @@ void PrintOptionsDialog::showModal()
     }
     showState();
     cmdOK->setFocus();
-    if (m_services.execDialog)
-        m_services.execDialog(*this);
-    else
-        exec();
+    ui::runModal(m_services, *this);
     m_state.hidden();
 }
 

@@ -10,20 +10,12 @@
 #include "core/PasswordMgr.h"
 #include "core/SettingsMgr.h"
 #include "mainwindow/frmMain.h"
+#include "ui/Modal.h"
 
 #include <QApplication>
 #include <QPointer>
 
 namespace zamo {
-
-namespace {
-
-int runShellDialog(AppServices& services, QDialog& dialog)
-{
-    return services.execDialog ? services.execDialog(dialog) : dialog.exec();
-}
-
-} // namespace
 
 void registerShellOperations(AppServices& services, frmMain& window)
 {
@@ -42,11 +34,11 @@ void registerShellOperations(AppServices& services, frmMain& window)
     Operations& ops = window.operations();
     ops.addVoid(op::ShowLoginDialog, [&s, &window](const QVariantList&) {
         frmLogin dialog(s, &window);
-        runShellDialog(s, dialog);
+        ui::runModal(s, dialog);
     });
     ops.addVoid(op::ShowAboutDialog, [&s, &window](const QVariantList&) {
         frmAbout dialog(s, &window);
-        runShellDialog(s, dialog);
+        ui::runModal(s, dialog);
     });
     // Administrators only; the active screen is hidden while the window shows and comes back
     // through the back stack, in the toolbar look the window chose.
@@ -55,7 +47,7 @@ void registerShellOperations(AppServices& services, frmMain& window)
             return;
         window.runOverScreen([&s, &window] {
             frmSettings dialog(s, &window);
-            runShellDialog(s, dialog);
+            ui::runModal(s, dialog);
             if (s.settingsMgr)
                 window.toolbar().SetToolbarText(s.settingsMgr->GetToolbarText());
         });

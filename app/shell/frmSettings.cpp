@@ -5,6 +5,7 @@
 #include "core/AppServices.h"
 #include "core/StandardBoxes.h"
 #include "ui/Guard.h"
+#include "ui/Modal.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -93,8 +94,7 @@ frmSettings::frmSettings(AppServices& services, QWidget* owner)
 
     connect(m_password, &QPushButton::clicked, this, [this] {
         frmPasswordSetting window(m_services, this);
-        if (m_services.execDialog) m_services.execDialog(window);
-        else window.exec();
+        ui::runModal(m_services, window);
     });
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         m_activated = false;

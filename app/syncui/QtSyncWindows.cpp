@@ -1,6 +1,7 @@
 #include "syncui/QtSyncWindows.h"
 
 #include "core/AppServices.h"
+#include "ui/Modal.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "dialogs/frmStatusWindow.h"
 #include "sync/FieldCommands.h"
@@ -57,8 +58,8 @@ void QtSyncWindows::ShowSyncDialog(bool modeless)
         return;
     }
     d.setModal(true);
-    if (m_takeOver) m_takeOver([this, &d] { runModal(m_services, d); });
-    else runModal(m_services, d);
+    if (m_takeOver) m_takeOver([this, &d] { ui::runModal(m_services, d); });
+    else ui::runModal(m_services, d);
 }
 
 // The dialog's wrappers: a failing label or bar never stops a run.
