@@ -6,6 +6,7 @@
 #include "frmStatusWindow.h"
 #include "core/AppServices.h"
 #include "ui/Modal.h"
+#include "ui/WaitCursor.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
@@ -141,7 +142,7 @@ void RunVerificationIfDue(AppServices& services, bool force)
         }
     }
     {
-        WaitCursor busy;
+        ui::WaitCursor busy;
         if (services.setAppStatus) services.setAppStatus(0);
         RunAutoVerification(services);
         mgr.setNeedToRunVer(false);

@@ -124,16 +124,6 @@ DialogSet& dialogsOf(AppServices& services)
     return *services.dialogs;
 }
 
-WaitCursor::WaitCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-WaitCursor::~WaitCursor()
-{
-    QApplication::restoreOverrideCursor();
-}
-
 // ---- Command dialogs -------------------------------------------------------------------------------
 
 int ShowOnOffDialog(AppServices& services, const QString& name)

@@ -91,15 +91,6 @@ private:
 // The run's dialog set, made on first use.
 DialogSet& dialogsOf(AppServices& services);
 
-// The hourglass pointer for as long as it lives.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 // ---- Command dialogs -------------------------------------------------------------------------------
 int ShowOnOffDialog(AppServices& services, const QString& name);
 int ShowProgramSelect(AppServices& services);

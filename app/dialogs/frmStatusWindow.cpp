@@ -5,6 +5,7 @@
 #include "ProgressWindow.h"
 #include "core/AppServices.h"
 #include "ui/Modal.h"
+#include "ui/WaitCursor.h"
 #include "ui/Guard.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -86,7 +87,7 @@ void frmStatusWindow::prepare(const QString& caption, const QString& message, in
 void frmStatusWindow::runLaunched(bool busyPointer)
 {
     {
-        std::optional<WaitCursor> busy;
+        std::optional<ui::WaitCursor> busy;
         if (busyPointer) busy.emplace();
         ui::runModal(m_services, *this);
     }
@@ -166,7 +167,7 @@ void frmStatusWindow::activate()
     if (m_hasRun || !isVisible()) return;
     m_hasRun = true;
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("Form_Activate of Form frmStatusWindow"), [&] {
-        WaitCursor busy;
+        ui::WaitCursor busy;
         repaint();
         runJob();
     });
@@ -192,7 +193,7 @@ void frmStatusWindow::ProgramVerifStatusWindow(const std::shared_ptr<zam::cSyste
 {
     m_target = target;
     prepare(m_services.T(341), m_services.T(342), kVerification);
-    WaitCursor busy;
+    ui::WaitCursor busy;
     try {
         verificationRun(startDate, days);
     } catch (const zam::ZamError& e) {

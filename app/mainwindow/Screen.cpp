@@ -3,13 +3,13 @@
 #include "MenuMgr.h"
 
 #include "core/AppServices.h"
+#include "ui/WaitCursor.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/cController.h"
 #include "zamcore/cStation.h"
 #include "zamcore/cSystem.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 
 namespace zamo {
 
@@ -36,10 +36,7 @@ bool openScreen(MainContext& context, const OpenRule& rule, const std::function<
                                        context.services.T(rule.refusalTitle));
         return false;
     }
-    struct WaitCursor {
-        WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-        ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    } wait;
+    ui::WaitCursor wait;
     context.screens.HideSBActiveScreen();
     QApplication::processEvents();
     showRoutine();

@@ -15,6 +15,7 @@
 #include "core/SecurityStore.h"
 #include "core/SettingsMgr.h"
 #include "core/StandardBoxes.h"
+#include "ui/WaitCursor.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/LibraryErrors.h"
@@ -42,21 +43,6 @@ void pump()
 {
     QCoreApplication::processEvents();
 }
-
-// The wait cursor over the whole screen for as long as start-up runs.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    void restore()
-    {
-        if (m_on) QApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-
-private:
-    bool m_on = true;
-};
 
 } // namespace
 
@@ -182,7 +168,8 @@ bool MainModule::Main(const StartOptions& options)
 bool MainModule::start(const StartOptions& options)
 {
     AppServices& s = m_services;
-    WaitCursor wait;
+    // The wait cursor over the whole screen for as long as start-up runs.
+    ui::WaitCursor wait;
 
     s.settingsMgr->SetDefaultSettings();
     s.passwords->InitPasswords();
