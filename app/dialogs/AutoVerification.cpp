@@ -6,6 +6,7 @@
 #include "frmStatusWindow.h"
 #include "core/AppServices.h"
 #include "ui/Modal.h"
+#include "ui/Twips.h"
 #include "ui/WaitCursor.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -15,6 +16,7 @@
 #include "zamcore/cSite.h"
 #include "zamcore/cStation.h"
 #include "zamcore/cSystem.h"
+#include "ui/DialogParts.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -32,7 +34,7 @@ constexpr int kRepaintPauseMs = 250;
 } // namespace
 
 frmVerifyReminder::frmVerifyReminder(AppServices& services, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner, ui::fixedDialogFlags()),
       m_services(services)
 {
     setObjectName(QStringLiteral("frmVerifyReminder"));
@@ -68,7 +70,7 @@ frmVerifyReminder::frmVerifyReminder(AppServices& services, QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(bottom);
-    setFixedWidth(349); // 5235 twips
+    setFixedWidth(ui::px(this, 5235));
 }
 
 void frmVerifyReminder::choose(int index)

@@ -5,6 +5,8 @@
 #include "ProgressWindow.h"
 #include "core/AppServices.h"
 #include "ui/Modal.h"
+#include "ui/DialogParts.h"
+#include "ui/Twips.h"
 #include "ui/WaitCursor.h"
 #include "ui/Guard.h"
 
@@ -41,7 +43,7 @@ void ReadExclusionFlags(const std::shared_ptr<zam::cSystem>& system)
 }
 
 frmStatusWindow::frmStatusWindow(AppServices& services, QWidget* owner)
-    : QDialog(owner, fixedDialogFlags()), m_services(services)
+    : QDialog(owner, ui::fixedDialogFlags()), m_services(services)
 {
     setObjectName(QStringLiteral("frmStatusWindow"));
     setWindowTitle(QStringLiteral("Status"));
@@ -56,7 +58,7 @@ frmStatusWindow::frmStatusWindow(AppServices& services, QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_lblStatusMsg);
     layout->addWidget(m_cmdCancel, 0, Qt::AlignHCenter);
-    setFixedSize(181, 68); // 2715 x 1020 twips
+    setFixedSize(ui::px(this, 2715), ui::px(this, 1020));
 }
 
 frmStatusWindow::~frmStatusWindow() = default;

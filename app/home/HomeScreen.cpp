@@ -12,6 +12,7 @@
 #include "reports/PrintMgr.h"
 #include "reports/frmPrintHomeOptions.h"
 #include "ui/Guard.h"
+#include "ui/Twips.h"
 
 #include "zamplatform/ZamError.h"
 
@@ -40,15 +41,6 @@ constexpr ui::BoxShape kShape = ui::BoxShape::SourceNumber;
 constexpr int kMinSideTwips = 2400;
 // The tooltip box: 4215 twips wide, 240 twips a line, light yellow.
 constexpr int kTipWidthTwips = 4215;
-
-int pixels(const QWidget* w, int twips)
-{
-    return qRound(twips * w->logicalDpiX() / 1440.0);
-}
-int twips(const QWidget* w, int pixels)
-{
-    return qRound(pixels * 1440.0 / w->logicalDpiX());
-}
 
 QString keyOf(const QTreeWidgetItem* item)
 {
@@ -101,7 +93,7 @@ HomeScreen::HomeScreen(MainContext& context, AppServices& services)
         QString shown = text;
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         m_tip->setText(shown);
-        const int lineHeight = std::max(pixels(m_tip, 240), m_tip->fontMetrics().lineSpacing());
+        const int lineHeight = std::max(ui::px(m_tip, 240), m_tip->fontMetrics().lineSpacing());
         m_tip->setFixedHeight(lines * lineHeight + 6);
     };
     view.setVisible = [this](bool visible) {
@@ -136,12 +128,12 @@ void HomeScreen::buildPage()
     m_frame->setObjectName(QStringLiteral("fraHomeScreen"));
     m_frame->setFrameShape(QFrame::NoFrame);
     auto* layout = new QHBoxLayout(m_frame);
-    layout->setContentsMargins(pixels(m_frame, 90), pixels(m_frame, 45), pixels(m_frame, 90), pixels(m_frame, 15));
+    layout->setContentsMargins(ui::px(m_frame, 90), ui::px(m_frame, 45), ui::px(m_frame, 90), ui::px(m_frame, 15));
 
     m_splitter = new QSplitter(Qt::Horizontal, m_frame);
     m_splitter->setObjectName(QStringLiteral("picHomeSplitter"));
     m_splitter->setChildrenCollapsible(false);
-    m_splitter->setHandleWidth(pixels(m_frame, 135));
+    m_splitter->setHandleWidth(ui::px(m_frame, 135));
     // The bar turns grey while it is dragged.
     m_splitter->setStyleSheet(QStringLiteral("QSplitter::handle:pressed { background: #808080; }"));
     layout->addWidget(m_splitter);
@@ -150,17 +142,17 @@ void HomeScreen::buildPage()
     m_tree->setObjectName(QStringLiteral("tvwHomeTree"));
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
-    m_tree->setMinimumWidth(pixels(m_frame, kMinSideTwips));
+    m_tree->setMinimumWidth(ui::px(m_frame, kMinSideTwips));
     m_tree->viewport()->setMouseTracking(true);
     m_tree->viewport()->installEventFilter(this);
     m_tree->installEventFilter(this);
     m_splitter->addWidget(m_tree);
 
     auto* right = new QWidget;
-    right->setMinimumWidth(pixels(m_frame, kMinSideTwips));
+    right->setMinimumWidth(ui::px(m_frame, kMinSideTwips));
     auto* column = new QVBoxLayout(right);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(pixels(m_frame, 30));
+    column->setSpacing(ui::px(m_frame, 30));
     m_label = new QLabel(right);
     m_label->setObjectName(QStringLiteral("lblHomeLocationName"));
     QFont bold = m_label->font();
@@ -178,16 +170,16 @@ void HomeScreen::buildPage()
     column->addWidget(m_list);
     m_splitter->addWidget(right);
     m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({pixels(m_frame, 2700), pixels(m_frame, 8000)});
+    m_splitter->setSizes({ui::px(m_frame, 2700), ui::px(m_frame, 8000)});
 
     m_tip = new QLabel(m_frame);
     m_tip->setObjectName(QStringLiteral("txtTooltipInfo"));
     m_tip->setStyleSheet(QStringLiteral("QLabel { background: #FFFFC0; color: black; border: 1px solid #7f7f7f; "
                                         "padding: 2px; }"));
     m_tip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_tip->setFixedWidth(pixels(m_frame, kTipWidthTwips));
+    m_tip->setFixedWidth(ui::px(m_frame, kTipWidthTwips));
     m_tip->setTextInteractionFlags(Qt::NoTextInteraction);
-    m_tip->move(pixels(m_frame, 3420), pixels(m_frame, 1500));
+    m_tip->move(ui::px(m_frame, 3420), ui::px(m_frame, 1500));
     m_tip->hide();
     m_tipTimer = new QTimer(m_frame);
     m_tipTimer->setObjectName(QStringLiteral("tmrHomeTipTimer"));
@@ -231,7 +223,7 @@ void HomeScreen::initializeScreen()
         m_list->setHeaderLabels(headers);
         const auto& columns = home::homeListColumns();
         for (int i = 0; i < int(columns.size()); ++i)
-            m_list->setColumnWidth(i, pixels(m_frame, columns[size_t(i)].widthTwips));
+            m_list->setColumnWidth(i, ui::px(m_frame, columns[size_t(i)].widthTwips));
         applyViewMode(3);
     });
 }
@@ -523,8 +515,8 @@ void HomeScreen::hover(bool list, const QPoint& pos)
     const int selectedIndex = selected && selected->isSelected() ? indexOf(selected) : -1;
     const QSize size = control->viewport()->size();
     // The border band is measured in twips, as the control's own coordinates were.
-    m_mgr->hover(list, twips(control, pos.x()), twips(control, pos.y()), twips(control, size.width()),
-                 twips(control, size.height()), indexOf(item), keyOf(item), selectedIndex);
+    m_mgr->hover(list, ui::twipsOf(control, pos.x()), ui::twipsOf(control, pos.y()), ui::twipsOf(control, size.width()),
+                 ui::twipsOf(control, size.height()), indexOf(item), keyOf(item), selectedIndex);
 }
 
 std::unique_ptr<Screen> makeHomeScreen(MainContext& context, AppServices& services)

@@ -5,6 +5,7 @@
 #include "PageScreen.h"
 
 #include "core/AppServices.h"
+#include "ui/Twips.h"
 #include "ui/Guard.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cSystem.h"
@@ -43,9 +44,7 @@ static void initMainWindowResources() { Q_INIT_RESOURCE(icons); }
 namespace zamo {
 
 namespace {
-constexpr int kTwipsPerPixel = 15; // at 96 dots per inch
 constexpr int kSyncIntervalMs = 60000;
-int px(int twips) { return twips / kTwipsPerPixel; }
 } // namespace
 
 // The toolbar widget behind ToolbarMgr. A button click sends its key to the dispatcher; pressing a
@@ -151,7 +150,7 @@ frmMain::frmMain(AppServices& services, QWidget* parent)
     m_ops.addVoid(op::RefreshSettingsButton, [this](const QVariantList&) { m_toolbar.RefreshSettingsButton(); });
 
     // The window's client area as laid out, centred by the window system.
-    resize(px(12195), px(8655));
+    resize(ui::px(this, 12195), ui::px(this, 8655));
 
     m_tlbMainFormToolbar = new QToolBar(this);
     m_tlbMainFormToolbar->setObjectName(QStringLiteral("tlbMainFormToolbar"));
@@ -333,7 +332,7 @@ void frmMain::buildStatusBar()
     m_statusText = new QLabel(panel1);
     layout->addWidget(m_statusIcon);
     layout->addWidget(m_statusText, 1);
-    panel1->setMinimumWidth(px(2540));
+    panel1->setMinimumWidth(ui::px(this, 2540));
     bar->addWidget(panel1, 2);
 
     // Panel 2 stays empty; it takes what width is left rather than its fixed 8819 twips, which
@@ -343,18 +342,18 @@ void frmMain::buildStatusBar()
 
     m_dateLabel = new QLabel(bar);
     m_dateLabel->setObjectName(QStringLiteral("SystemDate"));
-    m_dateLabel->setMinimumWidth(px(2540));
+    m_dateLabel->setMinimumWidth(ui::px(this, 2540));
     m_dateLabel->setAlignment(Qt::AlignCenter);
     bar->addPermanentWidget(m_dateLabel);
     m_timeLabel = new QLabel(bar);
     m_timeLabel->setObjectName(QStringLiteral("SystemTime"));
-    m_timeLabel->setMinimumWidth(px(2540));
+    m_timeLabel->setMinimumWidth(ui::px(this, 2540));
     m_timeLabel->setAlignment(Qt::AlignCenter);
     bar->addPermanentWidget(m_timeLabel);
     auto* logo = new QLabel(bar);
     logo->setObjectName(QStringLiteral("logo"));
-    logo->setPixmap(Icons::logo().pixmap(QSize(px(2117) - 8, 16)));
-    logo->setFixedWidth(px(2117));
+    logo->setPixmap(Icons::logo().pixmap(QSize(ui::px(this, 2117) - 8, 16)));
+    logo->setFixedWidth(ui::px(this, 2117));
     logo->setAlignment(Qt::AlignCenter);
     bar->addPermanentWidget(logo);
 

@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "sync/SyncMgr.h"
+#include "ui/DialogParts.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -22,7 +23,7 @@ constexpr int kBarStep = 10;
 } // namespace
 
 frmCommProgress::frmCommProgress(AppServices& services, SyncMgr& mgr, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_services(services), m_mgr(mgr)
+    : QDialog(parent, ui::titleOnlyFlags()), m_services(services), m_mgr(mgr)
 {
     setObjectName(QStringLiteral("frmCommProgress"));
     setWindowTitle(QStringLiteral("Synchronization"));

@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "sync/SyncMgr.h"
+#include "ui/DialogParts.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -20,7 +21,7 @@ constexpr int kBarStep = 10;
 } // namespace
 
 frmSyncDialogBox::frmSyncDialogBox(AppServices& services, SyncMgr& mgr, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_services(services), m_mgr(mgr)
+    : QDialog(parent, ui::titleOnlyFlags()), m_services(services), m_mgr(mgr)
 {
     setObjectName(QStringLiteral("frmSyncDialogBox"));
     setModal(true);

@@ -17,16 +17,23 @@ double dpiOf(const QWidget* widget)
     return 96.0;
 }
 
+// Whole units, the part unit dropped (toward zero); the small margin keeps a product that is whole on
+// paper whole in floating point.
+int whole(double v)
+{
+    return int(v < 0 ? std::ceil(v - 1e-9) : std::floor(v + 1e-9));
+}
+
 } // namespace
 
 int pixelsAt(double dpi, int twips)
 {
-    return int(std::lround(twips * dpi / kTwipsPerInch));
+    return whole(twips * dpi / kTwipsPerInch);
 }
 
 int twipsAt(double dpi, int pixels)
 {
-    return int(std::lround(pixels * kTwipsPerInch / dpi));
+    return whole(pixels * kTwipsPerInch / dpi);
 }
 
 int px(const QWidget* widget, int twips)

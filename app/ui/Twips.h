@@ -2,8 +2,9 @@
 
 // The one rule from the windows' design units to pixels. Window layouts, column widths and border
 // bands are given in twips (1440 to the inch, so 15 to a pixel on a screen of 96 dots per inch); a
-// length becomes pixels at the logical resolution of the screen the widget is on, rounded to the
-// nearest pixel, so a layout keeps its proportions on a screen of any resolution.
+// length becomes pixels at the logical resolution of the screen the widget is on, the part pixel
+// dropped, so a layout keeps its proportions on a screen of any resolution and is laid out on a
+// 96-dpi screen exactly as designed (twips / 15).
 //
 //     setFixedSize(ui::px(this, 3750), ui::px(this, 1590));
 //     m_list->setColumnWidth(i, ui::px(m_list, column.widthTwips));
