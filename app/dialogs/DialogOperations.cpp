@@ -34,12 +34,11 @@ void registerDialogOperations(AppServices& services, frmMain& window)
     s.unloadAllDialogs = [&s] { UnloadAllDialogs(s); };
 
     Operations& ops = window.operations();
-    ops.addVoid(op::ShowHelp, [&s](const QVariantList&) { ShowHelp(s); });
-    ops.addVoid(op::RunVerificationIfDue,
-                [&s](const QVariantList& args) { RunVerificationIfDue(s, args.value(0).toBool()); });
+    ops.add(op::ShowHelp, [&s] { ShowHelp(s); });
+    ops.add(op::RunVerificationIfDue, [&s](bool force) { RunVerificationIfDue(s, force); });
     // The automatic run's branch of the verification command; the manual branch, with its set-up
     // window, belongs to the Programming screen and is registered there over this one.
-    ops.addVoid(op::StartVerification, [&s](const QVariantList&) {
+    ops.add(op::StartVerification, [&s] {
         if (s.verifyMgr && s.verifyMgr->RunningAuto())
             startAutomaticVerification(s);
     });

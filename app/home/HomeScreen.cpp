@@ -82,7 +82,7 @@ HomeScreen::HomeScreen(MainContext& context, AppServices& services)
             break;
         }
     };
-    seams.goToProgram = [this](int level, qint32 id) { m_context.ops.run(op::GoToProgram, {level, id}); };
+    seams.goToProgram = [this](int level, qint32 id) { m_context.ops.run(op::GoToProgram, level, id); };
     seams.activeScreen = [this] { return m_context.screens.GetSBActiveScreen(); };
     seams.treeChanged = [this] { fillTree(); };
     seams.listChanged = [this] { fillList(); };
@@ -230,12 +230,12 @@ void HomeScreen::initializeScreen()
 
 void HomeScreen::registerOperations(Operations& ops)
 {
-    ops.addVoid(op::GoToHome, [this](const QVariantList&) { GoToHome(); });
-    ops.add(op::HomeTreeSelectedKey, [this](const QVariantList&) {
-        return QVariant(m_tree && m_tree->currentItem() ? keyOf(m_tree->currentItem()) : QString());
+    ops.add(op::GoToHome, [this] { GoToHome(); });
+    ops.add(op::HomeTreeSelectedKey, [this] {
+        return m_tree && m_tree->currentItem() ? keyOf(m_tree->currentItem()) : QString();
     });
-    ops.addVoid(op::RefreshListData, [this](const QVariantList&) { m_mgr->RefreshListData(); });
-    ops.addVoid(op::ClickIconsHomeToolbar, [this](const QVariantList&) {
+    ops.add(op::RefreshListData, [this] { m_mgr->RefreshListData(); });
+    ops.add(op::ClickIconsHomeToolbar, [this] {
         ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.ClickIconsHomeToolbar"), [&] {
             if (m_mgr->setListViewMode(0)) {
                 applyViewMode(0);
@@ -243,7 +243,7 @@ void HomeScreen::registerOperations(Operations& ops)
             }
         });
     });
-    ops.addVoid(op::ClickListHomeToolbar, [this](const QVariantList&) {
+    ops.add(op::ClickListHomeToolbar, [this] {
         ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.ClickListHomeToolbar"), [&] {
             if (m_mgr->setListViewMode(2)) {
                 applyViewMode(2);
@@ -259,7 +259,7 @@ void HomeScreen::registerOperations(Operations& ops)
             home::homePrintJob(m_services, [this] {
                 return home::HomePrintChoice{printOptions().SystemTree(), printOptions().SystemInformation()};
             }));
-    const std::pair<QString, HomeMgr::Filter> filters[] = {
+    const std::pair<const Op<void()>&, HomeMgr::Filter> filters[] = {
         {op::ClickControllersHomeToolbar, HomeMgr::eFilterControllers},
         {op::ClickSensorsHomeToolbar, HomeMgr::eFilterSensors},
         {op::ClickAlarmsHomeToolbar, HomeMgr::eFilterAlarms},
@@ -271,7 +271,7 @@ void HomeScreen::registerOperations(Operations& ops)
     for (int i = 0; i < 5; ++i) {
         const HomeMgr::Filter filter = filters[i].second;
         const QString button = buttons[i];
-        ops.addVoid(filters[i].first, [this, filter, button](const QVariantList&) {
+        ops.add(filters[i].first, [this, filter, button] {
             m_mgr->setFilter(filter, m_context.toolbar.buttonPressed(button));
         });
     }
@@ -290,7 +290,7 @@ void HomeScreen::GoToHome()
             showScreen();
             // The check for an automatic synchronization missed while the program was closed runs
             // at the first opening only.
-            if (!m_mgr->HomeShownOnce()) m_context.ops.run(op::AutoSyncCheck, {true});
+            if (!m_mgr->HomeShownOnce()) m_context.ops.run(op::AutoSyncCheck, true);
             m_mgr->setHomeShownOnce(true);
         });
     });
@@ -433,7 +433,7 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* event)
     const bool listViewport = watched == m_list->viewport();
     const bool treeViewport = watched == m_tree->viewport();
     if (watched == m_tree && event->type() == QEvent::FocusIn) {
-        if (m_context.ops.run(op::SensorSettingsChanged).toBool()) m_context.ops.run(op::AskSendSensorSettings);
+        if (m_context.ops.run(op::SensorSettingsChanged)) m_context.ops.run(op::AskSendSensorSettings);
         return false;
     }
     if (!listViewport && !treeViewport) return false;

@@ -103,7 +103,7 @@ void CommandDispatcher::menuClick(int menu, int index)
 void CommandDispatcher::sensorSettingsQuestion()
 {
     // The command runs afterwards whatever the answer was.
-    if (m_ops.run(op::SensorSettingsChanged).toBool())
+    if (m_ops.run(op::SensorSettingsChanged))
         m_ops.run(op::AskSendSensorSettings);
 }
 
@@ -113,7 +113,7 @@ void CommandDispatcher::leaveControllerCheck()
     if (!verify || verify->LastControllerKey().isEmpty())
         return;
     verify->setControllerLostFocus(true);
-    m_ops.run(op::RunVerificationIfDue, {false});
+    m_ops.run(op::RunVerificationIfDue, false);
 }
 
 CommandDispatcher::Device CommandDispatcher::deviceFromHomeKey(const QString& key, qint32 systemID)
@@ -148,7 +148,7 @@ CommandDispatcher::Device CommandDispatcher::deviceFromProgramKey(const QString&
 
 CommandDispatcher::Device CommandDispatcher::programDevice() const
 {
-    return deviceFromHomeKey(m_ops.run(op::HomeTreeSelectedKey).toString(), systemID());
+    return deviceFromHomeKey(m_ops.run(op::HomeTreeSelectedKey), systemID());
 }
 
 CommandDispatcher::Device CommandDispatcher::hardwareDevice() const
@@ -156,15 +156,15 @@ CommandDispatcher::Device CommandDispatcher::hardwareDevice() const
     switch (m_screens.GetSBActiveScreen()) {
     case eHomeScreen: return programDevice();
     case eAnalysisScreen: {
-        const qint32 controller = m_ops.run(op::AnalysisControllerID).toInt();
+        const qint32 controller = m_ops.run(op::AnalysisControllerID);
         if (controller != 0)
             return {2, controller};
-        const qint32 site = m_ops.run(op::AnalysisSiteID).toInt();
+        const qint32 site = m_ops.run(op::AnalysisSiteID);
         if (site != 0)
             return {1, site};
         return {0, systemID()};
     }
-    case eProgramScreen: return deviceFromProgramKey(m_ops.run(op::ProgramTreeSelectedKey).toString(), systemID());
+    case eProgramScreen: return deviceFromProgramKey(m_ops.run(op::ProgramTreeSelectedKey), systemID());
     default: return {0, systemID()};
     }
 }
@@ -224,13 +224,13 @@ void CommandDispatcher::run(const QString& key)
         m_ops.run(op::ClickRepairsHomeToolbar);
     } else if (key == QLatin1String("Program")) {
         const Device d = programDevice();
-        m_ops.run(op::GoToProgram, {d.level, d.id});
+        m_ops.run(op::GoToProgram, d.level, d.id);
     } else if (key == QLatin1String("Hardware")) {
         const Device d = hardwareDevice();
-        m_ops.run(op::GoToProgram, {d.level, d.id});
+        m_ops.run(op::GoToProgram, d.level, d.id);
         m_ops.run(op::ShowHardwareTab);
     } else if (key == QLatin1String("Overview")) {
-        m_ops.run(op::GoToOverview, {0, systemID(), false});
+        m_ops.run(op::GoToOverview, 0, systemID(), false);
     } else if (key == QLatin1String("Analysis")) {
         m_ops.run(op::GoToAnalysis);
     } else if (key == QLatin1String("Save")) {

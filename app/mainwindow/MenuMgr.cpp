@@ -297,7 +297,7 @@ bool MenuMgr::privileged() { return hasPrivilegeOf(m_services, 1, true); }
 
 void MenuMgr::configureHardware(int level)
 {
-    m_ops.run(op::GoToProgram, {level, m_PopupTargetID});
+    m_ops.run(op::GoToProgram, level, m_PopupTargetID);
     m_ops.run(op::ShowHardwareTab);
 }
 
@@ -319,10 +319,10 @@ void MenuMgr::runPopupItem(int index)
 {
     const qint32 id = m_PopupTargetID;
     // A field command checks the user level itself before it runs.
-    auto guardedRun = [&](const QString& name, const QVariantList& args = {}) {
+    auto guardedRun = [&](const auto& routine, auto... args) {
         if (!privileged())
             return false;
-        m_ops.run(name, args);
+        m_ops.run(routine, args...);
         return true;
     };
     switch (m_PopupKind) {
@@ -332,13 +332,13 @@ void MenuMgr::runPopupItem(int index)
         const bool system = m_PopupKind == ePopupSystem;
         const int mode = system ? 0 : 1;
         switch (index) {
-        case 9: m_ops.run(op::GoToOverview, {mode, id, false}); break;
-        case 10: m_ops.run(op::GoToOverview, {mode, id, true}); break;
+        case 9: m_ops.run(op::GoToOverview, mode, id, false); break;
+        case 10: m_ops.run(op::GoToOverview, mode, id, true); break;
         case 12:
             if (system)
                 guardedRun(op::SyncSystemDateTime);
             else
-                guardedRun(op::SyncSiteDateTime, {false});
+                guardedRun(op::SyncSiteDateTime, false);
             break;
         case 13:
             if (guardedRun(system ? op::SyncSystemSeasonAdjust : op::SyncSiteSeasonAdjust))
@@ -354,22 +354,22 @@ void MenuMgr::runPopupItem(int index)
     }
     case ePopupController:
         switch (index) {
-        case 0: guardedRun(op::GoToProgram, {4, id}); break;
-        case 2: m_ops.run(op::GoToOverview, {2, id, false}); break;
-        case 3: m_ops.run(op::GoToOverview, {2, id, true}); break;
-        case 5: guardedRun(op::SyncControllerDateTime, {id}); break;
+        case 0: guardedRun(op::GoToProgram, 4, id); break;
+        case 2: m_ops.run(op::GoToOverview, 2, id, false); break;
+        case 3: m_ops.run(op::GoToOverview, 2, id, true); break;
+        case 5: guardedRun(op::SyncControllerDateTime, id); break;
         case 6:
-            if (guardedRun(op::SyncControllerSeasonAdjust, {id}))
+            if (guardedRun(op::SyncControllerSeasonAdjust, id))
                 refreshHomeAfterSeasonAdjust();
             break;
-        case 7: guardedRun(op::SyncControllerRainOff, {id}); break;
-        case 9: guardedRun(op::SyncControllerOnOff, {id}); break;
-        case 10: guardedRun(op::SyncControllerFull, {id}); break;
-        case 12: guardedRun(op::SyncControllerRunProgram, {id}); break;
-        case 13: guardedRun(op::SyncControllerRunStations, {id}); break;
-        case 14: guardedRun(op::SyncControllerStationsOff, {id}); break;
-        case 16: guardedRun(op::SyncControllerRepair, {id}); break;
-        case 17: guardedRun(op::SyncControllerResetSensors, {id}); break;
+        case 7: guardedRun(op::SyncControllerRainOff, id); break;
+        case 9: guardedRun(op::SyncControllerOnOff, id); break;
+        case 10: guardedRun(op::SyncControllerFull, id); break;
+        case 12: guardedRun(op::SyncControllerRunProgram, id); break;
+        case 13: guardedRun(op::SyncControllerRunStations, id); break;
+        case 14: guardedRun(op::SyncControllerStationsOff, id); break;
+        case 16: guardedRun(op::SyncControllerRepair, id); break;
+        case 17: guardedRun(op::SyncControllerResetSensors, id); break;
         case 19: configureHardware(2); break;
         default: break;
         }
@@ -382,13 +382,13 @@ void MenuMgr::runPopupItem(int index)
         break;
     case ePopupAlarm:
         if (index == 18)
-            m_ops.run(op::ShowUnreadAlarms, {m_services.system->Sites()->CurrentKey(),
-                                             m_services.system->Controllers()->CurrentKey()});
+            m_ops.run(op::ShowUnreadAlarms, m_services.system->Sites()->CurrentKey(),
+                                             m_services.system->Controllers()->CurrentKey());
         else if (index == 19)
             ClearControllerAlarms();
         break;
     case ePopupVerify:
-        if (index == 19 && m_ops.run(op::HasVerResults).toBool())
+        if (index == 19 && m_ops.run(op::HasVerResults))
             m_ops.run(op::ShowVerResults);
         break;
     default: break;

@@ -90,7 +90,7 @@ public:
     explicit HomePage(MainContext& c) : PageScreen(c, eHomeScreen, QStringLiteral("fraHomeScreen"), 7) {}
     void registerOperations(Operations& ops) override
     {
-        ops.addVoid(op::GoToHome, [this](const QVariantList&) {
+        ops.add(op::GoToHome, [this] {
             openScreen(m_context, {eHomeScreen, QStringLiteral("Home"), false, false, 0}, [this] { showScreen(); });
         });
     }
@@ -104,8 +104,8 @@ public:
     }
     void registerOperations(Operations& ops) override
     {
-        ops.addVoid(op::GoToProgram, [this](const QVariantList& args) {
-            const QVariantList device = {args.value(0, 0).toInt(), args.value(1, 0).toInt()};
+        ops.add(op::GoToProgram, [this](int level, qint32 id) {
+            const QVariantList device = {level, id};
             openScreen(m_context, {eProgramScreen, QStringLiteral("Program"), true, true, 0}, [this, device] {
                 m_state = device; // the show routine replaces it with the saved values on Back
                 showScreen();
@@ -125,8 +125,7 @@ public:
     }
     void registerOperations(Operations& ops) override
     {
-        ops.addVoid(op::GoToOverview, [this](const QVariantList& args) {
-            const bool alarmsOnly = args.value(2, false).toBool();
+        ops.add(op::GoToOverview, [this](int, qint32, bool alarmsOnly) {
             openScreen(m_context, {eOverviewScreen, QStringLiteral("Overview"), false, true, 723},
                        [this, alarmsOnly] {
                            m_state[kViewMode] = alarmsOnly ? 1 : 0;
@@ -136,13 +135,13 @@ public:
                            showScreen();
                        });
         });
-        ops.addVoid(op::ShowReportView, [this](const QVariantList&) { setViewMode(1); });
-        ops.addVoid(op::ShowMonthView, [this](const QVariantList&) { setViewMode(0); });
-        ops.addVoid(op::ToggleWatering, [this](const QVariantList&) { toggle(kWatering, QStringLiteral("Watering"), 6); });
-        ops.addVoid(op::ToggleAlarms, [this](const QVariantList&) { toggle(kAlarms, QStringLiteral("Alarms"), 7); });
-        ops.addVoid(op::ToggleNotes, [this](const QVariantList&) { toggle(kNotes, QStringLiteral("Notes"), 8); });
-        ops.addVoid(op::ToggleNonWW, [this](const QVariantList&) { toggle(kNonWW, QStringLiteral("NonWW"), 9); });
-        ops.addVoid(op::RefreshOverviewToolbar, [this](const QVariantList&) { refreshToolbar(); });
+        ops.add(op::ShowReportView, [this] { setViewMode(1); });
+        ops.add(op::ShowMonthView, [this] { setViewMode(0); });
+        ops.add(op::ToggleWatering, [this] { toggle(kWatering, QStringLiteral("Watering"), 6); });
+        ops.add(op::ToggleAlarms, [this] { toggle(kAlarms, QStringLiteral("Alarms"), 7); });
+        ops.add(op::ToggleNotes, [this] { toggle(kNotes, QStringLiteral("Notes"), 8); });
+        ops.add(op::ToggleNonWW, [this] { toggle(kNonWW, QStringLiteral("NonWW"), 9); });
+        ops.add(op::RefreshOverviewToolbar, [this] { refreshToolbar(); });
     }
 
 protected:
@@ -187,7 +186,7 @@ public:
     explicit AnalysisPage(MainContext& c) : PageScreen(c, eAnalysisScreen, QStringLiteral("fraAnalysisScreen"), 9) {}
     void registerOperations(Operations& ops) override
     {
-        ops.addVoid(op::GoToAnalysis, [this](const QVariantList&) {
+        ops.add(op::GoToAnalysis, [this] {
             if (openScreen(m_context, {eAnalysisScreen, QStringLiteral("Analysis"), false, true, 615},
                            [this] { showScreen(); }))
                 m_context.toolbar.RefreshSettingsButton();

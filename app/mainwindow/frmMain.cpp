@@ -146,8 +146,8 @@ frmMain::frmMain(AppServices& services, QWidget* parent)
         [this](const QString& text) { ShowAppStatusText(text); },
         [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); },
     });
-    m_ops.addVoid(op::SetMenusForScreen, [this](const QVariantList& a) { m_menus.SetMenusForScreen(a.value(0).toString()); });
-    m_ops.addVoid(op::RefreshSettingsButton, [this](const QVariantList&) { m_toolbar.RefreshSettingsButton(); });
+    m_ops.add(op::SetMenusForScreen, [this](const QString& screenName) { m_menus.SetMenusForScreen(screenName); });
+    m_ops.add(op::RefreshSettingsButton, [this] { m_toolbar.RefreshSettingsButton(); });
 
     // The window's client area as laid out, centred by the window system.
     resize(ui::px(this, 12195), ui::px(this, 8655));
@@ -414,7 +414,7 @@ QString frmMain::appStatusText() const { return m_statusText->text(); }
 
 void frmMain::statusPanelClick(int panel)
 {
-    if (panel == 1 && m_ops.run(op::HasVerResults).toBool())
+    if (panel == 1 && m_ops.run(op::HasVerResults))
         m_ops.run(op::ShowVerResults);
     if (m_services.verifyMgr)
         m_services.verifyMgr->setRunningAuto(false);
@@ -513,7 +513,7 @@ void frmMain::quentaSync_Timer()
     ui::guarded(*m_services.boxes, ui::BoxShape::ErrorInProcedure, QStringLiteral("quentaSync_Timer of Form frmMain"),
                 [&] {
                     if (!m_services.syncFlags || !m_services.syncFlags->SyncInProgress)
-                        m_ops.run(op::AutoSyncCheck, {false});
+                        m_ops.run(op::AutoSyncCheck, false);
                 });
 }
 

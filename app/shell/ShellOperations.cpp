@@ -32,17 +32,17 @@ void registerShellOperations(AppServices& services, frmMain& window)
         window.toolbar().SetToolbarText(s.settingsMgr->GetToolbarText());
 
     Operations& ops = window.operations();
-    ops.addVoid(op::ShowLoginDialog, [&s, &window](const QVariantList&) {
+    ops.add(op::ShowLoginDialog, [&s, &window] {
         frmLogin dialog(s, &window);
         ui::runModal(s, dialog);
     });
-    ops.addVoid(op::ShowAboutDialog, [&s, &window](const QVariantList&) {
+    ops.add(op::ShowAboutDialog, [&s, &window] {
         frmAbout dialog(s, &window);
         ui::runModal(s, dialog);
     });
     // Administrators only; the active screen is hidden while the window shows and comes back
     // through the back stack, in the toolbar look the window chose.
-    ops.addVoid(op::ShowSettingsDialog, [&s, &window](const QVariantList&) {
+    ops.add(op::ShowSettingsDialog, [&s, &window] {
         if (!hasPrivilegeOf(s, 2, true))
             return;
         window.runOverScreen([&s, &window] {
@@ -52,11 +52,11 @@ void registerShellOperations(AppServices& services, frmMain& window)
                 window.toolbar().SetToolbarText(s.settingsMgr->GetToolbarText());
         });
     });
-    ops.addVoid(op::SaveSettings, [&s](const QVariantList&) { RegistryMgr::SaveSettings(s); });
+    ops.add(op::SaveSettings, [&s] { RegistryMgr::SaveSettings(s); });
 
     // The notice shown while the database is written; it stays up until the save ends.
     auto notice = std::make_shared<QPointer<frmExit>>();
-    ops.addVoid(op::ShowSavingNotice, [&s, &window, notice](const QVariantList&) {
+    ops.add(op::ShowSavingNotice, [&s, &window, notice]() {
         if (*notice)
             return;
         auto* w = new frmExit(s, 1, &window);
@@ -66,7 +66,7 @@ void registerShellOperations(AppServices& services, frmMain& window)
         w->repaint();
         QCoreApplication::processEvents();
     });
-    ops.addVoid(op::UnloadSavingNotice, [notice](const QVariantList&) {
+    ops.add(op::UnloadSavingNotice, [notice]() {
         if (*notice)
             (*notice)->close();
         *notice = nullptr;

@@ -57,10 +57,8 @@ struct HomeWindow {
         auto screen = std::make_unique<HomeScreen>(window->context(), services);
         home = screen.get();
         window->setScreen(std::move(screen));
-        window->operations().add(zamo::op::GoToProgram, [this](const QVariantList& a) {
-            programCalls << QStringLiteral("%1,%2").arg(a.value(0).toInt()).arg(a.value(1).toInt());
-            return QVariant();
-        });
+        window->operations().add(zamo::op::GoToProgram,
+                                 [this](int level, qint32 id) { programCalls << QStringLiteral("%1,%2").arg(level).arg(id); });
         EXPECT_TRUE(window->load());
         window->menus().setPopupShower([this] {
             popupKinds.push_back(window->menus().PopupKind());
@@ -115,7 +113,7 @@ TEST(HomeScreenTest, opensOnHome_treeOfTheSystemAndListOfItsSites)
     for (int c = 0; c < w.list()->columnCount(); ++c)
         headers << w.list()->headerItem()->data(c, Qt::DisplayRole).toString();
     EXPECT_EQ(headers, (QStringList{"Name", "Type", "Sensors", "Alarms", "Status", "Verification"}));
-    EXPECT_EQ(w.window->operations().run(zamo::op::HomeTreeSelectedKey).toString(), "TS1");
+    EXPECT_EQ(w.window->operations().run(zamo::op::HomeTreeSelectedKey), "TS1");
 }
 
 TEST(HomeScreenTest, nodeClick_listsTheSitesControllers)
@@ -264,15 +262,11 @@ TEST(HomeScreenTest, firstOpening_asksForTheMissedSynchronizationOnce)
     window.setDatabaseOpener([](zam::cSystem&, const QString&) {});
     window.setScreen(zamo::makeHomeScreen(window.context(), services));
     QStringList calls;
-    window.operations().add(zamo::op::AutoSyncCheck, [&](const QVariantList& a) {
-        calls << QStringLiteral("AutoSyncCheck(%1)").arg(a.value(0).toBool() ? "true" : "false");
-        return QVariant();
+    window.operations().add(zamo::op::AutoSyncCheck, [&](bool showNotice) {
+        calls << QStringLiteral("AutoSyncCheck(%1)").arg(showNotice ? "true" : "false");
     });
-    window.operations().add(zamo::op::SensorSettingsChanged, [](const QVariantList&) { return QVariant(true); });
-    window.operations().add(zamo::op::AskSendSensorSettings, [&](const QVariantList&) {
-        calls << QStringLiteral("AskSendSensorSettings");
-        return QVariant();
-    });
+    window.operations().add(zamo::op::SensorSettingsChanged, [] { return true; });
+    window.operations().add(zamo::op::AskSendSensorSettings, [&] { calls << QStringLiteral("AskSendSensorSettings"); });
     ASSERT_TRUE(window.load());
     window.screens().InitializeSB();
     window.show();

@@ -23,6 +23,8 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QVariant>
+#include <tuple>
 #include <memory>
 
 namespace zamtest {
@@ -164,20 +166,31 @@ struct TestContext {
     }
 };
 
-// Records every routine run through an Operations table, with its arguments.
+// Records every routine run through an Operations table, with its arguments: "<name>(<args>)".
 struct OpRecorder {
     QStringList calls;
-    // Registers each name as a routine that records "<name>(<args>)".
-    void record(zamo::Operations& ops, const QStringList& names)
+    // Registers each routine as one that records its call (and gives an empty result).
+    template <typename... Routines>
+    void record(zamo::Operations& ops, const Routines&... routines)
     {
-        for (const QString& name : names)
-            ops.add(name, [this, name](const QVariantList& args) {
-                QStringList parts;
-                for (const QVariant& a : args)
-                    parts << a.toString();
-                calls << (args.isEmpty() ? name : name + QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')'));
-                return QVariant();
-            });
+        (recordOne(ops, routines), ...);
+    }
+    // The same for a list of routines made with std::tie.
+    template <typename... Routines>
+    void record(zamo::Operations& ops, const std::tuple<Routines&...>& routines)
+    {
+        std::apply([&](const auto&... r) { (recordOne(ops, r), ...); }, routines);
+    }
+
+private:
+    template <typename R, typename... A>
+    void recordOne(zamo::Operations& ops, const zamo::Op<R(A...)>& routine)
+    {
+        ops.add(routine, [this, name = routine.name()](A... args) -> R {
+            QStringList parts{QVariant::fromValue(std::decay_t<A>(args)).toString()...};
+            calls << (parts.isEmpty() ? name : name + QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')'));
+            if constexpr (!std::is_void_v<R>) return R{};
+        });
     }
 };
 

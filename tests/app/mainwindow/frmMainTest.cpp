@@ -183,12 +183,12 @@ TEST(frmMain, programmingBack_restoresTheDeviceItShowed)
     TestContext ctx;
     Window win(ctx);
     ASSERT_TRUE(win.loadAndShow());
-    win.w->operations().add(op::HomeTreeSelectedKey, [](const QVariantList&) { return QStringLiteral("TL7"); });
+    win.w->operations().add(op::HomeTreeSelectedKey, [] { return QStringLiteral("TL7"); });
     win.click("Program");
     auto* program = dynamic_cast<PageScreen*>(win.w->screen(eProgramScreen));
     ASSERT_NE(program, nullptr);
     EXPECT_EQ(program->state(), (ScreenState{1, 7}));
-    win.w->operations().add(op::HomeTreeSelectedKey, [](const QVariantList&) { return QStringLiteral("TS1"); });
+    win.w->operations().add(op::HomeTreeSelectedKey, [] { return QStringLiteral("TS1"); });
     win.click("Overview");
     win.click("Back"); // the key's own device choice (the system) is replaced by the saved one
     EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eProgramScreen);
@@ -258,7 +258,7 @@ TEST(frmMain, checkButtonsAndViewMenu_keepInStep_stateSetByCodeSendsNothing)
     ASSERT_TRUE(win.loadAndShow());
     int toggles = 0;
     win.click("Overview");
-    win.w->operations().addVoid(op::ToggleNotes, [&](const QVariantList&) { ++toggles; });
+    win.w->operations().add(op::ToggleNotes, [&] { ++toggles; });
     // View > Notes flips the check and the button, and does not reach the dispatcher.
     ASSERT_TRUE(win.w->menuAction(mnuView, 8)->isChecked());
     win.w->menuAction(mnuView, 8)->trigger();
@@ -286,7 +286,7 @@ TEST(frmMain, settingsDialogOverOverview_hidesTheScreenAndComesBack)
     win.click("Overview");
     win.click("Report");
     QString captionDuring, frameDuring;
-    win.w->operations().addVoid(op::ShowSettingsDialog, [&](const QVariantList&) {
+    win.w->operations().add(op::ShowSettingsDialog, [&] {
         win.w->runOverScreen([&] {
             captionDuring = win.w->windowTitle();
             frameDuring = win.visibleFrame();
@@ -330,7 +330,7 @@ TEST(frmMain, syncTimer_skipsWhileTransmitting_failureIsReportedAndTheTimerKeeps
     Window win(ctx);
     ASSERT_TRUE(win.loadAndShow());
     QList<bool> checks;
-    win.w->operations().addVoid(op::AutoSyncCheck, [&](const QVariantList& a) { checks << a.value(0).toBool(); });
+    win.w->operations().add(op::AutoSyncCheck, [&](bool showNotice) { checks << showNotice; });
     ctx.services.syncFlags->SyncInProgress = true;
     win.w->quentaSync_Timer();
     EXPECT_TRUE(checks.isEmpty());
@@ -338,7 +338,7 @@ TEST(frmMain, syncTimer_skipsWhileTransmitting_failureIsReportedAndTheTimerKeeps
     win.w->quentaSync_Timer();
     EXPECT_EQ(checks, QList<bool>{false});
 
-    win.w->operations().addVoid(op::AutoSyncCheck, [](const QVariantList&) {
+    win.w->operations().add(op::AutoSyncCheck, [](bool) {
         zam::raise(91, QStringLiteral("SyncMgr.AutoSyncCheck"), QStringLiteral("Object variable not set"));
     });
     ctx.boxes->expectBoxText(BoxKind::Standard,
@@ -370,8 +370,8 @@ TEST(frmMain, appStatus_andPanelClick)
 
     int shown = 0;
     bool haveResults = false;
-    win.w->operations().add(op::HasVerResults, [&](const QVariantList&) { return haveResults; });
-    win.w->operations().addVoid(op::ShowVerResults, [&](const QVariantList&) { ++shown; });
+    win.w->operations().add(op::HasVerResults, [&] { return haveResults; });
+    win.w->operations().add(op::ShowVerResults, [&] { ++shown; });
     ctx.services.verifyMgr->setRunningAuto(true);
     win.w->statusPanelClick(1);
     EXPECT_EQ(shown, 0);
@@ -391,7 +391,7 @@ TEST(frmMain, runAutoVerification_setsTheManagersFlags)
     auto& v = *ctx.services.verifyMgr;
     v.setNeedToRunVer(true);
     bool ran = false;
-    win.w->operations().addVoid(op::StartVerification, [&](const QVariantList&) {
+    win.w->operations().add(op::StartVerification, [&] {
         ran = true;
         EXPECT_TRUE(v.RunningAuto());
         EXPECT_EQ(v.VerStatus().toInt(), 0);
@@ -457,12 +457,12 @@ TEST(frmMain, everyButtonAndMenuItem_reachesItsRoutine)
     ASSERT_TRUE(win.loadAndShow());
     zamtest::OpRecorder rec;
     rec.record(win.w->operations(),
-               {op::GoToHome, op::GoToProgram, op::GoToOverview, op::GoToAnalysis, op::ShowHardwareTab, op::DoPrint,
-                op::DoPrintPreview, op::ShowPrintSetup, op::SyncSystemFull, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp,
-                op::ShowAboutDialog, op::AddDevice, op::DeleteDevice, op::StartVerification, op::ShowReportView,
-                op::ShowMonthView, op::ToggleWatering, op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW,
-                op::ExportAnalysisCSV, op::ShowConfigReport, op::ShowIrrigationSummary, op::ShowSavingNotice,
-                op::UnloadSavingNotice, op::SaveSettings, op::RefreshOverviewToolbar, op::RefreshProgramButtons});
+               op::GoToHome, op::GoToProgram, op::GoToOverview, op::GoToAnalysis, op::ShowHardwareTab, op::DoPrint,
+               op::DoPrintPreview, op::ShowPrintSetup, op::SyncSystemFull, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp,
+               op::ShowAboutDialog, op::AddDevice, op::DeleteDevice, op::StartVerification, op::ShowReportView,
+               op::ShowMonthView, op::ToggleWatering, op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW,
+               op::ExportAnalysisCSV, op::ShowConfigReport, op::ShowIrrigationSummary, op::ShowSavingNotice,
+               op::UnloadSavingNotice, op::SaveSettings, op::RefreshOverviewToolbar, op::RefreshProgramButtons);
     const QHash<QString, QString> expected = {
         {"Home", "GoToHome"}, {"Back", ""}, {"Print", "DoPrint"}, {"Synchronize", "GoToHome SyncSystemFull"},
         {"Login", "ShowLoginDialog"}, {"Settings", "ShowSettingsDialog"}, {"Help", "ShowHelp"},
@@ -526,7 +526,7 @@ public:
     void resizeScreen() override { ++resizes; }
     void registerOperations(Operations& ops) override
     {
-        ops.addVoid(op::GoToHome, [this](const QVariantList&) {
+        ops.add(op::GoToHome, [this] {
             openScreen(m_context, {eHomeScreen, QStringLiteral("Home"), false, false, 0}, [this] { showScreen(); });
         });
     }

@@ -2,6 +2,7 @@
 // real main window, and every menu item and toolbar button whose routine exists reaches it and does
 // its job; the list window prints and previews through the print services.
 #include "../core/CoreFixture.h"
+#include "Routines.h"
 
 #include "core/CommReport.h"
 #include "core/DatabaseUpkeep.h"
@@ -52,7 +53,7 @@ namespace op = zamo::op;
 namespace {
 
 // Every routine the main window's menus and toolbar name (zamo::op), in the dispatcher's order.
-const QStringList kCommandRoutines = {
+const auto kCommandRoutines = std::tie(
     op::GoToHome, op::GoToProgram, op::GoToOverview, op::GoToAnalysis, op::ShowHardwareTab,
     op::ClickAlarmsHomeToolbar, op::ClickIconsHomeToolbar, op::ClickListHomeToolbar,
     op::ClickControllersHomeToolbar, op::ClickSensorsHomeToolbar, op::ClickOffHomeToolbar,
@@ -60,19 +61,17 @@ const QStringList kCommandRoutines = {
     op::ShowIrrigationSummary, op::StartVerification, op::ShowReportView, op::ShowMonthView, op::ToggleWatering,
     op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW, op::ExportAnalysisCSV, op::DoPrint, op::DoPrintPreview,
     op::ShowPrintSetup, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp, op::ShowAboutDialog,
-    op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue, op::SyncSystemFull,
-};
+    op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue, op::SyncSystemFull);
 
 // The routines whose parts are in the program now: each must be registered once it is wired.
-const QStringList kBuiltRoutines = {
+const auto kBuiltRoutines = std::tie(
     op::GoToHome, op::GoToProgram, op::GoToOverview, op::GoToAnalysis, op::ShowReportView, op::ShowMonthView,
     op::ToggleWatering, op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW, op::StartVerification, op::DoPrint,
     op::DoPrintPreview, op::ShowPrintSetup, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp,
     op::ShowAboutDialog, op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue,
     op::HomeTreeSelectedKey, op::RefreshListData, op::ClickIconsHomeToolbar, op::ClickListHomeToolbar,
     op::ClickControllersHomeToolbar, op::ClickSensorsHomeToolbar, op::ClickAlarmsHomeToolbar, op::ClickOffHomeToolbar,
-    op::ClickRepairsHomeToolbar,
-};
+    op::ClickRepairsHomeToolbar);
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -131,18 +130,23 @@ protected:
 // Notes the routines a command runs, in order, and runs each as registered.
 struct RoutineLog {
     QStringList calls;
-    zamo::Operations original;
 
-    void wrap(zamo::Operations& ops, const QStringList& names)
+    template <typename... Routines>
+    void wrap(zamo::Operations& ops, const std::tuple<Routines&...>& routines)
     {
-        original = ops;
-        for (const QString& name : names) {
-            if (!ops.has(name)) continue;
-            ops.add(name, [this, name](const QVariantList& args) {
-                calls << name;
-                return original.run(name, args);
-            });
-        }
+        zamtest::forEachRoutine(routines, [&](const auto& routine) { wrapOne(ops, routine); });
+    }
+
+private:
+    template <typename R, typename... A>
+    void wrapOne(zamo::Operations& ops, const zamo::Op<R(A...)>& routine)
+    {
+        auto original = ops.function(routine);
+        if (!original) return;
+        ops.add(routine, [this, name = routine.name(), original](A... args) -> R {
+            calls << name;
+            return original(std::forward<A>(args)...);
+        });
     }
 };
 
@@ -194,8 +198,9 @@ TEST_F(ProgramTest, everyBuiltRoutineIsRegistered)
 {
     zamo::frmMain* window = start();
     ASSERT_NE(window, nullptr);
-    for (const QString& name : kBuiltRoutines)
-        EXPECT_TRUE(window->operations().has(name)) << name.toStdString();
+    zamtest::forEachRoutine(kBuiltRoutines, [&](const auto& routine) {
+        EXPECT_TRUE(window->operations().has(routine)) << routine.name().toStdString();
+    });
 }
 
 TEST_F(ProgramTest, menuItems_reachTheirRoutines_andTheDialogsOpen)

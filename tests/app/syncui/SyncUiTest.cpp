@@ -1,6 +1,7 @@
 // The synchronization dialog offscreen (a run to its end, test mode, a failed run, Cancel after the
 // end) and the registration of every synchronization command under its published name.
 
+#include "Routines.h"
 #include "ScriptedBoxes.h"
 
 #include "core/AppServices.h"
@@ -28,6 +29,7 @@
 #include <QRadioButton>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace zamtest;
 
@@ -135,15 +137,14 @@ TEST_F(SyncUiTest, everySynchronizationCommand_isRegisteredByItsPublishedName)
 {
     zamo::Operations ops;
     module->registerOperations(ops);
-    for (const QString& name :
-         {zamo::op::AutoSyncCheck, zamo::op::SyncSystemDateTime, zamo::op::SyncSystemSeasonAdjust,
+    zamtest::forEachRoutine(std::tie(zamo::op::AutoSyncCheck, zamo::op::SyncSystemDateTime, zamo::op::SyncSystemSeasonAdjust,
           zamo::op::SyncSystemRainOff, zamo::op::SyncSystemOnOff, zamo::op::SyncSystemFull,
           zamo::op::SyncSiteDateTime, zamo::op::SyncSiteSeasonAdjust, zamo::op::SyncSiteRainOff,
           zamo::op::SyncSiteOnOff, zamo::op::SyncSiteFull, zamo::op::SyncControllerDateTime,
           zamo::op::SyncControllerSeasonAdjust, zamo::op::SyncControllerRainOff, zamo::op::SyncControllerOnOff,
           zamo::op::SyncControllerFull, zamo::op::SyncControllerRunProgram, zamo::op::SyncControllerRunStations,
-          zamo::op::SyncControllerStationsOff, zamo::op::SyncControllerRepair, zamo::op::SyncControllerResetSensors})
-        EXPECT_TRUE(ops.has(name)) << name.toStdString();
+          zamo::op::SyncControllerStationsOff, zamo::op::SyncControllerRepair, zamo::op::SyncControllerResetSensors),
+                            [&](const auto& routine) { EXPECT_TRUE(ops.has(routine)) << routine.name().toStdString(); });
 
     // Reached through the registry, a command still checks the user's level itself.
     int asked = 0;
@@ -151,7 +152,7 @@ TEST_F(SyncUiTest, everySynchronizationCommand_isRegisteredByItsPublishedName)
         ++asked;
         return false;
     };
-    ops.run(zamo::op::SyncControllerRepair, {11});
+    ops.run(zamo::op::SyncControllerRepair, 11);
     ops.run(zamo::op::SyncSystemFull);
     EXPECT_EQ(asked, 2);
 }
