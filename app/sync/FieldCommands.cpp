@@ -19,7 +19,6 @@ namespace zamo {
 
 namespace {
 
-QString key(const char* tag, qint64 id) { return QLatin1String(tag) + QString::number(id); }
 
 // The administrator level the field commands ask for.
 constexpr int kAdministrator = 1;
@@ -75,12 +74,12 @@ std::shared_ptr<zam::cController> FieldCommands::currentController() const
 
 std::shared_ptr<zam::cController> FieldCommands::controllerByID(qint32 id) const
 {
-    return system().Controllers()->Item(key("CON", id));
+    return system().Controllers()->byID(id);
 }
 
 std::shared_ptr<zam::cSite> FieldCommands::siteOf(const zam::cController& controller) const
 {
-    return system().Sites()->Item(key("SIT", controller.LocationID()));
+    return system().Sites()->byID(controller.LocationID());
 }
 
 QString FieldCommands::labelOf(const zam::cSite& site) { return deviceLabel(site.LocalID(), site.SiteName()); }
@@ -109,7 +108,7 @@ bool FieldCommands::takesItems(const zam::cController& c)
 void FieldCommands::loadImage(const zam::cController& c, const WordList& image, bool remote)
 {
     m_mgr.AddControllerToBuffer(c.ControllerID(), remote, true);
-    m_mgr.AddDataToControllerBuffer(image, key("CON", c.ControllerID()));
+    m_mgr.AddDataToControllerBuffer(image, zam::Controllers::keyOf(c.ControllerID()));
 }
 
 // ---- date and time ---------------------------------------------------------------------------------
@@ -143,7 +142,7 @@ void FieldCommands::SyncSystemDateTime()
     auto sites = system().Sites();
     const qint32 count = sites->count();
     for (qint32 i = 1; i <= count; ++i) {
-        sites->setCurrentKey(key("SIT", sites->Item(i)->sitEID()));
+        sites->setCurrentID(sites->Item(i)->sitEID());
         SyncSiteDateTime(true);
     }
     clearCancel();
@@ -183,7 +182,7 @@ void FieldCommands::restore(const std::map<qint32, Saved>& saved)
 {
     auto controllers = system().Controllers();
     for (const auto& [id, s] : saved) {
-        auto c = controllers->find(key("CON", id));
+        auto c = controllers->findByID(id);
         if (!c) continue;
         c->setSeasonAdjust(s.seasonAdjust);
         c->setRainOffDays(s.rainOffDays);
@@ -226,11 +225,11 @@ void FieldCommands::itemForSites(const QString& label, bool allSites, Item item)
     m_mgr.ResetSyncCounters();
     std::map<qint32, Saved> saved;
     for (const auto& site : sites) {
-        if (allSites && !season) system().Sites()->setCurrentKey(key("SIT", site->sitEID()));
+        if (allSites && !season) system().Sites()->setCurrentID(site->sitEID());
         m_mgr.AddHubToBuffer(site->sitEID(), false);
         for (const auto& c : *controllers) {
             if (c->LocationID() != site->sitEID() || !takesItems(*c)) continue;
-            controllers->setCurrentKey(key("CON", c->ControllerID()));
+            controllers->setCurrentID(c->ControllerID());
             setItem(*c, item, value, saved);
             loadItem(*c, item, value);
         }
@@ -311,7 +310,7 @@ void FieldCommands::MarkSiteForFullSync(qint32 siteID)
 {
     system().setSyncCMDType(zam::CMDFullSync);
     auto sites = system().Sites();
-    const QString siteKey = key("SIT", siteID);
+    const QString siteKey = zam::Sites::keyOf(siteID);
     auto site = sites->Item(siteKey);
     sites->setCurrentKey(siteKey);
     m_mgr.AddHubToBuffer(siteID, false);
@@ -623,7 +622,7 @@ void FieldCommands::SyncControllerStationsOff(qint32 controllerID)
 {
     if (!allowed()) return;
     auto controllers = system().Controllers();
-    controllers->setCurrentKey(key("CON", controllerID));
+    controllers->setCurrentID(controllerID);
     auto c = currentController();
     if (!confirm(m_services.T(815), labelOf(*c) + QStringLiteral(": ") + m_services.T(816))) return;
     auto image = m_mgr.compiler().RemoteCommandImage(*c, eStationOffCmd, {qint64(1)}, 0);
@@ -637,7 +636,7 @@ void FieldCommands::SyncControllerRepair(qint32 controllerID)
     auto c = controllerByID(controllerID);
     // The title names the controller's own site, whichever site is current.
     if (!confirm(m_services.T(1039), labelOf(*siteOf(*c)) + QStringLiteral(": ") + m_services.T(1040))) return;
-    system().Controllers()->setCurrentKey(key("CON", controllerID));
+    system().Controllers()->setCurrentID(controllerID);
     linkAndList(*c);
     m_mgr.AddControllerToBuffer(c->ControllerID(), true, true);
     m_mgr.AddRepairCommandToBuffer();
@@ -649,7 +648,7 @@ void FieldCommands::SyncControllerRepair(qint32 controllerID)
 void FieldCommands::SyncControllerResetSensors(qint32 controllerID)
 {
     if (!allowed()) return;
-    system().Controllers()->setCurrentKey(key("CON", controllerID));
+    system().Controllers()->setCurrentID(controllerID);
     auto c = currentController();
     if (!confirm(m_services.T(817), labelOf(*c) + QStringLiteral(": ") + m_services.T(818))) return;
     linkAndList(*c);
