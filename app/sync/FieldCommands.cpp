@@ -66,15 +66,16 @@ std::shared_ptr<zam::cSite> FieldCommands::currentSite() const
     return sites->Item(sites->CurrentKey());
 }
 
-std::shared_ptr<zam::cController> FieldCommands::currentController() const
-{
-    auto controllers = system().Controllers();
-    return controllers->Item(controllers->CurrentKey());
-}
-
 std::shared_ptr<zam::cController> FieldCommands::controllerByID(qint32 id) const
 {
     return system().Controllers()->byID(id);
+}
+
+std::shared_ptr<zam::cController> FieldCommands::selectController(qint32 id) const
+{
+    auto c = controllerByID(id);
+    system().Controllers()->setCurrentID(id);
+    return c;
 }
 
 std::shared_ptr<zam::cSite> FieldCommands::siteOf(const zam::cController& controller) const
@@ -150,10 +151,10 @@ void FieldCommands::SyncSystemDateTime()
     clearCancel();
 }
 
-void FieldCommands::SyncControllerDateTime(qint32 /*controllerID*/)
+void FieldCommands::SyncControllerDateTime(qint32 controllerID)
 {
     if (!allowed()) return;
-    auto c = currentController();
+    auto c = selectController(controllerID);
     if (!confirm(m_services.T(813), labelOf(*c) + QStringLiteral(": ") + m_services.T(1024))) return;
     m_mgr.ResetSyncCounters();
     system().setSyncCMDType(zam::CMDDateAndTime);
@@ -269,9 +270,9 @@ void FieldCommands::SyncSiteRainOff()
     if (allowed()) itemForSites(labelOf(*currentSite()), false, Item::RainOff);
 }
 
-void FieldCommands::itemForController(Item item)
+void FieldCommands::itemForController(qint32 controllerID, Item item)
 {
-    auto c = currentController();
+    auto c = selectController(controllerID);
     const bool season = item == Item::SeasonAdjust;
     const QString label = labelOf(*c);
     const int value =
@@ -294,14 +295,14 @@ void FieldCommands::itemForController(Item item)
     clearCancel();
 }
 
-void FieldCommands::SyncControllerSeasonAdjust(qint32 /*controllerID*/)
+void FieldCommands::SyncControllerSeasonAdjust(qint32 controllerID)
 {
-    if (allowed()) itemForController(Item::SeasonAdjust);
+    if (allowed()) itemForController(controllerID, Item::SeasonAdjust);
 }
 
-void FieldCommands::SyncControllerRainOff(qint32 /*controllerID*/)
+void FieldCommands::SyncControllerRainOff(qint32 controllerID)
 {
-    if (allowed()) itemForController(Item::RainOff);
+    if (allowed()) itemForController(controllerID, Item::RainOff);
 }
 
 // ---- full synchronization --------------------------------------------------------------------------
@@ -386,10 +387,10 @@ void FieldCommands::SyncSiteFull()
     clearCancel();
 }
 
-void FieldCommands::SyncControllerFull(qint32 /*controllerID*/)
+void FieldCommands::SyncControllerFull(qint32 controllerID)
 {
     if (!allowed()) return;
-    auto c = currentController();
+    auto c = selectController(controllerID);
     if (!confirm(m_services.T(814), labelOf(*c) + QStringLiteral(": ") + m_services.T(404))) return;
     m_mgr.ResetSyncCounters();
     clearCancel();
@@ -578,10 +579,10 @@ bool FieldCommands::sendRemote(const zam::cController& c, const WordList& image)
     return done;
 }
 
-void FieldCommands::SyncControllerRunProgram(qint32 /*controllerID*/)
+void FieldCommands::SyncControllerRunProgram(qint32 controllerID)
 {
     if (!allowed()) return;
-    auto c = currentController();
+    auto c = selectController(controllerID);
     const int program = windows().ShowProgramSelect();
     if (program < 0) return;
     auto image = m_mgr.compiler().RemoteCommandImage(*c, eRunProgramCmd, {qint64(program)}, 0);
@@ -589,10 +590,10 @@ void FieldCommands::SyncControllerRunProgram(qint32 /*controllerID*/)
     clearCancel();
 }
 
-void FieldCommands::SyncControllerRunStations(qint32 /*controllerID*/)
+void FieldCommands::SyncControllerRunStations(qint32 controllerID)
 {
     if (!allowed()) return;
-    auto c = currentController();
+    auto c = selectController(controllerID);
     const int station = windows().ShowStationSelect(labelOf(*c));
     if (station < 0) return;
     const int minutes = windows().InputRunTime(c->ControllerType());
@@ -621,9 +622,7 @@ void FieldCommands::SyncControllerRunStations(qint32 /*controllerID*/)
 void FieldCommands::SyncControllerStationsOff(qint32 controllerID)
 {
     if (!allowed()) return;
-    auto controllers = system().Controllers();
-    controllers->setCurrentID(controllerID);
-    auto c = currentController();
+    auto c = selectController(controllerID);
     if (!confirm(m_services.T(815), labelOf(*c) + QStringLiteral(": ") + m_services.T(816))) return;
     auto image = m_mgr.compiler().RemoteCommandImage(*c, eStationOffCmd, {qint64(1)}, 0);
     if (image) sendRemote(*c, *image);
@@ -648,8 +647,7 @@ void FieldCommands::SyncControllerRepair(qint32 controllerID)
 void FieldCommands::SyncControllerResetSensors(qint32 controllerID)
 {
     if (!allowed()) return;
-    system().Controllers()->setCurrentID(controllerID);
-    auto c = currentController();
+    auto c = selectController(controllerID);
     if (!confirm(m_services.T(817), labelOf(*c) + QStringLiteral(": ") + m_services.T(818))) return;
     linkAndList(*c);
     m_mgr.AddControllerToBuffer(c->ControllerID(), true, true);
