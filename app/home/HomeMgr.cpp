@@ -187,23 +187,16 @@ void HomeMgr::HomeShowToolTip(const QString& key)
     if (text) m_tip.arm(*text, key);
 }
 
-QVariantList HomeMgr::saveState() const
+HomeState HomeMgr::saveState() const
 {
-    QVariantList state;
-    state << m_ListViewMode;
-    for (bool f : m_filters)
-        state << f;
-    state << m_SelectedKey;
-    return state;
+    return {m_ListViewMode, m_filters, m_SelectedKey};
 }
 
-void HomeMgr::restoreState(const QVariantList& state)
+void HomeMgr::restoreState(const HomeState& state)
 {
-    if (state.size() < kStateLength) return;
-    m_ListViewMode = state.at(0).toInt();
-    for (int i = 0; i < 5; ++i)
-        m_filters[static_cast<size_t>(i)] = state.at(i + 1).toBool();
-    m_SelectedKey = state.at(6).toString();
+    m_ListViewMode = state.listViewMode;
+    m_filters = state.filters;
+    m_SelectedKey = state.selectedKey;
 }
 
 bool HomeMgr::setListViewMode(int mode)

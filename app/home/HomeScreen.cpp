@@ -16,7 +16,6 @@
 
 #include "zamplatform/ZamError.h"
 
-#include <QApplication>
 #include <QCursor>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -50,7 +49,10 @@ QString keyOf(const QTreeWidgetItem* item)
 } // namespace
 
 HomeScreen::HomeScreen(MainContext& context, AppServices& services)
-    : m_context(context), m_services(services), m_cursor([] { return QCursor::pos(); })
+    : ScreenBase(context, eHomeScreen,
+                 {QStringLiteral("HomeMgr.ShowHomeScreen"), QStringLiteral("HomeMgr.HideHomeScreen")}),
+      m_services(services),
+      m_cursor([] { return QCursor::pos(); })
 {
     HomeMgr::Seams seams;
     seams.system = [&services] { return services.system.get(); };
@@ -286,46 +288,25 @@ frmPrintHomeOptions& HomeScreen::printOptions()
 void HomeScreen::GoToHome()
 {
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.GoToHome"), [&] {
-        openScreen(m_context, {eHomeScreen, QStringLiteral("Home"), false, false, 0}, [this] {
-            showScreen();
-            // The check for an automatic synchronization missed while the program was closed runs
-            // at the first opening only.
-            if (!m_mgr->HomeShownOnce()) m_context.ops.run(op::AutoSyncCheck, true);
-            m_mgr->setHomeShownOnce(true);
-        });
+        if (!openScreen({eHomeScreen, QStringLiteral("Home"), false, false, 0})) return;
+        // The check for an automatic synchronization missed while the program was closed runs at the
+        // first opening only, once the screen is up.
+        if (!m_mgr->HomeShownOnce()) m_context.ops.run(op::AutoSyncCheck, true);
+        m_mgr->setHomeShownOnce(true);
     });
 }
 
-void HomeScreen::showScreen()
-{
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.ShowHomeScreen"), [&] {
-        page();
-        m_context.toolbar.setToolbarForScreen(eHomeScreen);
-        if (m_context.setFrameVisible) m_context.setFrameVisible(eHomeScreen, true);
-        if (m_context.screens.GetSBBackFlag()) {
-            if (auto saved = m_context.screens.GetSBScreenInfo()) m_mgr->restoreState(*saved);
-        }
-        refreshControls();
-        m_context.screens.SetSBActiveScreen(eHomeScreen);
-    });
-}
-
-void HomeScreen::hideScreen()
-{
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.HideHomeScreen"), [&] {
-        m_context.screens.SaveSBScreenInfo(m_mgr->saveState());
-        QApplication::processEvents();
-        if (m_context.setFrameVisible) m_context.setFrameVisible(eHomeScreen, false);
-        m_mgr->HomeHideToolTip();
-    });
-}
-
-void HomeScreen::refreshControls()
+void HomeScreen::buildScreen()
 {
     m_mgr->RefreshTreeData();
     m_mgr->RefreshListData();
     m_context.toolbar.RefreshSettingsButton();
     m_tree->setFocus();
+}
+
+void HomeScreen::leaveScreen()
+{
+    m_mgr->HomeHideToolTip();
 }
 
 void HomeScreen::applyViewMode(int mode)

@@ -30,11 +30,10 @@ struct MainContext {
     std::function<void(int screen, bool visible)> setFrameVisible;
 };
 
-// One of the four screens of the main window. A screen owns its frame (the window puts it in its
-// stack and takes ownership), registers its routines (its open routine, its commands) with the
-// window's Operations, and follows the screen switch's protocol: its show routine sets its toolbar,
-// makes its frame visible, restores its saved state when going back, builds its content and makes
-// itself the active screen; its hide routine pushes its state and hides its frame.
+// One of the four screens of the main window, as the window sees it. A screen owns its frame (the
+// window puts it in its stack and takes ownership), registers its routines (its open routine, its
+// commands) with the window's Operations, and follows the screen switch's protocol. Screens derive
+// from ScreenBase<State> (ScreenBase.h), which writes that protocol once.
 class Screen {
 public:
     virtual ~Screen() = default;

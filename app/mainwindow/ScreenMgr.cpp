@@ -23,7 +23,7 @@ void ScreenMgr::InitializeSB()
         m_SBBackFlag = false;
         m_SBStackTop = 0;
         for (auto& info : m_SBScreenInfo)
-            info.clear();
+            info.reset();
     });
 }
 

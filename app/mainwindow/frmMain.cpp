@@ -2,7 +2,6 @@
 
 #include "Icons.h"
 #include "MainTexts.h"
-#include "PageScreen.h"
 
 #include "core/AppServices.h"
 #include "ui/Twips.h"
@@ -177,8 +176,6 @@ frmMain::frmMain(AppServices& services, QWidget* parent)
     m_quentaSync = new QTimer(this);
     m_quentaSync->setObjectName(QStringLiteral("quentaSync"));
     connect(m_quentaSync, &QTimer::timeout, this, &frmMain::quentaSync_Timer);
-
-    installDefaultScreens();
 }
 
 frmMain::~frmMain()
@@ -188,14 +185,6 @@ frmMain::~frmMain()
     m_toolbar.setView(nullptr);
     for (auto& s : m_screenObjects)
         s.reset();
-}
-
-void frmMain::installDefaultScreens()
-{
-    setScreen(makeHomePage(m_context));
-    setScreen(makeProgramPage(m_context));
-    setScreen(makeOverviewPage(m_context));
-    setScreen(makeAnalysisPage(m_context));
 }
 
 void frmMain::setScreen(std::unique_ptr<Screen> screen)
@@ -452,8 +441,7 @@ bool frmMain::load()
         m_quentaSync->setInterval(kSyncIntervalMs);
         m_quentaSync->start();
         m_services.verifyMgr->setRunVerify(m_services.verifyMgr->VerMode() == 1);
-        m_timeFormatSetting = zam::GetTimeFormatSetting(); // also sets the program's short time format
-        m_SummaryEditKind = 4;
+        zam::GetTimeFormatSetting(); // sets the program's short time format
         // Written with a blank after "v." here; the screen switch writes it without.
         setWindowTitle(m_services.T(115) + QStringLiteral(" v. ") + QString::number(ZAMO_VERSION_MAJOR)
                        + QLatin1Char('.') + QString::number(ZAMO_VERSION_MINOR) + QLatin1Char('.')

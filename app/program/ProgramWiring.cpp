@@ -4,6 +4,7 @@
 #include "dialogs/DialogOperations.h"
 #include "home/HomeWiring.h"
 #include "mainwindow/frmMain.h"
+#include "program/PlaceholderScreens.h"
 #include "reports/PrintOperations.h"
 #include "shell/ShellOperations.h"
 #include "sync/SyncServices.h"
@@ -13,6 +14,10 @@ namespace zamo {
 
 void wireProgram(AppServices& services, frmMain& window)
 {
+    // The screens and routines of the parts still to come first: each part wired below replaces what
+    // it provides.
+    installPlaceholderScreens(window);
+    registerPlaceholderRoutines(window.operations());
     // Screens first: the window loads them after the wiring.
     registerHomeScreen(services, window);
     registerDialogOperations(services, window);

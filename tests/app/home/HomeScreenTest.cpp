@@ -10,6 +10,7 @@
 #include "core/ResourceTexts.h"
 #include "mainwindow/MenuMgr.h"
 #include "mainwindow/Operations.h"
+#include "program/PlaceholderScreens.h"
 #include "mainwindow/frmMain.h"
 #include "ScriptedBoxes.h"
 #include "home/HomePrintJob.h"
@@ -190,8 +191,8 @@ TEST(HomeScreenTest, backStackRecord_restoresTheSelectedSite)
     HomeWindow w;
     w.tree()->setCurrentItem(w.home->treeItem(QStringLiteral("TL20")));
     w.window->screens().HideSBActiveScreen();
-    EXPECT_EQ(w.window->screens().stackInfo(1),
-              (QVariantList{3, true, true, true, true, true, QStringLiteral("TL20")}));
+    EXPECT_EQ(std::any_cast<zamo::HomeState>(w.window->screens().stackInfo(1)),
+              (zamo::HomeState{3, {true, true, true, true, true}, QStringLiteral("TL20")}));
     w.window->screens().GoSBBack();
     EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eHomeScreen);
     EXPECT_EQ(w.home->locationLabel()->text(), "South (02)");
@@ -205,6 +206,7 @@ TEST(HomeScreenTest, back_restoresTheHomeEntryItTakesFromTheStack)
     auto* fresh = new zamo::frmMain(w.services); // a window whose Programming screen is its own page
     std::unique_ptr<zamo::frmMain> owner(fresh);
     fresh->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+    zamo::installPlaceholderScreens(*fresh);
     auto screen = std::make_unique<HomeScreen>(fresh->context(), w.services);
     HomeScreen* home = screen.get();
     fresh->setScreen(std::move(screen));

@@ -8,6 +8,9 @@
 
 #include "core/AppServices.h"
 #include "mainwindow/Operations.h"
+#include "mainwindow/PageScreen.h"
+#include "mainwindow/frmMain.h"
+#include "program/PlaceholderScreens.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
@@ -193,5 +196,28 @@ private:
         });
     }
 };
+
+// The Home screen as a page: the screen switch's protocol and its open routine, nothing else.
+struct TestHomeState {};
+class TestHomePage : public zamo::PageScreen<TestHomeState> {
+public:
+    explicit TestHomePage(zamo::MainContext& c)
+        : PageScreen(c, zamo::eHomeScreen, QStringLiteral("fraHomeScreen"),
+                     {QStringLiteral("HomeMgr.ShowHomeScreen"), QStringLiteral("HomeMgr.HideHomeScreen")})
+    {
+    }
+    void registerOperations(zamo::Operations& ops) override
+    {
+        ops.add(zamo::op::GoToHome, [this] { openScreen({zamo::eHomeScreen, QStringLiteral("Home"), false, false, 0}); });
+    }
+};
+
+// The window's four screens as the program has them before their parts: a Home page and the
+// program's placeholder pages.
+inline void installPages(zamo::frmMain& window)
+{
+    window.setScreen(std::make_unique<TestHomePage>(window.context()));
+    zamo::installPlaceholderScreens(window);
+}
 
 } // namespace zamtest

@@ -3,6 +3,7 @@
 #include "mainwindow/CommandDispatcher.h"
 #include "mainwindow/MainTexts.h"
 #include "mainwindow/PageScreen.h"
+#include "program/PlaceholderScreens.h"
 #include "mainwindow/frmMain.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -38,7 +39,9 @@ struct Window {
     explicit Window(TestContext& c) : ctx(c), w(std::make_unique<frmMain>(c.services))
     {
         w->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+        zamtest::installPages(*w);
     }
+    ProgramPage* program() const { return dynamic_cast<ProgramPage*>(w->screen(eProgramScreen)); }
     bool loadAndShow()
     {
         if (!w->load())
@@ -121,7 +124,8 @@ TEST(frmMain, load_titleWithVersion_toolbarHidden_noScreenShown)
     EXPECT_EQ(win.w->quentaSync()->interval(), 60000);
     EXPECT_TRUE(win.w->quentaSync()->isActive());
     ASSERT_TRUE(ctx.services.verifyMgr);
-    EXPECT_EQ(win.w->SummaryEditKind(), 4);
+    ASSERT_NE(win.program(), nullptr);
+    EXPECT_EQ(win.program()->SummaryEditKind(), 4);
 }
 
 TEST(frmMain, firstShowing_opensHomeWithItsToolbarMenusAndCaption)
@@ -185,14 +189,14 @@ TEST(frmMain, programmingBack_restoresTheDeviceItShowed)
     ASSERT_TRUE(win.loadAndShow());
     win.w->operations().add(op::HomeTreeSelectedKey, [] { return QStringLiteral("TL7"); });
     win.click("Program");
-    auto* program = dynamic_cast<PageScreen*>(win.w->screen(eProgramScreen));
+    ProgramPage* program = win.program();
     ASSERT_NE(program, nullptr);
-    EXPECT_EQ(program->state(), (ScreenState{1, 7}));
+    EXPECT_EQ(program->state(), (ProgramState{1, 7}));
     win.w->operations().add(op::HomeTreeSelectedKey, [] { return QStringLiteral("TS1"); });
     win.click("Overview");
     win.click("Back"); // the key's own device choice (the system) is replaced by the saved one
     EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eProgramScreen);
-    EXPECT_EQ(program->state(), (ScreenState{1, 7}));
+    EXPECT_EQ(program->state(), (ProgramState{1, 7}));
 }
 
 TEST(frmMain, overviewWithoutStations_isRefusedWithItsWarning)
@@ -241,6 +245,7 @@ TEST(frmMain, sampleDatabase_opensIntoTheHomeScreen)
     TestContext ctx;
     ctx.services.system.reset(); // the window creates the model
     frmMain w(ctx.services);
+    zamtest::installPages(w);
     ASSERT_TRUE(w.load());
     ASSERT_TRUE(ctx.services.system);
     EXPECT_EQ(ctx.services.system->Sites()->count(), 0);
@@ -445,7 +450,7 @@ TEST(frmMain, popupMenu_itemsFollowTheModelAndReachTheirAction)
     EXPECT_FALSE(visible.contains(QStringLiteral("Set Season Ad&just")));
     // Configure Hardware opened the Programming screen at the controller.
     EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eProgramScreen);
-    EXPECT_EQ(dynamic_cast<PageScreen*>(win.w->screen(eProgramScreen))->state(), (ScreenState{2, 71}));
+    EXPECT_EQ(win.program()->state(), (ProgramState{2, 71}));
 }
 
 // Every toolbar button of every screen and every menu item reaches its routine through the one
@@ -517,18 +522,20 @@ TEST(frmMain, everyButtonAndMenuItem_reachesItsRoutine)
 namespace {
 
 // A screen of a later part, plugged in over the window's own page: counts its layouts.
-class CountingHome : public PageScreen {
+class CountingHome : public PageScreen<zamtest::TestHomeState> {
 public:
-    explicit CountingHome(MainContext& c) : PageScreen(c, eHomeScreen, QStringLiteral("fraHomeScreen"), 7) {}
+    explicit CountingHome(MainContext& c)
+        : PageScreen(c, eHomeScreen, QStringLiteral("fraHomeScreen"),
+                     {QStringLiteral("HomeMgr.ShowHomeScreen"), QStringLiteral("HomeMgr.HideHomeScreen")})
+    {
+    }
     int resizes = 0;
     int initialized = 0;
     void initializeScreen() override { ++initialized; }
     void resizeScreen() override { ++resizes; }
     void registerOperations(Operations& ops) override
     {
-        ops.add(op::GoToHome, [this] {
-            openScreen(m_context, {eHomeScreen, QStringLiteral("Home"), false, false, 0}, [this] { showScreen(); });
-        });
+        ops.add(op::GoToHome, [this] { openScreen({eHomeScreen, QStringLiteral("Home"), false, false, 0}); });
     }
 };
 

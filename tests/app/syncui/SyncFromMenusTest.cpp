@@ -65,6 +65,7 @@ TEST(SyncFromMenus, attachedToTheMainWindow_aRunStopsAndRestartsItsMinuteTimer)
         ctx.texts->set(n, QString::fromLatin1(t));
     auto w = std::make_unique<zamo::frmMain>(ctx.services);
     w->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+    zamtest::installPages(*w);
     ASSERT_TRUE(w->load());
     w->screens().InitializeSB();
     w->show();
