@@ -126,7 +126,7 @@ void RunAutoVerification(AppServices& services)
     mgr.setVerStatus(0);
     startAutomaticVerification(services);
     mgr.setVerStatus(1);
-    if (services.showAppStatusText) services.showAppStatusText(QString());
+    if (services.window) services.window->showAppStatusText(QString());
 }
 
 void RunVerificationIfDue(AppServices& services, bool force)
@@ -145,13 +145,13 @@ void RunVerificationIfDue(AppServices& services, bool force)
     }
     {
         ui::WaitCursor busy;
-        if (services.setAppStatus) services.setAppStatus(0);
+        if (services.window) services.window->setAppStatus(0);
         RunAutoVerification(services);
         mgr.setNeedToRunVer(false);
         mgr.setControllerLostFocus(false);
     }
-    const bool visible = services.mainWindowVisible ? services.mainWindowVisible() : false;
-    if (visible && services.setAppStatus) services.setAppStatus(mgr.TotalViolations() != 0 ? 2 : 1);
+    const bool visible = services.window && services.window->isOnScreen();
+    if (visible) services.window->setAppStatus(mgr.TotalViolations() != 0 ? 2 : 1);
 }
 
 } // namespace zamo

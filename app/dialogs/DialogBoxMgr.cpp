@@ -43,19 +43,19 @@ T& DialogSet::get(QPointer<T>& slot, Make make)
 
 frmOnOffDialog& DialogSet::onOff()
 {
-    return get(m_onOff, [this] { return new frmOnOffDialog(m_services, m_services.mainWindow); });
+    return get(m_onOff, [this] { return new frmOnOffDialog(m_services, dialogOwnerOf(m_services)); });
 }
 frmInputSetting& DialogSet::inputSetting()
 {
-    return get(m_inputSetting, [this] { return new frmInputSetting(m_services, m_services.mainWindow); });
+    return get(m_inputSetting, [this] { return new frmInputSetting(m_services, dialogOwnerOf(m_services)); });
 }
 frmProgramSel& DialogSet::programSel()
 {
-    return get(m_programSel, [this] { return new frmProgramSel(m_services, m_services.mainWindow); });
+    return get(m_programSel, [this] { return new frmProgramSel(m_services, dialogOwnerOf(m_services)); });
 }
 frmStationSel& DialogSet::stationSel()
 {
-    return get(m_stationSel, [this] { return new frmStationSel(m_services, m_services.mainWindow); });
+    return get(m_stationSel, [this] { return new frmStationSel(m_services, dialogOwnerOf(m_services)); });
 }
 frmSensorDialogBox& DialogSet::sensorQuestion()
 {
@@ -64,16 +64,16 @@ frmSensorDialogBox& DialogSet::sensorQuestion()
 }
 frmNoteInput& DialogSet::noteInput()
 {
-    return get(m_noteInput, [this] { return new frmNoteInput(m_services, m_services.mainWindow); });
+    return get(m_noteInput, [this] { return new frmNoteInput(m_services, dialogOwnerOf(m_services)); });
 }
 frmEditList& DialogSet::editList()
 {
-    return get(m_editList, [this] { return new frmEditList(m_services, m_services.mainWindow); });
+    return get(m_editList, [this] { return new frmEditList(m_services, dialogOwnerOf(m_services)); });
 }
 frmDisplayList& DialogSet::displayList()
 {
     return get(m_displayList, [this] {
-        auto* w = new frmDisplayList(m_services, m_services.mainWindow);
+        auto* w = new frmDisplayList(m_services, dialogOwnerOf(m_services));
         if (m_listPrinter) {
             w->setPrintHandler([this, w] { m_listPrinter(w->snapshot(), false); });
             w->setPreviewHandler([this, w] { m_listPrinter(w->snapshot(), true); });
@@ -85,7 +85,7 @@ frmDisplayList& DialogSet::displayList()
 }
 frmStatusWindow& DialogSet::statusWindow()
 {
-    return get(m_statusWindow, [this] { return new frmStatusWindow(m_services, m_services.mainWindow); });
+    return get(m_statusWindow, [this] { return new frmStatusWindow(m_services, dialogOwnerOf(m_services)); });
 }
 frmVerifyReminder& DialogSet::reminder()
 {
@@ -120,8 +120,7 @@ void DialogSet::unloadAll()
 
 DialogSet& dialogsOf(AppServices& services)
 {
-    if (!services.dialogs) services.dialogs = std::make_shared<DialogSet>(services);
-    return *services.dialogs;
+    return need(services.dialogs, "DialogBoxMgr");
 }
 
 // ---- Command dialogs -------------------------------------------------------------------------------

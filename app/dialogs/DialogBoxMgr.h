@@ -88,7 +88,7 @@ private:
     QPointer<frmVerifyReminder> m_reminder;
 };
 
-// The run's dialog set, made on first use.
+// The run's dialog set (AppServices::dialogs, made by the composition root).
 DialogSet& dialogsOf(AppServices& services);
 
 // ---- Command dialogs -------------------------------------------------------------------------------

@@ -8,29 +8,11 @@
 
 #include "zamcore/CVerifyMgr.h"
 
-#include <QPointer>
-
 namespace zamo {
 
 void registerDialogOperations(AppServices& services, frmMain& window)
 {
     AppServices& s = services;
-    s.mainWindow = &window;
-    // The window may go before the services (a test, the end of the run): then no dialog has an owner.
-    QObject::connect(&window, &QObject::destroyed, [&s, w = &window] {
-        if (s.mainWindow == w)
-            s.mainWindow = nullptr;
-    });
-    const QPointer<frmMain> guard(&window);
-    s.setAppStatus = [guard](int state) {
-        if (guard)
-            guard->setAppStatus(state);
-    };
-    s.showAppStatusText = [guard](const QString& text) {
-        if (guard)
-            guard->ShowAppStatusText(text);
-    };
-    s.mainWindowVisible = [guard] { return guard && guard->isVisible(); };
     s.unloadAllDialogs = [&s] { UnloadAllDialogs(s); };
 
     Operations& ops = window.operations();

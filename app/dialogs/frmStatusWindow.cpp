@@ -222,10 +222,10 @@ void frmStatusWindow::verificationRun(zam::DateTime startDate, int days)
         m_progBar->LoadDefaults();
         m_progBar->setHasCancelButton(true);
         m_progBar->setMax(m_services.daysToVerify ? m_services.daysToVerify() : 0);
-        m_progBar->ShowProgressWindow(m_services.mainWindow);
+        m_progBar->ShowProgressWindow(dialogOwnerOf(m_services));
     }
     mgr.ClearViolationDics();
-    if (!m_services.verFunctions) m_services.verFunctions = std::make_shared<zam::cVerFunctions>();
+    zam::cVerFunctions& verFunctions = need(m_services.verFunctions, "frmStatusWindow");
     clsDoEvents pump;
     QString xml; // one list text for the whole run: what the last day leaves is what the run keeps
     zam::DateTime day = startDate;
@@ -234,7 +234,7 @@ void frmStatusWindow::verificationRun(zam::DateTime startDate, int days)
             m_progBar->ProgressMeterPos(n, 0);
             const QString caption = QStringLiteral("Verifying Day ... [%1]").arg(n);
             m_progBar->SetWindowCaptionCustom(caption);
-            if (m_services.showAppStatusText) m_services.showAppStatusText(caption);
+            if (m_services.window) m_services.window->showAppStatusText(caption);
             pump.GetInputState();
             if (m_progBar->CancelProgressBar()) {
                 // Cancelled: the days already verified are dropped, and no results are shown.
@@ -243,7 +243,7 @@ void frmStatusWindow::verificationRun(zam::DateTime startDate, int days)
                 return;
             }
         }
-        m_services.verFunctions->Verify(m_target, day, xml, 24, QStringLiteral("NONE"), 0, m_services.verifyMgr);
+        verFunctions.Verify(m_target, day, xml, 24, QStringLiteral("NONE"), 0, m_services.verifyMgr);
         day = day.addDays(1);
     }
     m_progBar.reset();

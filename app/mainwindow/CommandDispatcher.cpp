@@ -91,8 +91,8 @@ void CommandDispatcher::menuClick(int menu, int index)
     }
     if (menu == mnuHelp && index == 1) {
         // The outcome of the browser call is not examined.
-        if (m_window.openWebPage)
-            m_window.openWebPage(kWebPage);
+        if (m_window)
+            m_window->openWebPage(kWebPage);
         return;
     }
     const QString key = menuKey(menu, index);
@@ -190,8 +190,8 @@ void CommandDispatcher::run(const QString& key)
         m_ops.run(op::GoToHome);
         m_ops.run(op::SyncSystemFull);
     } else if (key == QLatin1String("Exit")) {
-        if (m_window.closeWindow)
-            m_window.closeWindow();
+        if (m_window)
+            m_window->closeWindow();
     } else if (key == QLatin1String("Login")) {
         m_ops.run(op::ShowLoginDialog);
         m_toolbar.RefreshSettingsButton();
@@ -294,10 +294,10 @@ void CommandDispatcher::verify()
     m_ops.run(op::StartVerification);
     if (verifyMgr)
         verifyMgr->setVerStatus(1);
-    if (m_window.setAppStatus)
-        m_window.setAppStatus(verifyMgr && verifyMgr->TotalViolations() != 0 ? 2 : 1);
-    if (m_window.setAppStatusText)
-        m_window.setAppStatusText(QString());
+    if (m_window) {
+        m_window->setAppStatus(verifyMgr && verifyMgr->TotalViolations() != 0 ? 2 : 1);
+        m_window->showAppStatusText(QString());
+    }
 }
 
 } // namespace zamo

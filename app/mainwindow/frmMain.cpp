@@ -139,12 +139,7 @@ frmMain::frmMain(AppServices& services, QWidget* parent)
     m_screens.setCaptionSink([this](const QString& caption) { setWindowTitle(caption); });
     m_screens.setReshowRoutine([this](int screen) { setFrameVisible(screen, true); });
 
-    m_dispatcher.setWindowHooks({
-        [this] { close(); },
-        [this](int state) { setAppStatus(state); },
-        [this](const QString& text) { ShowAppStatusText(text); },
-        [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); },
-    });
+    m_dispatcher.setWindow(this);
     m_ops.add(op::SetMenusForScreen, [this](const QString& screenName) { m_menus.SetMenusForScreen(screenName); });
     m_ops.add(op::RefreshSettingsButton, [this] { m_toolbar.RefreshSettingsButton(); });
 
@@ -180,6 +175,8 @@ frmMain::frmMain(AppServices& services, QWidget* parent)
 
 frmMain::~frmMain()
 {
+    // The run's context may outlive the window (a test, the end of the run).
+    if (m_services.window == this) m_services.window = nullptr;
     // The screens' pages belong to the stack; the screen objects go first so none outlives its page
     // being used.
     m_toolbar.setView(nullptr);
@@ -399,6 +396,8 @@ void frmMain::setAppStatus(const QVariant& state)
 
 void frmMain::ShowAppStatusText(const QString& text) { m_statusText->setText(text); }
 
+void frmMain::openWebPage(const QString& address) { QDesktopServices::openUrl(QUrl(address)); }
+
 QString frmMain::appStatusText() const { return m_statusText->text(); }
 
 void frmMain::statusPanelClick(int panel)
@@ -427,20 +426,20 @@ void frmMain::RunAutoVerification()
 
 bool frmMain::load()
 {
-    QApplication::processEvents();
-    if (!m_services.system)
-        m_services.system = std::make_shared<zam::cSystem>();
-    if (!m_services.verifyMgr)
-        m_services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
+    // Paints what is pending; no user input is taken while the window loads.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Start-up made the model and its verification manager; the load opens the file into the model.
+    zam::cSystem& system = need(m_services.system, "frmMain.Form_Load");
+    zam::CVerifyMgr& verify = need(m_services.verifyMgr, "frmMain.Form_Load");
     const QString verifyMode = m_services.settings
         ? m_services.settings->readString(zam::SettingsStore::kSettingsKey, QStringLiteral("VerifyMode"))
         : QString();
-    m_services.verifyMgr->setVerMode(qint16(verifyMode.toInt()));
+    verify.setVerMode(qint16(verifyMode.toInt()));
     try {
-        m_openDatabase(*m_services.system, CommandDispatcher::databasePath());
+        m_openDatabase(system, CommandDispatcher::databasePath());
         m_quentaSync->setInterval(kSyncIntervalMs);
         m_quentaSync->start();
-        m_services.verifyMgr->setRunVerify(m_services.verifyMgr->VerMode() == 1);
+        verify.setRunVerify(verify.VerMode() == 1);
         zam::GetTimeFormatSetting(); // sets the program's short time format
         // Written with a blank after "v." here; the screen switch writes it without.
         setWindowTitle(m_services.T(115) + QStringLiteral(" v. ") + QString::number(ZAMO_VERSION_MAJOR)

@@ -7,6 +7,8 @@
 #include "ScreenMgr.h"
 #include "ToolbarMgr.h"
 
+#include "core/MainWindowHooks.h"
+
 #include <QMainWindow>
 #include <QVariant>
 #include <array>
@@ -39,7 +41,7 @@ class QtToolbarView;
 // every screen, a placeholder page for those still to come), call load() (false:
 // the "Database Not Found" box was shown and the program ends), empty the back stack
 // (screens().InitializeSB()), then show() it: its first showing brings up the toolbar and Home.
-class frmMain : public QMainWindow {
+class frmMain : public QMainWindow, public MainWindowHooks {
     Q_OBJECT
 public:
     explicit frmMain(AppServices& services, QWidget* parent = nullptr);
@@ -63,12 +65,20 @@ public:
     // value nothing (no icon, empty text).
     void setAppStatus(const QVariant& state);
     void ShowAppStatusText(const QString& text);
+
+    // What the rest of the program asks of the window (MainWindowHooks).
+    QWidget* dialogOwner() override { return this; }
+    bool isOnScreen() const override { return isVisible(); }
+    void setAppStatus(int state) override { setAppStatus(QVariant(state)); }
+    void showAppStatusText(const QString& text) override { ShowAppStatusText(text); }
+    void closeWindow() override { close(); }
+    void openWebPage(const QString& address) override;
     QString appStatusText() const;
     int appStatusIcon() const { return m_appStatusIcon; }
     void RunAutoVerification();
     // Hides the active screen for a dialog that takes over the window, runs it, and brings the
     // screen back with its state (the Settings and synchronization dialogs).
-    void runOverScreen(const std::function<void()>& dialog);
+    void runOverScreen(const std::function<void()>& dialog) override;
 
     // The minute timer's tick and a click on status panel 1 to 5 (public for the tests).
     void quentaSync_Timer();

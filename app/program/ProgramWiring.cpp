@@ -1,16 +1,37 @@
 #include "ProgramWiring.h"
 
+#include "PlaceholderScreens.h"
+
 #include "core/AppServices.h"
+#include "core/CommReport.h"
+#include "dialogs/DialogBoxMgr.h"
 #include "dialogs/DialogOperations.h"
 #include "home/HomeWiring.h"
+#include "link/QtLinkPort.h"
 #include "mainwindow/frmMain.h"
-#include "program/PlaceholderScreens.h"
+#include "reports/PrintMgr.h"
 #include "reports/PrintOperations.h"
 #include "shell/ShellOperations.h"
+#include "sync/SyncMgr.h"
 #include "sync/SyncServices.h"
 #include "syncui/SyncOperations.h"
 
+#include "zamcore/cVerFunctions.h"
+
 namespace zamo {
+
+void makeProgramServices(AppServices& services)
+{
+    AppServices& s = services;
+    if (!s.verFunctions) s.verFunctions = std::make_shared<zam::cVerFunctions>();
+    if (!s.commReport) s.commReport = std::make_shared<CommReport>(s.clock);
+    if (!s.dialogs) s.dialogs = std::make_shared<DialogSet>(s);
+    if (!s.printing) s.printing = std::make_shared<PrintServices>();
+    // The serial port and its timer, the synchronization manager and its first link object.
+    if (!s.linkControls) s.linkControls = createLinkControls(s.settings);
+    if (!s.syncMgr) s.syncMgr = std::make_shared<SyncMgr>(s);
+    startSyncServices(s);
+}
 
 void wireProgram(AppServices& services, frmMain& window)
 {
@@ -23,8 +44,8 @@ void wireProgram(AppServices& services, frmMain& window)
     registerDialogOperations(services, window);
     registerShellOperations(services, window);
     registerPrintOperations(services, window);
-    startSyncServices(services);
     registerSyncOperations(services, window);
+    window.operations().setMissing(&Operations::raiseMissing);
 }
 
 std::unique_ptr<QMainWindow> createMainWindow(AppServices& services)
@@ -34,6 +55,8 @@ std::unique_ptr<QMainWindow> createMainWindow(AppServices& services)
     // load works on that model instead of reading the file a second time.
     if (services.system)
         window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+    services.window = window.get();
+    makeProgramServices(services);
     wireProgram(services, *window);
     if (!window->load())
         return nullptr;

@@ -116,9 +116,7 @@ void runInStatusWindow(AppServices& app, const StatusWindowJob& job)
 
 PrintServices& services(AppServices& app)
 {
-    if (!app.printing)
-        app.printing = std::make_shared<PrintServices>();
-    return *app.printing;
+    return need(app.printing, "PrintMgr");
 }
 
 void DoPrint(AppServices& app, int activeScreen)

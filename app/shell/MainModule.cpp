@@ -106,6 +106,13 @@ void MainModule::fillServices()
     if (!s.settingsMgr) s.settingsMgr = std::make_shared<SettingsMgr>();
     if (!s.passwords) s.passwords = std::make_shared<PasswordMgr>();
     if (!s.boxes) s.boxes = std::make_shared<QtMessageBoxes>(s);
+    // The user-level check and the verification settings the shell owns, read live.
+    if (!s.hasPrivilege)
+        s.hasPrivilege = [&s](int required, bool showMessage) {
+            return s.passwords->HasPrivilege(s, required, showMessage);
+        };
+    if (!s.verifyMode) s.verifyMode = [&s] { return s.settingsMgr->VerifyMode(); };
+    if (!s.daysToVerify) s.daysToVerify = [&s] { return s.settingsMgr->DaysToVerify(); };
     // Every message of the library reaches the user as a box.
     m_sink = std::make_shared<BoxMessageSink>(s);
     zam::setMessageSink(m_sink);

@@ -21,12 +21,6 @@ void registerShellOperations(AppServices& services, frmMain& window)
 {
     AppServices& s = services;
 
-    s.hasPrivilege = [&s](int required, bool showMessage) {
-        return s.passwords ? s.passwords->HasPrivilege(s, required, showMessage) : true;
-    };
-    s.verifyMode = [&s] { return s.settingsMgr ? s.settingsMgr->VerifyMode() : 0; };
-    s.daysToVerify = [&s] { return s.settingsMgr ? s.settingsMgr->DaysToVerify() : 0; };
-
     window.setExitHandler([&s, &window] { return ExitFunction(s, &window); });
     if (s.settingsMgr)
         window.toolbar().SetToolbarText(s.settingsMgr->GetToolbarText());

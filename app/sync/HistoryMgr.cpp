@@ -54,10 +54,10 @@ void HistoryMgr::ClearAllProgramEvents()
 
 void HistoryMgr::SetAllPredictedStartTimes()
 {
-    if (!m_services.verFunctions) m_services.verFunctions = std::make_shared<zam::cVerFunctions>();
+    zam::cVerFunctions& verFunctions = need(m_services.verFunctions, "HistoryMgr");
     for (const auto& c : *m_services.system->Controllers())
-        m_services.verFunctions->SetPredictedStartTimes(c->Programs(), c->Stations(), kPredictedStartsOption,
-                                                        zam::DateTime::noDate(), 100);
+        verFunctions.SetPredictedStartTimes(c->Programs(), c->Stations(), kPredictedStartsOption,
+                                            zam::DateTime::noDate(), 100);
 }
 
 void HistoryMgr::SaveHistory()
@@ -66,12 +66,10 @@ void HistoryMgr::SaveHistory()
         if (!m_services.system) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("HistoryMgr"));
         IncludeAllControllers();
         ClearAllProgramEvents();
-        if (!m_services.verifyMgr) m_services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
-        m_services.verifyMgr->ClearViolationDics();
-        if (!m_services.verFunctions) m_services.verFunctions = std::make_shared<zam::cVerFunctions>();
+        need(m_services.verifyMgr, "HistoryMgr").ClearViolationDics();
         const zam::DateTime today = (m_services.clock ? m_services.clock->now() : zam::DateTime::now()).datePart();
         QString violations;
-        m_services.verFunctions->Verify(m_services.system, today, violations, 24, QStringLiteral("NONE"),
+        need(m_services.verFunctions, "HistoryMgr").Verify(m_services.system, today, violations, 24, QStringLiteral("NONE"),
                                         kPredictOnly, m_services.verifyMgr);
         SetAllPredictedStartTimes();
         m_store(*m_services.system);

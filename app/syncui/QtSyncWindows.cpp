@@ -41,7 +41,7 @@ QtSyncWindows::~QtSyncWindows()
 frmSyncDialogBox& QtSyncWindows::dialog()
 {
     if (!m_dialog) {
-        m_dialog = new frmSyncDialogBox(m_services, m_mgr, m_services.mainWindow);
+        m_dialog = new frmSyncDialogBox(m_services, m_mgr, dialogOwnerOf(m_services));
         m_dialog->setShowReport([this] { ShowDisplayList(); });
     }
     return *m_dialog;
@@ -154,7 +154,7 @@ bool QtSyncWindows::ShowSyncStatus(qint32 id, qint32 level)
 int QtSyncWindows::ShowAutoSyncMessage()
 {
     if (m_notice) return m_notice();
-    if (!m_autoSyncNotice) m_autoSyncNotice = new frmAutoSyncMessage(m_services, m_services.mainWindow);
+    if (!m_autoSyncNotice) m_autoSyncNotice = new frmAutoSyncMessage(m_services, dialogOwnerOf(m_services));
     return zamo::ShowAutoSyncMessage(m_services, *m_autoSyncNotice);
 }
 

@@ -18,10 +18,7 @@ SyncModule::SyncModule(AppServices& services) : m_services(services)
 {
     m_sink = std::make_unique<CommReportSink>(services);
     m_mgr = services.syncMgr;
-    if (!m_mgr) {
-        m_mgr = std::make_shared<SyncMgr>(services);
-        services.syncMgr = m_mgr;
-    }
+    need(m_mgr, "SyncModule");
     m_mgr->setReport(m_sink.get());
     m_commands = std::make_unique<FieldCommands>(services, *m_mgr);
     m_windows = std::make_unique<QtSyncWindows>(services, *m_mgr, *m_commands);

@@ -10,10 +10,11 @@
 #include "core/ResourceTexts.h"
 #include "mainwindow/MenuMgr.h"
 #include "mainwindow/Operations.h"
-#include "program/PlaceholderScreens.h"
 #include "mainwindow/frmMain.h"
+#include "program/PlaceholderScreens.h"
 #include "ScriptedBoxes.h"
 #include "home/HomePrintJob.h"
+#include "reports/PrintMgr.h"
 #include "reports/PrintOptionsDialog.h"
 #include "reports/frmPrintHomeOptions.h"
 #include "reports/RecordingSurface.h"
@@ -53,6 +54,7 @@ struct HomeWindow {
         services.clock = net.clock;
         services.system = net.system;
         services.verifyMgr = net.verify;
+        services.printing = std::make_shared<zamo::PrintServices>();
         window = std::make_unique<zamo::frmMain>(services);
         window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
         auto screen = std::make_unique<HomeScreen>(window->context(), services);
@@ -260,6 +262,8 @@ TEST(HomeScreenTest, firstOpening_asksForTheMissedSynchronizationOnce)
     auto boxes = std::make_shared<zamtest::ScriptedBoxes>(services.texts);
     services.boxes = boxes;
     services.system = net.system;
+    services.verifyMgr = net.verify;
+    services.printing = std::make_shared<zamo::PrintServices>();
     zamo::frmMain window(services);
     window.setDatabaseOpener([](zam::cSystem&, const QString&) {});
     window.setScreen(zamo::makeHomeScreen(window.context(), services));

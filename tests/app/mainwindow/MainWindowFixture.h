@@ -7,11 +7,13 @@
 #include "ScriptedBoxes.h"
 
 #include "core/AppServices.h"
+#include "core/CommReport.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/PageScreen.h"
 #include "mainwindow/frmMain.h"
 #include "program/PlaceholderScreens.h"
 
+#include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cAlarm.h"
@@ -22,6 +24,7 @@
 #include "zamcore/cSite.h"
 #include "zamcore/cStation.h"
 #include "zamcore/cSystem.h"
+#include "zamcore/cVerFunctions.h"
 #include "zamplatform/Clock.h"
 
 #include <QHash>
@@ -157,6 +160,9 @@ struct TestContext {
         services.boxes = boxes;
         services.clock = std::make_shared<StillClock>();
         services.system = std::make_shared<zam::cSystem>();
+        services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
+        services.verFunctions = std::make_shared<zam::cVerFunctions>();
+        services.commReport = std::make_shared<zamo::CommReport>(services.clock);
         buildSmallNetwork(*services.system);
         // The password module's check as the shell installs it: the box when refused and asked for.
         services.hasPrivilege = [this](int required, bool showMessage) {

@@ -243,7 +243,7 @@ TEST(frmMain, sampleDatabase_opensIntoTheHomeScreen)
     QFile::remove(path);
     zam::db::Schema::createTemplate(path);
     TestContext ctx;
-    ctx.services.system.reset(); // the window creates the model
+    ctx.services.system = std::make_shared<zam::cSystem>(); // an empty model: the window opens the file into it
     frmMain w(ctx.services);
     zamtest::installPages(w);
     ASSERT_TRUE(w.load());

@@ -20,6 +20,7 @@ namespace {
 TEST(SyncFromMenus, theControllerPopup_reachesTheResetSensorsCommand)
 {
     Components c;
+    c.ctx.services.syncMgr = std::make_shared<zamo::SyncMgr>(c.ctx.services);
     zamo::SyncModule module(c.ctx.services);
     module.registerOperations(c.ops);
     c.ctx.texts->set(817, QStringLiteral("This will reset the sensors for this controller."));
@@ -38,6 +39,7 @@ TEST(SyncFromMenus, theControllerPopup_reachesTheResetSensorsCommand)
 TEST(SyncFromMenus, theToolbarsSynchronize_isRefusedBelowTheAdministratorLevel)
 {
     Components c;
+    c.ctx.services.syncMgr = std::make_shared<zamo::SyncMgr>(c.ctx.services);
     zamo::SyncModule module(c.ctx.services);
     module.registerOperations(c.ops);
     c.ctx.userLevel = 0;
@@ -70,6 +72,7 @@ TEST(SyncFromMenus, attachedToTheMainWindow_aRunStopsAndRestartsItsMinuteTimer)
     w->screens().InitializeSB();
     w->show();
     {
+        ctx.services.syncMgr = std::make_shared<zamo::SyncMgr>(ctx.services);
         zamo::SyncModule module(ctx.services);
         module.attachTo(*w);
         EXPECT_TRUE(w->operations().has(zamo::op::SyncSystemFull));

@@ -6,11 +6,14 @@
 
 #include "core/AppServices.h"
 #include "core/CommReport.h"
+#include "dialogs/DialogBoxMgr.h"
 #include "core/ResourceTexts.h"
 #include "link/LinkControls.h"
 #include "link/QtLinkPort.h"
 #include "mainwindow/Operations.h"
 #include "sync/SyncMgr.h"
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/cVerFunctions.h"
 #include "syncui/QtSyncWindows.h"
 #include "syncui/frmAutoSyncMessage.h"
 #include "syncui/frmCommProgress.h"
@@ -58,6 +61,10 @@ protected:
         services.boxes = boxes;
         services.clock = std::make_shared<zam::FixedClock>(zam::DateTime::fromParts(2026, 12, 12, 9, 30));
         services.system = std::make_shared<zam::cSystem>();
+        services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
+        services.verFunctions = std::make_shared<zam::cVerFunctions>();
+        services.commReport = std::make_shared<zamo::CommReport>(services.clock);
+        services.dialogs = std::make_shared<zamo::DialogSet>(services);
         services.system->setSystemName(QStringLiteral("Valley Farm"));
         services.execDialog = [this](QDialog& d) {
             if (auto* sync = qobject_cast<zamo::frmSyncDialogBox*>(&d)) {
@@ -69,6 +76,7 @@ protected:
             ++listsShown; // the communication report list window
             return 1;
         };
+        services.syncMgr = std::make_shared<zamo::SyncMgr>(services);
         module = std::make_unique<zamo::SyncModule>(services);
     }
 
