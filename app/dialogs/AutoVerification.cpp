@@ -105,6 +105,8 @@ static bool hasStations(const zam::cSystem& system)
 
 void startAutomaticVerification(AppServices& services)
 {
+    // The progress window lets events through between days: nothing the user can start re-enters.
+    const BusyScope busy(*services.busy, QStringLiteral("verification"));
     if (!services.system || !hasStations(*services.system)) {
         services.boxes->msgBox(services.T(614), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
                                QStringLiteral("Verification Error"));

@@ -13,6 +13,7 @@
 #include "zamplatform/ProgramFolder.h"
 #include "zamplatform/ZamError.h"
 
+#include <QApplication>
 #include <QSet>
 
 namespace zamo {
@@ -75,14 +76,26 @@ void CommandDispatcher::ClickToolbar(const QString& key)
                 [&] { run(key); });
 }
 
+bool CommandDispatcher::refusedWhileBusy() const
+{
+    if (!m_services.busy->held())
+        return false;
+    QApplication::beep();
+    return true;
+}
+
 void CommandDispatcher::toolbarButtonClick(const QString& key)
 {
+    if (refusedWhileBusy())
+        return;
     sensorSettingsQuestion();
     ClickToolbar(key);
 }
 
 void CommandDispatcher::menuClick(int menu, int index)
 {
+    if (refusedWhileBusy())
+        return;
     if (menu == mnuFile || menu == mnuView || menu == mnuReports || menu == mnuTools)
         sensorSettingsQuestion();
     if (menu == mnuView && index >= 6 && index <= 9) {
@@ -286,6 +299,7 @@ void CommandDispatcher::save()
 
 void CommandDispatcher::verify()
 {
+    const BusyScope busy(*m_services.busy, QStringLiteral("verification"));
     auto& verifyMgr = m_services.verifyMgr;
     if (verifyMgr) {
         verifyMgr->setRunningAuto(false);

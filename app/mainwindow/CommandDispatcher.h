@@ -39,10 +39,12 @@ public:
     // Runs the command of the key; a failure ends it at that step with an OK box
     // "ClickToolbar, ToolbarMgr - <description>".
     void ClickToolbar(const QString& key);
-    // A toolbar button: the pending sensor-settings question, then the button's key.
+    // A toolbar button: the pending sensor-settings question, then the button's key. Refused (a beep)
+    // while long work holds the busy state.
     void toolbarButtonClick(const QString& key);
     // A main-menu item by menu and index: File, View, Reports and Tools ask the pending
     // sensor-settings question first; View 6 to 9 flip their display option; Help 1 opens the web page.
+    // Refused (a beep) while long work holds the busy state.
     void menuClick(int menu, int index);
 
     // The key a main-menu item sends ("" for separators and the items that send none).
@@ -63,6 +65,7 @@ public:
 
 private:
     void run(const QString& key);
+    bool refusedWhileBusy() const;
     void leaveControllerCheck();
     void sensorSettingsQuestion();
     void save();

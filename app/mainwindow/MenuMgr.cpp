@@ -5,6 +5,8 @@
 
 #include "core/AppServices.h"
 #include "ui/Guard.h"
+
+#include <QApplication>
 #include "zamcore/Controllers.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
@@ -213,6 +215,11 @@ void MenuMgr::fillPopup(const std::vector<PopupDef>& defs, bool enable)
 
 void MenuMgr::showPopup(int kind)
 {
+    // No pop-up while long work holds the busy state.
+    if (m_services.busy->held()) {
+        QApplication::beep();
+        return;
+    }
     m_PopupKind = kind;
     const int chosen = m_showPopup ? m_showPopup() : -1;
     if (chosen >= 0)

@@ -9,7 +9,7 @@
 #include "zamcore/cStation.h"
 #include "zamcore/cSystem.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 namespace zamo {
 
@@ -37,8 +37,10 @@ bool openScreen(MainContext& context, const OpenRule& rule, const std::function<
         return false;
     }
     ui::WaitCursor wait;
+    const BusyScope busy(*context.services.busy, QStringLiteral("screen switch"));
     context.screens.HideSBActiveScreen();
-    QApplication::processEvents();
+    // The hidden frame is painted away; no user input is taken in the middle of the switch.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     showRoutine();
     if (!rule.menusFirst)
         context.menus.SetMenusForScreen(rule.menuName);

@@ -59,8 +59,9 @@ struct OpenRule {
 };
 
 // The open protocol: nothing when the screen is active (unless it re-opens), the menus for the
-// screen, the refusal when no controller has stations, the hourglass, the active screen hidden (its
-// state pushed), the screen's show routine, the pointer restored. False when nothing was opened.
+// screen, the refusal when no controller has stations, the hourglass and the busy state, the active
+// screen hidden (its state pushed), pending painting without user input, the screen's show routine,
+// the pointer restored. False when nothing was opened.
 bool openScreen(MainContext& context, const OpenRule& rule, const std::function<void()>& showRoutine);
 
 // True when some controller of the network has at least one station.

@@ -410,6 +410,7 @@ void frmMain::statusPanelClick(int panel)
 
 void frmMain::RunAutoVerification()
 {
+    const BusyScope busy(*m_services.busy, QStringLiteral("verification"));
     auto& verify = m_services.verifyMgr;
     if (verify) {
         verify->setNeedToRunVer(false);
@@ -499,7 +500,9 @@ void frmMain::quentaSync_Timer()
     // synchronization for the rest of the run.
     ui::guarded(*m_services.boxes, ui::BoxShape::ErrorInProcedure, QStringLiteral("quentaSync_Timer of Form frmMain"),
                 [&] {
-                    if (!m_services.syncFlags || !m_services.syncFlags->SyncInProgress)
+                    // Not while a transmission or any other long work runs.
+                    const bool transmitting = m_services.syncFlags && m_services.syncFlags->SyncInProgress;
+                    if (!transmitting && !m_services.busy->held())
                         m_ops.run(op::AutoSyncCheck, false);
                 });
 }

@@ -104,6 +104,7 @@ PrintSetupOutcome runPrintSetupDialog(AppServices& app)
 
 void runInStatusWindow(AppServices& app, const StatusWindowJob& job)
 {
+    const BusyScope busy(*app.busy, QStringLiteral("printout"));
     PrintServices& print = services(app);
     if (print.statusWindow) {
         print.statusWindow(job);

@@ -35,7 +35,12 @@ FieldCommands::FieldCommands(AppServices& services, SyncMgr& mgr) : m_services(s
 
 // ---- helpers ---------------------------------------------------------------------------------------
 
-bool FieldCommands::allowed() const { return hasPrivilegeOf(m_services, kAdministrator, true); }
+bool FieldCommands::allowed() const
+{
+    // Never while long work runs (a modeless transmission leaves the window live): nothing re-enters it.
+    if (m_services.busy->held()) return false;
+    return hasPrivilegeOf(m_services, kAdministrator, true);
+}
 
 bool FieldCommands::confirm(const QString& prompt, const QString& title) const
 {

@@ -24,8 +24,9 @@ class SyncWindows;
 // program or a station, stations off, repair, reset sensors). Each asks what it must, writes the new
 // value into the model, prepares the run in the hub list and starts the transmission, which the
 // synchronization dialog carries. Every command checks the administrator level itself, wherever it
-// was started from. Site commands act on the current site; controller commands on the controller whose
-// ID they are given, which they make current.
+// was started from, and refuses while long work holds the busy state (a transmission among them).
+// Site commands act on the current site; controller commands on the controller whose ID they are
+// given, which they make current.
 class FieldCommands {
 public:
     FieldCommands(AppServices& services, SyncMgr& mgr);

@@ -69,6 +69,8 @@ void SyncMgr::controllerMessage(const QString& text)
 
 void SyncMgr::StartTransmission(bool modeless)
 {
+    // Nothing the user can start re-enters the run, also while a modeless run leaves the window live.
+    const BusyScope busy(*m_services.busy, QStringLiteral("transmission"));
     m_lastRunCancelled = false;
     QFile::remove(zam::ProgramFolder::file(QStringLiteral("SynchLog.txt")));
     try {

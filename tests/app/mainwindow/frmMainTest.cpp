@@ -353,6 +353,37 @@ TEST(frmMain, syncTimer_skipsWhileTransmitting_failureIsReportedAndTheTimerKeeps
     EXPECT_TRUE(win.w->quentaSync()->isActive());
 }
 
+// While long work holds the busy state, the toolbar, the menus, the pop-up menu and the minute timer
+// start nothing; once it is released they work again.
+TEST(frmMain, whileBusy_buttonsMenusPopupsAndTheTimerStartNothing)
+{
+    TestContext ctx;
+    Window win(ctx);
+    ASSERT_TRUE(win.loadAndShow());
+    zamtest::OpRecorder rec;
+    rec.record(win.w->operations(), op::GoToProgram, op::ShowLoginDialog, op::AutoSyncCheck);
+    int popups = 0;
+    win.w->menus().setPopupShower([&] {
+        ++popups;
+        return -1;
+    });
+    {
+        const BusyScope busy(*ctx.services.busy, QStringLiteral("printout"));
+        win.click("Program");
+        win.w->menuAction(mnuFile, 0)->trigger(); // File > Login
+        win.w->menus().ShowSystemPopup();
+        win.w->quentaSync_Timer();
+        EXPECT_TRUE(rec.calls.isEmpty()) << rec.calls.join(' ').toStdString();
+        EXPECT_EQ(popups, 0);
+    }
+    win.click("Program");
+    win.w->menuAction(mnuFile, 0)->trigger();
+    win.w->menus().ShowSystemPopup();
+    win.w->quentaSync_Timer();
+    EXPECT_EQ(rec.calls, (QStringList{"GoToProgram(0,1)", "ShowLoginDialog", "AutoSyncCheck(false)"}));
+    EXPECT_EQ(popups, 1);
+}
+
 TEST(frmMain, appStatus_andPanelClick)
 {
     TestContext ctx;
