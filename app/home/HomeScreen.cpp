@@ -414,7 +414,9 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* event)
     const bool listViewport = watched == m_list->viewport();
     const bool treeViewport = watched == m_tree->viewport();
     if (watched == m_tree && event->type() == QEvent::FocusIn) {
-        if (m_context.ops.run(op::SensorSettingsChanged)) m_context.ops.run(op::AskSendSensorSettings);
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tvwHomeTree_GotFocus"), [&] {
+            if (m_context.ops.run(op::SensorSettingsChanged)) m_context.ops.run(op::AskSendSensorSettings);
+        });
         return false;
     }
     if (!listViewport && !treeViewport) return false;

@@ -115,9 +115,12 @@ void CommandDispatcher::menuClick(int menu, int index)
 
 void CommandDispatcher::sensorSettingsQuestion()
 {
-    // The command runs afterwards whatever the answer was.
-    if (m_ops.run(op::SensorSettingsChanged))
-        m_ops.run(op::AskSendSensorSettings);
+    // The command runs afterwards whatever the answer was, and whether or not the question failed
+    // (its failure is reported like the command's).
+    ui::guarded(*m_services.boxes, ui::BoxShape::SourceDash, QStringLiteral("ClickToolbar, ToolbarMgr"), [&] {
+        if (m_ops.run(op::SensorSettingsChanged))
+            m_ops.run(op::AskSendSensorSettings);
+    });
 }
 
 void CommandDispatcher::leaveControllerCheck()

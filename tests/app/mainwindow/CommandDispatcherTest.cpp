@@ -325,3 +325,16 @@ TEST_F(Dispatcher, pendingSensorQuestion_runsBeforeToolbarAndMenuCommandsButNotH
     c.dispatcher.menuClick(mnuHelp, 0);
     EXPECT_EQ(c.rec.calls, QStringList{"ShowHelp"});
 }
+
+// The sensor question belongs to a screen still to come: a failure of it is reported in the
+// dispatcher's box, never carried out of the click, and the command still runs.
+TEST_F(Dispatcher, failingSensorQuestion_isReported_andTheCommandStillRuns)
+{
+    c.ops.add(op::SensorSettingsChanged, []() -> bool {
+        zam::raise(-3333, QStringLiteral("Sites"), QStringLiteral("No site current."));
+    });
+    c.ctx.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("ClickToolbar, ToolbarMgr - No site current."),
+                               MessageBoxes::Ok);
+    c.dispatcher.toolbarButtonClick(QStringLiteral("Overview"));
+    EXPECT_EQ(c.rec.calls, QStringList{"GoToOverview(0,1,false)"});
+}
