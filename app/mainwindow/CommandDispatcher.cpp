@@ -280,6 +280,8 @@ void CommandDispatcher::run(const QString& key)
 
 void CommandDispatcher::save()
 {
+    // The saving notice lets painting through: nothing the user can start re-enters the save.
+    const BusyScope busy(*m_services.busy, QStringLiteral("save"));
     m_ops.run(op::ShowSavingNotice);
     try {
         if (!m_services.system)
