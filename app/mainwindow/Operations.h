@@ -16,7 +16,6 @@
 // window can reach is registered by the program's wiring (app/program), the routines of screens still
 // to come as placeholders there.
 
-#include "zamcore/LibraryErrors.h"
 #include "zamplatform/ZamError.h"
 
 #include <QHash>
