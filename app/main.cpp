@@ -2,9 +2,9 @@
 #include "program/ProgramWiring.h"
 #include "shell/MainModule.h"
 #include "shell/SingleInstance.h"
+#include "ui/ZamApplication.h"
 #include "zamplatform/ProgramFolder.h"
 
-#include <QApplication>
 #include <QMainWindow>
 #include <QTextStream>
 #include <QTimer>
@@ -17,7 +17,8 @@ int main(int argc, char** argv)
         QTextStream in(stdin), out(stdout), err(stderr);
         return zamo::MainModule::passwordDigestCommand(in, out, err);
     }
-    QApplication app(argc, argv);
+    // The application object catches what a slot lets escape and shows it (the last-resort handler).
+    zamo::ui::ZamApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brevik Ruvirevudi"));
     QApplication::setApplicationName(QStringLiteral("Zamo"));
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     }
 
     zamo::AppServices services;
+    app.reportTo(services);
     zamo::MainModule module(services);
     zamo::StartOptions options;
     options.arguments = arguments;

@@ -27,8 +27,7 @@ void CommReport::acknowledge()
 
 CommReport& commReportOf(AppServices& services)
 {
-    if (!services.commReport) services.commReport = std::make_shared<CommReport>(services.clock);
-    return *services.commReport;
+    return need(services.commReport, "CommReport");
 }
 
 } // namespace zamo

@@ -55,7 +55,7 @@ private:
     bool m_runFailed = false;
 };
 
-// The run's report, made on first use with the run's clock.
+// The run's report (AppServices::commReport, made by the composition root with the run's clock).
 CommReport& commReportOf(AppServices& services);
 
 } // namespace zamo

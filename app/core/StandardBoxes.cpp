@@ -41,15 +41,4 @@ QString procedureErrorText(const zam::ZamError& error, const QString& procedure)
     return QStringLiteral("Error %1 (%2) in procedure %3").arg(error.number()).arg(error.description(), procedure);
 }
 
-bool guarded(AppServices& services, const QString& procedure, const std::function<void()>& fn)
-{
-    try {
-        fn();
-        return true;
-    } catch (const zam::ZamError& e) {
-        ShowPlainBox(services, procedureErrorText(e, procedure));
-        return false;
-    }
-}
-
 } // namespace zamo

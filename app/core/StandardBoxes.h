@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 namespace zam {
 class ZamError;
@@ -26,12 +25,8 @@ void ShowInfoBox(AppServices& services, const QString& text);
 void ShowPlainBox(AppServices& services, const QString& text);
 
 // "Error <number> (<description>) in procedure <procedure>", the shape in which the shell's
-// procedures report a failure they caught ("CheckDatabase of Module GlobalValues", ...).
+// procedures report a failure they caught ("CheckDatabase of Module GlobalValues", ...). Slots use
+// ui::guarded (app/ui/Guard.h), which shows this shape among the others.
 QString procedureErrorText(const zam::ZamError& error, const QString& procedure);
-
-// Runs fn and reports a raised error in a plain box ("Error <n> (<description>) in procedure
-// <procedure>"); true when fn ran to its end. Every slot that may raise goes through it: Qt does not
-// carry exceptions through its event loop.
-bool guarded(AppServices& services, const QString& procedure, const std::function<void()>& fn);
 
 } // namespace zamo

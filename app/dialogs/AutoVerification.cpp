@@ -5,6 +5,9 @@
 #include "ProgressWindow.h"
 #include "frmStatusWindow.h"
 #include "core/AppServices.h"
+#include "ui/Modal.h"
+#include "ui/Twips.h"
+#include "ui/WaitCursor.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
@@ -13,6 +16,7 @@
 #include "zamcore/cSite.h"
 #include "zamcore/cStation.h"
 #include "zamcore/cSystem.h"
+#include "ui/DialogParts.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -30,7 +34,7 @@ constexpr int kRepaintPauseMs = 250;
 } // namespace
 
 frmVerifyReminder::frmVerifyReminder(AppServices& services, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner, ui::fixedDialogFlags()),
       m_services(services)
 {
     setObjectName(QStringLiteral("frmVerifyReminder"));
@@ -66,7 +70,7 @@ frmVerifyReminder::frmVerifyReminder(AppServices& services, QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(bottom);
-    setFixedWidth(349); // 5235 twips
+    setFixedWidth(ui::px(this, 5235));
 }
 
 void frmVerifyReminder::choose(int index)
@@ -101,6 +105,8 @@ static bool hasStations(const zam::cSystem& system)
 
 void startAutomaticVerification(AppServices& services)
 {
+    // The progress window lets events through between days: nothing the user can start re-enters.
+    const BusyScope busy(*services.busy, QStringLiteral("verification"));
     if (!services.system || !hasStations(*services.system)) {
         services.boxes->msgBox(services.T(614), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
                                QStringLiteral("Verification Error"));
@@ -122,7 +128,7 @@ void RunAutoVerification(AppServices& services)
     mgr.setVerStatus(0);
     startAutomaticVerification(services);
     mgr.setVerStatus(1);
-    if (services.showAppStatusText) services.showAppStatusText(QString());
+    if (services.window) services.window->showAppStatusText(QString());
 }
 
 void RunVerificationIfDue(AppServices& services, bool force)
@@ -133,21 +139,21 @@ void RunVerificationIfDue(AppServices& services, bool force)
     if (!verificationDue(mgr, verifyMode) && !force) return;
     if (!force) {
         frmVerifyReminder& reminder = dialogsOf(services).reminder();
-        if (mgr.DisplayWarning() && !reminder.isVisible()) runModal(services, reminder);
+        if (mgr.DisplayWarning() && !reminder.isVisible()) ui::runModal(services, reminder);
         if (mgr.Abort()) {
             mgr.setAbort(false);
             return;
         }
     }
     {
-        WaitCursor busy;
-        if (services.setAppStatus) services.setAppStatus(0);
+        ui::WaitCursor busy;
+        if (services.window) services.window->setAppStatus(0);
         RunAutoVerification(services);
         mgr.setNeedToRunVer(false);
         mgr.setControllerLostFocus(false);
     }
-    const bool visible = services.mainWindowVisible ? services.mainWindowVisible() : false;
-    if (visible && services.setAppStatus) services.setAppStatus(mgr.TotalViolations() != 0 ? 2 : 1);
+    const bool visible = services.window && services.window->isOnScreen();
+    if (visible) services.window->setAppStatus(mgr.TotalViolations() != 0 ? 2 : 1);
 }
 
 } // namespace zamo

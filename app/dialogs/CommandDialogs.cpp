@@ -2,6 +2,7 @@
 
 #include "core/GlobalValues.h"
 #include "core/AppServices.h"
+#include "ui/DialogParts.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -17,37 +18,10 @@
 
 namespace zamo {
 
-Qt::WindowFlags fixedDialogFlags(bool closeBox)
-{
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
-    if (closeBox) flags |= Qt::WindowCloseButtonHint;
-    return flags;
-}
-
-namespace {
-QPushButton* button(QWidget* parent, const char* name)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setMinimumWidth(81); // 1215 twips
-    return b;
-}
-
-QHBoxLayout* buttonRow(QPushButton* a, QPushButton* b)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(a);
-    row->addWidget(b);
-    row->addStretch();
-    return row;
-}
-} // namespace
-
 // ---- On or off -------------------------------------------------------------------------------------
 
 frmOnOffDialog::frmOnOffDialog(AppServices& services, QWidget* owner)
-    : QDialog(owner, fixedDialogFlags()), m_services(services)
+    : QDialog(owner, ui::fixedDialogFlags()), m_services(services)
 {
     setObjectName(QStringLiteral("frmOnOffDialog"));
     m_lblOnOffSelection = new QLabel(this);
@@ -59,15 +33,15 @@ frmOnOffDialog::frmOnOffDialog(AppServices& services, QWidget* owner)
     m_lblDisclaimer = new QLabel(this);
     m_lblDisclaimer->setObjectName(QStringLiteral("lblDisclaimer"));
     m_lblDisclaimer->setWordWrap(true);
-    m_cmdOK = button(this, "cmdOK");
-    m_cmdCancel = button(this, "cmdCancel");
+    m_cmdOK = ui::dialogButton(this, "cmdOK");
+    m_cmdCancel = ui::dialogButton(this, "cmdCancel");
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_lblOnOffSelection);
     layout->addWidget(m_opnOnSelection);
     layout->addWidget(m_opnOffSelection);
     layout->addWidget(m_lblDisclaimer);
-    layout->addLayout(buttonRow(m_cmdOK, m_cmdCancel));
+    layout->addLayout(ui::buttonRow({m_cmdOK, m_cmdCancel}));
     setMinimumWidth(330);
 
     connect(m_opnOnSelection, &QRadioButton::clicked, this, [this] { m_turnOn = true; });
@@ -120,7 +94,7 @@ void frmOnOffDialog::hideEvent(QHideEvent* event)
 // ---- One number ------------------------------------------------------------------------------------
 
 frmInputSetting::frmInputSetting(AppServices& services, QWidget* owner)
-    : QDialog(owner, fixedDialogFlags()), m_services(services)
+    : QDialog(owner, ui::fixedDialogFlags()), m_services(services)
 {
     setObjectName(QStringLiteral("frmInputSetting"));
     m_lblInputMsg = new QLabel(this);
@@ -141,8 +115,8 @@ frmInputSetting::frmInputSetting(AppServices& services, QWidget* owner)
     m_spnDown->setObjectName(QStringLiteral("spnDown"));
     m_spnDown->setArrowType(Qt::DownArrow);
     m_spnDown->setFixedSize(18, 12);
-    m_cmdOK = button(this, "cmdOK");
-    m_cmdCancel = button(this, "cmdCancel");
+    m_cmdOK = ui::dialogButton(this, "cmdOK");
+    m_cmdCancel = ui::dialogButton(this, "cmdCancel");
     m_cmdOK->installEventFilter(this);
 
     auto* spinner = new QVBoxLayout;
@@ -158,7 +132,7 @@ frmInputSetting::frmInputSetting(AppServices& services, QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_lblInputMsg);
     layout->addLayout(value);
-    layout->addLayout(buttonRow(m_cmdOK, m_cmdCancel));
+    layout->addLayout(ui::buttonRow({m_cmdOK, m_cmdCancel}));
     setMinimumWidth(300);
 
     connect(m_spnUp, &QToolButton::clicked, this, [this] { stepValue(+1); });
@@ -240,7 +214,7 @@ bool frmInputSetting::eventFilter(QObject* watched, QEvent* event)
 // ---- Program ---------------------------------------------------------------------------------------
 
 frmProgramSel::frmProgramSel(AppServices& services, QWidget* owner)
-    : QDialog(owner, fixedDialogFlags()), m_services(services)
+    : QDialog(owner, ui::fixedDialogFlags()), m_services(services)
 {
     setObjectName(QStringLiteral("frmProgramSel"));
     m_lblProgramMsg = new QLabel(this);
@@ -252,9 +226,9 @@ frmProgramSel::frmProgramSel(AppServices& services, QWidget* owner)
         m_opnProgram[i]->setObjectName(QStringLiteral("opnProgram%1").arg(i));
         layout->addWidget(m_opnProgram[i]);
     }
-    m_cmdOK = button(this, "cmdOK");
-    m_cmdCancel = button(this, "cmdCancel");
-    layout->addLayout(buttonRow(m_cmdOK, m_cmdCancel));
+    m_cmdOK = ui::dialogButton(this, "cmdOK");
+    m_cmdCancel = ui::dialogButton(this, "cmdCancel");
+    layout->addLayout(ui::buttonRow({m_cmdOK, m_cmdCancel}));
     setMinimumWidth(260);
 
     connect(m_cmdOK, &QPushButton::clicked, this, [this] {
@@ -301,19 +275,19 @@ void frmProgramSel::showEvent(QShowEvent* event)
 // ---- Station ---------------------------------------------------------------------------------------
 
 frmStationSel::frmStationSel(AppServices& services, QWidget* owner)
-    : QDialog(owner, fixedDialogFlags()), m_services(services)
+    : QDialog(owner, ui::fixedDialogFlags()), m_services(services)
 {
     setObjectName(QStringLiteral("frmStationSel"));
     m_lblStationMsg = new QLabel(this);
     m_lblStationMsg->setObjectName(QStringLiteral("lblStationMsg"));
     m_lstStations = new QListWidget(this);
     m_lstStations->setObjectName(QStringLiteral("lstStations"));
-    m_cmdOK = button(this, "cmdOK");
-    m_cmdCancel = button(this, "cmdCancel");
+    m_cmdOK = ui::dialogButton(this, "cmdOK");
+    m_cmdCancel = ui::dialogButton(this, "cmdCancel");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_lblStationMsg);
     layout->addWidget(m_lstStations);
-    layout->addLayout(buttonRow(m_cmdOK, m_cmdCancel));
+    layout->addLayout(ui::buttonRow({m_cmdOK, m_cmdCancel}));
     setMinimumSize(300, 260);
 
     connect(m_cmdOK, &QPushButton::clicked, this, [this] {
@@ -364,7 +338,7 @@ void frmStationSel::showEvent(QShowEvent* event)
 
 // ---- Sensor question --------------------------------------------------------------------------------
 
-frmSensorDialogBox::frmSensorDialogBox(QWidget* owner) : QDialog(owner, fixedDialogFlags(true))
+frmSensorDialogBox::frmSensorDialogBox(QWidget* owner) : QDialog(owner, ui::fixedDialogFlags(true))
 {
     setObjectName(QStringLiteral("frmSensorDialogBox"));
     setWindowTitle(QStringLiteral("Synchronize Site"));
@@ -375,13 +349,13 @@ frmSensorDialogBox::frmSensorDialogBox(QWidget* owner) : QDialog(owner, fixedDia
     lblSensor->setText(QStringLiteral("You have changed a sensor alarm setting.  This change will not take effect until "
                                       "the next Zamo Synchronization with this site.\n\n"
                                       "Do you want to Synchronize this site now?"));
-    auto* cmdYes = button(this, "cmdYes");
+    auto* cmdYes = ui::dialogButton(this, "cmdYes");
     cmdYes->setText(QStringLiteral("Yes"));
-    auto* cmdNo = button(this, "cmdNo");
+    auto* cmdNo = ui::dialogButton(this, "cmdNo");
     cmdNo->setText(QStringLiteral("No (sync later)"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblSensor);
-    layout->addLayout(buttonRow(cmdYes, cmdNo));
+    layout->addLayout(ui::buttonRow({cmdYes, cmdNo}));
     setMinimumWidth(380);
 
     connect(cmdYes, &QPushButton::clicked, this, [this] {

@@ -20,9 +20,6 @@ namespace zamo {
 
 struct AppServices;
 
-// Window flags of a fixed dialog frame without minimise, maximise or close box.
-Qt::WindowFlags fixedDialogFlags(bool closeBox = false);
-
 class frmOnOffDialog : public QDialog {
     Q_OBJECT
 public:

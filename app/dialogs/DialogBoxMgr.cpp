@@ -7,6 +7,7 @@
 #include "frmStatusWindow.h"
 #include "core/GlobalValues.h"
 #include "core/AppServices.h"
+#include "ui/Modal.h"
 #include "core/CommReport.h"
 
 #include "zamcore/Controllers.h"
@@ -42,19 +43,19 @@ T& DialogSet::get(QPointer<T>& slot, Make make)
 
 frmOnOffDialog& DialogSet::onOff()
 {
-    return get(m_onOff, [this] { return new frmOnOffDialog(m_services, m_services.mainWindow); });
+    return get(m_onOff, [this] { return new frmOnOffDialog(m_services, dialogOwnerOf(m_services)); });
 }
 frmInputSetting& DialogSet::inputSetting()
 {
-    return get(m_inputSetting, [this] { return new frmInputSetting(m_services, m_services.mainWindow); });
+    return get(m_inputSetting, [this] { return new frmInputSetting(m_services, dialogOwnerOf(m_services)); });
 }
 frmProgramSel& DialogSet::programSel()
 {
-    return get(m_programSel, [this] { return new frmProgramSel(m_services, m_services.mainWindow); });
+    return get(m_programSel, [this] { return new frmProgramSel(m_services, dialogOwnerOf(m_services)); });
 }
 frmStationSel& DialogSet::stationSel()
 {
-    return get(m_stationSel, [this] { return new frmStationSel(m_services, m_services.mainWindow); });
+    return get(m_stationSel, [this] { return new frmStationSel(m_services, dialogOwnerOf(m_services)); });
 }
 frmSensorDialogBox& DialogSet::sensorQuestion()
 {
@@ -63,16 +64,16 @@ frmSensorDialogBox& DialogSet::sensorQuestion()
 }
 frmNoteInput& DialogSet::noteInput()
 {
-    return get(m_noteInput, [this] { return new frmNoteInput(m_services, m_services.mainWindow); });
+    return get(m_noteInput, [this] { return new frmNoteInput(m_services, dialogOwnerOf(m_services)); });
 }
 frmEditList& DialogSet::editList()
 {
-    return get(m_editList, [this] { return new frmEditList(m_services, m_services.mainWindow); });
+    return get(m_editList, [this] { return new frmEditList(m_services, dialogOwnerOf(m_services)); });
 }
 frmDisplayList& DialogSet::displayList()
 {
     return get(m_displayList, [this] {
-        auto* w = new frmDisplayList(m_services, m_services.mainWindow);
+        auto* w = new frmDisplayList(m_services, dialogOwnerOf(m_services));
         if (m_listPrinter) {
             w->setPrintHandler([this, w] { m_listPrinter(w->snapshot(), false); });
             w->setPreviewHandler([this, w] { m_listPrinter(w->snapshot(), true); });
@@ -84,7 +85,7 @@ frmDisplayList& DialogSet::displayList()
 }
 frmStatusWindow& DialogSet::statusWindow()
 {
-    return get(m_statusWindow, [this] { return new frmStatusWindow(m_services, m_services.mainWindow); });
+    return get(m_statusWindow, [this] { return new frmStatusWindow(m_services, dialogOwnerOf(m_services)); });
 }
 frmVerifyReminder& DialogSet::reminder()
 {
@@ -119,24 +120,7 @@ void DialogSet::unloadAll()
 
 DialogSet& dialogsOf(AppServices& services)
 {
-    if (!services.dialogs) services.dialogs = std::make_shared<DialogSet>(services);
-    return *services.dialogs;
-}
-
-int runModal(AppServices& services, QDialog& dialog)
-{
-    if (services.execDialog) return services.execDialog(dialog);
-    return dialog.exec();
-}
-
-WaitCursor::WaitCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-WaitCursor::~WaitCursor()
-{
-    QApplication::restoreOverrideCursor();
+    return need(services.dialogs, "DialogBoxMgr");
 }
 
 // ---- Command dialogs -------------------------------------------------------------------------------
@@ -146,7 +130,7 @@ int ShowOnOffDialog(AppServices& services, const QString& name)
     DialogSet& set = dialogsOf(services);
     frmOnOffDialog& dialog = set.onOff();
     dialog.setTitleName(name);
-    runModal(services, dialog);
+    ui::runModal(services, dialog);
     const int result = onOffResult(dialog.Cancel(), dialog.TurnOn());
     if (dialog.unloadRequested()) set.unload(&dialog);
     return result;
@@ -172,7 +156,7 @@ int ShowProgramSelect(AppServices& services)
         frmProgramSel& dialog = dialogsOf(services).programSel();
         dialog.seteControllerType(controller->ControllerType());
         dialog.setMessage(services.T(364));
-        runModal(services, dialog);
+        ui::runModal(services, dialog);
         return dialog.iSelectedProgram();
     } catch (const zam::ZamError&) {
         return -1;
@@ -202,7 +186,7 @@ int ShowStationSelect(AppServices& services, const QString& name, int highestSta
         return -1;
     }
     dialog.setMessage(name + QStringLiteral(": ") + services.T(399));
-    runModal(services, dialog);
+    ui::runModal(services, dialog);
     return dialog.iSelectedStation();
 }
 
@@ -212,7 +196,7 @@ int InputSeasonAdjust(AppServices& services, const QString& name, int value)
     dialog.setDefaultValue(value);
     dialog.setDeviceName(name);
     dialog.SetSeasonAdjustBox();
-    runModal(services, dialog);
+    ui::runModal(services, dialog);
     return seasonAdjustResult(dialog.SelectedValue(), value);
 }
 
@@ -222,7 +206,7 @@ int InputRainOffDays(AppServices& services, const QString& name)
     dialog.setDefaultValue(0);
     dialog.setDeviceName(name);
     dialog.SetRainOffBox();
-    runModal(services, dialog);
+    ui::runModal(services, dialog);
     return dialog.SelectedValue();
 }
 
@@ -232,7 +216,7 @@ int InputNumberOfStations(AppServices& services, int model)
     dialog.setDefaultValue(0);
     dialog.setControllerType(model);
     dialog.SetNumberStationsBox();
-    runModal(services, dialog);
+    ui::runModal(services, dialog);
     return dialog.SelectedValue();
 }
 
@@ -242,7 +226,7 @@ int InputRunTime(AppServices& services, int model)
     dialog.setDefaultValue(0);
     dialog.setControllerType(model);
     dialog.SetRunTimeBox();
-    runModal(services, dialog);
+    ui::runModal(services, dialog);
     return dialog.SelectedValue();
 }
 
@@ -250,7 +234,7 @@ int ShowSensorDialog(AppServices& services)
 {
     DialogSet& set = dialogsOf(services);
     frmSensorDialogBox& dialog = set.sensorQuestion();
-    runModal(services, dialog);
+    ui::runModal(services, dialog);
     const int answer = dialog.Tag().toInt();
     dialog.unload();
     set.unload(&dialog);
@@ -261,7 +245,7 @@ int ShowSensorDialog(AppServices& services)
 
 void ShowDisplayList(AppServices& services)
 {
-    runModal(services, dialogsOf(services).displayList());
+    ui::runModal(services, dialogsOf(services).displayList());
 }
 
 void InitAlarmList(AppServices& services)
@@ -373,7 +357,7 @@ QString noteKey(qint32 id)
 // Shows the note window; false when the user did not leave it with OK.
 bool runNoteInput(AppServices& services, frmNoteInput& dialog)
 {
-    runModal(services, dialog);
+    ui::runModal(services, dialog);
     const bool cancelled = dialog.Cancel();
     if (dialog.unloadRequested()) dialogsOf(services).unload(&dialog);
     return !cancelled;
@@ -413,7 +397,7 @@ bool ShowEditNotesDialog(AppServices& services, zam::DateTime day)
         services.boxes->msgBox(services.T(645), MessageBoxes::OkOnly, MessageBoxes::Exclamation, services.T(646));
         return false;
     }
-    runModal(services, list);
+    ui::runModal(services, list);
     const int action = list.Action();
     const QString key = noteKey(list.SelectedItem());
     if (list.unloadRequested()) dialogsOf(services).unload(&list);

@@ -89,20 +89,8 @@ private:
     QPointer<frmVerifyReminder> m_reminder;
 };
 
-// The run's dialog set, made on first use.
+// The run's dialog set (AppServices::dialogs, made by the composition root).
 DialogSet& dialogsOf(AppServices& services);
-
-// Shows a dialog modally through the run's seam (QDialog::exec when none is set).
-int runModal(AppServices& services, QDialog& dialog);
-
-// The hourglass pointer for as long as it lives.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // ---- Command dialogs -------------------------------------------------------------------------------
 int ShowOnOffDialog(AppServices& services, const QString& name);

@@ -5,9 +5,8 @@ namespace zamo {
 struct AppServices;
 class frmMain;
 
-// The dialog services' part of the main window: the window as the owner of every dialog, its status
-// bar for the automatic verification, the unloading of every dialog at exit, and the routines of
-// Help, the automatic verification and the verification command's automatic branch.
+// The dialog services' part of the main window: the unloading of every dialog at exit, and the
+// routines of Help, the automatic verification and the verification command's automatic branch.
 void registerDialogOperations(AppServices& services, frmMain& window);
 
 } // namespace zamo

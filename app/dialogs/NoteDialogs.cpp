@@ -6,6 +6,7 @@
 #include "core/AppServices.h"
 
 #include "zamplatform/Regional.h"
+#include "ui/DialogParts.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -24,7 +25,7 @@ namespace zamo {
 // ---- One note ----------------------------------------------------------------------------------------
 
 frmNoteInput::frmNoteInput(AppServices& services, QWidget* owner)
-    : QDialog(owner, fixedDialogFlags(true)), m_services(services)
+    : QDialog(owner, ui::fixedDialogFlags(true)), m_services(services)
 {
     setObjectName(QStringLiteral("frmNoteInput"));
     m_lblNoteDescription = new QLabel(this);

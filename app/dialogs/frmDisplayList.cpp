@@ -2,6 +2,8 @@
 
 #include "core/AppServices.h"
 #include "core/CommReport.h"
+#include "ui/Twips.h"
+#include "ui/DialogParts.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -17,12 +19,6 @@
 namespace zamo {
 
 namespace {
-// Pixels of a length given in twips at the usual 96 dots per inch.
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
-
 QIcon rowIcon(const QStyle* style, const QString& key)
 {
     if (key == QStringLiteral("Warning")) return style->standardIcon(QStyle::SP_MessageBoxWarning);
@@ -35,7 +31,7 @@ QIcon rowIcon(const QStyle* style, const QString& key)
 } // namespace
 
 frmDisplayList::frmDisplayList(AppServices& services, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_services(services)
+    : QDialog(owner, ui::titleOnlyFlags()), m_services(services)
 {
     setObjectName(QStringLiteral("frmDisplayList"));
     setWindowTitle(QStringLiteral("Event Information"));
@@ -56,11 +52,11 @@ frmDisplayList::frmDisplayList(AppServices& services, QWidget* owner)
     m_cmdPreview = new QPushButton(QStringLiteral("Preview"), this);
     m_cmdPreview->setObjectName(QStringLiteral("cmdPreview"));
     m_cmdPreview->setVisible(false);
-    for (auto* b : {m_cmdOK, m_cmdPrint, m_cmdPreview}) b->setFixedWidth(px(1215));
+    for (auto* b : {m_cmdOK, m_cmdPrint, m_cmdPreview}) b->setFixedWidth(ui::px(this, 1215));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_cmdOK);
-    buttons->addSpacing(px(1215));
+    buttons->addSpacing(ui::px(this, 1215));
     buttons->addWidget(m_cmdPrint);
     buttons->addWidget(m_cmdPreview);
     buttons->addStretch();
@@ -68,7 +64,7 @@ frmDisplayList::frmDisplayList(AppServices& services, QWidget* owner)
     layout->addWidget(m_lblDescription);
     layout->addWidget(m_lvwInformation);
     layout->addLayout(buttons);
-    resize(px(10515), px(5700));
+    resize(ui::px(this, 10515), ui::px(this, 5700));
 
     connect(m_lvwInformation->header(), &QHeaderView::sectionClicked, this, &frmDisplayList::sortByColumn);
     connect(m_cmdPrint, &QPushButton::clicked, this, [this] {
@@ -207,11 +203,11 @@ void frmDisplayList::layOut()
     const QTreeWidgetItem* first = m_lvwInformation->topLevelItem(0);
     int sum = 0;
     for (int i = 0; i < m_lvwInformation->columnCount(); ++i) {
-        const int width = first ? metrics.horizontalAdvance(first->text(i)) + px(1000) : px(1500);
+        const int width = first ? metrics.horizontalAdvance(first->text(i)) + ui::px(this, 1000) : ui::px(this, 1500);
         m_lvwInformation->setColumnWidth(i, width);
         sum += width;
     }
-    if (m_lvwInformation->columnCount() > 0) resize(sum + px(400), height());
+    if (m_lvwInformation->columnCount() > 0) resize(sum + ui::px(this, 400), height());
 }
 
 void frmDisplayList::showEvent(QShowEvent* event)

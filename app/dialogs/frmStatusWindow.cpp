@@ -4,6 +4,11 @@
 #include "DialogBoxMgr.h"
 #include "ProgressWindow.h"
 #include "core/AppServices.h"
+#include "ui/Modal.h"
+#include "ui/DialogParts.h"
+#include "ui/Twips.h"
+#include "ui/WaitCursor.h"
+#include "ui/Guard.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
@@ -25,12 +30,9 @@ namespace {
 // The verification's own code for a run in which no program waters.
 constexpr int kErrNoProgramsRunning = -10010;
 
-QString errorInProcedure(const zam::ZamError& e, const char* procedure)
-{
-    return QStringLiteral("Error %1 (%2) in procedure %3 of Form frmStatusWindow")
-        .arg(e.number())
-        .arg(e.description(), QString::fromLatin1(procedure));
-}
+// How the window reports a failure of its job: "Error <n> (<description>) in procedure <procedure>
+// of Form frmStatusWindow".
+constexpr ui::BoxShape kShape = ui::BoxShape::ErrorInProcedure;
 } // namespace
 
 void ReadExclusionFlags(const std::shared_ptr<zam::cSystem>& system)
@@ -41,7 +43,7 @@ void ReadExclusionFlags(const std::shared_ptr<zam::cSystem>& system)
 }
 
 frmStatusWindow::frmStatusWindow(AppServices& services, QWidget* owner)
-    : QDialog(owner, fixedDialogFlags()), m_services(services)
+    : QDialog(owner, ui::fixedDialogFlags()), m_services(services)
 {
     setObjectName(QStringLiteral("frmStatusWindow"));
     setWindowTitle(QStringLiteral("Status"));
@@ -56,7 +58,7 @@ frmStatusWindow::frmStatusWindow(AppServices& services, QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_lblStatusMsg);
     layout->addWidget(m_cmdCancel, 0, Qt::AlignHCenter);
-    setFixedSize(181, 68); // 2715 x 1020 twips
+    setFixedSize(ui::px(this, 2715), ui::px(this, 1020));
 }
 
 frmStatusWindow::~frmStatusWindow() = default;
@@ -87,9 +89,9 @@ void frmStatusWindow::prepare(const QString& caption, const QString& message, in
 void frmStatusWindow::runLaunched(bool busyPointer)
 {
     {
-        std::optional<WaitCursor> busy;
+        std::optional<ui::WaitCursor> busy;
         if (busyPointer) busy.emplace();
-        runModal(m_services, *this);
+        ui::runModal(m_services, *this);
     }
     m_hasRun = false;
 }
@@ -144,13 +146,10 @@ void frmStatusWindow::SetSyncParameters(qint32 id, qint32 type)
 
 void frmStatusWindow::SyncStatusWindow()
 {
-    try {
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("SyncStatusWindow of Form frmStatusWindow"), [&] {
         prepare(m_services.T(351), m_services.T(352), kMarkForFullSync);
         runLaunched(false);
-    } catch (const zam::ZamError& e) {
-        m_services.boxes->msgBox(errorInProcedure(e, "SyncStatusWindow"), MessageBoxes::OkOnly, MessageBoxes::NoIcon,
-                                 QString());
-    }
+    });
 }
 
 void frmStatusWindow::showEvent(QShowEvent* event)
@@ -169,18 +168,11 @@ void frmStatusWindow::activate()
 {
     if (m_hasRun || !isVisible()) return;
     m_hasRun = true;
-    try {
-        WaitCursor busy;
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("Form_Activate of Form frmStatusWindow"), [&] {
+        ui::WaitCursor busy;
         repaint();
         runJob();
-    } catch (const zam::ZamError& e) {
-        m_services.boxes->msgBox(errorInProcedure(e, "Form_Activate"), MessageBoxes::OkOnly, MessageBoxes::NoIcon,
-                                 QString());
-    } catch (const std::exception& e) {
-        m_services.boxes->msgBox(errorInProcedure(zam::ZamError(5, QString(), QString::fromLocal8Bit(e.what())),
-                                                  "Form_Activate"),
-                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
-    }
+    });
     // Hidden after an error too: a modal window without a control of its own must not stay up.
     done(0);
 }
@@ -203,7 +195,7 @@ void frmStatusWindow::ProgramVerifStatusWindow(const std::shared_ptr<zam::cSyste
 {
     m_target = target;
     prepare(m_services.T(341), m_services.T(342), kVerification);
-    WaitCursor busy;
+    ui::WaitCursor busy;
     try {
         verificationRun(startDate, days);
     } catch (const zam::ZamError& e) {
@@ -230,10 +222,10 @@ void frmStatusWindow::verificationRun(zam::DateTime startDate, int days)
         m_progBar->LoadDefaults();
         m_progBar->setHasCancelButton(true);
         m_progBar->setMax(m_services.daysToVerify ? m_services.daysToVerify() : 0);
-        m_progBar->ShowProgressWindow(m_services.mainWindow);
+        m_progBar->ShowProgressWindow(dialogOwnerOf(m_services));
     }
     mgr.ClearViolationDics();
-    if (!m_services.verFunctions) m_services.verFunctions = std::make_shared<zam::cVerFunctions>();
+    zam::cVerFunctions& verFunctions = need(m_services.verFunctions, "frmStatusWindow");
     clsDoEvents pump;
     QString xml; // one list text for the whole run: what the last day leaves is what the run keeps
     zam::DateTime day = startDate;
@@ -242,7 +234,7 @@ void frmStatusWindow::verificationRun(zam::DateTime startDate, int days)
             m_progBar->ProgressMeterPos(n, 0);
             const QString caption = QStringLiteral("Verifying Day ... [%1]").arg(n);
             m_progBar->SetWindowCaptionCustom(caption);
-            if (m_services.showAppStatusText) m_services.showAppStatusText(caption);
+            if (m_services.window) m_services.window->showAppStatusText(caption);
             pump.GetInputState();
             if (m_progBar->CancelProgressBar()) {
                 // Cancelled: the days already verified are dropped, and no results are shown.
@@ -251,7 +243,7 @@ void frmStatusWindow::verificationRun(zam::DateTime startDate, int days)
                 return;
             }
         }
-        m_services.verFunctions->Verify(m_target, day, xml, 24, QStringLiteral("NONE"), 0, m_services.verifyMgr);
+        verFunctions.Verify(m_target, day, xml, 24, QStringLiteral("NONE"), 0, m_services.verifyMgr);
         day = day.addDays(1);
     }
     m_progBar.reset();

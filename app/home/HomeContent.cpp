@@ -293,7 +293,7 @@ HomeListContent buildHomeList(const HomeCellSource& source, const QString& selec
     const auto controllers = system.Controllers();
     for (const auto& c : *controllers) {
         if (c->LocationID() != site->sitEID()) continue;
-        controllers->setCurrentKey(QStringLiteral("CON") + QString::number(c->ControllerID()));
+        controllers->setCurrentID(c->ControllerID());
         if (c->ControllerType() == zam::eNoController) continue;
         list.rows.push_back(controllerRow(source, *c));
     }

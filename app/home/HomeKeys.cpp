@@ -1,5 +1,7 @@
 #include "HomeKeys.h"
 
+#include "zamcore/Controllers.h"
+#include "zamcore/cSite.h"
 #include "zamplatform/ZamError.h"
 
 namespace zamo::home {
@@ -50,12 +52,12 @@ bool isListKey(const QString& key)
 
 QString siteCollectionKey(const QString& homeKey)
 {
-    return QStringLiteral("SIT") + GetKeyID(homeKey);
+    return zam::Sites::keyOf(keyID(homeKey));
 }
 
 QString controllerCollectionKey(const QString& homeKey)
 {
-    return QStringLiteral("CON") + GetKeyID(homeKey);
+    return zam::Controllers::keyOf(keyID(homeKey));
 }
 
 } // namespace zamo::home

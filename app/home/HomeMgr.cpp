@@ -4,6 +4,7 @@
 
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
+#include "ui/Guard.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/cSite.h"
@@ -17,22 +18,12 @@ using namespace home;
 namespace {
 constexpr int kHomeScreen = 1;
 constexpr int kOutside = 300; // the last index when the pointer was over nothing
+// How the presenter reports a failure it caught: "<module.procedure> <number> <description>".
+constexpr ui::BoxShape kShape = ui::BoxShape::SourceNumber;
 } // namespace
 
 HomeMgr::HomeMgr(Seams seams, HomeTip::View tipView) : m_seams(std::move(seams)), m_tip(std::move(tipView))
 {
-}
-
-template <typename Fn>
-void HomeMgr::guarded(const char* procedure, Fn&& fn)
-{
-    try {
-        fn();
-    } catch (const zam::ZamError& e) {
-        m_seams.boxes->msgBox(QString::fromLatin1(procedure) + QLatin1Char(' ') + QString::number(e.number()) +
-                                  QLatin1Char(' ') + e.description(),
-                              MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
-    }
 }
 
 zam::cSystem& HomeMgr::system() const
@@ -50,14 +41,15 @@ HomeCellSource HomeMgr::cellSource() const
 void HomeMgr::RefreshTreeData()
 {
     m_tree = {};
-    guarded("HomeMgr.RefreshTreeData", [&] { m_tree = buildHomeTree(system(), m_SelectedKey); });
+    ui::guarded(*m_seams.boxes, kShape, QStringLiteral("HomeMgr.RefreshTreeData"),
+                [&] { m_tree = buildHomeTree(system(), m_SelectedKey); });
     if (m_seams.treeChanged) m_seams.treeChanged();
 }
 
 void HomeMgr::RefreshListData()
 {
     m_list = {};
-    guarded("HomeMgr.RefreshListData", [&] {
+    ui::guarded(*m_seams.boxes, kShape, QStringLiteral("HomeMgr.RefreshListData"), [&] {
         m_list = buildHomeList(cellSource(), m_SelectedKey);
         m_sort.apply(m_list.rows);
     });
@@ -195,23 +187,16 @@ void HomeMgr::HomeShowToolTip(const QString& key)
     if (text) m_tip.arm(*text, key);
 }
 
-QVariantList HomeMgr::saveState() const
+HomeState HomeMgr::saveState() const
 {
-    QVariantList state;
-    state << m_ListViewMode;
-    for (bool f : m_filters)
-        state << f;
-    state << m_SelectedKey;
-    return state;
+    return {m_ListViewMode, m_filters, m_SelectedKey};
 }
 
-void HomeMgr::restoreState(const QVariantList& state)
+void HomeMgr::restoreState(const HomeState& state)
 {
-    if (state.size() < kStateLength) return;
-    m_ListViewMode = state.at(0).toInt();
-    for (int i = 0; i < 5; ++i)
-        m_filters[static_cast<size_t>(i)] = state.at(i + 1).toBool();
-    m_SelectedKey = state.at(6).toString();
+    m_ListViewMode = state.listViewMode;
+    m_filters = state.filters;
+    m_SelectedKey = state.selectedKey;
 }
 
 bool HomeMgr::setListViewMode(int mode)

@@ -4,7 +4,6 @@
 #include "HomeTooltip.h"
 
 #include <QString>
-#include <QVariantList>
 #include <array>
 #include <functional>
 #include <memory>
@@ -19,6 +18,15 @@ namespace zamo {
 
 class MessageBoxes;
 class TextProvider;
+
+// What the Home screen keeps on the back stack: the list's view mode, the five filter flags
+// (controllers, sensors, alarms, off, repairs) and the selected node's key.
+struct HomeState {
+    int listViewMode = 3;
+    std::array<bool, 5> filters{true, true, true, true, true};
+    QString selectedKey = QStringLiteral("TS1");
+    bool operator==(const HomeState&) const = default;
+};
 
 // The Home screen's rules without its widgets: which node of the tree is selected and what the list
 // shows, the keys the mouse hands over and what they start (pop-up menus, the Programming screen),
@@ -37,8 +45,6 @@ public:
     };
     // Mouse buttons as the handlers pass them.
     enum Button { eLeftButton = 1, eRightButton = 2 };
-    // The number of values the Home state keeps on the back stack.
-    static constexpr int kStateLength = 7;
 
     struct Seams {
         // The open network (made by the main window's load, so asked for when needed).
@@ -100,9 +106,9 @@ public:
     void HomeHideToolTip() { m_tip.hide(); }
     const home::HomeTip& tip() const { return m_tip; }
 
-    // The state record of the back stack, and its restore.
-    QVariantList saveState() const;
-    void restoreState(const QVariantList& state);
+    // The state of the back stack, and its restore.
+    HomeState saveState() const;
+    void restoreState(const HomeState& state);
 
     // View and filter flags. The filters are kept and carried on the back stack; the tree and the
     // list always show every entry.
@@ -119,8 +125,6 @@ public:
     void setHomeShownOnce(bool v) { m_HomeShownOnce = v; }
 
 private:
-    template <typename Fn>
-    void guarded(const char* procedure, Fn&& fn);
     home::HomeCellSource cellSource() const;
     zam::cSystem& system() const;
 

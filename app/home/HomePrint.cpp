@@ -2,6 +2,7 @@
 
 #include "core/GlobalValues.h"
 #include "core/TextProvider.h"
+#include "reports/PagedPrintout.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/cController.h"
@@ -30,7 +31,7 @@ int whole(double v)
 // The page as both printouts measure it, and their running values.
 class Pages {
 public:
-    Pages(HomePrintSurface& surface, const HomePrintContext& context, int total)
+    Pages(PrinterSurface& surface, const HomePrintContext& context, int total)
         : m_surface(surface), m_texts(context.texts), m_total(total)
     {
         W = whole(surface.ScaleWidth());
@@ -85,39 +86,11 @@ public:
     int counter = 0;
 
 private:
-    HomePrintSurface& m_surface;
+    PrinterSurface& m_surface;
     const TextProvider& m_texts;
     int m_page = 1;
     int m_total;
 };
-
-// A dry run of a printout on the page of the real surface: it counts the pages the layout takes, so
-// that the footers can give the true total.
-class PageCounter : public HomePrintSurface {
-public:
-    explicit PageCounter(const HomePrintSurface& page) : m_page(page) {}
-    double ScaleWidth() const override { return m_page.ScaleWidth(); }
-    double ScaleHeight() const override { return m_page.ScaleHeight(); }
-    double ScaleTop() const override { return m_page.ScaleTop(); }
-    double TextHeight(const QString& text) const override { return m_page.TextHeight(text); }
-    void setCurrentX(double) override {}
-    void Print(const QString&) override {}
-    void NewPage() override { ++pages; }
-    void EndDoc() override {}
-    int pages = 1;
-
-private:
-    const HomePrintSurface& m_page;
-};
-
-// Lays a printout out twice: once to count its pages, then on the surface with that total.
-template <typename Layout>
-void printWithTotal(HomePrintSurface& surface, Layout&& layout)
-{
-    PageCounter counter(surface);
-    layout(counter, 0);
-    layout(surface, counter.pages);
-}
 
 QString numbered(qint32 localID, const QString& name)
 {
@@ -136,10 +109,10 @@ void reraising(const QString& prefix, Fn&& fn)
 
 } // namespace
 
-void PrintHomeList(HomePrintSurface& surface, const HomePrintContext& context)
+void PrintHomeList(PrinterSurface& surface, const HomePrintContext& context)
 {
     reraising(QStringLiteral("Print List: "), [&] {
-        printWithTotal(surface, [&](HomePrintSurface& out, int total) {
+        printWithPageTotal(surface, [&](PrinterSurface& out, int total) {
             const auto& texts = context.texts;
             Pages pages(out, context, total);
             pages.line(texts.text(634) + zam::Regional::shortDate(context.today));
@@ -164,10 +137,10 @@ void PrintHomeList(HomePrintSurface& surface, const HomePrintContext& context)
     });
 }
 
-void PrintHomeInformation(HomePrintSurface& surface, const HomePrintContext& context)
+void PrintHomeInformation(PrinterSurface& surface, const HomePrintContext& context)
 {
     reraising(QStringLiteral("PrintHomeInformation: "), [&] {
-        printWithTotal(surface, [&](HomePrintSurface& out, int total) {
+        printWithPageTotal(surface, [&](PrinterSurface& out, int total) {
             const auto& texts = context.texts;
             const auto& system = context.system;
             const auto controllers = system.Controllers();
@@ -231,7 +204,7 @@ void PrintHomeInformation(HomePrintSurface& surface, const HomePrintContext& con
     });
 }
 
-void PrintHomeSelection(HomePrintSurface& surface, const HomePrintContext& context, bool systemTree,
+void PrintHomeSelection(PrinterSurface& surface, const HomePrintContext& context, bool systemTree,
                         bool systemInformation)
 {
     if (systemTree) PrintHomeList(surface, context);

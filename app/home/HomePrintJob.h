@@ -9,26 +9,8 @@
 namespace zamo {
 
 struct AppServices;
-class PrinterSurface;
 
 namespace home {
-
-// The Home printouts drawn on the print services' printer surface.
-class PrinterSurfaceAdapter : public HomePrintSurface {
-public:
-    explicit PrinterSurfaceAdapter(PrinterSurface& surface) : m_surface(surface) {}
-    double ScaleWidth() const override;
-    double ScaleHeight() const override;
-    double ScaleTop() const override;
-    double TextHeight(const QString& text) const override;
-    void setCurrentX(double x) override;
-    void Print(const QString& text) override;
-    void NewPage() override;
-    void EndDoc() override;
-
-private:
-    PrinterSurface& m_surface;
-};
 
 // Which printouts the Home print options chose.
 struct HomePrintChoice {

@@ -11,10 +11,11 @@
 #include "core/AppServices.h"
 #include "reports/PrintMgr.h"
 #include "reports/frmPrintHomeOptions.h"
+#include "ui/Guard.h"
+#include "ui/Twips.h"
 
 #include "zamplatform/ZamError.h"
 
-#include <QApplication>
 #include <QCursor>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -33,19 +34,12 @@ namespace zamo {
 namespace {
 
 constexpr int kKeyRole = Qt::UserRole;
+// How the screen's handlers report a failure they caught: "<procedure> <number> <description>".
+constexpr ui::BoxShape kShape = ui::BoxShape::SourceNumber;
 // The splitter keeps both sides at least 2400 twips wide.
 constexpr int kMinSideTwips = 2400;
 // The tooltip box: 4215 twips wide, 240 twips a line, light yellow.
 constexpr int kTipWidthTwips = 4215;
-
-int pixels(const QWidget* w, int twips)
-{
-    return qRound(twips * w->logicalDpiX() / 1440.0);
-}
-int twips(const QWidget* w, int pixels)
-{
-    return qRound(pixels * 1440.0 / w->logicalDpiX());
-}
 
 QString keyOf(const QTreeWidgetItem* item)
 {
@@ -55,7 +49,10 @@ QString keyOf(const QTreeWidgetItem* item)
 } // namespace
 
 HomeScreen::HomeScreen(MainContext& context, AppServices& services)
-    : m_context(context), m_services(services), m_cursor([] { return QCursor::pos(); })
+    : ScreenBase(context, eHomeScreen,
+                 {QStringLiteral("HomeMgr.ShowHomeScreen"), QStringLiteral("HomeMgr.HideHomeScreen")}),
+      m_services(services),
+      m_cursor([] { return QCursor::pos(); })
 {
     HomeMgr::Seams seams;
     seams.system = [&services] { return services.system.get(); };
@@ -87,7 +84,7 @@ HomeScreen::HomeScreen(MainContext& context, AppServices& services)
             break;
         }
     };
-    seams.goToProgram = [this](int level, qint32 id) { m_context.ops.run(op::GoToProgram, {level, id}); };
+    seams.goToProgram = [this](int level, qint32 id) { m_context.ops.run(op::GoToProgram, level, id); };
     seams.activeScreen = [this] { return m_context.screens.GetSBActiveScreen(); };
     seams.treeChanged = [this] { fillTree(); };
     seams.listChanged = [this] { fillList(); };
@@ -98,7 +95,7 @@ HomeScreen::HomeScreen(MainContext& context, AppServices& services)
         QString shown = text;
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         m_tip->setText(shown);
-        const int lineHeight = std::max(pixels(m_tip, 240), m_tip->fontMetrics().lineSpacing());
+        const int lineHeight = std::max(ui::px(m_tip, 240), m_tip->fontMetrics().lineSpacing());
         m_tip->setFixedHeight(lines * lineHeight + 6);
     };
     view.setVisible = [this](bool visible) {
@@ -121,18 +118,6 @@ HomeScreen::HomeScreen(MainContext& context, AppServices& services)
 
 HomeScreen::~HomeScreen() = default;
 
-template <typename Fn>
-void HomeScreen::guarded(const QString& procedure, Fn&& fn)
-{
-    try {
-        fn();
-    } catch (const zam::ZamError& e) {
-        m_context.services.boxes->msgBox(procedure + QLatin1Char(' ') + QString::number(e.number()) + QLatin1Char(' ') +
-                                             e.description(),
-                                         MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
-    }
-}
-
 QWidget* HomeScreen::page()
 {
     if (!m_frame) buildPage();
@@ -145,12 +130,12 @@ void HomeScreen::buildPage()
     m_frame->setObjectName(QStringLiteral("fraHomeScreen"));
     m_frame->setFrameShape(QFrame::NoFrame);
     auto* layout = new QHBoxLayout(m_frame);
-    layout->setContentsMargins(pixels(m_frame, 90), pixels(m_frame, 45), pixels(m_frame, 90), pixels(m_frame, 15));
+    layout->setContentsMargins(ui::px(m_frame, 90), ui::px(m_frame, 45), ui::px(m_frame, 90), ui::px(m_frame, 15));
 
     m_splitter = new QSplitter(Qt::Horizontal, m_frame);
     m_splitter->setObjectName(QStringLiteral("picHomeSplitter"));
     m_splitter->setChildrenCollapsible(false);
-    m_splitter->setHandleWidth(pixels(m_frame, 135));
+    m_splitter->setHandleWidth(ui::px(m_frame, 135));
     // The bar turns grey while it is dragged.
     m_splitter->setStyleSheet(QStringLiteral("QSplitter::handle:pressed { background: #808080; }"));
     layout->addWidget(m_splitter);
@@ -159,17 +144,17 @@ void HomeScreen::buildPage()
     m_tree->setObjectName(QStringLiteral("tvwHomeTree"));
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
-    m_tree->setMinimumWidth(pixels(m_frame, kMinSideTwips));
+    m_tree->setMinimumWidth(ui::px(m_frame, kMinSideTwips));
     m_tree->viewport()->setMouseTracking(true);
     m_tree->viewport()->installEventFilter(this);
     m_tree->installEventFilter(this);
     m_splitter->addWidget(m_tree);
 
     auto* right = new QWidget;
-    right->setMinimumWidth(pixels(m_frame, kMinSideTwips));
+    right->setMinimumWidth(ui::px(m_frame, kMinSideTwips));
     auto* column = new QVBoxLayout(right);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(pixels(m_frame, 30));
+    column->setSpacing(ui::px(m_frame, 30));
     m_label = new QLabel(right);
     m_label->setObjectName(QStringLiteral("lblHomeLocationName"));
     QFont bold = m_label->font();
@@ -187,16 +172,16 @@ void HomeScreen::buildPage()
     column->addWidget(m_list);
     m_splitter->addWidget(right);
     m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({pixels(m_frame, 2700), pixels(m_frame, 8000)});
+    m_splitter->setSizes({ui::px(m_frame, 2700), ui::px(m_frame, 8000)});
 
     m_tip = new QLabel(m_frame);
     m_tip->setObjectName(QStringLiteral("txtTooltipInfo"));
     m_tip->setStyleSheet(QStringLiteral("QLabel { background: #FFFFC0; color: black; border: 1px solid #7f7f7f; "
                                         "padding: 2px; }"));
     m_tip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_tip->setFixedWidth(pixels(m_frame, kTipWidthTwips));
+    m_tip->setFixedWidth(ui::px(m_frame, kTipWidthTwips));
     m_tip->setTextInteractionFlags(Qt::NoTextInteraction);
-    m_tip->move(pixels(m_frame, 3420), pixels(m_frame, 1500));
+    m_tip->move(ui::px(m_frame, 3420), ui::px(m_frame, 1500));
     m_tip->hide();
     m_tipTimer = new QTimer(m_frame);
     m_tipTimer->setObjectName(QStringLiteral("tmrHomeTipTimer"));
@@ -212,13 +197,14 @@ void HomeScreen::buildPage()
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (m_filling || !item) return;
         const QString key = keyOf(item);
-        guarded(QStringLiteral("frmMain.tvwHomeTree_NodeClick"), [&] {
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tvwHomeTree_NodeClick"), [&] {
             m_mgr->HomeTreeNodeClick(key);
             m_mgr->HomeShowToolTip(key);
         });
     });
     connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        guarded(QStringLiteral("frmMain.lvwHomeList_ItemClick"), [&] { m_mgr->HomeShowToolTip(keyOf(item)); });
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.lvwHomeList_ItemClick"),
+                    [&] { m_mgr->HomeShowToolTip(keyOf(item)); });
     });
     connect(m_list->header(), &QHeaderView::sectionClicked, this, [this](int logical) {
         m_mgr->columnClick(logical + 1);
@@ -232,35 +218,35 @@ void HomeScreen::buildPage()
 void HomeScreen::initializeScreen()
 {
     page();
-    guarded(QStringLiteral("HomeMgr.InitializeHomeScreen"), [&] {
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.InitializeHomeScreen"), [&] {
         const QStringList headers = home::homeListHeaders(*m_context.services.texts);
         m_list->clear();
         m_list->setColumnCount(headers.size());
         m_list->setHeaderLabels(headers);
         const auto& columns = home::homeListColumns();
         for (int i = 0; i < int(columns.size()); ++i)
-            m_list->setColumnWidth(i, pixels(m_frame, columns[size_t(i)].widthTwips));
+            m_list->setColumnWidth(i, ui::px(m_frame, columns[size_t(i)].widthTwips));
         applyViewMode(3);
     });
 }
 
 void HomeScreen::registerOperations(Operations& ops)
 {
-    ops.addVoid(op::GoToHome, [this](const QVariantList&) { GoToHome(); });
-    ops.add(op::HomeTreeSelectedKey, [this](const QVariantList&) {
-        return QVariant(m_tree && m_tree->currentItem() ? keyOf(m_tree->currentItem()) : QString());
+    ops.add(op::GoToHome, [this] { GoToHome(); });
+    ops.add(op::HomeTreeSelectedKey, [this] {
+        return m_tree && m_tree->currentItem() ? keyOf(m_tree->currentItem()) : QString();
     });
-    ops.addVoid(op::RefreshListData, [this](const QVariantList&) { m_mgr->RefreshListData(); });
-    ops.addVoid(op::ClickIconsHomeToolbar, [this](const QVariantList&) {
-        guarded(QStringLiteral("HomeMgr.ClickIconsHomeToolbar"), [&] {
+    ops.add(op::RefreshListData, [this] { m_mgr->RefreshListData(); });
+    ops.add(op::ClickIconsHomeToolbar, [this] {
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.ClickIconsHomeToolbar"), [&] {
             if (m_mgr->setListViewMode(0)) {
                 applyViewMode(0);
                 fillList(); // the rows' pictures at the new size
             }
         });
     });
-    ops.addVoid(op::ClickListHomeToolbar, [this](const QVariantList&) {
-        guarded(QStringLiteral("HomeMgr.ClickListHomeToolbar"), [&] {
+    ops.add(op::ClickListHomeToolbar, [this] {
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.ClickListHomeToolbar"), [&] {
             if (m_mgr->setListViewMode(2)) {
                 applyViewMode(2);
                 fillList();
@@ -275,7 +261,7 @@ void HomeScreen::registerOperations(Operations& ops)
             home::homePrintJob(m_services, [this] {
                 return home::HomePrintChoice{printOptions().SystemTree(), printOptions().SystemInformation()};
             }));
-    const std::pair<QString, HomeMgr::Filter> filters[] = {
+    const std::pair<const Op<void()>&, HomeMgr::Filter> filters[] = {
         {op::ClickControllersHomeToolbar, HomeMgr::eFilterControllers},
         {op::ClickSensorsHomeToolbar, HomeMgr::eFilterSensors},
         {op::ClickAlarmsHomeToolbar, HomeMgr::eFilterAlarms},
@@ -287,7 +273,7 @@ void HomeScreen::registerOperations(Operations& ops)
     for (int i = 0; i < 5; ++i) {
         const HomeMgr::Filter filter = filters[i].second;
         const QString button = buttons[i];
-        ops.addVoid(filters[i].first, [this, filter, button](const QVariantList&) {
+        ops.add(filters[i].first, [this, filter, button] {
             m_mgr->setFilter(filter, m_context.toolbar.buttonPressed(button));
         });
     }
@@ -301,47 +287,26 @@ frmPrintHomeOptions& HomeScreen::printOptions()
 
 void HomeScreen::GoToHome()
 {
-    guarded(QStringLiteral("HomeMgr.GoToHome"), [&] {
-        openScreen(m_context, {eHomeScreen, QStringLiteral("Home"), false, false, 0}, [this] {
-            showScreen();
-            // The check for an automatic synchronization missed while the program was closed runs
-            // at the first opening only.
-            if (!m_mgr->HomeShownOnce()) m_context.ops.run(op::AutoSyncCheck, {true});
-            m_mgr->setHomeShownOnce(true);
-        });
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.GoToHome"), [&] {
+        if (!openScreen({eHomeScreen, QStringLiteral("Home"), false, false, 0})) return;
+        // The check for an automatic synchronization missed while the program was closed runs at the
+        // first opening only, once the screen is up.
+        if (!m_mgr->HomeShownOnce()) m_context.ops.run(op::AutoSyncCheck, true);
+        m_mgr->setHomeShownOnce(true);
     });
 }
 
-void HomeScreen::showScreen()
-{
-    guarded(QStringLiteral("HomeMgr.ShowHomeScreen"), [&] {
-        page();
-        m_context.toolbar.setToolbarForScreen(eHomeScreen);
-        if (m_context.setFrameVisible) m_context.setFrameVisible(eHomeScreen, true);
-        if (m_context.screens.GetSBBackFlag()) {
-            if (auto saved = m_context.screens.GetSBScreenInfo()) m_mgr->restoreState(*saved);
-        }
-        refreshControls();
-        m_context.screens.SetSBActiveScreen(eHomeScreen);
-    });
-}
-
-void HomeScreen::hideScreen()
-{
-    guarded(QStringLiteral("HomeMgr.HideHomeScreen"), [&] {
-        m_context.screens.SaveSBScreenInfo(m_mgr->saveState());
-        QApplication::processEvents();
-        if (m_context.setFrameVisible) m_context.setFrameVisible(eHomeScreen, false);
-        m_mgr->HomeHideToolTip();
-    });
-}
-
-void HomeScreen::refreshControls()
+void HomeScreen::buildScreen()
 {
     m_mgr->RefreshTreeData();
     m_mgr->RefreshListData();
     m_context.toolbar.RefreshSettingsButton();
     m_tree->setFocus();
+}
+
+void HomeScreen::leaveScreen()
+{
+    m_mgr->HomeHideToolTip();
 }
 
 void HomeScreen::applyViewMode(int mode)
@@ -449,7 +414,9 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* event)
     const bool listViewport = watched == m_list->viewport();
     const bool treeViewport = watched == m_tree->viewport();
     if (watched == m_tree && event->type() == QEvent::FocusIn) {
-        if (m_context.ops.run(op::SensorSettingsChanged).toBool()) m_context.ops.run(op::AskSendSensorSettings);
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tvwHomeTree_GotFocus"), [&] {
+            if (m_context.ops.run(op::SensorSettingsChanged)) m_context.ops.run(op::AskSendSensorSettings);
+        });
         return false;
     }
     if (!listViewport && !treeViewport) return false;
@@ -468,7 +435,8 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* event)
             auto* mouse = static_cast<QMouseEvent*>(event);
             QTreeWidgetItem* item = m_list->itemAt(mouse->position().toPoint());
             if (item) m_list->setCurrentItem(item);
-            guarded(QStringLiteral("frmMain.lvwHomeList_DblClick"), [&] { m_mgr->HomeListDoubleClick(keyOf(item)); });
+            ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.lvwHomeList_DblClick"),
+                        [&] { m_mgr->HomeListDoubleClick(keyOf(item)); });
             return true;
         }
         return false;
@@ -487,7 +455,7 @@ void HomeScreen::listMouse(QEvent* event)
 {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint pos = mouse->position().toPoint();
-    guarded(QStringLiteral("frmMain.lvwHomeList_MouseDown"), [&] {
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.lvwHomeList_MouseDown"), [&] {
         std::array<int, 6> lefts{};
         for (int i = 0; i < 6; ++i)
             lefts[size_t(i)] = m_list->header()->sectionViewportPosition(i);
@@ -504,7 +472,7 @@ void HomeScreen::listMouse(QEvent* event)
 void HomeScreen::treeMouse(QEvent* event)
 {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    guarded(QStringLiteral("frmMain.tvwHomeTree_MouseDown"), [&] {
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tvwHomeTree_MouseDown"), [&] {
         QTreeWidgetItem* node = m_tree->itemAt(mouse->position().toPoint());
         if (node) {
             // Selected by the right click without opening its content in the list.
@@ -530,8 +498,8 @@ void HomeScreen::hover(bool list, const QPoint& pos)
     const int selectedIndex = selected && selected->isSelected() ? indexOf(selected) : -1;
     const QSize size = control->viewport()->size();
     // The border band is measured in twips, as the control's own coordinates were.
-    m_mgr->hover(list, twips(control, pos.x()), twips(control, pos.y()), twips(control, size.width()),
-                 twips(control, size.height()), indexOf(item), keyOf(item), selectedIndex);
+    m_mgr->hover(list, ui::twipsOf(control, pos.x()), ui::twipsOf(control, pos.y()), ui::twipsOf(control, size.width()),
+                 ui::twipsOf(control, size.height()), indexOf(item), keyOf(item), selectedIndex);
 }
 
 std::unique_ptr<Screen> makeHomeScreen(MainContext& context, AppServices& services)

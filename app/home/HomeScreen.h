@@ -2,7 +2,7 @@
 
 #include "HomeMgr.h"
 
-#include "mainwindow/Screen.h"
+#include "mainwindow/ScreenBase.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,7 +25,7 @@ class frmPrintHomeOptions;
 // (lvwHomeList), the splitter between them and the yellow tooltip box (txtTooltipInfo) with its
 // timer (tmrHomeTipTimer). HomeMgr holds the rules; this class shows what it builds and hands it the
 // mouse, keyboard and timer events.
-class HomeScreen : public QObject, public Screen {
+class HomeScreen : public QObject, public ScreenBase<HomeState> {
     Q_OBJECT
 public:
     // services: the run's context, the same the main window was made with (the print services
@@ -33,12 +33,9 @@ public:
     HomeScreen(MainContext& context, AppServices& services);
     ~HomeScreen() override;
 
-    int number() const override { return eHomeScreen; }
     QWidget* page() override;
     void registerOperations(Operations& ops) override;
     void initializeScreen() override;
-    void showScreen() override;
-    void hideScreen() override;
 
     // The screen's open routine (the command "Home").
     void GoToHome();
@@ -60,21 +57,22 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The state lives in the presenter.
+    HomeState saveState() const override { return m_mgr->saveState(); }
+    void restoreState(const HomeState& state) override { m_mgr->restoreState(state); }
+    void buildScreen() override;
+    void leaveScreen() override;
 
 private:
     void buildPage();
     void fillTree();
     void fillList();
     void applyViewMode(int mode);
-    void refreshControls();
     void listMouse(QEvent* event);
     void treeMouse(QEvent* event);
     void hover(bool list, const QPoint& pos);
     std::optional<home::TipGeometry> tipGeometry(const QString& key) const;
-    template <typename Fn>
-    void guarded(const QString& procedure, Fn&& fn);
 
-    MainContext& m_context;
     AppServices& m_services;
     std::unique_ptr<HomeMgr> m_mgr;
     QPointer<frmPrintHomeOptions> m_printOptions;

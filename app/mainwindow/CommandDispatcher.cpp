@@ -6,14 +6,15 @@
 #include "ToolbarMgr.h"
 
 #include "core/AppServices.h"
+#include "ui/Guard.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/LibraryErrors.h"
 #include "zamcore/cSystem.h"
 #include "zamplatform/ProgramFolder.h"
 #include "zamplatform/ZamError.h"
 
+#include <QApplication>
 #include <QSet>
-#include <exception>
 
 namespace zamo {
 
@@ -71,25 +72,30 @@ qint32 CommandDispatcher::systemID() const { return m_services.system ? m_servic
 
 void CommandDispatcher::ClickToolbar(const QString& key)
 {
-    try {
-        run(key);
-    } catch (const zam::ZamError& e) {
-        m_services.boxes->msgBox(QStringLiteral("ClickToolbar, ToolbarMgr - ") + e.description(),
-                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, {});
-    } catch (const std::exception& e) {
-        m_services.boxes->msgBox(QStringLiteral("ClickToolbar, ToolbarMgr - ") + QString::fromLocal8Bit(e.what()),
-                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, {});
-    }
+    ui::guarded(*m_services.boxes, ui::BoxShape::SourceDash, QStringLiteral("ClickToolbar, ToolbarMgr"),
+                [&] { run(key); });
+}
+
+bool CommandDispatcher::refusedWhileBusy() const
+{
+    if (!m_services.busy->held())
+        return false;
+    QApplication::beep();
+    return true;
 }
 
 void CommandDispatcher::toolbarButtonClick(const QString& key)
 {
+    if (refusedWhileBusy())
+        return;
     sensorSettingsQuestion();
     ClickToolbar(key);
 }
 
 void CommandDispatcher::menuClick(int menu, int index)
 {
+    if (refusedWhileBusy())
+        return;
     if (menu == mnuFile || menu == mnuView || menu == mnuReports || menu == mnuTools)
         sensorSettingsQuestion();
     if (menu == mnuView && index >= 6 && index <= 9) {
@@ -98,8 +104,8 @@ void CommandDispatcher::menuClick(int menu, int index)
     }
     if (menu == mnuHelp && index == 1) {
         // The outcome of the browser call is not examined.
-        if (m_window.openWebPage)
-            m_window.openWebPage(kWebPage);
+        if (m_window)
+            m_window->openWebPage(kWebPage);
         return;
     }
     const QString key = menuKey(menu, index);
@@ -109,9 +115,12 @@ void CommandDispatcher::menuClick(int menu, int index)
 
 void CommandDispatcher::sensorSettingsQuestion()
 {
-    // The command runs afterwards whatever the answer was.
-    if (m_ops.run(op::SensorSettingsChanged).toBool())
-        m_ops.run(op::AskSendSensorSettings);
+    // The command runs afterwards whatever the answer was, and whether or not the question failed
+    // (its failure is reported like the command's).
+    ui::guarded(*m_services.boxes, ui::BoxShape::SourceDash, QStringLiteral("ClickToolbar, ToolbarMgr"), [&] {
+        if (m_ops.run(op::SensorSettingsChanged))
+            m_ops.run(op::AskSendSensorSettings);
+    });
 }
 
 void CommandDispatcher::leaveControllerCheck()
@@ -120,7 +129,7 @@ void CommandDispatcher::leaveControllerCheck()
     if (!verify || verify->LastControllerKey().isEmpty())
         return;
     verify->setControllerLostFocus(true);
-    m_ops.run(op::RunVerificationIfDue, {false});
+    m_ops.run(op::RunVerificationIfDue, false);
 }
 
 CommandDispatcher::Device CommandDispatcher::deviceFromHomeKey(const QString& key, qint32 systemID)
@@ -155,7 +164,7 @@ CommandDispatcher::Device CommandDispatcher::deviceFromProgramKey(const QString&
 
 CommandDispatcher::Device CommandDispatcher::programDevice() const
 {
-    return deviceFromHomeKey(m_ops.run(op::HomeTreeSelectedKey).toString(), systemID());
+    return deviceFromHomeKey(m_ops.run(op::HomeTreeSelectedKey), systemID());
 }
 
 CommandDispatcher::Device CommandDispatcher::hardwareDevice() const
@@ -163,15 +172,15 @@ CommandDispatcher::Device CommandDispatcher::hardwareDevice() const
     switch (m_screens.GetSBActiveScreen()) {
     case eHomeScreen: return programDevice();
     case eAnalysisScreen: {
-        const qint32 controller = m_ops.run(op::AnalysisControllerID).toInt();
+        const qint32 controller = m_ops.run(op::AnalysisControllerID);
         if (controller != 0)
             return {2, controller};
-        const qint32 site = m_ops.run(op::AnalysisSiteID).toInt();
+        const qint32 site = m_ops.run(op::AnalysisSiteID);
         if (site != 0)
             return {1, site};
         return {0, systemID()};
     }
-    case eProgramScreen: return deviceFromProgramKey(m_ops.run(op::ProgramTreeSelectedKey).toString(), systemID());
+    case eProgramScreen: return deviceFromProgramKey(m_ops.run(op::ProgramTreeSelectedKey), systemID());
     default: return {0, systemID()};
     }
 }
@@ -197,8 +206,8 @@ void CommandDispatcher::run(const QString& key)
         m_ops.run(op::GoToHome);
         m_ops.run(op::SyncSystemFull);
     } else if (key == QLatin1String("Exit")) {
-        if (m_window.closeWindow)
-            m_window.closeWindow();
+        if (m_window)
+            m_window->closeWindow();
     } else if (key == QLatin1String("Login")) {
         m_ops.run(op::ShowLoginDialog);
         m_toolbar.RefreshSettingsButton();
@@ -231,13 +240,13 @@ void CommandDispatcher::run(const QString& key)
         m_ops.run(op::ClickRepairsHomeToolbar);
     } else if (key == QLatin1String("Program")) {
         const Device d = programDevice();
-        m_ops.run(op::GoToProgram, {d.level, d.id});
+        m_ops.run(op::GoToProgram, d.level, d.id);
     } else if (key == QLatin1String("Hardware")) {
         const Device d = hardwareDevice();
-        m_ops.run(op::GoToProgram, {d.level, d.id});
+        m_ops.run(op::GoToProgram, d.level, d.id);
         m_ops.run(op::ShowHardwareTab);
     } else if (key == QLatin1String("Overview")) {
-        m_ops.run(op::GoToOverview, {0, systemID(), false});
+        m_ops.run(op::GoToOverview, 0, systemID(), false);
     } else if (key == QLatin1String("Analysis")) {
         m_ops.run(op::GoToAnalysis);
     } else if (key == QLatin1String("Save")) {
@@ -271,6 +280,8 @@ void CommandDispatcher::run(const QString& key)
 
 void CommandDispatcher::save()
 {
+    // The saving notice lets painting through: nothing the user can start re-enters the save.
+    const BusyScope busy(*m_services.busy, QStringLiteral("save"));
     m_ops.run(op::ShowSavingNotice);
     try {
         if (!m_services.system)
@@ -293,6 +304,7 @@ void CommandDispatcher::save()
 
 void CommandDispatcher::verify()
 {
+    const BusyScope busy(*m_services.busy, QStringLiteral("verification"));
     auto& verifyMgr = m_services.verifyMgr;
     if (verifyMgr) {
         verifyMgr->setRunningAuto(false);
@@ -301,10 +313,10 @@ void CommandDispatcher::verify()
     m_ops.run(op::StartVerification);
     if (verifyMgr)
         verifyMgr->setVerStatus(1);
-    if (m_window.setAppStatus)
-        m_window.setAppStatus(verifyMgr && verifyMgr->TotalViolations() != 0 ? 2 : 1);
-    if (m_window.setAppStatusText)
-        m_window.setAppStatusText(QString());
+    if (m_window) {
+        m_window->setAppStatus(verifyMgr && verifyMgr->TotalViolations() != 0 ? 2 : 1);
+        m_window->showAppStatusText(QString());
+    }
 }
 
 } // namespace zamo

@@ -6,6 +6,7 @@
 namespace zamo {
 
 struct AppServices;
+class MainWindowHooks;
 class MenuMgr;
 class Operations;
 class ScreenMgr;
@@ -19,13 +20,6 @@ class ToolbarMgr;
 // nothing either (see Operations).
 class CommandDispatcher {
 public:
-    // What the commands need of the window itself.
-    struct WindowHooks {
-        std::function<void()> closeWindow; // the window's close, whose unload query may cancel it
-        std::function<void(int state)> setAppStatus;
-        std::function<void(const QString&)> setAppStatusText;
-        std::function<void(const QString& address)> openWebPage;
-    };
     // A device for the Programming screen: level 0 system, 1 site, 2 controller, and its ID.
     struct Device {
         int level = 0;
@@ -38,15 +32,19 @@ public:
 
     CommandDispatcher(const AppServices& services, Operations& ops, ScreenMgr& screens, ToolbarMgr& toolbar,
                       MenuMgr& menus);
-    void setWindowHooks(WindowHooks hooks) { m_window = std::move(hooks); }
+    // What the commands need of the window itself (its close, status bar and the browser); the
+    // window gives itself, tests a fake.
+    void setWindow(MainWindowHooks* window) { m_window = window; }
 
     // Runs the command of the key; a failure ends it at that step with an OK box
     // "ClickToolbar, ToolbarMgr - <description>".
     void ClickToolbar(const QString& key);
-    // A toolbar button: the pending sensor-settings question, then the button's key.
+    // A toolbar button: the pending sensor-settings question, then the button's key. Refused (a beep)
+    // while long work holds the busy state.
     void toolbarButtonClick(const QString& key);
     // A main-menu item by menu and index: File, View, Reports and Tools ask the pending
     // sensor-settings question first; View 6 to 9 flip their display option; Help 1 opens the web page.
+    // Refused (a beep) while long work holds the busy state.
     void menuClick(int menu, int index);
 
     // The key a main-menu item sends ("" for separators and the items that send none).
@@ -67,6 +65,7 @@ public:
 
 private:
     void run(const QString& key);
+    bool refusedWhileBusy() const;
     void leaveControllerCheck();
     void sensorSettingsQuestion();
     void save();
@@ -78,7 +77,7 @@ private:
     ScreenMgr& m_screens;
     ToolbarMgr& m_toolbar;
     MenuMgr& m_menus;
-    WindowHooks m_window;
+    MainWindowHooks* m_window = nullptr;
 };
 
 } // namespace zamo

@@ -4,6 +4,9 @@
 #include "ScreenMgr.h"
 
 #include "core/AppServices.h"
+#include "ui/Guard.h"
+
+#include <QApplication>
 #include "zamcore/Controllers.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
@@ -212,6 +215,11 @@ void MenuMgr::fillPopup(const std::vector<PopupDef>& defs, bool enable)
 
 void MenuMgr::showPopup(int kind)
 {
+    // No pop-up while long work holds the busy state.
+    if (m_services.busy->held()) {
+        QApplication::beep();
+        return;
+    }
     m_PopupKind = kind;
     const int chosen = m_showPopup ? m_showPopup() : -1;
     if (chosen >= 0)
@@ -296,7 +304,7 @@ bool MenuMgr::privileged() { return hasPrivilegeOf(m_services, 1, true); }
 
 void MenuMgr::configureHardware(int level)
 {
-    m_ops.run(op::GoToProgram, {level, m_PopupTargetID});
+    m_ops.run(op::GoToProgram, level, m_PopupTargetID);
     m_ops.run(op::ShowHardwareTab);
 }
 
@@ -310,22 +318,18 @@ void MenuMgr::PopupMenuClick(int index)
 {
     // The synchronization commands, screens and dialogs report their own failures; what an item's
     // action leaves unreported (a raised error of the model, say) ends the item with this box.
-    try {
-        runPopupItem(index);
-    } catch (const zam::ZamError& e) {
-        m_services.boxes->msgBox(QStringLiteral("PopupMenuClick, MenuMgr - ") + e.description(), MessageBoxes::OkOnly,
-                                 MessageBoxes::NoIcon, {});
-    }
+    ui::guarded(*m_services.boxes, ui::BoxShape::SourceDash, QStringLiteral("PopupMenuClick, MenuMgr"),
+                [&] { runPopupItem(index); });
 }
 
 void MenuMgr::runPopupItem(int index)
 {
     const qint32 id = m_PopupTargetID;
     // A field command checks the user level itself before it runs.
-    auto guardedRun = [&](const QString& name, const QVariantList& args = {}) {
+    auto guardedRun = [&](const auto& routine, auto... args) {
         if (!privileged())
             return false;
-        m_ops.run(name, args);
+        m_ops.run(routine, args...);
         return true;
     };
     switch (m_PopupKind) {
@@ -335,13 +339,13 @@ void MenuMgr::runPopupItem(int index)
         const bool system = m_PopupKind == ePopupSystem;
         const int mode = system ? 0 : 1;
         switch (index) {
-        case 9: m_ops.run(op::GoToOverview, {mode, id, false}); break;
-        case 10: m_ops.run(op::GoToOverview, {mode, id, true}); break;
+        case 9: m_ops.run(op::GoToOverview, mode, id, false); break;
+        case 10: m_ops.run(op::GoToOverview, mode, id, true); break;
         case 12:
             if (system)
                 guardedRun(op::SyncSystemDateTime);
             else
-                guardedRun(op::SyncSiteDateTime, {false});
+                guardedRun(op::SyncSiteDateTime, false);
             break;
         case 13:
             if (guardedRun(system ? op::SyncSystemSeasonAdjust : op::SyncSiteSeasonAdjust))
@@ -357,22 +361,22 @@ void MenuMgr::runPopupItem(int index)
     }
     case ePopupController:
         switch (index) {
-        case 0: guardedRun(op::GoToProgram, {4, id}); break;
-        case 2: m_ops.run(op::GoToOverview, {2, id, false}); break;
-        case 3: m_ops.run(op::GoToOverview, {2, id, true}); break;
-        case 5: guardedRun(op::SyncControllerDateTime, {id}); break;
+        case 0: guardedRun(op::GoToProgram, 4, id); break;
+        case 2: m_ops.run(op::GoToOverview, 2, id, false); break;
+        case 3: m_ops.run(op::GoToOverview, 2, id, true); break;
+        case 5: guardedRun(op::SyncControllerDateTime, id); break;
         case 6:
-            if (guardedRun(op::SyncControllerSeasonAdjust, {id}))
+            if (guardedRun(op::SyncControllerSeasonAdjust, id))
                 refreshHomeAfterSeasonAdjust();
             break;
-        case 7: guardedRun(op::SyncControllerRainOff, {id}); break;
-        case 9: guardedRun(op::SyncControllerOnOff, {id}); break;
-        case 10: guardedRun(op::SyncControllerFull, {id}); break;
-        case 12: guardedRun(op::SyncControllerRunProgram, {id}); break;
-        case 13: guardedRun(op::SyncControllerRunStations, {id}); break;
-        case 14: guardedRun(op::SyncControllerStationsOff, {id}); break;
-        case 16: guardedRun(op::SyncControllerRepair, {id}); break;
-        case 17: guardedRun(op::SyncControllerResetSensors, {id}); break;
+        case 7: guardedRun(op::SyncControllerRainOff, id); break;
+        case 9: guardedRun(op::SyncControllerOnOff, id); break;
+        case 10: guardedRun(op::SyncControllerFull, id); break;
+        case 12: guardedRun(op::SyncControllerRunProgram, id); break;
+        case 13: guardedRun(op::SyncControllerRunStations, id); break;
+        case 14: guardedRun(op::SyncControllerStationsOff, id); break;
+        case 16: guardedRun(op::SyncControllerRepair, id); break;
+        case 17: guardedRun(op::SyncControllerResetSensors, id); break;
         case 19: configureHardware(2); break;
         default: break;
         }
@@ -385,13 +389,13 @@ void MenuMgr::runPopupItem(int index)
         break;
     case ePopupAlarm:
         if (index == 18)
-            m_ops.run(op::ShowUnreadAlarms, {m_services.system->Sites()->CurrentKey(),
-                                             m_services.system->Controllers()->CurrentKey()});
+            m_ops.run(op::ShowUnreadAlarms, m_services.system->Sites()->CurrentKey(),
+                                             m_services.system->Controllers()->CurrentKey());
         else if (index == 19)
             ClearControllerAlarms();
         break;
     case ePopupVerify:
-        if (index == 19 && m_ops.run(op::HasVerResults).toBool())
+        if (index == 19 && m_ops.run(op::HasVerResults))
             m_ops.run(op::ShowVerResults);
         break;
     default: break;

@@ -1,133 +1,212 @@
 #pragma once
 
+// The typed routines: how the main window's commands, the pop-up items and the screens call each
+// other. Each published routine is declared once below, by name and signature:
+//
+//     inline constexpr Op<void(int level, qint32 id)> GoToProgram{"GoToProgram"};
+//
+// The part that provides it registers a function of exactly that signature, and callers run it with
+// arguments of that signature, so the compiler checks both sides:
+//
+//     ops.add(op::GoToProgram, [this](int level, qint32 id) { open(level, id); });
+//     ops.run(op::GoToProgram, 2, controllerID);
+//
+// A name nobody registered does nothing and gives an empty result, unless the registry is strict
+// (setMissing): the program's wiring makes it raise, tests make it fail the test. Every routine the
+// window can reach is registered by the program's wiring (app/program), the routines of screens still
+// to come as placeholders there.
+
+#include "zamplatform/ZamError.h"
+
 #include <QHash>
 #include <QString>
-#include <QVariant>
-#include <QVariantList>
+#include <QStringList>
+
 #include <functional>
+#include <memory>
+#include <type_traits>
+#include <typeinfo>
 
 namespace zamo {
 
-// The routines of other parts of the program that the main window's commands and pop-up items call
-// (open a screen, show a dialog, start a print, a verification or a synchronization). Each part
-// registers its routines under their published names when it is plugged into the window; a name
-// nobody registered does nothing, so the window's commands work before every part is there.
-class Operations {
+template <typename Signature>
+class Op;
+
+// A published routine: its name and, in its type, its signature.
+template <typename R, typename... Args>
+class Op<R(Args...)> {
 public:
-    using Operation = std::function<QVariant(const QVariantList& args)>;
-
-    // Registers (or replaces) the routine under that name.
-    void add(const QString& name, Operation op) { m_ops.insert(name, std::move(op)); }
-    // Same, for a routine without result.
-    void addVoid(const QString& name, std::function<void(const QVariantList&)> op)
-    {
-        m_ops.insert(name, [op = std::move(op)](const QVariantList& args) {
-            op(args);
-            return QVariant();
-        });
-    }
-    bool has(const QString& name) const { return m_ops.contains(name); }
-    void remove(const QString& name) { m_ops.remove(name); }
-
-    // Runs the routine; an invalid QVariant when nobody registered it. Errors pass to the caller.
-    QVariant run(const QString& name, const QVariantList& args = {}) const
-    {
-        auto it = m_ops.constFind(name);
-        if (it == m_ops.constEnd())
-            return {};
-        return (*it)(args);
-    }
+    using Function = std::function<R(Args...)>;
+    constexpr explicit Op(const char* name) : m_name(name) {}
+    QString name() const { return QString::fromLatin1(m_name); }
 
 private:
-    QHash<QString, Operation> m_ops;
+    const char* m_name;
 };
 
-// The published names of the routines (arguments in brackets).
+// The registry of the routines, one per main window.
+class Operations {
+public:
+    // Registers (or replaces) the routine.
+    template <typename R, typename... A>
+    void add(const Op<R(A...)>& op, std::type_identity_t<std::function<R(A...)>> fn)
+    {
+        m_ops.insert(op.name(), {&typeid(R(A...)), std::make_shared<std::function<R(A...)>>(std::move(fn))});
+    }
+    template <typename Sig>
+    bool has(const Op<Sig>& op) const
+    {
+        return m_ops.contains(op.name());
+    }
+    template <typename Sig>
+    void remove(const Op<Sig>& op)
+    {
+        m_ops.remove(op.name());
+    }
+    // The function registered for the routine; empty when none is.
+    template <typename R, typename... A>
+    std::function<R(A...)> function(const Op<R(A...)>& op) const
+    {
+        if (const auto* fn = find<R, A...>(op)) return *fn;
+        return {};
+    }
+
+    // Runs the routine; errors pass to the caller. Not registered: the strict handler, then an empty
+    // result.
+    template <typename R, typename... A>
+    R run(const Op<R(A...)>& op, std::type_identity_t<A>... args) const
+    {
+        if (const auto* fn = find<R, A...>(op)) return (*fn)(std::forward<A>(args)...);
+        if (m_missing) m_missing(op.name());
+        if constexpr (!std::is_void_v<R>) return R{};
+    }
+
+    // What running a routine nobody registered does (the name is given); empty: nothing.
+    void setMissing(std::function<void(const QString& name)> missing) { m_missing = std::move(missing); }
+    // The handler of a strict registry in the program: a missing routine is a raised error.
+    static void raiseMissing(const QString& name)
+    {
+        zam::raise(zam::errObjectNotSet, QStringLiteral("Operations.run"),
+                   QStringLiteral("The routine ") + name + QStringLiteral(" is not available."));
+    }
+
+    // The names registered, for the wiring's checks.
+    QStringList names() const { return m_ops.keys(); }
+
+private:
+    struct Entry {
+        const std::type_info* signature = nullptr;
+        std::shared_ptr<void> function;
+    };
+
+    template <typename R, typename... A>
+    const std::function<R(A...)>* find(const Op<R(A...)>& op) const
+    {
+        const auto it = m_ops.constFind(op.name());
+        if (it == m_ops.constEnd()) return nullptr;
+        // One name, one signature: a routine registered under another signature is a programming error.
+        if (*it->signature != typeid(R(A...)))
+            zam::raise(zam::errTypeMismatch, QStringLiteral("Operations.run"),
+                       QStringLiteral("The routine ") + op.name() + QStringLiteral(" has another signature."));
+        return static_cast<const std::function<R(A...)>*>(it->function.get());
+    }
+
+    QHash<QString, Entry> m_ops;
+    std::function<void(const QString&)> m_missing;
+};
+
+// The published routines.
 namespace op {
-// Screens: open routines and their helpers.
-inline const QString GoToHome = QStringLiteral("GoToHome");
-inline const QString GoToProgram = QStringLiteral("GoToProgram");         // (level, id)
-inline const QString GoToOverview = QStringLiteral("GoToOverview");       // (mode, id, alarmsOnly)
-inline const QString GoToAnalysis = QStringLiteral("GoToAnalysis");
-inline const QString ShowHardwareTab = QStringLiteral("ShowHardwareTab"); // tab "H" selected, ClickProgramTab
-inline const QString RefreshProgramButtons = QStringLiteral("RefreshProgramButtons");
-inline const QString RefreshOverviewToolbar = QStringLiteral("RefreshOverviewToolbar");
-inline const QString RefreshSettingsButton = QStringLiteral("RefreshSettingsButton");
-inline const QString SetMenusForScreen = QStringLiteral("SetMenusForScreen"); // (name)
+// Screens: open routines and their helpers. Programming opens at a device: level 0 the system, 1 a
+// site, 2 a controller, 4 a controller's programs, with its ID. Overview: mode 0 system, 1 site, 2
+// controller, with its ID; alarmsOnly opens the report of alarms.
+inline constexpr Op<void()> GoToHome{"GoToHome"};
+inline constexpr Op<void(int level, qint32 id)> GoToProgram{"GoToProgram"};
+inline constexpr Op<void(int mode, qint32 id, bool alarmsOnly)> GoToOverview{"GoToOverview"};
+inline constexpr Op<void()> GoToAnalysis{"GoToAnalysis"};
+inline constexpr Op<void()> ShowHardwareTab{"ShowHardwareTab"}; // tab "H" selected, ClickProgramTab
+inline constexpr Op<void()> RefreshProgramButtons{"RefreshProgramButtons"};
+inline constexpr Op<void()> RefreshOverviewToolbar{"RefreshOverviewToolbar"};
+inline constexpr Op<void()> RefreshSettingsButton{"RefreshSettingsButton"};
+inline constexpr Op<void(const QString& screenName)> SetMenusForScreen{"SetMenusForScreen"};
 // Device choice: the selected node keys of the Home and Programming trees ("" when none), and the
-// item data of the Analysis site and controller selectors (0 when none).
-inline const QString HomeTreeSelectedKey = QStringLiteral("HomeTreeSelectedKey");
-inline const QString ProgramTreeSelectedKey = QStringLiteral("ProgramTreeSelectedKey");
-inline const QString AnalysisSiteID = QStringLiteral("AnalysisSiteID");
-inline const QString AnalysisControllerID = QStringLiteral("AnalysisControllerID");
+// IDs of the Analysis site and controller selectors (0 when none).
+inline constexpr Op<QString()> HomeTreeSelectedKey{"HomeTreeSelectedKey"};
+inline constexpr Op<QString()> ProgramTreeSelectedKey{"ProgramTreeSelectedKey"};
+inline constexpr Op<qint32()> AnalysisSiteID{"AnalysisSiteID"};
+inline constexpr Op<qint32()> AnalysisControllerID{"AnalysisControllerID"};
 // Home.
-inline const QString ClickAlarmsHomeToolbar = QStringLiteral("ClickAlarmsHomeToolbar");
-inline const QString ClickIconsHomeToolbar = QStringLiteral("ClickIconsHomeToolbar");
-inline const QString ClickListHomeToolbar = QStringLiteral("ClickListHomeToolbar");
-inline const QString ClickControllersHomeToolbar = QStringLiteral("ClickControllersHomeToolbar");
-inline const QString ClickSensorsHomeToolbar = QStringLiteral("ClickSensorsHomeToolbar");
-inline const QString ClickOffHomeToolbar = QStringLiteral("ClickOffHomeToolbar");
-inline const QString ClickRepairsHomeToolbar = QStringLiteral("ClickRepairsHomeToolbar");
-inline const QString RefreshListData = QStringLiteral("RefreshListData");
+inline constexpr Op<void()> ClickAlarmsHomeToolbar{"ClickAlarmsHomeToolbar"};
+inline constexpr Op<void()> ClickIconsHomeToolbar{"ClickIconsHomeToolbar"};
+inline constexpr Op<void()> ClickListHomeToolbar{"ClickListHomeToolbar"};
+inline constexpr Op<void()> ClickControllersHomeToolbar{"ClickControllersHomeToolbar"};
+inline constexpr Op<void()> ClickSensorsHomeToolbar{"ClickSensorsHomeToolbar"};
+inline constexpr Op<void()> ClickOffHomeToolbar{"ClickOffHomeToolbar"};
+inline constexpr Op<void()> ClickRepairsHomeToolbar{"ClickRepairsHomeToolbar"};
+inline constexpr Op<void()> RefreshListData{"RefreshListData"};
 // Programming.
-inline const QString AddDevice = QStringLiteral("AddDevice");
-inline const QString DeleteDevice = QStringLiteral("DeleteDevice");
-inline const QString ShowWizard = QStringLiteral("ShowWizard");
-inline const QString ShowConfigReport = QStringLiteral("ShowConfigReport");
-inline const QString ShowIrrigationSummary = QStringLiteral("ShowIrrigationSummary");
-inline const QString StartVerification = QStringLiteral("StartVerification");
-inline const QString SensorSettingsChanged = QStringLiteral("SensorSettingsChanged"); // result bool
-inline const QString AskSendSensorSettings = QStringLiteral("AskSendSensorSettings");
+inline constexpr Op<void()> AddDevice{"AddDevice"};
+inline constexpr Op<void()> DeleteDevice{"DeleteDevice"};
+inline constexpr Op<void()> ShowWizard{"ShowWizard"};
+inline constexpr Op<void()> ShowConfigReport{"ShowConfigReport"};
+inline constexpr Op<void()> ShowIrrigationSummary{"ShowIrrigationSummary"};
+inline constexpr Op<void()> StartVerification{"StartVerification"};
+// Whether a sensor setting of the shown site changed since it was sent, and the question whether to
+// send it now (asked before another command runs).
+inline constexpr Op<bool()> SensorSettingsChanged{"SensorSettingsChanged"};
+inline constexpr Op<void()> AskSendSensorSettings{"AskSendSensorSettings"};
 // Overview.
-inline const QString ShowReportView = QStringLiteral("ShowReportView");
-inline const QString ShowMonthView = QStringLiteral("ShowMonthView");
-inline const QString ToggleWatering = QStringLiteral("ToggleWatering");
-inline const QString ToggleAlarms = QStringLiteral("ToggleAlarms");
-inline const QString ToggleNotes = QStringLiteral("ToggleNotes");
-inline const QString ToggleNonWW = QStringLiteral("ToggleNonWW");
-inline const QString ShowUnreadAlarms = QStringLiteral("ShowUnreadAlarms"); // (siteKey, controllerKey)
-inline const QString AddDayNote = QStringLiteral("AddDayNote");
-inline const QString EditDayNotes = QStringLiteral("EditDayNotes");
+inline constexpr Op<void()> ShowReportView{"ShowReportView"};
+inline constexpr Op<void()> ShowMonthView{"ShowMonthView"};
+inline constexpr Op<void()> ToggleWatering{"ToggleWatering"};
+inline constexpr Op<void()> ToggleAlarms{"ToggleAlarms"};
+inline constexpr Op<void()> ToggleNotes{"ToggleNotes"};
+inline constexpr Op<void()> ToggleNonWW{"ToggleNonWW"};
+inline constexpr Op<void(const QString& siteKey, const QString& controllerKey)> ShowUnreadAlarms{"ShowUnreadAlarms"};
+inline constexpr Op<void()> AddDayNote{"AddDayNote"};
+inline constexpr Op<void()> EditDayNotes{"EditDayNotes"};
 // Analysis.
-inline const QString ExportAnalysisCSV = QStringLiteral("ExportAnalysisCSV");
+inline constexpr Op<void()> ExportAnalysisCSV{"ExportAnalysisCSV"};
 // Printing.
-inline const QString DoPrint = QStringLiteral("DoPrint");
-inline const QString ShowPrintSetup = QStringLiteral("ShowPrintSetup");
-inline const QString DoPrintPreview = QStringLiteral("DoPrintPreview");
+inline constexpr Op<void()> DoPrint{"DoPrint"};
+inline constexpr Op<void()> ShowPrintSetup{"ShowPrintSetup"};
+inline constexpr Op<void()> DoPrintPreview{"DoPrintPreview"};
 // Shell dialogs and settings.
-inline const QString ShowLoginDialog = QStringLiteral("ShowLoginDialog");
-inline const QString ShowSettingsDialog = QStringLiteral("ShowSettingsDialog");
-inline const QString ShowHelp = QStringLiteral("ShowHelp");
-inline const QString ShowAboutDialog = QStringLiteral("ShowAboutDialog");
-inline const QString SaveSettings = QStringLiteral("SaveSettings");
-inline const QString ShowSavingNotice = QStringLiteral("ShowSavingNotice");     // frmExit, FormType 1
-inline const QString UnloadSavingNotice = QStringLiteral("UnloadSavingNotice");
-inline const QString RunVerificationIfDue = QStringLiteral("RunVerificationIfDue"); // (force)
-inline const QString ShowVerResults = QStringLiteral("ShowVerResults"); // the last results window, modal
-inline const QString HasVerResults = QStringLiteral("HasVerResults");   // result bool
+inline constexpr Op<void()> ShowLoginDialog{"ShowLoginDialog"};
+inline constexpr Op<void()> ShowSettingsDialog{"ShowSettingsDialog"};
+inline constexpr Op<void()> ShowHelp{"ShowHelp"};
+inline constexpr Op<void()> ShowAboutDialog{"ShowAboutDialog"};
+inline constexpr Op<void()> SaveSettings{"SaveSettings"};
+inline constexpr Op<void()> ShowSavingNotice{"ShowSavingNotice"}; // frmExit, FormType 1
+inline constexpr Op<void()> UnloadSavingNotice{"UnloadSavingNotice"};
+inline constexpr Op<void(bool force)> RunVerificationIfDue{"RunVerificationIfDue"};
+inline constexpr Op<void()> ShowVerResults{"ShowVerResults"}; // the last results window, modal
+inline constexpr Op<bool()> HasVerResults{"HasVerResults"};
 // Synchronization.
-inline const QString AutoSyncCheck = QStringLiteral("AutoSyncCheck"); // (showNotice)
-inline const QString SyncSystemDateTime = QStringLiteral("SyncSystemDateTime");
-inline const QString SyncSystemSeasonAdjust = QStringLiteral("SyncSystemSeasonAdjust");
-inline const QString SyncSystemRainOff = QStringLiteral("SyncSystemRainOff");
-inline const QString SyncSystemOnOff = QStringLiteral("SyncSystemOnOff");
-inline const QString SyncSystemFull = QStringLiteral("SyncSystemFull");
-inline const QString SyncSiteDateTime = QStringLiteral("SyncSiteDateTime"); // (quiet)
-inline const QString SyncSiteSeasonAdjust = QStringLiteral("SyncSiteSeasonAdjust");
-inline const QString SyncSiteRainOff = QStringLiteral("SyncSiteRainOff");
-inline const QString SyncSiteOnOff = QStringLiteral("SyncSiteOnOff");
-inline const QString SyncSiteFull = QStringLiteral("SyncSiteFull");
-// The controller commands take the controller's ID.
-inline const QString SyncControllerDateTime = QStringLiteral("SyncControllerDateTime");
-inline const QString SyncControllerSeasonAdjust = QStringLiteral("SyncControllerSeasonAdjust");
-inline const QString SyncControllerRainOff = QStringLiteral("SyncControllerRainOff");
-inline const QString SyncControllerOnOff = QStringLiteral("SyncControllerOnOff");
-inline const QString SyncControllerFull = QStringLiteral("SyncControllerFull");
-inline const QString SyncControllerRunProgram = QStringLiteral("SyncControllerRunProgram");
-inline const QString SyncControllerRunStations = QStringLiteral("SyncControllerRunStations");
-inline const QString SyncControllerStationsOff = QStringLiteral("SyncControllerStationsOff");
-inline const QString SyncControllerRepair = QStringLiteral("SyncControllerRepair");
-inline const QString SyncControllerResetSensors = QStringLiteral("SyncControllerResetSensors");
+inline constexpr Op<void(bool showNotice)> AutoSyncCheck{"AutoSyncCheck"};
+inline constexpr Op<void()> SyncSystemDateTime{"SyncSystemDateTime"};
+inline constexpr Op<void()> SyncSystemSeasonAdjust{"SyncSystemSeasonAdjust"};
+inline constexpr Op<void()> SyncSystemRainOff{"SyncSystemRainOff"};
+inline constexpr Op<void()> SyncSystemOnOff{"SyncSystemOnOff"};
+inline constexpr Op<void()> SyncSystemFull{"SyncSystemFull"};
+// The site commands act on the current site; SyncSiteDateTime's quiet run asks nothing and sends
+// nothing (the system command sends once for all sites).
+inline constexpr Op<void(bool quiet)> SyncSiteDateTime{"SyncSiteDateTime"};
+inline constexpr Op<void()> SyncSiteSeasonAdjust{"SyncSiteSeasonAdjust"};
+inline constexpr Op<void()> SyncSiteRainOff{"SyncSiteRainOff"};
+inline constexpr Op<void()> SyncSiteOnOff{"SyncSiteOnOff"};
+inline constexpr Op<void()> SyncSiteFull{"SyncSiteFull"};
+// The controller commands act on the controller whose ID they are given (and make it current).
+inline constexpr Op<void(qint32 controllerID)> SyncControllerDateTime{"SyncControllerDateTime"};
+inline constexpr Op<void(qint32 controllerID)> SyncControllerSeasonAdjust{"SyncControllerSeasonAdjust"};
+inline constexpr Op<void(qint32 controllerID)> SyncControllerRainOff{"SyncControllerRainOff"};
+inline constexpr Op<void(qint32 controllerID)> SyncControllerOnOff{"SyncControllerOnOff"};
+inline constexpr Op<void(qint32 controllerID)> SyncControllerFull{"SyncControllerFull"};
+inline constexpr Op<void(qint32 controllerID)> SyncControllerRunProgram{"SyncControllerRunProgram"};
+inline constexpr Op<void(qint32 controllerID)> SyncControllerRunStations{"SyncControllerRunStations"};
+inline constexpr Op<void(qint32 controllerID)> SyncControllerStationsOff{"SyncControllerStationsOff"};
+inline constexpr Op<void(qint32 controllerID)> SyncControllerRepair{"SyncControllerRepair"};
+inline constexpr Op<void(qint32 controllerID)> SyncControllerResetSensors{"SyncControllerResetSensors"};
 } // namespace op
 
 } // namespace zamo

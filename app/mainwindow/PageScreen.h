@@ -1,52 +1,36 @@
 #pragma once
 
-#include "Screen.h"
+#include "ScreenBase.h"
 
+#include <QFrame>
 #include <QPointer>
-#include <memory>
-
-class QFrame;
-class QLabel;
 
 namespace zamo {
 
-// A screen's frame with the show and hide routines of the screen switch's protocol, over a state
-// record of a fixed length. The screens of the main window start as these pages; a screen with
-// content derives from it (or implements Screen itself) and replaces the page in the window.
-class PageScreen : public Screen {
+// A screen's frame still waiting for its content: it shows the frame's caption (set from the text
+// tables) in the middle, so that the user sees which screen is up. frameName: the frame's object
+// name ("fraProgramScreen").
+QFrame* makePageFrame(const QString& frameName);
+
+// A screen whose frame is such a page: the screen switch's protocol over a typed State, and nothing
+// else. The screens of parts still to come are these (app/program's placeholders), as are the
+// screens tests plug in.
+template <typename State>
+class PageScreen : public ScreenBase<State> {
 public:
-    // frameName: the frame's object name ("fraHomeScreen"); stateLength: the number of values the
-    // screen keeps on the back stack.
-    PageScreen(MainContext& context, int number, const QString& frameName, int stateLength);
-    int number() const override { return m_number; }
-    QWidget* page() override;
-    void showScreen() override;
-    void hideScreen() override;
-
-    // The values pushed when the screen is left, and restored by Back.
-    const ScreenState& state() const { return m_state; }
-
-protected:
-    // Builds the screen's content after its state was (maybe) restored.
-    virtual void buildScreen();
-    virtual ScreenState saveState() const { return m_state; }
-    virtual void restoreState(const ScreenState& state) { m_state = state; }
-
-    MainContext& m_context;
-    ScreenState m_state;
-    QPointer<QFrame> m_frame;
-    QPointer<QLabel> m_content;
+    PageScreen(MainContext& context, int number, const QString& frameName, ScreenProcedures procedures)
+        : ScreenBase<State>(context, number, std::move(procedures)), m_frameName(frameName)
+    {
+    }
+    QWidget* page() override
+    {
+        if (!m_frame) m_frame = makePageFrame(m_frameName);
+        return m_frame.data();
+    }
 
 private:
-    int m_number;
     QString m_frameName;
+    QPointer<QFrame> m_frame;
 };
-
-// The four screens as they stand before their own parts fill them: their open routines (with the
-// protocol's rules), their state records and the Overview's display flags and view mode.
-std::unique_ptr<PageScreen> makeHomePage(MainContext& context);
-std::unique_ptr<PageScreen> makeProgramPage(MainContext& context);
-std::unique_ptr<PageScreen> makeOverviewPage(MainContext& context);
-std::unique_ptr<PageScreen> makeAnalysisPage(MainContext& context);
 
 } // namespace zamo

@@ -3,13 +3,13 @@
 #include "MenuMgr.h"
 
 #include "core/AppServices.h"
+#include "ui/WaitCursor.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/cController.h"
 #include "zamcore/cStation.h"
 #include "zamcore/cSystem.h"
 
-#include <QApplication>
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 namespace zamo {
 
@@ -36,12 +36,11 @@ bool openScreen(MainContext& context, const OpenRule& rule, const std::function<
                                        context.services.T(rule.refusalTitle));
         return false;
     }
-    struct WaitCursor {
-        WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-        ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    } wait;
+    ui::WaitCursor wait;
+    const BusyScope busy(*context.services.busy, QStringLiteral("screen switch"));
     context.screens.HideSBActiveScreen();
-    QApplication::processEvents();
+    // The hidden frame is painted away; no user input is taken in the middle of the switch.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     showRoutine();
     if (!rule.menusFirst)
         context.menus.SetMenusForScreen(rule.menuName);

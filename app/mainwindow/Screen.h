@@ -30,11 +30,10 @@ struct MainContext {
     std::function<void(int screen, bool visible)> setFrameVisible;
 };
 
-// One of the four screens of the main window. A screen owns its frame (the window puts it in its
-// stack and takes ownership), registers its routines (its open routine, its commands) with the
-// window's Operations, and follows the screen switch's protocol: its show routine sets its toolbar,
-// makes its frame visible, restores its saved state when going back, builds its content and makes
-// itself the active screen; its hide routine pushes its state and hides its frame.
+// One of the four screens of the main window, as the window sees it. A screen owns its frame (the
+// window puts it in its stack and takes ownership), registers its routines (its open routine, its
+// commands) with the window's Operations, and follows the screen switch's protocol. Screens derive
+// from ScreenBase<State> (ScreenBase.h), which writes that protocol once.
 class Screen {
 public:
     virtual ~Screen() = default;
@@ -60,8 +59,9 @@ struct OpenRule {
 };
 
 // The open protocol: nothing when the screen is active (unless it re-opens), the menus for the
-// screen, the refusal when no controller has stations, the hourglass, the active screen hidden (its
-// state pushed), the screen's show routine, the pointer restored. False when nothing was opened.
+// screen, the refusal when no controller has stations, the hourglass and the busy state, the active
+// screen hidden (its state pushed), pending painting without user input, the screen's show routine,
+// the pointer restored. False when nothing was opened.
 bool openScreen(MainContext& context, const OpenRule& rule, const std::function<void()>& showRoutine);
 
 // True when some controller of the network has at least one station.

@@ -1,7 +1,7 @@
 #include "ScreenMgr.h"
 
 #include "core/AppServices.h"
-#include "zamplatform/ZamError.h"
+#include "ui/Guard.h"
 
 namespace zamo {
 
@@ -10,28 +10,20 @@ ScreenMgr::ScreenMgr(const AppServices& services, ProgramVersion version)
 {
 }
 
-// Every operation reports its own failure in an OK box ("<label><number> <description>") and then
-// returns its empty result, so its caller carries on.
-template <typename Fn>
-void ScreenMgr::guarded(const char* label, Fn&& fn)
-{
-    try {
-        fn();
-    } catch (const zam::ZamError& e) {
-        m_services.boxes->msgBox(QString::fromLatin1(label) + QString::number(e.number()) + QLatin1Char(' ')
-                                     + e.description(),
-                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, {});
-    }
-}
+namespace {
+// Every operation reports its own failure in an OK box ("<module.procedure> <number> <description>")
+// and then returns its empty result, so its caller carries on.
+constexpr ui::BoxShape kShape = ui::BoxShape::SourceNumber;
+} // namespace
 
 void ScreenMgr::InitializeSB()
 {
-    guarded("ScreenMgr.InitializeSB ", [&] {
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("ScreenMgr.InitializeSB"), [&] {
         m_SBActiveScreen = eNoScreen;
         m_SBBackFlag = false;
         m_SBStackTop = 0;
         for (auto& info : m_SBScreenInfo)
-            info.clear();
+            info.reset();
     });
 }
 
@@ -44,7 +36,7 @@ QString ScreenMgr::captionFor(const QString& screenTitle) const
 
 void ScreenMgr::SetSBActiveScreen(int screen)
 {
-    guarded("ScreenMgr.SetSBActiveScreen ", [&] {
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("ScreenMgr.SetSBActiveScreen"), [&] {
         m_SBActiveScreen = screen;
         m_lastCaption = captionFor(GetScreenTitle());
         if (m_caption)
@@ -58,7 +50,7 @@ bool ScreenMgr::GetSBBackFlag() { return m_SBBackFlag; }
 
 void ScreenMgr::SaveSBScreenInfo(const ScreenState& info)
 {
-    guarded("ScreenMgr.SaveSBScreenInfo ", [&] {
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("ScreenMgr.SaveSBScreenInfo"), [&] {
         if (m_SBBackFlag)
             return;
         // Six slots and no count: the seventh push without a pop lands in slot 1 again, so an
@@ -74,7 +66,7 @@ void ScreenMgr::SaveSBScreenInfo(const ScreenState& info)
 std::optional<ScreenState> ScreenMgr::GetSBScreenInfo()
 {
     std::optional<ScreenState> result;
-    guarded("ScreenMgr.GetSBScreenInfo ", [&] {
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("ScreenMgr.GetSBScreenInfo"), [&] {
         if (!m_SBBackFlag || m_SBStackTop == 0)
             return;
         result = m_SBScreenInfo[m_SBStackTop - 1];
@@ -85,7 +77,7 @@ std::optional<ScreenState> ScreenMgr::GetSBScreenInfo()
 
 void ScreenMgr::HideSBActiveScreen()
 {
-    guarded("ScreenMgr.HideSBActiveScreen ", [&] {
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("ScreenMgr.HideSBActiveScreen"), [&] {
         if (m_SBActiveScreen >= eHomeScreen && m_SBActiveScreen <= eAnalysisScreen && m_hide)
             m_hide(m_SBActiveScreen);
     });
@@ -93,7 +85,7 @@ void ScreenMgr::HideSBActiveScreen()
 
 void ScreenMgr::GoSBBack()
 {
-    guarded("ScreenMgr.GoSBBack ", [&] {
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("ScreenMgr.GoSBBack"), [&] {
         if (m_SBStackTop == 0)
             return;
         m_SBBackFlag = true;

@@ -3,7 +3,7 @@
 #include "core/ProgramVersion.h"
 
 #include <QString>
-#include <QVariantList>
+#include <any>
 #include <array>
 #include <functional>
 #include <optional>
@@ -15,9 +15,9 @@ struct AppServices;
 // The screen numbers used by the screen switch, every screen, the toolbar, the menus and printing.
 enum EnumScreenType { eNoScreen = 0, eHomeScreen = 1, eProgramScreen = 2, eOverviewScreen = 3, eAnalysisScreen = 4 };
 
-// A screen's state as it was when the screen was left: plain values by position, whose number and
-// meaning belong to the screen (Home 7, Programming 2, Overview 7, Analysis 9).
-using ScreenState = QVariantList;
+// A screen's state as it was when the screen was left: the screen's own typed State, held by value
+// (ScreenBase<State> puts it in and takes it out; the screen switch never looks inside).
+using ScreenState = std::any;
 
 // Which screen is shown, the window caption, and the six-slot back stack of the screens that were
 // left with their saved state, so that Back and the dialogs that take over the window can bring the
@@ -60,9 +60,6 @@ public:
     QString captionFor(const QString& screenTitle) const;
 
 private:
-    template <typename Fn>
-    void guarded(const char* label, Fn&& fn);
-
     const AppServices& m_services;
     ProgramVersion m_version;
     std::function<void(int)> m_hide;

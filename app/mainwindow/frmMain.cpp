@@ -2,9 +2,10 @@
 
 #include "Icons.h"
 #include "MainTexts.h"
-#include "PageScreen.h"
 
 #include "core/AppServices.h"
+#include "ui/Twips.h"
+#include "ui/Guard.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cSystem.h"
 #include "zamcore/modThing.h"
@@ -42,9 +43,7 @@ static void initMainWindowResources() { Q_INIT_RESOURCE(icons); }
 namespace zamo {
 
 namespace {
-constexpr int kTwipsPerPixel = 15; // at 96 dots per inch
 constexpr int kSyncIntervalMs = 60000;
-int px(int twips) { return twips / kTwipsPerPixel; }
 } // namespace
 
 // The toolbar widget behind ToolbarMgr. A button click sends its key to the dispatcher; pressing a
@@ -140,17 +139,12 @@ frmMain::frmMain(AppServices& services, QWidget* parent)
     m_screens.setCaptionSink([this](const QString& caption) { setWindowTitle(caption); });
     m_screens.setReshowRoutine([this](int screen) { setFrameVisible(screen, true); });
 
-    m_dispatcher.setWindowHooks({
-        [this] { close(); },
-        [this](int state) { setAppStatus(state); },
-        [this](const QString& text) { ShowAppStatusText(text); },
-        [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); },
-    });
-    m_ops.addVoid(op::SetMenusForScreen, [this](const QVariantList& a) { m_menus.SetMenusForScreen(a.value(0).toString()); });
-    m_ops.addVoid(op::RefreshSettingsButton, [this](const QVariantList&) { m_toolbar.RefreshSettingsButton(); });
+    m_dispatcher.setWindow(this);
+    m_ops.add(op::SetMenusForScreen, [this](const QString& screenName) { m_menus.SetMenusForScreen(screenName); });
+    m_ops.add(op::RefreshSettingsButton, [this] { m_toolbar.RefreshSettingsButton(); });
 
     // The window's client area as laid out, centred by the window system.
-    resize(px(12195), px(8655));
+    resize(ui::px(this, 12195), ui::px(this, 8655));
 
     m_tlbMainFormToolbar = new QToolBar(this);
     m_tlbMainFormToolbar->setObjectName(QStringLiteral("tlbMainFormToolbar"));
@@ -177,25 +171,17 @@ frmMain::frmMain(AppServices& services, QWidget* parent)
     m_quentaSync = new QTimer(this);
     m_quentaSync->setObjectName(QStringLiteral("quentaSync"));
     connect(m_quentaSync, &QTimer::timeout, this, &frmMain::quentaSync_Timer);
-
-    installDefaultScreens();
 }
 
 frmMain::~frmMain()
 {
+    // The run's context may outlive the window (a test, the end of the run).
+    if (m_services.window == this) m_services.window = nullptr;
     // The screens' pages belong to the stack; the screen objects go first so none outlives its page
     // being used.
     m_toolbar.setView(nullptr);
     for (auto& s : m_screenObjects)
         s.reset();
-}
-
-void frmMain::installDefaultScreens()
-{
-    setScreen(makeHomePage(m_context));
-    setScreen(makeProgramPage(m_context));
-    setScreen(makeOverviewPage(m_context));
-    setScreen(makeAnalysisPage(m_context));
 }
 
 void frmMain::setScreen(std::unique_ptr<Screen> screen)
@@ -332,7 +318,7 @@ void frmMain::buildStatusBar()
     m_statusText = new QLabel(panel1);
     layout->addWidget(m_statusIcon);
     layout->addWidget(m_statusText, 1);
-    panel1->setMinimumWidth(px(2540));
+    panel1->setMinimumWidth(ui::px(this, 2540));
     bar->addWidget(panel1, 2);
 
     // Panel 2 stays empty; it takes what width is left rather than its fixed 8819 twips, which
@@ -342,18 +328,18 @@ void frmMain::buildStatusBar()
 
     m_dateLabel = new QLabel(bar);
     m_dateLabel->setObjectName(QStringLiteral("SystemDate"));
-    m_dateLabel->setMinimumWidth(px(2540));
+    m_dateLabel->setMinimumWidth(ui::px(this, 2540));
     m_dateLabel->setAlignment(Qt::AlignCenter);
     bar->addPermanentWidget(m_dateLabel);
     m_timeLabel = new QLabel(bar);
     m_timeLabel->setObjectName(QStringLiteral("SystemTime"));
-    m_timeLabel->setMinimumWidth(px(2540));
+    m_timeLabel->setMinimumWidth(ui::px(this, 2540));
     m_timeLabel->setAlignment(Qt::AlignCenter);
     bar->addPermanentWidget(m_timeLabel);
     auto* logo = new QLabel(bar);
     logo->setObjectName(QStringLiteral("logo"));
-    logo->setPixmap(Icons::logo().pixmap(QSize(px(2117) - 8, 16)));
-    logo->setFixedWidth(px(2117));
+    logo->setPixmap(Icons::logo().pixmap(QSize(ui::px(this, 2117) - 8, 16)));
+    logo->setFixedWidth(ui::px(this, 2117));
     logo->setAlignment(Qt::AlignCenter);
     bar->addPermanentWidget(logo);
 
@@ -410,11 +396,13 @@ void frmMain::setAppStatus(const QVariant& state)
 
 void frmMain::ShowAppStatusText(const QString& text) { m_statusText->setText(text); }
 
+void frmMain::openWebPage(const QString& address) { QDesktopServices::openUrl(QUrl(address)); }
+
 QString frmMain::appStatusText() const { return m_statusText->text(); }
 
 void frmMain::statusPanelClick(int panel)
 {
-    if (panel == 1 && m_ops.run(op::HasVerResults).toBool())
+    if (panel == 1 && m_ops.run(op::HasVerResults))
         m_ops.run(op::ShowVerResults);
     if (m_services.verifyMgr)
         m_services.verifyMgr->setRunningAuto(false);
@@ -422,6 +410,7 @@ void frmMain::statusPanelClick(int panel)
 
 void frmMain::RunAutoVerification()
 {
+    const BusyScope busy(*m_services.busy, QStringLiteral("verification"));
     auto& verify = m_services.verifyMgr;
     if (verify) {
         verify->setNeedToRunVer(false);
@@ -438,22 +427,21 @@ void frmMain::RunAutoVerification()
 
 bool frmMain::load()
 {
-    QApplication::processEvents();
-    if (!m_services.system)
-        m_services.system = std::make_shared<zam::cSystem>();
-    if (!m_services.verifyMgr)
-        m_services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
+    // Paints what is pending; no user input is taken while the window loads.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Start-up made the model and its verification manager; the load opens the file into the model.
+    zam::cSystem& system = need(m_services.system, "frmMain.Form_Load");
+    zam::CVerifyMgr& verify = need(m_services.verifyMgr, "frmMain.Form_Load");
     const QString verifyMode = m_services.settings
         ? m_services.settings->readString(zam::SettingsStore::kSettingsKey, QStringLiteral("VerifyMode"))
         : QString();
-    m_services.verifyMgr->setVerMode(qint16(verifyMode.toInt()));
+    verify.setVerMode(qint16(verifyMode.toInt()));
     try {
-        m_openDatabase(*m_services.system, CommandDispatcher::databasePath());
+        m_openDatabase(system, CommandDispatcher::databasePath());
         m_quentaSync->setInterval(kSyncIntervalMs);
         m_quentaSync->start();
-        m_services.verifyMgr->setRunVerify(m_services.verifyMgr->VerMode() == 1);
-        m_timeFormatSetting = zam::GetTimeFormatSetting(); // also sets the program's short time format
-        m_SummaryEditKind = 4;
+        verify.setRunVerify(verify.VerMode() == 1);
+        zam::GetTimeFormatSetting(); // sets the program's short time format
         // Written with a blank after "v." here; the screen switch writes it without.
         setWindowTitle(m_services.T(115) + QStringLiteral(" v. ") + QString::number(ZAMO_VERSION_MAJOR)
                        + QLatin1Char('.') + QString::number(ZAMO_VERSION_MINOR) + QLatin1Char('.')
@@ -508,17 +496,15 @@ void frmMain::closeEvent(QCloseEvent* event)
 
 void frmMain::quentaSync_Timer()
 {
-    try {
-        if (!m_services.syncFlags || !m_services.syncFlags->SyncInProgress)
-            m_ops.run(op::AutoSyncCheck, {false});
-    } catch (const zam::ZamError& e) {
-        // Reported, and the timer keeps running: one failed check must not end the automatic
-        // synchronization for the rest of the run.
-        m_services.boxes->msgBox(QStringLiteral("Error %1 (%2) in procedure quentaSync_Timer of Form frmMain")
-                                     .arg(e.number())
-                                     .arg(e.description()),
-                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, {});
-    }
+    // A failure is reported and the timer keeps running: one failed check must not end the automatic
+    // synchronization for the rest of the run.
+    ui::guarded(*m_services.boxes, ui::BoxShape::ErrorInProcedure, QStringLiteral("quentaSync_Timer of Form frmMain"),
+                [&] {
+                    // Not while a transmission or any other long work runs.
+                    const bool transmitting = m_services.syncFlags && m_services.syncFlags->SyncInProgress;
+                    if (!transmitting && !m_services.busy->held())
+                        m_ops.run(op::AutoSyncCheck, false);
+                });
 }
 
 void frmMain::runOverScreen(const std::function<void()>& dialog)

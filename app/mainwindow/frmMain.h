@@ -7,6 +7,8 @@
 #include "ScreenMgr.h"
 #include "ToolbarMgr.h"
 
+#include "core/MainWindowHooks.h"
+
 #include <QMainWindow>
 #include <QVariant>
 #include <array>
@@ -35,16 +37,17 @@ class QtToolbarView;
 // synchronization. The rules live in ScreenMgr, CommandDispatcher, ToolbarMgr and MenuMgr; the
 // window shows their state and forwards its events to them.
 //
-// Start-up: construct it, plug in the screens of the other parts (setScreen), call load() (false:
+// Start-up: construct it, plug in the screens of the parts (setScreen; the program's wiring plugs in
+// every screen, a placeholder page for those still to come), call load() (false:
 // the "Database Not Found" box was shown and the program ends), empty the back stack
 // (screens().InitializeSB()), then show() it: its first showing brings up the toolbar and Home.
-class frmMain : public QMainWindow {
+class frmMain : public QMainWindow, public MainWindowHooks {
     Q_OBJECT
 public:
     explicit frmMain(AppServices& services, QWidget* parent = nullptr);
     ~frmMain() override;
 
-    // Replaces the page of a screen (its number says which) before load().
+    // Plugs in (or replaces) the screen of its number before load().
     void setScreen(std::unique_ptr<Screen> screen);
     Screen* screen(int number) const;
 
@@ -62,28 +65,26 @@ public:
     // value nothing (no icon, empty text).
     void setAppStatus(const QVariant& state);
     void ShowAppStatusText(const QString& text);
+
+    // What the rest of the program asks of the window (MainWindowHooks).
+    QWidget* dialogOwner() override { return this; }
+    bool isOnScreen() const override { return isVisible(); }
+    void setAppStatus(int state) override { setAppStatus(QVariant(state)); }
+    void showAppStatusText(const QString& text) override { ShowAppStatusText(text); }
+    void closeWindow() override { close(); }
+    void openWebPage(const QString& address) override;
     QString appStatusText() const;
     int appStatusIcon() const { return m_appStatusIcon; }
     void RunAutoVerification();
     // Hides the active screen for a dialog that takes over the window, runs it, and brings the
     // screen back with its state (the Settings and synchronization dialogs).
-    void runOverScreen(const std::function<void()>& dialog);
+    void runOverScreen(const std::function<void()>& dialog) override;
 
     // The minute timer's tick and a click on status panel 1 to 5 (public for the tests).
     void quentaSync_Timer();
     void statusPanelClick(int panel);
     QTimer* quentaSync() const { return m_quentaSync; }
 
-    // The time-format setting read at load ("12 Hour", "24 Hour" or ""), for the Scheduling panel's
-    // start-time entry.
-    const QString& timeFormatSetting() const { return m_timeFormatSetting; }
-    // Which summary cell the Scheduling panel's input field edits (0 start time, 2 cycle, 3 soak);
-    // 4 after the load.
-    int SummaryEditKind() const { return m_SummaryEditKind; }
-    void setSummaryEditKind(int kind) { m_SummaryEditKind = kind; }
-    // A guard flag of the Scheduling panel's editor handlers.
-    bool UnwantedFocus() const { return m_UnwantedFocus; }
-    void setUnwantedFocus(bool v) { m_UnwantedFocus = v; }
 
     ScreenMgr& screens() { return m_screens; }
     MenuMgr& menus() { return m_menus; }
@@ -112,7 +113,6 @@ private:
     void firstActivation();
     void setFrameVisible(int screen, bool visible);
     void refreshClock();
-    void installDefaultScreens();
 
     AppServices& m_services;
     Operations m_ops;
@@ -140,9 +140,6 @@ private:
     QTimer* m_clockTimer = nullptr;
     int m_appStatusIcon = 0;
     bool m_activated = false;
-    QString m_timeFormatSetting;
-    int m_SummaryEditKind = 0;
-    bool m_UnwantedFocus = false;
     bool m_resizeMark = false;
     std::function<void(zam::cSystem&, const QString&)> m_openDatabase;
     std::function<int()> m_exitHandler;

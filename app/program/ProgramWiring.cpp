@@ -1,25 +1,51 @@
 #include "ProgramWiring.h"
 
+#include "PlaceholderScreens.h"
+
 #include "core/AppServices.h"
+#include "core/CommReport.h"
+#include "dialogs/DialogBoxMgr.h"
 #include "dialogs/DialogOperations.h"
 #include "home/HomeWiring.h"
+#include "link/QtLinkPort.h"
 #include "mainwindow/frmMain.h"
+#include "reports/PrintMgr.h"
 #include "reports/PrintOperations.h"
 #include "shell/ShellOperations.h"
+#include "sync/SyncMgr.h"
 #include "sync/SyncServices.h"
 #include "syncui/SyncOperations.h"
 
+#include "zamcore/cVerFunctions.h"
+
 namespace zamo {
+
+void makeProgramServices(AppServices& services)
+{
+    AppServices& s = services;
+    if (!s.verFunctions) s.verFunctions = std::make_shared<zam::cVerFunctions>();
+    if (!s.commReport) s.commReport = std::make_shared<CommReport>(s.clock);
+    if (!s.dialogs) s.dialogs = std::make_shared<DialogSet>(s);
+    if (!s.printing) s.printing = std::make_shared<PrintServices>();
+    // The serial port and its timer, the synchronization manager and its first link object.
+    if (!s.linkControls) s.linkControls = createLinkControls(s.settings);
+    if (!s.syncMgr) s.syncMgr = std::make_shared<SyncMgr>(s);
+    startSyncServices(s);
+}
 
 void wireProgram(AppServices& services, frmMain& window)
 {
+    // The screens and routines of the parts still to come first: each part wired below replaces what
+    // it provides.
+    installPlaceholderScreens(window);
+    registerPlaceholderRoutines(window.operations());
     // Screens first: the window loads them after the wiring.
     registerHomeScreen(services, window);
     registerDialogOperations(services, window);
     registerShellOperations(services, window);
     registerPrintOperations(services, window);
-    startSyncServices(services);
     registerSyncOperations(services, window);
+    window.operations().setMissing(&Operations::raiseMissing);
 }
 
 std::unique_ptr<QMainWindow> createMainWindow(AppServices& services)
@@ -29,6 +55,8 @@ std::unique_ptr<QMainWindow> createMainWindow(AppServices& services)
     // load works on that model instead of reading the file a second time.
     if (services.system)
         window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+    services.window = window.get();
+    makeProgramServices(services);
     wireProgram(services, *window);
     if (!window->load())
         return nullptr;

@@ -3,6 +3,8 @@
 #include "PrinterSurface.h"
 
 #include "core/AppServices.h"
+#include "ui/Guard.h"
+#include "ui/Modal.h"
 
 #include "zamplatform/Numeric.h"
 #include "zamplatform/ZamError.h"
@@ -31,11 +33,6 @@ const PrintServices::ScreenPrint* PrintServices::screen(int screen) const
 namespace PrintMgr {
 
 namespace {
-
-int execDialog(AppServices& app, QDialog& dialog)
-{
-    return app.execDialog ? app.execDialog(dialog) : dialog.exec();
-}
 
 // Marks the print command in progress (its screen, and whether it previews) for the calls the
 // screen's print entry makes back into this module.
@@ -89,7 +86,7 @@ PrintSetupOutcome runPrintSetupDialog(AppServices& app)
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
             ok->setText(app.T(104));
-    if (execDialog(app, dialog) != QDialog::Accepted) {
+    if (ui::runModal(app, dialog) != QDialog::Accepted) {
         outcome.errorNumber = kSetupCancelled;
         return outcome;
     }
@@ -107,26 +104,20 @@ PrintSetupOutcome runPrintSetupDialog(AppServices& app)
 
 void runInStatusWindow(AppServices& app, const StatusWindowJob& job)
 {
+    const BusyScope busy(*app.busy, QStringLiteral("printout"));
     PrintServices& print = services(app);
     if (print.statusWindow) {
         print.statusWindow(job);
         return;
     }
-    try {
-        job.run();
-    } catch (const zam::ZamError& e) {
-        app.boxes->msgBox(QStringLiteral("Error %1 (%2) in procedure Form_Activate of Form frmStatusWindow")
-                              .arg(e.number())
-                              .arg(e.description()),
-                          MessageBoxes::OkOnly, MessageBoxes::Critical, QString());
-    }
+    // The status window's own error box.
+    ui::guarded(*app.boxes, ui::BoxShape::ErrorInProcedure, QStringLiteral("Form_Activate of Form frmStatusWindow"),
+                job.run);
 }
 
 PrintServices& services(AppServices& app)
 {
-    if (!app.printing)
-        app.printing = std::make_shared<PrintServices>();
-    return *app.printing;
+    return need(app.printing, "PrintMgr");
 }
 
 void DoPrint(AppServices& app, int activeScreen)

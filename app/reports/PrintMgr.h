@@ -73,7 +73,7 @@ constexpr int kSetupCancelled = 32755;
 // Screen numbers of the main window.
 enum Screen { eNoScreen = 0, eHomeScreen = 1, eProgrammingScreen = 2, eOverviewScreen = 3, eAnalysisScreen = 4 };
 
-// The print services of the run, made on first use.
+// The print services of the run (AppServices::printing, made by the composition root).
 PrintServices& services(AppServices& app);
 
 // The Print command: hands printing to the print entry of the active screen; on the Analysis screen

@@ -47,13 +47,13 @@ void registerPrintOperations(AppServices& services, frmMain& window)
     });
 
     Operations& ops = window.operations();
-    ops.addVoid(op::DoPrint, [&s, &window](const QVariantList&) {
+    ops.add(op::DoPrint, [&s, &window] {
         PrintMgr::DoPrint(s, window.screens().GetSBActiveScreen());
     });
-    ops.addVoid(op::DoPrintPreview, [&s, &window](const QVariantList&) {
+    ops.add(op::DoPrintPreview, [&s, &window] {
         PrintMgr::DoPrintPreview(s, window.screens().GetSBActiveScreen());
     });
-    ops.addVoid(op::ShowPrintSetup, [&s](const QVariantList&) { PrintMgr::ShowPrintSetup(s); });
+    ops.add(op::ShowPrintSetup, [&s] { PrintMgr::ShowPrintSetup(s); });
 }
 
 } // namespace zamo

@@ -3,6 +3,8 @@
 #include "PrintMgr.h"
 
 #include "core/AppServices.h"
+#include "ui/Twips.h"
+#include "ui/Modal.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -34,23 +36,11 @@ PrintOptionsDialog::PrintOptionsDialog(AppServices& services, PrintOptionsState&
     connect(cmdSetup, &QPushButton::clicked, this, &PrintOptionsDialog::onSetup);
 }
 
-int PrintOptionsDialog::px(int twips)
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
-    return int(std::lround(twips * dpi / 1440.0));
-}
-
-QRect PrintOptionsDialog::twipsRect(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
-
 void PrintOptionsDialog::placeButtons(int top, int setupLeft, int setupWidth)
 {
-    cmdOK->setGeometry(twipsRect(120, top, 975, 375));
-    cmdCancel->setGeometry(twipsRect(1200, top, 975, 375));
-    cmdSetup->setGeometry(twipsRect(setupLeft, top, setupWidth, 375));
+    cmdOK->setGeometry(ui::pxRect(this, 120, top, 975, 375));
+    cmdCancel->setGeometry(ui::pxRect(this, 1200, top, 975, 375));
+    cmdSetup->setGeometry(ui::pxRect(this, setupLeft, top, setupWidth, 375));
 }
 
 void PrintOptionsDialog::showModal()
@@ -63,10 +53,7 @@ void PrintOptionsDialog::showModal()
     }
     showState();
     cmdOK->setFocus();
-    if (m_services.execDialog)
-        m_services.execDialog(*this);
-    else
-        exec();
+    ui::runModal(m_services, *this);
     m_state.hidden();
 }
 

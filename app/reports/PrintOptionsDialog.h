@@ -25,10 +25,6 @@ public:
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdSetup = nullptr;
 
-    // Twips to pixels of this screen.
-    static int px(int twips);
-    static QRect twipsRect(int left, int top, int width, int height);
-
 protected:
     PrintOptionsDialog(AppServices& services, PrintOptionsState& state, QWidget* parent);
 

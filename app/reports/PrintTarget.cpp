@@ -3,6 +3,7 @@
 #include "QtPrinterSurface.h"
 
 #include "core/AppServices.h"
+#include "ui/Modal.h"
 
 #include "zamplatform/ZamError.h"
 
@@ -131,10 +132,7 @@ void previewOnTarget(AppServices& services, const PrintTarget& target, const Pri
             QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
         }
     });
-    if (services.execDialog)
-        services.execDialog(dialog);
-    else
-        dialog.exec();
+    ui::runModal(services, dialog);
     if (failure)
         throw *failure;
 }

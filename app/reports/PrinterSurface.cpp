@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zamo {
 
@@ -13,6 +14,22 @@ void PrinterSurface::setFontSize(double points)
 {
     if (points > 0.0)
         m_style.fontSize = points;
+}
+
+double PrinterSurface::textWidthIn(const TextStyle& style, const QString& text) const
+{
+    const TextStyle own = std::exchange(m_style, style);
+    const double width = TextWidth(text);
+    m_style = own;
+    return width;
+}
+
+double PrinterSurface::textHeightIn(const TextStyle& style, const QString& text) const
+{
+    const TextStyle own = std::exchange(m_style, style);
+    const double height = TextHeight(text);
+    m_style = own;
+    return height;
 }
 
 void PrinterSurface::beginOutput()

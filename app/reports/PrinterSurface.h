@@ -46,10 +46,14 @@ public:
     bool FontTransparent() const { return m_style.transparent; }
     void setFontTransparent(bool on) { m_style.transparent = on; }
     const TextStyle& style() const { return m_style; }
+    void setStyle(const TextStyle& style) { m_style = style; }
 
     // Width and height of a text in the current font, in twips. The height is one line.
     virtual double TextWidth(const QString& text) const = 0;
     virtual double TextHeight(const QString& text = QString()) const = 0;
+    // The same in another font of this device (a dry run of a layout measures with them).
+    double textWidthIn(const TextStyle& style, const QString& text) const;
+    double textHeightIn(const TextStyle& style, const QString& text) const;
 
     // Print position, in twips.
     double CurrentX() const { return m_x; }
@@ -102,7 +106,8 @@ private:
     // Called before any output: continues a document ended earlier on a new page.
     void beginOutput();
 
-    TextStyle m_style;
+    // The style the measuring functions see; a dry run swaps it in for a moment.
+    mutable TextStyle m_style;
     double m_x = 0.0;
     double m_y = 0.0;
     int m_page = 1;

@@ -1,6 +1,7 @@
 #include "frmPrintHomeOptions.h"
 
 #include "core/AppServices.h"
+#include "ui/Twips.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -14,17 +15,17 @@ frmPrintHomeOptions::frmPrintHomeOptions(AppServices& services, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmPrintHomeOptions"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(px(3855), px(2340));
+    setFixedSize(ui::px(this, 3855), ui::px(this, 2340));
     fraInformation = new QGroupBox(this);
     fraInformation->setObjectName(QStringLiteral("fraInformation"));
-    fraInformation->setGeometry(twipsRect(120, 120, 3615, 1455));
+    fraInformation->setGeometry(ui::pxRect(this, 120, 120, 3615, 1455));
     // The boxes take the frame's whole inner width, so longer wordings than the English fit.
     chkSystemTree = new QCheckBox(fraInformation);
     chkSystemTree->setObjectName(QStringLiteral("chkSystemTree"));
-    chkSystemTree->setGeometry(twipsRect(480, 360, 3015, 255));
+    chkSystemTree->setGeometry(ui::pxRect(this, 480, 360, 3015, 255));
     chkSystemInformation = new QCheckBox(fraInformation);
     chkSystemInformation->setObjectName(QStringLiteral("chkSystemInformation"));
-    chkSystemInformation->setGeometry(twipsRect(480, 840, 3015, 255));
+    chkSystemInformation->setGeometry(ui::pxRect(this, 480, 840, 3015, 255));
     placeButtons(1800, 2280, 1455);
     connect(chkSystemTree, &QCheckBox::toggled, this, [this](bool on) { m_state.setSystemTree(on); });
     connect(chkSystemInformation, &QCheckBox::toggled, this,

@@ -3,6 +3,7 @@
 #include "core/AppServices.h"
 
 #include "zamplatform/Regional.h"
+#include "ui/Twips.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -39,25 +40,25 @@ frmPrintOverviewOptions::frmPrintOverviewOptions(AppServices& services, QWidget*
     setObjectName(QStringLiteral("frmPrintOverviewOptions"));
     // An ordinary window, unlike the other two option dialogs.
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    resize(px(4260), px(4395));
+    resize(ui::px(this, 4260), ui::px(this, 4395));
     fraInformation = new QGroupBox(this);
     fraInformation->setObjectName(QStringLiteral("fraInformation"));
-    fraInformation->setGeometry(twipsRect(143, 120, 3975, 1935));
-    chkWateringEvent = checkBox(fraInformation, "chkWateringEvent", twipsRect(480, 360, 3255, 255));
-    chkNonWWs = checkBox(fraInformation, "chkNonWWs", twipsRect(480, 720, 3375, 255));
-    chkAlarm = checkBox(fraInformation, "chkAlarm", twipsRect(480, 1080, 3375, 255));
-    chkNote = checkBox(fraInformation, "chkNote", twipsRect(480, 1440, 3255, 255));
+    fraInformation->setGeometry(ui::pxRect(this, 143, 120, 3975, 1935));
+    chkWateringEvent = checkBox(fraInformation, "chkWateringEvent", ui::pxRect(this, 480, 360, 3255, 255));
+    chkNonWWs = checkBox(fraInformation, "chkNonWWs", ui::pxRect(this, 480, 720, 3375, 255));
+    chkAlarm = checkBox(fraInformation, "chkAlarm", ui::pxRect(this, 480, 1080, 3375, 255));
+    chkNote = checkBox(fraInformation, "chkNote", ui::pxRect(this, 480, 1440, 3255, 255));
     fraDates = new QGroupBox(this);
     fraDates->setObjectName(QStringLiteral("fraDates"));
-    fraDates->setGeometry(twipsRect(143, 2280, 3975, 1335));
+    fraDates->setGeometry(ui::pxRect(this, 143, 2280, 3975, 1335));
     lblStartDate = new QLabel(fraDates);
     lblStartDate->setObjectName(QStringLiteral("lblStartDate"));
-    lblStartDate->setGeometry(twipsRect(240, 360, 1815, 255));
-    dtpStartDate = datePicker(fraDates, "dtpStartDate", twipsRect(2040, 337, 1575, 300));
+    lblStartDate->setGeometry(ui::pxRect(this, 240, 360, 1815, 255));
+    dtpStartDate = datePicker(fraDates, "dtpStartDate", ui::pxRect(this, 2040, 337, 1575, 300));
     lblEndDate = new QLabel(fraDates);
     lblEndDate->setObjectName(QStringLiteral("lblEndDate"));
-    lblEndDate->setGeometry(twipsRect(240, 840, 1815, 255));
-    dtpEndDate = datePicker(fraDates, "dtpEndDate", twipsRect(2040, 817, 1575, 300));
+    lblEndDate->setGeometry(ui::pxRect(this, 240, 840, 1815, 255));
+    dtpEndDate = datePicker(fraDates, "dtpEndDate", ui::pxRect(this, 2040, 817, 1575, 300));
     placeButtons(3840, 2400, 1695);
 
     connect(chkWateringEvent, &QCheckBox::toggled, this, [this](bool on) { m_state.setWateringEvents(on); });

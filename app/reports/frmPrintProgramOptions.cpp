@@ -1,6 +1,7 @@
 #include "frmPrintProgramOptions.h"
 
 #include "core/AppServices.h"
+#include "ui/Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,23 +42,23 @@ frmPrintProgramOptions::frmPrintProgramOptions(AppServices& services, QWidget* p
 {
     setObjectName(QStringLiteral("frmPrintProgramOptions"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(px(4215), px(4455));
+    setFixedSize(ui::px(this, 4215), ui::px(this, 4455));
     fraInformation = new QGroupBox(this);
     fraInformation->setObjectName(QStringLiteral("fraInformation"));
-    fraInformation->setGeometry(twipsRect(120, 120, 3975, 1575));
+    fraInformation->setGeometry(ui::pxRect(this, 120, 120, 3975, 1575));
     // 360 twips wider than the other dialogs, with the boxes nearer the frame's edge, so that the
     // longer wordings of other languages fit.
-    chkDeviceConfiguration = checkBox(fraInformation, "chkDeviceConfiguration", twipsRect(240, 360, 3675, 255), {});
-    chkDevicePrograms = checkBox(fraInformation, "chkDevicePrograms", twipsRect(240, 720, 3675, 255), {});
+    chkDeviceConfiguration = checkBox(fraInformation, "chkDeviceConfiguration", ui::pxRect(this, 240, 360, 3675, 255), {});
+    chkDevicePrograms = checkBox(fraInformation, "chkDevicePrograms", ui::pxRect(this, 240, 720, 3675, 255), {});
     // Its design text stays: no text number replaces it, and nothing reads the box.
-    chkOffDates = checkBox(fraInformation, "chkOffDates", twipsRect(240, 1080, 3675, 255),
+    chkOffDates = checkBox(fraInformation, "chkOffDates", ui::pxRect(this, 240, 1080, 3675, 255),
                            QStringLiteral("Off dates"));
-    chkSystemOnly = checkBox(this, "chkSystemOnly", twipsRect(240, 1800, 3735, 255), {});
+    chkSystemOnly = checkBox(this, "chkSystemOnly", ui::pxRect(this, 240, 1800, 3735, 255), {});
     fraDevices = new QGroupBox(this);
     fraDevices->setObjectName(QStringLiteral("fraDevices"));
-    fraDevices->setGeometry(twipsRect(120, 2160, 3975, 1575));
-    cmbLocationSelection = dropDown(fraDevices, "cmbLocationSelection", twipsRect(480, 480, 3135, 315));
-    cmbControllerSelection = dropDown(fraDevices, "cmbControllerSelection", twipsRect(480, 960, 3135, 315));
+    fraDevices->setGeometry(ui::pxRect(this, 120, 2160, 3975, 1575));
+    cmbLocationSelection = dropDown(fraDevices, "cmbLocationSelection", ui::pxRect(this, 480, 480, 3135, 315));
+    cmbControllerSelection = dropDown(fraDevices, "cmbControllerSelection", ui::pxRect(this, 480, 960, 3135, 315));
     placeButtons(3960, 2280, 1815);
 
     connect(chkDeviceConfiguration, &QCheckBox::toggled, this,

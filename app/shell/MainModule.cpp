@@ -15,6 +15,7 @@
 #include "core/SecurityStore.h"
 #include "core/SettingsMgr.h"
 #include "core/StandardBoxes.h"
+#include "ui/WaitCursor.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/LibraryErrors.h"
@@ -42,21 +43,6 @@ void pump()
 {
     QCoreApplication::processEvents();
 }
-
-// The wait cursor over the whole screen for as long as start-up runs.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    void restore()
-    {
-        if (m_on) QApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-
-private:
-    bool m_on = true;
-};
 
 } // namespace
 
@@ -120,6 +106,13 @@ void MainModule::fillServices()
     if (!s.settingsMgr) s.settingsMgr = std::make_shared<SettingsMgr>();
     if (!s.passwords) s.passwords = std::make_shared<PasswordMgr>();
     if (!s.boxes) s.boxes = std::make_shared<QtMessageBoxes>(s);
+    // The user-level check and the verification settings the shell owns, read live.
+    if (!s.hasPrivilege)
+        s.hasPrivilege = [&s](int required, bool showMessage) {
+            return s.passwords->HasPrivilege(s, required, showMessage);
+        };
+    if (!s.verifyMode) s.verifyMode = [&s] { return s.settingsMgr->VerifyMode(); };
+    if (!s.daysToVerify) s.daysToVerify = [&s] { return s.settingsMgr->DaysToVerify(); };
     // Every message of the library reaches the user as a box.
     m_sink = std::make_shared<BoxMessageSink>(s);
     zam::setMessageSink(m_sink);
@@ -182,7 +175,8 @@ bool MainModule::Main(const StartOptions& options)
 bool MainModule::start(const StartOptions& options)
 {
     AppServices& s = m_services;
-    WaitCursor wait;
+    // The wait cursor over the whole screen for as long as start-up runs.
+    ui::WaitCursor wait;
 
     s.settingsMgr->SetDefaultSettings();
     s.passwords->InitPasswords();

@@ -3,6 +3,7 @@
 #include "frmDialog.h"
 
 #include "core/AppServices.h"
+#include "ui/Modal.h"
 #include "core/ProgramVersion.h"
 
 #include <QMessageBox>
@@ -23,8 +24,7 @@ frmDialog* QtMessageBoxes::dialogForm() const
 
 int QtMessageBoxes::run(QDialog& dialog)
 {
-    if (m_services.execDialog) return m_services.execDialog(dialog);
-    return dialog.exec();
+    return ui::runModal(m_services, dialog);
 }
 
 int answerOfStandardButton(int qtButton)

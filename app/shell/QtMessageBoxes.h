@@ -14,8 +14,8 @@ struct AppServices;
 class frmDialog;
 
 // The real boxes: the platform's message box (QMessageBox) and the program's own box (frmDialog).
-// Both are shown modally through services.execDialog when it is set (tests drive the box there and
-// return its result), else through QDialog::exec().
+// Both are shown through the modal seam (ui::runModal): services.execDialog when it is set (tests
+// drive the box there and return its result), else QDialog::exec().
 class QtMessageBoxes : public MessageBoxes {
 public:
     explicit QtMessageBoxes(AppServices& services);

@@ -10,61 +10,47 @@
 #include "core/PasswordMgr.h"
 #include "core/SettingsMgr.h"
 #include "mainwindow/frmMain.h"
+#include "ui/Modal.h"
 
 #include <QApplication>
 #include <QPointer>
 
 namespace zamo {
 
-namespace {
-
-int runShellDialog(AppServices& services, QDialog& dialog)
-{
-    return services.execDialog ? services.execDialog(dialog) : dialog.exec();
-}
-
-} // namespace
-
 void registerShellOperations(AppServices& services, frmMain& window)
 {
     AppServices& s = services;
-
-    s.hasPrivilege = [&s](int required, bool showMessage) {
-        return s.passwords ? s.passwords->HasPrivilege(s, required, showMessage) : true;
-    };
-    s.verifyMode = [&s] { return s.settingsMgr ? s.settingsMgr->VerifyMode() : 0; };
-    s.daysToVerify = [&s] { return s.settingsMgr ? s.settingsMgr->DaysToVerify() : 0; };
 
     window.setExitHandler([&s, &window] { return ExitFunction(s, &window); });
     if (s.settingsMgr)
         window.toolbar().SetToolbarText(s.settingsMgr->GetToolbarText());
 
     Operations& ops = window.operations();
-    ops.addVoid(op::ShowLoginDialog, [&s, &window](const QVariantList&) {
+    ops.add(op::ShowLoginDialog, [&s, &window] {
         frmLogin dialog(s, &window);
-        runShellDialog(s, dialog);
+        ui::runModal(s, dialog);
     });
-    ops.addVoid(op::ShowAboutDialog, [&s, &window](const QVariantList&) {
+    ops.add(op::ShowAboutDialog, [&s, &window] {
         frmAbout dialog(s, &window);
-        runShellDialog(s, dialog);
+        ui::runModal(s, dialog);
     });
     // Administrators only; the active screen is hidden while the window shows and comes back
     // through the back stack, in the toolbar look the window chose.
-    ops.addVoid(op::ShowSettingsDialog, [&s, &window](const QVariantList&) {
+    ops.add(op::ShowSettingsDialog, [&s, &window] {
         if (!hasPrivilegeOf(s, 2, true))
             return;
         window.runOverScreen([&s, &window] {
             frmSettings dialog(s, &window);
-            runShellDialog(s, dialog);
+            ui::runModal(s, dialog);
             if (s.settingsMgr)
                 window.toolbar().SetToolbarText(s.settingsMgr->GetToolbarText());
         });
     });
-    ops.addVoid(op::SaveSettings, [&s](const QVariantList&) { RegistryMgr::SaveSettings(s); });
+    ops.add(op::SaveSettings, [&s] { RegistryMgr::SaveSettings(s); });
 
     // The notice shown while the database is written; it stays up until the save ends.
     auto notice = std::make_shared<QPointer<frmExit>>();
-    ops.addVoid(op::ShowSavingNotice, [&s, &window, notice](const QVariantList&) {
+    ops.add(op::ShowSavingNotice, [&s, &window, notice]() {
         if (*notice)
             return;
         auto* w = new frmExit(s, 1, &window);
@@ -74,7 +60,7 @@ void registerShellOperations(AppServices& services, frmMain& window)
         w->repaint();
         QCoreApplication::processEvents();
     });
-    ops.addVoid(op::UnloadSavingNotice, [notice](const QVariantList&) {
+    ops.add(op::UnloadSavingNotice, [notice]() {
         if (*notice)
             (*notice)->close();
         *notice = nullptr;

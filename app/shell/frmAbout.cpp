@@ -5,8 +5,11 @@
 #include "core/AppServices.h"
 #include "core/ProgramVersion.h"
 #include "core/StandardBoxes.h"
+#include "ui/Twips.h"
+#include "ui/Guard.h"
 
 #include "zamcore/cSystem.h"
+#include "ui/DialogParts.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -19,7 +22,11 @@
 namespace zamo {
 
 namespace {
-constexpr int px(int twips) { return twips / 15; }
+// How this window's procedures report a failure they caught.
+constexpr ui::BoxShape kShape = ui::BoxShape::ErrorInProcedure;
+} // namespace
+
+namespace {
 
 QFont fontOf(const char* family, double size, bool bold)
 {
@@ -31,56 +38,56 @@ QFont fontOf(const char* family, double size, bool bold)
 } // namespace
 
 frmAbout::frmAbout(AppServices& services, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_services(services)
+    : QDialog(owner, ui::titleOnlyFlags()), m_services(services)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setModal(true);
-    setFixedSize(px(7380), px(6960));
+    setFixedSize(ui::px(this, 7380), ui::px(this, 6960));
 
     auto* logo = new QLabel(this);
-    logo->setGeometry(px(120), px(120), px(7140), px(900));
+    logo->setGeometry(ui::px(this, 120), ui::px(this, 120), ui::px(this, 7140), ui::px(this, 900));
     logo->setPixmap(productPicture(logo->size(), QString()));
     auto* picture = new QLabel(this);
-    picture->setGeometry(px(120), px(2400), px(7140), px(2900));
+    picture->setGeometry(ui::px(this, 120), ui::px(this, 2400), ui::px(this, 7140), ui::px(this, 2900));
     picture->setPixmap(productPicture(picture->size(), kProgramTitle));
 
     auto* icon = new QLabel(this);
-    icon->setGeometry(px(240), px(1200), px(480), px(480));
-    icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(px(480), px(480)));
+    icon->setGeometry(ui::px(this, 240), ui::px(this, 1200), ui::px(this, 480), ui::px(this, 480));
+    icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(ui::px(this, 480), ui::px(this, 480)));
 
     m_productName = new QLabel(this);
     m_productName->setObjectName(QStringLiteral("lblProductName"));
-    m_productName->setGeometry(px(840), px(1080), px(6300), px(660));
+    m_productName->setGeometry(ui::px(this, 840), ui::px(this, 1080), ui::px(this, 6300), ui::px(this, 660));
     m_productName->setFont(fontOf("Arial", 26.25, true));
     m_description = new QLabel(this);
     m_description->setObjectName(QStringLiteral("lblNameDescription"));
-    m_description->setGeometry(px(840), px(1740), px(6300), px(360));
+    m_description->setGeometry(ui::px(this, 840), ui::px(this, 1740), ui::px(this, 6300), ui::px(this, 360));
     m_description->setFont(fontOf("Arial", 12, false));
     m_version = new QLabel(this);
     m_version->setObjectName(QStringLiteral("lblVersionNumber"));
-    m_version->setGeometry(px(840), px(2100), px(6300), px(255));
+    m_version->setGeometry(ui::px(this, 840), ui::px(this, 2100), ui::px(this, 6300), ui::px(this, 255));
     m_version->setFont(fontOf("Sans Serif", 8.25, true));
 
     m_specialistName = new QLabel(this);
     m_specialistName->setObjectName(QStringLiteral("lblSpecialistName"));
-    m_specialistName->setGeometry(px(240), px(5400), px(6900), px(255));
+    m_specialistName->setGeometry(ui::px(this, 240), ui::px(this, 5400), ui::px(this, 6900), ui::px(this, 255));
     m_specialistName->setFont(fontOf("Sans Serif", 8.25, true));
     m_specialistPhone = new QLabel(this);
     m_specialistPhone->setObjectName(QStringLiteral("lblSpecialistPhone"));
-    m_specialistPhone->setGeometry(px(240), px(5700), px(6900), px(255));
+    m_specialistPhone->setGeometry(ui::px(this, 240), ui::px(this, 5700), ui::px(this, 6900), ui::px(this, 255));
     m_specialistPhone->setFont(fontOf("Sans Serif", 8.25, true));
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
-    line->setGeometry(px(120), px(6060), px(7140), px(30));
+    line->setGeometry(ui::px(this, 120), ui::px(this, 6060), ui::px(this, 7140), ui::px(this, 30));
 
     m_ok = new QPushButton(this);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_ok->setGeometry(px(5880), px(6240), px(1335), px(495));
+    m_ok->setGeometry(ui::px(this, 5880), ui::px(this, 6240), ui::px(this, 1335), ui::px(this, 495));
     m_ok->setDefault(true);
     m_www = new QPushButton(this);
     m_www->setObjectName(QStringLiteral("cmdWWW"));
-    m_www->setGeometry(px(3480), px(6240), px(2295), px(495));
+    m_www->setGeometry(ui::px(this, 3480), ui::px(this, 6240), ui::px(this, 2295), ui::px(this, 495));
 
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_www, &QPushButton::clicked, this, [this] {
@@ -107,7 +114,7 @@ void frmAbout::refresh()
 
 void frmAbout::showEvent(QShowEvent* event)
 {
-    guarded(m_services, QStringLiteral("Form_Activate of Form frmAbout"), [this] { refresh(); });
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("Form_Activate of Form frmAbout"), [this] { refresh(); });
     QDialog::showEvent(event);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "core/ProgramVersion.h"
+#include "ui/Twips.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -10,10 +11,6 @@
 #include <QScreen>
 
 namespace zamo {
-
-namespace {
-constexpr int px(int twips) { return twips / 15; }
-} // namespace
 
 QPixmap productPicture(const QSize& size, const QString& title)
 {
@@ -45,7 +42,7 @@ frmBrevikSplash::frmBrevikSplash(AppServices& services, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmBrevikSplash"));
-    setFixedSize(px(6510), px(4740));
+    setFixedSize(ui::px(this, 6510), ui::px(this, 4740));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
@@ -54,12 +51,12 @@ frmBrevikSplash::frmBrevikSplash(AppServices& services, QWidget* parent)
 
     m_picture = new QLabel(this);
     m_picture->setObjectName(QStringLiteral("imgSplash"));
-    m_picture->setGeometry(px(300), px(150), px(5940), px(4200));
+    m_picture->setGeometry(ui::px(this, 300), ui::px(this, 150), ui::px(this, 5940), ui::px(this, 4200));
     m_picture->setPixmap(productPicture(m_picture->size(), kProgramTitle));
 
     m_version = new QLabel(this);
     m_version->setObjectName(QStringLiteral("lblVersion"));
-    m_version->setGeometry(px(330), px(4320), px(6350), px(300));
+    m_version->setGeometry(ui::px(this, 330), ui::px(this, 4320), ui::px(this, 6350), ui::px(this, 300));
     m_version->setStyleSheet(QStringLiteral("color: white; background: black;"));
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(8.25);

@@ -1,6 +1,7 @@
 #include "frmDialog.h"
 
 #include "core/AppServices.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -14,9 +15,6 @@
 namespace zamo {
 
 namespace {
-
-// Positions of the window's design, in twips (15 to a pixel on a 96-dpi screen).
-constexpr int px(int twips) { return twips / 15; }
 
 // The clock face of the countdown box.
 QPixmap timerPicture(int size)
@@ -57,24 +55,24 @@ frmDialog::frmDialog(AppServices& services, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmDialog"));
     setModal(true);
-    setFixedSize(px(5775), px(3015));
+    setFixedSize(ui::px(this, 5775), ui::px(this, 3015));
 
     m_icon = new QLabel(this);
     m_icon->setObjectName(QStringLiteral("imgTypeIcon"));
-    m_icon->setGeometry(px(120), px(240), px(480), px(480));
+    m_icon->setGeometry(ui::px(this, 120), ui::px(this, 240), ui::px(this, 480), ui::px(this, 480));
 
     m_message = new QTextEdit(this);
     m_message->setObjectName(QStringLiteral("txtMessage"));
-    m_message->setGeometry(px(720), px(240), px(4935), px(2055));
+    m_message->setGeometry(ui::px(this, 720), ui::px(this, 240), ui::px(this, 4935), ui::px(this, 2055));
     m_message->setReadOnly(true);
     m_message->setStyleSheet(QStringLiteral("QTextEdit { background-color: rgb(215, 215, 193); }"));
     m_message->installEventFilter(this);
 
-    const int xs[3] = {px(4680), px(3600), px(2520)};
+    const int xs[3] = {ui::px(this, 4680), ui::px(this, 3600), ui::px(this, 2520)};
     for (int i = 0; i < 3; ++i) {
         auto* b = new QPushButton(this);
         b->setObjectName(QStringLiteral("cmdChoice%1").arg(i));
-        b->setGeometry(xs[i], px(2400), px(975), px(495));
+        b->setGeometry(xs[i], ui::px(this, 2400), ui::px(this, 975), ui::px(this, 495));
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, i] { onChoice(i); });
         m_choice[static_cast<size_t>(i)] = b;
@@ -83,7 +81,7 @@ frmDialog::frmDialog(AppServices& services, QWidget* parent)
     m_closing = new QLabel(this);
     m_closing->setObjectName(QStringLiteral("lblClosing"));
     // Left of the buttons; two lines where a translation is longer than the design's one.
-    m_closing->setGeometry(px(120), px(2385), px(2355), px(540));
+    m_closing->setGeometry(ui::px(this, 120), ui::px(this, 2385), ui::px(this, 2355), ui::px(this, 540));
     m_closing->setWordWrap(true);
     m_closing->hide();
 
@@ -91,7 +89,7 @@ frmDialog::frmDialog(AppServices& services, QWidget* parent)
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &frmDialog::tick);
 
-    m_icon->setPixmap(dialogPicture(1, px(480)));
+    m_icon->setPixmap(dialogPicture(1, ui::px(this, 480)));
 }
 
 void frmDialog::setTextAlign(int alignment)
@@ -108,7 +106,7 @@ bool frmDialog::prepare(const QString& text, const QString& title, int style, in
     m_codes = s.codes;
     m_neutral = s.neutralAnswer;
     m_picture = s.picture;
-    m_icon->setPixmap(dialogPicture(m_picture, px(480)));
+    m_icon->setPixmap(dialogPicture(m_picture, ui::px(this, 480)));
 
     if (s.timeoutSeconds != 0) {
         m_remaining = s.timeoutSeconds;

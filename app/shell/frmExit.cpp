@@ -1,6 +1,7 @@
 #include "frmExit.h"
 
 #include "core/AppServices.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -9,17 +10,13 @@
 
 namespace zamo {
 
-namespace {
-constexpr int px(int twips) { return twips / 15; }
-} // namespace
-
 frmExit::frmExit(AppServices& services, int formType, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmExit"));
     setModal(false);
     setCursor(Qt::WaitCursor);
-    setFixedSize(px(5310), px(960));
+    setFixedSize(ui::px(this, 5310), ui::px(this, 960));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
@@ -27,13 +24,13 @@ frmExit::frmExit(AppServices& services, int formType, QWidget* owner)
 
     auto* logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("imgLogo"));
-    logo->setGeometry(px(240), px(240), px(480), px(480));
-    logo->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(px(480), px(480)));
+    logo->setGeometry(ui::px(this, 240), ui::px(this, 240), ui::px(this, 480), ui::px(this, 480));
+    logo->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(ui::px(this, 480), ui::px(this, 480)));
 
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("lblMessage"));
     // Two lines where a translation is longer than the design's one.
-    m_message->setGeometry(px(960), px(180), px(4155), px(600));
+    m_message->setGeometry(ui::px(this, 960), ui::px(this, 180), ui::px(this, 4155), ui::px(this, 600));
     m_message->setWordWrap(true);
     m_message->setText(services.T(formType == 0 ? 167 : 168));
 }
@@ -44,7 +41,7 @@ void frmExit::paintEvent(QPaintEvent* event)
     QPainter p(this);
     // The border rectangle: dark blue, 4 wide.
     p.setPen(QPen(QColor(0, 0, 0xC0), 4));
-    p.drawRect(QRect(px(120), px(120), px(5055), px(720)));
+    p.drawRect(QRect(ui::px(this, 120), ui::px(this, 120), ui::px(this, 5055), ui::px(this, 720)));
 }
 
 } // namespace zamo

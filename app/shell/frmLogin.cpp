@@ -3,6 +3,9 @@
 #include "core/AppServices.h"
 #include "core/PasswordMgr.h"
 #include "core/StandardBoxes.h"
+#include "ui/Twips.h"
+#include "ui/Guard.h"
+#include "ui/DialogParts.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -14,35 +17,37 @@
 namespace zamo {
 
 namespace {
-constexpr int px(int twips) { return twips / 15; }
+// How this window's procedures report a failure they caught.
+constexpr ui::BoxShape kShape = ui::BoxShape::ErrorInProcedure;
 } // namespace
 
 frmLogin::frmLogin(AppServices& services, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_services(services)
+    : QDialog(parent, ui::titleOnlyFlags()), m_services(services)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setModal(true);
-    setFixedSize(px(3750), px(1590));
+    setFixedSize(ui::px(this, 3750), ui::px(this, 1590));
 
     m_prompt = new QLabel(this);
     m_prompt->setObjectName(QStringLiteral("lblPwdMessage"));
     m_prompt->setWordWrap(true);
-    m_prompt->setGeometry(px(120), px(90), px(3510), px(480));
+    m_prompt->setGeometry(ui::px(this, 120), ui::px(this, 90), ui::px(this, 3510), ui::px(this, 480));
     m_entry = new QLineEdit(this);
     m_entry->setObjectName(QStringLiteral("txtPasswordValue"));
     m_entry->setEchoMode(QLineEdit::Password);
     m_entry->setMaxLength(PasswordMgr::kMaxLength);
-    m_entry->setGeometry(px(120), px(600), px(3510), px(315));
+    m_entry->setGeometry(ui::px(this, 120), ui::px(this, 600), ui::px(this, 3510), ui::px(this, 315));
     m_ok = new QPushButton(this);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_ok->setGeometry(px(1200), px(1020), px(1155), px(375));
+    m_ok->setGeometry(ui::px(this, 1200), ui::px(this, 1020), ui::px(this, 1155), ui::px(this, 375));
     m_ok->setDefault(true);
     m_cancel = new QPushButton(this);
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_cancel->setGeometry(px(2475), px(1020), px(1155), px(375));
+    m_cancel->setGeometry(ui::px(this, 2475), ui::px(this, 1020), ui::px(this, 1155), ui::px(this, 375));
 
-    connect(m_ok, &QPushButton::clicked, this,
-            [this] { guarded(m_services, QStringLiteral("cmdOK_Click of Form frmLogin"), [this] { onOK(); }); });
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("cmdOK_Click of Form frmLogin"), [this] { onOK(); });
+    });
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         m_activated = false;
         reject();
@@ -67,7 +72,7 @@ void frmLogin::showEvent(QShowEvent* event)
 {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    guarded(m_services, QStringLiteral("Form_Activate of Form frmLogin"), [this] { activate(); });
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("Form_Activate of Form frmLogin"), [this] { activate(); });
     QDialog::showEvent(event);
 }
 

@@ -4,6 +4,8 @@
 #include "core/PasswordMgr.h"
 #include "core/SettingsMgr.h"
 #include "core/StandardBoxes.h"
+#include "ui/Twips.h"
+#include "ui/Guard.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -13,7 +15,11 @@
 namespace zamo {
 
 namespace {
-constexpr int px(int twips) { return twips / 15; }
+// How this window's procedures report a failure they caught.
+constexpr ui::BoxShape kShape = ui::BoxShape::ErrorInProcedure;
+} // namespace
+
+namespace {
 
 QLineEdit* passwordEntry(QWidget* parent, const char* name)
 {
@@ -30,36 +36,37 @@ frmPasswordSetting::frmPasswordSetting(AppServices& services, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmPasswordSetting"));
     setModal(true);
-    setFixedSize(px(4335), px(3180));
+    setFixedSize(ui::px(this, 4335), ui::px(this, 3180));
 
     m_instructions = new QLabel(this);
     m_instructions->setObjectName(QStringLiteral("lblPwdInstructions"));
     m_instructions->setWordWrap(true);
-    m_instructions->setGeometry(px(120), px(90), px(4095), px(780));
+    m_instructions->setGeometry(ui::px(this, 120), ui::px(this, 90), ui::px(this, 4095), ui::px(this, 780));
     m_inputLabel = new QLabel(this);
     m_inputLabel->setObjectName(QStringLiteral("lblPwdInput"));
-    m_inputLabel->setGeometry(px(120), px(930), px(2640), px(315));
+    m_inputLabel->setGeometry(ui::px(this, 120), ui::px(this, 930), ui::px(this, 2640), ui::px(this, 315));
     m_input = passwordEntry(this, "txtPwdInput");
-    m_input->setGeometry(px(2760), px(930), px(1455), px(315));
+    m_input->setGeometry(ui::px(this, 2760), ui::px(this, 930), ui::px(this, 1455), ui::px(this, 315));
     m_verificationLabel = new QLabel(this);
     m_verificationLabel->setObjectName(QStringLiteral("lblPwdVerification"));
-    m_verificationLabel->setGeometry(px(120), px(1380), px(2640), px(315));
+    m_verificationLabel->setGeometry(ui::px(this, 120), ui::px(this, 1380), ui::px(this, 2640), ui::px(this, 315));
     m_verification = passwordEntry(this, "txtPwdVerification");
-    m_verification->setGeometry(px(2760), px(1380), px(1455), px(315));
+    m_verification->setGeometry(ui::px(this, 2760), ui::px(this, 1380), ui::px(this, 1455), ui::px(this, 315));
     m_bypass = new QCheckBox(this);
     m_bypass->setObjectName(QStringLiteral("chkBypassPW"));
-    m_bypass->setGeometry(px(120), px(1890), px(4095), px(315));
+    m_bypass->setGeometry(ui::px(this, 120), ui::px(this, 1890), ui::px(this, 4095), ui::px(this, 315));
     m_ok = new QPushButton(this);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_ok->setGeometry(px(1560), px(2520), px(1215), px(435));
+    m_ok->setGeometry(ui::px(this, 1560), ui::px(this, 2520), ui::px(this, 1215), ui::px(this, 435));
     m_ok->setDefault(true);
     m_cancel = new QPushButton(this);
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_cancel->setGeometry(px(3000), px(2520), px(1215), px(435));
+    m_cancel->setGeometry(ui::px(this, 3000), ui::px(this, 2520), ui::px(this, 1215), ui::px(this, 435));
 
     connect(m_bypass, &QCheckBox::toggled, this, &frmPasswordSetting::onBypassToggled);
     connect(m_ok, &QPushButton::clicked, this, [this] {
-        guarded(m_services, QStringLiteral("cmdOK_Click of Form frmPasswordSetting"), [this] { onOK(); });
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("cmdOK_Click of Form frmPasswordSetting"),
+                    [this] { onOK(); });
     });
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         m_activated = false;
@@ -91,7 +98,8 @@ void frmPasswordSetting::activate()
 
 void frmPasswordSetting::showEvent(QShowEvent* event)
 {
-    guarded(m_services, QStringLiteral("Form_Activate of Form frmPasswordSetting"), [this] { activate(); });
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("Form_Activate of Form frmPasswordSetting"),
+                [this] { activate(); });
     QDialog::showEvent(event);
 }
 

@@ -4,6 +4,8 @@
 
 #include "core/AppServices.h"
 #include "core/StandardBoxes.h"
+#include "ui/Guard.h"
+#include "ui/Modal.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -14,6 +16,11 @@
 #include <QVBoxLayout>
 
 namespace zamo {
+
+namespace {
+// How this window's procedures report a failure they caught.
+constexpr ui::BoxShape kShape = ui::BoxShape::ErrorInProcedure;
+} // namespace
 
 frmSettings::frmSettings(AppServices& services, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_services(services)
@@ -87,8 +94,7 @@ frmSettings::frmSettings(AppServices& services, QWidget* owner)
 
     connect(m_password, &QPushButton::clicked, this, [this] {
         frmPasswordSetting window(m_services, this);
-        if (m_services.execDialog) m_services.execDialog(window);
-        else window.exec();
+        ui::runModal(m_services, window);
     });
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         m_activated = false;
@@ -97,8 +103,8 @@ frmSettings::frmSettings(AppServices& services, QWidget* owner)
     connect(m_ok, &QPushButton::clicked, this, [this] {
         m_activated = false;
         accept();
-        guarded(m_services, QStringLiteral("cmdOK_Click of Form frmSettings"),
-                [this] { applySettingsChoices(m_services, m_pending); });
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("cmdOK_Click of Form frmSettings"),
+                    [this] { applySettingsChoices(m_services, m_pending); });
     });
 }
 
@@ -125,7 +131,7 @@ void frmSettings::activate()
 
 void frmSettings::showEvent(QShowEvent* event)
 {
-    guarded(m_services, QStringLiteral("Form_Activate of Form frmSettings"), [this] { activate(); });
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("Form_Activate of Form frmSettings"), [this] { activate(); });
     QDialog::showEvent(event);
 }
 

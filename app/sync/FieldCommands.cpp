@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "core/CommReport.h"
+#include "ui/Guard.h"
 #include "sync/CompileReport.h"
 #include "sync/SyncMgr.h"
 #include "sync/SyncWindows.h"
@@ -18,7 +19,6 @@ namespace zamo {
 
 namespace {
 
-QString key(const char* tag, qint64 id) { return QLatin1String(tag) + QString::number(id); }
 
 // The administrator level the field commands ask for.
 constexpr int kAdministrator = 1;
@@ -52,7 +52,12 @@ private:
 
 // ---- helpers ---------------------------------------------------------------------------------------
 
-bool FieldCommands::allowed() const { return hasPrivilegeOf(m_services, kAdministrator, true); }
+bool FieldCommands::allowed() const
+{
+    // Never while long work runs (a modeless transmission leaves the window live): nothing re-enters it.
+    if (m_services.busy->held()) return false;
+    return hasPrivilegeOf(m_services, kAdministrator, true);
+}
 
 bool FieldCommands::confirm(const QString& prompt, const QString& title) const
 {
@@ -83,20 +88,21 @@ std::shared_ptr<zam::cSite> FieldCommands::currentSite() const
     return sites->Item(sites->CurrentKey());
 }
 
-std::shared_ptr<zam::cController> FieldCommands::currentController() const
-{
-    auto controllers = system().Controllers();
-    return controllers->Item(controllers->CurrentKey());
-}
-
 std::shared_ptr<zam::cController> FieldCommands::controllerByID(qint32 id) const
 {
-    return system().Controllers()->Item(key("CON", id));
+    return system().Controllers()->byID(id);
+}
+
+std::shared_ptr<zam::cController> FieldCommands::selectController(qint32 id) const
+{
+    auto c = controllerByID(id);
+    system().Controllers()->setCurrentID(id);
+    return c;
 }
 
 std::shared_ptr<zam::cSite> FieldCommands::siteOf(const zam::cController& controller) const
 {
-    return system().Sites()->Item(key("SIT", controller.LocationID()));
+    return system().Sites()->byID(controller.LocationID());
 }
 
 QString FieldCommands::labelOf(const zam::cSite& site) { return deviceLabel(site.LocalID(), site.SiteName()); }
@@ -125,7 +131,7 @@ bool FieldCommands::takesItems(const zam::cController& c)
 void FieldCommands::loadImage(const zam::cController& c, const WordList& image, bool remote)
 {
     m_mgr.AddControllerToBuffer(c.ControllerID(), remote, true);
-    m_mgr.AddDataToControllerBuffer(image, key("CON", c.ControllerID()));
+    m_mgr.AddDataToControllerBuffer(image, zam::Controllers::keyOf(c.ControllerID()));
 }
 
 // ---- date and time ---------------------------------------------------------------------------------
@@ -161,7 +167,7 @@ void FieldCommands::SyncSystemDateTime()
     auto sites = system().Sites();
     const qint32 count = sites->count();
     for (qint32 i = 1; i <= count; ++i) {
-        sites->setCurrentKey(key("SIT", sites->Item(i)->sitEID()));
+        sites->setCurrentID(sites->Item(i)->sitEID());
         SyncSiteDateTime(true);
     }
     clearCancel();
@@ -169,11 +175,11 @@ void FieldCommands::SyncSystemDateTime()
     clearCancel();
 }
 
-void FieldCommands::SyncControllerDateTime(qint32 /*controllerID*/)
+void FieldCommands::SyncControllerDateTime(qint32 controllerID)
 {
     const CommandScope scope(*this);
     if (!allowed()) return;
-    auto c = currentController();
+    auto c = selectController(controllerID);
     if (!confirm(m_services.T(813), labelOf(*c) + QStringLiteral(": ") + m_services.T(1024))) return;
     m_mgr.ResetSyncCounters();
     system().setSyncCMDType(zam::CMDDateAndTime);
@@ -202,7 +208,7 @@ void FieldCommands::restore(const std::map<qint32, Saved>& saved)
 {
     auto controllers = system().Controllers();
     for (const auto& [id, s] : saved) {
-        auto c = controllers->find(key("CON", id));
+        auto c = controllers->findByID(id);
         if (!c) continue;
         c->setSeasonAdjust(s.seasonAdjust);
         c->setRainOffDays(s.rainOffDays);
@@ -245,11 +251,11 @@ void FieldCommands::itemForSites(const QString& label, bool allSites, Item item)
     m_mgr.ResetSyncCounters();
     std::map<qint32, Saved> saved;
     for (const auto& site : sites) {
-        if (allSites && !season) system().Sites()->setCurrentKey(key("SIT", site->sitEID()));
+        if (allSites && !season) system().Sites()->setCurrentID(site->sitEID());
         m_mgr.AddHubToBuffer(site->sitEID(), false);
         for (const auto& c : *controllers) {
             if (c->LocationID() != site->sitEID() || !takesItems(*c)) continue;
-            controllers->setCurrentKey(key("CON", c->ControllerID()));
+            controllers->setCurrentID(c->ControllerID());
             setItem(*c, item, value, saved);
             loadItem(*c, item, value);
         }
@@ -293,9 +299,9 @@ void FieldCommands::SyncSiteRainOff()
     if (allowed()) itemForSites(labelOf(*currentSite()), false, Item::RainOff);
 }
 
-void FieldCommands::itemForController(Item item)
+void FieldCommands::itemForController(qint32 controllerID, Item item)
 {
-    auto c = currentController();
+    auto c = selectController(controllerID);
     const bool season = item == Item::SeasonAdjust;
     const QString label = labelOf(*c);
     const int value =
@@ -318,16 +324,16 @@ void FieldCommands::itemForController(Item item)
     clearCancel();
 }
 
-void FieldCommands::SyncControllerSeasonAdjust(qint32 /*controllerID*/)
+void FieldCommands::SyncControllerSeasonAdjust(qint32 controllerID)
 {
     const CommandScope scope(*this);
-    if (allowed()) itemForController(Item::SeasonAdjust);
+    if (allowed()) itemForController(controllerID, Item::SeasonAdjust);
 }
 
-void FieldCommands::SyncControllerRainOff(qint32 /*controllerID*/)
+void FieldCommands::SyncControllerRainOff(qint32 controllerID)
 {
     const CommandScope scope(*this);
-    if (allowed()) itemForController(Item::RainOff);
+    if (allowed()) itemForController(controllerID, Item::RainOff);
 }
 
 // ---- full synchronization --------------------------------------------------------------------------
@@ -336,7 +342,7 @@ void FieldCommands::MarkSiteForFullSync(qint32 siteID)
 {
     system().setSyncCMDType(zam::CMDFullSync);
     auto sites = system().Sites();
-    const QString siteKey = key("SIT", siteID);
+    const QString siteKey = zam::Sites::keyOf(siteID);
     auto site = sites->Item(siteKey);
     sites->setCurrentKey(siteKey);
     m_mgr.AddHubToBuffer(siteID, false);
@@ -415,11 +421,11 @@ void FieldCommands::SyncSiteFull()
     clearCancel();
 }
 
-void FieldCommands::SyncControllerFull(qint32 /*controllerID*/)
+void FieldCommands::SyncControllerFull(qint32 controllerID)
 {
     const CommandScope scope(*this);
     if (!allowed()) return;
-    auto c = currentController();
+    auto c = selectController(controllerID);
     if (!confirm(m_services.T(814), labelOf(*c) + QStringLiteral(": ") + m_services.T(404))) return;
     m_mgr.ResetSyncCounters();
     clearCancel();
@@ -436,7 +442,9 @@ void FieldCommands::SyncControllerFull(qint32 /*controllerID*/)
 
 void FieldCommands::compilePower(qint32 controllerID, bool on)
 {
-    try {
+    const QString procedure =
+        on ? QStringLiteral("CompileControllerOn") : QStringLiteral("CompileControllerStopStations");
+    ui::guarded(*m_services.boxes, ui::BoxShape::ErrorIn, procedure, [&] {
         auto c = controllerByID(controllerID);
         c->setPowerState(on);
         if (!on) c->setOffDate(today());
@@ -450,12 +458,7 @@ void FieldCommands::compilePower(qint32 controllerID, bool on)
             image.push_back(ControlWordForType(c->ControllerType(), 0));
         }
         loadImage(*c, image, false);
-    } catch (const zam::ZamError& e) {
-        m_services.boxes->msgBox((on ? QStringLiteral("Error in CompileControllerOn: ")
-                                     : QStringLiteral("Error in CompileControllerStopStations: ")) +
-                                     e.description(),
-                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
-    }
+    });
 }
 
 void FieldCommands::CompileControllerOn(qint32 controllerID) { compilePower(controllerID, true); }
@@ -464,16 +467,13 @@ void FieldCommands::CompileControllerOff(qint32 controllerID) { compilePower(con
 
 void FieldCommands::CompileControllerStopStations(qint32 controllerID)
 {
-    try {
+    ui::guarded(*m_services.boxes, ui::BoxShape::ErrorIn, QStringLiteral("CompileControllerStopStations"), [&] {
         auto c = controllerByID(controllerID);
         c->setPowerState(false);
         c->setOffDate(today());
         auto image = m_mgr.compiler().RemoteCommandImage(*c, eStationOffCmd, {qint64(1)}, 0);
         if (image) loadImage(*c, *image, true);
-    } catch (const zam::ZamError& e) {
-        m_services.boxes->msgBox(QStringLiteral("Error in CompileControllerStopStations: ") + e.description(),
-                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
-    }
+    });
 }
 
 // One site's share of an on/off command: turning on is one image per controller; turning off first
@@ -569,7 +569,8 @@ void FieldCommands::SyncControllerOnOff(qint32 controllerID)
 {
     const CommandScope scope(*this);
     if (!allowed()) return;
-    try {
+    // A failure is reported and clears the cancel request, as the end of the command does.
+    const bool ran = ui::guarded(*m_services.boxes, ui::BoxShape::ErrorIn, QStringLiteral("SyncControllerOnOff"), [&] {
         auto c = controllerByID(controllerID);
         const int choice = windows().ShowOnOffDialog(labelOf(*c));
         if (choice < 0) return;
@@ -594,11 +595,9 @@ void FieldCommands::SyncControllerOnOff(qint32 controllerID)
             CompileControllerOff(controllerID);
         }
         send();
-    } catch (const zam::ZamError& e) {
-        m_services.boxes->msgBox(QStringLiteral("Error in SyncControllerOnOff: ") + e.description(),
-                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
-    }
-    clearCancel();
+        clearCancel();
+    });
+    if (!ran) clearCancel();
 }
 
 // ---- remote commands -------------------------------------------------------------------------------
@@ -623,22 +622,22 @@ bool FieldCommands::sendRemote(const zam::cController& c, const std::optional<Wo
     return done;
 }
 
-void FieldCommands::SyncControllerRunProgram(qint32 /*controllerID*/)
+void FieldCommands::SyncControllerRunProgram(qint32 controllerID)
 {
     const CommandScope scope(*this);
     if (!allowed()) return;
-    auto c = currentController();
+    auto c = selectController(controllerID);
     const int program = windows().ShowProgramSelect();
     if (program < 0) return;
     sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, eRunProgramCmd, {qint64(program)}, 0));
     clearCancel();
 }
 
-void FieldCommands::SyncControllerRunStations(qint32 /*controllerID*/)
+void FieldCommands::SyncControllerRunStations(qint32 controllerID)
 {
     const CommandScope scope(*this);
     if (!allowed()) return;
-    auto c = currentController();
+    auto c = selectController(controllerID);
     // Only the stations the remote-command receiver can address are offered.
     const int station = windows().ShowStationSelect(labelOf(*c), RomGen::kJebStations);
     if (station < 0) return;
@@ -668,9 +667,7 @@ void FieldCommands::SyncControllerStationsOff(qint32 controllerID)
 {
     const CommandScope scope(*this);
     if (!allowed()) return;
-    auto controllers = system().Controllers();
-    controllers->setCurrentKey(key("CON", controllerID));
-    auto c = currentController();
+    auto c = selectController(controllerID);
     if (!confirm(m_services.T(815), labelOf(*c) + QStringLiteral(": ") + m_services.T(816))) return;
     sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, eStationOffCmd, {qint64(1)}, 0));
     clearCancel();
@@ -683,7 +680,7 @@ void FieldCommands::SyncControllerRepair(qint32 controllerID)
     auto c = controllerByID(controllerID);
     // The title names the controller's own site, whichever site is current.
     if (!confirm(m_services.T(1039), labelOf(*siteOf(*c)) + QStringLiteral(": ") + m_services.T(1040))) return;
-    system().Controllers()->setCurrentKey(key("CON", controllerID));
+    system().Controllers()->setCurrentID(controllerID);
     linkAndList(*c);
     m_mgr.AddControllerToBuffer(c->ControllerID(), true, true);
     m_mgr.AddRepairCommandToBuffer();
@@ -696,8 +693,7 @@ void FieldCommands::SyncControllerResetSensors(qint32 controllerID)
 {
     const CommandScope scope(*this);
     if (!allowed()) return;
-    system().Controllers()->setCurrentKey(key("CON", controllerID));
-    auto c = currentController();
+    auto c = selectController(controllerID);
     if (!confirm(m_services.T(817), labelOf(*c) + QStringLiteral(": ") + m_services.T(818))) return;
     linkAndList(*c);
     m_mgr.AddControllerToBuffer(c->ControllerID(), true, true);

@@ -25,8 +25,9 @@ class SyncWindows;
 // program or a station, stations off, repair, reset sensors). Each asks what it must, writes the new
 // value into the model, prepares the run in the hub list and starts the transmission, which the
 // synchronization dialog carries. Every command checks the administrator level itself, wherever it
-// was started from. Site commands act on the current site, controller commands on the current
-// controller.
+// was started from, and refuses while long work holds the busy state (a transmission among them).
+// Site commands act on the current site; controller commands on the controller whose ID they are
+// given, which they make current.
 class FieldCommands {
 public:
     FieldCommands(AppServices& services, SyncMgr& mgr);
@@ -82,7 +83,6 @@ private:
     SyncWindows& windows() const;
     zam::cSystem& system() const;
     std::shared_ptr<zam::cSite> currentSite() const;
-    std::shared_ptr<zam::cController> currentController() const;
     std::shared_ptr<zam::cSite> siteOf(const zam::cController& controller) const;
     static QString labelOf(const zam::cSite& site);
     static QString labelOf(const zam::cController& controller);
@@ -98,13 +98,16 @@ private:
     void loadItem(zam::cController& c, Item item, int value);
     void loadImage(const zam::cController& c, const WordList& image, bool remote);
     void itemForSites(const QString& labelForInput, bool allSites, Item item);
-    void itemForController(Item item);
+    void itemForController(qint32 controllerID, Item item);
     void compilePower(qint32 controllerID, bool on);
     bool onOffSite(const zam::cSite& site, bool on, bool lastSite);
     void linkAndList(const zam::cController& c);
     // Sends the remote command's image; a refused one (none) has its row shown at once instead.
     bool sendRemote(const zam::cController& c, const std::optional<WordList>& image);
     std::shared_ptr<zam::cController> controllerByID(qint32 id) const;
+    // The controller with that ID, made the current one: a controller command acts on the controller
+    // it was given, and the dialogs it opens (which read the current controller) show the same one.
+    std::shared_ptr<zam::cController> selectController(qint32 id) const;
 
     class CommandScope;
 

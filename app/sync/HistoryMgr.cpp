@@ -25,7 +25,6 @@ namespace zamo {
 
 namespace {
 
-QString key(const char* tag, qint64 id) { return QLatin1String(tag) + QString::number(id); }
 
 // Option of the verification run: build today's events, record no violation.
 constexpr qint32 kPredictOnly = 16;
@@ -55,10 +54,10 @@ void HistoryMgr::ClearAllProgramEvents()
 
 void HistoryMgr::SetAllPredictedStartTimes()
 {
-    if (!m_services.verFunctions) m_services.verFunctions = std::make_shared<zam::cVerFunctions>();
+    zam::cVerFunctions& verFunctions = need(m_services.verFunctions, "HistoryMgr");
     for (const auto& c : *m_services.system->Controllers())
-        m_services.verFunctions->SetPredictedStartTimes(c->Programs(), c->Stations(), kPredictedStartsOption,
-                                                        zam::DateTime::noDate(), 100);
+        verFunctions.SetPredictedStartTimes(c->Programs(), c->Stations(), kPredictedStartsOption,
+                                            zam::DateTime::noDate(), 100);
 }
 
 void HistoryMgr::SaveHistory()
@@ -67,12 +66,10 @@ void HistoryMgr::SaveHistory()
         if (!m_services.system) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("HistoryMgr"));
         IncludeAllControllers();
         ClearAllProgramEvents();
-        if (!m_services.verifyMgr) m_services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
-        m_services.verifyMgr->ClearViolationDics();
-        if (!m_services.verFunctions) m_services.verFunctions = std::make_shared<zam::cVerFunctions>();
+        need(m_services.verifyMgr, "HistoryMgr").ClearViolationDics();
         const zam::DateTime today = (m_services.clock ? m_services.clock->now() : zam::DateTime::now()).datePart();
         QString violations;
-        m_services.verFunctions->Verify(m_services.system, today, violations, 24, QStringLiteral("NONE"),
+        need(m_services.verFunctions, "HistoryMgr").Verify(m_services.system, today, violations, 24, QStringLiteral("NONE"),
                                         kPredictOnly, m_services.verifyMgr);
         SetAllPredictedStartTimes();
         m_store(*m_services.system);
@@ -109,7 +106,7 @@ QString HistoryMgr::detailText(zam::DateTime today)
     QStringList lines;
     lines << QString() << m_services.T(976) + date << QString();
     for (const auto& c : *system.Controllers()) {
-        auto site = system.Sites()->Item(key("SIT", c->LocationID()));
+        auto site = system.Sites()->byID(c->LocationID());
         lines << QString();
         lines << QLatin1Char('(') + GlobalValues::FormatID2(c->LocalID()) + QLatin1Char(')') + c->ControllerName() +
                      QStringLiteral(" (") + GlobalValues::FormatID2(site->LocalID()) + QLatin1Char(')') +
@@ -128,7 +125,7 @@ QString HistoryMgr::detailText(zam::DateTime today)
     }
     lines << QString() << QString() << m_services.T(991) + date << QString();
     for (const auto& c : *system.Controllers()) {
-        auto site = system.Sites()->Item(key("SIT", c->LocationID()));
+        auto site = system.Sites()->byID(c->LocationID());
         lines << QString();
         lines << m_services.T(977) + c->ControllerName() + m_services.T(978) + site->SiteName();
         for (const auto& p : *c->Programs()) {
@@ -140,8 +137,8 @@ QString HistoryMgr::detailText(zam::DateTime today)
                 const double flow = double(seconds) / 60.0 * double(e->WaterFlowFactor());
                 lines << m_services.T(984) + GlobalValues::GetProgramName(texts, e->ProgramLocalID() - 1) +
                              m_services.T(979) +
-                             c->Stations()->Item(key("STA", e->StationID()))->StationName() + m_services.T(985) +
-                             p->StartTimes()->Item(key("STT", e->StartTimeID()))->PredictedStart() +
+                             c->Stations()->byID(e->StationID())->StationName() + m_services.T(985) +
+                             p->StartTimes()->byID(e->StartTimeID())->PredictedStart() +
                              m_services.T(986) + hours + QLatin1Char(':') + minutes + m_services.T(987) + number(flow);
             }
         }

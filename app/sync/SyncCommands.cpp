@@ -20,7 +20,6 @@ namespace zamo {
 
 namespace {
 
-QString key(const char* tag, qint64 id) { return QLatin1String(tag) + QString::number(id); }
 
 bool fits16(qint64 v) { return v >= std::numeric_limits<qint16>::min() && v <= std::numeric_limits<qint16>::max(); }
 
@@ -253,7 +252,7 @@ CompileResult SyncCommands::compile(qint32 controllerID, bool clockOnly)
     try {
         const auto& system = m_services.system;
         if (!system) zam::raiseRuntime(zam::errObjectNotSet);
-        const QString controllerKey = key("CON", controllerID);
+        const QString controllerKey = zam::Controllers::keyOf(controllerID);
         auto controllers = system->Controllers();
         const auto controller = controllers->Item(controllerKey);
         controllers->setCurrentKey(controllerKey);
@@ -279,22 +278,22 @@ CompileResult SyncCommands::compile(qint32 controllerID, bool clockOnly)
                                                            QString::number(RomGen::kVoskStationValveDelayMax)));
             for (qint32 pos = 1; pos <= stationCount; ++pos) {
                 const auto station = stations->Item(pos);
-                stations->setCurrentKey(key("STA", station->StationID()));
+                stations->setCurrentID(station->StationID());
                 AddStationConfigWords(words, *controller, *station, pos);
             }
             auto programs = controller->Programs();
             for (const auto& program : *programs) {
-                programs->setCurrentKey(key("PRO", program->ProgramID()));
+                programs->setCurrentID(program->ProgramID());
                 auto startTimes = program->StartTimes();
                 for (const auto& st : *startTimes) {
                     if (!st->ModifiedFlag()) continue;
-                    startTimes->setCurrentKey(key("STT", st->StartTimeID()));
+                    startTimes->setCurrentID(st->StartTimeID());
                     AddStartTimeWords(words, *controller, *program, *st);
                 }
                 auto runTimes = program->RunTimes();
                 for (const auto& rt : *runTimes) {
                     if (rt->ModifiedFlag() == 0) continue;
-                    runTimes->setCurrentKey(key("RUN", rt->RunTimeID()));
+                    runTimes->setCurrentID(rt->RunTimeID());
                     AddRunTimeWords(words, *controller, *program, *rt);
                 }
                 if (program->ModifiedFlag()) AddWaterDayWords(words, *controller, *program);

@@ -23,7 +23,6 @@ constexpr qint16 kSiteHubAddress = static_cast<qint16>(0xAC66);
 // Interface type of a controller's remote-command receiver.
 constexpr int kRemoteCommandInterface = 5;
 
-QString key(const char* tag, qint64 id) { return QLatin1String(tag) + QString::number(id); }
 
 } // namespace
 
@@ -98,7 +97,7 @@ std::shared_ptr<zam::cController> SyncMgr::controllerOf(const QString& controlle
 
 std::shared_ptr<zam::cSite> SyncMgr::siteOf(const zam::cController& controller) const
 {
-    return m_services.system->Sites()->Item(key("SIT", controller.LocationID()));
+    return m_services.system->Sites()->byID(controller.LocationID());
 }
 
 std::shared_ptr<clsHub> SyncMgr::hubOfController(const zam::cController& controller) const
@@ -170,7 +169,7 @@ int SyncMgr::AddHubToBuffer(qint32 siteID, bool sendInit)
 {
     const qint32 k = HubCount;
     try {
-        auto site = m_services.system->Sites()->Item(key("SIT", siteID));
+        auto site = m_services.system->Sites()->byID(siteID);
         put(HubSiteIDs, k, siteID);
         auto hub = newHub();
         put(HubList, k, hub);
@@ -242,7 +241,7 @@ void SyncMgr::assignInterface(const zam::cController& controller, bool asRemote)
 bool SyncMgr::AddControllerToHub(qint32 controllerID, bool asRemote)
 {
     try {
-        auto controller = controllerOf(key("CON", controllerID));
+        auto controller = controllerOf(zam::Controllers::keyOf(controllerID));
         auto hub = hubOfController(*controller);
         trace(QStringLiteral("\n"));
         trace(QStringLiteral("Adding Controller To Buffer"));
@@ -260,7 +259,7 @@ void SyncMgr::AddControllerToBuffer(qint32 controllerID, bool asRemote, bool cou
 {
     try {
         put(ControllerIDList, ControllerCount, controllerID);
-        auto controller = controllerOf(key("CON", controllerID));
+        auto controller = controllerOf(zam::Controllers::keyOf(controllerID));
         auto site = siteOf(*controller);
         site->setMarkedForTransmission(true);
         auto hub = hubOfController(*controller);

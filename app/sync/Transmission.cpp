@@ -31,7 +31,6 @@ namespace zamo {
 
 namespace {
 
-QString key(const char* tag, qint64 id) { return QLatin1String(tag) + QString::number(id); }
 
 // Attempts of a compile-and-send in the loop over marked sites, and the pause after a failed one.
 constexpr int kDownloadAttempts = 3;
@@ -71,6 +70,8 @@ void SyncMgr::controllerMessage(const QString& text)
 
 void SyncMgr::StartTransmission(bool modeless)
 {
+    // Nothing the user can start re-enters the run, also while a modeless run leaves the window live.
+    const BusyScope busy(*m_services.busy, QStringLiteral("transmission"));
     m_lastRunCancelled = false;
     QFile::remove(zam::ProgramFolder::file(QStringLiteral("SynchLog.txt")));
     try {
@@ -315,7 +316,7 @@ void SyncMgr::TransmitMarkedSites(bool initialiseHub, bool sendSensors, bool upl
             auto site = sites->Item(i);
             if (!site->MarkedForTransmission()) continue;
             if (m_windows) m_windows->StartSyncAnimation();
-            const QString siteKey = key("SIT", site->sitEID());
+            const QString siteKey = zam::Sites::keyOf(site->sitEID());
             sites->setCurrentKey(siteKey);
             auto hub = hubOf(*site);
             if (!sites->containsKey(siteKey) || !hub || site->IsSynched()) continue;
@@ -332,7 +333,7 @@ void SyncMgr::TransmitMarkedSites(bool initialiseHub, bool sendSensors, bool upl
 void SyncMgr::serveHubEntry(qint32 k, bool initialiseHub, bool sendSensors, bool uploadAlarms)
 {
     auto sites = m_services.system->Sites();
-    const QString siteKey = key("SIT", HubSiteIDs.at(size_t(k)));
+    const QString siteKey = zam::Sites::keyOf(HubSiteIDs.at(size_t(k)));
     auto site = sites->find(siteKey);
     if (!site) return;
     sites->setCurrentKey(siteKey);
@@ -354,7 +355,7 @@ void SyncMgr::serveHubEntry(qint32 k, bool initialiseHub, bool sendSensors, bool
                     hub->Disconnect();
                     return;
                 }
-                const QString controllerKey = key("CON", ControllerIDList.at(size_t(j)));
+                const QString controllerKey = zam::Controllers::keyOf(ControllerIDList.at(size_t(j)));
                 auto c = controllers->find(controllerKey);
                 if (!c || c->LocationID() != site->sitEID()) continue;
                 controllers->setCurrentKey(controllerKey);
@@ -407,7 +408,7 @@ void SyncMgr::CancelTransmission()
     if (k >= 0 && size_t(k) < HubList.size() && k < HubCount) {
         if (HubList[size_t(k)]) HubList[size_t(k)]->setCancelCommunications(true);
         if (m_services.system && size_t(k) < HubSiteIDs.size())
-            site = m_services.system->Sites()->find(key("SIT", HubSiteIDs[size_t(k)]));
+            site = m_services.system->Sites()->findByID(HubSiteIDs[size_t(k)]);
     }
     if (m_windows) m_windows->StopSyncAnimation();
     const QString device = site ? deviceLabel(site->LocalID(), site->SiteName())
@@ -495,7 +496,7 @@ void SyncMgr::StoreRetrievedAlarms()
         if (size_t(k) >= HubStepCount.size() || HubStepCount[size_t(k)] <= 2) continue;
         const auto& hub = HubList.at(size_t(k));
         if (!hub || !hub->AlarmsRetrieved()) continue;
-        auto site = system.Sites()->find(key("SIT", HubSiteIDs.at(size_t(k))));
+        auto site = system.Sites()->findByID(HubSiteIDs.at(size_t(k)));
         if (!site || !done.insert(site->sitEID()).second) continue;
         // Each controller on its own: one that fails does not keep the others' alarms back.
         for (const auto& c : controllersOf(*site)) {

@@ -1,6 +1,7 @@
 #include "syncui/QtSyncWindows.h"
 
 #include "core/AppServices.h"
+#include "ui/Modal.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "dialogs/frmStatusWindow.h"
 #include "sync/FieldCommands.h"
@@ -40,7 +41,7 @@ QtSyncWindows::~QtSyncWindows()
 frmSyncDialogBox& QtSyncWindows::dialog()
 {
     if (!m_dialog) {
-        m_dialog = new frmSyncDialogBox(m_services, m_mgr, m_services.mainWindow);
+        m_dialog = new frmSyncDialogBox(m_services, m_mgr, dialogOwnerOf(m_services));
         m_dialog->setShowReport([this] { ShowDisplayList(); });
     }
     return *m_dialog;
@@ -57,8 +58,8 @@ void QtSyncWindows::ShowSyncDialog(bool modeless)
         return;
     }
     d.setModal(true);
-    if (m_takeOver) m_takeOver([this, &d] { runModal(m_services, d); });
-    else runModal(m_services, d);
+    if (m_takeOver) m_takeOver([this, &d] { ui::runModal(m_services, d); });
+    else ui::runModal(m_services, d);
 }
 
 // The dialog's wrappers: a failing label or bar never stops a run.
@@ -156,7 +157,7 @@ bool QtSyncWindows::ShowSyncStatus(qint32 id, qint32 level)
 int QtSyncWindows::ShowAutoSyncMessage()
 {
     if (m_notice) return m_notice();
-    if (!m_autoSyncNotice) m_autoSyncNotice = new frmAutoSyncMessage(m_services, m_services.mainWindow);
+    if (!m_autoSyncNotice) m_autoSyncNotice = new frmAutoSyncMessage(m_services, dialogOwnerOf(m_services));
     return zamo::ShowAutoSyncMessage(m_services, *m_autoSyncNotice);
 }
 

@@ -18,10 +18,7 @@ SyncModule::SyncModule(AppServices& services) : m_services(services)
 {
     m_sink = std::make_unique<CommReportSink>(services);
     m_mgr = services.syncMgr;
-    if (!m_mgr) {
-        m_mgr = std::make_shared<SyncMgr>(services);
-        services.syncMgr = m_mgr;
-    }
+    need(m_mgr, "SyncModule");
     m_mgr->setReport(m_sink.get());
     m_commands = std::make_unique<FieldCommands>(services, *m_mgr);
     m_windows = std::make_unique<QtSyncWindows>(services, *m_mgr, *m_commands);
@@ -68,36 +65,28 @@ void SyncModule::attachTo(frmMain& window)
 void SyncModule::registerOperations(Operations& ops)
 {
     FieldCommands& f = *m_commands;
-    const auto id = [](const QVariantList& a) { return static_cast<qint32>(a.value(0).toLongLong()); };
-    ops.addVoid(op::SyncSystemDateTime, [&f](const QVariantList&) { f.SyncSystemDateTime(); });
-    ops.addVoid(op::SyncSystemSeasonAdjust, [&f](const QVariantList&) { f.SyncSystemSeasonAdjust(); });
-    ops.addVoid(op::SyncSystemRainOff, [&f](const QVariantList&) { f.SyncSystemRainOff(); });
-    ops.addVoid(op::SyncSystemOnOff, [&f](const QVariantList&) { f.SyncSystemOnOff(); });
-    ops.addVoid(op::SyncSystemFull, [&f](const QVariantList&) { f.SyncSystemFull(); });
-    ops.addVoid(op::SyncSiteDateTime, [&f](const QVariantList& a) { f.SyncSiteDateTime(a.value(0).toBool()); });
-    ops.addVoid(op::SyncSiteSeasonAdjust, [&f](const QVariantList&) { f.SyncSiteSeasonAdjust(); });
-    ops.addVoid(op::SyncSiteRainOff, [&f](const QVariantList&) { f.SyncSiteRainOff(); });
-    ops.addVoid(op::SyncSiteOnOff, [&f](const QVariantList&) { f.SyncSiteOnOff(); });
-    ops.addVoid(op::SyncSiteFull, [&f](const QVariantList&) { f.SyncSiteFull(); });
-    ops.addVoid(op::SyncControllerDateTime, [&f, id](const QVariantList& a) { f.SyncControllerDateTime(id(a)); });
-    ops.addVoid(op::SyncControllerSeasonAdjust,
-                [&f, id](const QVariantList& a) { f.SyncControllerSeasonAdjust(id(a)); });
-    ops.addVoid(op::SyncControllerRainOff, [&f, id](const QVariantList& a) { f.SyncControllerRainOff(id(a)); });
-    ops.addVoid(op::SyncControllerOnOff, [&f, id](const QVariantList& a) { f.SyncControllerOnOff(id(a)); });
-    ops.addVoid(op::SyncControllerFull, [&f, id](const QVariantList& a) { f.SyncControllerFull(id(a)); });
-    ops.addVoid(op::SyncControllerRunProgram, [&f, id](const QVariantList& a) { f.SyncControllerRunProgram(id(a)); });
-    ops.addVoid(op::SyncControllerRunStations,
-                [&f, id](const QVariantList& a) { f.SyncControllerRunStations(id(a)); });
-    ops.addVoid(op::SyncControllerStationsOff,
-                [&f, id](const QVariantList& a) { f.SyncControllerStationsOff(id(a)); });
-    ops.addVoid(op::SyncControllerRepair, [&f, id](const QVariantList& a) { f.SyncControllerRepair(id(a)); });
-    ops.addVoid(op::SyncControllerResetSensors,
-                [&f, id](const QVariantList& a) { f.SyncControllerResetSensors(id(a)); });
+    ops.add(op::SyncSystemDateTime, [&f] { f.SyncSystemDateTime(); });
+    ops.add(op::SyncSystemSeasonAdjust, [&f] { f.SyncSystemSeasonAdjust(); });
+    ops.add(op::SyncSystemRainOff, [&f] { f.SyncSystemRainOff(); });
+    ops.add(op::SyncSystemOnOff, [&f] { f.SyncSystemOnOff(); });
+    ops.add(op::SyncSystemFull, [&f] { f.SyncSystemFull(); });
+    ops.add(op::SyncSiteDateTime, [&f](bool quiet) { f.SyncSiteDateTime(quiet); });
+    ops.add(op::SyncSiteSeasonAdjust, [&f] { f.SyncSiteSeasonAdjust(); });
+    ops.add(op::SyncSiteRainOff, [&f] { f.SyncSiteRainOff(); });
+    ops.add(op::SyncSiteOnOff, [&f] { f.SyncSiteOnOff(); });
+    ops.add(op::SyncSiteFull, [&f] { f.SyncSiteFull(); });
+    ops.add(op::SyncControllerDateTime, [&f](qint32 id) { f.SyncControllerDateTime(id); });
+    ops.add(op::SyncControllerSeasonAdjust, [&f](qint32 id) { f.SyncControllerSeasonAdjust(id); });
+    ops.add(op::SyncControllerRainOff, [&f](qint32 id) { f.SyncControllerRainOff(id); });
+    ops.add(op::SyncControllerOnOff, [&f](qint32 id) { f.SyncControllerOnOff(id); });
+    ops.add(op::SyncControllerFull, [&f](qint32 id) { f.SyncControllerFull(id); });
+    ops.add(op::SyncControllerRunProgram, [&f](qint32 id) { f.SyncControllerRunProgram(id); });
+    ops.add(op::SyncControllerRunStations, [&f](qint32 id) { f.SyncControllerRunStations(id); });
+    ops.add(op::SyncControllerStationsOff, [&f](qint32 id) { f.SyncControllerStationsOff(id); });
+    ops.add(op::SyncControllerRepair, [&f](qint32 id) { f.SyncControllerRepair(id); });
+    ops.add(op::SyncControllerResetSensors, [&f](qint32 id) { f.SyncControllerResetSensors(id); });
     AutoSync& autoSync = *m_autoSync;
-    ops.addVoid(op::AutoSyncCheck, [&autoSync](const QVariantList& a) {
-        bool showNotice = a.value(0).toBool();
-        autoSync.AutoSyncCheck(showNotice);
-    });
+    ops.add(op::AutoSyncCheck, [&autoSync](bool showNotice) { autoSync.AutoSyncCheck(showNotice); });
 }
 
 } // namespace zamo

@@ -43,7 +43,7 @@ public:
 private:
     AppServices& m_services;
     std::unique_ptr<CommReportSink> m_sink;
-    // The run's hub list: the one start-up made (AppServices::syncMgr), or made here when none was.
+    // The run's hub list (AppServices::syncMgr, made by the composition root).
     std::shared_ptr<SyncMgr> m_mgr;
     std::unique_ptr<FieldCommands> m_commands;
     std::unique_ptr<QtSyncWindows> m_windows;

@@ -1,6 +1,7 @@
 #include "syncui/frmAutoSyncMessage.h"
 
 #include "core/AppServices.h"
+#include "ui/Modal.h"
 #include "dialogs/DialogBoxMgr.h"
 
 #include <QCoreApplication>
@@ -101,7 +102,7 @@ void frmAutoSyncMessage::reject() { finish(false); }
 
 int ShowAutoSyncMessage(AppServices& services, frmAutoSyncMessage& notice)
 {
-    runModal(services, notice);
+    ui::runModal(services, notice);
     return notice.ExitFlag() ? 1 : 0;
 }
 

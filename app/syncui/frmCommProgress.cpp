@@ -2,106 +2,65 @@
 
 #include "core/AppServices.h"
 #include "sync/SyncMgr.h"
+#include "ui/DialogParts.h"
+#include "ui/SyncProgressPanel.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zamo {
 
-namespace {
-constexpr int kBarStepMs = 250;
-constexpr int kBarStep = 10;
-} // namespace
-
 frmCommProgress::frmCommProgress(AppServices& services, SyncMgr& mgr, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_services(services), m_mgr(mgr)
+    : QDialog(parent, ui::titleOnlyFlags()), m_services(services), m_mgr(mgr)
 {
     setObjectName(QStringLiteral("frmCommProgress"));
-    setWindowTitle(QStringLiteral("Synchronization"));
-    m_pgbAVISub = new QProgressBar(this);
-    m_pgbAVISub->setObjectName(QStringLiteral("pgbAVISub"));
-    m_pgbAVISub->setRange(0, 100);
-    m_pgbAVISub->setValue(0);
-    m_pgbAVISub->setTextVisible(false);
-    m_lblHubCommMessage = new QLabel(QStringLiteral("Hub Messages:"), this);
-    m_lblHubCommMessage->setObjectName(QStringLiteral("lblHubCommMessage"));
-    m_lblControllerCommMessage = new QLabel(QStringLiteral("Controller Message:"), this);
-    m_lblControllerCommMessage->setObjectName(QStringLiteral("lblControllerCommMessage"));
-    for (QLabel* l : {m_lblHubCommMessage, m_lblControllerCommMessage}) {
-        l->setWordWrap(true);
-        l->setMinimumHeight(2 * l->fontMetrics().height() + 4);
-    }
-    QFont bold = font();
-    bold.setBold(true);
-    m_cmdCancel = new QPushButton(this);
-    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_cmdCancel->setFont(bold);
-    m_cmdReport = new QPushButton(this);
-    m_cmdReport->setObjectName(QStringLiteral("cmdReport"));
-    m_cmdReport->setFont(bold);
-    m_cmdReport->setVisible(false); // nothing makes it visible
-    m_cmdCancel->setAutoDefault(false);
-    m_cmdReport->setAutoDefault(false);
-    m_tmrAVISub = new QTimer(this);
-    m_tmrAVISub->setInterval(kBarStepMs);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_cmdReport);
-    buttons->addWidget(m_cmdCancel);
+    m_panel = new ui::SyncProgressPanel(this, QStringLiteral("Hub Messages:"), QStringLiteral("Controller Message:"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_pgbAVISub);
-    layout->addWidget(m_lblHubCommMessage);
-    layout->addWidget(m_lblControllerCommMessage);
-    layout->addLayout(buttons);
+    layout->addWidget(m_panel);
     setMinimumWidth(320);
     // The captions are those of the first activation; set here as well so the window is laid out
-    // for them before it first shows.
+    // for them before it first shows. The report button stays hidden: nothing makes it visible.
     setWindowTitle(m_services.T(408));
-    m_cmdCancel->setText(m_services.T(125));
-    connect(m_cmdCancel, &QPushButton::clicked, this, &frmCommProgress::cmdCancel_Click);
-    connect(m_cmdReport, &QPushButton::clicked, this, [this] { AutoClickOkayButton(true); });
-    connect(m_tmrAVISub, &QTimer::timeout, this, [this] {
-        const int v = m_pgbAVISub->value();
-        m_pgbAVISub->setValue(v != m_pgbAVISub->maximum() ? v + kBarStep : m_pgbAVISub->minimum());
-    });
+    cancelButton()->setText(m_services.T(125));
+    connect(cancelButton(), &QPushButton::clicked, this, &frmCommProgress::cmdCancel_Click);
+    connect(m_panel->reportButton(), &QPushButton::clicked, this, [this] { AutoClickOkayButton(true); });
 }
+
+QPushButton* frmCommProgress::cancelButton() const { return m_panel->cancelButton(); }
+
+QProgressBar* frmCommProgress::progressBar() const { return m_panel->bar(); }
 
 void frmCommProgress::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (m_activated) return;
     setCursor(Qt::WaitCursor);
-    m_cmdCancel->setCursor(Qt::ArrowCursor);
+    cancelButton()->setCursor(Qt::ArrowCursor);
     m_busy = true;
     setWindowTitle(m_services.T(408));
-    m_cmdCancel->setText(m_services.T(125));
-    m_cmdCancel->setEnabled(true);
-    m_lblHubCommMessage->clear();
-    m_lblControllerCommMessage->clear();
+    cancelButton()->setText(m_services.T(125));
+    cancelButton()->setEnabled(true);
     m_finished = false;
     m_activated = true;
-    StartAnimation();
+    m_panel->restart();
 }
 
-void frmCommProgress::ChangeHubMessageTo(const QString& text) { m_lblHubCommMessage->setText(text); }
+void frmCommProgress::ChangeHubMessageTo(const QString& text) { m_panel->setHubMessage(text); }
 
-void frmCommProgress::ChangeControllerMessageTo(const QString& text) { m_lblControllerCommMessage->setText(text); }
+void frmCommProgress::ChangeControllerMessageTo(const QString& text) { m_panel->setControllerMessage(text); }
 
-void frmCommProgress::StartAnimation() { m_tmrAVISub->start(); }
+void frmCommProgress::StartAnimation() { m_panel->startAnimation(); }
 
 void frmCommProgress::StopAnimation()
 {
     m_busy = false;
-    m_tmrAVISub->stop();
-    m_pgbAVISub->setValue(m_pgbAVISub->maximum());
+    m_panel->stopAnimation();
 }
 
 void frmCommProgress::DisplayReportButton()
@@ -113,7 +72,7 @@ void frmCommProgress::DisplayReportButton()
         cmdCancel_Click();
         return;
     }
-    m_cmdCancel->setEnabled(true);
+    cancelButton()->setEnabled(true);
 }
 
 void frmCommProgress::cmdCancel_Click()
@@ -123,7 +82,7 @@ void frmCommProgress::cmdCancel_Click()
         hide();
         m_activated = false;
     } else {
-        m_cmdCancel->setEnabled(false);
+        cancelButton()->setEnabled(false);
         m_mgr.CancelTransmission();
     }
     unsetCursor();

@@ -8,9 +8,12 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QTimer;
 
 namespace zamo {
+
+namespace ui {
+class SyncProgressPanel;
+}
 
 struct AppServices;
 class SyncMgr;
@@ -36,8 +39,8 @@ public:
     void setShowReport(std::function<void()> show) { m_showReport = std::move(show); }
 
     bool finished() const { return m_finished; }
-    QPushButton* cancelButton() const { return m_cmdCancel; }
-    QProgressBar* progressBar() const { return m_pgbAVISub; }
+    QPushButton* cancelButton() const;
+    QProgressBar* progressBar() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -47,12 +50,7 @@ private:
 
     AppServices& m_services;
     SyncMgr& m_mgr;
-    QProgressBar* m_pgbAVISub;
-    QLabel* m_lblHubCommMessage;
-    QLabel* m_lblControllerCommMessage;
-    QPushButton* m_cmdCancel;
-    QPushButton* m_cmdReport;
-    QTimer* m_tmrAVISub;
+    ui::SyncProgressPanel* m_panel;
     std::function<void()> m_showReport;
     bool m_activated = false;
     bool m_busy = false;

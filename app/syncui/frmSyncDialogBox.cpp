@@ -2,84 +2,48 @@
 
 #include "core/AppServices.h"
 #include "sync/SyncMgr.h"
+#include "ui/DialogParts.h"
+#include "ui/SyncProgressPanel.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace zamo {
 
-namespace {
-constexpr int kBarStepMs = 250; // the bar fills in ten steps of 10 and starts again
-constexpr int kBarStep = 10;
-} // namespace
-
 frmSyncDialogBox::frmSyncDialogBox(AppServices& services, SyncMgr& mgr, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_services(services), m_mgr(mgr)
+    : QDialog(parent, ui::titleOnlyFlags()), m_services(services), m_mgr(mgr)
 {
     setObjectName(QStringLiteral("frmSyncDialogBox"));
     setModal(true);
-    // The moving bar stands for the communication animation: a program resource, never a file looked
-    // for in the current directory.
-    m_pgbAVISub = new QProgressBar(this);
-    m_pgbAVISub->setObjectName(QStringLiteral("pgbAVISub"));
-    m_pgbAVISub->setRange(0, 100);
-    m_pgbAVISub->setValue(0);
-    m_pgbAVISub->setTextVisible(false);
-    m_lblHubCommMessage = new QLabel(this);
-    m_lblHubCommMessage->setObjectName(QStringLiteral("lblHubCommMessage"));
-    m_lblControllerCommMessage = new QLabel(this);
-    m_lblControllerCommMessage->setObjectName(QStringLiteral("lblControllerCommMessage"));
-    for (QLabel* l : {m_lblHubCommMessage, m_lblControllerCommMessage}) {
-        l->setWordWrap(true);
-        l->setMinimumHeight(2 * l->fontMetrics().height() + 4);
-    }
-    QFont bold = font();
-    bold.setBold(true);
-    m_cmdReport = new QPushButton(this);
-    m_cmdReport->setObjectName(QStringLiteral("cmdReport"));
-    m_cmdReport->setFont(bold);
-    m_cmdReport->setVisible(false);
-    m_cmdCancel = new QPushButton(this);
-    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_cmdCancel->setFont(bold);
-    m_cmdCancel->setAutoDefault(false);
-    m_cmdReport->setAutoDefault(false);
-    m_tmrAVISub = new QTimer(this);
-    m_tmrAVISub->setObjectName(QStringLiteral("tmrAVISub"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_cmdReport);
-    buttons->addWidget(m_cmdCancel);
+    m_panel = new ui::SyncProgressPanel(this);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_pgbAVISub);
-    layout->addWidget(m_lblHubCommMessage);
-    layout->addWidget(m_lblControllerCommMessage);
-    layout->addLayout(buttons);
+    layout->addWidget(m_panel);
     setMinimumWidth(340);
 
-    connect(m_cmdCancel, &QPushButton::clicked, this, &frmSyncDialogBox::cmdCancel_Click);
-    connect(m_cmdReport, &QPushButton::clicked, this, [this] { AutoClickOkayButton(true); });
-    connect(m_tmrAVISub, &QTimer::timeout, this, &frmSyncDialogBox::tmrAVISub_Timer);
+    connect(cancelButton(), &QPushButton::clicked, this, &frmSyncDialogBox::cmdCancel_Click);
+    connect(reportButton(), &QPushButton::clicked, this, [this] { AutoClickOkayButton(true); });
     setUpCaptions();
 }
 
 void frmSyncDialogBox::setUpCaptions()
 {
-    setWindowTitle(m_services.T(408));        // "System Synchronization"
-    m_cmdCancel->setText(m_services.T(125));  // "&Cancel"
-    m_cmdReport->setText(m_services.T(405));  // "View Report"
+    setWindowTitle(m_services.T(408));          // "System Synchronization"
+    cancelButton()->setText(m_services.T(125)); // "&Cancel"
+    reportButton()->setText(m_services.T(405)); // "View Report"
 }
 
-QString frmSyncDialogBox::hubMessage() const { return m_lblHubCommMessage->text(); }
+QString frmSyncDialogBox::hubMessage() const { return m_panel->hubMessage(); }
 
-QString frmSyncDialogBox::controllerMessage() const { return m_lblControllerCommMessage->text(); }
+QString frmSyncDialogBox::controllerMessage() const { return m_panel->controllerMessage(); }
+
+QPushButton* frmSyncDialogBox::cancelButton() const { return m_panel->cancelButton(); }
+
+QPushButton* frmSyncDialogBox::reportButton() const { return m_panel->reportButton(); }
+
+QProgressBar* frmSyncDialogBox::progressBar() const { return m_panel->bar(); }
 
 void frmSyncDialogBox::showEvent(QShowEvent* event)
 {
@@ -94,17 +58,12 @@ void frmSyncDialogBox::activateRun()
     if (m_started || !isVisible()) return;
     m_started = true;
     setCursor(Qt::WaitCursor);
-    m_cmdCancel->setCursor(Qt::ArrowCursor);
-    m_pgbAVISub->setValue(0);
-    m_pgbAVISub->setVisible(true);
-    m_tmrAVISub->setInterval(kBarStepMs);
-    m_tmrAVISub->start();
+    cancelButton()->setCursor(Qt::ArrowCursor);
+    m_panel->restart();
     m_busy = true;
-    m_cmdReport->setVisible(false);
+    reportButton()->setVisible(false);
     setUpCaptions();
-    m_cmdCancel->setEnabled(true);
-    m_lblHubCommMessage->clear();
-    m_lblControllerCommMessage->clear();
+    cancelButton()->setEnabled(true);
     m_finished = false;
     m_running = true;
     m_mgr.RunDialogTransmission();
@@ -114,28 +73,18 @@ void frmSyncDialogBox::activateRun()
     if (isVisible() && !m_finished) DisplayReportButton();
 }
 
-void frmSyncDialogBox::tmrAVISub_Timer()
-{
-    const int v = m_pgbAVISub->value();
-    m_pgbAVISub->setValue(v >= m_pgbAVISub->maximum() ? m_pgbAVISub->minimum() : v + kBarStep);
-}
-
-void frmSyncDialogBox::StartAnimation()
-{
-    if (!m_tmrAVISub->isActive()) m_tmrAVISub->start(kBarStepMs);
-}
+void frmSyncDialogBox::StartAnimation() { m_panel->startAnimation(); }
 
 void frmSyncDialogBox::StopAnimation()
 {
     m_busy = false;
-    m_tmrAVISub->stop();
-    m_pgbAVISub->setValue(m_pgbAVISub->maximum());
+    m_panel->stopAnimation();
     unsetCursor();
 }
 
-void frmSyncDialogBox::ChangeHubMessageTo(const QString& text) { m_lblHubCommMessage->setText(text); }
+void frmSyncDialogBox::ChangeHubMessageTo(const QString& text) { m_panel->setHubMessage(text); }
 
-void frmSyncDialogBox::ChangeControllerMessageTo(const QString& text) { m_lblControllerCommMessage->setText(text); }
+void frmSyncDialogBox::ChangeControllerMessageTo(const QString& text) { m_panel->setControllerMessage(text); }
 
 void frmSyncDialogBox::DisplayReportButton()
 {
@@ -146,9 +95,9 @@ void frmSyncDialogBox::DisplayReportButton()
         unloadDialog();
         return;
     }
-    m_cmdReport->setVisible(true);
-    m_cmdCancel->setEnabled(true);
-    m_cmdCancel->setText(m_services.T(104)); // "&OK"
+    reportButton()->setVisible(true);
+    cancelButton()->setEnabled(true);
+    cancelButton()->setText(m_services.T(104)); // "&OK"
 }
 
 void frmSyncDialogBox::cmdCancel_Click()
@@ -158,7 +107,7 @@ void frmSyncDialogBox::cmdCancel_Click()
         unloadDialog();
         return;
     }
-    m_cmdCancel->setEnabled(false);
+    cancelButton()->setEnabled(false);
     m_mgr.CancelTransmission();
     unsetCursor();
 }
@@ -174,7 +123,7 @@ void frmSyncDialogBox::AutoClickOkayButton(bool showCommReport)
 
 void frmSyncDialogBox::unloadDialog()
 {
-    m_tmrAVISub->stop();
+    m_panel->timer()->stop();
     m_started = false;
     m_finished = false;
     unsetCursor();

@@ -2,12 +2,14 @@
 
 #include <QDialog>
 
-class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTimer;
 
 namespace zamo {
+
+namespace ui {
+class SyncProgressPanel;
+}
 
 struct AppServices;
 class SyncMgr;
@@ -38,9 +40,9 @@ public:
     bool started() const { return m_started; }
     bool finished() const { return m_finished; }
     bool running() const { return m_running; }
-    QPushButton* cancelButton() const { return m_cmdCancel; }
-    QPushButton* reportButton() const { return m_cmdReport; }
-    QProgressBar* progressBar() const { return m_pgbAVISub; }
+    QPushButton* cancelButton() const;
+    QPushButton* reportButton() const;
+    QProgressBar* progressBar() const;
     QString hubMessage() const;
     QString controllerMessage() const;
 
@@ -54,17 +56,11 @@ protected:
 
 private:
     void cmdCancel_Click();
-    void tmrAVISub_Timer();
     void setUpCaptions();
 
     AppServices& m_services;
     SyncMgr& m_mgr;
-    QProgressBar* m_pgbAVISub = nullptr;
-    QLabel* m_lblHubCommMessage = nullptr;
-    QLabel* m_lblControllerCommMessage = nullptr;
-    QPushButton* m_cmdReport = nullptr;
-    QPushButton* m_cmdCancel = nullptr;
-    QTimer* m_tmrAVISub = nullptr;
+    ui::SyncProgressPanel* m_panel = nullptr;
     std::function<void()> m_showReport;
     bool m_started = false;
     bool m_finished = false;

@@ -68,7 +68,7 @@ qint32 toByteCount(qint64 n, const QString& source)
 }
 } // namespace
 
-Controllers::Controllers() : KeyedCollection<cController>({QStringLiteral("Controllers"), ItemMiss::ElementNotFound, true}) {}
+Controllers::Controllers() : IdKeyedCollection<cController, 'C', 'O', 'N'>({QStringLiteral("Controllers"), ItemMiss::ElementNotFound, true}) {}
 
 QString Controllers::TwoDigits(qint64 n)
 {

@@ -17,7 +17,7 @@ const QString kTag = QStringLiteral("SIT");
 constexpr qint32 kMaxSiteNumber = 32767;
 } // namespace
 
-Sites::Sites() : KeyedCollection<cSite>({QStringLiteral("Sites"), ItemMiss::ElementNotFound, true}) {}
+Sites::Sites() : IdKeyedCollection<cSite, 'S', 'I', 'T'>({QStringLiteral("Sites"), ItemMiss::ElementNotFound, true}) {}
 
 qint32 Sites::NewRadioID()
 {

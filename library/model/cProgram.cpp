@@ -79,7 +79,7 @@ void cProgram::ClearExistingEvents()
     m_Events->RemoveAll();
 }
 
-Programs::Programs() : KeyedCollection<cProgram>({QStringLiteral("Programs"), ItemMiss::ElementNotFound, false}) {}
+Programs::Programs() : IdKeyedCollection<cProgram, 'P', 'R', 'O'>({QStringLiteral("Programs"), ItemMiss::ElementNotFound, false}) {}
 
 Programs::Ptr Programs::Add(qint32 ProgramID, qint32 LocalID, qint32 ControllerID, bool Weekday, bool EveryOtherDay,
                             bool Interval, bool Sunday, bool Monday, bool Tuesday, bool Wednesday, bool Thursday,

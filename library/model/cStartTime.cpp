@@ -26,7 +26,7 @@ void cStartTime::SetPredictedStart(const QString& text, qint32 seconds, DateTime
     m_PredictedRunDate = runDate.datePart();
 }
 
-StartTimes::StartTimes() : KeyedCollection<cStartTime>({QStringLiteral("StartTimes"), ItemMiss::StoreError, false}) {}
+StartTimes::StartTimes() : IdKeyedCollection<cStartTime, 'S', 'T', 'T'>({QStringLiteral("StartTimes"), ItemMiss::StoreError, false}) {}
 
 StartTimes::Ptr StartTimes::Add(qint32 StartTimeID, qint32 LocalID, qint32 ProgramID, const QString& StartTime,
                                 bool ModifiedFlag, QString* sKey)

@@ -2,7 +2,7 @@
 
 namespace zam {
 
-Stations::Stations() : KeyedCollection<cStation>({QStringLiteral("Stations"), ItemMiss::StoreError, false}) {}
+Stations::Stations() : IdKeyedCollection<cStation, 'S', 'T', 'A'>({QStringLiteral("Stations"), ItemMiss::StoreError, false}) {}
 
 Stations::Ptr Stations::Add(qint32 StationID, qint32 LocalID, qint32 ControllerID, const QString& StationName,
                             float WaterFlow, qint32 WaterFlowUnits, bool MasterValve, qint16 CycleTime,

@@ -19,7 +19,10 @@
 #include <gtest/gtest.h>
 #include <mutex>
 
-#ifdef ZAMO_GUI_TESTS
+#if defined(ZAMO_UI_TESTS)
+#include "ui/ZamApplication.h"
+using TestApplication = zamo::ui::ZamApplication;
+#elif defined(ZAMO_GUI_TESTS)
 #include <QApplication>
 using TestApplication = QApplication;
 #else

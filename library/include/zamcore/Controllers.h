@@ -15,7 +15,7 @@ namespace zam {
 // Every controller of every site, filed under "CON" & ControllerID; a controller names its site
 // through LocationID. Beside the common members it builds new controllers with their default
 // programming, selects a controller's program or station by number, and counts per site.
-class Controllers : public KeyedCollection<cController>, public IXMLPersist, public IVerify {
+class Controllers : public IdKeyedCollection<cController, 'C', 'O', 'N'>, public IXMLPersist, public IVerify {
 public:
     // The local-machine root of the settings, as the program passes it to GetRegistryValue.
     static constexpr qint32 kHKeyLocalMachine = static_cast<qint32>(0x80000002u);

@@ -426,4 +426,25 @@ private:
     qint32 m_nextID = 0;
 };
 
+// A collection whose items are filed under a three-letter tag and their ID ("CON" & ControllerID),
+// with the lookups by ID, so that no caller builds a key by hand.
+template <class T, char A, char B, char C>
+class IdKeyedCollection : public KeyedCollection<T> {
+public:
+    using Ptr = typename KeyedCollection<T>::Ptr;
+    using KeyedCollection<T>::KeyedCollection;
+
+    // The key the item with that ID is filed under.
+    static QString keyOf(qint64 id) { return KeyedCollection<T>::makeKey(QLatin1String(kIdTag, 3), id); }
+    // The item with that ID; none raises as Item does for its key.
+    Ptr byID(qint64 id) const { return this->Item(keyOf(id)); }
+    // The item with that ID, or null.
+    Ptr findByID(qint64 id) const { return this->findTagged(kIdTag, id); }
+    // Makes the item with that ID current; with none, CurrentKey stays as it was (as setCurrentKey).
+    void setCurrentID(qint64 id) { this->setCurrentKey(keyOf(id)); }
+
+private:
+    static constexpr char kIdTag[4] = {A, B, C, '\0'};
+};
+
 } // namespace zam

@@ -162,7 +162,7 @@ private:
 
 // The watering programs of one controller, filed under "PRO" & ProgramID; a miss in Item raises
 // -1000 "Programs.Item [get]".
-class Programs : public KeyedCollection<cProgram>, public IXMLPersist {
+class Programs : public IdKeyedCollection<cProgram, 'P', 'R', 'O'>, public IXMLPersist {
 public:
     Programs();
 

@@ -35,7 +35,7 @@ private:
 
 // The run times of one program, one per station, filed under "RUN" & RunTimeID; a miss in Item
 // raises -1000 "RunTimes.Item [get]".
-class RunTimes : public KeyedCollection<cRunTime>, public IXMLPersist {
+class RunTimes : public IdKeyedCollection<cRunTime, 'R', 'U', 'N'>, public IXMLPersist {
 public:
     RunTimes();
 

@@ -114,7 +114,7 @@ private:
 };
 
 // The system's sites, filed under "SIT" & sitEID.
-class Sites : public KeyedCollection<cSite>, public IXMLPersist, public IVerify {
+class Sites : public IdKeyedCollection<cSite, 'S', 'I', 'T'>, public IXMLPersist, public IVerify {
 public:
     Sites();
 

@@ -57,7 +57,7 @@ private:
 
 // The start-time slots of one program, filed under "STT" & StartTimeID; a miss in Item passes the
 // store's own error on.
-class StartTimes : public KeyedCollection<cStartTime>, public IXMLPersist {
+class StartTimes : public IdKeyedCollection<cStartTime, 'S', 'T', 'T'>, public IXMLPersist {
 public:
     StartTimes();
 

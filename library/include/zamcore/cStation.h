@@ -54,7 +54,7 @@ private:
 // The stations of one controller, filed under "STA" & StationID. A miss in Item passes the store's
 // own error on; "NONE" is probed like any key, so once a station is current the collection keeps
 // one.
-class Stations : public KeyedCollection<cStation>, public IXMLPersist {
+class Stations : public IdKeyedCollection<cStation, 'S', 'T', 'A'>, public IXMLPersist {
 public:
     Stations();
 

@@ -3,7 +3,6 @@
 
 #include "core/AppServices.h"
 #include "core/ResourceTexts.h"
-#include "core/StandardBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -44,18 +43,4 @@ TEST(AppCore, resourceTexts_fiveLanguages_outOfRangeRaises)
     EXPECT_EQ(zamo::createTextProvider(1)->text(430), QStringLiteral("Oui"));
     EXPECT_EQ(zamtest::errorOf([] { zamo::createTextProvider(5); }), zam::errSubscriptOutOfRange);
     EXPECT_EQ(zamtest::errorOf([] { zamo::createTextProvider(-1); }), zam::errSubscriptOutOfRange);
-}
-
-TEST(AppCore, guarded_reportsARaisedError_inAPlainBox)
-{
-    zamo::AppServices services;
-    auto boxes = std::make_shared<zamtest::ScriptedBoxes>();
-    services.boxes = boxes;
-    EXPECT_TRUE(zamo::guarded(services, QStringLiteral("Quiet"), [] {}));
-    boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Error -1000 (Missing text 5) in procedure cmdOK_Click of Form frmX"),
-                         zamo::MessageBoxes::Ok);
-    EXPECT_FALSE(zamo::guarded(services, QStringLiteral("cmdOK_Click of Form frmX"),
-                               [] { zamo::MapTextProvider().text(5); }));
-    boxes->verify();
-    EXPECT_EQ(boxes->shown()[0].icon, zamo::MessageBoxes::NoIcon);
 }

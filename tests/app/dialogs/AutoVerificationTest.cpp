@@ -1,6 +1,7 @@
 // The automatic verification on a pinned clock: due and not due, the reminder's answers, a run
 // cancelled after the current day, and the verification runner's manual run and errors.
 #include "DialogFixture.h"
+#include "FakeMainWindow.h"
 #include "VerificationNetwork.h"
 
 #include "dialogs/AutoVerification.h"
@@ -36,12 +37,10 @@ protected:
         services.verifyMgr = net.manager;
         services.verifyMode = [this] { return verifyMode; };
         services.daysToVerify = [this] { return daysToVerify; };
-        services.setAppStatus = [this](int s) { appStatus.push_back(s); };
-        services.showAppStatusText = [this](const QString& t) {
-            statusTexts << t;
+        window.onStatusText = [this](const QString& t) {
             if (onStatusText) onStatusText(t);
         };
-        services.mainWindowVisible = [] { return true; };
+        services.window = &window;
         services.showVerificationResults = [this](const QString& xml, DateTime start, int days, bool show) {
             results.push_back({xml, start, days, show});
             net.manager->setTotalViolations(violationsFound);
@@ -59,8 +58,9 @@ protected:
     int verifyMode = 1;
     int daysToVerify = 3;
     int violationsFound = 0;
-    std::vector<int> appStatus;
-    QStringList statusTexts;
+    zamtest::FakeMainWindow window;
+    std::vector<int>& appStatus = window.appStatus;
+    QStringList& statusTexts = window.statusTexts;
     std::function<void(const QString&)> onStatusText;
     std::vector<ResultsCall> results;
 };

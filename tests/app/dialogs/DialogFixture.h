@@ -8,10 +8,12 @@
 #include "ScriptedBoxes.h"
 
 #include "core/AppServices.h"
+#include "core/CommReport.h"
 #include "dialogs/DialogBoxMgr.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cSystem.h"
+#include "zamcore/cVerFunctions.h"
 #include "zamplatform/Clock.h"
 
 #include <QAbstractButton>
@@ -46,6 +48,10 @@ protected:
         services.boxes = boxes;
         services.clock = clock;
         services.execDialog = [this](QDialog& d) { return drive(d); };
+        // The services of the run the dialogs use, as the composition root makes them.
+        if (!services.dialogs) services.dialogs = std::make_shared<zamo::DialogSet>(services);
+        if (!services.verFunctions) services.verFunctions = std::make_shared<zam::cVerFunctions>();
+        if (!services.commReport) services.commReport = std::make_shared<zamo::CommReport>(clock);
     }
 
     // The next showing of the dialog with this object name is handed to the driver.

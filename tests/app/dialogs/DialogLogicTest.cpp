@@ -81,6 +81,9 @@ TEST(InputSettingBoxRules, stepsWrapAndOkTakesTheShownValue)
         {"rain off: 0 down gives 7", InputSettingBox::RainOff, 0, 0, {-1}, "0", "7", 7},
         {"rain off: 7 up gives 0", InputSettingBox::RainOff, 0, 0, {-1, +1}, "0", "0", 0},
         {"rain off: OK at once gives 0", InputSettingBox::RainOff, 0, 0, {}, "0", "0", 0},
+        // Up to the real top: 6 up gives 7 (a wrap planted at 6 would show 0), and only 7 up wraps.
+        {"rain off: 6 up gives 7", InputSettingBox::RainOff, 0, 0, {+1, +1, +1, +1, +1, +1, +1}, "0", "7", 7},
+        {"rain off: 7 up wraps to 0", InputSettingBox::RainOff, 0, 0, {+1, +1, +1, +1, +1, +1, +1, +1}, "0", "0", 0},
         {"season adjust of a site: blank, first step 100", InputSettingBox::SeasonAdjust, 0, 0, {-1}, "---", "100", 100},
         {"season adjust: 150 up gives 10", InputSettingBox::SeasonAdjust, 0, 150, {+1}, "150", "10", 10},
         {"season adjust: 10 down gives 150", InputSettingBox::SeasonAdjust, 0, 10, {-1}, "10", "150", 150},

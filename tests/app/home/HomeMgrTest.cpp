@@ -288,13 +288,13 @@ TEST_F(HomeMgrTest, hover_preparesTheSelectedItemsTipOnceAndHidesElsewhere)
     EXPECT_EQ(timerMs, 0);
 }
 
-TEST_F(HomeMgrTest, stateRecord_sevenValuesRestoredByPosition)
+TEST_F(HomeMgrTest, stateRecord_viewFiltersAndKey_restored)
 {
     home->HomeTreeNodeClick(QStringLiteral("TL20"));
     home->setListViewMode(2);
     home->setFilter(HomeMgr::eFilterAlarms, false);
-    const QVariantList saved = home->saveState();
-    EXPECT_EQ(saved, (QVariantList{2, true, true, false, true, true, QStringLiteral("TL20")}));
+    const zamo::HomeState saved = home->saveState();
+    EXPECT_EQ(saved, (zamo::HomeState{2, {true, true, false, true, true}, QStringLiteral("TL20")}));
     home->HomeTreeNodeClick(QStringLiteral("TS1"));
     home->setFilter(HomeMgr::eFilterAlarms, true);
     home->restoreState(saved);

@@ -5,6 +5,7 @@
 #include "home/HomePrint.h"
 
 #include "core/ResourceTexts.h"
+#include "reports/RecordingSurface.h"
 #include "TestErrors.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,10 @@ using zamtest::HomeNetwork;
 
 namespace {
 
-// Records every printed line with its page and horizontal position; one character is 120 twips.
-class RecordingHomeSurface : public zamo::home::HomePrintSurface {
+// The printouts on the recording printer surface, read back as the lines of each page of each
+// document with their horizontal position; a blank line (printed empty, so nothing is drawn) is read
+// back from the gap it leaves before the next line of its page.
+class RecordingHomeSurface : public zamo::RecordingSurface {
 public:
     struct Line {
         int document;
@@ -24,50 +27,68 @@ public:
         QString text;
     };
     RecordingHomeSurface(double width, double height, double lineHeight)
-        : m_width(width), m_height(height), m_lineHeight(lineHeight)
+        : RecordingSurface(width, height, lineHeight), m_lineHeight(lineHeight)
     {
     }
 
-    double ScaleWidth() const override { return m_width; }
-    double ScaleHeight() const override { return m_height; }
-    double ScaleTop() const override { return 0.0; }
-    double TextHeight(const QString&) const override { return m_lineHeight; }
-    void setCurrentX(double x) override { m_x = x; }
-    void Print(const QString& text) override
+    // Every line, in order.
+    std::vector<Line> lines() const
     {
-        lines.push_back({documents, page, m_x, text});
-        m_x = 0.0;
+        std::vector<Line> out;
+        int document = 0;
+        int page = 1;
+        int nextLine = 0; // the line of the page the next text would stand on without a gap
+        bool ended = false;
+        for (const auto& item : items()) {
+            switch (item.kind) {
+            case Kind::Text: {
+                ended = false;
+                const int line = int(item.y / m_lineHeight + 0.5);
+                for (; nextLine < line; ++nextLine) out.push_back({document, page, 0.0, QString()});
+                out.push_back({document, page, item.x, item.text});
+                ++nextLine;
+                break;
+            }
+            case Kind::PageEnd:
+                // The break that starts a document after the one ended is no page of the ended one.
+                if (!ended) ++page;
+                nextLine = 0;
+                break;
+            case Kind::DocEnd:
+                ++document;
+                page = 1;
+                nextLine = 0;
+                ended = true;
+                break;
+            default: break;
+            }
+        }
+        return out;
     }
-    void NewPage() override { ++page; }
-    void EndDoc() override
+    int documents() const
     {
-        ++documents;
-        page = 1;
+        int n = 0;
+        for (const auto& item : items()) n += item.kind == Kind::DocEnd ? 1 : 0;
+        return n;
     }
-
     // The lines of one page of one document.
     std::vector<Line> pageLines(int document, int p) const
     {
         std::vector<Line> out;
-        for (const auto& l : lines)
+        for (const auto& l : lines())
             if (l.document == document && l.page == p) out.push_back(l);
         return out;
     }
     int pagesOf(int document) const
     {
         int n = 0;
-        for (const auto& l : lines)
+        for (const auto& l : lines())
             if (l.document == document) n = std::max(n, l.page);
         return n;
     }
 
-    std::vector<Line> lines;
-    int documents = 0;
-    int page = 1;
-
 private:
-    double m_width, m_height, m_lineHeight;
-    double m_x = 0.0;
+    double m_lineHeight;
 };
 
 class HomePrintTest : public ::testing::Test {
@@ -96,12 +117,12 @@ TEST_F(HomePrintTest, listing_sitesAtOneThirdControllersAtTwoThirdsFooterOnTheLa
                                            "8000|(02) Lawn",  "8000|(03) Beds",
                                            "4000|(02) South", "8000|(02) Orchard",
                                            "4000|(03) East",  "0| "};
-    EXPECT_EQ(shown(surface.lines, 0, 10), head);
-    ASSERT_EQ(surface.lines.size(), 60u);
-    EXPECT_EQ(surface.lines[57].text, " ");
-    EXPECT_EQ(surface.lines[58].text, "  ");
-    EXPECT_EQ(surface.lines[59].text, "Page 1 of 1");
-    EXPECT_EQ(surface.documents, 1);
+    EXPECT_EQ(shown(surface.lines(), 0, 10), head);
+    ASSERT_EQ(surface.lines().size(), 60u);
+    EXPECT_EQ(surface.lines()[57].text, " ");
+    EXPECT_EQ(surface.lines()[58].text, "  ");
+    EXPECT_EQ(surface.lines()[59].text, "Page 1 of 1");
+    EXPECT_EQ(surface.documents(), 1);
     EXPECT_EQ(surface.pagesOf(0), 1);
 }
 
@@ -167,10 +188,10 @@ TEST_F(HomePrintTest, information_totalsThenABlockPerSiteAndController)
                                                "720|Communication type:  Hardwire",
                                                "720|Number of controllers:  1",
                                                "0| "};
-    EXPECT_EQ(shown(surface.lines, 0, expected.size()), expected);
-    ASSERT_EQ(surface.lines.size(), 60u);
-    EXPECT_EQ(surface.lines[58].text, "  ");
-    EXPECT_EQ(surface.lines[59].text, "Page 1 of 1");
+    EXPECT_EQ(shown(surface.lines(), 0, expected.size()), expected);
+    ASSERT_EQ(surface.lines().size(), 60u);
+    EXPECT_EQ(surface.lines()[58].text, "  ");
+    EXPECT_EQ(surface.lines()[59].text, "Page 1 of 1");
 }
 
 TEST_F(HomePrintTest, systemWithoutSites_headerFillAndFooterOfPageOneOfOne)
@@ -179,7 +200,7 @@ TEST_F(HomePrintTest, systemWithoutSites_headerFillAndFooterOfPageOneOfOne)
     empty.setSystemName(QStringLiteral("Empty"));
     RecordingHomeSurface surface(12000, 4800, 240); // 20 lines
     zamo::home::PrintHomeSelection(surface, {empty, *texts, zamtest::homeTestNow()}, true, true);
-    ASSERT_EQ(surface.documents, 2);
+    ASSERT_EQ(surface.documents(), 2);
     for (int doc = 0; doc < 2; ++doc) {
         const auto page = surface.pageLines(doc, 1);
         ASSERT_EQ(page.size(), 20u) << doc;
@@ -195,10 +216,10 @@ TEST_F(HomePrintTest, selection_listingFirstEachItsOwnDocument_noneChosenPrintsN
 {
     RecordingHomeSurface none(12000, 14400, 240);
     zamo::home::PrintHomeSelection(none, context(), false, false);
-    EXPECT_TRUE(none.lines.empty());
+    EXPECT_TRUE(none.lines().empty());
     RecordingHomeSurface both(12000, 14400, 240);
     zamo::home::PrintHomeSelection(both, context(), true, true);
-    EXPECT_EQ(both.documents, 2);
+    EXPECT_EQ(both.documents(), 2);
     EXPECT_EQ(both.pageLines(0, 1)[2].text, "Green Valley");
     EXPECT_EQ(both.pageLines(1, 1)[2].text, "System name:  Green Valley");
 }

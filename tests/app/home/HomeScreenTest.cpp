@@ -11,8 +11,10 @@
 #include "mainwindow/MenuMgr.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
+#include "program/PlaceholderScreens.h"
 #include "ScriptedBoxes.h"
 #include "home/HomePrintJob.h"
+#include "reports/PrintMgr.h"
 #include "reports/PrintOptionsDialog.h"
 #include "reports/frmPrintHomeOptions.h"
 #include "reports/RecordingSurface.h"
@@ -52,15 +54,14 @@ struct HomeWindow {
         services.clock = net.clock;
         services.system = net.system;
         services.verifyMgr = net.verify;
+        services.printing = std::make_shared<zamo::PrintServices>();
         window = std::make_unique<zamo::frmMain>(services);
         window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
         auto screen = std::make_unique<HomeScreen>(window->context(), services);
         home = screen.get();
         window->setScreen(std::move(screen));
-        window->operations().add(zamo::op::GoToProgram, [this](const QVariantList& a) {
-            programCalls << QStringLiteral("%1,%2").arg(a.value(0).toInt()).arg(a.value(1).toInt());
-            return QVariant();
-        });
+        window->operations().add(zamo::op::GoToProgram,
+                                 [this](int level, qint32 id) { programCalls << QStringLiteral("%1,%2").arg(level).arg(id); });
         EXPECT_TRUE(window->load());
         window->menus().setPopupShower([this] {
             popupKinds.push_back(window->menus().PopupKind());
@@ -115,7 +116,7 @@ TEST(HomeScreenTest, opensOnHome_treeOfTheSystemAndListOfItsSites)
     for (int c = 0; c < w.list()->columnCount(); ++c)
         headers << w.list()->headerItem()->data(c, Qt::DisplayRole).toString();
     EXPECT_EQ(headers, (QStringList{"Name", "Type", "Sensors", "Alarms", "Status", "Verification"}));
-    EXPECT_EQ(w.window->operations().run(zamo::op::HomeTreeSelectedKey).toString(), "TS1");
+    EXPECT_EQ(w.window->operations().run(zamo::op::HomeTreeSelectedKey), "TS1");
 }
 
 TEST(HomeScreenTest, nodeClick_listsTheSitesControllers)
@@ -192,8 +193,8 @@ TEST(HomeScreenTest, backStackRecord_restoresTheSelectedSite)
     HomeWindow w;
     w.tree()->setCurrentItem(w.home->treeItem(QStringLiteral("TL20")));
     w.window->screens().HideSBActiveScreen();
-    EXPECT_EQ(w.window->screens().stackInfo(1),
-              (QVariantList{3, true, true, true, true, true, QStringLiteral("TL20")}));
+    EXPECT_EQ(std::any_cast<zamo::HomeState>(w.window->screens().stackInfo(1)),
+              (zamo::HomeState{3, {true, true, true, true, true}, QStringLiteral("TL20")}));
     w.window->screens().GoSBBack();
     EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eHomeScreen);
     EXPECT_EQ(w.home->locationLabel()->text(), "South (02)");
@@ -207,6 +208,7 @@ TEST(HomeScreenTest, back_restoresTheHomeEntryItTakesFromTheStack)
     auto* fresh = new zamo::frmMain(w.services); // a window whose Programming screen is its own page
     std::unique_ptr<zamo::frmMain> owner(fresh);
     fresh->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+    zamo::installPlaceholderScreens(*fresh);
     auto screen = std::make_unique<HomeScreen>(fresh->context(), w.services);
     HomeScreen* home = screen.get();
     fresh->setScreen(std::move(screen));
@@ -260,19 +262,17 @@ TEST(HomeScreenTest, firstOpening_asksForTheMissedSynchronizationOnce)
     auto boxes = std::make_shared<zamtest::ScriptedBoxes>(services.texts);
     services.boxes = boxes;
     services.system = net.system;
+    services.verifyMgr = net.verify;
+    services.printing = std::make_shared<zamo::PrintServices>();
     zamo::frmMain window(services);
     window.setDatabaseOpener([](zam::cSystem&, const QString&) {});
     window.setScreen(zamo::makeHomeScreen(window.context(), services));
     QStringList calls;
-    window.operations().add(zamo::op::AutoSyncCheck, [&](const QVariantList& a) {
-        calls << QStringLiteral("AutoSyncCheck(%1)").arg(a.value(0).toBool() ? "true" : "false");
-        return QVariant();
+    window.operations().add(zamo::op::AutoSyncCheck, [&](bool showNotice) {
+        calls << QStringLiteral("AutoSyncCheck(%1)").arg(showNotice ? "true" : "false");
     });
-    window.operations().add(zamo::op::SensorSettingsChanged, [](const QVariantList&) { return QVariant(true); });
-    window.operations().add(zamo::op::AskSendSensorSettings, [&](const QVariantList&) {
-        calls << QStringLiteral("AskSendSensorSettings");
-        return QVariant();
-    });
+    window.operations().add(zamo::op::SensorSettingsChanged, [] { return true; });
+    window.operations().add(zamo::op::AskSendSensorSettings, [&] { calls << QStringLiteral("AskSendSensorSettings"); });
     ASSERT_TRUE(window.load());
     window.screens().InitializeSB();
     window.show();

@@ -14,7 +14,7 @@ using zamtest::Components;
 
 namespace {
 
-const QStringList kAllOps = {
+const auto kAllOps = std::tie(
     op::GoToHome, op::GoToProgram, op::GoToOverview, op::GoToAnalysis, op::ShowHardwareTab,
     op::RefreshProgramButtons, op::RefreshOverviewToolbar, op::ClickAlarmsHomeToolbar, op::ClickIconsHomeToolbar,
     op::ClickListHomeToolbar, op::ClickControllersHomeToolbar, op::ClickSensorsHomeToolbar, op::ClickOffHomeToolbar,
@@ -22,8 +22,7 @@ const QStringList kAllOps = {
     op::ShowIrrigationSummary, op::StartVerification, op::AskSendSensorSettings, op::ShowReportView,
     op::ShowMonthView, op::ToggleWatering, op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW, op::ExportAnalysisCSV,
     op::DoPrint, op::DoPrintPreview, op::ShowPrintSetup, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp, op::ShowAboutDialog,
-    op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue, op::SyncSystemFull,
-};
+    op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue, op::SyncSystemFull);
 
 struct KeyCase {
     const char* key;
@@ -126,7 +125,7 @@ TEST_F(Dispatcher, exitClosesTheWindow_verifySetsTheStatusPanel)
 
     c.window.clear();
     c.ctx.services.verifyMgr->setRunningAuto(true);
-    c.ops.addVoid(op::StartVerification, [&](const QVariantList&) {
+    c.ops.add(op::StartVerification, [&] {
         EXPECT_FALSE(c.ctx.services.verifyMgr->RunningAuto());
         EXPECT_EQ(c.ctx.services.verifyMgr->VerStatus().toInt(), 0);
         c.ctx.services.verifyMgr->setTotalViolations(0);
@@ -136,7 +135,7 @@ TEST_F(Dispatcher, exitClosesTheWindow_verifySetsTheStatusPanel)
     EXPECT_EQ(c.ctx.services.verifyMgr->VerStatus().toInt(), 1);
 
     c.window.clear();
-    c.ops.addVoid(op::StartVerification, [&](const QVariantList&) { c.ctx.services.verifyMgr->setTotalViolations(3); });
+    c.ops.add(op::StartVerification, [&] { c.ctx.services.verifyMgr->setTotalViolations(3); });
     c.dispatcher.ClickToolbar(QStringLiteral("Verify"));
     EXPECT_EQ(c.window, (QStringList{"AppStatus(2)", "AppStatusText()"}));
 }
@@ -164,7 +163,7 @@ TEST_F(Dispatcher, programKey_opensTheDeviceSelectedInTheHomeTree)
     for (int screen : {eHomeScreen, eOverviewScreen, eAnalysisScreen}) {
         c.screens.SetSBActiveScreen(screen);
         for (const auto& [key, call] : cases) {
-            c.ops.add(op::HomeTreeSelectedKey, [key = QString::fromLatin1(key)](const QVariantList&) { return key; });
+            c.ops.add(op::HomeTreeSelectedKey, [key = QString::fromLatin1(key)] { return key; });
             c.rec.calls.clear();
             c.dispatcher.ClickToolbar(QStringLiteral("Program"));
             EXPECT_EQ(c.rec.calls, QStringList{QString::fromLatin1(call)}) << key << " on " << screen;
@@ -174,11 +173,11 @@ TEST_F(Dispatcher, programKey_opensTheDeviceSelectedInTheHomeTree)
 
 TEST_F(Dispatcher, hardwareKey_choosesTheDeviceByTheActiveScreen)
 {
-    c.ops.add(op::HomeTreeSelectedKey, [](const QVariantList&) { return QStringLiteral("TL7"); });
-    c.ops.add(op::ProgramTreeSelectedKey, [](const QVariantList&) { return QStringLiteral("C72"); });
+    c.ops.add(op::HomeTreeSelectedKey, [] { return QStringLiteral("TL7"); });
+    c.ops.add(op::ProgramTreeSelectedKey, [] { return QStringLiteral("C72"); });
     qint32 analysisSite = 0, analysisController = 0;
-    c.ops.add(op::AnalysisSiteID, [&](const QVariantList&) { return analysisSite; });
-    c.ops.add(op::AnalysisControllerID, [&](const QVariantList&) { return analysisController; });
+    c.ops.add(op::AnalysisSiteID, [&] { return analysisSite; });
+    c.ops.add(op::AnalysisControllerID, [&] { return analysisController; });
 
     struct Case {
         int screen;
@@ -220,7 +219,7 @@ TEST_F(Dispatcher, loginLeavingNormalUserOnProgramming_returnsHome)
 
 TEST_F(Dispatcher, failingStep_endsTheCommandWithItsBox)
 {
-    c.ops.addVoid(op::GoToHome, [](const QVariantList&) {
+    c.ops.add(op::GoToHome, [] {
         zam::raise(-1000, QStringLiteral("Sites.Item [get]"), QStringLiteral("Element 'SIT9' not found in collection."));
     });
     c.ctx.boxes->expectBoxText(BoxKind::Standard,
@@ -307,8 +306,8 @@ TEST_F(Dispatcher, menuClicks_reachTheDispatcher_viewDisplayItemsAndWebPageDoNot
 TEST_F(Dispatcher, pendingSensorQuestion_runsBeforeToolbarAndMenuCommandsButNotHelp)
 {
     bool changed = true;
-    c.ops.add(op::SensorSettingsChanged, [&](const QVariantList&) { return changed; });
-    c.ops.addVoid(op::AskSendSensorSettings, [&](const QVariantList&) {
+    c.ops.add(op::SensorSettingsChanged, [&] { return changed; });
+    c.ops.add(op::AskSendSensorSettings, [&] {
         c.rec.calls << QStringLiteral("AskSendSensorSettings");
         changed = false;
     });
@@ -325,4 +324,17 @@ TEST_F(Dispatcher, pendingSensorQuestion_runsBeforeToolbarAndMenuCommandsButNotH
     c.rec.calls.clear();
     c.dispatcher.menuClick(mnuHelp, 0);
     EXPECT_EQ(c.rec.calls, QStringList{"ShowHelp"});
+}
+
+// The sensor question belongs to a screen still to come: a failure of it is reported in the
+// dispatcher's box, never carried out of the click, and the command still runs.
+TEST_F(Dispatcher, failingSensorQuestion_isReported_andTheCommandStillRuns)
+{
+    c.ops.add(op::SensorSettingsChanged, []() -> bool {
+        zam::raise(-3333, QStringLiteral("Sites"), QStringLiteral("No site current."));
+    });
+    c.ctx.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("ClickToolbar, ToolbarMgr - No site current."),
+                               MessageBoxes::Ok);
+    c.dispatcher.toolbarButtonClick(QStringLiteral("Overview"));
+    EXPECT_EQ(c.rec.calls, QStringList{"GoToOverview(0,1,false)"});
 }

@@ -3,6 +3,7 @@
 // The main window's plain parts wired together as the window wires them, over a toolbar that only
 // records what it is told; for the tests of the dispatcher, the toolbar and the menus.
 
+#include "FakeMainWindow.h"
 #include "MainWindowFixture.h"
 
 #include "mainwindow/CommandDispatcher.h"
@@ -81,18 +82,14 @@ struct Components {
     zamo::CommandDispatcher dispatcher{ctx.services, ops, screens, toolbar, menus};
     FakeToolbarView view;
     OpRecorder rec;
-    QStringList window;
+    FakeMainWindow fakeWindow;
+    QStringList& window = fakeWindow.calls;
 
     Components()
     {
         toolbar.setView(&view);
         screens.setDispatcher([this](const QString& key) { dispatcher.ClickToolbar(key); });
-        dispatcher.setWindowHooks({
-            [this] { window << QStringLiteral("close"); },
-            [this](int s) { window << QStringLiteral("AppStatus(%1)").arg(s); },
-            [this](const QString& t) { window << QStringLiteral("AppStatusText(%1)").arg(t); },
-            [this](const QString& a) { window << QStringLiteral("web(%1)").arg(a); },
-        });
+        dispatcher.setWindow(&fakeWindow);
     }
 };
 

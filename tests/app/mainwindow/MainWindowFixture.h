@@ -7,8 +7,13 @@
 #include "ScriptedBoxes.h"
 
 #include "core/AppServices.h"
+#include "core/CommReport.h"
 #include "mainwindow/Operations.h"
+#include "mainwindow/PageScreen.h"
+#include "mainwindow/frmMain.h"
+#include "program/PlaceholderScreens.h"
 
+#include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cAlarm.h"
@@ -19,10 +24,13 @@
 #include "zamcore/cSite.h"
 #include "zamcore/cStation.h"
 #include "zamcore/cSystem.h"
+#include "zamcore/cVerFunctions.h"
 #include "zamplatform/Clock.h"
 
 #include <QHash>
 #include <QStringList>
+#include <QVariant>
+#include <tuple>
 #include <memory>
 
 namespace zamtest {
@@ -152,6 +160,9 @@ struct TestContext {
         services.boxes = boxes;
         services.clock = std::make_shared<StillClock>();
         services.system = std::make_shared<zam::cSystem>();
+        services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
+        services.verFunctions = std::make_shared<zam::cVerFunctions>();
+        services.commReport = std::make_shared<zamo::CommReport>(services.clock);
         buildSmallNetwork(*services.system);
         // The password module's check as the shell installs it: the box when refused and asked for.
         services.hasPrivilege = [this](int required, bool showMessage) {
@@ -164,21 +175,55 @@ struct TestContext {
     }
 };
 
-// Records every routine run through an Operations table, with its arguments.
+// Records every routine run through an Operations table, with its arguments: "<name>(<args>)".
 struct OpRecorder {
     QStringList calls;
-    // Registers each name as a routine that records "<name>(<args>)".
-    void record(zamo::Operations& ops, const QStringList& names)
+    // Registers each routine as one that records its call (and gives an empty result).
+    template <typename... Routines>
+    void record(zamo::Operations& ops, const Routines&... routines)
     {
-        for (const QString& name : names)
-            ops.add(name, [this, name](const QVariantList& args) {
-                QStringList parts;
-                for (const QVariant& a : args)
-                    parts << a.toString();
-                calls << (args.isEmpty() ? name : name + QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')'));
-                return QVariant();
-            });
+        (recordOne(ops, routines), ...);
+    }
+    // The same for a list of routines made with std::tie.
+    template <typename... Routines>
+    void record(zamo::Operations& ops, const std::tuple<Routines&...>& routines)
+    {
+        std::apply([&](const auto&... r) { (recordOne(ops, r), ...); }, routines);
+    }
+
+private:
+    template <typename R, typename... A>
+    void recordOne(zamo::Operations& ops, const zamo::Op<R(A...)>& routine)
+    {
+        ops.add(routine, [this, name = routine.name()](A... args) -> R {
+            QStringList parts{QVariant::fromValue(std::decay_t<A>(args)).toString()...};
+            calls << (parts.isEmpty() ? name : name + QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')'));
+            if constexpr (!std::is_void_v<R>) return R{};
+        });
     }
 };
+
+// The Home screen as a page: the screen switch's protocol and its open routine, nothing else.
+struct TestHomeState {};
+class TestHomePage : public zamo::PageScreen<TestHomeState> {
+public:
+    explicit TestHomePage(zamo::MainContext& c)
+        : PageScreen(c, zamo::eHomeScreen, QStringLiteral("fraHomeScreen"),
+                     {QStringLiteral("HomeMgr.ShowHomeScreen"), QStringLiteral("HomeMgr.HideHomeScreen")})
+    {
+    }
+    void registerOperations(zamo::Operations& ops) override
+    {
+        ops.add(zamo::op::GoToHome, [this] { openScreen({zamo::eHomeScreen, QStringLiteral("Home"), false, false, 0}); });
+    }
+};
+
+// The window's four screens as the program has them before their parts: a Home page and the
+// program's placeholder pages.
+inline void installPages(zamo::frmMain& window)
+{
+    window.setScreen(std::make_unique<TestHomePage>(window.context()));
+    zamo::installPlaceholderScreens(window);
+}
 
 } // namespace zamtest

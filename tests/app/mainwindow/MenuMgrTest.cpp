@@ -29,7 +29,7 @@ QStringList visiblePopup(const MenuMgr& menus)
     return captions;
 }
 
-const QStringList kAllSync = {
+const auto kAllSync = std::tie(
     op::SyncSystemDateTime,        op::SyncSystemSeasonAdjust,   op::SyncSystemRainOff,
     op::SyncSystemOnOff,           op::SyncSystemFull,           op::SyncSiteDateTime,
     op::SyncSiteSeasonAdjust,      op::SyncSiteRainOff,          op::SyncSiteOnOff,
@@ -39,8 +39,7 @@ const QStringList kAllSync = {
     op::SyncControllerRepair,      op::SyncControllerResetSensors, op::GoToOverview,
     op::GoToProgram,               op::ShowHardwareTab,          op::RefreshListData,
     op::AddDayNote,                op::EditDayNotes,             op::ShowUnreadAlarms,
-    op::ShowVerResults,
-};
+    op::ShowVerResults);
 
 } // namespace
 
@@ -266,7 +265,7 @@ TEST_F(Menus, clearAlarmsWithNoCurrentController_endsWithABox)
 TEST_F(Menus, verificationSummary_showsTheLastResultsOnlyAfterARun)
 {
     bool haveResults = false;
-    c.ops.add(op::HasVerResults, [&](const QVariantList&) { return haveResults; });
+    c.ops.add(op::HasVerResults, [&] { return haveResults; });
     chosen = 19;
     c.menus.ShowVerifyPopup();
     EXPECT_TRUE(c.rec.calls.isEmpty());

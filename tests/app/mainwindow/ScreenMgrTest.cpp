@@ -9,13 +9,13 @@ using zamtest::BoxKind;
 
 namespace {
 
-// Four screens reduced to their protocol: a hide routine that pushes the screen's state, and an
-// open (reached through the dispatcher on Back) that hides the active screen, restores the popped
-// state when going back and makes itself active.
+// Four screens reduced to their protocol: a hide routine that pushes the screen's state (here a
+// list of values), and an open (reached through the dispatcher on Back) that hides the active screen,
+// restores the popped state when going back and makes itself active.
 struct Harness {
     zamtest::TestContext ctx;
     ScreenMgr sm{ctx.services, {2, 1, 15}};
-    std::array<ScreenState, 5> state;
+    std::array<QVariantList, 5> state;
     QStringList log;
 
     Harness()
@@ -35,7 +35,7 @@ struct Harness {
         sm.HideSBActiveScreen();
         if (sm.GetSBBackFlag()) {
             if (auto saved = sm.GetSBScreenInfo())
-                state[s] = *saved;
+                state[s] = std::any_cast<QVariantList>(*saved);
         }
         sm.SetSBActiveScreen(s);
     }
@@ -75,7 +75,7 @@ TEST(ScreenMgr, homeProgramOverview_backRestoresEachWithItsState)
 
     h.sm.GoSBBack();
     EXPECT_EQ(h.sm.GetSBActiveScreen(), eProgramScreen);
-    EXPECT_EQ(h.state[2], (ScreenState{1, 7}));
+    EXPECT_EQ(h.state[2], (QVariantList{1, 7}));
     EXPECT_EQ(h.sm.stackTop(), 1); // the Overview's push was ignored while going back
     EXPECT_FALSE(h.sm.GetSBBackFlag());
 
@@ -153,10 +153,10 @@ TEST(ScreenMgr, pushedStateIsACopy)
     Harness h;
     h.sm.InitializeSB();
     h.sm.SetSBActiveScreen(eProgramScreen);
-    ScreenState s{1, 7};
+    QVariantList s{1, 7};
     h.sm.SaveSBScreenInfo(s);
     s[1] = 99;
-    EXPECT_EQ(h.sm.stackInfo(1), (ScreenState{1, 7}));
+    EXPECT_EQ(std::any_cast<QVariantList>(h.sm.stackInfo(1)), (QVariantList{1, 7}));
     EXPECT_EQ(h.sm.stackScreen(1), eProgramScreen);
 }
 
@@ -175,7 +175,7 @@ TEST(ScreenMgr, dialogOverScreen_captionLosesTitleAndBackRestores)
     h.state[3] = {};
     h.sm.GoSBBack();
     EXPECT_EQ(h.sm.GetSBActiveScreen(), eOverviewScreen);
-    EXPECT_EQ(h.state[3], (ScreenState{1, true, false, true, false, 45000.0, 0.25}));
+    EXPECT_EQ(h.state[3], (QVariantList{1, true, false, true, false, 45000.0, 0.25}));
     EXPECT_EQ(h.sm.stackTop(), 1); // as before the dialog
     EXPECT_EQ(h.sm.stackScreen(1), eHomeScreen);
 }

@@ -153,7 +153,7 @@ TEST(ToolbarMgr, settingsCommand_enabledByUserLevel)
 TEST(ToolbarMgr, refreshSettingsButton_refreshesTheActiveScreensOwnButtons)
 {
     Components c;
-    c.rec.record(c.ops, {op::RefreshOverviewToolbar, op::RefreshProgramButtons});
+    c.rec.record(c.ops, op::RefreshOverviewToolbar, op::RefreshProgramButtons);
     const std::pair<int, QStringList> cases[] = {
         {eHomeScreen, {}},
         {eProgramScreen, {"RefreshProgramButtons"}},

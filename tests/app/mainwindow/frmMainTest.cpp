@@ -3,6 +3,7 @@
 #include "mainwindow/CommandDispatcher.h"
 #include "mainwindow/MainTexts.h"
 #include "mainwindow/PageScreen.h"
+#include "program/PlaceholderScreens.h"
 #include "mainwindow/frmMain.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -38,7 +39,9 @@ struct Window {
     explicit Window(TestContext& c) : ctx(c), w(std::make_unique<frmMain>(c.services))
     {
         w->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+        zamtest::installPages(*w);
     }
+    ProgramPage* program() const { return dynamic_cast<ProgramPage*>(w->screen(eProgramScreen)); }
     bool loadAndShow()
     {
         if (!w->load())
@@ -121,7 +124,8 @@ TEST(frmMain, load_titleWithVersion_toolbarHidden_noScreenShown)
     EXPECT_EQ(win.w->quentaSync()->interval(), 60000);
     EXPECT_TRUE(win.w->quentaSync()->isActive());
     ASSERT_TRUE(ctx.services.verifyMgr);
-    EXPECT_EQ(win.w->SummaryEditKind(), 4);
+    ASSERT_NE(win.program(), nullptr);
+    EXPECT_EQ(win.program()->SummaryEditKind(), 4);
 }
 
 TEST(frmMain, firstShowing_opensHomeWithItsToolbarMenusAndCaption)
@@ -183,16 +187,16 @@ TEST(frmMain, programmingBack_restoresTheDeviceItShowed)
     TestContext ctx;
     Window win(ctx);
     ASSERT_TRUE(win.loadAndShow());
-    win.w->operations().add(op::HomeTreeSelectedKey, [](const QVariantList&) { return QStringLiteral("TL7"); });
+    win.w->operations().add(op::HomeTreeSelectedKey, [] { return QStringLiteral("TL7"); });
     win.click("Program");
-    auto* program = dynamic_cast<PageScreen*>(win.w->screen(eProgramScreen));
+    ProgramPage* program = win.program();
     ASSERT_NE(program, nullptr);
-    EXPECT_EQ(program->state(), (ScreenState{1, 7}));
-    win.w->operations().add(op::HomeTreeSelectedKey, [](const QVariantList&) { return QStringLiteral("TS1"); });
+    EXPECT_EQ(program->state(), (ProgramState{1, 7}));
+    win.w->operations().add(op::HomeTreeSelectedKey, [] { return QStringLiteral("TS1"); });
     win.click("Overview");
     win.click("Back"); // the key's own device choice (the system) is replaced by the saved one
     EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eProgramScreen);
-    EXPECT_EQ(program->state(), (ScreenState{1, 7}));
+    EXPECT_EQ(program->state(), (ProgramState{1, 7}));
 }
 
 TEST(frmMain, overviewWithoutStations_isRefusedWithItsWarning)
@@ -239,8 +243,9 @@ TEST(frmMain, sampleDatabase_opensIntoTheHomeScreen)
     QFile::remove(path);
     zam::db::Schema::createTemplate(path);
     TestContext ctx;
-    ctx.services.system.reset(); // the window creates the model
+    ctx.services.system = std::make_shared<zam::cSystem>(); // an empty model: the window opens the file into it
     frmMain w(ctx.services);
+    zamtest::installPages(w);
     ASSERT_TRUE(w.load());
     ASSERT_TRUE(ctx.services.system);
     EXPECT_EQ(ctx.services.system->Sites()->count(), 0);
@@ -258,7 +263,7 @@ TEST(frmMain, checkButtonsAndViewMenu_keepInStep_stateSetByCodeSendsNothing)
     ASSERT_TRUE(win.loadAndShow());
     int toggles = 0;
     win.click("Overview");
-    win.w->operations().addVoid(op::ToggleNotes, [&](const QVariantList&) { ++toggles; });
+    win.w->operations().add(op::ToggleNotes, [&] { ++toggles; });
     // View > Notes flips the check and the button, and does not reach the dispatcher.
     ASSERT_TRUE(win.w->menuAction(mnuView, 8)->isChecked());
     win.w->menuAction(mnuView, 8)->trigger();
@@ -286,7 +291,7 @@ TEST(frmMain, settingsDialogOverOverview_hidesTheScreenAndComesBack)
     win.click("Overview");
     win.click("Report");
     QString captionDuring, frameDuring;
-    win.w->operations().addVoid(op::ShowSettingsDialog, [&](const QVariantList&) {
+    win.w->operations().add(op::ShowSettingsDialog, [&] {
         win.w->runOverScreen([&] {
             captionDuring = win.w->windowTitle();
             frameDuring = win.visibleFrame();
@@ -330,7 +335,7 @@ TEST(frmMain, syncTimer_skipsWhileTransmitting_failureIsReportedAndTheTimerKeeps
     Window win(ctx);
     ASSERT_TRUE(win.loadAndShow());
     QList<bool> checks;
-    win.w->operations().addVoid(op::AutoSyncCheck, [&](const QVariantList& a) { checks << a.value(0).toBool(); });
+    win.w->operations().add(op::AutoSyncCheck, [&](bool showNotice) { checks << showNotice; });
     ctx.services.syncFlags->SyncInProgress = true;
     win.w->quentaSync_Timer();
     EXPECT_TRUE(checks.isEmpty());
@@ -338,7 +343,7 @@ TEST(frmMain, syncTimer_skipsWhileTransmitting_failureIsReportedAndTheTimerKeeps
     win.w->quentaSync_Timer();
     EXPECT_EQ(checks, QList<bool>{false});
 
-    win.w->operations().addVoid(op::AutoSyncCheck, [](const QVariantList&) {
+    win.w->operations().add(op::AutoSyncCheck, [](bool) {
         zam::raise(91, QStringLiteral("SyncMgr.AutoSyncCheck"), QStringLiteral("Object variable not set"));
     });
     ctx.boxes->expectBoxText(BoxKind::Standard,
@@ -346,6 +351,37 @@ TEST(frmMain, syncTimer_skipsWhileTransmitting_failureIsReportedAndTheTimerKeeps
                              MessageBoxes::Ok);
     win.w->quentaSync_Timer();
     EXPECT_TRUE(win.w->quentaSync()->isActive());
+}
+
+// While long work holds the busy state, the toolbar, the menus, the pop-up menu and the minute timer
+// start nothing; once it is released they work again.
+TEST(frmMain, whileBusy_buttonsMenusPopupsAndTheTimerStartNothing)
+{
+    TestContext ctx;
+    Window win(ctx);
+    ASSERT_TRUE(win.loadAndShow());
+    zamtest::OpRecorder rec;
+    rec.record(win.w->operations(), op::GoToProgram, op::ShowLoginDialog, op::AutoSyncCheck);
+    int popups = 0;
+    win.w->menus().setPopupShower([&] {
+        ++popups;
+        return -1;
+    });
+    {
+        const BusyScope busy(*ctx.services.busy, QStringLiteral("printout"));
+        win.click("Program");
+        win.w->menuAction(mnuFile, 0)->trigger(); // File > Login
+        win.w->menus().ShowSystemPopup();
+        win.w->quentaSync_Timer();
+        EXPECT_TRUE(rec.calls.isEmpty()) << rec.calls.join(' ').toStdString();
+        EXPECT_EQ(popups, 0);
+    }
+    win.click("Program");
+    win.w->menuAction(mnuFile, 0)->trigger();
+    win.w->menus().ShowSystemPopup();
+    win.w->quentaSync_Timer();
+    EXPECT_EQ(rec.calls, (QStringList{"GoToProgram(0,1)", "ShowLoginDialog", "AutoSyncCheck(false)"}));
+    EXPECT_EQ(popups, 1);
 }
 
 TEST(frmMain, appStatus_andPanelClick)
@@ -370,8 +406,8 @@ TEST(frmMain, appStatus_andPanelClick)
 
     int shown = 0;
     bool haveResults = false;
-    win.w->operations().add(op::HasVerResults, [&](const QVariantList&) { return haveResults; });
-    win.w->operations().addVoid(op::ShowVerResults, [&](const QVariantList&) { ++shown; });
+    win.w->operations().add(op::HasVerResults, [&] { return haveResults; });
+    win.w->operations().add(op::ShowVerResults, [&] { ++shown; });
     ctx.services.verifyMgr->setRunningAuto(true);
     win.w->statusPanelClick(1);
     EXPECT_EQ(shown, 0);
@@ -391,7 +427,7 @@ TEST(frmMain, runAutoVerification_setsTheManagersFlags)
     auto& v = *ctx.services.verifyMgr;
     v.setNeedToRunVer(true);
     bool ran = false;
-    win.w->operations().addVoid(op::StartVerification, [&](const QVariantList&) {
+    win.w->operations().add(op::StartVerification, [&] {
         ran = true;
         EXPECT_TRUE(v.RunningAuto());
         EXPECT_EQ(v.VerStatus().toInt(), 0);
@@ -445,7 +481,7 @@ TEST(frmMain, popupMenu_itemsFollowTheModelAndReachTheirAction)
     EXPECT_FALSE(visible.contains(QStringLiteral("Set Season Ad&just")));
     // Configure Hardware opened the Programming screen at the controller.
     EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eProgramScreen);
-    EXPECT_EQ(dynamic_cast<PageScreen*>(win.w->screen(eProgramScreen))->state(), (ScreenState{2, 71}));
+    EXPECT_EQ(win.program()->state(), (ProgramState{2, 71}));
 }
 
 // Every toolbar button of every screen and every menu item reaches its routine through the one
@@ -457,12 +493,12 @@ TEST(frmMain, everyButtonAndMenuItem_reachesItsRoutine)
     ASSERT_TRUE(win.loadAndShow());
     zamtest::OpRecorder rec;
     rec.record(win.w->operations(),
-               {op::GoToHome, op::GoToProgram, op::GoToOverview, op::GoToAnalysis, op::ShowHardwareTab, op::DoPrint,
-                op::DoPrintPreview, op::ShowPrintSetup, op::SyncSystemFull, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp,
-                op::ShowAboutDialog, op::AddDevice, op::DeleteDevice, op::StartVerification, op::ShowReportView,
-                op::ShowMonthView, op::ToggleWatering, op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW,
-                op::ExportAnalysisCSV, op::ShowConfigReport, op::ShowIrrigationSummary, op::ShowSavingNotice,
-                op::UnloadSavingNotice, op::SaveSettings, op::RefreshOverviewToolbar, op::RefreshProgramButtons});
+               op::GoToHome, op::GoToProgram, op::GoToOverview, op::GoToAnalysis, op::ShowHardwareTab, op::DoPrint,
+               op::DoPrintPreview, op::ShowPrintSetup, op::SyncSystemFull, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp,
+               op::ShowAboutDialog, op::AddDevice, op::DeleteDevice, op::StartVerification, op::ShowReportView,
+               op::ShowMonthView, op::ToggleWatering, op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW,
+               op::ExportAnalysisCSV, op::ShowConfigReport, op::ShowIrrigationSummary, op::ShowSavingNotice,
+               op::UnloadSavingNotice, op::SaveSettings, op::RefreshOverviewToolbar, op::RefreshProgramButtons);
     const QHash<QString, QString> expected = {
         {"Home", "GoToHome"}, {"Back", ""}, {"Print", "DoPrint"}, {"Synchronize", "GoToHome SyncSystemFull"},
         {"Login", "ShowLoginDialog"}, {"Settings", "ShowSettingsDialog"}, {"Help", "ShowHelp"},
@@ -517,18 +553,20 @@ TEST(frmMain, everyButtonAndMenuItem_reachesItsRoutine)
 namespace {
 
 // A screen of a later part, plugged in over the window's own page: counts its layouts.
-class CountingHome : public PageScreen {
+class CountingHome : public PageScreen<zamtest::TestHomeState> {
 public:
-    explicit CountingHome(MainContext& c) : PageScreen(c, eHomeScreen, QStringLiteral("fraHomeScreen"), 7) {}
+    explicit CountingHome(MainContext& c)
+        : PageScreen(c, eHomeScreen, QStringLiteral("fraHomeScreen"),
+                     {QStringLiteral("HomeMgr.ShowHomeScreen"), QStringLiteral("HomeMgr.HideHomeScreen")})
+    {
+    }
     int resizes = 0;
     int initialized = 0;
     void initializeScreen() override { ++initialized; }
     void resizeScreen() override { ++resizes; }
     void registerOperations(Operations& ops) override
     {
-        ops.addVoid(op::GoToHome, [this](const QVariantList&) {
-            openScreen(m_context, {eHomeScreen, QStringLiteral("Home"), false, false, 0}, [this] { showScreen(); });
-        });
+        ops.add(op::GoToHome, [this] { openScreen({eHomeScreen, QStringLiteral("Home"), false, false, 0}); });
     }
 };
 

@@ -2,6 +2,7 @@
 // real main window, and every menu item and toolbar button whose routine exists reaches it and does
 // its job; the list window prints and previews through the print services.
 #include "../core/CoreFixture.h"
+#include "Routines.h"
 
 #include "core/CommReport.h"
 #include "core/DatabaseUpkeep.h"
@@ -52,7 +53,7 @@ namespace op = zamo::op;
 namespace {
 
 // Every routine the main window's menus and toolbar name (zamo::op), in the dispatcher's order.
-const QStringList kCommandRoutines = {
+const auto kCommandRoutines = std::tie(
     op::GoToHome, op::GoToProgram, op::GoToOverview, op::GoToAnalysis, op::ShowHardwareTab,
     op::ClickAlarmsHomeToolbar, op::ClickIconsHomeToolbar, op::ClickListHomeToolbar,
     op::ClickControllersHomeToolbar, op::ClickSensorsHomeToolbar, op::ClickOffHomeToolbar,
@@ -60,19 +61,17 @@ const QStringList kCommandRoutines = {
     op::ShowIrrigationSummary, op::StartVerification, op::ShowReportView, op::ShowMonthView, op::ToggleWatering,
     op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW, op::ExportAnalysisCSV, op::DoPrint, op::DoPrintPreview,
     op::ShowPrintSetup, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp, op::ShowAboutDialog,
-    op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue, op::SyncSystemFull,
-};
+    op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue, op::SyncSystemFull);
 
 // The routines whose parts are in the program now: each must be registered once it is wired.
-const QStringList kBuiltRoutines = {
+const auto kBuiltRoutines = std::tie(
     op::GoToHome, op::GoToProgram, op::GoToOverview, op::GoToAnalysis, op::ShowReportView, op::ShowMonthView,
     op::ToggleWatering, op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW, op::StartVerification, op::DoPrint,
     op::DoPrintPreview, op::ShowPrintSetup, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp,
     op::ShowAboutDialog, op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue,
     op::HomeTreeSelectedKey, op::RefreshListData, op::ClickIconsHomeToolbar, op::ClickListHomeToolbar,
     op::ClickControllersHomeToolbar, op::ClickSensorsHomeToolbar, op::ClickAlarmsHomeToolbar, op::ClickOffHomeToolbar,
-    op::ClickRepairsHomeToolbar,
-};
+    op::ClickRepairsHomeToolbar);
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -131,20 +130,35 @@ protected:
 // Notes the routines a command runs, in order, and runs each as registered.
 struct RoutineLog {
     QStringList calls;
-    zamo::Operations original;
 
-    void wrap(zamo::Operations& ops, const QStringList& names)
+    template <typename... Routines>
+    void wrap(zamo::Operations& ops, const std::tuple<Routines&...>& routines)
     {
-        original = ops;
-        for (const QString& name : names) {
-            if (!ops.has(name)) continue;
-            ops.add(name, [this, name](const QVariantList& args) {
-                calls << name;
-                return original.run(name, args);
-            });
-        }
+        zamtest::forEachRoutine(routines, [&](const auto& routine) { wrapOne(ops, routine); });
+    }
+
+private:
+    template <typename R, typename... A>
+    void wrapOne(zamo::Operations& ops, const zamo::Op<R(A...)>& routine)
+    {
+        auto original = ops.function(routine);
+        if (!original) return;
+        ops.add(routine, [this, name = routine.name(), original](A... args) -> R {
+            calls << name;
+            return original(std::forward<A>(args)...);
+        });
     }
 };
+
+// Replaces the routine by one that notes its name and gives an empty result.
+template <typename R, typename... A>
+void record(zamo::Operations& ops, const zamo::Op<R(A...)>& routine, QStringList& ran)
+{
+    ops.add(routine, [&ran, name = routine.name()](A...) -> R {
+        ran << name;
+        if constexpr (!std::is_void_v<R>) return R{};
+    });
+}
 
 } // namespace
 
@@ -167,20 +181,19 @@ TEST_F(ProgramTest, templateOnly_startsIntoTheRealMainWindowOnHome)
 
     // The seams every part reads are filled from the parts that own them.
     zamo::AppServices& s = c.services;
-    EXPECT_EQ(s.mainWindow, window);
+    EXPECT_EQ(s.window, window);
     ASSERT_TRUE(s.system);
     EXPECT_EQ(s.system->SystemName(), QStringLiteral("Zamo Central"));
-    ASSERT_TRUE(s.hasPrivilege && s.verifyMode && s.daysToVerify && s.setAppStatus && s.showAppStatusText
-                && s.mainWindowVisible && s.unloadAllDialogs && s.closeAllHubs);
+    ASSERT_TRUE(s.hasPrivilege && s.verifyMode && s.daysToVerify && s.unloadAllDialogs && s.closeAllHubs);
     EXPECT_TRUE(s.hasPrivilege(2, false)); // first start: the bypass is on
     s.passwords->setUserLevel(zamo::PasswordMgr::kNormal);
     EXPECT_FALSE(s.hasPrivilege(2, false));
-    EXPECT_TRUE(s.mainWindowVisible());
+    EXPECT_TRUE(s.window->isOnScreen());
     s.settingsMgr->SetDaysToVerify(5);
     EXPECT_EQ(s.daysToVerify(), 5);
-    s.setAppStatus(2);
+    s.window->setAppStatus(2);
     EXPECT_EQ(window->appStatusIcon(), 2);
-    s.showAppStatusText(QStringLiteral("checked"));
+    s.window->showAppStatusText(QStringLiteral("checked"));
     EXPECT_EQ(window->appStatusText(), QStringLiteral("checked"));
     ASSERT_TRUE(s.linkControls);
     ASSERT_TRUE(s.syncMgr);
@@ -194,8 +207,86 @@ TEST_F(ProgramTest, everyBuiltRoutineIsRegistered)
 {
     zamo::frmMain* window = start();
     ASSERT_NE(window, nullptr);
-    for (const QString& name : kBuiltRoutines)
-        EXPECT_TRUE(window->operations().has(name)) << name.toStdString();
+    zamtest::forEachRoutine(kBuiltRoutines, [&](const auto& routine) {
+        EXPECT_TRUE(window->operations().has(routine)) << routine.name().toStdString();
+    });
+}
+
+// Every published routine.
+const auto kAllRoutines = std::tie(
+    op::GoToHome, op::GoToProgram, op::GoToOverview, op::GoToAnalysis, op::ShowHardwareTab, op::RefreshProgramButtons,
+    op::RefreshOverviewToolbar, op::RefreshSettingsButton, op::SetMenusForScreen, op::HomeTreeSelectedKey,
+    op::ProgramTreeSelectedKey, op::AnalysisSiteID, op::AnalysisControllerID, op::ClickAlarmsHomeToolbar,
+    op::ClickIconsHomeToolbar, op::ClickListHomeToolbar, op::ClickControllersHomeToolbar, op::ClickSensorsHomeToolbar,
+    op::ClickOffHomeToolbar, op::ClickRepairsHomeToolbar, op::RefreshListData, op::AddDevice, op::DeleteDevice,
+    op::ShowWizard, op::ShowConfigReport, op::ShowIrrigationSummary, op::StartVerification, op::SensorSettingsChanged,
+    op::AskSendSensorSettings, op::ShowReportView, op::ShowMonthView, op::ToggleWatering, op::ToggleAlarms,
+    op::ToggleNotes, op::ToggleNonWW, op::ShowUnreadAlarms, op::AddDayNote, op::EditDayNotes, op::ExportAnalysisCSV,
+    op::DoPrint, op::ShowPrintSetup, op::DoPrintPreview, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp,
+    op::ShowAboutDialog, op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue,
+    op::ShowVerResults, op::HasVerResults, op::AutoSyncCheck, op::SyncSystemDateTime, op::SyncSystemSeasonAdjust,
+    op::SyncSystemRainOff, op::SyncSystemOnOff, op::SyncSystemFull, op::SyncSiteDateTime, op::SyncSiteSeasonAdjust,
+    op::SyncSiteRainOff, op::SyncSiteOnOff, op::SyncSiteFull, op::SyncControllerDateTime,
+    op::SyncControllerSeasonAdjust, op::SyncControllerRainOff, op::SyncControllerOnOff, op::SyncControllerFull,
+    op::SyncControllerRunProgram, op::SyncControllerRunStations, op::SyncControllerStationsOff,
+    op::SyncControllerRepair, op::SyncControllerResetSensors);
+
+// The wired program's registry is strict: every published routine is registered (the parts still to
+// come by their placeholders), a routine nobody registered raises, and no toolbar button, menu item,
+// pop-up item or status-panel click of any screen reaches a routine that is not there. The routines
+// are replaced by ones that only record, so nothing opens meanwhile.
+TEST_F(ProgramTest, strictRegistry_everyRoutineIsThere_andEveryCommandReachesOne)
+{
+    zamo::frmMain* window = start();
+    ASSERT_NE(window, nullptr);
+    zamo::Operations& ops = window->operations();
+    zamtest::forEachRoutine(kAllRoutines, [&](const auto& routine) {
+        EXPECT_TRUE(ops.has(routine)) << routine.name().toStdString();
+    });
+    // Unregistered, in the program: a raised error, never silence.
+    ops.remove(op::AddDevice);
+    EXPECT_THROW(ops.run(op::AddDevice), zam::ZamError);
+
+    QStringList ran;
+    zamtest::forEachRoutine(kAllRoutines, [&](const auto& routine) { record(ops, routine, ran); });
+    ops.remove(op::AddDevice);
+    QStringList missing;
+    ops.setMissing([&](const QString& name) { missing << name; });
+
+    // Every toolbar button of every screen (the Add button now reaches nothing).
+    for (int screen = zamo::eHomeScreen; screen <= zamo::eAnalysisScreen; ++screen) {
+        window->toolbar().setToolbarForScreen(screen);
+        for (QAction* a : window->toolbarWidget()->actions())
+            if (!a->isSeparator() && a->data().toString() != QLatin1String("Save")) a->trigger();
+    }
+    EXPECT_EQ(missing, QStringList{QStringLiteral("AddDevice")});
+    missing.clear();
+    // Every menu item but Save and Exit.
+    for (int menu : zamo::MenuMgr::mainMenus())
+        for (int i = 0; i < int(zamo::MenuMgr::menuDefs(menu).size()); ++i)
+            if (!(menu == zamo::mnuFile && (i == 2 || i == 7)) && !(menu == zamo::mnuHelp && i == 1))
+                window->menuAction(menu, i)->trigger();
+    // Every item of every pop-up menu, on the template's system.
+    auto& menus = window->menus();
+    int slot = 0;
+    menus.setPopupShower([&] { return slot; });
+    for (slot = 0; slot < zamo::MenuMgr::kPopupSlots; ++slot) {
+        menus.ShowSortPopup();
+        menus.ShowSystemPopup();
+        menus.ShowNotePopup();
+        // Clear Alarms with no controller in the template: the item ends with its box.
+        if (slot == 19)
+            c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("PopupMenuClick, MenuMgr - Element 'NONE'"),
+                                   MessageBoxes::Ok);
+        menus.ShowAlarmPopup();
+        menus.ShowVerifyPopup();
+    }
+    window->statusPanelClick(1);
+    window->quentaSync_Timer();
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(ran.contains(QStringLiteral("SyncSystemFull")));
+    EXPECT_TRUE(ran.contains(QStringLiteral("AutoSyncCheck")));
+    EXPECT_TRUE(ran.contains(QStringLiteral("HasVerResults")));
 }
 
 TEST_F(ProgramTest, menuItems_reachTheirRoutines_andTheDialogsOpen)

@@ -64,6 +64,7 @@ struct PrintContext {
     {
         app.texts = texts;
         app.boxes = boxes;
+        app.printing = std::make_shared<zamo::PrintServices>();
         app.execDialog = [](QDialog&) {
             ADD_FAILURE() << "unexpected modal dialog";
             return 0;

@@ -7,6 +7,7 @@
 #include "sync/AutoSync.h"
 #include "sync/HistoryMgr.h"
 
+#include "zamcore/CVerifyMgr.h"
 #include "zamcore/cEvent.h"
 #include "zamplatform/ProgramFolder.h"
 #include "zamplatform/Regional.h"
@@ -163,6 +164,8 @@ protected:
         englishTexts = zamo::createTextProvider(0);
         services.texts = englishTexts;
         services.system->setSystemName(QStringLiteral("Valley Farm"));
+        services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
+        services.verFunctions = std::make_shared<zam::cVerFunctions>();
         ASSERT_TRUE(home.isValid());
         qputenv("ZAMO_HOME", home.path().toLocal8Bit());
         clock->set(zam::DateTime::fromParts(2026, 3, 5, 5, 0));

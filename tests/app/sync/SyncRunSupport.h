@@ -21,6 +21,7 @@
 #include "PtySiteInterface.h"
 
 #include "zamcore/cAlarm.h"
+#include "zamcore/cVerFunctions.h"
 
 #include <QCoreApplication>
 #include <deque>
@@ -149,6 +150,9 @@ protected:
         services.settings = settings;
         services.commLog = log;
         services.syncFlags = std::make_shared<zamo::SyncFlags>();
+        services.commReport = std::make_shared<zamo::CommReport>(clock);
+        services.verFunctions = std::make_shared<zam::cVerFunctions>();
+        services.hasPrivilege = [](int, bool) { return true; }; // an administrator
         services.linkControls = std::make_shared<zamo::LinkControls>(std::make_shared<zamo::QtLinkPort>(settings),
                                                                      std::make_shared<zamo::QtLinkClock>(5));
         services.system->setBaseUnitPort(1);

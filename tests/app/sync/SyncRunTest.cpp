@@ -617,6 +617,48 @@ TEST_F(SyncRunTest, everyFieldCommand_refusesWithoutTheAdministratorLevel)
     EXPECT_EQ(mgr->HubCount, 0);
 }
 
+// Each controller command acts on the controller whose ID it is given, whichever one was current: the
+// controller named in its first question is that one, and it is the current one afterwards (so the
+// dialogs that read the current controller show it too).
+TEST_F(SyncRunTest, controllerCommands_actOnTheControllerTheyAreGiven_notTheCurrentOne)
+{
+    if (IsSkipped()) return;
+    network();
+    const QString frontLawn = QStringLiteral("(02) Front Lawn");
+    auto& f = *commands;
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        int box;           // the confirmation box answered Cancel, or 0
+        bool dialog;       // the first dialog answered Cancel (-1)
+    } cases[] = {
+        {"date and time", [&] { f.SyncControllerDateTime(11); }, 813, false},
+        {"season adjust", [&] { f.SyncControllerSeasonAdjust(11); }, 0, true},
+        {"rain off", [&] { f.SyncControllerRainOff(11); }, 0, true},
+        {"full", [&] { f.SyncControllerFull(11); }, 814, false},
+        {"run program", [&] { f.SyncControllerRunProgram(11); }, 0, true},
+        {"run station", [&] { f.SyncControllerRunStations(11); }, 0, true},
+        {"stations off", [&] { f.SyncControllerStationsOff(11); }, 815, false},
+        {"reset sensors", [&] { f.SyncControllerResetSensors(11); }, 817, false},
+    };
+    for (const auto& c : cases) {
+        makeCurrent(12);
+        windows.dialogLabels.clear();
+        const size_t shown = boxes->shown().size();
+        if (c.box) boxes->expectBox(BoxKind::Standard, c.box, BoxAnswer::Cancel);
+        if (c.dialog) windows.answers = {-1};
+        c.run();
+        EXPECT_EQ(services.system->Controllers()->CurrentKey(), QStringLiteral("CON11")) << c.name;
+        if (c.box) {
+            ASSERT_GT(boxes->shown().size(), shown) << c.name;
+            EXPECT_TRUE(boxes->shown().back().title.startsWith(frontLawn)) << c.name;
+        } else if (windows.dialogLabels.first() != QLatin1String("program")) {
+            EXPECT_EQ(windows.dialogLabels.first(), frontLawn) << c.name;
+        }
+        EXPECT_EQ(mgr->HubCount, 0) << c.name;
+    }
+}
+
 // ---- alarms ---------------------------------------------------------------------------------------
 
 TEST_F(SyncRunTest, uploadedAlarms_becomeAlarmsOfTheirControllers)

@@ -8,6 +8,9 @@
 #include "core/CommLog.h"
 #include "core/CommReport.h"
 #include "core/ResourceTexts.h"
+#include "dialogs/DialogBoxMgr.h"
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/cVerFunctions.h"
 #include "link/LinkControls.h"
 #include "link/QtLinkPort.h"
 #include "sync/SyncMgr.h"
@@ -51,6 +54,13 @@ protected:
         s.syncFlags = std::make_shared<zamo::SyncFlags>();
         s.linkControls = std::make_shared<zamo::LinkControls>(std::make_shared<zamo::QtLinkPort>(settings),
                                                               std::make_shared<zamo::QtLinkClock>(5));
+        s.verifyMgr = std::make_shared<zam::CVerifyMgr>();
+        s.verFunctions = std::make_shared<zam::cVerFunctions>();
+        s.commReport = std::make_shared<zamo::CommReport>(s.clock);
+        s.dialogs = std::make_shared<zamo::DialogSet>(s);
+        s.hasPrivilege = [](int, bool) { return true; }; // an administrator
+        s.syncMgr = std::make_shared<zamo::SyncMgr>(s);
+        s.syncMgr->InitializeSyncMgr();
         s.system->setBaseUnitPort(1);
         s.execDialog = [this](QDialog& d) { return drive(d); };
         module = std::make_unique<zamo::SyncModule>(s);

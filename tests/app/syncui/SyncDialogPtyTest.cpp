@@ -5,11 +5,14 @@
 
 #include "core/CommLog.h"
 #include "core/CommReport.h"
+#include "dialogs/DialogBoxMgr.h"
 #include "core/ResourceTexts.h"
 #include "link/LinkControls.h"
 #include "link/QtLinkPort.h"
 #include "sync/FieldCommands.h"
 #include "sync/SyncMgr.h"
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/cVerFunctions.h"
 #include "syncui/QtSyncWindows.h"
 #include "syncui/SyncOperations.h"
 #include "syncui/frmSyncDialogBox.h"
@@ -40,6 +43,11 @@ protected:
         services.boxes = boxes;
         services.settings = settings;
         services.commLog = std::make_shared<zamo::MemoryCommLog>();
+        services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
+        services.verFunctions = std::make_shared<zam::cVerFunctions>();
+        services.commReport = std::make_shared<zamo::CommReport>(clock);
+        services.dialogs = std::make_shared<zamo::DialogSet>(services);
+        services.hasPrivilege = [](int, bool) { return true; }; // an administrator
         services.linkControls = std::make_shared<zamo::LinkControls>(std::make_shared<zamo::QtLinkPort>(settings),
                                                                      std::make_shared<zamo::QtLinkClock>(5));
         services.system->setBaseUnitPort(1);
@@ -71,6 +79,7 @@ protected:
             ++listsShown;
             return 1;
         };
+        services.syncMgr = std::make_shared<zamo::SyncMgr>(services);
         module = std::make_unique<zamo::SyncModule>(services);
         module->mgr().setStampWriter([](qint32, qint32, zam::DateTime) {});
     }

@@ -2,9 +2,11 @@
 // the toolbar's Synchronize, through the main window's dispatcher and the registry. The commands check
 // the administrator level themselves, so the toolbar path (which checks nothing) is refused too.
 
+#include "../sync/LinkTestSupport.h"
 #include "Components.h"
 #include "MainWindowFixture.h"
 
+#include "sync/FieldCommands.h"
 #include "sync/SyncMgr.h"
 #include "syncui/QtSyncWindows.h"
 #include "syncui/SyncOperations.h"
@@ -20,6 +22,7 @@ namespace {
 TEST(SyncFromMenus, theControllerPopup_reachesTheResetSensorsCommand)
 {
     Components c;
+    c.ctx.services.syncMgr = std::make_shared<zamo::SyncMgr>(c.ctx.services);
     zamo::SyncModule module(c.ctx.services);
     module.registerOperations(c.ops);
     c.ctx.texts->set(817, QStringLiteral("This will reset the sensors for this controller."));
@@ -38,6 +41,7 @@ TEST(SyncFromMenus, theControllerPopup_reachesTheResetSensorsCommand)
 TEST(SyncFromMenus, theToolbarsSynchronize_isRefusedBelowTheAdministratorLevel)
 {
     Components c;
+    c.ctx.services.syncMgr = std::make_shared<zamo::SyncMgr>(c.ctx.services);
     zamo::SyncModule module(c.ctx.services);
     module.registerOperations(c.ops);
     c.ctx.userLevel = 0;
@@ -56,6 +60,91 @@ TEST(SyncFromMenus, theToolbarsSynchronize_isRefusedBelowTheAdministratorLevel)
 
 namespace {
 
+// The synchronization's windows as a script: the on/off question answers Off, and while the
+// modeless transmission that stops the stations is on (the window stays live), the user reaches for
+// the menus and the pop-up.
+class LiveWindowScript : public zamo::SyncWindows {
+public:
+    std::function<void()> duringModelessRun;
+    int modelessRuns = 0;
+    int modalRuns = 0;
+
+    void ShowSyncDialog(bool modeless) override
+    {
+        if (!modeless) {
+            ++modalRuns;
+            return;
+        }
+        ++modelessRuns;
+        if (duringModelessRun) duringModelessRun();
+    }
+    int ShowOnOffDialog(const QString&) override { return zamo::MessageBoxes::No; } // turn off
+    void UnloadSyncDialog() override {}
+    void StartSyncAnimation() override {}
+    void StopSyncAnimation() override {}
+    void ChangeHubMessage(const QString&) override {}
+    void ChangeControllerMessage(const QString&) override {}
+    void ShowReportButton() override {}
+    void InitCommReport() override {}
+    void ShowDisplayList() override {}
+    void HideDisplayList() override {}
+    int ShowProgramSelect() override { return -1; }
+    int ShowStationSelect(const QString&, int) override { return -1; }
+    int InputSeasonAdjust(const QString&, int) override { return -1; }
+    int InputRainOffDays(const QString&) override { return -1; }
+    int InputRunTime(int) override { return -1; }
+    bool ShowSyncStatus(qint32, qint32) override { return false; }
+    int ShowAutoSyncMessage() override { return 0; }
+    void setSyncTimerEnabled(bool) override {}
+    void pumpEvents() override {}
+};
+
+// During the modeless transmission of an off command, a second synchronization started from the
+// menu (Tools > Synchronize), from the toolbar or from the controller's pop-up menu is refused, and so
+// is the minute timer's automatic one: nothing re-enters the run. Afterwards the menu works again.
+TEST(SyncFromMenus, duringAModelessTransmission_aSecondSynchronizationIsRefused)
+{
+    Components c;
+    c.ctx.texts->set(806, QStringLiteral("Synchronize the whole system?"));
+    c.ctx.texts->set(694, QStringLiteral("System Synchronization"));
+    // The link objects are prepared in memory; the script runs no transmission.
+    c.ctx.services.linkControls =
+        std::make_shared<zamo::LinkControls>(std::make_shared<SilentPort>(), std::make_shared<SteppingClock>());
+    c.ctx.services.syncMgr = std::make_shared<zamo::SyncMgr>(c.ctx.services);
+    c.ctx.services.syncMgr->InitializeSyncMgr();
+    zamo::SyncModule module(c.ctx.services);
+    module.registerOperations(c.ops);
+    LiveWindowScript script;
+    module.mgr().setWindows(&script);
+    QStringList during;
+    int popupsShown = 0;
+    c.menus.setPopupShower([&] {
+        ++popupsShown;
+        return 17; // Synchronize Controller would be slot 10; any item: the menu must not even show
+    });
+    c.rec.record(c.ops, zamo::op::GoToHome);
+    script.duringModelessRun = [&] {
+        during << c.ctx.services.busy->holders();
+        c.dispatcher.menuClick(zamo::mnuTools, 8);               // Tools > Synchronize
+        c.dispatcher.toolbarButtonClick(QStringLiteral("Synchronize"));
+        c.ctx.services.system->Controllers()->setCurrentKey(QStringLiteral("CON72"));
+        c.menus.ShowControllerPopup();
+        module.commands().SyncSystemFull();                      // reached any other way
+        EXPECT_TRUE(c.ctx.boxes->shown().empty()) << "a command ran during the transmission";
+    };
+    module.commands().SyncControllerOnOff(72);
+    EXPECT_EQ(script.modelessRuns, 1);
+    EXPECT_EQ(during, QStringList{QStringLiteral("transmission")});
+    EXPECT_TRUE(c.rec.calls.isEmpty()); // the menu's Synchronize did not even go Home
+    EXPECT_EQ(popupsShown, 0);
+    EXPECT_FALSE(c.ctx.services.busy->held());
+
+    // Once the run is over, the same menu item reaches the command (its confirmation, cancelled).
+    c.ctx.boxes->expectBox(BoxKind::Standard, 806, zamo::MessageBoxes::Cancel);
+    c.dispatcher.menuClick(zamo::mnuTools, 8);
+    EXPECT_EQ(c.rec.calls, QStringList{QStringLiteral("GoToHome")});
+}
+
 TEST(SyncFromMenus, attachedToTheMainWindow_aRunStopsAndRestartsItsMinuteTimer)
 {
     TestContext ctx;
@@ -65,10 +154,12 @@ TEST(SyncFromMenus, attachedToTheMainWindow_aRunStopsAndRestartsItsMinuteTimer)
         ctx.texts->set(n, QString::fromLatin1(t));
     auto w = std::make_unique<zamo::frmMain>(ctx.services);
     w->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+    zamtest::installPages(*w);
     ASSERT_TRUE(w->load());
     w->screens().InitializeSB();
     w->show();
     {
+        ctx.services.syncMgr = std::make_shared<zamo::SyncMgr>(ctx.services);
         zamo::SyncModule module(ctx.services);
         module.attachTo(*w);
         EXPECT_TRUE(w->operations().has(zamo::op::SyncSystemFull));

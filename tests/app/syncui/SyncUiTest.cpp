@@ -1,15 +1,19 @@
 // The synchronization dialog offscreen (a run to its end, test mode, a failed run, Cancel after the
 // end) and the registration of every synchronization command under its published name.
 
+#include "Routines.h"
 #include "ScriptedBoxes.h"
 
 #include "core/AppServices.h"
 #include "core/CommReport.h"
+#include "dialogs/DialogBoxMgr.h"
 #include "core/ResourceTexts.h"
 #include "link/LinkControls.h"
 #include "link/QtLinkPort.h"
 #include "mainwindow/Operations.h"
 #include "sync/SyncMgr.h"
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/cVerFunctions.h"
 #include "syncui/QtSyncWindows.h"
 #include "syncui/frmAutoSyncMessage.h"
 #include "syncui/frmCommProgress.h"
@@ -28,6 +32,7 @@
 #include <QRadioButton>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace zamtest;
 
@@ -56,6 +61,10 @@ protected:
         services.boxes = boxes;
         services.clock = std::make_shared<zam::FixedClock>(zam::DateTime::fromParts(2026, 12, 12, 9, 30));
         services.system = std::make_shared<zam::cSystem>();
+        services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
+        services.verFunctions = std::make_shared<zam::cVerFunctions>();
+        services.commReport = std::make_shared<zamo::CommReport>(services.clock);
+        services.dialogs = std::make_shared<zamo::DialogSet>(services);
         services.system->setSystemName(QStringLiteral("Valley Farm"));
         services.execDialog = [this](QDialog& d) {
             if (auto* sync = qobject_cast<zamo::frmSyncDialogBox*>(&d)) {
@@ -67,6 +76,7 @@ protected:
             ++listsShown; // the communication report list window
             return 1;
         };
+        services.syncMgr = std::make_shared<zamo::SyncMgr>(services);
         module = std::make_unique<zamo::SyncModule>(services);
     }
 
@@ -135,15 +145,14 @@ TEST_F(SyncUiTest, everySynchronizationCommand_isRegisteredByItsPublishedName)
 {
     zamo::Operations ops;
     module->registerOperations(ops);
-    for (const QString& name :
-         {zamo::op::AutoSyncCheck, zamo::op::SyncSystemDateTime, zamo::op::SyncSystemSeasonAdjust,
+    zamtest::forEachRoutine(std::tie(zamo::op::AutoSyncCheck, zamo::op::SyncSystemDateTime, zamo::op::SyncSystemSeasonAdjust,
           zamo::op::SyncSystemRainOff, zamo::op::SyncSystemOnOff, zamo::op::SyncSystemFull,
           zamo::op::SyncSiteDateTime, zamo::op::SyncSiteSeasonAdjust, zamo::op::SyncSiteRainOff,
           zamo::op::SyncSiteOnOff, zamo::op::SyncSiteFull, zamo::op::SyncControllerDateTime,
           zamo::op::SyncControllerSeasonAdjust, zamo::op::SyncControllerRainOff, zamo::op::SyncControllerOnOff,
           zamo::op::SyncControllerFull, zamo::op::SyncControllerRunProgram, zamo::op::SyncControllerRunStations,
-          zamo::op::SyncControllerStationsOff, zamo::op::SyncControllerRepair, zamo::op::SyncControllerResetSensors})
-        EXPECT_TRUE(ops.has(name)) << name.toStdString();
+          zamo::op::SyncControllerStationsOff, zamo::op::SyncControllerRepair, zamo::op::SyncControllerResetSensors),
+                            [&](const auto& routine) { EXPECT_TRUE(ops.has(routine)) << routine.name().toStdString(); });
 
     // Reached through the registry, a command still checks the user's level itself.
     int asked = 0;
@@ -151,7 +160,7 @@ TEST_F(SyncUiTest, everySynchronizationCommand_isRegisteredByItsPublishedName)
         ++asked;
         return false;
     };
-    ops.run(zamo::op::SyncControllerRepair, {11});
+    ops.run(zamo::op::SyncControllerRepair, 11);
     ops.run(zamo::op::SyncSystemFull);
     EXPECT_EQ(asked, 2);
 }

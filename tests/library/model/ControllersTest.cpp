@@ -6,6 +6,7 @@
 #include "zamcore/cAlarm.h"
 #include "zamcore/cEvent.h"
 #include "zamcore/cProgram.h"
+#include "zamcore/cSite.h"
 #include "zamcore/cStation.h"
 #include "zamplatform/Clock.h"
 #include "zamplatform/Regional.h"
@@ -452,4 +453,34 @@ TEST_F(ControllersTest, countBySiteAndTotalEventCount)
     // A program without an events collection is reported, not dereferenced.
     a->Programs()->Item(1)->setEvents_prg(nullptr);
     EXPECT_EQ(errorOf([&] { cons.TotalEventCount(); }), errObjectNotSet);
+}
+
+// The lookups by ID give what the hand-made key gave, for every collection filed by tag and ID.
+TEST_F(ControllersTest, lookupsByID_matchTheirTagAndIDKeys)
+{
+    Controllers cons;
+    qint32 prog = 1, station = 1, runTime = 1, startTime = 1;
+    auto ctl = cons.AddDefault(72, 3, 1, eVoskController, 2, 2, 1, prog, station, runTime, startTime);
+    EXPECT_EQ(Controllers::keyOf(72), QStringLiteral("CON72"));
+    EXPECT_EQ(cons.byID(72), ctl);
+    EXPECT_EQ(cons.findByID(72), ctl);
+    EXPECT_EQ(cons.findByID(73), nullptr);
+    EXPECT_EQ(errorOf([&] { cons.byID(73); }), errElementNotFound);
+    cons.setCurrentID(72);
+    EXPECT_EQ(cons.CurrentKey(), QStringLiteral("CON72"));
+    cons.setCurrentID(73); // none: the current key stays
+    EXPECT_EQ(cons.CurrentKey(), QStringLiteral("CON72"));
+
+    const auto firstStation = *ctl->Stations()->begin();
+    EXPECT_EQ(Stations::keyOf(firstStation->StationID()), ctl->Stations()->keyAt(1));
+    EXPECT_EQ(ctl->Stations()->byID(firstStation->StationID()), firstStation);
+    const auto firstProgram = *ctl->Programs()->begin();
+    EXPECT_EQ(Programs::keyOf(firstProgram->ProgramID()), ctl->Programs()->keyAt(1));
+    EXPECT_EQ(ctl->Programs()->findByID(firstProgram->ProgramID()), firstProgram);
+
+    Sites sites;
+    auto site = sites.AddDefault(1, 3, 12, QStringLiteral("Hill"), eModemComm);
+    EXPECT_EQ(Sites::keyOf(12), QStringLiteral("SIT12"));
+    EXPECT_EQ(sites.byID(12), site);
+    EXPECT_EQ(sites.findByID(-12), nullptr);
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace zamo {
+
+// What the rest of the program asks of the main window: one interface, which frmMain implements, the
+// composition root puts in AppServices::window, and tests fake. Null there means there is no main
+// window (start-up before it, a test of one part): dialogs then have no owner and the status bar
+// shows nothing.
+class MainWindowHooks {
+public:
+    virtual ~MainWindowHooks() = default;
+
+    // The owner of the program's modal dialogs, the status window and the progress window.
+    virtual QWidget* dialogOwner() = 0;
+    // Whether the window is on screen (the automatic verification marks its result only then).
+    virtual bool isOnScreen() const = 0;
+    // The verification state of status panel 1 (0 verifying, 1 none, 2 violations) and its text.
+    virtual void setAppStatus(int state) = 0;
+    virtual void showAppStatusText(const QString& text) = 0;
+    // The window's close, whose exit question may cancel it.
+    virtual void closeWindow() = 0;
+    // Hands an address to the system's browser.
+    virtual void openWebPage(const QString& address) = 0;
+    // Hides the active screen for a dialog that takes over the window (settings, synchronization),
+    // runs it, and brings the screen back with its state.
+    virtual void runOverScreen(const std::function<void()>& dialog) = 0;
+};
+
+} // namespace zamo

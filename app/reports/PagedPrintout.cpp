@@ -1,0 +1,50 @@
+#include "PagedPrintout.h"
+
+namespace zamo {
+
+namespace {
+
+// A surface with another surface's page and text metrics that draws nothing and counts the pages:
+// a page break (asked for, or the paper advance of a line below the foot) starts the next one.
+class PageCounter : public PrinterSurface {
+public:
+    explicit PageCounter(const PrinterSurface& page) : PrinterSurface(page.FontName()), m_page(page)
+    {
+        setStyle(page.style());
+    }
+    double ScaleWidth() const override { return m_page.ScaleWidth(); }
+    double ScaleHeight() const override { return m_page.ScaleHeight(); }
+    // Measured in this surface's current font, on the real device.
+    double TextWidth(const QString& text) const override { return m_page.textWidthIn(style(), text); }
+    double TextHeight(const QString& text) const override { return m_page.textHeightIn(style(), text); }
+    int pages = 1;
+
+protected:
+    void drawText(double, double, const QString&) override {}
+    void drawLine(double, double, double, double) override {}
+    void drawBox(double, double, double, double, bool, const QColor&) override {}
+    void drawImage(const QImage&, const QRectF&) override {}
+    void drawPicture(const QPicture&, const QRectF&) override {}
+    void pageBreak() override { ++pages; }
+    void documentEnd() override {}
+    void documentAbort() override {}
+
+private:
+    const PrinterSurface& m_page;
+};
+
+} // namespace
+
+int countPages(const PrinterSurface& surface, const PagedLayout& layout)
+{
+    PageCounter counter(surface);
+    layout(counter, 0);
+    return counter.pages;
+}
+
+void printWithPageTotal(PrinterSurface& surface, const PagedLayout& layout)
+{
+    layout(surface, countPages(surface, layout));
+}
+
+} // namespace zamo

@@ -1,0 +1,46 @@
+#include "ui/Guard.h"
+
+#include "core/MessageBoxes.h"
+#include "core/StandardBoxes.h"
+
+#include "zamplatform/ZamError.h"
+
+namespace zamo::ui {
+
+QString errorText(BoxShape shape, const QString& source, const zam::ZamError& error)
+{
+    switch (shape) {
+    case BoxShape::ErrorInProcedure:
+        return procedureErrorText(error, source);
+    case BoxShape::SourceNumber:
+        return source + QLatin1Char(' ') + QString::number(error.number()) + QLatin1Char(' ') + error.description();
+    case BoxShape::SourceDash:
+        return source + QStringLiteral(" - ") + error.description();
+    case BoxShape::ErrorIn:
+        return QStringLiteral("Error in ") + source + QStringLiteral(": ") + error.description();
+    }
+    return error.description();
+}
+
+void showError(MessageBoxes& boxes, BoxShape shape, const QString& source, const zam::ZamError& error)
+{
+    boxes.msgBox(errorText(shape, source, error), MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
+}
+
+bool guarded(MessageBoxes& boxes, BoxShape shape, const QString& source, const std::function<void()>& fn)
+{
+    try {
+        fn();
+        return true;
+    } catch (const zam::ZamError& e) {
+        showError(boxes, shape, source, e);
+        return false;
+    } catch (const std::exception& e) {
+        // Not an error of the model (memory, a container's bounds): reported as an invalid call.
+        showError(boxes, shape, source,
+                  zam::ZamError(zam::errInvalidProcedureCall, source, QString::fromLocal8Bit(e.what())));
+        return false;
+    }
+}
+
+} // namespace zamo::ui

@@ -1,0 +1,62 @@
+#include "ui/ZamApplication.h"
+
+#include "ui/Guard.h"
+
+#include "core/AppServices.h"
+#include "core/StandardBoxes.h"
+
+#include "zamplatform/ZamError.h"
+
+#include <QMetaObject>
+#include <QtDebug>
+
+namespace zamo::ui {
+
+ZamApplication::ZamApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+void ZamApplication::reportTo(AppServices& services)
+{
+    setReporter([&services](const QString& text) {
+        if (services.boxes) ShowErrorBox(services, text);
+    });
+}
+
+bool ZamApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        report(std::current_exception(), receiver);
+        return false;
+    }
+}
+
+QString ZamApplication::escapedText(std::exception_ptr error, const QObject* receiver)
+{
+    QString where = receiver ? receiver->objectName() : QString();
+    if (where.isEmpty() && receiver) where = QString::fromLatin1(receiver->metaObject()->className());
+    try {
+        std::rethrow_exception(error);
+    } catch (const zam::ZamError& e) {
+        return errorText(BoxShape::ErrorInProcedure, where, e);
+    } catch (const std::exception& e) {
+        return QStringLiteral("Error (%1) in procedure %2").arg(QString::fromLocal8Bit(e.what()), where);
+    } catch (...) {
+        return QStringLiteral("Unexpected error in procedure %1").arg(where);
+    }
+}
+
+void ZamApplication::report(std::exception_ptr error, const QObject* receiver)
+{
+    const QString text = escapedText(error, receiver);
+    qCritical().noquote() << "Zamo: an error escaped its handler:" << text;
+    if (!m_report) return;
+    try {
+        m_report(text);
+    } catch (...) {
+        // The box itself failed: the log line above is all that can be done.
+        qCritical().noquote() << "Zamo: the error could not be shown.";
+    }
+}
+
+} // namespace zamo::ui

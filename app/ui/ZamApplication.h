@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QApplication>
+#include <exception>
+#include <functional>
+
+namespace zamo {
+
+struct AppServices;
+
+namespace ui {
+
+// The program's application object, with the last-resort handler: Qt does not carry exceptions
+// through its event loop, so an error that a slot, a timer or an event handler let escape (one no
+// ui::guarded caught) is caught where Qt delivers the event, logged, and shown in an error box; the
+// program goes on instead of ending. Every slot that calls the library still goes through guarded,
+// which shows the box its procedure's design gives; this is only what catches the rest.
+class ZamApplication : public QApplication {
+    Q_OBJECT
+public:
+    ZamApplication(int& argc, char** argv);
+
+    // Where an escaped error is shown; empty: it is only logged.
+    void setReporter(std::function<void(const QString& text)> report) { m_report = std::move(report); }
+    // Shows escaped errors in the run's error box (AppServices::boxes, once start-up has made it).
+    void reportTo(AppServices& services);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // The text the handler logs and shows for an escaped error, caught while delivering to receiver.
+    static QString escapedText(std::exception_ptr error, const QObject* receiver);
+
+private:
+    void report(std::exception_ptr error, const QObject* receiver);
+
+    std::function<void(const QString&)> m_report;
+};
+
+} // namespace ui
+} // namespace zamo

@@ -1,0 +1,65 @@
+#include "ScriptedBoxes.h"
+
+#include "core/AppServices.h"
+#include "core/ResourceTexts.h"
+#include "ui/Guard.h"
+
+#include "zamplatform/ZamError.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using zamtest::BoxKind;
+using zamo::ui::BoxShape;
+
+TEST(Guard, guarded_reportsARaisedError_inAPlainBox)
+{
+    zamo::AppServices services;
+    auto boxes = std::make_shared<zamtest::ScriptedBoxes>();
+    services.boxes = boxes;
+    EXPECT_TRUE(zamo::ui::guarded(*services.boxes, BoxShape::ErrorInProcedure, QStringLiteral("Quiet"), [] {}));
+    boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Error -1000 (Missing text 5) in procedure cmdOK_Click of Form frmX"),
+                         zamo::MessageBoxes::Ok);
+    EXPECT_FALSE(zamo::ui::guarded(*services.boxes, BoxShape::ErrorInProcedure,
+                                   QStringLiteral("cmdOK_Click of Form frmX"), [] { zamo::MapTextProvider().text(5); }));
+    boxes->verify();
+    EXPECT_EQ(boxes->shown()[0].icon, zamo::MessageBoxes::NoIcon);
+}
+
+// Each shape of the procedures' designs, for one error.
+TEST(Guard, everyBoxShape_givesItsText)
+{
+    const zam::ZamError error(-3323, QStringLiteral("Sites"), QStringLiteral("No current record for sites."));
+    const struct {
+        BoxShape shape;
+        const char* source;
+        const char* text;
+    } cases[] = {
+        {BoxShape::ErrorInProcedure, "quentaSync_Timer of Form frmMain",
+         "Error -3323 (No current record for sites.) in procedure quentaSync_Timer of Form frmMain"},
+        {BoxShape::SourceNumber, "ScreenMgr.GoSBBack", "ScreenMgr.GoSBBack -3323 No current record for sites."},
+        {BoxShape::SourceDash, "ClickToolbar, ToolbarMgr", "ClickToolbar, ToolbarMgr - No current record for sites."},
+        {BoxShape::ErrorIn, "SyncControllerOnOff", "Error in SyncControllerOnOff: No current record for sites."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(zamo::ui::errorText(c.shape, QString::fromLatin1(c.source), error), QString::fromLatin1(c.text));
+        zamtest::ScriptedBoxes boxes;
+        boxes.expectBoxText(BoxKind::Standard, QString::fromLatin1(c.text), zamo::MessageBoxes::Ok);
+        EXPECT_FALSE(zamo::ui::guarded(boxes, c.shape, QString::fromLatin1(c.source), [&] { throw error; }));
+    }
+}
+
+// What is not an error of the model still ends the body with a box rather than crossing the event
+// loop; a value-giving body gives nothing then.
+TEST(Guard, standardException_isShownAsAnInvalidCall_andGivesNoValue)
+{
+    zamtest::ScriptedBoxes boxes;
+    boxes.expectBoxText(BoxKind::Standard, QStringLiteral("ClickToolbar, ToolbarMgr - vector too long"),
+                        zamo::MessageBoxes::Ok);
+    const auto none = zamo::ui::guardedValue<int>(boxes, BoxShape::SourceDash, QStringLiteral("ClickToolbar, ToolbarMgr"),
+                                                  []() -> int { throw std::length_error("vector too long"); });
+    EXPECT_FALSE(none.has_value());
+    const auto seven =
+        zamo::ui::guardedValue<int>(boxes, BoxShape::SourceDash, QStringLiteral("Quiet"), [] { return 7; });
+    EXPECT_EQ(seven, 7);
+}
