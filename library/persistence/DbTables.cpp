@@ -4,6 +4,7 @@
 #include "zamplatform/Regional.h"
 
 #include <QSet>
+#include <optional>
 
 namespace zam::db {
 
@@ -48,17 +49,6 @@ QString shown(const QVariant& v)
           QStringLiteral("%1%2 holds %3; it may hold only %4.").arg(QLatin1String(c.name), row, value, neededText(c.kind)));
 }
 
-// A number in a text: the C form first ("12.5"), then the regional one.
-bool textToNumber(const QString& s, double& out)
-{
-    const QString t = s.trimmed();
-    if (t.isEmpty()) return false;
-    bool ok = false;
-    out = t.toDouble(&ok);
-    if (!ok) out = Regional::locale().toDouble(t, &ok);
-    return ok && std::isfinite(out);
-}
-
 // A whole number from a value of any type, or false.
 bool wholeOf(const QVariant& v, qint64& out)
 {
@@ -70,7 +60,7 @@ bool wholeOf(const QVariant& v, qint64& out)
         return true;
     case QMetaType::Double: d = v.toDouble(); break;
     case QMetaType::QString:
-        if (!textToNumber(v.toString(), d)) return false;
+        if (!detail::textToDouble(v.toString(), d)) return false;
         break;
     default: return false;
     }
@@ -183,32 +173,36 @@ void refuse(const Statement& q, ColumnRef c)
     raiseRefused(c, row, shown(q.value(c.pos)));
 }
 
+// The value of the column, or none for a Null its kind allows (read as its empty value); a Null
+// it does not allow is refused.
+std::optional<QVariant> valueOf(const Statement& q, ColumnRef c)
+{
+    QVariant v = q.value(c.pos);
+    if (v.isValid() && !v.isNull()) return v;
+    if (!nullAllowed(c.kind)) refuse(q, c);
+    return std::nullopt;
+}
+
 qint64 readWholeSlow(const Statement& q, ColumnRef c)
 {
-    const QVariant v = q.value(c.pos);
-    if (!v.isValid() || v.isNull()) {
-        if (nullAllowed(c.kind)) return 0;
-        refuse(q, c);
-    }
+    const auto v = valueOf(q, c);
+    if (!v) return 0;
     qint64 x = 0;
-    if (!wholeOf(v, x) || (c.kind == Kind::Count && x < 0)) refuse(q, c);
+    if (!wholeOf(*v, x) || (c.kind == Kind::Count && x < 0)) refuse(q, c);
     return x;
 }
 
 double readNumberSlow(const Statement& q, ColumnRef c)
 {
-    const QVariant v = q.value(c.pos);
-    if (!v.isValid() || v.isNull()) {
-        if (nullAllowed(c.kind)) return 0.0;
-        refuse(q, c);
-    }
+    const auto v = valueOf(q, c);
+    if (!v) return 0.0;
     double d = 0;
-    switch (v.typeId()) {
+    switch (v->typeId()) {
     case QMetaType::LongLong:
-    case QMetaType::Int: return v.toDouble();
-    case QMetaType::Double: d = v.toDouble(); break;
+    case QMetaType::Int: return v->toDouble();
+    case QMetaType::Double: d = v->toDouble(); break;
     case QMetaType::QString:
-        if (!textToNumber(v.toString(), d)) refuse(q, c);
+        if (!detail::textToDouble(v->toString(), d)) refuse(q, c);
         break;
     default: refuse(q, c);
     }
@@ -218,20 +212,16 @@ double readNumberSlow(const Statement& q, ColumnRef c)
 
 QString readTextSlow(const Statement& q, ColumnRef c)
 {
-    const QVariant v = q.value(c.pos);
-    if (!v.isValid() || v.isNull()) {
-        if (nullAllowed(c.kind)) return QString(QLatin1String(""));
-        refuse(q, c);
-    }
+    const auto v = valueOf(q, c);
+    if (!v) return QString(QLatin1String(""));
     // Binary data would not be stored again as itself.
-    if (v.typeId() == QMetaType::QByteArray) refuse(q, c);
-    return readText(v);
+    if (v->typeId() == QMetaType::QByteArray) refuse(q, c);
+    return readText(*v);
 }
 
 DateTime readDateSlow(const Statement& q, ColumnRef c)
 {
-    const QVariant v = q.value(c.pos);
-    if (!v.isValid() || v.isNull()) refuse(q, c);
+    const QVariant v = valueOf(q, c).value_or(QVariant());
     switch (v.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:

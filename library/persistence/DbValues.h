@@ -33,6 +33,8 @@ namespace detail {
 [[noreturn]] void raiseMismatch(const char* column, const QVariant& v);
 [[noreturn]] void raiseOverflow(const char* column);
 qint64 readInt64Slow(const QVariant& v, const char* column);
+// A number from a text column or a text value: the C form first ("12.5"), then the regional one.
+bool textToDouble(const QString& s, double& out);
 } // namespace detail
 
 inline qint64 readInt64(const QVariant& v, const char* column)

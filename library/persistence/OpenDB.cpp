@@ -63,6 +63,9 @@ template <class Row>
 struct Block {
     std::shared_ptr<Row[]> items;
     size_t size = 0;
+    bool asked = false; // handed out to its owner (kept, not erased: freeing while the model is
+                        // being built scatters the allocator's free lists and slows every later
+                        // allocation of the opening)
 
     // The pointer to item i the collection holds: it shares the block.
     std::shared_ptr<Row> item(size_t i) const { return std::shared_ptr<Row>(items, items.get() + i); }
@@ -72,8 +75,12 @@ struct Block {
 // the file does not have) are the table's orphans, which the save would drop.
 template <class Row, class Key = qint32>
 struct Table {
+    struct Range {
+        size_t first, last;
+        bool asked;
+    };
     std::vector<Row> rows; // by owner, then in the order asked for, then in ID order
-    std::unordered_map<Key, std::pair<size_t, size_t>> ranges;
+    std::unordered_map<Key, Range> ranges;
     std::unordered_map<Key, Block<Row>> blocks; // instead of rows and ranges, once split
     std::unordered_map<Key, ZamError> errors; // first row of the owner that could not be read
     std::unordered_map<Key, size_t> unread;   // rows of such an owner not in rows
@@ -85,17 +92,18 @@ struct Table {
         check(owner);
         const auto it = ranges.find(owner);
         if (it == ranges.end()) return {};
-        const std::span<const Row> out(rows.data() + it->second.first, it->second.second - it->second.first);
-        ranges.erase(it);
-        return out;
+        it->second.asked = true;
+        return std::span<const Row>(rows.data() + it->second.first, it->second.last - it->second.first);
     }
 
     // The rows of the owners nobody asked for.
     qint64 orphans() const
     {
         size_t n = ownerless;
-        for (const auto& [owner, range] : ranges) n += range.second - range.first;
-        for (const auto& [owner, block] : blocks) n += block.size;
+        for (const auto& [owner, range] : ranges)
+            if (!range.asked) n += range.last - range.first;
+        for (const auto& [owner, block] : blocks)
+            if (!block.asked) n += block.size;
         for (const auto& [owner, count] : unread) n += count;
         return static_cast<qint64>(n);
     }
@@ -109,7 +117,7 @@ struct Table {
         for (const auto& [owner, range] : ranges) starts.emplace_back(range.first, owner);
         std::sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [first, owner] : starts) {
-            const size_t last = ranges.at(owner).second;
+            const size_t last = ranges.at(owner).last;
             Block<Row> b{std::make_shared<Row[]>(last - first), last - first};
             std::move(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.begin() + static_cast<std::ptrdiff_t>(last),
                       b.items.get());
@@ -125,16 +133,15 @@ struct Table {
         check(owner);
         const auto it = blocks.find(owner);
         if (it == blocks.end()) return Block<Row>{};
-        Block<Row> out = std::move(it->second);
-        blocks.erase(it);
-        return out;
+        it->second.asked = true;
+        return it->second;
     }
 
 private:
     void check(Key owner)
     {
         if (tableError) throw *tableError;
-        unread.erase(owner);
+        if (!unread.empty()) unread.erase(owner);
         if (const auto e = errors.find(owner); e != errors.end()) throw e->second;
     }
 };
@@ -194,7 +201,7 @@ Table<Row, Key> readTable(db::Connection& cn, const char* table, const QString& 
         const Key owner = ownerKey(t.rows[i]);
         size_t j = i + 1;
         while (j < t.rows.size() && ownerKey(t.rows[j]) == owner) ++j;
-        t.ranges.emplace(owner, std::make_pair(i, j));
+        t.ranges.emplace(owner, typename Table<Row, Key>::Range{i, j, false});
         i = j;
     }
     return t;
