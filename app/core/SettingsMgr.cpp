@@ -196,11 +196,36 @@ void readSettings(AppServices& services)
     if (const auto v = settingToInt16(store.readString(kSettings, kBaudRate))) s.setBaudRateSetting(*v);
 }
 
+// Makes the password file a new user starts with (the values in memory, in one step).
+bool writeMissingSecurity(AppServices& services)
+{
+    const PasswordMgr& p = *services.passwords;
+    return services.security->write({{kAdmin, p.AdminPassword()}, {kBypass, p.PasswordBypass()}});
+}
+
 } // namespace
 
 void LoadSecurity(AppServices& services)
 {
-    takeSecurity(services, services.security->load());
+    const SecurityStore::Found found = services.security->load();
+    takeSecurity(services, found);
+    if (found.state == SecurityStore::Found::Absent) writeMissingSecurity(services);
+}
+
+bool WriteSettingsValues(AppServices& services)
+{
+    zam::SettingsStore& store = *services.settings;
+    const SettingsMgr& s = *services.settingsMgr;
+    bool ok = true;
+    ok &= writeChecked(store, kLanguage, QString::number(s.LanguageSetting()));
+    ok &= writeChecked(store, kVerifyMode, QString::number(s.VerifyMode()));
+    ok &= writeChecked(store, kDaysToVerify, QString::number(s.DaysToVerify()));
+    ok &= writeChecked(store, kDateFormat, QString::number(s.DateFormatSetting()));
+    ok &= writeChecked(store, kTimeFormat, QString::number(s.TimeFormatSetting()));
+    ok &= writeChecked(store, kSortMode, QString::number(s.SortModeSetting()));
+    ok &= writeChecked(store, kWaterFlow, QString::number(s.WaterFlowUnitSetting()));
+    ok &= writeChecked(store, kToolbarText, s.GetToolbarText() ? QStringLiteral("True") : QStringLiteral("False"));
+    return ok;
 }
 
 bool LoadSettings(AppServices& services)
@@ -229,17 +254,7 @@ bool SaveSettings(AppServices& services)
         ShowWarningBox(services, kSaveProblem);
         return false;
     }
-    zam::SettingsStore& store = *services.settings;
-    const SettingsMgr& s = *services.settingsMgr;
-    bool ok = true;
-    ok &= writeChecked(store, kLanguage, QString::number(s.LanguageSetting()));
-    ok &= writeChecked(store, kVerifyMode, QString::number(s.VerifyMode()));
-    ok &= writeChecked(store, kDaysToVerify, QString::number(s.DaysToVerify()));
-    ok &= writeChecked(store, kDateFormat, QString::number(s.DateFormatSetting()));
-    ok &= writeChecked(store, kTimeFormat, QString::number(s.TimeFormatSetting()));
-    ok &= writeChecked(store, kSortMode, QString::number(s.SortModeSetting()));
-    ok &= writeChecked(store, kWaterFlow, QString::number(s.WaterFlowUnitSetting()));
-    ok &= writeChecked(store, kToolbarText, s.GetToolbarText() ? QStringLiteral("True") : QStringLiteral("False"));
+    bool ok = WriteSettingsValues(services);
 
     // A password file that cannot be used is left as it is (the start told the user); one whose
     // values are those in memory is not written again.
@@ -265,11 +280,7 @@ bool RepairRegistry(AppServices& services)
 {
     // Only a missing password file is made (with the values in memory, in one step); one that is
     // there is never rewritten by the repair of the settings.
-    bool security = true;
-    if (!SecurityKeyExists(services)) {
-        const PasswordMgr& p = *services.passwords;
-        security = services.security->write({{kAdmin, p.AdminPassword()}, {kBypass, p.PasswordBypass()}});
-    }
+    const bool security = SecurityKeyExists(services) || writeMissingSecurity(services);
     ensureStoreFolder(*services.settings);
     const bool settings = writeChecked(*services.settings, kLanguage,
                                        QString::number(services.settingsMgr->LanguageSetting()));

@@ -97,8 +97,11 @@ namespace RegistryMgr {
 // quietly and gives false. A password file that is there but cannot be used (SecurityStore::load)
 // refuses the administrator for the run (PasswordMgr::refuseAdministrator) and is never rewritten.
 bool LoadSettings(AppServices& services);
-// The password part of LoadSettings alone (when the settings file itself cannot be used).
+// The password part of LoadSettings alone (when the settings file itself cannot be used); a
+// missing password file is made as at a first start.
 void LoadSecurity(AppServices& services);
+// Writes the settings (not the password values) and reads each back; false when one did not.
+bool WriteSettingsValues(AppServices& services);
 
 // Writes every setting and reads each back; the password values only when they changed and the
 // password file can be used. A store that lacks its values, or a value that does not read back as

@@ -240,6 +240,7 @@ bool MainModule::start(const StartOptions& options)
     } else {
         s.settings = std::make_shared<MemorySettingsStore>();
         RegistryMgr::LoadSecurity(s);
+        RegistryMgr::WriteSettingsValues(s);
     }
 
     // The settings keep the language within the five tables.

@@ -173,11 +173,10 @@ void refuse(const Statement& q, ColumnRef c)
     raiseRefused(c, row, shown(q.value(c.pos)));
 }
 
-// The value of the column, or none for a Null its kind allows (read as its empty value); a Null
-// it does not allow is refused.
-std::optional<QVariant> valueOf(const Statement& q, ColumnRef c)
+// The column's value, or none for a Null its kind allows (read as its empty value); a Null it does
+// not allow is refused.
+std::optional<QVariant> valueOf(const Statement& q, ColumnRef c, const QVariant& v)
 {
-    QVariant v = q.value(c.pos);
     if (v.isValid() && !v.isNull()) return v;
     if (!nullAllowed(c.kind)) refuse(q, c);
     return std::nullopt;
@@ -185,7 +184,14 @@ std::optional<QVariant> valueOf(const Statement& q, ColumnRef c)
 
 qint64 readWholeSlow(const Statement& q, ColumnRef c)
 {
-    const auto v = valueOf(q, c);
+    // Qt's layer gives every value as a QVariant: the usual one is taken at once.
+    const QVariant value = q.value(c.pos);
+    if (value.typeId() == QMetaType::LongLong && !value.isNull()) {
+        const qint64 x = *static_cast<const qlonglong*>(value.constData());
+        if (c.kind == Kind::Count && x < 0) refuse(q, c);
+        return x;
+    }
+    const auto v = valueOf(q, c, value);
     if (!v) return 0;
     qint64 x = 0;
     if (!wholeOf(*v, x) || (c.kind == Kind::Count && x < 0)) refuse(q, c);
@@ -194,7 +200,13 @@ qint64 readWholeSlow(const Statement& q, ColumnRef c)
 
 double readNumberSlow(const Statement& q, ColumnRef c)
 {
-    const auto v = valueOf(q, c);
+    const QVariant value = q.value(c.pos);
+    if (value.typeId() == QMetaType::Double && !value.isNull()) {
+        const double d = *static_cast<const double*>(value.constData());
+        if (!std::isfinite(d)) refuse(q, c);
+        return d;
+    }
+    const auto v = valueOf(q, c, value);
     if (!v) return 0.0;
     double d = 0;
     switch (v->typeId()) {
@@ -212,7 +224,9 @@ double readNumberSlow(const Statement& q, ColumnRef c)
 
 QString readTextSlow(const Statement& q, ColumnRef c)
 {
-    const auto v = valueOf(q, c);
+    const QVariant value = q.value(c.pos);
+    if (value.typeId() == QMetaType::QString && !value.isNull()) return *static_cast<const QString*>(value.constData());
+    const auto v = valueOf(q, c, value);
     if (!v) return QString(QLatin1String(""));
     // Binary data would not be stored again as itself.
     if (v->typeId() == QMetaType::QByteArray) refuse(q, c);
@@ -221,7 +235,7 @@ QString readTextSlow(const Statement& q, ColumnRef c)
 
 DateTime readDateSlow(const Statement& q, ColumnRef c)
 {
-    const QVariant v = valueOf(q, c).value_or(QVariant());
+    const QVariant v = valueOf(q, c, q.value(c.pos)).value_or(QVariant());
     switch (v.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:

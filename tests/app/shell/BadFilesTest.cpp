@@ -10,6 +10,7 @@
 #include "core/LogFiles.h"
 #include "core/PasswordMgr.h"
 #include "core/ResourceTexts.h"
+#include "core/SettingsMgr.h"
 #include "shell/MainModule.h"
 #include "shell/QtMessageBoxes.h"
 #include "shell/SingleInstance.h"
@@ -433,7 +434,12 @@ const Case kCases[] = {
          QFile::remove(s.iniPath());
          ASSERT_TRUE(mkfifoAt(s.iniPath()));
      },
-     {{1109, {QStringLiteral("Zamo.ini"), QStringLiteral("named pipe")}}}, true, 0, {kLog, kDb}, {}},
+     {{1109, {QStringLiteral("Zamo.ini"), QStringLiteral("named pipe")}}}, true, 0, {kLog, kDb},
+     [](StartCase& s) {
+         // The run's settings are kept in memory: saving them asks nothing and leaves the pipe alone.
+         EXPECT_TRUE(zamo::RegistryMgr::SaveSettings(s.c.services));
+         EXPECT_EQ(entryAt(s.iniPath()).kind, 'p');
+     }},
     {"language99_keepsTheDefault",
      [](StartCase& s) {
          s.c.services.settings->writeString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("99"));
