@@ -43,10 +43,17 @@ QString shown(const QVariant& v)
     }
 }
 
+// "ControllerID" of "Controllers.ControllerID", the statement's first column.
+QString idColumn(ColumnRef c)
+{
+    const QString first = QLatin1String(c.names[0]);
+    return first.mid(first.indexOf(QLatin1Char('.')) + 1);
+}
+
 [[noreturn]] void raiseRefused(ColumnRef c, const QString& row, const QString& value)
 {
     raise(errValueRefused, QString(),
-          QStringLiteral("%1%2 holds %3; it may hold only %4.").arg(QLatin1String(c.name), row, value, neededText(c.kind)));
+          QStringLiteral("%1%2 holds %3; it may hold only %4.").arg(QLatin1String(c.name()), row, value, neededText(c.kind)));
 }
 
 // A whole number from a value of any type, or false.
@@ -157,18 +164,18 @@ QString neededText(Kind kind)
 
 void refuseModelValue(ColumnRef c, qint64 rowID, const QString& value)
 {
-    raiseRefused(c, QStringLiteral(" of the row with %1 %2").arg(QLatin1String(c.rowID)).arg(rowID),
-                 shown(QVariant(value)));
+    raiseRefused(c, QStringLiteral(" of the row with %1 %2").arg(idColumn(c)).arg(rowID), shown(QVariant(value)));
 }
 
 namespace detail {
 
 void refuse(const Statement& q, ColumnRef c)
 {
+    // Column 0 is the row's ID (a statement that reads one value alone names no row).
     QString row;
-    if (c.rowID && c.pos != 0) {
+    if (c.pos != 0) {
         const QVariant id = q.value(0);
-        row = QStringLiteral(" of the row with %1 %2").arg(QLatin1String(c.rowID), id.isNull() ? QStringLiteral("Null") : id.toString());
+        row = QStringLiteral(" of the row with %1 %2").arg(idColumn(c), id.isNull() ? QStringLiteral("Null") : id.toString());
     }
     raiseRefused(c, row, shown(q.value(c.pos)));
 }
@@ -263,14 +270,14 @@ QString readDateTextSlow(const Statement& q, ColumnRef c)
     case QMetaType::Int:
     case QMetaType::Double:
         if (!std::isfinite(v.toDouble())) refuse(q, c);
-        return readDateText(v, c.name, true);
+        return readDateText(v, c.name(), true);
     case QMetaType::QString: {
         const QString s = v.toString();
         if (s.trimmed().isEmpty()) return QString(QLatin1String(""));
         // The save stores the value this text reads as: a text that reads as none could not be saved.
         DateTime t;
         if (!Regional::tryParse(s, t)) refuse(q, c);
-        return readDateText(v, c.name, true);
+        return readDateText(v, c.name(), true);
     }
     default: refuse(q, c);
     }

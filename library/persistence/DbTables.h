@@ -112,14 +112,16 @@ enum class Kind : unsigned char {
     TimeOrNull,     // a text of a time of day, "OFF" or Null (both an empty slot)
 };
 
-// A column as the reads name it: its position in the statement, its "Table.Column" name, what it
-// may hold, and the name of the table's ID column, which the statement reads first (column 0), to
-// name the row of a value refused (null where the statement reads no ID).
+// A column as the reads name it: its position in the statement, what it may hold, and the
+// "Table.Column" names of the statement's columns, of which the first is the table's ID column
+// (which names the row of a value refused). Small enough to pass in registers: it is handed to a
+// reading for every value of every row.
 struct ColumnRef {
     int pos;
-    const char* name;
     Kind kind;
-    const char* rowID;
+    const char* const* names;
+
+    const char* name() const { return names[pos]; }
 };
 
 #define ZAM_DB_COLUMN_ENUM(table, column, kind) column,
@@ -133,7 +135,7 @@ struct ColumnRef {
         static constexpr const char* kColumns[kColumnCount] = {LIST(ZAM_DB_COLUMN_NAME)};                              \
         static constexpr const char* kQualified[kColumnCount] = {LIST(ZAM_DB_COLUMN_QUALIFIED)};                       \
         static constexpr Kind kKinds[kColumnCount] = {LIST(ZAM_DB_COLUMN_KIND)};                                       \
-        static constexpr ColumnRef col(Column c) { return ColumnRef{c, kQualified[c], kKinds[c], kColumns[0]}; }       \
+        static constexpr ColumnRef col(Column c) { return ColumnRef{c, kKinds[c], kQualified}; }                       \
     };
 
 namespace tables {
@@ -235,11 +237,7 @@ QString neededText(Kind kind);
 
 inline qint64 readInt64(const Statement& q, ColumnRef c)
 {
-    if (q.nativeType(c.pos) == sqlite::INTEGER) {
-        const qint64 v = q.nativeInteger(c.pos);
-        if (c.kind == Kind::Count && v < 0) detail::refuse(q, c);
-        return v;
-    }
+    if (q.nativeType(c.pos) == sqlite::INTEGER) return q.nativeInteger(c.pos);
     return detail::readWholeSlow(q, c);
 }
 inline qint32 readInt32(const Statement& q, ColumnRef c)
@@ -253,6 +251,13 @@ inline qint16 readInt16(const Statement& q, ColumnRef c)
     const qint64 x = readInt64(q, c);
     if (x < INT16_MIN || x > INT16_MAX) detail::refuse(q, c);
     return static_cast<qint16>(x);
+}
+// A column of kind Count (checked here rather than in every reading of a whole number).
+inline qint32 readCount(const Statement& q, ColumnRef c)
+{
+    const qint32 x = readInt32(q, c);
+    if (x < 0) detail::refuse(q, c);
+    return x;
 }
 inline bool readBool(const Statement& q, ColumnRef c) { return readInt64(q, c) != 0; }
 inline double readDouble(const Statement& q, ColumnRef c)
@@ -294,7 +299,7 @@ inline bool isNull(const Statement& q, ColumnRef c) { return isNull(q, c.pos); }
 // read as the empty text.
 inline QString readDateText(const Statement& q, ColumnRef c, bool emptyMarker)
 {
-    if (!emptyMarker) return readDateText(q.value(c.pos), c.name, false);
+    if (!emptyMarker) return readDateText(q.value(c.pos), c.name(), false);
     return detail::readDateTextSlow(q, c);
 }
 

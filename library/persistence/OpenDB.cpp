@@ -337,7 +337,7 @@ public:
         if (!std::isfinite(value)) return db::readDateText(q, c, true); // refused there
         const quint64 key = std::bit_cast<quint64>(value);
         if (const auto it = m_texts.find(key); it != m_texts.end()) return it->second;
-        QString s = db::readDateText(QVariant(value), c.name, true);
+        QString s = db::readDateText(QVariant(value), c.name(), true);
         if (m_texts.size() < kMost) m_texts.emplace(key, s);
         return s;
     }
@@ -434,8 +434,10 @@ void Loader::LoadSystemData()
         if (db::readInt64(count.scalar(), "SystemValues") > 0) {
             db::Statement q(m_cn, QStringLiteral("SELECT ItemValue FROM SystemValues WHERE ItemKey = ? ORDER BY rowid LIMIT 1"));
             // The two values are read as the columns they stand for (the save writes them as text).
-            constexpr db::ColumnRef cost{0, "SystemValues.ItemValue of WaterCost", db::Kind::Single, nullptr};
-            constexpr db::ColumnRef unit{0, "SystemValues.ItemValue of WaterCostUnitSize", db::Kind::Whole, nullptr};
+            static constexpr const char* kCost[] = {"SystemValues.ItemValue of WaterCost"};
+            static constexpr const char* kUnit[] = {"SystemValues.ItemValue of WaterCostUnitSize"};
+            constexpr db::ColumnRef cost{0, db::Kind::Single, kCost};
+            constexpr db::ColumnRef unit{0, db::Kind::Whole, kUnit};
             q.bind(0, QStringLiteral("WaterCost")).exec();
             m_sys.setWaterCost(q.next() ? db::readSingle(q, cost) : 0.0f);
             q.reset();
@@ -807,7 +809,7 @@ void Loader::LoadControllers()
         // The one model whose season adjust is fixed at 100 %.
         c->setSeasonAdjust(c->ControllerType() == eDaxController ? qint16(100)
                                                                   : db::readInt16(q, tbl::Controllers::col(tbl::Controllers::SeasonAdjust)));
-        c->setNumberOfStations(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::NumberOfStations)));
+        c->setNumberOfStations(db::readCount(q, tbl::Controllers::col(tbl::Controllers::NumberOfStations)));
         c->setWaterFlow(db::readSingle(q, tbl::Controllers::col(tbl::Controllers::WaterFlow)));
         const qint16 units = db::readInt16(q, tbl::Controllers::col(tbl::Controllers::WaterFlowUnits));
         c->setWaterFlowUnits(units == 0 ? qint16(1) : units);
