@@ -106,14 +106,11 @@ bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplas
         }
     }
     // Only a file that exists is upgraded: no connection may make a missing database.
-    if (!UpdateDatabase(services)) {
-        if (hideSplash) hideSplash();
-        return false;
-    }
+    if (!UpdateDatabase(services, hideSplash)) return false;
     return found;
 }
 
-bool UpdateDatabase(AppServices& services)
+bool UpdateDatabase(AppServices& services, const std::function<void()>& beforeRefusal)
 {
     const QString path = databasePath();
     try {
@@ -137,6 +134,7 @@ bool UpdateDatabase(AppServices& services)
         AutoUpgrade(path, version);
     } catch (const zam::ZamError& e) {
         if (e.number() == zam::errFileInUse) {
+            if (beforeRefusal) beforeRefusal();
             ShowDatabaseRefusal(services, textNo(1103), QDir::toNativeSeparators(path));
             return false;
         }

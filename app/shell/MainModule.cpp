@@ -271,7 +271,11 @@ bool MainModule::start(const StartOptions& options)
         zam::raise(75, QStringLiteral("MainModule.Main"), QStringLiteral("Path/File access error: ") + error);
     s.commLog = log;
 
-    if (!DatabaseUpkeep::CheckDatabase(s, [this] { closeSplash(); })) {
+    // A box that ends start-up has the splash and the wait cursor out of its way.
+    if (!DatabaseUpkeep::CheckDatabase(s, [this, &wait] {
+            closeSplash();
+            wait.restore();
+        })) {
         closeSplash();
         return false;
     }
