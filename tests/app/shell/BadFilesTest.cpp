@@ -589,34 +589,50 @@ private:
 } // namespace
 
 // Without a runtime folder, the socket lives in a folder of the user's own that only the user may
-// enter, made and checked by the program; never under a fixed name in the shared folder.
+// enter, made and checked by the program; never under a fixed name in the shared folder. The
+// running copy is found there and brought to the front.
 TEST(BadFilesInstance, withoutARuntimeFolder_theSocketIsInAPrivateFolderOfTheUsersOwn)
 {
     SharedTemp temp;
     ASSERT_TRUE(::chmod(QFile::encodeName(temp.dir.path()).constData(), 01777) == 0);
-    // Another user (where the machine has one to give) got there first with folders of the names a
-    // program might pick.
-    if (::geteuid() == 0) {
-        for (const QString& name : {QStringLiteral("runtime-root"), QStringLiteral("zamo-%1").arg(::getuid())}) {
-            const QString squat = temp.dir.filePath(name);
-            ASSERT_TRUE(QDir().mkpath(squat));
-            ASSERT_EQ(::chown(QFile::encodeName(squat).constData(), 65534, 65534), 0);
-            ASSERT_EQ(::chmod(QFile::encodeName(squat).constData(), 0777), 0);
-        }
-    }
+    // A folder of the name left wide open (by an older copy, or by hand) is narrowed first.
+    const QString folder = temp.dir.filePath(QStringLiteral("zamo-%1").arg(::geteuid()));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+
     const QString name = zamo::SingleInstance::defaultName();
-    if (name.isEmpty()) {
-        EXPECT_EQ(::geteuid(), 0u) << "only a squatted folder leaves the program without a socket";
-        return;
-    }
     const QFileInfo socket(name);
     ASSERT_TRUE(socket.isAbsolute()) << name.toStdString();
+    EXPECT_EQ(socket.absolutePath(), folder);
     struct stat st {};
-    ASSERT_EQ(::lstat(QFile::encodeName(socket.absolutePath()).constData(), &st), 0) << name.toStdString();
+    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(st.st_uid, ::getuid());
+    EXPECT_EQ(st.st_uid, ::geteuid());
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_NE(socket.absolutePath(), QDir(temp.dir.path()).absolutePath());
+
+    zamo::SingleInstance first(name);
+    ASSERT_TRUE(first.listen());
+    QSignalSpy activated(&first, &zamo::SingleInstance::activateRequested);
+    zamo::SingleInstance second(name);
+    EXPECT_TRUE(second.activatePrevious(1000));
+    EXPECT_TRUE(activated.wait(2000));
+}
+
+// Another user (where the machine has one to give) got there first with folders of the names a
+// program might pick: the program takes none of them and runs without looking for another copy.
+TEST(BadFilesInstance, foldersOfAnotherUserAtTheNames_areNotTaken)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "no second user can be had without root";
+    SharedTemp temp;
+    ASSERT_TRUE(::chmod(QFile::encodeName(temp.dir.path()).constData(), 01777) == 0);
+    for (const QString& name : {QStringLiteral("runtime-root"), QStringLiteral("zamo-%1").arg(::geteuid())}) {
+        const QString squat = temp.dir.filePath(name);
+        ASSERT_TRUE(QDir().mkpath(squat));
+        ASSERT_EQ(::chown(QFile::encodeName(squat).constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(squat).constData(), 0777), 0);
+    }
+    const QString name = zamo::SingleInstance::defaultName();
+    EXPECT_TRUE(name.isEmpty()) << name.toStdString();
 }
 
 // A socket of another user at the name is ignored: this copy is not handed over to it.
