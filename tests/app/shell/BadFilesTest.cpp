@@ -427,7 +427,10 @@ const Case kCases[] = {
      [](StartCase& s) { ASSERT_TRUE(QFile::remove(s.iniPath())); },
      {{0, {kRegistryWarning}}}, true, 0, {kLog, kDb, kIni}, {}},
     {"damagedSettingsFile_repairLeavesThePasswordFileAlone",
-     [](StartCase& s) { writeFile(s.iniPath(), QByteArray("\x01\xfe[not a settings file\n\0\0garbage", 34)); },
+     [](StartCase& s) {
+         static const char kGarbage[] = "\x01\xfe[not a settings file\n\0\0garbage";
+         writeFile(s.iniPath(), QByteArray(kGarbage, sizeof kGarbage - 1));
+     },
      {{0, {kRegistryWarning}}}, true, 0, {kLog, kDb, kIni}, {}},
     {"namedPipeAsTheSettingsFile_defaultsAndABox",
      [](StartCase& s) {
