@@ -1,10 +1,12 @@
 #include "DatabaseUpkeep.h"
 
 #include "AppServices.h"
+#include "PrivateFile.h"
 #include "ProgramVersion.h"
 #include "StandardBoxes.h"
 
 #include "zamcore/DbSchema.h"
+#include "zamcore/LibraryErrors.h"
 #include "zamcore/SystemDbOps.h"
 #include "zamplatform/ProgramFolder.h"
 #include "zamplatform/ZamError.h"
@@ -14,7 +16,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace zamo::DatabaseUpkeep {
 
@@ -64,11 +69,24 @@ QString templatePath()
 }
 QString backupPath() { return zam::ProgramFolder::file(QStringLiteral("Data/VIdA.cdb")); }
 
+void ShowDatabaseRefusal(AppServices& services, int text, const QString& detail)
+{
+    services.boxes->msgBox(services.T(text) + QStringLiteral("\n\n") + detail, MessageBoxes::OkOnly,
+                           MessageBoxes::Critical, services.T(1102));
+}
+
 bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplash)
 {
     const QString db = databasePath();
     const QString tpl = templatePath();
-    bool found = QFileInfo(db).isFile();
+    const PrivateFile::Place place = PrivateFile::examine(db, true);
+    if (place.kind == PrivateFile::Place::Other) {
+        // A folder (or anything else) in the database's place: said as it is, and left alone.
+        if (hideSplash) hideSplash();
+        ShowDatabaseRefusal(services, textNo(1101), QDir::toNativeSeparators(db) + QLatin1Char('\n') + PrivateFile::notAFileReason(place));
+        return false;
+    }
+    bool found = place.kind == PrivateFile::Place::File;
     if (!found) {
         if (QFileInfo(tpl).isFile()) {
             QFile source(tpl);
@@ -88,17 +106,20 @@ bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplas
         }
     }
     // Only a file that exists is upgraded: no connection may make a missing database.
-    UpdateDatabase(services);
+    if (!UpdateDatabase(services, hideSplash)) return false;
     return found;
 }
 
-void UpdateDatabase(AppServices& services)
+bool UpdateDatabase(AppServices& services, const std::function<void()>& beforeRefusal)
 {
     const QString path = databasePath();
     try {
         zam::SystemDbOps ops;
         ops.Initialize(path);
-        int number = versionNumber(ops.GetSystemValue(kDbVersion, QStringLiteral("0")));
+        const QString stored = ops.GetSystemValue(kDbVersion, QStringLiteral("0"));
+        // A file of a newer version is not touched: the opening refuses it, naming both versions.
+        if (zam::db::Schema::isNewer(stored)) return true;
+        int number = versionNumber(stored);
         if (number < 1) {
             for (const QString& sql : historyStatements()) ops.SQLAction(sql);
             ops.SQLAction(QStringLiteral("DROP TABLE WaterWindows"));
@@ -111,6 +132,28 @@ void UpdateDatabase(AppServices& services)
         }
         QString version = QString::number(number);
         AutoUpgrade(path, version);
+    } catch (const zam::ZamError& e) {
+        if (e.number() == zam::errFileInUse) {
+            if (beforeRefusal) beforeRefusal();
+            ShowDatabaseRefusal(services, textNo(1103), QDir::toNativeSeparators(path));
+            return false;
+        }
+        ShowPlainBox(services, procedureErrorText(e, QStringLiteral("UpdateDatabase of Module GlobalValues")));
+    }
+    return true;
+}
+
+void StampAppVersion(AppServices& services)
+{
+    try {
+        zam::SystemDbOps ops;
+        ops.Initialize(databasePath());
+        // Only a file whose version this program knows (a version text that is no number was
+        // reported by the upgrade, which then writes no program version).
+        const QString stored = ops.GetSystemValue(kDbVersion, QStringLiteral("0"));
+        bool known = false;
+        QLocale::c().toDouble(stored.trimmed(), &known);
+        if (!known || zam::db::Schema::isNewer(stored)) return;
         ops.SetSystemValue(kAppVersion, programVersion().text());
     } catch (const zam::ZamError& e) {
         ShowPlainBox(services, procedureErrorText(e, QStringLiteral("UpdateDatabase of Module GlobalValues")));
@@ -166,10 +209,10 @@ void DatabaseBackup(AppServices& services)
     QString problem;
     if (!source.copy(partial)) {
         problem = source.errorString();
-    } else {
-        QFile::remove(backup);
-        QFile copy(partial);
-        if (!copy.rename(backup)) problem = copy.errorString();
+    } else if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(backup).constData()) != 0) {
+        // The rename replaces the earlier backup in one step, and a link planted at its name goes
+        // with it rather than being written through.
+        problem = QString::fromLocal8Bit(std::strerror(errno));
     }
     if (problem.isEmpty()) return;
     QFile::remove(partial);

@@ -21,13 +21,27 @@ QString templatePath();
 QString backupPath();
 
 // True when the database exists or was copied from the template; then its schema is upgraded.
-// Without either file: hides the splash (hideSplash), shows text 662, ": [", the template's path,
-// "]" and text 663 in a plain box and gives false, without touching any database.
+// Without either file: hides the splash (hideSplash, called before every box that ends start-up),
+// shows text 662, ": [", the template's path, "]" and text 663 in a plain box and gives false,
+// without touching any database. Something else than a file in the database's place (a folder, a
+// named pipe, a link to nothing) is said as it is (text 1101 with the path and what is there) and
+// left alone: false. So is a file another program holds (text 1103).
 bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplash = {});
 
-// Brings the schema to "1.1" by "DBVERSION" and writes "APPVERSION". A failure shows its plain box
-// (procedure UpdateDatabase of Module GlobalValues); start-up goes on.
-void UpdateDatabase(AppServices& services);
+// Brings the schema to "1.1" by "DBVERSION". A failure shows its plain box (procedure UpdateDatabase
+// of Module GlobalValues); start-up goes on. A file of a newer version is left untouched (the
+// opening refuses it). False only for a file held by another program, after its box (text 1103),
+// which beforeRefusal precedes (start-up takes its splash away there).
+bool UpdateDatabase(AppServices& services, const std::function<void()>& beforeRefusal = {});
+
+// Writes "APPVERSION" once the network is open: a file that was refused is left as it was. Not for
+// a "DBVERSION" that is no number (the upgrade reported it) or is newer. A failure shows the plain
+// box of UpdateDatabase.
+void StampAppVersion(AppServices& services);
+
+// The box of a database file that cannot be used: text N, a blank line and the detail (the file's
+// path and the reason), with the critical icon and the title text 1102.
+void ShowDatabaseRefusal(AppServices& services, int text, const QString& detail);
 
 // The upgrade loop: true when the version text reached "1.1". Raises what the steps raise.
 bool AutoUpgrade(const QString& path, QString& version);

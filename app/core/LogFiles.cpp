@@ -7,6 +7,7 @@
 #include "zamplatform/ProgramFolder.h"
 #include "zamplatform/Regional.h"
 
+#include <QDir>
 #include <QStringConverter>
 
 namespace zamo {
@@ -42,7 +43,11 @@ bool FileCommLog::start(const QString& header, QString* error)
 {
     zam::ProgramFolder::ensure(zam::ProgramFolder::path());
     m_reported = false;
-    return PrivateFile::write(m_path, encoded(header + now() + kLineEnd), PrivateFile::Mode::Replace, error);
+    // The whole file is written anew: through a temporary renamed over the old one.
+    QString reason;
+    if (PrivateFile::replaceAtomically(m_path, encoded(header + now() + kLineEnd), &reason)) return true;
+    if (error) *error = QDir::toNativeSeparators(m_path) + QStringLiteral(": ") + reason;
+    return false;
 }
 
 void FileCommLog::append(const QString& lines)

@@ -27,8 +27,9 @@ public:
     // The log of the program folder.
     static QString defaultPath();
 
-    // Empties the file and writes its header line: the given text (text 994, "Zamo Communication
-    // Log: ") followed by the date and time. False when the file cannot be written.
+    // Replaces the file by its header line: the given text (text 994, "Zamo Communication Log: ")
+    // followed by the date and time. False (with the path and the reason) when the file cannot be
+    // written, among others when something else than a plain file is at its name.
     bool start(const QString& header, QString* error = nullptr);
 
     void WriteCommLog(const QString& text, bool noDate = false, bool leadingCR = false,

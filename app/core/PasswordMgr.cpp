@@ -28,6 +28,7 @@ void PasswordMgr::InitPasswords()
     m_admin.reset();
     m_adminDefaultDigest.reset();
     m_bypass = kBypassOn;
+    m_refusal.reset();
 }
 
 void PasswordMgr::setDefaultPasswordDigest(const QString& digest)
@@ -100,8 +101,20 @@ bool PasswordMgr::SetPassword(AppServices& services, const QString& password, co
     return true;
 }
 
+void PasswordMgr::refuseAdministrator(const QString& reason)
+{
+    m_refusal = reason;
+    m_bypass = kBypassOff;
+    m_userLevel = kNormal;
+}
+
 void PasswordMgr::CheckLogin(AppServices& services, const QString& text)
 {
+    if (m_refusal) {
+        m_userLevel = kNormal;
+        ShowErrorBox(services, services.T(1108) + QStringLiteral("\n\n") + *m_refusal);
+        return;
+    }
     const bool admin = IsAdminPassword(text) || IsBypassWord(text);
     ShowInfoBox(services, services.T(admin ? 1008 : 1009));
     m_userLevel = admin ? kAdministrator : kNormal;

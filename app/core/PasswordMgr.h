@@ -50,15 +50,21 @@ public:
     // Checks the form of a typed password; a bad one is reported in an error box (text 1004 empty,
     // 1005 too long, 1006 not letters and digits) and gives false.
     bool ValidatePassword(AppServices& services, const QString& text) const;
-    bool IsPasswordBypassed() const { return m_bypass == kBypassOn; }
+    bool IsPasswordBypassed() const { return m_bypass == kBypassOn && !m_refusal; }
     // Kind 2 stores the administrator password; any other kind sets the bypass on when the text is
     // the bypass word and off otherwise. Entries that differ show warning text 1007, store nothing
     // and give false.
     bool SetPassword(AppServices& services, const QString& password, const QString& verification, int kind);
     void setBypassOn(bool on) { m_bypass = on ? kBypassOn : kBypassOff; }
     // Level 2 for the administrator password or the bypass word, else 0, told in an information box
-    // (text 1008 or 1009).
+    // (text 1008 or 1009). While the administrator is refused, every login gives 0 and the error box
+    // of text 1108 with the reason.
     void CheckLogin(AppServices& services, const QString& text);
+    // The stored values cannot be trusted (the password file cannot be used): the bypass is off and
+    // no login reaches the administrator level for the rest of the run. The reason names the file.
+    void refuseAdministrator(const QString& reason);
+    bool administratorRefused() const { return m_refusal.has_value(); }
+    QString refusalReason() const { return m_refusal.value_or(QString()); }
     bool IsBypassWord(const QString& text) const;
     bool IsAdminPassword(const QString& text) const;
     // Whether the level reaches the required one; otherwise, when asked, text 734 in a critical box
@@ -82,6 +88,7 @@ private:
     std::optional<QString> m_admin;
     mutable std::optional<QString> m_adminDefaultDigest;
     QString m_bypass = kBypassOn;
+    std::optional<QString> m_refusal;
     std::optional<QString> m_defaultDigest;
     std::optional<QString> m_bypassDigest;
 };

@@ -1,5 +1,6 @@
 #include "PrivateFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -20,26 +21,73 @@ void setError(QString* error, const QString& text)
 
 QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
-bool isLink(const QString& path)
+QString kindOf(mode_t mode)
 {
+    if (S_ISDIR(mode)) return QStringLiteral("a folder");
+    if (S_ISFIFO(mode)) return QStringLiteral("a named pipe");
+    if (S_ISSOCK(mode)) return QStringLiteral("a socket");
+    if (S_ISLNK(mode)) return QStringLiteral("a symbolic link");
+    return QStringLiteral("a device");
+}
+
+// Opens without waiting (a named pipe with no writer would block a plain open for ever) and keeps
+// the descriptor only for a plain file.
+int openPlain(const QString& path, int flags, QString* error)
+{
+    const Place place = examine(path);
+    if (place.kind == Place::Other) {
+        setError(error, notAFileReason(place));
+        return -1;
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        setError(error, errno == ELOOP ? notAFileReason({Place::Other, QStringLiteral("a symbolic link")}) : systemError());
+        return -1;
+    }
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        setError(error, notAFileReason({Place::Other, kindOf(st.st_mode)}));
+        ::close(fd);
+        return -1;
+    }
+    // A plain file never blocks; the flag is taken off so that writes behave as usual.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 } // namespace
 
+Place examine(const QString& path, bool followLinks)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return {Place::Nothing, {}};
+        return {Place::Other, systemError()};
+    }
+    if (S_ISLNK(st.st_mode)) {
+        struct stat target {};
+        if (::stat(name.constData(), &target) != 0) return {Place::Other, QStringLiteral("a symbolic link to nothing")};
+        if (!followLinks) return {Place::Other, QStringLiteral("a symbolic link")};
+        st = target;
+    }
+    if (S_ISREG(st.st_mode)) return {Place::File, {}};
+    return {Place::Other, kindOf(st.st_mode)};
+}
+
+QString notAFileReason(const Place& place)
+{
+    if (place.kind != Place::Other) return {};
+    return QStringLiteral("It is %1, not a file.").arg(place.what);
+}
+
 bool write(const QString& path, const QByteArray& data, Mode mode, QString* error)
 {
-    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_TRUNC);
-    const int fd = ::open(QFile::encodeName(path).constData(), flags, 0600);
-    if (fd < 0) {
-        setError(error, systemError());
-        return false;
-    }
+    const int fd = openPlain(path, O_WRONLY | O_CREAT | (mode == Mode::Append ? O_APPEND : O_TRUNC), error);
+    if (fd < 0) return false;
+    bool ok = true;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (!ok) setError(error, QStringLiteral("Not a plain file"));
-    if (ok && (st.st_mode & 0077) != 0 && ::fchmod(fd, 0600) != 0) {
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 0077) != 0 && ::fchmod(fd, 0600) != 0) {
         setError(error, systemError());
         ok = false;
     }
@@ -63,11 +111,8 @@ bool write(const QString& path, const QByteArray& data, Mode mode, QString* erro
 
 std::optional<QByteArray> read(const QString& path, QString* error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        setError(error, systemError());
-        return std::nullopt;
-    }
+    const int fd = openPlain(path, O_RDONLY, error);
+    if (fd < 0) return std::nullopt;
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -79,8 +124,9 @@ std::optional<QByteArray> read(const QString& path, QString* error)
 
 bool replaceAtomically(const QString& path, const QByteArray& data, QString* error)
 {
-    if (isLink(path)) {
-        setError(error, QStringLiteral("The file is a link"));
+    const Place place = examine(path);
+    if (place.kind == Place::Other) {
+        setError(error, notAFileReason(place));
         return false;
     }
     QSaveFile file(path);
@@ -91,6 +137,27 @@ bool replaceAtomically(const QString& path, const QByteArray& data, QString* err
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(data) != data.size() || !file.commit()) {
         setError(error, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool ensureFolder(const QString& path, QString* error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) {
+        if (!QDir().mkpath(path)) {
+            setError(error, QStringLiteral("The folder could not be made."));
+            return false;
+        }
+        if (::lstat(name.constData(), &st) != 0) {
+            setError(error, systemError());
+            return false;
+        }
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        setError(error, QStringLiteral("It is %1, not a folder.").arg(kindOf(st.st_mode)));
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "AppServices.h"
 #include "PasswordMgr.h"
+#include "PrivateFile.h"
 #include "ProgramVersion.h"
 #include "SecurityStore.h"
 #include "StandardBoxes.h"
@@ -50,6 +51,31 @@ void SettingsMgr::setVerifyMgr(std::shared_ptr<zam::CVerifyMgr> mgr)
 {
     m_verifyMgr = mgr;
     if (mgr) mgr->setVerMode(static_cast<qint16>(m_verifyMode));
+}
+
+QString MemorySettingsStore::readString(const QString& key, const QString& valueName) const
+{
+    const QString v = m_values.value(key + QLatin1Char('/') + valueName);
+    return v.size() > kMaxValueLength ? QString() : v;
+}
+
+void MemorySettingsStore::writeString(const QString& key, const QString& valueName, const QString& value)
+{
+    m_values.insert(key + QLatin1Char('/') + valueName, value);
+}
+
+bool MemorySettingsStore::contains(const QString& key, const QString& valueName) const
+{
+    return m_values.contains(key + QLatin1Char('/') + valueName);
+}
+
+QString settingsFileProblem(const zam::SettingsStore& store)
+{
+    const auto* ini = dynamic_cast<const zam::IniSettingsStore*>(&store);
+    if (!ini) return {};
+    const PrivateFile::Place place = PrivateFile::examine(ini->fileName(), true);
+    if (place.kind != PrivateFile::Place::Other) return {};
+    return QDir::toNativeSeparators(ini->fileName()) + QLatin1Char('\n') + PrivateFile::notAFileReason(place);
 }
 
 std::optional<int> settingToInt16(const QString& text)
@@ -134,23 +160,32 @@ bool SecurityKeyExists(const AppServices& services)
     return services.security->exists();
 }
 
-bool LoadSettings(AppServices& services)
+namespace {
+
+// Takes the stored values of a usable password file; refuses the administrator for a file that is
+// there but cannot be used, so that a damaged file never opens the program without a password.
+void takeSecurity(AppServices& services, const SecurityStore::Found& found)
 {
-    const bool security = SecurityKeyExists(services);
-    const bool settings = SettingsKeyExists(services);
-    if (!security && !settings) {
-        // A new user's first start: no installer made the keys, so the defaults are written now.
-        RepairRegistry(services);
-        return false;
+    PasswordMgr& p = *services.passwords;
+    if (found.state == SecurityStore::Found::Unusable) {
+        p.refuseAdministrator(QDir::toNativeSeparators(services.security->path()) + QLatin1Char('\n') + found.reason);
+        return;
     }
-    if (!security || !settings) {
-        ShowWarningBox(services, kReadProblem);
-        RepairRegistry(services);
-        return false;
-    }
+    if (found.state != SecurityStore::Found::Usable) return;
+    p.setAdminPassword(found.values.value(SecurityStore::kAdmin));
+    p.setPasswordBypass(found.values.value(SecurityStore::kBypass));
+    p.setDefaultPasswordDigest(found.values.value(kDefaultPassword));
+    p.setBypassWordDigest(found.values.value(kBypassWord));
+}
+
+void readSettings(AppServices& services)
+{
     const zam::SettingsStore& store = *services.settings;
     SettingsMgr& s = *services.settingsMgr;
-    readInt(store, kLanguage, [&](int v) { s.setLanguageSetting(v); });
+    // A language outside the five keeps the default, as the other settings keep theirs.
+    readInt(store, kLanguage, [&](int v) {
+        if (v >= 0 && v <= 4) s.setLanguageSetting(v);
+    });
     readInt(store, kVerifyMode, [&](int v) { s.SetVerifyMode(v); });
     readInt(store, kDaysToVerify, [&](int v) { s.SetDaysToVerify(v); });
     readInt(store, kDateFormat, [&](int v) { s.setDateFormatSetting(v); });
@@ -159,26 +194,26 @@ bool LoadSettings(AppServices& services)
     readInt(store, kWaterFlow, [&](int v) { s.setWaterFlowUnitSetting(v); });
     if (const auto v = settingToBool(store.readString(kSettings, kToolbarText))) s.SetToolbarText(*v);
     if (const auto v = settingToInt16(store.readString(kSettings, kBaudRate))) s.setBaudRateSetting(*v);
-
-    PasswordMgr& p = *services.passwords;
-    if (const auto values = services.security->read()) {
-        if (values->contains(kAdmin)) p.setAdminPassword(values->value(kAdmin));
-        if (values->contains(kBypass)) p.setPasswordBypass(values->value(kBypass));
-        p.setDefaultPasswordDigest(values->value(kDefaultPassword));
-        p.setBypassWordDigest(values->value(kBypassWord));
-    } else {
-        // A password file that is there but cannot be read never opens the program without one.
-        p.setBypassOn(false);
-    }
-    return true;
 }
 
-bool SaveSettings(AppServices& services)
+// Makes the password file a new user starts with (the values in memory, in one step).
+bool writeMissingSecurity(AppServices& services)
 {
-    if (!SecurityKeyExists(services) || !SettingsKeyExists(services)) {
-        ShowWarningBox(services, kSaveProblem);
-        return false;
-    }
+    const PasswordMgr& p = *services.passwords;
+    return services.security->write({{kAdmin, p.AdminPassword()}, {kBypass, p.PasswordBypass()}});
+}
+
+} // namespace
+
+void LoadSecurity(AppServices& services)
+{
+    const SecurityStore::Found found = services.security->load();
+    takeSecurity(services, found);
+    if (found.state == SecurityStore::Found::Absent) writeMissingSecurity(services);
+}
+
+bool WriteSettingsValues(AppServices& services)
+{
     zam::SettingsStore& store = *services.settings;
     const SettingsMgr& s = *services.settingsMgr;
     bool ok = true;
@@ -190,15 +225,52 @@ bool SaveSettings(AppServices& services)
     ok &= writeChecked(store, kSortMode, QString::number(s.SortModeSetting()));
     ok &= writeChecked(store, kWaterFlow, QString::number(s.WaterFlowUnitSetting()));
     ok &= writeChecked(store, kToolbarText, s.GetToolbarText() ? QStringLiteral("True") : QStringLiteral("False"));
+    return ok;
+}
 
-    QMap<QString, QString> values = services.security->read().value_or(QMap<QString, QString>());
+bool LoadSettings(AppServices& services)
+{
+    const SecurityStore::Found security = services.security->load();
+    const bool settings = SettingsKeyExists(services);
+    // The password values are taken first: a repair then writes them back as they are.
+    takeSecurity(services, security);
+    if (security.state == SecurityStore::Found::Absent && !settings) {
+        // A new user's first start: no installer made the keys, so the defaults are written now.
+        RepairRegistry(services);
+        return false;
+    }
+    if (security.state == SecurityStore::Found::Absent || !settings) {
+        ShowWarningBox(services, kReadProblem);
+        RepairRegistry(services);
+        return false;
+    }
+    readSettings(services);
+    return true;
+}
+
+bool SaveSettings(AppServices& services)
+{
+    if (!SecurityKeyExists(services) || !SettingsKeyExists(services)) {
+        ShowWarningBox(services, kSaveProblem);
+        return false;
+    }
+    bool ok = WriteSettingsValues(services);
+
+    // A password file that cannot be used is left as it is (the start told the user); one whose
+    // values are those in memory is not written again.
     const PasswordMgr& p = *services.passwords;
-    values.insert(kAdmin, p.AdminPassword());
-    values.insert(kBypass, p.PasswordBypass());
-    ok &= services.security->write(values);
-    if (ok) {
-        const auto back = services.security->read();
-        ok = back && *back == values;
+    if (!p.administratorRefused()) {
+        const auto stored = services.security->read();
+        QMap<QString, QString> values = stored.value_or(QMap<QString, QString>());
+        values.insert(kAdmin, p.AdminPassword());
+        values.insert(kBypass, p.PasswordBypass());
+        if (!stored || values != *stored) {
+            ok &= services.security->write(values);
+            if (ok) {
+                const auto back = services.security->read();
+                ok = back && *back == values;
+            }
+        }
     }
     if (!ok) ShowWarningBox(services, kSaveProblem);
     return ok;
@@ -206,7 +278,9 @@ bool SaveSettings(AppServices& services)
 
 bool RepairRegistry(AppServices& services)
 {
-    const bool security = services.security->create();
+    // Only a missing password file is made (with the values in memory, in one step); one that is
+    // there is never rewritten by the repair of the settings.
+    const bool security = SecurityKeyExists(services) || writeMissingSecurity(services);
     ensureStoreFolder(*services.settings);
     const bool settings = writeChecked(*services.settings, kLanguage,
                                        QString::number(services.settingsMgr->LanguageSetting()));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "zamplatform/SettingsStore.h"
+
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -61,6 +64,23 @@ private:
     std::weak_ptr<zam::CVerifyMgr> m_verifyMgr;
 };
 
+// The settings of one run kept in memory only: what the program uses when its settings file cannot
+// be (changes then last until the program ends).
+class MemorySettingsStore : public zam::SettingsStore {
+public:
+    QString readString(const QString& key, const QString& valueName) const override;
+    void writeString(const QString& key, const QString& valueName, const QString& value) override;
+    bool contains(const QString& key, const QString& valueName) const override;
+
+private:
+    QHash<QString, QString> m_values;
+};
+
+// Why the file behind a settings store cannot be used (its path, a line end and the reason), or
+// empty when it can (or the store keeps no file): anything there but a plain file, also through a
+// link.
+QString settingsFileProblem(const zam::SettingsStore& store);
+
 // Conversions of stored texts. Each gives no value for a text that is missing, empty or not a
 // number, so that the setting keeps its value.
 std::optional<int> settingToInt16(const QString& text);
@@ -71,16 +91,26 @@ std::optional<bool> settingToBool(const QString& text);
 // services.settingsMgr, services.passwords and services.boxes.
 namespace RegistryMgr {
 
-// Reads every setting. A value that is missing, empty or not a number keeps its current value.
-// When one of the two stores lacks its values (a damaged set-up), warns, repairs and gives false;
-// when both lack them (the first start of a new user), writes the defaults quietly and gives false.
+// Reads every setting. A value that is missing, empty or not a number, and a language outside 0 to
+// 4, keeps its current value. When one of the two stores lacks its values (a damaged set-up), warns,
+// repairs and gives false; when both lack them (the first start of a new user), writes the defaults
+// quietly and gives false. A password file that is there but cannot be used (SecurityStore::load)
+// refuses the administrator for the run (PasswordMgr::refuseAdministrator) and is never rewritten.
 bool LoadSettings(AppServices& services);
+// The password part of LoadSettings alone (when the settings file itself cannot be used); a
+// missing password file is made as at a first start.
+void LoadSecurity(AppServices& services);
+// Writes the settings (not the password values) and reads each back; false when one did not.
+bool WriteSettingsValues(AppServices& services);
 
-// Writes every setting and reads each back. A store that lacks its values, or a value that does
-// not read back as written, shows the warning of a failed save and gives false.
+// Writes every setting and reads each back; the password values only when they changed and the
+// password file can be used. A store that lacks its values, or a value that does not read back as
+// written, shows the warning of a failed save and gives false.
 bool SaveSettings(AppServices& services);
 
-// Makes both stores and writes the current settings; an error box and false when that fails.
+// Makes a missing password file (with the values in memory) and the settings, and writes the
+// current settings; an error box and false when that fails. A password file that is there is left
+// as it is.
 bool RepairRegistry(AppServices& services);
 
 bool SettingsKeyExists(const AppServices& services);

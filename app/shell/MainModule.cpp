@@ -27,6 +27,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 
 namespace zamo {
@@ -42,6 +44,17 @@ const QString kOpenProblemTitle = QStringLiteral("Database Not Found");
 void pump()
 {
     QCoreApplication::processEvents();
+}
+
+// Shows a box of start-up with the ordinary cursor over it, and the wait cursor again afterwards.
+template <class Box>
+auto withoutWaitCursor(Box box)
+{
+    const bool waiting = QApplication::overrideCursor() != nullptr;
+    if (waiting) QApplication::restoreOverrideCursor();
+    const auto answer = box();
+    if (waiting) QApplication::setOverrideCursor(Qt::WaitCursor);
+    return answer;
 }
 
 } // namespace
@@ -136,21 +149,54 @@ void MainModule::closeSplash()
 bool MainModule::openNetwork()
 {
     AppServices& s = m_services;
+    const QString path = DatabaseUpkeep::databasePath();
     s.system = std::make_shared<zam::cSystem>();
     s.verifyMgr = std::make_shared<zam::CVerifyMgr>();
     s.settingsMgr->setVerifyMgr(s.verifyMgr);
-    bool opened = false;
     try {
-        opened = s.system->OpenDB(DatabaseUpkeep::databasePath()) && !s.system->LoadedInPart();
+        s.system->OpenDB(path);
     } catch (const zam::ZamError&) {
-        opened = false;
+        // Kept by the model as its load problem, told below.
     }
-    if (opened) return true;
-    // A network loaded only in part could never be saved: it is not worked on.
+    const zam::ZamError problem = s.system->LoadProblem();
+    if (!s.system->LoadedInPart() && problem.number() == 0) return acceptOrphanRemoval();
+    // A file that was refused, or read only in part (it could never be saved back), is not worked
+    // on; the box says why, naming the table, column and value where one was refused.
     closeSplash();
-    s.boxes->msgBox(kOpenProblem, MessageBoxes::OkOnly, MessageBoxes::Critical, kOpenProblemTitle);
+    withoutWaitCursor([&] {
+        if (!QFileInfo::exists(path))
+            s.boxes->msgBox(kOpenProblem, MessageBoxes::OkOnly, MessageBoxes::Critical, kOpenProblemTitle);
+        else if (problem.number() == zam::errFileInUse)
+            DatabaseUpkeep::ShowDatabaseRefusal(s, textNo(1103), QDir::toNativeSeparators(path));
+        else
+            DatabaseUpkeep::ShowDatabaseRefusal(s, textNo(1101),
+                                                QDir::toNativeSeparators(path) + QLatin1Char('\n') + problem.description());
+        return 0;
+    });
     s.system.reset();
     return false;
+}
+
+bool MainModule::acceptOrphanRemoval()
+{
+    AppServices& s = m_services;
+    const auto& orphans = s.system->OrphanRows();
+    if (orphans.empty()) return true;
+    // Rows whose owner is missing are not shown, and the next save drops them: nothing goes
+    // without the user's answer, and a copy of the file as it was is kept beside it.
+    QString counts;
+    for (const auto& o : orphans) counts += o.table + QStringLiteral(": ") + QString::number(o.rows) + QLatin1Char('\n');
+    const QString text = s.T(1104) + QStringLiteral("\n\n") + counts + QLatin1Char('\n')
+                         + s.T(1105).arg(QFileInfo(s.system->OrphanCopyPath()).fileName());
+    closeSplash();
+    const int answer =
+        withoutWaitCursor([&] { return s.boxes->msgBox(text, MessageBoxes::YesNo, MessageBoxes::Question, s.T(1106)); });
+    if (answer != MessageBoxes::Yes) {
+        s.system.reset();
+        return false;
+    }
+    s.system->AcceptOrphanRemoval();
+    return true;
 }
 
 bool MainModule::Main(const StartOptions& options)
@@ -180,14 +226,34 @@ bool MainModule::start(const StartOptions& options)
 
     s.settingsMgr->SetDefaultSettings();
     s.passwords->InitPasswords();
-    RegistryMgr::LoadSettings(s);
+    // A settings file that is no plain file (a named pipe would block every read for ever) is not
+    // used: the run keeps its settings in memory.
+    const QString settingsProblem = settingsFileProblem(*s.settings);
+    if (settingsProblem.isEmpty()) {
+        RegistryMgr::LoadSettings(s);
+    } else {
+        s.settings = std::make_shared<MemorySettingsStore>();
+        RegistryMgr::LoadSecurity(s);
+        RegistryMgr::WriteSettingsValues(s);
+    }
 
+    // The settings keep the language within the five tables.
     const int language = s.settingsMgr->LanguageSetting();
-    if (language < 0 || language > 4) {
+    try {
+        s.texts = options.textProvider ? options.textProvider(language) : createTextProvider(language);
+    } catch (const zam::ZamError&) {
+        s.texts.reset();
+    }
+    if (!s.texts) {
         s.boxes->msgBox(kLanguageProblem, MessageBoxes::OkOnly, MessageBoxes::Exclamation, QString());
         zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("MainModule.Main"));
     }
-    s.texts = options.textProvider ? options.textProvider(language) : createTextProvider(language);
+    withoutWaitCursor([&] {
+        if (!settingsProblem.isEmpty()) ShowWarningBox(s, s.T(1109) + QStringLiteral("\n\n") + settingsProblem);
+        if (s.passwords->administratorRefused())
+            ShowWarningBox(s, s.T(1107) + QStringLiteral("\n\n") + s.passwords->refusalReason());
+        return 0;
+    });
 
     showSplash();
 
@@ -199,7 +265,11 @@ bool MainModule::start(const StartOptions& options)
         zam::raise(75, QStringLiteral("MainModule.Main"), QStringLiteral("Path/File access error: ") + error);
     s.commLog = log;
 
-    if (!DatabaseUpkeep::CheckDatabase(s, [this] { closeSplash(); })) {
+    // A box that ends start-up has the splash and the wait cursor out of its way.
+    if (!DatabaseUpkeep::CheckDatabase(s, [this, &wait] {
+            closeSplash();
+            wait.restore();
+        })) {
         closeSplash();
         return false;
     }
@@ -207,6 +277,7 @@ bool MainModule::start(const StartOptions& options)
     const QString caption = appCaption(*s.texts);
 
     if (!openNetwork()) return false;
+    DatabaseUpkeep::StampAppVersion(s);
     m_main = options.mainWindow ? options.mainWindow(s) : std::make_unique<PlaceholderMainWindow>(s);
     if (!m_main) {
         // The factory could not load the window and has said why: the program ends.
@@ -240,8 +311,13 @@ int ExitFunction(AppServices& services, QWidget* mainWindow)
         ShowPlainBox(s, procedureErrorText(e, QStringLiteral("MainModule.ExitFunction")));
     }
     try {
-        if (s.system && s.system->saveDirty()
-            && s.boxes->msgBox(s.T(691), MessageBoxes::YesNo, MessageBoxes::Question, s.T(115)) == MessageBoxes::Yes) {
+        // Only the Yes and No buttons leave: Escape and the close box answer Cancel, which returns to
+        // the program with every edit, so a key pressed by accident never throws work away.
+        const int save = s.system && s.system->saveDirty()
+                             ? s.boxes->msgBox(s.T(691), MessageBoxes::YesNoCancel, MessageBoxes::Question, s.T(115))
+                             : int(MessageBoxes::No);
+        if (save != MessageBoxes::Yes && save != MessageBoxes::No) return 1;
+        if (save == MessageBoxes::Yes) {
             frmExit exitWindow(s, 0, mainWindow);
             exitWindow.show();
             exitWindow.repaint();

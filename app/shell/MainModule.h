@@ -71,6 +71,8 @@ private:
     void showSplash();
     void closeSplash();
     bool openNetwork();
+    // Rows of the file without their owner: the box that lets the user stop (false) or go on.
+    bool acceptOrphanRemoval();
 
     AppServices& m_services;
     std::unique_ptr<QMainWindow> m_main;
@@ -80,8 +82,8 @@ private:
 };
 
 // The exit: asks text 690; No gives 1 (the program stays). Yes offers to save unsaved changes
-// (text 691) while the exit window shows; a save that fails is reported and gives 1, so no edit is
-// lost. Then the database is copied to its backup, the other windows close and 0 is given: the
+// (text 691, Yes, No or Cancel: only No leaves without saving; Cancel, Escape and the close box give
+// 1) while the exit window shows; a save that fails is reported and gives 1, so no edit is lost. Then the database is copied to its backup, the other windows close and 0 is given: the
 // caller closes the main window and the program ends.
 int ExitFunction(AppServices& services, QWidget* mainWindow = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "core/GlobalValues.h"
+#include "core/PrivateFile.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
@@ -19,7 +20,7 @@
 #include "zamplatform/ZamError.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 
 namespace zamo {
 
@@ -151,16 +152,17 @@ void HistoryMgr::WriteDetailFile()
     try {
         const zam::DateTime today = (m_services.clock ? m_services.clock->now() : zam::DateTime::now()).datePart();
         const QString path = detailFilePath(today);
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-            zam::raise(76, QStringLiteral("HistoryMgr"), QStringLiteral("Path not found"));
+        const QString folder = QFileInfo(path).absolutePath();
+        QString reason;
+        if (!PrivateFile::ensureFolder(folder, &reason))
+            zam::raise(76, QStringLiteral("HistoryMgr"),
+                       QStringLiteral("Path not found: '%1': %2").arg(QDir::toNativeSeparators(folder), reason));
         const QString text = detailText(today);
-        // Each day keeps the file of its last automatic synchronization.
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            zam::raise(75, QStringLiteral("HistoryMgr"), QStringLiteral("Path/File access error"));
-        const QByteArray bytes = text.toUtf8();
-        if (file.write(bytes) != bytes.size())
-            zam::raise(75, QStringLiteral("HistoryMgr"), QStringLiteral("Path/File access error"));
+        // Each day keeps the file of its last automatic synchronization: written whole through a
+        // temporary renamed into place, never through a link planted at its name.
+        if (!PrivateFile::replaceAtomically(path, text.toUtf8(), &reason))
+            zam::raise(75, QStringLiteral("HistoryMgr"),
+                       QStringLiteral("Path/File access error: '%1': %2").arg(QDir::toNativeSeparators(path), reason));
     } catch (const zam::ZamError& e) {
         zam::raise(e.number(), e.source(), QStringLiteral("Error in Saving Detail File: ") + e.description());
     }

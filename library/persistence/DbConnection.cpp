@@ -2,9 +2,12 @@
 
 #include "zamplatform/ZamError.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlRecord>
 #include <atomic>
+
+#include <sys/stat.h>
 
 namespace zam::db {
 
@@ -14,6 +17,36 @@ QString nextConnectionName()
 {
     static std::atomic<quint64> counter{0};
     return QStringLiteral("zamcore-db-%1").arg(++counter);
+}
+
+// Whether a failure is the lock of another connection or program that outlasted the wait for it.
+bool isBusy(int code)
+{
+    const int primary = code & 0xff;
+    return primary == sqlite::BUSY || primary == sqlite::LOCKED;
+}
+bool isBusy(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok && isBusy(code);
+}
+
+[[noreturn]] void raiseInUse(const QString& source, const QString& path, const QString& text)
+{
+    raise(errFileInUse, source,
+          QStringLiteral("The database file '%1' is in use by another program (%2).").arg(path, text));
+}
+
+// What is at a path that is no file, in a few words ("a folder"); empty for a file.
+QString kindOfNonFile(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+    if (S_ISDIR(st.st_mode)) return QStringLiteral("a folder");
+    if (S_ISFIFO(st.st_mode)) return QStringLiteral("a named pipe");
+    if (S_ISSOCK(st.st_mode)) return QStringLiteral("a socket");
+    return QStringLiteral("a device");
 }
 
 QString errorText(const QSqlError& error)
@@ -31,8 +64,10 @@ Connection::Connection(const QString& path, const QString& source, Mode mode)
 {
     const QFileInfo info(path);
     if (mode == Mode::Existing) {
-        if (path.isEmpty() || !info.exists() || !info.isFile())
+        if (path.isEmpty() || !info.exists())
             raise(errDatabase, source, QStringLiteral("Could not find file '%1'.").arg(path));
+        if (!info.isFile())
+            raise(errDatabase, source, QStringLiteral("'%1' is %2, not a database file.").arg(path, kindOfNonFile(path)));
         if (info.size() == 0)
             raise(errDatabase, source, QStringLiteral("The file '%1' is not a database.").arg(path));
     } else if (info.exists()) {
@@ -55,25 +90,26 @@ Connection::Connection(const QString& path, const QString& source, Mode mode)
     }
 
     // The driver opens any file; the first read of the schema is what tells a database from
-    // anything else.
-    bool ok = false;
+    // anything else, and a file another program holds from one that is no database.
+    QSqlError failure;
     {
         QSqlQuery probe(m_db);
-        ok = probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && probe.next();
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !probe.next()) failure = probe.lastError();
     }
-    if (ok) {
+    if (!failure.isValid()) {
         for (const char* setting : kConnectionSettings) {
             QSqlQuery q(m_db);
             if (!q.exec(QString::fromLatin1(setting))) {
-                ok = false;
+                failure = q.lastError();
                 break;
             }
         }
     }
-    if (!ok) {
+    if (failure.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
+        if (isBusy(failure)) raiseInUse(source, path, errorText(failure));
         raise(errDatabase, source, QStringLiteral("The file '%1' is not a database.").arg(path));
     }
 }
@@ -92,11 +128,12 @@ void Connection::exec(const QString& sql)
     if (!q.exec(sql)) raiseError(q.lastError(), sql);
 }
 
-bool Connection::tryExec(const QString& sql, QString* error)
+bool Connection::tryExec(const QString& sql, QString* error, bool* busy)
 {
     QSqlQuery q(m_db);
     if (q.exec(sql)) return true;
     if (error) *error = errorText(q.lastError());
+    if (busy) *busy = isBusy(q.lastError());
     return false;
 }
 
@@ -109,6 +146,7 @@ Statement& Connection::cached(const QString& sql)
 
 void Connection::raiseError(const QSqlError& error, const QString& what) const
 {
+    if (isBusy(error)) raiseInUse(m_source, m_path, errorText(error));
     QString text = errorText(error);
     if (text.isEmpty()) text = QStringLiteral("Database error");
     raise(errDatabase, m_source, text + QStringLiteral(" [") + what.simplified() + QLatin1Char(']'));
@@ -260,6 +298,8 @@ private:
     [[noreturn]] void check(int rc)
     {
         const char* msg = m_api->errmsg(sqlite::handle(m_connection.database()));
+        if (isBusy(rc))
+            raiseInUse(m_connection.source(), m_connection.path(), QString::fromUtf8(msg && *msg ? msg : "locked"));
         raise(errDatabase, m_connection.source(),
               QString::fromUtf8(msg && *msg ? msg : "Database error") + QStringLiteral(" (%1) [").arg(rc) +
                   m_sql.simplified() + QLatin1Char(']'));
@@ -395,10 +435,12 @@ void Transaction::commit()
     if (!m_connection) raise(errDatabase, QStringLiteral("Transaction.commit"), QStringLiteral("No transaction is active."));
     Connection* c = m_connection;
     QString error;
-    if (!c->tryExec(QStringLiteral("COMMIT"), &error)) {
+    bool busy = false;
+    if (!c->tryExec(QStringLiteral("COMMIT"), &error, &busy)) {
         // A commit that fails leaves the transaction open; end it here so that nothing is kept.
         c->tryExec(QStringLiteral("ROLLBACK"));
         m_connection = nullptr;
+        if (busy) raiseInUse(c->source(), c->path(), error);
         raise(errDatabase, c->source(), error + QStringLiteral(" [COMMIT]"));
     }
     m_connection = nullptr;

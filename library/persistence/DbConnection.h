@@ -43,9 +43,10 @@ public:
         CreateNew, // the file must not exist; an empty database is made there
     };
 
-    // Opens the file at path. Refuses (error errDatabase, with `source`) a missing file, a folder, an
-    // empty file and a file that is not a database: the driver would otherwise make a new empty
-    // database in its place.
+    // Opens the file at path. Refuses (error errDatabase, with `source`) a missing file, a folder or
+    // anything else that is no file (saying what it is), an empty file and a file that is not a
+    // database: the driver would otherwise make a new empty database in its place. A file another
+    // program holds past the wait for it is errFileInUse, here and in every statement run on it.
     Connection(const QString& path, const QString& source, Mode mode = Mode::Existing);
     ~Connection();
     Connection(const Connection&) = delete;
@@ -58,8 +59,9 @@ public:
 
     // Runs a statement of the library's own (no values in it); raises errDatabase on failure.
     void exec(const QString& sql);
-    // Runs a caller's statement and tells whether it ran; the database's text goes to *error.
-    bool tryExec(const QString& sql, QString* error = nullptr);
+    // Runs a caller's statement and tells whether it ran; the database's text goes to *error, and
+    // whether another connection's lock stopped it to *busy.
+    bool tryExec(const QString& sql, QString* error = nullptr, bool* busy = nullptr);
 
     // A statement prepared once per connection and kept until the connection ends: for statements
     // run once per row of a large table.

@@ -11,6 +11,31 @@ namespace zam::db::Schema {
 
 QString version() { return QStringLiteral("1.1"); }
 
+namespace {
+// "2" or "2.0" as (2, 0); false for any other form.
+bool versionParts(const QString& text, int& major, int& minor)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char('.'));
+    if (parts.isEmpty() || parts.size() > 2) return false;
+    bool ok = false;
+    major = parts[0].toInt(&ok);
+    if (!ok || major < 0) return false;
+    minor = 0;
+    if (parts.size() == 2) {
+        minor = parts[1].toInt(&ok);
+        if (!ok || minor < 0) return false;
+    }
+    return true;
+}
+} // namespace
+
+bool isNewer(const QString& storedVersion)
+{
+    int major = 0, minor = 0, knownMajor = 0, knownMinor = 0;
+    if (!versionParts(storedVersion, major, minor) || !versionParts(version(), knownMajor, knownMinor)) return false;
+    return major > knownMajor || (major == knownMajor && minor > knownMinor);
+}
+
 const QStringList& statements()
 {
     static const QStringList list = {

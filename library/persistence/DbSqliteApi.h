@@ -28,6 +28,9 @@ using destructor = sqlite3_destructor_type;
 constexpr int OK = SQLITE_OK;
 constexpr int ROW = SQLITE_ROW;
 constexpr int DONE = SQLITE_DONE;
+// Another connection holds the file (a lock that outlasted the wait for it).
+constexpr int BUSY = SQLITE_BUSY;
+constexpr int LOCKED = SQLITE_LOCKED;
 constexpr int INTEGER = SQLITE_INTEGER;
 constexpr int FLOAT = SQLITE_FLOAT;
 constexpr int TEXT = SQLITE_TEXT;

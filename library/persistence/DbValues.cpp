@@ -23,8 +23,6 @@ void raiseOverflow(const char* column)
           ZamError::standardText(errOverflow) + QStringLiteral(": column %1.").arg(QString::fromLatin1(column)));
 }
 
-namespace {
-// A number from a text column or a text value: the C form first ("12.5"), then the regional one.
 bool textToDouble(const QString& s, double& out)
 {
     const QString t = s.trimmed();
@@ -34,7 +32,6 @@ bool textToDouble(const QString& s, double& out)
     if (!ok) out = Regional::locale().toDouble(t, &ok);
     return ok && std::isfinite(out);
 }
-} // namespace
 
 qint64 readInt64Slow(const QVariant& v, const char* column)
 {

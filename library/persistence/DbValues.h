@@ -9,11 +9,13 @@
 #include <QtGlobal>
 
 // Conversions between the model's values and the database's columns (see DbSchema.h for how each
-// kind of value is stored). Reading is lenient with what a file may hold: a Null reads as "" for a
-// text, 0 for a number, false for a yes/no and the date-time value 0 for a date; a number stored as
-// text is taken as that number. A value that cannot be converted raises 13 (type mismatch), one too
-// large for its type 6 (overflow); the description names the column ("Stations.CycleTime") and the
-// source is left empty for the entry point (withSource) to fill in.
+// kind of value is stored). The readings here are lenient with what a value may be: a Null reads
+// as "" for a text, 0 for a number, false for a yes/no and the date-time value 0 for a date; a
+// number stored as text is taken as that number. A value that cannot be converted raises 13 (type
+// mismatch), one too large for its type 6 (overflow); the description names the column
+// ("Stations.CycleTime") and the source is left empty for the entry point (withSource) to fill in.
+// The opening of the model reads through the column table instead (DbTables.h), which refuses
+// what its column may not hold.
 namespace zam::db {
 
 // Runs fn; an error raised without a source (the value conversions below) leaves with `source`, the
@@ -33,6 +35,8 @@ namespace detail {
 [[noreturn]] void raiseMismatch(const char* column, const QVariant& v);
 [[noreturn]] void raiseOverflow(const char* column);
 qint64 readInt64Slow(const QVariant& v, const char* column);
+// A number from a text column or a text value: the C form first ("12.5"), then the regional one.
+bool textToDouble(const QString& s, double& out);
 } // namespace detail
 
 inline qint64 readInt64(const QVariant& v, const char* column)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace zam {
 class cSystem;
 class cController;
@@ -18,5 +20,9 @@ void SaveSystemData(const cSystem& system, Connection& cn);
 
 // The rows of table Stations of one controller (the table has been emptied by the save before).
 void SaveStationData(const cController& controller, Connection& cn);
+
+// Where the save that removes the rows an opening left out keeps a copy of the file as it was:
+// beside it, the first free name of "<name>-before-cleanup.<suffix>", "<name>-before-cleanup-2.<suffix>", ...
+QString orphanCopyPath(const QString& fileName);
 
 } // namespace zam::db

@@ -7,6 +7,7 @@
 #include "DbConnection.h"
 #include "DbTables.h"
 #include "DbValues.h"
+#include "ModelStore.h"
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
@@ -25,12 +26,14 @@
 #include <QLoggingCategory>
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace zam {
@@ -60,25 +63,49 @@ template <class Row>
 struct Block {
     std::shared_ptr<Row[]> items;
     size_t size = 0;
+    bool asked = false; // handed out to its owner (kept, not erased: freeing while the model is
+                        // being built scatters the allocator's free lists and slows every later
+                        // allocation of the opening)
 
     // The pointer to item i the collection holds: it shares the block.
     std::shared_ptr<Row> item(size_t i) const { return std::shared_ptr<Row>(items, items.get() + i); }
 };
 
+// An owner's rows are handed out once; those of owners nobody asked for (a station of a controller
+// the file does not have) are the table's orphans, which the save would drop.
 template <class Row, class Key = qint32>
 struct Table {
+    struct Range {
+        size_t first, last;
+        bool asked;
+    };
     std::vector<Row> rows; // by owner, then in the order asked for, then in ID order
-    std::unordered_map<Key, std::pair<size_t, size_t>> ranges;
+    std::unordered_map<Key, Range> ranges;
     std::unordered_map<Key, Block<Row>> blocks; // instead of rows and ranges, once split
     std::unordered_map<Key, ZamError> errors; // first row of the owner that could not be read
+    std::unordered_map<Key, size_t> unread;   // rows of such an owner not in rows
+    size_t ownerless = 0;                     // rows whose owner could not be read
     std::optional<ZamError> tableError;       // the table itself could not be read
 
-    std::span<const Row> of(Key owner) const
+    std::span<const Row> of(Key owner)
     {
         check(owner);
         const auto it = ranges.find(owner);
         if (it == ranges.end()) return {};
-        return std::span<const Row>(rows.data() + it->second.first, it->second.second - it->second.first);
+        it->second.asked = true;
+        return std::span<const Row>(rows.data() + it->second.first, it->second.last - it->second.first);
+    }
+
+    // The rows of the owners nobody asked for.
+    qint64 orphans() const
+    {
+        size_t n = ownerless;
+        for (const auto& [owner, range] : ranges)
+            if (!range.asked) n += range.last - range.first;
+        for (const auto& [owner, block] : blocks)
+            if (!block.asked) n += block.size;
+        for (const auto& [owner, count] : unread) n += count;
+        return static_cast<qint64>(n);
     }
 
     // Moves each owner's rows into a block of its own, in the rows' order, and lets the rows go.
@@ -90,7 +117,7 @@ struct Table {
         for (const auto& [owner, range] : ranges) starts.emplace_back(range.first, owner);
         std::sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [first, owner] : starts) {
-            const size_t last = ranges.at(owner).second;
+            const size_t last = ranges.at(owner).last;
             Block<Row> b{std::make_shared<Row[]>(last - first), last - first};
             std::move(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.begin() + static_cast<std::ptrdiff_t>(last),
                       b.items.get());
@@ -101,17 +128,20 @@ struct Table {
     }
 
     // An owner's block (empty when it has no rows), once split.
-    Block<Row> blockOf(Key owner) const
+    Block<Row> blockOf(Key owner)
     {
         check(owner);
         const auto it = blocks.find(owner);
-        return it == blocks.end() ? Block<Row>{} : it->second;
+        if (it == blocks.end()) return Block<Row>{};
+        it->second.asked = true;
+        return it->second;
     }
 
 private:
-    void check(Key owner) const
+    void check(Key owner)
     {
         if (tableError) throw *tableError;
+        if (!unread.empty()) unread.erase(owner);
         if (const auto e = errors.find(owner); e != errors.end()) throw e->second;
     }
 };
@@ -139,9 +169,13 @@ Table<Row, Key> readTable(db::Connection& cn, const char* table, const QString& 
             try {
                 owner = ownerOf(q);
             } catch (const ZamError&) {
+                ++t.ownerless;
                 continue;
             }
-            if (!t.errors.empty() && t.errors.count(owner)) continue;
+            if (!t.errors.empty() && t.errors.count(owner)) {
+                ++t.unread[owner];
+                continue;
+            }
             try {
                 if constexpr (std::is_invocable_v<Read, db::Statement&, Key>)
                     t.rows.push_back(read(q, owner));
@@ -149,6 +183,7 @@ Table<Row, Key> readTable(db::Connection& cn, const char* table, const QString& 
                     t.rows.push_back(read(q));
             } catch (const ZamError& e) {
                 t.errors.emplace(owner, e);
+                ++t.unread[owner];
             }
         }
     } catch (const ZamError& e) {
@@ -166,7 +201,7 @@ Table<Row, Key> readTable(db::Connection& cn, const char* table, const QString& 
         const Key owner = ownerKey(t.rows[i]);
         size_t j = i + 1;
         while (j < t.rows.size() && ownerKey(t.rows[j]) == owner) ++j;
-        t.ranges.emplace(owner, std::make_pair(i, j));
+        t.ranges.emplace(owner, typename Table<Row, Key>::Range{i, j, false});
         i = j;
     }
     return t;
@@ -299,9 +334,10 @@ public:
         const int type = q.nativeType(c.pos);
         if (type != db::sqlite::FLOAT && type != db::sqlite::INTEGER) return db::readDateText(q, c, true);
         const double value = type == db::sqlite::FLOAT ? q.nativeDouble(c.pos) : static_cast<double>(q.nativeInteger(c.pos));
+        if (!std::isfinite(value)) return db::readDateText(q, c, true); // refused there
         const quint64 key = std::bit_cast<quint64>(value);
         if (const auto it = m_texts.find(key); it != m_texts.end()) return it->second;
-        QString s = db::readDateText(QVariant(value), c.name, true);
+        QString s = db::readDateText(QVariant(value), c.name(), true);
         if (m_texts.size() < kMost) m_texts.emplace(key, s);
         return s;
     }
@@ -322,14 +358,19 @@ public:
     void LoadOffDates();
     void LoadNotes();
     void InitNextIDs();
+    // The rows left out because their owner is missing, per table (tables without any left out).
+    std::vector<cSystem::OrphanCount> orphans();
 
 private:
+    // The rows of a table the loads never read, every one of them without an owner.
+    qint64 unreadTableRows(const char* table);
+
     void LoadNonWaterWindows(qint32 deviceID, NonWaterWindows& target, qint32 deviceType);
     std::shared_ptr<Stations> LoadStations(qint32 controllerID);
     std::shared_ptr<Programs> LoadPrograms(const cController& controller);
     std::shared_ptr<Alarms> LoadAlarms(qint32 controllerID);
     std::shared_ptr<zam::StartTimes> LoadStartTimes(qint32 programID);
-    const Table<WindowRow, qint64>& windows();
+    Table<WindowRow, qint64>& windows();
     qint32 highestID(const char* table, const char* column);
 
     cSystem& m_sys;
@@ -342,6 +383,7 @@ private:
     std::optional<Table<EventRow>> m_events;
     std::optional<Table<AlarmRow>> m_alarms;
     qint16 m_flowSetting = 0;
+    qint64 m_controllersWithoutSite = 0;
     StartTimeTexts m_startTexts;
     TextPool m_texts;
     DateTexts m_dateTexts;
@@ -391,11 +433,16 @@ void Loader::LoadSystemData()
         db::Statement count(m_cn, QStringLiteral("SELECT count(*) FROM SystemValues"));
         if (db::readInt64(count.scalar(), "SystemValues") > 0) {
             db::Statement q(m_cn, QStringLiteral("SELECT ItemValue FROM SystemValues WHERE ItemKey = ? ORDER BY rowid LIMIT 1"));
+            // The two values are read as the columns they stand for (the save writes them as text).
+            static constexpr const char* kCost[] = {"SystemValues.ItemValue of WaterCost"};
+            static constexpr const char* kUnit[] = {"SystemValues.ItemValue of WaterCostUnitSize"};
+            constexpr db::ColumnRef cost{0, db::Kind::Single, kCost};
+            constexpr db::ColumnRef unit{0, db::Kind::Whole, kUnit};
             q.bind(0, QStringLiteral("WaterCost")).exec();
-            m_sys.setWaterCost(q.next() ? db::readSingle(q, 0, "SystemValues.WaterCost") : 0.0f);
+            m_sys.setWaterCost(q.next() ? db::readSingle(q, cost) : 0.0f);
             q.reset();
             q.bind(0, QStringLiteral("WaterCostUnitSize")).exec();
-            m_sys.setWaterCostUnitSize(q.next() ? db::readInt32(q, 0, "SystemValues.WaterCostUnitSize") : 0);
+            m_sys.setWaterCostUnitSize(q.next() ? db::readInt32(q, unit) : 0);
         }
     }
 
@@ -410,7 +457,7 @@ void Loader::LoadSystemData()
     LoadNonWaterWindows(m_sys.SystemID(), *blocks, eSystemType);
 }
 
-const Table<WindowRow, qint64>& Loader::windows()
+Table<WindowRow, qint64>& Loader::windows()
 {
     if (!m_windows) {
         m_windows = readTable<WindowRow, qint64>(
@@ -484,6 +531,31 @@ void Loader::InitNextIDs()
     for (const Counter& c : counters) m_sys.setNextID(c.table, highestID(c.name, c.column));
 }
 
+qint64 Loader::unreadTableRows(const char* table)
+{
+    db::Statement q(m_cn, QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(table));
+    return db::readInt64(q.scalar(), table);
+}
+
+std::vector<cSystem::OrphanCount> Loader::orphans()
+{
+    // A table read for no owner at all (no controller, or no program) is all orphans; events are
+    // not counted: every save empties their table.
+    const std::pair<const char*, qint64> counts[] = {
+        {"Controllers", m_controllersWithoutSite},
+        {"Stations", m_stations ? m_stations->orphans() : unreadTableRows("Stations")},
+        {"Programs", m_programs ? m_programs->orphans() : unreadTableRows("Programs")},
+        {"RunTimes", m_runTimes ? m_runTimes->orphans() : unreadTableRows("RunTimes")},
+        {"StartTimes", m_startTimes ? m_startTimes->orphans() : unreadTableRows("StartTimes")},
+        {"Alarms", m_alarms ? m_alarms->orphans() : unreadTableRows("Alarms")},
+        {"NonWaterWindows", m_windows ? m_windows->orphans() : unreadTableRows("NonWaterWindows")},
+    };
+    std::vector<cSystem::OrphanCount> out;
+    for (const auto& [table, rows] : counts)
+        if (rows > 0) out.push_back({QString::fromLatin1(table), rows});
+    return out;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 std::shared_ptr<Stations> Loader::LoadStations(qint32 controllerID)
@@ -550,7 +622,12 @@ std::shared_ptr<zam::StartTimes> Loader::LoadStartTimes(qint32 programID)
     times.reserve(block.size);
     for (size_t i = 0; i < block.size; ++i) {
         const QString& text = block.items[i].StartTime();
-        if (text != QLatin1String("OFF") && !text.trimmed().isEmpty()) times.push_back(m_startTexts.timeOf(text));
+        if (text == QLatin1String("OFF") || text.trimmed().isEmpty()) continue;
+        try {
+            times.push_back(m_startTexts.timeOf(text));
+        } catch (const ZamError&) {
+            db::refuseModelValue(S::col(S::StartTime), block.items[i].StartTimeID(), text);
+        }
     }
     std::sort(times.begin(), times.end());
     auto sts = std::make_shared<zam::StartTimes>();
@@ -700,6 +777,14 @@ std::shared_ptr<Alarms> Loader::LoadAlarms(qint32 controllerID)
 
 void Loader::LoadControllers()
 {
+    // A controller of a site the file does not have is left out with everything below it, as the
+    // rows of a missing owner are (their count is told, and the save drops them).
+    std::unordered_set<qint32> siteIDs;
+    {
+        db::Statement sites(m_cn, QStringLiteral("SELECT LocationID FROM Locations"));
+        sites.exec();
+        while (sites.next()) siteIDs.insert(db::readInt32(sites, tbl::Locations::col(tbl::Locations::LocationID)));
+    }
     db::Statement q(m_cn, db::selectSql<tbl::Controllers>(QStringLiteral("ORDER BY ControllerID, LocalID")));
     q.exec();
     m_startTexts.setFormat(SystemShortTimeFormat());
@@ -712,16 +797,19 @@ void Loader::LoadControllers()
         c->setControllerID(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::ControllerID)));
         c->setLocalID(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::LocalID)));
         c->setLocationID(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::LocationID)));
+        if (!siteIDs.count(c->LocationID())) {
+            ++m_controllersWithoutSite;
+            continue;
+        }
         c->setControllerName(db::readText(q, tbl::Controllers::col(tbl::Controllers::ControllerName)));
         // The description may hold the empty marker 1 (kept as the text "1" by a text column).
-        const QVariant desc = q.value(tbl::Controllers::Description);
-        const bool descMarker = !desc.isNull() && desc.toString().trimmed() == QLatin1String("1");
-        c->setDesciption(descMarker ? QString(QLatin1String("")) : db::readText(desc));
+        const QString desc = db::readText(q, tbl::Controllers::col(tbl::Controllers::Description));
+        c->setDesciption(desc.trimmed() == QLatin1String("1") ? QString(QLatin1String("")) : desc);
         c->setControllerType(static_cast<EnumControllerType>(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::Type))));
         // The one model whose season adjust is fixed at 100 %.
         c->setSeasonAdjust(c->ControllerType() == eDaxController ? qint16(100)
                                                                   : db::readInt16(q, tbl::Controllers::col(tbl::Controllers::SeasonAdjust)));
-        c->setNumberOfStations(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::NumberOfStations)));
+        c->setNumberOfStations(db::readCount(q, tbl::Controllers::col(tbl::Controllers::NumberOfStations)));
         c->setWaterFlow(db::readSingle(q, tbl::Controllers::col(tbl::Controllers::WaterFlow)));
         const qint16 units = db::readInt16(q, tbl::Controllers::col(tbl::Controllers::WaterFlowUnits));
         c->setWaterFlowUnits(units == 0 ? qint16(1) : units);
@@ -814,15 +902,19 @@ bool cSystem::OpenDB(const QString& fileName)
     // Cleared here and set by any step that does not run to its end: a model loaded only in part
     // must never be saved back over the file it came from.
     setLoadedInPart(false);
+    clearLoadProblem();
+    setOrphanRows({}, QString());
 
     // A step that fails is reported as -40 with the cause's source and description and the opening
-    // goes on with the next one.
+    // goes on with the next one. The first cause is kept, with its own number, as LoadProblem.
     auto step = [this](const char* name, auto&& body) {
         try {
             body();
         } catch (const ZamError& e) {
             setLoadedInPart(true);
-            const ZamError marked(errTableLoad, e.source().isEmpty() ? kSource : e.source(), e.description());
+            const QString source = e.source().isEmpty() ? kSource : e.source();
+            if (LoadProblem().number() == 0) setLoadProblem(ZamError(e.number(), source, e.description()));
+            const ZamError marked(errTableLoad, source, e.description());
             qCWarning(lcOpen, "%s did not load in full: %s", name, marked.what());
         }
     };
@@ -841,6 +933,8 @@ bool cSystem::OpenDB(const QString& fileName)
         cn.exec(QStringLiteral("PRAGMA cache_size = -2048"));
         // One state of the file: a save by another connection cannot land between two tables.
         db::ReadTransaction snapshot(cn);
+        // A file this version could not save back unchanged is not read at all.
+        db::checkFileSchema(cn);
         Loader load(*this, cn);
         step("LoadSystemData", [&] { load.LoadSystemData(); });
         load.InitRunTimeNextID();
@@ -849,6 +943,14 @@ bool cSystem::OpenDB(const QString& fileName)
         step("LoadOffDates", [&] { load.LoadOffDates(); });
         step("LoadNotes", [&] { load.LoadNotes(); });
         load.InitNextIDs();
+        step("orphans", [&] {
+            std::vector<OrphanCount> orphans = load.orphans();
+            setOrphanRows(orphans, orphans.empty() ? QString() : db::orphanCopyPath(fileName));
+        });
+    } catch (const ZamError& e) {
+        setLoadedInPart(true);
+        setLoadProblem(e);
+        throw;
     } catch (...) {
         setLoadedInPart(true);
         throw;

@@ -16,9 +16,14 @@
 #include "zamcore/cProgram.h"
 #include "zamcore/cSite.h"
 #include "zamcore/cStation.h"
+#include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
 #include <QHash>
+#include <QSaveFile>
 
 #include <array>
 #include <charconv>
@@ -57,19 +62,29 @@ void addWindows(const NonWaterWindows* windows, db::Connection& cn)
     }
 }
 
-// Trims the run times beyond the controller's station count (from the last position) and writes
-// those that remain. The trimming changes the model and marks it as unsaved.
-void SaveRunTimeData(cSystem& system, cProgram& program, db::Connection& cn)
+// Run times beyond a controller's station count: written no more, and taken out of the model (from
+// the last position) once the save has been committed, so that a save that fails leaves the model
+// as it was.
+struct Trim {
+    std::shared_ptr<RunTimes> runTimes;
+    qint32 keep;
+};
+
+// Writes the run times within the controller's station count and notes the others for trimming.
+void SaveRunTimeData(cSystem& system, cProgram& program, db::Connection& cn, std::vector<Trim>& trims)
 {
     const auto controller =
         system.Controllers()->Item(KeyedCollection<cController>::makeKey(QStringLiteral("CON"), program.ControllerID()));
     const auto runTimes = program.RunTimes();
-    if (controller->NumberOfStations() < runTimes->count()) {
-        system.setsaveDirty(true);
-        while (runTimes->count() != controller->NumberOfStations()) runTimes->Remove(runTimes->count());
+    qint32 keep = runTimes->count();
+    if (controller->NumberOfStations() < keep) {
+        keep = controller->NumberOfStations();
+        trims.push_back({runTimes, keep});
     }
     db::Statement& ins = cn.cached(db::insertSql<tbl::RunTimes>());
+    qint32 written = 0;
     for (const auto& rt : *runTimes) {
+        if (written++ == keep) break;
         ins.bind(tbl::RunTimes::RunTimeID, rt->RunTimeID())
             .bind(tbl::RunTimes::LocalID, rt->LocalID())
             .bind(tbl::RunTimes::ProgramID, rt->ProgramID())
@@ -92,7 +107,7 @@ void SaveStartTimeData(cProgram& program, db::Connection& cn)
     }
 }
 
-void SaveProgramData(cSystem& system, const cController& controller, db::Connection& cn)
+void SaveProgramData(cSystem& system, const cController& controller, db::Connection& cn, std::vector<Trim>& trims)
 {
     db::Statement& ins = cn.cached(db::insertSql<tbl::Programs>());
     for (const auto& p : *controller.Programs()) {
@@ -115,7 +130,7 @@ void SaveProgramData(cSystem& system, const cController& controller, db::Connect
             .bind(tbl::Programs::FirstDate, db::date(p->FirstDate()))
             .bind(tbl::Programs::ModifiedFlag, db::yesNo(p->ModifiedFlag()))
             .exec();
-        SaveRunTimeData(system, *p, cn);
+        SaveRunTimeData(system, *p, cn, trims);
         SaveStartTimeData(*p, cn);
         // Predicted events are not stored: table Events stays empty after a save.
     }
@@ -141,17 +156,18 @@ void SaveAlarmData(const cController& controller, db::Connection& cn)
 }
 
 // The controllers' dates are held as text and stored as the value that text reads as in the
-// regional forms (db::dateText, an empty one as the empty marker 1); the texts that repeat from
-// controller to controller are read once per save.
+// regional forms (an empty one as the empty marker 1); the texts that repeat from controller to
+// controller are read once per save. A text that reads as no date is refused (errValueRefused).
 class DateValues {
 public:
-    QVariant value(const QString& text, db::ColumnRef c)
+    QVariant value(const QString& text, db::ColumnRef c, qint32 controllerID)
     {
-        if (text.isEmpty()) return db::dateText(text, c, true);
+        if (text.isEmpty()) return QVariant(1.0);
         if (const auto it = m_values.constFind(text); it != m_values.cend()) return QVariant(*it);
-        QVariant v = db::dateText(text, c, true); // a text that is no date-time raises here
-        if (m_values.size() < kMost) m_values.insert(text, v.toDouble());
-        return v;
+        DateTime t;
+        if (!Regional::tryParse(text, t)) db::refuseModelValue(c, controllerID, text);
+        if (m_values.size() < kMost) m_values.insert(text, t.value());
+        return QVariant(t.value());
     }
 
 private:
@@ -159,15 +175,32 @@ private:
     QHash<QString, double> m_values;
 };
 
-void SaveControllerData(cSystem& system, db::Connection& cn)
+// Refuses, before anything is written or trimmed, the values of the model the column table does not
+// allow: a negative station count, a controller date that reads as no date.
+void checkModel(const cSystem& system, DateValues& dates)
 {
-    DateValues dates;
+    using C = tbl::Controllers;
+    for (const auto& c : *system.Controllers()) {
+        if (c->NumberOfStations() < 0)
+            db::refuseModelValue(C::col(C::NumberOfStations), c->ControllerID(), QString::number(c->NumberOfStations()));
+        dates.value(c->DamagedDate(), C::col(C::DamagedDate), c->ControllerID());
+        dates.value(c->DamagedTime(), C::col(C::DamagedTime), c->ControllerID());
+        dates.value(c->OffDate(), C::col(C::OffDate), c->ControllerID());
+        dates.value(c->UpdateDate(), C::col(C::UpdateDate), c->ControllerID());
+        dates.value(c->UpdateTime(), C::col(C::UpdateTime), c->ControllerID());
+    }
+}
+
+void SaveControllerData(cSystem& system, db::Connection& cn, DateValues& dates, std::vector<Trim>& trims)
+{
     for (const char* table : {"RunTimes", "StartTimes", "Events", "Programs", "Alarms", "Stations", "Controllers"})
         cn.exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
 
+    using C = tbl::Controllers;
     db::Statement& ins = cn.cached(db::insertSql<tbl::Controllers>());
     for (const auto& c : *system.Controllers()) {
-        ins.bind(tbl::Controllers::ControllerID, c->ControllerID())
+        const qint32 id = c->ControllerID();
+        ins.bind(tbl::Controllers::ControllerID, id)
             .bind(tbl::Controllers::LocalID, c->LocalID())
             .bind(tbl::Controllers::LocationID, c->LocationID())
             .bind(tbl::Controllers::ControllerName, db::text(c->ControllerName()))
@@ -186,19 +219,19 @@ void SaveControllerData(cSystem& system, db::Connection& cn)
         ins.bind(tbl::Controllers::SeasonAdjust, c->SeasonAdjust())
             .bind(tbl::Controllers::ValveDelay, c->ValveDelay())
             .bind(tbl::Controllers::RepairFlag, db::yesNo(c->RepairFlag()))
-            .bind(tbl::Controllers::DamagedDate, dates.value(c->DamagedDate(), tbl::Controllers::col(tbl::Controllers::DamagedDate)))
-            .bind(tbl::Controllers::DamagedTime, dates.value(c->DamagedTime(), tbl::Controllers::col(tbl::Controllers::DamagedTime)))
+            .bind(tbl::Controllers::DamagedDate, dates.value(c->DamagedDate(), C::col(C::DamagedDate), id))
+            .bind(tbl::Controllers::DamagedTime, dates.value(c->DamagedTime(), C::col(C::DamagedTime), id))
             .bind(tbl::Controllers::PowerState, db::yesNo(c->PowerState()))
             .bind(tbl::Controllers::RainOffDays, c->RainOffDays())
-            .bind(tbl::Controllers::OffDate, dates.value(c->OffDate(), tbl::Controllers::col(tbl::Controllers::OffDate)))
-            .bind(tbl::Controllers::UpdateDate, dates.value(c->UpdateDate(), tbl::Controllers::col(tbl::Controllers::UpdateDate)))
-            .bind(tbl::Controllers::UpdateTime, dates.value(c->UpdateTime(), tbl::Controllers::col(tbl::Controllers::UpdateTime)))
+            .bind(tbl::Controllers::OffDate, dates.value(c->OffDate(), C::col(C::OffDate), id))
+            .bind(tbl::Controllers::UpdateDate, dates.value(c->UpdateDate(), C::col(C::UpdateDate), id))
+            .bind(tbl::Controllers::UpdateTime, dates.value(c->UpdateTime(), C::col(C::UpdateTime), id))
             .bind(tbl::Controllers::KillFlag, db::yesNo(c->KillFlag()))
             .bind(tbl::Controllers::ModifiedFlag, db::yesNo(c->ModifiedFlag()))
             .bind(tbl::Controllers::NewVoskFlag, db::yesNo(c->NewVoskFlag()))
             .exec();
 
-        SaveProgramData(system, *c, cn);
+        SaveProgramData(system, *c, cn, trims);
         SaveAlarmData(*c, cn);
         db::SaveStationData(*c, cn);
         addWindows(c->NonWaterBlocks().get(), cn);
@@ -311,6 +344,49 @@ void SaveStationData(const cController& controller, Connection& cn)
     }
 }
 
+QString orphanCopyPath(const QString& fileName)
+{
+    const QFileInfo file(fileName);
+    const QString stem = file.completeBaseName() + QStringLiteral("-before-cleanup");
+    const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+    for (int n = 1;; ++n) {
+        const QString name = stem + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + suffix;
+        const QString path = file.dir().filePath(name);
+        // A dangling link counts as taken: the copy is never written through one.
+        if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink()) return path;
+    }
+}
+
+namespace {
+
+// Copies the file as it is to `copy` (or the next free name beside it when that one was taken
+// since): through a temporary file renamed into place, readable by its owner only.
+void keepCopy(const QString& fileName, const QString& copy)
+{
+    const QString target = QFileInfo(copy).exists() || QFileInfo(copy).isSymLink() ? orphanCopyPath(fileName) : copy;
+    QFile source(fileName);
+    QSaveFile out(target);
+    out.setDirectWriteFallback(false);
+    QString problem;
+    if (!source.open(QIODevice::ReadOnly)) problem = source.errorString();
+    else if (!out.open(QIODevice::WriteOnly)) problem = out.errorString();
+    else {
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QByteArray chunk;
+        while (problem.isEmpty() && !(chunk = source.read(1 << 20)).isEmpty())
+            if (out.write(chunk) != chunk.size()) problem = out.errorString();
+        if (problem.isEmpty() && source.error() != QFileDevice::NoError) problem = source.errorString();
+        if (problem.isEmpty() && !out.commit()) problem = out.errorString();
+    }
+    if (!problem.isEmpty())
+        raise(errDatabase, kSource,
+              QStringLiteral("The copy of '%1' to keep before removing the rows without an owner could not be "
+                             "made at '%2': %3. The file was not changed.")
+                  .arg(fileName, target, problem));
+}
+
+} // namespace
+
 } // namespace db
 
 bool cSystem::SaveDB(const QString& fileName)
@@ -321,17 +397,38 @@ bool cSystem::SaveDB(const QString& fileName)
                              "could not be read. The file '%1' was not changed.")
                   .arg(fileName));
     }
+    const bool removesOrphans = !OrphanRows().empty();
+    if (removesOrphans && !OrphanRemovalAccepted()) {
+        QStringList counts;
+        for (const OrphanCount& o : OrphanRows()) counts << QStringLiteral("%1: %2").arg(o.table).arg(o.rows);
+        raise(errOrphanRows, kSource,
+              QStringLiteral("The file '%1' holds rows whose owner is missing (%2); a save would remove them, and "
+                             "their removal has not been accepted. The file was not changed.")
+                  .arg(fileName, counts.join(QStringLiteral(", "))));
+    }
+    std::vector<Trim> trims;
     db::withSource(kSource, [&] {
+        DateValues dates;
+        checkModel(*this, dates);
         db::Connection cn(fileName, kSource);
         // Rolled back by its destructor when any step raises: the file then holds what it held before.
         db::Transaction tx(cn);
+        // Nothing is written into a file whose columns this version does not all know.
+        db::checkFileSchema(cn);
+        // The write lock is held: the copy is the file as it was before this save.
+        if (removesOrphans) db::keepCopy(fileName, OrphanCopyPath());
         db::SaveSystemData(*this, cn);
-        SaveControllerData(*this, cn);
+        SaveControllerData(*this, cn, dates, trims);
         SaveSiteData(*this, cn);
         SaveOffDates(*this, cn);
         SaveNotes(*this, cn);
         tx.commit();
     });
+    for (const Trim& t : trims) {
+        while (t.runTimes->count() > t.keep) t.runTimes->Remove(t.runTimes->count());
+    }
+    if (!trims.empty()) setsaveDirty(true);
+    if (removesOrphans) setOrphanRows({}, QString());
     return true;
 }
 

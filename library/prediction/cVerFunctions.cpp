@@ -26,6 +26,10 @@
 #include <limits>
 #include <unordered_map>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace zam {
 
 namespace {
@@ -723,12 +727,33 @@ QString cVerFunctions::GetViolationsXML(const Run& run) const { return run.syste
 
 QString cVerFunctions::EmptyViolationsXML() { return ViolationList::emptyXml(); }
 
+namespace {
+
+// Opens a trace file of the program folder afresh: never through a link planted at its name (its
+// target would be emptied) and never waiting on a named pipe; anything there but a plain file is
+// left alone, and the trace is then not written, as when the folder cannot be written.
+bool openTrace(QFile& file, const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (file.open(fd, QIODevice::WriteOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) return true;
+    ::close(fd);
+    return false;
+}
+
+} // namespace
+
 void cVerFunctions::WriteBenchmarkLog(const QString& line)
 {
     if (!m_benchmarkTried) {
         m_benchmarkTried = true;
-        m_benchmarkLog.setFileName(ProgramFolder::file(QStringLiteral("Benchmark.DBG")));
-        m_benchmarkLog.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+        openTrace(m_benchmarkLog, ProgramFolder::file(QStringLiteral("Benchmark.DBG")));
     }
     if (!m_benchmarkLog.isOpen()) return;
     m_benchmarkLog.write((line + QLatin1Char('\n')).toUtf8());
@@ -740,8 +765,7 @@ QFile* cVerFunctions::analysisLog()
     // Once open, the file is the writer's: whether it is open is kept here rather than asked of it.
     if (!m_analysisTried) {
         m_analysisTried = true;
-        m_analysisLog.setFileName(ProgramFolder::file(QStringLiteral("Analysis.DAT")));
-        m_analysisOpen = m_analysisLog.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+        m_analysisOpen = openTrace(m_analysisLog, ProgramFolder::file(QStringLiteral("Analysis.DAT")));
     }
     return m_analysisOpen ? &m_analysisLog : nullptr;
 }

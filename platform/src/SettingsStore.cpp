@@ -1,7 +1,10 @@
 #include "zamplatform/SettingsStore.h"
 
+#include <QFile>
 #include <QSettings>
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace zam {
 
@@ -27,6 +30,16 @@ std::mutex& settingsFileMutex()
     static std::mutex m;
     return m;
 }
+
+// Whether the file may be opened: absent (a write makes it) or a plain file, also through a link.
+// A named pipe would block every read for ever, and a link to nothing would be written through.
+bool openable(const QString& fileName)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    struct stat st {};
+    if (::stat(name.constData(), &st) == 0) return S_ISREG(st.st_mode);
+    return ::lstat(name.constData(), &st) != 0;
+}
 } // namespace
 
 IniSettingsStore::IniSettingsStore()
@@ -43,6 +56,7 @@ QString IniSettingsStore::fileName() const { return m_fileName; }
 QString IniSettingsStore::readString(const QString& key, const QString& valueName) const
 {
     const std::lock_guard lock(settingsFileMutex());
+    if (!openable(m_fileName)) return {};
     QSettings s(m_fileName, QSettings::IniFormat);
     const QVariant v = s.value(key + QLatin1Char('/') + valueName);
     if (!v.isValid()) return {};
@@ -53,6 +67,7 @@ QString IniSettingsStore::readString(const QString& key, const QString& valueNam
 void IniSettingsStore::writeString(const QString& key, const QString& valueName, const QString& value)
 {
     const std::lock_guard lock(settingsFileMutex());
+    if (!openable(m_fileName)) return;
     QSettings s(m_fileName, QSettings::IniFormat);
     s.setValue(key + QLatin1Char('/') + valueName, value);
     s.sync();
@@ -86,6 +101,7 @@ SettingsStore::WholeValue IniSettingsStore::readWhole(const QString& key, const 
 bool IniSettingsStore::contains(const QString& key, const QString& valueName) const
 {
     const std::lock_guard lock(settingsFileMutex());
+    if (!openable(m_fileName)) return false;
     QSettings s(m_fileName, QSettings::IniFormat);
     return s.contains(key + QLatin1Char('/') + valueName);
 }

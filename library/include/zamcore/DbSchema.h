@@ -26,6 +26,10 @@ namespace Schema {
 // The schema version the tables below are at, as the "DBVERSION" system value holds it.
 QString version();
 
+// Whether a "DBVERSION" text names a version above version(): "major" or "major.minor", compared
+// as whole numbers ("1.10" is above "1.9"). A text of another form is no version and answers false.
+bool isNewer(const QString& storedVersion);
+
 // The CREATE statements of every table and index, in the order they are run.
 const QStringList& statements();
 

@@ -24,9 +24,10 @@ namespace zam {
 
 // The library's own numbers.
 enum LibraryError : int {
-    // Any failure of the database file (missing, not a database, locked, a statement or commit that
-    // failed) and a violation list text that is no saved record set: the generic failure code
-    // 0x80004005. The description carries what failed and, for the database, its own text.
+    // Any failure of the database file (missing, not a database, a statement or commit that failed;
+    // a file locked by another program is errFileInUse) and a violation list text that is no saved
+    // record set: the generic failure code 0x80004005. The description carries what failed and, for
+    // the database, its own text.
     errDatabase = -2147467259,
     // A collection's Item found nothing at that key or position ("Element '<arg>' not found in
     // collection.").
@@ -41,6 +42,23 @@ enum LibraryError : int {
     // A table that could not be read when opening a file (reported, the opening goes on), and the
     // refusal to save a network that was read only in part.
     errTableLoad = -40,
+    // The database file is held by another program (its lock outlasted the wait for it). Nothing
+    // was read from it or written to it.
+    errFileInUse = -41,
+    // The file was written by a newer version of the program: its "DBVERSION" is above the version
+    // this library reads (both are named). It is neither read nor written.
+    errNewerSchema = -42,
+    // A table the save rewrites has a column this library does not know (table and column are
+    // named): saving would lose that column's values, so the file is neither read nor written.
+    errUnknownColumn = -43,
+    // A value its column may not hold (DbTables.h, the column table): Null where a value is needed,
+    // a value of another kind, or one outside the column's range. The description names the table,
+    // the column, the row and the value. Raised by the opening for the table it stops, and by the
+    // save before it changes anything.
+    errValueRefused = -44,
+    // A save that would remove rows left out by the opening because their owner is missing, before
+    // the removal was accepted (cSystem::AcceptOrphanRemoval). The file was not changed.
+    errOrphanRows = -45,
 };
 
 } // namespace zam

@@ -4,11 +4,13 @@
 #include "zamcore/IVerify.h"
 #include "zamcore/IXMLPersist.h"
 #include "zamplatform/DateTime.h"
+#include "zamplatform/ZamError.h"
 
 #include <QString>
 #include <QtGlobal>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zam {
@@ -179,6 +181,32 @@ public:
     // Set by the database load when some tables could not be read.
     bool LoadedInPart() const { return m_LoadedInPart; }
     void setLoadedInPart(bool v) { m_LoadedInPart = v; }
+    // Why the last opening did not read the file whole: the error of the first table that did not
+    // load, or the error the opening raised (number 0 when it read the file whole).
+    ZamError LoadProblem() const { return m_LoadProblem ? *m_LoadProblem : ZamError(0, QString(), QString()); }
+
+    // Rows the last opening left out because their owner is missing (a station of no controller, a
+    // controller of no site, a run time of no program, ...), counted per table in the order the
+    // save writes the tables; empty when there are none. A save would remove them, so it refuses to
+    // (errOrphanRows) until AcceptOrphanRemoval; the save that removes them first keeps a copy of the
+    // file as it was at OrphanCopyPath.
+    struct OrphanCount {
+        QString table;
+        qint64 rows = 0;
+    };
+    const std::vector<OrphanCount>& OrphanRows() const { return m_OrphanRows; }
+    const QString& OrphanCopyPath() const { return m_OrphanCopyPath; }
+    void AcceptOrphanRemoval() { m_OrphanRemovalAccepted = true; }
+    bool OrphanRemovalAccepted() const { return m_OrphanRemovalAccepted; }
+    // Set by the opening and the save.
+    void setLoadProblem(const ZamError& e) { m_LoadProblem = e; }
+    void clearLoadProblem() { m_LoadProblem.reset(); }
+    void setOrphanRows(std::vector<OrphanCount> rows, QString copyPath)
+    {
+        m_OrphanRows = std::move(rows);
+        m_OrphanCopyPath = std::move(copyPath);
+        m_OrphanRemovalAccepted = false;
+    }
 
 private:
     const PredEventUDT& predEventAtCursor(const char* member) const;
@@ -229,6 +257,10 @@ private:
     qint32 m_WaterCostUnitSize = 0;
     qint16 m_SyncCMDType = CMDStandard;
     bool m_LoadedInPart = false;
+    std::optional<ZamError> m_LoadProblem;
+    std::vector<OrphanCount> m_OrphanRows;
+    QString m_OrphanCopyPath;
+    bool m_OrphanRemovalAccepted = false;
 };
 
 } // namespace zam

@@ -30,7 +30,9 @@ public:
     virtual WholeValue readWhole(const QString& key, const QString& valueName) const;
 };
 
-// The INI file under the user's configuration folder (XDG_CONFIG_HOME on Linux).
+// The INI file under the user's configuration folder (XDG_CONFIG_HOME on Linux). Anything at its
+// name but a plain file (a named pipe, a folder, a link to nothing) is never opened: it reads as no
+// values and takes no writes.
 class IniSettingsStore : public SettingsStore {
 public:
     IniSettingsStore();

@@ -69,6 +69,9 @@ TEST_F(DatabaseUpkeepTest, templateOnly_isCopied_andUpgraded)
     EXPECT_FALSE(splashHidden);
     EXPECT_TRUE(QFile::exists(Upkeep::databasePath()));
     EXPECT_EQ(value(QStringLiteral("DBVERSION")), QStringLiteral("1.1"));
+    // The program's version is written once the network has opened (a refused file stays as it was).
+    EXPECT_EQ(value(QStringLiteral("APPVERSION")), QStringLiteral("<none>"));
+    Upkeep::StampAppVersion(c.services);
     EXPECT_EQ(value(QStringLiteral("APPVERSION")), zamo::programVersion().text());
     EXPECT_TRUE(c.boxes->shown().empty());
 }
@@ -100,7 +103,8 @@ TEST_F(DatabaseUpkeepTest, upgradeTable)
     } cases[] = {
         {"", "1.1", true, nullptr, true},
         {"1.0", "1.1", true, nullptr, true},
-        {"2.0", "2.0", false, nullptr, true},
+        // A newer file is not touched at all: the opening refuses it.
+        {"2.0", "2.0", false, nullptr, false},
         {"abc", "abc", false, "in procedure UpdateDatabase of Module GlobalValues", false},
     };
     for (const Case& tc : cases) {
@@ -108,6 +112,7 @@ TEST_F(DatabaseUpkeepTest, upgradeTable)
         makeOld(QLatin1String(tc.stored));
         if (tc.box) c.boxes->expectBoxText(BoxKind::Standard, QLatin1String(tc.box), zamo::MessageBoxes::Ok);
         EXPECT_TRUE(Upkeep::CheckDatabase(c.services)) << tc.stored;
+        Upkeep::StampAppVersion(c.services);
         c.boxes->verify();
         EXPECT_EQ(value(QStringLiteral("DBVERSION")), QLatin1String(tc.after)) << tc.stored;
         EXPECT_EQ(hasColumn(QStringLiteral("Alarms"), QStringLiteral("LocationID")), tc.locationColumn) << tc.stored;
@@ -133,6 +138,7 @@ TEST_F(DatabaseUpkeepTest, atCurrentVersion_onlyAppVersionChanges)
 {
     zam::db::Schema::createTemplate(Upkeep::databasePath());
     EXPECT_TRUE(Upkeep::CheckDatabase(c.services));
+    Upkeep::StampAppVersion(c.services);
     EXPECT_EQ(value(QStringLiteral("DBVERSION")), QStringLiteral("1.1"));
     EXPECT_EQ(value(QStringLiteral("APPVERSION")), zamo::programVersion().text());
 }

@@ -40,6 +40,15 @@ protected:
     }
     void TearDown() override { QDir(zam::ProgramFolder::file(QStringLiteral("Data"))).removeRecursively(); }
 
+    // A password file holding the built-in password, with the bypass on or off.
+    void writeSecurity(const QString& bypass)
+    {
+        ASSERT_TRUE(c.services.security->write(
+            {{QStringLiteral("AUPD"), *zamo::PasswordMgr::digestOfWord(zamo::PasswordMgr::kDefaultPassword,
+                                                                       zamo::PasswordDigest::kMinIterations)},
+             {QStringLiteral("PUPD"), bypass}}));
+    }
+
     QString dbValue(const QString& key)
     {
         zam::SystemDbOps ops;
@@ -123,26 +132,41 @@ TEST_F(MainModuleTest, databaseAt10_isUpgradedTo11)
     EXPECT_TRUE(ops.HasColumn(QStringLiteral("Alarms"), QStringLiteral("LocationID")));
 }
 
-TEST_F(MainModuleTest, languageOutOfRange_warnsThenMainsErrorBox_andEnds)
+// A language outside the five keeps the default, as every other setting out of its range does.
+TEST_F(MainModuleTest, languageOutOfRange_keepsTheDefault_andStartsUp)
 {
     zam::db::Schema::createTemplate(Upkeep::templatePath());
-    c.services.security->create();
+    writeSecurity(QStringLiteral("ON"));
     c.services.settings->writeString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("7"));
+    zamo::MainModule module(c.services);
+    EXPECT_TRUE(module.Main(options));
+    EXPECT_TRUE(c.boxes->shown().empty());
+    EXPECT_EQ(languageAsked, 0);
+    EXPECT_NE(module.mainWindow(), nullptr);
+}
+
+// A text provider that cannot be made ends start-up with the box of its own.
+TEST_F(MainModuleTest, textProviderThatCannotBeMade_warnsThenMainsErrorBox_andEnds)
+{
+    zam::db::Schema::createTemplate(Upkeep::templatePath());
+    options.textProvider = [](int) -> std::shared_ptr<zamo::TextProvider> {
+        zam::raise(zam::errFileNotFound, QStringLiteral("TextProvider.readTable"), QStringLiteral("missing"));
+    };
     c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("The Language DLL could not be instantiated."), MessageBoxes::Ok);
     c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("in procedure MainModule.Main"), MessageBoxes::Ok);
     zamo::MainModule module(c.services);
     EXPECT_FALSE(module.Main(options));
     c.boxes->verify();
+    ASSERT_EQ(c.boxes->shown().size(), 2u);
     EXPECT_EQ(c.boxes->shown()[0].icon, MessageBoxes::Exclamation);
     EXPECT_EQ(c.boxes->shown()[1].text.left(6), QStringLiteral("Error "));
-    EXPECT_EQ(languageAsked, -1);
     EXPECT_EQ(module.mainWindow(), nullptr);
 }
 
 TEST_F(MainModuleTest, bypassOff_startsAtTheNormalLevel_andTheTestSwitchIsRead)
 {
     zam::db::Schema::createTemplate(Upkeep::templatePath());
-    c.services.security->write({{QStringLiteral("PUPD"), QStringLiteral("OFF")}});
+    writeSecurity(QStringLiteral("OFF"));
     c.services.settings->writeString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("3"));
     options.arguments = {QStringLiteral("/t")};
     zamo::MainModule module(c.services);
@@ -152,18 +176,21 @@ TEST_F(MainModuleTest, bypassOff_startsAtTheNormalLevel_andTheTestSwitchIsRead)
     EXPECT_TRUE(c.services.testMode);
 }
 
-TEST_F(MainModuleTest, unreadableDatabase_databaseNotFound_andEnds)
+TEST_F(MainModuleTest, unreadableDatabase_saysSo_andEnds)
 {
     QFile f(Upkeep::databasePath());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("this is not a database");
     f.close();
     c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("in procedure UpdateDatabase"), MessageBoxes::Ok);
-    c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Error Opening Database"), MessageBoxes::Ok);
+    c.boxes->expectBox(BoxKind::Standard, 1101, MessageBoxes::Ok);
     zamo::MainModule module(c.services);
     EXPECT_FALSE(module.Main(options));
     c.boxes->verify();
-    EXPECT_EQ(c.boxes->shown()[1].title, QStringLiteral("Database Not Found"));
+    ASSERT_EQ(c.boxes->shown().size(), 2u);
+    // The box says what is wrong with the file rather than that it was not found.
+    EXPECT_EQ(c.boxes->shown()[1].title, QStringLiteral("Database Not Opened"));
+    EXPECT_TRUE(c.boxes->shown()[1].text.contains(QStringLiteral("is not a database")));
     EXPECT_EQ(module.mainWindow(), nullptr);
 }
 

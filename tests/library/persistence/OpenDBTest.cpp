@@ -37,17 +37,34 @@ protected:
         zamtest::clearSettings();
     }
 
+    // A whole row (the columns not given hold 0 or the empty text).
+    void row(const QString& table, const QVariantMap& values) { zamtest::insertRow(m_path, table, values); }
+    void addSite(qint32 id, qint32 localID = 1) { row(QStringLiteral("Locations"), {{"LocationID", id}, {"LocalID", localID}}); }
+    // A controller of site 1, made with it when missing.
     void addController(qint32 id, qint32 type = eVoskController)
     {
-        exec(m_path, QStringLiteral("INSERT INTO Controllers (ControllerID, LocalID, LocationID, ControllerName, Type, "
-                                    "SeasonAdjust, NumberOfStations, WaterFlowUnits) VALUES (?, 1, 1, ?, ?, 80, 4, 2)"),
-             {id, QStringLiteral("C%1").arg(id), type});
+        if (zamtest::rows(m_path, QStringLiteral("SELECT 1 FROM Locations WHERE LocationID = 1")).isEmpty()) addSite(1);
+        row(QStringLiteral("Controllers"), {{"ControllerID", id}, {"LocalID", 1}, {"LocationID", 1},
+                                            {"ControllerName", QStringLiteral("C%1").arg(id)}, {"Type", type},
+                                            {"SeasonAdjust", 80}, {"NumberOfStations", 4}, {"WaterFlowUnits", 2}});
     }
     void addProgram(qint32 id, qint32 controllerID, qint32 localID = 1)
     {
-        exec(m_path, QStringLiteral("INSERT INTO Programs (ProgramID, LocalID, ControllerID) VALUES (?, ?, ?)"),
-             {id, localID, controllerID});
+        row(QStringLiteral("Programs"), {{"ProgramID", id}, {"LocalID", localID}, {"ControllerID", controllerID}});
     }
+    void addStation(qint32 id, qint32 localID, qint32 controllerID, const QVariantMap& more = {})
+    {
+        QVariantMap v = more;
+        v.insert(QStringLiteral("StationID"), id);
+        v.insert(QStringLiteral("LocalID"), localID);
+        v.insert(QStringLiteral("ControllerID"), controllerID);
+        row(QStringLiteral("Stations"), v);
+    }
+    void addRunTime(qint32 id, qint32 localID, qint32 programID, qint32 minutes)
+    {
+        row(QStringLiteral("RunTimes"), {{"RunTimeID", id}, {"LocalID", localID}, {"ProgramID", programID}, {"RunTime", minutes}});
+    }
+    void addSystem() { row(QStringLiteral("Systems"), {{"SystemID", 1}, {"SystemName", QStringLiteral("S")}}); }
     std::shared_ptr<cController> controller(const cSystem& sys, qint32 id) const
     {
         return sys.Controllers()->Item(QStringLiteral("CON%1").arg(id));
@@ -120,8 +137,9 @@ TEST_F(OpenDBTest, WaterValues_MissingUnitSizeReadsAsZero)
 
 TEST_F(OpenDBTest, Sites_ComeInNumberOrder_WithFlowUnitZeroReadAsOne)
 {
-    exec(m_path, QStringLiteral("INSERT INTO Locations (LocationID, LocalID, WaterFlowUnits, PhoneNumber) VALUES "
-                                "(9, 2, 0, '1'), (7, 1, 3, '2'), (4, 1, 1, NULL)"));
+    row(QStringLiteral("Locations"), {{"LocationID", 9}, {"LocalID", 2}, {"WaterFlowUnits", 0}, {"PhoneNumber", QStringLiteral("1")}});
+    row(QStringLiteral("Locations"), {{"LocationID", 7}, {"LocalID", 1}, {"WaterFlowUnits", 3}, {"PhoneNumber", QStringLiteral("2")}});
+    row(QStringLiteral("Locations"), {{"LocationID", 4}, {"LocalID", 1}, {"WaterFlowUnits", 1}, {"PhoneNumber", QVariant()}});
     exec(m_path, QStringLiteral("INSERT INTO NonWaterWindows VALUES (5, 7, 1, ?, ?, 2, 'site')"),
          {DateTime::fromParts(2024, 1, 1, 22).value(), DateTime::fromParts(2024, 1, 2, 5).value()});
     cSystem sys;
@@ -132,7 +150,7 @@ TEST_F(OpenDBTest, Sites_ComeInNumberOrder_WithFlowUnitZeroReadAsOne)
     EXPECT_EQ(sys.Sites()->Item(3)->sitEID(), 9);
     EXPECT_EQ(sys.Sites()->Item(3)->WaterFlowUnits(), 1);
     EXPECT_EQ(sys.Sites()->Item(2)->WaterFlowUnits(), 3);
-    // A Null no longer stops the table: it reads as an empty text.
+    // A Null text does not stop the table: it reads as the empty text, which the save writes.
     EXPECT_EQ(sys.Sites()->Item(1)->PhoneNumber(), QString());
     EXPECT_FALSE(sys.LoadedInPart());
     ASSERT_EQ(sys.Sites()->Item(2)->NonWaterBlocks()->count(), 1);
@@ -153,9 +171,7 @@ TEST_F(OpenDBTest, Counters_AreTheHighestStoredIDPlusOne)
                   {"Programs", "ProgramID", Programs_tt},    {"Stations", "StationID", Stations_tt},
                   {"RunTimes", "RunTimeID", RunTimes_tt},    {"StartTimes", "StartTimeID", StartTimes_tt}};
     for (const auto& t : tables)
-        for (int id : {3, 17, 5})
-            exec(m_path, QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(QString::fromLatin1(t.table), QString::fromLatin1(t.column)),
-                 {id});
+        for (int id : {3, 17, 5}) row(QString::fromLatin1(t.table), {{QString::fromLatin1(t.column), id}});
     cSystem sys;
     sys.OpenDB(m_path);
     for (const auto& t : tables) EXPECT_EQ(sys.NextID(t.counter), 18) << t.table;
@@ -182,7 +198,6 @@ TEST_F(OpenDBTest, Controllers_FitTheModel)
     EXPECT_EQ(c->DamagedTime(), QString());
     EXPECT_EQ(c->OffDate(), QString());
     EXPECT_EQ(c->Desciption(), QString());
-    // A row of Nulls reads as empty texts and zeros rather than failing the table.
     EXPECT_EQ(controller(sys, 1)->ControllerName(), QStringLiteral("C1"));
     EXPECT_EQ(controller(sys, 1)->ValveDelay(), 0);
     EXPECT_FALSE(sys.LoadedInPart());
@@ -194,9 +209,7 @@ TEST_F(OpenDBTest, StationFlowUnits_FollowTheSetting)
 {
     addController(1);
     const QVariant stored[] = {0, 1, 2, QVariant(QMetaType::fromType<qlonglong>())};
-    for (int i = 0; i < 4; ++i)
-        exec(m_path, QStringLiteral("INSERT INTO Stations (StationID, LocalID, ControllerID, WaterFlowUnits) VALUES (?, ?, 1, ?)"),
-             {i + 1, i + 1, stored[i]});
+    for (int i = 0; i < 4; ++i) addStation(i + 1, i + 1, 1, {{"WaterFlowUnits", stored[i]}});
     const struct {
         const char* setting; // nullptr: no value at all
         QList<qint32> expected;
@@ -221,8 +234,9 @@ TEST_F(OpenDBTest, RunTimes_AreNumberedInTheOrderOfTheirStoredNumbers)
 {
     addController(1);
     addProgram(10, 1);
-    exec(m_path, QStringLiteral("INSERT INTO RunTimes (RunTimeID, LocalID, ProgramID, RunTime) VALUES "
-                                "(21, 3, 10, 30), (22, 1, 10, 10), (23, 7, 10, 70)"));
+    addRunTime(21, 3, 10, 30);
+    addRunTime(22, 1, 10, 10);
+    addRunTime(23, 7, 10, 70);
     cSystem sys;
     sys.OpenDB(m_path);
     const auto rts = controller(sys, 1)->Programs()->Item(1)->RunTimes();
@@ -297,7 +311,7 @@ TEST_F(OpenDBTest, AlarmsEventsAndHighIDs_Load)
 TEST_F(OpenDBTest, DatesWrittenAsTextByAStatement_AreRead)
 {
     addController(1);
-    exec(m_path, QStringLiteral("INSERT INTO Systems (SystemID, SystemName) VALUES (1, 'S')"));
+    addSystem();
     SystemDbOps ops;
     ops.Initialize(m_path);
     ASSERT_TRUE(ops.SQLAction(QStringLiteral("update Systems set lastsyncdate = '3/6/2024'")));
@@ -314,10 +328,10 @@ TEST_F(OpenDBTest, DatesWrittenAsTextByAStatement_AreRead)
 TEST_F(OpenDBTest, TableThatFailsPartWay_MarksTheModelAndTheSaveIsRefused)
 {
     for (qint32 id : {1, 2, 3}) addController(id);
-    exec(m_path, QStringLiteral("INSERT INTO Stations (StationID, LocalID, ControllerID, CycleTime) VALUES "
-                                "(1, 1, 1, 5), (2, 1, 2, 'ten'), (3, 1, 3, 5)"));
-    exec(m_path, QStringLiteral("INSERT INTO Notes (NoteID, Date, Message) VALUES (1, 45000, 'kept')"));
-    exec(m_path, QStringLiteral("INSERT INTO Locations (LocationID, LocalID) VALUES (1, 1)"));
+    addStation(1, 1, 1, {{"CycleTime", 5}});
+    addStation(2, 1, 2, {{"CycleTime", QStringLiteral("ten")}});
+    addStation(3, 1, 3, {{"CycleTime", 5}});
+    row(QStringLiteral("Notes"), {{"NoteID", 1}, {"Date", 45000}, {"Message", QStringLiteral("kept")}});
     const QStringList before = dump(m_path);
 
     cSystem sys;
@@ -346,7 +360,7 @@ TEST_F(OpenDBTest, TableThatFailsPartWay_MarksTheModelAndTheSaveIsRefused)
 TEST_F(OpenDBTest, MissingTables_EndOrMarkTheOpening)
 {
     // A table of a step: that step fails, the others load.
-    exec(m_path, QStringLiteral("INSERT INTO Locations (LocationID, LocalID) VALUES (1, 1)"));
+    addSite(1);
     exec(m_path, QStringLiteral("DROP TABLE Notes"));
     {
         cSystem sys;
@@ -373,12 +387,11 @@ TEST_F(OpenDBTest, MissingTables_EndOrMarkTheOpening)
 // does not read back, the opening once failed on every window and left the model in part.
 TEST_F(OpenDBTest, Windows_LoadWithTheirStoredValuesInAnyLocale)
 {
-    exec(m_path, QStringLiteral("INSERT INTO Systems (SystemID, SystemName) VALUES (1, 'S')"));
-    exec(m_path, QStringLiteral("INSERT INTO Locations (LocationID, LocalID) VALUES (4, 1)"));
-    addController(2);
+    addSystem();
+    addController(2); // on site 1
     const DateTime start = DateTime::fromParts(2024, 4, 1, 22, 30);
     const DateTime end = DateTime::fromParts(2024, 4, 2, 5, 15, 30);
-    for (const auto& [id, type, owner] : {std::tuple{1, 0, 1}, std::tuple{2, 1, 4}, std::tuple{3, 2, 2}})
+    for (const auto& [id, type, owner] : {std::tuple{1, 0, 1}, std::tuple{2, 1, 1}, std::tuple{3, 2, 2}})
         exec(m_path, QStringLiteral("INSERT INTO NonWaterWindows VALUES (?, ?, ?, ?, ?, 2, 'n')"),
              {id, owner, type, start.value(), end.value()});
     struct LocaleGuard {
@@ -405,7 +418,7 @@ TEST_F(OpenDBTest, Windows_LoadWithTheirStoredValuesInAnyLocale)
 
 TEST_F(OpenDBTest, SecondOpening_ReplacesTheSystemsWindows)
 {
-    exec(m_path, QStringLiteral("INSERT INTO Systems (SystemID, SystemName) VALUES (1, 'S')"));
+    addSystem();
     exec(m_path, QStringLiteral("INSERT INTO NonWaterWindows VALUES (5, 1, 0, 45000.5, 45000.75, 0, 'sys')"));
     cSystem sys;
     sys.OpenDB(m_path);
@@ -425,10 +438,12 @@ TEST_F(OpenDBTest, LoadedItems_OutliveTheirCollectionAndModel_AndStayTheirOwn)
 {
     addController(1);
     addProgram(10, 1);
-    exec(m_path, QStringLiteral("INSERT INTO Stations (StationID, LocalID, ControllerID, StationName) VALUES "
-                                "(5, 1, 1, 'Rose beds'), (6, 2, 1, 'Rose beds'), (7, 3, 1, 'Lawn')"));
-    exec(m_path, QStringLiteral("INSERT INTO RunTimes (RunTimeID, LocalID, ProgramID, RunTime) VALUES "
-                                "(21, 1, 10, 30), (22, 2, 10, 40), (23, 3, 10, 50)"));
+    addStation(5, 1, 1, {{"StationName", QStringLiteral("Rose beds")}});
+    addStation(6, 2, 1, {{"StationName", QStringLiteral("Rose beds")}});
+    addStation(7, 3, 1, {{"StationName", QStringLiteral("Lawn")}});
+    addRunTime(21, 1, 10, 30);
+    addRunTime(22, 2, 10, 40);
+    addRunTime(23, 3, 10, 50);
     exec(m_path, QStringLiteral("INSERT INTO StartTimes (StartTimeID, LocalID, ProgramID, StartTime) VALUES "
                                 "(31, 1, 10, '6:00 PM'), (32, 2, 10, 'OFF')"));
     std::shared_ptr<cStation> station;
@@ -480,8 +495,7 @@ TEST_F(OpenDBTest, StationNames_LoadAsStored_RepeatedOrNot)
     for (qint32 c = 1; c <= 3; ++c) {
         addController(c);
         for (int i = 0; i < 8; ++i)
-            exec(m_path, QStringLiteral("INSERT INTO Stations (StationID, LocalID, ControllerID, StationName) VALUES (?, ?, ?, ?)"),
-                 {c * 100 + i, i + 1, c, names[i]});
+            addStation(c * 100 + i, i + 1, c, {{"StationName", names[i]}});
     }
     cSystem sys;
     sys.OpenDB(m_path);

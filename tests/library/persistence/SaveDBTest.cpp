@@ -257,16 +257,34 @@ TEST_F(SaveDBTest, FailedSave_IsRolledBack)
          errDatabase},
         {"one window ID twice", [](cSystem& s) { s.Sites()->Item(1)->NonWaterBlocks()->Item(1)->setNonWWID(1); }, errDatabase},
         {"a controller date that is no date",
-         [](cSystem& s) { s.Controllers()->Item(1)->setUpdateDate(QStringLiteral("yesterday-ish")); }, errTypeMismatch},
+         [](cSystem& s) { s.Controllers()->Item(1)->setUpdateDate(QStringLiteral("yesterday-ish")); }, errValueRefused},
+        // Refused before anything is written, run times trimmed or the model changed.
+        {"a negative station count", [](cSystem& s) { s.Controllers()->Item(2)->setNumberOfStations(-3); }, errValueRefused},
+        // Run times beyond a station count are taken out of the model only once the save is done.
+        {"run times to trim, then a note that fails",
+         [](cSystem& s) {
+             s.Controllers()->Item(1)->setNumberOfStations(1);
+             s.Notes()->Item(2)->setNoteID(s.Notes()->Item(1)->NoteID());
+         },
+         errDatabase},
+    };
+    auto runTimesIn = [](const cSystem& s) {
+        qint32 n = 0;
+        for (const auto& c : *s.Controllers())
+            for (const auto& p : *c->Programs()) n += p->RunTimes()->count();
+        return n;
     };
     for (const Case& k : cases) {
         cSystem sys;
         buildNetwork(sys, NetworkSize{});
         k.spoil(sys);
+        const qint32 runTimes = runTimesIn(sys);
         const ZamError e = errorOf([&] { sys.SaveDB(m_path); });
         EXPECT_EQ(e.number(), k.number) << k.what << ": " << e.what();
         EXPECT_EQ(dump(m_path), before) << k.what;
         EXPECT_FALSE(QFileInfo::exists(m_path + QStringLiteral("-journal"))) << k.what;
+        EXPECT_EQ(runTimesIn(sys), runTimes) << k.what;
+        EXPECT_FALSE(sys.saveDirty()) << k.what;
     }
 }
 

@@ -2,8 +2,12 @@
 
 #include "zamplatform/ZamError.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace zam;
 using namespace vnet;
@@ -120,6 +124,33 @@ TEST(VerificationEdge, benchmarkTrace_namesEachStepReached)
     n.net.verify(day(0), list);
     n.net.verify(day(0), list);
     EXPECT_EQ(traceLines(QStringLiteral("Benchmark.DBG")).size(), 8);
+}
+
+// The trace files are written afresh in the program folder, but never through a link planted at
+// their names (its target is left as it was) and never waiting on a named pipe.
+TEST(VerificationEdge, traceFiles_aLinkOrAPipeAtTheirNames_isLeftAlone)
+{
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("precious.txt"));
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("precious\n");
+    }
+    OneController n;
+    const QString benchmark = ProgramFolder::file(QStringLiteral("Benchmark.DBG"));
+    const QString analysis = ProgramFolder::file(QStringLiteral("Analysis.DAT"));
+    ASSERT_TRUE(QFile::link(victim, benchmark));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(analysis).constData(), 0600), 0);
+    n.net.event(n.controller, 1, day(0).addMinutes(60), 60, 1);
+    QString list;
+    EXPECT_EQ(n.net.verify(day(0), list), 1);
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("precious\n"));
+    EXPECT_TRUE(QFileInfo(benchmark).isSymLink());
+    QFile::remove(benchmark);
+    QFile::remove(analysis);
 }
 
 TEST(VerificationEdge, zeroHours_onlyEventsExactlyAtTheStartCount_andNothingIsSimulated)

@@ -9,6 +9,7 @@
 
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <functional>
 #include <initializer_list>
 
@@ -68,6 +69,37 @@ inline QStringList rows(const QString& path, const QString& sql, std::initialize
         out << cells.join(QLatin1Char('|'));
     }
     return out;
+}
+
+// Inserts one whole row: the columns given take their values, every other column of the table the
+// empty value of its declared kind (0 for INTEGER and REAL, "" for TEXT), so that no column holds a
+// Null the test did not ask for.
+inline void insertRow(const QString& path, const QString& table, const QVariantMap& values)
+{
+    zam::db::Connection c(path, QStringLiteral("test"));
+    QStringList names;
+    QVariantList bound;
+    {
+        zam::db::Statement info(c, QStringLiteral("SELECT name, type FROM pragma_table_info('%1') ORDER BY cid").arg(table));
+        info.exec();
+        while (info.next()) {
+            const QString name = info.value(0).toString();
+            const QString type = info.value(1).toString().toUpper();
+            QVariant v = QVariant(qlonglong(0));
+            if (type.startsWith(QLatin1String("REAL"))) v = QVariant(0.0);
+            else if (type.startsWith(QLatin1String("TEXT"))) v = QVariant(QStringLiteral(""));
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                if (it.key().compare(name, Qt::CaseInsensitive) == 0) v = it.value();
+            names << name;
+            bound << v;
+        }
+    }
+    QStringList marks;
+    for (int i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
+    zam::db::Statement q(c, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    for (int i = 0; i < bound.size(); ++i) q.bind(i, bound[i]);
+    q.exec();
 }
 
 inline qint64 count(const QString& path, const QString& table)
