@@ -33,7 +33,6 @@
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/Clock.h"
 #include "zamplatform/Random.h"
-#include "zamplatform/Regional.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -139,15 +138,14 @@ std::shared_ptr<cSystem> makeNetwork(int sites, ControllerMaker make = makeContr
 {
     auto system = std::make_shared<cSystem>();
     auto systemWindows = std::make_shared<NonWaterWindows>();
-    systemWindows->Add(1, 1, eSystemType, Regional::toText(kFirstDay.addMinutes(330)),
-                       Regional::toText(kFirstDay.addMinutes(390)), 1, QString());
+    systemWindows->Add(1, 1, eSystemType, kFirstDay.addMinutes(330), kFirstDay.addMinutes(390), 1, QString());
     system->setNonWaterBlocks(systemWindows);
     qint32 nextID = 1000;
     for (int s = 1; s <= sites; ++s) {
         auto site = system->Sites()->AddDefault(1, s, s, QStringLiteral("Site %1").arg(s), eHardwireComm);
         site->setWaterFlow(600);
-        site->NonWaterBlocks()->Add(100 + s, s, eLocationType, Regional::toText(kFirstDay.addMinutes(840)),
-                                    Regional::toText(kFirstDay.addMinutes(850)), 1, QString());
+        site->NonWaterBlocks()->Add(100 + s, s, eLocationType, kFirstDay.addMinutes(840), kFirstDay.addMinutes(850), 1,
+                                    QString());
         for (int k = 1; k <= kControllersPerSite; ++k) {
             const qint32 id = s * 1000 + k;
             zam::ModelInternals::addWithKey(*system->Controllers(), QStringLiteral("CON") + QString::number(id),

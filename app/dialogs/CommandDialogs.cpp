@@ -3,6 +3,8 @@
 #include "core/GlobalValues.h"
 #include "core/AppServices.h"
 #include "ui/DialogParts.h"
+#include "ui/Twips.h"
+#include "ui/ocxInputDevice.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -100,34 +102,16 @@ frmInputSetting::frmInputSetting(AppServices& services, QWidget* owner)
     m_lblInputMsg = new QLabel(this);
     m_lblInputMsg->setObjectName(QStringLiteral("lblInputMsg"));
     m_lblInputMsg->setWordWrap(true);
-    m_txtInputValue = new QLineEdit(this);
-    m_txtInputValue->setObjectName(QStringLiteral("txtInputValue"));
-    m_txtInputValue->setReadOnly(true);
-    m_txtInputValue->setAlignment(Qt::AlignRight);
-    m_txtInputValue->setMaximumWidth(70);
-    m_txtInputValue->setFixedHeight(24);
-    m_txtInputValue->installEventFilter(this);
-    m_spnUp = new QToolButton(this);
-    m_spnUp->setObjectName(QStringLiteral("spnUp"));
-    m_spnUp->setArrowType(Qt::UpArrow);
-    m_spnUp->setFixedSize(18, 12);
-    m_spnDown = new QToolButton(this);
-    m_spnDown->setObjectName(QStringLiteral("spnDown"));
-    m_spnDown->setArrowType(Qt::DownArrow);
-    m_spnDown->setFixedSize(18, 12);
+    // The value steps with the arrow keys and the spinner shown beside it while it has the focus.
+    m_txtInputValue = new ocxInputDevice(this, "txtInputValue");
+    m_txtInputValue->setFixedSize(ui::px(this, 1200), std::max(ui::px(this, 360), 24));
     m_cmdOK = ui::dialogButton(this, "cmdOK");
     m_cmdCancel = ui::dialogButton(this, "cmdCancel");
     m_cmdOK->installEventFilter(this);
 
-    auto* spinner = new QVBoxLayout;
-    spinner->setSpacing(0);
-    spinner->addWidget(m_spnUp);
-    spinner->addWidget(m_spnDown);
     auto* value = new QHBoxLayout;
-    value->setSpacing(0);
     value->addStretch();
     value->addWidget(m_txtInputValue);
-    value->addLayout(spinner);
     value->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_lblInputMsg);
@@ -135,8 +119,8 @@ frmInputSetting::frmInputSetting(AppServices& services, QWidget* owner)
     layout->addLayout(ui::buttonRow({m_cmdOK, m_cmdCancel}));
     setMinimumWidth(300);
 
-    connect(m_spnUp, &QToolButton::clicked, this, [this] { stepValue(+1); });
-    connect(m_spnDown, &QToolButton::clicked, this, [this] { stepValue(-1); });
+    connect(m_txtInputValue, &ocxInputDevice::UpClick, this, [this] { stepValue(+1); });
+    connect(m_txtInputValue, &ocxInputDevice::DownClick, this, [this] { stepValue(-1); });
     connect(m_cmdOK, &QPushButton::clicked, this, [this] {
         m_box.ok();
         accept();
@@ -199,6 +183,7 @@ void frmInputSetting::showEvent(QShowEvent* event)
     adjustSize();
 }
 
+// The arrow keys step the value also while the focus is on OK, where the window puts it.
 bool frmInputSetting::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {

@@ -17,6 +17,10 @@ class QRadioButton;
 class QToolButton;
 
 namespace zamo {
+class ocxInputDevice;
+}
+
+namespace zamo {
 
 struct AppServices;
 
@@ -69,6 +73,7 @@ public:
     // One spinner step, as the arrow keys and the spinner buttons give it.
     void stepValue(int direction);
     const InputSettingBox& box() const { return m_box; }
+    ocxInputDevice* valueBox() const { return m_txtInputValue; }
 
     // Cancel, Escape: the window's cancel path.
     void reject() override;
@@ -83,9 +88,7 @@ private:
     AppServices& m_services;
     InputSettingBox m_box;
     QLabel* m_lblInputMsg;
-    QLineEdit* m_txtInputValue;
-    QToolButton* m_spnUp;
-    QToolButton* m_spnDown;
+    ocxInputDevice* m_txtInputValue;
     QPushButton* m_cmdOK;
     QPushButton* m_cmdCancel;
 };

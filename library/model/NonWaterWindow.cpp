@@ -142,8 +142,23 @@ bool NonWaterWindow::RunsOnDate(DateTime d) const
 }
 
 NonWaterWindows::NonWaterWindows()
-    : KeyedCollection<NonWaterWindow>({QStringLiteral("NonWaterWindows"), ItemMiss::StoreError, true})
+    : IdKeyedCollection<NonWaterWindow, 'W', 'A', 'T'>({QStringLiteral("NonWaterWindows"), ItemMiss::StoreError, true})
 {
+}
+
+NonWaterWindows::Ptr NonWaterWindows::Add(qint32 NonWaterWindowID, qint32 DeviceID, qint32 DeviceType,
+                                          DateTime StartTime, DateTime EndTime, qint32 Repeat, const QString& Note)
+{
+    auto w = std::make_shared<NonWaterWindow>();
+    w->setNonWWID(NonWaterWindowID);
+    w->setDeviceID(DeviceID);
+    w->setDeviceType(DeviceType);
+    w->setStartTime(StartTime);
+    w->setEndTime(EndTime);
+    w->setRepeat(Repeat);
+    w->setNote(Note);
+    addWithKey(keyOf(NonWaterWindowID), w);
+    return w;
 }
 
 NonWaterWindows::Ptr NonWaterWindows::Add(qint32 NonWaterWindowID, qint32 DeviceID, qint32 DeviceType,
@@ -153,16 +168,7 @@ NonWaterWindows::Ptr NonWaterWindows::Add(qint32 NonWaterWindowID, qint32 Device
     // Both texts are read before anything is created, so a bad one leaves the collection as it was.
     const DateTime start = Regional::parse(StartTime);
     const DateTime end = Regional::parse(EndTime);
-    auto w = std::make_shared<NonWaterWindow>();
-    w->setNonWWID(NonWaterWindowID);
-    w->setDeviceID(DeviceID);
-    w->setDeviceType(DeviceType);
-    w->setStartTime(start);
-    w->setEndTime(end);
-    w->setRepeat(Repeat);
-    w->setNote(Note);
-    addWithKey(makeKey(QStringLiteral("WAT"), NonWaterWindowID), w);
-    return w;
+    return Add(NonWaterWindowID, DeviceID, DeviceType, start, end, Repeat, Note);
 }
 
 } // namespace zam

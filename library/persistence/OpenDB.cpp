@@ -496,7 +496,7 @@ void Loader::LoadNonWaterWindows(qint32 deviceID, NonWaterWindows& target, qint3
         w->setEndTime(r.end);
         w->setRepeat(r.repeat);
         w->setNote(r.note);
-        ModelInternals::addWithKey(target, KeyedCollection<NonWaterWindow>::makeKey(QStringLiteral("WAT"), r.id), std::move(w));
+        ModelInternals::addWithKey(target, NonWaterWindows::keyOf(r.id), std::move(w));
     }
 }
 

@@ -72,14 +72,17 @@ private:
     qint64 m_endSec = 0;
 };
 
-// The non-water windows of one owner, filed under "WAT" & NonWWID.
-class NonWaterWindows : public KeyedCollection<NonWaterWindow>, public IXMLPersist {
+// The non-water windows of one owner, filed under "WAT" & NonWWID (keyOf, byID, findByID).
+class NonWaterWindows : public IdKeyedCollection<NonWaterWindow, 'W', 'A', 'T'>, public IXMLPersist {
 public:
     NonWaterWindows();
 
-    // Files a new window. Start and end come as text in the user's regional date and time form; a
-    // text that is no date-time raises the type-mismatch error (13) and nothing is filed. An ID
-    // already filed raises the duplicate-key error.
+    // Files a new window from its start and end. An ID already filed raises the duplicate-key error
+    // and files nothing. The end is not checked to follow the start.
+    Ptr Add(qint32 NonWaterWindowID, qint32 DeviceID, qint32 DeviceType, DateTime StartTime, DateTime EndTime,
+            qint32 Repeat, const QString& Note);
+    // The same with start and end as text in the user's regional date and time form; a text that is
+    // no date-time raises the type-mismatch error (13) and nothing is filed.
     Ptr Add(qint32 NonWaterWindowID, qint32 DeviceID, qint32 DeviceType, const QString& StartTime,
             const QString& EndTime, qint32 Repeat, const QString& Note);
 

@@ -3,6 +3,7 @@
 #include "DialogFixture.h"
 
 #include "dialogs/CommandDialogs.h"
+#include "ui/ocxInputDevice.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/cController.h"
@@ -92,10 +93,10 @@ TEST_F(CommandDialogs, seasonAdjust_blankForASite_firstStep100_keptValueGivesZer
 {
     screenshot = QStringLiteral("frmInputSetting_season_en");
     onShow(QStringLiteral("frmInputSetting"), [](QDialog& d) {
-        auto* value = child<QLineEdit>(d, "txtInputValue");
+        auto* value = child<zamo::ocxInputDevice>(d, "txtInputValue");
         EXPECT_EQ(value->text(), QStringLiteral("---"));
         EXPECT_EQ(labelText(d, "lblInputMsg"), QStringLiteral("Set the value for the season adjust (10%-150%)"));
-        click(d, "spnUp");
+        click(*value, "udsScrollUp");
         EXPECT_EQ(value->text(), QStringLiteral("100"));
         click(d, "cmdOK");
     });
@@ -104,13 +105,15 @@ TEST_F(CommandDialogs, seasonAdjust_blankForASite_firstStep100_keptValueGivesZer
     screenshot.clear();
 
     onShow(QStringLiteral("frmInputSetting"), [](QDialog& d) {
-        auto* value = child<QLineEdit>(d, "txtInputValue");
+        auto* value = child<zamo::ocxInputDevice>(d, "txtInputValue");
         EXPECT_EQ(value->text(), QStringLiteral("80"));
-        // The arrow keys step too.
+        // The arrow keys step too, in the value box and on OK, where the focus starts.
+        auto* box = child<QLineEdit>(*value, "txtValue");
         QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
-        QCoreApplication::sendEvent(value, &up);
+        QCoreApplication::sendEvent(box, &up);
+        EXPECT_EQ(value->text(), QStringLiteral("90"));
         QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-        QCoreApplication::sendEvent(value, &down);
+        QCoreApplication::sendEvent(child(d, "cmdOK"), &down);
         EXPECT_EQ(value->text(), QStringLiteral("80"));
         click(d, "cmdOK");
     });
@@ -122,8 +125,8 @@ TEST_F(CommandDialogs, rainOff_downGivesSeven_cancelGivesMinusOne_french)
     useLanguage(1);
     screenshot = QStringLiteral("frmInputSetting_rainoff_fr");
     onShow(QStringLiteral("frmInputSetting"), [](QDialog& d) {
-        click(d, "spnDown");
-        EXPECT_EQ(child<QLineEdit>(d, "txtInputValue")->text(), QStringLiteral("7"));
+        click(*child<QWidget>(d, "txtInputValue"), "udsScrollDown");
+        EXPECT_EQ(child<zamo::ocxInputDevice>(d, "txtInputValue")->text(), QStringLiteral("7"));
         click(d, "cmdOK");
     });
     EXPECT_EQ(zamo::InputRainOffDays(services, QStringLiteral("(01) Nord")), 7);
@@ -131,8 +134,8 @@ TEST_F(CommandDialogs, rainOff_downGivesSeven_cancelGivesMinusOne_french)
     screenshot.clear();
 
     onShow(QStringLiteral("frmInputSetting"), [](QDialog& d) {
-        EXPECT_EQ(child<QLineEdit>(d, "txtInputValue")->text(), QStringLiteral("0")); // prepared anew
-        click(d, "spnUp");
+        EXPECT_EQ(child<zamo::ocxInputDevice>(d, "txtInputValue")->text(), QStringLiteral("0")); // prepared anew
+        click(*child<QWidget>(d, "txtInputValue"), "udsScrollUp");
         click(d, "cmdCancel");
     });
     EXPECT_EQ(zamo::InputRainOffDays(services, QStringLiteral("(01) Nord")), -1);
@@ -148,7 +151,7 @@ TEST_F(CommandDialogs, numberOfStationsAndRunTime)
     for (const auto& [model, step, message, expected] : cases) {
         onShow(QStringLiteral("frmInputSetting"), [step, message](QDialog& d) {
             EXPECT_EQ(labelText(d, "lblInputMsg"), QString::fromLatin1(message));
-            click(d, step > 0 ? "spnUp" : "spnDown");
+            click(*child<QWidget>(d, "txtInputValue"), step > 0 ? "udsScrollUp" : "udsScrollDown");
             click(d, "cmdOK");
         });
         EXPECT_EQ(zamo::InputNumberOfStations(services, model), expected) << model;
@@ -156,7 +159,7 @@ TEST_F(CommandDialogs, numberOfStationsAndRunTime)
     }
     screenshot = QStringLiteral("frmInputSetting_runtime_en");
     onShow(QStringLiteral("frmInputSetting"), [](QDialog& d) {
-        click(d, "spnDown");
+        click(*child<QWidget>(d, "txtInputValue"), "udsScrollDown");
         click(d, "cmdOK");
     });
     EXPECT_EQ(zamo::InputRunTime(services, zam::eVoskController), 30);

@@ -21,9 +21,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -213,7 +213,9 @@ TEST_F(FieldCommandsFromMenus, runStation_offersOnlyTheStationsTheReceiverCanAdd
         d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     });
     onShow(QStringLiteral("frmInputSetting"), [](QDialog& d) {
-        d.findChild<QLineEdit*>(QStringLiteral("txtInputValue"))->setText(QStringLiteral("5"));
+        // Five minutes, stepped up on the spinner.
+        auto* up = d.findChild<QWidget*>(QStringLiteral("txtInputValue"))->findChild<QToolButton*>(QStringLiteral("udsScrollUp"));
+        for (int i = 0; i < 5; ++i) up->click();
         d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     });
     popup(QStringLiteral("CON72"), kRunStation);

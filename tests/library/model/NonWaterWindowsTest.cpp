@@ -308,6 +308,42 @@ TEST(NonWaterWindows, add_readsTheTextsInTheUsersLocale)
     Regional::setLocale(before);
 }
 
+// From dates: no text on the way, so the seconds and a date far from today come through whole in any
+// locale, and an end before the start is filed as given.
+TEST(NonWaterWindows, add_fromDates_keepsThemExactly_inEveryLocale)
+{
+    const QLocale before = Regional::locale();
+    const struct {
+        DateTime start;
+        DateTime end;
+    } cases[] = {
+        {DateTime::fromDayAndSeconds(45808, 8 * 3600 + 59 * 60 + 59), DateTime::fromDayAndSeconds(45809, 7)},
+        {at(1999, 12, 31, 23, 45), at(2000, 1, 1)},
+        {at(2031, 2, 28, 20), at(2031, 2, 27, 6)},
+    };
+    for (const char* name : {"en_US", "fr_FR", "ja_JP"}) {
+        Regional::setLocale(QLocale(QLatin1String(name)));
+        NonWaterWindows c;
+        qint32 id = 40;
+        for (const auto& w : cases) {
+            auto added = c.Add(++id, 3, eControllerType, w.start, w.end, monthly, QStringLiteral("pump"));
+            EXPECT_EQ(added->StartTime(), w.start) << name;
+            EXPECT_EQ(added->EndTime(), w.end) << name;
+            EXPECT_EQ(added->DeviceType(), eControllerType);
+            EXPECT_EQ(c.Item(QStringLiteral("WAT%1").arg(id)), added);
+            EXPECT_EQ(c.byID(id), added);
+            EXPECT_EQ(NonWaterWindows::keyOf(id), QStringLiteral("WAT%1").arg(id));
+        }
+        EXPECT_EQ(errorOf([&] { c.Add(41, 3, eControllerType, at(2025, 1, 1), at(2025, 1, 2), once, {}); }),
+                  errDuplicateKey);
+        EXPECT_EQ(c.count(), 3);
+        EXPECT_EQ(c.findByID(99), nullptr);
+        c.setCurrentID(42);
+        EXPECT_EQ(c.CurrentKey(), QStringLiteral("WAT42"));
+    }
+    Regional::setLocale(before);
+}
+
 TEST(NonWaterWindows, add_badTextRaisesTypeMismatchAndFilesNothing)
 {
     NonWaterWindows c;

@@ -1,0 +1,271 @@
+// The numeric input control and the multi-value entry: one event per step, the spinner and the list
+// only while focused, the list's selection from code, the entry's value and its change event.
+
+#include "ui/MultiEntry.h"
+#include "ui/Twips.h"
+#include "ui/ocxInputDevice.h"
+
+#include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using zamo::MultiEntry;
+using zamo::ocxInputDevice;
+
+namespace {
+
+// A window with the control between two buttons, shown and active, so that focus moves as for a user.
+struct Host {
+    QWidget window;
+    QPushButton* before = new QPushButton(QStringLiteral("before"), &window);
+    ocxInputDevice* ocx = new ocxInputDevice(&window, "txtSystemSyncPeriod");
+    QPushButton* after = new QPushButton(QStringLiteral("after"), &window);
+    int up = 0, down = 0, selections = 0;
+
+    Host()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        layout->addWidget(ocx);
+        layout->addWidget(after);
+        QObject::connect(ocx, &ocxInputDevice::UpClick, [this] { ++up; });
+        QObject::connect(ocx, &ocxInputDevice::DownClick, [this] { ++down; });
+        QObject::connect(ocx, &ocxInputDevice::SelectionChange, [this] { ++selections; });
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QApplication::processEvents();
+    }
+    QLineEdit* box() const { return ocx->findChild<QLineEdit*>(QStringLiteral("txtValue")); }
+    QComboBox* list() const { return ocx->findChild<QComboBox*>(QStringLiteral("cmbComboValue")); }
+    QToolButton* spinner(const char* name) const { return ocx->findChild<QToolButton*>(QString::fromLatin1(name)); }
+    void key(QWidget* target, int key)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key >= Qt::Key_Space && key < 0x7f ? QString(QChar(key)) : QString());
+        QApplication::sendEvent(target, &press);
+    }
+};
+
+} // namespace
+
+TEST(ocxInputDevice, oneSpinnerClickIsOneStep_arrowKeysStep_otherKeysDoNothing)
+{
+    Host h;
+    h.ocx->setText(QStringLiteral("19:00:00"));
+    h.spinner("udsScrollUp")->click();
+    EXPECT_EQ(h.up, 1);
+    EXPECT_EQ(h.down, 0);
+    h.spinner("udsScrollDown")->click();
+    EXPECT_EQ(h.down, 1);
+
+    h.key(h.box(), Qt::Key_Up);
+    h.key(h.box(), Qt::Key_Down);
+    h.key(h.box(), Qt::Key_Down);
+    EXPECT_EQ(h.up, 2);
+    EXPECT_EQ(h.down, 3);
+    for (int k : {int(Qt::Key_A), int(Qt::Key_5), int(Qt::Key_Delete), int(Qt::Key_Backspace)}) h.key(h.box(), k);
+    EXPECT_EQ(h.ocx->text(), QStringLiteral("19:00:00"));
+    EXPECT_EQ(h.up + h.down, 5);
+}
+
+TEST(ocxInputDevice, aStepRaisedInsideTheHandlerOfTheLastIsDropped)
+{
+    Host h;
+    int steps = 0;
+    QObject::connect(h.ocx, &ocxInputDevice::UpClick, [&] {
+        ++steps;
+        h.spinner("udsScrollUp")->click(); // the spinner's echo while the host writes its value
+    });
+    h.spinner("udsScrollUp")->click();
+    EXPECT_EQ(steps, 1);
+}
+
+TEST(ocxInputDevice, spinnerOnlyWhileFocused_disabledShowsNothing)
+{
+    Host h;
+    EXPECT_FALSE(h.ocx->spinnerShown());
+    h.ocx->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(h.ocx->spinnerShown());
+    // The box makes room for the spinner at its right.
+    EXPECT_LT(h.box()->width(), h.ocx->width());
+    h.after->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_FALSE(h.ocx->spinnerShown());
+    EXPECT_EQ(h.box()->width(), h.ocx->width());
+
+    h.ocx->setEnabled(false);
+    h.ocx->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_FALSE(h.ocx->spinnerShown());
+}
+
+TEST(ocxInputDevice, leastSize_andTheListKindIsOneListHigh)
+{
+    Host h;
+    h.ocx->setFixedSize(20, 13);
+    EXPECT_GE(h.ocx->minimumSizeHint().width(), zamo::ui::px(h.ocx, 510));
+    EXPECT_GE(h.ocx->minimumSizeHint().height(), zamo::ui::px(h.ocx, 285));
+    h.ocx->setMinimumSize(0, 0);
+    h.ocx->setDeviceType(1);
+    EXPECT_GE(h.ocx->height(), zamo::ui::px(h.ocx, 315));
+    EXPECT_EQ(h.ocx->minimumHeight(), h.ocx->maximumHeight());
+}
+
+TEST(ocxInputDevice, listKind_listShownOnlyWhileFocused_tabLeavesIt)
+{
+    Host h;
+    h.ocx->AddItem(QStringLiteral("Off"), 0);
+    h.ocx->AddItem(QStringLiteral("On"), 1);
+    h.ocx->setDeviceType(1);
+    QApplication::processEvents();
+    // Unfocused, the value box covers the control.
+    EXPECT_FALSE(h.ocx->listShown());
+    EXPECT_TRUE(h.box()->isVisible());
+
+    h.before->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    h.key(h.before, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), h.list());
+    EXPECT_TRUE(h.ocx->listShown());
+    EXPECT_FALSE(h.box()->isVisible());
+
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::sendEvent(h.list(), &back);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), h.before);
+    EXPECT_FALSE(h.ocx->listShown());
+    EXPECT_TRUE(h.box()->isVisible());
+}
+
+TEST(ocxInputDevice, listSelection_fromCodeRaisesSelectionChange_textSelectsTheLastEqualEntry)
+{
+    Host h;
+    h.ocx->setDeviceType(1);
+    h.ocx->AddItem(QStringLiteral("Off"), 10);
+    h.ocx->AddItem(QStringLiteral("On"), 11);
+    h.ocx->AddItem(QStringLiteral("Off"), 12);
+    const int before = h.selections;
+    h.ocx->setText(QStringLiteral("Off"));
+    EXPECT_EQ(h.ocx->SelectionIndex(), 2);
+    EXPECT_EQ(h.ocx->SelectionItem(), 12);
+    EXPECT_GT(h.selections, before);
+
+    const int now = h.selections;
+    h.ocx->setText(QStringLiteral("Maybe"));
+    EXPECT_EQ(h.ocx->text(), QStringLiteral("Maybe"));
+    EXPECT_EQ(h.ocx->SelectionIndex(), 2);
+    EXPECT_EQ(h.selections, now);
+
+    h.ocx->setSelectionIndex(1);
+    EXPECT_EQ(h.selections, now + 1);
+    EXPECT_EQ(h.ocx->SelectionItem(), 11);
+
+    h.ocx->Clear();
+    EXPECT_EQ(h.ocx->SelectionIndex(), -1);
+    try {
+        (void)h.ocx->SelectionItem();
+        ADD_FAILURE() << "no entry selected must raise";
+    } catch (const zam::ZamError& e) {
+        EXPECT_EQ(e.number(), zam::errInvalidProcedureCall);
+    }
+}
+
+TEST(ocxInputDevice, deviceTypeChangedWhileUnfocused_showsNothingNew)
+{
+    Host h;
+    h.ocx->setText(QStringLiteral("5"));
+    h.ocx->setDeviceType(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(h.box()->isVisible());
+    EXPECT_EQ(h.box()->text(), QStringLiteral("5"));
+    EXPECT_FALSE(h.ocx->listShown());
+    EXPECT_FALSE(h.ocx->spinnerShown());
+}
+
+// ---- MultiEntry -------------------------------------------------------------------------------------
+
+class MultiEntryTest : public ::testing::Test {
+protected:
+    void SetUp() override { zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override { zam::Regional::setLocale(std::nullopt); }
+};
+
+TEST_F(MultiEntryTest, settingTheValueFromCodeRaisesChange_andShowsIt)
+{
+    MultiEntry e(nullptr, "meLocationFlow");
+    int changes = 0;
+    QObject::connect(&e, &MultiEntry::Change, [&] { ++changes; });
+    e.setValue(2.5);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(e.text(), QStringLiteral("2.5"));
+    EXPECT_DOUBLE_EQ(e.Value(), 2.5);
+    e.setValue(150);
+    EXPECT_EQ(e.text(), QStringLiteral("150"));
+    e.setValue(2.0 / 60.0 * 60.0 / 60.0);
+    EXPECT_EQ(e.text(), QStringLiteral("0.0333333333"));
+    EXPECT_EQ(changes, 3);
+    e.setTag(QStringLiteral("12.5"));
+    EXPECT_EQ(e.Tag(), QStringLiteral("12.5"));
+}
+
+TEST_F(MultiEntryTest, typingCommitsOnEnterOrLeaving_withinZeroAndTheMaximum)
+{
+    MultiEntry e(nullptr, "meStationFlow");
+    e.setMaximum(9999);
+    std::vector<double> seen;
+    QObject::connect(&e, &MultiEntry::Change, [&] { seen.push_back(e.Value()); });
+    const struct {
+        QString typed;
+        double value;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("12.5"), 12.5, QStringLiteral("12.5")},
+        {QStringLiteral("12000"), 9999, QStringLiteral("9999")},
+        {QStringLiteral("-3"), 0, QStringLiteral("0")},
+        {QStringLiteral("abc"), 0, QStringLiteral("0")}, // no number: the last value comes back, no change
+        {QStringLiteral(" 7 "), 7, QStringLiteral("7")},
+    };
+    for (const auto& c : cases) {
+        seen.clear();
+        e.setText(c.typed);
+        e.setModified(true);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(&e, &enter);
+        EXPECT_DOUBLE_EQ(e.Value(), c.value) << c.typed.toStdString();
+        EXPECT_EQ(e.text(), c.shown) << c.typed.toStdString();
+        EXPECT_EQ(seen.size(), c.typed == QLatin1String("abc") ? 0u : 1u) << c.typed.toStdString();
+    }
+    // Leaving the box commits; nothing typed, nothing committed.
+    e.setText(QStringLiteral("40"));
+    e.setModified(true);
+    seen.clear();
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&e, &out);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_DOUBLE_EQ(seen[0], 40);
+    QApplication::sendEvent(&e, &out);
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(e.commitPending());
+}
+
+TEST_F(MultiEntryTest, regionalDecimalSign)
+{
+    zam::Regional::setLocale(QLocale(QLocale::French, QLocale::France));
+    MultiEntry e;
+    e.setValue(2.5);
+    EXPECT_EQ(e.text(), QStringLiteral("2,5"));
+    EXPECT_EQ(MultiEntry::parseValue(QStringLiteral("3,25")), 3.25);
+    EXPECT_EQ(MultiEntry::parseValue(QStringLiteral("3.25")), 3.25);
+    EXPECT_EQ(MultiEntry::parseValue(QStringLiteral("1 000")), std::nullopt);
+    EXPECT_EQ(MultiEntry::formatValue(1234567), QStringLiteral("1234567"));
+}
