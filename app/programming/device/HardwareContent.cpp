@@ -372,7 +372,9 @@ SensorFill sensorFill(int level, const zam::cSite* site, const zam::cController*
         fill.cover = true;
         fill.controllerID = controller->ControllerID();
         fill.coverCaption = texts.text(762);
-        fill.coverNote = texts.text(777) + QLatin1Char(' ') + (site ? site->SiteName() : QString()) + QLatin1Char('.');
+        // The text ends with its own blank in some languages: one blank before the name either way.
+        fill.coverNote =
+            texts.text(777).trimmed() + QLatin1Char(' ') + (site ? site->SiteName() : QString()) + QLatin1Char('.');
         fill.goCaption = texts.text(778);
         return fill;
     }
