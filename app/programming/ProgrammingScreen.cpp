@@ -64,7 +64,24 @@ ProgrammingScreen::ProgrammingScreen(MainContext& context, AppServices& services
 {
 }
 
-ProgrammingScreen::~ProgrammingScreen() = default;
+ProgrammingScreen::~ProgrammingScreen()
+{
+    // The page outlives the screen a moment (the window's stack owns it): focus leaving its fields
+    // while it goes must reach no presenter.
+    if (m_hardwarePanel) m_hardwarePanel->setMgr(nullptr);
+    if (m_nonWaterPanel) m_nonWaterPanel->setMgr(nullptr);
+    if (m_frame) m_frame->removeEventFilter(this);
+}
+
+HardwarePanel* ProgrammingScreen::hardwarePanel() const
+{
+    return m_hardwarePanel;
+}
+
+NonWaterPanel* ProgrammingScreen::nonWaterPanel() const
+{
+    return m_nonWaterPanel;
+}
 
 QWidget* ProgrammingScreen::page()
 {

@@ -48,14 +48,16 @@ public:
     // screen switch).
     void CommitPendingEdits();
 
+    // The device shown (the presenter holds it).
+    const ProgramState& state() const { return m_mgr->state(); }
     programming::ProgramMgr& mgr() { return *m_mgr; }
     programming::HardwareMgr& hardware() { return *m_hardware; }
     programming::NonWaterMgr& nonWater() { return *m_nonWater; }
     QTreeWidget* tree() const { return m_tree; }
     QTabBar* tabs() const { return m_tabs; }
     QWidget* splitter() const { return m_splitter; }
-    programming::HardwarePanel* hardwarePanel() const { return m_hardwarePanel; }
-    programming::NonWaterPanel* nonWaterPanel() const { return m_nonWaterPanel; }
+    programming::HardwarePanel* hardwarePanel() const;
+    programming::NonWaterPanel* nonWaterPanel() const;
     QFrame* schedulingPanel() const { return m_summary; }
     QTreeWidgetItem* treeItem(const QString& key) const;
     // The splitter's left edge in twips.
@@ -102,8 +104,8 @@ private:
     QWidget* m_splitter = nullptr;
     QTabBar* m_tabs = nullptr;
     QFrame* m_stripBody = nullptr;
-    programming::HardwarePanel* m_hardwarePanel = nullptr;
-    programming::NonWaterPanel* m_nonWaterPanel = nullptr;
+    QPointer<programming::HardwarePanel> m_hardwarePanel;
+    QPointer<programming::NonWaterPanel> m_nonWaterPanel;
     QFrame* m_summary = nullptr;
     int m_splitterLeft = -1;
     bool m_splitterDragging = false;
