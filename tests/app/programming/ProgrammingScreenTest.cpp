@@ -414,19 +414,26 @@ TEST(ProgrammingScreen, screenshots_eachPanel_englishAndFrench)
         w.go(0, 1);
         w.window->operations().run(op::ShowHardwareTab);
         QApplication::processEvents();
+        EXPECT_EQ(shown(w), (Shown{{1, 0}, "S1", "S[H]", kHardware}));
+        EXPECT_TRUE(child(w.screen->page(), "fraHardwareSystemComm")->isVisible());
         ProgramWindow::shot(*w.window, QStringLiteral("program_system_hardware") + suffix);
         w.go(1, 10);
         w.window->operations().run(op::ShowHardwareTab);
         QApplication::processEvents();
+        EXPECT_EQ(shown(w), (Shown{{10, 1}, "L10", "L[H]", kHardware}));
+        EXPECT_TRUE(child(w.screen->page(), "fraHardwareSensor")->isVisible());
         ProgramWindow::shot(*w.window, QStringLiteral("program_site_hardware") + suffix);
         w.go(2, 102);
         QApplication::processEvents();
         ProgramWindow::shot(*w.window, QStringLiteral("program_controller_hardware") + suffix);
         w.go(2, 201);
         QApplication::processEvents();
+        EXPECT_TRUE(child(w.screen->page(), "fraHardwareSensorCover")->isVisible());
         ProgramWindow::shot(*w.window, QStringLiteral("program_controller_cover") + suffix);
         w.go(0, 1);
         QApplication::processEvents();
+        EXPECT_EQ(shown(w).panel, kNonWater);
+        EXPECT_EQ(w.screen->nonWaterPanel()->grid()->rowCount(), 2); // the weekly window and the empty row
         ProgramWindow::shot(*w.window, QStringLiteral("program_system_nonwater") + suffix);
         w.drivers[QStringLiteral("frmAddNonWW")] = [suffix](QDialog& d) {
             ProgramWindow::shot(d, QStringLiteral("frmAddNonWW_add") + suffix);
