@@ -3,9 +3,9 @@
 // controls. Both are rebuilt after every rename, add and delete of a device.
 #include "NetworkFixture.h"
 #include "support/BenchMain.h"
+#include "support/NoBoxes.h"
 
 #include "core/AppServices.h"
-#include "core/MessageBoxes.h"
 #include "core/ResourceTexts.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
@@ -27,12 +27,6 @@ const zamfixture::NetworkSize kMaximal{100, 100, 48, 4, 8, 2, 1};
 // The last controller of the last site: the tree's last node.
 constexpr qint32 kLastController = 100 * 100;
 
-class NoBoxes : public zamo::MessageBoxes {
-public:
-    int msgBox(const QString&, Buttons, Icon, const QString&) override { return Ok; }
-    int showDialog(const QString&, const QString&, int, int, int, int) override { return Ok; }
-};
-
 // One network and one main window with the Programming screen for all the benchmarks, opened on the
 // last controller's Hardware tab as an administrator.
 struct Maximal {
@@ -43,7 +37,7 @@ struct Maximal {
     Maximal()
     {
         services.texts = zamo::createTextProvider(0);
-        services.boxes = std::make_shared<NoBoxes>();
+        services.boxes = std::make_shared<zambench::NoBoxes>();
         services.system = std::make_shared<zam::cSystem>();
         services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
         services.hasPrivilege = [](int, bool) { return true; };

@@ -164,12 +164,15 @@ void ProgrammingScreen::buildPage()
 void ProgrammingScreen::makePresenters()
 {
     AppServices& s = m_services;
+    PresenterSeams common;
+    common.system = [&s] { return s.system.get(); };
+    common.verifyMgr = [&s] { return s.verifyMgr.get(); };
+    common.texts = s.texts.get();
+    common.boxes = s.boxes.get();
+    common.hasPrivilege = [&s](int required, bool message) { return hasPrivilegeOf(s, required, message); };
+
     ProgramMgr::Seams seams;
-    seams.system = [&s] { return s.system.get(); };
-    seams.verifyMgr = [&s] { return s.verifyMgr.get(); };
-    seams.texts = s.texts.get();
-    seams.boxes = s.boxes.get();
-    seams.hasPrivilege = [&s](int required, bool message) { return hasPrivilegeOf(s, required, message); };
+    static_cast<PresenterSeams&>(seams) = common;
     seams.runVerificationIfDue = [this](bool forced) { m_context.ops.run(op::RunVerificationIfDue, forced); };
     seams.showPopup = [this](int popup) {
         MenuMgr& menus = m_context.menus;
@@ -216,11 +219,7 @@ void ProgrammingScreen::makePresenters()
     m_mgr = std::make_unique<ProgramMgr>(std::move(seams), std::move(view));
 
     HardwareMgr::Seams hw;
-    hw.system = [&s] { return s.system.get(); };
-    hw.verifyMgr = [&s] { return s.verifyMgr.get(); };
-    hw.texts = s.texts.get();
-    hw.boxes = s.boxes.get();
-    hw.hasPrivilege = [&s](int required, bool message) { return hasPrivilegeOf(s, required, message); };
+    static_cast<PresenterSeams&>(hw) = common;
     hw.flowSetting = [&s] { return s.settingsMgr ? s.settingsMgr->WaterFlowUnitSetting() : 0; };
     hw.verifyMode = [&s] { return s.verifyMode ? s.verifyMode() : 0; };
     hw.daysToVerify = [&s] { return s.daysToVerify ? s.daysToVerify() : 0; };
@@ -243,11 +242,7 @@ void ProgrammingScreen::makePresenters()
     m_hardwarePanel->setGoToSensorSetup([this] { m_mgr->GoToSensorSetup(); });
 
     NonWaterMgr::Seams nw;
-    nw.system = [&s] { return s.system.get(); };
-    nw.verifyMgr = [&s] { return s.verifyMgr.get(); };
-    nw.texts = s.texts.get();
-    nw.boxes = s.boxes.get();
-    nw.hasPrivilege = [&s](int required, bool message) { return hasPrivilegeOf(s, required, message); };
+    static_cast<PresenterSeams&>(nw) = common;
     nw.now = [&s] { return s.clock ? s.clock->now() : zam::DateTime::now(); };
     nw.shortTimeFormat = [] { return zam::gShortTimeFormat(); };
     nw.showDialog = [this](const NonWaterDialogSetup& setup, const std::function<bool(const NonWaterDialogValues&)>& ok) {
