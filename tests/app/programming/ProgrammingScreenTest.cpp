@@ -403,6 +403,7 @@ TEST(ProgrammingScreen, largeNetwork_hundredSitesOfAHundredControllers)
     int nodes = 0;
     for (int i = 0; i < w.screen->tree()->topLevelItemCount(); ++i) nodes += 1 + w.screen->tree()->topLevelItem(i)->childCount();
     EXPECT_EQ(nodes, 1 + 103 + 6 + 10000); // the site interface's empty place has no node
+    QApplication::processEvents();
     ProgramWindow::shot(*w.window, "program_large_network_en");
 }
 
