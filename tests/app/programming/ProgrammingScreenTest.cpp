@@ -223,6 +223,15 @@ TEST(ProgrammingScreen, typingIsCommitted_beforeACommand_andOnLeavingTheField)
     toolbarButton(*w.window, "Home")->trigger();
     EXPECT_EQ(w.services.system->SystemName(), "Hill Farm");
     EXPECT_TRUE(w.services.system->saveDirty());
+    // A menu command takes it too.
+    w.go(0, 1);
+    w.window->operations().run(op::ShowHardwareTab);
+    auto* proff = child<QLineEdit>(w.screen->page(), "txtDeviceProffName");
+    proff->setFocus();
+    type(proff, "Ann Lee");
+    EXPECT_EQ(w.services.system->SpecialistName(), "");
+    w.window->menuAction(zamo::mnuTools, 4)->trigger();
+    EXPECT_EQ(w.services.system->SpecialistName(), "Ann Lee");
 
     w.go(1, 20);
     w.window->operations().run(op::ShowHardwareTab);
