@@ -466,8 +466,11 @@ void ProgrammingScreen::relayout()
 
 bool ProgrammingScreen::splitterMouse(QEvent* event)
 {
+    // Every event of the splitter passes here: only a mouse event is read as one.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress:
         if (mouse->button() != Qt::LeftButton) return false;
         m_splitter->setStyleSheet(kDragging);
