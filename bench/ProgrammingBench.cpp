@@ -134,6 +134,19 @@ void BM_ProgramRenameRefresh(benchmark::State& state)
 }
 BENCHMARK(BM_ProgramRenameRefresh)->Unit(benchmark::kMillisecond);
 
+// The whole opening as the Program command does it: layout, tree, tabs and the Hardware panel of the
+// last controller filled, its node selected and scrolled to.
+void BM_GoToProgram(benchmark::State& state)
+{
+    auto& m = Maximal::get();
+    for (auto _ : state) {
+        m.window->operations().run(zamo::op::GoToProgram, 2, kLastController);
+        QApplication::processEvents();
+    }
+    state.counters["items"] = treeItems(*m.screen->tree());
+}
+BENCHMARK(BM_GoToProgram)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) { return zambench::runBenchmarks<QApplication>(argc, argv); }
