@@ -98,6 +98,9 @@ void CommandDispatcher::menuClick(int menu, int index)
         return;
     if (menu == mnuFile || menu == mnuView || menu == mnuReports || menu == mnuTools)
         sensorSettingsQuestion();
+    else if (m_ops.has(op::CommitPendingEdits))
+        ui::guarded(*m_services.boxes, ui::BoxShape::SourceDash, QStringLiteral("ClickToolbar, ToolbarMgr"),
+                    [&] { m_ops.run(op::CommitPendingEdits); });
     if (menu == mnuView && index >= 6 && index <= 9) {
         m_toolbar.ToggleViewOption(index);
         return;
@@ -116,8 +119,11 @@ void CommandDispatcher::menuClick(int menu, int index)
 void CommandDispatcher::sensorSettingsQuestion()
 {
     // The command runs afterwards whatever the answer was, and whether or not the question failed
-    // (its failure is reported like the command's).
+    // (its failure is reported like the command's). Typing the active screen has not taken yet is
+    // taken first: a command never leaves it behind.
     ui::guarded(*m_services.boxes, ui::BoxShape::SourceDash, QStringLiteral("ClickToolbar, ToolbarMgr"), [&] {
+        if (m_ops.has(op::CommitPendingEdits))
+            m_ops.run(op::CommitPendingEdits);
         if (m_ops.run(op::SensorSettingsChanged))
             m_ops.run(op::AskSendSensorSettings);
     });

@@ -155,6 +155,9 @@ inline constexpr Op<void()> StartVerification{"StartVerification"};
 // send it now (asked before another command runs).
 inline constexpr Op<bool()> SensorSettingsChanged{"SensorSettingsChanged"};
 inline constexpr Op<void()> AskSendSensorSettings{"AskSendSensorSettings"};
+// Typing not yet committed in a field of the active screen is taken, as leaving the field would
+// take it (before every menu and toolbar command).
+inline constexpr Op<void()> CommitPendingEdits{"CommitPendingEdits"};
 // Overview.
 inline constexpr Op<void()> ShowReportView{"ShowReportView"};
 inline constexpr Op<void()> ShowMonthView{"ShowMonthView"};
@@ -196,6 +199,13 @@ inline constexpr Op<void()> SyncSiteSeasonAdjust{"SyncSiteSeasonAdjust"};
 inline constexpr Op<void()> SyncSiteRainOff{"SyncSiteRainOff"};
 inline constexpr Op<void()> SyncSiteOnOff{"SyncSiteOnOff"};
 inline constexpr Op<void()> SyncSiteFull{"SyncSiteFull"};
+// The port tests behind the Programming screen's Test buttons, each with its own outcome box: the
+// Murn unit on a COM port (1 to 4), the modem on the system's modem port. RefreshModemPort takes the
+// system's modem port into the synchronization at once; HasModemPort: the synchronization has one.
+inline constexpr Op<void(int port)> TestMurnPort{"TestMurnPort"};
+inline constexpr Op<void()> TestModemPort{"TestModemPort"};
+inline constexpr Op<void()> RefreshModemPort{"RefreshModemPort"};
+inline constexpr Op<bool()> HasModemPort{"HasModemPort"};
 // The controller commands act on the controller whose ID they are given (and make it current).
 inline constexpr Op<void(qint32 controllerID)> SyncControllerDateTime{"SyncControllerDateTime"};
 inline constexpr Op<void(qint32 controllerID)> SyncControllerSeasonAdjust{"SyncControllerSeasonAdjust"};

@@ -197,6 +197,12 @@ void ToolbarMgr::setButtonPressed(const QString& key, bool pressed)
         m_view->setButtonPressed(key, pressed);
 }
 
+void ToolbarMgr::setButtonEnabled(const QString& key, bool enabled)
+{
+    if (m_view)
+        m_view->setButtonEnabled(key, enabled);
+}
+
 bool ToolbarMgr::buttonPressed(const QString& key) const { return m_view && m_view->buttonPressed(key); }
 
 } // namespace zamo

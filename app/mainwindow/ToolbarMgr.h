@@ -61,6 +61,8 @@ public:
     void RefreshSettingsButton();
     // The pressed state of a check or group button (set from code: no command is sent).
     void setButtonPressed(const QString& key, bool pressed);
+    // A button of the active screen's list enabled or disabled (the screens gate theirs by user level).
+    void setButtonEnabled(const QString& key, bool enabled);
     bool buttonPressed(const QString& key) const;
 
     const QStringList& ButtonKeys() const { return m_ButtonKeys; }

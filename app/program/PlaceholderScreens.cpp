@@ -5,29 +5,8 @@
 #include "mainwindow/ToolbarMgr.h"
 #include "mainwindow/frmMain.h"
 
-#include "zamcore/modThing.h"
 
 namespace zamo {
-
-ProgramPage::ProgramPage(MainContext& context)
-    : PageScreen(context, eProgramScreen, QStringLiteral("fraProgramScreen"),
-                 {QStringLiteral("ProgMgr.ShowProgramScreen"), QStringLiteral("ProgMgr.HideProgramScreen")})
-{
-}
-
-void ProgramPage::registerOperations(Operations& ops)
-{
-    ops.add(op::GoToProgram, [this](int level, qint32 id) {
-        // Opens again at the new device even when active; on Back the saved device replaces it.
-        openScreen({eProgramScreen, QStringLiteral("Program"), true, true, 0}, [&] { m_state = {level, id}; });
-    });
-}
-
-void ProgramPage::initializeScreen()
-{
-    m_timeFormatSetting = zam::GetTimeFormatSetting();
-    m_SummaryEditKind = 4;
-}
 
 OverviewPage::OverviewPage(MainContext& context)
     : PageScreen(context, eOverviewScreen, QStringLiteral("fraOverviewScreen"),
@@ -103,19 +82,15 @@ void AnalysisPage::registerOperations(Operations& ops)
 
 void installPlaceholderScreens(frmMain& window)
 {
-    window.setScreen(std::make_unique<ProgramPage>(window.context()));
     window.setScreen(std::make_unique<OverviewPage>(window.context()));
     window.setScreen(std::make_unique<AnalysisPage>(window.context()));
 }
 
 void registerPlaceholderRoutines(Operations& ops)
 {
-    // The Programming screen's (its tree's selection is none until it is built).
-    for (const auto* routine : {&op::ShowHardwareTab, &op::RefreshProgramButtons, &op::AddDevice, &op::DeleteDevice,
-                                &op::ShowWizard, &op::AskSendSensorSettings})
+    // The Programming screen's device commands and wizard (their parts are still to come).
+    for (const auto* routine : {&op::AddDevice, &op::DeleteDevice, &op::ShowWizard})
         ops.add(*routine, [] {});
-    ops.add(op::ProgramTreeSelectedKey, [] { return QString(); });
-    ops.add(op::SensorSettingsChanged, [] { return false; });
     // The Overview's and the reports'.
     for (const auto* routine : {&op::AddDayNote, &op::EditDayNotes, &op::ShowConfigReport, &op::ShowIrrigationSummary})
         ops.add(*routine, [] {});

@@ -9,6 +9,7 @@
 #include "home/HomeWiring.h"
 #include "link/QtLinkPort.h"
 #include "mainwindow/frmMain.h"
+#include "programming/ProgrammingWiring.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrintOperations.h"
 #include "shell/ShellOperations.h"
@@ -41,6 +42,7 @@ void wireProgram(AppServices& services, frmMain& window)
     registerPlaceholderRoutines(window.operations());
     // Screens first: the window loads them after the wiring.
     registerHomeScreen(services, window);
+    registerProgrammingScreen(services, window);
     registerDialogOperations(services, window);
     registerShellOperations(services, window);
     registerPrintOperations(services, window);

@@ -87,6 +87,15 @@ void SyncModule::registerOperations(Operations& ops)
     ops.add(op::SyncControllerResetSensors, [&f](qint32 id) { f.SyncControllerResetSensors(id); });
     AutoSync& autoSync = *m_autoSync;
     ops.add(op::AutoSyncCheck, [&autoSync](bool showNotice) { autoSync.AutoSyncCheck(showNotice); });
+    // The Programming screen's Test buttons and its modem-port choice.
+    SyncMgr& mgr = *m_mgr;
+    ops.add(op::TestMurnPort, [&mgr](int port) {
+        qint32 showOutcome = 0;
+        mgr.TestMurnPort(showOutcome, port);
+    });
+    ops.add(op::TestModemPort, [&autoSync] { autoSync.TestModemPort(); });
+    ops.add(op::RefreshModemPort, [&mgr] { mgr.RefreshModemPort(); });
+    ops.add(op::HasModemPort, [&mgr] { return mgr.HasModemPort(); });
 }
 
 } // namespace zamo

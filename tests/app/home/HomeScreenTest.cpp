@@ -12,6 +12,7 @@
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
 #include "program/PlaceholderScreens.h"
+#include "programming/ProgrammingWiring.h"
 #include "ScriptedBoxes.h"
 #include "home/HomePrintJob.h"
 #include "reports/PrintMgr.h"
@@ -205,10 +206,11 @@ TEST(HomeScreenTest, backStackRecord_restoresTheSelectedSite)
 TEST(HomeScreenTest, back_restoresTheHomeEntryItTakesFromTheStack)
 {
     HomeWindow w;
-    auto* fresh = new zamo::frmMain(w.services); // a window whose Programming screen is its own page
+    auto* fresh = new zamo::frmMain(w.services); // a window with the program's own Programming screen
     std::unique_ptr<zamo::frmMain> owner(fresh);
     fresh->setDatabaseOpener([](zam::cSystem&, const QString&) {});
     zamo::installPlaceholderScreens(*fresh);
+    zamo::registerProgrammingScreen(w.services, *fresh);
     auto screen = std::make_unique<HomeScreen>(fresh->context(), w.services);
     HomeScreen* home = screen.get();
     fresh->setScreen(std::move(screen));

@@ -218,11 +218,34 @@ public:
     }
 };
 
-// The window's four screens as the program has them before their parts: a Home page and the
-// program's placeholder pages.
+// The Programming screen as a page: its open routine keeps the device it is given, and Back brings
+// the one it showed back.
+struct TestProgramState {
+    int level = 0;
+    qint32 id = 1;
+    bool operator==(const TestProgramState&) const = default;
+};
+class TestProgramPage : public zamo::PageScreen<TestProgramState> {
+public:
+    explicit TestProgramPage(zamo::MainContext& c)
+        : PageScreen(c, zamo::eProgramScreen, QStringLiteral("fraProgramScreen"),
+                     {QStringLiteral("ProgMgr.ShowProgramScreen"), QStringLiteral("ProgMgr.HideProgramScreen")})
+    {
+    }
+    void registerOperations(zamo::Operations& ops) override
+    {
+        ops.add(zamo::op::GoToProgram, [this](int level, qint32 id) {
+            openScreen({zamo::eProgramScreen, QStringLiteral("Program"), true, true, 0}, [&] { m_state = {level, id}; });
+        });
+    }
+};
+
+// The window's four screens as pages: Home and Programming pages of the tests, and the program's
+// placeholder pages of the screens still to come.
 inline void installPages(zamo::frmMain& window)
 {
     window.setScreen(std::make_unique<TestHomePage>(window.context()));
+    window.setScreen(std::make_unique<TestProgramPage>(window.context()));
     zamo::installPlaceholderScreens(window);
 }
 

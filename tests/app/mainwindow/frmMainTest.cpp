@@ -41,7 +41,7 @@ struct Window {
         w->setDatabaseOpener([](zam::cSystem&, const QString&) {});
         zamtest::installPages(*w);
     }
-    ProgramPage* program() const { return dynamic_cast<ProgramPage*>(w->screen(eProgramScreen)); }
+    zamtest::TestProgramPage* program() const { return dynamic_cast<zamtest::TestProgramPage*>(w->screen(eProgramScreen)); }
     bool loadAndShow()
     {
         if (!w->load())
@@ -125,7 +125,6 @@ TEST(frmMain, load_titleWithVersion_toolbarHidden_noScreenShown)
     EXPECT_TRUE(win.w->quentaSync()->isActive());
     ASSERT_TRUE(ctx.services.verifyMgr);
     ASSERT_NE(win.program(), nullptr);
-    EXPECT_EQ(win.program()->SummaryEditKind(), 4);
 }
 
 TEST(frmMain, firstShowing_opensHomeWithItsToolbarMenusAndCaption)
@@ -189,14 +188,14 @@ TEST(frmMain, programmingBack_restoresTheDeviceItShowed)
     ASSERT_TRUE(win.loadAndShow());
     win.w->operations().add(op::HomeTreeSelectedKey, [] { return QStringLiteral("TL7"); });
     win.click("Program");
-    ProgramPage* program = win.program();
+    zamtest::TestProgramPage* program = win.program();
     ASSERT_NE(program, nullptr);
-    EXPECT_EQ(program->state(), (ProgramState{1, 7}));
+    EXPECT_EQ(program->state(), (zamtest::TestProgramState{1, 7}));
     win.w->operations().add(op::HomeTreeSelectedKey, [] { return QStringLiteral("TS1"); });
     win.click("Overview");
     win.click("Back"); // the key's own device choice (the system) is replaced by the saved one
     EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eProgramScreen);
-    EXPECT_EQ(program->state(), (ProgramState{1, 7}));
+    EXPECT_EQ(program->state(), (zamtest::TestProgramState{1, 7}));
 }
 
 TEST(frmMain, overviewWithoutStations_isRefusedWithItsWarning)
@@ -481,7 +480,7 @@ TEST(frmMain, popupMenu_itemsFollowTheModelAndReachTheirAction)
     EXPECT_FALSE(visible.contains(QStringLiteral("Set Season Ad&just")));
     // Configure Hardware opened the Programming screen at the controller.
     EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eProgramScreen);
-    EXPECT_EQ(win.program()->state(), (ProgramState{2, 71}));
+    EXPECT_EQ(win.program()->state(), (zamtest::TestProgramState{2, 71}));
 }
 
 // Every toolbar button of every screen and every menu item reaches its routine through the one

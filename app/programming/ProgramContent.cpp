@@ -1,0 +1,156 @@
+#include "ProgramContent.h"
+
+#include "core/GlobalValues.h"
+#include "core/TextProvider.h"
+
+#include "zamcore/Controllers.h"
+#include "zamcore/cController.h"
+#include "zamcore/cSite.h"
+#include "zamcore/cSystem.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace zamo::programming {
+
+namespace {
+
+ProgramNode deviceNode(const QString& kind, qint32 id, qint32 localID, const QString& name, const char* image,
+                       int tag, int parent)
+{
+    return {kind + QString::number(id), QLatin1Char(' ') + deviceLabel(localID, name), QString::fromLatin1(image), tag,
+            parent};
+}
+
+// The controllers of one site in the tree's order: the first one taken opens the list, each later one
+// goes right after the one taken before it, except that a controller numbered 1 (the site interface's
+// own) goes first. So 3, 1, 2 in the collection show as 1, 2, 3.
+std::vector<const zam::cController*> siteOrder(const std::vector<const zam::cController*>& taken)
+{
+    std::vector<const zam::cController*> order;
+    order.reserve(taken.size());
+    size_t last = 0;
+    for (const zam::cController* c : taken) {
+        if (order.empty()) {
+            order.push_back(c);
+            last = 0;
+        } else if (c->LocalID() == 1) {
+            order.insert(order.begin(), c);
+            last = 0;
+        } else {
+            order.insert(order.begin() + qsizetype(last + 1), c);
+            ++last;
+        }
+    }
+    return order;
+}
+
+} // namespace
+
+std::vector<ProgramNode> buildProgramTreeNodes(const zam::cSystem& system)
+{
+    std::vector<ProgramNode> nodes;
+    nodes.push_back({QStringLiteral("S") + QString::number(system.SystemID()), system.SystemName(),
+                     QStringLiteral("System"), kSystemLevel, -1});
+    const auto sites = system.Sites();
+    if (!sites) return nodes;
+    // One pass over the controllers, by site, in collection order; a controller without a model (an
+    // empty site-interface place) gets no node.
+    QHash<qint32, std::vector<const zam::cController*>> bySite;
+    if (const auto controllers = system.Controllers()) {
+        for (const auto& c : *controllers)
+            if (c->ControllerType() != zam::eNoController) bySite[c->LocationID()].push_back(c.get());
+        nodes.reserve(size_t(sites->count() + controllers->count() + 1));
+    }
+    for (const auto& site : *sites) {
+        const int siteIndex = int(nodes.size());
+        nodes.push_back(deviceNode(QStringLiteral("L"), site->sitEID(), site->LocalID(), site->SiteName(), "Location",
+                                   kSiteLevel, -1));
+        const auto it = bySite.constFind(site->sitEID());
+        if (it == bySite.constEnd()) continue;
+        for (const zam::cController* c : siteOrder(*it))
+            nodes.push_back(deviceNode(QStringLiteral("C"), c->ControllerID(), c->LocalID(), c->ControllerName(),
+                                       "Controller", kControllerLevel, siteIndex));
+    }
+    return nodes;
+}
+
+QString nodeKind(const QString& key)
+{
+    return key.left(1);
+}
+
+qint32 nodeID(const QString& key)
+{
+    return key.mid(1).toInt();
+}
+
+ProgramTabs buildProgramTabs(const zam::cSystem& system, const TextProvider& texts, int& level)
+{
+    ProgramTabs result;
+    const QString nonWater = QStringLiteral(" - ") + texts.text(320);
+    const ProgramTab hardware{QStringLiteral("H"), texts.text(1012)};
+    switch (level) {
+    case kSystemLevel:
+        result.tabs = {{QStringLiteral("S"), system.SystemName() + nonWater}, hardware};
+        return result;
+    case kSiteLevel: {
+        const auto sites = system.Sites();
+        if (!sites || sites->CurrentKey() == QLatin1String("NONE")) return result;
+        const auto site = sites->Item(sites->CurrentKey());
+        result.tabs = {{QStringLiteral("L"), deviceLabel(site->LocalID(), site->SiteName()) + nonWater}, hardware};
+        return result;
+    }
+    default: {
+        const auto controllers = system.Controllers();
+        if (!controllers || controllers->CurrentKey() == QLatin1String("NONE")) return result;
+        const auto c = controllers->Item(controllers->CurrentKey());
+        result.tabs = {{QStringLiteral("Y"), deviceLabel(c->LocalID(), c->ControllerName()) + QStringLiteral(" - ") +
+                                                 texts.text(741)},
+                       {QStringLiteral("C"), texts.text(320)},
+                       hardware};
+        if (level == kControllerLevel) {
+            result.selected = 2;
+        } else {
+            result.selected = 0;
+            level = kControllerLevel;
+        }
+        return result;
+    }
+    }
+}
+
+int ProgramLayout::initialSplitterLeft(int frameWidth)
+{
+    return kTreeLeft + std::max(0, frameWidth - 9210);
+}
+
+int ProgramLayout::splitterOnLayout(int splitterLeft, int frameWidth)
+{
+    return std::min(splitterLeft, frameWidth - kRightRoom);
+}
+
+int ProgramLayout::movedSplitter(int splitterLeft, int x, int frameWidth)
+{
+    const int wanted = splitterLeft + x;
+    if (wanted < kLeftmostSplitter) return kLeftmostSplitter;
+    if (wanted > frameWidth - kRightRoom) return frameWidth - kRightRoom;
+    return wanted;
+}
+
+ProgramGeometry ProgramLayout::layout(int frameWidth, int frameHeight, int splitterLeft)
+{
+    ProgramGeometry g;
+    const int height = std::max(0, frameHeight - 180);
+    g.tree = QRect(kTreeLeft, kTreeTop, std::max(0, splitterLeft - kTreeLeft), height);
+    g.splitter = QRect(splitterLeft, kTreeTop, kSplitterWidth, height);
+    const int stripLeft = splitterLeft + kSplitterWidth + 30;
+    const int stripWidth = std::max(0, frameWidth - stripLeft - 30);
+    g.tabStrip = QRect(stripLeft, kTreeTop, stripWidth, height);
+    // Centred under the strip; C++'s division truncates as the design's integer division does.
+    g.panel = QRect(stripLeft + (stripWidth - kPanelWidth) / 2, (frameHeight - kPanelHeight) / 2 + 120, kPanelWidth,
+                    kPanelHeight);
+    return g;
+}
+
+} // namespace zamo::programming

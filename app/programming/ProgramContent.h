@@ -1,0 +1,114 @@
+#pragma once
+
+// What the Programming screen shows of the network, as plain values: the device tree's nodes, the
+// tab strip's tabs for the device shown, and the screen's layout in twips. No widgets: the screen
+// shows these and the rules' tests read them.
+
+#include <QRect>
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <vector>
+
+namespace zam {
+class cSystem;
+class CVerifyMgr;
+} // namespace zam
+
+namespace zamo {
+
+class MessageBoxes;
+class TextProvider;
+
+// The device the Programming screen shows, as the back stack keeps it: its database ID first, then
+// its level (0 system, 1 site, 2 controller; 4 a controller opened on its Scheduling tab, which the
+// tab build turns into 2).
+struct ProgramState {
+    qint32 ProgramDeviceID = 1;
+    int ProgramLevel = 0;
+    bool operator==(const ProgramState&) const = default;
+};
+
+namespace programming {
+
+// What every presenter of the screen reaches of the program: the open model, the verification
+// manager, the texts and boxes, and the user-level check (true for a user at the level asked; a
+// refusal with showMessage says so).
+struct PresenterSeams {
+    std::function<zam::cSystem*()> system;
+    std::function<zam::CVerifyMgr*()> verifyMgr;
+    const TextProvider* texts = nullptr;
+    MessageBoxes* boxes = nullptr;
+    std::function<bool(int required, bool showMessage)> hasPrivilege;
+};
+
+// Device kinds as the tree's tags hold them.
+enum Level { kSystemLevel = 0, kSiteLevel = 1, kControllerLevel = 2, kProgramLevel = 4 };
+
+// One node of the device tree.
+struct ProgramNode {
+    QString key;     // "S", "L" or "C" and the device's database ID
+    QString text;    // the system's name; " " and the device label for a site or a controller
+    QString image;   // "System", "Location" or "Controller"
+    int tag = 0;     // the node's level
+    int parent = -1; // the index of the parent node, -1 at the top level
+    bool operator==(const ProgramNode&) const = default;
+};
+
+// The tree's nodes in display order: the system, then each site followed by its controllers.
+std::vector<ProgramNode> buildProgramTreeNodes(const zam::cSystem& system);
+
+// A node key's parts: its first letter and the ID after it (0 when it holds none).
+QString nodeKind(const QString& key);
+qint32 nodeID(const QString& key);
+
+// One tab of the strip: its key ("S", "L", "C" non-water windows, "H" Hardware, "Y" Scheduling) and
+// caption.
+struct ProgramTab {
+    QString key;
+    QString caption;
+    bool operator==(const ProgramTab&) const = default;
+};
+
+struct ProgramTabs {
+    std::vector<ProgramTab> tabs;
+    int selected = -1; // the tab the build selects; -1: the strip's first tab
+};
+
+// The tabs for the shown level, of the model's current site or controller; none when that current
+// key is "NONE". Level 4 selects the Scheduling tab and becomes 2; level 2 selects Hardware.
+ProgramTabs buildProgramTabs(const zam::cSystem& system, const TextProvider& texts, int& level);
+
+// The screen's layout in twips: the tree at the left, the splitter right of it, the tab strip right
+// of the splitter and the three panels (8775 x 6735) centred under the strip.
+struct ProgramGeometry {
+    QRect tree;
+    QRect splitter;
+    QRect tabStrip;
+    QRect panel;
+};
+
+class ProgramLayout {
+public:
+    static constexpr int kTreeLeft = 120;
+    static constexpr int kTreeTop = 90;
+    static constexpr int kSplitterWidth = 60;
+    static constexpr int kPanelWidth = 8775;
+    static constexpr int kPanelHeight = 6735;
+    // The splitter never goes left of this nor right of the frame's width less kRightRoom.
+    static constexpr int kLeftmostSplitter = 2400;
+    static constexpr int kRightRoom = 9120;
+
+    // The splitter's place at the first layout: the tree 9210 twips narrower than the frame.
+    static int initialSplitterLeft(int frameWidth);
+    // A layout pass moves a splitter that stands too far right back to its rightmost place, even when
+    // that is left of the leftmost; it never moves one right.
+    static int splitterOnLayout(int splitterLeft, int frameWidth);
+    // Dragging: x is the pointer relative to the splitter; the new place is kept within bounds.
+    static int movedSplitter(int splitterLeft, int x, int frameWidth);
+    // Everything else follows the splitter. Widths and heights never go below zero.
+    static ProgramGeometry layout(int frameWidth, int frameHeight, int splitterLeft);
+};
+
+} // namespace programming
+} // namespace zamo

@@ -1,0 +1,339 @@
+#include "ProgramMgr.h"
+
+#include "core/TextProvider.h"
+
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/Controllers.h"
+#include "zamcore/cController.h"
+#include "zamcore/cSite.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/ZamError.h"
+
+namespace zamo::programming {
+
+namespace {
+constexpr int kProgramScreen = 2;
+
+// The hourglass for a scope, through the view.
+class BusyPointer {
+public:
+    explicit BusyPointer(const std::function<void(bool)>& set) : m_set(set)
+    {
+        if (m_set) m_set(true);
+    }
+    ~BusyPointer()
+    {
+        if (m_set) m_set(false);
+    }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    const std::function<void(bool)>& m_set;
+};
+} // namespace
+
+ProgramMgr::ProgramMgr(Seams seams, View view) : m_seams(std::move(seams)), m_view(std::move(view)) {}
+
+zam::cSystem& ProgramMgr::system() const
+{
+    zam::cSystem* open = m_seams.system ? m_seams.system() : nullptr;
+    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("ProgMgr"));
+    return *open;
+}
+
+zam::CVerifyMgr* ProgramMgr::verifyMgr() const
+{
+    return m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr;
+}
+
+bool ProgramMgr::admin() const
+{
+    return m_seams.hasPrivilege && m_seams.hasPrivilege(1, false);
+}
+
+QString ProgramMgr::selectedTabKey() const
+{
+    return m_selectedTab >= 0 && m_selectedTab < int(m_tabs.size()) ? m_tabs[size_t(m_selectedTab)].key : QString();
+}
+
+void ProgramMgr::RefreshProgramScreen()
+{
+    if (m_view.relayout) m_view.relayout();
+    BuildProgramTree();
+    BuildProgramTabs();
+    ClickProgramTab();
+}
+
+// A device that is no longer there (deleted meanwhile, or an ID from elsewhere): the system instead.
+void ProgramMgr::resolveDevice()
+{
+    zam::cSystem& sys = system();
+    int& level = m_state.ProgramLevel;
+    const qint32 id = m_state.ProgramDeviceID;
+    bool gone = false;
+    switch (level) {
+    case kSystemLevel: break;
+    case kSiteLevel: gone = !sys.Sites()->findByID(id); break;
+    case kControllerLevel:
+    case kProgramLevel: gone = !sys.Controllers()->findByID(id); break;
+    default: gone = true; break;
+    }
+    if (gone) level = kSystemLevel;
+    if (level == kSystemLevel) m_state.ProgramDeviceID = sys.SystemID();
+}
+
+// The model's current site and controller follow the device shown; a controller without a model (an
+// empty site-interface place) is shown as its site.
+void ProgramMgr::applyLevelToModel()
+{
+    zam::cSystem& sys = system();
+    switch (m_state.ProgramLevel) {
+    case kSiteLevel: sys.Sites()->setCurrentID(m_state.ProgramDeviceID); break;
+    case kControllerLevel:
+    case kProgramLevel: {
+        const auto controller = sys.Controllers()->byID(m_state.ProgramDeviceID);
+        sys.Controllers()->setCurrentID(controller->ControllerID());
+        sys.Sites()->setCurrentID(controller->LocationID());
+        if (controller->ControllerType() == zam::eNoController) {
+            m_state.ProgramDeviceID = controller->LocationID();
+            m_state.ProgramLevel = kSiteLevel;
+            // A site interface's place whose site is gone: the system.
+            resolveDevice();
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void ProgramMgr::BuildProgramTree()
+{
+    resolveDevice();
+    m_nodes = buildProgramTreeNodes(system());
+    if (m_view.treeChanged) m_view.treeChanged();
+    applyLevelToModel();
+}
+
+void ProgramMgr::BuildProgramTabs()
+{
+    int level = m_state.ProgramLevel;
+    ProgramTabs built = buildProgramTabs(system(), *m_seams.texts, level);
+    m_state.ProgramLevel = level;
+    m_tabs = std::move(built.tabs);
+    m_selectedTab = m_tabs.empty() ? -1 : (built.selected >= 0 ? built.selected : 0);
+    if (m_view.tabsChanged) m_view.tabsChanged();
+}
+
+void ProgramMgr::selectTabKey(const QString& key)
+{
+    for (int i = 0; i < int(m_tabs.size()); ++i) {
+        if (m_tabs[size_t(i)].key != key) continue;
+        m_selectedTab = i;
+        if (m_view.selectTab) m_view.selectTab(i);
+        return;
+    }
+}
+
+void ProgramMgr::selectShownNode()
+{
+    QString key;
+    switch (m_state.ProgramLevel) {
+    case kSystemLevel: key = m_nodes.empty() ? QString() : m_nodes.front().key; break;
+    case kSiteLevel: key = QStringLiteral("L") + QString::number(m_state.ProgramDeviceID); break;
+    case kControllerLevel: key = QStringLiteral("C") + QString::number(m_state.ProgramDeviceID); break;
+    default: break;
+    }
+    if (m_view.selectNode) m_view.selectNode(key);
+}
+
+void ProgramMgr::ClickProgramTab()
+{
+    ShowProgramTab();
+    RefreshProgramButtons();
+}
+
+void ProgramMgr::ShowProgramTab()
+{
+    if (m_view.showPanel) m_view.showPanel(kNoPanel);
+    m_panel = kNoPanel;
+    const BusyPointer pointer(m_view.busyPointer);
+    m_filledAsAdmin = admin();
+    const QString key = selectedTabKey();
+    if (key.isEmpty()) return; // no tab: the device is gone, nothing to show
+    const int level = m_state.ProgramLevel;
+    const qint32 id = m_state.ProgramDeviceID;
+    int panel = kNonWaterPanel;
+    if (key == QLatin1String("H")) {
+        panel = kHardwarePanel;
+        if (m_seams.fillHardware) m_seams.fillHardware(level, id);
+    } else if (key == QLatin1String("Y")) {
+        panel = kSchedulingPanel;
+        if (m_seams.fillScheduling) m_seams.fillScheduling(level, id);
+    } else if (m_seams.fillNonWater) {
+        m_seams.fillNonWater(level, id);
+    }
+    m_panel = panel;
+    if (m_view.showPanel) m_view.showPanel(panel);
+}
+
+void ProgramMgr::RefreshProgramButtons()
+{
+    const bool administrator = m_seams.hasPrivilege && m_seams.hasPrivilege(2, false);
+    const auto sites = system().Sites();
+    if (m_seams.setButtons) m_seams.setButtons(administrator, administrator && sites && sites->count() > 0, administrator);
+}
+
+void ProgramMgr::userLevelChecked()
+{
+    RefreshProgramButtons();
+    if (m_panel != kNoPanel && admin() != m_filledAsAdmin) ShowProgramTab();
+}
+
+void ProgramMgr::LeaveControllerCheck()
+{
+    zam::CVerifyMgr* verify = verifyMgr();
+    if (!verify || verify->LastControllerKey().isEmpty()) return;
+    verify->setControllerLostFocus(true);
+    if (m_seams.runVerificationIfDue) m_seams.runVerificationIfDue(false);
+}
+
+void ProgramMgr::ProgramTreeNodeClick(const QString& key, int tag)
+{
+    zam::cSystem& sys = system();
+    zam::CVerifyMgr* verify = verifyMgr();
+    const qint32 id = nodeID(key);
+    switch (tag) {
+    case kSystemLevel:
+        LeaveControllerCheck();
+        if (verify) verify->setLastObjectType(QStringLiteral("System"));
+        break;
+    case kSiteLevel:
+        sys.Sites()->setCurrentID(id);
+        sys.Controllers()->setCurrentKey(QStringLiteral("NONE"));
+        LeaveControllerCheck();
+        if (verify) verify->setLastObjectType(QStringLiteral("Location"));
+        break;
+    case kControllerLevel: {
+        const QString controllerKey = zam::Controllers::keyOf(id);
+        if (sys.Controllers()->CurrentKey().compare(controllerKey, Qt::CaseInsensitive) == 0) {
+            if (verify) verify->setControllerLostFocus(false);
+        } else {
+            LeaveControllerCheck();
+        }
+        if (verify) {
+            verify->setLastObjectType(QStringLiteral("Controller"));
+            verify->setLastControllerKey(controllerKey);
+        }
+        sys.Controllers()->setCurrentID(id);
+        if (const auto c = sys.Controllers()->findByID(id)) sys.Sites()->setCurrentID(c->LocationID());
+        break;
+    }
+    default: return;
+    }
+    m_state = {id, tag};
+    BuildProgramTabs();
+    // The first tab, whatever the build selected: non-water windows, or a controller's Scheduling.
+    if (!m_tabs.empty()) {
+        m_selectedTab = 0;
+        if (m_view.selectTab) m_view.selectTab(0);
+    }
+    ClickProgramTab();
+}
+
+void ProgramMgr::ProgramTreeRightClick(const QString& key)
+{
+    zam::cSystem& sys = system();
+    const auto sites = sys.Sites();
+    const auto controllers = sys.Controllers();
+    const QString siteBefore = sites->CurrentKey();
+    const QString controllerBefore = controllers->CurrentKey();
+    const ProgramState shown = m_state;
+    const QString kind = key == QLatin1String("None") ? QString() : nodeKind(key);
+    if (key == QLatin1String("None")) {
+        m_seams.showPopup(kSortPopup);
+    } else if (kind == QLatin1String("S")) {
+        LeaveControllerCheck();
+        m_seams.showPopup(kSystemPopup);
+    } else if (kind == QLatin1String("L")) {
+        LeaveControllerCheck();
+        sites->setCurrentID(nodeID(key));
+        m_seams.showPopup(kSitePopup);
+    } else if (kind == QLatin1String("C")) {
+        const QString controllerKey = zam::Controllers::keyOf(nodeID(key));
+        zam::CVerifyMgr* verify = verifyMgr();
+        if (verify && !verify->LastControllerKey().isEmpty() &&
+            verify->LastControllerKey().compare(controllerKey, Qt::CaseInsensitive) != 0) {
+            verify->setControllerLostFocus(true);
+            if (m_seams.runVerificationIfDue) m_seams.runVerificationIfDue(false);
+        }
+        controllers->setCurrentID(nodeID(key));
+        m_seams.showPopup(kControllerPopup);
+    } else {
+        return;
+    }
+    // Back from the pop-up on the same device: the model's current keys name what the panel shows
+    // again, not the device right-clicked.
+    const bool stillShown = (!m_seams.activeScreen || m_seams.activeScreen() == kProgramScreen) && m_state == shown;
+    if (!stillShown) return;
+    sites->setCurrentKey(siteBefore);
+    controllers->setCurrentKey(controllerBefore);
+    if (m_view.selectNode) selectShownNode();
+}
+
+void ProgramMgr::ShowHardwareTab()
+{
+    selectTabKey(QStringLiteral("H"));
+    ClickProgramTab();
+}
+
+void ProgramMgr::tabChosen(int index)
+{
+    if (index < 0 || index >= int(m_tabs.size())) return;
+    m_selectedTab = index;
+    ClickProgramTab();
+}
+
+void ProgramMgr::GoToSensorSetup()
+{
+    zam::cSystem& sys = system();
+    const auto controller = sys.Controllers()->findByID(m_state.ProgramDeviceID);
+    if (m_state.ProgramLevel != kControllerLevel || !controller) return;
+    const qint32 siteID = controller->LocationID();
+    m_state = {siteID, kSiteLevel};
+    sys.Sites()->setCurrentID(siteID);
+    BuildProgramTabs();
+    selectTabKey(QStringLiteral("H"));
+    if (m_view.selectNode) m_view.selectNode(QStringLiteral("L") + QString::number(siteID));
+    ClickProgramTab();
+}
+
+void ProgramMgr::namesChanged()
+{
+    const QString tab = selectedTabKey();
+    BuildProgramTree();
+    selectShownNode();
+    BuildProgramTabs();
+    selectTabKey(tab);
+}
+
+void ProgramMgr::sensorSettingsChanged(qint32 siteID)
+{
+    m_sensorSettingsChanged = true;
+    m_sensorSiteID = siteID;
+}
+
+void ProgramMgr::AskSendSensorSettings()
+{
+    m_sensorSettingsChanged = false;
+    const int answer = m_seams.showSensorDialog ? m_seams.showSensorDialog() : 2;
+    // The synchronization is an administrator's: a user who is no longer one is told so.
+    if (answer == 1 && m_seams.hasPrivilege && m_seams.hasPrivilege(1, true)) {
+        const auto sites = system().Sites();
+        if (m_sensorSiteID != 0) sites->setCurrentID(m_sensorSiteID);
+        if (m_seams.syncSiteFull) m_seams.syncSiteFull();
+    }
+    m_sensorSettingsChanged = false;
+}
+
+} // namespace zamo::programming

@@ -1,0 +1,135 @@
+#pragma once
+
+// The Programming screen's presenter: the device shown (ProgramLevel, ProgramDeviceID), the tree and
+// the tab strip built from the model, node clicks, right clicks and tab clicks, the panel switch, the
+// leave-controller check, the toolbar buttons by user level and the question whether to send changed
+// sensor settings. No widgets: the screen shows what it builds through View and forwards its events.
+
+#include "ProgramContent.h"
+
+#include <functional>
+#include <vector>
+
+namespace zam {
+class cSystem;
+class CVerifyMgr;
+} // namespace zam
+
+namespace zamo {
+
+class MessageBoxes;
+class TextProvider;
+
+namespace programming {
+
+class ProgramMgr {
+public:
+    // The panels that share the tab strip's place.
+    enum Panel { kNoPanel, kNonWaterPanel, kHardwarePanel, kSchedulingPanel };
+    // The pop-up kinds of the main window the tree opens.
+    enum Popup { kSortPopup, kSystemPopup, kSitePopup, kControllerPopup };
+
+    struct Seams : PresenterSeams {
+        // RunVerificationIfDue(forced) of the shell.
+        std::function<void(bool forced)> runVerificationIfDue;
+        // Opens the main window's pop-up menu; returns when its chosen item has run.
+        std::function<void(int popup)> showPopup;
+        // The main window's active screen (2 the Programming screen).
+        std::function<int()> activeScreen;
+        // The sensor question (1 synchronize now, 2 later) and the site's full synchronization.
+        std::function<int()> showSensorDialog;
+        std::function<void()> syncSiteFull;
+        // The toolbar's Add, Delete and Settings buttons.
+        std::function<void(bool add, bool remove, bool settings)> setButtons;
+        // Fill the panel of a tab for the device shown (level 0, 1 or 2 and its ID).
+        std::function<void(int level, qint32 id)> fillHardware;
+        std::function<void(int level, qint32 id)> fillScheduling;
+        std::function<void(int level, qint32 id)> fillNonWater;
+    };
+
+    // What the presenter asks of the screen's widgets.
+    struct View {
+        // The tree was rebuilt (nodes()); select no node from it.
+        std::function<void()> treeChanged;
+        // Selects a node without a node click ("" for none).
+        std::function<void(const QString& key)> selectNode;
+        // The strip was rebuilt (tabs()); its selected tab is selectedTab().
+        std::function<void()> tabsChanged;
+        // Selects a tab without a tab click.
+        std::function<void(int index)> selectTab;
+        // Hides every panel, or shows one.
+        std::function<void(int panel)> showPanel;
+        // The hourglass while a panel fills.
+        std::function<void(bool busy)> busyPointer;
+        // The layout after the frame's size or the splitter changed.
+        std::function<void()> relayout;
+    };
+
+    ProgramMgr(Seams seams, View view);
+
+    // The state the back stack keeps, and the device the screen opens at (GoToProgram's level and ID).
+    const ProgramState& state() const { return m_state; }
+    void setState(const ProgramState& state) { m_state = state; }
+    int ProgramLevel() const { return m_state.ProgramLevel; }
+    qint32 ProgramDeviceID() const { return m_state.ProgramDeviceID; }
+
+    // Layout, tree, tabs and the selected tab's panel for the device shown.
+    void RefreshProgramScreen();
+    // The node of the device shown, selected without a click (GoToProgram's last step).
+    void selectShownNode();
+    void BuildProgramTree();
+    void BuildProgramTabs();
+    void ClickProgramTab();
+    void ShowProgramTab();
+    void RefreshProgramButtons();
+
+    // The tree: a node clicked (key and tag as the node holds them), a right click on a node's key or
+    // "None". The strip: the user chose the tab at that index.
+    void ProgramTreeNodeClick(const QString& key, int tag);
+    // The Hardware tab selected and shown (the "Hardware" command and the pop-ups' Configure Hardware).
+    void ShowHardwareTab();
+    void ProgramTreeRightClick(const QString& key);
+    void tabChosen(int index);
+
+    // The cover frame's button: the site of the shown controller on its Hardware tab.
+    void GoToSensorSetup();
+    // A name was stored: the tree and the strip show it; the tab shown stays selected.
+    void namesChanged();
+    // The user level may have changed (after a login): a panel filled for another level is filled again.
+    void userLevelChecked();
+
+    // Sensor settings changed since they were last offered for sending, and the question.
+    bool SensorSettingsChanged() const { return m_sensorSettingsChanged; }
+    void sensorSettingsChanged(qint32 siteID);
+    void AskSendSensorSettings();
+
+    void LeaveControllerCheck();
+
+    const std::vector<ProgramNode>& nodes() const { return m_nodes; }
+    const std::vector<ProgramTab>& tabs() const { return m_tabs; }
+    int selectedTab() const { return m_selectedTab; }
+    QString selectedTabKey() const;
+    int shownPanel() const { return m_panel; }
+
+private:
+    zam::cSystem& system() const;
+    zam::CVerifyMgr* verifyMgr() const;
+    bool admin() const;
+    void resolveDevice();
+    void applyLevelToModel();
+    void selectTabKey(const QString& key);
+
+    Seams m_seams;
+    View m_view;
+    ProgramState m_state;
+    std::vector<ProgramNode> m_nodes;
+    std::vector<ProgramTab> m_tabs;
+    int m_selectedTab = -1;
+    int m_panel = kNoPanel;
+    bool m_filledAsAdmin = false;
+    bool m_sensorSettingsChanged = false;
+    qint32 m_sensorSiteID = 0;
+};
+
+} // namespace programming
+} // namespace zamo

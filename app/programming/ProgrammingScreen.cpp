@@ -1,0 +1,528 @@
+#include "ProgrammingScreen.h"
+
+#include "device/HardwarePanel.h"
+#include "scheduling/NonWaterPanel.h"
+#include "scheduling/frmAddNonWW.h"
+
+#include "core/AppServices.h"
+#include "core/SettingsMgr.h"
+#include "dialogs/DialogBoxMgr.h"
+#include "home/HomeIcons.h"
+#include "mainwindow/MenuMgr.h"
+#include "mainwindow/Operations.h"
+#include "mainwindow/ToolbarMgr.h"
+#include "ui/Guard.h"
+#include "ui/Modal.h"
+#include "ui/Twips.h"
+#include "ui/WaitCursor.h"
+
+#include "zamcore/cSystem.h"
+#include "zamcore/modThing.h"
+#include "zamplatform/SettingsStore.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTreeWidget>
+
+#include <optional>
+
+namespace zamo {
+
+using namespace programming;
+
+namespace {
+
+constexpr int kKeyRole = Qt::UserRole;
+constexpr int kTagRole = Qt::UserRole + 1;
+// How the screen's handlers report a failure they caught: "<procedure> <number> <description>".
+constexpr ui::BoxShape kShape = ui::BoxShape::SourceNumber;
+// The splitter's colour while it is dragged.
+const QString kDragging = QStringLiteral("background: #808080;");
+
+QString keyOf(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, kKeyRole).toString() : QString();
+}
+
+// The hourglass of a panel's fill.
+std::optional<ui::WaitCursor>& fillCursor()
+{
+    static std::optional<ui::WaitCursor> cursor;
+    return cursor;
+}
+
+} // namespace
+
+ProgrammingScreen::ProgrammingScreen(MainContext& context, AppServices& services)
+    : ScreenBase(context, eProgramScreen,
+                 {QStringLiteral("ProgMgr.ShowProgramScreen"), QStringLiteral("ProgMgr.HideProgramScreen")}),
+      m_services(services)
+{
+}
+
+ProgrammingScreen::~ProgrammingScreen()
+{
+    // The page outlives the screen a moment (the window's stack owns it): focus leaving its fields
+    // while it goes must reach no presenter.
+    if (m_hardwarePanel) m_hardwarePanel->setMgr(nullptr);
+    if (m_nonWaterPanel) m_nonWaterPanel->setMgr(nullptr);
+    if (m_frame) m_frame->removeEventFilter(this);
+}
+
+HardwarePanel* ProgrammingScreen::hardwarePanel() const
+{
+    return m_hardwarePanel;
+}
+
+NonWaterPanel* ProgrammingScreen::nonWaterPanel() const
+{
+    return m_nonWaterPanel;
+}
+
+QWidget* ProgrammingScreen::page()
+{
+    if (!m_frame) {
+        buildPage();
+        makePresenters();
+    }
+    return m_frame;
+}
+
+// ---- the page -------------------------------------------------------------------------------------
+
+void ProgrammingScreen::buildPage()
+{
+    m_frame = new QFrame;
+    m_frame->setObjectName(QStringLiteral("fraProgramScreen"));
+    m_frame->setFrameShape(QFrame::NoFrame);
+    m_frame->installEventFilter(this);
+
+    m_tree = new QTreeWidget(m_frame);
+    m_tree->setObjectName(QStringLiteral("tvwProgramTree"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setColumnCount(1);
+    m_tree->setUniformRowHeights(true);
+    m_tree->installEventFilter(this);
+    m_tree->viewport()->installEventFilter(this);
+
+    m_splitter = new QWidget(m_frame);
+    m_splitter->setObjectName(QStringLiteral("picProgramSplitter"));
+    m_splitter->setCursor(Qt::SizeHorCursor);
+    m_splitter->setAttribute(Qt::WA_StyledBackground);
+    m_splitter->installEventFilter(this);
+
+    m_stripBody = new QFrame(m_frame);
+    m_stripBody->setObjectName(QStringLiteral("tabProgramFunctionsBody"));
+    m_stripBody->setFrameShape(QFrame::StyledPanel);
+    m_tabs = new QTabBar(m_frame);
+    m_tabs->setObjectName(QStringLiteral("tabProgramFunctions"));
+    m_tabs->setExpanding(false);
+    m_tabs->setUsesScrollButtons(true);
+    m_tabs->setElideMode(Qt::ElideRight);
+    m_tabs->setFocusPolicy(Qt::StrongFocus);
+
+    m_nonWaterPanel = new NonWaterPanel(*m_services.boxes, m_frame);
+    m_hardwarePanel = new HardwarePanel(*m_services.boxes, m_frame);
+    m_summary = new QFrame(m_frame);
+    m_summary->setObjectName(QStringLiteral("fraSummaryConfiguration"));
+    m_summary->setFrameShape(QFrame::NoFrame);
+    for (QFrame* panel : {static_cast<QFrame*>(m_nonWaterPanel), static_cast<QFrame*>(m_hardwarePanel), m_summary}) {
+        panel->resize(ui::px(m_frame, ProgramLayout::kPanelWidth), ui::px(m_frame, ProgramLayout::kPanelHeight));
+        panel->hide();
+    }
+
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (m_filling || !item) return;
+        m_pressedChange = item;
+        nodeClick(item);
+    });
+    // A click on the node already selected is a node click too.
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (item == m_pressedChange) {
+            m_pressedChange = nullptr;
+            return;
+        }
+        nodeClick(item);
+    });
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (m_filling) return;
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tabProgramFunctions_Click"),
+                    [&] { m_mgr->tabChosen(index); });
+    });
+    connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
+        // A click on the tab already selected shows its panel again.
+        if (m_filling || index != m_tabs->currentIndex()) return;
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tabProgramFunctions_Click"),
+                    [&] { m_mgr->tabChosen(index); });
+    });
+}
+
+void ProgrammingScreen::makePresenters()
+{
+    AppServices& s = m_services;
+    PresenterSeams common;
+    common.system = [&s] { return s.system.get(); };
+    common.verifyMgr = [&s] { return s.verifyMgr.get(); };
+    common.texts = s.texts.get();
+    common.boxes = s.boxes.get();
+    common.hasPrivilege = [&s](int required, bool message) { return hasPrivilegeOf(s, required, message); };
+
+    ProgramMgr::Seams seams;
+    static_cast<PresenterSeams&>(seams) = common;
+    seams.runVerificationIfDue = [this](bool forced) { m_context.ops.run(op::RunVerificationIfDue, forced); };
+    seams.showPopup = [this](int popup) {
+        MenuMgr& menus = m_context.menus;
+        switch (popup) {
+        case ProgramMgr::kSortPopup: menus.ShowSortPopup(); break;
+        case ProgramMgr::kSystemPopup: menus.ShowSystemPopup(); break;
+        case ProgramMgr::kSitePopup: menus.ShowSitePopup(); break;
+        case ProgramMgr::kControllerPopup: menus.ShowControllerPopup(); break;
+        default: break;
+        }
+    };
+    seams.activeScreen = [this] { return m_context.screens.GetSBActiveScreen(); };
+    seams.showSensorDialog = [&s] { return ShowSensorDialog(s); };
+    seams.syncSiteFull = [this] { m_context.ops.run(op::SyncSiteFull); };
+    seams.setButtons = [this](bool add, bool remove, bool settings) {
+        m_context.toolbar.setButtonEnabled(QStringLiteral("Add"), add);
+        m_context.toolbar.setButtonEnabled(QStringLiteral("Delete"), remove);
+        m_context.toolbar.setButtonEnabled(QStringLiteral("Settings"), settings);
+    };
+    seams.fillHardware = [this](int level, qint32 id) {
+        m_hardware->LayoutHardwareTab(level);
+        m_hardware->FillHardwareTab(level, id);
+    };
+    // The Scheduling tab's contents come with its own panel; its frame shows meanwhile.
+    seams.fillScheduling = [](int, qint32) {};
+    seams.fillNonWater = [this](int level, qint32 id) { m_nonWater->ShowNonWaterWindows(level, id); };
+
+    ProgramMgr::View view;
+    view.treeChanged = [this] { fillTree(); };
+    view.selectNode = [this](const QString& key) { selectNode(key); };
+    view.tabsChanged = [this] { fillTabs(); };
+    view.selectTab = [this](int index) {
+        const QScopedValueRollback filling(m_filling, true);
+        m_tabs->setCurrentIndex(index);
+    };
+    view.showPanel = [this](int panel) { showPanel(panel); };
+    view.busyPointer = [](bool busy) {
+        if (busy)
+            fillCursor().emplace();
+        else
+            fillCursor().reset();
+    };
+    view.relayout = [this] { relayout(); };
+    m_mgr = std::make_unique<ProgramMgr>(std::move(seams), std::move(view));
+
+    HardwareMgr::Seams hw;
+    static_cast<PresenterSeams&>(hw) = common;
+    hw.flowSetting = [&s] { return s.settingsMgr ? s.settingsMgr->WaterFlowUnitSetting() : 0; };
+    hw.verifyMode = [&s] { return s.verifyMode ? s.verifyMode() : 0; };
+    hw.daysToVerify = [&s] { return s.daysToVerify ? s.daysToVerify() : 0; };
+    hw.storeVerifyMode = [this, &s](int mode) {
+        if (s.settingsMgr) s.settingsMgr->SetVerifyMode(mode);
+        return storeSetting(QStringLiteral("VerifyMode"), QString::number(mode));
+    };
+    hw.storeDaysToVerify = [this, &s](int days) {
+        if (s.settingsMgr) s.settingsMgr->SetDaysToVerify(days);
+        return storeSetting(QStringLiteral("DaysToVerify"), QString::number(days));
+    };
+    hw.testMurnPort = [this](int port) { m_context.ops.run(op::TestMurnPort, port); };
+    hw.testModemPort = [this] { m_context.ops.run(op::TestModemPort); };
+    hw.refreshModemPort = [this] { m_context.ops.run(op::RefreshModemPort); };
+    hw.busy = s.busy.get();
+    hw.namesChanged = [this] { m_mgr->namesChanged(); };
+    hw.sensorsChanged = [this](qint32 siteID) { m_mgr->sensorSettingsChanged(siteID); };
+    m_hardware = std::make_unique<HardwareMgr>(std::move(hw), *m_hardwarePanel);
+    m_hardwarePanel->setMgr(m_hardware.get());
+    m_hardwarePanel->setGoToSensorSetup([this] { m_mgr->GoToSensorSetup(); });
+
+    NonWaterMgr::Seams nw;
+    static_cast<PresenterSeams&>(nw) = common;
+    nw.now = [&s] { return s.clock ? s.clock->now() : zam::DateTime::now(); };
+    nw.shortTimeFormat = [] { return zam::gShortTimeFormat(); };
+    nw.showDialog = [this](const NonWaterDialogSetup& setup, const std::function<bool(const NonWaterDialogValues&)>& ok) {
+        showNonWaterDialog(setup, ok);
+    };
+    m_nonWater = std::make_unique<NonWaterMgr>(std::move(nw), *m_nonWaterPanel);
+    m_nonWaterPanel->setMgr(m_nonWater.get());
+}
+
+bool ProgrammingScreen::storeSetting(const QString& name, const QString& value)
+{
+    // Written at once and read back: a store that does not keep it says so.
+    zam::SettingsStore& store = need(m_services.settings, "ProgMgr.SaveSetting");
+    store.writeString(zam::SettingsStore::kSettingsKey, name, value);
+    return store.readString(zam::SettingsStore::kSettingsKey, name) == value;
+}
+
+void ProgrammingScreen::showNonWaterDialog(const NonWaterDialogSetup& setup,
+                                           const std::function<bool(const NonWaterDialogValues&)>& ok)
+{
+    // Made for each opening: it starts from its design state every time.
+    frmAddNonWW dialog(*m_services.texts, *m_services.boxes, dialogOwnerOf(m_services));
+    dialog.prepare(setup, ok);
+    ui::runModal(m_services, dialog);
+}
+
+// ---- routines -------------------------------------------------------------------------------------
+
+void ProgrammingScreen::registerOperations(Operations& ops)
+{
+    ops.add(op::GoToProgram, [this](int level, qint32 id) { GoToProgram(level, id); });
+    ops.add(op::ShowHardwareTab, [this] {
+        if (m_context.screens.GetSBActiveScreen() != eProgramScreen) return;
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.ShowHardwareTab"), [&] {
+            m_mgr->ShowHardwareTab();
+            m_tabs->setFocus();
+        });
+    });
+    ops.add(op::RefreshProgramButtons, [this] {
+        if (!m_frame || m_context.screens.GetSBActiveScreen() != eProgramScreen) return;
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.RefreshProgramButtons"),
+                    [&] { m_mgr->userLevelChecked(); });
+    });
+    ops.add(op::ProgramTreeSelectedKey, [this] { return m_tree ? keyOf(m_tree->currentItem()) : QString(); });
+    ops.add(op::SensorSettingsChanged, [this] { return m_mgr && m_mgr->SensorSettingsChanged(); });
+    ops.add(op::AskSendSensorSettings, [this] {
+        if (m_mgr) m_mgr->AskSendSensorSettings();
+    });
+    ops.add(op::CommitPendingEdits, [this] { CommitPendingEdits(); });
+}
+
+void ProgrammingScreen::initializeScreen()
+{
+    page();
+    m_frame->setWindowTitle(m_services.T(513));
+    m_timeFormatSetting = zam::GetTimeFormatSetting();
+    m_SummaryEditKind = 4;
+}
+
+void ProgrammingScreen::GoToProgram(int level, qint32 id)
+{
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.GoToProgram"), [&] {
+        CommitPendingEdits();
+        // Opens again at the new device even when active; on Back the saved device replaces it.
+        openScreen({eProgramScreen, QStringLiteral("Program"), true, true, 0},
+                   [&] { m_mgr->setState({id, level}); });
+    });
+}
+
+void ProgrammingScreen::buildScreen()
+{
+    m_mgr->RefreshProgramScreen();
+    m_mgr->selectShownNode();
+}
+
+void ProgrammingScreen::leaveScreen()
+{
+    CommitPendingEdits();
+}
+
+void ProgrammingScreen::CommitPendingEdits()
+{
+    if (m_hardwarePanel && m_hardwarePanel->isVisible()) m_hardwarePanel->commitPending();
+}
+
+// ---- tree and tabs --------------------------------------------------------------------------------
+
+void ProgrammingScreen::fillTree()
+{
+    const QScopedValueRollback filling(m_filling, true);
+    const QSignalBlocker blocker(m_tree);
+    m_tree->clear();
+    const auto& nodes = m_mgr->nodes();
+    std::vector<QTreeWidgetItem*> items;
+    items.reserve(nodes.size());
+    QList<QTreeWidgetItem*> top;
+    for (const ProgramNode& node : nodes) {
+        auto* item = new QTreeWidgetItem;
+        item->setText(0, node.text);
+        item->setIcon(0, home::homeIcon(node.image));
+        item->setData(0, kKeyRole, node.key);
+        item->setData(0, kTagRole, node.tag);
+        if (node.parent >= 0)
+            items[size_t(node.parent)]->addChild(item);
+        else
+            top << item;
+        items.push_back(item);
+    }
+    m_tree->addTopLevelItems(top);
+    // Every controller node is visible: its site is open.
+    for (QTreeWidgetItem* item : top)
+        if (item->childCount() > 0) item->setExpanded(true);
+    m_tree->setCurrentItem(nullptr);
+}
+
+void ProgrammingScreen::selectNode(const QString& key)
+{
+    const QScopedValueRollback filling(m_filling, true);
+    const QSignalBlocker blocker(m_tree);
+    QTreeWidgetItem* item = treeItem(key);
+    m_tree->setCurrentItem(item);
+    if (item) m_tree->scrollToItem(item);
+}
+
+QTreeWidgetItem* ProgrammingScreen::treeItem(const QString& key) const
+{
+    if (key.isEmpty()) return nullptr;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* site = m_tree->topLevelItem(i);
+        if (keyOf(site) == key) return site;
+        for (int c = 0; c < site->childCount(); ++c)
+            if (keyOf(site->child(c)) == key) return site->child(c);
+    }
+    return nullptr;
+}
+
+void ProgrammingScreen::fillTabs()
+{
+    const QScopedValueRollback filling(m_filling, true);
+    const QSignalBlocker blocker(m_tabs);
+    while (m_tabs->count() > 0) m_tabs->removeTab(0);
+    for (const ProgramTab& tab : m_mgr->tabs()) {
+        const int index = m_tabs->addTab(tab.caption);
+        m_tabs->setTabData(index, tab.key);
+        m_tabs->setTabToolTip(index, tab.caption);
+    }
+    if (m_mgr->selectedTab() >= 0) m_tabs->setCurrentIndex(m_mgr->selectedTab());
+    m_tabs->setVisible(true);
+    relayout();
+}
+
+void ProgrammingScreen::nodeClick(QTreeWidgetItem* item)
+{
+    if (!item) return;
+    const QString key = keyOf(item);
+    const int tag = item->data(0, kTagRole).toInt();
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tvwProgramTree_NodeClick"),
+                [&] { m_mgr->ProgramTreeNodeClick(key, tag); });
+}
+
+void ProgrammingScreen::sensorQuestion()
+{
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tvwProgramTree_GotFocus"), [&] {
+        if (m_mgr->SensorSettingsChanged()) m_mgr->AskSendSensorSettings();
+    });
+}
+
+void ProgrammingScreen::treeMouse(QMouseEvent* event)
+{
+    // The right click takes what was typed, and asks the pending sensor question, as focus on the
+    // tree would.
+    CommitPendingEdits();
+    sensorQuestion();
+    QTreeWidgetItem* node = m_tree->itemAt(event->position().toPoint());
+    if (node) {
+        // Selected by the right click without opening its device.
+        const QScopedValueRollback filling(m_filling, true);
+        m_tree->setCurrentItem(node);
+    }
+    const QString key = node ? keyOf(node) : QStringLiteral("None");
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tvwProgramTree_MouseDown"),
+                [&] { m_mgr->ProgramTreeRightClick(key); });
+}
+
+// ---- panels and layout ----------------------------------------------------------------------------
+
+void ProgrammingScreen::showPanel(int panel)
+{
+    m_nonWaterPanel->setVisible(panel == ProgramMgr::kNonWaterPanel);
+    m_hardwarePanel->setVisible(panel == ProgramMgr::kHardwarePanel);
+    m_summary->setVisible(panel == ProgramMgr::kSchedulingPanel);
+    for (QFrame* f : {static_cast<QFrame*>(m_nonWaterPanel), static_cast<QFrame*>(m_hardwarePanel), m_summary})
+        if (f->isVisible()) f->raise();
+}
+
+void ProgrammingScreen::resizeScreen()
+{
+    if (m_frame) relayout();
+}
+
+void ProgrammingScreen::relayout()
+{
+    if (!m_frame) return;
+    const int width = ui::twipsOf(m_frame, m_frame->width());
+    const int height = ui::twipsOf(m_frame, m_frame->height());
+    if (m_splitterLeft < 0) m_splitterLeft = ProgramLayout::initialSplitterLeft(width);
+    m_splitterLeft = ProgramLayout::splitterOnLayout(m_splitterLeft, width);
+    const ProgramGeometry g = ProgramLayout::layout(width, height, m_splitterLeft);
+    const auto px = [this](const QRect& twips) {
+        return ui::pxRect(m_frame, twips.x(), twips.y(), twips.width(), twips.height());
+    };
+    m_tree->setGeometry(px(g.tree));
+    m_splitter->setGeometry(px(g.splitter));
+    const QRect strip = px(g.tabStrip);
+    const int tabHeight = m_tabs->sizeHint().height();
+    m_tabs->setGeometry(strip.x(), strip.y(), strip.width(), tabHeight);
+    m_stripBody->setGeometry(strip.x(), strip.y() + tabHeight - 1, strip.width(), std::max(0, strip.height() - tabHeight));
+    for (QFrame* panel : {static_cast<QFrame*>(m_nonWaterPanel), static_cast<QFrame*>(m_hardwarePanel), m_summary})
+        panel->setGeometry(px(g.panel));
+}
+
+bool ProgrammingScreen::splitterMouse(QEvent* event)
+{
+    // Every event of the splitter passes here: only a mouse event is read as one.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    switch (type) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() != Qt::LeftButton) return false;
+        m_splitter->setStyleSheet(kDragging);
+        m_splitterDragging = true;
+        return true;
+    case QEvent::MouseMove: {
+        if (!m_splitterDragging) return false;
+        // Only the splitter moves while it is dragged; the rest follows at the release.
+        const int width = ui::twipsOf(m_frame, m_frame->width());
+        m_splitterLeft = ProgramLayout::movedSplitter(m_splitterLeft, ui::twipsOf(m_frame, mouse->position().toPoint().x()),
+                                                      width);
+        m_splitter->move(ui::px(m_frame, m_splitterLeft), m_splitter->y());
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (!m_splitterDragging) return false;
+        m_splitter->setStyleSheet(QString());
+        m_splitterDragging = false;
+        relayout();
+        return true;
+    default: return false;
+    }
+}
+
+bool ProgrammingScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_frame || !m_tree) return false;
+    if (watched == m_frame && event->type() == QEvent::Resize) {
+        relayout();
+        return false;
+    }
+    if (watched == m_splitter) return splitterMouse(event);
+    if (watched == m_tree && event->type() == QEvent::FocusIn) {
+        sensorQuestion();
+        return false;
+    }
+    if (watched == m_tree->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            treeMouse(mouse);
+            return true;
+        }
+        // This press's own selection change is its node click; a click on the node already
+        // selected is one too (itemClicked).
+        m_pressedChange = nullptr;
+    }
+    return false;
+}
+
+std::unique_ptr<Screen> makeProgrammingScreen(MainContext& context, AppServices& services)
+{
+    return std::make_unique<ProgrammingScreen>(context, services);
+}
+
+} // namespace zamo

@@ -1,0 +1,122 @@
+#pragma once
+
+// The Programming screen of the main window (fraProgramScreen): the device tree (tvwProgramTree), the
+// splitter (picProgramSplitter), the tab strip (tabProgramFunctions) and, under it, the three panels
+// of the tabs: the non-water windows (fraDeviceConfiguration), the Hardware tab
+// (fraHardwareConfiguration) and a controller's Scheduling tab (fraSummaryConfiguration). ProgramMgr,
+// HardwareMgr and NonWaterMgr hold the rules; this class shows what they build and forwards the
+// mouse, keyboard and focus events to them.
+
+#include "ProgramMgr.h"
+#include "device/HardwareMgr.h"
+#include "scheduling/NonWaterMgr.h"
+
+#include "mainwindow/ScreenBase.h"
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+class QFrame;
+class QMouseEvent;
+class QTabBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace zamo {
+
+namespace programming {
+class HardwarePanel;
+class NonWaterPanel;
+} // namespace programming
+
+class ProgrammingScreen : public QObject, public ScreenBase<ProgramState> {
+    Q_OBJECT
+public:
+    ProgrammingScreen(MainContext& context, AppServices& services);
+    ~ProgrammingScreen() override;
+
+    QWidget* page() override;
+    void registerOperations(Operations& ops) override;
+    void initializeScreen() override;
+    void resizeScreen() override;
+
+    // GoToProgram(level, id): the screen at that device (level 0 system, 1 site, 2 controller, 4 a
+    // controller on its Scheduling tab).
+    void GoToProgram(int level, qint32 id);
+    // Takes typing not yet committed in a field of the screen (before a command, a tree click or a
+    // screen switch).
+    void CommitPendingEdits();
+
+    // The device shown (the presenter holds it).
+    const ProgramState& state() const { return m_mgr->state(); }
+    programming::ProgramMgr& mgr() { return *m_mgr; }
+    programming::HardwareMgr& hardware() { return *m_hardware; }
+    programming::NonWaterMgr& nonWater() { return *m_nonWater; }
+    QTreeWidget* tree() const { return m_tree; }
+    QTabBar* tabs() const { return m_tabs; }
+    QWidget* splitter() const { return m_splitter; }
+    programming::HardwarePanel* hardwarePanel() const;
+    programming::NonWaterPanel* nonWaterPanel() const;
+    QFrame* schedulingPanel() const { return m_summary; }
+    QTreeWidgetItem* treeItem(const QString& key) const;
+    // The splitter's left edge in twips.
+    int splitterLeft() const { return m_splitterLeft; }
+
+    // The Scheduling panel's values, set at the window's load: the time-format setting ("12 Hour",
+    // "24 Hour" or "") for its start-time entry, which summary cell its input field edits (4 after
+    // the load) and a guard flag of its editor handlers.
+    const QString& timeFormatSetting() const { return m_timeFormatSetting; }
+    int SummaryEditKind() const { return m_SummaryEditKind; }
+    void setSummaryEditKind(int kind) { m_SummaryEditKind = kind; }
+    bool UnwantedFocus() const { return m_UnwantedFocus; }
+    void setUnwantedFocus(bool v) { m_UnwantedFocus = v; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    ProgramState saveState() const override { return m_mgr->state(); }
+    void restoreState(const ProgramState& state) override { m_mgr->setState(state); }
+    void buildScreen() override;
+    void leaveScreen() override;
+
+private:
+    void buildPage();
+    void makePresenters();
+    void fillTree();
+    void fillTabs();
+    void selectNode(const QString& key);
+    void showPanel(int panel);
+    void relayout();
+    void treeMouse(QMouseEvent* event);
+    bool splitterMouse(QEvent* event);
+    void nodeClick(QTreeWidgetItem* item);
+    void sensorQuestion();
+    void showNonWaterDialog(const programming::NonWaterDialogSetup& setup,
+                            const std::function<bool(const programming::NonWaterDialogValues&)>& ok);
+    bool storeSetting(const QString& name, const QString& value);
+
+    AppServices& m_services;
+    std::unique_ptr<programming::ProgramMgr> m_mgr;
+    std::unique_ptr<programming::HardwareMgr> m_hardware;
+    std::unique_ptr<programming::NonWaterMgr> m_nonWater;
+    QPointer<QFrame> m_frame;
+    QTreeWidget* m_tree = nullptr;
+    QWidget* m_splitter = nullptr;
+    QTabBar* m_tabs = nullptr;
+    QFrame* m_stripBody = nullptr;
+    QPointer<programming::HardwarePanel> m_hardwarePanel;
+    QPointer<programming::NonWaterPanel> m_nonWaterPanel;
+    QFrame* m_summary = nullptr;
+    int m_splitterLeft = -1;
+    bool m_splitterDragging = false;
+    bool m_filling = false;
+    QTreeWidgetItem* m_pressedChange = nullptr;
+    QString m_timeFormatSetting;
+    int m_SummaryEditKind = 0;
+    bool m_UnwantedFocus = false;
+};
+
+// The Programming screen for frmMain::setScreen.
+std::unique_ptr<Screen> makeProgrammingScreen(MainContext& context, AppServices& services);
+
+} // namespace zamo

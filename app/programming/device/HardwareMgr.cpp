@@ -1,0 +1,433 @@
+#include "HardwareMgr.h"
+
+#include "programming/ProgramContent.h"
+
+#include "core/BusyState.h"
+#include "core/GlobalValues.h"
+#include "core/MessageBoxes.h"
+#include "core/TextProvider.h"
+#include "link/DialString.h"
+#include "ui/Guard.h"
+
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/Controllers.h"
+#include "zamcore/cController.h"
+#include "zamcore/cSite.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/Numeric.h"
+#include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
+
+#include <optional>
+
+namespace zamo::programming {
+
+namespace {
+constexpr int kFiftyRule = 50;
+
+// A flag set for the length of a scope.
+class Raised {
+public:
+    explicit Raised(bool& flag) : m_flag(flag), m_kept(flag) { m_flag = true; }
+    ~Raised() { m_flag = m_kept; }
+    Raised(const Raised&) = delete;
+    Raised& operator=(const Raised&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_kept;
+};
+} // namespace
+
+HardwareMgr::HardwareMgr(Seams seams, HardwareView& view) : m_seams(std::move(seams)), m_view(view) {}
+
+zam::cSystem& HardwareMgr::system() const
+{
+    zam::cSystem* open = m_seams.system ? m_seams.system() : nullptr;
+    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("HardwareMgr"));
+    return *open;
+}
+
+bool HardwareMgr::admin(bool showMessage) const
+{
+    return m_seams.hasPrivilege && m_seams.hasPrivilege(1, showMessage);
+}
+
+zam::cSite* HardwareMgr::shownSite() const
+{
+    const auto sites = system().Sites();
+    if (!sites) return nullptr;
+    if (m_level == kControllerLevel) {
+        const zam::cController* c = shownController();
+        return c ? sites->findByID(c->LocationID()).get() : nullptr;
+    }
+    return sites->findByID(m_deviceID).get();
+}
+
+zam::cController* HardwareMgr::shownController() const
+{
+    const auto controllers = system().Controllers();
+    return controllers && m_level == kControllerLevel ? controllers->findByID(m_deviceID).get() : nullptr;
+}
+
+void HardwareMgr::markChanged(bool watering)
+{
+    system().setsaveDirty(true);
+    if (!watering) return;
+    if (zam::CVerifyMgr* verify = m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr) verify->setNeedToRunVer(true);
+}
+
+// ---- layout and fill ------------------------------------------------------------------------------
+
+void HardwareMgr::LayoutHardwareTab(int level)
+{
+    m_view.showLayout(layoutHardwareTab(level, m_seams.flowSetting ? m_seams.flowSetting() : 0, system(),
+                                        *m_seams.texts));
+}
+
+void HardwareMgr::FillHardwareTab(int level, qint32 deviceID)
+{
+    m_level = level;
+    m_deviceID = deviceID;
+    m_gate.clear();
+    switch (level) {
+    case kSystemLevel: FillSystemHardware(); break;
+    case kSiteLevel: FillSiteHardware(); break;
+    case kControllerLevel: FillControllerHardware(); break;
+    default: break;
+    }
+}
+
+void HardwareMgr::FillSystemHardware()
+{
+    const Raised filling(m_filling);
+    const SystemHardwareFill fill =
+        fillSystemHardware(system(), *m_seams.texts, admin(false), m_seams.verifyMode ? m_seams.verifyMode() : 0,
+                           m_seams.daysToVerify ? m_seams.daysToVerify() : 0);
+    m_syncPeriod = fill.syncPeriod;
+    m_view.showSystem(fill);
+}
+
+void HardwareMgr::FillSiteHardware()
+{
+    m_ready = false;
+    zam::cSite* site = shownSite();
+    if (!site) return;
+    m_view.showSite(fillSiteHardware(system(), *site, *m_seams.texts, m_seams.flowSetting ? m_seams.flowSetting() : 0,
+                                     admin(false)));
+    DisplaySensorSettings();
+    m_ready = true;
+}
+
+void HardwareMgr::FillControllerHardware()
+{
+    m_ready = false;
+    zam::cController* controller = shownController();
+    if (!controller) return;
+    if (m_seams.fillController) m_seams.fillController(*controller, admin(false));
+    DisplaySensorSettings();
+    m_ready = true;
+}
+
+// ---- text fields ----------------------------------------------------------------------------------
+
+void HardwareMgr::fieldKeyPress(TextField field, bool enter, const QString& text)
+{
+    if (m_gate.keyPress(field, enter)) commitField(field, text);
+}
+
+void HardwareMgr::fieldLeft(TextField field, const QString& text)
+{
+    if (m_gate.leave(field)) commitField(field, text);
+}
+
+void HardwareMgr::commitField(TextField field, const QString& typed)
+{
+    const TextFieldRule& rule = textFieldRule(field);
+    QString text = typed;
+    if (rule.fiftyRule && text.size() > kFiftyRule) {
+        text = text.left(kFiftyRule);
+        m_view.setFieldText(field, text);
+        m_seams.boxes->msgBox(m_seams.texts->text(791), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
+                              m_seams.texts->text(792));
+    }
+    zam::cSystem& sys = system();
+    switch (field) {
+    case TextField::SystemName: sys.setSystemName(text); break;
+    case TextField::ProffName: sys.setSpecialistName(text); break;
+    case TextField::ProffAddress: sys.setSpecialistAddress(text); break;
+    case TextField::ProffEmail: sys.setSpecialistEmail(text); break;
+    case TextField::ProffAccount: sys.setSpecialistAccount(text); break;
+    case TextField::ProffPhone: sys.setSpecialistPhone(text); break;
+    case TextField::ProffFax: sys.setSpecialistFax(text); break;
+    default: {
+        // The site's and the controller's fields share their target: the device shown.
+        const bool name = field == TextField::SiteName || field == TextField::ControllerName;
+        if (m_level == kControllerLevel) {
+            zam::cController* c = shownController();
+            if (!c) return;
+            name ? c->setControllerName(text) : c->setDesciption(text);
+        } else {
+            zam::cSite* site = m_level == kSiteLevel ? shownSite() : nullptr;
+            if (!site) return;
+            name ? site->setSiteName(text) : site->setDescription(text);
+        }
+        break;
+    }
+    }
+    markChanged(false);
+    if (rule.rebuildsTree && m_seams.namesChanged) m_seams.namesChanged();
+}
+
+// ---- system panel ---------------------------------------------------------------------------------
+
+void HardwareMgr::ChangeMurnPort(int option)
+{
+    if (!admin(true)) return;
+    system().setBaseUnitPort(qint16(option));
+    markChanged(false);
+}
+
+void HardwareMgr::ChangeModemPort(int option)
+{
+    if (!admin(true)) return;
+    system().setModemPort(qint16(option));
+    markChanged(false);
+    // The synchronization dials on the new port from now on.
+    if (m_seams.refreshModemPort) m_seams.refreshModemPort();
+}
+
+void HardwareMgr::StepSyncStartTime(int direction)
+{
+    if (!admin(true)) return;
+    const zam::DateTime start = steppedSyncStart(system().SyncStartTime(), direction);
+    system().setSyncStartTime(start);
+    markChanged(false);
+    m_view.setSyncStart(zam::Regional::longTime(start));
+}
+
+void HardwareMgr::StepSyncPeriod(int direction)
+{
+    if (!admin(true)) return;
+    m_syncPeriod = steppedSyncPeriod(m_syncPeriod, direction);
+    system().setSyncPeriod(qint16(m_syncPeriod));
+    markChanged(false);
+    m_view.setSyncPeriod(GlobalValues::GetSyncPeriodName(*m_seams.texts, m_syncPeriod));
+}
+
+void HardwareMgr::runPortTest(const QString& procedure, const std::function<void()>& test)
+{
+    // Nothing starts while long work runs (a transmission lets clicks through while it waits).
+    if (m_seams.busy && m_seams.busy->held()) return;
+    if (!admin(true)) return;
+    m_view.setTesting(true);
+    {
+        // The link lets painting and input through while it waits: nothing may start meanwhile.
+        std::optional<BusyScope> busy;
+        if (m_seams.busy) busy.emplace(*m_seams.busy, QStringLiteral("port test"));
+        ui::guarded(*m_seams.boxes, ui::BoxShape::ErrorInProcedure, procedure, test);
+    }
+    // Both buttons come back, also after an error.
+    m_view.setTesting(false);
+}
+
+void HardwareMgr::TestMurnPort()
+{
+    const int port = system().BaseUnitPort();
+    if (port == 0) return;
+    runPortTest(QStringLiteral("cmdVerifyComPort_Click of Form frmMain"), [&] {
+        if (m_seams.testMurnPort) m_seams.testMurnPort(port);
+    });
+}
+
+void HardwareMgr::TestModemPort()
+{
+    if (system().ModemPort() == 0) return;
+    runPortTest(QStringLiteral("cmdVerifyModemPort_Click of Form frmMain"), [&] {
+        if (m_seams.testModemPort) m_seams.testModemPort();
+    });
+}
+
+void HardwareMgr::ChangeVerify(bool on)
+{
+    if (m_filling) return;
+    const int mode = on ? 1 : 0;
+    if (zam::CVerifyMgr* verify = m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr) {
+        verify->setRunVerify(on);
+        verify->setVerMode(qint16(mode));
+        // The verification reminder shows again.
+        verify->setDisplayWarning(true);
+    }
+    if (m_seams.storeVerifyMode && !m_seams.storeVerifyMode(mode))
+        m_seams.boxes->msgBox(QStringLiteral("The setting VerifyMode could not be saved: it holds until Zamo ends."),
+                              MessageBoxes::OkOnly, MessageBoxes::Critical, m_seams.texts->text(649));
+}
+
+void HardwareMgr::DaysToVerifyChanged(double value)
+{
+    if (m_filling) return;
+    const int days = daysToVerifyFrom(value);
+    if (days != value) {
+        // The entry shows the value kept; its echo is this same value.
+        const Raised filling(m_filling);
+        m_view.setDaysToVerify(days);
+    }
+    if (m_seams.storeDaysToVerify && !m_seams.storeDaysToVerify(days))
+        m_seams.boxes->msgBox(QStringLiteral("The setting DaysToVerify could not be saved: it holds until Zamo ends."),
+                              MessageBoxes::OkOnly, MessageBoxes::Critical, m_seams.texts->text(649));
+}
+
+// ---- site panel -----------------------------------------------------------------------------------
+
+void HardwareMgr::EditSiteFlow(double value)
+{
+    if (!m_ready) return;
+    zam::cSite* site = shownSite();
+    if (!site || !admin(true)) return;
+    {
+        const ReadyHold hold(*this);
+        m_view.setSiteFlow(value);
+    }
+    const qint32 flow = zam::toInt32(zam::roundHalfEven(value), QStringLiteral("EditSiteFlow"));
+    markChanged(value != site->WaterFlow());
+    site->setWaterFlow(flow);
+}
+
+void HardwareMgr::ChangeSiteFlowUnit(int index)
+{
+    zam::cSite* site = shownSite();
+    if (!site || index < 0 || !admin(true)) return;
+    const int entries = int(flowUnitEntries(m_seams.flowSetting ? m_seams.flowSetting() : 0, *m_seams.texts).size());
+    const UnitChoice choice = siteUnitChoice(site->WaterFlowUnits(), site->WaterFlow(), index, entries);
+    site->setWaterFlowUnits(choice.storedUnit);
+    markChanged(false);
+    // The entry's change event stores the converted flow (the panel is ready).
+    if (choice.convertedFlow) m_view.setSiteFlow(*choice.convertedFlow);
+}
+
+void HardwareMgr::ChangeSiteCommType(const QString& chosenText)
+{
+    zam::cSite* site = shownSite();
+    if (!site || !admin(true)) return;
+    // The list may hold "Modem" alone: the choice is read from its text.
+    const bool modem = chosenText == m_seams.texts->text(893);
+    const qint32 type = modem ? zam::eModemComm : zam::eHardwireComm;
+    if (site->CommType() == type) return; // the same type again keeps its number
+    site->setCommType(static_cast<zam::EnumCommType>(type));
+    site->setPhoneNumber(QString());
+    m_view.setSitePhone(modem, modem, QString());
+    markChanged(false);
+}
+
+void HardwareMgr::EditSitePhoneNumber(const QString& text)
+{
+    zam::cSite* site = shownSite();
+    if (!site || site->PhoneNumber() == text) return;
+    // The number decides whom the program dials: an administrator's, in the dial alphabet only.
+    if (!admin(true)) {
+        m_view.setSitePhone(false, false, site->PhoneNumber());
+        return;
+    }
+    if (!text.isEmpty() && !isValidDialString(text)) {
+        m_seams.boxes->msgBox(m_seams.texts->text(1084).arg(printableText(text)), MessageBoxes::OkOnly,
+                              MessageBoxes::Exclamation, m_seams.texts->text(792));
+        m_view.setSitePhone(true, true, site->PhoneNumber());
+        return;
+    }
+    site->setPhoneNumber(text);
+    markChanged(false);
+}
+
+// ---- sensors --------------------------------------------------------------------------------------
+
+void HardwareMgr::DisplaySensorSettings()
+{
+    zam::cSystem& sys = system();
+    zam::cSite* site = shownSite();
+    const zam::cController* controller = nullptr;
+    if (m_level == kControllerLevel) {
+        controller = shownController();
+    } else if (site) {
+        controller = siteInterfaceController(sys, site->sitEID());
+        if (controller) sys.Controllers()->setCurrentID(controller->ControllerID());
+    }
+    if (site && sys.Sites()->CurrentKey() == QLatin1String("NONE")) sys.Sites()->setCurrentID(site->sitEID());
+    m_sensors = sensorFill(m_level, site, controller, admin(false), *m_seams.texts);
+    m_view.showSensors(m_sensors);
+}
+
+zam::cController* HardwareMgr::sensorController() const
+{
+    if (m_sensors.cover || m_sensors.controllerID == 0) return nullptr;
+    return system().Controllers()->findByID(m_sensors.controllerID).get();
+}
+
+void HardwareMgr::sensorEdited()
+{
+    markChanged(false);
+    zam::cController* c = sensorController();
+    if (c && m_seams.sensorsChanged) m_seams.sensorsChanged(c->LocationID());
+}
+
+void HardwareMgr::EditSensorType(int input, int typeIndex)
+{
+    if (!m_ready || input < 0 || input > 2 || typeIndex < 0) return;
+    zam::cController* c = sensorController();
+    if (!c || !admin(true)) return;
+    const qint16 n = qint16(input + 1);
+    c->setSensorType(n, qint16(typeIndex));
+    if (typeIndex != zam::eNoSensor) {
+        // A new sensor stops its controller (or, at a site interface, the whole site) by default.
+        c->setSensorTriggerDelay(n, 0);
+        c->setSensorShutdownTime(n, 0);
+        c->setSensorResponse(n, m_level == kSiteLevel ? 2 : 1);
+    } else {
+        c->setSensorResponse(n, 0);
+    }
+    SensorRowFill row = sensorRow(*c, input, m_level, admin(false), *m_seams.texts);
+    if (typeIndex == zam::eNoSensor) row.responseIndex = 0; // shown as stored, not as a new sensor's default
+    m_sensors.rows[size_t(input)] = row;
+    m_view.showSensorRow(input, row);
+    sensorEdited();
+}
+
+void HardwareMgr::EditSensorResponse(int input, int responseIndex)
+{
+    if (input < 0 || input > 2 || responseIndex < 0) return;
+    zam::cController* c = sensorController();
+    if (!c || !admin(true)) return;
+    c->setSensorResponse(qint16(input + 1), responseIndex);
+    m_sensors.rows[size_t(input)].responseIndex = responseIndex;
+    sensorEdited();
+}
+
+void HardwareMgr::StepSensorTriggerDelay(int step, int input)
+{
+    if (input < 0 || input > 2) return;
+    zam::cController* c = sensorController();
+    if (!c || !admin(true)) return;
+    const qint16 n = qint16(input + 1);
+    const qint32 delay = steppedTriggerDelay(c->SensorTriggerDelay(n), step);
+    c->setSensorTriggerDelay(n, delay);
+    SensorRowFill& row = m_sensors.rows[size_t(input)];
+    row.delayText = QString::number(delay);
+    m_view.showSensorRow(input, row);
+    sensorEdited();
+}
+
+void HardwareMgr::StepSensorShutdownTime(int step, int input)
+{
+    if (input < 0 || input > 2) return;
+    zam::cController* c = sensorController();
+    if (!c || !admin(true)) return;
+    const qint16 n = qint16(input + 1);
+    const qint32 minutes = steppedShutdownTime(c->SensorShutdownTime(n), step);
+    c->setSensorShutdownTime(n, minutes);
+    SensorRowFill& row = m_sensors.rows[size_t(input)];
+    row.periodTag = QString::number(minutes);
+    row.periodText = shutdownTimeText(minutes, *m_seams.texts);
+    m_view.showSensorRow(input, row);
+    sensorEdited();
+}
+
+} // namespace zamo::programming

@@ -1,0 +1,125 @@
+#pragma once
+
+// The Hardware tab's widgets (fraHardwareConfiguration): the eleven sub-frames of the system, site
+// and controller levels with their controls, shown as HardwareMgr says and forwarding every edit to
+// it. The controller's own frames (fraHardwareControllerConfiguration, fraHardwareStationInfo) are
+// laid out here and filled by the controller panel through controllerFrame() and stationFrame().
+
+#include "HardwareMgr.h"
+
+#include <QFrame>
+#include <QHash>
+#include <array>
+#include <functional>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace zamo {
+
+class MessageBoxes;
+class MultiEntry;
+class ocxInputDevice;
+
+namespace programming {
+
+class HardwarePanel : public QFrame, public HardwareView {
+    Q_OBJECT
+public:
+    HardwarePanel(MessageBoxes& boxes, QWidget* parent);
+
+    // The presenter the controls forward to, and the cover frame's button.
+    void setMgr(HardwareMgr* mgr) { m_mgr = mgr; }
+    void setGoToSensorSetup(std::function<void()> go) { m_goToSensorSetup = std::move(go); }
+
+    // Takes typing not yet committed in the field that has the focus, as leaving it would (before a
+    // command, a tree click or a screen switch). False when no field of the panel had any.
+    bool commitPending();
+
+    // HardwareView
+    void showLayout(const HardwareLayoutContent& layout) override;
+    void showSystem(const SystemHardwareFill& fill) override;
+    void showSite(const SiteHardwareFill& fill) override;
+    void showSensors(const SensorFill& fill) override;
+    void showSensorRow(int input, const SensorRowFill& row) override;
+    void setFieldText(TextField field, const QString& text) override;
+    void setSiteFlow(double flow) override;
+    void setSitePhone(bool labelEnabled, bool enabled, const QString& text) override;
+    void setSyncStart(const QString& text) override;
+    void setSyncPeriod(const QString& text) override;
+    void setDaysToVerify(int days) override;
+    void setTesting(bool testing) override;
+
+    // The controller panel's two frames (empty until it fills them).
+    QGroupBox* controllerFrame() const { return m_controllerFrame; }
+    QGroupBox* stationFrame() const { return m_stationFrame; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QGroupBox* frame(const char* name, int left, int top, int width, int height, QWidget* parent = nullptr);
+    QLabel* label(const char* name, QWidget* parent, bool wrap = false);
+    void buildSystemFrames();
+    void buildSiteFrames();
+    void buildControllerFrames();
+    void buildSensorFrames();
+    void addTextField(TextField field, QWidget* editor);
+    QString fieldText(TextField field) const;
+    void guarded(const char* procedure, const std::function<void()>& fn);
+    static void selectOption(QButtonGroup* group, int option);
+
+    MessageBoxes& m_boxes;
+    HardwareMgr* m_mgr = nullptr;
+    std::function<void()> m_goToSensorSetup;
+    bool m_filling = false;
+
+    QHash<QString, QGroupBox*> m_frames;
+    std::map<TextField, QWidget*> m_fields;
+    QHash<QObject*, TextField> m_fieldOf;
+
+    // system
+    QButtonGroup* m_murnPorts = nullptr;
+    QButtonGroup* m_modemPorts = nullptr;
+    QPushButton* m_cmdVerifyComPort = nullptr;
+    QPushButton* m_cmdVerifyModemPort = nullptr;
+    QGroupBox* m_fraMurn = nullptr;
+    QGroupBox* m_fraModem = nullptr;
+    ocxInputDevice* m_txtSystemSyncStartTime = nullptr;
+    ocxInputDevice* m_txtSystemSyncPeriod = nullptr;
+    QRadioButton* m_optVerify[2] = {};
+    MultiEntry* m_meDaysToVerify = nullptr;
+    // site
+    MultiEntry* m_meLocationFlow = nullptr;
+    QComboBox* m_cmbLocationWaterFlowUnit = nullptr;
+    QComboBox* m_cmbLocationCommType = nullptr;
+    QLabel* m_lblLocationPhoneNumber = nullptr;
+    QLineEdit* m_txtLocationPhoneNumber = nullptr;
+    // controller
+    QGroupBox* m_controllerFrame = nullptr;
+    QGroupBox* m_stationFrame = nullptr;
+    // sensors
+    struct SensorControls {
+        QLabel* config = nullptr;
+        QLabel* typeLabel = nullptr;
+        QComboBox* type = nullptr;
+        QLabel* responseLabel = nullptr;
+        QComboBox* response = nullptr;
+        QLabel* delayLabel = nullptr;
+        ocxInputDevice* delay = nullptr;
+        QLabel* periodLabel = nullptr;
+        ocxInputDevice* period = nullptr;
+    };
+    std::array<SensorControls, 3> m_sensors;
+    QLabel* m_lblSensorCoverNote = nullptr;
+    QPushButton* m_cmdGoToSensor = nullptr;
+};
+
+} // namespace programming
+} // namespace zamo

@@ -1,0 +1,172 @@
+#include "NonWaterMgr.h"
+
+#include "programming/ProgramContent.h"
+
+#include "core/MessageBoxes.h"
+#include "core/TextProvider.h"
+
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/Controllers.h"
+#include "zamcore/Enums.h"
+#include "zamcore/NonWaterWindow.h"
+#include "zamcore/cController.h"
+#include "zamcore/cSite.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/ZamError.h"
+
+namespace zamo::programming {
+
+NonWaterMgr::NonWaterMgr(Seams seams, NonWaterView& view) : m_seams(std::move(seams)), m_view(view) {}
+
+zam::cSystem& NonWaterMgr::system() const
+{
+    zam::cSystem* open = m_seams.system ? m_seams.system() : nullptr;
+    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("NonWaterMgr"));
+    return *open;
+}
+
+zam::NonWaterWindows* NonWaterMgr::windows() const
+{
+    zam::cSystem& sys = system();
+    switch (m_level) {
+    case kSystemLevel:
+        // Present once a database was opened; a network made in memory gets its list here.
+        if (!sys.NonWaterBlocks()) sys.setNonWaterBlocks(std::make_shared<zam::NonWaterWindows>());
+        return sys.NonWaterBlocks().get();
+    case kSiteLevel: {
+        const auto site = sys.Sites()->findByID(m_deviceID);
+        if (!site) return nullptr;
+        if (!site->NonWaterBlocks()) site->setNonWaterBlocks(std::make_shared<zam::NonWaterWindows>());
+        return site->NonWaterBlocks().get();
+    }
+    case kControllerLevel: {
+        const auto controller = sys.Controllers()->findByID(m_deviceID);
+        return controller ? controller->NonWaterBlocks().get() : nullptr;
+    }
+    default: return nullptr;
+    }
+}
+
+void NonWaterMgr::markVerificationDue()
+{
+    if (zam::CVerifyMgr* verify = m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr) verify->setNeedToRunVer(true);
+}
+
+void NonWaterMgr::ShowNonWaterWindows(int level, qint32 deviceID)
+{
+    m_level = level;
+    m_deviceID = deviceID;
+    if (zam::NonWaterWindows* list = windows()) list->setCurrentKey(QStringLiteral("NONE"));
+    FillNonWaterWindowGrid();
+}
+
+void NonWaterMgr::FillNonWaterWindowGrid()
+{
+    const zam::DateTime today = (m_seams.now ? m_seams.now() : zam::DateTime::now()).datePart();
+    m_content = nonWaterContent(windows(), m_level, today, *m_seams.texts,
+                                m_seams.shortTimeFormat ? m_seams.shortTimeFormat() : QString());
+    m_view.showWindows(m_content);
+    m_view.setSelectionAlwaysShown(false);
+    m_view.setEditDeleteEnabled(false);
+    m_view.setAddEnabled(m_seams.hasPrivilege && m_seams.hasPrivilege(1, false));
+}
+
+void NonWaterMgr::SelectNonWaterWindow(int row, const QString& cellText)
+{
+    zam::NonWaterWindows* list = windows();
+    if (!list) return;
+    if (cellText.isEmpty() || row < 0 || row >= int(m_content.rows.size())) {
+        list->setCurrentKey(QStringLiteral("NONE"));
+        return;
+    }
+    list->setCurrentID(m_content.rows[size_t(row)].id);
+    m_view.setSelectionAlwaysShown(true);
+    const bool admin = m_seams.hasPrivilege && m_seams.hasPrivilege(1, false);
+    if (list->CurrentKey() != QLatin1String("NONE")) m_view.setEditDeleteEnabled(admin);
+}
+
+void NonWaterMgr::AddNonWaterWindow()
+{
+    if (!m_seams.hasPrivilege || !m_seams.hasPrivilege(1, true)) return;
+    const zam::DateTime now = m_seams.now ? m_seams.now() : zam::DateTime::now();
+    m_seams.showDialog(addWindowSetup(m_level, now, *m_seams.texts,
+                                      m_seams.shortTimeFormat ? m_seams.shortTimeFormat() : QString()),
+                       [this](const NonWaterDialogValues& v) { return acceptAdd(v); });
+    // Left with OK or Cancel: a verification is due either way.
+    markVerificationDue();
+}
+
+void NonWaterMgr::EditNonWaterWindow()
+{
+    zam::NonWaterWindows* list = windows();
+    if (!list || list->CurrentKey() == QLatin1String("NONE")) return;
+    if (!m_seams.hasPrivilege || !m_seams.hasPrivilege(1, true)) return;
+    const auto window = list->Item(list->CurrentKey());
+    const zam::DateTime now = m_seams.now ? m_seams.now() : zam::DateTime::now();
+    m_seams.showDialog(editWindowSetup(m_level, *window, now, *m_seams.texts,
+                                       m_seams.shortTimeFormat ? m_seams.shortTimeFormat() : QString()),
+                       [this](const NonWaterDialogValues& v) { return acceptEdit(v); });
+    markVerificationDue();
+}
+
+void NonWaterMgr::DeleteNonWaterWindow()
+{
+    zam::NonWaterWindows* list = windows();
+    if (!list) return;
+    if (!m_seams.hasPrivilege || !m_seams.hasPrivilege(1, true)) return;
+    const QString key = list->CurrentKey();
+    if (key != QLatin1String("NONE")) {
+        const int answer = m_seams.boxes->msgBox(m_seams.texts->text(1013), MessageBoxes::YesNo, MessageBoxes::NoIcon,
+                                                 m_seams.texts->text(1014));
+        if (answer == MessageBoxes::Yes) {
+            list->Remove(key);
+            list->setCurrentKey(QStringLiteral("NONE"));
+            system().setsaveDirty(true);
+        }
+    }
+    FillNonWaterWindowGrid();
+    markVerificationDue();
+}
+
+bool NonWaterMgr::valid(const NonWaterDialogValues& values) const
+{
+    if (values.end > values.start) return true;
+    m_seams.boxes->msgBox(m_seams.texts->text(1087), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
+                          m_seams.texts->text(792));
+    return false;
+}
+
+bool NonWaterMgr::acceptAdd(const NonWaterDialogValues& values)
+{
+    if (!valid(values)) return false;
+    if (!m_seams.hasPrivilege || !m_seams.hasPrivilege(1, true)) return true;
+    zam::cSystem& sys = system();
+    zam::NonWaterWindows* list = windows();
+    if (!list) return true;
+    const qint32 id = sys.NextID(zam::WaterWindow_tt);
+    const qint32 owner = m_level == kSystemLevel ? sys.SystemID() : m_deviceID;
+    // The counter moves only once the window is filed: a failed add leaves it and the save mark.
+    list->Add(id, owner, m_level, values.start, values.end, values.repeat, values.note);
+    sys.setNextID(zam::WaterWindow_tt, id + 1);
+    sys.setsaveDirty(true);
+    RefreshNonWaterWindows();
+    return true;
+}
+
+bool NonWaterMgr::acceptEdit(const NonWaterDialogValues& values)
+{
+    if (!valid(values)) return false;
+    if (!m_seams.hasPrivilege || !m_seams.hasPrivilege(1, true)) return true;
+    zam::NonWaterWindows* list = windows();
+    if (!list || list->CurrentKey() == QLatin1String("NONE")) return true;
+    const auto window = list->Item(list->CurrentKey());
+    window->setStartTime(values.start);
+    window->setEndTime(values.end);
+    window->setRepeat(values.repeat);
+    window->setNote(values.note);
+    system().setsaveDirty(true);
+    RefreshNonWaterWindows();
+    return true;
+}
+
+} // namespace zamo::programming

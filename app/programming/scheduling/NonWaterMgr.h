@@ -1,0 +1,87 @@
+#pragma once
+
+// The non-water windows panel's presenter: it lists the windows of the device shown, makes the one
+// chosen in the grid current, and adds, rewrites and deletes windows through the window dialog. An
+// administrator's work: a normal user can look but not change.
+
+#include "NonWaterContent.h"
+#include "programming/ProgramContent.h"
+
+#include <functional>
+#include <memory>
+
+namespace zam {
+class cSystem;
+class CVerifyMgr;
+class NonWaterWindows;
+} // namespace zam
+
+namespace zamo {
+
+class MessageBoxes;
+class TextProvider;
+
+namespace programming {
+
+// What the presenter asks of the panel's widgets.
+class NonWaterView {
+public:
+    virtual ~NonWaterView() = default;
+    // The caption, the header and the rows (with one empty row after them); Edit and Delete off.
+    virtual void showWindows(const NonWaterContent& content) = 0;
+    virtual void setEditDeleteEnabled(bool enabled) = 0;
+    // Add for administrators only.
+    virtual void setAddEnabled(bool enabled) = 0;
+    // The selection shows always once a window was chosen; before, only while the grid has the focus.
+    virtual void setSelectionAlwaysShown(bool always) = 0;
+};
+
+class NonWaterMgr {
+public:
+    struct Seams : PresenterSeams {
+        // The moment now (the run's clock).
+        std::function<zam::DateTime()> now;
+        // The program's short time format ("hh:mm AM/PM", "H:mm", "HH:mm").
+        std::function<QString()> shortTimeFormat;
+        // Shows the window dialog modally; its OK runs `ok`, which gives whether it may close.
+        std::function<void(const NonWaterDialogSetup& setup, const std::function<bool(const NonWaterDialogValues&)>& ok)>
+            showDialog;
+    };
+
+    NonWaterMgr(Seams seams, NonWaterView& view);
+
+    // The panel for the device shown: its windows, none of them current.
+    void ShowNonWaterWindows(int level, qint32 deviceID);
+    void FillNonWaterWindowGrid();
+    void RefreshNonWaterWindows() { FillNonWaterWindowGrid(); }
+    // A click on a grid cell: row 0 is the first window (-1 the header, past the windows the empty row),
+    // cellText the clicked cell's text; an empty cell chooses no window.
+    void SelectNonWaterWindow(int row, const QString& cellText);
+    void AddNonWaterWindow();
+    void EditNonWaterWindow();
+    void DeleteNonWaterWindow();
+
+    // The dialog's OK on each path: refused with a message unless the end comes after the start;
+    // otherwise written into the model, the save mark set and the grid refilled.
+    bool acceptAdd(const NonWaterDialogValues& values);
+    bool acceptEdit(const NonWaterDialogValues& values);
+
+    const NonWaterContent& content() const { return m_content; }
+    // The owner's windows (null when the device is gone).
+    zam::NonWaterWindows* windows() const;
+    int level() const { return m_level; }
+
+private:
+    zam::cSystem& system() const;
+    bool valid(const NonWaterDialogValues& values) const;
+    void markVerificationDue();
+
+    Seams m_seams;
+    NonWaterView& m_view;
+    NonWaterContent m_content;
+    int m_level = 0;
+    qint32 m_deviceID = 0;
+};
+
+} // namespace programming
+} // namespace zamo

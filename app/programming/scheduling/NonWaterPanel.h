@@ -1,0 +1,54 @@
+#pragma once
+
+// The non-water windows panel (fraNonWW in fraDeviceConfiguration): the grid of the device's windows
+// and the Add, Edit and Delete buttons. A click or the arrow keys choose a window, Enter or a
+// double click edit it, the Delete key asks as the button does. NonWaterMgr holds the rules.
+
+#include "NonWaterMgr.h"
+
+#include <QFrame>
+
+class QGroupBox;
+class QPushButton;
+class QTableWidget;
+
+namespace zamo {
+
+class MessageBoxes;
+
+namespace programming {
+
+class NonWaterPanel : public QFrame, public NonWaterView {
+    Q_OBJECT
+public:
+    NonWaterPanel(MessageBoxes& boxes, QWidget* parent);
+    void setMgr(NonWaterMgr* mgr) { m_mgr = mgr; }
+
+    // NonWaterView
+    void showWindows(const NonWaterContent& content) override;
+    void setEditDeleteEnabled(bool enabled) override;
+    void setAddEnabled(bool enabled) override;
+    void setSelectionAlwaysShown(bool always) override;
+
+    QTableWidget* grid() const { return m_flexNonWW; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void choose(int row, int column);
+    void guarded(const char* procedure, const std::function<void()>& fn);
+
+    MessageBoxes& m_boxes;
+    NonWaterMgr* m_mgr = nullptr;
+    QGroupBox* m_fraNonWW = nullptr;
+    QTableWidget* m_flexNonWW = nullptr;
+    QPushButton* m_cmdAddNonWW = nullptr;
+    QPushButton* m_cmdEditNonWW = nullptr;
+    QPushButton* m_cmdDeleteNonWW = nullptr;
+    bool m_filling = false;
+    bool m_selectionAlways = false;
+};
+
+} // namespace programming
+} // namespace zamo

@@ -1,0 +1,193 @@
+#include "frmAddNonWW.h"
+
+#include "core/MessageBoxes.h"
+#include "core/TextProvider.h"
+#include "ui/DialogParts.h"
+#include "ui/Guard.h"
+#include "ui/Twips.h"
+
+#include "zamplatform/Regional.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace zamo::programming {
+
+namespace {
+
+QGroupBox* pickerFrame(QWidget* parent, const char* name, QWidget* date, QWidget* time)
+{
+    auto* frame = new QGroupBox(parent);
+    frame->setObjectName(QString::fromLatin1(name));
+    auto* column = new QVBoxLayout(frame);
+    column->addWidget(date);
+    column->addWidget(time);
+    return frame;
+}
+
+zam::DateTime at(const QDate& date, const QTime& time)
+{
+    return zam::DateTime::fromDate(date).addSeconds(time.hour() * 3600 + time.minute() * 60);
+}
+
+} // namespace
+
+frmAddNonWW::frmAddNonWW(const TextProvider& texts, MessageBoxes& boxes, QWidget* owner)
+    : QDialog(owner, ui::fixedDialogFlags(true)), m_texts(texts), m_boxes(boxes)
+{
+    setObjectName(QStringLiteral("frmAddNonWW"));
+    setWindowTitle(QStringLiteral("Add Non Water Window"));
+    const auto dateEdit = [this](const char* name) {
+        auto* d = new QDateEdit(this);
+        d->setObjectName(QString::fromLatin1(name));
+        d->setCalendarPopup(true);
+        d->setMinimumWidth(ui::px(this, 1455));
+        return d;
+    };
+    const auto timeEdit = [this](const char* name) {
+        auto* t = new QTimeEdit(this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setMinimumWidth(ui::px(this, 1455));
+        return t;
+    };
+    m_dtStartDate = dateEdit("dtStartDate");
+    m_dtStartTime = timeEdit("dtStartTime");
+    m_dtEndDate = dateEdit("dtEndDate");
+    m_dtEndTime = timeEdit("dtEndTime");
+    m_frame2 = pickerFrame(this, "Frame2", m_dtStartDate, m_dtStartTime);
+    m_frame3 = pickerFrame(this, "Frame3", m_dtEndDate, m_dtEndTime);
+    m_cboRepeat = new QComboBox(this);
+    m_cboRepeat->setObjectName(QStringLiteral("cboRepeat"));
+    m_cboRepeat->setMinimumWidth(ui::px(this, 1815));
+    m_frame1 = new QGroupBox(this);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* repeat = new QVBoxLayout(m_frame1);
+    repeat->addWidget(m_cboRepeat);
+    repeat->addStretch();
+
+    m_lblNotes = new QLabel(this);
+    m_lblNotes->setObjectName(QStringLiteral("lblNotes"));
+    m_txtNotes = new QLineEdit(this);
+    m_txtNotes->setObjectName(QStringLiteral("txtNotes"));
+    m_txtNotes->setMinimumWidth(ui::px(this, 4095));
+    m_cmdOK = ui::dialogButton(this, "cmdOK");
+    m_cmdEditOK = ui::dialogButton(this, "cmdEditOK");
+    m_cmdCancelNonWW = ui::dialogButton(this, "cmdCancelNonWW");
+    m_cmdOK->setText(QStringLiteral("OK"));
+    m_cmdEditOK->setText(QStringLiteral("OK"));
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(m_frame2, 0, 0);
+    layout->addWidget(m_frame3, 0, 1);
+    layout->addWidget(m_frame1, 0, 2);
+    auto* notes = new QVBoxLayout;
+    notes->addWidget(m_lblNotes);
+    notes->addWidget(m_txtNotes);
+    layout->addLayout(notes, 1, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_cmdOK);
+    buttons->addWidget(m_cmdEditOK);
+    buttons->addWidget(m_cmdCancelNonWW);
+    layout->addLayout(buttons, 1, 2, Qt::AlignBottom);
+
+    // The captions of the language.
+    m_frame1->setTitle(m_texts.text(172));
+    m_frame2->setTitle(m_texts.text(171));
+    m_frame3->setTitle(m_texts.text(170));
+    m_lblNotes->setText(m_texts.text(273));
+    m_cmdCancelNonWW->setText(m_texts.text(125));
+
+    // A later start date moves the end date's earliest choice; the start time and the end change the
+    // repeats the window's length allows.
+    connect(m_dtStartDate, &QDateEdit::dateChanged, this, [this](const QDate& date) {
+        if (!m_preparing) m_dtEndDate->setMinimumDate(date);
+    });
+    for (QDateTimeEdit* picker : {static_cast<QDateTimeEdit*>(m_dtStartTime), static_cast<QDateTimeEdit*>(m_dtEndDate),
+                                  static_cast<QDateTimeEdit*>(m_dtEndTime)})
+        connect(picker, &QDateTimeEdit::dateTimeChanged, this, [this] {
+            if (!m_preparing) RefreshRepeatChoices();
+        });
+    connect(m_cmdOK, &QPushButton::clicked, this, &frmAddNonWW::okClicked);
+    connect(m_cmdEditOK, &QPushButton::clicked, this, &frmAddNonWW::okClicked);
+    connect(m_cmdCancelNonWW, &QPushButton::clicked, this, &frmAddNonWW::reject);
+}
+
+QPushButton* frmAddNonWW::okButton() const
+{
+    return m_cmdOK->isHidden() ? m_cmdEditOK : m_cmdOK;
+}
+
+void frmAddNonWW::prepare(const NonWaterDialogSetup& setup, std::function<bool(const NonWaterDialogValues&)> ok)
+{
+    const QScopedValueRollback preparing(m_preparing, true);
+    m_ok = std::move(ok);
+    setWindowTitle(setup.caption);
+    for (QTimeEdit* t : {m_dtStartTime, m_dtEndTime}) {
+        t->setLocale(zam::Regional::locale());
+        t->setDisplayFormat(setup.timeFormat);
+    }
+    // Dates in the regional short form, with the whole year.
+    for (QDateEdit* d : {m_dtStartDate, m_dtEndDate}) {
+        d->setLocale(zam::Regional::locale());
+        d->setDisplayFormat(zam::Regional::shortDatePattern());
+    }
+    m_dtStartDate->setDateRange(setup.earliest, setup.latest);
+    m_dtEndDate->setDateRange(setup.endEarliest, setup.endLatest);
+    m_dtStartDate->setDate(setup.startDate);
+    m_dtEndDate->setDate(setup.endDate);
+    m_dtStartTime->setTime(setup.startTime);
+    m_dtEndTime->setTime(setup.endTime);
+    m_txtNotes->setText(setup.note);
+    showRepeats(setup.repeats, setup.selectedRepeat);
+    m_cmdOK->setVisible(!setup.edit);
+    m_cmdEditOK->setVisible(setup.edit);
+    // Enter is the visible OK.
+    m_cmdOK->setDefault(!setup.edit);
+    m_cmdEditOK->setDefault(setup.edit);
+    adjustSize();
+    setFixedSize(sizeHint());
+}
+
+void frmAddNonWW::showRepeats(const std::vector<RepeatChoice>& choices, int selected)
+{
+    const QSignalBlocker blocker(m_cboRepeat);
+    m_cboRepeat->clear();
+    for (const RepeatChoice& c : choices) m_cboRepeat->addItem(c.name, c.repeat);
+    m_cboRepeat->setCurrentIndex(selected);
+}
+
+void frmAddNonWW::RefreshRepeatChoices()
+{
+    const NonWaterDialogValues v = values();
+    showRepeats(repeatChoices(v.start, v.end, m_texts), 0);
+}
+
+NonWaterDialogValues frmAddNonWW::values() const
+{
+    NonWaterDialogValues v;
+    v.start = at(m_dtStartDate->date(), m_dtStartTime->time());
+    v.end = at(m_dtEndDate->date(), m_dtEndTime->time());
+    v.repeat = m_cboRepeat->currentIndex() >= 0 ? m_cboRepeat->currentData().toInt() : 0;
+    v.note = m_txtNotes->text();
+    return v;
+}
+
+void frmAddNonWW::okClicked()
+{
+    bool close = false;
+    ui::guarded(m_boxes, ui::BoxShape::ErrorInProcedure, QStringLiteral("cmdOK_Click of Form frmAddNonWW"),
+                [&] { close = !m_ok || m_ok(values()); });
+    if (close) accept();
+}
+
+} // namespace zamo::programming

@@ -1,0 +1,71 @@
+#pragma once
+
+// The non-water window dialog: start date and time, end date and time, the repeat and a note. The
+// panel prepares it for adding (cmdOK) or rewriting the current window (cmdEditOK); its OK hands the
+// values to the panel's presenter, which refuses a window whose end does not come after its start.
+// Enter is OK, Escape is Cancel. Made anew for each opening.
+
+#include "NonWaterContent.h"
+
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimeEdit;
+
+namespace zamo {
+
+class MessageBoxes;
+class TextProvider;
+
+namespace programming {
+
+class frmAddNonWW : public QDialog {
+    Q_OBJECT
+public:
+    frmAddNonWW(const TextProvider& texts, MessageBoxes& boxes, QWidget* owner);
+
+    // The caption, the pickers, the repeats and the note; ok runs on OK and says whether to close.
+    void prepare(const NonWaterDialogSetup& setup, std::function<bool(const NonWaterDialogValues&)> ok);
+    // What the pickers, the repeat list and the note hold now.
+    NonWaterDialogValues values() const;
+
+    QDateEdit* startDate() const { return m_dtStartDate; }
+    QTimeEdit* startTime() const { return m_dtStartTime; }
+    QDateEdit* endDate() const { return m_dtEndDate; }
+    QTimeEdit* endTime() const { return m_dtEndTime; }
+    QComboBox* repeatList() const { return m_cboRepeat; }
+    QLineEdit* notes() const { return m_txtNotes; }
+    QPushButton* okButton() const;
+
+private:
+    void RefreshRepeatChoices();
+    void showRepeats(const std::vector<RepeatChoice>& choices, int selected);
+    void okClicked();
+
+    const TextProvider& m_texts;
+    MessageBoxes& m_boxes;
+    std::function<bool(const NonWaterDialogValues&)> m_ok;
+    bool m_preparing = false;
+    QGroupBox* m_frame1;
+    QGroupBox* m_frame2;
+    QGroupBox* m_frame3;
+    QDateEdit* m_dtStartDate;
+    QTimeEdit* m_dtStartTime;
+    QDateEdit* m_dtEndDate;
+    QTimeEdit* m_dtEndTime;
+    QComboBox* m_cboRepeat;
+    QLabel* m_lblNotes;
+    QLineEdit* m_txtNotes;
+    QPushButton* m_cmdOK;
+    QPushButton* m_cmdEditOK;
+    QPushButton* m_cmdCancelNonWW;
+};
+
+} // namespace programming
+} // namespace zamo

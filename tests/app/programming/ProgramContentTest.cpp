@@ -1,0 +1,167 @@
+// The Programming screen's content as plain values: the tree's nodes in their order, the tabs for a
+// level, and the layout with its splitter arithmetic in twips.
+
+#include "ProgramNetwork.h"
+
+#include "programming/ProgramContent.h"
+
+#include "core/ResourceTexts.h"
+
+#include <gtest/gtest.h>
+
+using namespace zamo::programming;
+using zamo::ProgramState;
+
+namespace {
+
+QStringList keysOf(const std::vector<ProgramNode>& nodes)
+{
+    QStringList keys;
+    for (const auto& n : nodes) keys << n.key;
+    return keys;
+}
+
+const ProgramNode* node(const std::vector<ProgramNode>& nodes, const QString& key)
+{
+    for (const auto& n : nodes)
+        if (n.key == key) return &n;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(ProgramTree, nodesInOrder_controllersUnderTheirSite_numberOneFirst_noModelNoNode)
+{
+    zamtest::ProgramNetwork net;
+    const auto nodes = buildProgramTreeNodes(*net.system);
+    // North: 3 then 2 as the collection holds them (no number 1 with a model); South: 3, 1, 2 shows
+    // 1, 2, 3; the hub place of North (model 0) has no node.
+    EXPECT_EQ(keysOf(nodes), (QStringList{"S1", "L10", "C103", "C102", "L20", "C201", "C202", "C203", "L100000",
+                                          "C2000000"}));
+    const ProgramNode* system = node(nodes, "S1");
+    ASSERT_TRUE(system);
+    EXPECT_EQ(system->text, "Green Valley");
+    EXPECT_EQ(system->image, "System");
+    EXPECT_EQ(system->tag, kSystemLevel);
+    const ProgramNode* east = node(nodes, "L100000");
+    ASSERT_TRUE(east);
+    EXPECT_EQ(east->text, " (07) East");
+    EXPECT_EQ(east->image, "Location");
+    EXPECT_EQ(east->tag, kSiteLevel);
+    EXPECT_EQ(east->parent, -1);
+    const ProgramNode* meadow = node(nodes, "C2000000");
+    ASSERT_TRUE(meadow);
+    EXPECT_EQ(meadow->text, " (02) Meadow");
+    EXPECT_EQ(meadow->tag, kControllerLevel);
+    EXPECT_EQ(nodes[size_t(meadow->parent)].key, "L100000");
+    EXPECT_EQ(nodeKind("C2000000"), "C");
+    EXPECT_EQ(nodeID("C2000000"), 2000000);
+}
+
+TEST(ProgramTree, orderRule_table)
+{
+    // LocalIDs in collection order -> as shown: each after the one taken before it, number 1 first.
+    const struct {
+        std::vector<int> collection;
+        QStringList shown;
+    } cases[] = {
+        {{3, 1, 2}, {"C1", "C2", "C3"}},
+        {{2, 3}, {"C2", "C3"}},
+        {{1}, {"C1"}},
+        {{3, 1, 4, 2}, {"C1", "C4", "C2", "C3"}},
+        {{5, 6, 1}, {"C1", "C5", "C6"}},
+    };
+    for (const auto& c : cases) {
+        zam::cSystem system;
+        system.setSystemID(1);
+        system.Sites()->AddDefault(1, 1, 9, QStringLiteral("Only"), zam::eHardwireComm);
+        qint32 p = 1, s = 1, r = 1, t = 1;
+        for (int local : c.collection)
+            system.Controllers()->AddDefault(local, 9, local, zam::eVoskController, 4, 8, 8, p, s, r, t);
+        // A site whose only controller has no model has a node and no children.
+        zam::EnumControllerType none = zam::eNoController;
+        system.Sites()->AddDefault(1, 2, 8, QStringLiteral("Empty"), zam::eModemComm);
+        system.Controllers()->AddEmptySiteInterface(99, 8, 1, none);
+        QStringList shown = keysOf(buildProgramTreeNodes(system));
+        EXPECT_EQ(shown.takeLast(), "L8");
+        shown.removeFirst();
+        shown.removeFirst();
+        EXPECT_EQ(shown, c.shown) << c.collection.size();
+    }
+}
+
+TEST(ProgramTabs, byLevelAndCurrentDevice_table)
+{
+    zamtest::ProgramNetwork net;
+    const auto texts = zamo::createTextProvider(0);
+    const struct {
+        int level;
+        QString siteKey, controllerKey;
+        QStringList keys;
+        QStringList captions;
+        int selected;
+        int levelAfter;
+    } cases[] = {
+        {0, "NONE", "NONE", {"S", "H"}, {"Green Valley - Non Water Windows", "Hardware"}, 0, 0},
+        {1, "SIT100000", "NONE", {"L", "H"}, {"(07) East - Non Water Windows", "Hardware"}, 0, 1},
+        {1, "NONE", "NONE", {}, {}, -1, 1},
+        {2, "SIT10", "CON102", {"Y", "C", "H"}, {"(02) Lawn - Scheduling", "Non Water Windows", "Hardware"}, 2, 2},
+        {4, "SIT10", "CON102", {"Y", "C", "H"}, {"(02) Lawn - Scheduling", "Non Water Windows", "Hardware"}, 0, 2},
+        {2, "SIT20", "NONE", {}, {}, -1, 2},
+    };
+    for (const auto& c : cases) {
+        net.system->Sites()->setCurrentKey(c.siteKey);
+        net.system->Controllers()->setCurrentKey(c.controllerKey);
+        int level = c.level;
+        const ProgramTabs tabs = buildProgramTabs(*net.system, *texts, level);
+        QStringList keys, captions;
+        for (const auto& t : tabs.tabs) {
+            keys << t.key;
+            captions << t.caption;
+        }
+        EXPECT_EQ(keys, c.keys) << c.level << " " << c.siteKey.toStdString();
+        EXPECT_EQ(captions, c.captions) << c.level;
+        EXPECT_EQ(tabs.tabs.empty() ? -1 : std::max(tabs.selected, 0), c.selected) << c.level;
+        EXPECT_EQ(level, c.levelAfter) << c.level;
+    }
+}
+
+TEST(ProgramLayout, layoutFollowsTheSplitter_panelsCentredUnderTheStrip)
+{
+    // A frame of 12195 x 7500 twips with the splitter where the first layout puts it.
+    const int left = ProgramLayout::initialSplitterLeft(12195);
+    EXPECT_EQ(left, 120 + 12195 - 9210);
+    const ProgramGeometry g = ProgramLayout::layout(12195, 7500, left);
+    EXPECT_EQ(g.tree, QRect(120, 90, left - 120, 7320));
+    EXPECT_EQ(g.splitter, QRect(left, 90, 60, 7320));
+    const int strip = left + 60 + 30;
+    EXPECT_EQ(g.tabStrip, QRect(strip, 90, 12195 - strip - 30, 7320));
+    EXPECT_EQ(g.panel, QRect(strip + (12195 - strip - 30 - 8775) / 2, (7500 - 6735) / 2 + 120, 8775, 6735));
+    // A frame too small for anything: nothing negative, nothing fails.
+    const ProgramGeometry tiny = ProgramLayout::layout(300, 100, 50);
+    EXPECT_GE(tiny.tree.width(), 0);
+    EXPECT_GE(tiny.tree.height(), 0);
+    EXPECT_GE(tiny.tabStrip.width(), 0);
+}
+
+TEST(ProgramLayout, splitter_dragStopsAtBothEnds_layoutOnlyPullsItBack_table)
+{
+    const int width = 14000; // rightmost place 14000 - 9120 = 4880
+    const struct {
+        int left, x, expected;
+    } drags[] = {{3000, 100, 3100}, {3000, -700, 2400}, {2500, -5000, 2400}, {3000, 5000, 4880}, {4800, 80, 4880}};
+    for (const auto& d : drags)
+        EXPECT_EQ(ProgramLayout::movedSplitter(d.left, d.x, width), d.expected) << d.left << " " << d.x;
+    EXPECT_EQ(ProgramLayout::splitterOnLayout(5000, width), 4880);
+    EXPECT_EQ(ProgramLayout::splitterOnLayout(3000, width), 3000); // never moved right
+    // Even below the leftmost place when the frame is narrow.
+    EXPECT_EQ(ProgramLayout::splitterOnLayout(3000, 10000), 880);
+}
+
+TEST(ProgramState, backStackHoldsTheDeviceIDFirst)
+{
+    const ProgramState state{.ProgramDeviceID = 2000000, .ProgramLevel = 2};
+    EXPECT_EQ(state.ProgramDeviceID, 2000000);
+    EXPECT_EQ(state.ProgramLevel, 2);
+    EXPECT_EQ(sizeof(ProgramState), sizeof(qint32) + sizeof(int));
+}

@@ -1,0 +1,169 @@
+#pragma once
+
+// The main window with the real Home and Programming screens over ProgramNetwork, in a language of
+// the program's own text tables, with scripted boxes, a settings store in memory, a user level the
+// test chooses, and the routines of other parts (verification, synchronization, port tests) recorded
+// instead of run.
+
+#include "ProgramNetwork.h"
+#include "ScriptedBoxes.h"
+
+#include "core/AppServices.h"
+#include "core/CommReport.h"
+#include "core/ResourceTexts.h"
+#include "core/SettingsMgr.h"
+#include "dialogs/DialogBoxMgr.h"
+#include "home/HomeWiring.h"
+#include "mainwindow/Operations.h"
+#include "mainwindow/frmMain.h"
+#include "program/PlaceholderScreens.h"
+#include "programming/ProgrammingScreen.h"
+#include "programming/ProgrammingWiring.h"
+#include "reports/PrintMgr.h"
+
+#include "zamcore/cVerFunctions.h"
+#include "zamplatform/SettingsStore.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QHash>
+#include <QStringList>
+#include <functional>
+#include <map>
+
+namespace zamtest {
+
+// The settings store in memory; with keep false it loses every write (a store that fails).
+class MemoryStore : public zam::SettingsStore {
+public:
+    QString readString(const QString& key, const QString& name) const override { return m_values.value(key + '/' + name); }
+    void writeString(const QString& key, const QString& name, const QString& value) override
+    {
+        if (keep) m_values.insert(key + '/' + name, value);
+    }
+    bool contains(const QString& key, const QString& name) const override { return m_values.contains(key + '/' + name); }
+    bool keep = true;
+
+private:
+    QHash<QString, QString> m_values;
+};
+
+struct ProgramWindow {
+    ProgramNetwork net;
+    zamo::AppServices services;
+    std::shared_ptr<ScriptedBoxes> boxes;
+    std::shared_ptr<MemoryStore> store = std::make_shared<MemoryStore>();
+    std::unique_ptr<zamo::frmMain> window;
+    zamo::ProgrammingScreen* screen = nullptr;
+    int userLevel = 2;
+    // What the other parts' routines were asked: "<name>(<args>)".
+    QStringList calls;
+    // The next modal dialogs by object name; a dialog nobody drives is closed with Cancel and fails.
+    std::map<QString, std::function<void(QDialog&)>> drivers;
+    int sensorAnswer = 2;
+
+    explicit ProgramWindow(int language = 0)
+    {
+        services.texts = zamo::createTextProvider(language);
+        boxes = std::make_shared<ScriptedBoxes>(services.texts);
+        services.boxes = boxes;
+        services.clock = net.clock;
+        services.system = net.system;
+        services.verifyMgr = net.verify;
+        services.verFunctions = std::make_shared<zam::cVerFunctions>();
+        services.commReport = std::make_shared<zamo::CommReport>(services.clock);
+        services.settings = store;
+        services.settingsMgr = std::make_shared<zamo::SettingsMgr>();
+        services.settingsMgr->SetVerifyMode(1);
+        services.settingsMgr->SetDaysToVerify(7);
+        services.verifyMode = [this] { return services.settingsMgr->VerifyMode(); };
+        services.daysToVerify = [this] { return services.settingsMgr->DaysToVerify(); };
+        services.printing = std::make_shared<zamo::PrintServices>();
+        services.dialogs = std::make_shared<zamo::DialogSet>(services);
+        services.hasPrivilege = [this](int required, bool showMessage) {
+            const bool granted = userLevel >= required;
+            if (!granted && showMessage)
+                boxes->msgBox(services.T(734), zamo::MessageBoxes::OkOnly, zamo::MessageBoxes::Critical,
+                              services.T(735));
+            return granted;
+        };
+        services.execDialog = [this](QDialog& d) { return drive(d); };
+        window = std::make_unique<zamo::frmMain>(services);
+        services.window = window.get();
+        window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+        zamo::installPlaceholderScreens(*window);
+        zamo::registerPlaceholderRoutines(window->operations());
+        zamo::registerHomeScreen(services, *window);
+        zamo::registerProgrammingScreen(services, *window);
+        screen = dynamic_cast<zamo::ProgrammingScreen*>(window->screen(zamo::eProgramScreen));
+        record();
+        EXPECT_TRUE(window->load());
+        window->menus().setPopupShower([this] {
+            calls << QStringLiteral("popup(%1)").arg(window->menus().PopupKind());
+            return popupChoice;
+        });
+        window->screens().InitializeSB();
+        window->resize(900, 620);
+        window->show();
+        QApplication::processEvents();
+    }
+    ~ProgramWindow()
+    {
+        services.dialogs.reset();
+        for (const auto& [name, driver] : drivers) ADD_FAILURE() << "dialog never shown: " << name.toStdString();
+    }
+
+    // The pop-up item the next pop-up menu answers (-1 closes it).
+    int popupChoice = -1;
+
+    void record()
+    {
+        namespace op = zamo::op;
+        auto& ops = window->operations();
+        ops.add(op::RunVerificationIfDue, [this](bool forced) { calls << QStringLiteral("RunVerificationIfDue(%1)").arg(forced); });
+        ops.add(op::SyncSiteFull, [this] {
+            calls << QStringLiteral("SyncSiteFull(%1)").arg(services.system->Sites()->CurrentKey());
+        });
+        ops.add(op::TestMurnPort, [this](int port) { calls << QStringLiteral("TestMurnPort(%1)").arg(port); });
+        ops.add(op::TestModemPort, [this] { calls << QStringLiteral("TestModemPort"); });
+        ops.add(op::RefreshModemPort, [this] { calls << QStringLiteral("RefreshModemPort"); });
+        ops.add(op::HasModemPort, [] { return true; });
+    }
+
+    int drive(QDialog& d)
+    {
+        d.show();
+        QApplication::processEvents();
+        const auto it = drivers.find(d.objectName());
+        if (d.objectName() == QLatin1String("frmSensorDialogBox")) {
+            calls << QStringLiteral("SensorQuestion");
+            if (auto* b = d.findChild<QAbstractButton*>(sensorAnswer == 1 ? QStringLiteral("cmdYes") : QStringLiteral("cmdNo")))
+                b->click();
+        } else if (it != drivers.end()) {
+            auto driver = std::move(it->second);
+            drivers.erase(it);
+            driver(d);
+        } else {
+            ADD_FAILURE() << "no driver for dialog " << d.objectName().toStdString();
+            d.reject();
+        }
+        d.hide();
+        return d.result();
+    }
+
+    void go(int level, qint32 id) { window->operations().run(zamo::op::GoToProgram, level, id); }
+    zamo::programming::ProgramMgr& mgr() { return screen->mgr(); }
+
+    // Screenshots go to $ZAMO_SCREENSHOT_DIR when it is set.
+    static void shot(QWidget& w, const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("ZAMO_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        QDir().mkpath(dir);
+        w.grab().save(dir + QStringLiteral("/") + name + QStringLiteral(".png"));
+    }
+};
+
+} // namespace zamtest
