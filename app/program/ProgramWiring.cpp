@@ -7,6 +7,7 @@
 #include "dialogs/DialogBoxMgr.h"
 #include "dialogs/DialogOperations.h"
 #include "home/HomeWiring.h"
+#include "overview/OverviewScreen.h"
 #include "link/QtLinkPort.h"
 #include "mainwindow/frmMain.h"
 #include "reports/PrintMgr.h"
@@ -41,6 +42,7 @@ void wireProgram(AppServices& services, frmMain& window)
     registerPlaceholderRoutines(window.operations());
     // Screens first: the window loads them after the wiring.
     registerHomeScreen(services, window);
+    window.setScreen(makeOverviewScreen(window.context(), services));
     registerDialogOperations(services, window);
     registerShellOperations(services, window);
     registerPrintOperations(services, window);
