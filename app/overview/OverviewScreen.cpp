@@ -110,6 +110,7 @@ void OverviewScreen::buildPage()
     m_update = button(m_frame, QStringLiteral("cmdUpdateOverview"), T(567));
     m_tree = new CheckTree(m_frame);
     m_tree->setObjectName(QStringLiteral("tvwOverviewTree"));
+    m_tree->installEventFilter(this);
     m_splitter = new QFrame(m_frame);
     m_splitter->setObjectName(QStringLiteral("picOverviewSplitter"));
     m_splitter->setCursor(Qt::SizeHorCursor);
@@ -145,9 +146,7 @@ void OverviewScreen::buildPage()
     m_report->setModel(m_model);
     m_report->header()->setSectionsClickable(true);
     m_report->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_report, m_txtBackground, m_dateBackground, m_displayedDate,
-                                                      m_previous, m_next})
-        w->hide();
+    for (QWidget* w : reportControls()) w->hide();
 
     const auto guard = [this](const char* source, const std::function<void()>& fn) {
         ui::guarded(*m_services.boxes, kShape, QString::fromLatin1(source), fn);
@@ -160,7 +159,10 @@ void OverviewScreen::buildPage()
         m_mgr.setAllChecks(true);
         syncChecks();
     });
-    connect(m_update, &QPushButton::clicked, this, [this, guard] { guard("cmdUpdateOverview_Click, frmMain", [this] { UpdateOverview(); }); });
+    connect(m_update, &QPushButton::clicked, this, [this, guard] {
+        if (m_services.busy->held()) return; // other long work is running
+        guard("cmdUpdateOverview_Click, frmMain", [this] { UpdateOverview(); });
+    });
     connect(m_tree, &CheckTree::nodeChecked, this, [this, guard](const QString& key, bool checked) {
         guard("tvwOverviewTree_NodeCheck, frmMain", [&] {
             m_tree->selectKey(key);
@@ -206,6 +208,11 @@ void OverviewScreen::buildPage()
     connect(m_calendar, &ocxMonthCalendar::AlarmDblClick, this, [this, guard](zam::DateTime date) {
         guard("ShowDayAlarms, OverMgr", [&] { showAlarmList(date); });
     });
+}
+
+std::vector<QWidget*> OverviewScreen::reportControls() const
+{
+    return {m_txtBackground, m_dateBackground, m_displayedDate, m_previous, m_next, m_report};
 }
 
 void OverviewScreen::initializeScreen()
@@ -312,6 +319,13 @@ void OverviewScreen::layoutPage()
 
 bool OverviewScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_tree && event->type() == QEvent::FocusIn) {
+        // Sensor settings changed on the Programming screen are offered for sending first.
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("tvwOverviewTree_GotFocus, frmMain"), [this] {
+            if (m_context.ops.run(op::SensorSettingsChanged)) m_context.ops.run(op::AskSendSensorSettings);
+        });
+        return false;
+    }
     if (watched != m_splitter) return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -372,9 +386,7 @@ void OverviewScreen::showView(int view)
     m_context.menus.setEnabled(mnuView, 3, !report);
     m_context.menus.setEnabled(mnuView, 4, report);
     m_calendar->setVisible(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_report, m_txtBackground, m_dateBackground, m_displayedDate,
-                                                      m_previous, m_next})
-        w->setVisible(false);
+    for (QWidget* w : reportControls()) w->setVisible(false);
     syncChecks();
     refreshToolbar();
 }
@@ -421,9 +433,7 @@ void OverviewScreen::refreshMonthView()
 
 void OverviewScreen::refreshReportView()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_txtBackground, m_dateBackground, m_displayedDate, m_previous,
-                                                      m_next, m_report})
-        w->setVisible(true);
+    for (QWidget* w : reportControls()) w->setVisible(true);
     setCaption();
     m_model->setRows({});
     m_model->setRows(m_mgr.refreshReport());

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -65,6 +66,8 @@ protected:
 
 private:
     void buildPage();
+    // The Report view's list and its month header.
+    std::vector<QWidget*> reportControls() const;
     void layoutPage();
     void fillTree();
     void syncChecks();

@@ -12,6 +12,7 @@
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
 #include "program/PlaceholderScreens.h"
+#include "TestOverviewPage.h"
 #include "ScriptedBoxes.h"
 #include "home/HomePrintJob.h"
 #include "reports/PrintMgr.h"
@@ -212,6 +213,7 @@ TEST(HomeScreenTest, back_restoresTheHomeEntryItTakesFromTheStack)
     auto screen = std::make_unique<HomeScreen>(fresh->context(), w.services);
     HomeScreen* home = screen.get();
     fresh->setScreen(std::move(screen));
+    fresh->setScreen(std::make_unique<zamtest::TestOverviewPage>(fresh->context()));
     ASSERT_TRUE(fresh->load());
     fresh->screens().InitializeSB();
     fresh->show();

@@ -12,6 +12,7 @@
 #include "mainwindow/PageScreen.h"
 #include "mainwindow/frmMain.h"
 #include "program/PlaceholderScreens.h"
+#include "TestOverviewPage.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
@@ -218,12 +219,12 @@ public:
     }
 };
 
-// The window's four screens as the program has them before their parts: a Home page and the
-// program's placeholder pages.
+// The window's four screens as the program has them before their parts: a Home page, the program's
+// placeholder pages and the Overview's stand-in.
 inline void installPages(zamo::frmMain& window)
 {
     window.setScreen(std::make_unique<TestHomePage>(window.context()));
-    zamo::installPlaceholderScreens(window);
+    installPlaceholderPages(window);
 }
 
 } // namespace zamtest

@@ -20,7 +20,10 @@
 #include "home/HomeScreen.h"
 #include "mainwindow/frmMain.h"
 #include "program/PlaceholderScreens.h"
+#include "overview/IrrigationSummary.h"
 #include "reports/PrintMgr.h"
+#include "reports/PrintTarget.h"
+#include "../reports/PrintTestSupport.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/NonWaterWindow.h"
@@ -251,6 +254,25 @@ TEST(OverviewScreenTest, screenshots_bothViews_inEnglishAndFrench)
         EXPECT_EQ(w.overview->reportModel()->rowCount(), 4);
         w.grab(QStringLiteral("overview-report-%1.png").arg(suffix));
     }
+}
+
+
+TEST(OverviewScreenTest, irrigationSummary_printsToPdf)
+{
+    OverviewWindow w;
+    w.net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/9/2025"), QStringLiteral("6/9/2025 3:00:00 AM"), 5, false, true);
+    const QString file = QDir::temp().filePath(QStringLiteral("overview-summary.pdf"));
+    QFile::remove(file);
+    zamo::overview::SummaryOptions options = zamo::overview::defaultSummaryOptions(0, d(2025, 6, 9));
+    options.endDate = d(2025, 6, 10);
+    options.startDate = d(2025, 6, 9);
+    zamo::printOnTarget(zamo::PrintTarget::pdfFile(file), [&](zamo::PrinterSurface& surface) {
+        zamo::overview::PrintSystemIrrigationSummary(surface, *w.net.system, *w.services.texts, options);
+    });
+    // pdftotext lays out by position: runs of blanks come back as one.
+    const QString text = zamtest::pdfText(file).simplified();
+    for (const char* expected : {"System Irrigation Summary", "Date: 6/9/2025", "Date: 6/10/2025", "Alarm", "Lawn", "Page 1"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
 }
 
 } // namespace
