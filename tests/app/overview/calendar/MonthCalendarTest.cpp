@@ -236,6 +236,7 @@ TEST_F(MonthCalendarTest, cellClick_movesTheFrameAndTheDateWithoutLayingOut)
     cal->setDValue(day(2026, 12, 13));
     cal->AddNote(day(2026, 12, 20));
     cal->show();
+    QApplication::setActiveWindow(cal.get());
     ocxMonthDay* target = cellOf(day(2026, 12, 22));
     QTest::mouseClick(target, Qt::LeftButton, {}, target->partRect(Part::DayDate).center());
     EXPECT_EQ(iso(cal->DValue()), "2026-12-22");
@@ -494,6 +495,10 @@ void lookAt(int language, const QLocale& locale, int firstWeekday, const QString
     if (!folder.isEmpty()) {
         QDir().mkpath(folder);
         shot.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        // And at the smallest size, where the weekday names are tightest.
+        cal.resize(cal.minimumSize());
+        QApplication::processEvents();
+        cal.grab().save(QDir(folder).filePath(name + QStringLiteral("-smallest.png")));
     }
     zam::Regional::setLocale(std::nullopt);
 }
