@@ -505,10 +505,13 @@ void lookAt(int language, const QLocale& locale, int firstWeekday, const QString
     if (!folder.isEmpty()) {
         QDir().mkpath(folder);
         shot.save(QDir(folder).filePath(name + QStringLiteral(".png")));
-        // And at the smallest size, where the weekday names are tightest.
+        // And at the smallest size, where the weekday names are tightest, with the date picker open.
         cal.resize(cal.minimumSize());
         QApplication::processEvents();
         cal.grab().save(QDir(folder).filePath(name + QStringLiteral("-smallest.png")));
+        QTest::mouseClick(cal.findChild<QLabel*>(QStringLiteral("lblDateBackground")), Qt::LeftButton);
+        QApplication::processEvents();
+        cal.grab(QRect(0, 0, cal.width(), cal.height() / 3)).save(QDir(folder).filePath(name + QStringLiteral("-picker.png")));
     }
     zam::Regional::setLocale(std::nullopt);
 }
