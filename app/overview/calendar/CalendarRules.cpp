@@ -171,6 +171,11 @@ QColor focusFrameColour()
     return {192, 0, 0};
 }
 
+QColor gridLineColour()
+{
+    return {176, 176, 176};
+}
+
 } // namespace cell
 
 QColor calendarBackground()

@@ -166,6 +166,8 @@ struct CellColours {
 CellColours coloursOf(bool enabled, bool isToday);
 // The focus frame's outline colour.
 QColor focusFrameColour();
+// The hairline between neighbouring cells.
+QColor gridLineColour();
 } // namespace cell
 
 // The calendar's background around the cells.

@@ -131,44 +131,22 @@ void ocxMonthDay::setLanguageSetting(int language)
 
 void ocxMonthDay::setFocus(bool on)
 {
-    m_focus = on;
-    if (m_frameShown != on) {
-        m_frameShown = on;
-        update();
-    }
+    setShown(m_focus, m_frameShown, on);
 }
 
-void ocxMonthDay::showIcon(bool& shown, bool on)
+void ocxMonthDay::setShown(bool& value, bool& shown, bool on)
 {
+    value = on;
     if (shown != on) {
         shown = on;
         update();
     }
 }
 
-void ocxMonthDay::setWatering(bool on)
-{
-    m_watering = on;
-    showIcon(m_wateringShown, on);
-}
-
-void ocxMonthDay::setAlarm(bool on)
-{
-    m_alarm = on;
-    showIcon(m_alarmShown, on);
-}
-
-void ocxMonthDay::setNonWW(bool on)
-{
-    m_nonWW = on;
-    showIcon(m_nonWWShown, on);
-}
-
-void ocxMonthDay::setnotE(bool on)
-{
-    m_note = on;
-    showIcon(m_noteShown, on);
-}
+void ocxMonthDay::setWatering(bool on) { setShown(m_watering, m_wateringShown, on); }
+void ocxMonthDay::setAlarm(bool on) { setShown(m_alarm, m_alarmShown, on); }
+void ocxMonthDay::setNonWW(bool on) { setShown(m_nonWW, m_nonWWShown, on); }
+void ocxMonthDay::setnotE(bool on) { setShown(m_note, m_noteShown, on); }
 
 void ocxMonthDay::RefreshControl()
 {
@@ -248,6 +226,10 @@ void ocxMonthDay::paintEvent(QPaintEvent*)
     const int lineY = ui::px(this, m_layout.separatorY);
     p.setPen(m_colours.separator);
     p.drawLine(0, lineY, width(), lineY);
+    // A hairline on the right and bottom edges parts the cell from its neighbours.
+    p.setPen(calendar::cell::gridLineColour());
+    p.drawLine(width() - 1, 0, width() - 1, height() - 1);
+    p.drawLine(0, height() - 1, width() - 1, height() - 1);
 
     p.setRenderHint(QPainter::Antialiasing, true);
     if (m_wateringShown) drawWatering(p, partRect(Part::Watering));

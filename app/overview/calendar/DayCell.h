@@ -105,7 +105,8 @@ private:
     // Every mouse handler starts here: false (nothing to do) for a disabled cell, else the frame is
     // shown and the handler goes on.
     bool takeMouse();
-    void showIcon(bool& shown, bool on);
+    // A mark or the focus: the value kept, and its part shown or hidden at once.
+    void setShown(bool& value, bool& shown, bool on);
     zam::DateTime today() const;
 
     zam::DateTime m_value;

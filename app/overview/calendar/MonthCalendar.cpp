@@ -348,11 +348,18 @@ bool ocxMonthCalendar::eventFilter(QObject* watched, QEvent* event)
         openPicker();
         return true;
     }
-    if (watched == m_dtpCalendarDate && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (watched == m_dtpCalendarDate && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // Enter takes the date here, so that it does not reach the calendar as a double click;
         // Escape leaves the displayed date as it was.
-        closePicker();
-        return true;
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            takePicker();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            closePicker();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

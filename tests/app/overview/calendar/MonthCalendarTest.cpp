@@ -9,6 +9,7 @@
 #include "zamplatform/Regional.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
@@ -236,6 +237,7 @@ TEST_F(MonthCalendarTest, cellClick_movesTheFrameAndTheDateWithoutLayingOut)
     cal->setDValue(day(2026, 12, 13));
     cal->AddNote(day(2026, 12, 20));
     cal->show();
+    QApplication::setActiveWindow(cal.get());
     ocxMonthDay* target = cellOf(day(2026, 12, 22));
     QTest::mouseClick(target, Qt::LeftButton, {}, target->partRect(Part::DayDate).center());
     EXPECT_EQ(iso(cal->DValue()), "2026-12-22");
@@ -361,6 +363,15 @@ TEST_F(MonthCalendarTest, datePicker_opensOnTheCaptionAndTakesTheChosenDate)
     QTest::mouseClick(background, Qt::LeftButton);
     QTest::keyClick(picker, Qt::Key_Return);
     EXPECT_EQ(events, std::vector<std::string>{"CalendarChange 2027-03-05"});
+
+    // A day clicked in the drop-down calendar is taken as soon as the drop-down has closed.
+    events.clear();
+    QTest::mouseClick(background, Qt::LeftButton);
+    emit picker->calendarWidget()->clicked(QDate(2027, 5, 9));
+    QApplication::processEvents();
+    EXPECT_FALSE(cal->pickerShown());
+    EXPECT_EQ(events, std::vector<std::string>{"CalendarChange 2027-05-09"});
+    EXPECT_EQ(cal->caption().toStdString(), "May, 2027");
 }
 
 TEST_F(MonthCalendarTest, resize_snapsTheGridAndCentresTheHeader)
@@ -494,6 +505,13 @@ void lookAt(int language, const QLocale& locale, int firstWeekday, const QString
     if (!folder.isEmpty()) {
         QDir().mkpath(folder);
         shot.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        // And at the smallest size, where the weekday names are tightest, with the date picker open.
+        cal.resize(cal.minimumSize());
+        QApplication::processEvents();
+        cal.grab().save(QDir(folder).filePath(name + QStringLiteral("-smallest.png")));
+        QTest::mouseClick(cal.findChild<QLabel*>(QStringLiteral("lblDateBackground")), Qt::LeftButton);
+        QApplication::processEvents();
+        cal.grab(QRect(0, 0, cal.width(), cal.height() / 3)).save(QDir(folder).filePath(name + QStringLiteral("-picker.png")));
     }
     zam::Regional::setLocale(std::nullopt);
 }
@@ -504,4 +522,23 @@ TEST(MonthCalendarLook, markedMonth_inEnglishAndFrench)
 {
     lookAt(0, QLocale(QLocale::English, QLocale::UnitedStates), calendar::kSunday, QStringLiteral("month-calendar-en"));
     lookAt(1, QLocale(QLocale::French, QLocale::France), calendar::kMonday, QStringLiteral("month-calendar-fr"));
+}
+
+TEST_F(MonthCalendarTest, disabledOwner_leavesTheCellsAsTheyAreAndTakesNoClicks)
+{
+    cal->setDValue(day(2026, 12, 13));
+    cal->AddNote(day(2026, 12, 13));
+    cal->show();
+    cal->setEnabled(false);
+    ocxMonthDay* selected = cellOf(day(2026, 12, 13));
+    // The cells grey out only by their own state, not their owner's.
+    EXPECT_TRUE(selected->Enabled());
+    EXPECT_TRUE(selected->focusFrameShown());
+    EXPECT_TRUE(selected->iconShown(Part::Note));
+    EXPECT_EQ(selected->colours().background, QColor(255, 255, 255));
+    QTest::mouseClick(cellOf(day(2026, 12, 20)), Qt::LeftButton);
+    EXPECT_TRUE(events.empty());
+    cal->setEnabled(true);
+    EXPECT_EQ(focusedCells(), std::vector<int>{*cal->grid().cellOf(day(2026, 12, 13))});
+    EXPECT_TRUE(selected->iconShown(Part::Note));
 }
