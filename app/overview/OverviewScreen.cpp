@@ -118,6 +118,7 @@ void OverviewScreen::buildPage()
     m_splitter->installEventFilter(this);
 
     m_calendar = new ocxMonthCalendar(m_frame, QStringLiteral("axOverviewMonthDisplay"), m_services.clock);
+    m_calendar->setLanguageSetting(m_services.texts->languageIndex());
     m_calendar->hide();
 
     m_txtBackground = new QLabel(m_frame);
