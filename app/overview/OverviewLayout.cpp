@@ -43,9 +43,11 @@ OverviewGeometry OverviewLayout::layout(int width, int height, int splitterLeft)
     g.list = box(viewLeft, g.update.top(), width - viewLeft - 45, height - 1170);
     const int listWidth = std::max(0, width - viewLeft - 45);
     const int dateLeft = viewLeft + listWidth / 4 + kArrowWidth / 2;
-    g.dateBackground = box(dateLeft, g.list.top() - 475, kDateWidth, kArrowHeight - 50);
-    g.displayedDate = box(dateLeft, g.dateBackground.top() + 50, kDateWidth, kArrowHeight - 50);
     g.previous = box(dateLeft - kArrowWidth, g.list.top() - kArrowHeight - 15, kArrowWidth, kArrowHeight);
+    // The caption stands between the arrows, as high as they are, so that its 13.5-point bold text
+    // is never cut.
+    g.dateBackground = box(dateLeft, g.previous.top(), kDateWidth, kArrowHeight);
+    g.displayedDate = g.dateBackground;
     g.next = box(dateLeft + kDateWidth, g.previous.top(), kArrowWidth, kArrowHeight);
     g.txtBackground = box(viewLeft, g.previous.top(), listWidth, kArrowHeight);
     return g;

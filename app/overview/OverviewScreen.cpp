@@ -10,6 +10,7 @@
 #include "core/DatabaseUpkeep.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "dialogs/frmStatusWindow.h"
+#include "mainwindow/Icons.h"
 #include "mainwindow/MenuMgr.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/ToolbarMgr.h"
@@ -25,6 +26,7 @@
 
 #include <QFrame>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -64,6 +66,20 @@ public:
 
 private:
     ocxMonthCalendar& m_calendar;
+};
+
+// The report's rows with their pictures: the toolbar's pictures of the four kinds.
+class ReportIcons : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        QVariant value = QIdentityProxyModel::data(index, role);
+        if (role != Qt::DecorationRole || !value.isValid()) return value;
+        QString key = value.toString();
+        if (key == QLatin1String("Alarm")) key = QStringLiteral("Alarms");
+        return Icons::toolbarIcon(key, false);
+    }
 };
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& text)
@@ -144,7 +160,9 @@ void OverviewScreen::buildPage()
     m_report->setAllColumnsShowFocus(true);
     m_report->setSortingEnabled(false);
     m_model = new overview::ReportTableModel(overview::reportHeaders(*m_services.texts), m_report);
-    m_report->setModel(m_model);
+    auto* icons = new ReportIcons(m_report);
+    icons->setSourceModel(m_model);
+    m_report->setModel(icons);
     m_report->header()->setSectionsClickable(true);
     m_report->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     for (QWidget* w : reportControls()) w->hide();
