@@ -7,6 +7,7 @@
 #include "dialogs/DialogBoxMgr.h"
 #include "dialogs/DialogOperations.h"
 #include "home/HomeWiring.h"
+#include "overview/OverviewScreen.h"
 #include "link/QtLinkPort.h"
 #include "mainwindow/frmMain.h"
 #include "programming/ProgrammingWiring.h"
@@ -43,6 +44,7 @@ void wireProgram(AppServices& services, frmMain& window)
     // Screens first: the window loads them after the wiring.
     registerHomeScreen(services, window);
     registerProgrammingScreen(services, window);
+    window.setScreen(makeOverviewScreen(window.context(), services));
     registerDialogOperations(services, window);
     registerShellOperations(services, window);
     registerPrintOperations(services, window);

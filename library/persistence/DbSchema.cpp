@@ -98,8 +98,9 @@ const QStringList& statements()
                        "HistID INTEGER CONSTRAINT PkKey PRIMARY KEY AUTOINCREMENT, LocalID INTEGER, "
                        "StationID INTEGER, ProgramLocalID INTEGER, StartTime REAL, Duration INTEGER, "
                        "WaterFlow INTEGER, EventDate REAL)"),
-        // The history is read per controller and compacted by date.
-        QStringLiteral("CREATE INDEX HistoricalEventsByController ON HistoricalEvents (LocalID)"),
+        // The history is read per controller (whole, or for a period by start time) and compacted
+        // by date.
+        QStringLiteral("CREATE INDEX HistoricalEventsByController ON HistoricalEvents (LocalID, StartTime)"),
         QStringLiteral("CREATE INDEX HistoricalEventsByDate ON HistoricalEvents (EventDate)"),
     };
     return list;

@@ -10,6 +10,7 @@
 #include "zamcore/cController.h"
 #include "zamcore/cEvent.h"
 #include "zamcore/cProgram.h"
+#include "zamcore/WaterAmount.h"
 #include "zamcore/cStation.h"
 #include "zamplatform/Numeric.h"
 #include "zamplatform/ZamError.h"
@@ -24,6 +25,7 @@ namespace {
 
 const QString kSaveSource = QStringLiteral("cSystem.SaveHistoricalEvents");
 const QString kReadSource = QStringLiteral("HistoricalEvents.CreateHistoricalEvents");
+const QString kRangeSource = QStringLiteral("HistoryRange.read");
 
 // Detail rows are kept for 31 days either side of today; older days are folded into summaries.
 constexpr qint64 kKeptDays = 31;
@@ -37,17 +39,33 @@ struct DetailRow {
     DateTime eventDate;
 };
 
-// Water of one folded row: the flow times the minutes run. A station's flow is per minute when its
-// unit is 1 and per hour when it is 0 or 2; a station its controller no longer has counts per
-// minute, the unit a station without one is loaded with.
+// Water of one folded row, counted by its station's unit code (WaterAmount.h); a station its
+// controller no longer has, or one whose code has no rule, counts per minute, the unit a station
+// without one is loaded with.
 double waterOf(const DetailRow& r, const Stations& stations)
 {
-    qint32 units = 1;
+    FlowBasis basis = FlowBasis::PerMinute;
     if (const auto st = stations.find(KeyedCollection<cStation>::makeKey(QStringLiteral("STA"), r.stationID)))
-        units = st->WaterFlowUnits();
-    const double minutes = r.duration / 60.0;
-    const double flow = (units == 0 || units == 2) ? r.waterFlow / 60.0 : static_cast<double>(r.waterFlow);
-    return flow * minutes;
+        basis = StationFlowBasis(st->WaterFlowUnits()).value_or(FlowBasis::PerMinute);
+    return WaterAmount(r.duration, r.waterFlow, basis);
+}
+
+// The columns of a history read, in the order historyRow takes them.
+constexpr const char* kHistorySelect = "SELECT HistID, LocalID, Duration, EventDate, ProgramLocalID, StartTime, "
+                                       "StationID, WaterFlow FROM HistoricalEvents ";
+
+HistoricalEvent historyRow(const db::Statement& q)
+{
+    HistoricalEvent ev;
+    ev.setHistID(db::readInt32(q.value(0), "HistoricalEvents.HistID"));
+    ev.setControllerID(db::readInt32(q.value(1), "HistoricalEvents.LocalID"));
+    ev.setDuration(db::readInt32(q.value(2), "HistoricalEvents.Duration"));
+    ev.setEventDate(db::readDate(q.value(3), "HistoricalEvents.EventDate"));
+    ev.setProgramLocalID(db::readInt32(q.value(4), "HistoricalEvents.ProgramLocalID"));
+    ev.setStartTime(db::readDate(q.value(5), "HistoricalEvents.StartTime"));
+    ev.setStationID(db::readInt32(q.value(6), "HistoricalEvents.StationID"));
+    ev.setWaterFlow(db::readInt32(q.value(7), "HistoricalEvents.WaterFlow"));
+    return ev;
 }
 
 void CompactHistoricalEvents(const cSystem& system, db::Connection& cn)
@@ -161,25 +179,47 @@ void HistoricalEvents::CreateHistoricalEvents(qint32 ctlrID, const QString& path
 {
     try {
         db::Connection cn(path, kReadSource);
-        db::Statement q(cn, QStringLiteral("SELECT HistID, LocalID, Duration, EventDate, ProgramLocalID, StartTime, StationID, "
-                                           "WaterFlow FROM HistoricalEvents WHERE LocalID = ? ORDER BY HistID"));
+        db::Statement q(cn, QString::fromLatin1(kHistorySelect) + QStringLiteral("WHERE LocalID = ? ORDER BY HistID"));
         q.bind(0, ctlrID).exec();
         while (q.next()) {
-            auto ev = std::make_shared<HistoricalEvent>();
-            ev->setHistID(db::readInt32(q.value(0), "HistoricalEvents.HistID"));
-            ev->setControllerID(db::readInt32(q.value(1), "HistoricalEvents.LocalID"));
-            ev->setDuration(db::readInt32(q.value(2), "HistoricalEvents.Duration"));
-            ev->setEventDate(db::readDate(q.value(3), "HistoricalEvents.EventDate"));
-            ev->setProgramLocalID(db::readInt32(q.value(4), "HistoricalEvents.ProgramLocalID"));
-            ev->setStartTime(db::readDate(q.value(5), "HistoricalEvents.StartTime"));
-            ev->setStationID(db::readInt32(q.value(6), "HistoricalEvents.StationID"));
-            ev->setWaterFlow(db::readInt32(q.value(7), "HistoricalEvents.WaterFlow"));
-            addLoaded(std::move(ev));
+            addLoaded(std::make_shared<HistoricalEvent>(historyRow(q)));
         }
     } catch (const ZamError& e) {
         const ZamError sourced(e.number(), e.source().isEmpty() ? kReadSource : e.source(), e.description());
         throw sourced.prefixed(QStringLiteral("Error in CreateHistoricalEvents: "));
     }
+}
+
+const std::vector<HistoricalEvent>& HistoryRange::of(qint32 controllerID) const
+{
+    static const std::vector<HistoricalEvent> kNone;
+    const auto it = m_rows.find(controllerID);
+    return it == m_rows.end() ? kNone : it->second;
+}
+
+HistoryRange HistoryRange::read(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from,
+                                DateTime to)
+{
+    HistoryRange range;
+    try {
+        db::Connection cn(path, kRangeSource);
+        db::Statement q(cn, QString::fromLatin1(kHistorySelect)
+                                    + QStringLiteral("WHERE LocalID = ? AND StartTime >= ? AND StartTime < ? ORDER BY HistID"));
+        q.bind(1, db::date(from)).bind(2, db::date(to));
+        for (const qint32 id : controllerIDs) {
+            if (range.m_rows.count(id)) continue;
+            std::vector<HistoricalEvent>& rows = range.m_rows[id];
+            q.bind(0, id).exec();
+            while (q.next()) {
+                rows.push_back(historyRow(q));
+            }
+            range.m_count += qsizetype(rows.size());
+        }
+    } catch (const ZamError& e) {
+        const ZamError sourced(e.number(), e.source().isEmpty() ? kRangeSource : e.source(), e.description());
+        throw sourced.prefixed(QStringLiteral("Error in ReadHistoryRange: "));
+    }
+    return range;
 }
 
 } // namespace zam

@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace zam {
 
@@ -69,6 +71,30 @@ private:
     // Files one loaded row under "EVE" & HistID; a HistID already held raises the duplicate-key error
     // (457) and leaves the collection unchanged.
     void addLoaded(Ptr event);
+};
+
+// The history rows of several controllers whose StartTime lies in a period, read together: what a
+// screen shows for a month or a day, without reading each controller's whole history. The rows of
+// each controller come in the order CreateHistoricalEvents gives them (by HistID), so a reader sees
+// the rows a whole-history read would show for the period, in the same order.
+class HistoryRange {
+public:
+    // Reads the rows of the controllers whose StartTime is at or after `from` and before `to`, in one
+    // connection with one prepared statement run once per controller (the controller and the period
+    // are bound values; the table's index by controller and start time finds the rows). An ID given
+    // twice is read once. A failure raises the store's error, its description prefixed by
+    // "Error in ReadHistoryRange: ", and reads nothing.
+    // Defined in persistence/HistoricalStore.cpp.
+    static HistoryRange read(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from, DateTime to);
+
+    // The rows of one controller (none when it has none in the period or was not asked for).
+    const std::vector<HistoricalEvent>& of(qint32 controllerID) const;
+    // The rows of every controller read.
+    qsizetype rowCount() const { return m_count; }
+
+private:
+    std::unordered_map<qint32, std::vector<HistoricalEvent>> m_rows;
+    qsizetype m_count = 0;
 };
 
 } // namespace zam

@@ -13,6 +13,7 @@
 #include "mainwindow/frmMain.h"
 #include "program/PlaceholderScreens.h"
 #include "programming/ProgrammingWiring.h"
+#include "TestOverviewPage.h"
 #include "ScriptedBoxes.h"
 #include "home/HomePrintJob.h"
 #include "reports/PrintMgr.h"
@@ -214,6 +215,7 @@ TEST(HomeScreenTest, back_restoresTheHomeEntryItTakesFromTheStack)
     auto screen = std::make_unique<HomeScreen>(fresh->context(), w.services);
     HomeScreen* home = screen.get();
     fresh->setScreen(std::move(screen));
+    fresh->setScreen(std::make_unique<zamtest::TestOverviewPage>(fresh->context()));
     ASSERT_TRUE(fresh->load());
     fresh->screens().InitializeSB();
     fresh->show();

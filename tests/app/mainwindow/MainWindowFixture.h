@@ -12,6 +12,7 @@
 #include "mainwindow/PageScreen.h"
 #include "mainwindow/frmMain.h"
 #include "program/PlaceholderScreens.h"
+#include "TestOverviewPage.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
@@ -240,13 +241,13 @@ public:
     }
 };
 
-// The window's four screens as pages: Home and Programming pages of the tests, and the program's
-// placeholder pages of the screens still to come.
+// The window's four screens as pages: Home and Programming pages of the tests, the program's
+// placeholder pages of the screens still to come and the Overview's stand-in.
 inline void installPages(zamo::frmMain& window)
 {
     window.setScreen(std::make_unique<TestHomePage>(window.context()));
     window.setScreen(std::make_unique<TestProgramPage>(window.context()));
-    zamo::installPlaceholderScreens(window);
+    installPlaceholderPages(window);
 }
 
 } // namespace zamtest

@@ -7,6 +7,7 @@
 
 #include "ProgramNetwork.h"
 #include "ScriptedBoxes.h"
+#include "TestOverviewPage.h"
 
 #include "core/AppServices.h"
 #include "core/CommReport.h"
@@ -93,7 +94,7 @@ struct ProgramWindow {
         window = std::make_unique<zamo::frmMain>(services);
         services.window = window.get();
         window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
-        zamo::installPlaceholderScreens(*window);
+        zamtest::installPlaceholderPages(*window);
         zamo::registerPlaceholderRoutines(window->operations());
         zamo::registerHomeScreen(services, *window);
         zamo::registerProgrammingScreen(services, *window);

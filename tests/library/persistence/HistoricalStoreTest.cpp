@@ -268,4 +268,68 @@ TEST_F(HistoricalStoreTest, CreateHistoricalEvents_ReadsOneControllersRows)
     EXPECT_TRUE(e.description().startsWith(QStringLiteral("Error in CreateHistoricalEvents: ")));
 }
 
+// The read of a period: the rows of several controllers whose start lies in [from, to), each
+// controller's in the order a whole read gives them, on both statement paths.
+TEST_F(HistoricalStoreTest, HistoryRange_ReadsThePeriodOfSeveralControllers)
+{
+    const DateTime may1 = DateTime::fromParts(2024, 5, 1);
+    const DateTime june1 = DateTime::fromParts(2024, 6, 1);
+    addRow(1, 12, may1.addDays(9), may1.addDays(9).addSeconds(7200), 120, 4);    // 10 May
+    addRow(1, 11, may1.addDays(-1), may1.addSeconds(-60), 600, 1);              // 30 April 23:59: before
+    addRow(1, 11, may1, may1, 60, 2);                                           // 1 May 0:00: the first moment
+    addRow(2, 21, june1, june1, 60, 3);                                         // 1 June 0:00: after
+    addRow(2, 22, may1.addDays(30), may1.addDays(30).addSeconds(86399), 60, 5); // 31 May 23:59:59
+    addRow(3, 31, may1.addDays(5), may1.addDays(5), 60, 6);                     // not asked for
+    // A summary row counts by its start too.
+    exec(m_path, QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, Duration, "
+                                "WaterFlow, EventDate) VALUES (1, 0, 0, ?, 5000, 800, ?)"),
+         {may1.addDays(3).addSeconds(3600).value(), may1.addDays(3).value()});
+    auto summary = [](const std::vector<HistoricalEvent>& rows) {
+        QStringList out;
+        for (const auto& r : rows) out << QStringLiteral("%1:%2").arg(r.StationID()).arg(r.WaterFlow());
+        return out;
+    };
+    for (const bool native : {true, false}) {
+        zamtest::StatementPath onPath(native);
+        const HistoryRange range = HistoryRange::read(m_path, {1, 2, 1, 9}, may1, june1);
+        EXPECT_EQ(summary(range.of(1)), (QStringList{"12:4", "11:2", "0:800"})) << native;
+        EXPECT_EQ(summary(range.of(2)), QStringList{"22:5"}) << native;
+        EXPECT_TRUE(range.of(3).empty());
+        EXPECT_TRUE(range.of(9).empty());
+        EXPECT_EQ(range.rowCount(), 4);
+        // Every field as the whole read fills it.
+        const HistoricalEvent& first = range.of(1).front();
+        EXPECT_EQ(first.ControllerID(), 1);
+        EXPECT_EQ(first.ProgramLocalID(), 1);
+        EXPECT_EQ(first.Duration(), 120);
+        EXPECT_EQ(first.EventDate(), may1.addDays(9));
+        EXPECT_EQ(first.StartTime(), may1.addDays(9).addSeconds(7200));
+    }
+    // The same rows as a whole read filtered by start, in the same order.
+    QString path = m_path;
+    qint32 id = 1;
+    HistoricalEvents whole;
+    whole.CreateHistoricalEvents(id, path);
+    QStringList filtered;
+    for (qint32 i = 1; i <= whole.count(); ++i) {
+        const auto e = whole.Item(i);
+        if (e->StartTime() >= may1 && e->StartTime() < june1)
+            filtered << QStringLiteral("%1:%2").arg(e->StationID()).arg(e->WaterFlow());
+    }
+    EXPECT_EQ(summary(HistoryRange::read(m_path, {1}, may1, june1).of(1)), filtered);
+
+    // The controller and the period reach the index: the read seeks, it does not scan the table.
+    const QStringList plan = rows(m_path, QStringLiteral("EXPLAIN QUERY PLAN SELECT HistID, StationID, WaterFlow FROM HistoricalEvents "
+                                                         "WHERE LocalID = ? AND StartTime >= ? AND StartTime < ? "
+                                                         "ORDER BY HistID"),
+                                  {1, may1.value(), june1.value()});
+    EXPECT_TRUE(plan.join(QLatin1Char(' ')).contains(
+        QStringLiteral("SEARCH HistoricalEvents USING INDEX HistoricalEventsByController (LocalID=? AND StartTime>? AND StartTime<?)")))
+        << plan.join(QLatin1Char('\n')).toStdString();
+
+    const ZamError e = errorOf([&] { HistoryRange::read(m_dir.filePath(QStringLiteral("missing.mdb")), {1}, may1, june1); });
+    EXPECT_EQ(e.number(), errDatabase);
+    EXPECT_TRUE(e.description().startsWith(QStringLiteral("Error in ReadHistoryRange: ")));
+}
+
 } // namespace

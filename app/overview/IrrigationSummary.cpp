@@ -1,0 +1,289 @@
+#include "IrrigationSummary.h"
+
+#include "OverviewDates.h"
+#include "OverviewRows.h"
+
+#include "core/GlobalValues.h"
+#include "core/TextProvider.h"
+#include "reports/PrinterSurface.h"
+#include "zamcore/Controllers.h"
+#include "zamcore/NonWaterWindow.h"
+#include "zamcore/cAlarm.h"
+#include "zamcore/cController.h"
+#include "zamcore/cEvent.h"
+#include "zamcore/cNote.h"
+#include "zamcore/cProgram.h"
+#include "zamcore/cSite.h"
+#include "zamcore/cStation.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/Regional.h"
+
+#include <QColor>
+#include <QStringList>
+#include <cmath>
+
+namespace zamo::overview {
+
+using zam::DateTime;
+namespace R = zam::Regional;
+
+SummaryOptions defaultSummaryOptions(int viewMode, DateTime overviewDate)
+{
+    SummaryOptions o;
+    const DateTime day = DateTime::fromDayAndSeconds(overviewDate.dayNumber(), 0);
+    switch (viewMode) {
+    case 0:
+    case 4:
+        o.startDate = Month::of(day).first();
+        o.endDate = o.startDate.addMonths(1).addDays(-1);
+        break;
+    case 1:
+        o.startDate = day.addDays(-(day.weekday() - 1));
+        o.endDate = o.startDate.addDays(7);
+        break;
+    default:
+        o.startDate = o.endDate = day;
+        break;
+    }
+    return o;
+}
+
+namespace {
+
+// The general date: the short date, and the long time unless it is midnight.
+QString generalDate(DateTime t)
+{
+    return t.secondsOfDay() == 0 ? R::shortDate(t) : R::shortDate(t) + QLatin1Char(' ') + R::longTime(t);
+}
+
+class SummaryWriter {
+public:
+    SummaryWriter(PrinterSurface& s, const zam::cSystem& system, const TextProvider& texts, const SummaryOptions& o)
+        : m_s(s), m_system(system), m_texts(texts), m_o(o)
+    {
+        m_width = std::round(s.ScaleWidth());
+        m_lineHeight = std::round(s.TextHeight(QStringLiteral("T")));
+        m_lines = qint64(std::round(s.ScaleHeight() - s.ScaleTop())) / qint64(std::max(1.0, m_lineHeight));
+    }
+
+    void print()
+    {
+        title();
+        for (DateTime day = m_o.startDate; day.dayNumber() <= m_o.endDate.dayNumber(); day = day.addDays(1)) {
+            blockCheck(true);
+            dayBand(day);
+            if (m_o.wateringEvents || m_o.nonWaterWins || m_o.alarms) events(day);
+            if (m_o.nonWaterWins) windows(day);
+            if (m_o.notes && m_system.Notes() && m_system.Notes()->count() > 0) notes(day);
+        }
+        fillPage();
+        m_s.Print(QStringLiteral("  "));
+        m_s.Print(pageText());
+        m_s.EndDoc();
+    }
+
+private:
+    QString T(int n) const { return m_texts.text(n); }
+    QString pageText() const { return T(179) + QLatin1Char(' ') + QString::number(m_page); }
+
+    void centred(const QString& text)
+    {
+        m_s.setCurrentX((m_width - m_s.TextWidth(text)) / 2);
+        m_s.Print(text);
+    }
+
+    void title()
+    {
+        m_x0 = m_s.CurrentX();
+        m_s.setFontBold(true);
+        centred(T(733));
+        m_s.setFontBold(false);
+        centred(T(999) + R::shortDate(m_o.startDate));
+        centred(T(1000) + R::shortDate(m_o.endDate));
+        const double y = m_s.CurrentY();
+        m_s.Line(m_x0, y + 1, m_x0 + m_width, y + 1);
+        m_s.Line(m_x0, y + 61, m_x0 + m_width, y + 61);
+        m_s.setCurrentX(m_x0);
+        m_s.setCurrentY(y);
+        m_count = 3;
+    }
+
+    void fillPage()
+    {
+        while (m_count < m_lines - 3) {
+            m_s.Print(QStringLiteral(" "));
+            ++m_count;
+        }
+    }
+
+    void pageEnd(const QString& spacer)
+    {
+        m_count = 0;
+        m_s.Print(spacer);
+        m_s.Print(pageText());
+        m_s.NewPage();
+        ++m_page;
+    }
+
+    // Before a block of three lines: near the foot the page is filled (day band, events) or ended
+    // at once (windows, notes).
+    void blockCheck(bool fill)
+    {
+        if (m_count < m_lines - 6) return;
+        if (fill) {
+            fillPage();
+            pageEnd(QStringLiteral(" "));
+        } else {
+            pageEnd(QString());
+        }
+    }
+
+    void dayBand(DateTime day)
+    {
+        m_s.Print();
+        const double x = m_s.CurrentX();
+        const double y = m_s.CurrentY();
+        m_s.setFontBold(true);
+        const double top = y + std::floor(m_lineHeight / 2);
+        m_s.FillBox(x, top, x + m_width, top + 2 * m_lineHeight, QColor(224, 224, 224));
+        m_s.setCurrentX(x);
+        m_s.setCurrentY(y);
+        m_s.Print();
+        centred(T(634) + QStringLiteral("  ") + R::shortDate(day));
+        m_s.setCurrentX(x);
+        m_s.setFontBold(false);
+        m_count += 3;
+    }
+
+    void heading(const QString& title, const QStringList& headings, int columns)
+    {
+        m_columnWidth = std::floor(m_width / columns);
+        m_s.setFontUnderline(true);
+        m_s.Print();
+        m_s.setFontBold(true);
+        m_s.Print(title);
+        m_s.setFontUnderline(false);
+        fields(headings);
+        m_s.setFontBold(false);
+        const double x = m_s.CurrentX();
+        const double y = m_s.CurrentY();
+        m_s.Line(x, y + 1, x + m_width, y + 1);
+        m_s.setCurrentX(x);
+        m_s.setCurrentY(y);
+        m_count += 3;
+    }
+
+    // The fields of one line, field k at x + k * C; each print ends its line.
+    void fields(const QStringList& texts)
+    {
+        const double x = m_s.CurrentX();
+        const double y = m_s.CurrentY();
+        for (qsizetype k = 0; k < texts.size(); ++k) {
+            m_s.setCurrentX(x + double(k) * m_columnWidth);
+            m_s.setCurrentY(y);
+            m_s.Print(texts[k]);
+        }
+    }
+
+    void row(const QStringList& texts)
+    {
+        if (m_count >= m_lines - 3) pageEnd(QStringLiteral(" "));
+        fields(texts);
+        ++m_count;
+    }
+
+    void events(DateTime day)
+    {
+        blockCheck(true);
+        heading(T(725), {T(726), T(296), T(727), T(728), T(143), T(729), T(139)}, 7);
+        for (const auto& c : *m_system.Controllers()) {
+            if (m_o.wateringEvents) {
+                for (const auto& program : *c->Programs()) {
+                    const auto& list = program->Events_prg();
+                    if (!list) continue;
+                    for (qint32 i = 1; i <= list->count(); ++i) {
+                        const auto e = list->Item(i);
+                        if (e->StartTime().dayNumber() != day.dayNumber()) continue;
+                        const auto site = m_system.Sites()->byID(c->LocationID());
+                        const auto station = c->Stations()->byID(e->StationID());
+                        row({deviceLabel(site->LocalID(), site->SiteName()), deviceLabel(c->LocalID(), c->ControllerName()),
+                             deviceLabel(station->LocalID(), station->StationName()), T(730), R::longTime(e->StartTime()),
+                             runTimeText(e->Duration() / 60), GlobalValues::GetProgramName(m_texts, e->ProgramLocalID() - 1)});
+                    }
+                }
+            }
+            if (m_o.alarms) {
+                for (const auto& a : *c->Alarms()) {
+                    const DateTime start = R::parse(a->StartTime());
+                    if (start.dayNumber() != day.dayNumber()) continue;
+                    const auto site = m_system.Sites()->byID(c->LocationID());
+                    row({site->SiteName(), c->ControllerName(), QStringLiteral(" "), T(731), R::longTime(start),
+                         runTimeText(a->Duration()),
+                         GlobalValues::GetAlarmSensorPrefix(m_system, a->AlarmType(), zam::Controllers::keyOf(c->ControllerID()))
+                             + GlobalValues::GetAlarmCodeText(m_texts, a->AlarmType())});
+                }
+            }
+        }
+    }
+
+    void windowRows(const zam::NonWaterWindows* windows, const QString& owner, DateTime day)
+    {
+        if (!windows) return;
+        const QString weekly = T(228);
+        for (const auto& w : *windows) {
+            if (w->StartTime().dayNumber() != day.dayNumber()) continue;
+            const QString repeats = GlobalValues::GetRepeatTypeName(m_texts, w->Repeat()).value_or(QString());
+            auto when = [&](DateTime t) {
+                return repeats == weekly ? R::format(t, QStringLiteral("dddd")) + QLatin1Char(' ') + R::longTime(t)
+                                         : generalDate(t);
+            };
+            row({owner, when(w->StartTime()), when(w->EndTime()), repeats, w->Note()});
+        }
+    }
+
+    void windows(DateTime day)
+    {
+        blockCheck(false);
+        heading(T(320), {T(148), T(143), T(149), T(150), T(283)}, 6);
+        for (const auto& c : *m_system.Controllers())
+            windowRows(c->NonWaterBlocks().get(), T(1001) + c->ControllerName(), day);
+        for (const auto& s : *m_system.Sites()) windowRows(s->NonWaterBlocks().get(), T(1002) + s->SiteName(), day);
+        windowRows(m_system.NonWaterBlocks().get(), T(1003) + m_system.SystemName(), day);
+    }
+
+    void notes(DateTime day)
+    {
+        blockCheck(false);
+        heading(T(164), {T(150), T(732), T(136)}, 5);
+        for (const auto& n : *m_system.Notes())
+            if (noteFallsOn(*n, day, NoteReading::Dialogs))
+                row({GlobalValues::GetRecurrenceName(m_texts, n->Recurrence()), n->NoteMessage(), generalDate(n->NoteDate())});
+    }
+
+    PrinterSurface& m_s;
+    const zam::cSystem& m_system;
+    const TextProvider& m_texts;
+    const SummaryOptions& m_o;
+    double m_width = 0;
+    double m_lineHeight = 0;
+    qint64 m_lines = 0;
+    double m_x0 = 0;
+    double m_columnWidth = 0;
+    qint64 m_count = 0;
+    int m_page = 1;
+};
+
+} // namespace
+
+void PrintSystemIrrigationSummary(PrinterSurface& surface, const zam::cSystem& system, const TextProvider& texts,
+                                  const SummaryOptions& options)
+{
+    try {
+        SummaryWriter(surface, system, texts, options).print();
+    } catch (...) {
+        surface.KillDoc();
+        throw;
+    }
+}
+
+} // namespace zamo::overview

@@ -1,0 +1,41 @@
+#pragma once
+
+// The printed irrigation summary of the whole system: for each day of a range a grey date band and
+// the tables of that day's predicted watering and alarms, non-water windows and notes.
+
+#include "zamplatform/DateTime.h"
+
+namespace zam {
+class cSystem;
+} // namespace zam
+
+namespace zamo {
+
+class PrinterSurface;
+class TextProvider;
+
+namespace overview {
+
+struct SummaryOptions {
+    zam::DateTime startDate;
+    zam::DateTime endDate;
+    bool wateringEvents = true;
+    bool nonWaterWins = true;
+    bool alarms = true;
+    bool notes = true;
+};
+
+// The default range of the options: the displayed month for the Month and Report views (0 and 4), the
+// eight days from the Sunday on or before the displayed date for a week view (1), else that day.
+SummaryOptions defaultSummaryOptions(int viewMode, zam::DateTime overviewDate);
+
+// Prints the summary and ends the document. It reads the predicted events the programs hold, every
+// controller's alarms, every window and every note, whatever the Overview's tree shows. Pages hold
+// as many lines as fit; a day band or an events heading that would start within six lines of the
+// foot fills the page first, a window or notes heading ends it at once, and each page ends with
+// "Page n". A failure abandons the document (nothing of it is printed) and is raised again.
+void PrintSystemIrrigationSummary(PrinterSurface& surface, const zam::cSystem& system, const TextProvider& texts,
+                                  const SummaryOptions& options);
+
+} // namespace overview
+} // namespace zamo

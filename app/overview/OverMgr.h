@@ -1,0 +1,106 @@
+#pragma once
+
+// The Overview screen's rules without its widgets: its state and what Back keeps of it, opening on a
+// device, the view switch and the kind toggles, the device tree's checks, the month shown, the
+// refresh of either view, the prediction of the displayed month and the note action of a day.
+
+#include "CheckTreeModel.h"
+#include "OverviewMonth.h"
+#include "OverviewRows.h"
+
+#include "zamplatform/DateTime.h"
+
+#include <QString>
+#include <functional>
+
+namespace zam {
+class cSystem;
+} // namespace zam
+
+namespace zamo {
+
+class TextProvider;
+
+namespace overview {
+
+// The views: the month calendar, the report list.
+enum OverviewView { eMonthView = 0, eReportView = 4 };
+
+// What the screen keeps and Back brings again: the view, the four kinds and the displayed date.
+struct OverviewState {
+    int view = eMonthView;
+    ShownKinds kinds;
+    zam::DateTime date;
+    bool operator==(const OverviewState&) const = default;
+};
+
+class OverMgr {
+public:
+    struct Seams {
+        std::function<zam::cSystem*()> system;
+        const TextProvider* texts = nullptr;
+        // The database file the stored watering is read from.
+        std::function<QString()> databasePath;
+    };
+
+    explicit OverMgr(Seams seams);
+
+    const OverviewState& state() const { return m_state; }
+    void setState(const OverviewState& state) { m_state = state; }
+    const CheckTreeModel& tree() const { return m_tree; }
+    // Set while the screen opens and while the month is redrawn: refreshes and month changes wait.
+    bool busy() const { return m_busy; }
+
+    // Opening on a device (mode 0 system, 1 site, 2 controller): the tree built anew and every node
+    // unchecked, the device's node to select (a site interface selects its site; empty when the tree
+    // has none), alarms only giving the Report view with only alarms shown, else the Month view with
+    // all four kinds. The displayed date stays.
+    QString open(int mode, qint32 id, bool alarmsOnly);
+
+    // A view switch: the new view with every node unchecked. Answers whether the view refreshes
+    // (not while busy).
+    bool switchView(int view);
+    // A kind toggle: the kind follows its button; nothing refreshes.
+    void setKind(bool ShownKinds::*kind, bool on) { m_state.kinds.*kind = on; }
+    // The user's check of a tree node. Answers whether the view refreshes: the Report view does after
+    // each check, the Month view at its next refresh.
+    bool userCheck(const QString& key, bool checked);
+    // "View All" and "Hide All": nothing refreshes.
+    void setAllChecks(bool checked) { m_tree.setAll(checked); }
+
+    // A month change to newDate: ignored (false) while busy, else the date is stored and the caller
+    // predicts the month and refreshes.
+    bool monthChange(zam::DateTime newDate);
+    // A click of any kind on a day stores it.
+    void dayTouched(zam::DateTime day) { m_state.date = day; }
+
+    // Redraws the Month view's marks on the calendar (cleared by the caller first): the walk, then the
+    // notes when the system node is checked and notes are shown. Busy while it runs, cleared on every
+    // path.
+    void refreshMonth(MonthMarker& marker);
+    // The Report view's rows of the displayed month.
+    std::vector<ReportRow> refreshReport();
+    // The prediction of the displayed month from the tree's checks; answers the days predicted.
+    int predict(const PredictionRun& run, zam::DateTime today);
+
+    // What a double click on a day opens, notes shown: the editor when a note is dated on the day
+    // exactly (made the current note), else the note input; nothing while notes are hidden.
+    enum class NoteAction { None, Add, Edit };
+    NoteAction dayNoteAction(zam::DateTime day);
+
+private:
+    struct BusyFlag {
+        explicit BusyFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+        ~BusyFlag() { m_flag = false; }
+        bool& m_flag;
+    };
+    WalkRequest walkRequest(bool notes) const;
+
+    Seams m_seams;
+    OverviewState m_state;
+    CheckTreeModel m_tree;
+    bool m_busy = false;
+};
+
+} // namespace overview
+} // namespace zamo

@@ -1,0 +1,63 @@
+#pragma once
+
+// The calendar arithmetic of the Overview screen: which days a month's prediction covers, and on
+// which days of a displayed month a note or a non-water window is marked or listed.
+
+#include "zamplatform/DateTime.h"
+
+#include <QtGlobal>
+#include <optional>
+#include <vector>
+
+namespace zam {
+class cNote;
+} // namespace zam
+
+namespace zamo::overview {
+
+// A displayed month (its year and month number).
+struct Month {
+    int year = 0;
+    int month = 0;
+    static Month of(zam::DateTime d) { return {d.year(), d.month()}; }
+    zam::DateTime first() const { return zam::DateTime::fromParts(year, month, 1); }
+    int days() const;
+    bool contains(zam::DateTime d) const { return d.year() == year && d.month() == month; }
+    bool operator==(const Month&) const = default;
+};
+
+// The days the prediction of the displayed month asks the engine for, one at a time, at 00:00:
+// from today through the month's last day when the month is the current one, every day of a month
+// ahead, none for a month that is over.
+std::vector<zam::DateTime> predictionDays(zam::DateTime today, zam::DateTime displayed);
+
+// How an item repeats. Notes store 0 once, 1 weekly, 2 monthly, 3 yearly; non-water windows 0 once,
+// 1 daily, 2 weekly, 3 monthly, 4 yearly. None for a stored code without a meaning.
+enum class Recurrence { Once, Daily, Weekly, Monthly, Yearly };
+std::optional<Recurrence> noteRecurrence(qint32 code);
+std::optional<Recurrence> windowRecurrence(qint32 code);
+
+// Where a note's recurrence is asked about. The screens read it apart, and this names each reading:
+//   Calendar: the marks of the month: a repeating note occurs from its own date on (weekly on its
+//             weekday, monthly on its day of the month, yearly on its day and month), never on a day
+//             the month lacks;
+//   Dialogs:  the note dialogs' question whether a note applies to a day, and the printed summary:
+//             weekly from its own date on, monthly and yearly on every matching day whatever the year.
+enum class NoteReading { Calendar, Dialogs };
+bool noteFallsOn(const zam::cNote& note, zam::DateTime day, NoteReading reading);
+
+// The days of the month (1 to 31, ascending) on which the calendar marks the note.
+std::vector<int> noteMarkDays(const zam::cNote& note, Month month);
+
+// Whether an item starting at `start` and repeating so occurs in the month, the report's test for
+// notes and non-water windows: once in its month; daily, weekly and monthly from its month on; yearly
+// in its month of every year from its year on.
+bool occursInMonth(Recurrence recurrence, zam::DateTime start, Month month);
+
+// The days of the month on which a non-water window is marked: a day is marked once for each
+// occurrence of the window (by the library's recurrence) that overlaps it, so a day two occurrences
+// cover appears twice. An occurrence counts at most 31 days from its start; one whose end comes
+// before its start counts its start day alone. An unknown repeat code marks nothing. Ascending.
+std::vector<int> nonWWMarkedDays(zam::DateTime start, zam::DateTime end, qint32 repeat, Month month);
+
+} // namespace zamo::overview

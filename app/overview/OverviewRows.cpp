@@ -1,0 +1,420 @@
+#include "OverviewRows.h"
+
+#include "CheckTreeModel.h"
+
+#include "core/GlobalValues.h"
+#include "core/TextProvider.h"
+#include "zamcore/Controllers.h"
+#include "zamcore/HistoricalEvent.h"
+#include "zamcore/NonWaterWindow.h"
+#include "zamcore/WaterAmount.h"
+#include "zamcore/cAlarm.h"
+#include "zamcore/cController.h"
+#include "zamcore/cEvent.h"
+#include "zamcore/cNote.h"
+#include "zamcore/cProgram.h"
+#include "zamcore/cSite.h"
+#include "zamcore/cStartTime.h"
+#include "zamcore/cStation.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
+
+#include <QLocale>
+
+namespace zamo::overview {
+
+using zam::DateTime;
+namespace R = zam::Regional;
+
+namespace {
+
+// Columns of the report.
+enum Column { kSite, kController, kStation, kStartDate, kStartTime, kEndTime, kRunTime, kDescription, kFlow };
+
+DateTime plusMinutes(DateTime t, qint64 minutes)
+{
+    return DateTime::fromLinearSeconds(t.linearSeconds() + minutes * 60);
+}
+
+QString siteLabel(const zam::cSite& site)
+{
+    return deviceLabel(site.LocalID(), site.SiteName());
+}
+
+QString controllerLabel(const zam::cController& c)
+{
+    return deviceLabel(c.LocalID(), c.ControllerName());
+}
+
+// The label of the site of a controller; empty when no site has its LocationID.
+QString siteLabelOf(const zam::cSystem& system, const zam::cController& c)
+{
+    const auto site = system.Sites()->findByID(c.LocationID());
+    return site ? siteLabel(*site) : QString();
+}
+
+QString waterCell(const zam::cController& c, qint32 stationID, qint32 duration, double flow)
+{
+    const auto water = stationWater(c, stationID, duration, flow);
+    return water ? numberText(*water) : QString();
+}
+
+} // namespace
+
+QString runTimeText(qint64 minutes)
+{
+    return QString::number(minutes / 60) + QLatin1Char(':') + QStringLiteral("%1").arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString numberText(double value)
+{
+    QLocale locale = R::locale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+std::optional<double> stationWater(const zam::cController& controller, qint32 stationID, qint32 durationSeconds,
+                                   double flow)
+{
+    const auto station = controller.Stations()->findByID(stationID);
+    if (!station) return std::nullopt;
+    return zam::StationWaterAmount(durationSeconds, flow, station->WaterFlowUnits());
+}
+
+QString stationLabel(const zam::cController& controller, qint32 stationID)
+{
+    const auto station = controller.Stations()->findByID(stationID);
+    return station ? deviceLabel(station->LocalID(), station->StationName()) : QString();
+}
+
+// ---- Report view -----------------------------------------------------------------------------------
+
+QStringList reportHeaders(const TextProvider& texts)
+{
+    QStringList headers;
+    for (const int n : {180, 181, 142, 579, 143, 149, 524, 139, 624}) headers << texts.text(n);
+    return headers;
+}
+
+bool reportRowLess(const ReportRow& a, const ReportRow& b, int column)
+{
+    if (column < 0 || column >= 9) return false;
+    const QVariant& ka = a.sortKeys[size_t(column)];
+    const QVariant& kb = b.sortKeys[size_t(column)];
+    if (ka.isValid() && kb.isValid()) return ka.toDouble() < kb.toDouble();
+    // A cell with a value sorts after an empty one, and texts among themselves.
+    if (ka.isValid() != kb.isValid()) return kb.isValid();
+    return QString::localeAwareCompare(a.texts[size_t(column)], b.texts[size_t(column)]) < 0;
+}
+
+ReportRowBuilder::ReportRowBuilder(const zam::cSystem& system, const TextProvider& texts, Month month)
+    : m_system(system), m_texts(texts), m_month(month)
+{
+}
+
+ReportRow& ReportRowBuilder::add(RowKind kind)
+{
+    ReportRow& row = m_rows.emplace_back();
+    row.kind = kind;
+    return row;
+}
+
+void ReportRowBuilder::setRun(ReportRow& row, DateTime start, qint64 minutes)
+{
+    row.texts[kStartDate] = R::shortDate(start);
+    row.sortKeys[kStartDate] = start.dayNumber();
+    row.texts[kStartTime] = R::longTime(start);
+    row.sortKeys[kStartTime] = start.secondsOfDay();
+    const DateTime end = plusMinutes(start, minutes);
+    row.texts[kEndTime] = R::longTime(end);
+    row.sortKeys[kEndTime] = end.secondsOfDay();
+    row.texts[kRunTime] = runTimeText(minutes);
+    row.sortKeys[kRunTime] = minutes;
+}
+
+void ReportRowBuilder::historical(const zam::HistoricalEvent& event, const zam::cSite& site,
+                                  const zam::cController& controller)
+{
+    if (!m_month.contains(event.StartTime())) return;
+    try {
+        ReportRow row;
+        row.kind = RowKind::Watering;
+        row.texts[kSite] = siteLabel(site);
+        row.texts[kController] = controllerLabel(controller);
+        setRun(row, event.StartTime(), event.Duration() / 60);
+        if (event.StationID() == 0) {
+            // A total of the controller: no station, start or program of its own.
+            row.texts[kStation] = m_texts.text(996);
+            row.texts[kStartTime] = row.texts[kEndTime] = m_texts.text(288);
+            row.sortKeys[kStartTime] = row.sortKeys[kEndTime] = QVariant();
+            row.texts[kDescription] = m_texts.text(997);
+            row.texts[kFlow] = numberText(event.WaterFlow());
+            row.sortKeys[kFlow] = double(event.WaterFlow());
+        } else {
+            row.texts[kStation] = stationLabel(controller, event.StationID());
+            row.texts[kDescription] = GlobalValues::GetProgramName(m_texts, event.ProgramLocalID() - 1);
+            if (const auto water = stationWater(controller, event.StationID(), event.Duration(), event.WaterFlow())) {
+                row.texts[kFlow] = numberText(*water);
+                row.sortKeys[kFlow] = *water;
+            }
+        }
+        m_rows.push_back(std::move(row));
+    } catch (const zam::ZamError& e) {
+        throw e.prefixed(QStringLiteral("TextViewHistoricalEvent: "));
+    }
+}
+
+void ReportRowBuilder::predicted(const zam::cEvent& event, const zam::cSite& site, const zam::cController& controller)
+{
+    if (!m_month.contains(event.StartTime())) return;
+    ReportRow row;
+    row.kind = RowKind::Watering;
+    row.texts[kSite] = siteLabel(site);
+    row.texts[kController] = controllerLabel(controller);
+    row.texts[kStation] = stationLabel(controller, event.StationID());
+    setRun(row, event.StartTime(), event.Duration() / 60);
+    row.texts[kDescription] = GlobalValues::GetProgramName(m_texts, event.ProgramLocalID() - 1);
+    if (const auto water = stationWater(controller, event.StationID(), event.Duration(), event.WaterFlowFactor())) {
+        row.texts[kFlow] = numberText(*water);
+        row.sortKeys[kFlow] = *water;
+    }
+    m_rows.push_back(std::move(row));
+}
+
+void ReportRowBuilder::alarm(const zam::cAlarm& alarm, const zam::cSite& site, const zam::cController& controller)
+{
+    const DateTime date = R::parse(alarm.AlarmDate());
+    if (!m_month.contains(date)) return;
+    const DateTime start = R::parse(alarm.StartTime());
+    ReportRow row;
+    row.kind = RowKind::Alarm;
+    row.texts[kSite] = siteLabel(site);
+    row.texts[kController] =
+        controller.ControllerType() == zam::eNoController ? m_texts.text(724) : controllerLabel(controller);
+    // An alarm's duration counts minutes.
+    setRun(row, start, alarm.Duration());
+    row.texts[kStartDate] = R::shortDate(date);
+    row.sortKeys[kStartDate] = date.dayNumber();
+    const QString key = zam::Controllers::keyOf(controller.ControllerID());
+    row.texts[kDescription] = GlobalValues::GetAlarmSensorPrefix(m_system, alarm.AlarmType(), key)
+                              + GlobalValues::GetAlarmCodeText(m_texts, alarm.AlarmType());
+    m_rows.push_back(std::move(row));
+}
+
+void ReportRowBuilder::window(const zam::NonWaterWindow& window, WindowLevel level, const zam::cSite* site,
+                              const zam::cController* controller)
+{
+    const auto recurrence = windowRecurrence(window.Repeat());
+    if (!recurrence || !occursInMonth(*recurrence, window.StartTime(), m_month)) return;
+    ReportRow& row = add(RowKind::NonWW);
+    row.texts[kSite] = level == WindowLevel::System || !site ? m_texts.text(998) : siteLabel(*site);
+    if (level == WindowLevel::Controller && controller) row.texts[kController] = controllerLabel(*controller);
+    const DateTime start = window.StartTime();
+    const DateTime end = window.EndTime();
+    if (*recurrence == Recurrence::Weekly) {
+        row.texts[kStartDate] = R::format(start, QStringLiteral("dddd"));
+        row.sortKeys[kStartDate] = start.weekday();
+        row.texts[kEndTime] = R::format(end, QStringLiteral("dddd")) + QLatin1Char(' ') + R::longTime(end);
+        row.sortKeys[kEndTime] = qint64(end.weekday()) * 86400 + end.secondsOfDay();
+    } else {
+        row.texts[kStartDate] = R::shortDate(start);
+        row.sortKeys[kStartDate] = start.dayNumber();
+        row.texts[kEndTime] = R::shortDate(end) + QLatin1Char(' ') + R::longTime(end);
+        row.sortKeys[kEndTime] = double(end.linearSeconds());
+    }
+    row.texts[kStartTime] = R::longTime(start);
+    row.sortKeys[kStartTime] = start.secondsOfDay();
+    row.texts[kDescription] = GlobalValues::GetRepeatTypeName(m_texts, window.Repeat()).value_or(QString());
+}
+
+void ReportRowBuilder::note(const zam::cNote& note)
+{
+    const auto recurrence = noteRecurrence(note.Recurrence());
+    if (!recurrence || !occursInMonth(*recurrence, note.NoteDate(), m_month)) return;
+    ReportRow& row = add(RowKind::Note);
+    row.texts[kSite] = m_texts.text(164);
+    row.texts[kStartDate] = R::shortDate(note.NoteDate());
+    row.sortKeys[kStartDate] = note.NoteDate().dayNumber();
+    row.texts[kDescription] = GlobalValues::GetRecurrenceName(m_texts, note.Recurrence()) + QLatin1Char('-')
+                              + note.NoteMessage().trimmed();
+}
+
+// ---- Day lists -------------------------------------------------------------------------------------
+
+SensorTexts alarmSensorTexts(const zam::cSystem& system, const TextProvider& texts, qint32 alarmCode,
+                             const QString& controllerKey)
+{
+    int slot = 0;
+    if (alarmCode == 1 || alarmCode == 129 || alarmCode == 200) slot = 1;
+    else if (alarmCode == 2 || alarmCode == 130 || alarmCode == 201) slot = 2;
+    else if (alarmCode == 3 || alarmCode == 131 || alarmCode == 202) slot = 3;
+    else return {};
+    const auto controller = system.Controllers()->Item(controllerKey);
+    SensorTexts out;
+    out.prefix = GlobalValues::GetSensorTypeName(controller->SensorType(qint16(slot))) + QStringLiteral(" - ");
+    out.response = out.prefix == QStringLiteral("None - ")
+                       ? QStringLiteral("None")
+                       : GlobalValues::GetAlarmActionName(texts, controller->SensorResponse(qint16(slot)));
+    return out;
+}
+
+namespace {
+
+// The controllers of the checked controller nodes, in tree order.
+std::vector<std::shared_ptr<zam::cController>> checkedControllers(const zam::cSystem& system, const CheckTreeModel& tree)
+{
+    std::vector<std::shared_ptr<zam::cController>> out;
+    for (const auto& node : tree.nodes())
+        if (node.checked && node.key.startsWith(QLatin1Char('C')))
+            out.push_back(system.Controllers()->byID(node.key.mid(1).toInt()));
+    return out;
+}
+
+AlarmLine alarmLine(const zam::cSystem& system, const TextProvider& texts, const zam::cAlarm& alarm,
+                    const zam::cController& controller, const QString& site, DateTime date)
+{
+    const QString key = zam::Controllers::keyOf(controller.ControllerID());
+    const SensorTexts sensor = alarmSensorTexts(system, texts, alarm.AlarmType(), key);
+    AlarmLine line;
+    line.site = site;
+    line.controller = sensor.response == texts.text(952) ? texts.text(997) : controllerLabel(controller);
+    line.date = R::shortDate(date);
+    line.time = R::longTime(R::parse(alarm.StartTime()));
+    line.duration = runTimeText(alarm.Duration());
+    line.response = sensor.response;
+    line.description = sensor.prefix + GlobalValues::GetAlarmCodeText(texts, alarm.AlarmType());
+    return line;
+}
+
+} // namespace
+
+std::vector<EventLine> dayWateringLines(const zam::cSystem& system, const CheckTreeModel& tree,
+                                        const TextProvider& texts, const QString& databasePath, DateTime day)
+{
+    const DateTime first = DateTime::fromDayAndSeconds(day.dayNumber(), 0);
+    const auto controllers = checkedControllers(system, tree);
+    std::vector<qint32> ids;
+    for (const auto& c : controllers) ids.push_back(c->ControllerID());
+    const zam::HistoryRange history = ids.empty() ? zam::HistoryRange()
+                                                  : zam::HistoryRange::read(databasePath, ids, first, first.addDays(1));
+    std::vector<EventLine> lines;
+    for (const auto& c : controllers) {
+        const QString site = siteLabelOf(system, *c);
+        const QString controller = controllerLabel(*c);
+        for (const auto& e : history.of(c->ControllerID())) {
+            EventLine line{site, controller, {}, R::shortDate(e.StartTime()), {}, runTimeText(e.Duration() / 60), {}, {}};
+            if (e.StationID() == 0) {
+                line.station = texts.text(996);
+                line.time = texts.text(288);
+                line.program = texts.text(997);
+                line.flow = QString::number(e.WaterFlow());
+            } else {
+                line.station = stationLabel(*c, e.StationID());
+                line.time = R::longTime(e.StartTime());
+                line.program = GlobalValues::GetProgramName(texts, e.ProgramLocalID() - 1);
+                line.flow = waterCell(*c, e.StationID(), e.Duration(), e.WaterFlow());
+            }
+            lines.push_back(std::move(line));
+        }
+        for (const auto& program : *c->Programs()) {
+            const auto& events = program->Events_prg();
+            if (!events) continue;
+            for (qint32 i = 1; i <= events->count(); ++i) {
+                const auto e = events->Item(i);
+                if (e->StartTime().dayNumber() != first.dayNumber()) continue;
+                // Every station of one start shows the start's predicted time.
+                QString time;
+                if (program->hasStartTimes())
+                    if (const auto slot = program->StartTimes()->findByID(e->StartTimeID())) {
+                        const auto parsed = R::parseOrEmpty(slot->PredictedStart());
+                        time = parsed ? R::longTime(*parsed) : slot->PredictedStart();
+                    }
+                lines.push_back({site, controller, stationLabel(*c, e->StationID()), R::shortDate(e->StartTime()), time,
+                                 runTimeText(e->Duration() / 60),
+                                 GlobalValues::GetProgramName(texts, e->ProgramLocalID() - 1),
+                                 waterCell(*c, e->StationID(), e->Duration(), e->WaterFlowFactor())});
+            }
+        }
+    }
+    return lines;
+}
+
+std::vector<AlarmLine> dayAlarmLines(const zam::cSystem& system, const CheckTreeModel& tree, const TextProvider& texts,
+                                     DateTime day)
+{
+    std::vector<AlarmLine> lines;
+    for (const auto& c : checkedControllers(system, tree)) {
+        const QString site = siteLabelOf(system, *c);
+        for (const auto& a : *c->Alarms()) {
+            if (R::parse(a->StartTime()).dayNumber() != day.dayNumber()) continue;
+            lines.push_back(alarmLine(system, texts, *a, *c, site, day));
+        }
+    }
+    return lines;
+}
+
+std::vector<WindowLine> dayWindowLines(const zam::cSystem& system, const CheckTreeModel& tree, const TextProvider& texts,
+                                       const QString& keyList)
+{
+    const QStringList keys = keyList.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    std::vector<WindowLine> lines;
+    for (const auto& node : tree.nodes()) {
+        if (!node.checked || node.key.isEmpty()) continue;
+        std::shared_ptr<zam::NonWaterWindows> windows;
+        QString type;
+        const qint32 id = node.key.mid(1).toInt();
+        switch (node.key.front().unicode()) {
+        case 'S':
+            windows = system.NonWaterBlocks();
+            type = system.SystemName();
+            break;
+        case 'L': {
+            const auto site = system.Sites()->byID(id);
+            windows = site->NonWaterBlocks();
+            type = siteLabel(*site);
+            break;
+        }
+        case 'C': {
+            const auto c = system.Controllers()->byID(id);
+            windows = c->NonWaterBlocks();
+            type = controllerLabel(*c);
+            break;
+        }
+        default: continue;
+        }
+        if (!windows) continue;
+        for (const auto& w : *windows)
+            for (const QString& key : keys)
+                if (key == zam::NonWaterWindows::keyOf(w->NonWWID()))
+                    lines.push_back({type, R::toText(w->StartTime()), R::toText(w->EndTime()),
+                                     GlobalValues::GetRepeatTypeName(texts, w->Repeat()).value_or(QString()), w->Note()});
+    }
+    return lines;
+}
+
+std::optional<std::vector<AlarmLine>> unreadAlarmLines(const zam::cSystem& system, const TextProvider& texts,
+                                                       QString& siteKey, QString& controllerKey)
+{
+    const QString none = QStringLiteral("NONE");
+    try {
+        const auto& controllers = *system.Controllers();
+        if (siteKey == none) {
+            if (controllerKey == none) controllerKey = controllers.CurrentKey();
+            siteKey = zam::Sites::keyOf(controllers.Item(controllerKey)->LocationID());
+        } else if (controllerKey == none) {
+            controllerKey = controllers.CurrentKey();
+        }
+        const auto controller = controllers.Item(controllerKey);
+        const QString site = siteLabel(*system.Sites()->Item(siteKey));
+        std::vector<AlarmLine> lines;
+        for (const auto& a : *controller->Alarms())
+            if (a->NotReadFlag())
+                lines.push_back(alarmLine(system, texts, *a, *controller, site, R::parse(a->AlarmDate())));
+        return lines;
+    } catch (const zam::ZamError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace zamo::overview

@@ -1,0 +1,126 @@
+#pragma once
+
+// The rows the Overview shows as text: the Report view's rows of the displayed month and the lists a
+// double click on a day of the calendar opens (watering, alarms, non-water windows), and the unread
+// alarms of one controller. Plain structs of texts; the screen puts them into its list and the list
+// window.
+
+#include "OverviewWalker.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace zam {
+class cStation;
+} // namespace zam
+
+namespace zamo {
+class TextProvider;
+}
+
+namespace zamo::overview {
+
+class CheckTreeModel;
+
+// "H:MM" of a number of minutes: whole hours without leading zeros, the minutes as two digits.
+QString runTimeText(qint64 minutes);
+// A number as plain text: the regional decimal sign, no grouping, no fixed decimals.
+QString numberText(double value);
+// The water of a run of a station by its unit code (the library's rule); none when the controller
+// has no such station or its code has no rule.
+std::optional<double> stationWater(const zam::cController& controller, qint32 stationID, qint32 durationSeconds,
+                                   double flow);
+// "(NN) name" of the controller's station; empty when the controller no longer has it.
+QString stationLabel(const zam::cController& controller, qint32 stationID);
+
+// ---- Report view -----------------------------------------------------------------------------------
+
+enum class RowKind { Watering, Alarm, Note, NonWW };
+
+struct ReportRow {
+    RowKind kind = RowKind::Watering;
+    std::array<QString, 9> texts; // by column: site, controller, station, start date, start time, end
+                                  // time, run time, description, total water flow
+    // The value each column sorts by: a date, a time, a duration or a number where the column
+    // holds one (invalid when the cell is empty or not a value), else the text.
+    std::array<QVariant, 9> sortKeys;
+};
+
+// The nine column headers (texts 180, 181, 142, 579, 143, 149, 524, 139, 624).
+QStringList reportHeaders(const TextProvider& texts);
+
+// Whether row a comes before row b when the list is sorted by the column: by value where both have
+// one (dates and times in time order, durations and numbers by size), else by text; ascending.
+bool reportRowLess(const ReportRow& a, const ReportRow& b, int column);
+
+// The Report view's sink: builds a row for each item of the displayed month. Stored and predicted
+// watering by the month of its start, alarms by their alarm date, notes and windows when they occur in
+// the month (occursInMonth).
+class ReportRowBuilder : public OverviewSink {
+public:
+    ReportRowBuilder(const zam::cSystem& system, const TextProvider& texts, Month month);
+
+    const std::vector<ReportRow>& rows() const { return m_rows; }
+
+    void historical(const zam::HistoricalEvent& event, const zam::cSite& site, const zam::cController& controller) override;
+    void predicted(const zam::cEvent& event, const zam::cSite& site, const zam::cController& controller) override;
+    void alarm(const zam::cAlarm& alarm, const zam::cSite& site, const zam::cController& controller) override;
+    void window(const zam::NonWaterWindow& window, WindowLevel level, const zam::cSite* site,
+                const zam::cController* controller) override;
+    void note(const zam::cNote& note) override;
+
+private:
+    ReportRow& add(RowKind kind);
+    void setRun(ReportRow& row, zam::DateTime start, qint64 minutes);
+
+    const zam::cSystem& m_system;
+    const TextProvider& m_texts;
+    Month m_month;
+    std::vector<ReportRow> m_rows;
+};
+
+// ---- Day lists -------------------------------------------------------------------------------------
+
+struct EventLine {
+    QString site, controller, station, date, time, duration, program, flow;
+    bool operator==(const EventLine&) const = default;
+};
+struct AlarmLine {
+    QString site, controller, date, time, duration, response, description;
+    bool operator==(const AlarmLine&) const = default;
+};
+struct WindowLine {
+    QString type, start, end, repeats, notes;
+    bool operator==(const WindowLine&) const = default;
+};
+
+// The sensor texts of an alarm of the controller under the key: for the sensor codes (1-3, 129-131,
+// 200-202) the prefix "<sensor type name> - " and the response of the sensor ("None" when the type is
+// none); empty texts for other codes.
+struct SensorTexts {
+    QString response;
+    QString prefix;
+};
+SensorTexts alarmSensorTexts(const zam::cSystem& system, const TextProvider& texts, qint32 alarmCode,
+                             const QString& controllerKey);
+
+// The watering of the day for the checked controller nodes in tree order: each controller's stored
+// events whose start falls on the day (read for the day), then its predicted ones.
+std::vector<EventLine> dayWateringLines(const zam::cSystem& system, const CheckTreeModel& tree,
+                                        const TextProvider& texts, const QString& databasePath, zam::DateTime day);
+// The alarms of the day of the checked controller nodes.
+std::vector<AlarmLine> dayAlarmLines(const zam::cSystem& system, const CheckTreeModel& tree, const TextProvider& texts,
+                                     zam::DateTime day);
+// The windows of a day cell's key list ("WAT7 WAT9 ") that belong to checked nodes, in tree order.
+std::vector<WindowLine> dayWindowLines(const zam::cSystem& system, const CheckTreeModel& tree, const TextProvider& texts,
+                                       const QString& keyList);
+// The unread alarms of a controller. "NONE" keys are resolved from the model's current keys and
+// handed back; none when a key names nothing (the list is then not shown).
+std::optional<std::vector<AlarmLine>> unreadAlarmLines(const zam::cSystem& system, const TextProvider& texts,
+                                                       QString& siteKey, QString& controllerKey);
+
+} // namespace zamo::overview

@@ -1,0 +1,568 @@
+#include "OverviewScreen.h"
+
+#include "CheckTree.h"
+#include "IrrigationSummary.h"
+#include "OverviewLayout.h"
+#include "OverviewRows.h"
+#include "overview/calendar/MonthCalendar.h"
+
+#include "core/AppServices.h"
+#include "core/DatabaseUpkeep.h"
+#include "dialogs/DialogBoxMgr.h"
+#include "dialogs/frmStatusWindow.h"
+#include "mainwindow/Icons.h"
+#include "mainwindow/MenuMgr.h"
+#include "mainwindow/Operations.h"
+#include "mainwindow/ToolbarMgr.h"
+#include "reports/PrintMgr.h"
+#include "reports/frmPrintOverviewOptions.h"
+#include "ui/Guard.h"
+#include "ui/Twips.h"
+#include "ui/WaitCursor.h"
+
+#include "zamcore/cSystem.h"
+#include "zamcore/cVerFunctions.h"
+#include "zamplatform/ZamError.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTreeView>
+
+namespace zamo {
+
+using overview::OverMgr;
+using overview::ShownKinds;
+
+namespace {
+
+constexpr ui::BoxShape kShape = ui::BoxShape::SourceDash;
+// The splitter bar's colours: the frame's background, grey while dragged.
+const QString kBarStyle = QStringLiteral("QFrame#picOverviewSplitter { background: palette(window); }");
+const QString kBarDragStyle = QStringLiteral("QFrame#picOverviewSplitter { background: #808080; }");
+
+// The calendar's marking methods as the Overview's rules call them; a window's days come from the
+// Overview's own marking rule.
+class CalendarMarker : public overview::MonthMarker {
+public:
+    explicit CalendarMarker(ocxMonthCalendar& calendar) : m_calendar(calendar) {}
+    void SetWatering(zam::DateTime eventDate, zam::DateTime start, qint32 duration) override
+    {
+        m_calendar.SetWatering(eventDate, start, duration);
+    }
+    void SetAlarm(zam::DateTime alarmDate, zam::DateTime startTime) override { m_calendar.SetAlarm(alarmDate, startTime); }
+    void SetNonWW(zam::DateTime start, zam::DateTime end, const QString& key, qint32 repeat) override
+    {
+        const overview::Month month = overview::Month::of(m_calendar.DValue());
+        std::vector<zam::DateTime> days;
+        for (const int day : overview::nonWWMarkedDays(start, end, repeat, month))
+            days.push_back(month.first().addDays(day - 1));
+        m_calendar.SetNonWW(days, key);
+    }
+    void AddNote(zam::DateTime noteDate) override { m_calendar.AddNote(noteDate); }
+
+private:
+    ocxMonthCalendar& m_calendar;
+};
+
+// The report's rows with their pictures: the toolbar's pictures of the four kinds.
+class ReportIcons : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        QVariant value = QIdentityProxyModel::data(index, role);
+        if (role != Qt::DecorationRole || !value.isValid()) return value;
+        QString key = value.toString();
+        if (key == QLatin1String("Alarm")) key = QStringLiteral("Alarms");
+        return Icons::toolbarIcon(key, false);
+    }
+};
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+} // namespace
+
+OverviewScreen::OverviewScreen(MainContext& context, AppServices& services)
+    : ScreenBase(context, eOverviewScreen,
+                 {QStringLiteral("OverMgr.ShowOverviewScreen"), QStringLiteral("OverMgr.HideOverviewScreen"),
+                  ui::BoxShape::SourceDash}),
+      m_services(services),
+      m_mgr({[&services] { return services.system.get(); }, services.texts.get(),
+             [] { return DatabaseUpkeep::databasePath(); }})
+{
+    if (services.clock) {
+        overview::OverviewState state = m_mgr.state();
+        state.date = zam::DateTime::fromDayAndSeconds(services.clock->now().dayNumber(), 0);
+        m_mgr.setState(state);
+    }
+}
+
+OverviewScreen::~OverviewScreen() = default;
+
+QWidget* OverviewScreen::page()
+{
+    if (!m_frame) buildPage();
+    return m_frame;
+}
+
+void OverviewScreen::buildPage()
+{
+    m_frame = new QFrame;
+    m_frame->setObjectName(QStringLiteral("fraOverviewScreen"));
+    m_frame->setFrameShape(QFrame::NoFrame);
+    const auto& T = [this](int n) { return m_services.T(n); };
+
+    m_hideAll = button(m_frame, QStringLiteral("cmdOverviewHideAll"), T(570));
+    m_showAll = button(m_frame, QStringLiteral("cmdOverviewShowAll"), T(569));
+    m_update = button(m_frame, QStringLiteral("cmdUpdateOverview"), T(567));
+    m_tree = new CheckTree(m_frame);
+    m_tree->setObjectName(QStringLiteral("tvwOverviewTree"));
+    m_tree->installEventFilter(this);
+    m_splitter = new QFrame(m_frame);
+    m_splitter->setObjectName(QStringLiteral("picOverviewSplitter"));
+    m_splitter->setCursor(Qt::SizeHorCursor);
+    m_splitter->setStyleSheet(kBarStyle);
+    m_splitter->installEventFilter(this);
+
+    m_calendar = new ocxMonthCalendar(m_frame, QStringLiteral("axOverviewMonthDisplay"), m_services.clock);
+    m_calendar->setLanguageSetting(m_services.texts->languageIndex());
+    m_calendar->hide();
+
+    m_txtBackground = new QLabel(m_frame);
+    m_txtBackground->setObjectName(QStringLiteral("lblTxtBackground"));
+    m_txtBackground->setStyleSheet(QStringLiteral("QLabel { background: #E0E0E0; border: 1px solid #808080; }"));
+    m_dateBackground = new QLabel(m_frame);
+    m_dateBackground->setObjectName(QStringLiteral("lblDateBackground"));
+    m_displayedDate = new QLabel(m_frame);
+    m_displayedDate->setObjectName(QStringLiteral("lblDisplayedDate"));
+    m_displayedDate->setTextFormat(Qt::PlainText);
+    m_displayedDate->setAlignment(Qt::AlignCenter);
+    QFont big = m_displayedDate->font();
+    big.setPointSizeF(13.5);
+    big.setBold(true);
+    m_displayedDate->setFont(big);
+    m_previous = button(m_frame, QStringLiteral("cmdPrevious"), QStringLiteral("<<"));
+    m_next = button(m_frame, QStringLiteral("cmdNext"), QStringLiteral(">>"));
+
+    m_report = new QTreeView(m_frame);
+    m_report->setObjectName(QStringLiteral("lvwOverviewTextDisplay"));
+    m_report->setRootIsDecorated(false);
+    m_report->setUniformRowHeights(true);
+    m_report->setAllColumnsShowFocus(true);
+    m_report->setSortingEnabled(false);
+    m_model = new overview::ReportTableModel(overview::reportHeaders(*m_services.texts), m_report);
+    auto* icons = new ReportIcons(m_report);
+    icons->setSourceModel(m_model);
+    m_report->setModel(icons);
+    m_report->header()->setSectionsClickable(true);
+    m_report->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    for (QWidget* w : reportControls()) w->hide();
+
+    const auto guard = [this](const char* source, const std::function<void()>& fn) {
+        ui::guarded(*m_services.boxes, kShape, QString::fromLatin1(source), fn);
+    };
+    connect(m_hideAll, &QPushButton::clicked, this, [this] {
+        m_mgr.setAllChecks(false);
+        syncChecks();
+    });
+    connect(m_showAll, &QPushButton::clicked, this, [this] {
+        m_mgr.setAllChecks(true);
+        syncChecks();
+    });
+    connect(m_update, &QPushButton::clicked, this, [this, guard] {
+        if (m_services.busy->held()) return; // other long work is running
+        guard("cmdUpdateOverview_Click, frmMain", [this] { UpdateOverview(); });
+    });
+    connect(m_tree, &CheckTree::nodeChecked, this, [this, guard](const QString& key, bool checked) {
+        guard("tvwOverviewTree_NodeCheck, frmMain", [&] {
+            m_tree->selectKey(key);
+            const bool refresh = m_mgr.userCheck(key, checked);
+            syncChecks();
+            if (refresh) showStatus();
+        });
+    });
+    connect(m_report->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        m_model->sort(column, Qt::AscendingOrder);
+        m_report->header()->setSortIndicatorShown(true);
+        m_report->header()->setSortIndicator(column, Qt::AscendingOrder);
+    });
+    connect(m_next, &QPushButton::clicked, this, [this, guard] {
+        guard("cmdNext_Click, frmMain", [this] { MonthCalendarChange(overview::monthStep(m_mgr.state().date, 1)); });
+    });
+    connect(m_previous, &QPushButton::clicked, this, [this, guard] {
+        guard("cmdPrevious_Click, frmMain", [this] { MonthCalendarChange(overview::monthStep(m_mgr.state().date, -1)); });
+    });
+
+    // The calendar's events.
+    connect(m_calendar, &ocxMonthCalendar::CalendarChange, this, [this, guard](zam::DateTime date) {
+        guard("MonthCalendarChange, OverMgr", [&] { MonthCalendarChange(date); });
+    });
+    connect(m_calendar, &ocxMonthCalendar::DayClick, this, [this](zam::DateTime date) { m_mgr.dayTouched(date); });
+    connect(m_calendar, &ocxMonthCalendar::DayDblClick, this, [this, guard](zam::DateTime date) {
+        guard("MonthCalendarDayDblClick, OverMgr", [&] { dayDoubleClick(date); });
+    });
+    connect(m_calendar, &ocxMonthCalendar::DayRightClick, this, [this](zam::DateTime date) {
+        m_mgr.dayTouched(date);
+        if (m_mgr.state().kinds.notes) m_context.menus.ShowNotePopup();
+    });
+    connect(m_calendar, &ocxMonthCalendar::NoteDblClick, this, [this, guard](zam::DateTime date) {
+        m_mgr.dayTouched(date);
+        guard("MonthCalendarNoteDblClick, OverMgr", [this] { EditDayNotes(); });
+    });
+    connect(m_calendar, &ocxMonthCalendar::NonWWDblClick, this, [this, guard](zam::DateTime date, const QString& keys) {
+        guard("ShowDayNonWaterWindows, OverMgr", [&] { showWindowList(date, keys); });
+    });
+    connect(m_calendar, &ocxMonthCalendar::WateringDblClick, this, [this, guard](zam::DateTime date) {
+        guard("ShowDayWateringEvents, OverMgr", [&] { showWateringList(date); });
+    });
+    connect(m_calendar, &ocxMonthCalendar::AlarmDblClick, this, [this, guard](zam::DateTime date) {
+        guard("ShowDayAlarms, OverMgr", [&] { showAlarmList(date); });
+    });
+}
+
+std::vector<QWidget*> OverviewScreen::reportControls() const
+{
+    return {m_txtBackground, m_dateBackground, m_displayedDate, m_previous, m_next, m_report};
+}
+
+void OverviewScreen::initializeScreen()
+{
+    page();
+    // The status window's Overview job redraws the view in force.
+    dialogsOf(m_services).statusWindow().setJobBody(frmStatusWindow::kOverview, [this] { RefreshOverview(); });
+}
+
+void OverviewScreen::registerOperations(Operations& ops)
+{
+    ops.add(op::GoToOverview, [this](int mode, qint32 id, bool alarmsOnly) { GoToOverview(mode, id, alarmsOnly); });
+    ops.add(op::ShowReportView, [this] { switchView(overview::eReportView); });
+    ops.add(op::ShowMonthView, [this] { switchView(overview::eMonthView); });
+    ops.add(op::ToggleWatering, [this] { toggle(&ShownKinds::watering, QStringLiteral("Watering"), 6); });
+    ops.add(op::ToggleAlarms, [this] { toggle(&ShownKinds::alarms, QStringLiteral("Alarms"), 7); });
+    ops.add(op::ToggleNotes, [this] { toggle(&ShownKinds::notes, QStringLiteral("Notes"), 8); });
+    ops.add(op::ToggleNonWW, [this] { toggle(&ShownKinds::nonWW, QStringLiteral("NonWW"), 9); });
+    ops.add(op::RefreshOverviewToolbar, [this] { refreshToolbar(); });
+    ops.add(op::AddDayNote, [this] { AddDayNote(); });
+    ops.add(op::EditDayNotes, [this] { EditDayNotes(); });
+    ops.add(op::ShowUnreadAlarms, [this](const QString& siteKey, const QString& controllerKey) {
+        showUnreadAlarms(siteKey, controllerKey);
+    });
+    // Print while the Overview is active: the printer check, the options with the displayed month,
+    // then the irrigation summary in the status window.
+    PrintMgr::services(m_services)
+        .registerScreen(eOverviewScreen, PrintMgr::makePrintEntry(m_services, [this] {
+                            const auto o = overview::defaultSummaryOptions(m_mgr.state().view, m_mgr.state().date);
+                            return ShowPrintOverviewOptions(printOptions(), o.startDate, o.endDate);
+                        }),
+                        [this](PrinterSurface& surface) {
+                            frmPrintOverviewOptions& dialog = printOptions();
+                            overview::SummaryOptions o;
+                            o.startDate = dialog.StartDate();
+                            o.endDate = dialog.EndDate();
+                            o.wateringEvents = dialog.WateringEvents();
+                            o.nonWaterWins = dialog.NonWaterWins();
+                            o.alarms = dialog.Alarms();
+                            o.notes = dialog.notes();
+                            overview::PrintSystemIrrigationSummary(surface, *m_services.system, *m_services.texts, o);
+                        });
+    ops.add(op::ShowIrrigationSummary, [this] {
+        GoToOverview(0, m_services.system ? m_services.system->SystemID() : 0, false);
+        switchView(overview::eReportView);
+    });
+}
+
+void OverviewScreen::GoToOverview(int mode, qint32 id, bool alarmsOnly)
+{
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("Error: GoToOverview, OverMgr"), [&] {
+        if (!openScreen({eOverviewScreen, QStringLiteral("Overview"), false, true, 723})) return;
+        const QString key = m_mgr.open(mode, id, alarmsOnly);
+        fillTree();
+        m_tree->selectKey(key);
+        auto& menus = m_context.menus;
+        for (const int item : {6, 7, 8, 9}) menus.setChecked(mnuView, item, !alarmsOnly || item == 7);
+        showView(m_mgr.state().view);
+        m_context.toolbar.RefreshSettingsButton();
+        showStatus();
+        setCaption();
+    });
+}
+
+void OverviewScreen::buildScreen()
+{
+    page();
+    fillTree();
+    refreshToolbar();
+    layoutPage();
+}
+
+void OverviewScreen::resizeScreen()
+{
+    m_splitterLeft = overview::OverviewLayout::resizedSplitter(m_splitterLeft, ui::twipsOf(page(), m_frame->width()));
+    layoutPage();
+    if (!m_mgr.busy() && m_context.screens.GetSBActiveScreen() == eOverviewScreen) showStatus();
+}
+
+void OverviewScreen::layoutPage()
+{
+    const int width = ui::twipsOf(m_frame, m_frame->width());
+    const int height = ui::twipsOf(m_frame, m_frame->height());
+    const overview::OverviewGeometry g = overview::OverviewLayout::layout(width, height, m_splitterLeft);
+    const auto place = [this](QWidget* w, const QRect& r) {
+        w->setGeometry(ui::pxRect(m_frame, r.left(), r.top(), r.width(), r.height()));
+    };
+    place(m_tree, g.tree);
+    place(m_hideAll, g.hideAll);
+    place(m_showAll, g.showAll);
+    place(m_update, g.update);
+    place(m_splitter, g.splitter);
+    place(m_calendar, g.calendar);
+    place(m_report, g.list);
+    place(m_txtBackground, g.txtBackground);
+    place(m_dateBackground, g.dateBackground);
+    place(m_displayedDate, g.displayedDate);
+    place(m_previous, g.previous);
+    place(m_next, g.next);
+    m_displayedDate->raise();
+    m_previous->raise();
+    m_next->raise();
+}
+
+bool OverviewScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_tree && event->type() == QEvent::FocusIn) {
+        // Sensor settings changed on the Programming screen are offered for sending first.
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("tvwOverviewTree_GotFocus, frmMain"), [this] {
+            if (m_context.ops.run(op::SensorSettingsChanged)) m_context.ops.run(op::AskSendSensorSettings);
+        });
+        return false;
+    }
+    if (watched != m_splitter) return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_dragging = true;
+        m_splitter->setStyleSheet(kBarDragStyle);
+        return true;
+    case QEvent::MouseMove:
+        if (m_dragging) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const int x = ui::twipsOf(m_frame, int(mouse->position().x()));
+            m_splitterLeft = overview::OverviewLayout::draggedSplitter(m_splitterLeft + x, ui::twipsOf(m_frame, m_frame->width()));
+            const QRect g = m_splitter->geometry();
+            m_splitter->move(ui::px(m_frame, m_splitterLeft), g.top());
+        }
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (m_dragging) {
+            m_dragging = false;
+            m_splitter->setStyleSheet(kBarStyle);
+            ui::guarded(*m_services.boxes, kShape, QStringLiteral("picOverviewSplitter_MouseUp, frmMain"), [this] {
+                layoutPage();
+                if (!m_mgr.busy()) showStatus();
+            });
+        }
+        return true;
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}
+
+void OverviewScreen::fillTree()
+{
+    std::vector<CheckTree::Node> nodes;
+    for (const auto& n : m_mgr.tree().nodes()) nodes.push_back({n.key, n.text, n.checked, n.parent});
+    m_tree->setNodes(nodes);
+}
+
+void OverviewScreen::syncChecks()
+{
+    for (const auto& n : m_mgr.tree().nodes()) m_tree->setChecked(n.key, n.checked);
+}
+
+void OverviewScreen::refreshToolbar()
+{
+    auto& tb = m_context.toolbar;
+    const overview::OverviewState& s = m_mgr.state();
+    tb.setButtonPressed(QStringLiteral("Notes"), s.kinds.notes);
+    tb.setButtonPressed(QStringLiteral("Alarms"), s.kinds.alarms);
+    tb.setButtonPressed(QStringLiteral("Watering"), s.kinds.watering);
+    tb.setButtonPressed(QStringLiteral("NonWW"), s.kinds.nonWW);
+    tb.setButtonPressed(s.view == overview::eReportView ? QStringLiteral("Report") : QStringLiteral("Month"), true);
+}
+
+// The controls of the view: the other view's hidden, the menu items Report (3) and Month (4).
+void OverviewScreen::showView(int view)
+{
+    const bool report = view == overview::eReportView;
+    m_context.menus.setEnabled(mnuView, 3, !report);
+    m_context.menus.setEnabled(mnuView, 4, report);
+    m_calendar->setVisible(false);
+    for (QWidget* w : reportControls()) w->setVisible(false);
+    syncChecks();
+    refreshToolbar();
+}
+
+void OverviewScreen::switchView(int view)
+{
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("ShowOverviewView, OverMgr"), [&] {
+        const bool refresh = m_mgr.switchView(view);
+        showView(view);
+        if (refresh) showStatus();
+    });
+}
+
+void OverviewScreen::toggle(bool ShownKinds::*kind, const QString& button, int viewIndex)
+{
+    const bool on = m_context.toolbar.buttonPressed(button);
+    m_mgr.setKind(kind, on);
+    m_context.menus.setChecked(mnuView, viewIndex, on);
+}
+
+void OverviewScreen::showStatus()
+{
+    ShowOverviewStatus(m_services);
+}
+
+void OverviewScreen::RefreshOverview()
+{
+    ui::WaitCursor wait;
+    if (m_mgr.state().view == overview::eMonthView) refreshMonthView();
+    else if (m_mgr.state().view == overview::eReportView) refreshReportView();
+    refreshToolbar();
+}
+
+void OverviewScreen::refreshMonthView()
+{
+    m_calendar->setVisible(true);
+    m_calendar->setDValue(m_mgr.state().date);
+    if (m_services.system) m_calendar->setReferenceDate(m_services.system->LastSyncDate());
+    m_calendar->ClearMonth();
+    CalendarMarker marker(*m_calendar);
+    m_mgr.refreshMonth(marker);
+    m_calendar->setVisible(true);
+}
+
+void OverviewScreen::refreshReportView()
+{
+    for (QWidget* w : reportControls()) w->setVisible(true);
+    setCaption();
+    m_model->setRows({});
+    m_model->setRows(m_mgr.refreshReport());
+}
+
+void OverviewScreen::setCaption()
+{
+    m_displayedDate->setText(overview::monthCaption(m_mgr.state().date));
+}
+
+void OverviewScreen::UpdateOverview()
+{
+    {
+        BusyScope busy(*m_services.busy, QStringLiteral("Overview"));
+        ui::WaitCursor wait;
+        overview::PredictionRun run{m_services.system, &need(m_services.verFunctions, "OverMgr"), m_services.verifyMgr};
+        const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::DateTime::now();
+        m_mgr.predict(run, now);
+    }
+    showStatus();
+}
+
+void OverviewScreen::MonthCalendarChange(zam::DateTime newDate)
+{
+    if (!m_mgr.monthChange(newDate)) return;
+    m_calendar->setDValue(newDate);
+    setCaption();
+    const bool month = m_mgr.state().view == overview::eMonthView;
+    m_calendar->setVisible(false);
+    try {
+        UpdateOverview();
+    } catch (...) {
+        // The calendar comes back in the Month view even when the prediction failed.
+        m_calendar->setVisible(month);
+        throw;
+    }
+    m_calendar->setVisible(month);
+}
+
+void OverviewScreen::dayDoubleClick(zam::DateTime day)
+{
+    switch (m_mgr.dayNoteAction(day)) {
+    case OverMgr::NoteAction::Add: AddDayNote(); break;
+    case OverMgr::NoteAction::Edit: EditDayNotes(); break;
+    case OverMgr::NoteAction::None: break;
+    }
+}
+
+void OverviewScreen::AddDayNote()
+{
+    if (ShowAddNoteDialog(m_services, m_mgr.state().date) && m_mgr.state().view == overview::eMonthView)
+        MonthCalendarChange(m_mgr.state().date);
+}
+
+void OverviewScreen::EditDayNotes()
+{
+    if (ShowEditNotesDialog(m_services, m_mgr.state().date) && m_mgr.state().view == overview::eMonthView)
+        MonthCalendarChange(m_mgr.state().date);
+}
+
+void OverviewScreen::showWateringList(zam::DateTime day)
+{
+    m_mgr.dayTouched(day);
+    const auto lines = overview::dayWateringLines(*m_services.system, m_mgr.tree(), *m_services.texts,
+                                                  DatabaseUpkeep::databasePath(), day);
+    InitEventList(m_services);
+    for (const auto& l : lines)
+        AddEventLine(m_services, l.site, l.controller, l.station, l.date, l.time, l.duration, l.program, l.flow);
+    ShowDisplayList(m_services);
+}
+
+void OverviewScreen::showAlarmList(zam::DateTime day)
+{
+    m_mgr.dayTouched(day);
+    const auto lines = overview::dayAlarmLines(*m_services.system, m_mgr.tree(), *m_services.texts, day);
+    InitAlarmList(m_services);
+    for (const auto& l : lines) AddAlarmLine(m_services, l.site, l.controller, l.date, l.time, l.duration, l.response, l.description);
+    ShowDisplayList(m_services);
+}
+
+void OverviewScreen::showWindowList(zam::DateTime day, const QString& keys)
+{
+    m_mgr.dayTouched(day);
+    const auto lines = overview::dayWindowLines(*m_services.system, m_mgr.tree(), *m_services.texts, keys);
+    InitWaterWindowList(m_services);
+    for (auto l : lines) AddWaterWindowLine(m_services, l.type, l.start, l.end, l.repeats, l.notes);
+    ShowDisplayList(m_services);
+}
+
+void OverviewScreen::showUnreadAlarms(const QString& siteKey, const QString& controllerKey)
+{
+    if (!m_services.system) return;
+    QString site = siteKey;
+    QString controller = controllerKey;
+    const auto lines = overview::unreadAlarmLines(*m_services.system, *m_services.texts, site, controller);
+    if (!lines) return; // a key that names nothing ends the list silently
+    InitAlarmList(m_services);
+    for (const auto& l : *lines) AddAlarmLine(m_services, l.site, l.controller, l.date, l.time, l.duration, l.response, l.description);
+    ShowDisplayList(m_services);
+}
+
+frmPrintOverviewOptions& OverviewScreen::printOptions()
+{
+    if (!m_printOptions) m_printOptions = new frmPrintOverviewOptions(m_services, page()->window());
+    return *m_printOptions;
+}
+
+std::unique_ptr<Screen> makeOverviewScreen(MainContext& context, AppServices& services)
+{
+    return std::make_unique<OverviewScreen>(context, services);
+}
+
+} // namespace zamo

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "OverMgr.h"
+#include "ReportTableModel.h"
+
+#include "mainwindow/ScreenBase.h"
+
+#include <QObject>
+#include <QFrame>
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QTreeView;
+
+namespace zamo {
+
+class CheckTree;
+class frmPrintOverviewOptions;
+class ocxMonthCalendar;
+struct AppServices;
+
+// The Overview screen of the main window: the device tree with check boxes (tvwOverviewTree) and its
+// buttons beside the month calendar (axOverviewMonthDisplay) or the report list
+// (lvwOverviewTextDisplay) with its month header, and the splitter bar between them. OverMgr holds
+// the rules; this class shows what they build, predicts the displayed month on request and hands
+// the calendar's day events to the day lists and the note dialogs.
+class OverviewScreen : public QObject, public ScreenBase<overview::OverviewState> {
+    Q_OBJECT
+public:
+    OverviewScreen(MainContext& context, AppServices& services);
+    ~OverviewScreen() override;
+    QWidget* page() override;
+    void registerOperations(Operations& ops) override;
+    void initializeScreen() override;
+    void resizeScreen() override;
+
+    void GoToOverview(int mode, qint32 id, bool alarmsOnly);
+    // Redraws the view in force (the status window's Overview job).
+    void RefreshOverview();
+    // The prediction of the displayed month, then the refresh.
+    void UpdateOverview();
+    // A change of the displayed month (calendar, "<<", ">>", after a note change).
+    void MonthCalendarChange(zam::DateTime newDate);
+    void AddDayNote();
+    void EditDayNotes();
+
+    // The print options dialog (made on first use).
+    frmPrintOverviewOptions& printOptions();
+    overview::OverMgr& mgr() { return m_mgr; }
+    CheckTree* tree() const { return m_tree; }
+    ocxMonthCalendar* calendar() const { return m_calendar; }
+    QTreeView* report() const { return m_report; }
+    overview::ReportTableModel* reportModel() const { return m_model; }
+    QLabel* displayedDate() const { return m_displayedDate; }
+    QWidget* splitter() const { return m_splitter; }
+    int splitterLeftTwips() const { return m_splitterLeft; }
+
+protected:
+    overview::OverviewState saveState() const override { return m_mgr.state(); }
+    void restoreState(const overview::OverviewState& state) override { m_mgr.setState(state); }
+    void buildScreen() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildPage();
+    // The Report view's list and its month header.
+    std::vector<QWidget*> reportControls() const;
+    void layoutPage();
+    void fillTree();
+    void syncChecks();
+    void refreshToolbar();
+    void showView(int view);
+    void switchView(int view);
+    void toggle(bool overview::ShownKinds::*kind, const QString& button, int viewIndex);
+    void refreshMonthView();
+    void refreshReportView();
+    void setCaption();
+    void showStatus();
+    void showWateringList(zam::DateTime day);
+    void showAlarmList(zam::DateTime day);
+    void showWindowList(zam::DateTime day, const QString& keys);
+    void showUnreadAlarms(const QString& siteKey, const QString& controllerKey);
+    void dayDoubleClick(zam::DateTime day);
+
+    AppServices& m_services;
+    overview::OverMgr m_mgr;
+    QPointer<QFrame> m_frame;
+    QPointer<frmPrintOverviewOptions> m_printOptions;
+    CheckTree* m_tree = nullptr;
+    QPushButton* m_hideAll = nullptr;
+    QPushButton* m_showAll = nullptr;
+    QPushButton* m_update = nullptr;
+    QFrame* m_splitter = nullptr;
+    ocxMonthCalendar* m_calendar = nullptr;
+    QTreeView* m_report = nullptr;
+    overview::ReportTableModel* m_model = nullptr;
+    QLabel* m_dateBackground = nullptr;
+    QLabel* m_displayedDate = nullptr;
+    QLabel* m_txtBackground = nullptr;
+    QPushButton* m_previous = nullptr;
+    QPushButton* m_next = nullptr;
+    int m_splitterLeft = 3000; // twips
+    bool m_dragging = false;
+};
+
+std::unique_ptr<Screen> makeOverviewScreen(MainContext& context, AppServices& services);
+
+} // namespace zamo

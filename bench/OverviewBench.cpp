@@ -1,0 +1,159 @@
+// The Overview's month on the verification benchmark's site (100 controllers, 68 events each a day):
+// "Update Overview" for a whole month ahead (31 prediction-only days, then the walk over the stored
+// and predicted watering, the alarms and the windows, marked on a month of day cells), the month's
+// redraw alone, and reading the month's stored watering alone, which the redraw includes. The
+// database holds 31 days of history for every controller: the events the prediction gives, stored
+// as the synchronization stores them.
+#include "support/BenchMain.h"
+#include "support/VerificationSite.h"
+
+#include "overview/CheckTreeModel.h"
+#include "overview/OverviewMonth.h"
+#include "overview/OverviewWalker.h"
+
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/DbSchema.h"
+#include "zamcore/HistoricalEvent.h"
+#include "zamcore/cVerFunctions.h"
+#include "zamplatform/Clock.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <array>
+
+using namespace zam;
+using namespace zambench;
+using namespace zamo::overview;
+
+namespace {
+
+// The month's day cells as the calendar keeps them: a watering, alarm and note mark and the window
+// keys of each day.
+struct DayCells : MonthMarker {
+    Month month;
+    std::array<bool, 31> watering{}, alarm{}, note{};
+    std::array<QString, 31> keys;
+    qint64 marks = 0;
+    void mark(std::array<bool, 31>& cells, DateTime day)
+    {
+        if (!month.contains(day)) return;
+        cells[size_t(day.day() - 1)] = true;
+        ++marks;
+    }
+    void SetWatering(DateTime, DateTime start, qint32 duration) override
+    {
+        mark(watering, start);
+        mark(watering, DateTime::fromLinearSeconds(start.linearSeconds() + duration));
+    }
+    void SetAlarm(DateTime date, DateTime) override { mark(alarm, date); }
+    void SetNonWW(DateTime start, DateTime end, const QString& key, qint32 repeat) override
+    {
+        for (const int day : nonWWMarkedDays(start, end, repeat, month)) {
+            keys[size_t(day - 1)] += key + QLatin1Char(' ');
+            ++marks;
+        }
+    }
+    void AddNote(DateTime date) override { mark(note, date); }
+};
+
+struct SiteMonth {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("DareV.mdb"));
+    std::shared_ptr<cSystem> system = makeNetwork(1);
+    std::shared_ptr<CVerifyMgr> manager = std::make_shared<CVerifyMgr>();
+    cVerFunctions engine;
+    CheckTreeModel tree;
+    qint64 historyRows = 0;
+
+    SiteMonth()
+    {
+        db::Schema::createTemplate(path);
+        // The month's predicted events, stored as history.
+        QString list;
+        for (int d = 0; d < 31; ++d)
+            engine.Verify(system, kFirstDay.addDays(d), list, 24, QStringLiteral("NONE"), cVerFunctions::vfPredictionOnly,
+                          manager);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
+            db.setDatabaseName(path);
+            db.open();
+            db.transaction();
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, "
+                                     "Duration, WaterFlow, EventDate) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+            for (const auto& c : *system->Controllers())
+                for (const auto& p : *c->Programs())
+                    for (qint32 i = 1; i <= p->Events_prg()->count(); ++i) {
+                        const auto e = p->Events_prg()->Item(i);
+                        for (const QVariant& v : {QVariant(c->ControllerID()), QVariant(e->StationID()),
+                                                  QVariant(e->ProgramLocalID()), QVariant(e->StartTime().value()),
+                                                  QVariant(e->Duration()), QVariant(e->WaterFlowFactor()),
+                                                  QVariant(e->EventDate().value())})
+                            q.addBindValue(v);
+                        q.exec();
+                        ++historyRows;
+                    }
+            db.commit();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench"));
+        tree.build(*system);
+    }
+    WalkRequest request() const { return {ShownKinds{}, Month::of(kFirstDay), path, false}; }
+};
+
+void BM_UpdateOverviewSiteMonth(benchmark::State& state)
+{
+    setClock(std::make_shared<FixedClock>(kFirstDay.addDays(-1).addSeconds(9 * 3600)));
+    SiteMonth site;
+    const PredictionRun run{site.system, &site.engine, site.manager};
+    qint64 marks = 0;
+    for (auto _ : state) {
+        DayCells cells;
+        cells.month = Month::of(kFirstDay);
+        const int days = predictMonth(run, site.tree, kFirstDay.addDays(-1), kFirstDay);
+        MonthSink sink(cells);
+        walkOverview(*site.system, site.tree, site.request(), sink);
+        markNotes(*site.system->Notes(), cells.month, cells);
+        marks = cells.marks;
+        benchmark::DoNotOptimize(days);
+    }
+    state.counters["history_rows"] = double(site.historyRows);
+    state.counters["predicted_events"] = double(site.system->Controllers()->TotalEventCount());
+    state.counters["marks"] = double(marks);
+    setClock(nullptr);
+}
+
+void BM_MonthRedrawSite(benchmark::State& state)
+{
+    setClock(std::make_shared<FixedClock>(kFirstDay.addSeconds(9 * 3600)));
+    SiteMonth site;
+    for (auto _ : state) {
+        DayCells cells;
+        cells.month = Month::of(kFirstDay);
+        MonthSink sink(cells);
+        walkOverview(*site.system, site.tree, site.request(), sink);
+        benchmark::DoNotOptimize(cells.marks);
+    }
+    setClock(nullptr);
+}
+
+void BM_ReadMonthHistorySite(benchmark::State& state)
+{
+    SiteMonth site;
+    std::vector<qint32> ids;
+    for (const auto& c : *site.system->Controllers()) ids.push_back(c->ControllerID());
+    const Period period = historyPeriod(Month::of(kFirstDay));
+    for (auto _ : state) {
+        const HistoryRange range = HistoryRange::read(site.path, ids, period.from, period.to);
+        benchmark::DoNotOptimize(range.rowCount());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_UpdateOverviewSiteMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MonthRedrawSite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadMonthHistorySite)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) { return zambench::runBenchmarks(argc, argv); }

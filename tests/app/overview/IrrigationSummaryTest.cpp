@@ -1,0 +1,216 @@
+// The printed irrigation summary on the recording printer: bands, tables and rows of each day, the
+// page ends, the default ranges and a failure that abandons the document.
+#include "OverviewNetwork.h"
+#include "overview/IrrigationSummary.h"
+
+#include "core/GlobalValues.h"
+#include "core/ResourceTexts.h"
+#include "reports/RecordingSurface.h"
+#include "zamcore/NonWaterWindow.h"
+#include "zamcore/cEvent.h"
+#include "zamcore/cNote.h"
+#include "zamcore/cProgram.h"
+#include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
+
+#include <gtest/gtest.h>
+
+using namespace zamo::overview;
+using zam::DateTime;
+using zamo::RecordingSurface;
+namespace R = zam::Regional;
+
+namespace {
+
+DateTime d(int y, int m, int day, int h = 0, int min = 0)
+{
+    return DateTime::fromParts(y, m, day, h, min);
+}
+
+QStringList textsOf(const std::vector<RecordingSurface::Item>& items)
+{
+    QStringList out;
+    for (const auto& i : items) out << i.text;
+    return out;
+}
+
+class IrrigationSummaryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        texts = zamo::createTextProvider(0);
+        auto lawn = net.con(101);
+        lawn->setSensorType(2, zam::eRainSensor);
+        auto program = lawn->Programs()->Item(1);
+        program->Events_prg()->Add(1, 1, 1, 1, 1, d(2025, 6, 10), d(2025, 6, 10, 5), 3725, 60);
+        program->Events_prg()->Add(2, 2, 1, 2, 2, d(2025, 6, 11), d(2025, 6, 11, 5), 59, 60);
+        lawn->Alarms()->Add(12, 1, 101, 130, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 1:00:00 AM"), 125, false, true);
+        lawn->NonWaterBlocks()->Add(7, 101, 2, d(2025, 6, 10, 8), d(2025, 6, 10, 9), 2, QStringLiteral("mowing"));
+        auto systemWindows = std::make_shared<zam::NonWaterWindows>();
+        systemWindows->Add(5, 1, 0, d(2025, 6, 3), d(2025, 6, 4), 1, QStringLiteral("daily from the 3rd"));
+        net.system->setNonWaterBlocks(systemWindows);
+        net.system->Notes()->Add(1, d(2025, 6, 17), QStringLiteral("weekly"), 1);
+        net.system->Notes()->Add(2, d(2025, 5, 10), QStringLiteral("monthly"), 2);
+    }
+
+    SummaryOptions days(DateTime from, DateTime to) const
+    {
+        SummaryOptions o;
+        o.startDate = from;
+        o.endDate = to;
+        return o;
+    }
+
+    zamtest::OverviewNetwork net;
+    std::shared_ptr<zamo::TextProvider> texts;
+};
+
+TEST_F(IrrigationSummaryTest, aDay_printsItsBand_eventsWindowsAndNotes_inColumns)
+{
+    RecordingSurface surface; // 15120 x 11520 twips, lines of 240: 48 lines a page
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 10), d(2025, 6, 10)));
+    const auto items = surface.texts();
+    QStringList printed = textsOf(items);
+    printed.removeAll(QString());
+    const QString rain = zamo::GlobalValues::GetSensorTypeName(zam::eRainSensor);
+    const QString weekday = R::format(d(2025, 6, 10), QStringLiteral("dddd"));
+    QStringList expected{
+        "System Irrigation Summary", "From: " + R::shortDate(d(2025, 6, 10)), "To: " + R::shortDate(d(2025, 6, 10)),
+        "Date:  " + R::shortDate(d(2025, 6, 10)),
+        "Events", "Site Name", "Controller Name", "Station Name", "Event Type", "Start Time", "Runtime", "Description",
+        "(01) North", "(02) Lawn", "(01) Valve 1", "Watering event", R::longTime(d(2025, 6, 10, 5)), "1:02", "Program A",
+        "North", "Lawn", " ", "Alarm", R::longTime(d(2025, 6, 10, 1)), "2:05", rain + " - " + texts->text(895),
+        "Non Water Windows", "Type", "Start Time", "End Time", "Repeats", "Note",
+        "(Controller) Lawn", weekday + " " + R::longTime(d(2025, 6, 10, 8)), weekday + " " + R::longTime(d(2025, 6, 10, 9)),
+        "Weekly", "mowing",
+        texts->text(164), "Repeats", "Message", "Date",
+        "Monthly", "monthly", R::shortDate(d(2025, 5, 10)),
+    };
+    // Blank lines fill the page up to three lines above its foot (title 3, band 3, three headings of
+    // 3, four rows: 19 lines used of 48), then the foot.
+    for (int i = 0; i < 48 - 3 - 19; ++i) expected << " ";
+    expected << "  " << "Page 1";
+    EXPECT_EQ(printed, expected);
+
+    // Columns: the events table has seven of 15120 / 7 = 2160 twips, the windows six, the notes five.
+    auto xOf = [&](const QString& text) {
+        for (const auto& i : items)
+            if (i.text == text) return i.x;
+        return -1.0;
+    };
+    EXPECT_EQ(xOf("Description"), 6 * 2160.0);
+    EXPECT_EQ(xOf("mowing"), 4 * 2520.0);
+    EXPECT_EQ(xOf("Date"), 2 * 3024.0);
+    EXPECT_EQ(xOf("System Irrigation Summary"), (15120.0 - 120.0 * 25) / 2);
+    // The grey band behind the date, two lines high.
+    int bands = 0;
+    for (const auto& i : surface.items())
+        if (i.kind == RecordingSurface::Kind::FilledBox) {
+            ++bands;
+            EXPECT_EQ(i.colour, QColor(224, 224, 224));
+            EXPECT_EQ(i.y2 - i.y, 480.0);
+        }
+    EXPECT_EQ(bands, 1);
+    EXPECT_EQ(surface.items().back().kind, RecordingSurface::Kind::DocEnd);
+    EXPECT_EQ(surface.pageEnds(), 0);
+}
+
+TEST_F(IrrigationSummaryTest, kindsAndRecurrences_chooseWhatADayLists)
+{
+    struct Case {
+        const char* what;
+        DateTime day;
+        bool watering, windows, alarms, notes;
+        QStringList has;
+        QStringList hasNot;
+    };
+    const Case cases[] = {
+        {"a daily window on its stored start only", d(2025, 6, 3), true, true, true, true, {"(System) Green Valley"}, {}},
+        {"and not the day after", d(2025, 6, 4), true, true, true, true, {"Non Water Windows"}, {"(System) Green Valley"}},
+        {"a weekly note from its date on", d(2025, 6, 24), true, true, true, true, {"weekly"}, {}},
+        {"not before it", d(2025, 6, 3), true, true, true, true, {}, {"weekly"}},
+        {"a run of 59 seconds", d(2025, 6, 11), true, true, true, true, {"0:00", "Program B"}, {}},
+        {"windows only: an empty events heading", d(2025, 6, 10), false, true, false, false,
+         {"Events", "(Controller) Lawn"}, {"Watering event", "Alarm", "Message"}},
+        {"nothing chosen: bands only", d(2025, 6, 10), false, false, false, false, {}, {"Events", "Non Water Windows", "Message"}},
+    };
+    for (const Case& c : cases) {
+        RecordingSurface surface;
+        SummaryOptions o = days(c.day, c.day);
+        o.wateringEvents = c.watering;
+        o.nonWaterWins = c.windows;
+        o.alarms = c.alarms;
+        o.notes = c.notes;
+        PrintSystemIrrigationSummary(surface, *net.system, *texts, o);
+        const QStringList printed = textsOf(surface.texts());
+        EXPECT_TRUE(printed.contains("Date:  " + R::shortDate(c.day))) << c.what;
+        for (const QString& t : c.has) EXPECT_TRUE(printed.contains(t)) << c.what << " " << t.toStdString();
+        for (const QString& t : c.hasNot) EXPECT_FALSE(printed.contains(t)) << c.what << " " << t.toStdString();
+    }
+}
+
+TEST_F(IrrigationSummaryTest, pages_endWithTheirNumber_andBlocksNeverStartNearTheFoot)
+{
+    RecordingSurface surface(15120, 11520, 240);
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 1), d(2025, 6, 30)));
+    const int pages = surface.pageEnds() + 1;
+    EXPECT_GT(pages, 5);
+    for (int page = 1; page <= pages; ++page) {
+        const auto onPage = surface.textsOnPage(page);
+        ASSERT_FALSE(onPage.empty()) << page;
+        EXPECT_EQ(onPage.back().text, QStringLiteral("Page %1").arg(page)) << page;
+        // The foot stands on the page (48 lines of 240 twips).
+        EXPECT_LE(onPage.back().y, 11520.0 - 240.0) << page;
+        // No date band starts within the last six lines.
+        for (const auto& i : onPage)
+            if (i.text.startsWith(QStringLiteral("Date:  "))) {
+                EXPECT_LT(i.y, 240.0 * (48 - 6 + 1)) << page;
+            }
+    }
+    // Every day is there once.
+    int bands = 0;
+    for (const auto& i : surface.texts()) bands += i.text.startsWith(QStringLiteral("Date:  ")) ? 1 : 0;
+    EXPECT_EQ(bands, 30);
+
+    // A start after the end: the title, the filler, the foot.
+    RecordingSurface empty;
+    PrintSystemIrrigationSummary(empty, *net.system, *texts, days(d(2025, 6, 2), d(2025, 6, 1)));
+    const QStringList printed = textsOf(empty.texts());
+    EXPECT_EQ(printed.count(QStringLiteral(" ")), 48 - 3 - 3);
+    EXPECT_EQ(printed.last(), QStringLiteral("Page 1"));
+    EXPECT_EQ(empty.pageEnds(), 0);
+}
+
+TEST_F(IrrigationSummaryTest, aFailure_abandonsTheDocument)
+{
+    // An event of a station the controller no longer has.
+    net.con(101)->Programs()->Item(1)->Events_prg()->Add(3, 3, 1, 99, 1, d(2025, 6, 12), d(2025, 6, 12, 5), 60, 1);
+    RecordingSurface surface;
+    EXPECT_THROW(PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 12), d(2025, 6, 12))),
+                 zam::ZamError);
+    EXPECT_EQ(surface.items().back().kind, RecordingSurface::Kind::Abort);
+}
+
+TEST(IrrigationSummaryOptions, defaultRange_byViewMode)
+{
+    struct Case {
+        int mode;
+        DateTime date;
+        DateTime from, to;
+    };
+    const Case cases[] = {
+        {0, d(2025, 2, 14, 10), d(2025, 2, 1), d(2025, 2, 28)},
+        {4, d(2024, 12, 31), d(2024, 12, 1), d(2024, 12, 31)},
+        {1, d(2025, 6, 12), d(2025, 6, 8), d(2025, 6, 15)}, // Thursday: from Sunday the 8th, eight days
+        {1, d(2025, 6, 8), d(2025, 6, 8), d(2025, 6, 15)},
+        {2, d(2025, 6, 12, 9), d(2025, 6, 12), d(2025, 6, 12)},
+    };
+    for (const Case& c : cases) {
+        const SummaryOptions o = defaultSummaryOptions(c.mode, c.date);
+        EXPECT_EQ(o.startDate, c.from) << c.mode;
+        EXPECT_EQ(o.endDate, c.to) << c.mode;
+        EXPECT_TRUE(o.wateringEvents && o.nonWaterWins && o.alarms && o.notes);
+    }
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+// The Overview screen's geometry in twips: splitter bounds, the places of the controls, month steps
+// and the month caption.
+#include "overview/OverviewLayout.h"
+
+#include <gtest/gtest.h>
+
+using namespace zamo::overview;
+using zam::DateTime;
+
+namespace {
+
+TEST(OverviewLayout, splitter_keepsTheViewsRoom_andTheTreesOnADrag)
+{
+    struct Case {
+        int position, width, dragged, resized;
+    };
+    const Case cases[] = {
+        {1000, 15000, 2400, 1000},  // a drag stops at 2400; a resize has no lower bound
+        {3000, 15000, 3000, 3000},
+        {6000, 15000, 5880, 5880},  // W - 9120
+        {2400, 10000, 880, 880},    // W - 9120 below 2400: the upper bound wins once past 2400
+        {2000, 10000, 2400, 880},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OverviewLayout::draggedSplitter(c.position, c.width), c.dragged) << c.position << " " << c.width;
+        EXPECT_EQ(OverviewLayout::resizedSplitter(c.position, c.width), c.resized) << c.position << " " << c.width;
+    }
+}
+
+TEST(OverviewLayout, layout_placesTheTreeButtonsAndViews)
+{
+    const OverviewGeometry g = OverviewLayout::layout(15000, 9000, 3000);
+    EXPECT_EQ(g.tree, QRect(0, 1215, 3000, 7300));
+    EXPECT_EQ(g.hideAll, QRect(0, 325, 1500, 375));
+    EXPECT_EQ(g.showAll, QRect(1500, 325, 1500, 375));
+    EXPECT_EQ(g.update, QRect(0, 715, 3000, 375));
+    EXPECT_EQ(g.splitter, QRect(3000, 1215, 60, 7300));
+    EXPECT_EQ(g.calendar, QRect(3090, 750, 15000 - 3090 - 90, 7500));
+    EXPECT_EQ(g.list, QRect(3090, 715, 15000 - 3090 - 45, 9000 - 1170));
+    // The month header above the list: the arrows either side of the caption.
+    EXPECT_EQ(g.previous.right() + 1, g.dateBackground.left());
+    EXPECT_EQ(g.next.left(), g.dateBackground.left() + g.dateBackground.width());
+    EXPECT_EQ(g.previous.top(), g.list.top() - g.previous.height() - 15);
+    EXPECT_EQ(g.txtBackground.width(), g.list.width());
+    // A frame too small for the subtractions gives empty sizes, never negative ones.
+    const OverviewGeometry tiny = OverviewLayout::layout(2000, 800, 2400);
+    for (const QRect& r : {tiny.tree, tiny.calendar, tiny.list, tiny.splitter, tiny.txtBackground}) {
+        EXPECT_GE(r.width(), 0);
+        EXPECT_GE(r.height(), 0);
+    }
+}
+
+TEST(OverviewLayout, monthStep_keepsTheDay_cutToAShorterMonth_andTheCaptionNamesTheMonth)
+{
+    EXPECT_EQ(monthStep(DateTime::fromParts(2025, 1, 31), 1), DateTime::fromParts(2025, 2, 28));
+    EXPECT_EQ(monthStep(DateTime::fromParts(2024, 3, 31), -1), DateTime::fromParts(2024, 2, 29));
+    EXPECT_EQ(monthStep(DateTime::fromParts(2024, 12, 15), 1), DateTime::fromParts(2025, 1, 15));
+    EXPECT_EQ(monthCaption(DateTime::fromParts(2025, 6, 12)), QStringLiteral("June, 2025"));
+}
+
+} // namespace

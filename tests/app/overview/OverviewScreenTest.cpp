@@ -1,0 +1,278 @@
+// The Overview screen inside the main window: opening from each caller, the views and the tree, a
+// report refresh after a check, the prediction's exclusion flags, a double click on a day's watering
+// mark, a note added through the dialog, and screenshots of both views in English and French.
+#include "OverviewNetwork.h"
+#include "ScriptedBoxes.h"
+#include "overview/CheckTree.h"
+#include "overview/OverviewScreen.h"
+#include "overview/calendar/MonthCalendar.h"
+
+#include "core/AppServices.h"
+#include "core/CommReport.h"
+#include "core/DatabaseUpkeep.h"
+#include "core/ResourceTexts.h"
+#include "dialogs/DialogBoxMgr.h"
+#include "dialogs/NoteDialogs.h"
+#include "dialogs/frmDisplayList.h"
+#include "mainwindow/MenuMgr.h"
+#include "mainwindow/Operations.h"
+#include "mainwindow/ToolbarMgr.h"
+#include "home/HomeScreen.h"
+#include "mainwindow/frmMain.h"
+#include "program/PlaceholderScreens.h"
+#include "overview/IrrigationSummary.h"
+#include "reports/PrintMgr.h"
+#include "reports/PrintTarget.h"
+#include "../reports/PrintTestSupport.h"
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/DbSchema.h"
+#include "zamcore/NonWaterWindow.h"
+#include "zamcore/cNote.h"
+#include "zamcore/cVerFunctions.h"
+#include "zamplatform/Clock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+using zam::DateTime;
+using zamo::OverviewScreen;
+
+namespace {
+
+DateTime d(int y, int m, int day, int h = 0)
+{
+    return DateTime::fromParts(y, m, day, h);
+}
+
+struct OverviewWindow {
+    zamtest::OverviewNetwork net;
+    std::shared_ptr<zam::FixedClock> clock = std::make_shared<zam::FixedClock>(d(2025, 6, 10, 10));
+    zamo::AppServices services;
+    std::shared_ptr<zamtest::ScriptedBoxes> boxes;
+    std::unique_ptr<zamo::frmMain> window;
+    OverviewScreen* overview = nullptr;
+    std::vector<zamo::ListRow> listed;
+    QString listCaption;
+    QString noteText = QStringLiteral("Aerate the lawn");
+
+    explicit OverviewWindow(int language = 0)
+    {
+        zam::setClock(clock);
+        QDir().mkpath(QFileInfo(zamo::DatabaseUpkeep::databasePath()).path());
+        QFile::remove(zamo::DatabaseUpkeep::databasePath());
+        zam::db::Schema::createTemplate(zamo::DatabaseUpkeep::databasePath());
+        services.texts = zamo::createTextProvider(language);
+        boxes = std::make_shared<zamtest::ScriptedBoxes>(services.texts);
+        services.boxes = boxes;
+        services.clock = clock;
+        services.system = net.system;
+        services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
+        services.verFunctions = std::make_shared<zam::cVerFunctions>();
+        services.printing = std::make_shared<zamo::PrintServices>();
+        services.commReport = std::make_shared<zamo::CommReport>(clock);
+        services.dialogs = std::make_shared<zamo::DialogSet>(services);
+        services.execDialog = [this](QDialog& dialog) {
+            if (auto* list = qobject_cast<zamo::frmDisplayList*>(&dialog)) {
+                listed = list->shownRows();
+                listCaption = list->windowTitle();
+                return 0;
+            }
+            if (auto* note = qobject_cast<zamo::frmNoteInput*>(&dialog)) {
+                note->setText(noteText);
+                note->setRecurrence(0);
+                note->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+                return int(QDialog::Accepted);
+            }
+            return dialog.exec(); // the status window runs its job and closes
+        };
+        window = std::make_unique<zamo::frmMain>(services);
+        window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+        // The screens as the program wires them: the pages still to come, Home, then the Overview.
+        zamo::installPlaceholderScreens(*window);
+        zamo::registerPlaceholderRoutines(window->operations());
+        window->setScreen(zamo::makeHomeScreen(window->context(), services));
+        auto screen = std::make_unique<OverviewScreen>(window->context(), services);
+        overview = screen.get();
+        window->setScreen(std::move(screen));
+        window->operations().add(zamo::op::GoToProgram, [](int, qint32) {});
+        EXPECT_TRUE(window->load());
+        window->screens().InitializeSB();
+        window->resize(1100, 700);
+        window->show();
+        QApplication::processEvents();
+    }
+    ~OverviewWindow() { zam::setClock(nullptr); }
+
+    void addHistory(qint32 controller, qint32 station, DateTime start, qint32 seconds, qint32 flow)
+    {
+        const QString name = QStringLiteral("history");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(zamo::DatabaseUpkeep::databasePath());
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, "
+                                     "Duration, WaterFlow, EventDate) VALUES (?, ?, 1, ?, ?, ?, ?)"));
+            for (const QVariant& v : {QVariant(controller), QVariant(station), QVariant(start.value()), QVariant(seconds),
+                                      QVariant(flow), QVariant(double(start.dayNumber()))})
+                q.addBindValue(v);
+            EXPECT_TRUE(q.exec());
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    void run(const zamo::Op<void()>& op) { window->operations().run(op); }
+    QPushButton* button(const char* name) const { return overview->page()->findChild<QPushButton*>(QLatin1String(name)); }
+    zamo::ocxMonthDay* cell(DateTime day) const
+    {
+        const auto& grid = overview->calendar()->grid();
+        return overview->calendar()->axMonthDay(grid.firstDayOffset + day.day() - 1);
+    }
+    void grab(const QString& name) const
+    {
+        QApplication::processEvents();
+        window->grab().save(QDir::temp().filePath(name));
+    }
+};
+
+TEST(OverviewScreenTest, goToOverview_fromTheSystem_opensTheMonthWithEveryNodeUnchecked)
+{
+    OverviewWindow w;
+    w.window->operations().run(zamo::op::GoToOverview, 0, qint32(1), false);
+    EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eOverviewScreen);
+    EXPECT_TRUE(w.overview->calendar()->isVisible());
+    EXPECT_FALSE(w.overview->report()->isVisible());
+    EXPECT_EQ(w.overview->calendar()->DValue(), d(2025, 6, 10));
+    EXPECT_EQ(w.overview->tree()->selectedKey(), QStringLiteral("S1"));
+    for (const QString key : {"S1", "L10", "C101", "C70001"}) EXPECT_FALSE(w.overview->tree()->isChecked(key)) << key.toStdString();
+    EXPECT_TRUE(w.window->toolbar().buttonPressed(QStringLiteral("Month")));
+    EXPECT_TRUE(w.window->toolbar().buttonPressed(QStringLiteral("NonWW")));
+    EXPECT_EQ(w.overview->displayedDate()->text(), QStringLiteral("June, 2025"));
+    // The screen's controls carry their names.
+    for (const char* name : {"cmdOverviewHideAll", "cmdOverviewShowAll", "cmdUpdateOverview", "cmdPrevious", "cmdNext"})
+        EXPECT_NE(w.button(name), nullptr) << name;
+}
+
+TEST(OverviewScreenTest, goToOverview_alarmsOnly_showsTheReportOfAlarms_andAChecksRefreshesIt)
+{
+    OverviewWindow w;
+    w.net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/9/2025"), QStringLiteral("6/9/2025 3:00:00 AM"), 5, false, true);
+    w.addHistory(101, 1, d(2025, 6, 9, 6), 600, 5);
+    w.window->operations().run(zamo::op::GoToOverview, 2, qint32(101), true);
+    EXPECT_TRUE(w.overview->report()->isVisible());
+    EXPECT_FALSE(w.overview->calendar()->isVisible());
+    EXPECT_TRUE(w.window->toolbar().buttonPressed(QStringLiteral("Report")));
+    EXPECT_TRUE(w.window->toolbar().buttonPressed(QStringLiteral("Alarms")));
+    EXPECT_FALSE(w.window->toolbar().buttonPressed(QStringLiteral("Watering")));
+    EXPECT_EQ(w.overview->tree()->selectedKey(), QStringLiteral("C101"));
+    EXPECT_EQ(w.overview->reportModel()->rowCount(), 0);
+    // The user checks the controller: the report refreshes with its alarm only.
+    w.overview->tree()->setChecked(QStringLiteral("C101"), false);
+    QTreeWidgetItem* item = w.overview->tree()->itemOf(QStringLiteral("C101"));
+    item->setCheckState(0, Qt::Checked); // as the view does for a click
+    ASSERT_EQ(w.overview->reportModel()->rowCount(), 1);
+    EXPECT_EQ(w.overview->reportModel()->rows()[0].texts[1], QStringLiteral("(02) Lawn"));
+    EXPECT_TRUE(w.overview->tree()->isChecked(QStringLiteral("S1")));
+    // A site interface's controller opens on its site.
+    w.run(zamo::op::GoToHome);
+    w.window->operations().run(zamo::op::GoToOverview, 2, qint32(200), false);
+    EXPECT_EQ(w.overview->tree()->selectedKey(), QStringLiteral("L20"));
+    EXPECT_TRUE(w.overview->calendar()->isVisible());
+    w.grab(QStringLiteral("overview-month-en.png"));
+}
+
+TEST(OverviewScreenTest, updateOverview_setsTheExclusionFlagsFromTheTree)
+{
+    OverviewWindow w;
+    w.window->operations().run(zamo::op::GoToOverview, 0, qint32(1), false);
+    w.button("cmdOverviewShowAll")->click();
+    w.button("cmdUpdateOverview")->click();
+    for (const qint32 id : {101, 102, 70001}) EXPECT_FALSE(w.net.con(id)->Exclude()) << id;
+    w.button("cmdOverviewHideAll")->click();
+    w.button("cmdUpdateOverview")->click();
+    for (const qint32 id : {101, 102, 70001}) EXPECT_TRUE(w.net.con(id)->Exclude()) << id;
+    EXPECT_FALSE(w.services.busy->held());
+}
+
+TEST(OverviewScreenTest, aDoubleClickOnADaysWatering_listsItsStoredWatering)
+{
+    OverviewWindow w;
+    w.addHistory(101, 1, d(2025, 6, 11, 6), 1800, 120);
+    w.addHistory(101, 2, d(2025, 6, 12, 6), 1800, 120);
+    w.window->operations().run(zamo::op::GoToOverview, 0, qint32(1), false);
+    w.button("cmdOverviewShowAll")->click();
+    w.button("cmdUpdateOverview")->click();
+    EXPECT_TRUE(w.cell(d(2025, 6, 11))->Watering());
+    EXPECT_FALSE(w.cell(d(2025, 6, 13))->Watering());
+    emit w.overview->calendar()->WateringDblClick(d(2025, 6, 11));
+    ASSERT_EQ(w.listed.size(), 1u);
+    EXPECT_EQ(w.listed[0].cells.mid(0, 3), (QStringList{"(01) North", "(02) Lawn", "(01) Valve 1"}));
+    EXPECT_EQ(w.listCaption, w.services.T(141));
+    EXPECT_EQ(w.overview->mgr().state().date, d(2025, 6, 11));
+    w.grab(QStringLiteral("overview-marks-en.png"));
+}
+
+TEST(OverviewScreenTest, aNoteAddedThroughTheDialog_isMarkedOnItsDay)
+{
+    OverviewWindow w;
+    w.window->operations().run(zamo::op::GoToOverview, 0, qint32(1), false);
+    w.button("cmdOverviewShowAll")->click();
+    emit w.overview->calendar()->DayClick(d(2025, 6, 17));
+    w.run(zamo::op::AddDayNote); // the note pop-up's Add item
+    ASSERT_EQ(w.net.system->Notes()->count(), 1);
+    EXPECT_EQ(w.net.system->Notes()->Item(1)->NoteMessage(), w.noteText);
+    EXPECT_TRUE(w.cell(d(2025, 6, 17))->notE());
+    EXPECT_EQ(w.overview->calendar()->DValue(), d(2025, 6, 17));
+    // A double click on that day now opens the editor, not the input.
+    EXPECT_EQ(w.overview->mgr().dayNoteAction(d(2025, 6, 17)), zamo::overview::OverMgr::NoteAction::Edit);
+}
+
+TEST(OverviewScreenTest, screenshots_bothViews_inEnglishAndFrench)
+{
+    for (const int language : {0, 1}) {
+        OverviewWindow w(language);
+        w.net.system->Notes()->Add(1, d(2025, 6, 3), QStringLiteral("Weekly check"), 1);
+        w.addHistory(101, 1, d(2025, 6, 9, 6), 1800, 120);
+        w.net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/9/2025"), QStringLiteral("6/9/2025 3:00:00 AM"), 5, false, true);
+        w.net.con(101)->NonWaterBlocks()->Add(7, 101, 2, d(2025, 6, 2, 8), d(2025, 6, 2, 9), 2, QStringLiteral("mowing"));
+        w.window->operations().run(zamo::op::GoToOverview, 0, qint32(1), false);
+        w.button("cmdOverviewShowAll")->click();
+        w.button("cmdUpdateOverview")->click();
+        EXPECT_TRUE(w.cell(d(2025, 6, 23))->NonWW());
+        EXPECT_TRUE(w.cell(d(2025, 6, 24))->notE());
+        const QString suffix = language == 0 ? QStringLiteral("en") : QStringLiteral("fr");
+        w.grab(QStringLiteral("overview-month-%1.png").arg(suffix));
+        // The view switch unchecks every node; the user's check of the system refreshes the report.
+        w.run(zamo::op::ShowReportView);
+        w.overview->tree()->itemOf(QStringLiteral("S1"))->setCheckState(0, Qt::Checked);
+        EXPECT_EQ(w.overview->reportModel()->rowCount(), 4);
+        w.grab(QStringLiteral("overview-report-%1.png").arg(suffix));
+    }
+}
+
+
+TEST(OverviewScreenTest, irrigationSummary_printsToPdf)
+{
+    OverviewWindow w;
+    w.net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/9/2025"), QStringLiteral("6/9/2025 3:00:00 AM"), 5, false, true);
+    const QString file = QDir::temp().filePath(QStringLiteral("overview-summary.pdf"));
+    QFile::remove(file);
+    zamo::overview::SummaryOptions options = zamo::overview::defaultSummaryOptions(0, d(2025, 6, 9));
+    options.endDate = d(2025, 6, 10);
+    options.startDate = d(2025, 6, 9);
+    zamo::printOnTarget(zamo::PrintTarget::pdfFile(file), [&](zamo::PrinterSurface& surface) {
+        zamo::overview::PrintSystemIrrigationSummary(surface, *w.net.system, *w.services.texts, options);
+    });
+    // pdftotext lays out by position: runs of blanks come back as one.
+    const QString text = zamtest::pdfText(file).simplified();
+    for (const char* expected : {"System Irrigation Summary", "Date: 6/9/2025", "Date: 6/10/2025", "Alarm", "Lawn", "Page 1"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,402 @@
+// The Overview's walk over a small network with stored history in a temporary database, the Report
+// view's rows and the day lists built from it.
+#include "DbTestUtil.h"
+#include "OverviewNetwork.h"
+#include "overview/CheckTreeModel.h"
+#include "overview/OverviewMonth.h"
+#include "overview/OverviewRows.h"
+#include "overview/OverviewWalker.h"
+#include "overview/ReportTableModel.h"
+
+#include "core/GlobalValues.h"
+#include "zamcore/DbSchema.h"
+#include "zamcore/HistoricalEvent.h"
+#include "zamcore/NonWaterWindow.h"
+#include "zamcore/cAlarm.h"
+#include "zamcore/cEvent.h"
+#include "zamcore/cNote.h"
+#include "zamcore/cProgram.h"
+#include "zamcore/cStartTime.h"
+#include "zamcore/cVerFunctions.h"
+#include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zamo::overview;
+using zam::DateTime;
+namespace R = zam::Regional;
+
+namespace {
+
+DateTime d(int y, int m, int day, int h = 0, int min = 0)
+{
+    return DateTime::fromParts(y, m, day, h, min);
+}
+
+// Records what the walk hands over, one text per item.
+struct RecordingSink : OverviewSink {
+    QStringList items;
+    void historical(const zam::HistoricalEvent& e, const zam::cSite& s, const zam::cController& c) override
+    {
+        items << QStringLiteral("H %1/%2 st%3 %4").arg(s.sitEID()).arg(c.ControllerID()).arg(e.StationID()).arg(e.StartTime().day());
+    }
+    void predicted(const zam::cEvent& e, const zam::cSite& s, const zam::cController& c) override
+    {
+        items << QStringLiteral("P %1/%2 st%3 %4").arg(s.sitEID()).arg(c.ControllerID()).arg(e.StationID()).arg(e.StartTime().day());
+    }
+    void alarm(const zam::cAlarm& a, const zam::cSite& s, const zam::cController& c) override
+    {
+        items << QStringLiteral("A %1/%2 #%3").arg(s.sitEID()).arg(c.ControllerID()).arg(a.AlarmID());
+    }
+    void window(const zam::NonWaterWindow& w, WindowLevel level, const zam::cSite* s, const zam::cController* c) override
+    {
+        items << QStringLiteral("W%1 %2/%3 WAT%4")
+                     .arg(int(level))
+                     .arg(s ? s->sitEID() : 0)
+                     .arg(c ? c->ControllerID() : 0)
+                     .arg(w.NonWWID());
+    }
+    void note(const zam::cNote& n) override { items << QStringLiteral("N %1").arg(n.NoteID()); }
+};
+
+// The network with June 2025 items: history in the database, predicted events, alarms, windows, notes.
+class OverviewWalkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("DareV.mdb"));
+        zam::db::Schema::createTemplate(m_path);
+        m_texts = zamtest::overviewTexts();
+        auto lawn = net.con(101);
+        // Station units: Lawn 1 per minute, 2 per hour, 3 no rule; station 4 keeps its default.
+        stationOf(lawn, 1)->setWaterFlowUnits(1);
+        stationOf(lawn, 2)->setWaterFlowUnits(2);
+        stationOf(lawn, 3)->setWaterFlowUnits(3);
+        stationOf(net.con(70001), 7)->setWaterFlowUnits(1);
+        // Stored history of Lawn: the evening before the month, the 9th and 10th, a total, a station
+        // since deleted, and a row of July (outside the period). Beds and Orchard one row each.
+        addRow(101, 1, d(2025, 5, 31, 23), 7200, 10);
+        addRow(101, 1, d(2025, 6, 10, 6), 1800, 120);
+        addRow(101, 2, d(2025, 6, 9, 6), 1800, 120);
+        addRow(101, 0, d(2025, 6, 10, 1), 5400, 800);
+        addRow(101, 99, d(2025, 6, 10, 7), 600, 10);
+        addRow(101, 3, d(2025, 6, 10, 8), 600, 10);
+        addRow(101, 1, d(2025, 7, 1, 0), 60, 1);
+        addRow(102, 5, d(2025, 6, 10, 6), 60, 1);
+        addRow(70001, 7, d(2025, 6, 11, 6), 60, 1);
+        // Predicted events of Lawn's program A (start slot of the first start time).
+        auto program = lawn->Programs()->Item(1);
+        m_slot = program->StartTimes()->Item(1);
+        program->Events_prg()->Add(1, 1, m_slot->StartTimeID(), 1, 1, d(2025, 6, 10), d(2025, 6, 10, 5), 900, 60);
+        program->Events_prg()->Add(2, 2, m_slot->StartTimeID(), 2, 1, d(2025, 6, 10), d(2025, 6, 10, 5, 15), 900, 60);
+        program->Events_prg()->Add(3, 3, m_slot->StartTimeID(), 1, 1, d(2025, 6, 12), d(2025, 6, 12, 5), 900, 60);
+        // Alarms: the North site interface's freeze alarm, one of Lawn in May, one of Lawn in June.
+        net.con(100)->Alarms()->Add(11, 1, 100, 1, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 4:00:00 AM"), 90, false, true);
+        lawn->Alarms()->Add(12, 1, 101, 4, QStringLiteral("5/30/2025"), QStringLiteral("5/30/2025 1:00:00 AM"), 5, false, true);
+        lawn->Alarms()->Add(13, 2, 101, 4, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 2:30:00 PM"), 125, false, false);
+        // Windows of Lawn, North and the system; notes.
+        lawn->NonWaterBlocks()->Add(7, 101, 2, d(2025, 6, 2, 8), d(2025, 6, 2, 9), 2, QStringLiteral("mowing"));
+        auto northWindows = std::make_shared<zam::NonWaterWindows>();
+        northWindows->Add(9, 10, 1, d(2025, 6, 10, 22), d(2025, 6, 11, 2), 0, QStringLiteral("event"));
+        net.sit(10)->setNonWaterBlocks(northWindows);
+        auto systemWindows = std::make_shared<zam::NonWaterWindows>();
+        systemWindows->Add(5, 1, 0, d(2024, 12, 25), d(2024, 12, 26), 4, QStringLiteral("holiday"));
+        systemWindows->Add(6, 1, 0, d(2025, 1, 1), d(2025, 1, 1, 6), 3, QStringLiteral("first"));
+        net.system->setNonWaterBlocks(systemWindows);
+        net.system->Notes()->Add(1, d(2025, 6, 3), QStringLiteral("  fertilise  "), 1);
+        net.system->Notes()->Add(2, d(2024, 6, 3), QStringLiteral("last year"), 0);
+        tree.build(*net.system);
+    }
+
+    static std::shared_ptr<zam::cStation> stationOf(const std::shared_ptr<zam::cController>& c, qint32 id)
+    {
+        return c->Stations()->byID(id);
+    }
+    void addRow(qint32 controllerID, qint32 stationID, DateTime start, qint32 duration, qint32 flow)
+    {
+        zamtest::exec(m_path,
+                      QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, "
+                                     "Duration, WaterFlow, EventDate) VALUES (?, ?, 1, ?, ?, ?, ?)"),
+                      {controllerID, stationID, start.value(), duration, flow,
+                       DateTime::fromDayAndSeconds(start.dayNumber(), 0).value()});
+    }
+    WalkRequest request(bool notes = false) const { return {ShownKinds{}, Month{2025, 6}, m_path, notes}; }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::shared_ptr<zamo::MapTextProvider> m_texts;
+    zamtest::OverviewNetwork net;
+    CheckTreeModel tree;
+    std::shared_ptr<zam::cStartTime> m_slot;
+};
+
+TEST_F(OverviewWalkTest, walk_handsOverTheCheckedDevicesItemsInOrder_andLeavesTheLastCurrentKeys)
+{
+    tree.userCheck(QStringLiteral("C102"), false);
+    RecordingSink sink;
+    walkOverview(*net.system, tree, request(true), sink);
+    EXPECT_EQ(sink.items, (QStringList{
+                              "A 10/100 #11",
+                              "H 10/101 st1 31", "H 10/101 st1 10", "H 10/101 st2 9", "H 10/101 st0 10",
+                              "H 10/101 st99 10", "H 10/101 st3 10",
+                              "P 10/101 st1 10", "P 10/101 st2 10", "P 10/101 st1 12",
+                              "A 10/101 #12", "A 10/101 #13",
+                              "W2 10/101 WAT7",
+                              "W1 10/0 WAT9",
+                              "H 20/70001 st7 11",
+                              "W0 0/0 WAT5", "W0 0/0 WAT6",
+                              "N 1", "N 2",
+                          }));
+    // The last checked site, and the last controller of a model met under a checked site (checked
+    // or not), are current.
+    EXPECT_EQ(net.system->Sites()->CurrentKey(), QStringLiteral("SIT100000"));
+    EXPECT_EQ(net.system->Controllers()->CurrentKey(), QStringLiteral("CON70001"));
+
+    // Kinds off hand nothing of theirs; notes only when asked; the system node rules all.
+    WalkRequest alarmsOnly = request(true);
+    alarmsOnly.kinds = {false, true, false, false};
+    RecordingSink alarms;
+    walkOverview(*net.system, tree, alarmsOnly, alarms);
+    EXPECT_EQ(alarms.items, (QStringList{"A 10/100 #11", "A 10/101 #12", "A 10/101 #13"}));
+    tree.setAll(false);
+    tree.userCheck(QStringLiteral("L10"), true);
+    tree.userCheck(QStringLiteral("C101"), false);
+    RecordingSink siteOnly;
+    walkOverview(*net.system, tree, request(), siteOnly);
+    // The site's check carried to Beds, which stays checked.
+    EXPECT_EQ(siteOnly.items, (QStringList{"A 10/100 #11", "H 10/102 st5 10", "W1 10/0 WAT9", "W0 0/0 WAT5", "W0 0/0 WAT6"}));
+    tree.setAll(false);
+    RecordingSink none;
+    walkOverview(*net.system, tree, request(true), none);
+    EXPECT_TRUE(none.items.isEmpty());
+}
+
+TEST_F(OverviewWalkTest, walk_aFailedHistoryReadRaisesBeforeAnythingIsHandedOver)
+{
+    RecordingSink sink;
+    WalkRequest bad = request();
+    bad.databasePath = m_dir.filePath(QStringLiteral("missing/DareV.mdb"));
+    const zam::ZamError e = zamtest::errorOf([&] { walkOverview(*net.system, tree, bad, sink); });
+    EXPECT_TRUE(e.description().startsWith(QStringLiteral("Error in ReadHistoryRange: ")));
+    EXPECT_TRUE(sink.items.isEmpty());
+}
+
+// Records the calendar calls of the Month view.
+struct RecordingMarker : MonthMarker {
+    QStringList calls;
+    void SetWatering(DateTime, DateTime start, qint32 duration) override
+    {
+        calls << QStringLiteral("water %1 %2").arg(start.day()).arg(duration);
+    }
+    void SetAlarm(DateTime date, DateTime start) override
+    {
+        calls << QStringLiteral("alarm %1 %2").arg(date.day()).arg(start.secondsOfDay());
+    }
+    void SetNonWW(DateTime start, DateTime, const QString& key, qint32 repeat) override
+    {
+        calls << QStringLiteral("nonww %1 %2 %3").arg(start.day()).arg(key).arg(repeat);
+    }
+    void AddNote(DateTime date) override { calls << QStringLiteral("note %1-%2").arg(date.month()).arg(date.day()); }
+};
+
+TEST_F(OverviewWalkTest, monthSink_passesEveryItemToTheCalendar_andNotesAreMarkedByDay)
+{
+    tree.setAll(false);
+    tree.userCheck(QStringLiteral("C70001"), true);
+    tree.userCheck(QStringLiteral("L100000"), true);
+    net.con(70001)->Alarms()->Add(21, 1, 70001, 4, QStringLiteral("7/1/2025"), QStringLiteral("7/1/2025 6:00:00 AM"), 5, false, true);
+    RecordingMarker marker;
+    MonthSink sink(marker);
+    walkOverview(*net.system, tree, request(), sink);
+    markNotes(*net.system->Notes(), Month{2025, 6}, marker);
+    EXPECT_EQ(marker.calls, (QStringList{"water 11 60", "alarm 1 21600", "nonww 25 WAT5 4", "nonww 1 WAT6 3",
+                                         "note 6-3", "note 6-10", "note 6-17", "note 6-24"}));
+    // An alarm whose date is no date raises.
+    net.con(70001)->Alarms()->Add(22, 2, 70001, 4, QStringLiteral("someday"), QStringLiteral("6:00:00 AM"), 5, false, true);
+    EXPECT_THROW(walkOverview(*net.system, tree, request(), sink), zam::ZamError);
+}
+
+QStringList texts(const ReportRow& row)
+{
+    return QStringList(row.texts.begin(), row.texts.end());
+}
+
+TEST_F(OverviewWalkTest, reportRows_ofTheMonth_withWaterByUnitCode_andMendedCells)
+{
+    tree.userCheck(QStringLiteral("C102"), false);
+    ReportRowBuilder rows(*net.system, *m_texts, Month{2025, 6});
+    walkOverview(*net.system, tree, request(true), rows);
+    const QString lawn = QStringLiteral("(02) Lawn"), north = QStringLiteral("(01) North");
+    auto t = [](DateTime x) { return R::longTime(x); };
+    auto sd = [](DateTime x) { return R::shortDate(x); };
+    const QString sensor = zamo::GlobalValues::GetSensorTypeName(zam::eFreezeSensor) + QStringLiteral(" - Sensor 1 alarm");
+    const std::vector<QStringList> expected = {
+        // The site interface's alarm: 90 minutes.
+        {north, "Global Sensor", "", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 4)), t(d(2025, 6, 10, 5, 30)), "1:30", sensor, ""},
+        // Stored, in store order. Per minute: 30 min x 120.
+        {north, lawn, "(01) Valve 1", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 6)), t(d(2025, 6, 10, 6, 30)), "0:30", "Program A", "3600"},
+        // Per hour (station 2): 30 min x 120 / 60.
+        {north, lawn, "(02) Valve 2", sd(d(2025, 6, 9)), t(d(2025, 6, 9, 6)), t(d(2025, 6, 9, 6, 30)), "0:30", "Program A", "60"},
+        // A total of the controller.
+        {north, lawn, "Total", sd(d(2025, 6, 10)), "NA", "NA", "1:30", "ALL", "800"},
+        // A station since deleted: no name, no water.
+        {north, lawn, "", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 7)), t(d(2025, 6, 10, 7, 10)), "0:10", "Program A", ""},
+        // A unit code without a rule: no water.
+        {north, lawn, "(03) Valve 3", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 8)), t(d(2025, 6, 10, 8, 10)), "0:10", "Program A", ""},
+        // Predicted: 15 min at 60 per minute, then per hour.
+        {north, lawn, "(01) Valve 1", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 5)), t(d(2025, 6, 10, 5, 15)), "0:15", "Program A", "900"},
+        {north, lawn, "(02) Valve 2", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 5, 15)), t(d(2025, 6, 10, 5, 30)), "0:15", "Program A", "15"},
+        {north, lawn, "(01) Valve 1", sd(d(2025, 6, 12)), t(d(2025, 6, 12, 5)), t(d(2025, 6, 12, 5, 15)), "0:15", "Program A", "900"},
+        // Lawn's June alarm: 125 minutes.
+        {north, lawn, "", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 14, 30)), t(d(2025, 6, 10, 16, 35)), "2:05", "Unknown alarm", ""},
+        // The weekly window of Lawn, the once window of North.
+        {north, lawn, "", R::format(d(2025, 6, 2), "dddd"), t(d(2025, 6, 2, 8)), R::format(d(2025, 6, 2), "dddd") + " " + t(d(2025, 6, 2, 9)), "", "Weekly", ""},
+        {north, "", "", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 22)), sd(d(2025, 6, 11)) + " " + t(d(2025, 6, 11, 2)), "", "Once", ""},
+        {"(02) South", "(02) Orchard", "(01) Valve 1", sd(d(2025, 6, 11)), t(d(2025, 6, 11, 6)), t(d(2025, 6, 11, 6, 1)), "0:01", "Program A", "1"},
+        // The system's monthly window (the yearly one is of December); the weekly note.
+        {"Global Non WW", "", "", sd(d(2025, 1, 1)), t(d(2025, 1, 1)), sd(d(2025, 1, 1)) + " " + t(d(2025, 1, 1, 6)), "", "Monthly", ""},
+        {"Special Event Notes ", "", "", sd(d(2025, 6, 3)), "", "", "", "Weekly-fertilise", ""},
+    };
+    ASSERT_EQ(rows.rows().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(texts(rows.rows()[i]), expected[i]) << i;
+    EXPECT_EQ(reportHeaders(*m_texts).size(), 9);
+}
+
+TEST_F(OverviewWalkTest, reportRows_sortByValue_datesTimesAndNumbers)
+{
+    tree.userCheck(QStringLiteral("C102"), false);
+    ReportRowBuilder builder(*net.system, *m_texts, Month{2025, 6});
+    walkOverview(*net.system, tree, request(), builder);
+    std::vector<ReportRow> rows = builder.rows();
+    auto sortedColumn = [&](int column) {
+        std::stable_sort(rows.begin(), rows.end(), [&](const ReportRow& a, const ReportRow& b) { return reportRowLess(a, b, column); });
+        QStringList out;
+        for (const auto& r : rows) out << r.texts[size_t(column)];
+        return out;
+    };
+    // Start dates by value: the weekly window by its weekday first, the system's January window,
+    // then the 9th before the 10th whatever their texts say.
+    const QStringList dates = sortedColumn(3);
+    EXPECT_EQ(dates[0], R::format(d(2025, 6, 2), "dddd"));
+    EXPECT_EQ(dates[1], R::shortDate(d(2025, 1, 1)));
+    EXPECT_EQ(dates[2], R::shortDate(d(2025, 6, 9)));
+    EXPECT_EQ(dates[3], R::shortDate(d(2025, 6, 10)));
+    EXPECT_EQ(dates.back(), R::shortDate(d(2025, 6, 12)));
+    // Numbers: 15 before 60 before 800 before 3600; empty cells first.
+    QStringList flows = sortedColumn(8);
+    flows.removeAll(QString());
+    EXPECT_EQ(flows, (QStringList{"1", "15", "60", "800", "900", "900", "3600"}));
+    // Run times by length: 0:01 ... 2:05.
+    const QStringList runs = sortedColumn(6);
+    EXPECT_EQ(runs.back(), QStringLiteral("2:05"));
+    EXPECT_TRUE(reportRowLess(rows[0], rows[0], 99) == false);
+}
+
+TEST_F(OverviewWalkTest, dayLists_wateringOfTheDay_storedFirst_flowsByUnitCode)
+{
+    tree.userCheck(QStringLiteral("C102"), false);
+    const auto lines = dayWateringLines(*net.system, tree, *m_texts, m_path, d(2025, 6, 10, 13));
+    const QString lawn = QStringLiteral("(02) Lawn"), north = QStringLiteral("(01) North");
+    const QString day = R::shortDate(d(2025, 6, 10));
+    // The slot's predicted start, not the events' own starts (5:00 and 5:15).
+    const QString slotStart = m_slot->PredictedStart();
+    const std::vector<EventLine> expected = {
+        {north, lawn, "(01) Valve 1", day, R::longTime(d(2025, 6, 10, 6)), "0:30", "Program A", "3600"},
+        {north, lawn, "Total", day, "NA", "1:30", "ALL", "800"},
+        {north, lawn, "", day, R::longTime(d(2025, 6, 10, 7)), "0:10", "Program A", ""},
+        {north, lawn, "(03) Valve 3", day, R::longTime(d(2025, 6, 10, 8)), "0:10", "Program A", ""},
+        // Both predicted stations show their start slot's predicted start.
+        {north, lawn, "(01) Valve 1", day, slotStart, "0:15", "Program A", "900"},
+        {north, lawn, "(02) Valve 2", day, slotStart, "0:15", "Program A", "15"},
+    };
+    EXPECT_EQ(lines, expected);
+    tree.setAll(false);
+    EXPECT_TRUE(dayWateringLines(*net.system, tree, *m_texts, m_path, d(2025, 6, 10)).empty());
+}
+
+TEST_F(OverviewWalkTest, dayLists_alarmsOfTheDay_withSensorTexts)
+{
+    auto lawn = net.con(101);
+    lawn->setSensorType(2, zam::eRainSensor);
+    lawn->setSensorResponse(2, 2); // shut down the site
+    lawn->Alarms()->Add(14, 3, 101, 130, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 9:00:00 PM"), 61, false, true);
+    lawn->setSensorType(3, zam::eNoSensor);
+    lawn->Alarms()->Add(15, 4, 101, 3, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 10:00:00 PM"), 0, false, true);
+    const auto lines = dayAlarmLines(*net.system, tree, *m_texts, d(2025, 6, 10));
+    const QString day = R::shortDate(d(2025, 6, 10));
+    const QString rain = zamo::GlobalValues::GetSensorTypeName(zam::eRainSensor) + QStringLiteral(" - ");
+    const std::vector<AlarmLine> expected = {
+        {"(01) North", "(02) Lawn", day, R::longTime(d(2025, 6, 10, 14, 30)), "2:05", "", "Unknown alarm"},
+        {"(01) North", "ALL", day, R::longTime(d(2025, 6, 10, 21)), "1:01", "Shutdown site", rain + "Sensor 2 closed"},
+        {"(01) North", "(02) Lawn", day, R::longTime(d(2025, 6, 10, 22)), "0:00", "None", "None - Sensor 3 alarm"},
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(OverviewWalkTest, dayLists_windowsOfTheKeyList_ofCheckedNodes)
+{
+    net.con(70001)->NonWaterBlocks()->Add(9, 70001, 2, d(2025, 6, 3), d(2025, 6, 4), 1, QStringLiteral("other 9"));
+    tree.setAll(false);
+    tree.userCheck(QStringLiteral("L10"), true);
+    tree.userCheck(QStringLiteral("C101"), false);
+    auto lines = dayWindowLines(*net.system, tree, *m_texts, QStringLiteral("WAT7 WAT9 "));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], (WindowLine{"(01) North", R::toText(d(2025, 6, 10, 22)), R::toText(d(2025, 6, 11, 2)), "Once", "event"}));
+    tree.userCheck(QStringLiteral("C101"), true);
+    lines = dayWindowLines(*net.system, tree, *m_texts, QStringLiteral("WAT7 WAT7  WAT9 "));
+    ASSERT_EQ(lines.size(), 3u);
+    // In tree order: the site's window, then the controller's, once per time its key is listed.
+    EXPECT_EQ(lines[0].type, QStringLiteral("(01) North"));
+    EXPECT_EQ(lines[1].type, QStringLiteral("(02) Lawn"));
+    EXPECT_EQ(lines[2].type, QStringLiteral("(02) Lawn"));
+    EXPECT_EQ(lines[1].repeats, QStringLiteral("Weekly"));
+}
+
+TEST_F(OverviewWalkTest, unreadAlarms_resolveNoneKeys_andEndSilentlyOnUnknownKeys)
+{
+    net.system->Controllers()->setCurrentID(101);
+    QString siteKey = QStringLiteral("NONE"), controllerKey = QStringLiteral("NONE");
+    const auto lines = unreadAlarmLines(*net.system, *m_texts, siteKey, controllerKey);
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_EQ(siteKey, QStringLiteral("SIT10"));
+    EXPECT_EQ(controllerKey, QStringLiteral("CON101"));
+    ASSERT_EQ(lines->size(), 1u); // alarm 12 is read
+    EXPECT_EQ((*lines)[0].date, R::shortDate(d(2025, 5, 30)));
+    EXPECT_EQ((*lines)[0].site, QStringLiteral("(01) North"));
+
+    QString site2 = QStringLiteral("SIT20"), controller2 = QStringLiteral("NONE");
+    ASSERT_TRUE(unreadAlarmLines(*net.system, *m_texts, site2, controller2).has_value());
+    EXPECT_EQ(controller2, QStringLiteral("CON101"));
+    QString site3 = QStringLiteral("SIT999"), controller3 = QStringLiteral("CON101");
+    EXPECT_FALSE(unreadAlarmLines(*net.system, *m_texts, site3, controller3).has_value());
+}
+
+
+TEST_F(OverviewWalkTest, reportTable_keepsItsSortColumnAcrossRefreshes)
+{
+    tree.userCheck(QStringLiteral("C102"), false);
+    ReportTableModel model(reportHeaders(*m_texts));
+    ReportRowBuilder first(*net.system, *m_texts, Month{2025, 6});
+    walkOverview(*net.system, tree, request(true), first);
+    model.setRows(first.rows());
+    EXPECT_EQ(model.columnCount(), 9);
+    EXPECT_EQ(model.headerData(6, Qt::Horizontal).toString(), QStringLiteral("Run Time (HH:MM)"));
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::DecorationRole).toString(), QStringLiteral("Alarm"));
+    model.sort(6, Qt::DescendingOrder);
+    EXPECT_EQ(model.data(model.index(0, 6)).toString(), QStringLiteral("2:05"));
+    // A refresh with fewer kinds comes sorted the same way.
+    ReportRowBuilder second(*net.system, *m_texts, Month{2025, 6});
+    WalkRequest watering = request();
+    watering.kinds = {true, false, false, false};
+    walkOverview(*net.system, tree, watering, second);
+    model.setRows(second.rows());
+    EXPECT_EQ(model.rowCount(), 9);
+    EXPECT_EQ(model.sortColumn(), 6);
+    EXPECT_EQ(model.data(model.index(0, 6)).toString(), QStringLiteral("1:30"));
+    EXPECT_EQ(model.data(model.index(8, 6)).toString(), QStringLiteral("0:01"));
+}
+
+} // namespace
