@@ -10,7 +10,6 @@
 #include "zamcore/cSystem.h"
 #include "zamcore/modThing.h"
 #include "zamplatform/Regional.h"
-#include "zamplatform/SettingsStore.h"
 #include "zamplatform/ZamError.h"
 
 #include <QActionGroup>
@@ -432,10 +431,8 @@ bool frmMain::load()
     // Start-up made the model and its verification manager; the load opens the file into the model.
     zam::cSystem& system = need(m_services.system, "frmMain.Form_Load");
     zam::CVerifyMgr& verify = need(m_services.verifyMgr, "frmMain.Form_Load");
-    const QString verifyMode = m_services.settings
-        ? m_services.settings->readString(zam::SettingsStore::kSettingsKey, QStringLiteral("VerifyMode"))
-        : QString();
-    verify.setVerMode(qint16(verifyMode.toInt()));
+    // The setting as the settings module read it (any number but 0 means on), not the stored text.
+    verify.setVerMode(qint16(m_services.verifyMode ? m_services.verifyMode() : 0));
     try {
         m_openDatabase(system, CommandDispatcher::databasePath());
         m_quentaSync->setInterval(kSyncIntervalMs);

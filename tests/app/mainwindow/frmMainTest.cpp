@@ -8,7 +8,6 @@
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
-#include "zamplatform/SettingsStore.h"
 
 #include "TestEnvironment.h"
 
@@ -599,16 +598,13 @@ TEST(frmMain, pluggedInScreen_isInitializedAndLaidOutOnlyAfterTheFirstShowing)
 
 TEST(frmMain, verifyModeSetting_turnsTheAutomaticVerificationOn)
 {
-    for (const char* mode : {"1", "0"}) {
-        zamtest::clearSettings();
-        auto store = std::make_shared<zam::IniSettingsStore>(zamtest::configFolder() + QStringLiteral("/zamo.ini"));
-        store->writeString(zam::SettingsStore::kSettingsKey, QStringLiteral("VerifyMode"), QString::fromLatin1(mode));
+    for (const int mode : {1, 0}) {
         TestContext ctx;
-        ctx.services.settings = store;
+        ctx.services.verifyMode = [mode] { return mode; };
         Window win(ctx);
         ASSERT_TRUE(win.w->load());
-        EXPECT_EQ(ctx.services.verifyMgr->VerMode(), QString::fromLatin1(mode).toShort());
-        EXPECT_EQ(ctx.services.verifyMgr->RunVerify(), QString::fromLatin1(mode) == QLatin1String("1"));
+        EXPECT_EQ(ctx.services.verifyMgr->VerMode(), mode);
+        EXPECT_EQ(ctx.services.verifyMgr->RunVerify(), mode == 1);
     }
 }
 

@@ -604,3 +604,27 @@ TEST_F(ProgramTest, screenshots)
         onShow = {};
     }
 }
+
+namespace {
+
+// Automatic verification after a restart follows the "VerifyMode" setting as the settings read it:
+// any non-zero number is on (the Programming screen stores -1 for on), anything else off.
+TEST_F(ProgramTest, verifyModeAfterARestart_followsTheSettingAsRead)
+{
+    ASSERT_NE(start(), nullptr); // the first start writes the settings
+    const std::pair<const char*, qint16> cases[] = {{"-1", 1}, {"", 0}, {"1", 1}, {"x", 0}, {"7", 1}, {"0", 0}};
+    for (const auto& [stored, mode] : cases) {
+        module.reset();
+        c.services.system.reset();
+        c.services.dialogs.reset();
+        // A new run reads its settings afresh.
+        c.services.settingsMgr = std::make_shared<zamo::SettingsMgr>();
+        c.services.settings->writeString(zam::SettingsStore::kSettingsKey, QStringLiteral("VerifyMode"),
+                                         QString::fromLatin1(stored));
+        ASSERT_NE(start(), nullptr) << stored;
+        EXPECT_EQ(c.services.verifyMgr->VerMode(), mode) << "VerifyMode=" << stored;
+        EXPECT_EQ(c.services.verifyMgr->RunVerify(), mode == 1) << "VerifyMode=" << stored;
+    }
+}
+
+} // namespace
