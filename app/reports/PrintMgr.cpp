@@ -132,7 +132,8 @@ void DoPrint(AppServices& app, int activeScreen)
             screen->entry();
         break;
     case eAnalysisScreen:
-        app.boxes->msgBox(app.T(1010), MessageBoxes::OkOnly, MessageBoxes::Information, app.T(111));
+        // Titled with the printout the command asked for ("Print Analysis").
+        app.boxes->msgBox(app.T(1010), MessageBoxes::OkOnly, MessageBoxes::Information, app.T(340));
         break;
     default:
         break;

@@ -1,6 +1,7 @@
 #include "PrintTestSupport.h"
 #include "TestErrors.h"
 
+#include "core/ResourceTexts.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrinterSurface.h"
 
@@ -88,7 +89,8 @@ TEST(DoPrint, routesToTheActiveScreensEntry)
         if (c.boxText) {
             ASSERT_EQ(f.boxes->shown().size(), 1u);
             const auto& box = f.boxes->shown()[0];
-            EXPECT_EQ(box.title, f.texts->text(c.boxText == 736 ? 737 : 111));
+            // The Analysis notice is titled with the command's own printout (text 340 "Print Analysis").
+            EXPECT_EQ(box.title, f.texts->text(c.boxText == 736 ? 737 : 340));
             EXPECT_EQ(box.icon, c.boxText == 736 ? zamo::MessageBoxes::Critical : zamo::MessageBoxes::Information);
             EXPECT_EQ(box.buttonsOrStyle, zamo::MessageBoxes::OkOnly);
         } else {
@@ -153,7 +155,7 @@ TEST(IsPrinterInstalled, chosenTarget_systemDefault_orTheBox)
     ctx.boxes->expectBox(BoxKind::Standard, 736, zamo::MessageBoxes::Ok);
     EXPECT_FALSE(PrintMgr::IsPrinterInstalled(ctx.app));
     ASSERT_EQ(ctx.boxes->shown().size(), 1u);
-    EXPECT_EQ(ctx.boxes->shown()[0].title, QStringLiteral("Printer not found."));
+    EXPECT_EQ(ctx.boxes->shown()[0].title, QStringLiteral("No Default Printer"));
     EXPECT_EQ(ctx.boxes->shown()[0].icon, zamo::MessageBoxes::Critical);
 
     systemPrinter = QStringLiteral("Office");
@@ -164,6 +166,29 @@ TEST(IsPrinterInstalled, chosenTarget_systemDefault_orTheBox)
     ctx.app.printTarget = std::make_shared<PrintTarget>(PrintTarget::pdfFile(QStringLiteral("/tmp/x.pdf")));
     EXPECT_TRUE(PrintMgr::IsPrinterInstalled(ctx.app));
     EXPECT_EQ(ctx.boxes->shown().size(), 1u);
+}
+
+// Without a printer the box tells, in each language, where this system chooses a printer or a PDF
+// file: the File menu's Print Setup, by the captions the menu shows.
+TEST(IsPrinterInstalled, noPrinterBox_namesPrintSetupAndPdfFiles_inEveryLanguage)
+{
+    for (int language = 0; language < 5; ++language) {
+        zamtest::PrintContext ctx;
+        const auto texts = zamo::createTextProvider(language);
+        ctx.boxes = std::make_shared<zamtest::ScriptedBoxes>(texts);
+        ctx.app.texts = texts;
+        ctx.app.boxes = ctx.boxes;
+        ctx.boxes->expectBox(BoxKind::Standard, 736, zamo::MessageBoxes::Ok);
+        EXPECT_FALSE(PrintMgr::IsPrinterInstalled(ctx.app));
+        ASSERT_EQ(ctx.boxes->shown().size(), 1u);
+        const auto& box = ctx.boxes->shown()[0];
+        const QString menuPath = QString(texts->text(587)).remove(u'&') + QStringLiteral(" > ") + texts->text(738);
+        const std::string where = zamo::languageCode(language).toStdString() + ": " + box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(menuPath)) << where;
+        EXPECT_TRUE(box.text.contains(QStringLiteral("(PDF)")) || box.text.contains(QStringLiteral("PDF-"))) << where;
+        EXPECT_FALSE((box.text + box.title).contains(QStringLiteral("Windows"))) << where;
+        EXPECT_EQ(box.title, texts->text(737));
+    }
 }
 
 TEST(ShowPrintSetup, chosen_cancelled_failed)

@@ -43,9 +43,9 @@ inline QHash<int, QString> englishPrintTexts()
             {339, QStringLiteral("Print Overview")},
             {340, QStringLiteral("Print Analysis")},
             {618, QStringLiteral("(All controllers)")},
-            {736, QStringLiteral("There is no default printer installed. Check you Windows manual for proper "
-                                 "installation.")},
-            {737, QStringLiteral("Printer not found.")},
+            {736, QStringLiteral("There is no default printer installed. Choose a printer, or Print to File (PDF), "
+                                 "under File > Print Setup.")},
+            {737, QStringLiteral("No Default Printer")},
             {738, QStringLiteral("Print Setup")},
             {739, QStringLiteral("There was a printer error or cancel was pressed.")},
             {740, QStringLiteral("Printer Error")},
