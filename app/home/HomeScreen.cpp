@@ -343,6 +343,10 @@ void HomeScreen::fillList()
 {
     page();
     const QSignalBlocker blocker(m_list);
+    // The same content built again (after a row's pop-up, a filter) keeps its selected row.
+    const QString content = m_mgr->SelectedKey();
+    const QString kept = content == m_listContent ? keyOf(m_list->currentItem()) : home::kNoKey;
+    m_listContent = content;
     m_list->clear();
     const auto& list = m_mgr->list();
     m_label->setText(list.label);
@@ -361,9 +365,14 @@ void HomeScreen::fillList()
         items << item;
     }
     m_list->addTopLevelItems(items);
-    // A list of the system's sites stands at its last row, as each row is scrolled into view in turn.
-    if (home::GetKeyKind(m_mgr->SelectedKey()) == QLatin1String("S") && !items.isEmpty())
-        m_list->scrollToItem(items.last());
+    // The list shows its selected row, or else starts at its top: never where the last content was
+    // scrolled to.
+    if (QTreeWidgetItem* selected = kept != home::kNoKey ? listItem(kept) : nullptr) {
+        m_list->setCurrentItem(selected);
+        m_list->scrollToItem(selected);
+    } else {
+        m_list->scrollToTop();
+    }
 }
 
 QTreeWidgetItem* HomeScreen::listItem(const QString& key) const

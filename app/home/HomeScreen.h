@@ -85,6 +85,8 @@ private:
     QSplitter* m_splitter = nullptr;
     std::function<QPoint()> m_cursor;
     bool m_filling = false;
+    // The tree key whose content the list shows.
+    QString m_listContent;
 };
 
 // The Home screen for frmMain::setScreen.

@@ -46,8 +46,10 @@ struct HomeWindow {
     std::vector<int> popupKinds;
     QStringList programCalls;
 
-    explicit HomeWindow(int language = 0)
+    // grow: adds to the small network before the window opens on it.
+    explicit HomeWindow(int language = 0, const std::function<void(zamtest::HomeNetwork&)>& grow = {})
     {
+        if (grow) grow(net);
         services.texts = zamo::createTextProvider(language);
         boxes = std::make_shared<zamtest::ScriptedBoxes>(services.texts);
         services.boxes = boxes;
@@ -154,6 +156,48 @@ TEST(HomeScreenTest, rightClicks_reachThePopupsAndDoubleClickTheProgrammingScree
     EXPECT_EQ(w.popupKinds[w.popupKinds.size() - 2], zamo::ePopupSort);
     EXPECT_EQ(w.net.system->Sites()->CurrentKey(), "SIT20");
     EXPECT_EQ(w.window->menus().PopupTargetID(), 20);
+}
+
+// New content in the list starts at its top: the system's sites at the start (each site row used to
+// be scrolled into view, leaving the list at its last rows), and a site chosen after another site's
+// list was scrolled down. A rebuild of the same content (after a row's pop-up) keeps its selected
+// row in view.
+TEST(HomeScreenTest, newContent_startsAtItsTop_orAtTheSelectedRow)
+{
+    // Enough sites and controllers that neither list fits the window.
+    HomeWindow w(0, [](zamtest::HomeNetwork& net) {
+        for (qint32 n = 4; n <= 60; ++n)
+            net.addSite(1000 + n, n, QStringLiteral("Site %1").arg(n), zam::eHardwireComm);
+        for (qint32 n = 4; n <= 90; ++n) {
+            net.controller(2000 + n, 10, n, zam::eVoskController, QStringLiteral("North %1").arg(n), 4);
+            net.controller(3000 + n, 20, n, zam::eDaxController, QStringLiteral("South %1").arg(n), 4);
+        }
+    });
+    auto topRow = [&] {
+        QTreeWidgetItem* item = w.list()->itemAt(QPoint(2, 2));
+        return item ? item->text(0) : QString();
+    };
+    QApplication::processEvents();
+    ASSERT_EQ(w.list()->topLevelItemCount(), 60);
+    EXPECT_EQ(topRow().toStdString(), "(01) North");
+
+    w.tree()->setCurrentItem(w.home->treeItem(QStringLiteral("TL10")));
+    w.list()->scrollToBottom();
+    QApplication::processEvents();
+    ASSERT_NE(topRow().toStdString(), "(02) Lawn");
+    w.tree()->setCurrentItem(w.home->treeItem(QStringLiteral("TL20")));
+    QApplication::processEvents();
+    EXPECT_EQ(topRow().toStdString(), "(02) Orchard");
+
+    // A controller far down, chosen by its pop-up: the list rebuilt after the pop-up shows it still.
+    w.list()->scrollToBottom();
+    QApplication::processEvents();
+    w.press(w.list()->viewport(), Qt::RightButton, w.cell(QStringLiteral("LC3090"), 0));
+    QApplication::processEvents();
+    QTreeWidgetItem* chosen = w.home->listItem(QStringLiteral("LC3090"));
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(w.list()->currentItem(), chosen);
+    EXPECT_TRUE(w.list()->viewport()->rect().contains(w.list()->visualItemRect(chosen))) << topRow().toStdString();
 }
 
 TEST(HomeScreenTest, columnClick_sortsAndReverses)
