@@ -43,6 +43,17 @@ namespace zamo {
 
 namespace {
 constexpr int kSyncIntervalMs = 60000;
+
+// Ctrl+S, Ctrl+P and Ctrl+Q on the File menu's Save, Print and Exit items; none for the others.
+QKeySequence fileMenuShortcut(int index)
+{
+    switch (index) {
+    case 2: return QKeySequence(Qt::CTRL | Qt::Key_S);
+    case 3: return QKeySequence(Qt::CTRL | Qt::Key_P);
+    case 7: return QKeySequence(Qt::CTRL | Qt::Key_Q);
+    default: return {};
+    }
+}
 } // namespace
 
 // The toolbar widget behind ToolbarMgr. A button click sends its key to the dispatcher; pressing a
@@ -237,6 +248,9 @@ void frmMain::buildMenus()
                 action->setCheckable(true);
             if (menu == mnuHelp && i == 0)
                 action->setShortcut(QKeySequence(Qt::Key_F1));
+            // The desktop's own keys for Save, Print and Exit, beside the items' accelerators.
+            if (menu == mnuFile)
+                action->setShortcut(fileMenuShortcut(i));
             connect(action, &QAction::triggered, this, [this, menu, i] { m_dispatcher.menuClick(menu, i); });
             m->addAction(action);
             m_menuActions[menu] << action;
@@ -262,7 +276,8 @@ void frmMain::buildPopup()
     }
     // The menu is modal: the chosen item's action runs before the builder returns.
     m_menus.setPopupShower([this]() -> int {
-        QAction* chosen = m_mnuPopup->exec(QCursor::pos());
+        // Beside the row a key opened it for, else at the pointer.
+        QAction* chosen = m_mnuPopup->exec(m_menus.popupPlace().value_or(QCursor::pos()));
         return chosen ? chosen->data().toInt() : -1;
     });
 }

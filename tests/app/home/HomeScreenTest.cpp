@@ -30,6 +30,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 using zamo::HomeMgr;
@@ -198,6 +199,43 @@ TEST(HomeScreenTest, newContent_startsAtItsTop_orAtTheSelectedRow)
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(w.list()->currentItem(), chosen);
     EXPECT_TRUE(w.list()->viewport()->rect().contains(w.list()->visualItemRect(chosen))) << topRow().toStdString();
+}
+
+// Without a mouse: the Menu key and Shift+F10 open the pop-up menu of the current row of the tree
+// or the list, and Enter on a list row does what a double click does.
+TEST(HomeScreenTest, keyboard_menuKeyAndShiftF10OpenThePopup_enterOpensTheRow)
+{
+    HomeWindow w;
+    w.window->activateWindow();
+    w.tree()->setCurrentItem(w.home->treeItem(QStringLiteral("TL10")));
+    w.list()->setFocus();
+    w.list()->setCurrentItem(w.home->listItem(QStringLiteral("LC102")));
+    // The menu opens beside the row, not at the pointer.
+    std::vector<QPoint> places;
+    w.window->menus().setPopupShower([&] {
+        w.popupKinds.push_back(w.window->menus().PopupKind());
+        places.push_back(w.window->menus().popupPlace().value_or(QPoint(-1, -1)));
+        return -1;
+    });
+    QTest::keyClick(w.list(), Qt::Key_Menu);
+    QTest::keyClick(w.list(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(w.popupKinds, (std::vector<int>{zamo::ePopupController, zamo::ePopupController}));
+    EXPECT_EQ(w.net.system->Controllers()->CurrentKey(), "CON102");
+    const QRect row = w.list()->visualItemRect(w.home->listItem(QStringLiteral("LC102")));
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[0], w.list()->viewport()->mapToGlobal(row.bottomLeft()));
+    EXPECT_FALSE(w.window->menus().popupPlace()); // a later right click opens at the pointer again
+    QTest::keyClick(w.list(), Qt::Key_Return);
+    EXPECT_EQ(w.programCalls, (QStringList{"4,102"}));
+
+    w.popupKinds.clear();
+    w.tree()->setFocus();
+    QTest::keyClick(w.tree(), Qt::Key_Down); // the next site, (02) South, shown in the list
+    EXPECT_EQ(w.home->locationLabel()->text(), "South (02)");
+    QTest::keyClick(w.tree(), Qt::Key_Menu);
+    QTest::keyClick(w.tree(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(w.popupKinds, (std::vector<int>{zamo::ePopupSite, zamo::ePopupSite}));
+    EXPECT_EQ(w.net.system->Sites()->CurrentKey(), "SIT20");
 }
 
 TEST(HomeScreenTest, columnClick_sortsAndReverses)

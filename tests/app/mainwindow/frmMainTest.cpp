@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 using namespace zamo;
@@ -144,6 +145,34 @@ TEST(frmMain, firstShowing_opensHomeWithItsToolbarMenusAndCaption)
     EXPECT_EQ(win.w->menuAction(mnuReports, 0)->text(), QStringLiteral("&Irrigation Summary Report"));
     EXPECT_EQ(win.w->menuAction(mnuHelp, 0)->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_EQ(win.w->findChild<QWidget*>("fraHomeScreen")->windowTitle(), QStringLiteral("Home Screen"));
+}
+
+// Save, Print and Exit answer the desktop's standard shortcuts beside their own accelerators.
+TEST(frmMain, savePrintAndExit_haveTheDesktopsShortcuts)
+{
+    TestContext ctx;
+    Window win(ctx);
+    ASSERT_TRUE(win.loadAndShow());
+    zamtest::OpRecorder rec;
+    rec.record(win.w->operations(), op::ShowSavingNotice, op::UnloadSavingNotice, op::SaveSettings, op::DoPrint);
+    win.w->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+    int exitQuestions = 0;
+    win.w->setExitHandler([&] {
+        ++exitQuestions;
+        return 1; // the user stays
+    });
+    win.w->activateWindow();
+    QApplication::processEvents();
+    for (const auto& [index, sequence] : {std::pair{2, "Ctrl+S"}, {3, "Ctrl+P"}, {7, "Ctrl+Q"}}) {
+        QAction* action = win.w->menuAction(mnuFile, index);
+        EXPECT_EQ(action->shortcut().toString().toStdString(), sequence);
+        EXPECT_TRUE(action->text().contains(u'&')) << sequence; // the accelerator stays
+    }
+    QTest::keySequence(win.w.get(), QKeySequence(QStringLiteral("Ctrl+P")));
+    QTest::keySequence(win.w.get(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    EXPECT_EQ(rec.calls, QStringList{QStringLiteral("DoPrint")});
+    EXPECT_EQ(exitQuestions, 1);
+    EXPECT_TRUE(win.w->isVisible());
 }
 
 TEST(frmMain, toolbarAndBack_switchScreensAndRestoreThem)
