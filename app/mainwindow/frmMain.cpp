@@ -168,9 +168,12 @@ frmMain::frmMain(AppServices& services, QWidget* parent)
 
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName(QStringLiteral("screenStack"));
-    auto* noScreen = new QWidget(m_stack);
-    noScreen->setObjectName(QStringLiteral("noScreen"));
-    m_stack->addWidget(noScreen);
+    // Shown when no screen is: empty at start, and while a dialog has taken over the window it holds
+    // the picture of the screen that was left, so the window does not go blank behind the dialog.
+    m_noScreen = new QLabel(m_stack);
+    m_noScreen->setObjectName(QStringLiteral("noScreen"));
+    m_noScreen->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_stack->addWidget(m_noScreen);
     setCentralWidget(m_stack);
 
     buildMenus();
@@ -521,6 +524,13 @@ void frmMain::quentaSync_Timer()
 
 void frmMain::runOverScreen(const std::function<void()>& dialog)
 {
+    // The screen is left (its state pushed for the way back) but its picture stays in the window.
+    if (m_stack->currentWidget() != m_noScreen && isVisible())
+        m_noScreen->setPixmap(m_stack->currentWidget()->grab());
+    struct ClearStill {
+        QLabel* still;
+        ~ClearStill() { still->clear(); }
+    } clear{m_noScreen};
     m_screens.HideSBActiveScreen();
     m_screens.SetSBActiveScreen(eNoScreen);
     dialog();

@@ -311,7 +311,7 @@ TEST(frmMain, checkButtonsAndViewMenu_keepInStep_stateSetByCodeSendsNothing)
     EXPECT_FALSE(win.button("Month")->isChecked());
 }
 
-TEST(frmMain, settingsDialogOverOverview_hidesTheScreenAndComesBack)
+TEST(frmMain, settingsDialogOverOverview_keepsTheWindowsPictureAndTitle_andComesBack)
 {
     TestContext ctx;
     Window win(ctx);
@@ -319,16 +319,22 @@ TEST(frmMain, settingsDialogOverOverview_hidesTheScreenAndComesBack)
     win.click("Overview");
     win.click("Report");
     QString captionDuring, frameDuring;
+    QImage pictureDuring;
+    const QImage before = win.w->screenStack()->currentWidget()->grab().toImage();
     win.w->operations().add(op::ShowSettingsDialog, [&] {
         win.w->runOverScreen([&] {
             captionDuring = win.w->windowTitle();
             frameDuring = win.visibleFrame();
+            pictureDuring = win.w->screenStack()->currentWidget()->grab().toImage();
         });
     });
     const int stackBefore = win.w->screens().stackTop();
     win.click("Settings");
-    EXPECT_EQ(captionDuring, QStringLiteral("Zamo v.0.1.0 - "));
+    // Behind the dialog the window still reads and shows the Overview (not "... v.0.1.0 - " over a
+    // blank area), while the screen itself has been left.
+    EXPECT_EQ(captionDuring, QStringLiteral("Zamo v.0.1.0 - Overview"));
     EXPECT_EQ(frameDuring, QStringLiteral("noScreen"));
+    EXPECT_EQ(pictureDuring.convertToFormat(QImage::Format_RGB32), before.convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eOverviewScreen);
     EXPECT_EQ(win.w->screens().stackTop(), stackBefore);
     EXPECT_TRUE(win.button("Report")->isChecked()); // the view it had

@@ -628,3 +628,36 @@ TEST_F(ProgramTest, verifyModeAfterARestart_followsTheSettingAsRead)
 }
 
 } // namespace
+
+namespace {
+
+// An accelerator mark: an "&" that is not half of "&&".
+bool hasAcceleratorMark(const QString& text)
+{
+    return QString(text).remove(QStringLiteral("&&")).contains(u'&');
+}
+
+// Titles and tooltips are no menu captions: they show no accelerator marks ("&Login", "&Save").
+TEST_F(ProgramTest, titlesAndTooltips_showNoAcceleratorMarks)
+{
+    zamo::frmMain* window = start();
+    ASSERT_NE(window, nullptr);
+    c.services.passwords->setUserLevel(zamo::PasswordMgr::kAdministrator);
+    window->dispatcher().ClickToolbar(QStringLiteral("Program"));
+    EXPECT_FALSE(hasAcceleratorMark(window->windowTitle())) << window->windowTitle().toStdString();
+    // Each screen's buttons (the template has no stations to open the Overview or the Analysis).
+    for (int screen = zamo::eHomeScreen; screen <= zamo::eAnalysisScreen; ++screen) {
+        window->toolbar().setToolbarForScreen(screen);
+        for (QAction* a : window->toolbarWidget()->actions())
+            EXPECT_FALSE(hasAcceleratorMark(a->toolTip())) << screen << ": " << a->toolTip().toStdString();
+    }
+    window->dispatcher().ClickToolbar(QStringLiteral("Home"));
+    QStringList titles;
+    onShow = [&](QDialog& d) { titles << d.windowTitle(); };
+    window->menuAction(zamo::mnuFile, 0)->trigger(); // File > Login
+    onShow = {};
+    ASSERT_EQ(titles.size(), 1);
+    EXPECT_EQ(titles[0].toStdString(), "Login");
+}
+
+} // namespace
