@@ -13,6 +13,7 @@
 #include "dialogs/frmDisplayList.h"
 #include "home/HomeScreen.h"
 #include "link/LinkControls.h"
+#include "mainwindow/MainTexts.h"
 #include "mainwindow/MenuMgr.h"
 #include "mainwindow/frmMain.h"
 #include "program/ProgramWiring.h"
@@ -43,7 +44,9 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 
 using zamo::MessageBoxes;
 using zamtest::BoxKind;
@@ -658,6 +661,43 @@ TEST_F(ProgramTest, titlesAndTooltips_showNoAcceleratorMarks)
     onShow = {};
     ASSERT_EQ(titles.size(), 1);
     EXPECT_EQ(titles[0].toStdString(), "Login");
+}
+
+} // namespace
+
+namespace {
+
+// The caption table against the program's own window: every row of a screen that is built finds its
+// control inside that screen's frame; each screen still listed as not built lacks a control (a screen
+// whose rows are all there leaves the list); a control the window does not hold shows the box.
+TEST_F(ProgramTest, captionTable_everyRowOfABuiltScreenFindsItsControl)
+{
+    zamo::frmMain* window = start();
+    ASSERT_NE(window, nullptr);
+    const auto& notBuilt = zamo::screensNotBuiltYet();
+    std::map<int, int> missing;
+    for (const auto& section : zamo::mainWindowCaptionSections()) {
+        auto* frame = window->findChild<QWidget*>(QString::fromLatin1(section.frame));
+        ASSERT_NE(frame, nullptr) << section.frame;
+        const bool listed = std::find(notBuilt.begin(), notBuilt.end(), section.screen) != notBuilt.end();
+        for (const auto& row : section.rows) {
+            const QString name = QString::fromLatin1(row.control);
+            const bool found = frame->objectName() == name || frame->findChild<QWidget*>(name);
+            if (listed)
+                missing[section.screen] += found ? 0 : 1;
+            else
+                EXPECT_TRUE(found) << section.frame << ": " << row.control;
+        }
+    }
+    for (int screen : notBuilt)
+        EXPECT_GT(missing[screen], 0) << "screen " << screen << " holds all its controls: take it off the list";
+
+    // The Home frame renamed away: one "Missing String" box, and the run goes on.
+    window->findChild<QWidget*>(QStringLiteral("fraHomeScreen"))->setObjectName(QStringLiteral("renamed"));
+    c.boxes->expectBoxText(BoxKind::Standard, zamo::missingStringMessage(), MessageBoxes::Ok);
+    zamo::ApplyLanguageCaptions(c.services, *window, window->menus());
+    c.boxes->verify();
+    EXPECT_EQ(c.boxes->shown().back().title, zamo::missingStringTitle());
 }
 
 } // namespace
