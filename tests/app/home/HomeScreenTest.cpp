@@ -389,9 +389,17 @@ TEST(HomeScreenTest, printCommand_listingAndInformationInOnePdf)
         jobs << QStringLiteral("%1 %2 %3").arg(job.code).arg(job.caption, job.message);
         job.run();
     };
+    // The PDF file question: the user keeps the file Print Setup chose.
+    QStringList proposed;
+    print.askPdfFile = [&](zamo::AppServices&, const QString& path) {
+        proposed << path;
+        return file;
+    };
     w.services.printTarget = std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(file));
     zamo::PrintMgr::DoPrint(w.services, w.window->screens().GetSBActiveScreen());
     EXPECT_EQ(jobs, (QStringList{"0 Print Home Printing..."}));
+    ASSERT_EQ(proposed.size(), 1);
+    EXPECT_TRUE(proposed[0].startsWith(dir.filePath(QStringLiteral("Print Home ")))) << proposed[0].toStdString();
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), "2");
     // pdftotext lays out by position: runs of blanks come back as one.

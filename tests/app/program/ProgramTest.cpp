@@ -35,6 +35,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QFile>
 #include <QMenu>
@@ -466,7 +468,17 @@ TEST_F(ProgramTest, listWindow_printsToThePdfChosen_andPreviews)
     ASSERT_NE(list.cmdPreview(), nullptr);
 
     int previewPages = -1;
+    QString proposed;
     onShow = [&](QDialog& d) {
+        // The PDF file question, through the program's own file dialog.
+        if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+            proposed = files->selectedFiles().value(0);
+            // The user types another name in the proposed folder.
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QFileInfo(file).fileName());
+            static_cast<QDialog*>(files)->accept();
+        }
         if (auto* preview = qobject_cast<QPrintPreviewDialog*>(&d)) {
             if (auto* widget = d.findChild<QPrintPreviewWidget*>()) previewPages = widget->pageCount();
             preview->reject();
@@ -479,8 +491,11 @@ TEST_F(ProgramTest, listWindow_printsToThePdfChosen_andPreviews)
         }
     };
     zamo::ShowDisplayList(c.services);
-    EXPECT_EQ(dialogs, (QStringList{"frmDisplayList", "frmStatusWindow", "QPrintPreviewDialog", "frmStatusWindow"}));
+    EXPECT_EQ(dialogs, (QStringList{"frmDisplayList", "frmStatusWindow", "QPrintPreviewDialog", "pdfFileDialog",
+                                    "frmStatusWindow"}));
     EXPECT_EQ(previewPages, 1);
+    EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(file).absolutePath());
+    EXPECT_TRUE(QFileInfo(proposed).fileName().endsWith(QStringLiteral(".pdf"))) << proposed.toStdString();
     QFile pdf(file);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");

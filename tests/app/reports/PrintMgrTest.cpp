@@ -5,7 +5,10 @@
 #include "reports/PrintMgr.h"
 #include "reports/PrinterSurface.h"
 
+#include "zamplatform/Clock.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -307,4 +310,76 @@ TEST(DoPrintPreview, runsTheEntry_jobPaintsIntoPreview_noPrinterNeeded)
     PrintMgr::ShowPrintListStatus(f.app, list, true);
     EXPECT_EQ(previews, 2);
     EXPECT_FALSE(PrintMgr::services(f.app).previewing);
+}
+
+// A PDF printout asks where to write: "<printout> <date>.pdf" in the folder of the file written (or
+// set up) last; a file that exists is replaced only when the user says so; a failed printout leaves
+// the earlier file whole and no partial file beside it.
+TEST(StartScreenPrintJob, pdfTarget_asksWhereToWrite_neverReplacesUnasked_failureKeepsTheEarlierFile)
+{
+    ScreensFixture f(false);
+    QTemporaryDir other;
+    const QString setupFile = f.dir.filePath(QStringLiteral("set-up.pdf"));
+    const QString chosen = other.filePath(QStringLiteral("home.pdf"));
+    f.app.printTarget = std::make_shared<PrintTarget>(PrintTarget::pdfFile(setupFile));
+    f.app.clock = std::make_shared<zam::FixedClock>(zam::DateTime::fromParts(2024, 5, 15, 14, 30));
+    QStringList answers;
+    auto& print = PrintMgr::services(f.app);
+    print.askPdfFile = [&](zamo::AppServices&, const QString& proposed) {
+        f.pdfProposals << proposed;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    };
+    QString line = QStringLiteral("earlier printout");
+    bool fail = false;
+    print.registerScreen(2, PrintMgr::makePrintEntry(f.app), [&](zamo::PrinterSurface& s) {
+        for (int page = 0; page < 3; ++page) {
+            s.Print(line);
+            if (fail && page == 1) zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error"));
+            if (page < 2) s.NewPage();
+        }
+        s.EndDoc();
+    });
+    auto printoutText = [&] { return zamtest::pdfText(chosen).simplified(); };
+
+    // 1. Proposed in Print Setup's folder; written where the user chose.
+    answers = {chosen};
+    PrintMgr::DoPrint(f.app, 2);
+    ASSERT_EQ(f.pdfProposals.size(), 1);
+    EXPECT_EQ(f.pdfProposals[0], f.dir.filePath(QStringLiteral("Print Program 2024-05-15.pdf")));
+    EXPECT_FALSE(QFile::exists(setupFile));
+    EXPECT_TRUE(printoutText().contains(QStringLiteral("earlier printout"))) << printoutText().toStdString();
+
+    // 2. Proposed in the folder used last; the same file again, "No" to replacing, then Cancel: the
+    // file stays as it was and nothing runs.
+    line = QStringLiteral("replacing printout");
+    answers = {chosen};
+    f.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("home.pdf already exists"), zamo::MessageBoxes::No);
+    const int jobsBefore = int(f.log.size());
+    PrintMgr::DoPrint(f.app, 2);
+    f.boxes->verify();
+    ASSERT_EQ(f.pdfProposals.size(), 3);
+    EXPECT_EQ(f.pdfProposals[1], other.filePath(QStringLiteral("Print Program 2024-05-15.pdf")));
+    EXPECT_EQ(f.pdfProposals[2], chosen); // asked again, from the name refused
+    EXPECT_EQ(int(f.log.size()), jobsBefore);
+    EXPECT_TRUE(printoutText().contains(QStringLiteral("earlier printout"))) << printoutText().toStdString();
+
+    // 3. "Yes": replaced.
+    answers = {chosen};
+    f.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("home.pdf already exists"), zamo::MessageBoxes::Yes);
+    PrintMgr::DoPrint(f.app, 2);
+    f.boxes->verify();
+    EXPECT_TRUE(printoutText().contains(QStringLiteral("replacing printout")));
+
+    // 4. A printout failing on its second page: the earlier file is whole and alone in its folder.
+    line = QStringLiteral("broken printout");
+    fail = true;
+    print.statusWindow = nullptr; // the status window's own error box
+    answers = {chosen};
+    f.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("home.pdf already exists"), zamo::MessageBoxes::Yes);
+    f.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Printer error"), zamo::MessageBoxes::Ok);
+    PrintMgr::DoPrint(f.app, 2);
+    f.boxes->verify();
+    EXPECT_TRUE(printoutText().contains(QStringLiteral("replacing printout")));
+    EXPECT_EQ(zamtest::pdfInfo(chosen, QStringLiteral("Pages")), "3");
+    EXPECT_EQ(QDir(other.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("home.pdf")});
 }

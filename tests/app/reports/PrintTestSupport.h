@@ -59,6 +59,8 @@ struct PrintContext {
     std::shared_ptr<ScriptedBoxes> boxes = std::make_shared<ScriptedBoxes>(texts);
     zamo::AppServices app;
     std::vector<zamo::StatusWindowJob> statusJobs;
+    // The paths the PDF file question proposed, in order.
+    QStringList pdfProposals;
 
     PrintContext()
     {
@@ -71,6 +73,11 @@ struct PrintContext {
         };
         auto& print = zamo::PrintMgr::services(app);
         print.systemDefaultPrinter = [] { return QString(); };
+        // The PDF file question, answered with the file Print Setup chose, as a user keeping it would.
+        print.askPdfFile = [this](zamo::AppServices& a, const QString& proposed) {
+            pdfProposals << proposed;
+            return a.printTarget ? a.printTarget->fileName() : QString();
+        };
         print.statusWindow = [this](const zamo::StatusWindowJob& job) {
             statusJobs.push_back(job);
             job.run();
