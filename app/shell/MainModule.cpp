@@ -1,6 +1,7 @@
 #include "MainModule.h"
 
 #include "QtMessageBoxes.h"
+#include "QtTranslations.h"
 #include "SingleInstance.h"
 #include "frmBrevikSplash.h"
 #include "frmExit.h"
@@ -188,6 +189,8 @@ bool MainModule::start(const StartOptions& options)
         zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("MainModule.Main"));
     }
     s.texts = options.textProvider ? options.textProvider(language) : createTextProvider(language);
+    // Qt's own buttons and dialogs in the same language (they stay English when Qt's file is missing).
+    loadQtTranslations(language);
 
     showSplash();
 
