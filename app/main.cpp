@@ -1,5 +1,6 @@
 #include "core/AppServices.h"
 #include "program/ProgramWiring.h"
+#include "shell/LibraryLog.h"
 #include "shell/MainModule.h"
 #include "shell/SingleInstance.h"
 #include "ui/DisplayCheck.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
 
     zamo::AppServices services;
     app.reportTo(services);
+    const zamo::LibraryLogRouting libraryLog(services);
     zamo::MainModule module(services);
     zamo::StartOptions options;
     options.arguments = arguments;
