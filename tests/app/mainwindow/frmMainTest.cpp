@@ -326,6 +326,7 @@ TEST(frmMain, settingsDialogOverOverview_keepsTheWindowsPictureAndTitle_andComes
             captionDuring = win.w->windowTitle();
             frameDuring = win.visibleFrame();
             pictureDuring = win.w->screenStack()->currentWidget()->grab().toImage();
+            win.w->grab().save(shotFolder() + QStringLiteral("/behind-a-dialog.png")); // to look at
         });
     });
     const int stackBefore = win.w->screens().stackTop();
