@@ -128,6 +128,11 @@ void MainModule::showSplash()
     pump();
 }
 
+void MainModule::showSplashStatus(const QString& text)
+{
+    if (m_splash) m_splash->showStatus(text);
+}
+
 void MainModule::closeSplash()
 {
     if (m_splash) m_splash->close();
@@ -209,6 +214,7 @@ bool MainModule::start(const StartOptions& options)
     pump();
     const QString caption = appCaption(*s.texts);
 
+    showSplashStatus(QStringLiteral("Opening the network..."));
     if (!openNetwork()) return false;
     m_main = options.mainWindow ? options.mainWindow(s) : std::make_unique<PlaceholderMainWindow>(s);
     if (!m_main) {
@@ -222,6 +228,7 @@ bool MainModule::start(const StartOptions& options)
 
     s.passwords->setUserLevel(s.passwords->IsPasswordBypassed() ? PasswordMgr::kAdministrator : PasswordMgr::kNormal);
 
+    showSplashStatus(QStringLiteral("Building the screen..."));
     m_main->show();
     pump();
     wait.restore();

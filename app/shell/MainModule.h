@@ -70,6 +70,7 @@ private:
     void fillServices();
     void showSplash();
     void closeSplash();
+    void showSplashStatus(const QString& text);
     bool openNetwork();
 
     AppServices& m_services;
