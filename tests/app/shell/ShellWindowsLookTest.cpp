@@ -125,6 +125,7 @@ void lookAtShellWindows(const std::shared_ptr<zamo::TextProvider>& texts, const 
     c.services.execDialog = [](QDialog&) { return 0; };
 
     zamo::frmBrevikSplash splash(c.services);
+    splash.showStatus(QStringLiteral("Opening the network..."));
     look(splash, QStringLiteral("splash-") + code);
     zamo::frmAbout about(c.services);
     look(about, QStringLiteral("about-") + code);
