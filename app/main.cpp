@@ -1,11 +1,14 @@
 #include "core/AppServices.h"
 #include "program/ProgramWiring.h"
+#include "shell/LibraryLog.h"
 #include "shell/MainModule.h"
 #include "shell/SingleInstance.h"
+#include "ui/DisplayCheck.h"
 #include "ui/ZamApplication.h"
 #include "zamplatform/ProgramFolder.h"
 
 #include <QMainWindow>
+#include <QProcessEnvironment>
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
@@ -17,6 +20,19 @@ int main(int argc, char** argv)
         QTextStream in(stdin), out(stdout), err(stderr);
         return zamo::MainModule::passwordDigestCommand(in, out, err);
     }
+    // "--screenshot FILE": start as usual, save a picture of the main window once it is up, and
+    // end without the exit question (nothing is saved). For looking at the window without a display.
+    QStringList rawArguments;
+    for (int i = 1; i < argc; ++i) rawArguments << QString::fromLocal8Bit(argv[i]);
+    const qsizetype shotAt = rawArguments.indexOf(QStringLiteral("--screenshot"));
+    const bool screenshotOnly = shotAt >= 0 && shotAt + 1 < rawArguments.size();
+    switch (zamo::ui::chooseDisplay(rawArguments, QProcessEnvironment::systemEnvironment(), screenshotOnly)) {
+    case zamo::ui::DisplayChoice::AsGiven: break;
+    case zamo::ui::DisplayChoice::Offscreen: qputenv("QT_QPA_PLATFORM", "offscreen"); break;
+    case zamo::ui::DisplayChoice::NoDisplay:
+        std::fprintf(stderr, "%s\n", qPrintable(zamo::ui::noDisplayMessage()));
+        return 1;
+    }
     // The application object catches what a slot lets escape and shows it (the last-resort handler).
     zamo::ui::ZamApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brevik Ruvirevudi"));
@@ -25,8 +41,6 @@ int main(int argc, char** argv)
     // An installed program starts on a per-user program folder: give it the template database.
     zam::ProgramFolder::provideFile(QStringLiteral("Data/DareVSample.mdb"));
 
-    // "--screenshot FILE": start as usual, save a picture of the main window once it is up, and
-    // end without the exit question (nothing is saved). For looking at the window without a display.
     QStringList arguments = QApplication::arguments().mid(1);
     QString screenshot;
     const qsizetype at = arguments.indexOf(QStringLiteral("--screenshot"));
@@ -37,6 +51,7 @@ int main(int argc, char** argv)
 
     zamo::AppServices services;
     app.reportTo(services);
+    const zamo::LibraryLogRouting libraryLog(services);
     zamo::MainModule module(services);
     zamo::StartOptions options;
     options.arguments = arguments;

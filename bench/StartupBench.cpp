@@ -18,6 +18,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QMainWindow>
 #include <QFile>
 #include <benchmark/benchmark.h>
 
@@ -41,8 +43,23 @@ public:
     QString shown;
 };
 
-// One start as the program makes it, with the settings a previous start left.
-bool startOnce(benchmark::State& state)
+// Notes the first paint of a widget inside the main window's screen area.
+class FirstPaint : public QObject {
+public:
+    QWidget* area = nullptr;
+    bool painted = false;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && area && watched->isWidgetType()
+            && (watched == area || area->isAncestorOf(static_cast<QWidget*>(watched))))
+            painted = true;
+        return false;
+    }
+};
+
+// One start as the program makes it, with the settings a previous start left; with toFirstPaint,
+// the time runs on until the screen area of the main window (Home with its content) is painted.
+bool startOnce(benchmark::State& state, bool toFirstPaint = false)
 {
     zamo::AppServices services;
     auto boxes = std::make_shared<NoBoxes>();
@@ -51,10 +68,28 @@ bool startOnce(benchmark::State& state)
     zamo::StartOptions options;
     // The program's own main window on the compiled-in English tables.
     options.mainWindow = [](zamo::AppServices& s) { return zamo::createMainWindow(s); };
+    FirstPaint firstPaint;
+    if (toFirstPaint) {
+        options.afterMainWindowLoaded = [&firstPaint](zamo::AppServices&, QMainWindow& window) {
+            firstPaint.area = window.centralWidget();
+            qApp->installEventFilter(&firstPaint);
+        };
+    }
     const bool started = module.Main(options);
     if (!started || !boxes->shown.isEmpty()) {
+        qApp->removeEventFilter(&firstPaint);
         state.SkipWithError(("start-up stopped: " + boxes->shown).toStdString().c_str());
         return false;
+    }
+    if (toFirstPaint) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!firstPaint.painted && waited.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        qApp->removeEventFilter(&firstPaint);
+        if (!firstPaint.painted) {
+            state.SkipWithError("the main window was never painted");
+            return false;
+        }
     }
     benchmark::DoNotOptimize(module.mainWindow());
     state.PauseTiming();
@@ -129,6 +164,18 @@ void BM_StartupMaximal(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StartupMaximal)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What the user waits for: from the start to the first paint of the main window with Home's content.
+void BM_StartupMaximalToFirstPaint(benchmark::State& state)
+{
+    prepareSettings();
+    useDatabase(makeMaximal);
+    for (auto _ : state) {
+        if (!startOnce(state, true)) break;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartupMaximalToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

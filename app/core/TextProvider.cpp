@@ -5,6 +5,23 @@
 
 namespace zamo {
 
+QString withoutAccelerator(const QString& caption)
+{
+    QString plain;
+    plain.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&') {
+            if (i + 1 < caption.size() && caption[i + 1] == u'&') {
+                plain += u'&';
+                ++i;
+            }
+            continue;
+        }
+        plain += caption[i];
+    }
+    return plain;
+}
+
 QString MapTextProvider::text(int number) const
 {
     auto it = m_texts.constFind(number);

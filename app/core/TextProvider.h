@@ -17,6 +17,10 @@ namespace zamo {
 // Marks an int literal as a text number, so that the text-table check finds it.
 constexpr int textNo(int number) { return number; }
 
+// A menu or button caption as plain text for a title or a tooltip: its accelerator mark taken out
+// ("&Save" reads "Save"); "&&", a literal ampersand, reads "&".
+QString withoutAccelerator(const QString& caption);
+
 // Every text the user sees is fetched by number (103 to 1069) from the text provider of the language
 // chosen at start-up. The same number means the same thing in every language. Asking for a number
 // the provider lacks raises zam::ZamError.

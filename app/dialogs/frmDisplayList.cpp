@@ -73,14 +73,7 @@ frmDisplayList::frmDisplayList(AppServices& services, QWidget* owner)
     connect(m_cmdPreview, &QPushButton::clicked, this, [this] {
         if (m_preview) m_preview();
     });
-    connect(m_cmdOK, &QPushButton::clicked, this, [this] {
-        m_activating = false;
-        m_model.clearRows();
-        report().acknowledge();
-        m_sortColumn = -1;
-        refill();
-        accept();
-    });
+    connect(m_cmdOK, &QPushButton::clicked, this, &frmDisplayList::acknowledge);
 }
 
 CommReport& frmDisplayList::report() const
@@ -210,10 +203,23 @@ void frmDisplayList::layOut()
     if (m_lvwInformation->columnCount() > 0) resize(sum + ui::px(this, 400), height());
 }
 
+void frmDisplayList::acknowledge()
+{
+    m_activating = false;
+    m_model.clearRows();
+    report().acknowledge();
+    m_sortColumn = -1;
+    refill();
+    accept();
+}
+
 void frmDisplayList::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (m_activating) return;
+    // The communication report's rows are written while the window is hidden, by code that does not
+    // know the window: the list shows what the report holds now.
+    refill();
     m_activating = true;
     m_cmdOK->setText(m_services.T(104));
     if (m_preview) m_cmdPreview->setText(m_services.T(1071));
@@ -239,8 +245,8 @@ void frmDisplayList::changeEvent(QEvent* event)
 
 void frmDisplayList::reject()
 {
-    // No close box and no Cancel button: only OK closes the window (which also empties it), so
-    // Escape and a close request from the window system are ignored.
+    // Escape and the window system's close box do what OK does: the window has no other way out.
+    acknowledge();
 }
 
 } // namespace zamo

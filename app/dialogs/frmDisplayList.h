@@ -66,6 +66,8 @@ protected:
 
 private:
     void initialize(ListKind kind);
+    // OK: the rows emptied, the failure mark cleared, the window hidden.
+    void acknowledge();
     void refill();
     void layOut();
     CommReport& report() const;

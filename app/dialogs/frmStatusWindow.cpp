@@ -19,10 +19,13 @@
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/ZamError.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace zamo {
 
@@ -33,6 +36,9 @@ constexpr int kErrNoProgramsRunning = -10010;
 // How the window reports a failure of its job: "Error <n> (<description>) in procedure <procedure>
 // of Form frmStatusWindow".
 constexpr ui::BoxShape kShape = ui::BoxShape::ErrorInProcedure;
+
+// How long the job waits for the window system to show the window before running unseen.
+constexpr int kExposeWaitMs = 1000;
 } // namespace
 
 void ReadExclusionFlags(const std::shared_ptr<zam::cSystem>& system)
@@ -88,6 +94,13 @@ void frmStatusWindow::prepare(const QString& caption, const QString& message, in
 
 void frmStatusWindow::runLaunched(bool busyPointer)
 {
+    // Centred on the main window each time, whoever owned the window when it was made (it may have
+    // been made before the main window, or be shown over the print preview).
+    if (QWidget* main = dialogOwnerOf(m_services)) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(main->window()->frameGeometry().center());
+        move(frame.topLeft());
+    }
     {
         std::optional<ui::WaitCursor> busy;
         if (busyPointer) busy.emplace();
@@ -170,6 +183,11 @@ void frmStatusWindow::activate()
     m_hasRun = true;
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("Form_Activate of Form frmStatusWindow"), [&] {
         ui::WaitCursor busy;
+        // The job holds the event loop: the window is painted first, once the window system shows it
+        // (a window not yet exposed draws nothing, so a printout ran behind an empty frame).
+        QDeadlineTimer shown(kExposeWaitMs);
+        while (windowHandle() && !windowHandle()->isExposed() && !shown.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
         repaint();
         runJob();
     });

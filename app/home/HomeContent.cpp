@@ -228,21 +228,8 @@ QString siteLabel(const zam::cSite& site)
 
 QString nonWaterWindowWord(const TextProvider& texts)
 {
-    // The menu caption with its accelerator mark taken out ("Non &WW" reads "Non WW"); "&&" is a
-    // literal ampersand.
-    const QString caption = texts.text(960);
-    QString word;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == QLatin1Char('&')) {
-            if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) {
-                word += QLatin1Char('&');
-                ++i;
-            }
-            continue;
-        }
-        word += caption[i];
-    }
-    return word;
+    // The menu caption with its accelerator mark taken out ("Non &WW" reads "Non WW").
+    return withoutAccelerator(texts.text(960));
 }
 
 HomeTree buildHomeTree(const zam::cSystem& system, QString& selectedKey)

@@ -20,6 +20,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -168,6 +169,7 @@ void HomeScreen::buildPage()
     m_list->setAllColumnsShowFocus(true);
     m_list->viewport()->setMouseTracking(true);
     m_list->viewport()->installEventFilter(this);
+    m_list->installEventFilter(this);
     m_list->header()->setSectionsClickable(true);
     column->addWidget(m_list);
     m_splitter->addWidget(right);
@@ -343,6 +345,10 @@ void HomeScreen::fillList()
 {
     page();
     const QSignalBlocker blocker(m_list);
+    // The same content built again (after a row's pop-up, a filter) keeps its selected row.
+    const QString content = m_mgr->SelectedKey();
+    const QString kept = content == m_listContent ? keyOf(m_list->currentItem()) : home::kNoKey;
+    m_listContent = content;
     m_list->clear();
     const auto& list = m_mgr->list();
     m_label->setText(list.label);
@@ -361,9 +367,14 @@ void HomeScreen::fillList()
         items << item;
     }
     m_list->addTopLevelItems(items);
-    // A list of the system's sites stands at its last row, as each row is scrolled into view in turn.
-    if (home::GetKeyKind(m_mgr->SelectedKey()) == QLatin1String("S") && !items.isEmpty())
-        m_list->scrollToItem(items.last());
+    // The list shows its selected row, or else starts at its top: never where the last content was
+    // scrolled to.
+    if (QTreeWidgetItem* selected = kept != home::kNoKey ? listItem(kept) : nullptr) {
+        m_list->setCurrentItem(selected);
+        m_list->scrollToItem(selected);
+    } else {
+        m_list->scrollToTop();
+    }
 }
 
 QTreeWidgetItem* HomeScreen::listItem(const QString& key) const
@@ -411,6 +422,8 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* event)
 {
     // Events come while the page is still being built.
     if (!m_frame || !m_list || !m_tree) return false;
+    if ((watched == m_list || watched == m_tree) && event->type() == QEvent::KeyPress)
+        return keyPress(watched == m_list, static_cast<QKeyEvent*>(event));
     const bool listViewport = watched == m_list->viewport();
     const bool treeViewport = watched == m_tree->viewport();
     if (watched == m_tree && event->type() == QEvent::FocusIn) {
@@ -449,6 +462,36 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
+}
+
+bool HomeScreen::keyPress(bool list, QKeyEvent* key)
+{
+    QTreeWidget* control = list ? m_list : m_tree;
+    QTreeWidgetItem* item = control->currentItem();
+    const bool menuKey = key->key() == Qt::Key_Menu
+        || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+    if (menuKey) {
+        // The current row's pop-up, as a right click on it opens it, beside the row.
+        const QRect row = item ? control->visualItemRect(item) : QRect();
+        m_context.menus.setPopupPlace(control->viewport()->mapToGlobal(item ? row.bottomLeft() : QPoint(0, 0)));
+        if (list && item) {
+            ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.lvwHomeList_MouseDown"),
+                        [&] { m_mgr->HomeListRightClick(keyOf(item)); });
+        } else if (!list) {
+            ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tvwHomeTree_MouseDown"),
+                        [&] { m_mgr->HomeTreeRightClick(keyOf(item)); });
+        }
+        m_context.menus.setPopupPlace(std::nullopt);
+        return true;
+    }
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (list && enter && item) {
+        // What a double click on the row does.
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.lvwHomeList_DblClick"),
+                    [&] { m_mgr->HomeListDoubleClick(keyOf(item)); });
+        return true;
+    }
+    return false;
 }
 
 void HomeScreen::listMouse(QEvent* event)

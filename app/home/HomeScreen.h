@@ -10,6 +10,7 @@
 #include <memory>
 
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QSplitter;
 class QTimer;
@@ -68,6 +69,8 @@ private:
     void fillTree();
     void fillList();
     void applyViewMode(int mode);
+    // The Menu key and Shift+F10 (the current row's pop-up), Enter on a list row (its double click).
+    bool keyPress(bool list, QKeyEvent* key);
     void listMouse(QEvent* event);
     void treeMouse(QEvent* event);
     void hover(bool list, const QPoint& pos);
@@ -85,6 +88,8 @@ private:
     QSplitter* m_splitter = nullptr;
     std::function<QPoint()> m_cursor;
     bool m_filling = false;
+    // The tree key whose content the list shows.
+    QString m_listContent;
 };
 
 // The Home screen for frmMain::setScreen.

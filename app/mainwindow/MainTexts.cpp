@@ -1,6 +1,7 @@
 #include "MainTexts.h"
 
 #include "MenuMgr.h"
+#include "ScreenMgr.h"
 
 #include "core/AppServices.h"
 #include "zamplatform/ZamError.h"
@@ -12,6 +13,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
+#include <algorithm>
 
 namespace zamo {
 
@@ -19,10 +21,10 @@ namespace {
 using K = CaptionRow::Kind;
 } // namespace
 
-const std::vector<CaptionRow>& mainWindowCaptionRows()
+const std::vector<CaptionSection>& mainWindowCaptionSections()
 {
-    static const std::vector<CaptionRow> rows = {
-        // Programming screen
+    static const std::vector<CaptionSection> sections = {
+        {eProgramScreen, "fraProgramScreen", {
         {"fraProgramScreen", 513}, {"fraSummaryConfiguration", 514}, {"lblMinutes", 515}, {"lblPgm", 516},
         {"lblSchType", 517, K::LeadingBlank}, {"lblNextWDate", 518, K::LeadingBlank},
         {"lblSTUsed", 1060, K::LeadingBlank}, {"lblSummaryStartTime", 519},
@@ -58,7 +60,8 @@ const std::vector<CaptionRow>& mainWindowCaptionRows()
         {"lblStationWaterFlow", 553}, {"fraHardwareControllerConfiguration", 540},
         {"chkControllerVoskVersion", 541}, {"lblDeviceContName", 261}, {"lblDeviceContDescription", 273},
         {"lblControllerType", 525}, {"lblControllerWaterFlow", 274}, {"tabProgramFunctions", 565, K::FirstTab},
-        // Analysis screen
+        }},
+        {eAnalysisScreen, "fraAnalysisScreen", {
         {"fraAnalysisScreen", 573}, {"cmdAnalysisUpdate", 574}, {"lblEvalLabel(2)", 137},
         {"lblEvalLabel(1)", 575}, {"lblEvalLabel(0)", 955}, {"lblCostPerUnit", 576}, {"lblLabels(6)", 577},
         {"lblLabels(5)", 181}, {"lblLabels(4)", 180}, {"lblLabels(3)", 578}, {"lblLabels(2)", 579},
@@ -66,15 +69,28 @@ const std::vector<CaptionRow>& mainWindowCaptionRows()
         {"lblAnalysisController", 582}, {"lblAnalysisLocation", 354}, {"lblAnalysisAnalysisType", 583},
         {"lblAnalysisEvaluationType", 584}, {"lblAnalysisPlotType", 585}, {"lblAnalysisStartDate", 324},
         {"lblAnalysisEndDate", 325}, {"lblAnalysisPlotTitle", 586},
-        // Overview screen
+        }},
+        {eOverviewScreen, "fraOverviewScreen", {
         {"fraOverviewScreen", 566}, {"cmdUpdateOverview", 567}, {"cmdOverviewShowAll", 569},
         {"cmdOverviewHideAll", 570}, {"lblEndDate", 325}, {"lblStartDate", 324},
-        // Home screen
+        }},
+        {eHomeScreen, "fraHomeScreen", {
         {"fraHomeScreen", 571},
-        // Programming screen, verification settings
+        }},
+        // The Programming screen's verification settings.
+        {eProgramScreen, "fraProgramScreen", {
         {"fraVerification", 1065}, {"optVerify(0)", 1066}, {"optVerify(1)", 1067},
+        }},
     };
-    return rows;
+    return sections;
+}
+
+const std::vector<int>& screensNotBuiltYet()
+{
+    // The screens whose frames are still placeholder pages: their controls are not in the window yet.
+    // A screen leaves this list when its content lands (the caption test then checks its rows).
+    static const std::vector<int> screens = {eProgramScreen, eOverviewScreen, eAnalysisScreen};
+    return screens;
 }
 
 QString missingStringTitle() { return QStringLiteral("Missing String"); }
@@ -127,19 +143,36 @@ bool assign(QWidget* w, const QString& text, CaptionRow::Kind kind)
 
 void ApplyLanguageCaptions(const AppServices& services, QWidget& window, MenuMgr& menus)
 {
+    auto missingString = [&] {
+        services.boxes->msgBox(missingStringMessage(), MessageBoxes::OkOnly, MessageBoxes::Information,
+                               missingStringTitle());
+    };
     auto step = [&](const std::function<void()>& fn) {
         try {
             fn();
         } catch (const zam::ZamError&) {
-            services.boxes->msgBox(missingStringMessage(), MessageBoxes::OkOnly, MessageBoxes::Information,
-                                   missingStringTitle());
+            missingString();
         }
     };
-    for (const auto& row : mainWindowCaptionRows()) {
-        auto* control = window.findChild<QWidget*>(QString::fromLatin1(row.control));
-        if (!control)
-            continue; // a control of a screen whose part is not in the window yet
-        step([&] { assign(control, services.T(row.textNumber), row.kind); });
+    const auto& notBuilt = screensNotBuiltYet();
+    for (const auto& section : mainWindowCaptionSections()) {
+        const bool built = std::find(notBuilt.begin(), notBuilt.end(), section.screen) == notBuilt.end();
+        // The screen's own frame: a dialog the window owns may have a control of the same name.
+        auto* frame = window.findChild<QWidget*>(QString::fromLatin1(section.frame));
+        for (const auto& row : section.rows) {
+            QWidget* control = nullptr;
+            if (frame)
+                control = frame->objectName() == QLatin1String(row.control)
+                              ? frame
+                              : frame->findChild<QWidget*>(QString::fromLatin1(row.control));
+            if (!control) {
+                // A control the window should hold and does not: the language tables and the window
+                // are out of step.
+                if (built) missingString();
+                continue;
+            }
+            step([&] { assign(control, services.T(row.textNumber), row.kind); });
+        }
     }
     for (int menu : MenuMgr::mainMenus()) {
         step([&] { menus.setTitleCaption(menu, services.T(MenuMgr::menuTitleText(menu))); });

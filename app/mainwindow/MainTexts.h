@@ -24,8 +24,18 @@ struct CaptionRow {
     Kind kind = Plain;
 };
 
+// The captions of one screen's frame and of the controls inside it.
+struct CaptionSection {
+    int screen;        // EnumScreenType
+    const char* frame; // the screen's frame; its rows are looked for inside it
+    std::vector<CaptionRow> rows;
+};
+
 // The captions of the window's frames, labels, buttons and tabs in the order they are set.
-const std::vector<CaptionRow>& mainWindowCaptionRows();
+const std::vector<CaptionSection>& mainWindowCaptionSections();
+
+// The screens not built yet (their frames are placeholder pages): their rows' controls may be missing.
+const std::vector<int>& screensNotBuiltYet();
 
 // The texts of the "Missing String" box.
 QString missingStringTitle();
@@ -34,7 +44,8 @@ QString missingStringMessage();
 // Puts the texts of the chosen language on the window: the caption rows, then the menu captions in
 // menu order. Each assignment is a step of its own: a text the provider lacks shows the "Missing
 // String" box and the control keeps its caption; then the next step runs. A row whose control the
-// window does not hold (yet) is passed over. Never fails towards its caller.
+// window does not hold shows the same box, unless its screen is not built yet. Never fails towards
+// its caller.
 void ApplyLanguageCaptions(const AppServices& services, QWidget& window, MenuMgr& menus);
 
 } // namespace zamo

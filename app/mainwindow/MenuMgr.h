@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace zamo {
@@ -62,6 +64,10 @@ public:
     void setObserver(std::function<void(int menu, int index)> observer) { m_observer = std::move(observer); }
     // Shows the pop-up at the mouse pointer; returns the chosen slot or -1.
     void setPopupShower(std::function<int()> shower) { m_showPopup = std::move(shower); }
+    // Where the pop-up menus open, in screen coordinates, while a key opens them for a row; none: at
+    // the pointer.
+    void setPopupPlace(std::optional<QPoint> place) { m_popupPlace = place; }
+    std::optional<QPoint> popupPlace() const { return m_popupPlace; }
 
     const MenuItemState& item(int menu, int index) const;
     void setCaption(int menu, int index, const QString& caption);
@@ -118,6 +124,7 @@ private:
     ScreenMgr& m_screens;
     std::function<void(int, int)> m_observer;
     std::function<int()> m_showPopup;
+    std::optional<QPoint> m_popupPlace;
     std::array<std::vector<MenuItemState>, 6> m_items;
     std::array<QString, 6> m_titles;
     std::array<MenuItemState, kPopupSlots> m_popup;

@@ -38,6 +38,10 @@ void ScreenMgr::SetSBActiveScreen(int screen)
 {
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("ScreenMgr.SetSBActiveScreen"), [&] {
         m_SBActiveScreen = screen;
+        // No screen: a dialog has taken over the window (Settings, a synchronization). The caption
+        // keeps the title of the screen behind it rather than reading "... v.0.1.0 - ".
+        if (screen == eNoScreen && !m_lastCaption.isEmpty())
+            return;
         m_lastCaption = captionFor(GetScreenTitle());
         if (m_caption)
             m_caption(m_lastCaption);

@@ -150,9 +150,9 @@ void ToolbarMgr::RebuildToolbar()
             m_view->addButton(QString(), QString(), m_ButtonStyles[i], QString());
             continue;
         }
-        // The tooltip carries the caption also in the icons-only look.
+        // The tooltip carries the caption also in the icons-only look, as plain text.
         const QString caption = m_ToolbarIconOnly ? QString() : m_ButtonCaptions[i];
-        m_view->addButton(m_ButtonKeys[i], caption, m_ButtonStyles[i], m_ButtonCaptions[i]);
+        m_view->addButton(m_ButtonKeys[i], caption, m_ButtonStyles[i], withoutAccelerator(m_ButtonCaptions[i]));
     }
     // A new button starts enabled: Settings keeps following the user level across screen changes.
     m_view->setButtonEnabled(QStringLiteral("Settings"), hasPrivilegeOf(m_services, 2, false));

@@ -10,7 +10,6 @@
 #include "zamcore/cSystem.h"
 #include "zamcore/modThing.h"
 #include "zamplatform/Regional.h"
-#include "zamplatform/SettingsStore.h"
 #include "zamplatform/ZamError.h"
 
 #include <QActionGroup>
@@ -44,6 +43,17 @@ namespace zamo {
 
 namespace {
 constexpr int kSyncIntervalMs = 60000;
+
+// Ctrl+S, Ctrl+P and Ctrl+Q on the File menu's Save, Print and Exit items; none for the others.
+QKeySequence fileMenuShortcut(int index)
+{
+    switch (index) {
+    case 2: return QKeySequence(Qt::CTRL | Qt::Key_S);
+    case 3: return QKeySequence(Qt::CTRL | Qt::Key_P);
+    case 7: return QKeySequence(Qt::CTRL | Qt::Key_Q);
+    default: return {};
+    }
+}
 } // namespace
 
 // The toolbar widget behind ToolbarMgr. A button click sends its key to the dispatcher; pressing a
@@ -158,9 +168,12 @@ frmMain::frmMain(AppServices& services, QWidget* parent)
 
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName(QStringLiteral("screenStack"));
-    auto* noScreen = new QWidget(m_stack);
-    noScreen->setObjectName(QStringLiteral("noScreen"));
-    m_stack->addWidget(noScreen);
+    // Shown when no screen is: empty at start, and while a dialog has taken over the window it holds
+    // the picture of the screen that was left, so the window does not go blank behind the dialog.
+    m_noScreen = new QLabel(m_stack);
+    m_noScreen->setObjectName(QStringLiteral("noScreen"));
+    m_noScreen->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_stack->addWidget(m_noScreen);
     setCentralWidget(m_stack);
 
     buildMenus();
@@ -238,6 +251,9 @@ void frmMain::buildMenus()
                 action->setCheckable(true);
             if (menu == mnuHelp && i == 0)
                 action->setShortcut(QKeySequence(Qt::Key_F1));
+            // The desktop's own keys for Save, Print and Exit, beside the items' accelerators.
+            if (menu == mnuFile)
+                action->setShortcut(fileMenuShortcut(i));
             connect(action, &QAction::triggered, this, [this, menu, i] { m_dispatcher.menuClick(menu, i); });
             m->addAction(action);
             m_menuActions[menu] << action;
@@ -263,7 +279,8 @@ void frmMain::buildPopup()
     }
     // The menu is modal: the chosen item's action runs before the builder returns.
     m_menus.setPopupShower([this]() -> int {
-        QAction* chosen = m_mnuPopup->exec(QCursor::pos());
+        // Beside the row a key opened it for, else at the pointer.
+        QAction* chosen = m_mnuPopup->exec(m_menus.popupPlace().value_or(QCursor::pos()));
         return chosen ? chosen->data().toInt() : -1;
     });
 }
@@ -432,10 +449,8 @@ bool frmMain::load()
     // Start-up made the model and its verification manager; the load opens the file into the model.
     zam::cSystem& system = need(m_services.system, "frmMain.Form_Load");
     zam::CVerifyMgr& verify = need(m_services.verifyMgr, "frmMain.Form_Load");
-    const QString verifyMode = m_services.settings
-        ? m_services.settings->readString(zam::SettingsStore::kSettingsKey, QStringLiteral("VerifyMode"))
-        : QString();
-    verify.setVerMode(qint16(verifyMode.toInt()));
+    // The setting as the settings module read it (any number but 0 means on), not the stored text.
+    verify.setVerMode(qint16(m_services.verifyMode ? m_services.verifyMode() : 0));
     try {
         m_openDatabase(system, CommandDispatcher::databasePath());
         m_quentaSync->setInterval(kSyncIntervalMs);
@@ -509,6 +524,13 @@ void frmMain::quentaSync_Timer()
 
 void frmMain::runOverScreen(const std::function<void()>& dialog)
 {
+    // The screen is left (its state pushed for the way back) but its picture stays in the window.
+    if (m_stack->currentWidget() != m_noScreen && isVisible())
+        m_noScreen->setPixmap(m_stack->currentWidget()->grab());
+    struct ClearStill {
+        QLabel* still;
+        ~ClearStill() { still->clear(); }
+    } clear{m_noScreen};
     m_screens.HideSBActiveScreen();
     m_screens.SetSBActiveScreen(eNoScreen);
     dialog();

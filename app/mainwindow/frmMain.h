@@ -126,6 +126,7 @@ private:
     QToolBar* m_tlbMainFormToolbar = nullptr;
     std::unique_ptr<QtToolbarView> m_toolbarView;
     QStackedWidget* m_stack = nullptr;
+    QLabel* m_noScreen = nullptr;
     std::array<QWidget*, 5> m_pages{};
     std::array<QMenu*, 6> m_menuWidgets{};
     std::array<QList<QAction*>, 6> m_menuActions;

@@ -122,10 +122,11 @@ void ShowPrintListStatus(AppServices& app, const DisplayListSnapshot& list, bool
         ~Restore() { print.previewing = previewing; }
     } restore{print, wasPreviewing};
     // The list window's status texts are fixed, the same in every language.
-    StatusWindowJob job{8, QStringLiteral("Print"), QStringLiteral("Printing..."), [&app, list] {
-                            runOnCurrentTarget(app, [list](PrinterSurface& s) { PrintDisplayList(s, list); });
-                        }};
-    runInStatusWindow(app, job);
+    std::function<void()> run =
+        printoutRun(app, [list](PrinterSurface& s) { PrintDisplayList(s, list); }, list.caption);
+    if (!run)
+        return;
+    runInStatusWindow(app, StatusWindowJob{8, QStringLiteral("Print"), QStringLiteral("Printing..."), std::move(run)});
 }
 
 } // namespace zamo::PrintMgr

@@ -9,7 +9,12 @@
 #include "zamplatform/Numeric.h"
 #include "zamplatform/ZamError.h"
 
+#include <QCoreApplication>
+#include <QDate>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QPrinter>
@@ -132,7 +137,8 @@ void DoPrint(AppServices& app, int activeScreen)
             screen->entry();
         break;
     case eAnalysisScreen:
-        app.boxes->msgBox(app.T(1010), MessageBoxes::OkOnly, MessageBoxes::Information, app.T(111));
+        // Titled with the printout the command asked for ("Print Analysis").
+        app.boxes->msgBox(app.T(1010), MessageBoxes::OkOnly, MessageBoxes::Information, app.T(340));
         break;
     default:
         break;
@@ -189,17 +195,98 @@ PrintTarget currentTarget(AppServices& app)
     return PrintTarget::printer(name, layout);
 }
 
-void runOnCurrentTarget(AppServices& app, const PrintJob& job)
+namespace {
+
+// A printout's name as a file name: the characters no file name may hold become "-".
+QString asFileName(QString name)
+{
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    for (QChar& c : name)
+        if (forbidden.contains(c) || c.unicode() < 0x20) c = u'-';
+    return name.simplified();
+}
+
+QString askPdfFileDialog(AppServices& app, const QString& proposed)
+{
+    QFileDialog dialog(services(app).dialogParent, QString(), proposed, QStringLiteral("PDF (*.pdf)"));
+    dialog.setObjectName(QStringLiteral("pdfFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    // A file that exists is asked about by the caller, through the program's boxes.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (ui::runModal(app, dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QString proposedPdfPath(AppServices& app, const QString& documentName)
+{
+    const QString last = app.printTarget ? app.printTarget->fileName() : QString();
+    const QString folder = last.isEmpty() ? QDir::homePath() : QFileInfo(last).absolutePath();
+    const QDate today = app.clock ? app.clock->now().date() : QDate::currentDate();
+    const QString name = documentName.isEmpty() ? QStringLiteral("Zamo") : documentName;
+    return QDir(folder).filePath(asFileName(name + QLatin1Char(' ') + today.toString(Qt::ISODate))
+                                 + QStringLiteral(".pdf"));
+}
+
+std::optional<PrintTarget> chooseTarget(AppServices& app, const QString& documentName)
+{
+    const PrintTarget target = currentTarget(app);
+    if (target.kind() != PrintTarget::Kind::PdfFile)
+        return target;
+    PrintServices& print = services(app);
+    QString proposed = proposedPdfPath(app, documentName);
+    for (;;) {
+        const QString chosen = print.askPdfFile ? print.askPdfFile(app, proposed) : askPdfFileDialog(app, proposed);
+        if (chosen.isEmpty())
+            return std::nullopt;
+        // Qt's own question, in the language of Qt's loaded translations.
+        const bool replace =
+            !QFileInfo::exists(chosen)
+            || app.boxes->msgBox(QCoreApplication::translate("QFileDialog",
+                                                             "%1 already exists.\nDo you want to replace it?")
+                                     .arg(QFileInfo(chosen).fileName()),
+                                 MessageBoxes::YesNo, MessageBoxes::Exclamation,
+                                 QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"))
+                   == MessageBoxes::Yes;
+        if (replace) {
+            const PrintTarget file = PrintTarget::pdfFile(chosen, target.layout());
+            app.printTarget = std::make_shared<PrintTarget>(file); // the folder used last
+            return file;
+        }
+        proposed = chosen;
+    }
+}
+
+void runOnCurrentTarget(AppServices& app, const PrintJob& job, const QString& documentName)
 {
     PrintServices& print = services(app);
-    const PrintTarget target = currentTarget(app);
     if (print.previewing) {
-        previewOnTarget(app, PrintTarget::preview(target), job, print.dialogParent);
+        previewOnTarget(app, PrintTarget::preview(currentTarget(app)), job, print.dialogParent);
         return;
     }
+    if (const std::optional<PrintTarget> target = chooseTarget(app, documentName))
+        runOnTarget(*target, job);
+}
+
+void runOnTarget(const PrintTarget& target, const PrintJob& job)
+{
     if (target.kind() == PrintTarget::Kind::Printer && target.printerName().isEmpty())
         zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error: no printer"));
     printOnTarget(target, job);
+}
+
+std::function<void()> printoutRun(AppServices& app, const PrintJob& job, const QString& documentName)
+{
+    if (services(app).previewing)
+        return [&app, job] { runOnCurrentTarget(app, job); };
+    const std::optional<PrintTarget> target = chooseTarget(app, documentName);
+    if (!target)
+        return {};
+    return [target = *target, job] { runOnTarget(target, job); };
 }
 
 void StartScreenPrintJob(AppServices& app)
@@ -207,7 +294,7 @@ void StartScreenPrintJob(AppServices& app)
     struct JobRow {
         int screen;
         int code;
-        int captionText;
+        int captionText; // also names a PDF printout ("Print Home 2024-05-15.pdf")
     };
     static constexpr JobRow kJobs[] = {{eHomeScreen, 0, 336},
                                        {eProgrammingScreen, 1, 338},
@@ -221,9 +308,11 @@ void StartScreenPrintJob(AppServices& app)
         const auto* screen = print.screen(screenNumber);
         if (!screen || !screen->job)
             return;
-        PrintJob job = screen->job;
-        runInStatusWindow(app, StatusWindowJob{row.code, app.T(row.captionText), app.T(337),
-                                          [&app, job] { runOnCurrentTarget(app, job); }});
+        // A PDF file is asked for before the status window shows; a cancel prints nothing.
+        const QString caption = app.T(row.captionText);
+        std::function<void()> run = printoutRun(app, screen->job, caption);
+        if (run)
+            runInStatusWindow(app, StatusWindowJob{row.code, caption, app.T(337), std::move(run)});
         return;
     }
 }

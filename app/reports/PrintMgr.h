@@ -54,6 +54,9 @@ public:
     // The status window that runs a print job. Empty seam: the job runs at once and a failure is
     // shown in the status window's error box.
     std::function<void(const StatusWindowJob&)> statusWindow;
+    // Asks where to write a PDF printout, proposing a path; the chosen path, empty when cancelled.
+    // Empty seam: the program's file dialog (a file that exists is asked about after it).
+    std::function<QString(AppServices&, const QString& proposed)> askPdfFile;
     // The window print dialogs and previews open over (the main window).
     QWidget* dialogParent = nullptr;
 
@@ -97,8 +100,22 @@ std::function<void()> makePrintEntry(AppServices& app, std::function<bool()> sho
 
 // The target printouts go to now: Print Setup's choice, else the system's default printer.
 PrintTarget currentTarget(AppServices& app);
-// Runs a job on the current target, or into the preview while a preview command runs.
-void runOnCurrentTarget(AppServices& app, const PrintJob& job);
+// Where a PDF printout is proposed: "<document> <yyyy-MM-dd>.pdf" in the folder of the PDF file
+// written (or chosen in Print Setup) last, else in the home folder.
+QString proposedPdfPath(AppServices& app, const QString& documentName);
+// The target a printout goes to: for a PDF file, asks where to write it (and before replacing a
+// file); none when the user cancels. The file chosen becomes the one written last.
+std::optional<PrintTarget> chooseTarget(AppServices& app, const QString& documentName);
+// Runs a job on the current target, or into the preview while a preview command runs. A PDF file
+// is first asked for (documentName names the printout in the proposed file name); a cancelled
+// question prints nothing.
+void runOnCurrentTarget(AppServices& app, const PrintJob& job, const QString& documentName = QString());
+// Runs a job on a printer or PDF target; no printer at all is printer error 482.
+void runOnTarget(const PrintTarget& target, const PrintJob& job);
+// What the status window runs for a printout: the preview while a preview command runs, else the
+// job on the target chosen now (a PDF file asked for before the window shows). Empty when the user
+// cancelled the question: nothing is to print.
+std::function<void()> printoutRun(AppServices& app, const PrintJob& job, const QString& documentName);
 
 // The list printout: the caption centred in bold, the column headers and one line per item in
 // columns of equal width (the alarm list's description twice as wide). Ends the document.

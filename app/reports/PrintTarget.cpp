@@ -7,11 +7,16 @@
 
 #include "zamplatform/ZamError.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
+#include <QTemporaryFile>
 #include <QPaintEngine>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include <cstdio>
 #include <optional>
 
 namespace zamo {
@@ -108,8 +113,34 @@ void printOnTarget(const PrintTarget& target, const PrintJob& job)
         dryRun.setMeasureOnly(true);
         job(dryRun);
     }
-    QtPrinterSurface surface(printer);
-    runJob(surface, job);
+    if (target.kind() != PrintTarget::Kind::PdfFile) {
+        QtPrinterSurface surface(printer);
+        runJob(surface, job);
+        return;
+    }
+    // A PDF file is written beside its place under a temporary name and put in place when complete:
+    // a printout that fails, or a full disk, leaves the earlier file whole.
+    const QFileInfo file(target.fileName());
+    QTemporaryFile partial(file.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(file.fileName())));
+    if (!partial.open())
+        zam::raise(482, QStringLiteral("Printer"),
+                   QStringLiteral("Printer error: cannot write %1").arg(file.absoluteFilePath()));
+    partial.close();
+    printer.setOutputFileName(partial.fileName());
+    {
+        QtPrinterSurface surface(printer);
+        runJob(surface, job);
+    }
+    if (QFileInfo(partial.fileName()).size() == 0)
+        return; // the printout drew nothing: no file, and the earlier one stays
+    if (std::rename(QFile::encodeName(partial.fileName()).constData(),
+                    QFile::encodeName(file.absoluteFilePath()).constData())
+        != 0)
+        zam::raise(482, QStringLiteral("Printer"),
+                   QStringLiteral("Printer error: cannot write %1").arg(file.absoluteFilePath()));
+    partial.setAutoRemove(false); // renamed: nothing left to remove
+    QFile(file.absoluteFilePath()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                  | QFile::ReadOther);
 }
 
 void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent)

@@ -1,6 +1,7 @@
 #include "MainModule.h"
 
 #include "QtMessageBoxes.h"
+#include "QtTranslations.h"
 #include "SingleInstance.h"
 #include "frmBrevikSplash.h"
 #include "frmExit.h"
@@ -140,6 +141,11 @@ void MainModule::showSplash()
     pump();
 }
 
+void MainModule::showSplashStatus(const QString& text)
+{
+    if (m_splash) m_splash->showStatus(text);
+}
+
 void MainModule::closeSplash()
 {
     if (m_splash) m_splash->close();
@@ -248,6 +254,8 @@ bool MainModule::start(const StartOptions& options)
         s.boxes->msgBox(kLanguageProblem, MessageBoxes::OkOnly, MessageBoxes::Exclamation, QString());
         zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("MainModule.Main"));
     }
+    // Qt's own buttons and dialogs in the same language (they stay English when Qt's file is missing).
+    loadQtTranslations(language);
     withoutWaitCursor([&] {
         if (!settingsProblem.isEmpty()) ShowWarningBox(s, s.T(1109) + QStringLiteral("\n\n") + settingsProblem);
         if (s.passwords->administratorRefused())
@@ -276,6 +284,7 @@ bool MainModule::start(const StartOptions& options)
     pump();
     const QString caption = appCaption(*s.texts);
 
+    showSplashStatus(QStringLiteral("Opening the network..."));
     if (!openNetwork()) return false;
     DatabaseUpkeep::StampAppVersion(s);
     m_main = options.mainWindow ? options.mainWindow(s) : std::make_unique<PlaceholderMainWindow>(s);
@@ -290,6 +299,7 @@ bool MainModule::start(const StartOptions& options)
 
     s.passwords->setUserLevel(s.passwords->IsPasswordBypassed() ? PasswordMgr::kAdministrator : PasswordMgr::kNormal);
 
+    showSplashStatus(QStringLiteral("Building the screen..."));
     m_main->show();
     pump();
     wait.restore();

@@ -70,6 +70,7 @@ private:
     void fillServices();
     void showSplash();
     void closeSplash();
+    void showSplashStatus(const QString& text);
     bool openNetwork();
     // Rows of the file without their owner: the box that lets the user stop (false) or go on.
     bool acceptOrphanRemoval();

@@ -63,8 +63,23 @@ frmBrevikSplash::frmBrevikSplash(AppServices& services, QWidget* parent)
     m_version->setFont(f);
     m_version->setText(services.T(107) + QStringLiteral(": ") + programVersion().text());
 
+    // Right of the version line, in the same look.
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lblStatus"));
+    m_status->setGeometry(ui::px(this, 2400), ui::px(this, 4320), ui::px(this, 3840), ui::px(this, 300));
+    m_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_status->setStyleSheet(QStringLiteral("color: white; background: black;"));
+    m_status->setFont(f);
+
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmBrevikSplash::showStatus(const QString& text)
+{
+    m_status->setText(text);
+    // Start-up holds the event loop: the line is painted now.
+    if (isVisible()) m_status->repaint();
 }
 
 } // namespace zamo

@@ -15,10 +15,14 @@ class frmBrevikSplash : public QWidget {
 public:
     explicit frmBrevikSplash(AppServices& services, QWidget* parent = nullptr);
     QLabel* lblVersion() const { return m_version; }
+    QLabel* lblStatus() const { return m_status; }
+    // What start-up is doing ("Opening the network...", "Building the screen..."), painted at once.
+    void showStatus(const QString& text);
 
 private:
     QLabel* m_picture;
     QLabel* m_version;
+    QLabel* m_status;
 };
 
 // The product picture of the splash and about windows, drawn (no image file is shipped).

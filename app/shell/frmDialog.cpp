@@ -1,5 +1,7 @@
 #include "frmDialog.h"
 
+#include <algorithm>
+
 #include "core/AppServices.h"
 #include "ui/Twips.h"
 
@@ -135,8 +137,31 @@ bool frmDialog::prepare(const QString& text, const QString& title, int style, in
         b->setText(m_services.T(textOfButton(code)));
         b->setProperty("tag", tagOfButton(code));
     }
+    fitButtonsToTexts();
     if (m_choice[0]->isVisible()) m_choice[0]->setFocus();
     return true;
+}
+
+void frmDialog::fitButtonsToTexts()
+{
+    // The design's buttons, from the right edge leftwards; all as wide as the widest caption needs
+    // ("Abbrechen" does not fit the design's width).
+    int width = ui::px(this, 975);
+    for (QPushButton* b : m_choice)
+        if (!b->isHidden())
+            width = std::max(width, b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&'))
+                                        + ui::px(this, 240));
+    const int gap = ui::px(this, 105);
+    int right = ui::px(this, 5655);
+    for (QPushButton* b : m_choice) {
+        b->setGeometry(right - width, b->y(), width, b->height());
+        right -= width + gap;
+    }
+    // The countdown keeps to the left of the buttons shown.
+    int left = ui::px(this, 2475) + gap;
+    for (QPushButton* b : m_choice)
+        if (!b->isHidden()) left = std::min(left, b->x());
+    m_closing->resize(std::max(0, left - gap - m_closing->x()), m_closing->height());
 }
 
 bool frmDialog::countdownRunning() const

@@ -49,6 +49,7 @@ protected:
 private:
     void onChoice(int index);
     void refreshCountdown();
+    void fitButtonsToTexts();
     void finish(int result);
 
     AppServices& m_services;

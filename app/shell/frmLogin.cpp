@@ -58,7 +58,8 @@ void frmLogin::activate()
 {
     if (m_activated) return;
     m_activated = true;
-    setWindowTitle(m_services.T(223));
+    // Text 223 is also the File menu's "&Login".
+    setWindowTitle(withoutAccelerator(m_services.T(223)));
     m_ok->setText(m_services.T(104));
     m_cancel->setText(m_services.T(187));
     // The prompt ends in ": "; a text that already ends in a colon gets the blank only.

@@ -1,5 +1,7 @@
 #include "frmPasswordSetting.h"
 
+#include <algorithm>
+
 #include "core/AppServices.h"
 #include "core/PasswordMgr.h"
 #include "core/SettingsMgr.h"
@@ -85,6 +87,7 @@ void frmPasswordSetting::activate()
     m_inputLabel->setText(m_services.T(909) + QStringLiteral(":"));
     m_verificationLabel->setText(m_services.T(910) + QStringLiteral(":"));
     m_bypass->setText(m_services.T(911));
+    fitPromptColumn();
     {
         const QSignalBlocker block(m_bypass);
         m_bypass->setChecked(m_services.passwords->IsPasswordBypassed());
@@ -94,6 +97,24 @@ void frmPasswordSetting::activate()
     m_input->clear();
     m_verification->clear();
     if (m_input->isEnabled()) m_input->setFocus();
+}
+
+void frmPasswordSetting::fitPromptColumn()
+{
+    // A language whose prompts are longer than the design's column ("Confirmez le nouveau mot de
+    // passe"): the column, everything right of it and the window grow by what is missing.
+    const int needed = std::max(m_inputLabel->fontMetrics().horizontalAdvance(m_inputLabel->text()),
+                                m_verificationLabel->fontMetrics().horizontalAdvance(m_verificationLabel->text()))
+        + ui::px(this, 60);
+    const int extra = needed - m_inputLabel->width();
+    if (extra <= 0) return;
+    for (QWidget* w : {static_cast<QWidget*>(m_inputLabel), static_cast<QWidget*>(m_verificationLabel),
+                       static_cast<QWidget*>(m_instructions), static_cast<QWidget*>(m_bypass)})
+        w->resize(w->width() + extra, w->height());
+    for (QWidget* w : {static_cast<QWidget*>(m_input), static_cast<QWidget*>(m_verification),
+                       static_cast<QWidget*>(m_ok), static_cast<QWidget*>(m_cancel)})
+        w->move(w->x() + extra, w->y());
+    setFixedSize(width() + extra, height());
 }
 
 void frmPasswordSetting::showEvent(QShowEvent* event)

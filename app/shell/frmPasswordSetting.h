@@ -33,6 +33,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void fitPromptColumn();
     void onOK();
     void onBypassToggled(bool ticked);
     bool store();

@@ -212,6 +212,12 @@ TEST(TextTables, wordingsTheProgramJoinsAt_keepTheirShape)
     EXPECT_EQ(table(3).value(125), QStringLiteral("Abb&rechen"));
 }
 
+// Words of the user interface stay as the system words them, in English.
+TEST(TextTables, interfaceWords_areAsTheSystemWordsThem)
+{
+    EXPECT_EQ(table(0).value(540), QStringLiteral("Controller Specification"));
+}
+
 TEST(TextTables, sourceScan_findsEveryDocumentedForm)
 {
     const QString sample = QStringLiteral(

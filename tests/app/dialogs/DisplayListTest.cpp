@@ -9,6 +9,7 @@
 #include "zamplatform/Regional.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -74,6 +75,27 @@ TEST_F(DisplayList, commReport_rowsIconsAndMarks_okEmptiesButRunFailedStays)
     EXPECT_TRUE(window().shownRows().empty());
     EXPECT_FALSE(zamo::GetCommError(services));
     EXPECT_TRUE(window().RunFailed());
+}
+
+// Escape and the window system's close box close the report as OK does: emptied, mark cleared.
+TEST_F(DisplayList, commReport_escapeAndTheCloseBox_closeItAsOkDoes)
+{
+    for (const bool escape : {true, false}) {
+        zamo::InitCommReport(services);
+        writeRun();
+        onShow(QStringLiteral("frmDisplayList"), [escape](QDialog& d) {
+            if (escape) {
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(&d, &key);
+            } else {
+                d.close();
+            }
+            EXPECT_FALSE(d.isVisible()) << (escape ? "Escape" : "close box");
+        });
+        zamo::ShowDisplayList(services);
+        EXPECT_TRUE(window().shownRows().empty());
+        EXPECT_FALSE(zamo::GetCommError(services));
+    }
 }
 
 TEST_F(DisplayList, commReport_unknownStatusIsLeftOut_flagsUnchanged)

@@ -6,7 +6,10 @@
 
 #include "zamplatform/ZamError.h"
 
+#include "FakeMainWindow.h"
+
 #include <QLabel>
+#include <QWindow>
 
 using dlgtest::DialogFixture;
 
@@ -115,4 +118,34 @@ TEST_F(StatusWindow, syncStatus_passesIdentifierAndType)
     EXPECT_EQ(seenID, 100000);
     EXPECT_EQ(seenType, 1);
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Database Creation"));
+}
+
+// The window made before the main window (no owner then) still shows centred on the main window, and
+// it is on screen and painted when the job starts.
+TEST_F(StatusWindow, shownCentredOnTheMainWindow_andExposedWhenTheJobRuns)
+{
+    struct MainWithOwner : zamtest::FakeMainWindow {
+        QWidget* owner = nullptr;
+        QWidget* dialogOwner() override { return owner; }
+    };
+    zamo::frmStatusWindow& status = window(); // made with no owner
+    QWidget main;
+    main.setGeometry(520, 310, 700, 500);
+    main.show();
+    MainWithOwner hooks;
+    hooks.owner = &main;
+    services.window = &hooks;
+    QPoint centreDuringJob;
+    bool exposedDuringJob = false;
+    status.setJobBody(0, [&] {
+        centreDuringJob = status.frameGeometry().center();
+        exposedDuringJob = status.windowHandle() && status.windowHandle()->isExposed();
+    });
+    status.PrintHomeStatusWindow();
+    services.window = nullptr;
+    const QPoint expected = main.frameGeometry().center();
+    // Within the frame the window system adds once the window is shown.
+    EXPECT_LE((centreDuringJob - expected).manhattanLength(), 6)
+        << centreDuringJob.x() << "," << centreDuringJob.y() << " vs " << expected.x() << "," << expected.y();
+    EXPECT_TRUE(exposedDuringJob);
 }

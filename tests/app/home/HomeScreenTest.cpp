@@ -32,6 +32,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 using zamo::HomeMgr;
@@ -48,8 +49,10 @@ struct HomeWindow {
     std::vector<int> popupKinds;
     QStringList programCalls;
 
-    explicit HomeWindow(int language = 0)
+    // grow: adds to the small network before the window opens on it.
+    explicit HomeWindow(int language = 0, const std::function<void(zamtest::HomeNetwork&)>& grow = {})
     {
+        if (grow) grow(net);
         services.texts = zamo::createTextProvider(language);
         boxes = std::make_shared<zamtest::ScriptedBoxes>(services.texts);
         services.boxes = boxes;
@@ -156,6 +159,85 @@ TEST(HomeScreenTest, rightClicks_reachThePopupsAndDoubleClickTheProgrammingScree
     EXPECT_EQ(w.popupKinds[w.popupKinds.size() - 2], zamo::ePopupSort);
     EXPECT_EQ(w.net.system->Sites()->CurrentKey(), "SIT20");
     EXPECT_EQ(w.window->menus().PopupTargetID(), 20);
+}
+
+// New content in the list starts at its top: the system's sites at the start (each site row used to
+// be scrolled into view, leaving the list at its last rows), and a site chosen after another site's
+// list was scrolled down. A rebuild of the same content (after a row's pop-up) keeps its selected
+// row in view.
+TEST(HomeScreenTest, newContent_startsAtItsTop_orAtTheSelectedRow)
+{
+    // Enough sites and controllers that neither list fits the window.
+    HomeWindow w(0, [](zamtest::HomeNetwork& net) {
+        for (qint32 n = 4; n <= 60; ++n)
+            net.addSite(1000 + n, n, QStringLiteral("Site %1").arg(n), zam::eHardwireComm);
+        for (qint32 n = 4; n <= 90; ++n) {
+            net.controller(2000 + n, 10, n, zam::eVoskController, QStringLiteral("North %1").arg(n), 4);
+            net.controller(3000 + n, 20, n, zam::eDaxController, QStringLiteral("South %1").arg(n), 4);
+        }
+    });
+    auto topRow = [&] {
+        QTreeWidgetItem* item = w.list()->itemAt(QPoint(2, 2));
+        return item ? item->text(0) : QString();
+    };
+    QApplication::processEvents();
+    ASSERT_EQ(w.list()->topLevelItemCount(), 60);
+    EXPECT_EQ(topRow().toStdString(), "(01) North");
+
+    w.tree()->setCurrentItem(w.home->treeItem(QStringLiteral("TL10")));
+    w.list()->scrollToBottom();
+    QApplication::processEvents();
+    ASSERT_NE(topRow().toStdString(), "(02) Lawn");
+    w.tree()->setCurrentItem(w.home->treeItem(QStringLiteral("TL20")));
+    QApplication::processEvents();
+    EXPECT_EQ(topRow().toStdString(), "(02) Orchard");
+
+    // A controller far down, chosen by its pop-up: the list rebuilt after the pop-up shows it still.
+    w.list()->scrollToBottom();
+    QApplication::processEvents();
+    w.press(w.list()->viewport(), Qt::RightButton, w.cell(QStringLiteral("LC3090"), 0));
+    QApplication::processEvents();
+    QTreeWidgetItem* chosen = w.home->listItem(QStringLiteral("LC3090"));
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(w.list()->currentItem(), chosen);
+    EXPECT_TRUE(w.list()->viewport()->rect().contains(w.list()->visualItemRect(chosen))) << topRow().toStdString();
+}
+
+// Without a mouse: the Menu key and Shift+F10 open the pop-up menu of the current row of the tree
+// or the list, and Enter on a list row does what a double click does.
+TEST(HomeScreenTest, keyboard_menuKeyAndShiftF10OpenThePopup_enterOpensTheRow)
+{
+    HomeWindow w;
+    w.window->activateWindow();
+    w.tree()->setCurrentItem(w.home->treeItem(QStringLiteral("TL10")));
+    w.list()->setFocus();
+    w.list()->setCurrentItem(w.home->listItem(QStringLiteral("LC102")));
+    // The menu opens beside the row, not at the pointer.
+    std::vector<QPoint> places;
+    w.window->menus().setPopupShower([&] {
+        w.popupKinds.push_back(w.window->menus().PopupKind());
+        places.push_back(w.window->menus().popupPlace().value_or(QPoint(-1, -1)));
+        return -1;
+    });
+    QTest::keyClick(w.list(), Qt::Key_Menu);
+    QTest::keyClick(w.list(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(w.popupKinds, (std::vector<int>{zamo::ePopupController, zamo::ePopupController}));
+    EXPECT_EQ(w.net.system->Controllers()->CurrentKey(), "CON102");
+    const QRect row = w.list()->visualItemRect(w.home->listItem(QStringLiteral("LC102")));
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[0], w.list()->viewport()->mapToGlobal(row.bottomLeft()));
+    EXPECT_FALSE(w.window->menus().popupPlace()); // a later right click opens at the pointer again
+    QTest::keyClick(w.list(), Qt::Key_Return);
+    EXPECT_EQ(w.programCalls, (QStringList{"4,102"}));
+
+    w.popupKinds.clear();
+    w.tree()->setFocus();
+    QTest::keyClick(w.tree(), Qt::Key_Down); // the next site, (02) South, shown in the list
+    EXPECT_EQ(w.home->locationLabel()->text(), "South (02)");
+    QTest::keyClick(w.tree(), Qt::Key_Menu);
+    QTest::keyClick(w.tree(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(w.popupKinds, (std::vector<int>{zamo::ePopupSite, zamo::ePopupSite}));
+    EXPECT_EQ(w.net.system->Sites()->CurrentKey(), "SIT20");
 }
 
 TEST(HomeScreenTest, columnClick_sortsAndReverses)
@@ -311,9 +393,17 @@ TEST(HomeScreenTest, printCommand_listingAndInformationInOnePdf)
         jobs << QStringLiteral("%1 %2 %3").arg(job.code).arg(job.caption, job.message);
         job.run();
     };
+    // The PDF file question: the user keeps the file Print Setup chose.
+    QStringList proposed;
+    print.askPdfFile = [&](zamo::AppServices&, const QString& path) {
+        proposed << path;
+        return file;
+    };
     w.services.printTarget = std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(file));
     zamo::PrintMgr::DoPrint(w.services, w.window->screens().GetSBActiveScreen());
     EXPECT_EQ(jobs, (QStringList{"0 Print Home Printing..."}));
+    ASSERT_EQ(proposed.size(), 1);
+    EXPECT_TRUE(proposed[0].startsWith(dir.filePath(QStringLiteral("Print Home ")))) << proposed[0].toStdString();
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), "2");
     // pdftotext lays out by position: runs of blanks come back as one.

@@ -21,6 +21,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -60,10 +63,19 @@ TEST(StartUp, opensOnTheHomeScreen)
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("home.pdf"));
     c.services.printTarget = std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(pdf));
-    c.services.execDialog = [](QDialog& dialog) {
+    c.services.execDialog = [&pdf](QDialog& dialog) {
         if (auto* options = qobject_cast<zamo::PrintOptionsDialog*>(&dialog)) {
             options->cmdOK->click();
             return 1;
+        }
+        // Where to write the PDF: the user keeps the file Print Setup chose.
+        if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+            files->selectFile(pdf);
+            if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(QFileInfo(pdf).fileName());
+            files->show();
+            static_cast<QDialog*>(files)->accept();
+            return dialog.result();
         }
         return dialog.exec();
     };

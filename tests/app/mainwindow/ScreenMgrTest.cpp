@@ -160,7 +160,7 @@ TEST(ScreenMgr, pushedStateIsACopy)
     EXPECT_EQ(h.sm.stackScreen(1), eProgramScreen);
 }
 
-TEST(ScreenMgr, dialogOverScreen_captionLosesTitleAndBackRestores)
+TEST(ScreenMgr, dialogOverScreen_captionKeepsTitleAndBackRestores)
 {
     Harness h;
     h.sm.InitializeSB();
@@ -171,7 +171,7 @@ TEST(ScreenMgr, dialogOverScreen_captionLosesTitleAndBackRestores)
     // The settings dialog's opener.
     h.sm.HideSBActiveScreen();
     h.sm.SetSBActiveScreen(eNoScreen);
-    EXPECT_EQ(h.sm.caption(), QStringLiteral("Zamo v.2.1.15 - "));
+    EXPECT_EQ(h.sm.caption(), QStringLiteral("Zamo v.2.1.15 - Overview")); // not "... - " with no title
     h.state[3] = {};
     h.sm.GoSBBack();
     EXPECT_EQ(h.sm.GetSBActiveScreen(), eOverviewScreen);

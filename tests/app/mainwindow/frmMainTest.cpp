@@ -8,7 +8,6 @@
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
-#include "zamplatform/SettingsStore.h"
 
 #include "TestEnvironment.h"
 
@@ -24,6 +23,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 using namespace zamo;
@@ -144,6 +144,34 @@ TEST(frmMain, firstShowing_opensHomeWithItsToolbarMenusAndCaption)
     EXPECT_EQ(win.w->menuAction(mnuReports, 0)->text(), QStringLiteral("&Irrigation Summary Report"));
     EXPECT_EQ(win.w->menuAction(mnuHelp, 0)->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_EQ(win.w->findChild<QWidget*>("fraHomeScreen")->windowTitle(), QStringLiteral("Home Screen"));
+}
+
+// Save, Print and Exit answer the desktop's standard shortcuts beside their own accelerators.
+TEST(frmMain, savePrintAndExit_haveTheDesktopsShortcuts)
+{
+    TestContext ctx;
+    Window win(ctx);
+    ASSERT_TRUE(win.loadAndShow());
+    zamtest::OpRecorder rec;
+    rec.record(win.w->operations(), op::ShowSavingNotice, op::UnloadSavingNotice, op::SaveSettings, op::DoPrint);
+    win.w->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+    int exitQuestions = 0;
+    win.w->setExitHandler([&] {
+        ++exitQuestions;
+        return 1; // the user stays
+    });
+    win.w->activateWindow();
+    QApplication::processEvents();
+    for (const auto& [index, sequence] : {std::pair{2, "Ctrl+S"}, {3, "Ctrl+P"}, {7, "Ctrl+Q"}}) {
+        QAction* action = win.w->menuAction(mnuFile, index);
+        EXPECT_EQ(action->shortcut().toString().toStdString(), sequence);
+        EXPECT_TRUE(action->text().contains(u'&')) << sequence; // the accelerator stays
+    }
+    QTest::keySequence(win.w.get(), QKeySequence(QStringLiteral("Ctrl+P")));
+    QTest::keySequence(win.w.get(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    EXPECT_EQ(rec.calls, QStringList{QStringLiteral("DoPrint")});
+    EXPECT_EQ(exitQuestions, 1);
+    EXPECT_TRUE(win.w->isVisible());
 }
 
 TEST(frmMain, toolbarAndBack_switchScreensAndRestoreThem)
@@ -282,7 +310,7 @@ TEST(frmMain, checkButtonsAndViewMenu_keepInStep_stateSetByCodeSendsNothing)
     EXPECT_FALSE(win.button("Month")->isChecked());
 }
 
-TEST(frmMain, settingsDialogOverOverview_hidesTheScreenAndComesBack)
+TEST(frmMain, settingsDialogOverOverview_keepsTheWindowsPictureAndTitle_andComesBack)
 {
     TestContext ctx;
     Window win(ctx);
@@ -290,16 +318,23 @@ TEST(frmMain, settingsDialogOverOverview_hidesTheScreenAndComesBack)
     win.click("Overview");
     win.click("Report");
     QString captionDuring, frameDuring;
+    QImage pictureDuring;
+    const QImage before = win.w->screenStack()->currentWidget()->grab().toImage();
     win.w->operations().add(op::ShowSettingsDialog, [&] {
         win.w->runOverScreen([&] {
             captionDuring = win.w->windowTitle();
             frameDuring = win.visibleFrame();
+            pictureDuring = win.w->screenStack()->currentWidget()->grab().toImage();
+            win.w->grab().save(shotFolder() + QStringLiteral("/behind-a-dialog.png")); // to look at
         });
     });
     const int stackBefore = win.w->screens().stackTop();
     win.click("Settings");
-    EXPECT_EQ(captionDuring, QStringLiteral("Zamo v.0.1.0 - "));
+    // Behind the dialog the window still reads and shows the Overview (not "... v.0.1.0 - " over a
+    // blank area), while the screen itself has been left.
+    EXPECT_EQ(captionDuring, QStringLiteral("Zamo v.0.1.0 - Overview"));
     EXPECT_EQ(frameDuring, QStringLiteral("noScreen"));
+    EXPECT_EQ(pictureDuring.convertToFormat(QImage::Format_RGB32), before.convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eOverviewScreen);
     EXPECT_EQ(win.w->screens().stackTop(), stackBefore);
     EXPECT_TRUE(win.button("Report")->isChecked()); // the view it had
@@ -598,16 +633,13 @@ TEST(frmMain, pluggedInScreen_isInitializedAndLaidOutOnlyAfterTheFirstShowing)
 
 TEST(frmMain, verifyModeSetting_turnsTheAutomaticVerificationOn)
 {
-    for (const char* mode : {"1", "0"}) {
-        zamtest::clearSettings();
-        auto store = std::make_shared<zam::IniSettingsStore>(zamtest::configFolder() + QStringLiteral("/zamo.ini"));
-        store->writeString(zam::SettingsStore::kSettingsKey, QStringLiteral("VerifyMode"), QString::fromLatin1(mode));
+    for (const int mode : {1, 0}) {
         TestContext ctx;
-        ctx.services.settings = store;
+        ctx.services.verifyMode = [mode] { return mode; };
         Window win(ctx);
         ASSERT_TRUE(win.w->load());
-        EXPECT_EQ(ctx.services.verifyMgr->VerMode(), QString::fromLatin1(mode).toShort());
-        EXPECT_EQ(ctx.services.verifyMgr->RunVerify(), QString::fromLatin1(mode) == QLatin1String("1"));
+        EXPECT_EQ(ctx.services.verifyMgr->VerMode(), mode);
+        EXPECT_EQ(ctx.services.verifyMgr->RunVerify(), mode == 1);
     }
 }
 

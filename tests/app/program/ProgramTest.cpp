@@ -13,6 +13,7 @@
 #include "dialogs/frmDisplayList.h"
 #include "home/HomeScreen.h"
 #include "link/LinkControls.h"
+#include "mainwindow/MainTexts.h"
 #include "mainwindow/MenuMgr.h"
 #include "mainwindow/frmMain.h"
 #include "programming/ProgrammingScreen.h"
@@ -38,6 +39,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QFile>
 #include <QMenu>
@@ -49,7 +52,9 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 
 using zamo::MessageBoxes;
 using zamtest::BoxKind;
@@ -519,7 +524,17 @@ TEST_F(ProgramTest, listWindow_printsToThePdfChosen_andPreviews)
     ASSERT_NE(list.cmdPreview(), nullptr);
 
     int previewPages = -1;
+    QString proposed;
     onShow = [&](QDialog& d) {
+        // The PDF file question, through the program's own file dialog.
+        if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+            proposed = files->selectedFiles().value(0);
+            // The user types another name in the proposed folder.
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QFileInfo(file).fileName());
+            static_cast<QDialog*>(files)->accept();
+        }
         if (auto* preview = qobject_cast<QPrintPreviewDialog*>(&d)) {
             if (auto* widget = d.findChild<QPrintPreviewWidget*>()) previewPages = widget->pageCount();
             preview->reject();
@@ -532,8 +547,11 @@ TEST_F(ProgramTest, listWindow_printsToThePdfChosen_andPreviews)
         }
     };
     zamo::ShowDisplayList(c.services);
-    EXPECT_EQ(dialogs, (QStringList{"frmDisplayList", "frmStatusWindow", "QPrintPreviewDialog", "frmStatusWindow"}));
+    EXPECT_EQ(dialogs, (QStringList{"frmDisplayList", "frmStatusWindow", "QPrintPreviewDialog", "pdfFileDialog",
+                                    "frmStatusWindow"}));
     EXPECT_EQ(previewPages, 1);
+    EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(file).absolutePath());
+    EXPECT_TRUE(QFileInfo(proposed).fileName().endsWith(QStringLiteral(".pdf"))) << proposed.toStdString();
     QFile pdf(file);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
@@ -660,3 +678,97 @@ TEST_F(ProgramTest, screenshots)
         onShow = {};
     }
 }
+
+namespace {
+
+// Automatic verification after a restart follows the "VerifyMode" setting as the settings read it:
+// any non-zero number is on (the Programming screen stores -1 for on), anything else off.
+TEST_F(ProgramTest, verifyModeAfterARestart_followsTheSettingAsRead)
+{
+    ASSERT_NE(start(), nullptr); // the first start writes the settings
+    const std::pair<const char*, qint16> cases[] = {{"-1", 1}, {"", 0}, {"1", 1}, {"x", 0}, {"7", 1}, {"0", 0}};
+    for (const auto& [stored, mode] : cases) {
+        module.reset();
+        c.services.system.reset();
+        c.services.dialogs.reset();
+        // A new run reads its settings afresh.
+        c.services.settingsMgr = std::make_shared<zamo::SettingsMgr>();
+        c.services.settings->writeString(zam::SettingsStore::kSettingsKey, QStringLiteral("VerifyMode"),
+                                         QString::fromLatin1(stored));
+        ASSERT_NE(start(), nullptr) << stored;
+        EXPECT_EQ(c.services.verifyMgr->VerMode(), mode) << "VerifyMode=" << stored;
+        EXPECT_EQ(c.services.verifyMgr->RunVerify(), mode == 1) << "VerifyMode=" << stored;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An accelerator mark: an "&" that is not half of "&&".
+bool hasAcceleratorMark(const QString& text)
+{
+    return QString(text).remove(QStringLiteral("&&")).contains(u'&');
+}
+
+// Titles and tooltips are no menu captions: they show no accelerator marks ("&Login", "&Save").
+TEST_F(ProgramTest, titlesAndTooltips_showNoAcceleratorMarks)
+{
+    zamo::frmMain* window = start();
+    ASSERT_NE(window, nullptr);
+    c.services.passwords->setUserLevel(zamo::PasswordMgr::kAdministrator);
+    window->dispatcher().ClickToolbar(QStringLiteral("Program"));
+    EXPECT_FALSE(hasAcceleratorMark(window->windowTitle())) << window->windowTitle().toStdString();
+    // Each screen's buttons (the template has no stations to open the Overview or the Analysis).
+    for (int screen = zamo::eHomeScreen; screen <= zamo::eAnalysisScreen; ++screen) {
+        window->toolbar().setToolbarForScreen(screen);
+        for (QAction* a : window->toolbarWidget()->actions())
+            EXPECT_FALSE(hasAcceleratorMark(a->toolTip())) << screen << ": " << a->toolTip().toStdString();
+    }
+    window->dispatcher().ClickToolbar(QStringLiteral("Home"));
+    QStringList titles;
+    onShow = [&](QDialog& d) { titles << d.windowTitle(); };
+    window->menuAction(zamo::mnuFile, 0)->trigger(); // File > Login
+    onShow = {};
+    ASSERT_EQ(titles.size(), 1);
+    EXPECT_EQ(titles[0].toStdString(), "Login");
+}
+
+} // namespace
+
+namespace {
+
+// The caption table against the program's own window: every row of a screen that is built finds its
+// control inside that screen's frame; each screen still listed as not built lacks a control (a screen
+// whose rows are all there leaves the list); a control the window does not hold shows the box.
+TEST_F(ProgramTest, captionTable_everyRowOfABuiltScreenFindsItsControl)
+{
+    zamo::frmMain* window = start();
+    ASSERT_NE(window, nullptr);
+    const auto& notBuilt = zamo::screensNotBuiltYet();
+    std::map<int, int> missing;
+    for (const auto& section : zamo::mainWindowCaptionSections()) {
+        auto* frame = window->findChild<QWidget*>(QString::fromLatin1(section.frame));
+        ASSERT_NE(frame, nullptr) << section.frame;
+        const bool listed = std::find(notBuilt.begin(), notBuilt.end(), section.screen) != notBuilt.end();
+        for (const auto& row : section.rows) {
+            const QString name = QString::fromLatin1(row.control);
+            const bool found = frame->objectName() == name || frame->findChild<QWidget*>(name);
+            if (listed)
+                missing[section.screen] += found ? 0 : 1;
+            else
+                EXPECT_TRUE(found) << section.frame << ": " << row.control;
+        }
+    }
+    for (int screen : notBuilt)
+        EXPECT_GT(missing[screen], 0) << "screen " << screen << " holds all its controls: take it off the list";
+
+    // The Home frame renamed away: one "Missing String" box, and the run goes on.
+    window->findChild<QWidget*>(QStringLiteral("fraHomeScreen"))->setObjectName(QStringLiteral("renamed"));
+    c.boxes->expectBoxText(BoxKind::Standard, zamo::missingStringMessage(), MessageBoxes::Ok);
+    zamo::ApplyLanguageCaptions(c.services, *window, window->menus());
+    c.boxes->verify();
+    EXPECT_EQ(c.boxes->shown().back().title, zamo::missingStringTitle());
+}
+
+} // namespace

@@ -1,10 +1,14 @@
 #include "PrintTestSupport.h"
 #include "TestErrors.h"
 
+#include "core/ResourceTexts.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrinterSurface.h"
 
+#include "zamplatform/Clock.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -88,7 +92,8 @@ TEST(DoPrint, routesToTheActiveScreensEntry)
         if (c.boxText) {
             ASSERT_EQ(f.boxes->shown().size(), 1u);
             const auto& box = f.boxes->shown()[0];
-            EXPECT_EQ(box.title, f.texts->text(c.boxText == 736 ? 737 : 111));
+            // The Analysis notice is titled with the command's own printout (text 340 "Print Analysis").
+            EXPECT_EQ(box.title, f.texts->text(c.boxText == 736 ? 737 : 340));
             EXPECT_EQ(box.icon, c.boxText == 736 ? zamo::MessageBoxes::Critical : zamo::MessageBoxes::Information);
             EXPECT_EQ(box.buttonsOrStyle, zamo::MessageBoxes::OkOnly);
         } else {
@@ -153,7 +158,7 @@ TEST(IsPrinterInstalled, chosenTarget_systemDefault_orTheBox)
     ctx.boxes->expectBox(BoxKind::Standard, 736, zamo::MessageBoxes::Ok);
     EXPECT_FALSE(PrintMgr::IsPrinterInstalled(ctx.app));
     ASSERT_EQ(ctx.boxes->shown().size(), 1u);
-    EXPECT_EQ(ctx.boxes->shown()[0].title, QStringLiteral("Printer not found."));
+    EXPECT_EQ(ctx.boxes->shown()[0].title, QStringLiteral("No Default Printer"));
     EXPECT_EQ(ctx.boxes->shown()[0].icon, zamo::MessageBoxes::Critical);
 
     systemPrinter = QStringLiteral("Office");
@@ -164,6 +169,29 @@ TEST(IsPrinterInstalled, chosenTarget_systemDefault_orTheBox)
     ctx.app.printTarget = std::make_shared<PrintTarget>(PrintTarget::pdfFile(QStringLiteral("/tmp/x.pdf")));
     EXPECT_TRUE(PrintMgr::IsPrinterInstalled(ctx.app));
     EXPECT_EQ(ctx.boxes->shown().size(), 1u);
+}
+
+// Without a printer the box tells, in each language, where this system chooses a printer or a PDF
+// file: the File menu's Print Setup, by the captions the menu shows.
+TEST(IsPrinterInstalled, noPrinterBox_namesPrintSetupAndPdfFiles_inEveryLanguage)
+{
+    for (int language = 0; language < 5; ++language) {
+        zamtest::PrintContext ctx;
+        const auto texts = zamo::createTextProvider(language);
+        ctx.boxes = std::make_shared<zamtest::ScriptedBoxes>(texts);
+        ctx.app.texts = texts;
+        ctx.app.boxes = ctx.boxes;
+        ctx.boxes->expectBox(BoxKind::Standard, 736, zamo::MessageBoxes::Ok);
+        EXPECT_FALSE(PrintMgr::IsPrinterInstalled(ctx.app));
+        ASSERT_EQ(ctx.boxes->shown().size(), 1u);
+        const auto& box = ctx.boxes->shown()[0];
+        const QString menuPath = QString(texts->text(587)).remove(u'&') + QStringLiteral(" > ") + texts->text(738);
+        const std::string where = zamo::languageCode(language).toStdString() + ": " + box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(menuPath)) << where;
+        EXPECT_TRUE(box.text.contains(QStringLiteral("(PDF)")) || box.text.contains(QStringLiteral("PDF-"))) << where;
+        EXPECT_FALSE((box.text + box.title).contains(QStringLiteral("Windows"))) << where;
+        EXPECT_EQ(box.title, texts->text(737));
+    }
 }
 
 TEST(ShowPrintSetup, chosen_cancelled_failed)
@@ -282,4 +310,76 @@ TEST(DoPrintPreview, runsTheEntry_jobPaintsIntoPreview_noPrinterNeeded)
     PrintMgr::ShowPrintListStatus(f.app, list, true);
     EXPECT_EQ(previews, 2);
     EXPECT_FALSE(PrintMgr::services(f.app).previewing);
+}
+
+// A PDF printout asks where to write: "<printout> <date>.pdf" in the folder of the file written (or
+// set up) last; a file that exists is replaced only when the user says so; a failed printout leaves
+// the earlier file whole and no partial file beside it.
+TEST(StartScreenPrintJob, pdfTarget_asksWhereToWrite_neverReplacesUnasked_failureKeepsTheEarlierFile)
+{
+    ScreensFixture f(false);
+    QTemporaryDir other;
+    const QString setupFile = f.dir.filePath(QStringLiteral("set-up.pdf"));
+    const QString chosen = other.filePath(QStringLiteral("home.pdf"));
+    f.app.printTarget = std::make_shared<PrintTarget>(PrintTarget::pdfFile(setupFile));
+    f.app.clock = std::make_shared<zam::FixedClock>(zam::DateTime::fromParts(2024, 5, 15, 14, 30));
+    QStringList answers;
+    auto& print = PrintMgr::services(f.app);
+    print.askPdfFile = [&](zamo::AppServices&, const QString& proposed) {
+        f.pdfProposals << proposed;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    };
+    QString line = QStringLiteral("earlier printout");
+    bool fail = false;
+    print.registerScreen(2, PrintMgr::makePrintEntry(f.app), [&](zamo::PrinterSurface& s) {
+        for (int page = 0; page < 3; ++page) {
+            s.Print(line);
+            if (fail && page == 1) zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error"));
+            if (page < 2) s.NewPage();
+        }
+        s.EndDoc();
+    });
+    auto printoutText = [&] { return zamtest::pdfText(chosen).simplified(); };
+
+    // 1. Proposed in Print Setup's folder; written where the user chose.
+    answers = {chosen};
+    PrintMgr::DoPrint(f.app, 2);
+    ASSERT_EQ(f.pdfProposals.size(), 1);
+    EXPECT_EQ(f.pdfProposals[0], f.dir.filePath(QStringLiteral("Print Program 2024-05-15.pdf")));
+    EXPECT_FALSE(QFile::exists(setupFile));
+    EXPECT_TRUE(printoutText().contains(QStringLiteral("earlier printout"))) << printoutText().toStdString();
+
+    // 2. Proposed in the folder used last; the same file again, "No" to replacing, then Cancel: the
+    // file stays as it was and nothing runs.
+    line = QStringLiteral("replacing printout");
+    answers = {chosen};
+    f.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("home.pdf already exists"), zamo::MessageBoxes::No);
+    const int jobsBefore = int(f.log.size());
+    PrintMgr::DoPrint(f.app, 2);
+    f.boxes->verify();
+    ASSERT_EQ(f.pdfProposals.size(), 3);
+    EXPECT_EQ(f.pdfProposals[1], other.filePath(QStringLiteral("Print Program 2024-05-15.pdf")));
+    EXPECT_EQ(f.pdfProposals[2], chosen); // asked again, from the name refused
+    EXPECT_EQ(int(f.log.size()), jobsBefore);
+    EXPECT_TRUE(printoutText().contains(QStringLiteral("earlier printout"))) << printoutText().toStdString();
+
+    // 3. "Yes": replaced.
+    answers = {chosen};
+    f.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("home.pdf already exists"), zamo::MessageBoxes::Yes);
+    PrintMgr::DoPrint(f.app, 2);
+    f.boxes->verify();
+    EXPECT_TRUE(printoutText().contains(QStringLiteral("replacing printout")));
+
+    // 4. A printout failing on its second page: the earlier file is whole and alone in its folder.
+    line = QStringLiteral("broken printout");
+    fail = true;
+    print.statusWindow = nullptr; // the status window's own error box
+    answers = {chosen};
+    f.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("home.pdf already exists"), zamo::MessageBoxes::Yes);
+    f.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Printer error"), zamo::MessageBoxes::Ok);
+    PrintMgr::DoPrint(f.app, 2);
+    f.boxes->verify();
+    EXPECT_TRUE(printoutText().contains(QStringLiteral("replacing printout")));
+    EXPECT_EQ(zamtest::pdfInfo(chosen, QStringLiteral("Pages")), "3");
+    EXPECT_EQ(QDir(other.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("home.pdf")});
 }

@@ -43,9 +43,9 @@ inline QHash<int, QString> englishPrintTexts()
             {339, QStringLiteral("Print Overview")},
             {340, QStringLiteral("Print Analysis")},
             {618, QStringLiteral("(All controllers)")},
-            {736, QStringLiteral("There is no default printer installed. Check you Windows manual for proper "
-                                 "installation.")},
-            {737, QStringLiteral("Printer not found.")},
+            {736, QStringLiteral("There is no default printer installed. Choose a printer, or Print to File (PDF), "
+                                 "under File > Print Setup.")},
+            {737, QStringLiteral("No Default Printer")},
             {738, QStringLiteral("Print Setup")},
             {739, QStringLiteral("There was a printer error or cancel was pressed.")},
             {740, QStringLiteral("Printer Error")},
@@ -59,6 +59,8 @@ struct PrintContext {
     std::shared_ptr<ScriptedBoxes> boxes = std::make_shared<ScriptedBoxes>(texts);
     zamo::AppServices app;
     std::vector<zamo::StatusWindowJob> statusJobs;
+    // The paths the PDF file question proposed, in order.
+    QStringList pdfProposals;
 
     PrintContext()
     {
@@ -71,6 +73,11 @@ struct PrintContext {
         };
         auto& print = zamo::PrintMgr::services(app);
         print.systemDefaultPrinter = [] { return QString(); };
+        // The PDF file question, answered with the file Print Setup chose, as a user keeping it would.
+        print.askPdfFile = [this](zamo::AppServices& a, const QString& proposed) {
+            pdfProposals << proposed;
+            return a.printTarget ? a.printTarget->fileName() : QString();
+        };
         print.statusWindow = [this](const zamo::StatusWindowJob& job) {
             statusJobs.push_back(job);
             job.run();

@@ -7,6 +7,7 @@
 #include "core/ProgramVersion.h"
 #include "shell/MainModule.h"
 #include "shell/SingleInstance.h"
+#include "shell/frmBrevikSplash.h"
 
 #include "zamcore/SystemDbOps.h"
 #include "zamcore/cSystem.h"
@@ -14,7 +15,10 @@
 #include "zamplatform/ProgramFolder.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
+#include <QLabel>
+#include <QMainWindow>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QUuid>
@@ -348,4 +352,44 @@ TEST_F(MainModuleTest, secondStart_bringsTheRunningMainWindowBack)
     ASSERT_TRUE(activated.wait(2000));
     EXPECT_FALSE(module.mainWindow()->isMinimized());
     EXPECT_TRUE(module.mainWindow()->isVisible());
+}
+
+namespace {
+
+// Notes the splash's status line when the watched window is first shown.
+class StatusAtShow : public QObject {
+public:
+    explicit StatusAtShow(const zamo::MainModule& module) : m_module(module) {}
+    QString seen;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && seen.isEmpty() && m_module.splash())
+            seen = m_module.splash()->lblStatus()->text();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const zamo::MainModule& m_module;
+};
+
+} // namespace
+
+// The splash says what start-up is doing: opening the network while the main window loads it, then
+// building the screen while the window first shows.
+TEST_F(MainModuleTest, splash_saysWhatStartUpIsDoing)
+{
+    zam::db::Schema::createTemplate(Upkeep::templatePath());
+    zamo::MainModule module(c.services);
+    StatusAtShow atShow(module);
+    QString whileLoading;
+    options.mainWindow = [&](zamo::AppServices& s) -> std::unique_ptr<QMainWindow> {
+        if (module.splash()) whileLoading = module.splash()->lblStatus()->text();
+        auto window = std::make_unique<zamo::PlaceholderMainWindow>(s);
+        window->installEventFilter(&atShow);
+        return window;
+    };
+    ASSERT_TRUE(module.Main(options));
+    EXPECT_EQ(whileLoading, QStringLiteral("Opening the network..."));
+    EXPECT_EQ(atShow.seen, QStringLiteral("Building the screen..."));
+    EXPECT_EQ(module.splash(), nullptr);
 }

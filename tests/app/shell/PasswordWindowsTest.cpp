@@ -45,7 +45,7 @@ TEST(frmLogin, table)
         w.c.services.passwords->setUserLevel(2);
         zamo::frmLogin login(w.c.services);
         login.show();
-        EXPECT_EQ(login.windowTitle(), QStringLiteral("&Login"));
+        EXPECT_EQ(login.windowTitle(), QStringLiteral("Login")); // text 223 "&Login" without its mark
         EXPECT_EQ(login.lblPwdMessage()->text(), QStringLiteral("Enter password (only letters and numbers): "));
         EXPECT_EQ(login.txtPasswordValue()->echoMode(), QLineEdit::Password);
         EXPECT_EQ(login.txtPasswordValue()->maxLength(), 13);

@@ -2,6 +2,7 @@
 // set to a folder, each window is also saved there as a picture to look at.
 #include "../core/CoreFixture.h"
 
+#include "core/ResourceTexts.h"
 #include "shell/MainModule.h"
 #include "shell/QtMessageBoxes.h"
 #include "shell/frmAbout.h"
@@ -113,42 +114,56 @@ void look(QWidget& w, const QString& name)
     w.hide();
 }
 
+// Each shell window laid out and shown in one language, its captions checked.
+void lookAtShellWindows(const std::shared_ptr<zamo::TextProvider>& texts, const QString& code)
+{
+    zamtest::CoreServices c;
+    c.services.texts = texts;
+    c.services.system = std::make_shared<zam::cSystem>();
+    c.services.system->setSpecialistName(QStringLiteral("Alma Rovetti"));
+    c.services.system->setSpecialistPhone(QStringLiteral("+1 555 0100"));
+    c.services.execDialog = [](QDialog&) { return 0; };
+
+    zamo::frmBrevikSplash splash(c.services);
+    splash.showStatus(QStringLiteral("Opening the network..."));
+    look(splash, QStringLiteral("splash-") + code);
+    zamo::frmAbout about(c.services);
+    look(about, QStringLiteral("about-") + code);
+    zamo::frmExit exit0(c.services, 0);
+    look(exit0, QStringLiteral("exit0-") + code);
+    zamo::frmExit exit1(c.services, 1);
+    look(exit1, QStringLiteral("exit1-") + code);
+    zamo::frmLogin login(c.services);
+    look(login, QStringLiteral("login-") + code);
+    zamo::frmPasswordSetting password(c.services);
+    look(password, QStringLiteral("password-") + code);
+
+    c.services.system->setSystemName(QStringLiteral("Zamo Central"));
+    zamo::PlaceholderMainWindow mainWindow(c.services);
+    look(mainWindow, QStringLiteral("main-") + code);
+    zamo::frmSettings settings(c.services);
+    look(settings, QStringLiteral("settings-") + code);
+
+    zamo::QtMessageBoxes boxes(c.services);
+    boxes.showDialog(QStringLiteral("The maximum of 100 sites is reached."), QStringLiteral("Zamo"), 1, 2, 0, 0);
+    look(*boxes.dialogForm(), QStringLiteral("dialog1-") + code);
+    boxes.showDialog(QStringLiteral("Save the changes?"), QStringLiteral("Zamo"), 7, 0, 0, 0);
+    look(*boxes.dialogForm(), QStringLiteral("dialog7-") + code);
+}
+
 } // namespace
 
 TEST(ShellWindows, captionsFit_inEnglishAndFrench)
 {
-    for (const auto& [texts, code] :
-         {std::pair{englishTexts(), QStringLiteral("en")}, std::pair{frenchTexts(), QStringLiteral("fr")}}) {
-        zamtest::CoreServices c;
-        c.services.texts = texts;
-        c.services.system = std::make_shared<zam::cSystem>();
-        c.services.system->setSpecialistName(QStringLiteral("Alma Rovetti"));
-        c.services.system->setSpecialistPhone(QStringLiteral("+1 555 0100"));
-        c.services.execDialog = [](QDialog&) { return 0; };
+    lookAtShellWindows(englishTexts(), QStringLiteral("en"));
+    lookAtShellWindows(frenchTexts(), QStringLiteral("fr"));
+}
 
-        zamo::frmBrevikSplash splash(c.services);
-        look(splash, QStringLiteral("splash-") + code);
-        zamo::frmAbout about(c.services);
-        look(about, QStringLiteral("about-") + code);
-        zamo::frmExit exit0(c.services, 0);
-        look(exit0, QStringLiteral("exit0-") + code);
-        zamo::frmExit exit1(c.services, 1);
-        look(exit1, QStringLiteral("exit1-") + code);
-        zamo::frmLogin login(c.services);
-        look(login, QStringLiteral("login-") + code);
-        zamo::frmPasswordSetting password(c.services);
-        look(password, QStringLiteral("password-") + code);
-
-        c.services.system->setSystemName(QStringLiteral("Zamo Central"));
-        zamo::PlaceholderMainWindow mainWindow(c.services);
-        look(mainWindow, QStringLiteral("main-") + code);
-        zamo::frmSettings settings(c.services);
-        look(settings, QStringLiteral("settings-") + code);
-
-        zamo::QtMessageBoxes boxes(c.services);
-        boxes.showDialog(QStringLiteral("The maximum of 100 sites is reached."), QStringLiteral("Zamo"), 1, 2, 0, 0);
-        look(*boxes.dialogForm(), QStringLiteral("dialog1-") + code);
-        boxes.showDialog(QStringLiteral("Save the changes?"), QStringLiteral("Zamo"), 7, 0, 0, 0);
-        look(*boxes.dialogForm(), QStringLiteral("dialog7-") + code);
+// The same windows with the program's own text tables, in each of its five languages.
+TEST(ShellWindows, captionsFit_withTheProgramsTables_inEveryLanguage)
+{
+    for (int language = 0; language <= 4; ++language) {
+        SCOPED_TRACE(language);
+        lookAtShellWindows(zamo::createTextProvider(language), QStringLiteral("tables-") + zamo::languageCode(language));
     }
 }

@@ -19,6 +19,7 @@
 #include "syncui/frmCommProgress.h"
 #include "syncui/SyncOperations.h"
 #include "syncui/frmSyncDialogBox.h"
+#include "dialogs/frmDisplayList.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/cSite.h"
@@ -31,6 +32,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -139,6 +141,46 @@ TEST_F(SyncUiTest, aFailedRun_closesTheDialog_andOpensTheReport)
     EXPECT_EQ(listsShown, 1);
     ASSERT_FALSE(zamo::commReportOf(services).rows().empty());
     EXPECT_EQ(zamo::commReportOf(services).rows().back().status, QStringLiteral("Fail"));
+}
+
+// The report the user is shown after a failed site synchronization lists, in its own window, the
+// rows its printout prints: the rows written while the window was hidden reach its list.
+TEST_F(SyncUiTest, aFailedRun_theReportWindowShowsTheRowsItsPrintoutPrints)
+{
+    services.system->Sites()->AddDefault(services.system->SystemID(), 1, 1, QStringLiteral("North Field"),
+                                         zam::eHardwireComm);
+    services.linkControls = std::make_shared<zamo::LinkControls>(
+        std::make_shared<zamo::QtLinkPort>(std::make_shared<MemorySettings>()), std::make_shared<zamo::QtLinkClock>());
+    services.system->setBaseUnitPort(0);
+    module->mgr().AddHubToBuffer(1, false);
+    QStringList shown;
+    zamo::DisplayListSnapshot printed;
+    services.execDialog = [&](QDialog& d) {
+        if (auto* sync = qobject_cast<zamo::frmSyncDialogBox*>(&d)) {
+            sync->show();
+            sync->activateRun();
+            return 1;
+        }
+        auto* report = qobject_cast<zamo::frmDisplayList*>(&d);
+        if (!report) return 0;
+        report->show();
+        printed = report->snapshot();
+        auto* list = report->findChild<QTreeWidget*>(QStringLiteral("lvwInformation"));
+        for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
+            QStringList cells;
+            for (int c = 0; c < list->columnCount(); ++c) cells << list->topLevelItem(i)->text(c);
+            shown << cells.join(u'|');
+        }
+        shot(*report, QStringLiteral("frmDisplayList-failedRun-en"));
+        report->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        return 1;
+    };
+    module->mgr().StartTransmission(false);
+    ASSERT_FALSE(printed.rows.empty());
+    QStringList expected;
+    for (const auto& row : printed.rows) expected << row.join(u'|');
+    EXPECT_EQ(shown.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    EXPECT_TRUE(shown.join(u'\n').contains(QStringLiteral("North Field")));
 }
 
 TEST_F(SyncUiTest, everySynchronizationCommand_isRegisteredByItsPublishedName)

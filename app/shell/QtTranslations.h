@@ -1,0 +1,11 @@
+#pragma once
+
+namespace zamo {
+
+// Puts Qt's own texts (the Yes and No buttons, the print and file dialogs) in the chosen language
+// (0 English ... 4 Spanish) from the distribution's Qt translations, replacing the ones an earlier
+// call loaded; English needs none. False when the language's file is not installed: Qt's texts then
+// stay English.
+bool loadQtTranslations(int languageIndex);
+
+} // namespace zamo
