@@ -24,6 +24,7 @@
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/ZamError.h"
 
+#include <QDateEdit>
 #include <QFrame>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -31,6 +32,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeView>
+#include <tuple>
 
 namespace zamo {
 
@@ -166,6 +168,21 @@ void OverviewScreen::buildPage()
     m_report->header()->setSectionsClickable(true);
     m_report->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     for (QWidget* w : reportControls()) w->hide();
+    // The start and end date pickers with their labels stay hidden: a change of either refreshes the
+    // report view; their values are not read.
+    for (const auto& [picker, label, text] : {std::tuple{"dTxtStartTime", "lblStartDate", 324},
+                                              std::tuple{"dTxtEndTime", "lblEndDate", 325}}) {
+        auto* edit = new QDateEdit(m_frame);
+        edit->setObjectName(QString::fromLatin1(picker));
+        edit->hide();
+        auto* caption = new QLabel(T(text), m_frame);
+        caption->setObjectName(QString::fromLatin1(label));
+        caption->hide();
+        connect(edit, &QDateEdit::dateChanged, this, [this, picker] {
+            ui::guarded(*m_services.boxes, kShape, QString::fromLatin1(picker) + QStringLiteral("_Change, frmMain"),
+                        [this] { refreshReportView(); });
+        });
+    }
 
     const auto guard = [this](const char* source, const std::function<void()>& fn) {
         ui::guarded(*m_services.boxes, kShape, QString::fromLatin1(source), fn);

@@ -39,6 +39,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTreeView>
+#include <QDateEdit>
 #include <gtest/gtest.h>
 
 using zam::DateTime;
@@ -185,6 +186,30 @@ TEST(OverviewScreenTest, goToOverview_alarmsOnly_showsTheReportOfAlarms_andAChec
     EXPECT_EQ(w.overview->tree()->selectedKey(), QStringLiteral("L20"));
     EXPECT_TRUE(w.overview->calendar()->isVisible());
     w.grab(QStringLiteral("overview-month-en.png"));
+}
+
+// The hidden date pickers and their captions are on the frame; a change of either refreshes the report.
+TEST(OverviewScreenTest, hiddenDatePickers_aChangeRefreshesTheReport)
+{
+    OverviewWindow w;
+    w.net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/9/2025"), QStringLiteral("6/9/2025 3:00:00 AM"), 5, false, true);
+    w.window->operations().run(zamo::op::GoToOverview, 2, qint32(101), true);
+    w.overview->tree()->itemOf(QStringLiteral("C101"))->setCheckState(0, Qt::Checked);
+    ASSERT_EQ(w.overview->reportModel()->rowCount(), 1);
+    for (const char* name : {"dTxtStartTime", "dTxtEndTime", "lblStartDate", "lblEndDate"}) {
+        auto* control = w.window->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_FALSE(control->isVisible()) << name;
+    }
+    EXPECT_EQ(w.window->findChild<QLabel*>(QStringLiteral("lblStartDate"))->text(), w.services.T(324));
+    // A second alarm stored behind the screen's back shows once a picker changes.
+    w.net.con(101)->Alarms()->Add(2, 1, 101, 4, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 3:00:00 AM"), 5, false, true);
+    EXPECT_EQ(w.overview->reportModel()->rowCount(), 1);
+    for (const char* name : {"dTxtStartTime", "dTxtEndTime"}) {
+        auto* picker = w.window->findChild<QDateEdit*>(QString::fromLatin1(name));
+        picker->setDate(picker->date().addDays(1));
+        EXPECT_EQ(w.overview->reportModel()->rowCount(), 2) << name;
+    }
 }
 
 TEST(OverviewScreenTest, updateOverview_setsTheExclusionFlagsFromTheTree)
