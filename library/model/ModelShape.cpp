@@ -56,9 +56,8 @@ std::vector<qint32> stationsToAdd(int controllerType, qint32 held)
 {
     const ModelShape& shape = modelShapeOf(controllerType);
     if (!shape.hasStations() || held >= shape.mostStations) return {};
-    // Whole modules held, as the room is counted in modules.
-    return modules(shape.mostStations - (std::max(held, 0) / shape.moduleSize) * shape.moduleSize,
-                   shape.moduleSize);
+    // Never past the most stations, also from a count off the module grid.
+    return modules(shape.mostStations - std::max(held, 0), shape.moduleSize);
 }
 
 std::vector<qint32> stationsToRemove(int controllerType, qint32 held)
