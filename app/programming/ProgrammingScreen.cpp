@@ -1,5 +1,6 @@
 #include "ProgrammingScreen.h"
 
+#include "device/ControllerPanel.h"
 #include "device/HardwarePanel.h"
 #include "scheduling/NonWaterPanel.h"
 #include "scheduling/frmAddNonWW.h"
@@ -64,7 +65,14 @@ ProgrammingScreen::ProgrammingScreen(MainContext& context, AppServices& services
 {
 }
 
-ProgrammingScreen::~ProgrammingScreen() = default;
+ProgrammingScreen::~ProgrammingScreen()
+{
+    // The page may outlive the screen inside the closing window: a field that loses the focus then
+    // reaches no presenter.
+    if (!m_frame) return;
+    m_hardwarePanel->setMgr(nullptr);
+    m_controllerPanel->setMgr(nullptr);
+}
 
 QWidget* ProgrammingScreen::page()
 {
@@ -110,6 +118,7 @@ void ProgrammingScreen::buildPage()
 
     m_nonWaterPanel = new NonWaterPanel(*m_services.boxes, m_frame);
     m_hardwarePanel = new HardwarePanel(*m_services.boxes, m_frame);
+    m_controllerPanel = new ControllerPanel(*m_hardwarePanel, *m_services.boxes);
     m_summary = new QFrame(m_frame);
     m_summary->setObjectName(QStringLiteral("fraSummaryConfiguration"));
     m_summary->setFrameShape(QFrame::NoFrame);
@@ -221,7 +230,20 @@ void ProgrammingScreen::makePresenters()
     hw.busy = s.busy.get();
     hw.namesChanged = [this] { m_mgr->namesChanged(); };
     hw.sensorsChanged = [this](qint32 siteID) { m_mgr->sensorSettingsChanged(siteID); };
+    hw.fillController = [this](zam::cController& c, bool admin) { m_controller->FillControllerHardware(c, admin); };
     m_hardware = std::make_unique<HardwareMgr>(std::move(hw), *m_hardwarePanel);
+
+    ControllerMgr::Seams ct;
+    ct.system = [&s] { return s.system.get(); };
+    ct.verifyMgr = [&s] { return s.verifyMgr.get(); };
+    ct.texts = s.texts.get();
+    ct.boxes = s.boxes.get();
+    ct.hasPrivilege = [&s](int required, bool message) { return hasPrivilegeOf(s, required, message); };
+    ct.flowSetting = [&s] { return s.settingsMgr ? s.settingsMgr->WaterFlowUnitSetting() : 0; };
+    ct.inputNumberOfStations = [&s](int model) { return InputNumberOfStations(s, model); };
+    ct.modelChanged = [this] { m_mgr->ShowHardwareTab(); };
+    m_controller = std::make_unique<ControllerMgr>(std::move(ct), *m_hardware, *m_controllerPanel);
+    m_controllerPanel->setMgr(m_controller.get());
     m_hardwarePanel->setMgr(m_hardware.get());
     m_hardwarePanel->setGoToSensorSetup([this] { m_mgr->GoToSensorSetup(); });
 

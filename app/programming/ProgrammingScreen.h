@@ -8,6 +8,7 @@
 // mouse, keyboard and focus events to them.
 
 #include "ProgramMgr.h"
+#include "device/ControllerMgr.h"
 #include "device/HardwareMgr.h"
 #include "scheduling/NonWaterMgr.h"
 
@@ -26,6 +27,7 @@ class QTreeWidgetItem;
 namespace zamo {
 
 namespace programming {
+class ControllerPanel;
 class HardwarePanel;
 class NonWaterPanel;
 } // namespace programming
@@ -50,6 +52,7 @@ public:
 
     programming::ProgramMgr& mgr() { return *m_mgr; }
     programming::HardwareMgr& hardware() { return *m_hardware; }
+    programming::ControllerMgr& controller() { return *m_controller; }
     programming::NonWaterMgr& nonWater() { return *m_nonWater; }
     QTreeWidget* tree() const { return m_tree; }
     QTabBar* tabs() const { return m_tabs; }
@@ -96,6 +99,7 @@ private:
     AppServices& m_services;
     std::unique_ptr<programming::ProgramMgr> m_mgr;
     std::unique_ptr<programming::HardwareMgr> m_hardware;
+    std::unique_ptr<programming::ControllerMgr> m_controller;
     std::unique_ptr<programming::NonWaterMgr> m_nonWater;
     QPointer<QFrame> m_frame;
     QTreeWidget* m_tree = nullptr;
@@ -103,6 +107,7 @@ private:
     QTabBar* m_tabs = nullptr;
     QFrame* m_stripBody = nullptr;
     programming::HardwarePanel* m_hardwarePanel = nullptr;
+    programming::ControllerPanel* m_controllerPanel = nullptr;
     programming::NonWaterPanel* m_nonWaterPanel = nullptr;
     QFrame* m_summary = nullptr;
     int m_splitterLeft = -1;
