@@ -86,7 +86,7 @@ void DeviceEditor::addStations(zam::cController& controller, qint32 from, qint32
 DeviceChange DeviceEditor::AddSite()
 {
     const auto sites = m_system.Sites();
-    if (sites->count() >= kMostSites) return refused(782);
+    if (sites->count() >= kMostSites) return refused(textNo(782));
     bool hardwireTaken = false;
     for (const auto& site : *sites) hardwireTaken = hardwireTaken || site->CommType() == zam::eHardwireComm;
     const qint16 number = GlobalValues::NextSiteLocal(*sites);
@@ -130,9 +130,9 @@ std::shared_ptr<zam::cController> numberOne(const zam::Controllers& controllers,
 DeviceChange DeviceEditor::canAddController(qint32 siteID, bool activation) const
 {
     const auto controllers = m_system.Controllers();
-    if (controllers->CountBySite(siteID) >= kMostControllers) return refused(785);
+    if (controllers->CountBySite(siteID) >= kMostControllers) return refused(textNo(785));
     // A freed number below the highest is not given again: a new one may pass what the link addresses.
-    if (!activation && nextNumber(*controllers, siteID) > kHighestControllerNumber) return refused(785);
+    if (!activation && nextNumber(*controllers, siteID) > kHighestControllerNumber) return refused(textNo(785));
     DeviceChange ok;
     ok.outcome = DeviceChange::Done;
     return ok;
@@ -196,7 +196,7 @@ DeviceChange DeviceEditor::canAddStations(qint32 controllerID) const
     const auto c = m_system.Controllers()->findByID(controllerID);
     if (!c) return {};
     if (!zam::modelShapeOf(c->ControllerType()).hasStations()) return {};
-    if (zam::stationsToAdd(c->ControllerType(), c->Stations()->count()).empty()) return refused(1017);
+    if (zam::stationsToAdd(c->ControllerType(), c->Stations()->count()).empty()) return refused(textNo(1017));
     DeviceChange ok;
     ok.outcome = DeviceChange::Done;
     return ok;
@@ -223,7 +223,7 @@ DeviceChange DeviceEditor::canRemoveStations(qint32 controllerID) const
 {
     const auto c = m_system.Controllers()->findByID(controllerID);
     if (!c) return {};
-    if (zam::stationsToRemove(c->ControllerType(), c->NumberOfStations()).empty()) return refused(1021);
+    if (zam::stationsToRemove(c->ControllerType(), c->NumberOfStations()).empty()) return refused(textNo(1021));
     DeviceChange ok;
     ok.outcome = DeviceChange::Done;
     return ok;
@@ -234,7 +234,7 @@ DeviceChange DeviceEditor::DeleteStations(qint32 controllerID, qint32 count)
     const auto c = m_system.Controllers()->findByID(controllerID);
     if (!c || count <= 0) return {};
     const auto offered = zam::stationsToRemove(c->ControllerType(), c->NumberOfStations());
-    if (offered.empty()) return refused(1021);
+    if (offered.empty()) return refused(textNo(1021));
     if (std::find(offered.begin(), offered.end(), count) == offered.end()) return {};
     const qint32 left = c->NumberOfStations() - count;
     c->setNumberOfStations(left);
