@@ -88,9 +88,8 @@ void installPlaceholderScreens(frmMain& window)
 
 void registerPlaceholderRoutines(Operations& ops)
 {
-    // The Programming screen's device commands and wizard (their parts are still to come).
-    for (const auto* routine : {&op::AddDevice, &op::DeleteDevice, &op::ShowWizard})
-        ops.add(*routine, [] {});
+    // The Programming screen's wizard (still to come).
+    ops.add(op::ShowWizard, [] {});
     // The Overview's and the reports'.
     for (const auto* routine : {&op::AddDayNote, &op::EditDayNotes, &op::ShowConfigReport, &op::ShowIrrigationSummary})
         ops.add(*routine, [] {});

@@ -7,6 +7,8 @@
 
 #include "core/AppServices.h"
 #include "core/SettingsMgr.h"
+#include "core/StandardBoxes.h"
+#include "dialogs/DeviceDialogs.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "home/HomeIcons.h"
 #include "mainwindow/MenuMgr.h"
@@ -244,6 +246,22 @@ void ProgrammingScreen::makePresenters()
     ct.modelChanged = [this] { m_mgr->ShowHardwareTab(); };
     m_controller = std::make_unique<ControllerMgr>(std::move(ct), *m_hardware, *m_controllerPanel);
     m_controllerPanel->setMgr(m_controller.get());
+
+    DeviceMgr::Seams dv;
+    dv.system = [&s] { return s.system.get(); };
+    dv.verifyMgr = [&s] { return s.verifyMgr.get(); };
+    dv.texts = s.texts.get();
+    dv.boxes = s.boxes.get();
+    dv.hasPrivilege = [&s](int required, bool message) { return hasPrivilegeOf(s, required, message); };
+    dv.hasModemPort = [this] { return m_context.ops.run(op::HasModemPort); };
+    dv.addDeviceBox = [&s](int rows) { return ShowAddDeviceDialog(s, rows); };
+    dv.deleteDeviceBox = [&s](int rows) { return ShowDeleteDeviceDialog(s, rows); };
+    dv.addStationsBox = [&s](int model, int count) { return ShowAddStationsDialog(s, model, count); };
+    dv.removeStationsBox = [&s](int model, int count) { return ShowRemoveStationsDialog(s, model, count); };
+    dv.controllerBox = [&s] { return ShowControllerEditDialog(s); };
+    dv.warningBox = [&s](const QString& text) { ShowWarningBox(s, text); };
+    dv.showDevice = [this](int level, qint32 id, const QString& tabKey) { m_mgr->showDevice(level, id, tabKey); };
+    m_devices = std::make_unique<DeviceMgr>(std::move(dv));
     m_hardwarePanel->setMgr(m_hardware.get());
     m_hardwarePanel->setGoToSensorSetup([this] { m_mgr->GoToSensorSetup(); });
 
@@ -302,6 +320,21 @@ void ProgrammingScreen::registerOperations(Operations& ops)
         if (m_mgr) m_mgr->AskSendSensorSettings();
     });
     ops.add(op::CommitPendingEdits, [this] { CommitPendingEdits(); });
+    // The Add and Delete commands act on the device shown.
+    ops.add(op::AddDevice, [this] {
+        if (!m_frame || m_context.screens.GetSBActiveScreen() != eProgramScreen) return;
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.AddDevice"), [&] {
+            CommitPendingEdits();
+            m_devices->AddDevice(m_mgr->selectedTabKey(), m_mgr->ProgramLevel());
+        });
+    });
+    ops.add(op::DeleteDevice, [this] {
+        if (!m_frame || m_context.screens.GetSBActiveScreen() != eProgramScreen) return;
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.DeleteDevice"), [&] {
+            CommitPendingEdits();
+            m_devices->DeleteDevice(m_mgr->selectedTabKey(), m_mgr->ProgramLevel());
+        });
+    });
 }
 
 void ProgrammingScreen::initializeScreen()

@@ -9,6 +9,7 @@
 
 #include "ProgramMgr.h"
 #include "device/ControllerMgr.h"
+#include "device/DeviceMgr.h"
 #include "device/HardwareMgr.h"
 #include "scheduling/NonWaterMgr.h"
 
@@ -53,6 +54,7 @@ public:
     programming::ProgramMgr& mgr() { return *m_mgr; }
     programming::HardwareMgr& hardware() { return *m_hardware; }
     programming::ControllerMgr& controller() { return *m_controller; }
+    programming::DeviceMgr& devices() { return *m_devices; }
     programming::NonWaterMgr& nonWater() { return *m_nonWater; }
     QTreeWidget* tree() const { return m_tree; }
     QTabBar* tabs() const { return m_tabs; }
@@ -100,6 +102,7 @@ private:
     std::unique_ptr<programming::ProgramMgr> m_mgr;
     std::unique_ptr<programming::HardwareMgr> m_hardware;
     std::unique_ptr<programming::ControllerMgr> m_controller;
+    std::unique_ptr<programming::DeviceMgr> m_devices;
     std::unique_ptr<programming::NonWaterMgr> m_nonWater;
     QPointer<QFrame> m_frame;
     QTreeWidget* m_tree = nullptr;
