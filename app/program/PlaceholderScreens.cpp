@@ -91,8 +91,13 @@ void registerPlaceholderRoutines(Operations& ops)
     // The Programming screen's wizard (still to come).
     ops.add(op::ShowWizard, [] {});
     // The Overview's and the reports'.
-    for (const auto* routine : {&op::AddDayNote, &op::EditDayNotes, &op::ShowConfigReport, &op::ShowIrrigationSummary})
+    for (const auto* routine : {&op::AddDayNote, &op::EditDayNotes, &op::ShowConfigReport})
         ops.add(*routine, [] {});
+    // The verification screens' set-up window (until it comes, a run by hand is not started) and the
+    // programming and configuration sheets of the reports (until they come, nothing is drawn).
+    ops.add(op::ShowVerifyForm, [](zam::DateTime&, int&) { return false; });
+    ops.add(op::PrintControllerSheet, [](PrinterSurface&, int, qint32) {});
+    ops.add(op::PrintDeviceSheet, [](PrinterSurface&, int, qint32) {});
     ops.add(op::ShowUnreadAlarms, [](const QString&, const QString&) {});
     // The Analysis screen's (no site or controller chosen).
     ops.add(op::ExportAnalysisCSV, [] {});
