@@ -8,12 +8,14 @@
 #include "core/AppServices.h"
 #include "core/SettingsMgr.h"
 #include "core/StandardBoxes.h"
+#include "dialogs/AutoVerification.h"
 #include "dialogs/DeviceDialogs.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "home/HomeIcons.h"
 #include "mainwindow/MenuMgr.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/ToolbarMgr.h"
+#include "reports/PrintMgr.h"
 #include "ui/Guard.h"
 #include "ui/Modal.h"
 #include "ui/Twips.h"
@@ -262,6 +264,27 @@ void ProgrammingScreen::makePresenters()
     dv.warningBox = [&s](const QString& text) { ShowWarningBox(s, text); };
     dv.showDevice = [this](int level, qint32 id, const QString& tabKey) { m_mgr->showDevice(level, id, tabKey); };
     m_devices = std::make_unique<DeviceMgr>(std::move(dv));
+
+    ProgramCommands::Seams pc;
+    pc.system = [&s] { return s.system.get(); };
+    pc.verifyMgr = [&s] { return s.verifyMgr.get(); };
+    pc.texts = s.texts.get();
+    pc.boxes = s.boxes.get();
+    pc.busy = s.busy.get();
+    pc.now = [&s] { return s.clock ? s.clock->now() : zam::DateTime::now(); };
+    pc.daysToVerify = [&s] { return s.daysToVerify ? s.daysToVerify() : 0; };
+    pc.showVerifyForm = [this](zam::DateTime& start, int& days) {
+        return m_context.ops.run(op::ShowVerifyForm, start, days);
+    };
+    pc.clearVerificationData = [&s] { ClearVerificationData(s.system); };
+    pc.runVerification = [&s](zam::DateTime start, int days) { ShowVerificationStatus(s, s.system, start, days); };
+    pc.printControllerSheet = [this](PrinterSurface& surface, int model, qint32 id) {
+        m_context.ops.run(op::PrintControllerSheet, surface, model, id);
+    };
+    pc.printDeviceSheet = [this](PrinterSurface& surface, int device, qint32 id) {
+        m_context.ops.run(op::PrintDeviceSheet, surface, device, id);
+    };
+    m_commands = std::make_unique<ProgramCommands>(std::move(pc));
     m_hardwarePanel->setMgr(m_hardware.get());
     m_hardwarePanel->setGoToSensorSetup([this] { m_mgr->GoToSensorSetup(); });
 
@@ -320,6 +343,24 @@ void ProgrammingScreen::registerOperations(Operations& ops)
         if (m_mgr) m_mgr->AskSendSensorSettings();
     });
     ops.add(op::CommitPendingEdits, [this] { CommitPendingEdits(); });
+    // Verify: a run by hand through the set-up window, or the automatic run.
+    ops.add(op::StartVerification, [this] {
+        page();
+        m_commands->StartVerification();
+    });
+    // The Overview on the system in its report view.
+    ops.add(op::ShowIrrigationSummary, [this] {
+        zam::cSystem& sys = need(m_services.system, "ProgMgr.ShowIrrigationSummary");
+        m_context.ops.run(op::GoToOverview, 0, sys.SystemID(), false);
+        m_context.ops.run(op::ShowReportView);
+    });
+    // Print while the Programming screen is active: the printer check, then the sheet of the device
+    // shown in the status window (no options).
+    PrintMgr::services(m_services)
+        .registerScreen(eProgramScreen, PrintMgr::makePrintEntry(m_services), [this](PrinterSurface& surface) {
+            page();
+            m_commands->PrintProgramSelection(surface, m_mgr->ProgramLevel());
+        });
     // The Add and Delete commands act on the device shown.
     ops.add(op::AddDevice, [this] {
         if (!m_frame || m_context.screens.GetSBActiveScreen() != eProgramScreen) return;

@@ -7,6 +7,7 @@
 // HardwareMgr and NonWaterMgr hold the rules; this class shows what they build and forwards the
 // mouse, keyboard and focus events to them.
 
+#include "ProgramCommands.h"
 #include "ProgramMgr.h"
 #include "device/ControllerMgr.h"
 #include "device/DeviceMgr.h"
@@ -55,6 +56,7 @@ public:
     programming::HardwareMgr& hardware() { return *m_hardware; }
     programming::ControllerMgr& controller() { return *m_controller; }
     programming::DeviceMgr& devices() { return *m_devices; }
+    programming::ProgramCommands& commands() { return *m_commands; }
     programming::NonWaterMgr& nonWater() { return *m_nonWater; }
     QTreeWidget* tree() const { return m_tree; }
     QTabBar* tabs() const { return m_tabs; }
@@ -103,6 +105,7 @@ private:
     std::unique_ptr<programming::HardwareMgr> m_hardware;
     std::unique_ptr<programming::ControllerMgr> m_controller;
     std::unique_ptr<programming::DeviceMgr> m_devices;
+    std::unique_ptr<programming::ProgramCommands> m_commands;
     std::unique_ptr<programming::NonWaterMgr> m_nonWater;
     QPointer<QFrame> m_frame;
     QTreeWidget* m_tree = nullptr;
