@@ -88,8 +88,6 @@ void installPlaceholderScreens(frmMain& window)
 
 void registerPlaceholderRoutines(Operations& ops)
 {
-    // The Programming screen's wizard (still to come).
-    ops.add(op::ShowWizard, [] {});
     // The Overview's and the reports'.
     for (const auto* routine : {&op::AddDayNote, &op::EditDayNotes, &op::ShowConfigReport})
         ops.add(*routine, [] {});

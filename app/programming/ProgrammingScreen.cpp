@@ -2,6 +2,7 @@
 
 #include "device/ControllerPanel.h"
 #include "device/HardwarePanel.h"
+#include "wizard/frmWizard.h"
 #include "scheduling/NonWaterPanel.h"
 #include "scheduling/frmAddNonWW.h"
 
@@ -343,6 +344,13 @@ void ProgrammingScreen::registerOperations(Operations& ops)
         if (m_mgr) m_mgr->AskSendSensorSettings();
     });
     ops.add(op::CommitPendingEdits, [this] { CommitPendingEdits(); });
+    // The programming wizard: its questions only; the model is not changed.
+    ops.add(op::ShowWizard, [this] {
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.ShowWizard"), [&] {
+            frmWizard wizard(*m_services.texts, dialogOwnerOf(m_services));
+            ui::runModal(m_services, wizard);
+        });
+    });
     // Verify: a run by hand through the set-up window, or the automatic run.
     ops.add(op::StartVerification, [this] {
         page();
