@@ -31,10 +31,11 @@ ControllerFill controllerFill(zam::cController& controller, int flowSetting, boo
     f.modelIndex = model >= zam::eDaxController && model <= zam::eKelvoController ? model - 1 : -1;
     f.flow = zam::roundHalfEven(double(controller.WaterFlowSingle()));
     f.flowTag = QString::number(double(controller.WaterFlowSingle()));
-    if (controller.WaterFlowUnits() == 0) controller.setWaterFlowUnits(1);
     f.units = flowUnitEntries(flowSetting, texts);
+    // A unit never chosen, or one the setting's list does not hold, becomes the list's first.
     const int unit = controller.WaterFlowUnits() - 1;
-    f.unitIndex = unit >= 0 && unit < f.units.size() ? unit : -1;
+    if (unit < 0 || unit >= f.units.size()) controller.setWaterFlowUnits(1);
+    f.unitIndex = f.units.isEmpty() ? -1 : controller.WaterFlowUnits() - 1;
     f.voskVisible = model == zam::eVoskController;
     f.voskChecked = f.voskVisible && controller.NewVoskFlag();
     return f;

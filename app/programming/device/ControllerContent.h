@@ -30,14 +30,14 @@ struct ControllerFill {
     double flow = 0;          // the flow entry's value: the stored flow made whole
     QString flowTag;          // the exact stored flow
     QStringList units;
-    int unitIndex = -1;       // -1: a stored unit the list does not hold
+    int unitIndex = -1;       // -1: no unit list (an unknown flow setting)
     bool voskVisible = false; // the later-production box, for a Vosk only
     bool voskChecked = false;
     bool operator==(const ControllerFill&) const = default;
 };
 
-// The controller frame's fill; a unit never chosen (0) is put to the list's first on the controller
-// (no save mark).
+// The controller frame's fill; a unit never chosen (0) or beyond the list is put to the list's first
+// on the controller (no save mark).
 ControllerFill controllerFill(zam::cController& controller, int flowSetting, bool admin, const TextProvider& texts);
 
 struct StationListFill {

@@ -132,6 +132,22 @@ QButtonGroup* frmWizard::options(QWidget* page, const char* name, std::initializ
     return group;
 }
 
+frmWizard::FlowRows frmWizard::flowRows(QWidget* page, const char* boxName, const char* unitsName)
+{
+    const TextProvider& t = m_texts;
+    FlowRows rows;
+    rows.box = new ocxInputDevice(page, boxName);
+    rows.box->setFixedWidth(ui::px(this, 1500));
+    // Every unit of every flow setting: "GPM", "GPH", "L/min", "m³/hr".
+    rows.units = named(new QComboBox(page), unitsName);
+    rows.units->addItems({t.text(949), t.text(948), t.text(371), t.text(370)});
+    rows.unitLabel = new QLabel(t.text(487), page);
+    QFormLayout* f = form(page);
+    f->addRow(t.text(486), rows.box);
+    f->addRow(rows.unitLabel, rows.units);
+    return rows;
+}
+
 void frmWizard::buildPages()
 {
     const TextProvider& t = m_texts;
@@ -167,14 +183,10 @@ void frmWizard::buildPages()
     // 3: the site's flow.
     p = page(3);
     prompt(p, 485);
-    f = form(p);
-    m_txtLocWaterFlow = new ocxInputDevice(p, "txtLocWaterFlow");
-    m_txtLocWaterFlow->setFixedWidth(ui::px(this, 1500));
-    m_cmbLocWaterFlowUnits = named(new QComboBox(p), "cmbLocWaterFlowUnits");
-    m_cmbLocWaterFlowUnits->addItems({t.text(949), t.text(948), t.text(371), t.text(370)});
-    m_lblUnits = new QLabel(t.text(487), p);
-    f->addRow(t.text(486), m_txtLocWaterFlow);
-    f->addRow(m_lblUnits, m_cmbLocWaterFlowUnits);
+    const FlowRows site = flowRows(p, "txtLocWaterFlow", "cmbLocWaterFlowUnits");
+    m_txtLocWaterFlow = site.box;
+    m_cmbLocWaterFlowUnits = site.units;
+    m_lblUnits = site.unitLabel;
     connect(m_txtLocWaterFlow, &ocxInputDevice::UpClick, this, [this] { stepFlow(+1); });
     connect(m_txtLocWaterFlow, &ocxInputDevice::DownClick, this, [this] { stepFlow(-1); });
 
@@ -241,11 +253,7 @@ void frmWizard::buildPages()
     // 13: the controller's flow.
     p = page(13);
     prompt(p, 503);
-    f = form(p);
-    f->addRow(t.text(486), new ocxInputDevice(p, "txtContWaterFlow"));
-    auto* contUnits = named(new QComboBox(p), "cmbContWaterFlowUnits");
-    contUnits->addItems({t.text(949), t.text(948), t.text(371), t.text(370)});
-    f->addRow(t.text(487), contUnits);
+    flowRows(p, "txtContWaterFlow", "cmbContWaterFlowUnits");
 
     // 14: stations one by one or all alike.
     p = page(14);
@@ -266,11 +274,7 @@ void frmWizard::buildPages()
     // 17: a station's flow.
     p = page(17);
     prompt(p, 509);
-    f = form(p);
-    f->addRow(t.text(486), new ocxInputDevice(p, "txtStnWaterflow"));
-    auto* stnUnits = named(new QComboBox(p), "txtStnWaterflowUnits");
-    stnUnits->addItems({t.text(949), t.text(948), t.text(371), t.text(370)});
-    f->addRow(t.text(487), stnUnits);
+    flowRows(p, "txtStnWaterflow", "txtStnWaterflowUnits");
 
     // 18: the master valve.
     p = page(18);

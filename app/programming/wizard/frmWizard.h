@@ -43,6 +43,13 @@ private:
     QWidget* page(int index);
     QLabel* prompt(QWidget* page, int text);
     QButtonGroup* options(QWidget* page, const char* name, std::initializer_list<int> texts, int chosen);
+    // A flow box with its unit list, as the site, controller and station flow pages have them.
+    struct FlowRows {
+        ocxInputDevice* box = nullptr;
+        QLabel* unitLabel = nullptr;
+        QComboBox* units = nullptr;
+    };
+    FlowRows flowRows(QWidget* page, const char* boxName, const char* unitsName);
     WizardInputs inputs() const;
     void move(int direction);
     void showPage();

@@ -2,6 +2,7 @@
 // change, the station list and one station's edits, for both user levels and every flow setting.
 
 #include "ProgramNetwork.h"
+#include "PrivilegeCheck.h"
 #include "ScriptedBoxes.h"
 
 #include "programming/ProgramContent.h"
@@ -96,12 +97,7 @@ struct Panel {
 
     Panel()
     {
-        const auto privilege = [this](int required, bool showMessage) {
-            const bool granted = userLevel >= required;
-            if (!granted && showMessage)
-                boxes.msgBox(texts->text(734), MessageBoxes::OkOnly, MessageBoxes::Critical, texts->text(735));
-            return granted;
-        };
+        const auto privilege = zamtest::privilegeCheck(userLevel, boxes, *texts);
         HardwareMgr::Seams h;
         h.system = [this] { return net.system.get(); };
         h.verifyMgr = [this] { return net.verify.get(); };
@@ -192,12 +188,14 @@ TEST(ControllerPanel, fill_showsTheControllerAndWritesOnlyTheNeverChosenUnit)
     EXPECT_FALSE(p.net.con(201)->NewVoskFlag());
     EXPECT_FALSE(p.saved());
 
-    // A unit beyond the list selects none (litres hold one unit).
+    // A unit beyond the list becomes the first (litres hold one unit), without the save mark.
     p.flowSetting = 1;
     lawn->setWaterFlowUnits(2);
     p.show(102);
-    EXPECT_EQ(p.view.controller.unitIndex, -1);
+    EXPECT_EQ(p.view.controller.unitIndex, 0);
+    EXPECT_EQ(lawn->WaterFlowUnits(), 1);
     EXPECT_EQ(p.view.controller.units, (QStringList{"L/min"}));
+    EXPECT_FALSE(p.saved());
 }
 
 TEST(ControllerPanel, flowAndUnitEdits_table)

@@ -4,6 +4,7 @@
 // normal user, and screenshots per model in English and French.
 
 #include "ProgramWindow.h"
+#include "WidgetFinders.h"
 
 #include "programming/device/HardwarePanel.h"
 #include "ui/MultiEntry.h"
@@ -24,25 +25,11 @@
 
 using zamtest::BoxKind;
 using zamtest::ProgramWindow;
+using zamtest::child;
+using zamtest::key;
 namespace op = zamo::op;
 
 namespace {
-
-template <class T = QWidget>
-T* child(QWidget* parent, const QString& name)
-{
-    T* found = parent->findChild<T*>(name);
-    EXPECT_NE(found, nullptr) << name.toStdString();
-    return found;
-}
-
-void key(QWidget* target, int k)
-{
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
-}
 
 void typeInto(QLineEdit* box, const QString& text)
 {

@@ -2,6 +2,7 @@
 // boxes in order with their answers, the refusals, the privilege check, and the device shown after.
 
 #include "ProgramNetwork.h"
+#include "PrivilegeCheck.h"
 #include "ScriptedBoxes.h"
 
 #include "programming/ProgramContent.h"
@@ -41,12 +42,7 @@ struct Commands {
         s.verifyMgr = [this] { return net.verify.get(); };
         s.texts = texts.get();
         s.boxes = &boxes;
-        s.hasPrivilege = [this](int required, bool showMessage) {
-            const bool granted = userLevel >= required;
-            if (!granted && showMessage)
-                boxes.msgBox(texts->text(734), MessageBoxes::OkOnly, MessageBoxes::Critical, texts->text(735));
-            return granted;
-        };
+        s.hasPrivilege = zamtest::privilegeCheck(userLevel, boxes, *texts);
         s.hasModemPort = [this] { return modemPort; };
         s.addDeviceBox = [this](int rows) {
             asked << QStringLiteral("add(%1)").arg(rows);

@@ -3,6 +3,7 @@
 // the boxes' keyboard; screenshots of the three boxes in English and French.
 
 #include "ProgramWindow.h"
+#include "WidgetFinders.h"
 
 #include "dialogs/DeviceDialogs.h"
 #include "ui/ocxInputDevice.h"
@@ -22,26 +23,12 @@
 
 using zamtest::BoxKind;
 using zamtest::ProgramWindow;
+using zamtest::child;
+using zamtest::key;
 namespace op = zamo::op;
 using zamo::MessageBoxes;
 
 namespace {
-
-template <class T = QWidget>
-T* child(QWidget* parent, const QString& name)
-{
-    T* found = parent->findChild<T*>(name);
-    EXPECT_NE(found, nullptr) << name.toStdString();
-    return found;
-}
-
-void key(QWidget* target, int k)
-{
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
-}
 
 // The device box answers the row (1 Site, 2 Controller, 3 Station) with OK.
 std::function<void(QDialog&)> chooseDevice(int row, const QString& shot = {})

@@ -3,6 +3,7 @@
 // pages in English and French.
 
 #include "ProgramWindow.h"
+#include "WidgetFinders.h"
 
 #include "programming/wizard/frmWizard.h"
 #include "ui/ocxInputDevice.h"
@@ -17,23 +18,11 @@
 #include <gtest/gtest.h>
 
 using zamtest::ProgramWindow;
+using zamtest::child;
+using zamtest::key;
 namespace op = zamo::op;
 
 namespace {
-
-template <class T = QWidget>
-T* child(QWidget* parent, const QString& name)
-{
-    T* found = parent->findChild<T*>(name);
-    EXPECT_NE(found, nullptr) << name.toStdString();
-    return found;
-}
-
-void key(QWidget* target, int k)
-{
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-}
 
 } // namespace
 
