@@ -222,6 +222,8 @@ void ControllerPanel::showStationList(const StationListFill& fill)
     m_meStationFlow->setEnabled(fill.nameEnabled);
     m_cmbStationWaterFlowUnit->setEnabled(fill.nameEnabled);
     m_chkStationMasterValve->setEnabled(fill.masterValveEnabled);
+    // The caption may not fit the frame: it is whole in the tip.
+    m_chkStationMasterValve->setToolTip(m_chkStationMasterValve->text());
     for (QWidget* w : std::as_const(m_cycleSoak)) w->hide();
 }
 
