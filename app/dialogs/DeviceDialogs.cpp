@@ -124,7 +124,7 @@ void frmStationEdit::prepare(bool remove, int model, int count)
     m_result = 0;
     m_cmbNumStations->clear();
     if (model == zam::eDaxController) {
-        m_lblInstructions->setText(remove ? m_texts.text(397) : m_texts.text(1122));
+        m_lblInstructions->setText(remove ? m_texts.text(397) : m_texts.text(1090));
         m_cmbNumStations->hide();
     } else {
         m_lblInstructions->setText(remove ? m_texts.text(398) : m_texts.text(945));

@@ -190,7 +190,7 @@ void ControllerMgr::EditStationName(const QString& typed)
     if (text.size() > kStationNameLength) {
         text = text.left(kStationNameLength);
         m_view.setStationName(text);
-        m_seams.boxes->msgBox(m_seams.texts->text(1121), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
+        m_seams.boxes->msgBox(m_seams.texts->text(1089), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
                               m_seams.texts->text(792));
     }
     s->setStationName(text);

@@ -67,7 +67,7 @@ frmWizard::frmWizard(const TextProvider& texts, QWidget* owner)
     m_pages = named(new QStackedWidget(this), "fraPages");
     m_pages->setMinimumSize(ui::px(this, 6000), ui::px(this, 3600));
 
-    const QString navText[4] = {texts.text(1035), QStringLiteral("< ") + texts.text(1029), texts.text(1123),
+    const QString navText[4] = {texts.text(1035), QStringLiteral("< ") + texts.text(1029), texts.text(1091),
                                 texts.text(174)};
     for (int i = 0; i < 4; ++i) {
         m_nav[i] = ui::dialogButton(this, "cmdNavButton");

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kLanguages = 5;
 constexpr int kFirstText = 103;
-constexpr int kLastText = 1088;
+constexpr int kLastText = 1091;
 
 const std::vector<std::shared_ptr<zamo::TextProvider>>& providers()
 {

@@ -428,7 +428,7 @@ TEST(ControllerPanel, stationName_cutTo25WithAWarning_andTheRowRewritten)
     p.clearMarks();
     const QString thirty = QStringLiteral("A very long station name here!");
     ASSERT_EQ(thirty.size(), 30);
-    p.boxes.expectBox(BoxKind::Standard, 1121, MessageBoxes::Ok);
+    p.boxes.expectBox(BoxKind::Standard, 1089, MessageBoxes::Ok);
     p.mgr->EditStationName(thirty);
     const auto third = p.net.con(102)->Stations()->Item(3);
     EXPECT_EQ(third->StationName(), thirty.left(25));

@@ -240,7 +240,7 @@ TEST(DeviceDialogs, theBoxes_captionsKeysAndScreenshots)
         w.drivers[QStringLiteral("frmProgEdit")] = chooseDevice(3);
         w.drivers[QStringLiteral("frmStationEdit")] = [&](QDialog& d) {
             EXPECT_FALSE(child(&d, "cmbNumStations")->isVisible());
-            EXPECT_EQ(child<QLabel>(&d, "lblInstructions")->text(), t.text(1122));
+            EXPECT_EQ(child<QLabel>(&d, "lblInstructions")->text(), t.text(1090));
             ProgramWindow::shot(d, "frmStationEdit_dax" + suffix);
             child<QPushButton>(&d, "cmdCancel")->click();
         };
