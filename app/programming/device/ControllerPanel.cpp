@@ -132,7 +132,8 @@ void ControllerPanel::buildStationFrame()
     g->addWidget(label("lblStationName", frame), 2, 1, 1, 2);
     m_txtStationName = new QLineEdit(frame);
     m_txtStationName->setObjectName(QStringLiteral("txtStationName"));
-    m_txtStationName->setMaxLength(kStationNameLength);
+    // The keyboard enters at most 25 characters (see eventFilter); a longer stored name is shown
+    // whole, and cut with a warning when it is committed.
     m_txtStationName->installEventFilter(this);
     g->addWidget(m_txtStationName, 3, 1, 1, 2);
     g->addWidget(label("lblStationWaterFlow", frame), 4, 1, 1, 2);
@@ -290,7 +291,13 @@ bool ControllerPanel::eventFilter(QObject* watched, QEvent* event)
             commitStationName();
             // Leaving the box afterwards commits again, with the same result.
             m_nameTyped = true;
+            return QObject::eventFilter(watched, event);
         }
+        // Every character key counts as typing, also one the box does not take.
+        if (!key->text().isEmpty() && !m_filling) m_nameTyped = true;
+        const bool adds = !key->text().isEmpty() && key->text().at(0).isPrint();
+        if (adds && m_txtStationName->text().size() >= kStationNameLength && !m_txtStationName->hasSelectedText())
+            return true;
     } else if (event->type() == QEvent::FocusOut &&
                static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
         if (m_nameTyped) commitStationName();

@@ -140,6 +140,24 @@ TEST(ControllerPanelScreen, flowUnitStationsAndMasterValve_throughTheControls)
     // The station's flow.
     typeInto(child<zamo::MultiEntry>(page, "meStationFlow"), "7.5");
     EXPECT_FLOAT_EQ(third->WaterFlow(), 7.5f);
+
+    // A stored name of 30 characters shows whole; the keyboard adds nothing to it; left after a key
+    // press, it is cut to 25 with the warning and the row rewritten.
+    const QString thirty = QStringLiteral("Rose beds along the north wall");
+    ASSERT_EQ(thirty.size(), 30);
+    lawn->Stations()->Item(1)->setStationName(thirty);
+    showController(w, 102);
+    EXPECT_EQ(name->text(), thirty);
+    name->setFocus();
+    name->end(false);
+    QKeyEvent more(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(name, &more);
+    EXPECT_EQ(name->text(), thirty);
+    w.boxes->expectBox(BoxKind::Standard, 1089, zamo::MessageBoxes::Ok);
+    w.screen->CommitPendingEdits();
+    EXPECT_EQ(lawn->Stations()->Item(1)->StationName(), thirty.left(25));
+    EXPECT_EQ(name->text(), thirty.left(25));
+    EXPECT_EQ(list->item(0)->text(), "(01) " + thirty.left(25));
 }
 
 TEST(ControllerPanelScreen, modelChange_throughTheQuestionAndTheCountBox)
