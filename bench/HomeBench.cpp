@@ -3,9 +3,9 @@
 // as the screen builds them into its controls, and the redrawing of a site's list while it scrolls.
 #include "NetworkFixture.h"
 #include "support/BenchMain.h"
+#include "support/NoBoxes.h"
 
 #include "core/AppServices.h"
-#include "core/MessageBoxes.h"
 #include "core/ResourceTexts.h"
 #include "home/HomeContent.h"
 #include "home/HomeScreen.h"
@@ -23,12 +23,6 @@ namespace {
 
 const zamfixture::NetworkSize kMaximal{100, 100, 48, 4, 8, 2, 1};
 
-class NoBoxes : public zamo::MessageBoxes {
-public:
-    int msgBox(const QString&, Buttons, Icon, const QString&) override { return Ok; }
-    int showDialog(const QString&, const QString&, int, int, int, int) override { return Ok; }
-};
-
 // One network and one main window with the Home screen for all the benchmarks.
 struct Maximal {
     zamo::AppServices services;
@@ -38,7 +32,7 @@ struct Maximal {
     Maximal()
     {
         services.texts = zamo::createTextProvider(0);
-        services.boxes = std::make_shared<NoBoxes>();
+        services.boxes = std::make_shared<zambench::NoBoxes>();
         services.system = std::make_shared<zam::cSystem>();
         services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
         zamfixture::buildNetwork(*services.system, kMaximal);

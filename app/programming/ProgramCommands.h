@@ -6,6 +6,8 @@
 // configuration sheet of the system or site shown. The set-up window, the run with its status
 // window and the sheets are reached through Seams. No widgets.
 
+#include "ProgramContent.h"
+
 #include "zamplatform/DateTime.h"
 
 #include <functional>
@@ -26,11 +28,7 @@ namespace programming {
 
 class ProgramCommands {
 public:
-    struct Seams {
-        std::function<zam::cSystem*()> system;
-        std::function<zam::CVerifyMgr*()> verifyMgr;
-        const TextProvider* texts = nullptr;
-        MessageBoxes* boxes = nullptr;
+    struct Seams : PresenterSeams {
         BusyState* busy = nullptr;
         std::function<zam::DateTime()> now;
         std::function<int()> daysToVerify;

@@ -7,14 +7,17 @@
 #include <QRect>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <vector>
 
 namespace zam {
 class cSystem;
-}
+class CVerifyMgr;
+} // namespace zam
 
 namespace zamo {
 
+class MessageBoxes;
 class TextProvider;
 
 // The device the Programming screen shows, as the back stack keeps it: its database ID first, then
@@ -27,6 +30,17 @@ struct ProgramState {
 };
 
 namespace programming {
+
+// What every presenter of the screen reaches of the program: the open model, the verification
+// manager, the texts and boxes, and the user-level check (true for a user at the level asked; a
+// refusal with showMessage says so).
+struct PresenterSeams {
+    std::function<zam::cSystem*()> system;
+    std::function<zam::CVerifyMgr*()> verifyMgr;
+    const TextProvider* texts = nullptr;
+    MessageBoxes* boxes = nullptr;
+    std::function<bool(int required, bool showMessage)> hasPrivilege;
+};
 
 // Device kinds as the tree's tags hold them.
 enum Level { kSystemLevel = 0, kSiteLevel = 1, kControllerLevel = 2, kProgramLevel = 4 };

@@ -29,12 +29,7 @@ public:
     // The pop-up kinds of the main window the tree opens.
     enum Popup { kSortPopup, kSystemPopup, kSitePopup, kControllerPopup };
 
-    struct Seams {
-        std::function<zam::cSystem*()> system;
-        std::function<zam::CVerifyMgr*()> verifyMgr;
-        const TextProvider* texts = nullptr;
-        MessageBoxes* boxes = nullptr;
-        std::function<bool(int required, bool showMessage)> hasPrivilege;
+    struct Seams : PresenterSeams {
         // RunVerificationIfDue(forced) of the shell.
         std::function<void(bool forced)> runVerificationIfDue;
         // Opens the main window's pop-up menu; returns when its chosen item has run.

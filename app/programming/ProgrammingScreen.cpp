@@ -72,11 +72,22 @@ ProgrammingScreen::ProgrammingScreen(MainContext& context, AppServices& services
 
 ProgrammingScreen::~ProgrammingScreen()
 {
-    // The page may outlive the screen inside the closing window: a field that loses the focus then
-    // reaches no presenter.
-    if (!m_frame) return;
-    m_hardwarePanel->setMgr(nullptr);
-    m_controllerPanel->setMgr(nullptr);
+    // The page outlives the screen a moment (the window's stack owns it): focus leaving its fields
+    // while it goes must reach no presenter.
+    if (m_hardwarePanel) m_hardwarePanel->setMgr(nullptr);
+    if (m_controllerPanel) m_controllerPanel->setMgr(nullptr);
+    if (m_nonWaterPanel) m_nonWaterPanel->setMgr(nullptr);
+    if (m_frame) m_frame->removeEventFilter(this);
+}
+
+HardwarePanel* ProgrammingScreen::hardwarePanel() const
+{
+    return m_hardwarePanel;
+}
+
+NonWaterPanel* ProgrammingScreen::nonWaterPanel() const
+{
+    return m_nonWaterPanel;
 }
 
 QWidget* ProgrammingScreen::page()
@@ -161,12 +172,15 @@ void ProgrammingScreen::buildPage()
 void ProgrammingScreen::makePresenters()
 {
     AppServices& s = m_services;
+    PresenterSeams common;
+    common.system = [&s] { return s.system.get(); };
+    common.verifyMgr = [&s] { return s.verifyMgr.get(); };
+    common.texts = s.texts.get();
+    common.boxes = s.boxes.get();
+    common.hasPrivilege = [&s](int required, bool message) { return hasPrivilegeOf(s, required, message); };
+
     ProgramMgr::Seams seams;
-    seams.system = [&s] { return s.system.get(); };
-    seams.verifyMgr = [&s] { return s.verifyMgr.get(); };
-    seams.texts = s.texts.get();
-    seams.boxes = s.boxes.get();
-    seams.hasPrivilege = [&s](int required, bool message) { return hasPrivilegeOf(s, required, message); };
+    static_cast<PresenterSeams&>(seams) = common;
     seams.runVerificationIfDue = [this](bool forced) { m_context.ops.run(op::RunVerificationIfDue, forced); };
     seams.showPopup = [this](int popup) {
         MenuMgr& menus = m_context.menus;
@@ -213,11 +227,7 @@ void ProgrammingScreen::makePresenters()
     m_mgr = std::make_unique<ProgramMgr>(std::move(seams), std::move(view));
 
     HardwareMgr::Seams hw;
-    hw.system = [&s] { return s.system.get(); };
-    hw.verifyMgr = [&s] { return s.verifyMgr.get(); };
-    hw.texts = s.texts.get();
-    hw.boxes = s.boxes.get();
-    hw.hasPrivilege = [&s](int required, bool message) { return hasPrivilegeOf(s, required, message); };
+    static_cast<PresenterSeams&>(hw) = common;
     hw.flowSetting = [&s] { return s.settingsMgr ? s.settingsMgr->WaterFlowUnitSetting() : 0; };
     hw.verifyMode = [&s] { return s.verifyMode ? s.verifyMode() : 0; };
     hw.daysToVerify = [&s] { return s.daysToVerify ? s.daysToVerify() : 0; };
@@ -239,11 +249,7 @@ void ProgrammingScreen::makePresenters()
     m_hardware = std::make_unique<HardwareMgr>(std::move(hw), *m_hardwarePanel);
 
     ControllerMgr::Seams ct;
-    ct.system = [&s] { return s.system.get(); };
-    ct.verifyMgr = [&s] { return s.verifyMgr.get(); };
-    ct.texts = s.texts.get();
-    ct.boxes = s.boxes.get();
-    ct.hasPrivilege = [&s](int required, bool message) { return hasPrivilegeOf(s, required, message); };
+    static_cast<PresenterSeams&>(ct) = common;
     ct.flowSetting = [&s] { return s.settingsMgr ? s.settingsMgr->WaterFlowUnitSetting() : 0; };
     ct.inputNumberOfStations = [&s](int model) { return InputNumberOfStations(s, model); };
     ct.modelChanged = [this] { m_mgr->ShowHardwareTab(); };
@@ -251,11 +257,7 @@ void ProgrammingScreen::makePresenters()
     m_controllerPanel->setMgr(m_controller.get());
 
     DeviceMgr::Seams dv;
-    dv.system = [&s] { return s.system.get(); };
-    dv.verifyMgr = [&s] { return s.verifyMgr.get(); };
-    dv.texts = s.texts.get();
-    dv.boxes = s.boxes.get();
-    dv.hasPrivilege = [&s](int required, bool message) { return hasPrivilegeOf(s, required, message); };
+    static_cast<PresenterSeams&>(dv) = common;
     dv.hasModemPort = [this] { return m_context.ops.run(op::HasModemPort); };
     dv.addDeviceBox = [&s](int rows) { return ShowAddDeviceDialog(s, rows); };
     dv.deleteDeviceBox = [&s](int rows) { return ShowDeleteDeviceDialog(s, rows); };
@@ -267,10 +269,7 @@ void ProgrammingScreen::makePresenters()
     m_devices = std::make_unique<DeviceMgr>(std::move(dv));
 
     ProgramCommands::Seams pc;
-    pc.system = [&s] { return s.system.get(); };
-    pc.verifyMgr = [&s] { return s.verifyMgr.get(); };
-    pc.texts = s.texts.get();
-    pc.boxes = s.boxes.get();
+    static_cast<PresenterSeams&>(pc) = common;
     pc.busy = s.busy.get();
     pc.now = [&s] { return s.clock ? s.clock->now() : zam::DateTime::now(); };
     pc.daysToVerify = [&s] { return s.daysToVerify ? s.daysToVerify() : 0; };
@@ -290,11 +289,7 @@ void ProgrammingScreen::makePresenters()
     m_hardwarePanel->setGoToSensorSetup([this] { m_mgr->GoToSensorSetup(); });
 
     NonWaterMgr::Seams nw;
-    nw.system = [&s] { return s.system.get(); };
-    nw.verifyMgr = [&s] { return s.verifyMgr.get(); };
-    nw.texts = s.texts.get();
-    nw.boxes = s.boxes.get();
-    nw.hasPrivilege = [&s](int required, bool message) { return hasPrivilegeOf(s, required, message); };
+    static_cast<PresenterSeams&>(nw) = common;
     nw.now = [&s] { return s.clock ? s.clock->now() : zam::DateTime::now(); };
     nw.shortTimeFormat = [] { return zam::gShortTimeFormat(); };
     nw.showDialog = [this](const NonWaterDialogSetup& setup, const std::function<bool(const NonWaterDialogValues&)>& ok) {
@@ -558,8 +553,11 @@ void ProgrammingScreen::relayout()
 
 bool ProgrammingScreen::splitterMouse(QEvent* event)
 {
+    // Every event of the splitter passes here: only a mouse event is read as one.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress:
         if (mouse->button() != Qt::LeftButton) return false;
         m_splitter->setStyleSheet(kDragging);

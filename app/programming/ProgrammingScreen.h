@@ -52,6 +52,8 @@ public:
     // screen switch).
     void CommitPendingEdits();
 
+    // The device shown (the presenter holds it).
+    const ProgramState& state() const { return m_mgr->state(); }
     programming::ProgramMgr& mgr() { return *m_mgr; }
     programming::HardwareMgr& hardware() { return *m_hardware; }
     programming::ControllerMgr& controller() { return *m_controller; }
@@ -61,8 +63,8 @@ public:
     QTreeWidget* tree() const { return m_tree; }
     QTabBar* tabs() const { return m_tabs; }
     QWidget* splitter() const { return m_splitter; }
-    programming::HardwarePanel* hardwarePanel() const { return m_hardwarePanel; }
-    programming::NonWaterPanel* nonWaterPanel() const { return m_nonWaterPanel; }
+    programming::HardwarePanel* hardwarePanel() const;
+    programming::NonWaterPanel* nonWaterPanel() const;
     QFrame* schedulingPanel() const { return m_summary; }
     QTreeWidgetItem* treeItem(const QString& key) const;
     // The splitter's left edge in twips.
@@ -112,9 +114,9 @@ private:
     QWidget* m_splitter = nullptr;
     QTabBar* m_tabs = nullptr;
     QFrame* m_stripBody = nullptr;
-    programming::HardwarePanel* m_hardwarePanel = nullptr;
-    programming::ControllerPanel* m_controllerPanel = nullptr;
-    programming::NonWaterPanel* m_nonWaterPanel = nullptr;
+    QPointer<programming::HardwarePanel> m_hardwarePanel;
+    QPointer<programming::ControllerPanel> m_controllerPanel;
+    QPointer<programming::NonWaterPanel> m_nonWaterPanel;
     QFrame* m_summary = nullptr;
     int m_splitterLeft = -1;
     bool m_splitterDragging = false;

@@ -7,6 +7,7 @@
 // ControllerView and shares HardwarePanelReady with HardwareMgr, whose controller fill calls it.
 
 #include "ControllerContent.h"
+#include "programming/ProgramContent.h"
 
 #include <functional>
 
@@ -46,12 +47,7 @@ public:
 
 class ControllerMgr {
 public:
-    struct Seams {
-        std::function<zam::cSystem*()> system;
-        std::function<zam::CVerifyMgr*()> verifyMgr;
-        const TextProvider* texts = nullptr;
-        MessageBoxes* boxes = nullptr;
-        std::function<bool(int required, bool showMessage)> hasPrivilege;
+    struct Seams : PresenterSeams {
         std::function<int()> flowSetting;
         // The station-count box of a model: the count, -1 when cancelled.
         std::function<int(int model)> inputNumberOfStations;

@@ -6,6 +6,7 @@
 // left. Administrators only. No widgets: the boxes and the screen are reached through Seams.
 
 #include "DeviceEditor.h"
+#include "programming/ProgramContent.h"
 
 #include <functional>
 #include <utility>
@@ -27,12 +28,7 @@ public:
     // Device choices of the add and delete boxes.
     enum Choice { kCancelled = -1, kSite = 1, kController = 2, kStations = 3 };
 
-    struct Seams {
-        std::function<zam::cSystem*()> system;
-        std::function<zam::CVerifyMgr*()> verifyMgr;
-        const TextProvider* texts = nullptr;
-        MessageBoxes* boxes = nullptr;
-        std::function<bool(int required, bool showMessage)> hasPrivilege;
+    struct Seams : PresenterSeams {
         std::function<bool()> hasModemPort;
         // The boxes: the row chosen of `rows` (-1 cancelled); stations to add or remove (0
         // cancelled); a new controller's model and count (count 0 cancelled).

@@ -6,6 +6,7 @@
 // fakes of both.
 
 #include "HardwareContent.h"
+#include "programming/ProgramContent.h"
 
 #include <functional>
 
@@ -50,13 +51,7 @@ public:
 
 class HardwareMgr {
 public:
-    struct Seams {
-        std::function<zam::cSystem*()> system;
-        std::function<zam::CVerifyMgr*()> verifyMgr;
-        const TextProvider* texts = nullptr;
-        MessageBoxes* boxes = nullptr;
-        // The user-level check: true for an administrator at level 1; a refusal with showMessage says so.
-        std::function<bool(int required, bool showMessage)> hasPrivilege;
+    struct Seams : PresenterSeams {
         // The program's flow-unit setting (0 gallons, 1 litres per minute, 2 cubic metres per hour).
         std::function<int()> flowSetting;
         // The automatic verification settings: read, and written at once (false when the settings

@@ -316,26 +316,30 @@ void HardwarePanel::buildSensorFrames()
         bold.setBold(true);
         s.config->setFont(bold);
         g->addWidget(s.config, 0, 0, 1, 2);
-        const auto line = [&](QLabel*& l, const char* labelName, QWidget* control, int r) {
+        // Three columns: the lists take the two at the right, the short numeric boxes only the last,
+        // so that their longer labels ("Interrupt period (min)") keep to one or two lines in every
+        // language.
+        const auto line = [&](QLabel*& l, const char* labelName, QWidget* control, int r, bool list) {
             l = new QLabel(row);
             l->setObjectName(named(labelName));
             l->setWordWrap(true);
-            g->addWidget(l, r, 0);
-            g->addWidget(control, r, 1);
+            g->addWidget(l, r, 0, 1, list ? 1 : 2);
+            g->addWidget(control, r, list ? 1 : 2, 1, list ? 2 : 1);
         };
         s.type = new QComboBox(row);
         s.type->setObjectName(named("cmbSensorType"));
-        line(s.typeLabel, "lblSensorType", s.type, 1);
+        line(s.typeLabel, "lblSensorType", s.type, 1, true);
         s.response = new QComboBox(row);
         s.response->setObjectName(named("cmbSensorResponse"));
-        line(s.responseLabel, "lblSensorResponse", s.response, 2);
+        line(s.responseLabel, "lblSensorResponse", s.response, 2, true);
         s.delay = new ocxInputDevice(row, named("txtSensorTriggerDelay").toLatin1().constData());
-        line(s.delayLabel, "lblSensorTriggerDelay", s.delay, 3);
+        line(s.delayLabel, "lblSensorTriggerDelay", s.delay, 3, false);
         s.period = new ocxInputDevice(row, named("txtSensorShutdownTime").toLatin1().constData());
-        line(s.periodLabel, "lblSensorShutdownTime", s.period, 4);
-        // The lists need room for "Shutdown controller": the labels wrap instead.
-        g->setColumnStretch(0, 1);
-        g->setColumnStretch(1, 1);
+        line(s.periodLabel, "lblSensorShutdownTime", s.period, 4, false);
+        // The lists need room for "Shutdown controller": their labels wrap instead.
+        g->setColumnStretch(0, 3);
+        g->setColumnStretch(1, 2);
+        g->setColumnStretch(2, 2);
         s.type->setMinimumWidth(ui::px(this, 1980));
         s.response->setMinimumWidth(ui::px(this, 1980));
         column->addWidget(row);

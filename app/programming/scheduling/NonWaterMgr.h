@@ -5,6 +5,7 @@
 // administrator's work: a normal user can look but not change.
 
 #include "NonWaterContent.h"
+#include "programming/ProgramContent.h"
 
 #include <functional>
 #include <memory>
@@ -37,12 +38,7 @@ public:
 
 class NonWaterMgr {
 public:
-    struct Seams {
-        std::function<zam::cSystem*()> system;
-        std::function<zam::CVerifyMgr*()> verifyMgr;
-        const TextProvider* texts = nullptr;
-        MessageBoxes* boxes = nullptr;
-        std::function<bool(int required, bool showMessage)> hasPrivilege;
+    struct Seams : PresenterSeams {
         // The moment now (the run's clock).
         std::function<zam::DateTime()> now;
         // The program's short time format ("hh:mm AM/PM", "H:mm", "HH:mm").

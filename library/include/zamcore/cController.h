@@ -25,7 +25,7 @@ class cController : public VerifiableEntity {
 public:
     // One sensor input of the controller.
     struct SensorSlot {
-        qint16 SensorResponse = 0; // EnumSensorResp
+        qint16 SensorResponse = 0; // 0 report only, 1 shut the controller down, 2 shut the site down
         qint16 SensorType = 0;     // EnumSensorType; eNoSensor means the input is unused
         qint32 SensorTriggerDelay = 0;
         qint32 SensorShutdownTime = 0;

@@ -15,6 +15,9 @@
 #include "link/LinkControls.h"
 #include "mainwindow/MenuMgr.h"
 #include "mainwindow/frmMain.h"
+#include "programming/ProgrammingScreen.h"
+#include "programming/device/HardwarePanel.h"
+#include "programming/scheduling/NonWaterPanel.h"
 #include "program/ProgramWiring.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrintTarget.h"
@@ -25,6 +28,7 @@
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
+#include "zamcore/cSite.h"
 #include "zamcore/cSystem.h"
 #include "zamplatform/ProgramFolder.h"
 
@@ -41,8 +45,10 @@
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using zamo::MessageBoxes;
@@ -71,7 +77,9 @@ const auto kBuiltRoutines = std::tie(
     op::ShowAboutDialog, op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue,
     op::HomeTreeSelectedKey, op::RefreshListData, op::ClickIconsHomeToolbar, op::ClickListHomeToolbar,
     op::ClickControllersHomeToolbar, op::ClickSensorsHomeToolbar, op::ClickAlarmsHomeToolbar, op::ClickOffHomeToolbar,
-    op::ClickRepairsHomeToolbar);
+    op::ClickRepairsHomeToolbar, op::ShowHardwareTab, op::RefreshProgramButtons, op::ProgramTreeSelectedKey,
+    op::SensorSettingsChanged, op::AskSendSensorSettings, op::CommitPendingEdits, op::TestMurnPort, op::TestModemPort,
+    op::RefreshModemPort, op::HasModemPort, op::SyncSiteFull);
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -448,6 +456,53 @@ TEST_F(ProgramTest, save_writesTheDatabase_underTheSavingNotice)
     QCoreApplication::processEvents();
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->isVisible() && w->objectName() == QLatin1String("frmExit"));
+}
+
+// The Programming screen in the program: the Program button opens the system's non-water windows,
+// Tools > Hardware its settings; a site saved into the database shows its own panel after a restart.
+TEST_F(ProgramTest, programmingScreen_systemHardwareAndWindows_andASavedSiteShowsItsPanel)
+{
+    zamo::frmMain* window = start();
+    ASSERT_NE(window, nullptr);
+    constexpr qint32 kSiteID = 7;
+    c.services.system->Sites()->AddDefault(c.services.system->SystemID(), 3, kSiteID, QStringLiteral("Orchard"),
+                                           zam::eModemComm);
+    c.services.system->setsaveDirty(true);
+    window->menuAction(zamo::mnuFile, 2)->trigger();
+    EXPECT_FALSE(c.services.system->saveDirty());
+    module.reset();
+    c.services.system.reset();
+    c.services.dialogs.reset();
+
+    window = start();
+    ASSERT_NE(window, nullptr);
+    auto* screen = dynamic_cast<zamo::ProgrammingScreen*>(window->screen(zamo::eProgramScreen));
+    ASSERT_NE(screen, nullptr) << "the Programming screen is not plugged in";
+    QAction* program = nullptr;
+    for (QAction* a : window->toolbarWidget()->actions())
+        if (a->data().toString() == QLatin1String("Program")) program = a;
+    ASSERT_NE(program, nullptr);
+    program->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->screens().GetSBActiveScreen(), zamo::eProgramScreen);
+    EXPECT_EQ(window->screenStack()->currentWidget(), screen->page());
+    EXPECT_TRUE(screen->nonWaterPanel()->isVisible());
+    EXPECT_EQ(screen->tabs()->tabText(0), QStringLiteral("Zamo Central - Non Water Windows"));
+    // The saved site is in the tree, after the system.
+    ASSERT_NE(screen->treeItem(QStringLiteral("L7")), nullptr);
+    EXPECT_EQ(screen->treeItem(QStringLiteral("L7"))->text(0), QStringLiteral(" (03) Orchard"));
+
+    window->menuAction(zamo::mnuTools, 4)->trigger();
+    EXPECT_TRUE(screen->hardwarePanel()->isVisible());
+    EXPECT_TRUE(screen->hardwarePanel()->findChild<QWidget*>(QStringLiteral("fraHardwareSystemComm"))->isVisible());
+
+    window->operations().run(op::GoToProgram, 1, kSiteID);
+    window->operations().run(op::ShowHardwareTab);
+    EXPECT_EQ(screen->state(), (zamo::ProgramState{kSiteID, 1}));
+    EXPECT_TRUE(screen->hardwarePanel()->findChild<QWidget*>(QStringLiteral("fraHardwareLocationComm"))->isVisible());
+    EXPECT_EQ(screen->hardwarePanel()->findChild<QLineEdit*>(QStringLiteral("txtDeviceLocName"))->text(),
+              QStringLiteral("Orchard"));
+    EXPECT_TRUE(c.boxes->shown().empty());
 }
 
 TEST_F(ProgramTest, listWindow_printsToThePdfChosen_andPreviews)

@@ -97,16 +97,7 @@ struct Hardware {
     Hardware()
     {
         HardwareMgr::Seams s;
-        s.system = [this] { return net.system.get(); };
-        s.verifyMgr = [this] { return net.verify.get(); };
-        s.texts = texts.get();
-        s.boxes = &boxes;
-        s.hasPrivilege = [this](int required, bool showMessage) {
-            const bool granted = userLevel >= required;
-            if (!granted && showMessage)
-                boxes.msgBox(texts->text(734), MessageBoxes::OkOnly, MessageBoxes::Critical, texts->text(735));
-            return granted;
-        };
+        static_cast<zamo::programming::PresenterSeams&>(s) = net.presenterSeams(*texts, boxes, userLevel);
         s.flowSetting = [this] { return flowSetting; };
         s.verifyMode = [this] { return verifyMode; };
         s.daysToVerify = [this] { return daysToVerify; };

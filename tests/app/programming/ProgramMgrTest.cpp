@@ -35,17 +35,7 @@ struct Presenter {
     Presenter()
     {
         ProgramMgr::Seams s;
-        s.system = [this] { return net.system.get(); };
-        s.verifyMgr = [this] { return net.verify.get(); };
-        s.texts = texts.get();
-        s.boxes = &boxes;
-        s.hasPrivilege = [this](int required, bool showMessage) {
-            const bool granted = userLevel >= required;
-            if (!granted && showMessage)
-                boxes.msgBox(texts->text(734), zamo::MessageBoxes::OkOnly, zamo::MessageBoxes::Critical,
-                             texts->text(735));
-            return granted;
-        };
+        static_cast<zamo::programming::PresenterSeams&>(s) = net.presenterSeams(*texts, boxes, userLevel);
         s.runVerificationIfDue = [this](bool forced) {
             calls << QStringLiteral("RunVerificationIfDue(%1,%2)").arg(forced).arg(net.verify->ControllerLostFocus());
         };

@@ -12,6 +12,10 @@
 //     (02) Meadow, Vosk CON2000000
 // on a clock pinned at 3 March 2026, 10:00, in the en_US locale.
 
+#include "core/MessageBoxes.h"
+#include "core/TextProvider.h"
+#include "programming/ProgramContent.h"
+
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
@@ -98,6 +102,25 @@ struct ProgramNetwork {
     }
     std::shared_ptr<zam::cController> con(qint32 id) const { return system->Controllers()->byID(id); }
     std::shared_ptr<zam::cSite> sit(qint32 id) const { return system->Sites()->byID(id); }
+
+    // The seams every presenter shares, over this network: a user at userLevel (which the test may
+    // change); a refusal with a message shows text 734 as the program does.
+    zamo::programming::PresenterSeams presenterSeams(const zamo::TextProvider& texts, zamo::MessageBoxes& boxes,
+                                                     const int& userLevel)
+    {
+        zamo::programming::PresenterSeams s;
+        s.system = [this] { return system.get(); };
+        s.verifyMgr = [this] { return verify.get(); };
+        s.texts = &texts;
+        s.boxes = &boxes;
+        s.hasPrivilege = [&texts, &boxes, &userLevel](int required, bool showMessage) {
+            const bool granted = userLevel >= required;
+            if (!granted && showMessage)
+                boxes.msgBox(texts.text(734), zamo::MessageBoxes::OkOnly, zamo::MessageBoxes::Critical, texts.text(735));
+            return granted;
+        };
+        return s;
+    }
 };
 
 } // namespace zamtest

@@ -4,13 +4,23 @@
 
 #include "ProgramWindow.h"
 
+#include "home/HomeScreen.h"
+#include "mainwindow/MenuMgr.h"
 #include "programming/device/HardwarePanel.h"
 #include "programming/scheduling/NonWaterPanel.h"
 #include "programming/scheduling/frmAddNonWW.h"
 #include "ui/MultiEntry.h"
+#include "ui/Twips.h"
 #include "ui/ocxInputDevice.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTimeEdit>
+#include <QToolBar>
+#include <QToolButton>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -35,14 +45,14 @@ T* child(QWidget* parent, const QString& name)
     return found;
 }
 
-[[maybe_unused]] QStringList tabCaptions(QTabBar* tabs)
+QStringList tabCaptions(QTabBar* tabs)
 {
     QStringList captions;
     for (int i = 0; i < tabs->count(); ++i) captions << tabs->tabText(i);
     return captions;
 }
 
-[[maybe_unused]] void key(QWidget* target, int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void key(QWidget* target, int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QKeyEvent press(QEvent::KeyPress, k, modifiers);
     QApplication::sendEvent(target, &press);
@@ -50,7 +60,361 @@ T* child(QWidget* parent, const QString& name)
     QApplication::sendEvent(target, &release);
 }
 
+QAction* toolbarButton(zamo::frmMain& w, const QString& key)
+{
+    for (QAction* a : w.toolbarWidget()->actions())
+        if (a->data().toString() == key) return a;
+    return nullptr;
+}
+
+// What the screen shows: its state, the selected node, the tabs' keys with the selected one, and the
+// visible panel.
+struct Shown {
+    zamo::ProgramState state;
+    QString node;
+    QString tabs;
+    QString panel;
+    bool operator==(const Shown&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Shown& s)
+{
+    return os << "{" << s.state.ProgramDeviceID << "/" << s.state.ProgramLevel << " " << s.node.toStdString() << " "
+              << s.tabs.toStdString() << " " << s.panel.toStdString() << "}";
+}
+
+Shown shown(ProgramWindow& w)
+{
+    Shown s;
+    s.state = w.screen->state();
+    QTreeWidgetItem* current = w.screen->tree()->currentItem();
+    s.node = current ? current->data(0, Qt::UserRole).toString() : QString();
+    QTabBar* tabs = w.screen->tabs();
+    for (int i = 0; i < tabs->count(); ++i) {
+        const QString key = tabs->tabData(i).toString();
+        s.tabs += i == tabs->currentIndex() ? QLatin1Char('[') + key + QLatin1Char(']') : key;
+    }
+    for (QWidget* panel : {static_cast<QWidget*>(w.screen->nonWaterPanel()), static_cast<QWidget*>(w.screen->hardwarePanel()),
+                           static_cast<QWidget*>(w.screen->schedulingPanel())})
+        if (panel->isVisible()) s.panel = panel->objectName();
+    return s;
+}
+
+const QString kNonWater = QStringLiteral("fraDeviceConfiguration");
+const QString kHardware = QStringLiteral("fraHardwareConfiguration");
+const QString kScheduling = QStringLiteral("fraSummaryConfiguration");
+
+void mouse(QWidget* viewport, QEvent::Type type, Qt::MouseButton button, QPoint at)
+{
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), button, type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+}
+
+void type(QWidget* target, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+    }
+}
+
 } // namespace
+
+TEST(ProgrammingScreen, routes_commandsPopupsAndBack_endOnTheirDeviceAndTab)
+{
+    ProgramWindow w;
+    auto* home = dynamic_cast<zamo::HomeScreen*>(w.window->screen(zamo::eHomeScreen));
+    ASSERT_NE(home, nullptr);
+    // Program with a site chosen on Home: its non-water windows.
+    home->tree()->setCurrentItem(home->treeItem(QStringLiteral("TL20")));
+    toolbarButton(*w.window, "Program")->trigger();
+    EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eProgramScreen);
+    EXPECT_EQ(shown(w), (Shown{{20, 1}, "L20", "[L]H", kNonWater}));
+    // Tools > Hardware: the device the Programming tree has selected, on Hardware.
+    w.window->menuAction(zamo::mnuTools, 4)->trigger();
+    EXPECT_EQ(shown(w), (Shown{{20, 1}, "L20", "L[H]", kHardware}));
+    // The controller pop-up's Program: its Scheduling tab.
+    w.popupChoice = 0;
+    w.services.system->Controllers()->setCurrentID(2000000);
+    w.window->menus().ShowControllerPopup();
+    EXPECT_EQ(shown(w), (Shown{{2000000, 2}, "C2000000", "[Y]CH", kScheduling}));
+    // The site pop-up's Configure Hardware.
+    w.popupChoice = 19;
+    w.services.system->Sites()->setCurrentID(10);
+    w.window->menus().ShowSitePopup();
+    EXPECT_EQ(shown(w), (Shown{{10, 1}, "L10", "L[H]", kHardware}));
+    // The controller pop-up's Configure Hardware on a site interface's place: its site.
+    w.services.system->Controllers()->setCurrentID(100);
+    w.window->menus().ShowControllerPopup();
+    EXPECT_EQ(shown(w), (Shown{{10, 1}, "L10", "L[H]", kHardware}));
+    w.popupChoice = -1;
+    // Another screen and Back: the device shown before.
+    w.go(2, 203);
+    EXPECT_EQ(shown(w), (Shown{{203, 2}, "C203", "YC[H]", kHardware}));
+    toolbarButton(*w.window, "Overview")->trigger();
+    EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eOverviewScreen);
+    toolbarButton(*w.window, "Back")->trigger();
+    EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eProgramScreen);
+    EXPECT_EQ(shown(w), (Shown{{203, 2}, "C203", "YC[H]", kHardware}));
+    EXPECT_EQ(w.screen->SummaryEditKind(), 4);
+}
+
+TEST(ProgrammingScreen, keyboard_arrowsInTheTreeClickNodes_tabStripArrowsSwitchPanels)
+{
+    ProgramWindow w;
+    w.go(0, 1);
+    QTreeWidget* tree = w.screen->tree();
+    tree->setFocus();
+    QApplication::processEvents();
+    key(tree, Qt::Key_Down);
+    EXPECT_EQ(shown(w), (Shown{{10, 1}, "L10", "[L]H", kNonWater}));
+    key(tree, Qt::Key_Down);
+    EXPECT_EQ(shown(w), (Shown{{103, 2}, "C103", "[Y]CH", kScheduling}));
+    // Left and Right on the strip: the next tab's panel.
+    QTabBar* tabs = w.screen->tabs();
+    tabs->setFocus();
+    key(tabs, Qt::Key_Right);
+    EXPECT_EQ(shown(w), (Shown{{103, 2}, "C103", "Y[C]H", kNonWater}));
+    key(tabs, Qt::Key_Right);
+    EXPECT_EQ(shown(w), (Shown{{103, 2}, "C103", "YC[H]", kHardware}));
+    // A click on the node shown opens its first tab again.
+    QTreeWidgetItem* item = w.screen->treeItem("C103");
+    const QPoint at = tree->visualItemRect(item).center();
+    mouse(tree->viewport(), QEvent::MouseButtonPress, Qt::LeftButton, at);
+    mouse(tree->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, at);
+    EXPECT_EQ(shown(w), (Shown{{103, 2}, "C103", "[Y]CH", kScheduling}));
+    // A mouse click on another node.
+    item = w.screen->treeItem("S1");
+    const QPoint system = tree->visualItemRect(item).center();
+    mouse(tree->viewport(), QEvent::MouseButtonPress, Qt::LeftButton, system);
+    mouse(tree->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, system);
+    EXPECT_EQ(shown(w), (Shown{{1, 0}, "S1", "[S]H", kNonWater}));
+}
+
+TEST(ProgrammingScreen, rightClickOnAnotherController_popupOnIt_thenBackOnTheShownDevice)
+{
+    ProgramWindow w;
+    w.go(2, 102);
+    QTreeWidget* tree = w.screen->tree();
+    const QPoint at = tree->visualItemRect(w.screen->treeItem("C202")).center();
+    mouse(tree->viewport(), QEvent::MouseButtonPress, Qt::RightButton, at);
+    EXPECT_TRUE(w.calls.contains(QStringLiteral("popup(%1)").arg(zamo::ePopupController)));
+    EXPECT_EQ(w.window->menus().PopupTargetID(), 202);
+    EXPECT_EQ(w.services.system->Controllers()->CurrentKey(), "CON102");
+    EXPECT_EQ(w.services.system->Sites()->CurrentKey(), "SIT10");
+    EXPECT_EQ(shown(w), (Shown{{102, 2}, "C102", "YC[H]", kHardware}));
+    // A blank area: the sort pop-up.
+    w.calls.clear();
+    mouse(tree->viewport(), QEvent::MouseButtonPress, Qt::RightButton, QPoint(5, tree->viewport()->height() - 5));
+    EXPECT_EQ(w.calls, QStringList{QStringLiteral("popup(%1)").arg(zamo::ePopupSort)});
+}
+
+TEST(ProgrammingScreen, typingIsCommitted_beforeACommand_andOnLeavingTheField)
+{
+    ProgramWindow w;
+    w.go(0, 1);
+    w.window->operations().run(op::ShowHardwareTab);
+    auto* name = child<QLineEdit>(w.screen->page(), "txtDeviceSysName");
+    name->setFocus();
+    name->selectAll();
+    type(name, "Hill Farm");
+    EXPECT_EQ(w.services.system->SystemName(), "Green Valley"); // typing alone changes nothing
+    toolbarButton(*w.window, "Home")->trigger();
+    EXPECT_EQ(w.services.system->SystemName(), "Hill Farm");
+    EXPECT_TRUE(w.services.system->saveDirty());
+    // A menu command takes it too.
+    w.go(0, 1);
+    w.window->operations().run(op::ShowHardwareTab);
+    auto* proff = child<QLineEdit>(w.screen->page(), "txtDeviceProffName");
+    proff->setFocus();
+    type(proff, "Ann Lee");
+    EXPECT_EQ(w.services.system->SpecialistName(), "");
+    w.window->menuAction(zamo::mnuTools, 4)->trigger();
+    EXPECT_EQ(w.services.system->SpecialistName(), "Ann Lee");
+
+    w.go(1, 20);
+    w.window->operations().run(op::ShowHardwareTab);
+    auto* site = child<QLineEdit>(w.screen->page(), "txtDeviceLocName");
+    site->setFocus();
+    site->selectAll();
+    type(site, "South Slope");
+    // Leaving the field (for the tree) commits it, and the tree shows the new name.
+    w.screen->tree()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(w.net.sit(20)->SiteName(), "South Slope");
+    EXPECT_EQ(w.screen->treeItem("L20")->text(0), " (02) South Slope");
+    EXPECT_EQ(tabCaptions(w.screen->tabs()).front(), "(02) South Slope - Non Water Windows");
+    EXPECT_EQ(shown(w).tabs, "L[H]");
+
+    // Enter in the flow entry commits the flow; the phone number only in the dial alphabet.
+    auto* flow = child<zamo::MultiEntry>(w.screen->page(), "meLocationFlow");
+    flow->setFocus();
+    flow->selectAll();
+    type(flow, "42");
+    key(flow, Qt::Key_Return);
+    EXPECT_EQ(w.net.sit(20)->WaterFlow(), 42);
+    EXPECT_TRUE(w.services.verifyMgr->NeedToRunVer());
+    auto* phone = child<QLineEdit>(w.screen->page(), "txtLocationPhoneNumber");
+    EXPECT_TRUE(phone->isEnabled());
+    phone->setFocus();
+    phone->selectAll();
+    type(phone, "555;ATH0");
+    EXPECT_EQ(phone->text(), "555T0"); // what the modem may not dial is not even taken
+    key(phone, Qt::Key_Return);
+    EXPECT_EQ(w.net.sit(20)->PhoneNumber(), "555T0");
+}
+
+TEST(ProgrammingScreen, sensorEdits_askOnceAtTheNextTreeFocus_yesSynchronizesTheSite)
+{
+    ProgramWindow w;
+    w.go(1, 10);
+    w.window->operations().run(op::ShowHardwareTab);
+    auto* type0 = child<QComboBox>(w.screen->page(), "cmbSensorType0");
+    ASSERT_TRUE(type0->isEnabled());
+    emit type0->activated(zam::eFlowSensor);
+    auto* response0 = child<QComboBox>(w.screen->page(), "cmbSensorResponse0");
+    EXPECT_EQ(response0->currentIndex(), 2);
+    child<QToolButton>(child(w.screen->page(), "txtSensorTriggerDelay0"), "udsScrollUp")->click();
+    EXPECT_EQ(child<zamo::ocxInputDevice>(w.screen->page(), "txtSensorTriggerDelay0")->text(), "20");
+    EXPECT_EQ(w.net.con(100)->SensorTriggerDelay(1), 20);
+    EXPECT_TRUE(w.window->operations().run(op::SensorSettingsChanged));
+    w.sensorAnswer = 1;
+    w.screen->tree()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(w.calls.filter("Sensor").size() + w.calls.filter("SyncSiteFull").size(), 2);
+    EXPECT_TRUE(w.calls.contains("SyncSiteFull(SIT10)"));
+    EXPECT_FALSE(w.window->operations().run(op::SensorSettingsChanged));
+    // A controller numbered 1 shows the cover; its button opens its site's sensors.
+    w.go(2, 201);
+    auto* go = child<QPushButton>(w.screen->page(), "cmdGoToSensor");
+    ASSERT_TRUE(go->isVisible());
+    go->click();
+    EXPECT_EQ(shown(w), (Shown{{20, 1}, "L20", "L[H]", kHardware}));
+    EXPECT_TRUE(child(w.screen->page(), "fraHardwareSensor")->isVisible());
+}
+
+TEST(ProgrammingScreen, systemPanel_portsAndTests_normalUserOff_loginBringsThemBack)
+{
+    ProgramWindow w;
+    w.go(0, 1);
+    w.window->operations().run(op::ShowHardwareTab);
+    child<QRadioButton>(w.screen->page(), "optMurnPort3")->click();
+    EXPECT_EQ(w.services.system->BaseUnitPort(), 3);
+    child<QPushButton>(w.screen->page(), "cmdVerifyComPort")->click();
+    EXPECT_TRUE(w.calls.contains("TestMurnPort(3)"));
+    EXPECT_TRUE(child<QPushButton>(w.screen->page(), "cmdVerifyComPort")->isEnabled());
+    child<QRadioButton>(w.screen->page(), "optVerify1")->click();
+    EXPECT_EQ(w.store->readString("Settings", "VerifyMode"), "0");
+    EXPECT_EQ(w.services.settingsMgr->VerifyMode(), 0);
+
+    w.userLevel = 0;
+    w.window->operations().run(op::RefreshProgramButtons);
+    EXPECT_FALSE(child(w.screen->page(), "optMurnPort0")->isEnabled());
+    EXPECT_FALSE(child(w.screen->page(), "txtSystemSyncPeriod")->isEnabled());
+    EXPECT_TRUE(child(w.screen->page(), "txtDeviceProffName")->isEnabled());
+    EXPECT_FALSE(toolbarButton(*w.window, "Add")->isEnabled());
+    w.userLevel = 2;
+    w.window->operations().run(op::RefreshProgramButtons);
+    EXPECT_TRUE(child(w.screen->page(), "optMurnPort0")->isEnabled());
+    EXPECT_TRUE(toolbarButton(*w.window, "Delete")->isEnabled());
+}
+
+TEST(ProgrammingScreen, nonWaterWindows_addEditDeleteThroughTheGridAndDialog)
+{
+    ProgramWindow w;
+    w.go(2, 102);
+    w.screen->tabs()->setCurrentIndex(1);
+    EXPECT_EQ(shown(w).panel, kNonWater);
+    QTableWidget* grid = w.screen->nonWaterPanel()->grid();
+    EXPECT_EQ(grid->rowCount(), 1);
+    // Add: an end before the start is refused, then the window is stored.
+    w.drivers["frmAddNonWW"] = [&](QDialog& d) {
+        auto& dialog = static_cast<zamo::programming::frmAddNonWW&>(d);
+        EXPECT_EQ(dialog.windowTitle(), "Add Controller Non Water Window");
+        EXPECT_EQ(dialog.repeatList()->count(), 5);
+        dialog.endTime()->setTime(QTime(9, 0));
+        EXPECT_EQ(dialog.repeatList()->count(), 5); // an end before the start offers all five
+        w.boxes->expectBox(zamtest::BoxKind::Standard, 1087, zamo::MessageBoxes::Ok);
+        key(&dialog, Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.endDate()->setDate(QDate(2026, 3, 12));
+        EXPECT_EQ(dialog.repeatList()->count(), 3); // nine days: once, monthly, yearly
+        dialog.endTime()->setTime(QTime(18, 0));
+        dialog.notes()->setText("Frost");
+        key(&dialog, Qt::Key_Return);
+    };
+    child<QPushButton>(w.screen->page(), "cmdAddNonWW")->click();
+    w.boxes->verify();
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->item(0, 1)->text(), "06:00 PM 3/12/2026");
+    EXPECT_EQ(grid->item(0, 3)->text(), "Frost");
+    const auto window = w.net.con(102)->NonWaterBlocks()->byID(500);
+    EXPECT_EQ(window->StartTime(), zam::DateTime::fromParts(2026, 3, 3, 10, 0));
+
+    // Choose it with the keyboard; Enter edits (Cancel here), Delete asks as the button does.
+    grid->setFocus();
+    key(grid, Qt::Key_Down); // the empty row below the windows chooses none
+    EXPECT_FALSE(child<QPushButton>(w.screen->page(), "cmdEditNonWW")->isEnabled());
+    key(grid, Qt::Key_Up);
+    EXPECT_TRUE(child<QPushButton>(w.screen->page(), "cmdEditNonWW")->isEnabled());
+    w.drivers["frmAddNonWW"] = [](QDialog& d) {
+        auto& dialog = static_cast<zamo::programming::frmAddNonWW&>(d);
+        EXPECT_EQ(dialog.windowTitle(), "Edit Controller Non Water Window");
+        EXPECT_EQ(dialog.notes()->text(), "Frost");
+        key(&dialog, Qt::Key_Escape);
+    };
+    key(grid, Qt::Key_Return);
+    w.boxes->expectBox(zamtest::BoxKind::Standard, 1013, zamo::MessageBoxes::Yes);
+    key(grid, Qt::Key_Delete);
+    w.boxes->verify();
+    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(w.net.con(102)->NonWaterBlocks()->count(), 0);
+}
+
+TEST(ProgrammingScreen, resizingAndSplitter_keepTheLayoutInItsBounds)
+{
+    ProgramWindow w;
+    w.go(1, 10);
+    QWidget* splitter = w.screen->splitter();
+    mouse(splitter, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(1, 5));
+    EXPECT_FALSE(splitter->styleSheet().isEmpty()); // grey while dragged
+    mouse(splitter, QEvent::MouseMove, Qt::LeftButton, QPoint(-2000, 5));
+    mouse(splitter, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(-2000, 5));
+    EXPECT_EQ(w.screen->splitterLeft(), 2400);
+    EXPECT_EQ(w.screen->tree()->geometry().right() + 1, splitter->x());
+    EXPECT_TRUE(splitter->styleSheet().isEmpty());
+    for (const QSize size : {QSize(1400, 900), QSize(640, 480), QSize(300, 200), QSize(900, 620)}) {
+        w.window->resize(size);
+        QApplication::processEvents();
+        QWidget* frame = w.screen->page();
+        const int twips = zamo::ui::twipsOf(frame, frame->width());
+        EXPECT_LE(w.screen->splitterLeft(), std::max(twips - 9120, 0) + 9120) << size.width();
+        EXPECT_GE(w.screen->tree()->width(), 0);
+        EXPECT_EQ(w.screen->hardwarePanel()->size(), w.screen->nonWaterPanel()->size());
+    }
+    ProgramWindow::shot(*w.window, "program_after_resize_en");
+}
+
+TEST(ProgrammingScreen, largeNetwork_hundredSitesOfAHundredControllers)
+{
+    ProgramWindow w;
+    auto& sys = *w.services.system;
+    qint32 p = 1, s = 1, r = 1, t = 1;
+    for (int site = 1; site <= 100; ++site) {
+        const qint32 siteID = 5000 + site;
+        sys.Sites()->AddDefault(1, 10 + site, siteID, QStringLiteral("Field %1").arg(site), zam::eModemComm);
+        for (int c = 1; c <= 100; ++c)
+            sys.Controllers()->AddDefault(siteID * 1000 + c, siteID, c, zam::eVoskController, 4, 0, 8, p, s, r, t);
+    }
+    w.go(2, 5100 * 1000 + 100);
+    EXPECT_EQ(shown(w), (Shown{{5100100, 2}, "C5100100", "YC[H]", kHardware}));
+    int nodes = 0;
+    for (int i = 0; i < w.screen->tree()->topLevelItemCount(); ++i) nodes += 1 + w.screen->tree()->topLevelItem(i)->childCount();
+    EXPECT_EQ(nodes, 1 + 103 + 6 + 10000); // the site interface's empty place has no node
+    QApplication::processEvents();
+    ProgramWindow::shot(*w.window, "program_large_network_en");
+}
 
 TEST(ProgrammingScreen, screenshots_eachPanel_englishAndFrench)
 {
@@ -60,19 +424,26 @@ TEST(ProgrammingScreen, screenshots_eachPanel_englishAndFrench)
         w.go(0, 1);
         w.window->operations().run(op::ShowHardwareTab);
         QApplication::processEvents();
+        EXPECT_EQ(shown(w), (Shown{{1, 0}, "S1", "S[H]", kHardware}));
+        EXPECT_TRUE(child(w.screen->page(), "fraHardwareSystemComm")->isVisible());
         ProgramWindow::shot(*w.window, QStringLiteral("program_system_hardware") + suffix);
         w.go(1, 10);
         w.window->operations().run(op::ShowHardwareTab);
         QApplication::processEvents();
+        EXPECT_EQ(shown(w), (Shown{{10, 1}, "L10", "L[H]", kHardware}));
+        EXPECT_TRUE(child(w.screen->page(), "fraHardwareSensor")->isVisible());
         ProgramWindow::shot(*w.window, QStringLiteral("program_site_hardware") + suffix);
         w.go(2, 102);
         QApplication::processEvents();
         ProgramWindow::shot(*w.window, QStringLiteral("program_controller_hardware") + suffix);
         w.go(2, 201);
         QApplication::processEvents();
+        EXPECT_TRUE(child(w.screen->page(), "fraHardwareSensorCover")->isVisible());
         ProgramWindow::shot(*w.window, QStringLiteral("program_controller_cover") + suffix);
         w.go(0, 1);
         QApplication::processEvents();
+        EXPECT_EQ(shown(w).panel, kNonWater);
+        EXPECT_EQ(w.screen->nonWaterPanel()->grid()->rowCount(), 2); // the weekly window and the empty row
         ProgramWindow::shot(*w.window, QStringLiteral("program_system_nonwater") + suffix);
         w.drivers[QStringLiteral("frmAddNonWW")] = [suffix](QDialog& d) {
             ProgramWindow::shot(d, QStringLiteral("frmAddNonWW_add") + suffix);

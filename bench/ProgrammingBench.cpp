@@ -1,0 +1,152 @@
+// The Programming screen on a maximal network (100 sites of 100 controllers, each with 48 stations):
+// the device tree and the tab strip, as plain contents and as the screen builds them into its
+// controls. Both are rebuilt after every rename, add and delete of a device.
+#include "NetworkFixture.h"
+#include "support/BenchMain.h"
+#include "support/NoBoxes.h"
+
+#include "core/AppServices.h"
+#include "core/ResourceTexts.h"
+#include "mainwindow/Operations.h"
+#include "mainwindow/frmMain.h"
+#include "programming/ProgramContent.h"
+#include "programming/ProgrammingScreen.h"
+
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/Controllers.h"
+#include "zamcore/cSystem.h"
+
+#include <QApplication>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const zamfixture::NetworkSize kMaximal{100, 100, 48, 4, 8, 2, 1};
+// The last controller of the last site: the tree's last node.
+constexpr qint32 kLastController = 100 * 100;
+
+// One network and one main window with the Programming screen for all the benchmarks, opened on the
+// last controller's Hardware tab as an administrator.
+struct Maximal {
+    zamo::AppServices services;
+    std::unique_ptr<zamo::frmMain> window;
+    zamo::ProgrammingScreen* screen = nullptr;
+
+    Maximal()
+    {
+        services.texts = zamo::createTextProvider(0);
+        services.boxes = std::make_shared<zambench::NoBoxes>();
+        services.system = std::make_shared<zam::cSystem>();
+        services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
+        services.hasPrivilege = [](int, bool) { return true; };
+        zamfixture::buildNetwork(*services.system, kMaximal);
+        window = std::make_unique<zamo::frmMain>(services);
+        services.window = window.get();
+        window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+        auto made = std::make_unique<zamo::ProgrammingScreen>(window->context(), services);
+        screen = made.get();
+        window->setScreen(std::move(made));
+        // The other parts' routines the screen may reach do nothing here.
+        window->operations().add(zamo::op::RunVerificationIfDue, [](bool) {});
+        window->load();
+        window->screens().InitializeSB();
+        window->resize(1024, 720);
+        window->show();
+        window->operations().run(zamo::op::GoToProgram, 2, kLastController);
+        QApplication::processEvents();
+    }
+    static Maximal& get()
+    {
+        static Maximal m;
+        return m;
+    }
+};
+
+int treeItems(const QTreeWidget& tree)
+{
+    int n = tree.topLevelItemCount();
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) n += tree.topLevelItem(i)->childCount();
+    return n;
+}
+
+// The node list alone, from the model.
+void BM_ProgramTreeNodes(benchmark::State& state)
+{
+    auto& m = Maximal::get();
+    std::size_t nodes = 0;
+    for (auto _ : state) {
+        const auto built = zamo::programming::buildProgramTreeNodes(*m.services.system);
+        nodes = built.size();
+        benchmark::DoNotOptimize(built.data());
+    }
+    state.counters["nodes"] = double(nodes);
+}
+BENCHMARK(BM_ProgramTreeNodes)->Unit(benchmark::kMillisecond);
+
+// The tab list alone, for the last controller (found by its key in the collection).
+void BM_ProgramTabsContents(benchmark::State& state)
+{
+    auto& m = Maximal::get();
+    m.services.system->Controllers()->setCurrentID(kLastController);
+    for (auto _ : state) {
+        int level = zamo::programming::kControllerLevel;
+        benchmark::DoNotOptimize(zamo::programming::buildProgramTabs(*m.services.system, *m.services.texts, level));
+    }
+}
+BENCHMARK(BM_ProgramTabsContents)->Unit(benchmark::kMicrosecond);
+
+// BuildProgramTree as the screen runs it: the nodes built, the tree widget emptied and filled, the
+// current device set again.
+void BM_BuildProgramTree(benchmark::State& state)
+{
+    auto& m = Maximal::get();
+    for (auto _ : state) {
+        m.screen->mgr().BuildProgramTree();
+        QApplication::processEvents();
+    }
+    state.counters["items"] = treeItems(*m.screen->tree());
+}
+BENCHMARK(BM_BuildProgramTree)->Unit(benchmark::kMillisecond);
+
+// BuildProgramTabs as the screen runs it: the strip emptied and filled with the controller's tabs.
+void BM_BuildProgramTabs(benchmark::State& state)
+{
+    auto& m = Maximal::get();
+    for (auto _ : state) {
+        m.screen->mgr().BuildProgramTabs();
+        QApplication::processEvents();
+    }
+    state.counters["tabs"] = m.screen->tabs()->count();
+}
+BENCHMARK(BM_BuildProgramTabs)->Unit(benchmark::kMicrosecond);
+
+// What a rename does: tree and strip rebuilt, the shown node selected and scrolled to, its tab kept.
+void BM_ProgramRenameRefresh(benchmark::State& state)
+{
+    auto& m = Maximal::get();
+    for (auto _ : state) {
+        m.screen->mgr().namesChanged();
+        QApplication::processEvents();
+    }
+    state.counters["items"] = treeItems(*m.screen->tree());
+}
+BENCHMARK(BM_ProgramRenameRefresh)->Unit(benchmark::kMillisecond);
+
+// The whole opening as the Program command does it: layout, tree, tabs and the Hardware panel of the
+// last controller filled, its node selected and scrolled to.
+void BM_GoToProgram(benchmark::State& state)
+{
+    auto& m = Maximal::get();
+    for (auto _ : state) {
+        m.window->operations().run(zamo::op::GoToProgram, 2, kLastController);
+        QApplication::processEvents();
+    }
+    state.counters["items"] = treeItems(*m.screen->tree());
+}
+BENCHMARK(BM_GoToProgram)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) { return zambench::runBenchmarks<QApplication>(argc, argv); }
