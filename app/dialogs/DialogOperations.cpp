@@ -18,12 +18,14 @@ void registerDialogOperations(AppServices& services, frmMain& window)
     Operations& ops = window.operations();
     ops.add(op::ShowHelp, [&s] { ShowHelp(s); });
     ops.add(op::RunVerificationIfDue, [&s](bool force) { RunVerificationIfDue(s, force); });
-    // The automatic run's branch of the verification command; the manual branch, with its set-up
-    // window, belongs to the Programming screen and is registered there over this one.
-    ops.add(op::StartVerification, [&s] {
-        if (s.verifyMgr && s.verifyMgr->RunningAuto())
-            startAutomaticVerification(s);
-    });
+    // The automatic run's branch of the verification command, unless the Programming screen
+    // registered the whole command (both branches) already.
+    if (!ops.has(op::StartVerification)) {
+        ops.add(op::StartVerification, [&s] {
+            if (s.verifyMgr && s.verifyMgr->RunningAuto())
+                startAutomaticVerification(s);
+        });
+    }
 }
 
 } // namespace zamo

@@ -1,5 +1,7 @@
 #include "MainTexts.h"
 
+#include "PageScreen.h"
+
 #include "MenuMgr.h"
 #include "ScreenMgr.h"
 
@@ -156,9 +158,11 @@ void ApplyLanguageCaptions(const AppServices& services, QWidget& window, MenuMgr
     };
     const auto& notBuilt = screensNotBuiltYet();
     for (const auto& section : mainWindowCaptionSections()) {
-        const bool built = std::find(notBuilt.begin(), notBuilt.end(), section.screen) == notBuilt.end();
         // The screen's own frame: a dialog the window owns may have a control of the same name.
         auto* frame = window.findChild<QWidget*>(QString::fromLatin1(section.frame));
+        // A caption-only page (a screen plugged in by a test) holds none of its screen's controls.
+        const bool built = std::find(notBuilt.begin(), notBuilt.end(), section.screen) == notBuilt.end() &&
+                           !isPageFrame(frame);
         for (const auto& row : section.rows) {
             QWidget* control = nullptr;
             if (frame)

@@ -27,7 +27,13 @@
 #include <type_traits>
 #include <typeinfo>
 
+namespace zam {
+class DateTime;
+}
+
 namespace zamo {
+
+class PrinterSurface;
 
 template <typename Signature>
 class Op;
@@ -151,6 +157,13 @@ inline constexpr Op<void()> ShowWizard{"ShowWizard"};
 inline constexpr Op<void()> ShowConfigReport{"ShowConfigReport"};
 inline constexpr Op<void()> ShowIrrigationSummary{"ShowIrrigationSummary"};
 inline constexpr Op<void()> StartVerification{"StartVerification"};
+// The verification set-up window of a run by hand: false when cancelled, else the start and the days.
+inline constexpr Op<bool(zam::DateTime& start, int& days)> ShowVerifyForm{"ShowVerifyForm"};
+// The Programming screen's printouts: a controller's programming sheet of its model (1 Dax, 2 Vosk,
+// 3 Kelvo), and the configuration sheet of a device (0 system, 1 site, 2 controller).
+inline constexpr Op<void(PrinterSurface& surface, int model, qint32 controllerID)> PrintControllerSheet{
+    "PrintControllerSheet"};
+inline constexpr Op<void(PrinterSurface& surface, int device, qint32 id)> PrintDeviceSheet{"PrintDeviceSheet"};
 // Whether a sensor setting of the shown site changed since it was sent, and the question whether to
 // send it now (asked before another command runs).
 inline constexpr Op<bool()> SensorSettingsChanged{"SensorSettingsChanged"};

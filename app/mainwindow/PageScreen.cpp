@@ -25,6 +25,8 @@ protected:
 
 } // namespace
 
+bool isPageFrame(const QWidget* frame) { return dynamic_cast<const PageFrame*>(frame) != nullptr; }
+
 QFrame* makePageFrame(const QString& frameName)
 {
     auto* frame = new PageFrame;

@@ -11,6 +11,8 @@ namespace zamo {
 // tables) in the middle, so that the user sees which screen is up. frameName: the frame's object
 // name ("fraProgramScreen").
 QFrame* makePageFrame(const QString& frameName);
+// Whether a frame is such a page (a caption only, without the controls of its screen).
+bool isPageFrame(const QWidget* frame);
 
 // A screen whose frame is such a page: the screen switch's protocol over a typed State, and nothing
 // else. The screens of parts still to come are these (app/program's placeholders), as are the

@@ -29,11 +29,13 @@ void installPlaceholderScreens(frmMain& window)
 
 void registerPlaceholderRoutines(Operations& ops)
 {
-    // The Programming screen's device commands and wizard (their parts are still to come).
-    for (const auto* routine : {&op::AddDevice, &op::DeleteDevice, &op::ShowWizard})
-        ops.add(*routine, [] {});
-    // The reports'.
+    // The reports' configuration report window.
     ops.add(op::ShowConfigReport, [] {});
+    // The verification screens' set-up window (until it comes, a run by hand is not started) and the
+    // programming and configuration sheets of the reports (until they come, nothing is drawn).
+    ops.add(op::ShowVerifyForm, [](zam::DateTime&, int&) { return false; });
+    ops.add(op::PrintControllerSheet, [](PrinterSurface&, int, qint32) {});
+    ops.add(op::PrintDeviceSheet, [](PrinterSurface&, int, qint32) {});
     // The Analysis screen's (no site or controller chosen).
     ops.add(op::ExportAnalysisCSV, [] {});
     ops.add(op::AnalysisSiteID, [] { return qint32(0); });

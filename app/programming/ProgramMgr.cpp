@@ -287,6 +287,19 @@ void ProgramMgr::ShowHardwareTab()
     ClickProgramTab();
 }
 
+void ProgramMgr::showDevice(int level, qint32 id, const QString& tabKey)
+{
+    m_state = {id, level};
+    resolveDevice();
+    BuildProgramTabs();
+    m_selectedTab = m_tabs.empty() ? -1 : 0;
+    if (m_selectedTab >= 0 && m_view.selectTab) m_view.selectTab(0);
+    if (!tabKey.isEmpty()) selectTabKey(tabKey);
+    ClickProgramTab();
+    BuildProgramTree();
+    selectShownNode();
+}
+
 void ProgramMgr::tabChosen(int index)
 {
     if (index < 0 || index >= int(m_tabs.size())) return;

@@ -91,6 +91,9 @@ public:
     void ProgramTreeRightClick(const QString& key);
     void tabChosen(int index);
 
+    // The screen at a device after an add or a delete: its tabs with the tab of that key ("" the
+    // first) shown, and the tree rebuilt with the device's node selected.
+    void showDevice(int level, qint32 id, const QString& tabKey);
     // The cover frame's button: the site of the shown controller on its Hardware tab.
     void GoToSensorSetup();
     // A name was stored: the tree and the strip show it; the tab shown stays selected.

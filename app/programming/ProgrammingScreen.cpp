@@ -1,16 +1,22 @@
 #include "ProgrammingScreen.h"
 
+#include "device/ControllerPanel.h"
 #include "device/HardwarePanel.h"
+#include "wizard/frmWizard.h"
 #include "scheduling/NonWaterPanel.h"
 #include "scheduling/frmAddNonWW.h"
 
 #include "core/AppServices.h"
 #include "core/SettingsMgr.h"
+#include "core/StandardBoxes.h"
+#include "dialogs/AutoVerification.h"
+#include "dialogs/DeviceDialogs.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "home/HomeIcons.h"
 #include "mainwindow/MenuMgr.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/ToolbarMgr.h"
+#include "reports/PrintMgr.h"
 #include "ui/Guard.h"
 #include "ui/Modal.h"
 #include "ui/Twips.h"
@@ -69,6 +75,7 @@ ProgrammingScreen::~ProgrammingScreen()
     // The page outlives the screen a moment (the window's stack owns it): focus leaving its fields
     // while it goes must reach no presenter.
     if (m_hardwarePanel) m_hardwarePanel->setMgr(nullptr);
+    if (m_controllerPanel) m_controllerPanel->setMgr(nullptr);
     if (m_nonWaterPanel) m_nonWaterPanel->setMgr(nullptr);
     if (m_frame) m_frame->removeEventFilter(this);
 }
@@ -127,6 +134,7 @@ void ProgrammingScreen::buildPage()
 
     m_nonWaterPanel = new NonWaterPanel(*m_services.boxes, m_frame);
     m_hardwarePanel = new HardwarePanel(*m_services.boxes, m_frame);
+    m_controllerPanel = new ControllerPanel(*m_hardwarePanel, *m_services.boxes);
     m_summary = new QFrame(m_frame);
     m_summary->setObjectName(QStringLiteral("fraSummaryConfiguration"));
     m_summary->setFrameShape(QFrame::NoFrame);
@@ -237,7 +245,46 @@ void ProgrammingScreen::makePresenters()
     hw.busy = s.busy.get();
     hw.namesChanged = [this] { m_mgr->namesChanged(); };
     hw.sensorsChanged = [this](qint32 siteID) { m_mgr->sensorSettingsChanged(siteID); };
+    hw.fillController = [this](zam::cController& c, bool admin) { m_controller->FillControllerHardware(c, admin); };
     m_hardware = std::make_unique<HardwareMgr>(std::move(hw), *m_hardwarePanel);
+
+    ControllerMgr::Seams ct;
+    static_cast<PresenterSeams&>(ct) = common;
+    ct.flowSetting = [&s] { return s.settingsMgr ? s.settingsMgr->WaterFlowUnitSetting() : 0; };
+    ct.inputNumberOfStations = [&s](int model) { return InputNumberOfStations(s, model); };
+    ct.modelChanged = [this] { m_mgr->ShowHardwareTab(); };
+    m_controller = std::make_unique<ControllerMgr>(std::move(ct), *m_hardware, *m_controllerPanel);
+    m_controllerPanel->setMgr(m_controller.get());
+
+    DeviceMgr::Seams dv;
+    static_cast<PresenterSeams&>(dv) = common;
+    dv.hasModemPort = [this] { return m_context.ops.run(op::HasModemPort); };
+    dv.addDeviceBox = [&s](int rows) { return ShowAddDeviceDialog(s, rows); };
+    dv.deleteDeviceBox = [&s](int rows) { return ShowDeleteDeviceDialog(s, rows); };
+    dv.addStationsBox = [&s](int model, int count) { return ShowAddStationsDialog(s, model, count); };
+    dv.removeStationsBox = [&s](int model, int count) { return ShowRemoveStationsDialog(s, model, count); };
+    dv.controllerBox = [&s] { return ShowControllerEditDialog(s); };
+    dv.warningBox = [&s](const QString& text) { ShowWarningBox(s, text); };
+    dv.showDevice = [this](int level, qint32 id, const QString& tabKey) { m_mgr->showDevice(level, id, tabKey); };
+    m_devices = std::make_unique<DeviceMgr>(std::move(dv));
+
+    ProgramCommands::Seams pc;
+    static_cast<PresenterSeams&>(pc) = common;
+    pc.busy = s.busy.get();
+    pc.now = [&s] { return s.clock ? s.clock->now() : zam::DateTime::now(); };
+    pc.daysToVerify = [&s] { return s.daysToVerify ? s.daysToVerify() : 0; };
+    pc.showVerifyForm = [this](zam::DateTime& start, int& days) {
+        return m_context.ops.run(op::ShowVerifyForm, start, days);
+    };
+    pc.clearVerificationData = [&s] { ClearVerificationData(s.system); };
+    pc.runVerification = [&s](zam::DateTime start, int days) { ShowVerificationStatus(s, s.system, start, days); };
+    pc.printControllerSheet = [this](PrinterSurface& surface, int model, qint32 id) {
+        m_context.ops.run(op::PrintControllerSheet, surface, model, id);
+    };
+    pc.printDeviceSheet = [this](PrinterSurface& surface, int device, qint32 id) {
+        m_context.ops.run(op::PrintDeviceSheet, surface, device, id);
+    };
+    m_commands = std::make_unique<ProgramCommands>(std::move(pc));
     m_hardwarePanel->setMgr(m_hardware.get());
     m_hardwarePanel->setGoToSensorSetup([this] { m_mgr->GoToSensorSetup(); });
 
@@ -292,6 +339,46 @@ void ProgrammingScreen::registerOperations(Operations& ops)
         if (m_mgr) m_mgr->AskSendSensorSettings();
     });
     ops.add(op::CommitPendingEdits, [this] { CommitPendingEdits(); });
+    // The programming wizard: its questions only; the model is not changed.
+    ops.add(op::ShowWizard, [this] {
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.ShowWizard"), [&] {
+            frmWizard wizard(*m_services.texts, dialogOwnerOf(m_services));
+            ui::runModal(m_services, wizard);
+        });
+    });
+    // Verify: a run by hand through the set-up window, or the automatic run.
+    ops.add(op::StartVerification, [this] {
+        page();
+        m_commands->StartVerification();
+    });
+    // The Overview on the system in its report view.
+    ops.add(op::ShowIrrigationSummary, [this] {
+        zam::cSystem& sys = need(m_services.system, "ProgMgr.ShowIrrigationSummary");
+        m_context.ops.run(op::GoToOverview, 0, sys.SystemID(), false);
+        m_context.ops.run(op::ShowReportView);
+    });
+    // Print while the Programming screen is active: the printer check, then the sheet of the device
+    // shown in the status window (no options).
+    PrintMgr::services(m_services)
+        .registerScreen(eProgramScreen, PrintMgr::makePrintEntry(m_services), [this](PrinterSurface& surface) {
+            page();
+            m_commands->PrintProgramSelection(surface, m_mgr->ProgramLevel());
+        });
+    // The Add and Delete commands act on the device shown.
+    ops.add(op::AddDevice, [this] {
+        if (!m_frame || m_context.screens.GetSBActiveScreen() != eProgramScreen) return;
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.AddDevice"), [&] {
+            CommitPendingEdits();
+            m_devices->AddDevice(m_mgr->selectedTabKey(), m_mgr->ProgramLevel());
+        });
+    });
+    ops.add(op::DeleteDevice, [this] {
+        if (!m_frame || m_context.screens.GetSBActiveScreen() != eProgramScreen) return;
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.DeleteDevice"), [&] {
+            CommitPendingEdits();
+            m_devices->DeleteDevice(m_mgr->selectedTabKey(), m_mgr->ProgramLevel());
+        });
+    });
 }
 
 void ProgrammingScreen::initializeScreen()

@@ -7,7 +7,10 @@
 // HardwareMgr and NonWaterMgr hold the rules; this class shows what they build and forwards the
 // mouse, keyboard and focus events to them.
 
+#include "ProgramCommands.h"
 #include "ProgramMgr.h"
+#include "device/ControllerMgr.h"
+#include "device/DeviceMgr.h"
 #include "device/HardwareMgr.h"
 #include "scheduling/NonWaterMgr.h"
 
@@ -26,6 +29,7 @@ class QTreeWidgetItem;
 namespace zamo {
 
 namespace programming {
+class ControllerPanel;
 class HardwarePanel;
 class NonWaterPanel;
 } // namespace programming
@@ -52,6 +56,9 @@ public:
     const ProgramState& state() const { return m_mgr->state(); }
     programming::ProgramMgr& mgr() { return *m_mgr; }
     programming::HardwareMgr& hardware() { return *m_hardware; }
+    programming::ControllerMgr& controller() { return *m_controller; }
+    programming::DeviceMgr& devices() { return *m_devices; }
+    programming::ProgramCommands& commands() { return *m_commands; }
     programming::NonWaterMgr& nonWater() { return *m_nonWater; }
     QTreeWidget* tree() const { return m_tree; }
     QTabBar* tabs() const { return m_tabs; }
@@ -98,6 +105,9 @@ private:
     AppServices& m_services;
     std::unique_ptr<programming::ProgramMgr> m_mgr;
     std::unique_ptr<programming::HardwareMgr> m_hardware;
+    std::unique_ptr<programming::ControllerMgr> m_controller;
+    std::unique_ptr<programming::DeviceMgr> m_devices;
+    std::unique_ptr<programming::ProgramCommands> m_commands;
     std::unique_ptr<programming::NonWaterMgr> m_nonWater;
     QPointer<QFrame> m_frame;
     QTreeWidget* m_tree = nullptr;
@@ -105,6 +115,7 @@ private:
     QTabBar* m_tabs = nullptr;
     QFrame* m_stripBody = nullptr;
     QPointer<programming::HardwarePanel> m_hardwarePanel;
+    QPointer<programming::ControllerPanel> m_controllerPanel;
     QPointer<programming::NonWaterPanel> m_nonWaterPanel;
     QFrame* m_summary = nullptr;
     int m_splitterLeft = -1;

@@ -110,7 +110,9 @@ void SaveStartTimeData(cProgram& program, db::Connection& cn)
 void SaveProgramData(cSystem& system, const cController& controller, db::Connection& cn, std::vector<Trim>& trims)
 {
     db::Statement& ins = cn.cached(db::insertSql<tbl::Programs>());
-    for (const auto& p : *controller.Programs()) {
+    // Held for the loop: a controller without the collection answers a fresh one.
+    const auto programs = controller.Programs();
+    for (const auto& p : *programs) {
         ins.bind(tbl::Programs::ProgramID, p->ProgramID())
             .bind(tbl::Programs::LocalID, p->LocalID())
             .bind(tbl::Programs::ControllerID, p->ControllerID())
@@ -139,7 +141,10 @@ void SaveProgramData(cSystem& system, const cController& controller, db::Connect
 void SaveAlarmData(const cController& controller, db::Connection& cn)
 {
     db::Statement& ins = cn.cached(db::insertSql<tbl::Alarms>());
-    for (const auto& a : *controller.Alarms()) {
+    // Held for the loop: a controller without alarms (one added since the load) answers a fresh
+    // collection that would go before the loop ran.
+    const auto alarms = controller.Alarms();
+    for (const auto& a : *alarms) {
         ins.bind(tbl::Alarms::AlarmID, a->AlarmID())
             .bind(tbl::Alarms::LocalID, a->LocalID())
             .bind(tbl::Alarms::ControllerID, a->ControllerID())
@@ -328,7 +333,8 @@ void SaveSystemData(const cSystem& system, Connection& cn)
 void SaveStationData(const cController& controller, Connection& cn)
 {
     Statement& ins = cn.cached(db::insertSql<tbl::Stations>());
-    for (const auto& s : *controller.Stations()) {
+    const auto stations = controller.Stations();
+    for (const auto& s : *stations) {
         ins.bind(tbl::Stations::StationID, s->StationID())
             .bind(tbl::Stations::LocalID, s->LocalID())
             .bind(tbl::Stations::ControllerID, s->ControllerID())

@@ -562,6 +562,8 @@ bool HardwarePanel::commitPending()
             committed = true;
             m_txtLocationPhoneNumber->setModified(false);
             m_mgr->EditSitePhoneNumber(m_txtLocationPhoneNumber->text());
+        } else if (m_pendingCommit && m_pendingCommit(focused)) {
+            committed = true;
         } else if (auto* entry = qobject_cast<MultiEntry*>(focused)) {
             committed = entry->commitPending();
         }

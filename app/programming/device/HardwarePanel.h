@@ -59,6 +59,10 @@ public:
     // The controller panel's two frames (empty until it fills them).
     QGroupBox* controllerFrame() const { return m_controllerFrame; }
     QGroupBox* stationFrame() const { return m_stationFrame; }
+    // Makes an editor of the controller panel a member of the text-field family (its keys, leaving
+    // and pending typing commit through HardwareMgr), and lets that panel take its own pending typing.
+    void addTextField(TextField field, QWidget* editor);
+    void setPendingCommit(std::function<bool(QWidget* focused)> commit) { m_pendingCommit = std::move(commit); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,7 +74,6 @@ private:
     void buildSiteFrames();
     void buildControllerFrames();
     void buildSensorFrames();
-    void addTextField(TextField field, QWidget* editor);
     QString fieldText(TextField field) const;
     void guarded(const char* procedure, const std::function<void()>& fn);
     static void selectOption(QButtonGroup* group, int option);
@@ -78,6 +81,7 @@ private:
     MessageBoxes& m_boxes;
     HardwareMgr* m_mgr = nullptr;
     std::function<void()> m_goToSensorSetup;
+    std::function<bool(QWidget*)> m_pendingCommit;
     bool m_filling = false;
 
     QHash<QString, QGroupBox*> m_frames;

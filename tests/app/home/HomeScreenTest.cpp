@@ -65,6 +65,8 @@ struct HomeWindow {
         auto screen = std::make_unique<HomeScreen>(window->context(), services);
         home = screen.get();
         window->setScreen(std::move(screen));
+        // The other screens as pages, so the window holds every screen's frame as the program's does.
+        zamtest::installPlaceholderPages(*window);
         window->operations().add(zamo::op::GoToProgram,
                                  [this](int level, qint32 id) { programCalls << QStringLiteral("%1,%2").arg(level).arg(id); });
         EXPECT_TRUE(window->load());
@@ -353,6 +355,7 @@ TEST(HomeScreenTest, firstOpening_asksForTheMissedSynchronizationOnce)
     zamo::frmMain window(services);
     window.setDatabaseOpener([](zam::cSystem&, const QString&) {});
     window.setScreen(zamo::makeHomeScreen(window.context(), services));
+    zamtest::installPlaceholderPages(window);
     QStringList calls;
     window.operations().add(zamo::op::AutoSyncCheck, [&](bool showNotice) {
         calls << QStringLiteral("AutoSyncCheck(%1)").arg(showNotice ? "true" : "false");

@@ -334,7 +334,8 @@ TEST_F(ProgramTest, menuItems_reachTheirRoutines_andTheDialogsOpen)
         {zamo::mnuTools, 1, {"GoToOverview"}, {}, 614},
         {zamo::mnuTools, 2, {"GoToAnalysis"}, {}, 614},
         {zamo::mnuView, 1, {"GoToHome"}, {}},
-        {zamo::mnuTools, 7, {"StartVerification"}, {}}, // the manual run belongs to the Programming screen
+        // Verify by hand: no stations, so no set-up window (text 614).
+        {zamo::mnuTools, 7, {"StartVerification"}, {}, 614},
         // Synchronize: the template has no site, and the command says there is nothing to synchronize.
         {zamo::mnuTools, 8, {"GoToHome", "SyncSystemFull"}, {}, 795},
         {zamo::mnuHelp, 2, {"ShowAboutDialog"}, {"frmAbout"}},

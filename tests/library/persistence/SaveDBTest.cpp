@@ -300,3 +300,19 @@ TEST_F(SaveDBTest, SaveToAMissingFile_RaisesAndCreatesNothing)
 }
 
 } // namespace
+
+// A controller added since the load has no alarm collection of its own: the save reads an empty one.
+TEST_F(SaveDBTest, AControllerAddedWithoutAlarms_Saves_AndComesBack)
+{
+    cSystem saved;
+    saved.setSystemID(1);
+    saved.Sites()->AddDefault(1, 1, 10, QStringLiteral("North"), eHardwireComm);
+    qint32 prog = 1, station = 1, runTime = 1, startTime = 1;
+    saved.Controllers()->AddDefault(20, 10, 2, eDaxController, 3, 6, 4, prog, station, runTime, startTime);
+    EXPECT_TRUE(saved.SaveDB(m_path));
+    cSystem opened;
+    ASSERT_TRUE(opened.OpenDB(m_path));
+    ASSERT_EQ(opened.Controllers()->count(), 1);
+    EXPECT_EQ(opened.Controllers()->Item(1)->Stations()->count(), 6);
+    EXPECT_EQ(opened.Controllers()->Item(1)->Alarms()->count(), 0);
+}

@@ -1,0 +1,246 @@
+#include "ControllerMgr.h"
+
+#include "DeviceEditor.h"
+#include "HardwareContent.h"
+#include "HardwareMgr.h"
+
+#include "core/GlobalValues.h"
+#include "core/MessageBoxes.h"
+#include "core/TextProvider.h"
+
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/Controllers.h"
+#include "zamcore/cController.h"
+#include "zamcore/cStation.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/ZamError.h"
+
+namespace zamo::programming {
+
+ControllerMgr::ControllerMgr(Seams seams, HardwareMgr& hardware, ControllerView& view)
+    : m_seams(std::move(seams)), m_hardware(hardware), m_view(view)
+{
+}
+
+zam::cSystem& ControllerMgr::system() const
+{
+    zam::cSystem* open = m_seams.system ? m_seams.system() : nullptr;
+    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("ControllerMgr"));
+    return *open;
+}
+
+zam::cController* ControllerMgr::controller() const
+{
+    return m_controllerID ? system().Controllers()->findByID(m_controllerID).get() : nullptr;
+}
+
+zam::cStation* ControllerMgr::station() const
+{
+    zam::cController* c = controller();
+    if (!c || m_row < 0) return nullptr;
+    // The station shown is the one of the row's number.
+    for (const auto& s : *c->Stations())
+        if (s->LocalID() == m_row + 1) return s.get();
+    return nullptr;
+}
+
+bool ControllerMgr::admin(bool showMessage) const
+{
+    return m_seams.hasPrivilege && m_seams.hasPrivilege(1, showMessage);
+}
+
+int ControllerMgr::flowSetting() const
+{
+    return m_seams.flowSetting ? m_seams.flowSetting() : 0;
+}
+
+void ControllerMgr::changed(bool watering)
+{
+    system().setsaveDirty(true);
+    if (!watering) return;
+    if (zam::CVerifyMgr* verify = m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr) verify->setNeedToRunVer(true);
+}
+
+// ---- the controller frame -------------------------------------------------------------------------
+
+void ControllerMgr::FillControllerHardware(zam::cController& c, bool administrator)
+{
+    m_controllerID = c.ControllerID();
+    m_view.showController(controllerFill(c, flowSetting(), administrator, *m_seams.texts));
+    DisplayStationList();
+}
+
+void ControllerMgr::EditControllerFlow(double value)
+{
+    if (!m_hardware.HardwarePanelReady()) return;
+    zam::cController* c = controller();
+    if (!c) return;
+    if (!admin(true)) {
+        const HardwareMgr::ReadyHold hold(m_hardware);
+        m_view.setControllerFlow(double(c->WaterFlowSingle()));
+        return;
+    }
+    const float v = float(value);
+    {
+        // The entry shows the value taken; its echo does not commit again.
+        const HardwareMgr::ReadyHold hold(m_hardware);
+        m_view.setControllerFlow(double(v));
+    }
+    const bool watering = c->WaterFlowSingle() != v;
+    c->setWaterFlow(v);
+    changed(watering);
+}
+
+void ControllerMgr::ChangeControllerFlowUnit(int index)
+{
+    zam::cController* c = controller();
+    if (!c || index < 0 || !admin(true)) return;
+    const int entries = int(flowUnitEntries(flowSetting(), *m_seams.texts).size());
+    const UnitChoice choice = siteUnitChoice(c->WaterFlowUnits(), double(c->WaterFlowSingle()), index, entries);
+    c->setWaterFlowUnits(qint16(choice.storedUnit));
+    changed(false);
+    // The entry's change event stores the converted flow (the panel is ready).
+    if (choice.convertedFlow) m_view.setControllerFlow(*choice.convertedFlow);
+}
+
+void ControllerMgr::EditNewVoskFlag(bool ticked)
+{
+    if (!m_hardware.HardwarePanelReady()) return;
+    zam::cController* c = controller();
+    if (!c || c->ControllerType() != zam::eVoskController) return;
+    if (!admin(true)) {
+        // The box shows the stored flag again; showing is no edit.
+        const HardwareMgr::ReadyHold hold(m_hardware);
+        m_view.showController(controllerFill(*c, flowSetting(), false, *m_seams.texts));
+        return;
+    }
+    c->setNewVoskFlag(ticked);
+    // The delay's range follows the production.
+    c->setValveDelay(0);
+    changed(false);
+}
+
+void ControllerMgr::ChangeControllerModel(int index)
+{
+    zam::cController* c = controller();
+    if (!c) return;
+    const int model = index + 1;
+    const int present = c->ControllerType() - 1;
+    if (model == c->ControllerType()) return;
+    const TextProvider& t = *m_seams.texts;
+    if (!admin(true)) {
+        m_view.selectModel(present);
+        return;
+    }
+    const int answer = m_seams.boxes->msgBox(t.text(793), MessageBoxes::YesNo, MessageBoxes::Question, t.text(794));
+    const int count = answer == MessageBoxes::Yes && m_seams.inputNumberOfStations ? m_seams.inputNumberOfStations(model)
+                                                                                   : -1;
+    if (count <= 0) {
+        m_view.selectModel(present);
+        return;
+    }
+    DeviceEditor editor(system(), t, m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr);
+    if (!editor.ChangeModel(c->ControllerID(), model, count).done()) {
+        m_view.selectModel(present);
+        return;
+    }
+    if (m_seams.modelChanged)
+        m_seams.modelChanged();
+    else
+        m_hardware.FillHardwareTab(m_hardware.level(), m_hardware.deviceID());
+}
+
+// ---- the station frame ----------------------------------------------------------------------------
+
+void ControllerMgr::DisplayStationList()
+{
+    zam::cController* c = controller();
+    if (!c) return;
+    m_view.showStationList(stationListFill(*c, admin(false)));
+    DisplayStationDetails(0);
+}
+
+void ControllerMgr::DisplayStationDetails(int row)
+{
+    zam::cController* c = controller();
+    if (!c) return;
+    m_row = row;
+    zam::cStation* s = station();
+    if (s) {
+        system().Controllers()->StationByLocalID(s->LocalID(), zam::Controllers::keyOf(c->ControllerID()));
+    } else {
+        m_row = -1;
+    }
+    const StationDetailsFill fill = stationDetailsFill(*c, s, flowSetting(), *m_seams.texts);
+    if (s) m_stationUnitIndex = fill.unitIndex;
+    // Showing a station writes nothing: its flow's echo is not an edit.
+    const HardwareMgr::ReadyHold hold(m_hardware);
+    m_view.showStationDetails(fill);
+}
+
+void ControllerMgr::EditStationName(const QString& typed)
+{
+    zam::cStation* s = station();
+    if (!s) return;
+    if (!admin(true)) {
+        m_view.setStationName(s->StationName());
+        return;
+    }
+    QString text = typed;
+    if (text.size() > kStationNameLength) {
+        text = text.left(kStationNameLength);
+        m_view.setStationName(text);
+        m_seams.boxes->msgBox(m_seams.texts->text(1089), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
+                              m_seams.texts->text(792));
+    }
+    s->setStationName(text);
+    m_view.setStationRow(m_row, deviceLabel(s->LocalID(), text));
+    changed(false);
+}
+
+void ControllerMgr::EditStationFlow(double value)
+{
+    if (!m_hardware.HardwarePanelReady()) return;
+    zam::cStation* s = station();
+    if (!s) return;
+    if (!admin(true)) {
+        const HardwareMgr::ReadyHold hold(m_hardware);
+        m_view.setStationFlow(double(s->WaterFlow()));
+        return;
+    }
+    const float v = float(value);
+    {
+        const HardwareMgr::ReadyHold hold(m_hardware);
+        m_view.setStationFlow(double(v));
+    }
+    const bool watering = s->WaterFlow() != v;
+    s->setWaterFlow(v);
+    changed(watering);
+}
+
+void ControllerMgr::ChangeStationFlowUnit(int index)
+{
+    zam::cStation* s = station();
+    // Only a real change of unit: the one-entry lists never change.
+    if (!s || index < 0 || index == m_stationUnitIndex || !admin(true)) return;
+    s->setWaterFlowUnits(stationUnitCode(index, flowSetting()));
+    m_stationUnitIndex = index;
+    changed(false);
+    m_view.setStationFlow(flowInUnit(double(s->WaterFlow()), index));
+}
+
+void ControllerMgr::EditStationMasterValve(bool checked)
+{
+    zam::cController* c = controller();
+    zam::cStation* s = station();
+    if (!c || !s) return;
+    // The box never shows what the model does not hold, nor a change the user may not make.
+    if (!stationListFill(*c, true).masterValveEnabled || !admin(true)) {
+        m_view.setMasterValve(stationDetailsFill(*c, s, flowSetting(), *m_seams.texts).masterValve);
+        return;
+    }
+    s->setMasterValve(checked);
+    changed(false);
+}
+
+} // namespace zamo::programming

@@ -1,0 +1,97 @@
+#pragma once
+
+// The presenter of a controller's Hardware tab: the controller frame (name and description through
+// the Hardware tab's text fields, model, later-Vosk box, flow and unit) and the station frame (the
+// list, one station's name, flow, unit and master valve). It fills them from the model, takes every
+// edit into it and runs the model change through DeviceEditor. It reaches the widgets through
+// ControllerView and shares HardwarePanelReady with HardwareMgr, whose controller fill calls it.
+
+#include "ControllerContent.h"
+#include "programming/ProgramContent.h"
+
+#include <functional>
+
+namespace zam {
+class cController;
+class cStation;
+class cSystem;
+class CVerifyMgr;
+} // namespace zam
+
+namespace zamo {
+
+class MessageBoxes;
+class TextProvider;
+
+namespace programming {
+
+class HardwareMgr;
+
+class ControllerView {
+public:
+    virtual ~ControllerView() = default;
+    virtual void showController(const ControllerFill& fill) = 0;
+    // The flow entry's value; its change event follows, as for a value the user typed.
+    virtual void setControllerFlow(double flow) = 0;
+    // The model list shows this index again (a refused or cancelled change).
+    virtual void selectModel(int index) = 0;
+    // The list's rows, its first selected; the cycle and soak fields stay hidden.
+    virtual void showStationList(const StationListFill& fill) = 0;
+    virtual void showStationDetails(const StationDetailsFill& fill) = 0;
+    // The station's flow entry; its change event follows.
+    virtual void setStationFlow(double flow) = 0;
+    virtual void setStationName(const QString& name) = 0;
+    virtual void setStationRow(int row, const QString& text) = 0;
+    virtual void setMasterValve(bool checked) = 0;
+};
+
+class ControllerMgr {
+public:
+    struct Seams : PresenterSeams {
+        std::function<int()> flowSetting;
+        // The station-count box of a model: the count, -1 when cancelled.
+        std::function<int(int model)> inputNumberOfStations;
+        // After a model change: the tabs rebuilt, the Hardware tab selected and filled again.
+        std::function<void()> modelChanged;
+    };
+
+    ControllerMgr(Seams seams, HardwareMgr& hardware, ControllerView& view);
+
+    // The fill of the controller frame and the station list (HardwareMgr's controller fill).
+    void FillControllerHardware(zam::cController& controller, bool admin);
+
+    void EditControllerFlow(double value);
+    void ChangeControllerFlowUnit(int index);
+    void ChangeControllerModel(int index);
+    void EditNewVoskFlag(bool ticked);
+
+    void DisplayStationList();
+    void DisplayStationDetails(int row);
+    void SelectStation(int row) { DisplayStationDetails(row); }
+    void EditStationName(const QString& text);
+    void EditStationFlow(double value);
+    void ChangeStationFlowUnit(int index);
+    void EditStationMasterValve(bool checked);
+
+    qint32 controllerID() const { return m_controllerID; }
+    // The list row of the station shown (-1: none).
+    int stationRow() const { return m_row; }
+
+private:
+    zam::cSystem& system() const;
+    zam::cController* controller() const;
+    zam::cStation* station() const;
+    bool admin(bool showMessage) const;
+    int flowSetting() const;
+    void changed(bool watering);
+
+    Seams m_seams;
+    HardwareMgr& m_hardware;
+    ControllerView& m_view;
+    qint32 m_controllerID = 0;
+    int m_row = -1;
+    int m_stationUnitIndex = -1;
+};
+
+} // namespace programming
+} // namespace zamo

@@ -1,0 +1,216 @@
+#include "DeviceMgr.h"
+
+#include "programming/ProgramContent.h"
+
+#include "core/MessageBoxes.h"
+#include "core/TextProvider.h"
+
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/Controllers.h"
+#include "zamcore/ModelShape.h"
+#include "zamcore/cController.h"
+#include "zamcore/cSite.h"
+#include "zamcore/cStation.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/ZamError.h"
+
+namespace zamo::programming {
+
+namespace {
+const QString kNone = QStringLiteral("NONE");
+} // namespace
+
+DeviceMgr::DeviceMgr(Seams seams) : m_seams(std::move(seams)) {}
+
+zam::cSystem& DeviceMgr::system() const
+{
+    zam::cSystem* open = m_seams.system ? m_seams.system() : nullptr;
+    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("DeviceMgr"));
+    return *open;
+}
+
+DeviceEditor DeviceMgr::editor() const
+{
+    return DeviceEditor(system(), *m_seams.texts, m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr);
+}
+
+qint32 DeviceMgr::currentSiteID() const
+{
+    const auto sites = system().Sites();
+    if (sites->CurrentKey().compare(kNone, Qt::CaseInsensitive) == 0) return 0;
+    return sites->Item(sites->CurrentKey())->sitEID();
+}
+
+qint32 DeviceMgr::currentControllerID() const
+{
+    const auto controllers = system().Controllers();
+    if (controllers->CurrentKey().compare(kNone, Qt::CaseInsensitive) == 0) return 0;
+    return controllers->Item(controllers->CurrentKey())->ControllerID();
+}
+
+// A limit reached: the program's own box (time-out 15 s), or the warning box.
+void DeviceMgr::refusal(int text, bool hundred)
+{
+    const TextProvider& t = *m_seams.texts;
+    if (hundred) {
+        m_seams.boxes->showDialog(t.text(text) + QStringLiteral("[100]"), t.text(115), 2, 2, 15, 2);
+    } else if (m_seams.warningBox) {
+        m_seams.warningBox(t.text(text));
+    }
+}
+
+// ---- Add ------------------------------------------------------------------------------------------
+
+void DeviceMgr::AddDevice(const QString& tabKey, int level)
+{
+    if (!m_seams.hasPrivilege || !m_seams.hasPrivilege(1, true)) return;
+    const QChar letter = tabKey.isEmpty() ? QChar() : tabKey.at(0).toUpper();
+    const TextProvider& t = *m_seams.texts;
+    int choice = kCancelled;
+    const bool siteQuestion = letter == u'S' || (letter == u'H' && level == kSystemLevel);
+    if (siteQuestion) {
+        const int answer = m_seams.boxes->msgBox(t.text(780), MessageBoxes::YesNo, MessageBoxes::Question, t.text(781));
+        choice = answer == MessageBoxes::Yes ? kSite : kCancelled;
+    } else if (letter == u'L' || letter == u'C' || letter == u'Y' || letter == u'H') {
+        const int rows = letter == u'H' && level == kControllerLevel ? 3 : 2;
+        choice = m_seams.addDeviceBox ? m_seams.addDeviceBox(rows) : kCancelled;
+    }
+    if (choice != kCancelled) AddChosenDevice(choice);
+}
+
+void DeviceMgr::AddChosenDevice(int choice)
+{
+    switch (choice) {
+    case kSite: AddSite(); break;
+    case kController: AddController(); break;
+    case kStations: AddStations(); break;
+    default: break;
+    }
+}
+
+void DeviceMgr::AddSite()
+{
+    const DeviceChange made = editor().AddSite();
+    if (made.refused()) {
+        refusal(made.refusalText, true);
+        return;
+    }
+    if (made.anotherHardwire && !(m_seams.hasModemPort && m_seams.hasModemPort())) {
+        const TextProvider& t = *m_seams.texts;
+        m_seams.boxes->msgBox(t.text(1015), MessageBoxes::OkOnly, MessageBoxes::Information, t.text(1016));
+    }
+    if (m_seams.showDevice) m_seams.showDevice(kSiteLevel, made.id, QStringLiteral("H"));
+}
+
+void DeviceMgr::AddController()
+{
+    const qint32 siteID = currentSiteID();
+    if (!siteID) return;
+    DeviceEditor edit = editor();
+    if (const DeviceChange room = edit.canAddController(siteID, true); room.refused()) {
+        refusal(room.refusalText, true);
+        return;
+    }
+    bool activation = false;
+    if (edit.asksSiteInterface(siteID)) {
+        const TextProvider& t = *m_seams.texts;
+        activation = m_seams.boxes->msgBox(t.text(786), MessageBoxes::YesNo, MessageBoxes::Question, t.text(787)) ==
+                     MessageBoxes::Yes;
+    }
+    if (!activation) {
+        if (const DeviceChange number = edit.canAddController(siteID, false); number.refused()) {
+            refusal(number.refusalText, true);
+            return;
+        }
+    }
+    const auto [model, count] = m_seams.controllerBox ? m_seams.controllerBox() : std::pair<int, int>{0, 0};
+    if (count <= 0) return;
+    const DeviceChange made =
+        activation ? edit.ActivateSiteInterface(siteID, model, count) : edit.AddController(siteID, model, count);
+    if (made.refused()) refusal(made.refusalText, true);
+    if (!made.done()) return;
+    if (m_seams.showDevice) m_seams.showDevice(kControllerLevel, made.id, QStringLiteral("H"));
+}
+
+void DeviceMgr::AddStations()
+{
+    const qint32 controllerID = currentControllerID();
+    if (!controllerID) return;
+    DeviceEditor edit = editor();
+    const DeviceChange room = edit.canAddStations(controllerID);
+    if (room.refused()) refusal(room.refusalText, false);
+    if (!room.done()) return;
+    const auto c = system().Controllers()->byID(controllerID);
+    const int k = m_seams.addStationsBox ? m_seams.addStationsBox(c->ControllerType(), c->Stations()->count()) : 0;
+    if (k <= 0 || !edit.AddStations(controllerID, k).done()) return;
+    if (m_seams.showDevice) m_seams.showDevice(kControllerLevel, controllerID, QStringLiteral("H"));
+}
+
+// ---- Delete ---------------------------------------------------------------------------------------
+
+void DeviceMgr::DeleteDevice(const QString& tabKey, int level)
+{
+    if (!m_seams.hasPrivilege || !m_seams.hasPrivilege(1, true)) return;
+    const QChar letter = tabKey.isEmpty() ? QChar() : tabKey.at(0).toUpper();
+    const TextProvider& t = *m_seams.texts;
+    int choice = kCancelled;
+    if (letter == u'S' || (letter == u'H' && level == kSystemLevel)) {
+        m_seams.boxes->msgBox(t.text(789), MessageBoxes::OkOnly, MessageBoxes::Exclamation, t.text(357));
+        return;
+    }
+    if (letter == u'L' || (letter == u'H' && level == kSiteLevel)) {
+        choice = kSite;
+    } else if (letter == u'C' || letter == u'Y' || letter == u'H') {
+        const int rows = letter == u'H' ? 3 : 2;
+        choice = m_seams.deleteDeviceBox ? m_seams.deleteDeviceBox(rows) : kCancelled;
+    }
+    if (choice != kCancelled) deleteChosen(choice);
+}
+
+void DeviceMgr::deleteChosen(int choice)
+{
+    const TextProvider& t = *m_seams.texts;
+    DeviceEditor edit = editor();
+    const qint32 controllerID = currentControllerID();
+    // Nothing to remove is said before the question.
+    if (choice == kStations) {
+        if (!controllerID) return;
+        const DeviceChange room = edit.canRemoveStations(controllerID);
+        if (room.refused()) refusal(room.refusalText, false);
+        if (!room.done()) return;
+    }
+    const int question = choice == kSite ? textNo(1018) : choice == kController ? textNo(1019) : textNo(1020);
+    if (m_seams.boxes->msgBox(t.text(question), MessageBoxes::YesNo, MessageBoxes::Question, t.text(357)) !=
+        MessageBoxes::Yes)
+        return;
+
+    switch (choice) {
+    case kStations: {
+        const auto c = system().Controllers()->byID(controllerID);
+        const int k = m_seams.removeStationsBox ? m_seams.removeStationsBox(c->ControllerType(), c->NumberOfStations())
+                                                : 0;
+        if (k <= 0 || !edit.DeleteStations(controllerID, k).done()) return;
+        if (m_seams.showDevice) m_seams.showDevice(kControllerLevel, controllerID, QStringLiteral("H"));
+        break;
+    }
+    case kController: {
+        if (!controllerID) return;
+        const DeviceChange gone = edit.DeleteController(controllerID);
+        if (gone.done() && m_seams.showDevice) m_seams.showDevice(kSiteLevel, gone.id, QString());
+        break;
+    }
+    case kSite: {
+        const qint32 siteID = currentSiteID();
+        if (!siteID) return;
+        const DeviceChange gone = edit.DeleteSite(siteID);
+        if (!gone.errors.isEmpty())
+            m_seams.boxes->msgBox(gone.errors.join(QLatin1Char('\n')), MessageBoxes::OkOnly, MessageBoxes::Critical,
+                                  t.text(649));
+        if (gone.done() && m_seams.showDevice) m_seams.showDevice(kSystemLevel, gone.id, QString());
+        break;
+    }
+    default: break;
+    }
+}
+
+} // namespace zamo::programming

@@ -1,0 +1,210 @@
+// A controller's Hardware tab inside the main window, through its real widgets, offscreen: the
+// controller frame per model, the flow and unit, the model change through the real question and
+// station-count box, the station list by keyboard, the station's name, flow and master valve, a
+// normal user, and screenshots per model in English and French.
+
+#include "ProgramWindow.h"
+#include "WidgetFinders.h"
+
+#include "programming/device/HardwarePanel.h"
+#include "ui/MultiEntry.h"
+#include "ui/ocxInputDevice.h"
+
+#include "zamcore/cProgram.h"
+#include "zamcore/cStation.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using zamtest::BoxKind;
+using zamtest::ProgramWindow;
+using zamtest::child;
+using zamtest::key;
+namespace op = zamo::op;
+
+namespace {
+
+void typeInto(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+    }
+    key(box, Qt::Key_Return);
+}
+
+void showController(ProgramWindow& w, qint32 id)
+{
+    w.go(2, id);
+    w.window->operations().run(op::ShowHardwareTab);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TEST(ControllerPanelScreen, eachModel_showsItsFrames_andScreenshots)
+{
+    for (int language : {0, 1}) {
+        ProgramWindow w(language);
+        const QString suffix = language == 0 ? QStringLiteral("_en") : QStringLiteral("_fr");
+        QWidget* page = w.screen->page();
+        const struct {
+            qint32 id;
+            const char* shot;
+            int model;
+            int stations;
+            bool voskBox;
+            bool masterValve;
+        } cases[] = {
+            {103, "controller_dax", 0, 6, false, false},
+            {102, "controller_vosk", 1, 8, true, true},
+            {203, "controller_kelvo", 2, 6, false, true},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.shot);
+            showController(w, c.id);
+            EXPECT_TRUE(child(page, "fraHardwareControllerConfiguration")->isVisible());
+            EXPECT_TRUE(child(page, "fraHardwareStationInfo")->isVisible());
+            EXPECT_EQ(child<QLineEdit>(page, "txtDeviceContName")->text(), w.net.con(c.id)->ControllerName());
+            EXPECT_EQ(child<QComboBox>(page, "cmbControllerType")->currentIndex(), c.model);
+            EXPECT_EQ(child(page, "chkControllerVoskVersion")->isVisible(), c.voskBox);
+            EXPECT_EQ(child<QListWidget>(page, "lstStationList")->count(), c.stations);
+            EXPECT_EQ(child(page, "chkStationMasterValve")->isEnabled(), c.masterValve);
+            EXPECT_FALSE(child(page, "txtStationCycleTime")->isVisible());
+            EXPECT_FALSE(child(page, "lblStationSoakTimeMinutes")->isVisible());
+            EXPECT_TRUE(child<QLabel>(page, "lblStationNumberOfStations")->text().endsWith(QString::number(c.stations)));
+            ProgramWindow::shot(*w.window, QStringLiteral("program_") + c.shot + suffix);
+        }
+        EXPECT_FALSE(w.services.system->saveDirty());
+    }
+}
+
+TEST(ControllerPanelScreen, flowUnitStationsAndMasterValve_throughTheControls)
+{
+    ProgramWindow w;
+    QWidget* page = w.screen->page();
+    const auto lawn = w.net.con(102);
+    lawn->setWaterFlow(10.f);
+    lawn->setWaterFlowUnits(1);
+    showController(w, 102);
+    w.services.system->setsaveDirty(false);
+
+    // The flow typed and taken with Enter.
+    typeInto(child<zamo::MultiEntry>(page, "meControllerFlow"), "25");
+    EXPECT_FLOAT_EQ(lawn->WaterFlowSingle(), 25.f);
+    EXPECT_TRUE(w.net.verify->NeedToRunVer());
+    // GPH chosen with the keyboard: the flow follows.
+    auto* unit = child<QComboBox>(page, "cmbControllerWaterFlowUnit");
+    unit->setFocus();
+    key(unit, Qt::Key_Down);
+    EXPECT_EQ(lawn->WaterFlowUnits(), 2);
+    EXPECT_FLOAT_EQ(lawn->WaterFlowSingle(), 1500.f);
+    EXPECT_EQ(child<zamo::MultiEntry>(page, "meControllerFlow")->Value(), 1500.0);
+
+    // The arrow keys in the list show the station as a click does.
+    auto* list = child<QListWidget>(page, "lstStationList");
+    list->setFocus();
+    key(list, Qt::Key_Down);
+    key(list, Qt::Key_Down);
+    EXPECT_EQ(child<QLabel>(page, "lblStationNumber")->text(), "Station number:    03");
+    const auto third = lawn->Stations()->Item(3);
+    EXPECT_EQ(lawn->Stations()->CurrentKey(), zam::Stations::keyOf(third->StationID()));
+
+    // The name: typed, then left for the list (no Enter).
+    auto* name = child<QLineEdit>(page, "txtStationName");
+    name->setFocus();
+    name->selectAll();
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("R"));
+    QApplication::sendEvent(name, &press);
+    w.screen->CommitPendingEdits();
+    EXPECT_EQ(third->StationName(), "R");
+    EXPECT_EQ(list->item(2)->text(), "(03) R");
+
+    // The master valve toggled with the space bar commits as a click.
+    auto* valve = child<QCheckBox>(page, "chkStationMasterValve");
+    ASSERT_TRUE(valve->isChecked());
+    valve->setFocus();
+    key(valve, Qt::Key_Space);
+    EXPECT_FALSE(third->MasterValve());
+    EXPECT_FALSE(valve->isChecked());
+
+    // The station's flow.
+    typeInto(child<zamo::MultiEntry>(page, "meStationFlow"), "7.5");
+    EXPECT_FLOAT_EQ(third->WaterFlow(), 7.5f);
+
+    // A stored name of 30 characters shows whole; the keyboard adds nothing to it; left after a key
+    // press, it is cut to 25 with the warning and the row rewritten.
+    const QString thirty = QStringLiteral("Rose beds along the north wall");
+    ASSERT_EQ(thirty.size(), 30);
+    lawn->Stations()->Item(1)->setStationName(thirty);
+    showController(w, 102);
+    EXPECT_EQ(name->text(), thirty);
+    name->setFocus();
+    name->end(false);
+    QKeyEvent more(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(name, &more);
+    EXPECT_EQ(name->text(), thirty);
+    w.boxes->expectBox(BoxKind::Standard, 1089, zamo::MessageBoxes::Ok);
+    w.screen->CommitPendingEdits();
+    EXPECT_EQ(lawn->Stations()->Item(1)->StationName(), thirty.left(25));
+    EXPECT_EQ(name->text(), thirty.left(25));
+    EXPECT_EQ(list->item(0)->text(), "(01) " + thirty.left(25));
+}
+
+TEST(ControllerPanelScreen, modelChange_throughTheQuestionAndTheCountBox)
+{
+    ProgramWindow w;
+    QWidget* page = w.screen->page();
+    showController(w, 102);
+    auto* models = child<QComboBox>(page, "cmbControllerType");
+
+    // No: the list shows Vosk again.
+    w.boxes->expectBox(BoxKind::Standard, 793, zamo::MessageBoxes::No);
+    models->setFocus();
+    key(models, Qt::Key_Down);
+    EXPECT_EQ(models->currentIndex(), 1);
+    EXPECT_EQ(w.net.con(102)->ControllerType(), zam::eVoskController);
+
+    // Yes, one step up from the Kelvo's fewest: 6 stations.
+    w.boxes->expectBox(BoxKind::Standard, 793, zamo::MessageBoxes::Yes);
+    w.drivers[QStringLiteral("frmInputSetting")] = [](QDialog& d) {
+        ProgramWindow::shot(d, QStringLiteral("frmInputSetting_stations_kelvo_en"));
+        emit child<zamo::ocxInputDevice>(&d, "txtInputValue")->UpClick();
+        child<QPushButton>(&d, "cmdOK")->click();
+    };
+    key(models, Qt::Key_Down);
+    const auto lawn = w.net.con(102);
+    EXPECT_EQ(lawn->ControllerType(), zam::eKelvoController);
+    EXPECT_EQ(lawn->Stations()->count(), 6);
+    EXPECT_EQ(lawn->Programs()->count(), 3);
+    EXPECT_EQ(models->currentIndex(), 2);
+    EXPECT_EQ(child<QListWidget>(page, "lstStationList")->count(), 6);
+    EXPECT_EQ(child<QListWidget>(page, "lstStationList")->item(5)->text(), "(06) Station06");
+    EXPECT_FALSE(child(page, "chkControllerVoskVersion")->isVisible());
+    EXPECT_TRUE(w.services.system->saveDirty());
+}
+
+TEST(ControllerPanelScreen, aNormalUser_editsNamesOnly)
+{
+    ProgramWindow w;
+    w.userLevel = 0;
+    QWidget* page = w.screen->page();
+    showController(w, 102);
+    for (const char* name : {"cmbControllerType", "chkControllerVoskVersion", "meControllerFlow",
+                             "cmbControllerWaterFlowUnit", "txtStationName", "meStationFlow", "cmbStationWaterFlowUnit",
+                             "chkStationMasterValve"})
+        EXPECT_FALSE(child(page, name)->isEnabled()) << name;
+    EXPECT_TRUE(child(page, "txtDeviceContName")->isEnabled());
+    EXPECT_TRUE(child(page, "txtDeviceContDescriptionMulti")->isEnabled());
+    typeInto(child<QLineEdit>(page, "txtDeviceContName"), "Back lawn");
+    EXPECT_EQ(w.net.con(102)->ControllerName(), "Back lawn");
+}

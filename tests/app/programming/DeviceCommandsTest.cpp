@@ -1,0 +1,281 @@
+// The Add and Delete commands without widgets: what each tab and level offers, the questions and
+// boxes in order with their answers, the refusals, the privilege check, and the device shown after.
+
+#include "ProgramNetwork.h"
+#include "PrivilegeCheck.h"
+#include "ScriptedBoxes.h"
+
+#include "programming/ProgramContent.h"
+#include "programming/device/DeviceMgr.h"
+
+#include "core/ResourceTexts.h"
+
+#include "zamcore/ModelShape.h"
+#include "zamcore/cStation.h"
+
+#include <gtest/gtest.h>
+
+using namespace zamo::programming;
+using zamtest::BoxKind;
+using zamo::MessageBoxes;
+
+namespace {
+
+struct Commands {
+    zamtest::ProgramNetwork net;
+    std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
+    zamtest::ScriptedBoxes boxes{texts};
+    int userLevel = 2;
+    bool modemPort = false;
+    // The boxes' next answers, and what they were asked.
+    int deviceChoice = DeviceMgr::kCancelled;
+    int stationCount = 0;
+    std::pair<int, int> controller{0, 0};
+    QStringList asked;
+    QString shown;
+    std::unique_ptr<DeviceMgr> mgr;
+
+    Commands()
+    {
+        DeviceMgr::Seams s;
+        s.system = [this] { return net.system.get(); };
+        s.verifyMgr = [this] { return net.verify.get(); };
+        s.texts = texts.get();
+        s.boxes = &boxes;
+        s.hasPrivilege = zamtest::privilegeCheck(userLevel, boxes, *texts);
+        s.hasModemPort = [this] { return modemPort; };
+        s.addDeviceBox = [this](int rows) {
+            asked << QStringLiteral("add(%1)").arg(rows);
+            return deviceChoice;
+        };
+        s.deleteDeviceBox = [this](int rows) {
+            asked << QStringLiteral("delete(%1)").arg(rows);
+            return deviceChoice;
+        };
+        s.addStationsBox = [this](int model, int count) {
+            asked << QStringLiteral("addStations(%1,%2)").arg(model).arg(count);
+            return stationCount;
+        };
+        s.removeStationsBox = [this](int model, int count) {
+            asked << QStringLiteral("removeStations(%1,%2)").arg(model).arg(count);
+            return stationCount;
+        };
+        s.controllerBox = [this] {
+            asked << QStringLiteral("controller");
+            return controller;
+        };
+        s.warningBox = [this](const QString& text) { boxes.msgBox(text, MessageBoxes::OkOnly, MessageBoxes::Exclamation, "warning"); };
+        s.showDevice = [this](int level, qint32 id, const QString& tab) {
+            shown = QStringLiteral("%1/%2/%3").arg(level).arg(id).arg(tab);
+        };
+        mgr = std::make_unique<DeviceMgr>(std::move(s));
+        // Counters above every ID the network holds.
+        for (int table : {zam::Programs_tt, zam::StartTimes_tt, zam::Stations_tt, zam::RunTimes_tt})
+            net.system->setNextID(table, 5000 + 100 * table);
+    }
+    void atSite(qint32 id)
+    {
+        net.system->Sites()->setCurrentID(id);
+        net.system->Controllers()->setCurrentKey("NONE");
+    }
+    void atController(qint32 id)
+    {
+        const auto c = net.con(id);
+        net.system->Sites()->setCurrentID(c->LocationID());
+        net.system->Controllers()->setCurrentID(id);
+    }
+};
+
+} // namespace
+
+TEST(DeviceCommands, addOffers_byTabAndLevel)
+{
+    const struct {
+        const char* tab;
+        int level;
+        const char* offered; // "question" or the add box with its rows
+    } cases[] = {
+        {"S", kSystemLevel, "question"}, {"H", kSystemLevel, "question"}, {"L", kSiteLevel, "add(2)"},
+        {"H", kSiteLevel, "add(2)"},     {"C", kControllerLevel, "add(2)"}, {"Y", kControllerLevel, "add(2)"},
+        {"H", kControllerLevel, "add(3)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tab << " level " << c.level);
+        Commands t;
+        const int sites = t.net.system->Sites()->count();
+        if (QString(c.offered) == "question") t.boxes.expectBox(BoxKind::Standard, 780, MessageBoxes::No);
+        t.mgr->AddDevice(c.tab, c.level);
+        EXPECT_EQ(t.asked.join(','), QString(c.offered) == "question" ? QString() : QString(c.offered));
+        EXPECT_EQ(t.net.system->Sites()->count(), sites);
+        EXPECT_TRUE(t.shown.isEmpty());
+        EXPECT_FALSE(t.net.system->saveDirty());
+    }
+}
+
+TEST(DeviceCommands, deleteOffers_byTabAndLevel)
+{
+    const struct {
+        const char* tab;
+        int level;
+        const char* offered;
+        int box; // the first box shown
+    } cases[] = {
+        {"S", kSystemLevel, "", 789},       {"H", kSystemLevel, "", 789},        {"L", kSiteLevel, "", 1018},
+        {"H", kSiteLevel, "", 1018},        {"C", kControllerLevel, "delete(2)", 0}, {"Y", kControllerLevel, "delete(2)", 0},
+        {"H", kControllerLevel, "delete(3)", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tab << " level " << c.level);
+        Commands t;
+        t.atSite(10);
+        if (c.box) t.boxes.expectBox(BoxKind::Standard, c.box, c.box == 789 ? MessageBoxes::Ok : MessageBoxes::No);
+        t.mgr->DeleteDevice(c.tab, c.level);
+        EXPECT_EQ(t.asked.join(','), c.offered);
+        EXPECT_TRUE(t.net.system->Sites()->findByID(10));
+        EXPECT_TRUE(t.shown.isEmpty());
+    }
+}
+
+TEST(DeviceCommands, aNormalUser_isRefusedBeforeAnyQuestion)
+{
+    Commands t;
+    t.userLevel = 0;
+    t.boxes.expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
+    t.mgr->AddDevice("S", kSystemLevel);
+    t.boxes.expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
+    t.mgr->DeleteDevice("L", kSiteLevel);
+    EXPECT_TRUE(t.asked.isEmpty());
+    EXPECT_FALSE(t.net.system->saveDirty());
+}
+
+TEST(DeviceCommands, addSite_showsTheNewSitesHardwareTab_andWarnsOfASecondHardwireWithoutModemPort)
+{
+    Commands t;
+    t.net.system->setNextID(zam::Sites_tt, 300);
+    t.net.system->setNextID(zam::Controllers_tt, 3000);
+    // North is hardwired: the new site is a modem site and, without a modem port, the notice says so.
+    t.boxes.expectBox(BoxKind::Standard, 780, MessageBoxes::Yes);
+    t.boxes.expectBox(BoxKind::Standard, 1015, MessageBoxes::Ok);
+    t.mgr->AddDevice("S", kSystemLevel);
+    EXPECT_EQ(t.shown, "1/300/H");
+    EXPECT_EQ(t.net.sit(300)->CommType(), zam::eModemComm);
+    EXPECT_EQ(t.net.sit(300)->SiteName(), "SITE 03");
+    // With a modem port, no notice.
+    t.modemPort = true;
+    t.boxes.expectBox(BoxKind::Standard, 780, MessageBoxes::Yes);
+    t.mgr->AddDevice("H", kSystemLevel);
+    EXPECT_EQ(t.shown, "1/301/H");
+
+    // The 101st site: the program's own box with "[100]", and nothing else.
+    while (t.net.system->Sites()->count() < 100) {
+        t.boxes.expectBox(BoxKind::Standard, 780, MessageBoxes::Yes);
+        t.mgr->AddDevice("S", kSystemLevel);
+    }
+    t.shown.clear();
+    t.boxes.expectBox(BoxKind::Standard, 780, MessageBoxes::Yes);
+    t.boxes.expectBoxText(BoxKind::Dialog, t.texts->text(782) + "[100]", MessageBoxes::Ok);
+    t.mgr->AddDevice("S", kSystemLevel);
+    EXPECT_TRUE(t.shown.isEmpty());
+    EXPECT_EQ(t.net.system->Sites()->count(), 100);
+}
+
+TEST(DeviceCommands, addController_newOrTheSiteInterface_andTheWaysOut)
+{
+    Commands t;
+    t.net.system->setNextID(zam::Controllers_tt, 4000);
+    // North's number 1 is empty: asked; No adds number 4.
+    t.atSite(10);
+    t.deviceChoice = DeviceMgr::kController;
+    t.controller = {zam::eKelvoController, 6};
+    t.boxes.expectBox(BoxKind::Standard, 786, MessageBoxes::No);
+    t.mgr->AddDevice("H", kSiteLevel);
+    EXPECT_EQ(t.asked.join(','), "add(2),controller");
+    EXPECT_EQ(t.shown, "2/4000/H");
+    EXPECT_EQ(t.net.con(4000)->LocalID(), 4);
+    EXPECT_EQ(t.net.con(4000)->Stations()->count(), 6);
+
+    // Yes: number 1 becomes the controller.
+    t.asked.clear();
+    t.atSite(10);
+    t.controller = {zam::eVoskController, 12};
+    t.boxes.expectBox(BoxKind::Standard, 786, MessageBoxes::Yes);
+    t.mgr->AddDevice("L", kSiteLevel);
+    EXPECT_EQ(t.shown, "2/100/H");
+    EXPECT_EQ(t.net.con(100)->ControllerType(), zam::eVoskController);
+    EXPECT_EQ(t.net.con(100)->Stations()->count(), 12);
+
+    // South has an active number 1: no question. The box cancelled: nothing.
+    t.asked.clear();
+    t.shown.clear();
+    t.atSite(20);
+    t.controller = {zam::eVoskController, 0};
+    const int before = t.net.system->Controllers()->count();
+    t.mgr->AddDevice("Y", kControllerLevel);
+    EXPECT_EQ(t.asked.join(','), "add(2),controller");
+    EXPECT_EQ(t.net.system->Controllers()->count(), before);
+    EXPECT_TRUE(t.shown.isEmpty());
+
+    // East: no number 1 at all, no question (there is nothing to activate).
+    t.atSite(100000);
+    t.controller = {zam::eDaxController, 9};
+    t.mgr->AddDevice("L", kSiteLevel);
+    EXPECT_EQ(t.net.con(t.net.system->NextID(zam::Controllers_tt) - 1)->LocalID(), 3);
+}
+
+TEST(DeviceCommands, stations_addAndRemove_withTheirRefusals)
+{
+    Commands t;
+    // Lawn, a Vosk of 8: offered, 8 added.
+    t.atController(102);
+    t.deviceChoice = DeviceMgr::kStations;
+    t.stationCount = 8;
+    t.mgr->AddDevice("H", kControllerLevel);
+    EXPECT_EQ(t.asked.join(','), "add(3),addStations(2,8)");
+    EXPECT_EQ(t.net.con(102)->Stations()->count(), 16);
+    EXPECT_EQ(t.shown, "2/102/H");
+
+    // Removing 4 after the question.
+    t.asked.clear();
+    t.stationCount = 4;
+    t.boxes.expectBox(BoxKind::Standard, 1020, MessageBoxes::Yes);
+    t.mgr->DeleteDevice("H", kControllerLevel);
+    EXPECT_EQ(t.asked.join(','), "delete(3),removeStations(2,16)");
+    EXPECT_EQ(t.net.con(102)->Stations()->count(), 12);
+
+    // Beds, a Dax of 6: nothing to remove, said before any question.
+    t.atController(103);
+    t.boxes.expectBox(BoxKind::Standard, 1021, MessageBoxes::Ok);
+    t.mgr->DeleteDevice("H", kControllerLevel);
+    EXPECT_EQ(t.net.con(103)->Stations()->count(), 6);
+    // A Dax of 9 takes no more.
+    t.stationCount = 3;
+    t.mgr->AddDevice("H", kControllerLevel);
+    EXPECT_EQ(t.net.con(103)->Stations()->count(), 9);
+    t.boxes.expectBox(BoxKind::Standard, 1017, MessageBoxes::Ok);
+    t.mgr->AddDevice("H", kControllerLevel);
+    EXPECT_EQ(t.net.con(103)->Stations()->count(), 9);
+}
+
+TEST(DeviceCommands, deleteControllerAndSite_showTheSiteAndTheSystem)
+{
+    Commands t;
+    t.atController(203);
+    t.deviceChoice = DeviceMgr::kController;
+    t.boxes.expectBox(BoxKind::Standard, 1019, MessageBoxes::Yes);
+    t.mgr->DeleteDevice("C", kControllerLevel);
+    EXPECT_FALSE(t.net.system->Controllers()->findByID(203));
+    EXPECT_EQ(t.shown, "1/20/");
+
+    // No to the question: nothing.
+    t.shown.clear();
+    t.atSite(20);
+    t.boxes.expectBox(BoxKind::Standard, 1018, MessageBoxes::No);
+    t.mgr->DeleteDevice("L", kSiteLevel);
+    EXPECT_TRUE(t.net.system->Sites()->findByID(20));
+
+    t.boxes.expectBox(BoxKind::Standard, 1018, MessageBoxes::Yes);
+    t.mgr->DeleteDevice("H", kSiteLevel);
+    EXPECT_FALSE(t.net.system->Sites()->findByID(20));
+    EXPECT_FALSE(t.net.system->Controllers()->findByID(201));
+    EXPECT_EQ(t.shown, "0/1/");
+}
