@@ -1,9 +1,11 @@
 // The Overview's month on the verification benchmark's site (100 controllers, 68 events each a day):
 // "Update Overview" for a whole month ahead (31 prediction-only days, then the walk over the stored
-// and predicted watering, the alarms and the windows, marked on a month of day cells), the month's
-// redraw alone, and reading the month's stored watering alone, which the redraw includes. The
-// database holds 31 days of history for every controller: the events the prediction gives, stored
-// as the synchronization stores them.
+// and predicted watering, the alarms and the windows, marked on a month of day cells) beside the
+// month's 31 prediction-only verifications alone, the month's redraw alone, and reading the month's
+// stored watering alone, which the redraw includes. The site's database holds 31 days of history for
+// every controller: the events the prediction gives, stored as the synchronization stores them.
+// Then the largest network (100 sites of 100 controllers, all checked): the month's redraw beside
+// the plain read of its month of history (four stored waterings a controller a day).
 #include "support/BenchMain.h"
 #include "support/VerificationSite.h"
 
@@ -21,6 +23,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <array>
+#include <functional>
+#include <stdexcept>
 
 using namespace zam;
 using namespace zambench;
@@ -57,6 +61,32 @@ struct DayCells : MonthMarker {
     void AddNote(DateTime date) override { mark(note, date); }
 };
 
+using AddRow = std::function<void(std::initializer_list<QVariant>)>;
+
+// Stores history rows in one transaction: fill calls add once a row with the row's values (LocalID,
+// StationID, ProgramLocalID, StartTime, Duration, WaterFlow, EventDate). Returns the rows stored.
+qint64 storeHistory(const QString& path, const std::function<void(const AddRow&)>& fill)
+{
+    qint64 rows = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
+        db.setDatabaseName(path);
+        if (!db.open()) throw std::runtime_error("cannot open the bench database");
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, "
+                                 "Duration, WaterFlow, EventDate) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        fill([&](std::initializer_list<QVariant> values) {
+            for (const QVariant& v : values) q.addBindValue(v);
+            if (!q.exec()) throw std::runtime_error("cannot store a history row");
+            ++rows;
+        });
+        db.commit();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench"));
+    return rows;
+}
+
 struct SiteMonth {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("DareV.mdb"));
@@ -74,29 +104,16 @@ struct SiteMonth {
         for (int d = 0; d < 31; ++d)
             engine.Verify(system, kFirstDay.addDays(d), list, 24, QStringLiteral("NONE"), cVerFunctions::vfPredictionOnly,
                           manager);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
-            db.setDatabaseName(path);
-            db.open();
-            db.transaction();
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, "
-                                     "Duration, WaterFlow, EventDate) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        historyRows = storeHistory(path, [this](const AddRow& add) {
             for (const auto& c : *system->Controllers())
                 for (const auto& p : *c->Programs())
                     for (qint32 i = 1; i <= p->Events_prg()->count(); ++i) {
                         const auto e = p->Events_prg()->Item(i);
-                        for (const QVariant& v : {QVariant(c->ControllerID()), QVariant(e->StationID()),
-                                                  QVariant(e->ProgramLocalID()), QVariant(e->StartTime().value()),
-                                                  QVariant(e->Duration()), QVariant(e->WaterFlowFactor()),
-                                                  QVariant(e->EventDate().value())})
-                            q.addBindValue(v);
-                        q.exec();
-                        ++historyRows;
+                        add({QVariant(c->ControllerID()), QVariant(e->StationID()), QVariant(e->ProgramLocalID()),
+                             QVariant(e->StartTime().value()), QVariant(e->Duration()),
+                             QVariant(e->WaterFlowFactor()), QVariant(e->EventDate().value())});
                     }
-            db.commit();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench"));
+        });
         tree.build(*system);
     }
     WalkRequest request() const { return {ShownKinds{}, Month::of(kFirstDay), path, false}; }
@@ -121,6 +138,23 @@ void BM_UpdateOverviewSiteMonth(benchmark::State& state)
     state.counters["history_rows"] = double(site.historyRows);
     state.counters["predicted_events"] = double(site.system->Controllers()->TotalEventCount());
     state.counters["marks"] = double(marks);
+    setClock(nullptr);
+}
+
+// The 31 prediction-only verifications of the update alone, on the same site and clock.
+void BM_VerifySiteMonth(benchmark::State& state)
+{
+    setClock(std::make_shared<FixedClock>(kFirstDay.addDays(-1).addSeconds(9 * 3600)));
+    SiteMonth site;
+    for (auto _ : state) {
+        clearPredictedEvents(*site.system);
+        QString violations;
+        for (int d = 0; d < 31; ++d)
+            site.engine.Verify(site.system, kFirstDay.addDays(d), violations, 24, QStringLiteral("NONE"),
+                               cVerFunctions::vfPredictionOnly, site.manager);
+        benchmark::DoNotOptimize(violations);
+    }
+    state.counters["predicted_events"] = double(site.system->Controllers()->TotalEventCount());
     setClock(nullptr);
 }
 
@@ -150,10 +184,73 @@ void BM_ReadMonthHistorySite(benchmark::State& state)
     }
 }
 
+// The largest network, all checked, with a month of history: four waterings a controller a day on
+// its first stations, one for each program.
+struct LargestNetworkMonth {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("DareV.mdb"));
+    std::shared_ptr<cSystem> system = makeNetwork(100);
+    CheckTreeModel tree;
+    std::vector<qint32> ids;
+    qint64 historyRows = 0;
+
+    LargestNetworkMonth()
+    {
+        db::Schema::createTemplate(path);
+        historyRows = storeHistory(path, [this](const AddRow& add) {
+            for (const auto& c : *system->Controllers()) {
+                ids.push_back(c->ControllerID());
+                for (int d = -1; d < 31; ++d) {
+                    const DateTime day = kFirstDay.addDays(d);
+                    for (qint32 program = 1; program <= 4; ++program) {
+                        const auto station = c->Stations()->Item(program);
+                        const DateTime start = day.addMinutes(120 + 180 * program);
+                        add({QVariant(c->ControllerID()), QVariant(station->StationID()), QVariant(program),
+                             QVariant(start.value()), QVariant(600), QVariant(12.0), QVariant(day.value())});
+                    }
+                }
+            }
+        });
+        tree.build(*system);
+    }
+};
+
+void BM_MonthRedrawLargestNetwork(benchmark::State& state)
+{
+    setClock(std::make_shared<FixedClock>(kFirstDay.addDays(40).addSeconds(9 * 3600)));
+    LargestNetworkMonth net;
+    qint64 marks = 0;
+    for (auto _ : state) {
+        DayCells cells;
+        cells.month = Month::of(kFirstDay);
+        MonthSink sink(cells);
+        walkOverview(*net.system, net.tree, {ShownKinds{}, Month::of(kFirstDay), net.path, false}, sink);
+        marks = cells.marks;
+    }
+    state.counters["history_rows"] = double(net.historyRows);
+    state.counters["marks"] = double(marks);
+    setClock(nullptr);
+}
+
+void BM_ReadMonthHistoryLargestNetwork(benchmark::State& state)
+{
+    LargestNetworkMonth net;
+    const Period period = historyPeriod(Month::of(kFirstDay));
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const HistoryRange range = HistoryRange::read(net.path, net.ids, period.from, period.to);
+        rows = range.rowCount();
+    }
+    state.counters["rows_read"] = double(rows);
+}
+
 } // namespace
 
+BENCHMARK(BM_VerifySiteMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UpdateOverviewSiteMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MonthRedrawSite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadMonthHistorySite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MonthRedrawLargestNetwork)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadMonthHistoryLargestNetwork)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) { return zambench::runBenchmarks(argc, argv); }

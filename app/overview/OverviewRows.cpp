@@ -21,6 +21,7 @@
 #include "zamplatform/ZamError.h"
 
 #include <QLocale>
+#include <algorithm>
 
 namespace zamo::overview {
 
@@ -95,6 +96,26 @@ QStringList reportHeaders(const TextProvider& texts)
     QStringList headers;
     for (const int n : {180, 181, 142, 579, 143, 149, 524, 139, 624}) headers << texts.text(n);
     return headers;
+}
+
+std::optional<std::array<int, 8>> reportColumnTwips(const std::vector<ReportRow>& walkOrder, int sortColumn,
+                                                    const std::function<int(const QString&)>& textTwips)
+{
+    const auto last = std::find_if(walkOrder.rbegin(), walkOrder.rend(),
+                                   [](const ReportRow& r) { return r.kind != RowKind::NonWW; });
+    if (last == walkOrder.rend()) return std::nullopt;
+    const ReportRow& sizing = *last;
+    // The rows in the list when the last sizing row came in, and the first of them in the list's order.
+    const auto end = last.base();
+    auto first = walkOrder.begin();
+    if (sortColumn >= 0)
+        first = std::min_element(walkOrder.begin(), end,
+                                 [sortColumn](const ReportRow& a, const ReportRow& b) { return reportRowLess(a, b, sortColumn); });
+    std::array<int, 8> twips{};
+    twips[0] = textTwips(sizing.kind == RowKind::Alarm ? sizing.texts[0] : first->texts[0]) + 500;
+    for (size_t c = 1; c < 7; ++c) twips[c] = textTwips(first->texts[c]) + 200;
+    twips[7] = textTwips(first->texts[7]) + (sizing.kind == RowKind::Watering ? 500 : 1500);
+    return twips;
 }
 
 bool reportRowLess(const ReportRow& a, const ReportRow& b, int column)

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,6 +50,17 @@ struct ReportRow {
     // holds one (invalid when the cell is empty or not a value), else the text.
     std::array<QVariant, 9> sortKeys;
 };
+
+// The widths of the Report view's columns 1 to 8 in twips, after a refresh that put the rows into the
+// list in walk order (sorted by sortColumn as they come, -1 when the list is not sorted). The widths
+// follow one row, not the widest: the first row of the list (in its order) as it stood when the last
+// watering, alarm or note row came in, measured with textTwips: column 1 its main text plus 500, or,
+// when that last row is an alarm, the alarm's own site plus 500; columns 2 to 7 their text plus 200;
+// column 8 its text plus 500 after a watering row, plus 1500 after an alarm or a note. Window rows
+// size nothing: none when the list holds no other row, and the columns keep the list's default
+// widths (column 9 always does).
+std::optional<std::array<int, 8>> reportColumnTwips(const std::vector<ReportRow>& walkOrder, int sortColumn,
+                                                    const std::function<int(const QString&)>& textTwips);
 
 // The nine column headers (texts 180, 181, 142, 579, 143, 149, 524, 139, 624).
 QStringList reportHeaders(const TextProvider& texts);

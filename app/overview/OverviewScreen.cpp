@@ -25,6 +25,7 @@
 #include "zamplatform/ZamError.h"
 
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -166,7 +167,8 @@ void OverviewScreen::buildPage()
     icons->setSourceModel(m_model);
     m_report->setModel(icons);
     m_report->header()->setSectionsClickable(true);
-    m_report->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_report->header()->setSectionResizeMode(QHeaderView::Interactive);
+    m_report->header()->setStretchLastSection(false);
     for (QWidget* w : reportControls()) w->hide();
     // The start and end date pickers with their labels stay hidden: a change of either refreshes the
     // report view; their values are not read.
@@ -472,7 +474,19 @@ void OverviewScreen::refreshReportView()
     for (QWidget* w : reportControls()) w->setVisible(true);
     setCaption();
     m_model->setRows({});
-    m_model->setRows(m_mgr.refreshReport());
+    std::vector<overview::ReportRow> rows = m_mgr.refreshReport();
+    // The columns are laid out afresh by each refresh: the list's default widths, then the widths the
+    // rows give (measured in the main window's font); a header click later sorts without resizing.
+    const QWidget* mainWindow = m_report->window();
+    const QFontMetrics metrics(mainWindow->font());
+    const auto widths = overview::reportColumnTwips(rows, m_model->sortColumn(), [&](const QString& text) {
+        return ui::twipsOf(mainWindow, metrics.horizontalAdvance(text));
+    });
+    QHeaderView* header = m_report->header();
+    for (int c = 0; c < header->count(); ++c) header->resizeSection(c, header->defaultSectionSize());
+    if (widths)
+        for (int c = 0; c < 8; ++c) header->resizeSection(c, ui::px(m_report, (*widths)[size_t(c)]));
+    m_model->setRows(std::move(rows));
 }
 
 void OverviewScreen::setCaption()

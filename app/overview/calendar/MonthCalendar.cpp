@@ -7,10 +7,12 @@
 
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace zamo {
@@ -346,6 +348,14 @@ bool ocxMonthCalendar::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_lblDateBackground && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         openPicker();
+        return true;
+    }
+    if (watched == m_dtpCalendarDate && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) {
+        // Another window taking the focus is no choice: the picker keeps its date, open, for when
+        // the user comes back. The date edit still tidies up as on any focus loss.
+        const QSignalBlocker quiet(m_dtpCalendarDate);
+        static_cast<QObject*>(m_dtpCalendarDate)->event(event);
         return true;
     }
     if (watched == m_dtpCalendarDate && event->type() == QEvent::KeyPress) {

@@ -21,6 +21,8 @@
 #include "mainwindow/frmMain.h"
 #include "program/PlaceholderScreens.h"
 #include "overview/IrrigationSummary.h"
+#include "overview/OverviewRows.h"
+#include "ui/Twips.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrintTarget.h"
 #include "../reports/PrintTestSupport.h"
@@ -32,14 +34,16 @@
 #include "zamplatform/Clock.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTreeView>
-#include <QDateEdit>
 #include <gtest/gtest.h>
 
 using zam::DateTime;
@@ -277,6 +281,18 @@ TEST(OverviewScreenTest, screenshots_bothViews_inEnglishAndFrench)
         w.run(zamo::op::ShowReportView);
         w.overview->tree()->itemOf(QStringLiteral("S1"))->setCheckState(0, Qt::Checked);
         EXPECT_EQ(w.overview->reportModel()->rowCount(), 4);
+        // The columns take the widths the rows give (measured in the main window's font), column 9
+        // the list's default; the rows are in walk order as long as no column was clicked.
+        auto* report = w.window->findChild<QTreeView*>(QStringLiteral("lvwOverviewTextDisplay"));
+        ASSERT_NE(report, nullptr);
+        const QFontMetrics metrics(report->window()->font());
+        const auto widths = zamo::overview::reportColumnTwips(w.overview->reportModel()->rows(), -1, [&](const QString& t) {
+            return zamo::ui::twipsOf(report->window(), metrics.horizontalAdvance(t));
+        });
+        ASSERT_TRUE(widths.has_value());
+        for (int c = 0; c < 8; ++c)
+            EXPECT_EQ(report->header()->sectionSize(c), zamo::ui::px(report, (*widths)[size_t(c)])) << "column " << c + 1;
+        EXPECT_EQ(report->header()->sectionSize(8), report->header()->defaultSectionSize());
         w.grab(QStringLiteral("overview-report-%1.png").arg(suffix));
     }
 }

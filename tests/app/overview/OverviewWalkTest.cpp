@@ -295,6 +295,55 @@ TEST_F(OverviewWalkTest, reportRows_sortByValue_datesTimesAndNumbers)
     EXPECT_TRUE(reportRowLess(rows[0], rows[0], 99) == false);
 }
 
+// A report row whose texts are runs of x: column c holds base + c of them; it sorts by its start date.
+ReportRow widthRow(RowKind kind, int base, int startDay)
+{
+    ReportRow r;
+    r.kind = kind;
+    for (size_t c = 0; c < 9; ++c) r.texts[c] = QString(base + int(c), QLatin1Char('x'));
+    r.sortKeys[3] = startDay;
+    return r;
+}
+
+TEST(ReportColumnWidths, followTheFirstRowAsTheLastSizingRowFoundIt)
+{
+    // Ten twips a character.
+    const auto measure = [](const QString& text) { return int(text.size()) * 10; };
+    using K = RowKind;
+    struct Case {
+        const char* what;
+        std::vector<ReportRow> rows; // walk order
+        int sortColumn;
+        int firstBase;  // the row the widths follow
+        int siteBase;   // column 1's text
+        int descMargin; // column 8's margin
+    };
+    const Case cases[] = {
+        {"unsorted: the first row, not the widest; a note last", {widthRow(K::Watering, 3, 9), widthRow(K::Watering, 40, 1),
+                                                                    widthRow(K::Note, 50, 2)}, -1, 3, 3, 1500},
+        {"an alarm last: its own site in column 1", {widthRow(K::Watering, 3, 9), widthRow(K::Alarm, 20, 5)}, -1, 3, 20, 1500},
+        {"a watering last", {widthRow(K::Alarm, 7, 9), widthRow(K::Watering, 20, 5)}, -1, 7, 7, 500},
+        {"window rows size nothing, also as the first row", {widthRow(K::NonWW, 2, 9), widthRow(K::Watering, 20, 5),
+                                                             widthRow(K::NonWW, 30, 1)}, -1, 2, 2, 500},
+        {"sorted: the first by the column among the rows so far", {widthRow(K::Watering, 3, 9), widthRow(K::Note, 12, 4),
+                                                                   widthRow(K::Watering, 15, 6), widthRow(K::NonWW, 30, 1)}, 3, 12, 12, 500},
+        {"sorted: a window row that sorts first before the last sizing row", {widthRow(K::NonWW, 8, 1), widthRow(K::Watering, 3, 9),
+                                                                              widthRow(K::Alarm, 11, 5)}, 3, 8, 11, 1500},
+    };
+    for (const Case& k : cases) {
+        const auto widths = reportColumnTwips(k.rows, k.sortColumn, measure);
+        ASSERT_TRUE(widths.has_value()) << k.what;
+        std::array<int, 8> expected{};
+        expected[0] = k.siteBase * 10 + 500;
+        for (int c = 1; c < 7; ++c) expected[size_t(c)] = (k.firstBase + c) * 10 + 200;
+        expected[7] = (k.firstBase + 7) * 10 + k.descMargin;
+        EXPECT_EQ(*widths, expected) << k.what;
+    }
+    // A list of windows alone keeps the default widths.
+    EXPECT_FALSE(reportColumnTwips({widthRow(K::NonWW, 5, 1), widthRow(K::NonWW, 6, 2)}, -1, measure).has_value());
+    EXPECT_FALSE(reportColumnTwips({}, 3, measure).has_value());
+}
+
 TEST_F(OverviewWalkTest, dayLists_wateringOfTheDay_storedFirst_flowsByUnitCode)
 {
     tree.userCheck(QStringLiteral("C102"), false);

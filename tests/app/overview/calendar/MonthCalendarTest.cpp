@@ -12,6 +12,7 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDir>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -237,7 +238,10 @@ TEST_F(MonthCalendarTest, cellClick_movesTheFrameAndTheDateWithoutLayingOut)
     cal->setDValue(day(2026, 12, 13));
     cal->AddNote(day(2026, 12, 20));
     cal->show();
-    QApplication::setActiveWindow(cal.get());
+    // The click gives the calendar the focus within its window; whether the window itself is the
+    // active one is the window system's affair, so the window's focus widget is what is checked.
+    cal->clearFocus();
+    ASSERT_EQ(cal->focusWidget(), nullptr);
     ocxMonthDay* target = cellOf(day(2026, 12, 22));
     QTest::mouseClick(target, Qt::LeftButton, {}, target->partRect(Part::DayDate).center());
     EXPECT_EQ(iso(cal->DValue()), "2026-12-22");
@@ -245,7 +249,7 @@ TEST_F(MonthCalendarTest, cellClick_movesTheFrameAndTheDateWithoutLayingOut)
     EXPECT_EQ(focusedCells(), std::vector<int>{*cal->grid().cellOf(day(2026, 12, 22))});
     EXPECT_TRUE(cellOf(day(2026, 12, 20))->notE());   // nothing cleared
     EXPECT_EQ(events, std::vector<std::string>{"DayClick 2026-12-22"});
-    EXPECT_TRUE(cal->hasFocus());
+    EXPECT_EQ(cal->focusWidget(), cal.get());
 
     // A greyed cell of the next month takes no click.
     events.clear();
@@ -337,13 +341,22 @@ TEST_F(MonthCalendarTest, datePicker_opensOnTheCaptionAndTakesTheChosenDate)
 {
     cal->setDValue(day(2026, 12, 13));
     cal->show();
-    QApplication::setActiveWindow(cal.get());
     auto* picker = cal->findChild<QDateEdit*>(QStringLiteral("dtpCalendarDate"));
     QLabel* background = cal->findChild<QLabel*>(QStringLiteral("lblDateBackground"));
     QTest::mouseClick(background, Qt::LeftButton);
     ASSERT_TRUE(cal->pickerShown());
     EXPECT_EQ(picker->date(), QDate(2026, 12, 13));
     EXPECT_EQ(picker->text().toStdString(), "December, 2026");
+    EXPECT_EQ(cal->focusWidget(), picker);
+
+    // Another window taking the focus is no choice: the picker stays open with its date.
+    picker->setDate(QDate(2027, 2, 14));
+    QFocusEvent windowLeft(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(picker, &windowLeft);
+    EXPECT_TRUE(cal->pickerShown());
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(picker->date(), QDate(2027, 2, 14));
+    picker->setDate(QDate(2026, 12, 13));
 
     // Escape leaves everything as it was.
     QTest::keyClick(picker, Qt::Key_Escape);
@@ -372,6 +385,16 @@ TEST_F(MonthCalendarTest, datePicker_opensOnTheCaptionAndTakesTheChosenDate)
     EXPECT_FALSE(cal->pickerShown());
     EXPECT_EQ(events, std::vector<std::string>{"CalendarChange 2027-05-09"});
     EXPECT_EQ(cal->caption().toStdString(), "May, 2027");
+    EXPECT_EQ(cal->focusWidget(), cal.get());
+
+    // The focus moved elsewhere in the window (the user clicked away) takes the date shown.
+    events.clear();
+    QTest::mouseClick(background, Qt::LeftButton);
+    picker->setDate(QDate(2027, 8, 2));
+    QFocusEvent clickedAway(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(picker, &clickedAway);
+    EXPECT_FALSE(cal->pickerShown());
+    EXPECT_EQ(events, std::vector<std::string>{"CalendarChange 2027-08-02"});
 }
 
 TEST_F(MonthCalendarTest, resize_snapsTheGridAndCentresTheHeader)
