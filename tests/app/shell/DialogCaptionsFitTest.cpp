@@ -34,6 +34,18 @@ MakeDialog owned()
     return [](zamo::AppServices& s) { return std::make_unique<Dialog>(s, nullptr); };
 }
 
+// A printout's options dialog as its command opens it: the texts come with the opening, which the
+// test's modal seam returns from at once.
+template <class Dialog>
+MakeDialog opened()
+{
+    return [](zamo::AppServices& s) {
+        auto dialog = std::make_unique<Dialog>(s, nullptr);
+        dialog->showModal();
+        return dialog;
+    };
+}
+
 // Every dialog of the program that opens on its own texts, by the name its picture is saved under.
 const std::vector<std::pair<QString, MakeDialog>>& dialogs()
 {
@@ -48,9 +60,9 @@ const std::vector<std::pair<QString, MakeDialog>>& dialogs()
         {QStringLiteral("edit-list"), owned<zamo::frmEditList>()},
         {QStringLiteral("display-list"), owned<zamo::frmDisplayList>()},
         {QStringLiteral("status-window"), owned<zamo::frmStatusWindow>()},
-        {QStringLiteral("print-home"), owned<zamo::frmPrintHomeOptions>()},
-        {QStringLiteral("print-overview"), owned<zamo::frmPrintOverviewOptions>()},
-        {QStringLiteral("print-program"), owned<zamo::frmPrintProgramOptions>()},
+        {QStringLiteral("print-home"), opened<zamo::frmPrintHomeOptions>()},
+        {QStringLiteral("print-overview"), opened<zamo::frmPrintOverviewOptions>()},
+        {QStringLiteral("print-program"), opened<zamo::frmPrintProgramOptions>()},
         {QStringLiteral("auto-sync-notice"), owned<zamo::frmAutoSyncMessage>()},
         {QStringLiteral("sync-config"), owned<zamo::frmSyncConfig>()},
         {QStringLiteral("non-water-window"),
