@@ -66,7 +66,20 @@ const std::vector<std::pair<QString, MakeDialog>>& dialogs()
         {QStringLiteral("auto-sync-notice"), owned<zamo::frmAutoSyncMessage>()},
         {QStringLiteral("sync-config"), owned<zamo::frmSyncConfig>()},
         {QStringLiteral("non-water-window"),
-         [](zamo::AppServices& s) { return std::make_unique<zamo::programming::frmAddNonWW>(*s.texts, *s.boxes, nullptr); }},
+         [](zamo::AppServices& s) {
+             // Prepared as the Programming screen prepares a new window: the add button alone shows.
+             auto dialog = std::make_unique<zamo::programming::frmAddNonWW>(*s.texts, *s.boxes, nullptr);
+             zamo::programming::NonWaterDialogSetup setup;
+             setup.caption = s.texts->text(170);
+             setup.startDate = setup.earliest = setup.endEarliest = QDate(2026, 12, 1);
+             setup.endDate = QDate(2026, 12, 2);
+             setup.latest = setup.endLatest = QDate(2036, 12, 31);
+             setup.startTime = QTime(9, 0);
+             setup.endTime = QTime(17, 0);
+             setup.timeFormat = QStringLiteral("HH:mm");
+             dialog->prepare(setup, [](const zamo::programming::NonWaterDialogValues&) { return true; });
+             return dialog;
+         }},
     };
     return table;
 }
