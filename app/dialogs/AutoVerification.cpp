@@ -18,6 +18,7 @@
 #include "zamcore/cSystem.h"
 #include "ui/DialogParts.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,7 +71,8 @@ frmVerifyReminder::frmVerifyReminder(AppServices& services, QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(bottom);
-    setFixedWidth(ui::px(this, 5235));
+    // The design's width, or wider where a language's check box caption needs it.
+    setFixedWidth(std::max(ui::px(this, 5235), sizeHint().width()));
 }
 
 void frmVerifyReminder::choose(int index)

@@ -6,6 +6,7 @@
 #include "ui/Twips.h"
 #include "ui/Modal.h"
 
+#include <algorithm>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -43,6 +44,21 @@ void PrintOptionsDialog::placeButtons(int top, int setupLeft, int setupWidth)
     cmdSetup->setGeometry(ui::pxRect(this, setupLeft, top, setupWidth, 375));
 }
 
+void PrintOptionsDialog::fitButtons()
+{
+    // OK and Cancel widen where a language's caption needs it, keeping the gap between them;
+    // Setup, the widest, keeps its right edge and gives up the room.
+    const int gap = cmdCancel->x() - (cmdOK->x() + cmdOK->width());
+    int left = cmdOK->x();
+    for (QPushButton* button : {cmdOK, cmdCancel}) {
+        const int needed = button->fontMetrics().horizontalAdvance(QString(button->text()).remove(u'&')) + 16;
+        button->setGeometry(left, button->y(), std::max(button->width(), needed), button->height());
+        left = button->x() + button->width() + gap;
+    }
+    const int right = cmdSetup->x() + cmdSetup->width();
+    if (cmdSetup->x() < left) cmdSetup->setGeometry(left, cmdSetup->y(), right - left, cmdSetup->height());
+}
+
 void PrintOptionsDialog::showModal()
 {
     if (m_state.showing()) {
@@ -50,6 +66,7 @@ void PrintOptionsDialog::showModal()
         cmdOK->setText(m_services.T(104));
         cmdCancel->setText(m_services.T(125));
         cmdSetup->setText(m_services.T(247));
+        fitButtons();
     }
     showState();
     cmdOK->setFocus();

@@ -33,6 +33,8 @@ protected:
     virtual void showState() = 0;
     // Places OK, Cancel and Setup (left, top and width in twips; all 375 high).
     void placeButtons(int top, int setupLeft, int setupWidth);
+    // Widens OK and Cancel to their captions of the current language.
+    void fitButtons();
     AppServices& services() { return m_services; }
 
     void closeEvent(QCloseEvent* event) override;

@@ -1,6 +1,7 @@
 // The shell's windows in English and French: every caption fits its control. With ZAMO_SCREENSHOTS
 // set to a folder, each window is also saved there as a picture to look at.
 #include "../core/CoreFixture.h"
+#include "CaptionsFit.h"
 
 #include "core/ResourceTexts.h"
 #include "shell/MainModule.h"
@@ -82,37 +83,7 @@ std::shared_ptr<zamo::MapTextProvider> englishTexts()
     return t;
 }
 
-// Every label and button of the window whose text is wider than the control.
-QStringList textsThatDoNotFit(QWidget& w)
-{
-    QStringList out;
-    for (QLabel* l : w.findChildren<QLabel*>()) {
-        if (l->text().isEmpty() || !l->pixmap().isNull() || l->isHidden()) continue;
-        const bool fits = l->wordWrap() ? l->heightForWidth(l->width()) <= l->height()
-                                        : l->fontMetrics().horizontalAdvance(l->text()) <= l->width();
-        if (!fits) out << l->text();
-    }
-    for (QAbstractButton* b : w.findChildren<QAbstractButton*>()) {
-        const int room = b->width() - (qobject_cast<QCheckBox*>(b) ? 24 : 8);
-        if (!b->isHidden() && b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')) > room)
-            out << b->text();
-    }
-    return out;
-}
-
-void look(QWidget& w, const QString& name)
-{
-    w.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(textsThatDoNotFit(w).isEmpty()) << name.toStdString() << ": "
-                                                << textsThatDoNotFit(w).join(u'|').toStdString();
-    const QString folder = qEnvironmentVariable("ZAMO_SCREENSHOTS");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-        w.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-    }
-    w.hide();
-}
+void look(QWidget& w, const QString& name) { zamtest::lookAtCaptions(w, name); }
 
 // Each shell window laid out and shown in one language, its captions checked.
 void lookAtShellWindows(const std::shared_ptr<zamo::TextProvider>& texts, const QString& code)

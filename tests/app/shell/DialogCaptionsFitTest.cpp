@@ -1,0 +1,104 @@
+// The program's dialogs with its own text tables in each of its five languages: every caption fits
+// its control. With ZAMO_SCREENSHOTS set to a folder, each dialog is also saved there as a picture.
+#include "../core/CoreFixture.h"
+#include "CaptionsFit.h"
+
+#include "core/CommReport.h"
+#include "core/ResourceTexts.h"
+#include "dialogs/AutoVerification.h"
+#include "dialogs/CommandDialogs.h"
+#include "dialogs/NoteDialogs.h"
+#include "dialogs/frmDisplayList.h"
+#include "dialogs/frmStatusWindow.h"
+#include "programming/scheduling/frmAddNonWW.h"
+#include "reports/frmPrintHomeOptions.h"
+#include "reports/frmPrintOverviewOptions.h"
+#include "reports/frmPrintProgramOptions.h"
+#include "syncui/frmAutoSyncMessage.h"
+#include "syncui/frmCommProgress.h"
+
+#include "zamcore/cSystem.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using MakeDialog = std::function<std::unique_ptr<QDialog>(zamo::AppServices&)>;
+
+template <class Dialog>
+MakeDialog owned()
+{
+    return [](zamo::AppServices& s) { return std::make_unique<Dialog>(s, nullptr); };
+}
+
+// A printout's options dialog as its command opens it: the texts come with the opening, which the
+// test's modal seam returns from at once.
+template <class Dialog>
+MakeDialog opened()
+{
+    return [](zamo::AppServices& s) {
+        auto dialog = std::make_unique<Dialog>(s, nullptr);
+        dialog->showModal();
+        return dialog;
+    };
+}
+
+// Every dialog of the program that opens on its own texts, by the name its picture is saved under.
+const std::vector<std::pair<QString, MakeDialog>>& dialogs()
+{
+    static const std::vector<std::pair<QString, MakeDialog>> table{
+        {QStringLiteral("verify-reminder"), owned<zamo::frmVerifyReminder>()},
+        {QStringLiteral("on-off"), owned<zamo::frmOnOffDialog>()},
+        {QStringLiteral("input-setting"), owned<zamo::frmInputSetting>()},
+        {QStringLiteral("program-select"), owned<zamo::frmProgramSel>()},
+        {QStringLiteral("station-select"), owned<zamo::frmStationSel>()},
+        {QStringLiteral("sensor"), [](zamo::AppServices&) { return std::make_unique<zamo::frmSensorDialogBox>(nullptr); }},
+        {QStringLiteral("note-input"), owned<zamo::frmNoteInput>()},
+        {QStringLiteral("edit-list"), owned<zamo::frmEditList>()},
+        {QStringLiteral("display-list"), owned<zamo::frmDisplayList>()},
+        {QStringLiteral("status-window"), owned<zamo::frmStatusWindow>()},
+        {QStringLiteral("print-home"), opened<zamo::frmPrintHomeOptions>()},
+        {QStringLiteral("print-overview"), opened<zamo::frmPrintOverviewOptions>()},
+        {QStringLiteral("print-program"), opened<zamo::frmPrintProgramOptions>()},
+        {QStringLiteral("auto-sync-notice"), owned<zamo::frmAutoSyncMessage>()},
+        {QStringLiteral("sync-config"), owned<zamo::frmSyncConfig>()},
+        {QStringLiteral("non-water-window"),
+         [](zamo::AppServices& s) {
+             // Prepared as the Programming screen prepares a new window: the add button alone shows.
+             auto dialog = std::make_unique<zamo::programming::frmAddNonWW>(*s.texts, *s.boxes, nullptr);
+             zamo::programming::NonWaterDialogSetup setup;
+             setup.caption = s.texts->text(170);
+             setup.startDate = setup.earliest = setup.endEarliest = QDate(2026, 12, 1);
+             setup.endDate = QDate(2026, 12, 2);
+             setup.latest = setup.endLatest = QDate(2036, 12, 31);
+             setup.startTime = QTime(9, 0);
+             setup.endTime = QTime(17, 0);
+             setup.timeFormat = QStringLiteral("HH:mm");
+             dialog->prepare(setup, [](const zamo::programming::NonWaterDialogValues&) { return true; });
+             return dialog;
+         }},
+    };
+    return table;
+}
+
+} // namespace
+
+TEST(DialogCaptions, fit_withTheProgramsTables_inEveryLanguage)
+{
+    for (int language = 0; language <= 4; ++language) {
+        SCOPED_TRACE(language);
+        zamtest::CoreServices c;
+        c.services.texts = zamo::createTextProvider(language);
+        c.services.system = std::make_shared<zam::cSystem>();
+        c.services.commReport = std::make_shared<zamo::CommReport>(c.services.clock);
+        c.services.execDialog = [](QDialog&) { return 0; };
+        for (const auto& [name, make] : dialogs()) {
+            SCOPED_TRACE(name.toStdString());
+            std::unique_ptr<QDialog> dialog = make(c.services);
+            zamtest::lookAtCaptions(*dialog, name + u'-' + zamo::languageCode(language));
+        }
+    }
+}
