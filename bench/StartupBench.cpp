@@ -3,6 +3,7 @@
 // opening of that file, so that what start-up adds to the open can be read off.
 #include "NetworkFixture.h"
 #include "support/BenchMain.h"
+#include "support/FreshProcess.h"
 
 #include "core/AppServices.h"
 #include "core/DatabaseUpkeep.h"
@@ -22,6 +23,10 @@
 #include <QMainWindow>
 #include <QFile>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -177,6 +182,89 @@ void BM_StartupMaximalToFirstPaint(benchmark::State& state)
 }
 BENCHMARK(BM_StartupMaximalToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// What a user waits for, in processes of their own as the program starts: the program's start to the
+// first paint of Home's content, beside the library's opening of the same file alone. Each child is
+// this program started again (nothing of the network is in memory yet); both are timed from their
+// start, so starting a process counts in both.
+void BM_StartupMaximalFreshProcess(benchmark::State& state)
+{
+    prepareSettings();
+    useDatabase(makeMaximal);
+    const QString db = zamo::DatabaseUpkeep::databasePath();
+    std::vector<double> opens, paints, beyond;
+    double openPeak = 0, paintPeak = 0;
+    for (auto _ : state) {
+        const zambench::ChildStamp open = zambench::stampOfFreshProcess({QStringLiteral("--open-only"), db});
+        const zambench::ChildStamp paint = zambench::stampOfFreshProcess({QStringLiteral("--to-first-paint")});
+        if (!open.ok || !paint.ok) {
+            state.SkipWithError((open.ok ? paint.error : open.error).toStdString().c_str());
+            break;
+        }
+        opens.push_back(open.ms);
+        paints.push_back(paint.ms);
+        beyond.push_back(paint.ms - open.ms);
+        openPeak = std::max(openPeak, open.figures.value(0).toDouble());
+        paintPeak = std::max(paintPeak, paint.figures.value(0).toDouble());
+        state.SetIterationTime(paint.ms / 1000.0);
+    }
+    // Medians: on a shared machine one slow child says more about the machine than about start-up.
+    const auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    state.counters["open_ms"] = median(opens);
+    state.counters["paint_ms"] = median(paints);
+    state.counters["over_open_ms"] = median(beyond);
+    state.counters["open_peak_MiB"] = openPeak;
+    state.counters["paint_peak_MiB"] = paintPeak;
+}
+BENCHMARK(BM_StartupMaximalFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+
+// The children of BM_StartupMaximalFreshProcess. Each prints its stamp and its peak resident memory.
+int openOnlyChild(int argc, char** argv, const QString& path)
+{
+    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCoreApplication app(argc, argv);
+    zam::cSystem sys;
+    sys.OpenDB(path);
+    if (sys.LoadedInPart()) return 1;
+    zambench::printStamp(QByteArray::number(zambench::peakResidentMiB(), 'f', 1));
+    std::_Exit(0); // taking the model down is not part of the opening
+}
+
+int firstPaintChild(int argc, char** argv)
+{
+    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Brevik Ruvirevudi"));
+    QApplication::setApplicationName(QStringLiteral("Zamo"));
+    zamo::AppServices services;
+    auto boxes = std::make_shared<NoBoxes>();
+    services.boxes = boxes;
+    zamo::MainModule module(services);
+    zamo::StartOptions options;
+    options.mainWindow = [](zamo::AppServices& s) { return zamo::createMainWindow(s); };
+    FirstPaint firstPaint;
+    options.afterMainWindowLoaded = [&firstPaint](zamo::AppServices&, QMainWindow& window) {
+        firstPaint.area = window.centralWidget();
+        qApp->installEventFilter(&firstPaint);
+    };
+    if (!module.Main(options) || !boxes->shown.isEmpty()) {
+        std::fprintf(stderr, "start-up stopped: %s\n", qPrintable(boxes->shown));
+        return 1;
+    }
+    while (!firstPaint.painted) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    zambench::printStamp(QByteArray::number(zambench::peakResidentMiB(), 'f', 1));
+    std::_Exit(0); // the exit question and taking the network down are not start-up
+}
+
 } // namespace
 
-int main(int argc, char** argv) { return zambench::runBenchmarks<QApplication>(argc, argv); }
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--open-only") == 0)
+        return openOnlyChild(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc == 2 && std::strcmp(argv[1], "--to-first-paint") == 0) return firstPaintChild(argc, argv);
+    return zambench::runBenchmarks<QApplication>(argc, argv);
+}

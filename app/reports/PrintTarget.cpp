@@ -97,6 +97,37 @@ void runJob(QtPrinterSurface& surface, const PrintJob& job)
     }
 }
 
+// A PDF file is written beside its place under a temporary name and put in place when complete:
+// a printout that fails, or a full disk, leaves the earlier file whole.
+void writePdfThroughTemporary(QPrinter& printer, const QString& fileName, const PrintJob& job)
+{
+    const QFileInfo file(fileName);
+    QTemporaryFile partial(file.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(file.fileName())));
+    if (!partial.open())
+        zam::raise(482, QStringLiteral("Printer"),
+                   QStringLiteral("Printer error: cannot write %1").arg(file.absoluteFilePath()));
+    partial.close();
+    printer.setOutputFileName(partial.fileName());
+    try {
+        QtPrinterSurface surface(printer);
+        runJob(surface, job);
+    } catch (...) {
+        printer.setOutputFileName(file.absoluteFilePath());
+        throw;
+    }
+    printer.setOutputFileName(file.absoluteFilePath());
+    if (QFileInfo(partial.fileName()).size() == 0)
+        return; // the printout drew nothing: no file, and the earlier one stays
+    if (std::rename(QFile::encodeName(partial.fileName()).constData(),
+                    QFile::encodeName(file.absoluteFilePath()).constData())
+        != 0)
+        zam::raise(482, QStringLiteral("Printer"),
+                   QStringLiteral("Printer error: cannot write %1").arg(file.absoluteFilePath()));
+    partial.setAutoRemove(false); // renamed: nothing left to remove
+    QFile(file.absoluteFilePath()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                  | QFile::ReadOther);
+}
+
 } // namespace
 
 void printOnTarget(const PrintTarget& target, const PrintJob& job)
@@ -118,29 +149,7 @@ void printOnTarget(const PrintTarget& target, const PrintJob& job)
         runJob(surface, job);
         return;
     }
-    // A PDF file is written beside its place under a temporary name and put in place when complete:
-    // a printout that fails, or a full disk, leaves the earlier file whole.
-    const QFileInfo file(target.fileName());
-    QTemporaryFile partial(file.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(file.fileName())));
-    if (!partial.open())
-        zam::raise(482, QStringLiteral("Printer"),
-                   QStringLiteral("Printer error: cannot write %1").arg(file.absoluteFilePath()));
-    partial.close();
-    printer.setOutputFileName(partial.fileName());
-    {
-        QtPrinterSurface surface(printer);
-        runJob(surface, job);
-    }
-    if (QFileInfo(partial.fileName()).size() == 0)
-        return; // the printout drew nothing: no file, and the earlier one stays
-    if (std::rename(QFile::encodeName(partial.fileName()).constData(),
-                    QFile::encodeName(file.absoluteFilePath()).constData())
-        != 0)
-        zam::raise(482, QStringLiteral("Printer"),
-                   QStringLiteral("Printer error: cannot write %1").arg(file.absoluteFilePath()));
-    partial.setAutoRemove(false); // renamed: nothing left to remove
-    QFile(file.absoluteFilePath()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                                  | QFile::ReadOther);
+    writePdfThroughTemporary(printer, target.fileName(), job);
 }
 
 void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent)
@@ -153,11 +162,15 @@ void previewOnTarget(AppServices& services, const PrintTarget& target, const Pri
         if (failure)
             return;
         // While the window builds its pages the printer paints into pictures; a file is written
-        // only when the user prints from the window, and only then is a failed one removed.
+        // only when the user prints from the window: a PDF file then as every printout writes one.
         const bool toFile = device->paintEngine() && device->paintEngine()->type() != QPaintEngine::Picture;
-        QtPrinterSurface surface(*device, toFile);
         try {
-            runJob(surface, job);
+            if (toFile && device->outputFormat() == QPrinter::PdfFormat && !device->outputFileName().isEmpty()) {
+                writePdfThroughTemporary(*device, device->outputFileName(), job);
+            } else {
+                QtPrinterSurface surface(*device, toFile);
+                runJob(surface, job);
+            }
         } catch (const zam::ZamError& e) {
             failure = e;
             QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);

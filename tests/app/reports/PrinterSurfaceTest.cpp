@@ -6,6 +6,7 @@
 #include "reports/RecordingSurface.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -300,6 +301,58 @@ TEST(PrintPreview, failingJob_closesPreview_andPassesFailureOn)
                   nullptr, &description),
               11);
     EXPECT_EQ(description, QStringLiteral("Division by zero"));
+}
+
+// Printing from the preview window to a PDF file: the window's printer paints the file itself (as
+// the window does once the user has chosen the file in the print dialog). A failed printout leaves the
+// earlier file whole and nothing beside it; a finished one replaces it.
+TEST(PrintPreview, printingToAPdfFileFromTheWindow_keepsTheEarlierFileUntilThePrintoutIsComplete)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("chosen.pdf"));
+    struct Case {
+        bool fails;
+        bool keepsEarlier;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.fails ? "failing printout" : "finished printout");
+        {
+            QFile earlier(file);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            earlier.write("earlier");
+        }
+        zamo::AppServices app;
+        app.execDialog = [&](QDialog& dialog) {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
+            EXPECT_NE(preview, nullptr);
+            if (!preview)
+                return int(QDialog::Rejected);
+            QPrinter* printer = preview->printer();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(file);
+            emit preview->paintRequested(printer);
+            return int(QDialog::Accepted);
+        };
+        const auto job = [&](PrinterSurface& s) {
+            threePages(s);
+            if (c.fails)
+                zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error: out of paper"));
+        };
+        const int error = zamtest::errorOf([&] {
+            zamo::previewOnTarget(app, zamo::PrintTarget::preview(QString()), job, nullptr);
+        });
+        EXPECT_EQ(error, c.fails ? 482 : 0);
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray content = written.readAll();
+        if (c.keepsEarlier) {
+            EXPECT_EQ(content, QByteArray("earlier"));
+        } else {
+            EXPECT_TRUE(content.startsWith("%PDF"));
+            EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), QStringLiteral("3"));
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("chosen.pdf")});
+    }
 }
 
 TEST(QtPrinterSurface, measureOnly_measuresThePage_drawsNothing)

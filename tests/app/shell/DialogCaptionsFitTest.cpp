@@ -15,7 +15,9 @@
 #include "reports/frmPrintOverviewOptions.h"
 #include "reports/frmPrintProgramOptions.h"
 #include "syncui/frmAutoSyncMessage.h"
+#include "sync/SyncMgr.h"
 #include "syncui/frmCommProgress.h"
+#include "syncui/frmSyncDialogBox.h"
 
 #include "zamcore/cSystem.h"
 
@@ -46,6 +48,29 @@ MakeDialog opened()
     };
 }
 
+// A synchronization window with the manager of its run, as the run shows it at its end: the longest
+// of the run's own messages (the disconnection) in both lines.
+struct SyncMgrHolder {
+    explicit SyncMgrHolder(zamo::AppServices& s) : mgr(s) {}
+    zamo::SyncMgr mgr;
+};
+
+template <class Dialog>
+struct SyncWindow : private SyncMgrHolder, public Dialog {
+    explicit SyncWindow(zamo::AppServices& s) : SyncMgrHolder(s), Dialog(s, mgr, nullptr) {}
+};
+
+template <class Dialog>
+MakeDialog duringARun()
+{
+    return [](zamo::AppServices& s) {
+        auto dialog = std::make_unique<SyncWindow<Dialog>>(s);
+        dialog->ChangeHubMessageTo(s.T(841));
+        dialog->ChangeControllerMessageTo(s.T(842));
+        return std::unique_ptr<QDialog>(std::move(dialog));
+    };
+}
+
 // Every dialog of the program that opens on its own texts, by the name its picture is saved under.
 const std::vector<std::pair<QString, MakeDialog>>& dialogs()
 {
@@ -65,6 +90,8 @@ const std::vector<std::pair<QString, MakeDialog>>& dialogs()
         {QStringLiteral("print-program"), opened<zamo::frmPrintProgramOptions>()},
         {QStringLiteral("auto-sync-notice"), owned<zamo::frmAutoSyncMessage>()},
         {QStringLiteral("sync-config"), owned<zamo::frmSyncConfig>()},
+        {QStringLiteral("sync-progress"), duringARun<zamo::frmCommProgress>()},
+        {QStringLiteral("sync-dialog"), duringARun<zamo::frmSyncDialogBox>()},
         {QStringLiteral("non-water-window"),
          [](zamo::AppServices& s) {
              // Prepared as the Programming screen prepares a new window: the add button alone shows.
