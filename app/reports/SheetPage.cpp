@@ -71,6 +71,10 @@ void paintText(PrinterSurface& out, const QRectF& box, const QString& text, Shee
     out.Print(text);
 }
 
+// Where a frame's caption stands in its top line, and the room around it, in twips.
+constexpr double kFrameCaptionLeft = 90.0;
+constexpr double kFrameCaptionPad = 30.0;
+
 // Cell margin inside a grid, in twips.
 constexpr double kCellMargin = 45.0;
 
@@ -202,10 +206,18 @@ void SheetPage::paint(PrinterSurface& out) const
     const PrinterSurface::TextStyle style = out.style();
     for (const auto& [name, f] : m_frames) {
         if (!f.visible) continue;
+        // The border with a gap in its top line where the caption stands.
         const double captionHeight = out.TextHeight(f.caption);
-        out.Box(f.rect.left(), f.rect.top() + captionHeight / 2.0, f.rect.right(), f.rect.bottom());
-        paintText(out, QRectF(f.rect.left() + 120, f.rect.top(), out.TextWidth(f.caption), captionHeight), f.caption,
-                  SheetAlign::LeftCentre);
+        const double captionWidth = f.caption.isEmpty() ? 0.0 : out.TextWidth(f.caption) + 2 * kFrameCaptionPad;
+        const QRectF r(f.rect);
+        const double top = r.top() + captionHeight / 2.0;
+        out.Line(r.left(), top, r.left() + kFrameCaptionLeft, top);
+        out.Line(std::min(r.right(), r.left() + kFrameCaptionLeft + captionWidth), top, r.right(), top);
+        out.Line(r.right(), top, r.right(), r.bottom());
+        out.Line(r.right(), r.bottom(), r.left(), r.bottom());
+        out.Line(r.left(), r.bottom(), r.left(), top);
+        paintText(out, QRectF(r.left() + kFrameCaptionLeft + kFrameCaptionPad, r.top(), captionWidth, captionHeight),
+                  f.caption, SheetAlign::LeftCentre);
     }
     for (const auto& [name, s] : m_shapes)
         if (s.visible) paintShape(out, s);

@@ -162,10 +162,12 @@ void frmConfigReport::buildControls()
         w->setGeometry(ui::pxRect(this, left, top, width, height));
     };
     m_lblReportType = new QLabel(m_services.T(textNo(176)), this);
+    m_lblReportType->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(m_lblReportType, "lblReportType", 120, 120, 2055, 255);
     m_cboReportType = new QComboBox(this);
     place(m_cboReportType, "cboReportType", 120, 360, 2415, 315);
     m_lblContSite = new QLabel(this);
+    m_lblContSite->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(m_lblContSite, "lblContSite", 2880, 120, 2175, 375);
     m_cboContSite = new QComboBox(this);
     place(m_cboContSite, "cboContSite", 2880, 360, 3135, 315);

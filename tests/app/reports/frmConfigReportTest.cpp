@@ -1,11 +1,14 @@
 // The configuration report window: its controls and the System report on opening, the kind and
 // selector choices, the resize, each report kind printed to a PDF (read back with pdftotext), a
-// failed print reported and its document dropped, Print with nothing chosen, and the routine that
-// opens the window once. Screenshots in English and French go to the temporary folder.
+// failed print reported and its document dropped, and Print with nothing chosen; then each model's
+// sheet and a site's sheet printed to PDF. Screenshots in English and French go to the temporary
+// folder.
 #include "ConfigNetwork.h"
 #include "PrintTestSupport.h"
 
-#include "reports/ReportOperations.h"
+#include "reports/DeviceSheet.h"
+#include "reports/ProgramSheets.h"
+#include "reports/PrintTarget.h"
 #include "reports/frmConfigReport.h"
 
 #include "core/ResourceTexts.h"
@@ -206,6 +209,44 @@ TEST_F(frmConfigReportTest, french_screenshot_captionsInTheLanguage)
     w.grab().save(QDir::temp().filePath(QStringLiteral("frmConfigReport-fr.png")));
     choose(w, "cboReportType", 2);
     w.grab().save(QDir::temp().filePath(QStringLiteral("frmConfigReport-fr-controller.png")));
+}
+
+} // namespace
+
+namespace {
+
+// Each model's sheet and a site's configuration sheet as PDF files, read back; the files stay in the
+// temporary folder for a look at their pages.
+TEST(SheetPdfTest, sheetsOfAVoskAKelvoADaxAndASite_printToPdf)
+{
+    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    ConfigNetwork net;
+    auto texts = createTextProvider(0);
+    net.controller(701, 10, 9, zam::eVoskController, QStringLiteral("Bigger"), 25);
+    const struct {
+        const char* file;
+        std::function<void(PrinterSurface&)> job;
+        std::vector<const char*> expected;
+        int pages;
+    } cases[] = {
+        {"sheet-vosk.pdf", [&](PrinterSurface& out) { PrintControllerSheet(out, {*net.system, *texts, 0}, 2, 701); },
+         {"Bigger", "Program: A", "Start time: 8", "M.V.", "(25) Station 25", "Valve delay:"}, 2},
+        {"sheet-kelvo.pdf", [&](PrinterSurface& out) { PrintControllerSheet(out, {*net.system, *texts, 0}, 3, 70001); },
+         {"Orchard", "Program C", "(4) Station 4", "Total run time:"}, 1},
+        {"sheet-dax.pdf", [&](PrinterSurface& out) { PrintControllerSheet(out, {*net.system, *texts, 0}, 1, 102); },
+         {"Beds", "Program B", "Start time: 4"}, 1},
+        {"sheet-site.pdf",
+         [&](PrinterSurface& out) { PrintDeviceSheet(out, {*net.system, *texts, 0, {}}, 1, 10); },
+         {"Site Interface Information", "Name (Number): North (07)", "Sensor information", "Non Water Window"}, 1},
+    };
+    for (const auto& c : cases) {
+        const QString file = QDir::temp().filePath(QLatin1String(c.file));
+        printOnTarget(PrintTarget::pdfFile(file), c.job);
+        const QString text = zamtest::pdfText(file).replace(QChar(0xFB01), QStringLiteral("fi"));
+        for (const char* e : c.expected) EXPECT_TRUE(text.contains(QLatin1String(e))) << c.file << ": " << e;
+        EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), QString::number(c.pages)) << c.file;
+    }
+    zam::Regional::setLocale(std::nullopt);
 }
 
 } // namespace
