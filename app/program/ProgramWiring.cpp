@@ -13,6 +13,7 @@
 #include "programming/ProgrammingWiring.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrintOperations.h"
+#include "reports/ReportOperations.h"
 #include "shell/ShellOperations.h"
 #include "sync/SyncMgr.h"
 #include "sync/SyncServices.h"
@@ -48,6 +49,7 @@ void wireProgram(AppServices& services, frmMain& window)
     registerDialogOperations(services, window);
     registerShellOperations(services, window);
     registerPrintOperations(services, window);
+    registerReportOperations(services, window);
     registerSyncOperations(services, window);
     window.operations().setMissing(&Operations::raiseMissing);
 }

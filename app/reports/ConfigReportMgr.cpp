@@ -1,0 +1,136 @@
+#include "ConfigReportMgr.h"
+
+#include "core/MessageBoxes.h"
+#include "core/TextProvider.h"
+
+#include "zamcore/Controllers.h"
+#include "zamcore/cController.h"
+#include "zamcore/cSite.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/ZamError.h"
+
+#include <array>
+
+namespace zamo {
+
+using configreport::ReportKind;
+
+namespace {
+// The runtime's "Invalid property value": choosing the first entry of an empty selector.
+constexpr int kInvalidPropertyValue = 380;
+} // namespace
+
+ConfigReportMgr::ConfigReportMgr(Seams seams) : m_seams(std::move(seams)) {}
+
+QStringList ConfigReportMgr::kindTexts() const
+{
+    return {texts().text(textNo(178)), texts().text(textNo(180)), texts().text(textNo(181))};
+}
+
+void ConfigReportMgr::DisplayData(const QString& kindText)
+{
+    m_rows.clear();
+    m_selectedRow = -1;
+    m_kindText = kindText;
+    m_kind = configreport::kindOfText(texts(), kindText);
+    m_columns = configreport::columnCount(m_kind);
+    try {
+        DisplayReport();
+    } catch (const zam::ZamError& error) {
+        m_selectedRow = -1;
+        if (m_seams.boxes) m_seams.boxes->msgBox(error.description(), MessageBoxes::OkOnly, MessageBoxes::NoIcon, {});
+    }
+}
+
+void ConfigReportMgr::DisplayReport()
+{
+    const auto& system = m_seams.system();
+    switch (m_kind) {
+    case ReportKind::System:
+        m_selectorVisible = false;
+        configreport::appendSystemReport(m_rows, system, texts());
+        break;
+    case ReportKind::Site:
+    case ReportKind::Controller:
+        m_kind == ReportKind::Site ? FillSiteSelector() : FillControllerSelector();
+        m_selectorVisible = true;
+        if (m_entries.empty())
+            zam::raise(kInvalidPropertyValue, QStringLiteral("frmConfigReport.DisplayReport"),
+                       QStringLiteral("Invalid property value"));
+        chooseEntry(0);
+        break;
+    case ReportKind::None:
+        break;
+    }
+    m_selectedRow = m_rows.empty() ? -1 : 0;
+}
+
+void ConfigReportMgr::FillSiteSelector()
+{
+    m_entries.clear();
+    m_chosenEntry = -1;
+    m_selectorLabel = texts().text(textNo(134));
+    for (const auto& site : *m_seams.system().Sites())
+        m_entries.push_back({site->SiteName(), site->sitEID()});
+}
+
+void ConfigReportMgr::FillControllerSelector()
+{
+    m_entries.clear();
+    m_chosenEntry = -1;
+    m_selectorLabel = texts().text(textNo(135));
+    const auto& system = m_seams.system();
+    try {
+        for (const auto& controller : *system.Controllers()) {
+            const auto site = system.Sites()->byID(controller->LocationID());
+            m_entries.push_back({site->SiteName() + QStringLiteral(" - ") + controller->ControllerName(),
+                                 controller->ControllerID()});
+        }
+    } catch (const zam::ZamError&) {
+        // A controller whose site is missing ends the selector there, without a message.
+    }
+}
+
+void ConfigReportMgr::chooseEntry(int index)
+{
+    if (index < 0 || index >= int(m_entries.size())) return;
+    m_chosenEntry = index;
+    m_rows.clear();
+    m_selectedRow = -1;
+    const qint32 id = m_entries[std::size_t(index)].id;
+    if (m_kind == ReportKind::Controller)
+        configreport::appendControllerSection(m_rows, m_seams.system(), texts(), id);
+    else if (m_kind == ReportKind::Site)
+        configreport::appendSiteSection(m_rows, m_seams.system(), texts(), id);
+}
+
+std::optional<ConfigReportMgr::PrintRequest> ConfigReportMgr::printRequest() const
+{
+    switch (m_kind) {
+    case ReportKind::System: return PrintRequest{m_kindText, m_seams.system().SystemID()};
+    case ReportKind::Site:
+    case ReportKind::Controller:
+        if (m_chosenEntry < 0) return std::nullopt;
+        return PrintRequest{m_kindText, m_entries[std::size_t(m_chosenEntry)].id};
+    case ReportKind::None: break;
+    }
+    return std::nullopt;
+}
+
+ConfigReportLayout resizeLayout(int outerWidth, int outerHeight)
+{
+    ConfigReportLayout layout;
+    const std::array<std::pair<std::optional<int>*, int>, 6> steps{{{&layout.listWidth, outerWidth - 375},
+                                                                     {&layout.printLeft, outerWidth - 2910},
+                                                                     {&layout.exitLeft, outerWidth - 1470},
+                                                                     {&layout.listHeight, outerHeight - 1785},
+                                                                     {&layout.exitTop, outerHeight - 900},
+                                                                     {&layout.printTop, outerHeight - 900}}};
+    for (const auto& [field, value] : steps) {
+        if (value < 0) break;
+        *field = value;
+    }
+    return layout;
+}
+
+} // namespace zamo

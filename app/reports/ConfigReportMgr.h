@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ConfigReportRows.h"
+
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace zamo {
+
+class MessageBoxes;
+
+// The configuration report window without its widgets: the chosen kind, the selector of sites or
+// controllers, the rows and the selected row, rebuilt on a kind change or a selector choice. The
+// window shows what it holds and forwards the user's choices.
+class ConfigReportMgr {
+public:
+    struct Seams {
+        std::function<const zam::cSystem&()> system;
+        const TextProvider* texts = nullptr;
+        MessageBoxes* boxes = nullptr;
+    };
+    // An entry of the site or controller selector: its text and the ID of its object.
+    struct SelectorEntry {
+        QString text;
+        qint32 id = 0;
+        bool operator==(const SelectorEntry&) const = default;
+    };
+    // What Print prints: the kind's text and the ID of the system, site or controller.
+    struct PrintRequest {
+        QString kindText;
+        qint32 id = 0;
+    };
+
+    explicit ConfigReportMgr(Seams seams);
+
+    // The kind selector's entries: System, Site, Controller.
+    QStringList kindTexts() const;
+
+    // A kind chosen (by its selector text): the columns and the report of that kind. Site and
+    // Controller refill the selector and choose its first entry; every kind then selects the first
+    // row. A failure shows its description in a plain box; the rows built so far stay.
+    void DisplayData(const QString& kindText);
+    // A selector entry chosen: that site's or controller's rows, none selected.
+    void chooseEntry(int index);
+
+    configreport::ReportKind kind() const { return m_kind; }
+    const QString& kindText() const { return m_kindText; }
+    int columns() const { return m_columns; }
+    const configreport::ConfigRows& rows() const { return m_rows; }
+    int selectedRow() const { return m_selectedRow; }
+    const std::vector<SelectorEntry>& entries() const { return m_entries; }
+    int chosenEntry() const { return m_chosenEntry; }
+    bool selectorVisible() const { return m_selectorVisible; }
+    // The selector's label: text 134 for sites, 135 for controllers.
+    const QString& selectorLabel() const { return m_selectorLabel; }
+
+    // What Print would print now; none for an unknown kind, or a Site or Controller report whose
+    // selector has nothing chosen.
+    std::optional<PrintRequest> printRequest() const;
+
+private:
+    void DisplayReport();
+    void FillSiteSelector();
+    void FillControllerSelector();
+    const TextProvider& texts() const { return *m_seams.texts; }
+
+    Seams m_seams;
+    configreport::ReportKind m_kind = configreport::ReportKind::None;
+    QString m_kindText;
+    int m_columns = 0;
+    configreport::ConfigRows m_rows;
+    int m_selectedRow = -1;
+    std::vector<SelectorEntry> m_entries;
+    int m_chosenEntry = -1;
+    bool m_selectorVisible = false;
+    QString m_selectorLabel;
+};
+
+// Where the window's resize puts its controls for an outer size in twips, step by step: the list's
+// width, Print's left, Exit's left, the list's height, Exit's top, Print's top. A step whose value
+// would be negative ends the resize; it and the later steps are left out.
+struct ConfigReportLayout {
+    std::optional<int> listWidth, printLeft, exitLeft, listHeight, exitTop, printTop;
+    bool operator==(const ConfigReportLayout&) const = default;
+};
+ConfigReportLayout resizeLayout(int outerWidth, int outerHeight);
+
+} // namespace zamo

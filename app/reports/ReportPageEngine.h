@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <initializer_list>
+#include <optional>
+
+namespace zamo {
+
+class PrinterSurface;
+
+// The page layout of the printed configuration reports, on a printer surface in twips: the title
+// block, rows of cells at column positions, the grey band behind a report's first block, the line
+// count with its page-break test (filler lines, a blank line and the "Page n" footer), and the end of
+// the document. The layout counts lines itself, as the reports say, and prints with the surface's
+// current font, changing only bold.
+class ReportPageEngine {
+public:
+    // A cell of a row: its text and how many value offset units (W) it stands right of its column.
+    struct Cell {
+        QString text;
+        int offsetW = 0;
+    };
+
+    // W: the width of the letter "W" in the report window's font, in twips (numbers move by it).
+    ReportPageEngine(PrinterSurface& out, double valueOffsetUnit, QString pageWord);
+
+    // Title, date and (when given) name line centred in bold, the two rules under them and two empty
+    // lines; line count 5, page 1.
+    void titleBlock(const QString& title, const QString& date, const std::optional<QString>& nameLine);
+    // Column width := page width / columns, remainder dropped.
+    void setColumns(int columns);
+    // The light grey band from a quarter line above the current line to a quarter line below the third.
+    void band();
+    // One row: the first cell at the current position, every other at its column position (+ its
+    // offset) on the same line; the position ends at the left edge of the next line.
+    void row(std::initializer_list<Cell> cells);
+    void emptyLine();
+    void setBold(bool on);
+
+    // The page-break test before a row group: at lines per page - 6 or more, fills the page, prints
+    // its footer and starts the next.
+    void breakTest();
+    // Filler lines, the footer and the end of the document.
+    void endDocument();
+
+    int lineCount() const { return m_lineCount; }
+    void setLineCount(int count) { m_lineCount = count; }
+    void addLines(int count) { m_lineCount += count; }
+    int linesPerPage() const { return m_linesPerPage; }
+    int pageNumber() const { return m_page; }
+    int pageWidth() const { return m_pageWidth; }
+    int lineHeight() const { return m_lineHeight; }
+
+    // A whole number as a printed number: a blank for the sign of a non-negative value.
+    static QString integerText(qint64 value);
+
+private:
+    void centred(const QString& text);
+    void fillerAndFooter(const QString& lastLine);
+
+    PrinterSurface& m_out;
+    double m_w;
+    QString m_pageWord;
+    int m_pageWidth = 0;
+    int m_lineHeight = 1;
+    int m_linesPerPage = 0;
+    int m_lineCount = 0;
+    int m_page = 1;
+    int m_columnWidth = 0;
+};
+
+} // namespace zamo

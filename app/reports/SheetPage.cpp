@@ -1,0 +1,239 @@
+#include "SheetPage.h"
+
+#include "PrinterSurface.h"
+
+#include "zamplatform/ZamError.h"
+
+#include <QtMath>
+#include <cmath>
+
+namespace zamo {
+
+namespace {
+
+// The runtime's "Subscript out of range" of a grid asked for a cell it does not have.
+constexpr int kBadGridIndex = 381;
+// Rounding of the rounded rectangles' corners, in twips.
+constexpr double kCornerRadius = 120.0;
+// Segments of a quarter circle when curves are drawn as lines.
+constexpr int kArcSegments = 6;
+
+void arc(PrinterSurface& out, double cx, double cy, double rx, double ry, double fromDegrees, double spanDegrees,
+         int segments)
+{
+    double x = cx + rx * std::cos(qDegreesToRadians(fromDegrees));
+    double y = cy - ry * std::sin(qDegreesToRadians(fromDegrees));
+    for (int i = 1; i <= segments; ++i) {
+        const double a = qDegreesToRadians(fromDegrees + spanDegrees * i / segments);
+        const double nx = cx + rx * std::cos(a);
+        const double ny = cy - ry * std::sin(a);
+        out.Line(x, y, nx, ny);
+        x = nx;
+        y = ny;
+    }
+}
+
+void paintShape(PrinterSurface& out, const SheetShape& s)
+{
+    const QRectF r(s.rect);
+    // A wider border is drawn as nested outlines.
+    for (int w = 0; w < std::max(1, s.borderWidth); ++w) {
+        const QRectF b = r.adjusted(w * 10.0, w * 10.0, -w * 10.0, -w * 10.0);
+        if (s.kind == SheetShape::Kind::Circle) {
+            // A circle as the platform draws it: the largest circle centred in the rectangle.
+            const double radius = std::min(b.width(), b.height()) / 2.0;
+            arc(out, b.center().x(), b.center().y(), radius, radius, 0, 360, 4 * kArcSegments);
+            continue;
+        }
+        const double k = std::min({kCornerRadius, b.width() / 2.0, b.height() / 2.0});
+        out.Line(b.left() + k, b.top(), b.right() - k, b.top());
+        out.Line(b.right(), b.top() + k, b.right(), b.bottom() - k);
+        out.Line(b.right() - k, b.bottom(), b.left() + k, b.bottom());
+        out.Line(b.left(), b.bottom() - k, b.left(), b.top() + k);
+        arc(out, b.right() - k, b.top() + k, k, k, 0, 90, kArcSegments);
+        arc(out, b.left() + k, b.top() + k, k, k, 90, 90, kArcSegments);
+        arc(out, b.left() + k, b.bottom() - k, k, k, 180, 90, kArcSegments);
+        arc(out, b.right() - k, b.bottom() - k, k, k, 270, 90, kArcSegments);
+    }
+}
+
+// A text in a box, vertically centred, aligned as asked.
+void paintText(PrinterSurface& out, const QRectF& box, const QString& text, SheetAlign align)
+{
+    if (text.isEmpty()) return;
+    const double width = out.TextWidth(text);
+    const double height = out.TextHeight(text);
+    double x = box.left();
+    if (align == SheetAlign::Centre) x = box.left() + (box.width() - width) / 2.0;
+    if (align == SheetAlign::RightCentre) x = box.right() - width;
+    out.setCurrentX(x);
+    out.setCurrentY(box.top() + (box.height() - height) / 2.0);
+    out.Print(text);
+}
+
+// Where a frame's caption stands in its top line, and the room around it, in twips.
+constexpr double kFrameCaptionLeft = 90.0;
+constexpr double kFrameCaptionPad = 30.0;
+
+// Cell margin inside a grid, in twips.
+constexpr double kCellMargin = 45.0;
+
+void paintGrid(PrinterSurface& out, const SheetGrid& g)
+{
+    double y = g.rect.top();
+    for (int r = 0; r < g.Rows(); ++r) {
+        double x = g.rect.left();
+        const double h = g.RowHeight(r);
+        for (int c = 0; c < g.Cols(); ++c) {
+            const double w = g.ColWidth(c);
+            out.Box(x, y, x + w, y + h);
+            paintText(out, QRectF(x + kCellMargin, y, w - 2 * kCellMargin, h), g.TextMatrix(r, c),
+                      g.cellAlignment(r, c));
+            x += w;
+        }
+        y += h;
+    }
+}
+
+} // namespace
+
+int centredOffset(double outer, double inner)
+{
+    return int(std::nearbyint(outer - inner)) / 2;
+}
+
+void SheetGrid::Clear()
+{
+    m_cells.clear();
+    m_cellAligns.clear();
+}
+
+void SheetGrid::setRows(int rows)
+{
+    m_rows = std::max(0, rows);
+    m_rowHeights.resize(std::size_t(m_rows), 240);
+}
+
+void SheetGrid::setCols(int cols)
+{
+    m_cols = std::max(0, cols);
+    m_colWidths.resize(std::size_t(m_cols), 960);
+    m_colAligns.resize(std::size_t(m_cols), SheetAlign::LeftCentre);
+}
+
+void SheetGrid::check(int row, int col) const
+{
+    if (row < 0 || row >= m_rows || col < 0 || col >= m_cols)
+        zam::raise(kBadGridIndex, QStringLiteral("MSHFlexGrid"), QStringLiteral("Subscript out of range"));
+}
+
+void SheetGrid::setColWidth(int col, int twips)
+{
+    check(0, col);
+    m_colWidths[std::size_t(col)] = twips;
+}
+
+int SheetGrid::ColWidth(int col) const
+{
+    return col >= 0 && col < m_cols ? m_colWidths[std::size_t(col)] : 0;
+}
+
+void SheetGrid::setColAlignment(int col, SheetAlign align)
+{
+    check(0, col);
+    m_colAligns[std::size_t(col)] = align;
+}
+
+SheetAlign SheetGrid::ColAlignment(int col) const
+{
+    return col >= 0 && col < m_cols ? m_colAligns[std::size_t(col)] : SheetAlign::LeftCentre;
+}
+
+void SheetGrid::setRowHeight(int row, int twips)
+{
+    check(row, 0);
+    m_rowHeights[std::size_t(row)] = twips;
+}
+
+int SheetGrid::RowHeight(int row) const
+{
+    return row >= 0 && row < m_rows ? m_rowHeights[std::size_t(row)] : 0;
+}
+
+void SheetGrid::setText(int row, int col, const QString& text)
+{
+    check(row, col);
+    m_cells[{row, col}] = text;
+}
+
+void SheetGrid::setCellAlignment(int row, int col, SheetAlign align)
+{
+    check(row, col);
+    m_cellAligns[{row, col}] = align;
+}
+
+QString SheetGrid::TextMatrix(int row, int col) const
+{
+    const auto it = m_cells.find({row, col});
+    return it == m_cells.end() ? QString() : it->second;
+}
+
+SheetAlign SheetGrid::cellAlignment(int row, int col) const
+{
+    const auto it = m_cellAligns.find({row, col});
+    return it == m_cellAligns.end() ? ColAlignment(col) : it->second;
+}
+
+template <typename Map>
+static const typename Map::mapped_type* findIn(const Map& map, const QString& name)
+{
+    const auto it = map.find(name);
+    return it == map.end() ? nullptr : &it->second;
+}
+
+const SheetLabel* SheetPage::findLabel(const QString& name) const { return findIn(m_labels, name); }
+const SheetShape* SheetPage::findShape(const QString& name) const { return findIn(m_shapes, name); }
+const SheetFrame* SheetPage::findFrame(const QString& name) const { return findIn(m_frames, name); }
+const SheetGrid* SheetPage::findGrid(const QString& name) const { return findIn(m_grids, name); }
+
+QString SheetPage::item(const char* name, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+void SheetPage::paint(PrinterSurface& out) const
+{
+    const PrinterSurface::TextStyle style = out.style();
+    for (const auto& [name, f] : m_frames) {
+        if (!f.visible) continue;
+        // The border with a gap in its top line where the caption stands.
+        const double captionHeight = out.TextHeight(f.caption);
+        const double captionWidth = f.caption.isEmpty() ? 0.0 : out.TextWidth(f.caption) + 2 * kFrameCaptionPad;
+        const QRectF r(f.rect);
+        const double top = r.top() + captionHeight / 2.0;
+        out.Line(r.left(), top, r.left() + kFrameCaptionLeft, top);
+        out.Line(std::min(r.right(), r.left() + kFrameCaptionLeft + captionWidth), top, r.right(), top);
+        out.Line(r.right(), top, r.right(), r.bottom());
+        out.Line(r.right(), r.bottom(), r.left(), r.bottom());
+        out.Line(r.left(), r.bottom(), r.left(), top);
+        paintText(out, QRectF(r.left() + kFrameCaptionLeft + kFrameCaptionPad, r.top(), captionWidth, captionHeight),
+                  f.caption, SheetAlign::LeftCentre);
+    }
+    for (const auto& [name, s] : m_shapes)
+        if (s.visible) paintShape(out, s);
+    for (const auto& [name, g] : m_grids)
+        if (g.visible) paintGrid(out, g);
+    for (const auto& [name, l] : m_labels) {
+        if (!l.visible) continue;
+        PrinterSurface::TextStyle labelStyle = style;
+        labelStyle.bold = l.bold;
+        if (l.fontSize > 0) labelStyle.fontSize = l.fontSize;
+        out.setStyle(labelStyle);
+        QRectF box(l.rect);
+        if (l.autoSize) box.setSize(QSizeF(out.TextWidth(l.text), out.TextHeight(l.text)));
+        paintText(out, box, l.text, l.align);
+        out.setStyle(style);
+    }
+}
+
+} // namespace zamo

@@ -1,0 +1,113 @@
+#pragma once
+
+// A printed sheet page: labels, rounded rectangles, circles, frames and grids placed in twips and
+// painted on a printer surface as one page. A sheet is filled as a window of controls would be, by
+// name, and then printed whole: a page larger than the screen prints entire, and nothing waits on
+// the event loop.
+
+#include <QRect>
+#include <QString>
+#include <QtGlobal>
+#include <map>
+#include <vector>
+
+namespace zamo {
+
+class PrinterSurface;
+
+enum class SheetAlign { LeftCentre, Centre, RightCentre };
+
+struct SheetLabel {
+    QRect rect;
+    QString text;
+    SheetAlign align = SheetAlign::Centre;
+    bool visible = true;
+    bool bold = false;
+    double fontSize = 0.0; // points; 0 is the sheet's default font
+    // Sized to its text from its left and top (the device sheet's lines).
+    bool autoSize = false;
+};
+
+struct SheetShape {
+    enum class Kind { RoundedRectangle, Circle };
+    Kind kind = Kind::RoundedRectangle;
+    QRect rect;
+    int borderWidth = 1;
+    bool visible = true;
+};
+
+// A frame: a captioned border around a group of controls.
+struct SheetFrame {
+    QRect rect;
+    QString caption;
+    bool visible = true;
+};
+
+// A grid of text cells: its rows and columns, the width and alignment of each column, the height
+// of each row, and each cell's text (and alignment where a cell has its own). A cell outside the
+// grid's rows or columns is refused (error 381).
+class SheetGrid {
+public:
+    QRect rect;
+    bool visible = true;
+
+    void Clear();
+    void setRows(int rows);
+    void setCols(int cols);
+    int Rows() const { return m_rows; }
+    int Cols() const { return m_cols; }
+    void setColWidth(int col, int twips);
+    int ColWidth(int col) const;
+    void setColAlignment(int col, SheetAlign align);
+    SheetAlign ColAlignment(int col) const;
+    void setRowHeight(int row, int twips);
+    int RowHeight(int row) const;
+    void setText(int row, int col, const QString& text);
+    void setCellAlignment(int row, int col, SheetAlign align);
+    QString TextMatrix(int row, int col) const;
+    SheetAlign cellAlignment(int row, int col) const;
+
+private:
+    void check(int row, int col) const;
+    int m_rows = 0;
+    int m_cols = 0;
+    std::vector<int> m_colWidths;
+    std::vector<SheetAlign> m_colAligns;
+    std::vector<int> m_rowHeights;
+    std::map<std::pair<int, int>, QString> m_cells;
+    std::map<std::pair<int, int>, SheetAlign> m_cellAligns;
+};
+
+// One page: its size and named items. Items are painted in the order they were added within their
+// kind: frames, shapes, grids, then labels on top.
+class SheetPage {
+public:
+    int width = 0;
+    int height = 0;
+
+    SheetLabel& label(const QString& name) { return m_labels[name]; }
+    SheetShape& shape(const QString& name) { return m_shapes[name]; }
+    SheetFrame& frame(const QString& name) { return m_frames[name]; }
+    SheetGrid& grid(const QString& name) { return m_grids[name]; }
+    const SheetLabel* findLabel(const QString& name) const;
+    const SheetShape* findShape(const QString& name) const;
+    const SheetFrame* findFrame(const QString& name) const;
+    const SheetGrid* findGrid(const QString& name) const;
+    // "name(index)": the name of an item of a control array.
+    static QString item(const char* name, int index);
+
+    // Paints the page on the surface (the surface's current page); labels sized to their text are
+    // measured in the surface's font.
+    void paint(PrinterSurface& out) const;
+
+private:
+    std::map<QString, SheetLabel> m_labels;
+    std::map<QString, SheetShape> m_shapes;
+    std::map<QString, SheetFrame> m_frames;
+    std::map<QString, SheetGrid> m_grids;
+};
+
+// Half of (outer - inner), the difference first rounded (halves to even), the half's fraction dropped.
+int centredOffset(double outer, double inner);
+
+} // namespace zamo

@@ -1,0 +1,272 @@
+#include "frmConfigReport.h"
+
+#include "ConfigReportPrint.h"
+#include "PrintMgr.h"
+#include "PrinterSurface.h"
+
+#include "core/AppServices.h"
+#include "core/BusyState.h"
+#include "core/TextProvider.h"
+#include "ui/Guard.h"
+#include "ui/Twips.h"
+#include "ui/WaitCursor.h"
+
+#include "zamcore/cSystem.h"
+#include "zamplatform/Clock.h"
+#include "zamplatform/Regional.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPolygonF>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QTreeView>
+
+namespace zamo {
+
+namespace {
+
+// The column width of the list, in twips.
+constexpr int kColumnWidth = 2100;
+// Design client size, in twips.
+constexpr int kDesignWidth = 9030;
+constexpr int kDesignHeight = 7095;
+
+// The pictures of the rows, drawn here: the system a blue screen, a site a green flag, a controller
+// a grey box with a dial, a station a blue drop; data rows get an empty picture of the same size, so
+// their texts line up with the headers'.
+QIcon rowPicture(const QString& key)
+{
+    static const QHash<QString, QIcon> pictures = [] {
+        auto draw = [](const std::function<void(QPainter&)>& paint) {
+            QPixmap picture(16, 16);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            paint(painter);
+            painter.end();
+            return QIcon(picture);
+        };
+        QHash<QString, QIcon> p;
+        p.insert(configreport::kPictureSystem, draw([](QPainter& g) {
+                     g.setPen(QColor(20, 40, 90));
+                     g.setBrush(QColor(60, 110, 200));
+                     g.drawRect(QRectF(1.5, 2.5, 13, 9));
+                     g.drawLine(QPointF(5, 14.5), QPointF(11, 14.5));
+                 }));
+        p.insert(configreport::kPictureSite, draw([](QPainter& g) {
+                     g.setPen(QColor(30, 90, 30));
+                     g.drawLine(QPointF(3.5, 1.5), QPointF(3.5, 14.5));
+                     g.setBrush(QColor(70, 170, 70));
+                     g.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(13, 5), QPointF(4, 8)}));
+                 }));
+        p.insert(configreport::kPictureController, draw([](QPainter& g) {
+                     g.setPen(QColor(60, 60, 60));
+                     g.setBrush(QColor(180, 180, 180));
+                     g.drawRect(QRectF(2.5, 1.5, 11, 13));
+                     g.setBrush(Qt::white);
+                     g.drawEllipse(QRectF(5, 4, 6, 6));
+                 }));
+        p.insert(configreport::kPictureStation, draw([](QPainter& g) {
+                     g.setPen(QColor(0, 90, 160));
+                     g.setBrush(QColor(80, 160, 230));
+                     g.drawEllipse(QRectF(3.5, 5.5, 9, 9));
+                     g.drawPolygon(QPolygonF({QPointF(8, 1), QPointF(4.5, 8), QPointF(11.5, 8)}));
+                 }));
+        p.insert(configreport::kPictureData, draw([](QPainter&) {}));
+        return p;
+    }();
+    return pictures.value(key);
+}
+
+QFont boldOf(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+void ConfigReportModel::setRows(const configreport::ConfigRows* rows, int columns)
+{
+    beginResetModel();
+    m_rows = rows;
+    m_columns = columns;
+    endResetModel();
+}
+
+QModelIndex ConfigReportModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || row >= rowCount() || column < 0 || column >= m_columns) return {};
+    return createIndex(row, column);
+}
+
+int ConfigReportModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_rows ? 0 : int(m_rows->size());
+}
+
+int ConfigReportModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_columns;
+}
+
+QVariant ConfigReportModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !m_rows) return {};
+    const auto& row = (*m_rows)[std::size_t(index.row())];
+    if (role == Qt::DisplayRole) {
+        const auto column = std::size_t(index.column());
+        return column < row.cells.size() ? row.cells[column] : QString();
+    }
+    if (role == Qt::DecorationRole && index.column() == 0) return rowPicture(row.picture);
+    return {};
+}
+
+QVariant ConfigReportModel::headerData(int, Qt::Orientation, int role) const
+{
+    // Every column's title is empty: the header rows carry the titles the user reads.
+    return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+}
+
+frmConfigReport::frmConfigReport(AppServices& services)
+    : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                           Qt::WindowCloseButtonHint),
+      m_services(services),
+      m_mgr({[&services]() -> const zam::cSystem& { return need(services.system, "frmConfigReport"); },
+             services.texts.get(), services.boxes.get()})
+{
+    setObjectName(QStringLiteral("frmConfigReport"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildControls();
+    resize(ui::px(this, kDesignWidth), ui::px(this, kDesignHeight));
+    // Form_Load: the captions, the kinds, and the first kind chosen, which shows the System report.
+    setWindowTitle(services.T(textNo(173)));
+    {
+        const QSignalBlocker block(m_cboReportType);
+        m_cboReportType->addItems(m_mgr.kindTexts());
+        m_cboReportType->setCurrentIndex(0);
+    }
+    cboReportType_Click();
+}
+
+void frmConfigReport::buildControls()
+{
+    const QFont bold = boldOf(font());
+    auto place = [this, &bold](QWidget* w, const char* name, int left, int top, int width, int height) {
+        w->setObjectName(QLatin1String(name));
+        w->setFont(bold);
+        w->setGeometry(ui::pxRect(this, left, top, width, height));
+    };
+    m_lblReportType = new QLabel(m_services.T(textNo(176)), this);
+    m_lblReportType->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(m_lblReportType, "lblReportType", 120, 120, 2055, 255);
+    m_cboReportType = new QComboBox(this);
+    place(m_cboReportType, "cboReportType", 120, 360, 2415, 315);
+    m_lblContSite = new QLabel(this);
+    m_lblContSite->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(m_lblContSite, "lblContSite", 2880, 120, 2175, 375);
+    m_cboContSite = new QComboBox(this);
+    place(m_cboContSite, "cboContSite", 2880, 360, 3135, 315);
+    m_cmdPrintConfig = new QPushButton(m_services.T(textNo(175)), this);
+    place(m_cmdPrintConfig, "cmdPrintConfig", 6240, 6550, 1215, 375);
+    m_cmdExitConfig = new QPushButton(m_services.T(textNo(174)), this);
+    place(m_cmdExitConfig, "cmdExitConfig", 7680, 6550, 1215, 375);
+
+    m_model = new ConfigReportModel(this);
+    m_lvwConfigReport = new QTreeView(this);
+    m_lvwConfigReport->setObjectName(QStringLiteral("lvwConfigReport"));
+    m_lvwConfigReport->setGeometry(ui::pxRect(this, 120, 840, 8775, 5655));
+    m_lvwConfigReport->setRootIsDecorated(false);
+    m_lvwConfigReport->setUniformRowHeights(true);
+    m_lvwConfigReport->setItemsExpandable(false);
+    m_lvwConfigReport->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lvwConfigReport->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_lvwConfigReport->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lvwConfigReport->header()->setStretchLastSection(false);
+    m_lvwConfigReport->header()->setSectionResizeMode(QHeaderView::Interactive);
+    m_lvwConfigReport->setModel(m_model);
+
+    connect(m_cboReportType, qOverload<int>(&QComboBox::activated), this, [this] { cboReportType_Click(); });
+    connect(m_cboContSite, qOverload<int>(&QComboBox::activated), this, [this] { cboContSite_Click(); });
+    connect(m_cmdPrintConfig, &QPushButton::clicked, this, [this] { cmdPrintConfig_Click(); });
+    connect(m_cmdExitConfig, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmConfigReport::showState()
+{
+    {
+        const QSignalBlocker block(m_cboContSite);
+        m_cboContSite->clear();
+        for (const auto& entry : m_mgr.entries()) m_cboContSite->addItem(entry.text, entry.id);
+        m_cboContSite->setCurrentIndex(m_mgr.chosenEntry());
+    }
+    m_lblContSite->setText(m_mgr.selectorLabel());
+    m_lblContSite->setVisible(m_mgr.selectorVisible());
+    m_cboContSite->setVisible(m_mgr.selectorVisible());
+    m_model->setRows(&m_mgr.rows(), m_mgr.columns());
+    for (int c = 0; c < m_mgr.columns(); ++c) m_lvwConfigReport->setColumnWidth(c, ui::px(this, kColumnWidth));
+    if (m_mgr.selectedRow() >= 0)
+        m_lvwConfigReport->setCurrentIndex(m_model->index(m_mgr.selectedRow(), 0));
+    else
+        m_lvwConfigReport->selectionModel()->clearSelection();
+}
+
+void frmConfigReport::cboReportType_Click()
+{
+    m_mgr.DisplayData(m_cboReportType->currentText());
+    showState();
+}
+
+void frmConfigReport::cboContSite_Click()
+{
+    m_mgr.chooseEntry(m_cboContSite->currentIndex());
+    showState();
+}
+
+double frmConfigReport::valueOffsetUnit() const
+{
+    return ui::twipsOf(this, fontMetrics().horizontalAdvance(QLatin1Char('W')));
+}
+
+void frmConfigReport::cmdPrintConfig_Click()
+{
+    const auto request = m_mgr.printRequest();
+    if (!request) return; // nothing chosen: nothing to print
+    if (m_services.busy->held()) return;
+    BusyScope busy(*m_services.busy, QStringLiteral("configuration report"));
+    ui::WaitCursor wait;
+    const double w = valueOffsetUnit();
+    // A failure abandons the document (nothing of it is sent) and is shown; the window stays as it is.
+    ui::guarded(need(m_services.boxes, "frmConfigReport"), ui::BoxShape::ErrorInProcedure,
+                QStringLiteral("cmdPrintConfig_Click of Form frmConfigReport"), [&] {
+                    const QString today =
+                        zam::Regional::shortDate(m_services.clock ? m_services.clock->now() : zam::clock()->now());
+                    const ConfigPrintSource source{need(m_services.system, "frmConfigReport"),
+                                                   need(m_services.texts, "frmConfigReport"), today, w};
+                    PrintMgr::runOnCurrentTarget(
+                        m_services,
+                        [source, request](PrinterSurface& out) {
+                            PrintConfigReport(out, source, request->kindText, request->id);
+                        },
+                        m_services.T(textNo(173)));
+                });
+}
+
+void frmConfigReport::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QSize outer = frameGeometry().size();
+    const ConfigReportLayout layout = resizeLayout(ui::twipsOf(this, outer.width()), ui::twipsOf(this, outer.height()));
+    if (layout.listWidth) m_lvwConfigReport->resize(ui::px(this, *layout.listWidth), m_lvwConfigReport->height());
+    if (layout.printLeft) m_cmdPrintConfig->move(ui::px(this, *layout.printLeft), m_cmdPrintConfig->y());
+    if (layout.exitLeft) m_cmdExitConfig->move(ui::px(this, *layout.exitLeft), m_cmdExitConfig->y());
+    if (layout.listHeight) m_lvwConfigReport->resize(m_lvwConfigReport->width(), ui::px(this, *layout.listHeight));
+    if (layout.exitTop) m_cmdExitConfig->move(m_cmdExitConfig->x(), ui::px(this, *layout.exitTop));
+    if (layout.printTop) m_cmdPrintConfig->move(m_cmdPrintConfig->x(), ui::px(this, *layout.printTop));
+}
+
+} // namespace zamo

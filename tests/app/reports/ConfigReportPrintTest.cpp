@@ -1,0 +1,245 @@
+// The printed configuration report on the recording surface: the title block and its rules, the
+// grey band, the rows' column positions and value offsets, the line count with its page breaks and
+// filler lines, the footer, the three kinds' own headings, empty specialist fields, and a failure.
+#include "ConfigNetwork.h"
+
+#include "reports/ConfigReportPrint.h"
+#include "reports/RecordingSurface.h"
+#include "reports/ReportPageEngine.h"
+
+#include "core/ResourceTexts.h"
+#include "core/TextProvider.h"
+#include "TestErrors.h"
+
+#include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
+
+#include <gtest/gtest.h>
+
+using namespace zamo;
+using zamtest::ConfigNetwork;
+using Item = RecordingSurface::Item;
+using Kind = RecordingSurface::Kind;
+
+namespace {
+
+constexpr double kW = 150.0;      // the value offset unit the tests inject
+constexpr double kLine = 270.0;   // line height
+constexpr double kWidth = 12100;  // page width: 1100 a column of eleven, 2420 of five
+
+class ConfigReportPrintTest : public ::testing::Test {
+protected:
+    void SetUp() override { zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override { zam::Regional::setLocale(std::nullopt); }
+
+    ConfigNetwork net;
+    std::shared_ptr<TextProvider> texts = createTextProvider(0);
+
+    RecordingSurface print(const QString& kind, qint32 id, double height = 15120.0)
+    {
+        RecordingSurface out(kWidth, height, kLine);
+        PrintConfigReport(out, {*net.system, *texts, QStringLiteral("3/3/2026"), kW}, kind, id);
+        return out;
+    }
+};
+
+// The texts of one line (by its top), as "x:text" in order.
+std::vector<std::string> line(const RecordingSurface& out, int page, double y)
+{
+    std::vector<std::string> cells;
+    for (const Item& i : out.textsOnPage(page))
+        if (i.y == y) cells.push_back(QStringLiteral("%1:%2").arg(i.x).arg(i.text).toStdString());
+    return cells;
+}
+
+double lineY(int n)
+{
+    return n * kLine;
+}
+
+TEST_F(ConfigReportPrintTest, systemReport_titleRulesBandAndRows_atTheirPositions)
+{
+    const RecordingSurface out = print(QStringLiteral("System"), 1);
+    // Title block: three centred bold lines, the rules under them, two empty lines.
+    const auto texts = out.texts();
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[0].text, QStringLiteral("Configuration Summary - System"));
+    EXPECT_DOUBLE_EQ(texts[0].x, (kWidth - 30 * 120.0) / 2);
+    EXPECT_TRUE(texts[0].bold);
+    EXPECT_EQ(line(out, 1, lineY(1)), (std::vector<std::string>{"5570:3/3/2026"}));
+    EXPECT_EQ(texts[2].text, QStringLiteral("Green Valley"));
+    std::vector<Item> rules, bands;
+    for (const Item& i : out.items()) {
+        if (i.kind == Kind::Line) rules.push_back(i);
+        if (i.kind == Kind::FilledBox) bands.push_back(i);
+    }
+    ASSERT_EQ(rules.size(), 2u);
+    EXPECT_EQ(rules[0].y, 811.0);
+    EXPECT_EQ(rules[1].y, 871.0);
+    EXPECT_EQ(rules[1].x2, kWidth);
+    // The band: a quarter line above the header row, three and a half lines tall, light grey.
+    ASSERT_EQ(bands.size(), 1u);
+    EXPECT_EQ(bands[0].y, lineY(5) - kLine / 4);
+    EXPECT_EQ(bands[0].y2, lineY(5) - kLine / 4 + 3.5 * kLine);
+    EXPECT_EQ(bands[0].colour, QColor(224, 224, 224));
+
+    EXPECT_EQ(line(out, 1, lineY(5)),
+              (std::vector<std::string>{"0:System", "1100:Name:", "2200:Email:", "3300:Address:", "4400:Phone:",
+                                        "5500:Fax:", "6600:Job/Account:", "7700:Murn Port", "8800:Modem Port",
+                                        "9900:Sync start time:", "11000:Sync period:"}));
+    // Empty specialist fields (e-mail, fax) print nothing; numbers move 3 W right of their column.
+    EXPECT_EQ(line(out, 1, lineY(7)),
+              (std::vector<std::string>{"0:Green Valley", "1100:Pat Rivers", "3300:1 Main St", "4400:555-0100",
+                                        "6600:A-7", "8150: 1", "9250: 0", "9900:6:30:00 AM", "11450: 3"}));
+    // Site block, then the first controller block and its first station.
+    EXPECT_EQ(line(out, 1, lineY(9)),
+              (std::vector<std::string>{"0:SITE NAME", "2420:Controller type:", "4840:Comm Type", "7260:Water flow"}));
+    EXPECT_EQ(line(out, 1, lineY(10)),
+              (std::vector<std::string>{"0:(07) North", "2420:Main field", "5290:Hardwire", "7260: 120"}));
+    EXPECT_EQ(line(out, 1, lineY(12)),
+              (std::vector<std::string>{"0:Controller Name", "2420:Description", "4840:Model:", "7260:Water flow",
+                                        "9680:Number of stations: "}));
+    EXPECT_EQ(line(out, 1, lineY(13)),
+              (std::vector<std::string>{"0:(12) Lawn", "2420:Front", "4840:Vosk", "7710: 20", "10580: 3"}));
+    EXPECT_EQ(line(out, 1, lineY(15)),
+              (std::vector<std::string>{"0:Station Name", "2420:Water flow", "4840:Master Valve", "7260:Cycle time:",
+                                        "9680:Soak time:"}));
+    EXPECT_EQ(line(out, 1, lineY(16)),
+              (std::vector<std::string>{"0:(01) Front lawn", "2870: 2.5", "5290:On", "7710: 5", "10130: 10"}));
+    for (const Item& i : out.texts()) {
+        EXPECT_NE(i.text, QStringLiteral("Rain off programming"));
+        EXPECT_NE(i.text, QStringLiteral("(01) Stray")); // its site is not in the system
+    }
+    // One page: filler to line 53, a line of two blanks, the footer, the end of the document.
+    EXPECT_EQ(out.pageEnds(), 0);
+    EXPECT_EQ(line(out, 1, lineY(54)), (std::vector<std::string>{"0:Page 1"}));
+    EXPECT_EQ(line(out, 1, lineY(53)), (std::vector<std::string>{"0:  "}));
+    EXPECT_EQ(line(out, 1, lineY(52)), (std::vector<std::string>{"0: "}));
+    EXPECT_EQ(out.items().back().kind, Kind::DocEnd);
+}
+
+TEST_F(ConfigReportPrintTest, pageLayout_56LinesFor15120By270)
+{
+    RecordingSurface out(kWidth, 15120.0, 270.0);
+    EXPECT_EQ(ReportPageEngine(out, kW, QStringLiteral("Page")).linesPerPage(), 56);
+    RecordingSurface small(kWidth, 5000.0, 240.0);
+    EXPECT_EQ(ReportPageEngine(small, kW, QStringLiteral("Page")).linesPerPage(), 20);
+}
+
+// Station rows of a page: the lines whose first cell is a station's numbered name.
+int stationRows(const RecordingSurface& out, int page)
+{
+    int rows = 0;
+    for (const Item& i : out.textsOnPage(page))
+        if (i.x == 0 && i.text.startsWith(QLatin1Char('(')) && i.text.contains(QStringLiteral("Station"))) ++rows;
+    return rows;
+}
+
+TEST_F(ConfigReportPrintTest, controllerReport_LMinus20RowsOnPageOne_thenLMinus6_rowsWholeAfterABreak)
+{
+    const int L = 40;
+    net.controller(500, 10, 5, zam::eDaxController, QStringLiteral("Big"), 70);
+    const RecordingSurface out = print(QStringLiteral("Controller"), 500, L * kLine);
+    EXPECT_EQ(out.pageEnds(), 2);
+    EXPECT_EQ(stationRows(out, 1), L - 20);
+    EXPECT_EQ(stationRows(out, 2), L - 6);
+    EXPECT_EQ(stationRows(out, 3), 70 - (L - 20) - (L - 6));
+    // The first row of page 2 stands whole on its first line.
+    EXPECT_EQ(line(out, 2, 0).size(), 5u);
+    // Page 1: the controller row counts two and the lines under it four, so its filler starts three
+    // printed lines early; the footer follows a blank line.
+    const auto lastOfPage1 = out.textsOnPage(1).back();
+    EXPECT_EQ(lastOfPage1.text, QStringLiteral("Page 1"));
+    EXPECT_EQ(lastOfPage1.y, lineY(L - 5));
+    const auto lastOfPage2 = out.textsOnPage(2).back();
+    EXPECT_EQ(lastOfPage2.text, QStringLiteral("Page 2"));
+    EXPECT_EQ(lastOfPage2.y, lineY(L - 2));
+    // The Controller report's own headings: text 129 over the descriptions, 209 over the models.
+    EXPECT_EQ(line(out, 1, lineY(5)),
+              (std::vector<std::string>{"0:Controller Name", "2420:Controller type:", "4840:Site Report",
+                                        "7260:Water flow", "9680:Number of stations: "}));
+    EXPECT_EQ(line(out, 1, lineY(2)), (std::vector<std::string>{QStringLiteral("%1:Big").arg((kWidth - 360) / 2)
+                                                                    .toStdString()}));
+}
+
+TEST_F(ConfigReportPrintTest, siteReport_headingsRows_andTheTestRunsForOtherSitesControllers)
+{
+    // North keeps Lawn only; Orchard (South) and Beds (moved to South) follow it in the collection.
+    net.con(102)->setLocationID(20);
+    const int L = 23; // Lawn's last station brings the line count to 17 = L - 6
+    const RecordingSurface out = print(QStringLiteral("Site"), 10, L * kLine);
+    EXPECT_EQ(line(out, 1, lineY(5)),
+              (std::vector<std::string>{"0:SITE NAME", "2420:Description", "4840:Water flow", "7260:Comm Type"}));
+    EXPECT_EQ(line(out, 1, lineY(7)),
+              (std::vector<std::string>{"0:(07) North", "2420:Main field", "5290: 120", "7260:Hardwire"}));
+    EXPECT_EQ(line(out, 1, lineY(9)),
+              (std::vector<std::string>{"0:Controller Name", "2420:Controller type:", "4840:Model:",
+                                        "7260:Water flow", "9680:Number of stations: "}));
+    EXPECT_EQ(line(out, 1, lineY(15)), (std::vector<std::string>{"0:(03) Hedge", "2870: 0", "5290:Off", "7710: 0",
+                                                                  "10130: 0"}));
+    // Orchard's test closes page 1 at once; page 2 holds only its filler and footer.
+    EXPECT_EQ(out.pageEnds(), 1);
+    for (const Item& i : out.textsOnPage(2))
+        EXPECT_TRUE(i.text.trimmed().isEmpty() || i.text == QStringLiteral("Page 2")) << i.text.toStdString();
+    EXPECT_EQ(out.textsOnPage(2).back().y, lineY(L - 2));
+}
+
+TEST_F(ConfigReportPrintTest, siteWithoutControllers_bodyEndsAtLineCount9_onPageOne)
+{
+    net.con(70001)->setLocationID(55);
+    const RecordingSurface out = print(QStringLiteral("Site"), 20);
+    EXPECT_EQ(out.pageEnds(), 0);
+    // Band, header row, empty line, site row; filler from line 8 up to the count of 53.
+    EXPECT_EQ(line(out, 1, lineY(7)), (std::vector<std::string>{"0:(00) South", "5290: 0", "7260:Modem"}));
+    // 9 lines counted, 44 filler lines, the two-blank line and the footer.
+    int fillers = 0;
+    for (const Item& i : out.textsOnPage(1)) fillers += i.text == QStringLiteral(" ");
+    EXPECT_EQ(fillers, 53 - 9);
+}
+
+TEST_F(ConfigReportPrintTest, systemReport_breaksAtLMinus6_withFillerToLMinus3)
+{
+    net.controller(600, 20, 9, zam::eDaxController, QStringLiteral("Many"), 80);
+    const RecordingSurface out = print(QStringLiteral("System"), 1);
+    ASSERT_GE(out.pageEnds(), 1);
+    // Every page but the last ends with its footer on line 54; the rows of page 1 stop by line 50.
+    for (int page = 1; page <= out.pageEnds(); ++page) {
+        const auto texts = out.textsOnPage(page);
+        EXPECT_EQ(texts.back().text, QStringLiteral("Page %1").arg(page));
+        EXPECT_EQ(texts.back().y, lineY(54));
+        EXPECT_EQ(texts[texts.size() - 2].text, QStringLiteral(" "));
+        EXPECT_EQ(texts[texts.size() - 2].y, lineY(53));
+    }
+    double lastRow = 0;
+    for (const Item& i : out.textsOnPage(1))
+        if (i.text.trimmed().size() > 0 && !i.text.startsWith(QStringLiteral("Page"))) lastRow = std::max(lastRow, i.y);
+    EXPECT_LE(lastRow, lineY(50));
+    EXPECT_GT(lastRow, lineY(44));
+}
+
+TEST_F(ConfigReportPrintTest, unknownSite_raises_andAnotherKindText_printsTitleAndFooterOnly)
+{
+    RecordingSurface out(kWidth, 15120.0, kLine);
+    EXPECT_THROW(PrintConfigReport(out, {*net.system, *texts, QStringLiteral("3/3/2026"), kW}, QStringLiteral("Site"), 77),
+                 zam::ZamError);
+    const RecordingSurface other = print(QStringLiteral("Something"), 1);
+    EXPECT_EQ(other.texts()[0].text, QStringLiteral("Configuration Summary - Something"));
+    // No name line: the rules sit two lines down.
+    for (const Item& i : other.items())
+        if (i.kind == Kind::Line) {
+            EXPECT_LT(i.y, lineY(3));
+        }
+    EXPECT_EQ(other.textsOnPage(1).back().text, QStringLiteral("Page 1"));
+}
+
+TEST_F(ConfigReportPrintTest, french_kindsAndHeadingsInTheLanguage)
+{
+    texts = createTextProvider(1);
+    const QString site = texts->text(180);
+    const RecordingSurface out = print(site, 10);
+    EXPECT_EQ(out.texts()[0].text, texts->text(177) + site);
+    EXPECT_EQ(out.textsOnPage(1).back().text, texts->text(179) + QStringLiteral(" 1"));
+    EXPECT_EQ(line(out, 1, lineY(5)).front(), "0:" + texts->text(726).toUpper().toStdString());
+}
+
+} // namespace

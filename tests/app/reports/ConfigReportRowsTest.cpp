@@ -1,0 +1,257 @@
+// The configuration report window's rows and its presenter: the System, Site and Controller reports
+// cell by cell in English (pads by the headers' lengths, numbered names), the order of sites and
+// controllers, empty objects, failures inside a section, the pads of another language, and the
+// window's kind and selector choices and resize arithmetic without widgets.
+#include "ConfigNetwork.h"
+
+#include "reports/ConfigReportMgr.h"
+#include "reports/ConfigReportRows.h"
+
+#include "core/ResourceTexts.h"
+#include "core/TextProvider.h"
+#include "ScriptedBoxes.h"
+
+#include "zamplatform/Regional.h"
+
+#include <gtest/gtest.h>
+
+using namespace zamo;
+using namespace zamo::configreport;
+using zamtest::ConfigNetwork;
+
+namespace {
+
+QString blanks(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
+
+// A row as "picture|cell|cell|...".
+std::string describe(const ConfigRow& row)
+{
+    QString s = row.picture;
+    for (const auto& cell : row.cells) s += QLatin1Char('|') + cell;
+    return s.toStdString();
+}
+
+std::vector<std::string> describeAll(const ConfigRows& rows)
+{
+    std::vector<std::string> out;
+    for (const auto& r : rows) out.push_back(describe(r));
+    return out;
+}
+
+class ConfigReportRowsTest : public ::testing::Test {
+protected:
+    void SetUp() override { zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override { zam::Regional::setLocale(std::nullopt); }
+
+    ConfigNetwork net;
+    std::shared_ptr<TextProvider> texts = createTextProvider(0);
+
+    std::string siteHeader() const { return "sit|SITE NAME:|DESCRIPTION|MAX WATER FLOW|COMM TYPE"; }
+    std::string controllerHeader() const { return "ctl|CTLR NAME|DESCRIPTION|MAX WATER FLOW|MODEL|NUMBER STATIONS"; }
+    std::string stationHeader() const { return "sta|STATION NAME|MASTER VALVE|STA WATER FLOW|CYCLE TIME|SOAK TIME"; }
+    // A station row of the network's default stations (no flow, cycle or soak).
+    std::string plainStation(const char* label) const
+    {
+        return describe({kPictureData,
+                         {QLatin1String(label), QStringLiteral("Off"), blanks(14) + QStringLiteral("0"),
+                          blanks(10) + QStringLiteral("0"), blanks(9) + QStringLiteral("0")}});
+    }
+};
+
+TEST_F(ConfigReportRowsTest, systemReport_englishCells_padsAndNumberedNames_inCollectionOrder)
+{
+    ConfigRows rows;
+    appendSystemReport(rows, *net.system, *texts);
+    const std::string count = blanks(15).toStdString();
+    const std::vector<std::string> expected{
+        "sys|SYSTEM NAME|PROFESSIONAL|EMAIL|ADDRESS|PHONE|FAX|ACCOUNT|Murn PORT|MODEM PORT|SYNC START|SYNC PERIOD",
+        // Hardwire unit port after 8 blanks, modem port after 10, period after 11; a time alone.
+        "non|Green Valley|Pat Rivers||1 Main St|555-0100||A-7|        1|          0|6:30:00 AM|           3",
+        siteHeader(),
+        "non|(07) North|Main field|" + blanks(14).toStdString() + "120|Hardwire",
+        controllerHeader(),
+        // In a site's section the description is bare and the flow follows the 15 blanks of "CTRL
+        // WATER FLOW".
+        "non|(12) Lawn|Front|" + count + "20|Vosk|" + count + "3",
+        stationHeader(),
+        "non|(01) Front lawn|On|" + blanks(14).toStdString() + "2.5|" + blanks(10).toStdString() + "5|" +
+            blanks(9).toStdString() + "10",
+        plainStation("(02) Roses"),
+        plainStation("(03) Hedge"),
+        controllerHeader(),
+        "non|(100) Beds||" + count + "0|Dax|" + count + "0",
+        stationHeader(),
+        siteHeader(),
+        "non|(00) South||" + blanks(14).toStdString() + "0|Modem",
+        controllerHeader(),
+        "non|(01) Orchard||" + count + "0|Kelvo|" + count + "4",
+        stationHeader(),
+        plainStation("(01) Station 1"),
+        plainStation("(02) Station 2"),
+        plainStation("(03) Station 3"),
+        plainStation("(04) Station 4"),
+    };
+    EXPECT_EQ(describeAll(rows), expected);
+    // The stray controller of a site the system does not hold is in no section.
+    for (const auto& r : rows) EXPECT_NE(r.cells[0], QStringLiteral("(01) Stray"));
+}
+
+TEST_F(ConfigReportRowsTest, controllerSection_padsDescriptionAndFlowByItsOwnHeaders)
+{
+    ConfigRows rows;
+    appendControllerSection(rows, *net.system, *texts, 101);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(describe(rows[0]), controllerHeader());
+    EXPECT_EQ(describe(rows[1]), "non|(12) Lawn|" + blanks(11).toStdString() + "Front|" + blanks(14).toStdString() +
+                                     "20|Vosk|" + blanks(15).toStdString() + "3");
+    EXPECT_EQ(describe(rows[2]), stationHeader());
+
+    ConfigRows empty;
+    appendControllerSection(empty, *net.system, *texts, 102);
+    EXPECT_EQ(describeAll(empty),
+              (std::vector<std::string>{controllerHeader(),
+                                        "non|(100) Beds|" + blanks(11).toStdString() + "|" +
+                                            blanks(14).toStdString() + "0|Dax|" + blanks(15).toStdString() + "0",
+                                        stationHeader()}));
+}
+
+TEST_F(ConfigReportRowsTest, emptyObjects_holdOnlyTheirOwnRows)
+{
+    zam::cSystem bare;
+    ConfigRows rows;
+    appendSystemReport(rows, bare, *texts);
+    EXPECT_EQ(rows.size(), 2u);
+
+    ConfigRows south;
+    net.con(70001)->setLocationID(55); // South keeps no controller
+    appendSiteSection(south, *net.system, *texts, 20);
+    EXPECT_EQ(describeAll(south), (std::vector<std::string>{siteHeader(), "non|(00) South||" +
+                                                                              blanks(14).toStdString() + "0|Modem"}));
+}
+
+TEST_F(ConfigReportRowsTest, failureInsideASection_keepsItsRowsAndEndsOnlyThatSection)
+{
+    // A model number outside the list ends the section at that controller's row.
+    net.con(102)->setControllerType(zam::EnumControllerType(9));
+    ConfigRows rows;
+    appendSystemReport(rows, *net.system, *texts);
+    // North: header, row, Lawn's 6 rows, Beds' header row, then the failure; South follows whole.
+    ASSERT_EQ(rows.size(), 2u + 2u + 6u + 1u + 2u + 7u);
+    EXPECT_EQ(describe(rows[10]), controllerHeader());
+    EXPECT_EQ(describe(rows[11]), siteHeader());
+
+    // A site or controller the model does not hold adds nothing and raises nothing.
+    ConfigRows none;
+    appendSiteSection(none, *net.system, *texts, 77);
+    appendControllerSection(none, *net.system, *texts, 77);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(ConfigReportRowsTest, numberedNames_andMasterValve)
+{
+    const struct {
+        qint32 localID;
+        const char* label;
+    } cases[] = {{0, "(00) Lawn"}, {7, "(07) Lawn"}, {12, "(12) Lawn"}, {100, "(100) Lawn"}};
+    for (const auto& c : cases) {
+        net.con(101)->setLocalID(c.localID);
+        ConfigRows rows;
+        appendControllerSection(rows, *net.system, *texts, 101);
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_EQ(rows[1].cells[0], QLatin1String(c.label));
+    }
+    ConfigRows rows;
+    appendControllerSection(rows, *net.system, *texts, 101);
+    EXPECT_EQ(rows[3].cells[1], QStringLiteral("On"));
+    EXPECT_EQ(rows[4].cells[1], QStringLiteral("Off"));
+}
+
+TEST_F(ConfigReportRowsTest, anotherLanguage_padsByItsOwnHeaders_andModelNamesStay)
+{
+    auto french = createTextProvider(1);
+    ConfigRows rows;
+    appendControllerSection(rows, *net.system, *french, 101);
+    ASSERT_GE(rows.size(), 4u);
+    EXPECT_EQ(rows[1].cells[2], blanks(french->text(927).size()) + QStringLiteral("20"));
+    EXPECT_EQ(rows[1].cells[3], QStringLiteral("Vosk"));
+    EXPECT_EQ(rows[3].cells[2], blanks(french->text(933).size()) + QStringLiteral("2.5"));
+    EXPECT_EQ(rows[0].cells[0], french->text(936));
+}
+
+// The presenter: kinds, selectors, the selected row, the failure box and what Print would print.
+class ConfigReportMgrTest : public ConfigReportRowsTest {
+protected:
+    zamtest::ScriptedBoxes boxes;
+    ConfigReportMgr mgr{{[this]() -> const zam::cSystem& { return *net.system; }, texts.get(), &boxes}};
+};
+
+TEST_F(ConfigReportMgrTest, systemKind_elevenColumns_noSelector_firstRowSelected)
+{
+    EXPECT_EQ(mgr.kindTexts(), (QStringList{"System", "Site", "Controller"}));
+    mgr.DisplayData(QStringLiteral("System"));
+    EXPECT_EQ(mgr.columns(), 11);
+    EXPECT_FALSE(mgr.selectorVisible());
+    EXPECT_EQ(mgr.selectedRow(), 0);
+    EXPECT_EQ(mgr.rows().front().picture, kPictureSystem);
+    ASSERT_TRUE(mgr.printRequest());
+    EXPECT_EQ(mgr.printRequest()->kindText, QStringLiteral("System"));
+    EXPECT_EQ(mgr.printRequest()->id, 1);
+}
+
+TEST_F(ConfigReportMgrTest, siteKind_selectorInCollectionOrder_firstSiteBuilt_secondChosenWithoutSelection)
+{
+    mgr.DisplayData(QStringLiteral("Site"));
+    EXPECT_EQ(mgr.columns(), 5);
+    EXPECT_TRUE(mgr.selectorVisible());
+    EXPECT_EQ(mgr.selectorLabel(), QStringLiteral("Site"));
+    EXPECT_EQ(mgr.entries(), (std::vector<ConfigReportMgr::SelectorEntry>{{"North", 10}, {"South", 20}}));
+    EXPECT_EQ(mgr.chosenEntry(), 0);
+    EXPECT_EQ(mgr.selectedRow(), 0);
+    EXPECT_EQ(mgr.rows()[1].cells[0], QStringLiteral("(07) North"));
+    mgr.chooseEntry(1);
+    EXPECT_EQ(mgr.selectedRow(), -1);
+    EXPECT_EQ(mgr.rows()[1].cells[0], QStringLiteral("(00) South"));
+    EXPECT_EQ(mgr.printRequest()->id, 20);
+}
+
+TEST_F(ConfigReportMgrTest, controllerKind_listsEveryControllerAsSiteDashName_untilOneHasNoSite)
+{
+    mgr.DisplayData(QStringLiteral("Controller"));
+    EXPECT_EQ(mgr.selectorLabel(), QStringLiteral("Controller"));
+    // The stray controller's site is missing: the selector ends there, without a message.
+    EXPECT_EQ(mgr.entries(), (std::vector<ConfigReportMgr::SelectorEntry>{
+                                 {"North - Lawn", 101}, {"South - Orchard", 70001}, {"North - Beds", 102}}));
+    EXPECT_EQ(mgr.rows()[1].cells[0], QStringLiteral("(12) Lawn"));
+    EXPECT_EQ(mgr.printRequest()->kindText, QStringLiteral("Controller"));
+    EXPECT_EQ(mgr.printRequest()->id, 101);
+}
+
+TEST_F(ConfigReportMgrTest, siteKindWithoutSites_emptySelectorAndList_oneMessage_nothingToPrint)
+{
+    net.system = std::make_shared<zam::cSystem>();
+    boxes.expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("Invalid property value"), MessageBoxes::Ok);
+    mgr.DisplayData(QStringLiteral("Site"));
+    boxes.verify();
+    EXPECT_TRUE(mgr.entries().empty());
+    EXPECT_TRUE(mgr.rows().empty());
+    EXPECT_EQ(mgr.selectedRow(), -1);
+    EXPECT_FALSE(mgr.printRequest());
+    // An unknown kind: no columns, no rows, nothing to print.
+    mgr.DisplayData(QStringLiteral("Other"));
+    EXPECT_EQ(mgr.columns(), 0);
+    EXPECT_FALSE(mgr.printRequest());
+}
+
+TEST(ConfigReportLayoutTest, resize_placesTheControls_andStopsWhereAValueWouldBeNegative)
+{
+    EXPECT_EQ(resizeLayout(9150, 7440), (ConfigReportLayout{8775, 6240, 7680, 5655, 6540, 6540}));
+    // Too narrow for Print: the list is resized, the rest stays.
+    EXPECT_EQ(resizeLayout(2000, 7440), (ConfigReportLayout{1625, {}, {}, {}, {}, {}}));
+    // Too short for the list: the widths and lefts are set, the heights and tops stay.
+    EXPECT_EQ(resizeLayout(9150, 1000), (ConfigReportLayout{8775, 6240, 7680, {}, {}, {}}));
+}
+
+} // namespace

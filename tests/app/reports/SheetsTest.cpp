@@ -1,0 +1,357 @@
+// The programming sheets of the three models and the device configuration sheet, read from their
+// pages: positions from the sheet origin, the run-time, total and valve-delay texts, schedules and
+// start times, the Vosk second page, the Kelvo rows beyond twelve, the Dax minutes, the device lines,
+// sensor and non-water-window grids, frame positions, failures, and a sheet printed after another.
+#include "ConfigNetwork.h"
+
+#include "reports/DeviceSheet.h"
+#include "reports/ProgramSheets.h"
+#include "reports/RecordingSurface.h"
+
+#include "core/ResourceTexts.h"
+#include "core/TextProvider.h"
+
+#include "zamcore/NonWaterWindow.h"
+#include "zamcore/cProgram.h"
+#include "zamcore/cRunTime.h"
+#include "zamcore/cStartTime.h"
+#include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
+
+#include <gtest/gtest.h>
+
+using namespace zamo;
+using zamtest::ConfigNetwork;
+
+namespace {
+
+constexpr int kPageWidth = 12240;
+constexpr int kPageHeight = 15840;
+
+class SheetsTest : public ::testing::Test {
+protected:
+    void SetUp() override { zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override { zam::Regional::setLocale(std::nullopt); }
+
+    ConfigNetwork net;
+    std::shared_ptr<TextProvider> texts = createTextProvider(0);
+    SheetSource source() const { return {*net.system, *texts, 0}; }
+    DeviceSheetSource deviceSource(int flowSetting = 0) const
+    {
+        return {*net.system, *texts, flowSetting, [](const QString& t) { return 100.0 * t.size(); }};
+    }
+
+    std::shared_ptr<zam::cProgram> program(qint32 controllerID, int position) const
+    {
+        return net.con(controllerID)->Programs()->Item(position);
+    }
+    void setRunTime(qint32 controllerID, int programPosition, int station, qint32 minutes) const
+    {
+        program(controllerID, programPosition)->RunTimes()->Item(station)->setRunTime(minutes);
+    }
+};
+
+QString cell(const SheetPage& page, const char* grid, int row, int col)
+{
+    return page.findGrid(QLatin1String(grid))->TextMatrix(row, col);
+}
+
+QString labelText(const SheetPage& page, const char* name, int index = -1)
+{
+    const SheetLabel* l = page.findLabel(index < 0 ? QLatin1String(name) : SheetPage::item(name, index));
+    return l ? l->text : QStringLiteral("<none>");
+}
+
+TEST_F(SheetsTest, sheetTexts_runTimesTotalsAndValveDelays)
+{
+    const struct {
+        qint32 minutes;
+        int adjust;
+        const char* text;
+    } runTimes[] = {{15, 100, "0:15"}, {100, 100, "1:40"}, {10, 150, "0:15"}, {7, 30, "0:02"}, {0, 100, "0:00"},
+                    {5, 50, "0:02"}, {7, 50, "0:04"}}; // 2.5 and 3.5 go to the even neighbour
+    for (const auto& c : runTimes) EXPECT_EQ(sheetRunTime(c.minutes, c.adjust), QLatin1String(c.text)) << c.minutes;
+    const struct {
+        qint32 seconds;
+        const char* text;
+    } totals[] = {{90000, "25:00"}, {59, "0:00"}, {40000, "11:06"}, {100000, "27:46"}, {5400, "1:30"}};
+    for (const auto& c : totals) EXPECT_EQ(sheetTotal(c.seconds), QLatin1String(c.text));
+    const struct {
+        qint32 seconds;
+        int threshold;
+        const char* text;
+    } delays[] = {{599, 600, "9:59 (MM:SS)"}, {600, 600, "0:10 (HH:MM)"}, {0, 600, "0:00 (MM:SS)"},
+                  {3725, 600, "1:02 (HH:MM)"}, {59, 60, "0:59 (MM:SS)"},  {60, 60, "0:01 (HH:MM)"},
+                  {3600, 60, "1:00 (HH:MM)"}};
+    for (const auto& c : delays)
+        EXPECT_EQ(sheetValveDelay(*texts, c.seconds, c.threshold), QStringLiteral("Valve delay:  ") + QLatin1String(c.text));
+}
+
+TEST_F(SheetsTest, vosk_firstPage_layoutScheduleStartTimesStationsAndLines)
+{
+    auto a = program(101, 1);
+    a->setScheduleType(zam::Weekday_st);
+    for (int k = 0; k < 7; ++k) a->setWaterDay(zam::EnumDayNames(k), k == zam::eMonday || k == zam::eThursday);
+    a->StartTimes()->Item(1)->setStartTime(QStringLiteral("6:00 AM"));
+    a->StartTimes()->Item(2)->setStartTime(QStringLiteral("OFF"));
+    auto b = program(101, 2);
+    b->setScheduleType(zam::interval_st);
+    b->setIntervalDays(7);
+    auto c = program(101, 3);
+    c->setScheduleType(zam::odd_st);
+    setRunTime(101, 1, 1, 100);
+    net.con(101)->setValveDelay(599);
+    net.con(101)->setSeasonAdjust(100);
+
+    const auto pages = VoskSheet(source(), 101, kPageWidth, kPageHeight);
+    ASSERT_EQ(pages.size(), 1u);
+    const SheetPage& p = pages[0];
+    const QPoint o((kPageWidth - 11400) / 2, (kPageHeight - 10740) / 2);
+    // The border stands at the sheet origin around the design box.
+    EXPECT_EQ(p.findShape(QStringLiteral("shpBorder"))->rect, QRect(o, QSize(11400, 10740)));
+    EXPECT_EQ(p.findLabel(QStringLiteral("lblControllerName"))->rect, QRect(o + QPoint(1200, 120), QSize(9000, 300)));
+    EXPECT_EQ(labelText(p, "lblControllerName"), QStringLiteral("Controller:  Lawn"));
+    EXPECT_EQ(p.findLabel(SheetPage::item("lblProgramID", 2))->rect.topLeft(), o + QPoint(5340, 510));
+    EXPECT_EQ(labelText(p, "lblProgramID", 3), QStringLiteral("Program: D"));
+    EXPECT_EQ(labelText(p, "lblScheduleType", 0), QStringLiteral("Day of Week:"));
+    for (int k = 0; k < 7; ++k) {
+        EXPECT_TRUE(p.findLabel(SheetPage::item("lblWaterday", k))->visible);
+        EXPECT_EQ(p.findShape(SheetPage::item("shpWaterdaySel", k))->visible, k == 1 || k == 4) << k;
+        EXPECT_FALSE(p.findLabel(SheetPage::item("lblWaterday", 7 + k))->visible);
+    }
+    EXPECT_EQ(labelText(p, "lblWaterday", 0), QStringLiteral("S"));
+    EXPECT_EQ(p.findShape(SheetPage::item("shpWaterdaySel", 4))->rect.topLeft(), o + QPoint(1440 + 30 + 270 * 4, 1050));
+    EXPECT_EQ(labelText(p, "lblScheduleType", 1), QStringLiteral("Interval (7)"));
+    EXPECT_EQ(labelText(p, "lblScheduleType", 2), QStringLiteral("Odd/Even"));
+    EXPECT_TRUE(p.findLabel(SheetPage::item("lblOddEven", 5))->visible);
+    EXPECT_EQ(cell(p, "mfgStartTime", 0, 1), QStringLiteral("6:00:00 AM"));
+    EXPECT_EQ(cell(p, "mfgStartTime", 1, 1), QStringLiteral("OFF"));
+    EXPECT_EQ(cell(p, "mfgStartTime", 7, 0), QStringLiteral("Start time: 8"));
+    EXPECT_EQ(cell(p, "mfgStartTime", 7, 1), QString());
+    const SheetGrid& run = *p.findGrid(QStringLiteral("mfgRunTime"));
+    EXPECT_EQ(run.rect.topLeft(), o + QPoint(45, 3285));
+    EXPECT_EQ(run.Rows(), 24);
+    EXPECT_EQ(run.ColWidth(5), 690);
+    EXPECT_EQ(cell(p, "mfgRunTime", 0, 0), QStringLiteral("(1) Front lawn"));
+    EXPECT_EQ(cell(p, "mfgRunTime", 0, 1), QStringLiteral("1:40"));
+    EXPECT_EQ(cell(p, "mfgRunTime", 0, 5), QStringLiteral("On"));
+    EXPECT_EQ(cell(p, "mfgRunTime", 0, 6), QStringLiteral("5"));
+    EXPECT_EQ(cell(p, "mfgRunTime", 0, 7), QStringLiteral("10"));
+    EXPECT_EQ(cell(p, "mfgRunTime", 3, 0), QString());
+    EXPECT_EQ(labelText(p, "lblSeasonAdjust"), QStringLiteral("Seasonal adjust:  100 %"));
+    EXPECT_EQ(labelText(p, "lblValveDelay"), QStringLiteral("Valve delay:  9:59 (MM:SS)"));
+    EXPECT_EQ(p.findLabel(QStringLiteral("lblValveDelay"))->rect.topLeft(), o + QPoint(5385, 10170));
+    // Totals once per program, from the library's total with the valve delay and season adjust.
+    const qint32 total = a->ReturnTotalRunTime(net.con(101)->Stations(), 2, 599, zam::DateTime::noDate(), 100);
+    EXPECT_EQ(labelText(p, "lblRunTimeValue", 0), sheetTotal(total));
+    EXPECT_EQ(labelText(p, "lblRunTimeValue", 3), QStringLiteral("0:00"));
+}
+
+TEST_F(SheetsTest, vosk_24StationsOnePage_25TwoWithTheSameTotals_49Fails)
+{
+    net.controller(700, 10, 8, zam::eVoskController, QStringLiteral("Big"), 24);
+    EXPECT_EQ(VoskSheet(source(), 700, kPageWidth, kPageHeight).size(), 1u);
+    net.controller(701, 10, 9, zam::eVoskController, QStringLiteral("Bigger"), 25);
+    setRunTime(701, 2, 25, 30);
+    const auto pages = VoskSheet(source(), 701, kPageWidth, kPageHeight);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(cell(pages[1], "mfgRunTime", 0, 0), QStringLiteral("(25) Station 25"));
+    EXPECT_EQ(cell(pages[1], "mfgRunTime", 0, 2), QStringLiteral("0:30"));
+    EXPECT_EQ(cell(pages[1], "mfgRunTime", 1, 0), QString());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(labelText(pages[1], "lblRunTimeValue", 4 + i), labelText(pages[0], "lblRunTimeValue", i));
+    EXPECT_EQ(labelText(pages[0], "lblRunTimeValue", 1), QStringLiteral("0:30"));
+    const QPoint o((kPageWidth - 11400) / 2, (kPageHeight - 10740) / 2);
+    EXPECT_EQ(pages[1].findGrid(QStringLiteral("mfgRunTime"))->rect.topLeft(), o + QPoint(45, 1605));
+    EXPECT_EQ(pages[1].findLabel(SheetPage::item("lblProgramID", 4))->rect.topLeft(), o + QPoint(1440, 1350));
+
+    // A stored station count above 24 prints the second page even with fewer stations in the list.
+    net.con(101)->setNumberOfStations(30);
+    const auto counted = VoskSheet(source(), 101, kPageWidth, kPageHeight);
+    ASSERT_EQ(counted.size(), 2u);
+    EXPECT_EQ(cell(counted[1], "mfgRunTime", 0, 0), QString());
+
+    net.controller(702, 10, 10, zam::eVoskController, QStringLiteral("Too many"), 49);
+    try {
+        VoskSheet(source(), 702, kPageWidth, kPageHeight);
+        ADD_FAILURE() << "a 49th station has no row";
+    } catch (const zam::ZamError& e) {
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("Print Controller: "))) << e.description().toStdString();
+    }
+    EXPECT_THROW(VoskSheet(source(), 4242, kPageWidth, kPageHeight), zam::ZamError);
+}
+
+TEST_F(SheetsTest, kelvo_12RowsAndTheBox_13To15GrowByARow_16Fails)
+{
+    const struct {
+        int stations;
+        int boxHeight;
+    } cases[] = {{12, 6195}, {13, 6435}, {15, 6915}};
+    int id = 800;
+    for (const auto& c : cases) {
+        net.controller(id, 20, 2, zam::eKelvoController, QStringLiteral("K"), qint16(c.stations));
+        const SheetPage p = KelvoSheet(source(), id, kPageWidth, kPageHeight);
+        const QPoint o = sheetOrigin(kPageWidth, kPageHeight, 10500, c.boxHeight);
+        const int extra = c.boxHeight - 6195;
+        EXPECT_EQ(p.findShape(QStringLiteral("shpBorder"))->rect, QRect(o, QSize(10500, c.boxHeight))) << c.stations;
+        const SheetGrid& run = *p.findGrid(QStringLiteral("mfgRunTime"));
+        EXPECT_EQ(run.Rows(), c.stations);
+        EXPECT_EQ(run.rect.topLeft(), o + QPoint(900, 2325));
+        EXPECT_EQ(cell(p, "mfgRunTime", c.stations - 1, 0), QStringLiteral("(%1) Station %1").arg(c.stations));
+        EXPECT_EQ(cell(p, "mfgRunTime", 0, 4), QStringLiteral("Off"));
+        EXPECT_EQ(p.findLabel(QStringLiteral("lblTotalRunTime"))->rect.topLeft(), o + QPoint(900, 5250 + extra));
+        EXPECT_EQ(p.findLabel(QStringLiteral("lblSeasonAdjust"))->rect.topLeft(), o + QPoint(3000, 5670 + extra));
+        EXPECT_EQ(p.findLabel(QStringLiteral("lblValveDelay"))->rect.topLeft(), o + QPoint(5962, 5670 + extra));
+        EXPECT_EQ(labelText(p, "lblProgramID", 0), QStringLiteral("Program A"));
+        EXPECT_EQ(p.findLabel(QStringLiteral("lblMasterValve"))->rect.topLeft(), o + QPoint(8900, 2070));
+        ++id;
+    }
+    net.controller(id, 20, 2, zam::eKelvoController, QStringLiteral("K"), 16);
+    EXPECT_THROW(KelvoSheet(source(), id, kPageWidth, kPageHeight), zam::ZamError);
+}
+
+TEST_F(SheetsTest, dax_storedMinutes_originRowsAndNoIntervalLine)
+{
+    net.con(102)->setNumberOfStations(6);
+    net.controller(900, 10, 3, zam::eDaxController, QStringLiteral("Beds"), 6);
+    setRunTime(900, 1, 1, 0);
+    setRunTime(900, 2, 1, 5);
+    setRunTime(900, 3, 1, 75);
+    net.con(900)->Stations()->Item(3)->setStationName(QStringLiteral("Lawn"));
+    program(900, 2)->setScheduleType(zam::interval_st);
+    const SheetPage p = DaxSheet(source(), 900, kPageWidth, kPageHeight);
+    EXPECT_EQ(sheetOrigin(kPageWidth, kPageHeight, 9750, 5055), QPoint(1245, 5392));
+    EXPECT_EQ(p.findLabel(SheetPage::item("lblProgramID", 0))->rect.topLeft(), QPoint(4245, 5902));
+    EXPECT_EQ(cell(p, "mfgRunTime", 0, 1), QStringLiteral("0:00"));
+    EXPECT_EQ(cell(p, "mfgRunTime", 0, 2), QStringLiteral("0:05"));
+    EXPECT_EQ(cell(p, "mfgRunTime", 0, 3), QStringLiteral("0:75"));
+    EXPECT_EQ(cell(p, "mfgRunTime", 2, 0), QStringLiteral("(3) Lawn"));
+    EXPECT_EQ(p.findGrid(QStringLiteral("mfgRunTime"))->cellAlignment(2, 0), SheetAlign::LeftCentre);
+    EXPECT_EQ(p.findGrid(QStringLiteral("mfgRunTime"))->ColAlignment(0), SheetAlign::Centre);
+    for (int r = 6; r < 9; ++r) EXPECT_EQ(cell(p, "mfgRunTime", r, 0), QString());
+    EXPECT_EQ(labelText(p, "lblScheduleType", 1), QString());
+    EXPECT_EQ(p.findLabel(QStringLiteral("lblSeasonAdjust")), nullptr);
+    EXPECT_EQ(p.findLabel(QStringLiteral("lblTotalRunTime"))->rect.topLeft(), QPoint(1245 + 900, 5392 + 4530));
+}
+
+TEST_F(SheetsTest, aSheetPrintedAfterAnother_showsNothingOfIt)
+{
+    setRunTime(101, 1, 1, 45);
+    program(101, 1)->setScheduleType(zam::interval_st);
+    net.controller(703, 10, 11, zam::eVoskController, QStringLiteral("Empty"), 0);
+    RecordingSurface out(kPageWidth, kPageHeight, 240);
+    PrintControllerSheet(out, source(), zam::eVoskController, 101);
+    const std::size_t first = out.items().size();
+    PrintControllerSheet(out, source(), zam::eVoskController, 703);
+    QStringList second;
+    bool ended = false;
+    for (std::size_t i = first; i < out.items().size(); ++i) {
+        if (out.items()[i].kind == RecordingSurface::Kind::Text) second << out.items()[i].text;
+        ended = out.items()[i].kind == RecordingSurface::Kind::DocEnd;
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(second.contains(QStringLiteral("Controller:  Empty")));
+    for (const char* stale : {"Lawn", "(1) Front lawn", "0:45", "Interval (0)", "Run Time Value", "Schedule Type"})
+        for (const QString& t : second) EXPECT_FALSE(t.contains(QLatin1String(stale))) << stale;
+    // Totals without stations: "0:00" once per program.
+    EXPECT_EQ(second.count(QStringLiteral("0:00")), 4);
+}
+
+TEST_F(SheetsTest, deviceSheet_systemLinesAndFramePositions)
+{
+    net.system->setBaseUnitPort(0);
+    net.system->setSyncStartTime(zam::DateTime::fromTimeOfDay(19, 0));
+    const struct {
+        qint16 period;
+        const char* text;
+    } periods[] = {{0, "Never"}, {1, "Every 1 hour(s)"}, {3, "Every 4 hour(s)"}, {7, "Every day"}};
+    for (const auto& c : periods) {
+        net.system->setSyncPeriod(c.period);
+        const SheetPage p = DeviceSheet(deviceSource(), 0, 1, kPageWidth, kPageHeight);
+        EXPECT_EQ(labelText(p, "lblSystemSyncPeriod"), QStringLiteral("Synchronization repeat: ") + QLatin1String(c.text));
+    }
+    SheetPage p = DeviceSheet(deviceSource(), 0, 1, kPageWidth, kPageHeight);
+    EXPECT_EQ(labelText(p, "lblSystemCommPort"), QStringLiteral("Communications Port: Not set"));
+    EXPECT_EQ(labelText(p, "lblSystemSyncTime"), QStringLiteral("Synchronization start time: 19:00"));
+    EXPECT_EQ(p.findFrame(QStringLiteral("fraSystemInfo"))->rect.topLeft(), QPoint(3712, 5535));
+    EXPECT_EQ(p.findFrame(QStringLiteral("fraWaterWindowInfo"))->rect.topLeft(), QPoint(2032, 8490));
+    EXPECT_FALSE(p.findFrame(QStringLiteral("fraLocationInfo"))->visible);
+    net.system->setBaseUnitPort(2);
+    p = DeviceSheet(deviceSource(), 0, 1, kPageWidth, kPageHeight);
+    EXPECT_EQ(labelText(p, "lblSystemCommPort"), QStringLiteral("Communications Port: COM2"));
+    EXPECT_EQ(labelText(p, "lblSystemName"), QStringLiteral("Name: Green Valley"));
+}
+
+TEST_F(SheetsTest, deviceSheet_siteLinesFlowUnitSensorsAndWindows)
+{
+    auto north = net.system->Sites()->byID(10);
+    north->setLocalID(5);
+    north->setWaterFlowUnits(1); // the first unit of the gallon setting's list
+    auto lawn = net.con(101);
+    lawn->setLocalID(1);
+    lawn->setSensorType(1, 1);
+    lawn->setSensorType(2, 5);
+    lawn->setSensorTriggerDelay(2, 30);
+    lawn->setSensorShutdownTime(2, 15);
+    lawn->setSensorType(3, 3);
+    lawn->setSensorTriggerDelay(3, 12);
+    for (int w = 1; w <= 9; ++w)
+        north->NonWaterBlocks()->Add(w, 10, 1, zam::DateTime::fromParts(2026, 3, w, 6, 0, 0),
+                                     zam::DateTime::fromParts(2026, 3, w, 8, 0, 0), 1, QStringLiteral("Mow %1").arg(w));
+    const SheetPage p = DeviceSheet(deviceSource(), 1, 10, kPageWidth, kPageHeight);
+    EXPECT_EQ(labelText(p, "lblLocationName"), QStringLiteral("Name (Number): North (05)"));
+    EXPECT_EQ(labelText(p, "lblLocationWaterFlow"), QStringLiteral("Maximum water flow: 120.00 GPM"));
+    EXPECT_EQ(labelText(p, "lblLocationCommType"), QStringLiteral("Type of communication: Hardwire"));
+    EXPECT_FALSE(p.findLabel(QStringLiteral("lblLocationPhoneNumber"))->visible);
+    EXPECT_EQ(p.findFrame(QStringLiteral("fraLocationInfo"))->rect.topLeft(), QPoint(3232, 4755));
+    EXPECT_EQ(p.findFrame(QStringLiteral("fraWaterWindowInfo"))->rect.topLeft(), QPoint(2032, 9270));
+    EXPECT_EQ(p.findLabel(QStringLiteral("lblLocationWaterFlow"))->rect.topLeft(), QPoint(3232 + 840, 4755 + 1080));
+    // Sensor slots of the site's controller number 1: delays for types 3 to 5, "N/A" for the rest.
+    EXPECT_EQ(cell(p, "mfgLocationSensor", 1, 1), QStringLiteral("Rain-Tesk/Zavi-Tesk"));
+    EXPECT_EQ(cell(p, "mfgLocationSensor", 3, 1), QStringLiteral("N/A"));
+    EXPECT_EQ(cell(p, "mfgLocationSensor", 4, 1), QStringLiteral("N/A"));
+    EXPECT_EQ(cell(p, "mfgLocationSensor", 3, 2), QStringLiteral("30"));
+    EXPECT_EQ(cell(p, "mfgLocationSensor", 4, 2), QStringLiteral("15"));
+    EXPECT_EQ(cell(p, "mfgLocationSensor", 3, 3), QStringLiteral("12"));
+    EXPECT_EQ(p.findGrid(QStringLiteral("mfgLocationSensor"))->ColWidth(2), 1203);
+    EXPECT_EQ(p.findGrid(QStringLiteral("mfgLocationSensor"))->RowHeight(4), 243);
+    // Seven of nine windows, each column as wide as its start text.
+    const SheetGrid& windows = *p.findGrid(QStringLiteral("mfgWaterWindow"));
+    EXPECT_EQ(cell(p, "mfgWaterWindow", 0, 7), QStringLiteral("7"));
+    EXPECT_EQ(cell(p, "mfgWaterWindow", 4, 7), QStringLiteral("Mow 7"));
+    EXPECT_EQ(cell(p, "mfgWaterWindow", 1, 1), QStringLiteral("Daily"));
+    EXPECT_EQ(cell(p, "mfgWaterWindow", 2, 3), zam::Regional::toText(zam::DateTime::fromParts(2026, 3, 3, 6, 0, 0)));
+    EXPECT_EQ(windows.ColWidth(0), 961);
+    EXPECT_EQ(windows.ColWidth(2), 100 * cell(p, "mfgWaterWindow", 2, 2).size());
+    EXPECT_EQ(windows.Cols(), 8);
+
+    // A modem site shows its phone line; a site whose controller 1 is elsewhere fills no sensor grid.
+    auto south = net.system->Sites()->byID(20);
+    south->setPhoneNumber(QStringLiteral("555-0199"));
+    net.con(70001)->setLocalID(2);
+    const SheetPage s = DeviceSheet(deviceSource(), 1, 20, kPageWidth, kPageHeight);
+    EXPECT_TRUE(s.findLabel(QStringLiteral("lblLocationPhoneNumber"))->visible);
+    EXPECT_EQ(labelText(s, "lblLocationPhoneNumber"), QStringLiteral("Phone number: 555-0199"));
+    EXPECT_EQ(s.findGrid(QStringLiteral("mfgLocationSensor")), nullptr);
+    // Only the header column without windows.
+    EXPECT_EQ(cell(s, "mfgWaterWindow", 0, 0), QStringLiteral("Non WW"));
+    EXPECT_EQ(cell(s, "mfgWaterWindow", 0, 1), QString());
+}
+
+TEST_F(SheetsTest, deviceSheet_gphSiteAndControllerVariant)
+{
+    auto north = net.system->Sites()->byID(10);
+    north->setWaterFlowUnits(2);
+    EXPECT_EQ(labelText(DeviceSheet(deviceSource(), 1, 10, kPageWidth, kPageHeight), "lblLocationWaterFlow"),
+              QStringLiteral("Maximum water flow: 120.00 GPH"));
+    auto lawn = net.con(101);
+    lawn->setWaterFlow(12.5f);
+    lawn->setWaterFlowUnits(1);
+    const SheetPage c = DeviceSheet(deviceSource(1), 2, 101, kPageWidth, kPageHeight);
+    EXPECT_EQ(labelText(c, "lblControllerName"), QStringLiteral("Name (Number): Lawn (101)"));
+    EXPECT_EQ(labelText(c, "lblControllerType"), QStringLiteral("Model: Vosk"));
+    EXPECT_EQ(labelText(c, "lblControllerWaterFlow"), QStringLiteral("Maximum water flow: 12.50 L/min"));
+    EXPECT_THROW(DeviceSheet(deviceSource(), 1, 77, kPageWidth, kPageHeight), zam::ZamError);
+}
+
+} // namespace

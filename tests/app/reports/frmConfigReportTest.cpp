@@ -1,0 +1,252 @@
+// The configuration report window: its controls and the System report on opening, the kind and
+// selector choices, the resize, each report kind printed to a PDF (read back with pdftotext), a
+// failed print reported and its document dropped, and Print with nothing chosen; then each model's
+// sheet and a site's sheet printed to PDF. Screenshots in English and French go to the temporary
+// folder.
+#include "ConfigNetwork.h"
+#include "PrintTestSupport.h"
+
+#include "reports/DeviceSheet.h"
+#include "reports/ProgramSheets.h"
+#include "reports/PrintTarget.h"
+#include "reports/frmConfigReport.h"
+
+#include "core/ResourceTexts.h"
+#include "mainwindow/Operations.h"
+#include "ui/Twips.h"
+
+#include "zamplatform/Regional.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+using namespace zamo;
+using zamtest::ConfigNetwork;
+
+namespace {
+
+class frmConfigReportTest : public ::testing::Test {
+protected:
+    ConfigNetwork net;
+    AppServices app;
+    std::shared_ptr<zamtest::ScriptedBoxes> boxes;
+    QTemporaryDir dir;
+
+    void SetUp() override
+    {
+        zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        useLanguage(0);
+        app.system = net.system;
+        app.printing = std::make_shared<PrintServices>();
+        auto& print = PrintMgr::services(app);
+        print.systemDefaultPrinter = [] { return QString(); };
+        print.askPdfFile = [](AppServices& a, const QString&) { return a.printTarget->fileName(); };
+    }
+    void TearDown() override { zam::Regional::setLocale(std::nullopt); }
+
+    void useLanguage(int index)
+    {
+        app.texts = createTextProvider(index);
+        boxes = std::make_shared<zamtest::ScriptedBoxes>(app.texts);
+        app.boxes = boxes;
+    }
+
+    template <typename T>
+    static T* child(QWidget& w, const char* name)
+    {
+        return w.findChild<T*>(QLatin1String(name));
+    }
+    static void choose(frmConfigReport& w, const char* combo, int index)
+    {
+        child<QComboBox>(w, combo)->setCurrentIndex(index);
+        if (QLatin1String(combo) == QLatin1String("cboReportType"))
+            w.cboReportType_Click();
+        else
+            w.cboContSite_Click();
+    }
+    // The text of a PDF, with the ligatures a PDF font may use written out.
+    static QString pdfText(const QString& file)
+    {
+        return zamtest::pdfText(file)
+            .replace(QChar(0xFB01), QStringLiteral("fi"))
+            .replace(QChar(0xFB02), QStringLiteral("fl"))
+            .replace(QChar(0xFB00), QStringLiteral("ff"));
+    }
+    QString printToPdf(frmConfigReport& w, const QString& name)
+    {
+        const QString file = dir.filePath(name);
+        app.printTarget = std::make_shared<PrintTarget>(PrintTarget::pdfFile(file));
+        w.cmdPrintConfig_Click();
+        return file;
+    }
+};
+
+TEST_F(frmConfigReportTest, opening_showsTheSystemReport_withItsControlsNamed)
+{
+    frmConfigReport w(app);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Configuration Report"));
+    for (const char* name : {"lblReportType", "cboReportType", "lblContSite", "cboContSite", "lvwConfigReport",
+                             "cmdPrintConfig", "cmdExitConfig"})
+        EXPECT_NE(w.findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
+    EXPECT_EQ(child<QPushButton>(w, "cmdPrintConfig")->text(), QStringLiteral("&Print"));
+    EXPECT_EQ(child<QPushButton>(w, "cmdExitConfig")->text(), QStringLiteral("E&xit"));
+    EXPECT_EQ(child<QComboBox>(w, "cboReportType")->count(), 3);
+    w.show();
+    EXPECT_FALSE(child<QComboBox>(w, "cboContSite")->isVisible());
+    EXPECT_FALSE(child<QLabel>(w, "lblContSite")->isVisible());
+    auto* list = child<QTreeView>(w, "lvwConfigReport");
+    ASSERT_EQ(list->model()->columnCount(), 11);
+    EXPECT_EQ(list->columnWidth(3), ui::px(&w, 2100));
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("SYSTEM NAME"));
+    EXPECT_EQ(list->model()->index(1, 0).data().toString(), QStringLiteral("Green Valley"));
+    w.grab().save(QDir::temp().filePath(QStringLiteral("frmConfigReport-en.png")));
+}
+
+TEST_F(frmConfigReportTest, siteAndControllerKinds_fillTheSelector_andRebuildOnAChoice)
+{
+    frmConfigReport w(app);
+    w.show();
+    choose(w, "cboReportType", 1);
+    auto* selector = child<QComboBox>(w, "cboContSite");
+    auto* list = child<QTreeView>(w, "lvwConfigReport");
+    EXPECT_TRUE(selector->isVisible());
+    EXPECT_EQ(child<QLabel>(w, "lblContSite")->text(), QStringLiteral("Site"));
+    ASSERT_EQ(selector->count(), 2);
+    EXPECT_EQ(selector->itemData(1).toInt(), 20);
+    EXPECT_EQ(list->model()->columnCount(), 5);
+    EXPECT_EQ(list->model()->index(1, 0).data().toString(), QStringLiteral("(07) North"));
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    choose(w, "cboContSite", 1);
+    EXPECT_EQ(list->model()->index(1, 0).data().toString(), QStringLiteral("(00) South"));
+    EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty());
+
+    choose(w, "cboReportType", 2);
+    EXPECT_EQ(child<QLabel>(w, "lblContSite")->text(), QStringLiteral("Controller"));
+    EXPECT_EQ(selector->itemText(0), QStringLiteral("North - Lawn"));
+    EXPECT_EQ(list->model()->index(1, 0).data().toString(), QStringLiteral("(12) Lawn"));
+}
+
+TEST_F(frmConfigReportTest, resize_9150By7440_placesListAndButtons)
+{
+    frmConfigReport w(app);
+    w.show();
+    QApplication::processEvents();
+    // An outer size of 9150 x 7440 twips, whatever frame the platform draws.
+    const QSize frame = w.frameGeometry().size() - w.size();
+    w.resize(QSize(ui::px(&w, 9150), ui::px(&w, 7440)) - frame);
+    QApplication::processEvents();
+    ASSERT_EQ(w.frameGeometry().size(), QSize(ui::px(&w, 9150), ui::px(&w, 7440)));
+    auto* list = child<QTreeView>(w, "lvwConfigReport");
+    EXPECT_EQ(list->size(), QSize(ui::px(&w, 8775), ui::px(&w, 5655)));
+    EXPECT_EQ(child<QPushButton>(w, "cmdPrintConfig")->pos(), QPoint(ui::px(&w, 6240), ui::px(&w, 6540)));
+    EXPECT_EQ(child<QPushButton>(w, "cmdExitConfig")->pos(), QPoint(ui::px(&w, 7680), ui::px(&w, 6540)));
+}
+
+TEST_F(frmConfigReportTest, print_eachKindToPdf_readBack)
+{
+    frmConfigReport w(app);
+    const QString system = pdfText(printToPdf(w, QStringLiteral("system.pdf")));
+    EXPECT_TRUE(system.contains(QStringLiteral("Configuration Summary - System"))) << system.toStdString();
+    for (const char* text : {"Green Valley", "Job/Account:", "SITE NAME", "(07) North", "(12) Lawn", "(01) Front lawn",
+                             "(00) South", "(01) Orchard", "Page 1"})
+        EXPECT_TRUE(system.contains(QLatin1String(text))) << text;
+
+    choose(w, "cboReportType", 1);
+    choose(w, "cboContSite", 1);
+    const QString site = pdfText(printToPdf(w, QStringLiteral("site.pdf")));
+    EXPECT_TRUE(site.contains(QStringLiteral("Configuration Summary - Site"))) << site.toStdString();
+    EXPECT_TRUE(site.contains(QStringLiteral("(01) Orchard")));
+    EXPECT_FALSE(site.contains(QStringLiteral("(12) Lawn")));
+
+    choose(w, "cboReportType", 2);
+    const QString controller = pdfText(printToPdf(w, QStringLiteral("controller.pdf")));
+    for (const char* text : {"Configuration Summary - Controller", "Site Report", "(12) Lawn", "(03) Hedge", "Vosk"})
+        EXPECT_TRUE(controller.contains(QLatin1String(text))) << text << controller.toStdString();
+}
+
+TEST_F(frmConfigReportTest, printFailure_isShownInItsProcedure_andNoDocumentStays)
+{
+    frmConfigReport w(app);
+    choose(w, "cboReportType", 1);
+    // The chosen site leaves the model while the window shows it.
+    net.system->Sites()->Remove(QStringLiteral("SIT10"));
+    boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("in procedure cmdPrintConfig_Click of Form frmConfigReport"),
+                         MessageBoxes::Ok);
+    const QString file = printToPdf(w, QStringLiteral("failed.pdf"));
+    boxes->verify();
+    EXPECT_FALSE(QFile::exists(file));
+    // The window is unchanged.
+    EXPECT_EQ(child<QTreeView>(w, "lvwConfigReport")->model()->index(1, 0).data().toString(), QStringLiteral("(07) North"));
+}
+
+TEST_F(frmConfigReportTest, printWithNothingChosen_doesNothing)
+{
+    net.system->Sites()->Remove(QStringLiteral("SIT10"));
+    net.system->Sites()->Remove(QStringLiteral("SIT20"));
+    frmConfigReport w(app);
+    boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("Invalid property value"), MessageBoxes::Ok);
+    choose(w, "cboReportType", 1);
+    boxes->verify();
+    const QString file = printToPdf(w, QStringLiteral("nothing.pdf"));
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(frmConfigReportTest, french_screenshot_captionsInTheLanguage)
+{
+    useLanguage(1);
+    frmConfigReport w(app);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), app.T(173));
+    EXPECT_EQ(child<QComboBox>(w, "cboReportType")->itemText(1), app.T(180));
+    w.grab().save(QDir::temp().filePath(QStringLiteral("frmConfigReport-fr.png")));
+    choose(w, "cboReportType", 2);
+    w.grab().save(QDir::temp().filePath(QStringLiteral("frmConfigReport-fr-controller.png")));
+}
+
+} // namespace
+
+namespace {
+
+// Each model's sheet and a site's configuration sheet as PDF files, read back; the files stay in the
+// temporary folder for a look at their pages.
+TEST(SheetPdfTest, sheetsOfAVoskAKelvoADaxAndASite_printToPdf)
+{
+    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    ConfigNetwork net;
+    auto texts = createTextProvider(0);
+    net.controller(701, 10, 9, zam::eVoskController, QStringLiteral("Bigger"), 25);
+    const struct {
+        const char* file;
+        std::function<void(PrinterSurface&)> job;
+        std::vector<const char*> expected;
+        int pages;
+    } cases[] = {
+        {"sheet-vosk.pdf", [&](PrinterSurface& out) { PrintControllerSheet(out, {*net.system, *texts, 0}, 2, 701); },
+         {"Bigger", "Program: A", "Start time: 8", "M.V.", "(25) Station 25", "Valve delay:"}, 2},
+        {"sheet-kelvo.pdf", [&](PrinterSurface& out) { PrintControllerSheet(out, {*net.system, *texts, 0}, 3, 70001); },
+         {"Orchard", "Program C", "(4) Station 4", "Total run time:"}, 1},
+        {"sheet-dax.pdf", [&](PrinterSurface& out) { PrintControllerSheet(out, {*net.system, *texts, 0}, 1, 102); },
+         {"Beds", "Program B", "Start time: 4"}, 1},
+        {"sheet-site.pdf",
+         [&](PrinterSurface& out) { PrintDeviceSheet(out, {*net.system, *texts, 0, {}}, 1, 10); },
+         {"Site Interface Information", "Name (Number): North (07)", "Sensor information", "Non Water Window"}, 1},
+    };
+    for (const auto& c : cases) {
+        const QString file = QDir::temp().filePath(QLatin1String(c.file));
+        printOnTarget(PrintTarget::pdfFile(file), c.job);
+        const QString text = zamtest::pdfText(file).replace(QChar(0xFB01), QStringLiteral("fi"));
+        for (const char* e : c.expected) EXPECT_TRUE(text.contains(QLatin1String(e))) << c.file << ": " << e;
+        EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), QString::number(c.pages)) << c.file;
+    }
+    zam::Regional::setLocale(std::nullopt);
+}
+
+} // namespace
