@@ -91,7 +91,7 @@ const std::vector<int>& screensNotBuiltYet()
 {
     // The screens whose frames are still placeholder pages: their controls are not in the window yet.
     // A screen leaves this list when its content lands (the caption test then checks its rows).
-    static const std::vector<int> screens = {eProgramScreen, eAnalysisScreen};
+    static const std::vector<int> screens = {eAnalysisScreen};
     return screens;
 }
 

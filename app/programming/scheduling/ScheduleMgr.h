@@ -21,6 +21,8 @@ namespace zamo::programming {
 
 struct ScheduleContent {
     ScheduleLayout layout;
+    // Raised by every fresh layout (a controller shown): the widgets place their controls again.
+    int layoutSerial = 0;
     QString nameLine, modelLine, stationsLine;
     std::array<TileContent, 4> tiles;
     std::array<UsedStarts, 4> used;
@@ -32,6 +34,11 @@ struct ScheduleContent {
     QString delayText;
     QString delayUnit;
     bool boxesEnabled = false;
+    // The master-valve list's entries.
+    QString offText, onText;
+    // Captions set with the layout: total lines, grid headings.
+    QString totalCaption, effectiveCaption, stationHeading, runTimeHeading, masterValveHeading, cycleHeading,
+        soakHeading;
     bool editable = false;
     ScheduleGrid startGrid, runGrid;
     bool operator==(const ScheduleContent&) const = default;
