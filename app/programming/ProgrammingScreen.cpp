@@ -317,6 +317,7 @@ void ProgrammingScreen::makePresenters()
     sc.prediction = [&s] { return s.verFunctions.get(); };
     sc.shortTimeFormat = [] { return zam::gShortTimeFormat(); };
     sc.timeFormatSetting = [this] { return m_timeFormatSetting; };
+    sc.busy = s.busy.get();
     m_schedule = std::make_unique<ScheduleMgr>(std::move(sc), *m_summary);
     m_summary->setMgr(m_schedule.get());
 }

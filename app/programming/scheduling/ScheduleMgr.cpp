@@ -1,5 +1,6 @@
 #include "ScheduleMgr.h"
 
+#include "core/BusyState.h"
 #include "core/GlobalValues.h"
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
@@ -81,18 +82,16 @@ void ScheduleMgr::ShowSchedule(qint32 controllerID)
     m_content = {};
     m_content.layoutSerial = serial;
     m_content.layout = scheduleLayoutOf(model, stations);
-    m_content.nameLine = t.text(640);
-    m_content.modelLine = t.text(129);
-    m_content.stationsLine = t.text(128);
-    m_content.offText = t.text(314);
-    m_content.onText = t.text(315);
-    m_content.totalCaption = t.text(774);
-    m_content.effectiveCaption = t.text(775);
-    m_content.stationHeading = t.text(523);
-    m_content.runTimeHeading = t.text(524);
-    m_content.masterValveHeading = t.text(943);
-    m_content.cycleHeading = t.text(941);
-    m_content.soakHeading = t.text(942);
+    // The fixed captions of the layout, replaced where the fill has more to say.
+    static const std::pair<QString ScheduleContent::*, int> kCaptions[] = {
+        {&ScheduleContent::nameLine, 640},          {&ScheduleContent::modelLine, 129},
+        {&ScheduleContent::stationsLine, 128},      {&ScheduleContent::offText, 314},
+        {&ScheduleContent::onText, 315},            {&ScheduleContent::totalCaption, 774},
+        {&ScheduleContent::effectiveCaption, 775},  {&ScheduleContent::stationHeading, 523},
+        {&ScheduleContent::runTimeHeading, 524},    {&ScheduleContent::masterValveHeading, 943},
+        {&ScheduleContent::cycleHeading, 941},      {&ScheduleContent::soakHeading, 942},
+    };
+    for (const auto& [member, number] : kCaptions) m_content.*member = t.text(number);
     m_content.runGrid = layoutRunTimeGrid(m_content.layout, stations);
     m_content.startGrid = layoutStartTimeGrid(m_content.layout, t);
     for (int i = 0; i < 4; ++i) {
@@ -375,6 +374,8 @@ void ScheduleMgr::LeaveNumericEditor(bool cycleSoak)
     if (!c) return;
     if (cycleSoak) {
         if (m_cycleSoakChanged) {
+            std::optional<BusyScope> busy;
+            if (m_seams.busy) busy.emplace(*m_seams.busy, QStringLiteral("predicted start times"));
             zam::cVerFunctions& pred = *prediction();
             for (const auto& each : *system().Controllers())
                 pred.SetPredictedStartTimes(each->Programs(), each->Stations(), 2, zam::DateTime::noDate(), 100);

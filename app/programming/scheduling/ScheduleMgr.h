@@ -17,6 +17,10 @@ class cProgram;
 class cVerFunctions;
 } // namespace zam
 
+namespace zamo {
+class BusyState;
+}
+
 namespace zamo::programming {
 
 struct ScheduleContent {
@@ -58,6 +62,8 @@ public:
         std::function<QString()> shortTimeFormat;
         // "12 Hour", "24 Hour" or "".
         std::function<QString()> timeFormatSetting;
+        // Held while every controller's predicted starts are recomputed.
+        BusyState* busy = nullptr;
     };
 
     ScheduleMgr(Seams seams, ScheduleView& view);

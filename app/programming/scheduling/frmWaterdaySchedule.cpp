@@ -88,7 +88,7 @@ frmWaterdaySchedule::frmWaterdaySchedule(ScheduleMgr& mgr, const TextProvider& t
     // Places in twips, the day buttons in one row 600 below the frame's top from 1800 on.
     const auto at = [this](QWidget* w, int x, int y, int width, int height) { w->setGeometry(ui::pxRect(this, x, y, width, height)); };
     at(m_frame, 120, 120, 8280, 2400);
-    for (int k = 0; k < 4; ++k) at(m_options[size_t(k)], 240, 300 + 450 * k, 1440, 300);
+    for (int k = 0; k < 4; ++k) at(m_options[size_t(k)], 240, 300 + 450 * k, 2300, 300);
     for (int d = 0; d < 7; ++d) at(m_days[size_t(d)], 2580 + 780 * d, 600, 750, 375);
     at(m_intervalLabel, 1800, 600, 1500, 300);
     at(m_interval, 3360, 600, 735, 300);

@@ -11,6 +11,7 @@
 #include "programming/scheduling/frmWaterdaySchedule.h"
 #include "ui/ocxInputDevice.h"
 
+#include "zamcore/DbSchema.h"
 #include "zamcore/ModelShape.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cStation.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -273,4 +275,131 @@ TEST(ScheduleTab, aNormalUser_opensNothing)
     QTest::mouseClick(t.panel->tile(0), Qt::LeftButton, {}, t.panel->tile(0)->pictureRect().center());
     QApplication::processEvents(); // no dialog: none is driven
     EXPECT_FALSE(t.w.net.system->saveDirty());
+}
+
+TEST(ScheduleTab, aControllerAddedByTheCommand_programmedSavedAndOpenedUnchanged)
+{
+    ProgramWindow w;
+    zam::cSystem& sys = *w.services.system;
+    const int before = int(sys.Controllers()->count());
+    // New IDs clear of those the test network gave by hand.
+    for (int table = 1; table <= 12; ++table) sys.setNextID(table, 100000);
+    // A Vosk of 8 on North (its site interface is not being installed).
+    w.go(1, 10);
+    w.drivers[QStringLiteral("frmProgEdit")] = [](QDialog& d) {
+        child<QRadioButton>(&d, "opnDevice1")->setChecked(true);
+        child<QPushButton>(&d, "cmdOK")->click();
+    };
+    w.boxes->expectBox(zamtest::BoxKind::Standard, 786, zamo::MessageBoxes::No);
+    w.drivers[QStringLiteral("frmControllerEdit")] = [](QDialog& d) { child<QPushButton>(&d, "cmdOK")->click(); };
+    w.window->operations().run(zamo::op::AddDevice);
+    QApplication::processEvents();
+    ASSERT_EQ(int(sys.Controllers()->count()), before + 1);
+    const auto added = sys.Controllers()->Item(before + 1);
+    ASSERT_EQ(added->ControllerType(), zam::eVoskController);
+
+    // Programmed on its Scheduling tab through the widgets.
+    w.go(4, added->ControllerID());
+    QApplication::processEvents();
+    SchedulePanel* panel = w.screen->schedulePanel();
+    ASSERT_TRUE(panel->isVisible());
+    const auto click = [](QTableWidget* t, int row, int col) {
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(row, col)).center());
+        QApplication::processEvents();
+    };
+    const auto type = [](QWidget* target, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+        }
+    };
+    click(panel->runGrid(), 1, 2);
+    panel->runTimeEntry()->selectAll();
+    type(panel->runTimeEntry(), QStringLiteral("1:15"));
+    key(panel->runTimeEntry(), Qt::Key_Return);
+    click(panel->startGrid(), 0, 2);
+    panel->startTimeEntry()->selectAll();
+    type(panel->startTimeEntry(), QStringLiteral("05:45"));
+    key(panel->startTimeEntry(), Qt::Key_Return);
+    click(panel->runGrid(), 1, 7);
+    emit panel->inputValue()->UpClick();
+    emit panel->inputValue()->UpClick();
+    panel->closeEditors();
+    emit panel->seasonBox()->DownClick();
+    EXPECT_EQ(added->SeasonAdjust(), 90);
+    EXPECT_EQ(runTime(w, added->ControllerID(), 2, 2), 75); // entered at 100 %
+    EXPECT_EQ(panel->runGrid()->item(1, 2)->text(), QStringLiteral("1:08")); // shown at 90 %
+    EXPECT_TRUE(sys.saveDirty());
+
+    const auto programming = [](const zam::cController& c) {
+        QStringList lines;
+        lines << QStringLiteral("season %1 delay %2").arg(c.SeasonAdjust()).arg(c.ValveDelay());
+        for (const auto& s : *const_cast<zam::cController&>(c).Stations())
+            lines << QStringLiteral("station %1 %2 cycle %3 soak %4 mv %5")
+                         .arg(s->LocalID()).arg(s->StationName()).arg(s->CycleTime()).arg(s->SoakTime()).arg(s->MasterValve());
+        for (const auto& p : *const_cast<zam::cController&>(c).Programs()) {
+            for (const auto& st : *p->StartTimes()) lines << QStringLiteral("start %1 %2 %3").arg(p->LocalID()).arg(st->LocalID()).arg(st->StartTime());
+            for (const auto& rt : *p->RunTimes()) lines << QStringLiteral("run %1 %2 %3").arg(p->LocalID()).arg(rt->LocalID()).arg(rt->RunTime());
+        }
+        return lines;
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("network.mdb");
+    zam::db::Schema::createTemplate(path);
+    ASSERT_TRUE(sys.SaveDB(path));
+    zam::cSystem opened;
+    ASSERT_TRUE(opened.OpenDB(path));
+    const auto reopened = opened.Controllers()->findByID(added->ControllerID());
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(programming(*reopened), programming(*added));
+    EXPECT_TRUE(programming(*added).contains(QStringLiteral("start 2 1 05:45 AM")));
+    EXPECT_EQ(added->Stations()->Item(2)->SoakTime(), 2);
+}
+
+TEST(ScheduleTab, waterDayEditor_typeByMouseOnly_stepsEnterIsOk_andDaxWithoutInterval)
+{
+    Tab t;
+    t.show(kVosk);
+    zam::cProgram& a = program(t.w, kVosk, 1);
+    frmWaterdaySchedule d(t.w.screen->schedule(), *t.w.services.texts, *t.w.boxes, t.w.window.get());
+    d.prepare(1);
+    d.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(t.w.net.verify->NeedToRunVer()); // opening marks verification due
+    // The keyboard and the program's own setting change no type; a mouse click does.
+    d.option(3)->setFocus();
+    key(d.option(3), Qt::Key_Space);
+    d.option(2)->setChecked(true);
+    EXPECT_EQ(a.ScheduleType(), zam::Weekday_st);
+    QTest::mouseClick(d.option(3), Qt::LeftButton);
+    EXPECT_EQ(a.ScheduleType(), zam::interval_st);
+    EXPECT_TRUE(d.intervalBox()->isVisible());
+    EXPECT_FALSE(d.dayButton(0)->isVisible());
+    EXPECT_EQ(d.intervalBox()->text(), QStringLiteral("0"));
+    EXPECT_TRUE(d.nextDateLabel()->text().contains(QStringLiteral("NONE")));
+    emit d.intervalBox()->UpClick();
+    emit d.intervalBox()->UpClick();
+    emit d.remainingBox()->UpClick();
+    EXPECT_EQ(d.remainingBox()->text(), QStringLiteral("1"));
+    emit d.remainingBox()->UpClick(); // 0 to interval - 1: wraps
+    EXPECT_EQ(d.remainingBox()->text(), QStringLiteral("0"));
+    EXPECT_EQ(a.IntervalDays(), 2);
+    EXPECT_TRUE(d.nextDateLabel()->text().startsWith(QStringLiteral("Next watering date: 3/3/2026")));
+    key(&d, Qt::Key_Return);
+    EXPECT_TRUE(d.acceptedByOk());
+
+    // A Dax offers no interval schedule.
+    t.show(kDax);
+    frmWaterdaySchedule dax(t.w.screen->schedule(), *t.w.services.texts, *t.w.boxes, t.w.window.get());
+    dax.prepare(1);
+    dax.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(dax.option(3)->isVisible());
+    EXPECT_TRUE(dax.option(1)->isVisible());
+    // Escape is the close box: the model keeps what was set, without OK.
+    QTest::mouseClick(dax.dayButton(4), Qt::LeftButton);
+    EXPECT_TRUE(program(t.w, kDax, 1).Thursday());
+    key(&dax, Qt::Key_Escape);
+    EXPECT_FALSE(dax.acceptedByOk());
+    EXPECT_TRUE(program(t.w, kDax, 1).Thursday());
 }
