@@ -14,6 +14,7 @@
 #include "programming/ProgramContent.h"
 #include "programming/ProgrammingScreen.h"
 #include "programming/scheduling/ScheduleMgr.h"
+#include "reports/PrintMgr.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
@@ -46,6 +47,7 @@ struct Maximal {
         services.system = std::make_shared<zam::cSystem>();
         services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
         services.verFunctions = std::make_shared<zam::cVerFunctions>();
+        services.printing = std::make_shared<zamo::PrintServices>();
         services.hasPrivilege = [](int, bool) { return true; };
         zamfixture::buildNetwork(*services.system, kMaximal);
         window = std::make_unique<zamo::frmMain>(services);
