@@ -1,6 +1,8 @@
 // The Programming screen on a maximal network (100 sites of 100 controllers, each with 48 stations):
 // the device tree and the tab strip, as plain contents and as the screen builds them into its
-// controls. Both are rebuilt after every rename, add and delete of a device.
+// controls. Both are rebuilt after every rename, add and delete of a device. And the Scheduling tab
+// of the last controller, a 48-station Vosk: one run-time commit (typing commits on every keystroke)
+// and the recomputing of every controller's predicted starts that leaving a stepped cycle runs.
 #include "NetworkFixture.h"
 #include "support/BenchMain.h"
 #include "support/NoBoxes.h"
@@ -11,10 +13,14 @@
 #include "mainwindow/frmMain.h"
 #include "programming/ProgramContent.h"
 #include "programming/ProgrammingScreen.h"
+#include "programming/scheduling/ScheduleMgr.h"
+#include "reports/PrintMgr.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
+#include "zamcore/cController.h"
 #include "zamcore/cSystem.h"
+#include "zamcore/cVerFunctions.h"
 
 #include <QApplication>
 #include <QTabBar>
@@ -40,6 +46,8 @@ struct Maximal {
         services.boxes = std::make_shared<zambench::NoBoxes>();
         services.system = std::make_shared<zam::cSystem>();
         services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
+        services.verFunctions = std::make_shared<zam::cVerFunctions>();
+        services.printing = std::make_shared<zamo::PrintServices>();
         services.hasPrivilege = [](int, bool) { return true; };
         zamfixture::buildNetwork(*services.system, kMaximal);
         window = std::make_unique<zamo::frmMain>(services);
@@ -146,6 +154,49 @@ void BM_GoToProgram(benchmark::State& state)
     state.counters["items"] = treeItems(*m.screen->tree());
 }
 BENCHMARK(BM_GoToProgram)->Unit(benchmark::kMillisecond);
+
+// One keystroke's commit in the run-time entry of station 48, program A: stored, the tab refreshed,
+// the Vosk rule applied, the predicted rows recomputed and the panel redrawn.
+void BM_RunTimeCommit(benchmark::State& state)
+{
+    auto& m = Maximal::get();
+    m.window->operations().run(zamo::op::GoToProgram, 4, kLastController);
+    QApplication::processEvents();
+    auto& schedule = m.screen->schedule();
+    if (schedule.controller()->ControllerType() != zam::eVoskController || schedule.content().runGrid.rows != 48) {
+        state.SkipWithError("the last controller is not a 48-station Vosk");
+        return;
+    }
+    qint64 entry = 0;
+    int i = 0;
+    for (auto _ : state) {
+        const QString typed = (i++ % 2) ? QStringLiteral("0:25") : QStringLiteral("0:35");
+        const auto minutes = schedule.EditSummaryRunTime(47, 1, typed, entry);
+        if (minutes) entry = *minutes;
+        QApplication::processEvents();
+    }
+    state.counters["stations"] = schedule.content().runGrid.rows;
+}
+BENCHMARK(BM_RunTimeCommit)->Unit(benchmark::kMillisecond);
+
+// Leaving a stepped cycle cell: the predicted starts of all 10,000 controllers recomputed, then the
+// tab's predicted rows.
+void BM_LeaveSteppedCycle(benchmark::State& state)
+{
+    auto& m = Maximal::get();
+    m.window->operations().run(zamo::op::GoToProgram, 4, kLastController);
+    QApplication::processEvents();
+    auto& schedule = m.screen->schedule();
+    int i = 0;
+    for (auto _ : state) {
+        const int shown = schedule.content().runGrid.at(0, 6).text.toInt();
+        schedule.StepCycleSoak(0, 6, shown, (i++ % 2) ? -1 : +1);
+        schedule.LeaveNumericEditor(true);
+        QApplication::processEvents();
+    }
+    state.counters["controllers"] = double(m.services.system->Controllers()->count());
+}
+BENCHMARK(BM_LeaveSteppedCycle)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -39,16 +39,16 @@ const std::vector<CaptionSection>& mainWindowCaptionSections()
         {"lblSummaryControllerName", 954}, {"lblSummaryTotal", 526}, {"lblSummarySoakTime", 295},
         {"lblEffectiveTotal", 526}, {"fraDeviceConfiguration", 251}, {"fraNonWW", 199}, {"cmdDeleteNonWW", 163},
         {"cmdEditNonWW", 162}, {"cmdAddNonWW", 564}, {"fraHardwareConfiguration", 527},
-        {"fraHardwareSensor", 554}, {"lblSensorTriggerDelay(2)", 464}, {"lblSensorTriggerDelay(1)", 464},
-        {"lblSensorTriggerDelay(0)", 464}, {"lblSensorShutdownTime(2)", 556}, {"lblSensorShutdownTime(1)", 556},
-        {"lblSensorShutdownTime(0)", 556}, {"lblSensorConfig(0)", 557}, {"lblSensorConfig(1)", 558},
-        {"lblSensorConfig(2)", 559}, {"lblSensorType(0)", 560}, {"lblSensorType(1)", 560},
-        {"lblSensorType(2)", 560}, {"lblSensorResponse(0)", 561}, {"lblSensorResponse(1)", 561},
-        {"lblSensorResponse(2)", 561}, {"fraHardwareSensorCover", 562}, {"lblSensorCoverNote", 563},
+        {"fraHardwareSensor", 554}, {"lblSensorTriggerDelay2", 464}, {"lblSensorTriggerDelay1", 464},
+        {"lblSensorTriggerDelay0", 464}, {"lblSensorShutdownTime2", 556}, {"lblSensorShutdownTime1", 556},
+        {"lblSensorShutdownTime0", 556}, {"lblSensorConfig0", 557}, {"lblSensorConfig1", 558},
+        {"lblSensorConfig2", 559}, {"lblSensorType0", 560}, {"lblSensorType1", 560},
+        {"lblSensorType2", 560}, {"lblSensorResponse0", 561}, {"lblSensorResponse1", 561},
+        {"lblSensorResponse2", 561}, {"fraHardwareSensorCover", 562}, {"lblSensorCoverNote", 563},
         {"fraHardwareSystemComm", 528}, {"fraModemPort", 529}, {"cmdVerifyModemPort", 530},
-        {"optModemPort(4)", 531}, {"optModemPort(3)", 532}, {"optModemPort(2)", 533}, {"optModemPort(1)", 534},
-        {"optModemPort(0)", 444}, {"fraMurn_ComPort", 535}, {"cmdVerifyComPort", 530}, {"optMurnPort(4)", 531},
-        {"optMurnPort(3)", 532}, {"optMurnPort(2)", 533}, {"optMurnPort(1)", 534}, {"optMurnPort(0)", 444},
+        {"optModemPort4", 531}, {"optModemPort3", 532}, {"optModemPort2", 533}, {"optModemPort1", 534},
+        {"optModemPort0", 444}, {"fraMurn_ComPort", 535}, {"cmdVerifyComPort", 530}, {"optMurnPort4", 531},
+        {"optMurnPort3", 532}, {"optMurnPort2", 533}, {"optMurnPort1", 534}, {"optMurnPort0", 444},
         {"lblSystemSyncPeriod", 536}, {"lblSystemSyncStartTime", 537}, {"fraDeviceProffInformation", 542},
         {"lblDeviceProffAddress", 543}, {"lblDeviceProffEmail", 544}, {"lblDeviceProffFax", 545},
         {"lblDeviceProffPhone", 546}, {"lblDeviceProffAccount", 547}, {"lblDeviceProffName", 261},
@@ -81,7 +81,7 @@ const std::vector<CaptionSection>& mainWindowCaptionSections()
         }},
         // The Programming screen's verification settings.
         {eProgramScreen, "fraProgramScreen", {
-        {"fraVerification", 1065}, {"optVerify(0)", 1066}, {"optVerify(1)", 1067},
+        {"fraVerification", 1065}, {"optVerify0", 1066}, {"optVerify1", 1067},
         }},
     };
     return sections;
@@ -91,7 +91,7 @@ const std::vector<int>& screensNotBuiltYet()
 {
     // The screens whose frames are still placeholder pages: their controls are not in the window yet.
     // A screen leaves this list when its content lands (the caption test then checks its rows).
-    static const std::vector<int> screens = {eProgramScreen, eAnalysisScreen};
+    static const std::vector<int> screens = {eAnalysisScreen};
     return screens;
 }
 

@@ -4,6 +4,8 @@
 #include "device/HardwarePanel.h"
 #include "wizard/frmWizard.h"
 #include "scheduling/NonWaterPanel.h"
+#include "scheduling/SchedulePanel.h"
+#include "scheduling/frmWaterdaySchedule.h"
 #include "scheduling/frmAddNonWW.h"
 
 #include "core/AppServices.h"
@@ -77,6 +79,7 @@ ProgrammingScreen::~ProgrammingScreen()
     if (m_hardwarePanel) m_hardwarePanel->setMgr(nullptr);
     if (m_controllerPanel) m_controllerPanel->setMgr(nullptr);
     if (m_nonWaterPanel) m_nonWaterPanel->setMgr(nullptr);
+    if (m_summary) m_summary->setMgr(nullptr);
     if (m_frame) m_frame->removeEventFilter(this);
 }
 
@@ -88,6 +91,16 @@ HardwarePanel* ProgrammingScreen::hardwarePanel() const
 NonWaterPanel* ProgrammingScreen::nonWaterPanel() const
 {
     return m_nonWaterPanel;
+}
+
+QFrame* ProgrammingScreen::schedulingPanel() const
+{
+    return m_summary;
+}
+
+SchedulePanel* ProgrammingScreen::schedulePanel() const
+{
+    return m_summary;
 }
 
 QWidget* ProgrammingScreen::page()
@@ -135,10 +148,9 @@ void ProgrammingScreen::buildPage()
     m_nonWaterPanel = new NonWaterPanel(*m_services.boxes, m_frame);
     m_hardwarePanel = new HardwarePanel(*m_services.boxes, m_frame);
     m_controllerPanel = new ControllerPanel(*m_hardwarePanel, *m_services.boxes);
-    m_summary = new QFrame(m_frame);
-    m_summary->setObjectName(QStringLiteral("fraSummaryConfiguration"));
-    m_summary->setFrameShape(QFrame::NoFrame);
-    for (QFrame* panel : {static_cast<QFrame*>(m_nonWaterPanel), static_cast<QFrame*>(m_hardwarePanel), m_summary}) {
+    m_summary = new SchedulePanel(*m_services.boxes, m_frame);
+    connect(m_summary, &SchedulePanel::scheduleClicked, this, [this](int tile) { showWaterDays(tile); });
+    for (QFrame* panel : {static_cast<QFrame*>(m_nonWaterPanel), static_cast<QFrame*>(m_hardwarePanel), static_cast<QFrame*>(m_summary.data())}) {
         panel->resize(ui::px(m_frame, ProgramLayout::kPanelWidth), ui::px(m_frame, ProgramLayout::kPanelHeight));
         panel->hide();
     }
@@ -204,8 +216,10 @@ void ProgrammingScreen::makePresenters()
         m_hardware->LayoutHardwareTab(level);
         m_hardware->FillHardwareTab(level, id);
     };
-    // The Scheduling tab's contents come with its own panel; its frame shows meanwhile.
-    seams.fillScheduling = [](int, qint32) {};
+    seams.fillScheduling = [this](int, qint32 id) {
+        m_summary->closeEditors();
+        m_schedule->ShowSchedule(id);
+    };
     seams.fillNonWater = [this](int level, qint32 id) { m_nonWater->ShowNonWaterWindows(level, id); };
 
     ProgramMgr::View view;
@@ -297,6 +311,26 @@ void ProgrammingScreen::makePresenters()
     };
     m_nonWater = std::make_unique<NonWaterMgr>(std::move(nw), *m_nonWaterPanel);
     m_nonWaterPanel->setMgr(m_nonWater.get());
+
+    ScheduleMgr::Seams sc;
+    static_cast<PresenterSeams&>(sc) = common;
+    sc.prediction = [&s] { return s.verFunctions.get(); };
+    sc.shortTimeFormat = [] { return zam::gShortTimeFormat(); };
+    sc.timeFormatSetting = [this] { return m_timeFormatSetting; };
+    sc.busy = s.busy.get();
+    m_schedule = std::make_unique<ScheduleMgr>(std::move(sc), *m_summary);
+    m_summary->setMgr(m_schedule.get());
+}
+
+void ProgrammingScreen::showWaterDays(int tile)
+{
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.ctlSchedSummary_ScheduleClick"), [&] {
+        if (!m_schedule->editable() || !m_schedule->program(tile + 1)) return;
+        frmWaterdaySchedule dialog(*m_schedule, *m_services.texts, *m_services.boxes, dialogOwnerOf(m_services));
+        dialog.prepare(tile + 1);
+        ui::runModal(m_services, dialog);
+        m_schedule->WaterDayEditorClosed(dialog.acceptedByOk());
+    });
 }
 
 bool ProgrammingScreen::storeSetting(const QString& name, const QString& value)
@@ -386,6 +420,7 @@ void ProgrammingScreen::initializeScreen()
     page();
     m_frame->setWindowTitle(m_services.T(513));
     m_timeFormatSetting = zam::GetTimeFormatSetting();
+    m_summary->setTwelveHour(m_timeFormatSetting != QLatin1String("24 Hour"));
     m_SummaryEditKind = 4;
 }
 
@@ -413,6 +448,7 @@ void ProgrammingScreen::leaveScreen()
 void ProgrammingScreen::CommitPendingEdits()
 {
     if (m_hardwarePanel && m_hardwarePanel->isVisible()) m_hardwarePanel->commitPending();
+    if (m_summary && m_summary->isVisible()) m_summary->commitPending();
 }
 
 // ---- tree and tabs --------------------------------------------------------------------------------
@@ -521,7 +557,7 @@ void ProgrammingScreen::showPanel(int panel)
     m_nonWaterPanel->setVisible(panel == ProgramMgr::kNonWaterPanel);
     m_hardwarePanel->setVisible(panel == ProgramMgr::kHardwarePanel);
     m_summary->setVisible(panel == ProgramMgr::kSchedulingPanel);
-    for (QFrame* f : {static_cast<QFrame*>(m_nonWaterPanel), static_cast<QFrame*>(m_hardwarePanel), m_summary})
+    for (QFrame* f : {static_cast<QFrame*>(m_nonWaterPanel), static_cast<QFrame*>(m_hardwarePanel), static_cast<QFrame*>(m_summary.data())})
         if (f->isVisible()) f->raise();
 }
 
@@ -547,7 +583,7 @@ void ProgrammingScreen::relayout()
     const int tabHeight = m_tabs->sizeHint().height();
     m_tabs->setGeometry(strip.x(), strip.y(), strip.width(), tabHeight);
     m_stripBody->setGeometry(strip.x(), strip.y() + tabHeight - 1, strip.width(), std::max(0, strip.height() - tabHeight));
-    for (QFrame* panel : {static_cast<QFrame*>(m_nonWaterPanel), static_cast<QFrame*>(m_hardwarePanel), m_summary})
+    for (QFrame* panel : {static_cast<QFrame*>(m_nonWaterPanel), static_cast<QFrame*>(m_hardwarePanel), static_cast<QFrame*>(m_summary.data())})
         panel->setGeometry(px(g.panel));
 }
 

@@ -13,6 +13,7 @@
 #include "device/DeviceMgr.h"
 #include "device/HardwareMgr.h"
 #include "scheduling/NonWaterMgr.h"
+#include "scheduling/ScheduleMgr.h"
 
 #include "mainwindow/ScreenBase.h"
 
@@ -32,6 +33,7 @@ namespace programming {
 class ControllerPanel;
 class HardwarePanel;
 class NonWaterPanel;
+class SchedulePanel;
 } // namespace programming
 
 class ProgrammingScreen : public QObject, public ScreenBase<ProgramState> {
@@ -65,7 +67,9 @@ public:
     QWidget* splitter() const { return m_splitter; }
     programming::HardwarePanel* hardwarePanel() const;
     programming::NonWaterPanel* nonWaterPanel() const;
-    QFrame* schedulingPanel() const { return m_summary; }
+    QFrame* schedulingPanel() const;
+    programming::SchedulePanel* schedulePanel() const;
+    programming::ScheduleMgr& schedule() { return *m_schedule; }
     QTreeWidgetItem* treeItem(const QString& key) const;
     // The splitter's left edge in twips.
     int splitterLeft() const { return m_splitterLeft; }
@@ -98,6 +102,7 @@ private:
     bool splitterMouse(QEvent* event);
     void nodeClick(QTreeWidgetItem* item);
     void sensorQuestion();
+    void showWaterDays(int tile);
     void showNonWaterDialog(const programming::NonWaterDialogSetup& setup,
                             const std::function<bool(const programming::NonWaterDialogValues&)>& ok);
     bool storeSetting(const QString& name, const QString& value);
@@ -109,6 +114,7 @@ private:
     std::unique_ptr<programming::DeviceMgr> m_devices;
     std::unique_ptr<programming::ProgramCommands> m_commands;
     std::unique_ptr<programming::NonWaterMgr> m_nonWater;
+    std::unique_ptr<programming::ScheduleMgr> m_schedule;
     QPointer<QFrame> m_frame;
     QTreeWidget* m_tree = nullptr;
     QWidget* m_splitter = nullptr;
@@ -117,7 +123,7 @@ private:
     QPointer<programming::HardwarePanel> m_hardwarePanel;
     QPointer<programming::ControllerPanel> m_controllerPanel;
     QPointer<programming::NonWaterPanel> m_nonWaterPanel;
-    QFrame* m_summary = nullptr;
+    QPointer<programming::SchedulePanel> m_summary;
     int m_splitterLeft = -1;
     bool m_splitterDragging = false;
     bool m_filling = false;

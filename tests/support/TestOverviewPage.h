@@ -84,12 +84,29 @@ private:
     }
 };
 
+// The Programming screen's frame alone, for a window whose test needs none of its controls: the
+// language captions find its frame as they find the program's, and no routine of its own.
+struct TestProgrammingFrameState {
+    bool operator==(const TestProgrammingFrameState&) const = default;
+};
+class TestProgrammingFrame : public zamo::PageScreen<TestProgrammingFrameState> {
+public:
+    explicit TestProgrammingFrame(zamo::MainContext& context)
+        : PageScreen(context, zamo::eProgramScreen, QStringLiteral("fraProgramScreen"),
+                     {QStringLiteral("ProgMgr.ShowProgramScreen"), QStringLiteral("ProgMgr.HideProgramScreen")})
+    {
+    }
+    void registerOperations(zamo::Operations&) override {}
+};
+
 // The program's placeholder pages with the Overview stand-in beside them, for a window whose Home
-// page is in place already (the window files its pages in the order they come).
+// page is in place already (the window files its pages in the order they come); the Programming
+// screen's frame too unless the window has that screen already.
 inline void installPlaceholderPages(zamo::frmMain& window)
 {
     zamo::installPlaceholderScreens(window);
     window.setScreen(std::make_unique<TestOverviewPage>(window.context()));
+    if (!window.screen(zamo::eProgramScreen)) window.setScreen(std::make_unique<TestProgrammingFrame>(window.context()));
 }
 
 } // namespace zamtest

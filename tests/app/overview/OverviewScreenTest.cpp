@@ -26,6 +26,7 @@
 #include "reports/PrintMgr.h"
 #include "reports/PrintTarget.h"
 #include "../reports/PrintTestSupport.h"
+#include "TestOverviewPage.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/NonWaterWindow.h"
@@ -101,6 +102,7 @@ struct OverviewWindow {
         window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
         // The screens as the program wires them: the pages still to come, Home, then the Overview.
         zamo::installPlaceholderScreens(*window);
+        window->setScreen(std::make_unique<zamtest::TestProgrammingFrame>(window->context()));
         zamo::registerPlaceholderRoutines(window->operations());
         window->setScreen(zamo::makeHomeScreen(window->context(), services));
         auto screen = std::make_unique<OverviewScreen>(window->context(), services);

@@ -1,0 +1,498 @@
+#include "ScheduleMgr.h"
+
+#include "core/BusyState.h"
+#include "core/GlobalValues.h"
+#include "core/MessageBoxes.h"
+#include "core/TextProvider.h"
+
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/Controllers.h"
+#include "zamcore/LibraryErrors.h"
+#include "zamcore/cController.h"
+#include "zamcore/cProgram.h"
+#include "zamcore/cStation.h"
+#include "zamcore/cSystem.h"
+#include "zamcore/cVerFunctions.h"
+#include "zamplatform/Regional.h"
+
+namespace zamo::programming {
+
+namespace {
+
+bool isVosk(int model) { return model == zam::eVoskController; }
+bool isDax(int model) { return model == zam::eDaxController; }
+
+} // namespace
+
+ScheduleMgr::ScheduleMgr(Seams seams, ScheduleView& view) : m_seams(std::move(seams)), m_view(view) {}
+
+zam::cSystem& ScheduleMgr::system() const
+{
+    zam::cSystem* open = m_seams.system ? m_seams.system() : nullptr;
+    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("ScheduleMgr"));
+    return *open;
+}
+
+zam::cController* ScheduleMgr::controller() const
+{
+    if (m_controllerID == 0) return nullptr;
+    return system().Controllers()->findByID(m_controllerID).get();
+}
+
+zam::cProgram* ScheduleMgr::program(int localID) const
+{
+    zam::cController* c = controller();
+    if (!c) return nullptr;
+    for (const auto& p : *c->Programs())
+        if (p->LocalID() == localID) return p.get();
+    return nullptr;
+}
+
+bool ScheduleMgr::editable() const
+{
+    return m_seams.hasPrivilege && m_seams.hasPrivilege(1, false);
+}
+
+bool ScheduleMgr::mayCommit() const
+{
+    return controller() && editable();
+}
+
+void ScheduleMgr::markVerificationDue()
+{
+    if (zam::CVerifyMgr* verify = m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr) verify->setNeedToRunVer(true);
+}
+
+void ScheduleMgr::markSaveDirty()
+{
+    system().setsaveDirty(true);
+}
+
+// ---- layout and fill ---------------------------------------------------------------------------------
+
+void ScheduleMgr::ShowSchedule(qint32 controllerID)
+{
+    m_controllerID = controllerID;
+    zam::cController* c = controller();
+    if (!c) return;
+    const TextProvider& t = *m_seams.texts;
+    const int model = c->ControllerType();
+    const int stations = c->Stations() ? int(c->Stations()->count()) : 0;
+    const int serial = m_content.layoutSerial + 1;
+    m_content = {};
+    m_content.layoutSerial = serial;
+    m_content.layout = scheduleLayoutOf(model, stations);
+    // The fixed captions of the layout, replaced where the fill has more to say.
+    static const std::pair<QString ScheduleContent::*, int> kCaptions[] = {
+        {&ScheduleContent::nameLine, 640},          {&ScheduleContent::modelLine, 129},
+        {&ScheduleContent::stationsLine, 128},      {&ScheduleContent::offText, 314},
+        {&ScheduleContent::onText, 315},            {&ScheduleContent::totalCaption, 774},
+        {&ScheduleContent::effectiveCaption, 775},  {&ScheduleContent::stationHeading, 523},
+        {&ScheduleContent::runTimeHeading, 524},    {&ScheduleContent::masterValveHeading, 943},
+        {&ScheduleContent::cycleHeading, 941},      {&ScheduleContent::soakHeading, 942},
+    };
+    for (const auto& [member, number] : kCaptions) m_content.*member = t.text(number);
+    m_content.runGrid = layoutRunTimeGrid(m_content.layout, stations);
+    m_content.startGrid = layoutStartTimeGrid(m_content.layout, t);
+    for (int i = 0; i < 4; ++i) {
+        m_content.tiles[size_t(i)].disabled = i == 3 && m_content.layout.tileDDisabled;
+        m_content.used[size_t(i)].disabled = i == 3 && m_content.layout.tileDDisabled;
+    }
+    m_cycleSoakChanged = false;
+    RefreshSummaryData(false);
+}
+
+void ScheduleMgr::fillHeader(zam::cController& c)
+{
+    const TextProvider& t = *m_seams.texts;
+    m_content.nameLine = t.text(640) + QStringLiteral("  (") + GlobalValues::FormatID2(c.LocalID()) + QStringLiteral(") ") +
+                         c.ControllerName();
+    m_content.modelLine = t.text(759) + QStringLiteral("  ") + GlobalValues::GetControllerTypeName(c.ControllerType());
+    m_content.stationsLine = t.text(770) + QStringLiteral("  ") + QString::number(c.Stations()->count());
+}
+
+void ScheduleMgr::rewriteTotals(zam::cController& c)
+{
+    for (const auto& p : *c.Programs()) {
+        const int i = int(p->LocalID()) - 1;
+        if (i < 0 || i > 3) continue;
+        const qint64 minutes = perStartMinutesOf(c, *p);
+        m_content.perStart[size_t(i)] = hoursMinutes(minutes);
+        m_content.programTotal[size_t(i)] = programTotalText(minutes, *p);
+    }
+}
+
+void ScheduleMgr::RefreshSummaryData(bool keepGrids)
+{
+    if (refresh(keepGrids)) show();
+}
+
+bool ScheduleMgr::refresh(bool keepGrids)
+{
+    zam::cController* c = controller();
+    if (!c) return false;
+    const TextProvider& t = *m_seams.texts;
+    const int model = c->ControllerType();
+    fillHeader(*c);
+    int n = 0;
+    for (const auto& p : *c->Programs()) {
+        const int i = int(p->LocalID()) - 1;
+        if (i < 0 || i > 3) continue;
+        const QString letter(QLatin1Char(char('A' + n++)));
+        const bool disabled = m_content.tiles[size_t(i)].disabled;
+        m_content.tiles[size_t(i)] = tileContentOf(*p, letter, t);
+        m_content.tiles[size_t(i)].disabled = disabled;
+        const bool usedDisabled = m_content.used[size_t(i)].disabled;
+        m_content.used[size_t(i)] = usedStartsOf(*p);
+        m_content.used[size_t(i)].disabled = usedDisabled;
+    }
+    rewriteTotals(*c);
+    if (isVosk(model)) {
+        m_content.used[3].startVisible = true;
+    } else {
+        m_content.tiles[3].header = QString(QLatin1Char(char('A' + n)));
+        m_content.used[3].startVisible = false;
+    }
+    if (isDax(model)) {
+        m_content.boxesEnabled = false;
+        m_content.seasonText.clear();
+        m_content.delayText.clear();
+        m_content.delayUnit.clear();
+        m_content.seasonShade = Shade::White;
+    } else {
+        m_content.boxesEnabled = true;
+        m_content.seasonText = QString::number(c->SeasonAdjust());
+        m_content.seasonShade = c->SeasonAdjust() != 100 ? Shade::Yellow : Shade::White;
+        const DelayDisplay d = valveDelayDisplay(model, c->ValveDelay());
+        m_content.delayText = d.text;
+        m_content.delayUnit = t.text(d.unitText);
+    }
+    m_content.editable = editable();
+    if (!keepGrids) {
+        displayPredictedStartTimes(m_content.startGrid, *c, *prediction(), shortFormat());
+        fillRunTimeGrid(m_content.runGrid, *c, m_content.seasonText, t);
+    }
+    return true;
+}
+
+void ScheduleMgr::DisplayPredictedStartTimes()
+{
+    if (predictRows()) show();
+}
+
+bool ScheduleMgr::predictRows()
+{
+    zam::cController* c = controller();
+    if (!c) return false;
+    displayPredictedStartTimes(m_content.startGrid, *c, *prediction(), shortFormat());
+    return true;
+}
+
+zam::cVerFunctions* ScheduleMgr::prediction() const
+{
+    zam::cVerFunctions* p = m_seams.prediction ? m_seams.prediction() : nullptr;
+    if (!p) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("ScheduleMgr"));
+    return p;
+}
+
+QString ScheduleMgr::shortFormat() const
+{
+    return m_seams.shortTimeFormat ? m_seams.shortTimeFormat() : QStringLiteral("HH:mm");
+}
+
+// ---- editors ------------------------------------------------------------------------------------------
+
+EditorChoice ScheduleMgr::editorAt(WhichGrid grid, int row, int col) const
+{
+    zam::cController* c = controller();
+    if (!c || !editable()) return {};
+    const ScheduleGrid& cells = grid == WhichGrid::Start ? m_content.startGrid : m_content.runGrid;
+    return editorFor(grid, cells, row, col, c->ControllerType());
+}
+
+QString ScheduleMgr::startTimeOnOpening(int row, int col) const
+{
+    if (!m_content.startGrid.contains(row, col)) return QStringLiteral("OFF");
+    const QString text = m_content.startGrid.at(row, col).text;
+    if (text.isEmpty() || text == QLatin1String("OFF")) return QStringLiteral("OFF");
+    zam::DateTime t;
+    if (!zam::Regional::tryParse(text, t)) return QStringLiteral("OFF");
+    return zam::Regional::format(t, QStringLiteral("hh:mm"));
+}
+
+void ScheduleMgr::EditSummaryStartTime(int row, int col, const QString& timetext)
+{
+    if (!mayCommit() || !m_content.startGrid.contains(row, col) || row % 3 != 0) return;
+    zam::cController& c = *controller();
+    zam::cProgram* p = program(col);
+    if (!p) return;
+    const int slot = row / 3 + 1;
+    zam::cStartTime* st = nullptr;
+    for (const auto& s : *p->StartTimes())
+        if (s->LocalID() == slot) st = s.get();
+    if (!st) return;
+    const QString text = timetext == QLatin1String("OFF") ? timetext : formatTimeText(timetext, shortFormat());
+    if (text != st->StartTime()) markVerificationDue();
+    st->setStartTime(text);
+    markSaveDirty();
+    ScheduleGrid& g = m_content.startGrid;
+    g.at(row, col).text = text;
+    const qint64 minutes = perStartMinutesOf(c, *p);
+    if (text != QLatin1String("OFF")) {
+        // The slot's own rows at once, predicted at a season adjust of 100; the whole grid at the
+        // controller's season adjust when the edit ends.
+        prediction()->SetPredictedStartTimes(c.Programs(), c.Stations(), 2, zam::DateTime::noDate(), 100);
+        const QString predicted = st->PredictedStart();
+        zam::DateTime base;
+        const QString baseText = predicted == QLatin1String("NONE") ? st->StartTime() : predicted;
+        if (minutes == 0) {
+            g.at(row + 1, col).text.clear();
+            g.at(row + 2, col).text.clear();
+        } else if (!predicted.isEmpty() && zam::Regional::tryParse(baseText, base)) {
+            g.at(row + 1, col).text = zam::Regional::format(base, shortFormat());
+            const zam::DateTime end = zam::DateTime::fromDayAndSeconds(0, (base.secondsOfDay() + minutes * 60) % 86400);
+            g.at(row + 2, col).text = zam::Regional::format(end, shortFormat());
+        }
+    } else {
+        g.at(row + 1, col).text.clear();
+        g.at(row + 2, col).text.clear();
+    }
+    const int i = col - 1;
+    m_content.perStart[size_t(i)] = hoursMinutes(minutes);
+    m_content.programTotal[size_t(i)] = programTotalText(minutes, *p);
+    m_content.used[size_t(i)].filled = usedStartsOf(*p).filled;
+    show();
+}
+
+void ScheduleMgr::EndStartTimeEdit()
+{
+    zam::cController* c = controller();
+    if (!c) return;
+    const QString format = m_seams.timeFormatSetting ? m_seams.timeFormatSetting() : QString();
+    const QStringList refused = editable() ? sortStartTimes(*c, format, shortFormat()) : QStringList();
+    for (const auto& p : *c->Programs()) {
+        const int i = int(p->LocalID()) - 1;
+        if (i >= 0 && i < 4) m_content.used[size_t(i)].filled = usedStartsOf(*p).filled;
+    }
+    displayPredictedStartTimes(m_content.startGrid, *c, *prediction(), shortFormat());
+    show();
+    for (const QString& letter : refused)
+        m_seams.boxes->msgBox(m_seams.texts->text(1114).arg(letter), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
+                              m_seams.texts->text(792));
+}
+
+std::optional<qint64> ScheduleMgr::runTimeOnOpening(int row, int col) const
+{
+    if (!m_content.runGrid.contains(row, col)) return std::nullopt;
+    QString text = m_content.runGrid.at(row, col).text;
+    if (text.isEmpty()) text = QStringLiteral("0:00");
+    const auto minutes = enteredRunMinutes(text, zam::eVoskController);
+    return minutes;
+}
+
+std::optional<qint64> ScheduleMgr::EditSummaryRunTime(int row, int col, const QString& displayText, qint64 entryMinutes)
+{
+    if (!mayCommit() || !m_content.runGrid.contains(row, col) || col < 1 || col > 4) return std::nullopt;
+    zam::cController& c = *controller();
+    const int model = c.ControllerType();
+    zam::cProgram* p = program(col);
+    if (!p) return std::nullopt;
+    // Text that is neither whole minutes (Dax) nor h:mm never reaches the model.
+    const auto entered = enteredRunMinutes(displayText, model);
+    if (!entered) return std::nullopt;
+    const qint64 e = std::min<qint64>(*entered, runTimeMaximum(model, col));
+    const qint32 stored = storedRunMinutes(e, m_content.seasonText);
+    if (entryMinutes != e) markVerificationDue();
+    zam::cRunTime* rt = nullptr;
+    for (const auto& r : *p->RunTimes())
+        if (r->LocalID() == row + 1) rt = r.get();
+    if (!rt) return std::nullopt;
+    rt->setRunTime(stored);
+    markSaveDirty();
+    const QString season = m_content.seasonText.trimmed();
+    const int percent = season.isEmpty() ? 100 : season.toInt();
+    m_content.runGrid.at(row, col).text = hoursMinutes(adjustedMinutes(stored, percent));
+    refresh(true);
+    setVoskExclusiveCells(m_content.runGrid, row, model);
+    predictRows();
+    show();
+    return e;
+}
+
+void ScheduleMgr::EditSummaryStationName(int row, const QString& name)
+{
+    if (!mayCommit() || !m_content.runGrid.contains(row, 0)) return;
+    zam::cController& c = *controller();
+    for (const auto& s : *c.Stations()) {
+        if (s->LocalID() != row + 1) continue;
+        s->setStationName(name.left(25));
+        markSaveDirty();
+        m_content.runGrid.at(row, 0).text = stationLabel(s->LocalID(), s->StationName());
+        show();
+        return;
+    }
+}
+
+void ScheduleMgr::EditSummaryMasterValve(int row, bool on)
+{
+    if (!mayCommit() || !m_content.runGrid.contains(row, 5)) return;
+    zam::cController& c = *controller();
+    for (const auto& s : *c.Stations()) {
+        if (s->LocalID() != row + 1) continue;
+        s->setMasterValve(on);
+        markSaveDirty();
+        m_content.runGrid.at(row, 5).text = m_seams.texts->text(on ? 315 : 314);
+        show();
+        return;
+    }
+}
+
+int ScheduleMgr::StepCycleSoak(int row, int col, int shown, int direction)
+{
+    if (!mayCommit() || !m_content.runGrid.contains(row, col) || (col != 6 && col != 7)) return shown;
+    zam::cController& c = *controller();
+    const int v = steppedCycleSoak(shown, direction);
+    for (const auto& s : *c.Stations()) {
+        if (s->LocalID() != row + 1) continue;
+        const int before = col == 6 ? s->CycleTime() : s->SoakTime();
+        if (v != before) markVerificationDue();
+        if (col == 6) s->setCycleTime(qint16(v));
+        else s->setSoakTime(qint16(v));
+        markSaveDirty();
+        m_cycleSoakChanged = true;
+        m_content.runGrid.at(row, col) = {QString::number(v), v != 0 ? Shade::Yellow : Shade::White};
+        rewriteTotals(c);
+        show();
+        break;
+    }
+    return v;
+}
+
+void ScheduleMgr::LeaveNumericEditor(bool cycleSoak)
+{
+    zam::cController* c = controller();
+    if (!c) return;
+    if (cycleSoak) {
+        if (m_cycleSoakChanged) {
+            std::optional<BusyScope> busy;
+            if (m_seams.busy) busy.emplace(*m_seams.busy, QStringLiteral("predicted start times"));
+            zam::cVerFunctions& pred = *prediction();
+            for (const auto& each : *system().Controllers())
+                pred.SetPredictedStartTimes(each->Programs(), each->Stations(), 2, zam::DateTime::noDate(), 100);
+            // The predicted rows follow the new cycle and soak at once.
+            DisplayPredictedStartTimes();
+        }
+        m_cycleSoakChanged = false;
+        return;
+    }
+    refresh(false);
+    predictRows();
+    show();
+}
+
+// ---- the boxes ----------------------------------------------------------------------------------------
+
+void ScheduleMgr::StepSeasonAdjust(int direction)
+{
+    if (!mayCommit()) return;
+    zam::cController& c = *controller();
+    if (isDax(c.ControllerType())) return;
+    bool ok = false;
+    const int shown = m_content.seasonText.trimmed().toInt(&ok);
+    const int v = steppedSeasonAdjust(ok ? shown : c.SeasonAdjust(), direction);
+    if (v != c.SeasonAdjust()) markVerificationDue();
+    c.setSeasonAdjust(qint16(v));
+    markSaveDirty();
+    m_content.seasonText = QString::number(v);
+    RefreshSummaryData(false);
+    warnSeasonPastMaximum(c);
+}
+
+void ScheduleMgr::warnSeasonPastMaximum(zam::cController& c)
+{
+    const int model = c.ControllerType();
+    for (const auto& s : *c.Stations()) {
+        for (const auto& p : *c.Programs()) {
+            for (const auto& rt : *p->RunTimes()) {
+                if (rt->LocalID() != s->LocalID()) continue;
+                if (adjustedMinutes(rt->RunTime(), c.SeasonAdjust()) <= runTimeMaximum(model, p->LocalID())) continue;
+                const QString station = stationLabel(s->LocalID(), s->StationName());
+                const QString letter(QLatin1Char(char('A' + p->LocalID() - 1)));
+                m_seams.boxes->msgBox(m_seams.texts->text(1112).arg(station, letter), MessageBoxes::OkOnly,
+                                      MessageBoxes::Exclamation, m_seams.texts->text(650));
+                return;
+            }
+        }
+    }
+}
+
+void ScheduleMgr::StepValveDelay(int direction)
+{
+    if (!mayCommit()) return;
+    zam::cController& c = *controller();
+    const int model = c.ControllerType();
+    if (isDax(model)) return;
+    const qint32 before = c.ValveDelay();
+    const qint32 s = steppedValveDelay(model, c.NewVoskFlag(), before, direction);
+    c.setValveDelay(s);
+    markSaveDirty();
+    RefreshSummaryData(false);
+    markVerificationDue();
+    if (isVosk(model) && before <= kVoskStationDelayField && s > kVoskStationDelayField)
+        m_seams.boxes->msgBox(m_seams.texts->text(1113), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
+                              m_seams.texts->text(650));
+}
+
+// ---- water days ----------------------------------------------------------------------------------------
+
+void ScheduleMgr::WaterDayEditorOpened()
+{
+    if (!mayCommit()) return;
+    markVerificationDue();
+}
+
+void ScheduleMgr::WaterDayEditorClosed(bool ok)
+{
+    if (!controller()) return;
+    if (editable()) markSaveDirty();
+    if (ok) RefreshSummaryData(false);
+}
+
+void ScheduleMgr::SetWaterdayType(int localID, int type)
+{
+    zam::cProgram* p = mayCommit() ? program(localID) : nullptr;
+    if (!p || type < 0 || type > 3) return;
+    markVerificationDue();
+    p->setScheduleType(zam::ScheduleTypes_ZAM(type));
+}
+
+void ScheduleMgr::SetWaterDay(int localID, int day)
+{
+    zam::cProgram* p = mayCommit() ? program(localID) : nullptr;
+    if (!p || day < 0 || day > 6) return;
+    markVerificationDue();
+    p->setWaterDay(zam::EnumDayNames(day), !p->WaterDay(zam::EnumDayNames(day)));
+}
+
+void ScheduleMgr::SetIntervalDay(int localID, int direction)
+{
+    zam::cProgram* p = mayCommit() ? program(localID) : nullptr;
+    if (!p) return;
+    markVerificationDue();
+    // From the model's values, whatever the box shows.
+    const int remaining = p->IntervalDays() > 0 ? p->RemainingDays() : 0;
+    const IntervalStep step = steppedInterval(p->IntervalDays(), remaining, direction);
+    p->setIntervalDays(step.interval);
+    // The box keeps what it showed unless the interval no longer leaves room for it.
+    p->setRemainingDays(qint16(step.remaining));
+}
+
+void ScheduleMgr::SetRemainingDay(int localID, int direction)
+{
+    zam::cProgram* p = mayCommit() ? program(localID) : nullptr;
+    if (!p) return;
+    const int remaining = p->IntervalDays() > 0 ? p->RemainingDays() : 0;
+    p->setRemainingDays(qint16(steppedRemaining(remaining, p->IntervalDays(), direction)));
+}
+
+} // namespace zamo::programming

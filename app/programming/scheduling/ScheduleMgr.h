@@ -1,0 +1,142 @@
+#pragma once
+
+// The Scheduling tab's presenter: it lays the tab out for the controller shown, fills it from the
+// model, and commits what the in-place editors, the two steppers and the water-day editor change.
+// The tab's whole content is one plain value the widgets draw. An administrator's work: a normal
+// user can look but not change, and every commit checks the privilege itself.
+
+#include "ScheduleRules.h"
+#include "programming/ProgramContent.h"
+
+#include <array>
+#include <functional>
+
+namespace zam {
+class cController;
+class cProgram;
+class cVerFunctions;
+} // namespace zam
+
+namespace zamo {
+class BusyState;
+}
+
+namespace zamo::programming {
+
+struct ScheduleContent {
+    ScheduleLayout layout;
+    // Raised by every fresh layout (a controller shown): the widgets place their controls again.
+    int layoutSerial = 0;
+    QString nameLine, modelLine, stationsLine;
+    std::array<TileContent, 4> tiles;
+    std::array<UsedStarts, 4> used;
+    std::array<QString, 4> perStart = {QStringLiteral("0:00"), QStringLiteral("0:00"), QStringLiteral("0:00"),
+                                       QStringLiteral("0:00")};
+    std::array<QString, 4> programTotal = perStart;
+    QString seasonText;
+    Shade seasonShade = Shade::White;
+    QString delayText;
+    QString delayUnit;
+    bool boxesEnabled = false;
+    // The master-valve list's entries.
+    QString offText, onText;
+    // Captions set with the layout: total lines, grid headings.
+    QString totalCaption, effectiveCaption, stationHeading, runTimeHeading, masterValveHeading, cycleHeading,
+        soakHeading;
+    bool editable = false;
+    ScheduleGrid startGrid, runGrid;
+    bool operator==(const ScheduleContent&) const = default;
+};
+
+class ScheduleView {
+public:
+    virtual ~ScheduleView() = default;
+    virtual void showSchedule(const ScheduleContent& content) = 0;
+};
+
+class ScheduleMgr {
+public:
+    struct Seams : PresenterSeams {
+        std::function<zam::cVerFunctions*()> prediction;
+        // "hh:mm AM/PM", "H:mm" or "HH:mm".
+        std::function<QString()> shortTimeFormat;
+        // "12 Hour", "24 Hour" or "".
+        std::function<QString()> timeFormatSetting;
+        // Held while every controller's predicted starts are recomputed.
+        BusyState* busy = nullptr;
+    };
+
+    ScheduleMgr(Seams seams, ScheduleView& view);
+
+    // The tab for a controller: laid out for its model and filled.
+    void ShowSchedule(qint32 controllerID);
+    void RefreshSummaryData(bool keepGrids);
+    void DisplayPredictedStartTimes();
+
+    const ScheduleContent& content() const { return m_content; }
+    qint32 controllerID() const { return m_controllerID; }
+    zam::cController* controller() const;
+    zam::cProgram* program(int localID) const;
+
+    // Which editor a cell gets: none for a normal user, a refused or grey cell.
+    EditorChoice editorAt(WhichGrid grid, int row, int col) const;
+
+    // Start times: the entry's text on opening ("hh:mm" or "OFF"; nothing is committed), the commit
+    // of each of its changes, and the end of the edit (ordering and the predicted rows).
+    QString startTimeOnOpening(int row, int col) const;
+    void EditSummaryStartTime(int row, int col, const QString& timetext);
+    void EndStartTimeEdit();
+
+    // Run times: the minutes the entry opens with (nothing for a cell that is no time), and the
+    // commit of the entry's text; it answers the entry's new minutes (nothing when refused).
+    std::optional<qint64> runTimeOnOpening(int row, int col) const;
+    std::optional<qint64> EditSummaryRunTime(int row, int col, const QString& displayText, qint64 entryMinutes);
+
+    // Station cells.
+    void EditSummaryStationName(int row, const QString& name);
+    void EditSummaryMasterValve(int row, bool on);
+    // A cycle (column 6) or soak (column 7) step from the value shown; answers the new value.
+    int StepCycleSoak(int row, int col, int shown, int direction);
+    // The numeric editor left: after cycle or soak steps every controller's predicted starts are
+    // recomputed and the predicted rows redrawn; after the master-valve list the whole tab.
+    void LeaveNumericEditor(bool cycleSoak);
+    bool cycleSoakChanged() const { return m_cycleSoakChanged; }
+
+    // The two boxes.
+    void StepSeasonAdjust(int direction);
+    void StepValveDelay(int direction);
+
+    // The water-day editor's steps on program localID.
+    void SetWaterdayType(int localID, int type);
+    void SetWaterDay(int localID, int day);
+    void SetIntervalDay(int localID, int direction);
+    void SetRemainingDay(int localID, int direction);
+    // The editor opened and closed: the marks its opening sets.
+    void WaterDayEditorOpened();
+    void WaterDayEditorClosed(bool ok);
+
+    bool editable() const;
+
+private:
+    zam::cSystem& system() const;
+    bool mayCommit() const;
+    void markVerificationDue();
+    void markSaveDirty();
+    void fillHeader(zam::cController& c);
+    void rewriteTotals(zam::cController& c);
+    void warnSeasonPastMaximum(zam::cController& c);
+    void show() { m_view.showSchedule(m_content); }
+    // The fill and the predicted rows without drawing (false without a controller).
+    bool refresh(bool keepGrids);
+    bool predictRows();
+    zam::cVerFunctions* prediction() const;
+    QString shortFormat() const;
+
+    Seams m_seams;
+    ScheduleView& m_view;
+    qint32 m_controllerID = 0;
+    ScheduleContent m_content;
+    bool m_cycleSoakChanged = false;
+};
+
+} // namespace zamo::programming

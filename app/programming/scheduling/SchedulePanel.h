@@ -1,0 +1,115 @@
+#pragma once
+
+// A controller's Scheduling tab (the controls of fraSummaryConfiguration): the header lines, the
+// program tiles and used-start indicators, the start-time and run-time grids with their headings and
+// totals, the season adjust and valve delay boxes, and the in-place editors laid over grid cells.
+// ScheduleMgr holds the rules; this panel draws its content and forwards the user's acts.
+//
+// Keys: Enter on a cell opens its editor; Enter or Escape in an editor closes it (focus back on the
+// cell); Tab and Shift+Tab open the next or previous editable cell, row after row, and leave the grid
+// past its last one; Up and Down step an entry; Delete turns a start time to "OFF". A click on another
+// cell moves the editor; a click elsewhere or the wheel closes it.
+
+#include "ScheduleMgr.h"
+
+#include <QFrame>
+#include <array>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+namespace zamo {
+
+class MessageBoxes;
+class ocxInputDevice;
+
+namespace programming {
+
+class RuntimeEntry;
+class StartTimeEntry;
+class ocxScheduleSummary;
+class ocxUsedStarts;
+
+class SchedulePanel : public QFrame, public ScheduleView {
+    Q_OBJECT
+public:
+    SchedulePanel(MessageBoxes& boxes, QWidget* parent);
+    void setMgr(ScheduleMgr* mgr) { m_mgr = mgr; }
+    void setTwelveHour(bool twelve);
+
+    // ScheduleView
+    void showSchedule(const ScheduleContent& content) override;
+
+    QTableWidget* startGrid() const { return m_start; }
+    QTableWidget* runGrid() const { return m_run; }
+    StartTimeEntry* startTimeEntry() const { return m_startEntry; }
+    RuntimeEntry* runTimeEntry() const { return m_runEntry; }
+    QLineEdit* stationNameBox() const { return m_nameBox; }
+    ocxInputDevice* inputValue() const { return m_inputValue; }
+    ocxInputDevice* seasonBox() const { return m_season; }
+    ocxInputDevice* delayBox() const { return m_delay; }
+    ocxScheduleSummary* tile(int i) const { return m_tiles[size_t(i)]; }
+    ocxUsedStarts* usedStarts(int i) const { return m_used[size_t(i)]; }
+    // The editor open (None when closed) and its cell.
+    EditorKind openEditor() const { return m_open; }
+    WhichGrid openGrid() const { return m_openGrid; }
+
+    // Opens the editor of a cell as a click does; closes any other first.
+    void openCell(WhichGrid grid, int row, int col);
+    void closeEditors();
+    // Hides the editors and gives up focus (the page is about to go).
+    void commitPending();
+
+signals:
+    // A tile's schedule picture was clicked (0 A ... 3 D).
+    void scheduleClicked(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void place();
+    void fillGrid(QTableWidget* table, const ScheduleGrid& grid, const std::vector<int>& widths, bool leftFirst);
+    void placeOver(QWidget* editor, WhichGrid grid, int row, int col, bool keepHeight = false);
+    bool editorKey(QWidget* editor, QKeyEvent* key);
+    void moveToNextCell(bool forward);
+    void navigate(int key);
+    void endEditor(bool focusCell);
+    void guarded(const char* procedure, const std::function<void()>& fn);
+    QTableWidget* table(WhichGrid grid) const;
+
+    MessageBoxes& m_boxes;
+    ScheduleMgr* m_mgr = nullptr;
+    ScheduleLayout m_layout;
+    bool m_filling = false;
+    bool m_loading = false;
+
+    QLabel *m_name, *m_model, *m_stations;
+    QLabel *m_pgm, *m_schType, *m_nextDate, *m_stUsed;
+    QLabel *m_seasonCaption, *m_percent, *m_delayCaption, *m_delayUnit;
+    QLabel *m_separator, *m_stationHeading, *m_runHeading, *m_mvHeading, *m_cycleHeading, *m_soakHeading, *m_minutes;
+    QLabel *m_totalCaption, *m_effectiveCaption;
+    std::array<QLabel*, 4> m_perStart{}, m_programTotal{};
+    std::array<ocxScheduleSummary*, 4> m_tiles{};
+    std::array<ocxUsedStarts*, 4> m_used{};
+    ocxInputDevice* m_season = nullptr;
+    ocxInputDevice* m_delay = nullptr;
+    QTableWidget* m_start = nullptr;
+    QTableWidget* m_run = nullptr;
+
+    StartTimeEntry* m_startEntry = nullptr;
+    RuntimeEntry* m_runEntry = nullptr;
+    QLineEdit* m_nameBox = nullptr;
+    ocxInputDevice* m_inputValue = nullptr;
+    EditorKind m_open = EditorKind::None;
+    WhichGrid m_openGrid = WhichGrid::Run;
+    int m_openRow = -1, m_openCol = -1;
+    int m_lastStartTop = 0;
+    int m_layoutSerial = -1;
+};
+
+} // namespace programming
+} // namespace zamo

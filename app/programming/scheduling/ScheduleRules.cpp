@@ -1,0 +1,529 @@
+#include "ScheduleRules.h"
+
+#include "core/GlobalValues.h"
+#include "core/TextProvider.h"
+
+#include "zamcore/ModelShape.h"
+#include "zamcore/cController.h"
+#include "zamcore/cProgram.h"
+#include "zamcore/cStation.h"
+#include "zamcore/cVerFunctions.h"
+#include "zamplatform/Numeric.h"
+#include "zamplatform/Regional.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace zamo::programming {
+
+namespace {
+
+
+bool isVosk(int model) { return model == zam::eVoskController; }
+bool isDax(int model) { return model == zam::eDaxController; }
+bool isKelvo(int model) { return model == zam::eKelvoController; }
+
+// Two digits with a leading zero.
+QString twoDigits(qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+bool used(const zam::cStartTime& st) { return st.StartTime() != QLatin1String("OFF"); }
+
+// The model's seasonal adjust box text as a number (100 when blank).
+int seasonOfBox(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return 100;
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    return ok ? v : 100;
+}
+
+} // namespace
+
+// ---- layout -------------------------------------------------------------------------------------------
+
+ScheduleLayout scheduleLayoutOf(int model, int stations)
+{
+    ScheduleLayout l;
+    l.model = model;
+    const bool vosk = isVosk(model);
+    l.programColumns = vosk ? 4 : 3;
+    l.startSlots = vosk ? 8 : 4;
+    if (isDax(model)) l.greyRunColumns = {4, 5, 6, 7};
+    else if (isKelvo(model)) l.greyRunColumns = {4, 6, 7};
+    l.greyStartColumn4 = !vosk;
+    l.unitsShown = !isDax(model);
+    l.programDTotalsShown = vosk;
+    l.minutesShown = vosk;
+    l.tileDDisabled = isDax(model) || isKelvo(model);
+
+    // Header lines and the fixed placements of the window's layout.
+    l.nameLine = {120, 240, 5295, 435};
+    l.modelLine = {5520, 240, 3885, 195};
+    l.stationsLine = {5520, 480, 4320, 195};
+    l.seasonCaption = {6360, 1320, 2055, 420};
+    l.seasonBox = {7560, 1710, 855, 285};
+    l.percent = {8400, 1755, 255, 255};
+    l.delayCaption = {6360, 2040, 2055, 420};
+    l.delayBox = {7680, 2445, 735, 285};
+    l.delayUnit = {6720, 2520, 975, 255};
+
+    // The run-time grid: eight rows show, a scroll bar beyond.
+    const int runHeight = stations <= 7 ? stations * ScheduleLayout::kRowHeight + 45 : 2520;
+    const int runWidth = stations <= 7 ? 8280 : 8535;
+    l.runGrid = {120, 3360, runWidth, runHeight};
+    l.stationHeading = {120, 3120, 1815, 255};
+    const int x0 = l.stationHeading.left() + 1800;
+    l.runTimeHeading = {x0, 3120, isDax(model) ? 4395 : 4410, 255};
+
+    // The start-time grid over it: one slot shows, the rest scrolls.
+    const int startTop = l.runGrid.top() - 990 - l.runTimeHeading.height() + 25;
+    const int startWidth = 5 * 1035 + 765 + (vosk ? 255 : 0);
+    l.startGrid = {l.runGrid.left(), startTop, startWidth, 990};
+    l.separator = {l.runGrid.left(), startTop - 40, 5970, 60};
+
+    l.totalCaption = {l.startGrid.left(), l.runGrid.top() + runHeight + 50, 1800, 255};
+    l.effectiveCaption = {l.startGrid.left(), l.runGrid.top() + runHeight + 400, 1800, 255};
+
+    constexpr int kTileHeight = 885, kUsedHeight = 375;
+    for (int i = 0; i < 4; ++i) {
+        l.tiles[size_t(i)] = {x0 + 1035 * i, l.separator.top() - kTileHeight + 15 - kUsedHeight, 1045, kTileHeight};
+        const int usedTop = l.separator.top() - kUsedHeight + 15;
+        l.usedStarts[size_t(i)] = i == 3 ? QRect(x0 + 3105 - 20, usedTop, 1110, kUsedHeight)
+                                         : QRect(x0 + 1035 * i, usedTop, 1045, kUsedHeight);
+        const QRect& tile = l.tiles[size_t(i)];
+        const int left = tile.left() + (i == 3 ? 120 : 0);
+        l.perStartTotals[size_t(i)] = {left, l.totalCaption.top(), tile.width(), 255};
+        l.programTotals[size_t(i)] = {left, l.effectiveCaption.top(), tile.width(), 255};
+    }
+    l.usedCaption = {l.runGrid.left(), l.usedStarts[1].top(), 1815, 375};
+    l.pgmCaption = {l.runGrid.left(), l.tiles[1].top(), 1815, 375};
+    l.schTypeCaption = {l.pgmCaption.left(), l.pgmCaption.top() + l.pgmCaption.height() - 20, 1815, 255};
+    l.nextDateCaption = {l.schTypeCaption.left(), l.schTypeCaption.top() + l.schTypeCaption.height(), 1815, 285};
+
+    const int mvLeft = l.runTimeHeading.left() + l.runTimeHeading.width();
+    l.masterValveHeading = {mvLeft, 3120, isKelvo(model) ? 675 : 690, 255};
+    l.cycleHeading = {mvLeft + l.masterValveHeading.width(), 3120, 690, 255};
+    l.soakHeading = {l.cycleHeading.left() + 690, 3120, 690, 255};
+    l.minutesNote = {l.soakHeading.left() - 495, l.soakHeading.top() - 225, 990, 210};
+    return l;
+}
+
+// ---- formats ----------------------------------------------------------------------------------------
+
+QString hoursMinutes(qint64 minutes)
+{
+    if (minutes < 0) minutes = 0;
+    return QString::number(minutes / 60) + QLatin1Char(':') + twoDigits(minutes % 60);
+}
+
+qint64 minutesOfSeconds(qint64 seconds)
+{
+    if (seconds <= 0) return 0;
+    return zam::roundHalfEven(double(seconds) / 60.0);
+}
+
+qint64 adjustedMinutes(qint64 runTime, int seasonAdjust)
+{
+    return zam::roundHalfEven(double(seasonAdjust) * 0.01 * double(runTime));
+}
+
+DelayDisplay valveDelayDisplay(int model, qint32 seconds)
+{
+    const qint32 threshold = isVosk(model) ? 600 : 60;
+    if (seconds < threshold) return {QString::number(seconds / 60) + QLatin1Char(':') + twoDigits(seconds % 60), 940};
+    return {QString::number(seconds / 3600) + QLatin1Char(':') + twoDigits((seconds % 3600) / 60), 939};
+}
+
+QString programTotalText(qint64 perStartMinutes, zam::cProgram& program)
+{
+    qint64 n = 0;
+    for (const auto& st : *program.StartTimes())
+        if (used(*st)) ++n;
+    return hoursMinutes(n * perStartMinutes);
+}
+
+qint64 perStartMinutesOf(zam::cController& controller, zam::cProgram& program)
+{
+    const qint32 seconds = program.ReturnTotalRunTime(controller.Stations(), 2, controller.ValveDelay(),
+                                                      zam::DateTime::noDate(), controller.SeasonAdjust());
+    return minutesOfSeconds(seconds);
+}
+
+QString stationLabel(qint32 localID, const QString& name)
+{
+    return QLatin1Char('(') + GlobalValues::FormatID2(localID) + QStringLiteral(") ") + name;
+}
+
+// ---- the grids --------------------------------------------------------------------------------------
+
+ScheduleGrid layoutRunTimeGrid(const ScheduleLayout& layout, int stations)
+{
+    ScheduleGrid g;
+    g.reset(std::max(0, stations), 8);
+    for (int r = 0; r < g.rows; ++r)
+        for (int c : layout.greyRunColumns) g.at(r, c).shade = Shade::Grey;
+    return g;
+}
+
+ScheduleGrid layoutStartTimeGrid(const ScheduleLayout& layout, const TextProvider& texts)
+{
+    ScheduleGrid g;
+    g.reset(layout.startSlots * 3, 5);
+    for (int k = 1; k <= layout.startSlots; ++k) {
+        const int r = 3 * (k - 1);
+        g.at(r, 0).text = texts.text(143) + QLatin1Char(' ') + QString::number(k) + QLatin1Char(':');
+        g.at(r + 1, 0) = {texts.text(776) + QLatin1Char(':'), Shade::Blue};
+        g.at(r + 2, 0) = {texts.text(149) + QLatin1Char(':'), Shade::Blue};
+        for (int c = 1; c < 5; ++c) {
+            const bool grey = c == 4 && layout.greyStartColumn4;
+            for (int d = 0; d < 3; ++d)
+                g.at(r + d, c).shade = grey ? Shade::Grey : (d == 0 ? Shade::Window : Shade::Blue);
+        }
+    }
+    return g;
+}
+
+void fillRunTimeGrid(ScheduleGrid& grid, zam::cController& controller, const QString& seasonBoxText,
+                     const TextProvider& texts)
+{
+    const int model = controller.ControllerType();
+    const int season = seasonOfBox(seasonBoxText);
+    auto stations = controller.Stations();
+    int p = 0;
+    for (const auto& program : *controller.Programs()) {
+        ++p;
+        if (p >= grid.cols) break;
+        int r = -1;
+        for (const auto& station : *stations) {
+            ++r;
+            if (r >= grid.rows) break;
+            for (const auto& rt : *program->RunTimes()) {
+                if (rt->LocalID() != station->LocalID()) continue;
+                if (program->LocalID() == 1) {
+                    grid.at(r, 0).text = stationLabel(station->LocalID(), station->StationName());
+                    if (model > zam::eDaxController)
+                        grid.at(r, 5).text = texts.text(station->MasterValve() ? 315 : 314);
+                    if (isVosk(model)) {
+                        grid.at(r, 6) = {QString::number(station->CycleTime()),
+                                         station->CycleTime() > 0 ? Shade::Yellow : Shade::White};
+                        grid.at(r, 7) = {QString::number(station->SoakTime()),
+                                         station->SoakTime() > 0 ? Shade::Yellow : Shade::White};
+                    }
+                }
+                grid.at(r, p).text = hoursMinutes(adjustedMinutes(rt->RunTime(), season));
+            }
+        }
+    }
+    for (int r = 0; r < grid.rows; ++r) setVoskExclusiveCells(grid, r, model);
+}
+
+void setVoskExclusiveCells(ScheduleGrid& grid, int row, int model)
+{
+    if (!isVosk(model) || !grid.contains(row, 4)) return;
+    const auto zero = [&](int c) { return grid.at(row, c).text == QLatin1String("0:00"); };
+    bool anyGrey = false;
+    for (int c = 1; c <= 4; ++c) anyGrey = anyGrey || grid.at(row, c).shade == Shade::Grey;
+    const bool abcUsed = !zero(1) || !zero(2) || !zero(3);
+    if (anyGrey) {
+        if (grid.at(row, 4).shade != Shade::Grey) {
+            // Programs A to C are the grey ones: lifted once D is back to none.
+            if (zero(4))
+                for (int c = 1; c <= 3; ++c) grid.at(row, c).shade = Shade::Window;
+        } else if (!abcUsed) {
+            grid.at(row, 4).shade = Shade::Window;
+        }
+        return;
+    }
+    if (!zero(4)) {
+        for (int c = 1; c <= 3; ++c) grid.at(row, c).shade = Shade::Grey;
+    } else if (abcUsed) {
+        grid.at(row, 4).shade = Shade::Grey;
+    }
+}
+
+QString formatTimeText(const QString& text, const QString& shortTimeFormat)
+{
+    zam::DateTime t;
+    if (text.isEmpty() || !zam::Regional::tryParse(text, t)) return text;
+    return zam::Regional::format(t, shortTimeFormat);
+}
+
+void displayPredictedStartTimes(ScheduleGrid& grid, zam::cController& controller, zam::cVerFunctions& prediction,
+                                const QString& shortTimeFormat)
+{
+    auto programs = controller.Programs();
+    auto stations = controller.Stations();
+    prediction.SetPredictedStartTimes(programs, stations, 2, zam::DateTime::noDate(), controller.SeasonAdjust());
+    const int model = controller.ControllerType();
+    int p = 0;
+    for (const auto& program : *programs) {
+        ++p;
+        if (p >= grid.cols) break;
+        // One run of the program, the same for each of its slots.
+        std::optional<qint64> runMinutes;
+        int j = 0;
+        for (const auto& st : *program->StartTimes()) {
+            if (st->ProgramID() != program->ProgramID()) continue;
+            const int r = 3 * j++;
+            if (r + 2 >= grid.rows) break;
+            if (!used(*st)) {
+                grid.at(r, p).text = QStringLiteral("OFF");
+                grid.at(r + 1, p).text.clear();
+                grid.at(r + 2, p).text.clear();
+                continue;
+            }
+            grid.at(r, p).text = formatTimeText(st->StartTime(), shortTimeFormat);
+            if (!runMinutes) runMinutes = perStartMinutesOf(controller, *program);
+            // A run that rounds to no minute is left out of the prediction: its rows stay empty
+            // rather than show what an earlier prediction left behind.
+            const QString predicted =
+                st->PredictedStart() == QLatin1String("NONE") ? st->StartTime() : st->PredictedStart();
+            zam::DateTime start;
+            if (*runMinutes == 0 || predicted.isEmpty() || !zam::Regional::tryParse(predicted, start)) {
+                grid.at(r + 1, p).text.clear();
+                grid.at(r + 2, p).text.clear();
+                continue;
+            }
+            grid.at(r + 1, p).text = zam::Regional::format(start, shortTimeFormat);
+            const zam::DateTime end = zam::DateTime::fromDayAndSeconds(0, (start.secondsOfDay() + *runMinutes * 60) % 86400);
+            grid.at(r + 2, p).text = zam::Regional::format(end, shortTimeFormat);
+        }
+    }
+    for (int r = 0; r < grid.rows; ++r) {
+        if (r % 3 == 0) continue;
+        for (int c = 0; c < grid.cols; ++c)
+            if (!(c == 4 && !isVosk(model))) grid.at(r, c).shade = Shade::Blue;
+    }
+}
+
+// ---- start-time ordering -----------------------------------------------------------------------------
+
+QString normalisedStartTime(const QString& text, const QString& timeFormatSetting)
+{
+    if (text.count(QLatin1Char(':')) != 1) return text;
+    const int colon = text.indexOf(QLatin1Char(':'));
+    const QString hourPart = text.left(colon);
+    const QString rest = text.mid(colon + 1);
+    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d+)"));
+    const auto m = digits.match(hourPart);
+    const int hour = m.hasMatch() ? m.captured(1).toInt() : 0;
+    const bool hasMarker = rest.contains(QLatin1String("AM"), Qt::CaseInsensitive) ||
+                           rest.contains(QLatin1String("PM"), Qt::CaseInsensitive);
+    if (timeFormatSetting == QLatin1String("24 Hour")) {
+        const QString h = hour > 23 ? QStringLiteral("23") : hourPart;
+        return h + QLatin1Char(':') + rest;
+    }
+    if (timeFormatSetting == QLatin1String("12 Hour")) {
+        // Hour 0 is midnight's hour: 12 AM, without a second marker when the text has one already.
+        if (hour <= 0) return QStringLiteral("12:") + rest + (hasMarker ? QString() : QStringLiteral(" AM"));
+        // From 1 to 12 the text stands; a 24-hour text above 12 is read as it is and so keeps its
+        // time of day when written back in the 12-hour format.
+        return text;
+    }
+    return text;
+}
+
+QStringList sortStartTimes(zam::cController& controller, const QString& timeFormatSetting,
+                           const QString& shortTimeFormat)
+{
+    QStringList refused;
+    const bool normalise =
+        timeFormatSetting == QLatin1String("24 Hour") || timeFormatSetting == QLatin1String("12 Hour");
+    int letter = 0;
+    for (const auto& program : *controller.Programs()) {
+        const QChar name(QLatin1Char(char('A' + letter++)));
+        auto times = program->StartTimes();
+        // Read every slot first: one text that is no time leaves the whole program as it was.
+        std::vector<int> seconds;
+        bool ok = true;
+        for (const auto& st : *times) {
+            if (!used(*st)) continue;
+            const QString text = normalise ? normalisedStartTime(st->StartTime(), timeFormatSetting) : st->StartTime();
+            zam::DateTime t;
+            if (!zam::Regional::tryParse(text, t)) {
+                ok = false;
+                break;
+            }
+            seconds.push_back(t.secondsOfDay());
+        }
+        if (!ok) {
+            refused << QString(name);
+            continue;
+        }
+        std::stable_sort(seconds.begin(), seconds.end());
+        size_t next = 0;
+        for (const auto& st : *times) {
+            if (next < seconds.size()) {
+                const zam::DateTime t = zam::DateTime::fromDayAndSeconds(0, seconds[next++]);
+                st->setStartTime(zam::Regional::format(t, shortTimeFormat));
+            } else {
+                st->setStartTime(QStringLiteral("OFF"));
+            }
+        }
+    }
+    return refused;
+}
+
+// ---- editors ------------------------------------------------------------------------------------------
+
+EditorChoice editorFor(WhichGrid which, const ScheduleGrid& cells, int row, int col, int model)
+{
+    if (!cells.contains(row, col)) return {};
+    const bool threePrograms = isDax(model) || isKelvo(model);
+    if (which == WhichGrid::Start) {
+        if (col < 1 || row % 3 != 0) return {};
+        if (threePrograms && col >= 4) return {};
+        return {EditorKind::StartTime, 0};
+    }
+    if (cells.at(row, col).shade == Shade::Grey) return {};
+    if (isDax(model) && col >= 4) return {};
+    if (isKelvo(model) && (col == 4 || col == 6 || col == 7)) return {};
+    const int mode = isDax(model) ? 0 : isKelvo(model) ? 3 : (col == 4 ? 2 : 1);
+    if (col == 0) return {EditorKind::StationName, mode};
+    if (col <= 4) return {EditorKind::RunTime, mode};
+    if (col == 5) return {EditorKind::MasterValve, mode};
+    return {EditorKind::CycleSoak, mode};
+}
+
+std::optional<qint64> enteredRunMinutes(const QString& displayText, int model)
+{
+    const QString t = displayText.trimmed();
+    if (isDax(model)) {
+        static const QRegularExpression whole(QStringLiteral("^\\d{1,9}$"));
+        if (!whole.match(t).hasMatch()) return std::nullopt;
+        return t.toLongLong();
+    }
+    static const QRegularExpression hm(QStringLiteral("^(\\d{1,6}):(\\d{1,2})$"));
+    const auto m = hm.match(t);
+    if (!m.hasMatch()) return std::nullopt;
+    const qint64 minutes = m.captured(2).toLongLong();
+    if (minutes > 59) return std::nullopt;
+    return m.captured(1).toLongLong() * 60 + minutes;
+}
+
+qint32 runTimeMaximum(int model, int column)
+{
+    return zam::modelShapeOf(model).runTimeMax(column);
+}
+
+qint32 storedRunMinutes(qint64 entered, const QString& seasonBoxText)
+{
+    const QString t = seasonBoxText.trimmed();
+    if (t.isEmpty()) return qint32(entered);
+    const int season = seasonOfBox(t);
+    if (season <= 0) return qint32(entered);
+    return qint32(zam::roundHalfEven(double(entered) / (double(season) / 100.0)));
+}
+
+// ---- steppers -----------------------------------------------------------------------------------------
+
+int steppedSeasonAdjust(int value, int direction)
+{
+    int v = value + 10 * direction;
+    if (v > 150) v = 10;
+    if (v < 10) v = 150;
+    return v;
+}
+
+qint32 valveDelayStep(int model, bool newVosk, qint32 s, int d)
+{
+    if (isVosk(model)) {
+        const qint32 top = newVosk ? 36000 : 100;
+        if (newVosk && (s == 0 || s == top)) return d > 0 ? 5 : 300;
+        if (s == 600) return d > 0 ? 300 : 5;
+        return s < 600 ? 5 : 300;
+    }
+    if (isKelvo(model)) {
+        if (s == 0 || s == 14400) return d > 0 ? 1 : 60;
+        if (s == 60) return d > 0 ? 60 : 1;
+        return s < 60 ? 1 : 60;
+    }
+    return 0;
+}
+
+qint32 steppedValveDelay(int model, bool newVosk, qint32 seconds, int direction)
+{
+    const qint32 top = zam::valveDelayMax(model, newVosk);
+    qint32 s = seconds + valveDelayStep(model, newVosk, seconds, direction) * direction;
+    if (s > top) s = 0;
+    if (s < 0) s = top;
+    return s;
+}
+
+int steppedCycleSoak(int value, int direction)
+{
+    int v = value + direction;
+    if (v > 60) v = 0;
+    if (v < 0) v = 60;
+    return v;
+}
+
+int snappedStartTopRow(int topRow, int lastTop)
+{
+    if (topRow % 3 == 0) return topRow;
+    if (topRow < lastTop) return topRow - topRow % 3;
+    return topRow + (3 - topRow % 3);
+}
+
+// ---- tiles ---------------------------------------------------------------------------------------------
+
+TileContent tileContentOf(const zam::cProgram& program, const QString& header, const TextProvider& texts)
+{
+    TileContent t;
+    t.header = header;
+    t.scheduleType = program.ScheduleType();
+    switch (t.scheduleType) {
+    case zam::odd_st:
+    case zam::even_st: t.scheduleText = texts.text(program.Even() ? 309 : 308); break;
+    case zam::interval_st: t.scheduleText = texts.text(1036) + QString::number(program.IntervalDays()); break;
+    default:
+        for (int d = 0; d < 7; ++d) t.days[size_t(d)] = program.WaterDay(zam::EnumDayNames(d));
+        break;
+    }
+    const auto next = program.nextWaterDay();
+    t.nextDate = next ? zam::Regional::shortDate(*next) : texts.text(444);
+    return t;
+}
+
+UsedStarts usedStartsOf(zam::cProgram& program)
+{
+    UsedStarts u;
+    for (const auto& st : *program.StartTimes()) {
+        if (u.filled.size() >= 8) break;
+        u.filled.push_back(used(*st));
+    }
+    return u;
+}
+
+// ---- water days ----------------------------------------------------------------------------------------
+
+IntervalStep steppedInterval(int interval, int remaining, int direction)
+{
+    IntervalStep s;
+    s.interval = interval + direction;
+    if (s.interval > 31) s.interval = 0;
+    if (s.interval < 0) s.interval = 31;
+    s.remaining = remaining >= s.interval ? std::max(0, s.interval - 1) : remaining;
+    return s;
+}
+
+int steppedRemaining(int remaining, int interval, int direction)
+{
+    const int top = std::max(0, interval - 1);
+    int r = remaining + direction;
+    if (r > top) r = 0;
+    if (r < 0) r = top;
+    return r;
+}
+
+QString nextDateLabel(const zam::cProgram& program, bool longForm, const TextProvider& texts)
+{
+    const auto next = program.nextWaterDay();
+    const QString f = next ? zam::Regional::shortDate(*next) : QStringLiteral("NONE");
+    QString label = texts.text(427) + (longForm ? QStringLiteral(" (") + f + QLatin1Char(')') : f);
+    if (next) label += QStringLiteral(" (") + GlobalValues::GetWeekdayName(texts.languageIndex(), next->weekday() - 1) + QLatin1Char(')');
+    return label;
+}
+
+} // namespace zamo::programming

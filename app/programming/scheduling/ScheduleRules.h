@@ -1,0 +1,205 @@
+#pragma once
+
+// The Scheduling tab's rules without widgets: the layout per controller model, the display formats
+// and totals, the two grids as plain cell tables, the predicted rows, the ordering of start times,
+// which editor a cell gets, the steps of the boxes and editors, and the program tiles' contents.
+
+#include "zamplatform/DateTime.h"
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace zam {
+class cController;
+class cProgram;
+class cVerFunctions;
+} // namespace zam
+
+namespace zamo {
+class TextProvider;
+}
+
+namespace zamo::programming {
+
+// Cell and box colours of the tab.
+enum class Shade { Window, Grey, Blue, Yellow, White };
+
+struct ScheduleCell {
+    QString text;
+    Shade shade = Shade::Window;
+    bool operator==(const ScheduleCell&) const = default;
+};
+
+// A grid as rows of cells (no heading row: row 0 is the first station, or the first start slot).
+struct ScheduleGrid {
+    int rows = 0;
+    int cols = 0;
+    std::vector<ScheduleCell> cells;
+
+    void reset(int r, int c)
+    {
+        rows = r;
+        cols = c;
+        cells.assign(size_t(r * c), {});
+    }
+    ScheduleCell& at(int r, int c) { return cells[size_t(r * cols + c)]; }
+    const ScheduleCell& at(int r, int c) const { return cells[size_t(r * cols + c)]; }
+    bool contains(int r, int c) const { return r >= 0 && c >= 0 && r < rows && c < cols; }
+    bool operator==(const ScheduleGrid&) const = default;
+};
+
+// Where the tab's controls stand for a model and a number of stations (twips, within the panel).
+struct ScheduleLayout {
+    int model = 0;
+    int programColumns = 3;       // 4 for Vosk
+    int startSlots = 4;           // 8 for Vosk
+    std::vector<int> greyRunColumns;
+    bool greyStartColumn4 = true; // program D of the start grid
+    bool unitsShown = true;       // "%" and the valve delay unit (not for Dax)
+    bool programDTotalsShown = false;
+    bool minutesShown = false;    // "(minutes)" over cycle and soak
+    bool tileDDisabled = true;
+
+    QRect runGrid, startGrid, separator;
+    QRect stationHeading, runTimeHeading, masterValveHeading, cycleHeading, soakHeading, minutesNote;
+    QRect totalCaption, effectiveCaption;
+    std::array<QRect, 4> tiles, usedStarts, perStartTotals, programTotals;
+    QRect pgmCaption, schTypeCaption, nextDateCaption, usedCaption;
+    QRect nameLine, modelLine, stationsLine;
+    QRect seasonCaption, seasonBox, percent, delayCaption, delayBox, delayUnit;
+
+    static constexpr int kRowHeight = 315;
+    static constexpr std::array<int, 8> kRunColumnWidths = {1800, 1035, 1035, 1035, 1290, 690, 690, 690};
+    static constexpr std::array<int, 5> kStartColumnWidths = {1800, 1035, 1035, 1035, 1035};
+};
+
+ScheduleLayout scheduleLayoutOf(int model, int stations);
+
+// ---- formats ----------------------------------------------------------------------------------------
+
+// Minutes as h:mm (unpadded hours without bound, two-digit minutes): 65 is "1:05", 1500 "25:00".
+QString hoursMinutes(qint64 minutes);
+// Seconds to whole minutes, halves to even; 0 stays 0.
+qint64 minutesOfSeconds(qint64 seconds);
+// A stored run time as shown at a season adjust: P x 0.01 x R minutes, halves to even.
+qint64 adjustedMinutes(qint64 runTime, int seasonAdjust);
+// The valve delay's box text and its unit's text number (940 "(MM:SS)" below the model's
+// threshold, 939 "(HH:MM)" from it on): Vosk 600 s, every other model 60 s.
+struct DelayDisplay {
+    QString text;
+    int unitText = 940;
+    bool operator==(const DelayDisplay&) const = default;
+};
+DelayDisplay valveDelayDisplay(int model, qint32 seconds);
+// The program total: the per-start minutes times the program's used start times, as h:mm.
+QString programTotalText(qint64 perStartMinutes, zam::cProgram& program);
+// One run of the program in whole minutes at the controller's season adjust and valve delay.
+qint64 perStartMinutesOf(zam::cController& controller, zam::cProgram& program);
+// The station label "(07) Name".
+QString stationLabel(qint32 localID, const QString& name);
+
+// ---- the grids --------------------------------------------------------------------------------------
+
+// The run-time grid laid out for the model: one row per station, the missing columns grey.
+ScheduleGrid layoutRunTimeGrid(const ScheduleLayout& layout, int stations);
+// The start-time grid: three rows per start slot with their captions, predicted rows light blue,
+// column 4 grey unless Vosk.
+ScheduleGrid layoutStartTimeGrid(const ScheduleLayout& layout, const TextProvider& texts);
+// Fills the run-time grid from the controller: labels, master valve (Vosk, Kelvo), cycle and soak
+// (Vosk), run times at the season adjust shown (100 when the box is blank), then the Vosk rule.
+void fillRunTimeGrid(ScheduleGrid& grid, zam::cController& controller, const QString& seasonBoxText,
+                     const TextProvider& texts);
+// The Vosk rule on one row: a station runs in program D or in programs A to C, never both.
+void setVoskExclusiveCells(ScheduleGrid& grid, int row, int model);
+
+// The start, predicted start and end rows of every start slot, after the library's prediction at the
+// controller's season adjust. A run that rounds to no minute shows empty predicted rows.
+void displayPredictedStartTimes(ScheduleGrid& grid, zam::cController& controller, zam::cVerFunctions& prediction,
+                                const QString& shortTimeFormat);
+// A time of day text in the short format, or the text as it stands when it is no time.
+QString formatTimeText(const QString& text, const QString& shortTimeFormat);
+
+// ---- start-time ordering -----------------------------------------------------------------------------
+
+// Brings the used start times of every program into ascending order, packs them first and writes
+// "OFF" after them, in the short time format. Each program's texts are all read before any is
+// written: a program holding a text that is no time of day keeps its filled as they were, and its
+// letter is returned. timeFormatSetting is "12 Hour", "24 Hour" or anything else (no normalising).
+QStringList sortStartTimes(zam::cController& controller, const QString& timeFormatSetting,
+                           const QString& shortTimeFormat);
+// The normalising of one start time text before it is read as a time of day.
+QString normalisedStartTime(const QString& text, const QString& timeFormatSetting);
+
+// ---- editors ------------------------------------------------------------------------------------------
+
+enum class EditorKind { None, StartTime, StationName, RunTime, MasterValve, CycleSoak };
+enum class WhichGrid { Start, Run };
+
+struct EditorChoice {
+    EditorKind kind = EditorKind::None;
+    int runTimeMode = 0; // the run-time entry's mode: 0 Dax, 1 Vosk A-C / others, 2 Vosk D, 3 Kelvo
+    bool operator==(const EditorChoice&) const = default;
+};
+EditorChoice editorFor(WhichGrid grid, const ScheduleGrid& cells, int row, int col, int model);
+
+// The entered run time in minutes: whole minutes for Dax, h:mm for the other models; nothing for a
+// text that is neither (it never reaches the model). Parsed in full width before it is limited.
+std::optional<qint64> enteredRunMinutes(const QString& displayText, int model);
+// The longest run time of a column (1 A ... 4 D) for the model.
+qint32 runTimeMaximum(int model, int column);
+// The minutes stored for the entered ones at a season adjust (blank: as entered).
+qint32 storedRunMinutes(qint64 entered, const QString& seasonBoxText);
+
+// ---- steppers -----------------------------------------------------------------------------------------
+
+int steppedSeasonAdjust(int value, int direction);
+qint32 valveDelayStep(int model, bool newVosk, qint32 seconds, int direction);
+qint32 steppedValveDelay(int model, bool newVosk, qint32 seconds, int direction);
+int steppedCycleSoak(int value, int direction);
+// The Vosk stations' own delay in the field carries at most this many seconds.
+constexpr qint32 kVoskStationDelayField = 1275;
+// Scroll snapping of the start grid: the top row moved on to the next whole slot in the direction of
+// the scroll (from lastTop).
+int snappedStartTopRow(int topRow, int lastTop);
+
+// ---- tiles ---------------------------------------------------------------------------------------------
+
+struct TileContent {
+    QString header;
+    int scheduleType = 0;           // 0 weekdays, 1 odd, 2 even, 3 interval
+    std::array<bool, 7> days = {};  // Sunday first
+    QString scheduleText;           // "Odd", "Even", "INT 7"; empty for weekdays
+    QString nextDate;               // short date, or text 444 "None"
+    bool disabled = false;
+    bool operator==(const TileContent&) const = default;
+};
+TileContent tileContentOf(const zam::cProgram& program, const QString& header, const TextProvider& texts);
+
+struct UsedStarts {
+    std::vector<bool> filled; // one per start-time slot (at most 8): used or "OFF"
+    bool startVisible = true;
+    bool disabled = false;
+    bool operator==(const UsedStarts&) const = default;
+};
+UsedStarts usedStartsOf(zam::cProgram& program);
+
+// ---- water days ----------------------------------------------------------------------------------------
+
+// The interval step: 0 to 31 with wrap. The remaining days then stay below the interval (n - 1, 0
+// for n = 0) when they were not already.
+struct IntervalStep {
+    int interval = 0;
+    int remaining = 0;
+};
+IntervalStep steppedInterval(int interval, int remaining, int direction);
+// The remaining-days step: 0 to interval - 1 with wrap (0 for an interval of 0).
+int steppedRemaining(int remaining, int interval, int direction);
+// The next-date label: long form "Next watering date:  (date)" or short "Next watering date: date",
+// with the weekday's name after a date.
+QString nextDateLabel(const zam::cProgram& program, bool longForm, const TextProvider& texts);
+
+} // namespace zamo::programming

@@ -1,0 +1,177 @@
+#include "frmWaterdaySchedule.h"
+
+#include "ScheduleMgr.h"
+
+#include "core/GlobalValues.h"
+#include "core/TextProvider.h"
+#include "ui/DialogParts.h"
+#include "ui/Guard.h"
+#include "ui/Twips.h"
+#include "ui/ocxInputDevice.h"
+
+#include "zamcore/cController.h"
+#include "zamcore/cProgram.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace zamo::programming {
+
+namespace {
+
+const QString kDayOn = QStringLiteral("background: #c0ffc0;");
+const QString kDayOff = QString();
+
+} // namespace
+
+frmWaterdaySchedule::frmWaterdaySchedule(ScheduleMgr& mgr, const TextProvider& texts, MessageBoxes& boxes,
+                                         QWidget* owner)
+    : QDialog(owner, ui::fixedDialogFlags(true)), m_mgr(mgr), m_texts(texts), m_boxes(boxes)
+{
+    setObjectName(QStringLiteral("frmWaterdaySchedule"));
+    setWindowTitle(texts.text(422));
+    m_frame = new QGroupBox(texts.text(423), this);
+    m_frame->setObjectName(QStringLiteral("fraWaterdaySchedule"));
+    for (int k = 0; k < 4; ++k) {
+        auto* o = new QRadioButton(GlobalValues::GetWaterDayTypeName(texts, k), m_frame);
+        o->setObjectName(QStringLiteral("optWaterdayType(%1)").arg(k));
+        o->installEventFilter(this);
+        m_options[size_t(k)] = o;
+    }
+    for (int d = 0; d < 7; ++d) {
+        auto* b = new QPushButton(GlobalValues::GetWeekdayName(texts.languageIndex(), d).left(3), m_frame);
+        b->setObjectName(QStringLiteral("cmdWaterday(%1)").arg(d));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, d] {
+            guarded("cmdWaterday_Click", [&] {
+                m_mgr.SetWaterDay(m_program, d);
+                fill();
+                setLabel(false);
+            });
+        });
+        m_days[size_t(d)] = b;
+    }
+    m_intervalLabel = new QLabel(texts.text(1110), m_frame);
+    m_intervalLabel->setObjectName(QStringLiteral("lblWaterdayIntervalDays"));
+    m_intervalLabel2 = new QLabel(texts.text(1111), m_frame);
+    m_intervalLabel2->setObjectName(QStringLiteral("lblWaterdayInterval2"));
+    m_remainingLabel = new QLabel(texts.text(426), m_frame);
+    m_remainingLabel->setObjectName(QStringLiteral("lblWaterdayRemainingDays"));
+    m_interval = new ocxInputDevice(m_frame, "txtWaterdayIntervalDays");
+    m_remaining = new ocxInputDevice(m_frame, "txtWaterdayRemainingDays");
+    const auto step = [this](ocxInputDevice* box, int direction) {
+        guarded(box == m_interval ? "txtWaterdayIntervalDays_Click" : "txtWaterdayRemainingDays_Click", [&] {
+            if (box == m_interval) m_mgr.SetIntervalDay(m_program, direction);
+            else m_mgr.SetRemainingDay(m_program, direction);
+            fill();
+            setLabel(false);
+        });
+    };
+    connect(m_interval, &ocxInputDevice::UpClick, this, [step, this] { step(m_interval, +1); });
+    connect(m_interval, &ocxInputDevice::DownClick, this, [step, this] { step(m_interval, -1); });
+    connect(m_remaining, &ocxInputDevice::UpClick, this, [step, this] { step(m_remaining, +1); });
+    connect(m_remaining, &ocxInputDevice::DownClick, this, [step, this] { step(m_remaining, -1); });
+    m_nextDate = new QLabel(m_frame);
+    m_nextDate->setObjectName(QStringLiteral("lblWaterdayNextDate"));
+    m_cmdOK = ui::dialogButton(this, "cmdOK");
+    m_cmdOK->setText(texts.text(104));
+    m_cmdOK->setDefault(true);
+    connect(m_cmdOK, &QPushButton::clicked, this, [this] {
+        m_ok = true;
+        accept();
+    });
+
+    // Places in twips, the day buttons in one row 600 below the frame's top from 1800 on.
+    const auto at = [this](QWidget* w, int x, int y, int width, int height) { w->setGeometry(ui::pxRect(this, x, y, width, height)); };
+    at(m_frame, 120, 120, 8280, 2400);
+    for (int k = 0; k < 4; ++k) at(m_options[size_t(k)], 240, 300 + 450 * k, 2300, 300);
+    for (int d = 0; d < 7; ++d) at(m_days[size_t(d)], 2580 + 780 * d, 600, 750, 375);
+    at(m_intervalLabel, 1800, 600, 1500, 300);
+    at(m_interval, 3360, 600, 735, 300);
+    at(m_intervalLabel2, 4200, 600, 1200, 300);
+    at(m_remainingLabel, 1800, 1080, 2900, 300);
+    at(m_remaining, 4800, 1080, 735, 300);
+    at(m_nextDate, 1800, 1800, 6300, 300);
+    at(m_cmdOK, 3645, 2640, 1215, 375);
+    setFixedSize(ui::px(this, 8520), ui::px(this, 3180));
+}
+
+void frmWaterdaySchedule::guarded(const char* procedure, const std::function<void()>& fn)
+{
+    ui::guarded(m_boxes, ui::BoxShape::SourceNumber, QString::fromLatin1(procedure) + QStringLiteral(" of Form frmWaterdaySchedule"), fn);
+}
+
+void frmWaterdaySchedule::prepare(int programLocalID)
+{
+    m_program = programLocalID;
+    m_ok = false;
+    guarded("Form_Activate", [&] {
+        m_mgr.WaterDayEditorOpened();
+        const zam::cProgram* p = m_mgr.program(m_program);
+        const bool dax = m_mgr.controller() && m_mgr.controller()->ControllerType() == zam::eDaxController;
+        // A Dax has no interval schedule, unless its program already holds one.
+        m_options[3]->setVisible(!dax || (p && p->ScheduleType() == zam::interval_st));
+        fill();
+        setLabel(true);
+    });
+}
+
+void frmWaterdaySchedule::fill()
+{
+    const zam::cProgram* p = m_mgr.program(m_program);
+    if (!p) return;
+    const int type = p->ScheduleType();
+    for (int k = 0; k < 4; ++k) {
+        const QSignalBlocker block(m_options[size_t(k)]);
+        m_options[size_t(k)]->setChecked(k == type);
+    }
+    for (int d = 0; d < 7; ++d) {
+        m_days[size_t(d)]->setVisible(type == zam::Weekday_st);
+        m_days[size_t(d)]->setStyleSheet(p->WaterDay(zam::EnumDayNames(d)) ? kDayOn : kDayOff);
+    }
+    const bool interval = type == zam::interval_st;
+    for (QWidget* w : std::initializer_list<QWidget*>{m_intervalLabel, m_intervalLabel2, m_remainingLabel, m_interval, m_remaining})
+        w->setVisible(interval);
+    if (interval) {
+        m_interval->setText(QString::number(p->IntervalDays()));
+        const int remaining = p->IntervalDays() > 0 ? p->RemainingDays() : 0;
+        m_remaining->setText(remaining < 90 ? QString::number(remaining) : m_texts.text(288));
+    }
+}
+
+void frmWaterdaySchedule::setLabel(bool longForm)
+{
+    if (const zam::cProgram* p = m_mgr.program(m_program))
+        m_nextDate->setText(programming::nextDateLabel(*p, longForm, m_texts));
+}
+
+bool frmWaterdaySchedule::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only a mouse click on a type changes it; the keyboard moves between the options only.
+    if (event->type() == QEvent::MouseButtonRelease)
+        for (int k = 0; k < 4; ++k)
+            if (watched == m_options[size_t(k)] && m_options[size_t(k)]->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+                guarded("optWaterdayType_Click", [&] {
+                    m_mgr.SetWaterdayType(m_program, k);
+                    fill();
+                    setLabel(true);
+                });
+                return true;
+            }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmWaterdaySchedule::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_cmdOK->click();
+        return;
+    }
+    QDialog::keyPressEvent(event); // Escape: the close box
+}
+
+} // namespace zamo::programming

@@ -1,0 +1,68 @@
+#pragma once
+
+// The water-day schedule editor of a program, opened from its tile: the schedule type (weekdays,
+// odd, even, interval), the weekday buttons, the interval and the days until the next watering, and
+// the next watering date. Every change goes into the model at once (there is no cancel); OK closes
+// and redraws the tab. Enter is OK, Escape the close box. Only a mouse click on a type changes it.
+
+#include <QDialog>
+#include <array>
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace zamo {
+
+class MessageBoxes;
+class TextProvider;
+class ocxInputDevice;
+
+namespace programming {
+
+class ScheduleMgr;
+
+class frmWaterdaySchedule : public QDialog {
+    Q_OBJECT
+public:
+    frmWaterdaySchedule(ScheduleMgr& mgr, const TextProvider& texts, MessageBoxes& boxes, QWidget* owner);
+    // The program edited (1 A ... 4 D); sets the window up from the model.
+    void prepare(int programLocalID);
+    bool acceptedByOk() const { return m_ok; }
+
+    QRadioButton* option(int type) const { return m_options[size_t(type)]; }
+    QPushButton* dayButton(int day) const { return m_days[size_t(day)]; }
+    ocxInputDevice* intervalBox() const { return m_interval; }
+    ocxInputDevice* remainingBox() const { return m_remaining; }
+    QLabel* nextDateLabel() const { return m_nextDate; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void fill();
+    void setLabel(bool longForm);
+    void guarded(const char* procedure, const std::function<void()>& fn);
+
+    ScheduleMgr& m_mgr;
+    const TextProvider& m_texts;
+    MessageBoxes& m_boxes;
+    int m_program = 1;
+    bool m_ok = false;
+    QGroupBox* m_frame = nullptr;
+    std::array<QRadioButton*, 4> m_options{};
+    std::array<QPushButton*, 7> m_days{};
+    QLabel* m_intervalLabel = nullptr;
+    QLabel* m_intervalLabel2 = nullptr;
+    QLabel* m_remainingLabel = nullptr;
+    QLabel* m_nextDate = nullptr;
+    ocxInputDevice* m_interval = nullptr;
+    ocxInputDevice* m_remaining = nullptr;
+    QPushButton* m_cmdOK = nullptr;
+};
+
+} // namespace programming
+} // namespace zamo

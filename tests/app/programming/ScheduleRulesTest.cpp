@@ -1,0 +1,639 @@
+// The Scheduling tab's rules without widgets: layout per model, the display formats and totals, the
+// predicted rows, the ordering of start times, which editor each cell gets, the commits and their
+// marks, the steppers, the Vosk rule between program D and programs A to C, the tiles and the water
+// days; and a normal user who can only look.
+
+#include "ProgramNetwork.h"
+#include "ScriptedBoxes.h"
+
+#include "programming/scheduling/ScheduleMgr.h"
+#include "programming/scheduling/ScheduleRules.h"
+
+#include "core/ResourceTexts.h"
+
+#include "zamcore/ModelShape.h"
+#include "zamcore/cProgram.h"
+#include "zamcore/cStation.h"
+#include "zamcore/cVerFunctions.h"
+#include "zamcore/modThing.h"
+
+#include <gtest/gtest.h>
+
+using namespace zamo::programming;
+using zamtest::BoxKind;
+
+namespace {
+
+struct FakeScheduleView : ScheduleView {
+    ScheduleContent content;
+    int draws = 0;
+    void showSchedule(const ScheduleContent& c) override
+    {
+        content = c;
+        ++draws;
+    }
+};
+
+struct Tab {
+    zamtest::ProgramNetwork net;
+    std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
+    zamtest::ScriptedBoxes boxes{texts};
+    int userLevel = 1;
+    zam::cVerFunctions prediction;
+    QString timeSetting = QStringLiteral("24 Hour");
+    QString shortFormat = QStringLiteral("HH:mm");
+    FakeScheduleView view;
+    std::unique_ptr<ScheduleMgr> mgr;
+
+    Tab()
+    {
+        ScheduleMgr::Seams s;
+        static_cast<PresenterSeams&>(s) = net.presenterSeams(*texts, boxes, userLevel);
+        s.prediction = [this] { return &prediction; };
+        s.shortTimeFormat = [this] { return shortFormat; };
+        s.timeFormatSetting = [this] { return timeSetting; };
+        mgr = std::make_unique<ScheduleMgr>(std::move(s), view);
+        // Controllers programmed as a new one of their model is: Vosk A to D with eight start
+        // times, Dax and Kelvo A to C with four.
+        add(301, zam::eVoskController, QStringLiteral("Lawn"), 8);
+        add(302, zam::eDaxController, QStringLiteral("Beds"), 6);
+        add(303, zam::eKelvoController, QStringLiteral("Orchard"), 6);
+    }
+
+    void add(qint32 id, zam::EnumControllerType type, const QString& name, qint16 stations)
+    {
+        const zam::ModelShape& shape = zam::modelShapeOf(type);
+        auto c = net.system->Controllers()->AddDefault(id, 10, qint32(id - 290), type, shape.programs, stations,
+                                                       shape.startTimes, net.progID, net.stationID, net.runTimeID,
+                                                       net.startTimeID);
+        c->setControllerName(name);
+        c->setSeasonAdjust(100);
+    }
+
+    zam::cProgram& program(qint32 controllerID, int localID)
+    {
+        for (const auto& p : *net.con(controllerID)->Programs())
+            if (p->LocalID() == localID) return *p;
+        throw std::runtime_error("no program");
+    }
+    zam::cStartTime& slot(qint32 controllerID, int programLocal, int slotLocal)
+    {
+        for (const auto& s : *program(controllerID, programLocal).StartTimes())
+            if (s->LocalID() == slotLocal) return *s;
+        throw std::runtime_error("no slot");
+    }
+    zam::cRunTime& runTime(qint32 controllerID, int programLocal, int stationLocal)
+    {
+        for (const auto& r : *program(controllerID, programLocal).RunTimes())
+            if (r->LocalID() == stationLocal) return *r;
+        throw std::runtime_error("no run time");
+    }
+    zam::cStation& station(qint32 controllerID, int stationLocal)
+    {
+        for (const auto& s : *net.con(controllerID)->Stations())
+            if (s->LocalID() == stationLocal) return *s;
+        throw std::runtime_error("no station");
+    }
+    void clearMarks()
+    {
+        net.system->setsaveDirty(false);
+        net.verify->setNeedToRunVer(false);
+    }
+    const ScheduleContent& c() const { return view.content; }
+};
+
+constexpr qint32 kVosk = 301, kDax = 302, kKelvo = 303;
+
+} // namespace
+
+// ---- layout per model --------------------------------------------------------------------------------
+
+TEST(ScheduleLayout, perModel_gridsGreysTilesAndLabels)
+{
+    struct Case {
+        int model, stations;
+        int runHeight, runWidth, startRows;
+        std::vector<int> grey;
+        bool units, totalsD, minutes, tileDOff;
+        int mvWidth;
+    };
+    const Case cases[] = {
+        {zam::eDaxController, 6, 1935, 8280, 12, {4, 5, 6, 7}, false, false, false, true, 690},
+        {zam::eVoskController, 48, 2520, 8535, 24, {}, true, true, true, false, 690},
+        {zam::eKelvoController, 6, 1935, 8280, 12, {4, 6, 7}, true, false, false, true, 675},
+        {zam::eVoskController, 7, 2250, 8280, 24, {}, true, true, true, false, 690},
+        {zam::eVoskController, 8, 2520, 8535, 24, {}, true, true, true, false, 690},
+    };
+    auto texts = zamo::createTextProvider(0);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "model " << k.model << " stations " << k.stations);
+        const ScheduleLayout l = scheduleLayoutOf(k.model, k.stations);
+        EXPECT_EQ(l.runGrid.height(), k.runHeight);
+        EXPECT_EQ(l.runGrid.width(), k.runWidth);
+        EXPECT_EQ(l.greyRunColumns, k.grey);
+        EXPECT_EQ(l.unitsShown, k.units);
+        EXPECT_EQ(l.programDTotalsShown, k.totalsD);
+        EXPECT_EQ(l.minutesShown, k.minutes);
+        EXPECT_EQ(l.tileDDisabled, k.tileDOff);
+        EXPECT_EQ(l.masterValveHeading.width(), k.mvWidth);
+        const ScheduleGrid run = layoutRunTimeGrid(l, k.stations);
+        ASSERT_EQ(run.rows, k.stations);
+        for (int r = 0; r < run.rows; ++r)
+            for (int col = 0; col < 8; ++col) {
+                const bool grey = std::find(k.grey.begin(), k.grey.end(), col) != k.grey.end();
+                EXPECT_EQ(run.at(r, col).shade == Shade::Grey, grey) << r << "," << col;
+            }
+        const ScheduleGrid start = layoutStartTimeGrid(l, *texts);
+        ASSERT_EQ(start.rows, k.startRows);
+        EXPECT_EQ(start.at(3, 0).text, QStringLiteral("Start Time 2:"));
+        EXPECT_EQ(start.at(4, 0).text, QStringLiteral("Actual Start:"));
+        EXPECT_EQ(start.at(5, 0).text, QStringLiteral("End Time:"));
+        EXPECT_EQ(start.at(0, 4).shade == Shade::Grey, k.model != zam::eVoskController);
+        // Tiles stand over the program columns; the indicators between tiles and start grid.
+        EXPECT_EQ(l.tiles[0].left(), 1920);
+        EXPECT_EQ(l.tiles[2].left(), 1920 + 2070);
+        EXPECT_EQ(l.usedStarts[0].bottom() + 1, l.separator.top() + 15);
+        EXPECT_EQ(l.perStartTotals[3].left(), l.tiles[3].left() + 120);
+        EXPECT_EQ(l.startGrid.left(), l.runGrid.left());
+    }
+}
+
+// ---- formats ----------------------------------------------------------------------------------------
+
+TEST(ScheduleFormats, durationsRoundingAndValveDelay)
+{
+    EXPECT_EQ(hoursMinutes(0), QStringLiteral("0:00"));
+    EXPECT_EQ(hoursMinutes(65), QStringLiteral("1:05"));
+    EXPECT_EQ(hoursMinutes(1500), QStringLiteral("25:00"));
+    for (auto [seconds, text] : std::vector<std::pair<int, const char*>>{{89, "0:01"}, {90, "0:02"}, {150, "0:02"}, {0, "0:00"}})
+        EXPECT_EQ(hoursMinutes(minutesOfSeconds(seconds)), QLatin1String(text)) << seconds;
+    EXPECT_EQ(hoursMinutes(adjustedMinutes(45, 50)), QStringLiteral("0:22"));
+    EXPECT_EQ(hoursMinutes(adjustedMinutes(45, 30)), QStringLiteral("0:14"));
+    EXPECT_EQ(hoursMinutes(adjustedMinutes(1500, 100)), QStringLiteral("25:00"));
+    struct D { int model, seconds; const char* text; int unit; };
+    const D delays[] = {{zam::eVoskController, 599, "9:59", 940}, {zam::eVoskController, 600, "0:10", 939},
+                        {zam::eKelvoController, 59, "0:59", 940}, {zam::eKelvoController, 60, "0:01", 939},
+                        {zam::eKelvoController, 3599, "0:59", 939}, {zam::eVoskController, 36000, "10:00", 939},
+                        {zam::eVoskController, 45, "0:45", 940}};
+    for (const D& d : delays)
+        EXPECT_EQ(valveDelayDisplay(d.model, d.seconds), (DelayDisplay{QLatin1String(d.text), d.unit})) << d.seconds;
+}
+
+// ---- the tab's fill -----------------------------------------------------------------------------------
+
+TEST(ScheduleFill, totalsBoxesAndStationColumns)
+{
+    Tab t;
+    auto vosk = t.net.con(kVosk);
+    t.runTime(kVosk, 1, 1).setRunTime(50);
+    t.slot(kVosk, 1, 1).setStartTime(QStringLiteral("06:00"));
+    t.slot(kVosk, 1, 2).setStartTime(QStringLiteral("12:00"));
+    t.slot(kVosk, 1, 3).setStartTime(QStringLiteral("18:00"));
+    t.station(kVosk, 2).setCycleTime(5);
+    t.station(kVosk, 2).setMasterValve(true);
+    vosk->setSeasonAdjust(90);
+    vosk->setValveDelay(599);
+    t.mgr->ShowSchedule(kVosk);
+    const ScheduleContent& c = t.c();
+    EXPECT_EQ(c.perStart[0], QStringLiteral("0:55"));      // 50 min at 90 % and the 599 s delay
+    EXPECT_EQ(c.programTotal[0], QStringLiteral("2:45")); // three used starts
+    EXPECT_EQ(c.programTotal[1], QStringLiteral("0:00"));
+    EXPECT_EQ(c.seasonShade, Shade::Yellow);
+    EXPECT_EQ(c.delayText, QStringLiteral("9:59"));
+    EXPECT_EQ(c.delayUnit, QStringLiteral("(MM:SS)"));
+    EXPECT_EQ(c.runGrid.at(0, 1).text, QStringLiteral("0:45"));
+    EXPECT_EQ(c.runGrid.at(1, 0).text, QStringLiteral("(02) ") + t.station(kVosk, 2).StationName());
+    EXPECT_EQ(c.runGrid.at(1, 5).text, QStringLiteral("On"));
+    EXPECT_EQ(c.runGrid.at(1, 6), (ScheduleCell{QStringLiteral("5"), Shade::Yellow}));
+    EXPECT_EQ(c.runGrid.at(1, 7), (ScheduleCell{QStringLiteral("0"), Shade::White}));
+    EXPECT_TRUE(c.nameLine.endsWith(QStringLiteral("(11) Lawn")));
+    EXPECT_EQ(c.used[0].filled, (std::vector<bool>{true, true, true, false, false, false, false, false}));
+
+    // Dax: boxes empty and off, master valve, cycle and soak empty and grey.
+    t.mgr->ShowSchedule(kDax);
+    EXPECT_FALSE(t.c().boxesEnabled);
+    EXPECT_TRUE(t.c().seasonText.isEmpty());
+    EXPECT_EQ(t.c().seasonShade, Shade::White);
+    EXPECT_EQ(t.c().runGrid.at(0, 5), (ScheduleCell{QString(), Shade::Grey}));
+    EXPECT_EQ(t.c().tiles[3].header, QStringLiteral("D"));
+    EXPECT_TRUE(t.c().tiles[3].disabled);
+    EXPECT_FALSE(t.c().used[3].startVisible);
+    // Kelvo: master valve filled, cycle and soak empty and grey.
+    t.mgr->ShowSchedule(kKelvo);
+    EXPECT_EQ(t.c().runGrid.at(0, 5).text, QLatin1String(t.station(kKelvo, 1).MasterValve() ? "On" : "Off"));
+    EXPECT_EQ(t.c().runGrid.at(0, 6), (ScheduleCell{QString(), Shade::Grey}));
+}
+
+// ---- predicted rows -----------------------------------------------------------------------------------
+
+TEST(SchedulePredicted, chainedProgramsOffSlotsShortRunsAndTwelveHourTexts)
+{
+    Tab t;
+    auto& a = t.program(kVosk, 1);
+    auto& b = t.program(kVosk, 2);
+    a.setScheduleType(zam::Weekday_st);
+    b.setScheduleType(zam::Weekday_st);
+    for (int d = 0; d < 7; ++d) {
+        a.setWaterDay(zam::EnumDayNames(d), true);
+        b.setWaterDay(zam::EnumDayNames(d), true);
+    }
+    t.runTime(kVosk, 1, 1).setRunTime(95);
+    t.runTime(kVosk, 2, 2).setRunTime(20);
+    t.slot(kVosk, 1, 1).setStartTime(QStringLiteral("06:00"));
+    t.slot(kVosk, 2, 1).setStartTime(QStringLiteral("07:00"));
+    t.mgr->ShowSchedule(kVosk);
+    const ScheduleGrid& g = t.c().startGrid;
+    EXPECT_EQ(g.at(0, 1).text, QStringLiteral("06:00"));
+    EXPECT_EQ(g.at(1, 1).text, QStringLiteral("06:00"));
+    EXPECT_EQ(g.at(2, 1).text, QStringLiteral("07:35"));
+    EXPECT_EQ(g.at(1, 2).text, QStringLiteral("07:35"));
+    EXPECT_EQ(g.at(2, 2).text, QStringLiteral("07:55"));
+    EXPECT_EQ(g.at(3, 1).text, QStringLiteral("OFF"));
+    EXPECT_TRUE(g.at(4, 1).text.isEmpty());
+    EXPECT_EQ(g.at(4, 4).shade, Shade::Blue); // Vosk: light blue across
+
+    // A run of 30 seconds or less (1 minute at 50 %, rounds to 0): empty rows, not stale ones.
+    t.runTime(kVosk, 2, 2).setRunTime(1);
+    t.net.con(kVosk)->setSeasonAdjust(50);
+    t.mgr->RefreshSummaryData(false);
+    EXPECT_TRUE(t.c().startGrid.at(1, 2).text.isEmpty());
+    EXPECT_TRUE(t.c().startGrid.at(2, 2).text.isEmpty());
+
+    // The 12-hour format shows a stored 21:30 as 09:30 PM.
+    t.slot(kVosk, 1, 1).setStartTime(QStringLiteral("21:30"));
+    t.shortFormat = QStringLiteral("hh:mm AM/PM");
+    t.mgr->RefreshSummaryData(false);
+    EXPECT_EQ(t.c().startGrid.at(0, 1).text, QStringLiteral("09:30 PM"));
+
+    // Other models: column 4 stays grey.
+    t.mgr->ShowSchedule(kKelvo);
+    EXPECT_EQ(t.c().startGrid.at(1, 4).shade, Shade::Grey);
+    EXPECT_EQ(t.c().startGrid.at(1, 3).shade, Shade::Blue);
+}
+
+// ---- ordering -----------------------------------------------------------------------------------------
+
+TEST(ScheduleSort, ordersPacksAndNormalises)
+{
+    struct Case {
+        const char* setting;
+        const char* format;
+        std::vector<const char*> before, after;
+    };
+    const Case cases[] = {
+        {"24 Hour", "HH:mm", {"18:00", "OFF", "06:30", "12:15"}, {"06:30", "12:15", "18:00", "OFF"}},
+        {"12 Hour", "hh:mm AM/PM", {"09:00 PM", "07:15 AM", "OFF", "OFF"}, {"07:15 AM", "09:00 PM", "OFF", "OFF"}},
+        {"12 Hour", "hh:mm AM/PM", {"0:45", "01:00 AM", "OFF", "OFF"}, {"12:45 AM", "01:00 AM", "OFF", "OFF"}},
+        // Hour 0 that carries its marker gains no second one.
+        {"12 Hour", "hh:mm AM/PM", {"05:00 AM", "0:30 AM", "OFF", "OFF"}, {"12:30 AM", "05:00 AM", "OFF", "OFF"}},
+        // A 24-hour text in 12-hour mode keeps its time of day.
+        {"12 Hour", "hh:mm AM/PM", {"13:30", "09:00 AM", "OFF", "OFF"}, {"09:00 AM", "01:30 PM", "OFF", "OFF"}},
+        {"24 Hour", "HH:mm", {"25:10", "OFF", "OFF", "OFF"}, {"23:10", "OFF", "OFF", "OFF"}},
+        {"24 Hour", "HH:mm", {"07:30 PM", "08:00", "OFF", "OFF"}, {"08:00", "19:30", "OFF", "OFF"}},
+        {"24 Hour", "HH:mm", {"OFF", "OFF", "OFF", "OFF"}, {"OFF", "OFF", "OFF", "OFF"}},
+        {"24 Hour", "HH:mm", {"10:00", "09:00", "10:00", "OFF"}, {"09:00", "10:00", "10:00", "OFF"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.before[0]);
+        Tab t;
+        for (int i = 0; i < 4; ++i) t.slot(kKelvo, 1, i + 1).setStartTime(QLatin1String(k.before[size_t(i)]));
+        const QStringList refused = sortStartTimes(*t.net.con(kKelvo), QLatin1String(k.setting), QLatin1String(k.format));
+        EXPECT_TRUE(refused.isEmpty());
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(t.slot(kKelvo, 1, i + 1).StartTime(), QLatin1String(k.after[size_t(i)]));
+    }
+}
+
+TEST(ScheduleSort, aTextThatIsNoTimeLeavesItsProgramAndIsReported)
+{
+    Tab t;
+    t.mgr->ShowSchedule(kKelvo);
+    t.slot(kKelvo, 1, 1).setStartTime(QStringLiteral("18:00"));
+    t.slot(kKelvo, 1, 2).setStartTime(QStringLiteral("lunch"));
+    t.slot(kKelvo, 1, 3).setStartTime(QStringLiteral("6:00"));
+    t.slot(kKelvo, 2, 1).setStartTime(QStringLiteral("20:00"));
+    t.slot(kKelvo, 2, 2).setStartTime(QStringLiteral("05:00"));
+    t.boxes.expectBoxText(BoxKind::Standard, QStringLiteral("program A hold"), 1);
+    t.mgr->EndStartTimeEdit();
+    EXPECT_EQ(t.slot(kKelvo, 1, 1).StartTime(), QStringLiteral("18:00"));
+    EXPECT_EQ(t.slot(kKelvo, 1, 2).StartTime(), QStringLiteral("lunch"));
+    EXPECT_EQ(t.slot(kKelvo, 1, 3).StartTime(), QStringLiteral("6:00"));
+    // The programs after it are still ordered.
+    EXPECT_EQ(t.slot(kKelvo, 2, 1).StartTime(), QStringLiteral("05:00"));
+    EXPECT_EQ(t.slot(kKelvo, 2, 2).StartTime(), QStringLiteral("20:00"));
+    t.boxes.verify();
+}
+
+// ---- editors ------------------------------------------------------------------------------------------
+
+TEST(ScheduleEditors, whichEditorEachCellGetsPerModel)
+{
+    Tab t;
+    struct Case { qint32 id; WhichGrid grid; int row, col; EditorKind kind; int mode; };
+    const Case cases[] = {
+        {kDax, WhichGrid::Run, 0, 4, EditorKind::None, 0},      {kDax, WhichGrid::Run, 0, 5, EditorKind::None, 0},
+        {kDax, WhichGrid::Run, 0, 6, EditorKind::None, 0},      {kDax, WhichGrid::Run, 0, 1, EditorKind::RunTime, 0},
+        {kDax, WhichGrid::Start, 0, 4, EditorKind::None, 0},    {kDax, WhichGrid::Start, 3, 1, EditorKind::StartTime, 0},
+        {kKelvo, WhichGrid::Run, 2, 5, EditorKind::MasterValve, 3}, {kKelvo, WhichGrid::Run, 2, 6, EditorKind::None, 0},
+        {kKelvo, WhichGrid::Run, 2, 4, EditorKind::None, 0},    {kKelvo, WhichGrid::Run, 2, 2, EditorKind::RunTime, 3},
+        {kVosk, WhichGrid::Run, 1, 4, EditorKind::RunTime, 2},  {kVosk, WhichGrid::Run, 1, 3, EditorKind::RunTime, 1},
+        {kVosk, WhichGrid::Run, 1, 0, EditorKind::StationName, 1}, {kVosk, WhichGrid::Run, 1, 7, EditorKind::CycleSoak, 1},
+        {kVosk, WhichGrid::Start, 1, 1, EditorKind::None, 0},   {kVosk, WhichGrid::Start, 2, 2, EditorKind::None, 0},
+        {kVosk, WhichGrid::Start, 21, 4, EditorKind::StartTime, 0}, {kVosk, WhichGrid::Start, 0, 0, EditorKind::None, 0},
+    };
+    for (const Case& k : cases) {
+        t.mgr->ShowSchedule(k.id);
+        const EditorChoice e = t.mgr->editorAt(k.grid, k.row, k.col);
+        EXPECT_EQ(e.kind, k.kind) << k.id << " " << k.row << "," << k.col;
+        if (k.kind != EditorKind::None && k.kind != EditorKind::StartTime) {
+            EXPECT_EQ(e.runTimeMode, k.mode);
+        }
+    }
+    // A normal user opens nothing.
+    t.userLevel = 0;
+    t.mgr->ShowSchedule(kVosk);
+    EXPECT_EQ(t.mgr->editorAt(WhichGrid::Run, 0, 1).kind, EditorKind::None);
+    EXPECT_EQ(t.mgr->editorAt(WhichGrid::Start, 0, 1).kind, EditorKind::None);
+    EXPECT_FALSE(t.c().editable);
+}
+
+TEST(ScheduleEditors, runTimeCommitsLimitsSeasonAndMarks)
+{
+    struct Case { qint32 id; int season; int col; const char* typed; qint64 entry; qint32 stored; const char* cell; };
+    const Case cases[] = {
+        {kVosk, 100, 4, "13:20", 720, 720, "12:00"}, {kVosk, 100, 2, "2:30", 120, 120, "2:00"},
+        {kDax, 100, 1, "150", 99, 99, "1:39"},        {kVosk, 50, 1, "0:45", 45, 90, "0:45"},
+        {kVosk, 70, 1, "1:40", 100, 143, "1:40"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        Tab t;
+        t.net.con(k.id)->setSeasonAdjust(qint16(k.season));
+        t.mgr->ShowSchedule(k.id);
+        t.clearMarks();
+        const auto minutes = t.mgr->EditSummaryRunTime(0, k.col, QLatin1String(k.typed), 0);
+        ASSERT_TRUE(minutes.has_value());
+        EXPECT_EQ(*minutes, k.entry);
+        EXPECT_EQ(t.runTime(k.id, k.col, 1).RunTime(), k.stored);
+        EXPECT_EQ(t.c().runGrid.at(0, k.col).text, QLatin1String(k.cell));
+        EXPECT_TRUE(t.net.system->saveDirty());
+        EXPECT_TRUE(t.net.verify->NeedToRunVer());
+    }
+    // The value the entry was opened with: saved, not re-verified.
+    Tab t;
+    t.mgr->ShowSchedule(kVosk);
+    t.clearMarks();
+    t.mgr->EditSummaryRunTime(0, 1, QStringLiteral("0:00"), 0);
+    EXPECT_TRUE(t.net.system->saveDirty());
+    EXPECT_FALSE(t.net.verify->NeedToRunVer());
+    // Text that is neither minutes nor h:mm, or too wide for 16 bits, never reaches the model.
+    t.runTime(kVosk, 1, 1).setRunTime(30);
+    for (const char* bad : {"abc", "1:75", "99999999:00", "", "1:2:3"})
+        EXPECT_FALSE(t.mgr->EditSummaryRunTime(0, 1, QLatin1String(bad), 30).has_value()) << bad;
+    EXPECT_EQ(t.runTime(kVosk, 1, 1).RunTime(), 30);
+    EXPECT_EQ(enteredRunMinutes(QStringLiteral("70000"), zam::eDaxController), 70000); // then limited to 99
+    EXPECT_FALSE(enteredRunMinutes(QStringLiteral("1:30"), zam::eDaxController).has_value());
+}
+
+TEST(ScheduleEditors, voskStationRunsInProgramDOrInAToC)
+{
+    Tab t;
+    t.mgr->ShowSchedule(kVosk);
+    t.mgr->EditSummaryRunTime(0, 1, QStringLiteral("0:10"), 0);
+    EXPECT_EQ(t.c().runGrid.at(0, 4).shade, Shade::Grey);
+    EXPECT_EQ(t.mgr->editorAt(WhichGrid::Run, 0, 4).kind, EditorKind::None);
+    t.mgr->EditSummaryRunTime(0, 1, QStringLiteral("0:00"), 10);
+    EXPECT_EQ(t.c().runGrid.at(0, 4).shade, Shade::Window);
+    t.mgr->EditSummaryRunTime(0, 4, QStringLiteral("0:30"), 0);
+    for (int c = 1; c <= 3; ++c) EXPECT_EQ(t.c().runGrid.at(0, c).shade, Shade::Grey);
+    EXPECT_EQ(t.mgr->editorAt(WhichGrid::Run, 0, 2).kind, EditorKind::None);
+    // The other rows are untouched.
+    EXPECT_EQ(t.c().runGrid.at(1, 4).shade, Shade::Window);
+    // A refill keeps the rule.
+    t.mgr->RefreshSummaryData(false);
+    EXPECT_EQ(t.c().runGrid.at(0, 1).shade, Shade::Grey);
+}
+
+TEST(ScheduleEditors, startTimeCommitOpeningAndEnd)
+{
+    Tab t;
+    auto& a = t.program(kVosk, 1);
+    a.setScheduleType(zam::Weekday_st);
+    for (int d = 0; d < 7; ++d) a.setWaterDay(zam::EnumDayNames(d), true);
+    t.runTime(kVosk, 1, 1).setRunTime(30);
+    t.mgr->ShowSchedule(kVosk);
+    t.clearMarks();
+    // Opening an "OFF" cell commits nothing.
+    EXPECT_EQ(t.mgr->startTimeOnOpening(0, 1), QStringLiteral("OFF"));
+    EXPECT_FALSE(t.net.system->saveDirty());
+    EXPECT_FALSE(t.net.verify->NeedToRunVer());
+
+    t.mgr->EditSummaryStartTime(3, 1, QStringLiteral("13:30"));
+    EXPECT_EQ(t.slot(kVosk, 1, 2).StartTime(), QStringLiteral("13:30"));
+    EXPECT_EQ(t.c().startGrid.at(4, 1).text, QStringLiteral("13:30"));
+    EXPECT_EQ(t.c().startGrid.at(5, 1).text, QStringLiteral("14:00"));
+    EXPECT_EQ(t.c().perStart[0], QStringLiteral("0:30"));
+    EXPECT_EQ(t.c().programTotal[0], QStringLiteral("0:30"));
+    EXPECT_TRUE(t.net.verify->NeedToRunVer());
+    // The same text again: saved, not re-verified.
+    t.clearMarks();
+    t.mgr->EditSummaryStartTime(3, 1, QStringLiteral("13:30"));
+    EXPECT_TRUE(t.net.system->saveDirty());
+    EXPECT_FALSE(t.net.verify->NeedToRunVer());
+    // Stays in its slot until the edit ends; then packed to the front.
+    EXPECT_EQ(t.slot(kVosk, 1, 1).StartTime(), QStringLiteral("OFF"));
+    t.mgr->EndStartTimeEdit();
+    EXPECT_EQ(t.slot(kVosk, 1, 1).StartTime(), QStringLiteral("13:30"));
+    EXPECT_EQ(t.slot(kVosk, 1, 2).StartTime(), QStringLiteral("OFF"));
+    EXPECT_EQ(t.c().startGrid.at(0, 1).text, QStringLiteral("13:30"));
+    EXPECT_EQ(t.c().used[0].filled[0], true);
+    // In 12-hour mode 13:30 is stored as 01:30 PM; "OFF" clears the predicted rows.
+    t.shortFormat = QStringLiteral("hh:mm AM/PM");
+    t.mgr->EditSummaryStartTime(0, 1, QStringLiteral("13:30"));
+    EXPECT_EQ(t.slot(kVosk, 1, 1).StartTime(), QStringLiteral("01:30 PM"));
+    t.mgr->EditSummaryStartTime(0, 1, QStringLiteral("OFF"));
+    EXPECT_EQ(t.slot(kVosk, 1, 1).StartTime(), QStringLiteral("OFF"));
+    EXPECT_TRUE(t.c().startGrid.at(1, 1).text.isEmpty());
+    EXPECT_TRUE(t.c().startGrid.at(2, 1).text.isEmpty());
+}
+
+TEST(ScheduleEditors, stationCellsCommitAndCycleSoakFollowUp)
+{
+    Tab t;
+    auto& a = t.program(kVosk, 1);
+    for (int d = 0; d < 7; ++d) a.setWaterDay(zam::EnumDayNames(d), true);
+    t.runTime(kVosk, 1, 1).setRunTime(20);
+    t.slot(kVosk, 1, 1).setStartTime(QStringLiteral("06:00"));
+    t.mgr->ShowSchedule(kVosk);
+    t.clearMarks();
+    t.mgr->EditSummaryStationName(6, QStringLiteral("Roses"));
+    EXPECT_EQ(t.c().runGrid.at(6, 0).text, QStringLiteral("(07) Roses"));
+    EXPECT_EQ(t.station(kVosk, 7).StationName(), QStringLiteral("Roses"));
+    t.mgr->EditSummaryMasterValve(6, true);
+    EXPECT_TRUE(t.station(kVosk, 7).MasterValve());
+    EXPECT_EQ(t.c().runGrid.at(6, 5).text, QStringLiteral("On"));
+    EXPECT_FALSE(t.net.verify->NeedToRunVer());
+    EXPECT_TRUE(t.net.system->saveDirty());
+
+    // Cycle 60 up gives 0 (white); 0 down gives 60 (yellow).
+    EXPECT_EQ(t.mgr->StepCycleSoak(0, 6, 60, +1), 0);
+    EXPECT_EQ(t.c().runGrid.at(0, 6).shade, Shade::White);
+    EXPECT_EQ(t.mgr->StepCycleSoak(0, 6, 0, -1), 60);
+    EXPECT_EQ(t.c().runGrid.at(0, 6).shade, Shade::Yellow);
+    EXPECT_EQ(t.station(kVosk, 1).CycleTime(), 60);
+    EXPECT_TRUE(t.net.verify->NeedToRunVer());
+    // A soak of 10 between cycles of 5 lengthens the run: leaving the stepper redraws the rows.
+    t.mgr->StepCycleSoak(0, 6, 4, +1);
+    t.mgr->StepCycleSoak(0, 7, 9, +1);
+    const QString endBefore = QStringLiteral("06:20");
+    EXPECT_EQ(t.c().startGrid.at(2, 1).text, endBefore);
+    t.mgr->LeaveNumericEditor(true);
+    EXPECT_NE(t.c().startGrid.at(2, 1).text, endBefore);
+    EXPECT_FALSE(t.mgr->cycleSoakChanged());
+    // Leaving without a step recomputes nothing.
+    const int draws = t.view.draws;
+    t.mgr->LeaveNumericEditor(true);
+    EXPECT_EQ(t.view.draws, draws);
+}
+
+// ---- steppers -----------------------------------------------------------------------------------------
+
+TEST(ScheduleSteppers, seasonValveDelayCycleAndSnapping)
+{
+    EXPECT_EQ(steppedSeasonAdjust(150, +1), 10);
+    EXPECT_EQ(steppedSeasonAdjust(10, -1), 150);
+    EXPECT_EQ(steppedSeasonAdjust(145, +1), 10);
+    EXPECT_EQ(steppedSeasonAdjust(15, -1), 150);
+    EXPECT_EQ(steppedSeasonAdjust(95, +1), 105);
+    struct V { int model; bool newVosk; int from, d, to; };
+    const V steps[] = {
+        {zam::eVoskController, true, 595, +1, 600},   {zam::eVoskController, true, 600, +1, 900},
+        {zam::eVoskController, true, 600, -1, 595},   {zam::eVoskController, true, 0, -1, 36000},
+        {zam::eVoskController, true, 36000, +1, 0},   {zam::eVoskController, true, 36000, -1, 35700},
+        {zam::eVoskController, false, 0, -1, 100},    {zam::eVoskController, false, 100, +1, 0},
+        {zam::eVoskController, false, 100, -1, 95},   {zam::eVoskController, false, 300, +1, 0},
+        {zam::eVoskController, false, 300, -1, 0},    {zam::eKelvoController, false, 59, +1, 60},
+        {zam::eKelvoController, false, 60, -1, 59},   {zam::eKelvoController, false, 60, +1, 120},
+        {zam::eKelvoController, false, 0, -1, 14400}, {zam::eKelvoController, false, 14400, +1, 0},
+    };
+    for (const V& v : steps)
+        EXPECT_EQ(steppedValveDelay(v.model, v.newVosk, v.from, v.d), v.to) << v.model << " " << v.from << " " << v.d;
+    EXPECT_EQ(steppedCycleSoak(60, +1), 0);
+    EXPECT_EQ(steppedCycleSoak(0, -1), 60);
+    EXPECT_EQ(snappedStartTopRow(1, 0), 3);
+    EXPECT_EQ(snappedStartTopRow(5, 6), 3);
+    EXPECT_EQ(snappedStartTopRow(6, 3), 6);
+}
+
+TEST(ScheduleSteppers, boxesWriteTheControllerAndWarnOnce)
+{
+    Tab t;
+    auto vosk = t.net.con(kVosk);
+    vosk->setNewVoskFlag(true);
+    vosk->setSeasonAdjust(100);
+    t.mgr->ShowSchedule(kVosk);
+    t.clearMarks();
+    t.mgr->StepSeasonAdjust(+1);
+    EXPECT_EQ(vosk->SeasonAdjust(), 110);
+    EXPECT_EQ(t.c().seasonShade, Shade::Yellow);
+    EXPECT_TRUE(t.net.verify->NeedToRunVer());
+    t.mgr->StepSeasonAdjust(-1);
+    EXPECT_EQ(t.c().seasonShade, Shade::White);
+
+    // A run time that the adjusted season takes past its column's maximum: one warning naming it.
+    t.runTime(kVosk, 1, 3).setRunTime(115);
+    t.runTime(kVosk, 2, 3).setRunTime(118);
+    t.mgr->RefreshSummaryData(false);
+    t.boxes.expectBoxText(BoxKind::Standard, QStringLiteral("station (03)"), 1);
+    t.mgr->StepSeasonAdjust(+1);
+    t.boxes.verify();
+    EXPECT_TRUE(t.boxes.shown().back().text.contains(QStringLiteral("program A")));
+
+    // The valve delay past 1275 s on a Vosk: warned once, on the step that crosses it.
+    vosk->setValveDelay(1200);
+    t.mgr->RefreshSummaryData(false);
+    t.boxes.expectBox(BoxKind::Standard, 1113, 1);
+    t.mgr->StepValveDelay(+1);
+    t.boxes.verify();
+    EXPECT_EQ(vosk->ValveDelay(), 1500);
+    t.mgr->StepValveDelay(+1); // no second warning (an unexpected box fails)
+    EXPECT_EQ(vosk->ValveDelay(), 1800);
+    EXPECT_EQ(t.c().delayText, QStringLiteral("0:30"));
+
+    // A normal user changes nothing.
+    t.userLevel = 0;
+    t.mgr->StepSeasonAdjust(+1);
+    t.mgr->StepValveDelay(+1);
+    t.mgr->EditSummaryRunTime(0, 1, QStringLiteral("0:10"), 0);
+    t.mgr->EditSummaryStartTime(0, 1, QStringLiteral("06:00"));
+    EXPECT_EQ(vosk->ValveDelay(), 1800);
+    EXPECT_EQ(t.runTime(kVosk, 1, 1).RunTime(), 0);
+    EXPECT_EQ(t.slot(kVosk, 1, 1).StartTime(), QStringLiteral("OFF"));
+}
+
+// ---- tiles and water days -----------------------------------------------------------------------------
+
+TEST(ScheduleTiles, contentPerScheduleType)
+{
+    auto texts = zamo::createTextProvider(0);
+    zamtest::ProgramNetwork net;
+    zam::cProgram p;
+    p.setScheduleType(zam::Weekday_st);
+    p.setMonday(true);
+    p.setThursday(true);
+    TileContent t = tileContentOf(p, QStringLiteral("A"), *texts);
+    EXPECT_EQ(t.days, (std::array<bool, 7>{false, true, false, false, true, false, false}));
+    EXPECT_EQ(t.nextDate, QStringLiteral("3/5/2026")); // Thursday after Tuesday 3 March
+    p.setMonday(false);
+    p.setThursday(false);
+    EXPECT_EQ(tileContentOf(p, QStringLiteral("A"), *texts).nextDate, QStringLiteral("None"));
+    p.setScheduleType(zam::even_st);
+    EXPECT_EQ(tileContentOf(p, QStringLiteral("A"), *texts).scheduleText, QStringLiteral("Even"));
+    p.setScheduleType(zam::odd_st);
+    EXPECT_EQ(tileContentOf(p, QStringLiteral("A"), *texts).scheduleText, QStringLiteral("Odd"));
+    p.setScheduleType(zam::interval_st);
+    p.setIntervalDays(0);
+    t = tileContentOf(p, QStringLiteral("A"), *texts);
+    EXPECT_EQ(t.scheduleText, QStringLiteral("INT 0"));
+    EXPECT_EQ(t.nextDate, QStringLiteral("None"));
+}
+
+TEST(ScheduleWaterDays, intervalAndRemainingSteps)
+{
+    EXPECT_EQ(steppedInterval(31, 0, +1).interval, 0);
+    EXPECT_EQ(steppedInterval(0, 0, -1).interval, 31);
+    IntervalStep s = steppedInterval(5, 4, -1);
+    EXPECT_EQ(s.interval, 4);
+    EXPECT_EQ(s.remaining, 3); // 4 would reach the interval: n - 1
+    s = steppedInterval(5, 2, -1);
+    EXPECT_EQ(s.remaining, 2);
+    EXPECT_EQ(steppedInterval(1, 0, -1).remaining, 0);
+    EXPECT_EQ(steppedRemaining(4, 5, +1), 0);
+    EXPECT_EQ(steppedRemaining(0, 5, -1), 4);
+    EXPECT_EQ(steppedRemaining(0, 0, +1), 0);
+
+    Tab t;
+    t.mgr->ShowSchedule(kVosk);
+    auto& a = t.program(kVosk, 1);
+    t.clearMarks();
+    t.mgr->WaterDayEditorOpened();
+    t.mgr->SetWaterdayType(1, zam::interval_st);
+    EXPECT_EQ(a.ScheduleType(), zam::interval_st);
+    EXPECT_EQ(a.IntervalDays(), 0);
+    t.mgr->SetIntervalDay(1, +1);
+    t.mgr->SetIntervalDay(1, +1);
+    t.mgr->SetIntervalDay(1, +1);
+    EXPECT_EQ(a.IntervalDays(), 3);
+    t.mgr->SetRemainingDay(1, +1);
+    t.mgr->SetRemainingDay(1, +1);
+    EXPECT_EQ(a.RemainingDays(), 2);
+    t.mgr->SetRemainingDay(1, +1);
+    EXPECT_EQ(a.RemainingDays(), 0);
+    t.mgr->SetWaterdayType(1, zam::Weekday_st);
+    t.mgr->SetWaterDay(1, 2);
+    EXPECT_TRUE(a.Tuesday());
+    t.mgr->WaterDayEditorClosed(true);
+    EXPECT_TRUE(t.net.system->saveDirty());
+    EXPECT_TRUE(t.net.verify->NeedToRunVer());
+    EXPECT_TRUE(t.c().tiles[0].days[2]);
+    EXPECT_TRUE(nextDateLabel(a, false, *t.texts).startsWith(QStringLiteral("Next watering date: 3/3/2026 (")));
+}

@@ -1,0 +1,405 @@
+// A controller's Scheduling tab inside the main window, through its real widgets, offscreen: the tab
+// per model, each editor laid over its cell's rectangle, typing that reaches model and cell, the keys
+// (Enter, Escape, Tab, the arrows of the name box, Delete in the start-time entry), the two boxes, the
+// water-day editor from a tile, a normal user who opens nothing, and screenshots in English and French.
+
+#include "ProgramWindow.h"
+#include "WidgetFinders.h"
+
+#include "programming/scheduling/SchedulePanel.h"
+#include "programming/scheduling/ScheduleWidgets.h"
+#include "programming/scheduling/frmWaterdaySchedule.h"
+#include "ui/ocxInputDevice.h"
+
+#include "zamcore/DbSchema.h"
+#include "zamcore/ModelShape.h"
+#include "zamcore/cProgram.h"
+#include "zamcore/cStation.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using zamtest::ProgramWindow;
+using zamtest::child;
+using zamtest::key;
+using namespace zamo::programming;
+
+namespace {
+
+constexpr qint32 kVosk = 301, kDax = 302, kKelvo = 303;
+
+// Controllers programmed as a new one of their model is (Vosk A to D, eight start times).
+void addControllers(ProgramWindow& w)
+{
+    const auto add = [&w](qint32 id, zam::EnumControllerType type, const QString& name, qint16 stations) {
+        const zam::ModelShape& shape = zam::modelShapeOf(type);
+        auto c = w.net.system->Controllers()->AddDefault(id, 10, id - 290, type, shape.programs, stations,
+                                                         shape.startTimes, w.net.progID, w.net.stationID,
+                                                         w.net.runTimeID, w.net.startTimeID);
+        c->setControllerName(name);
+        c->setSeasonAdjust(100);
+        c->setNewVoskFlag(true);
+        int n = 0;
+        for (const auto& s : *c->Stations()) s->setStationName(QStringLiteral("Zone %1").arg(++n));
+    };
+    add(kVosk, zam::eVoskController, QStringLiteral("Lawn"), 48);
+    add(kDax, zam::eDaxController, QStringLiteral("Beds"), 6);
+    add(kKelvo, zam::eKelvoController, QStringLiteral("Orchard"), 6);
+}
+
+zam::cProgram& program(ProgramWindow& w, qint32 id, int local)
+{
+    for (const auto& p : *w.net.con(id)->Programs())
+        if (p->LocalID() == local) return *p;
+    throw std::runtime_error("no program");
+}
+
+qint32 runTime(ProgramWindow& w, qint32 id, int local, int station)
+{
+    for (const auto& r : *program(w, id, local).RunTimes())
+        if (r->LocalID() == station) return r->RunTime();
+    return -1;
+}
+
+QString startTime(ProgramWindow& w, qint32 id, int local, int slot)
+{
+    for (const auto& s : *program(w, id, local).StartTimes())
+        if (s->LocalID() == slot) return s->StartTime();
+    return {};
+}
+
+struct Tab {
+    ProgramWindow w;
+    SchedulePanel* panel = nullptr;
+    explicit Tab(int language = 0, int userLevel = 2) : w(language)
+    {
+        w.userLevel = userLevel;
+        addControllers(w);
+        panel = w.screen->schedulePanel();
+    }
+    void show(qint32 id)
+    {
+        w.go(4, id);
+        QApplication::processEvents();
+    }
+    QRect cellRect(QTableWidget* t, int row, int col)
+    {
+        t->scrollToItem(t->item(row, col));
+        QApplication::processEvents();
+        const QRect r = t->visualRect(t->model()->index(row, col));
+        return QRect(t->viewport()->mapTo(panel, r.topLeft()), r.size());
+    }
+    void click(QTableWidget* t, int row, int col)
+    {
+        t->scrollToItem(t->item(row, col));
+        QApplication::processEvents();
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(row, col)).center());
+        QApplication::processEvents();
+    }
+    void type(QWidget* target, const QString& text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+        }
+        QApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST(ScheduleTab, eachModel_laidOutAndScreenshots_withEveryEditorOpen)
+{
+    for (int language : {0, 1}) {
+        Tab t(language);
+        const QString suffix = language == 0 ? QStringLiteral("_en") : QStringLiteral("_fr");
+        program(t.w, kVosk, 1).setMonday(true);
+        program(t.w, kVosk, 1).setThursday(true);
+        program(t.w, kVosk, 2).setScheduleType(zam::interval_st);
+        program(t.w, kVosk, 2).setIntervalDays(3);
+        const struct { qint32 id; const char* name; int runRows; int startRows; bool tileD; } cases[] = {
+            {kVosk, "vosk", 48, 24, true}, {kDax, "dax", 6, 12, false}, {kKelvo, "kelvo", 6, 12, false}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            t.show(c.id);
+            ASSERT_TRUE(t.panel->isVisible());
+            EXPECT_EQ(t.panel->runGrid()->rowCount(), c.runRows);
+            EXPECT_EQ(t.panel->startGrid()->rowCount(), c.startRows);
+            EXPECT_EQ(t.panel->tile(3)->Disabled(), !c.tileD);
+            EXPECT_EQ(child<QLabel>(t.panel, "lblSummaryTotalRunTime(3)")->isVisible(), c.tileD);
+            EXPECT_FALSE(child<QLabel>(t.panel, "lblSummaryControllerName")->text().isEmpty());
+            ProgramWindow::shot(*t.w.window, QStringLiteral("schedule_") + c.name + suffix);
+        }
+        // Each editor open, on the Vosk.
+        t.show(kVosk);
+        const struct { bool start; int row, col; const char* name; } editors[] = {
+            {true, 0, 1, "start"}, {false, 0, 1, "runtime"}, {false, 1, 0, "name"}, {false, 2, 5, "mastervalve"},
+            {false, 3, 6, "cycle"}};
+        for (const auto& e : editors) {
+            t.click(e.start ? t.panel->startGrid() : t.panel->runGrid(), e.row, e.col);
+            EXPECT_NE(t.panel->openEditor(), EditorKind::None) << e.name;
+            ProgramWindow::shot(*t.w.window, QStringLiteral("schedule_editor_") + e.name + suffix);
+            t.panel->closeEditors();
+        }
+        // The water-day editor from tile A.
+        t.w.drivers[QStringLiteral("frmWaterdaySchedule")] = [&](QDialog& d) {
+            ProgramWindow::shot(d, QStringLiteral("schedule_waterdays") + suffix);
+            static_cast<frmWaterdaySchedule&>(d).dayButton(2)->click();
+            child<QPushButton>(&d, "cmdOK")->click();
+        };
+        const QRect picture = t.panel->tile(0)->pictureRect();
+        QTest::mouseClick(t.panel->tile(0), Qt::LeftButton, {}, picture.center());
+        QApplication::processEvents();
+        EXPECT_TRUE(program(t.w, kVosk, 1).Tuesday());
+        EXPECT_TRUE(t.panel->tile(0)->content().days[2]);
+        EXPECT_TRUE(t.w.net.system->saveDirty());
+    }
+}
+
+TEST(ScheduleTab, editorsLieOverTheirCell_andTypingReachesModelAndCell)
+{
+    Tab t;
+    t.show(kVosk);
+    QTableWidget* run = t.panel->runGrid();
+    t.click(run, 2, 1);
+    ASSERT_EQ(t.panel->openEditor(), EditorKind::RunTime);
+    EXPECT_EQ(t.panel->runTimeEntry()->geometry(), t.cellRect(run, 2, 1));
+    EXPECT_EQ(t.panel->runTimeEntry()->controllertype(), 1);
+    t.panel->runTimeEntry()->selectAll();
+    t.type(t.panel->runTimeEntry(), QStringLiteral("0:45"));
+    EXPECT_EQ(runTime(t.w, kVosk, 1, 3), 45);
+    EXPECT_EQ(run->item(2, 1)->text(), QStringLiteral("0:45"));
+    // Program D of the row is now grey and refuses its editor.
+    EXPECT_EQ(run->item(2, 4)->background().color(), shadeColour(Shade::Grey));
+    key(t.panel->runTimeEntry(), Qt::Key_Return);
+    EXPECT_EQ(t.panel->openEditor(), EditorKind::None);
+    EXPECT_TRUE(run->hasFocus() || !t.panel->runTimeEntry()->isVisible());
+    t.click(run, 2, 4);
+    EXPECT_EQ(t.panel->openEditor(), EditorKind::None);
+
+    // The start-time entry: typing commits, Escape ends the edit (ordering), Delete turns it "OFF".
+    QTableWidget* start = t.panel->startGrid();
+    t.w.net.verify->setNeedToRunVer(false);
+    t.click(start, 3, 1);
+    ASSERT_EQ(t.panel->openEditor(), EditorKind::StartTime);
+    EXPECT_EQ(t.panel->startTimeEntry()->geometry(), t.cellRect(start, 3, 1));
+    EXPECT_EQ(t.panel->startTimeEntry()->text(), QStringLiteral("OFF"));
+    EXPECT_FALSE(t.w.net.verify->NeedToRunVer()); // opening an "OFF" cell marks nothing
+    t.panel->startTimeEntry()->selectAll();
+    t.type(t.panel->startTimeEntry(), QStringLiteral("06:30"));
+    // Stored in the program's short format (12-hour in this locale).
+    EXPECT_EQ(startTime(t.w, kVosk, 1, 2), QStringLiteral("06:30 AM"));
+    EXPECT_TRUE(t.w.net.verify->NeedToRunVer());
+    key(t.panel->startTimeEntry(), Qt::Key_Escape);
+    EXPECT_EQ(startTime(t.w, kVosk, 1, 1), QStringLiteral("06:30 AM")); // packed to the front
+    EXPECT_EQ(start->item(0, 1)->text(), QStringLiteral("06:30 AM"));
+    t.click(start, 0, 1);
+    key(t.panel->startTimeEntry(), Qt::Key_Up);
+    EXPECT_EQ(startTime(t.w, kVosk, 1, 1), QStringLiteral("06:33 AM"));
+    key(t.panel->startTimeEntry(), Qt::Key_Delete);
+    EXPECT_EQ(startTime(t.w, kVosk, 1, 1), QStringLiteral("OFF"));
+    // A click outside closes the editor.
+    t.panel->seasonBox()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(t.panel->openEditor(), EditorKind::None);
+
+    // Cycle stepper and the name box.
+    t.click(run, 0, 6);
+    ASSERT_EQ(t.panel->openEditor(), EditorKind::CycleSoak);
+    emit t.panel->inputValue()->UpClick();
+    EXPECT_EQ(run->item(0, 6)->text(), QStringLiteral("1"));
+    EXPECT_EQ(t.w.net.con(kVosk)->Stations()->Item(1)->CycleTime(), 1);
+    t.click(run, 4, 0);
+    ASSERT_EQ(t.panel->openEditor(), EditorKind::StationName);
+    EXPECT_EQ(t.panel->stationNameBox()->text(), QStringLiteral("Zone 5"));
+    t.panel->stationNameBox()->selectAll();
+    t.type(t.panel->stationNameBox(), QStringLiteral("Roses"));
+    EXPECT_EQ(run->item(4, 0)->text(), QStringLiteral("(05) Roses"));
+}
+
+TEST(ScheduleTab, keys_enterTabArrowsAndTheBoxes)
+{
+    Tab t;
+    t.show(kKelvo);
+    QTableWidget* run = t.panel->runGrid();
+    // Enter on a cell opens its editor.
+    run->setFocus();
+    run->setCurrentCell(1, 2);
+    key(run, Qt::Key_Return);
+    ASSERT_EQ(t.panel->openEditor(), EditorKind::RunTime);
+    EXPECT_EQ(t.panel->runTimeEntry()->controllertype(), 3);
+    // Tab: the next editable cell, skipping program D (grey on a Kelvo): the master valve.
+    key(t.panel->runTimeEntry(), Qt::Key_Tab);
+    EXPECT_EQ(t.panel->openEditor(), EditorKind::RunTime);
+    key(t.panel->runTimeEntry(), Qt::Key_Tab);
+    EXPECT_EQ(t.panel->openEditor(), EditorKind::MasterValve);
+    // Past cycle and soak (refused) to the next row's station name.
+    key(t.panel->inputValue(), Qt::Key_Tab);
+    EXPECT_EQ(t.panel->openEditor(), EditorKind::StationName);
+    EXPECT_EQ(run->currentRow(), 2);
+    key(t.panel->stationNameBox(), Qt::Key_Backtab);
+    EXPECT_EQ(t.panel->openEditor(), EditorKind::MasterValve);
+    t.panel->closeEditors();
+    // Up in the station-name box reaches row 0.
+    t.click(run, 1, 0);
+    key(t.panel->stationNameBox(), Qt::Key_Up);
+    EXPECT_EQ(run->currentRow(), 0);
+    // Escape closes with no undo.
+    t.click(run, 0, 0);
+    t.type(t.panel->stationNameBox(), QStringLiteral("X"));
+    key(t.panel->stationNameBox(), Qt::Key_Escape);
+    EXPECT_EQ(t.panel->openEditor(), EditorKind::None);
+    EXPECT_TRUE(t.w.net.con(kKelvo)->Stations()->Item(1)->StationName().endsWith(QLatin1Char('X')));
+    // The season adjust box steps the controller.
+    emit t.panel->seasonBox()->UpClick();
+    EXPECT_EQ(t.w.net.con(kKelvo)->SeasonAdjust(), 110);
+    emit t.panel->delayBox()->UpClick();
+    EXPECT_EQ(t.w.net.con(kKelvo)->ValveDelay(), 1);
+}
+
+TEST(ScheduleTab, aNormalUser_opensNothing)
+{
+    Tab t(0, 0);
+    t.show(kVosk);
+    t.click(t.panel->runGrid(), 0, 1);
+    t.click(t.panel->startGrid(), 0, 1);
+    t.click(t.panel->runGrid(), 0, 0);
+    EXPECT_EQ(t.panel->openEditor(), EditorKind::None);
+    EXPECT_FALSE(t.panel->seasonBox()->isEnabled());
+    QTest::mouseClick(t.panel->tile(0), Qt::LeftButton, {}, t.panel->tile(0)->pictureRect().center());
+    QApplication::processEvents(); // no dialog: none is driven
+    EXPECT_FALSE(t.w.net.system->saveDirty());
+}
+
+TEST(ScheduleTab, aControllerAddedByTheCommand_programmedSavedAndOpenedUnchanged)
+{
+    ProgramWindow w;
+    zam::cSystem& sys = *w.services.system;
+    const int before = int(sys.Controllers()->count());
+    // New IDs clear of those the test network gave by hand.
+    for (int table = 1; table <= 12; ++table) sys.setNextID(table, 100000);
+    // A Vosk of 8 on North (its site interface is not being installed).
+    w.go(1, 10);
+    w.drivers[QStringLiteral("frmProgEdit")] = [](QDialog& d) {
+        child<QRadioButton>(&d, "opnDevice1")->setChecked(true);
+        child<QPushButton>(&d, "cmdOK")->click();
+    };
+    w.boxes->expectBox(zamtest::BoxKind::Standard, 786, zamo::MessageBoxes::No);
+    w.drivers[QStringLiteral("frmControllerEdit")] = [](QDialog& d) { child<QPushButton>(&d, "cmdOK")->click(); };
+    w.window->operations().run(zamo::op::AddDevice);
+    QApplication::processEvents();
+    ASSERT_EQ(int(sys.Controllers()->count()), before + 1);
+    const auto added = sys.Controllers()->Item(before + 1);
+    ASSERT_EQ(added->ControllerType(), zam::eVoskController);
+
+    // Programmed on its Scheduling tab through the widgets.
+    w.go(4, added->ControllerID());
+    QApplication::processEvents();
+    SchedulePanel* panel = w.screen->schedulePanel();
+    ASSERT_TRUE(panel->isVisible());
+    const auto click = [](QTableWidget* t, int row, int col) {
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(row, col)).center());
+        QApplication::processEvents();
+    };
+    const auto type = [](QWidget* target, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+        }
+    };
+    click(panel->runGrid(), 1, 2);
+    panel->runTimeEntry()->selectAll();
+    type(panel->runTimeEntry(), QStringLiteral("1:15"));
+    key(panel->runTimeEntry(), Qt::Key_Return);
+    click(panel->startGrid(), 0, 2);
+    panel->startTimeEntry()->selectAll();
+    type(panel->startTimeEntry(), QStringLiteral("05:45"));
+    key(panel->startTimeEntry(), Qt::Key_Return);
+    click(panel->runGrid(), 1, 7);
+    emit panel->inputValue()->UpClick();
+    emit panel->inputValue()->UpClick();
+    panel->closeEditors();
+    emit panel->seasonBox()->DownClick();
+    EXPECT_EQ(added->SeasonAdjust(), 90);
+    EXPECT_EQ(runTime(w, added->ControllerID(), 2, 2), 75); // entered at 100 %
+    EXPECT_EQ(panel->runGrid()->item(1, 2)->text(), QStringLiteral("1:08")); // shown at 90 %
+    EXPECT_TRUE(sys.saveDirty());
+
+    const auto programming = [](const zam::cController& c) {
+        QStringList lines;
+        lines << QStringLiteral("season %1 delay %2").arg(c.SeasonAdjust()).arg(c.ValveDelay());
+        for (const auto& s : *const_cast<zam::cController&>(c).Stations())
+            lines << QStringLiteral("station %1 %2 cycle %3 soak %4 mv %5")
+                         .arg(s->LocalID()).arg(s->StationName()).arg(s->CycleTime()).arg(s->SoakTime()).arg(s->MasterValve());
+        for (const auto& p : *const_cast<zam::cController&>(c).Programs()) {
+            for (const auto& st : *p->StartTimes()) lines << QStringLiteral("start %1 %2 %3").arg(p->LocalID()).arg(st->LocalID()).arg(st->StartTime());
+            for (const auto& rt : *p->RunTimes()) lines << QStringLiteral("run %1 %2 %3").arg(p->LocalID()).arg(rt->LocalID()).arg(rt->RunTime());
+        }
+        return lines;
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("network.mdb");
+    zam::db::Schema::createTemplate(path);
+    ASSERT_TRUE(sys.SaveDB(path));
+    zam::cSystem opened;
+    ASSERT_TRUE(opened.OpenDB(path));
+    const auto reopened = opened.Controllers()->findByID(added->ControllerID());
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(programming(*reopened), programming(*added));
+    EXPECT_TRUE(programming(*added).contains(QStringLiteral("start 2 1 05:45 AM")));
+    EXPECT_EQ(added->Stations()->Item(2)->SoakTime(), 2);
+}
+
+TEST(ScheduleTab, waterDayEditor_typeByMouseOnly_stepsEnterIsOk_andDaxWithoutInterval)
+{
+    Tab t;
+    t.show(kVosk);
+    zam::cProgram& a = program(t.w, kVosk, 1);
+    frmWaterdaySchedule d(t.w.screen->schedule(), *t.w.services.texts, *t.w.boxes, t.w.window.get());
+    d.prepare(1);
+    d.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(t.w.net.verify->NeedToRunVer()); // opening marks verification due
+    // The keyboard and the program's own setting change no type; a mouse click does.
+    d.option(3)->setFocus();
+    key(d.option(3), Qt::Key_Space);
+    d.option(2)->setChecked(true);
+    EXPECT_EQ(a.ScheduleType(), zam::Weekday_st);
+    QTest::mouseClick(d.option(3), Qt::LeftButton);
+    EXPECT_EQ(a.ScheduleType(), zam::interval_st);
+    EXPECT_TRUE(d.intervalBox()->isVisible());
+    EXPECT_FALSE(d.dayButton(0)->isVisible());
+    EXPECT_EQ(d.intervalBox()->text(), QStringLiteral("0"));
+    EXPECT_TRUE(d.nextDateLabel()->text().contains(QStringLiteral("NONE")));
+    emit d.intervalBox()->UpClick();
+    emit d.intervalBox()->UpClick();
+    emit d.remainingBox()->UpClick();
+    EXPECT_EQ(d.remainingBox()->text(), QStringLiteral("1"));
+    emit d.remainingBox()->UpClick(); // 0 to interval - 1: wraps
+    EXPECT_EQ(d.remainingBox()->text(), QStringLiteral("0"));
+    EXPECT_EQ(a.IntervalDays(), 2);
+    EXPECT_TRUE(d.nextDateLabel()->text().startsWith(QStringLiteral("Next watering date: 3/3/2026")));
+    key(&d, Qt::Key_Return);
+    EXPECT_TRUE(d.acceptedByOk());
+
+    // A Dax offers no interval schedule.
+    t.show(kDax);
+    frmWaterdaySchedule dax(t.w.screen->schedule(), *t.w.services.texts, *t.w.boxes, t.w.window.get());
+    dax.prepare(1);
+    dax.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(dax.option(3)->isVisible());
+    EXPECT_TRUE(dax.option(1)->isVisible());
+    // Escape is the close box: the model keeps what was set, without OK.
+    QTest::mouseClick(dax.dayButton(4), Qt::LeftButton);
+    EXPECT_TRUE(program(t.w, kDax, 1).Thursday());
+    key(&dax, Qt::Key_Escape);
+    EXPECT_FALSE(dax.acceptedByOk());
+    EXPECT_TRUE(program(t.w, kDax, 1).Thursday());
+}
