@@ -55,10 +55,8 @@ void HistoryMgr::ClearAllProgramEvents()
 
 void HistoryMgr::SetAllPredictedStartTimes()
 {
-    zam::cVerFunctions& verFunctions = need(m_services.verFunctions, "HistoryMgr");
-    for (const auto& c : *m_services.system->Controllers())
-        verFunctions.SetPredictedStartTimes(c->Programs(), c->Stations(), kPredictedStartsOption,
-                                            zam::DateTime::noDate(), 100);
+    need(m_services.verFunctions, "HistoryMgr")
+        .SetAllPredictedStartTimes(m_services.system->Controllers(), kPredictedStartsOption, zam::DateTime::noDate(), 100);
 }
 
 void HistoryMgr::SaveHistory()

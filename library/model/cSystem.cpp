@@ -1,5 +1,7 @@
 #include "zamcore/cSystem.h"
 
+#include "RunSplit.h"
+
 #include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cNote.h"
@@ -180,33 +182,6 @@ namespace {
 // does at a fraction of what the machine can.
 constexpr qsizetype kSplitFrom = qsizetype(1) << 20;
 constexpr unsigned kMostThreads = 4;
-
-// Runs work(0) ... work(parts - 1) at once, work(0) on this thread; returns when all have ended and
-// raises the first error any of them raised.
-void runSplit(size_t parts, const std::function<void(size_t)>& work)
-{
-    std::mutex failed;
-    std::exception_ptr error;
-    auto guarded = [&](size_t part) {
-        try {
-            work(part);
-        } catch (...) {
-            const std::lock_guard lock(failed);
-            if (!error) error = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    for (size_t part = 1; part < parts; ++part) {
-        try {
-            threads.emplace_back(guarded, part);
-        } catch (const std::system_error&) {
-            guarded(part); // no thread to be had: done here
-        }
-    }
-    guarded(0);
-    for (auto& t : threads) t.join();
-    if (error) std::rethrow_exception(error);
-}
 
 // Shares items out among parts in runs of about equal weight: the first item of each part.
 std::vector<size_t> shareOut(const std::vector<qint64>& weights, size_t parts)

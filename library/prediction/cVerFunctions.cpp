@@ -6,6 +6,7 @@
 #include "PredictedStartTimes.h"
 #include "TraceWriter.h"
 #include "ModelInternals.h"
+#include "RunSplit.h"
 #include "zamcore/ViolationList.h"
 #include "zamcore/cController.h"
 #include "zamcore/cEvent.h"
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <unordered_map>
 
 #include <fcntl.h>
@@ -197,6 +199,37 @@ void cVerFunctions::SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrP
                                            DateTime fromDate, qint16 SeasonalAdjust)
 {
     zam::SetPredictedStartTimes(ptrPrograms, ptrStations, lParam, fromDate, SeasonalAdjust);
+}
+
+void cVerFunctions::SetAllPredictedStartTimes(const std::shared_ptr<Controllers>& ptrControllers, qint32 lParam,
+                                              DateTime fromDate, qint16 SeasonalAdjust, unsigned threads)
+{
+    if (!ptrControllers) raiseRuntime(errObjectNotSet, QStringLiteral("cVerFunctions.SetAllPredictedStartTimes"));
+    std::vector<cController*> list;
+    list.reserve(static_cast<size_t>(ptrControllers->count()));
+    for (const auto& c : *ptrControllers) list.push_back(c.get());
+    // A thread is worth starting for a few hundred controllers (each takes some microseconds).
+    constexpr size_t kControllersPerThread = 256;
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    const size_t parts = std::clamp<size_t>(list.size() / kControllersPerThread, 1, threads);
+    struct Failure {
+        size_t index = std::numeric_limits<size_t>::max();
+        std::exception_ptr error;
+    };
+    std::vector<Failure> failures(parts);
+    runSplit(parts, [&](size_t part) {
+        const size_t first = list.size() * part / parts;
+        const size_t last = list.size() * (part + 1) / parts;
+        for (size_t i = first; i < last; ++i) {
+            try {
+                zam::SetPredictedStartTimes(list[i]->Programs(), list[i]->Stations(), lParam, fromDate, SeasonalAdjust);
+            } catch (...) {
+                if (!failures[part].error) failures[part] = Failure{i, std::current_exception()};
+            }
+        }
+    });
+    for (const Failure& f : failures)
+        if (f.error) std::rethrow_exception(f.error); // the parts are in the collection's order
 }
 
 void cVerFunctions::ClearViolationData(const std::shared_ptr<cSystem>& ptrSystem)

@@ -9,7 +9,11 @@
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
+#include "zamcore/Controllers.h"
 #include "zamcore/cAlarm.h"
+#include "zamcore/cController.h"
+#include "zamcore/cProgram.h"
+#include "zamcore/cStartTime.h"
 #include "zamcore/cVerFunctions.h"
 #include "zamcore/modThing.h"
 #include "zamplatform/Clock.h"
@@ -20,6 +24,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <thread>
+#include <tuple>
 
 using namespace zam;
 
@@ -191,3 +196,36 @@ TEST_F(ThreadRuleTest, creatingAndOpening_drawsNothingFromTheGenerator)
 }
 
 } // namespace
+
+// Every controller's predicted starts on several threads: what each start holds afterwards is what
+// predicting one controller after another gives, whatever the thread count.
+TEST_F(ThreadRuleTest, allPredictedStartTimes_onSeveralThreads_writeWhatOneControllerAtATimeWrites)
+{
+    using Starts = std::vector<std::tuple<QString, qint32, double>>;
+    // Two sites of 300 controllers: enough for several shares.
+    auto run = [](unsigned threads) {
+        cSystem sys;
+        zamfixture::buildNetwork(sys, zamfixture::NetworkSize{2, 300, 4, 4, 4, 0, 0});
+        cVerFunctions engine;
+        if (threads == 0) {
+            for (const auto& c : *sys.Controllers())
+                engine.SetPredictedStartTimes(c->Programs(), c->Stations(), 2, DateTime::noDate(), 100);
+        } else {
+            engine.SetAllPredictedStartTimes(sys.Controllers(), 2, DateTime::noDate(), 100, threads);
+        }
+        Starts starts;
+        for (const auto& c : *sys.Controllers())
+            for (const auto& p : *c->Programs())
+                for (const auto& st : *p->StartTimes())
+                    starts.emplace_back(st->PredictedStart(), st->predictedStartSeconds(), st->predictedRunDate().value());
+        return starts;
+    };
+    const Starts reference = run(0);
+    size_t predicted = 0;
+    for (const auto& s : reference) predicted += std::get<0>(s).isEmpty() ? 0 : 1;
+    ASSERT_GT(predicted, size_t(1000));
+    for (const unsigned threads : {1u, 2u, 3u, 8u}) {
+        SCOPED_TRACE(threads);
+        EXPECT_TRUE(run(threads) == reference);
+    }
+}

@@ -376,9 +376,7 @@ void ScheduleMgr::LeaveNumericEditor(bool cycleSoak)
         if (m_cycleSoakChanged) {
             std::optional<BusyScope> busy;
             if (m_seams.busy) busy.emplace(*m_seams.busy, QStringLiteral("predicted start times"));
-            zam::cVerFunctions& pred = *prediction();
-            for (const auto& each : *system().Controllers())
-                pred.SetPredictedStartTimes(each->Programs(), each->Stations(), 2, zam::DateTime::noDate(), 100);
+            prediction()->SetAllPredictedStartTimes(system().Controllers(), 2, zam::DateTime::noDate(), 100);
             // The predicted rows follow the new cycle and soak at once.
             DisplayPredictedStartTimes();
         }

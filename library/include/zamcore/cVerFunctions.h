@@ -25,6 +25,7 @@ class VerifiableEntity;
 class Programs;
 class cEvent;
 class Stations;
+class Controllers;
 
 // The verification engine. Verify predicts the watering events of every controller for one window
 // (normally a day) and replays them minute by minute, adding each running event's flow to its
@@ -84,6 +85,13 @@ public:
     // The predicted starts of one controller's programs (see zam::SetPredictedStartTimes).
     void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const std::shared_ptr<Stations>& ptrStations,
                                 qint32 lParam = 2, DateTime fromDate = DateTime::noDate(), qint16 SeasonalAdjust = 100);
+    // The same for every controller of the collection, the controllers shared out among the machine's
+    // cores (each controller's programs and stations are its own). Every controller is predicted
+    // even when one fails; the failure of the first in the collection's order is raised at the end,
+    // so what is written and raised does not depend on the number of threads.
+    void SetAllPredictedStartTimes(const std::shared_ptr<Controllers>& ptrControllers, qint32 lParam = 2,
+                                   DateTime fromDate = DateTime::noDate(), qint16 SeasonalAdjust = 100,
+                                   unsigned threads = 0);
 
 private:
     friend class VerFunctionsInternals;
