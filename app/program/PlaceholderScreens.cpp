@@ -31,18 +31,13 @@ void registerPlaceholderRoutines(Operations& ops)
 {
     // The reports' configuration report window.
     ops.add(op::ShowConfigReport, [] {});
-    // The verification screens' set-up window (until it comes, a run by hand is not started) and the
-    // programming and configuration sheets of the reports (until they come, nothing is drawn).
-    ops.add(op::ShowVerifyForm, [](zam::DateTime&, int&) { return false; });
+    // The programming and configuration sheets of the reports (until they come, nothing is drawn).
     ops.add(op::PrintControllerSheet, [](PrinterSurface&, int, qint32) {});
     ops.add(op::PrintDeviceSheet, [](PrinterSurface&, int, qint32) {});
     // The Analysis screen's (no site or controller chosen).
     ops.add(op::ExportAnalysisCSV, [] {});
     ops.add(op::AnalysisSiteID, [] { return qint32(0); });
     ops.add(op::AnalysisControllerID, [] { return qint32(0); });
-    // The verification results window's (no results yet).
-    ops.add(op::HasVerResults, [] { return false; });
-    ops.add(op::ShowVerResults, [] {});
 }
 
 } // namespace zamo
