@@ -1,5 +1,7 @@
 #include "TimeBarChart.h"
 
+#include "VerificationPrint.h"
+
 #include "ui/Twips.h"
 
 #include "zamplatform/DateTime.h"
@@ -8,10 +10,6 @@
 #include <QPainter>
 
 namespace zamo {
-
-namespace {
-QColor colourOf(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
-} // namespace
 
 class TimeBarChart::Canvas : public QWidget {
 public:
@@ -64,7 +62,7 @@ protected:
             p.drawLine(0, y + rh, cw + days * dw, y + rh);
             for (const verification::ChartBar* drawn : verification::ScheduleChartModel::paintOrder(row)) {
                 const verification::ChartBar& bar = *drawn;
-                const QColor colour = colourOf(m.colourOf(bar.style));
+                const QColor colour = verification::colourOf(m.colourOf(bar.style));
                 for (const auto& seg : m.segments(bar)) {
                     const int x0 = cw + int(seg.day - m.firstDay()) * dw + seg.fromMinute * dw / 1440;
                     const int x1 = cw + int(seg.day - m.firstDay()) * dw + seg.toMinute * dw / 1440;

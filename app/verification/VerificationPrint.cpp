@@ -18,9 +18,9 @@ namespace {
 constexpr int kFirstPrintedField = 2;
 // How far below the header line's top the rule runs, beyond the line itself.
 constexpr double kRuleGap = 20;
+} // namespace
 
 QColor colourOf(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
-} // namespace
 
 ViolationListPrinter::Metrics ViolationListPrinter::metricsOf(const PrinterSurface& surface)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TextProvider.h"
+#include <QColor>
 #include "zamcore/ViolationList.h"
 
 namespace zamo {
@@ -10,6 +11,9 @@ class PrinterSurface;
 namespace verification {
 
 class ScheduleChartModel;
+
+// The colour of a 0x00BBGGRR value (red in the lowest byte).
+QColor colourOf(quint32 bgr);
 
 // The printed list of violations: a grey title band on the first page, the five column headings with
 // a rule on every page, then one line per violation, new pages as needed.

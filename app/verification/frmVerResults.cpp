@@ -49,10 +49,7 @@ constexpr int kReportTexts[3] = {textNo(208), textNo(209), textNo(210)};
 
 QString colourCss(quint32 bgr)
 {
-    return QStringLiteral("background: rgb(%1, %2, %3); border: 1px solid black;")
-        .arg(bgr & 0xFF)
-        .arg((bgr >> 8) & 0xFF)
-        .arg((bgr >> 16) & 0xFF);
+    return QStringLiteral("background: %1; border: 1px solid black;").arg(verification::colourOf(bgr).name());
 }
 } // namespace
 
