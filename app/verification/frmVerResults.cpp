@@ -76,7 +76,7 @@ void frmVerResults::buildControls()
 {
     auto label = [this](int index, int text) {
         auto* l = new QLabel(m_services.T(text), this);
-        l->setObjectName(QStringLiteral("lblLabel_%1").arg(index));
+        l->setObjectName(QStringLiteral("lblLabel%1").arg(index));
         QFont f = l->font();
         f.setBold(true);
         l->setFont(f);
@@ -176,7 +176,7 @@ QWidget* frmVerResults::buildLegend()
         swatch->setFixedSize(ui::px(this, 375), ui::px(this, 225));
         swatch->setStyleSheet(colourCss(e.colour));
         auto* text = new QLabel(m_services.T(e.text), legend);
-        text->setObjectName(QStringLiteral("lblLegend_%1").arg(e.label));
+        text->setObjectName(QStringLiteral("lblLegend%1").arg(e.label));
         grid->addWidget(swatch, i, 0);
         grid->addWidget(text, i, 1);
     }

@@ -46,7 +46,7 @@ void frmVerifyList::buildControls()
 {
     auto label = [this](int index, int text) {
         auto* l = new QLabel(m_services.T(text), this);
-        l->setObjectName(QStringLiteral("lblLabel_%1").arg(index));
+        l->setObjectName(QStringLiteral("lblLabel%1").arg(index));
         return l;
     };
     m_tvwVerifyItems = new CheckTree(this);

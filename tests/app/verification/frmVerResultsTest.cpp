@@ -79,6 +79,14 @@ TEST_F(VerResults, noViolations_publishZero_showTheNotice_andTheFiveHeadings)
     ASSERT_FALSE(chart.rows().empty());
     EXPECT_EQ(chart.rows().front().caption, QStringLiteral("SYSTEM"));
     EXPECT_EQ(chart.styles().size(), 6u);
+    // Every control under its own name; the legend's labels by their texts.
+    for (const char* name : {"lblLabel0", "lblLabel1", "lblLabel2", "lblLabel3", "lblLegend0", "lblLegend1", "lblLegend2",
+                             "lblLegend3", "Text1", "Text2", "Text3", "Text4", "txtNoEvents", "lblReportSummary"})
+        child<QLabel>(*w, name);
+    EXPECT_EQ(child<QLabel>(*w, "lblLegend0")->text(), QStringLiteral("Flow Violation"));
+    EXPECT_EQ(child<QLabel>(*w, "lblLegend3")->text(), QStringLiteral("Predicted Run"));
+    EXPECT_FALSE(child<QLabel>(*w, "txtNoEvents")->isVisible());
+    EXPECT_NE(w->findChild<zamo::TimeBarChart*>(QStringLiteral("ctSchedule1")), nullptr);
 }
 
 TEST_F(VerResults, sevenViolations_listedAll_fifthsOfTheWidth_reportsFilter_andCloseKeepsTheChoice)

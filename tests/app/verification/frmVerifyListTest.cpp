@@ -69,7 +69,7 @@ TEST_F(VerifyList, freshDialog_showsEverythingTicked_today_midnight_oneDay_andIn
         EXPECT_EQ(child<QDateEdit>(d, "dtStartDate")->date(), QDate(2024, 5, 15));
         EXPECT_EQ(child<QTimeEdit>(d, "dtStartTime")->time(), QTime(0, 0, 0));
         EXPECT_EQ(shownDays(d), QStringLiteral("1"));
-        for (const char* name : {"lblLabel_0", "lblLabel_1", "lblLabel_2"}) child<QLabel>(d, name);
+        for (const char* name : {"lblLabel0", "lblLabel1", "lblLabel2"}) child<QLabel>(d, name);
         EXPECT_FALSE(net.con(102)->Exclude());
         EXPECT_FALSE(net.sit(20)->Exclude());
         checked = true;
