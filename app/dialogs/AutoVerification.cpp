@@ -8,6 +8,7 @@
 #include "ui/Modal.h"
 #include "ui/Twips.h"
 #include "ui/WaitCursor.h"
+#include "verification/VerifySetupModel.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
@@ -89,13 +90,14 @@ void frmVerifyReminder::reject()
 
 void ClearVerificationData(const std::shared_ptr<zam::cSystem>& system, QWidget* form)
 {
-    for (const auto& controller : *system->Controllers()) {
-        for (const auto& program : *controller->Programs()) program->ClearExistingEvents();
-        controller->ClearViolationData();
-    }
-    for (const auto& site : *system->Sites()) site->ClearViolationData();
+    verification::VerifySetupModel::clearResults(*system);
     if (form) form->hide();
     pumpMessagesFor(kRepaintPauseMs);
+}
+
+void IncludeAllInVerification(const std::shared_ptr<zam::cSystem>& system)
+{
+    if (system) verification::VerifySetupModel::includeAll(*system);
 }
 
 static bool hasStations(const zam::cSystem& system)
@@ -114,6 +116,7 @@ void startAutomaticVerification(AppServices& services)
                                QStringLiteral("Verification Error"));
         return;
     }
+    IncludeAllInVerification(services.system);
     ClearVerificationData(services.system);
     // Today at midnight, taken from the clock's date itself (no trip through regional date text).
     const zam::DateTime today = services.clock ? services.clock->now() : zam::DateTime::now();

@@ -59,4 +59,8 @@ void startAutomaticVerification(AppServices& services);
 // the form when one is given, then lets messages through for 250 ms so the screens repaint.
 void ClearVerificationData(const std::shared_ptr<zam::cSystem>& system, QWidget* form = nullptr);
 
+// What opening the set-up dialog does to the exclusion flags, for a run that does not show it: every
+// site and every controller of a model takes part, whatever an earlier prediction left in the flags.
+void IncludeAllInVerification(const std::shared_ptr<zam::cSystem>& system);
+
 } // namespace zamo

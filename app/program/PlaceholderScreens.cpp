@@ -29,15 +29,10 @@ void installPlaceholderScreens(frmMain& window)
 
 void registerPlaceholderRoutines(Operations& ops)
 {
-    // The verification screens' set-up window (until it comes, a run by hand is not started).
-    ops.add(op::ShowVerifyForm, [](zam::DateTime&, int&) { return false; });
     // The Analysis screen's (no site or controller chosen).
     ops.add(op::ExportAnalysisCSV, [] {});
     ops.add(op::AnalysisSiteID, [] { return qint32(0); });
     ops.add(op::AnalysisControllerID, [] { return qint32(0); });
-    // The verification results window's (no results yet).
-    ops.add(op::HasVerResults, [] { return false; });
-    ops.add(op::ShowVerResults, [] {});
 }
 
 } // namespace zamo

@@ -8,6 +8,7 @@
 #include "dialogs/DialogOperations.h"
 #include "home/HomeWiring.h"
 #include "overview/OverviewScreen.h"
+#include "verification/VerificationWiring.h"
 #include "link/QtLinkPort.h"
 #include "mainwindow/frmMain.h"
 #include "programming/ProgrammingWiring.h"
@@ -46,6 +47,7 @@ void wireProgram(AppServices& services, frmMain& window)
     registerHomeScreen(services, window);
     registerProgrammingScreen(services, window);
     window.setScreen(makeOverviewScreen(window.context(), services));
+    registerVerificationScreens(services, window);
     registerDialogOperations(services, window);
     registerShellOperations(services, window);
     registerPrintOperations(services, window);

@@ -290,7 +290,10 @@ void ProgrammingScreen::makePresenters()
     pc.showVerifyForm = [this](zam::DateTime& start, int& days) {
         return m_context.ops.run(op::ShowVerifyForm, start, days);
     };
-    pc.clearVerificationData = [&s] { ClearVerificationData(s.system); };
+    pc.clearVerificationData = [&s] {
+        IncludeAllInVerification(s.system);
+        ClearVerificationData(s.system);
+    };
     pc.runVerification = [&s](zam::DateTime start, int days) { ShowVerificationStatus(s, s.system, start, days); };
     pc.printControllerSheet = [this](PrinterSurface& surface, int model, qint32 id) {
         m_context.ops.run(op::PrintControllerSheet, surface, model, id);

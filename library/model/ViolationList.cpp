@@ -1,4 +1,5 @@
 #include "zamcore/ViolationList.h"
+#include "zamcore/ViolationFilter.h"
 
 #include "zamplatform/Regional.h"
 #include "zamcore/LibraryErrors.h"
@@ -192,6 +193,16 @@ void setField(ViolationRow& r, const QString& name, const QString& value)
 
 DateTime ViolationRow::startDateTime() const { return Regional::parse(violationstart); }
 
+bool ViolationFilter::keeps(const ViolationRow& row) const
+{
+    switch (kind) {
+    case Site: return row.entityid == id && row.entitytype == QLatin1String("Site");
+    case Controller: return row.entityid == id && row.entitytype == QLatin1String("Controller");
+    case All: break;
+    }
+    return true;
+}
+
 namespace ViolationList {
 
 QString startText(DateTime t) { return Regional::toText(t); }
@@ -307,6 +318,18 @@ ViolationRows filter(const ViolationRows& rows, const std::function<bool(const V
     for (const ViolationRow& row : rows)
         if (keep(row)) out.push_back(row);
     return out;
+}
+
+std::optional<ViolationRows> fromXml(const QString& text, const ViolationFilter& keep)
+{
+    auto rows = fromXml(text);
+    if (rows && keep.kind != ViolationFilter::All) *rows = filter(*rows, keep);
+    return rows;
+}
+
+ViolationRows filter(const ViolationRows& rows, const ViolationFilter& keep)
+{
+    return filter(rows, [&keep](const ViolationRow& row) { return keep.keeps(row); });
 }
 
 ViolationRows filter(const ViolationRows& rows, const QString& field, const QString& value)

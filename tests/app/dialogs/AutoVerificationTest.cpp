@@ -87,6 +87,18 @@ TEST_F(AutoVerification, due_verifiesTheDaysFromTodayAtMidnight_andMarksTheStatu
     EXPECT_EQ(statusWindow().progressWindow(), nullptr); // gone at the end of the run
 }
 
+// An automatic run opens no set-up dialog, but starts as one would: everything it would list takes
+// part, whatever an earlier prediction left in the exclusion flags.
+TEST_F(AutoVerification, due_includesTheSitesAndControllersAPredictionLeftOut)
+{
+    net.system->Sites()->byID(1)->setExclude(true);
+    net.system->Controllers()->byID(70001)->setExclude(true);
+    zamo::RunVerificationIfDue(services);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(net.system->Sites()->byID(1)->Exclude());
+    EXPECT_FALSE(net.system->Controllers()->byID(70001)->Exclude());
+}
+
 TEST_F(AutoVerification, anotherDay_onThePinnedClock_startsThatDay)
 {
     clock->set(DateTime::fromParts(2025, 1, 1, 0, 0, 30));

@@ -1,4 +1,4 @@
-#include "zamcore/ViolationList.h"
+#include "zamcore/ViolationFilter.h"
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
@@ -262,4 +262,40 @@ TEST(ViolationList, textIsTheRowsWrapped)
     EXPECT_EQ(text, ViolationList::toXml(rows));
     ViolationList::wrapRowsInto(text, {}, 0);
     EXPECT_EQ(text, ViolationList::emptyXml());
+}
+
+// A report keeps the rows recorded against the chosen site or controller itself: the same ID under
+// the other entity type belongs to somebody else, and every row passes with no filter.
+TEST(ViolationList, typedFilter_keepsTheEntityOfItsKindOnly_inOrder)
+{
+    const DateTime t = DateTime::fromParts(2024, 5, 6, 8, 0);
+    const ViolationRows rows{row("Site", 10, "(01) North", t, t.addMinutes(5), "Maximum Flow"),
+                             row("Controller", 10, "(02) Lawn", t, t.addMinutes(6), "Non Water Window"),
+                             row("Controller", 101, "(02) Lawn", t, t.addMinutes(7), "Maximum Flow"),
+                             row("Site", 20, "(02) South", t, t.addMinutes(8), "Maximum Flow"),
+                             row("Site", 10, "(01) North", t.addDays(1), t.addDays(1).addMinutes(9), "Non Water Window")};
+    struct Case {
+        ViolationFilter filter;
+        std::vector<int> kept;
+    } cases[] = {
+        {ViolationFilter::all(), {0, 1, 2, 3, 4}},
+        {ViolationFilter::site(10), {0, 4}},
+        {ViolationFilter::controller(10), {1}},
+        {ViolationFilter::controller(101), {2}},
+        {ViolationFilter::site(101), {}},
+        {ViolationFilter::site(99), {}},
+    };
+    const QString xml = ViolationList::toXml(rows);
+    for (const Case& c : cases) {
+        ViolationRows expected;
+        for (int i : c.kept) expected.push_back(rows[size_t(i)]);
+        EXPECT_EQ(ViolationList::filter(rows, c.filter), expected) << c.filter.kind << " " << c.filter.id;
+        const auto read = ViolationList::fromXml(xml, c.filter);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(*read, expected) << c.filter.kind << " " << c.filter.id;
+    }
+    // No list stays no list, whatever the filter.
+    EXPECT_FALSE(ViolationList::fromXml(QString(), ViolationFilter::site(10)).has_value());
+    // The start read back as a date-time.
+    EXPECT_EQ(rows[4].startDateTime(), t.addDays(1));
 }

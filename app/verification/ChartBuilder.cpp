@@ -1,0 +1,262 @@
+#include "ChartBuilder.h"
+
+#include "zamcore/Controllers.h"
+#include "zamcore/NonWaterWindow.h"
+#include "zamcore/cController.h"
+#include "zamcore/cProgram.h"
+#include "zamcore/cSite.h"
+#include "zamcore/cStartTime.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
+
+#include <cmath>
+
+namespace zamo::verification {
+
+namespace {
+// Every bar of this window carries this further setting.
+constexpr int kBarSetting = 2;
+const QString kSite = QStringLiteral("Site");
+const QString kController = QStringLiteral("Controller");
+const QString kWindowViolation = QStringLiteral("Non Water Window");
+
+qint32 minuteOfDay(zam::DateTime t) { return t.secondsOfDay() / 60; }
+
+// The end minute of a run of `seconds` from a start minute, to the nearest whole minute, an exact
+// half to the even number.
+qint32 endMinute(qint32 start, qint32 seconds) { return qint32(std::nearbyint(double(start) + double(seconds) / 60.0)); }
+
+QChar programLetter(const zam::cProgram& program) { return QChar(64 + program.LocalID()); }
+} // namespace
+
+qint32 startMinuteOf(const zam::cStartTime& slot, bool fallBack)
+{
+    if (!slot.PredictedStart().isEmpty()) {
+        if (slot.predictedStartSeconds() >= 0) return (slot.predictedStartSeconds() / 60) % 1440;
+        zam::DateTime t;
+        if (zam::Regional::tryParse(slot.PredictedStart(), t)) return minuteOfDay(t);
+    }
+    if (!fallBack) return -1;
+    const qint32 seconds = slot.StartTimeSAM();
+    return seconds < 0 ? -1 : seconds / 60;
+}
+
+ChartBuilder::ChartBuilder(IScheduleChart& chart, const zam::cSystem& system, const zam::ViolationRows* rows,
+                           zam::DateTime verificationDay, Seams seams)
+    : m_chart(chart), m_system(system), m_rows(rows), m_verificationDay(verificationDay), m_seams(std::move(seams))
+{
+}
+
+void ChartBuilder::BuildReport(const ReportRequest& request, std::optional<qint32> programID)
+{
+    switch (request.kind) {
+    case kProgramReport:
+        if (request.controllerID) DisplayProgramReport(*request.controllerID, programID);
+        break;
+    case kControllerReport:
+        if (request.siteID && request.controllerID) DisplayControllerReport(*request.siteID, *request.controllerID);
+        break;
+    case kSiteReport:
+        if (request.siteID) DisplaySiteReport(*request.siteID, true);
+        break;
+    case kSystemReport: DisplaySystemReport(); break;
+    default: break;
+    }
+    // Minutes from the start day's midnight to the start of the verified period.
+    m_chart.setTimePosition(minuteOfDay(m_verificationDay));
+}
+
+void ChartBuilder::AddBar(int row, qint32 startMinute, qint32 endMinute, int style, const QString& text,
+                          qint64 dayOffset, qint64 days)
+{
+    const qint64 first = L();
+    const int bar = m_chart.addBar(row, startMinute, endMinute, first + dayOffset, first + dayOffset + days);
+    m_chart.setBarStyle(row, bar, style);
+    if (!text.isEmpty()) m_chart.setBarText(row, bar, text);
+    m_chart.setBarSetting(row, bar, kBarSetting);
+}
+
+void ChartBuilder::AddNonWinBars(int row, const zam::NonWaterWindows& windows, qint64 dayIndex)
+{
+    try {
+        const zam::DateTime d = zam::DateTime(double(L())).addDays(dayIndex);
+        for (const auto& window : windows) {
+            if (!window->RunsOnDate(d)) continue;
+            const qint64 span = zam::DateTime::dayDiff(window->StartTime().datePart(), window->EndTime().datePart());
+            AddBar(row, minuteOfDay(window->StartTime()), minuteOfDay(window->EndTime()), kWindowStyle, {}, dayIndex,
+                   span);
+        }
+    } catch (const zam::ZamError& e) {
+        if (m_seams.errorBox) m_seams.errorBox(e.description() + QStringLiteral(" received in AddNonWinBars."));
+    }
+}
+
+void ChartBuilder::windowBars(int row, const std::shared_ptr<zam::NonWaterWindows>& windows)
+{
+    if (!windows) return;
+    for (qint64 k = 0; k <= N() - L(); ++k) AddNonWinBars(row, *windows, k);
+}
+
+void ChartBuilder::violationBars(int row, const std::function<bool(const zam::ViolationRow&)>& match)
+{
+    if (!m_rows) return;
+    const qint64 first = L();
+    for (const zam::ViolationRow& v : *m_rows) {
+        if (!match(v)) continue;
+        const zam::DateTime start = v.startDateTime();
+        const zam::DateTime end = v.violationend;
+        // A violation that runs past midnight is drawn across the days it covers; one that ends
+        // where it starts draws nothing.
+        if (end <= start) continue;
+        const qint64 offset = start.dayNumber() - first;
+        const qint64 days = end.dayNumber() - start.dayNumber();
+        const int style = v.violationtype == kWindowViolation ? kWindowViolationStyle : kFlowViolationStyle;
+        AddBar(row, minuteOfDay(start), minuteOfDay(end), style, {}, offset, days);
+    }
+}
+
+void ChartBuilder::programBars(int row, const zam::cController& controller, zam::cProgram& program, Walk walk)
+{
+    const qint64 first = L();
+    const qint64 stop = N() + 2;
+    const QString letter = programLetter(program);
+    // One start's length does not depend on the day: asked once for the whole walk.
+    const qint32 total = program.ReturnTotalRunTime(controller.Stations(), 2, controller.ValveDelay(),
+                                                    zam::DateTime::noDate(), controller.SeasonAdjust());
+    zam::DateTime from{double(first)};
+    for (;;) {
+        const std::optional<zam::DateTime> water = program.nextWaterDay(from);
+        if (!water) return;
+        const qint64 day = water->dayNumber();
+        for (const auto& slot : *program.StartTimes()) {
+            if (slot->StartTime().compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0) continue;
+            const qint32 start = startMinuteOf(*slot, true);
+            if (start < 0) continue;
+            const qint32 end = endMinute(start, total);
+            if (walk == Walk::Controller || start < end) AddBar(row, start, end, kProgramStyle, letter, day - first, 0);
+        }
+        if (walk == Walk::Controller ? day > stop : day >= stop) return;
+        from = zam::DateTime(double(day + 1));
+    }
+}
+
+void ChartBuilder::caught(const char* report, const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const zam::ZamError& e) {
+        if (e.number() == zam::errInvalidProcedureCall) {
+            if (m_seams.showNoEvents) m_seams.showNoEvents(true);
+        } else if (m_seams.plainBox) {
+            m_seams.plainBox(e.description() + QStringLiteral(" received in ") + QLatin1String(report));
+        }
+    }
+}
+
+void ChartBuilder::DisplaySystemReport()
+{
+    m_chart.clear();
+    const int row = m_chart.addRow(QStringLiteral("SYSTEM"));
+    violationBars(row, [](const zam::ViolationRow&) { return true; });
+    windowBars(row, m_system.NonWaterBlocks());
+    for (const auto& site : *m_system.Sites()) DisplaySiteReport(site->sitEID(), false);
+}
+
+void ChartBuilder::DisplaySiteReport(qint32 siteID, bool clearFirst)
+{
+    if (clearFirst) m_chart.clear();
+    if (m_seams.showNoEvents) m_seams.showNoEvents(false);
+    caught("DisplaySiteReport", [&] {
+        const auto site = m_system.Sites()->byID(siteID);
+        const int siteRow = m_chart.addRow(site->SiteName());
+        m_chart.setRowEmphasis(siteRow, true);
+        violationBars(siteRow, [&](const zam::ViolationRow& v) { return v.violationlevel == kSite && v.entityid == siteID; });
+        windowBars(siteRow, site->NonWaterBlocks());
+        for (const auto& controller : *m_system.Controllers()) {
+            if (controller->ControllerType() == zam::eNoController || controller->LocationID() != siteID) continue;
+            const int row = m_chart.addRow(QStringLiteral(" ") + controller->ControllerName());
+            m_chart.setRowEmphasis(row, true);
+            windowBars(row, controller->NonWaterBlocks());
+            for (const auto& program : *controller->Programs()) programBars(row, *controller, *program, Walk::Site);
+        }
+    });
+}
+
+void ChartBuilder::DisplayControllerReport(qint32 siteID, qint32 controllerID)
+{
+    m_chart.clear();
+    if (m_seams.showNoEvents) m_seams.showNoEvents(false);
+    caught("DisplayControllerReport", [&] {
+        const auto site = m_system.Sites()->byID(siteID);
+        const int siteRow = m_chart.addRow(site->SiteName());
+        m_chart.setRowEmphasis(siteRow, true);
+        // A failure among the site's violations ends that step only.
+        try {
+            violationBars(siteRow,
+                          [&](const zam::ViolationRow& v) { return v.violationlevel == kSite && v.entityid == siteID; });
+        } catch (const zam::ZamError&) {
+        }
+        windowBars(siteRow, site->NonWaterBlocks());
+        const auto controller = m_system.Controllers()->byID(controllerID);
+        const int row = m_chart.addRow(QStringLiteral(" ") + controller->ControllerName());
+        violationBars(row, [&](const zam::ViolationRow& v) {
+            return v.violationlevel == kController && v.entityid == controllerID;
+        });
+        windowBars(row, controller->NonWaterBlocks());
+        for (const auto& program : *controller->Programs()) {
+            const int programRow = m_chart.addRow(QStringLiteral("   Program ") + programLetter(*program));
+            programBars(programRow, *controller, *program, Walk::Controller);
+        }
+    });
+}
+
+void ChartBuilder::DisplayProgramReport(qint32 controllerID, std::optional<qint32> programID)
+{
+    const qint64 first = L();
+    m_chart.clear();
+    if (m_seams.showNoEvents) m_seams.showNoEvents(false);
+    caught("DisplayProgramReport", [&] {
+        const auto controller = m_system.Controllers()->byID(controllerID);
+        const int row = m_chart.addRow(controller->ControllerName());
+        m_chart.setRowEmphasis(row, true);
+        if (controller->NonWaterBlocks()) {
+            AddNonWinBars(row, *controller->NonWaterBlocks(), 0);
+            AddNonWinBars(row, *controller->NonWaterBlocks(), 1);
+        }
+        if (!programID) zam::raiseRuntime(zam::errInvalidProcedureCall, QStringLiteral("Programs.Item [get]"));
+        const auto program = controller->Programs()->byID(*programID);
+        const std::optional<zam::DateTime> water = program->nextWaterDay(zam::DateTime::noDate());
+        if (!water) return;
+        const qint64 offset = water->dayNumber() - first;
+        const QString letter = programLetter(*program);
+        m_chart.addRow(QStringLiteral(" Program ") + letter);
+        const qint32 total = program->ReturnTotalRunTime(controller->Stations(), 2, controller->ValveDelay(),
+                                                         zam::DateTime::noDate(), controller->SeasonAdjust());
+        for (const auto& slot : *program->StartTimes()) {
+            if (slot->StartTime().compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0) continue;
+            const int slotRow = m_chart.addRow(QStringLiteral("  Start Time: ") + QString::number(slot->LocalID()));
+            const qint32 start = startMinuteOf(*slot, false);
+            if (start < 0) continue;
+            const qint32 end = endMinute(start, total);
+            if (start < end) AddBar(slotRow, start, end, kProgramStyle, letter, offset, 0);
+        }
+    });
+}
+
+void ChartBuilder::setupStyles(IScheduleChart& chart)
+{
+    for (quint32 colour : kStyleColours) {
+        const int style = chart.addStyle(0, 0);
+        chart.setStyleColour(style, colour);
+    }
+}
+
+void ChartBuilder::LoadStyles2(IScheduleChart& chart)
+{
+    static constexpr quint32 kColours[3] = {0x00C4FFFF, 0x000000FF, 0x0080FFFF};
+    for (quint32 colour : kColours) chart.setStyleColour(chart.addStyle(1, 0), colour);
+    chart.addStyle(1, 0); // the fourth has no colour of its own
+}
+
+} // namespace zamo::verification

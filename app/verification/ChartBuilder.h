@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ResultsController.h"
+#include "ScheduleChart.h"
+
+#include "zamcore/ViolationList.h"
+
+#include <functional>
+#include <memory>
+
+namespace zam {
+class cController;
+class cProgram;
+class cStartTime;
+class cSystem;
+class NonWaterWindows;
+} // namespace zam
+
+namespace zamo::verification {
+
+// The bar styles of the chart, numbered by creation.
+enum ChartStyleNumber { kProgramStyle = 1, kWindowViolationStyle = 2, kFlowViolationStyle = 3, kWindowStyle = 4 };
+// Their colours, 0x00BBGGRR: green, red, yellow, blue (and the two spare styles yellow and blue).
+inline constexpr quint32 kStyleColours[6] = {0x0000FF00, 0x000000FF, 0x0000FFFF, 0x00FF0000, 0x0000FFFF, 0x00FF0000};
+
+// Fills the verification results chart: the System, Site, Controller and Program reports of the
+// verified days, with the programs' predicted runs, the non-water windows of each device and the
+// violations of the run, drawn on an IScheduleChart.
+class ChartBuilder {
+public:
+    struct Seams {
+        // A plain box (OK only, no icon): a report's caught error.
+        std::function<void(const QString&)> plainBox;
+        // An error box titled "Error": a window collection's caught error.
+        std::function<void(const QString&)> errorBox;
+        // Shows (true) or hides the "no events" notice over the chart.
+        std::function<void(bool)> showNoEvents;
+    };
+
+    // rows: the run's violations (null without a list).
+    ChartBuilder(IScheduleChart& chart, const zam::cSystem& system, const zam::ViolationRows* rows,
+                 zam::DateTime verificationDay, Seams seams);
+
+    // Draws the report of the request (program: the Program report's program, by ID) and sets the
+    // time position to the time of day at which the verified period starts.
+    void BuildReport(const ReportRequest& request, std::optional<qint32> programID = {});
+
+    void DisplaySystemReport();
+    void DisplaySiteReport(qint32 siteID, bool clearFirst);
+    void DisplayControllerReport(qint32 siteID, qint32 controllerID);
+    void DisplayProgramReport(qint32 controllerID, std::optional<qint32> programID);
+
+    void AddBar(int row, qint32 startMinute, qint32 endMinute, int style, const QString& text, qint64 dayOffset,
+                qint64 days);
+    void AddNonWinBars(int row, const zam::NonWaterWindows& windows, qint64 dayIndex);
+
+    // The styles of the window: six, made once when it is first shown. LoadStyles2 is the other set
+    // of four that nothing offers.
+    static void setupStyles(IScheduleChart& chart);
+    static void LoadStyles2(IScheduleChart& chart);
+
+private:
+    enum class Walk { Site, Controller };
+    qint64 L() const { return m_chart.firstDate().dayNumber(); }
+    qint64 N() const { return m_chart.lastDay(); }
+    void violationBars(int row, const std::function<bool(const zam::ViolationRow&)>& match);
+    void windowBars(int row, const std::shared_ptr<zam::NonWaterWindows>& windows);
+    void programBars(int row, const zam::cController& controller, zam::cProgram& program, Walk walk);
+    // Runs a report's body and shows its error as that report does.
+    void caught(const char* report, const std::function<void()>& body);
+
+    IScheduleChart& m_chart;
+    const zam::cSystem& m_system;
+    const zam::ViolationRows* m_rows;
+    zam::DateTime m_verificationDay;
+    Seams m_seams;
+};
+
+// The minute of the day of a start time slot: its predicted start when there is one (fallBack: else
+// its set start time), -1 when there is none.
+qint32 startMinuteOf(const zam::cStartTime& slot, bool fallBack);
+
+} // namespace zamo::verification

@@ -1,0 +1,116 @@
+#include "TimeBarChart.h"
+
+#include "VerificationPrint.h"
+
+#include "ui/Twips.h"
+
+#include "zamplatform/DateTime.h"
+#include "zamplatform/Regional.h"
+
+#include <QPainter>
+
+namespace zamo {
+
+class TimeBarChart::Canvas : public QWidget {
+public:
+    explicit Canvas(TimeBarChart& chart) : QWidget(&chart), m_chart(chart) {}
+
+    QSize sizeHint() const override
+    {
+        const auto& m = m_chart.m_model;
+        return {m_chart.captionWidth() + m.dayCount() * m_chart.dayWidth() + 1,
+                m_chart.headerHeight() + int(m.rows().size()) * m_chart.rowHeight() + 1};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        const auto& m = m_chart.m_model;
+        const int cw = m_chart.captionWidth(), dw = m_chart.dayWidth(), rh = m_chart.rowHeight(),
+                  hh = m_chart.headerHeight();
+        const int days = m.dayCount();
+        const int rows = int(m.rows().size());
+        const int bottom = hh + rows * rh;
+        // Day headings, hour marks and day lines.
+        p.setPen(Qt::black);
+        for (int d = 0; d < days; ++d) {
+            const int x = cw + d * dw;
+            const zam::DateTime day(double(m.firstDay() + d));
+            p.drawText(QRect(x, 0, dw, hh / 2), Qt::AlignCenter, zam::Regional::shortDate(day));
+            for (int h = 0; h < 24; h += 6)
+                p.drawText(QRect(x + h * dw / 24 + 2, hh / 2, dw / 4, hh / 2), Qt::AlignLeft | Qt::AlignVCenter,
+                           m.hourLabel(h));
+            p.setPen(QColor(220, 220, 220));
+            for (int h = 1; h < 24; ++h) p.drawLine(x + h * dw / 24, hh, x + h * dw / 24, bottom);
+            p.setPen(Qt::black);
+            p.drawLine(x, 0, x, bottom);
+        }
+        p.drawLine(cw + days * dw, 0, cw + days * dw, bottom);
+        p.drawLine(0, hh, cw + days * dw, hh);
+        // Rows: caption, bars.
+        for (int r = 0; r < rows; ++r) {
+            const auto& row = m.rows()[size_t(r)];
+            const int y = hh + r * rh;
+            QFont f = font();
+            f.setBold(row.emphasis);
+            p.setFont(f);
+            p.setPen(Qt::black);
+            p.drawText(QRect(4, y, cw - 8, rh), Qt::AlignLeft | Qt::AlignVCenter, row.caption);
+            p.setPen(QColor(220, 220, 220));
+            p.drawLine(0, y + rh, cw + days * dw, y + rh);
+            for (const verification::ChartBar* drawn : verification::ScheduleChartModel::paintOrder(row)) {
+                const verification::ChartBar& bar = *drawn;
+                const QColor colour = verification::colourOf(m.colourOf(bar.style));
+                for (const auto& seg : m.segments(bar)) {
+                    const int x0 = cw + int(seg.day - m.firstDay()) * dw + seg.fromMinute * dw / 1440;
+                    const int x1 = cw + int(seg.day - m.firstDay()) * dw + seg.toMinute * dw / 1440;
+                    if (x1 <= x0) {
+                        p.setPen(QPen(colour.darker(), 2));
+                        p.drawLine(x0, y + 2, x0, y + rh - 2);
+                        continue;
+                    }
+                    const QRect box(x0, y + 3, std::max(1, x1 - x0), rh - 6);
+                    p.fillRect(box, colour);
+                    p.setPen(colour.darker());
+                    p.drawRect(box);
+                    if (!bar.text.isEmpty() && box.width() > 8) {
+                        p.setPen(Qt::black);
+                        p.drawText(box, Qt::AlignCenter, bar.text);
+                    }
+                }
+            }
+        }
+        // The start of the verified period.
+        if (days > 0) {
+            const int x = cw + m.timePosition() * dw / 1440;
+            p.setPen(QPen(Qt::darkMagenta, 1, Qt::DashLine));
+            p.drawLine(x, hh, x, bottom);
+        }
+    }
+
+private:
+    TimeBarChart& m_chart;
+};
+
+TimeBarChart::TimeBarChart(QWidget* parent) : QScrollArea(parent), m_canvas(new Canvas(*this))
+{
+    setWidget(m_canvas);
+    setWidgetResizable(false);
+    setBackgroundRole(QPalette::Base);
+    refresh();
+}
+
+void TimeBarChart::refresh()
+{
+    m_canvas->resize(m_canvas->sizeHint());
+    m_canvas->update();
+}
+
+int TimeBarChart::captionWidth() const { return ui::px(this, 2400); }
+int TimeBarChart::dayWidth() const { return ui::px(this, 4320); }
+int TimeBarChart::rowHeight() const { return ui::px(this, 300); }
+int TimeBarChart::headerHeight() const { return ui::px(this, 540); }
+
+} // namespace zamo

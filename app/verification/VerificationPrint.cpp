@@ -1,0 +1,155 @@
+#include "VerificationPrint.h"
+
+#include "ScheduleChart.h"
+#include "ViolationTableModel.h"
+
+#include "reports/PrinterSurface.h"
+
+#include "zamplatform/DateTime.h"
+#include "zamplatform/Regional.h"
+
+#include <QColor>
+#include <cmath>
+
+namespace zamo::verification {
+
+namespace {
+// The printed fields: name, start, end, type, level (the grid's columns 2 to 6).
+constexpr int kFirstPrintedField = 2;
+// How far below the header line's top the rule runs, beyond the line itself.
+constexpr double kRuleGap = 20;
+} // namespace
+
+QColor colourOf(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+
+ViolationListPrinter::Metrics ViolationListPrinter::metricsOf(const PrinterSurface& surface)
+{
+    Metrics m;
+    m.pageWidth = std::nearbyint(surface.ScaleWidth() * 0.95);
+    m.lineHeight = std::nearbyint(surface.TextHeight(QStringLiteral("M")));
+    m.linesPerPage = int((std::nearbyint(surface.ScaleHeight()) - surface.ScaleTop()) / m.lineHeight) - 4;
+    m.columnStep = std::nearbyint(surface.ScaleWidth() / 5);
+    return m;
+}
+
+void ViolationListPrinter::printAt(double x, double y, const QString& text)
+{
+    m_surface.setCurrentX(x);
+    m_surface.setCurrentY(y);
+    m_surface.Print(text);
+}
+
+bool ViolationListPrinter::PrintViolationList(const zam::ViolationRows& rows)
+{
+    if (rows.empty()) return false;
+    m_m = metricsOf(m_surface);
+    PrintReportTitle();
+    int counter = 3;
+    PrintViolationHeader();
+    for (const zam::ViolationRow& row : rows) {
+        if (counter == m_m.linesPerPage) {
+            m_surface.NewPage();
+            PrintViolationHeader();
+            counter = 3;
+        }
+        PrintViolationRow(row, counter);
+        ++counter;
+    }
+    m_surface.EndDoc();
+    return true;
+}
+
+void ViolationListPrinter::PrintReportTitle()
+{
+    const double x0 = m_surface.CurrentX(), y0 = m_surface.CurrentY();
+    m_surface.setFontBold(true);
+    const double top = y0 + std::floor(m_m.lineHeight / 2);
+    m_surface.FillBox(x0, top, x0 + m_m.pageWidth, top + 2 * m_m.lineHeight, QColor(224, 224, 224));
+    const QString title = QStringLiteral("Verification Results");
+    printAt((m_m.pageWidth - m_surface.TextWidth(title)) / 2, y0 + m_m.lineHeight, title);
+    m_surface.setFontBold(false);
+}
+
+void ViolationListPrinter::PrintViolationHeader()
+{
+    for (int c = 0; c < 5; ++c) printAt(c * m_m.columnStep, 3 * m_m.lineHeight, m_texts.text(kHeadings[c]));
+    const double y = 4 * m_m.lineHeight + kRuleGap;
+    m_surface.Line(0, y, m_m.pageWidth, y);
+}
+
+void ViolationListPrinter::PrintViolationRow(const zam::ViolationRow& row, int counter)
+{
+    for (int c = 0; c < 5; ++c)
+        printAt(c * m_m.columnStep, (counter + 1) * m_m.lineHeight,
+                ViolationTableModel::fieldText(row, kFirstPrintedField + c));
+}
+
+void printChart(PrinterSurface& surface, const ScheduleChartModel& chart)
+{
+    const int days = chart.dayCount();
+    const int rows = int(chart.rows().size());
+    if (days == 0 || rows == 0) return;
+    const double lh = std::nearbyint(surface.TextHeight(QStringLiteral("M")));
+    const double captionWidth = 2160;
+    const double rowHeight = std::nearbyint(lh * 1.5);
+    const double headerHeight = 2 * lh + 60;
+    // At least three inches a day, so that the hour marks stay readable.
+    const int daysPerPage = std::max(1, int((surface.ScaleWidth() - captionWidth) / 4320));
+    const double dayWidth = std::floor((surface.ScaleWidth() - captionWidth) / daysPerPage);
+    const int rowsPerPage = std::max(1, int((surface.ScaleHeight() - headerHeight) / rowHeight));
+    bool first = true;
+    for (int d0 = 0; d0 < days; d0 += daysPerPage) {
+        const int dn = std::min(daysPerPage, days - d0);
+        for (int r0 = 0; r0 < rows; r0 += rowsPerPage) {
+            const int rn = std::min(rowsPerPage, rows - r0);
+            if (!first) surface.NewPage();
+            first = false;
+            const double bottom = headerHeight + rn * rowHeight;
+            const double right = captionWidth + dn * dayWidth;
+            for (int d = 0; d < dn; ++d) {
+                const double x = captionWidth + d * dayWidth;
+                const zam::DateTime day(double(chart.firstDay() + d0 + d));
+                surface.setFontBold(true);
+                surface.setCurrentX(x + 60);
+                surface.setCurrentY(0);
+                surface.Print(zam::Regional::shortDate(day));
+                surface.setFontBold(false);
+                for (int h = 0; h < 24; h += 6) {
+                    surface.setCurrentX(x + h * dayWidth / 24 + 30);
+                    surface.setCurrentY(lh);
+                    surface.Print(chart.hourLabel(h));
+                }
+                surface.Line(x, 0, x, bottom);
+            }
+            surface.Line(right, 0, right, bottom);
+            surface.Line(0, headerHeight, right, headerHeight);
+            for (int r = 0; r < rn; ++r) {
+                const ChartRow& row = chart.rows()[size_t(r0 + r)];
+                const double y = headerHeight + r * rowHeight;
+                surface.setFontBold(row.emphasis);
+                surface.setCurrentX(60);
+                surface.setCurrentY(y + (rowHeight - lh) / 2);
+                surface.Print(row.caption);
+                surface.setFontBold(false);
+                surface.Line(0, y + rowHeight, right, y + rowHeight);
+                for (const ChartBar* drawn : ScheduleChartModel::paintOrder(row)) {
+                    const ChartBar& bar = *drawn;
+                    const QColor colour = colourOf(chart.colourOf(bar.style));
+                    for (const DaySegment& seg : chart.segments(bar)) {
+                        const qint64 d = seg.day - chart.firstDay() - d0;
+                        if (d < 0 || d >= dn) continue;
+                        const double x0 = captionWidth + d * dayWidth + seg.fromMinute * dayWidth / 1440;
+                        const double x1 = captionWidth + d * dayWidth + seg.toMinute * dayWidth / 1440;
+                        if (x1 <= x0)
+                            surface.Line(x0, y + 30, x0, y + rowHeight - 30);
+                        else
+                            surface.FillBox(x0, y + 40, x1, y + rowHeight - 40, colour);
+                    }
+                }
+            }
+        }
+    }
+    surface.EndDoc();
+}
+
+} // namespace zamo::verification

@@ -1,0 +1,57 @@
+#include "ViolationTableModel.h"
+
+#include "core/TextProvider.h"
+
+#include "zamplatform/Regional.h"
+
+namespace zamo::verification {
+
+ViolationTableModel::ViolationTableModel(std::shared_ptr<TextProvider> texts, QObject* parent)
+    : QAbstractTableModel(parent), m_texts(std::move(texts))
+{
+}
+
+void ViolationTableModel::setRows(zam::ViolationRows rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+QString ViolationTableModel::fieldText(const zam::ViolationRow& row, int column)
+{
+    switch (column) {
+    case 0: return row.entitytype;
+    case 1: return QString::number(row.entityid);
+    case 2: return row.entityname;
+    case 3: return row.violationstart;
+    case 4: return zam::Regional::toText(row.violationend);
+    case 5: return row.violationtype;
+    case 6: return row.violationlevel;
+    default: return {};
+    }
+}
+
+int ViolationTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int ViolationTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
+
+QVariant ViolationTableModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= int(m_rows.size())) return {};
+    return fieldText(m_rows[size_t(index.row())], index.column());
+}
+
+QVariant ViolationTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return section + 1;
+    if (section >= kFirstShownColumn && section < kColumns && m_texts)
+        return m_texts->text(kHeadings[section - kFirstShownColumn]);
+    return QString::fromLatin1(zam::ViolationList::fieldNames[section]);
+}
+
+} // namespace zamo::verification

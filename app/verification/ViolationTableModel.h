@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/TextProvider.h"
+#include "zamcore/ViolationList.h"
+
+#include <QAbstractTableModel>
+#include <memory>
+
+namespace zamo::verification {
+
+// The violation grid: one row per violation of the list, the list's seven fields as columns. The
+// entity type and ID (columns 0 and 1) are for the filter, not for the eye; the other five carry the
+// headings of the results window.
+class ViolationTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 7;
+    static constexpr int kFirstShownColumn = 2;
+    // The heading text numbers of columns 2 to 6.
+    static constexpr int kHeadings[5] = {textNo(213), textNo(204), textNo(205), textNo(206), textNo(207)};
+
+    explicit ViolationTableModel(std::shared_ptr<TextProvider> texts, QObject* parent = nullptr);
+
+    void setRows(zam::ViolationRows rows);
+    const zam::ViolationRows& rows() const { return m_rows; }
+
+    // The text of a field of a row, as the grid and the printout show it.
+    static QString fieldText(const zam::ViolationRow& row, int column);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    std::shared_ptr<TextProvider> m_texts;
+    zam::ViolationRows m_rows;
+};
+
+} // namespace zamo::verification

@@ -1,0 +1,284 @@
+#include "frmVerResults.h"
+
+#include "ChartBuilder.h"
+#include "TimeBarChart.h"
+#include "ViolationTableModel.h"
+
+#include "VerificationPrint.h"
+
+#include "core/AppServices.h"
+#include "core/BusyState.h"
+#include "reports/PrintMgr.h"
+#include "core/MessageBoxes.h"
+#include "ui/DialogParts.h"
+#include "ui/Guard.h"
+#include "ui/Twips.h"
+
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/Regional.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace zamo {
+
+namespace {
+constexpr ui::BoxShape kShape = ui::BoxShape::ErrorInProcedure;
+// The legend top to bottom: flow violation, predicted run, non-water window, window violation; each
+// label's text number and its style's colour (0x00BBGGRR).
+struct LegendEntry {
+    const char* swatch;
+    int label;
+    int text;
+    quint32 colour;
+};
+constexpr LegendEntry kLegend[4] = {{"Text1", 0, textNo(197), 0x0000FFFF},
+                                    {"Text4", 3, textNo(1061), 0x0000FF00},
+                                    {"Text3", 2, textNo(199), 0x00FF0000},
+                                    {"Text2", 1, textNo(1062), 0x000000FF}};
+// The report list's entries, in the order of ResultsController::kReportListKinds.
+constexpr int kReportTexts[3] = {textNo(208), textNo(209), textNo(210)};
+
+QString colourCss(quint32 bgr)
+{
+    return QStringLiteral("background: %1; border: 1px solid black;").arg(verification::colourOf(bgr).name());
+}
+} // namespace
+
+frmVerResults::frmVerResults(AppServices& services, QWidget* owner)
+    : QDialog(owner, ui::fixedDialogFlags(true) | Qt::WindowMaximizeButtonHint), m_services(services),
+      m_controller({[&services](qint32 total) {
+                        if (services.verifyMgr) services.verifyMgr->setTotalViolations(total);
+                    },
+                    [this](const verification::ReportRequest& request) { buildChart(request); }})
+{
+    setObjectName(QStringLiteral("frmVerResults"));
+    setWindowTitle(services.T(192));
+    buildControls();
+    // The chart's clock follows the regional short time format.
+    const bool twelveHour = zam::Regional::shortTimePattern().contains(QLatin1Char('a'), Qt::CaseInsensitive);
+    m_chart->model().setTimeLabels(!twelveHour, twelveHour ? QStringLiteral("am") : QString(),
+                                   twelveHour ? QStringLiteral("pm") : QString());
+    showState();
+}
+
+frmVerResults::~frmVerResults() = default;
+
+void frmVerResults::buildControls()
+{
+    auto label = [this](int index, int text) {
+        auto* l = new QLabel(m_services.T(text), this);
+        l->setObjectName(QStringLiteral("lblLabel%1").arg(index));
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        return l;
+    };
+    m_chart = new TimeBarChart(this);
+    m_chart->setObjectName(QStringLiteral("ctSchedule1"));
+    m_txtNoEvents = new QLabel(m_services.T(867), m_chart);
+    m_txtNoEvents->setObjectName(QStringLiteral("txtNoEvents"));
+    m_txtNoEvents->setAlignment(Qt::AlignCenter);
+    m_txtNoEvents->hide();
+
+    m_grid = new verification::ViolationTableModel(m_services.texts, this);
+    m_dgdViolations = new QTableView(this);
+    m_dgdViolations->setObjectName(QStringLiteral("dgdViolations"));
+    m_dgdViolations->setModel(m_grid);
+    m_dgdViolations->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_dgdViolations->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_dgdViolations->setColumnHidden(0, true);
+    m_dgdViolations->setColumnHidden(1, true);
+    m_dgdViolations->horizontalHeader()->setStretchLastSection(false);
+    m_txtNoViolations = new QLabel(m_services.T(212), m_dgdViolations);
+    m_txtNoViolations->setObjectName(QStringLiteral("txtNoViolations"));
+    m_txtNoViolations->setAlignment(Qt::AlignCenter);
+    m_txtNoViolations->hide();
+
+    m_cboReport = new QComboBox(this);
+    m_cboReport->setObjectName(QStringLiteral("cboReport"));
+    for (int text : kReportTexts) m_cboReport->addItem(m_services.T(text));
+    m_cboSiteSelector = new QComboBox(this);
+    m_cboSiteSelector->setObjectName(QStringLiteral("cboSiteSelector"));
+    m_cboControllerSelector = new QComboBox(this);
+    m_cboControllerSelector->setObjectName(QStringLiteral("cboControllerSelector"));
+    m_cmdRunReport = ui::dialogButton(this, "cmdRunReport");
+    m_cmdRunReport->setText(m_services.T(195));
+    m_cmdPrint = ui::dialogButton(this, "cmdPrint");
+    m_cmdPrint->setText(m_services.T(193));
+    m_cmdClose = ui::dialogButton(this, "cmdClose");
+    m_cmdClose->setText(m_services.T(194));
+    auto* lblReportSummary = new QLabel(QStringLiteral("Report Results"), this);
+    lblReportSummary->setObjectName(QStringLiteral("lblReportSummary"));
+
+    auto guardedSlot = [this](const char* source, std::function<void()> body) {
+        return [this, source, body = std::move(body)] {
+            ui::guarded(*m_services.boxes, kShape, QString::fromLatin1(source), body);
+            showState();
+        };
+    };
+    connect(m_cboReport, &QComboBox::activated, this, guardedSlot("cboReport_Click of Form frmVerResults", [this] {
+                m_controller.chooseReport(verification::ResultsController::kindOfListIndex(m_cboReport->currentIndex()));
+            }));
+    connect(m_cboSiteSelector, &QComboBox::activated, this,
+            guardedSlot("cboSiteSelector_Click of Form frmVerResults",
+                        [this] { m_controller.chooseSite(m_cboSiteSelector->currentIndex()); }));
+    connect(m_cboControllerSelector, &QComboBox::activated, this,
+            guardedSlot("cboControllerSelector_Click of Form frmVerResults",
+                        [this] { m_controller.chooseController(m_cboControllerSelector->currentIndex()); }));
+    connect(m_cmdRunReport, &QPushButton::clicked, this,
+            guardedSlot("cmdRunReport_Click of Form frmVerResults", [this] { m_controller.runReport(); }));
+    connect(m_cmdPrint, &QPushButton::clicked, this, [this] { print(); });
+    connect(m_cmdClose, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(label(3, 202));
+    side->addWidget(buildLegend());
+    side->addSpacing(ui::px(this, 120));
+    side->addWidget(label(1, 160));
+    side->addWidget(m_cboReport);
+    side->addWidget(label(2, 201));
+    side->addWidget(m_cboSiteSelector);
+    side->addWidget(m_cboControllerSelector);
+    side->addWidget(m_cmdRunReport, 0, Qt::AlignRight);
+    side->addStretch();
+    auto* gridColumn = new QVBoxLayout;
+    gridColumn->addWidget(label(0, 203));
+    gridColumn->addWidget(m_dgdViolations, 1);
+    auto* lower = new QHBoxLayout;
+    lower->addLayout(gridColumn, 1);
+    lower->addLayout(side);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblReportSummary);
+    layout->addWidget(m_chart, 1);
+    layout->addLayout(lower, 1);
+    layout->addLayout(ui::buttonRow({m_cmdPrint, m_cmdClose}, ui::RowAlign::Right));
+    resize(ui::px(this, 14400), ui::px(this, 9600));
+}
+
+QWidget* frmVerResults::buildLegend()
+{
+    auto* legend = new QWidget(this);
+    auto* grid = new QGridLayout(legend);
+    grid->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        const LegendEntry& e = kLegend[i];
+        auto* swatch = new QLabel(legend);
+        swatch->setObjectName(QString::fromLatin1(e.swatch));
+        swatch->setFixedSize(ui::px(this, 375), ui::px(this, 225));
+        swatch->setStyleSheet(colourCss(e.colour));
+        auto* text = new QLabel(m_services.T(e.text), legend);
+        text->setObjectName(QStringLiteral("lblLegend%1").arg(e.label));
+        grid->addWidget(swatch, i, 0);
+        grid->addWidget(text, i, 1);
+    }
+    return legend;
+}
+
+void frmVerResults::setXMLViolationList(const QString& xml)
+{
+    m_controller.setXMLViolationList(xml);
+    showState();
+}
+
+void frmVerResults::ShowForm(const std::shared_ptr<zam::cSystem>& sys)
+{
+    m_system = sys;
+    auto& model = m_chart->model();
+    model.clear();
+    const bool automatic = m_services.verifyMgr && m_services.verifyMgr->RunningAuto();
+    const int automaticDays = m_services.daysToVerify ? m_services.daysToVerify() : 0;
+    if (automatic) m_controller.setDaysToVerify(automaticDays);
+    model.setFirstDate(m_controller.VerificationDay());
+    model.setLastDay(m_controller.lastDay());
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("ShowForm of Form frmVerResults"),
+                [&] { m_controller.showForm(*sys, automatic, automaticDays); });
+    if (!m_stylesMade) {
+        verification::ChartBuilder::setupStyles(model);
+        m_stylesMade = true;
+    }
+    m_chart->refresh();
+    showState();
+}
+
+void frmVerResults::buildChart(const verification::ReportRequest& request)
+{
+    if (!m_system) return;
+    verification::ChartBuilder::Seams seams;
+    seams.plainBox = [this](const QString& text) {
+        m_services.boxes->msgBox(text, MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
+    };
+    seams.errorBox = [this](const QString& text) {
+        m_services.boxes->msgBox(text, MessageBoxes::OkOnly, MessageBoxes::Critical, QStringLiteral("Error"));
+    };
+    seams.showNoEvents = [this](bool on) { m_txtNoEvents->setVisible(on); };
+    const zam::ViolationRows* rows = m_controller.hasList() ? &m_controller.allRows() : nullptr;
+    verification::ChartBuilder builder(m_chart->model(), *m_system, rows, m_controller.VerificationDay(), seams);
+    builder.BuildReport(request);
+    m_chart->refresh();
+}
+
+void frmVerResults::showState()
+{
+    {
+        const QSignalBlocker b1(m_cboReport), b2(m_cboSiteSelector), b3(m_cboControllerSelector);
+        m_cboReport->setCurrentIndex(verification::ResultsController::listIndexOfKind(m_controller.reportKind()));
+        m_cboSiteSelector->clear();
+        for (const auto& e : m_controller.sites()) m_cboSiteSelector->addItem(e.text, e.id);
+        m_cboSiteSelector->setCurrentIndex(m_controller.siteIndex());
+        m_cboSiteSelector->setEnabled(m_controller.siteSelectorEnabled());
+        m_cboControllerSelector->clear();
+        for (const auto& e : m_controller.controllers()) m_cboControllerSelector->addItem(e.text, e.id);
+        m_cboControllerSelector->setCurrentIndex(m_controller.controllerIndex());
+        m_cboControllerSelector->setEnabled(m_controller.controllerSelectorEnabled());
+    }
+    const auto shown = m_controller.shownRows();
+    if (shown != m_grid->rows()) m_grid->setRows(shown);
+    m_txtNoViolations->setVisible(m_controller.totalViolations() == 0);
+    setColumnWidths();
+}
+
+void frmVerResults::setColumnWidths()
+{
+    const int width = m_dgdViolations->viewport()->width();
+    for (int c = verification::ViolationTableModel::kFirstShownColumn; c < verification::ViolationTableModel::kColumns; ++c)
+        m_dgdViolations->setColumnWidth(c, width / 5);
+    const int h = m_dgdViolations->horizontalHeader()->height();
+    m_txtNoViolations->setGeometry(0, h + (m_dgdViolations->height() - h) / 3, m_dgdViolations->width(), ui::px(this, 400));
+    m_txtNoEvents->setGeometry(0, m_chart->height() / 3, m_chart->width(), ui::px(this, 400));
+}
+
+void frmVerResults::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    setColumnWidths();
+}
+
+void frmVerResults::print()
+{
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("cmdPrint_Click of Form frmVerResults"), [&] {
+        if (!PrintMgr::IsPrinterInstalled(m_services)) return;
+        const BusyScope busy(*m_services.busy, QStringLiteral("print"));
+        // The chart, then the rows the report shows.
+        const zam::ViolationRows rows = m_controller.shownRows();
+        const verification::ScheduleChartModel& chart = m_chart->model();
+        const std::shared_ptr<TextProvider> texts = m_services.texts;
+        PrintMgr::runOnCurrentTarget(
+            m_services,
+            [&chart, rows, texts](PrinterSurface& surface) {
+                verification::printChart(surface, chart);
+                verification::ViolationListPrinter(surface, *texts).PrintViolationList(rows);
+            },
+            QStringLiteral("Verification Results"));
+    });
+}
+
+} // namespace zamo

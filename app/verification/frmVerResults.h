@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ResultsController.h"
+
+#include <QDialog>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace zam {
+class cSystem;
+} // namespace zam
+
+namespace zamo {
+
+struct AppServices;
+class TimeBarChart;
+namespace verification {
+class ViolationTableModel;
+}
+
+// The results window of a verification run: the time-bar chart of the verified days over the grid
+// of violations, the legend, the report choice with its site and controller selectors, Update,
+// Print and Close. One exists at a time; Close hides it and it keeps what it shows.
+class frmVerResults : public QDialog {
+    Q_OBJECT
+public:
+    frmVerResults(AppServices& services, QWidget* owner);
+    ~frmVerResults() override;
+
+    // Filled in this order by the run: the first day, the violation list (which publishes the
+    // number of violations; a text that is no list raises), the number of days, then ShowForm.
+    void setVerificationDay(zam::DateTime day) { m_controller.setVerificationDay(day); }
+    void setXMLViolationList(const QString& xml);
+    void setDaysToVerify(int days) { m_controller.setDaysToVerify(days); }
+    void ShowForm(const std::shared_ptr<zam::cSystem>& sys);
+
+    const verification::ResultsController& controller() const { return m_controller; }
+    TimeBarChart& chart() { return *m_chart; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildControls();
+    QWidget* buildLegend();
+    void showState();
+    void setColumnWidths();
+    void buildChart(const verification::ReportRequest& request);
+    void print();
+
+    AppServices& m_services;
+    std::shared_ptr<zam::cSystem> m_system;
+    verification::ResultsController m_controller;
+    verification::ViolationTableModel* m_grid = nullptr;
+    bool m_stylesMade = false;
+    TimeBarChart* m_chart = nullptr;
+    QTableView* m_dgdViolations = nullptr;
+    QLabel* m_txtNoViolations = nullptr;
+    QLabel* m_txtNoEvents = nullptr;
+    QComboBox* m_cboReport = nullptr;
+    QComboBox* m_cboSiteSelector = nullptr;
+    QComboBox* m_cboControllerSelector = nullptr;
+    QPushButton* m_cmdRunReport = nullptr;
+    QPushButton* m_cmdPrint = nullptr;
+    QPushButton* m_cmdClose = nullptr;
+};
+
+} // namespace zamo

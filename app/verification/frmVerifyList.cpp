@@ -1,0 +1,145 @@
+#include "frmVerifyList.h"
+
+#include "core/AppServices.h"
+#include "dialogs/ProgressWindow.h"
+#include "overview/CheckTree.h"
+#include "ui/DialogParts.h"
+#include "ui/Guard.h"
+#include "ui/Modal.h"
+#include "ui/Twips.h"
+#include "ui/WaitCursor.h"
+#include "ui/ocxInputDevice.h"
+
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/cSystem.h"
+#include "zamplatform/Regional.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace zamo {
+
+namespace {
+// How long OK lets the window system repaint before the run starts.
+constexpr int kRepaintPauseMs = 250;
+constexpr ui::BoxShape kShape = ui::BoxShape::ErrorInProcedure;
+} // namespace
+
+frmVerifyList::frmVerifyList(AppServices& services, QWidget* owner)
+    : QDialog(owner, ui::fixedDialogFlags(true)), m_services(services), m_wait(&pumpMessagesFor)
+{
+    setObjectName(QStringLiteral("frmVerifyList"));
+    setWindowTitle(services.T(946));
+    buildControls();
+    // A fresh dialog: today at 00:00:00, one day, not confirmed.
+    const zam::DateTime today = services.clock ? services.clock->now() : zam::DateTime::now();
+    m_dtStartDate->setDate(QDate(today.year(), today.month(), today.day()));
+    m_dtStartTime->setTime(QTime(0, 0, 0));
+    m_txtNumberDays->setText(QString::number(m_model.days()));
+}
+
+void frmVerifyList::buildControls()
+{
+    auto label = [this](int index, int text) {
+        auto* l = new QLabel(m_services.T(text), this);
+        l->setObjectName(QStringLiteral("lblLabel%1").arg(index));
+        return l;
+    };
+    m_tvwVerifyItems = new CheckTree(this);
+    m_tvwVerifyItems->setObjectName(QStringLiteral("tvwVerifyItems"));
+    m_tvwVerifyItems->setMinimumSize(ui::px(this, 3600), ui::px(this, 2400));
+    connect(m_tvwVerifyItems, &CheckTree::nodeChecked, this, [this](const QString& key, bool ticked) {
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("tvwVerifyItems_NodeCheck of Form frmVerifyList"), [&] {
+            for (const QString& changed : m_model.userTick(key, ticked))
+                m_tvwVerifyItems->setChecked(changed, m_model.isTicked(changed));
+        });
+    });
+    m_dtStartDate = new QDateEdit(this);
+    m_dtStartDate->setObjectName(QStringLiteral("dtStartDate"));
+    m_dtStartDate->setDisplayFormat(zam::Regional::shortDatePattern());
+    m_dtStartDate->setCalendarPopup(true);
+    m_dtStartTime = new QTimeEdit(this);
+    m_dtStartTime->setObjectName(QStringLiteral("dtStartTime"));
+    m_dtStartTime->setDisplayFormat(zam::Regional::longTimePattern());
+    m_txtNumberDays = new ocxInputDevice(this, "txtNumberDays");
+    m_txtNumberDays->setFixedWidth(ui::px(this, 1000));
+    connect(m_txtNumberDays, &ocxInputDevice::UpClick, this, [this] { step(1); });
+    connect(m_txtNumberDays, &ocxInputDevice::DownClick, this, [this] { step(-1); });
+    m_cmdOK = ui::dialogButton(this, "cmdOK");
+    m_cmdOK->setText(m_services.T(104));
+    m_cmdOK->setDefault(true);
+    m_cmdCancel = ui::dialogButton(this, "cmdCancel");
+    m_cmdCancel->setText(m_services.T(125));
+    connect(m_cmdOK, &QPushButton::clicked, this, [this] { onOk(); });
+    connect(m_cmdCancel, &QPushButton::clicked, this, [this] {
+        m_cancelled = true;
+        reject();
+    });
+
+    auto* pickers = new QHBoxLayout;
+    pickers->addWidget(m_dtStartDate);
+    pickers->addWidget(m_dtStartTime);
+    pickers->addStretch();
+    auto* days = new QHBoxLayout;
+    days->addWidget(m_txtNumberDays);
+    days->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label(0, 190));
+    layout->addWidget(m_tvwVerifyItems, 1);
+    layout->addWidget(label(1, 189));
+    layout->addLayout(pickers);
+    layout->addWidget(label(2, 191));
+    layout->addLayout(days);
+    layout->addLayout(ui::buttonRow({m_cmdOK, m_cmdCancel}));
+}
+
+void frmVerifyList::fillTree()
+{
+    std::vector<CheckTree::Node> nodes;
+    for (const auto& node : m_model.nodes()) nodes.push_back({node.key, node.text, node.ticked, node.parent});
+    m_tvwVerifyItems->setNodes(nodes);
+}
+
+void frmVerifyList::ShowVerifyForm(const std::shared_ptr<zam::cSystem>& sys)
+{
+    if (sys) m_system = sys;
+    if (m_system) {
+        m_model.build(*m_system);
+        fillTree();
+    }
+    const bool automatic = m_services.verifyMgr && m_services.verifyMgr->RunningAuto();
+    if (automatic) return;
+    ui::runModal(m_services, *this);
+}
+
+zam::DateTime frmVerifyList::StartDate() const
+{
+    return verification::VerifySetupModel::startOf(m_dtStartDate->date(), m_dtStartTime->time());
+}
+
+void frmVerifyList::step(int direction)
+{
+    if (direction > 0)
+        m_model.up();
+    else
+        m_model.down();
+    m_txtNumberDays->setText(QString::number(m_model.days()));
+}
+
+void frmVerifyList::onOk()
+{
+    // The hourglass lasts as long as the clearing and the pause; the run shows its own.
+    ui::WaitCursor wait;
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("cmdOK_Click of Form frmVerifyList"), [&] {
+        if (m_system) verification::VerifySetupModel::clearResults(*m_system);
+        m_cancelled = false;
+        accept();
+        if (m_wait) m_wait(kRepaintPauseMs);
+    });
+}
+
+} // namespace zamo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QTableView;
+
+namespace zamo {
+
+struct AppServices;
+namespace verification {
+class ViolationTableModel;
+}
+
+// A small window showing any violation list in a grid, with a note that sends the user to the
+// analysis report for details. Nothing in the program opens it yet.
+class frmViolationsSummary : public QDialog {
+    Q_OBJECT
+public:
+    frmViolationsSummary(AppServices& services, QWidget* owner);
+
+    // Shows the list (the empty text: none); a text that is no list raises and changes nothing.
+    void setXMLViolationList(const QString& xml);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeNotice();
+
+    verification::ViolationTableModel* m_grid;
+    QTableView* m_dgdViolations;
+    QLabel* m_txtNoViolations;
+};
+
+} // namespace zamo

@@ -1,0 +1,203 @@
+// The results window's rules: taking the list and publishing its count, the selectors and report
+// kinds, Update with the chart request and the grid's filter.
+#include "../overview/OverviewNetwork.h"
+
+#include "verification/ResultsController.h"
+
+#include "zamcore/ViolationList.h"
+#include "zamplatform/ZamError.h"
+
+#include <gtest/gtest.h>
+
+using namespace zamo::verification;
+using zam::DateTime;
+using zam::ViolationRow;
+
+namespace {
+
+ViolationRow violation(const char* type, qint64 id, int minute, const char* kind = "Maximum Flow")
+{
+    const DateTime start = DateTime::fromParts(2024, 5, 15, 6, 0).addMinutes(minute);
+    return {QString::fromLatin1(type), id, QStringLiteral("(01) x"), zam::ViolationList::startText(start),
+            start.addMinutes(10), QString::fromLatin1(kind), QString::fromLatin1(type)};
+}
+
+// Seven violations: the North site twice, Lawn twice, Beds once, South once, Orchard once.
+zam::ViolationRows sevenRows()
+{
+    return {violation("Site", 10, 0),          violation("Controller", 101, 5), violation("Controller", 102, 10),
+            violation("Site", 20, 15, "Non Water Window"), violation("Controller", 70001, 20),
+            violation("Site", 10, 25),         violation("Controller", 101, 30, "Non Water Window")};
+}
+
+struct ResultsTest : ::testing::Test {
+    zamtest::OverviewNetwork net;
+    std::vector<qint32> published;
+    std::vector<ReportRequest> drawn;
+    ResultsController results{{[this](qint32 n) { published.push_back(n); },
+                               [this](const ReportRequest& r) { drawn.push_back(r); }}};
+
+    void open(const zam::ViolationRows& rows, DateTime day = DateTime::fromParts(2024, 5, 15), int days = 3)
+    {
+        results.setVerificationDay(day);
+        results.setXMLViolationList(zam::ViolationList::toXml(rows));
+        results.setDaysToVerify(days);
+        results.showForm(*net.system, false, 0);
+    }
+    std::vector<qint64> shownIDs() const
+    {
+        std::vector<qint64> ids;
+        for (const auto& r : results.shownRows()) ids.push_back(r.entityid);
+        return ids;
+    }
+};
+
+} // namespace
+
+TEST_F(ResultsTest, noViolations_publishesZero_andTheSystemReportIsStillDrawn)
+{
+    for (const QString& xml : {QString(), zam::ViolationList::emptyXml()}) {
+        published.clear();
+        drawn.clear();
+        results.setXMLViolationList(xml);
+        results.showForm(*net.system, false, 0);
+        EXPECT_EQ(published, std::vector<qint32>{0});
+        EXPECT_EQ(results.hasList(), !xml.isEmpty());
+        EXPECT_TRUE(results.shownRows().empty());
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(drawn[0].kind, kSystemReport);
+    }
+}
+
+TEST_F(ResultsTest, sevenViolations_publishSeven_andOpenOnTheSystemReportWithEveryRow)
+{
+    open(sevenRows());
+    EXPECT_EQ(published, std::vector<qint32>{7});
+    EXPECT_EQ(results.reportKind(), kSystemReport);
+    EXPECT_FALSE(results.siteSelectorEnabled());
+    EXPECT_FALSE(results.controllerSelectorEnabled());
+    EXPECT_EQ(shownIDs(), (std::vector<qint64>{10, 101, 102, 20, 70001, 10, 101}));
+    // The selectors list names and IDs, without site interfaces.
+    EXPECT_EQ(results.sites(), (std::vector<SelectorEntry>{{"North", 10}, {"South", 20}, {"East", 100000}}));
+    EXPECT_EQ(results.controllers(), (std::vector<SelectorEntry>{{"Lawn", 101}, {"Beds", 102}}));
+    EXPECT_EQ(results.siteIndex(), 0);
+    EXPECT_EQ(results.controllerIndex(), 0);
+}
+
+TEST_F(ResultsTest, reportKinds_filterTheGridToTheirEntityOnUpdate_only)
+{
+    open(sevenRows());
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int kind;
+        std::vector<qint64> shown;
+        bool siteOn, controllerOn;
+        size_t draws;
+    };
+    const Step steps[] = {
+        {"site report chosen: nothing changes before Update", [&] { results.chooseReport(kSiteReport); }, kSiteReport,
+         {10, 101, 102, 20, 70001, 10, 101}, true, false, 1},
+        {"update: the site's own rows", [&] { results.runReport(); }, kSiteReport, {10, 10}, true, false, 2},
+        {"another site: the controllers refill at once, the grid waits", [&] { results.chooseSite(1); }, kSiteReport,
+         {10, 10}, true, false, 2},
+        {"update: that site", [&] { results.runReport(); }, kSiteReport, {20}, true, false, 3},
+        {"controller report of South: Orchard", [&] {
+             results.chooseReport(kControllerReport);
+             results.runReport();
+         }, kControllerReport, {70001}, true, true, 4},
+        {"back to North, second controller", [&] {
+             results.chooseSite(0);
+             results.chooseController(1);
+             results.runReport();
+         }, kControllerReport, {102}, true, true, 5},
+        {"system report again: every row", [&] {
+             results.chooseReport(kSystemReport);
+             results.runReport();
+         }, kSystemReport, {10, 101, 102, 20, 70001, 10, 101}, false, false, 6},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(results.reportKind(), s.kind);
+        EXPECT_EQ(shownIDs(), s.shown);
+        EXPECT_EQ(results.siteSelectorEnabled(), s.siteOn);
+        EXPECT_EQ(results.controllerSelectorEnabled(), s.controllerOn);
+        EXPECT_EQ(drawn.size(), s.draws);
+    }
+    EXPECT_EQ(drawn[2], (ReportRequest{kSiteReport, 20, 70001}));
+    EXPECT_EQ(drawn[3], (ReportRequest{kControllerReport, 20, 70001}));
+    EXPECT_EQ(drawn[4], (ReportRequest{kControllerReport, 10, 102}));
+}
+
+TEST_F(ResultsTest, siteWithoutControllers_siteAndSystemReportsAreDrawn_controllerReportChangesNothing)
+{
+    open(sevenRows());
+    results.chooseReport(kSiteReport);
+    results.chooseSite(2); // East: only its site interface
+    EXPECT_TRUE(results.controllers().empty());
+    EXPECT_EQ(results.controllerIndex(), -1);
+    results.runReport();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[1], (ReportRequest{kSiteReport, 100000, std::nullopt}));
+    EXPECT_TRUE(shownIDs().empty());
+
+    results.chooseReport(kControllerReport);
+    results.runReport();
+    EXPECT_EQ(drawn.size(), 2u); // nothing drawn, the grid unchanged
+    EXPECT_TRUE(shownIDs().empty());
+
+    results.chooseReport(kSystemReport);
+    results.runReport();
+    EXPECT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(shownIDs().size(), 7u);
+}
+
+TEST_F(ResultsTest, theReportList_offersSystemSiteController_inThatOrder)
+{
+    EXPECT_EQ(ResultsController::kindOfListIndex(0), kSystemReport);
+    EXPECT_EQ(ResultsController::kindOfListIndex(1), kSiteReport);
+    EXPECT_EQ(ResultsController::kindOfListIndex(2), kControllerReport);
+    EXPECT_EQ(ResultsController::kindOfListIndex(3), kNoReport);
+    EXPECT_EQ(ResultsController::listIndexOfKind(kProgramReport), -1);
+    EXPECT_EQ(ResultsController::listIndexOfKind(kControllerReport), 2);
+}
+
+TEST_F(ResultsTest, chartRange_startsOnTheStartDate_evenAfterNoon_andAutomaticRunsTakeTheirDays)
+{
+    struct Case {
+        DateTime start;
+        int days;
+        bool automatic;
+        qint64 first, last;
+        int timePosition;
+    } cases[] = {
+        {DateTime::fromParts(2024, 5, 15), 3, false, DateTime::fromParts(2024, 5, 15).dayNumber(),
+         DateTime::fromParts(2024, 5, 18).dayNumber(), 0},
+        {DateTime::fromParts(2024, 5, 15, 13, 0), 1, false, DateTime::fromParts(2024, 5, 15).dayNumber(),
+         DateTime::fromParts(2024, 5, 16).dayNumber(), 780},
+        {DateTime::fromParts(2024, 5, 15, 12, 0), 2, false, DateTime::fromParts(2024, 5, 15).dayNumber(),
+         DateTime::fromParts(2024, 5, 17).dayNumber(), 720},
+        {DateTime::fromParts(2024, 5, 15, 6, 30), 5, true, DateTime::fromParts(2024, 5, 15).dayNumber(),
+         DateTime::fromParts(2024, 5, 22).dayNumber(), 390},
+    };
+    for (const Case& c : cases) {
+        ResultsController r({});
+        r.setVerificationDay(c.start);
+        r.setXMLViolationList(QString());
+        r.setDaysToVerify(c.days);
+        r.showForm(*net.system, c.automatic, 7);
+        EXPECT_EQ(r.firstDay(), c.first);
+        EXPECT_EQ(r.lastDay(), c.last);
+        EXPECT_EQ(r.timePosition(), c.timePosition);
+    }
+}
+
+TEST_F(ResultsTest, aTextThatIsNoList_raises_andKeepsThePreviousList)
+{
+    open(sevenRows());
+    published.clear();
+    EXPECT_THROW(results.setXMLViolationList(QStringLiteral("<not a list")), zam::ZamError);
+    EXPECT_TRUE(published.empty());
+    EXPECT_EQ(results.totalViolations(), 7);
+}

@@ -1,0 +1,218 @@
+// The Verify command end to end in the program's wiring: the set-up dialog, a real verification run
+// in the status window, the results window with its reports, Print to a PDF file, and reopening the
+// window from the status bar routine; a failing run leaves no hourglass behind.
+#include "../overview/OverviewNetwork.h"
+#include "../reports/PrintTestSupport.h"
+#include "ScriptedBoxes.h"
+
+#include "core/AppServices.h"
+#include "core/CommReport.h"
+#include "core/ResourceTexts.h"
+#include "dialogs/DialogBoxMgr.h"
+#include "home/HomeScreen.h"
+#include "overview/OverviewScreen.h"
+#include "mainwindow/Operations.h"
+#include "mainwindow/frmMain.h"
+#include "program/PlaceholderScreens.h"
+#include "programming/ProgrammingWiring.h"
+#include "reports/PrintMgr.h"
+#include "reports/PrintTarget.h"
+#include "verification/VerificationWiring.h"
+#include "verification/frmVerResults.h"
+
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/NonWaterWindow.h"
+#include "zamcore/cProgram.h"
+#include "zamcore/cRunTime.h"
+#include "zamcore/cStartTime.h"
+#include "zamcore/cVerFunctions.h"
+#include "zamplatform/Clock.h"
+#include "zamplatform/Regional.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using zam::DateTime;
+namespace op = zamo::op;
+
+namespace {
+
+struct VerifyWindow {
+    zamtest::OverviewNetwork net;
+    std::shared_ptr<zam::FixedClock> clock = std::make_shared<zam::FixedClock>(DateTime::fromParts(2024, 5, 15, 9, 0));
+    zamo::AppServices services;
+    std::shared_ptr<zamtest::ScriptedBoxes> boxes;
+    std::unique_ptr<zamo::frmMain> window;
+    std::function<int(QDialog&)> onResults;
+    QStringList shown;
+    int days = 2;
+
+    explicit VerifyWindow(int language = 0)
+    {
+        zam::setClock(clock);
+        services.texts = zamo::createTextProvider(language);
+        boxes = std::make_shared<zamtest::ScriptedBoxes>(services.texts);
+        services.boxes = boxes;
+        services.clock = clock;
+        services.system = net.system;
+        services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
+        services.verFunctions = std::make_shared<zam::cVerFunctions>();
+        services.printing = std::make_shared<zamo::PrintServices>();
+        services.commReport = std::make_shared<zamo::CommReport>(clock);
+        services.dialogs = std::make_shared<zamo::DialogSet>(services);
+        services.execDialog = [this](QDialog& d) { return drive(d); };
+        window = std::make_unique<zamo::frmMain>(services);
+        window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+        zamo::installPlaceholderScreens(*window);
+        zamo::registerPlaceholderRoutines(window->operations());
+        window->setScreen(zamo::makeHomeScreen(window->context(), services));
+        window->setScreen(zamo::makeOverviewScreen(window->context(), services));
+        zamo::registerProgrammingScreen(services, *window);
+        zamo::registerVerificationScreens(services, *window);
+        EXPECT_TRUE(window->load());
+        wateringIntoAWindow();
+    }
+    ~VerifyWindow() { zam::setClock(nullptr); }
+
+    // Lawn's program A waters station 1 every day from 06:00 for an hour, inside Lawn's daily
+    // non-water window from 05:30 to 07:00: one window violation a day.
+    void wateringIntoAWindow()
+    {
+        for (const auto& c : *net.system->Controllers()) {
+            c->setPowerState(true);
+            for (const auto& p : *c->Programs()) {
+                p->setScheduleType(zam::Weekday_st);
+                for (const auto& s : *p->StartTimes()) s->setStartTime(QStringLiteral("OFF"));
+                for (const auto& r : *p->RunTimes()) r->setRunTime(0);
+            }
+        }
+        auto lawn = net.con(101);
+        lawn->setSeasonAdjust(100);
+        auto& a = **lawn->Programs()->begin();
+        a.setSunday(true), a.setMonday(true), a.setTuesday(true), a.setWednesday(true);
+        a.setThursday(true), a.setFriday(true), a.setSaturday(true);
+        (*a.StartTimes()->begin())->setStartTime(zam::Regional::longTime(DateTime::fromTimeOfDay(6, 0)));
+        for (const auto& r : *a.RunTimes()) r->setRunTime(r->LocalID() == 1 ? 60 : 0);
+        lawn->NonWaterBlocks()->Add(1, 101, 2, DateTime::fromParts(2024, 1, 1, 5, 30), DateTime::fromParts(2024, 1, 1, 7, 0),
+                                    zam::daily, QString());
+    }
+
+    int drive(QDialog& d)
+    {
+        shown << d.objectName();
+        if (d.objectName() == QStringLiteral("frmVerifyList")) {
+            d.show();
+            d.findChild<QDateEdit*>(QStringLiteral("dtStartDate"))->setDate(QDate(2024, 5, 15));
+            for (int i = 1; i < days; ++i)
+                QMetaObject::invokeMethod(d.findChild<QWidget*>(QStringLiteral("txtNumberDays")), "UpClick");
+            d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            return d.result();
+        }
+        if (d.objectName() == QStringLiteral("frmVerResults")) {
+            d.show();
+            QApplication::processEvents();
+            const int r = onResults ? onResults(d) : 0;
+            d.hide();
+            return r;
+        }
+        return d.exec(); // the status window runs its job and closes
+    }
+};
+
+int gridRows(QDialog& d) { return d.findChild<QTableView*>(QStringLiteral("dgdViolations"))->model()->rowCount(); }
+
+} // namespace
+
+TEST(VerifyCommand, setUpRunAndResults_reportsFilter_printWritesThePdf_andTheStatusBarReopens)
+{
+    VerifyWindow w;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("verification.pdf"));
+    w.services.printTarget = std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(file));
+    auto& print = zamo::PrintMgr::services(w.services);
+    print.systemDefaultPrinter = [] { return QStringLiteral("PDF"); };
+    print.askPdfFile = [&](zamo::AppServices&, const QString&) { return file; };
+
+    int firstRows = -1, siteRows = -1, controllerRows = -1;
+    w.onResults = [&](QDialog& d) {
+        firstRows = gridRows(d);
+        auto* report = d.findChild<QComboBox*>(QStringLiteral("cboReport"));
+        report->setCurrentIndex(1);
+        emit report->activated(1);
+        d.findChild<QPushButton*>(QStringLiteral("cmdRunReport"))->click();
+        siteRows = gridRows(d);
+        report->setCurrentIndex(2);
+        emit report->activated(2);
+        d.findChild<QPushButton*>(QStringLiteral("cmdRunReport"))->click();
+        controllerRows = gridRows(d);
+        const QString dirPath = qEnvironmentVariable("ZAMO_SCREENSHOT_DIR");
+        if (!dirPath.isEmpty()) d.grab().save(dirPath + QStringLiteral("/frmVerResults_run.png"));
+        d.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
+        return 0;
+    };
+    w.window->operations().run(op::StartVerification);
+
+    // The set-up first; the results window opens from inside the status window's job.
+    ASSERT_FALSE(w.shown.isEmpty());
+    EXPECT_EQ(w.shown.front(), QStringLiteral("frmVerifyList"));
+    EXPECT_EQ(w.shown.count(QStringLiteral("frmVerResults")), 1);
+    EXPECT_EQ(w.shown.count(QStringLiteral("frmStatusWindow")), 1);
+    // One window violation of Lawn a day, for the two days.
+    EXPECT_EQ(w.services.verifyMgr->TotalViolations(), 2);
+    EXPECT_EQ(firstRows, 2);
+    EXPECT_EQ(siteRows, 0);       // North itself broke nothing
+    EXPECT_EQ(controllerRows, 2); // Lawn did, twice
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The printout: the chart, then the list of Lawn's violations.
+    ASSERT_TRUE(QFile::exists(file));
+    const QString text = zamtest::pdfText(file).simplified();
+    const qsizetype chartAt = text.indexOf(QStringLiteral("Program A"));
+    // (pdftotext gives the title's "fi" as a ligature: the list is found by its headings.)
+    const qsizetype listAt = text.indexOf(QStringLiteral("Violation Start Violation End Violation Type Level"));
+    EXPECT_GE(chartAt, 0) << text.toStdString();
+    EXPECT_GT(listAt, chartAt) << zamtest::pdfText(file).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Non Water Window"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Lawn"))) << text.toStdString();
+    if (const QString shots = qEnvironmentVariable("ZAMO_SCREENSHOT_DIR"); !shots.isEmpty())
+        QFile::copy(file, shots + QStringLiteral("/verification.pdf"));
+
+    // The status bar's panel opens the same window again, as it was left.
+    ASSERT_TRUE(w.window->operations().run(op::HasVerResults));
+    int reopenedRows = -1;
+    w.onResults = [&](QDialog& d) {
+        reopenedRows = gridRows(d);
+        EXPECT_EQ(d.findChild<QComboBox*>(QStringLiteral("cboReport"))->currentIndex(), 2);
+        return 0;
+    };
+    w.window->operations().run(op::ShowVerResults);
+    EXPECT_EQ(reopenedRows, 2);
+    EXPECT_EQ(w.shown.count(QStringLiteral("frmVerResults")), 2);
+}
+
+TEST(VerifyCommand, aCancelledSetUp_runsNothing_andAFailedRunLeavesNoHourglass)
+{
+    VerifyWindow w;
+    // Cancel: no run, no results window.
+    w.services.execDialog = [&](QDialog& d) {
+        w.shown << d.objectName();
+        d.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+        return d.result();
+    };
+    w.window->operations().run(op::StartVerification);
+    EXPECT_EQ(w.shown, QStringList{"frmVerifyList"});
+    EXPECT_FALSE(w.window->operations().run(op::HasVerResults));
+
+    // A run that fails (its verification engine is missing) shows the run's error; the pointer is back.
+    w.services.execDialog = [&](QDialog& d) { return w.drive(d); };
+    w.services.verFunctions.reset();
+    w.boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("Verification aborted"), zamo::MessageBoxes::Ok);
+    w.window->operations().run(op::StartVerification);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(w.window->operations().run(op::HasVerResults));
+}

@@ -1,0 +1,203 @@
+// The results window as the user meets it: its grid with hidden entity columns and five equal
+// columns, the notice of an empty run, the report list and selectors, Update, Close and reopening.
+#include "VerificationFixture.h"
+
+#include "verification/TimeBarChart.h"
+#include "verification/frmVerResults.h"
+#include "verification/frmViolationsSummary.h"
+
+#include "zamcore/ViolationList.h"
+#include "zamcore/cSystem.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+using zam::DateTime;
+
+namespace {
+
+zam::ViolationRow violation(const char* type, qint64 id, const char* name, int minute, const char* kind)
+{
+    const DateTime start = DateTime::fromParts(2024, 5, 15, 6, 0).addMinutes(minute);
+    return {QString::fromLatin1(type), id, QString::fromLatin1(name), zam::ViolationList::startText(start),
+            start.addMinutes(25), QString::fromLatin1(kind), QString::fromLatin1(type)};
+}
+
+zam::ViolationRows sevenRows()
+{
+    return {violation("Site", 10, "(01) North", 0, "Maximum Flow"),
+            violation("Controller", 101, "(02) Lawn", 30, "Non Water Window"),
+            violation("Controller", 102, "(03) Beds", 60, "Maximum Flow"),
+            violation("Site", 20, "(02) South", 90, "Non Water Window"),
+            violation("Controller", 70001, "(02) Orchard", 120, "Maximum Flow"),
+            violation("Site", 10, "(01) North", 1440, "Maximum Flow"),
+            violation("Controller", 101, "(02) Lawn", 1500, "Maximum Flow")};
+}
+
+class VerResults : public vertest::VerificationFixture {
+protected:
+    std::unique_ptr<zamo::frmVerResults> open(const QString& xml, int days = 2)
+    {
+        auto w = std::make_unique<zamo::frmVerResults>(services, nullptr);
+        w->setVerificationDay(DateTime::fromParts(2024, 5, 15));
+        w->setXMLViolationList(xml);
+        w->setDaysToVerify(days);
+        w->ShowForm(net.system);
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }
+    static int rows(QWidget& w) { return child<QTableView>(w, "dgdViolations")->model()->rowCount(); }
+    static void choose(QWidget& w, const char* combo, int index)
+    {
+        auto* box = child<QComboBox>(w, combo);
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+};
+
+} // namespace
+
+TEST_F(VerResults, noViolations_publishZero_showTheNotice_andTheFiveHeadings)
+{
+    manager->setTotalViolations(99);
+    auto w = open(QString());
+    EXPECT_EQ(manager->TotalViolations(), 0);
+    EXPECT_EQ(rows(*w), 0);
+    EXPECT_TRUE(child<QLabel>(*w, "txtNoViolations")->isVisible());
+    auto* grid = child<QTableView>(*w, "dgdViolations");
+    EXPECT_TRUE(grid->isColumnHidden(0));
+    EXPECT_TRUE(grid->isColumnHidden(1));
+    QStringList headings;
+    for (int c = 2; c < 7; ++c) headings << grid->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(headings, (QStringList{"Name", "Violation Start", "Violation End", "Violation Type", "Level"}));
+    // The System report is drawn all the same: the system row, then every site block.
+    const auto& chart = w->chart().model();
+    ASSERT_FALSE(chart.rows().empty());
+    EXPECT_EQ(chart.rows().front().caption, QStringLiteral("SYSTEM"));
+    EXPECT_EQ(chart.styles().size(), 6u);
+    // Every control under its own name; the legend's labels by their texts.
+    for (const char* name : {"lblLabel0", "lblLabel1", "lblLabel2", "lblLabel3", "lblLegend0", "lblLegend1", "lblLegend2",
+                             "lblLegend3", "Text1", "Text2", "Text3", "Text4", "txtNoEvents", "lblReportSummary"})
+        child<QLabel>(*w, name);
+    EXPECT_EQ(child<QLabel>(*w, "lblLegend0")->text(), QStringLiteral("Flow Violation"));
+    EXPECT_EQ(child<QLabel>(*w, "lblLegend3")->text(), QStringLiteral("Predicted Run"));
+    EXPECT_FALSE(child<QLabel>(*w, "txtNoEvents")->isVisible());
+    EXPECT_NE(w->findChild<zamo::TimeBarChart*>(QStringLiteral("ctSchedule1")), nullptr);
+}
+
+TEST_F(VerResults, sevenViolations_listedAll_fifthsOfTheWidth_reportsFilter_andCloseKeepsTheChoice)
+{
+    auto w = open(zam::ViolationList::toXml(sevenRows()));
+    EXPECT_EQ(manager->TotalViolations(), 7);
+    EXPECT_EQ(rows(*w), 7);
+    EXPECT_FALSE(child<QLabel>(*w, "txtNoViolations")->isVisible());
+    auto* grid = child<QTableView>(*w, "dgdViolations");
+    w->resize(1000, 700);
+    QApplication::processEvents();
+    const int fifth = grid->viewport()->width() / 5;
+    for (int c = 2; c < 7; ++c) EXPECT_EQ(grid->columnWidth(c), fifth) << c;
+
+    auto* report = child<QComboBox>(*w, "cboReport");
+    ASSERT_EQ(report->count(), 3);
+    EXPECT_EQ(report->itemText(0), QStringLiteral("System Report"));
+    EXPECT_EQ(report->currentIndex(), 0);
+    auto* sites = child<QComboBox>(*w, "cboSiteSelector");
+    auto* controllers = child<QComboBox>(*w, "cboControllerSelector");
+    EXPECT_FALSE(sites->isEnabled());
+    EXPECT_FALSE(controllers->isEnabled());
+    EXPECT_EQ(sites->itemData(1).toInt(), 20);
+    EXPECT_EQ(controllers->count(), 2); // Lawn and Beds; the site interface is left out
+
+    // Site report: the first site's own violations after Update.
+    choose(*w, "cboReport", 1);
+    EXPECT_TRUE(sites->isEnabled());
+    EXPECT_FALSE(controllers->isEnabled());
+    EXPECT_EQ(rows(*w), 7);
+    child<QPushButton>(*w, "cmdRunReport")->click();
+    EXPECT_EQ(rows(*w), 2);
+    EXPECT_EQ(w->chart().model().rows().front().caption, QStringLiteral("North"));
+    // Controller report on South: the selector refills at once, the grid waits for Update.
+    choose(*w, "cboReport", 2);
+    choose(*w, "cboSiteSelector", 1);
+    EXPECT_EQ(controllers->count(), 1);
+    EXPECT_EQ(controllers->currentText(), QStringLiteral("Orchard"));
+    EXPECT_EQ(rows(*w), 2);
+    child<QPushButton>(*w, "cmdRunReport")->click();
+    EXPECT_EQ(rows(*w), 1);
+    EXPECT_EQ(child<QTableView>(*w, "dgdViolations")->model()->index(0, 2).data().toString(),
+              QStringLiteral("(02) Orchard"));
+
+    // Close hides; showing it again keeps report, selections and filter.
+    child<QPushButton>(*w, "cmdClose")->click();
+    EXPECT_FALSE(w->isVisible());
+    w->show();
+    EXPECT_EQ(report->currentIndex(), 2);
+    EXPECT_EQ(sites->currentIndex(), 1);
+    EXPECT_EQ(rows(*w), 1);
+
+    // A site without controllers: the Controller report changes nothing, the Site report is drawn.
+    choose(*w, "cboSiteSelector", 2);
+    child<QPushButton>(*w, "cmdRunReport")->click();
+    EXPECT_EQ(rows(*w), 1);
+    choose(*w, "cboReport", 1);
+    choose(*w, "cboSiteSelector", 2);
+    child<QPushButton>(*w, "cmdRunReport")->click();
+    EXPECT_EQ(rows(*w), 0);
+    EXPECT_EQ(w->chart().model().rows().front().caption, QStringLiteral("East"));
+}
+
+TEST_F(VerResults, aTextThatIsNoList_raisesToTheRun)
+{
+    auto w = std::make_unique<zamo::frmVerResults>(services, nullptr);
+    EXPECT_THROW(w->setXMLViolationList(QStringLiteral("garbage")), zam::ZamError);
+}
+
+TEST_F(VerResults, screenshots_englishAndFrench)
+{
+    for (int language : {0, 1}) {
+        useLanguage(language);
+        auto w = open(zam::ViolationList::toXml(sevenRows()));
+        w->resize(1100, 760);
+        QApplication::processEvents();
+        EXPECT_EQ(w->windowTitle(), services.T(192));
+        saveScreenshot(*w, language == 0 ? QStringLiteral("frmVerResults_en") : QStringLiteral("frmVerResults_fr"));
+        auto empty = open(QString());
+        empty->resize(1100, 760);
+        QApplication::processEvents();
+        saveScreenshot(*empty, language == 0 ? QStringLiteral("frmVerResults_empty_en")
+                                             : QStringLiteral("frmVerResults_empty_fr"));
+    }
+}
+
+// The stand-alone violations window: headed columns over the rows, or its notice over none; a text
+// that is no list raises and leaves the grid as it was.
+TEST_F(VerResults, violationsSummary_rowsOrTheNotice_andABadTextChangesNothing)
+{
+    zamo::frmViolationsSummary w(services, nullptr);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Violations Summary"));
+    EXPECT_EQ(child<QLabel>(w, "lblNote")->text(), services.T(214));
+    for (const QString& xml : {QString(), zam::ViolationList::emptyXml()}) {
+        w.setXMLViolationList(xml);
+        EXPECT_EQ(rows(w), 0);
+        EXPECT_TRUE(child<QLabel>(w, "txtNoViolations")->isVisible());
+        EXPECT_EQ(child<QLabel>(w, "txtNoViolations")->text(), QStringLiteral("No Violations For Selected Time Period"));
+    }
+    w.setXMLViolationList(zam::ViolationList::toXml(sevenRows()));
+    EXPECT_EQ(rows(w), 7);
+    EXPECT_FALSE(child<QLabel>(w, "txtNoViolations")->isVisible());
+    auto* grid = child<QTableView>(w, "dgdViolations");
+    EXPECT_TRUE(grid->isColumnHidden(0));
+    EXPECT_TRUE(grid->isColumnHidden(1));
+    EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    EXPECT_EQ(grid->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Level"));
+    EXPECT_THROW(w.setXMLViolationList(QStringLiteral("<xml>no")), zam::ZamError);
+    EXPECT_EQ(rows(w), 7);
+    saveScreenshot(w, QStringLiteral("frmViolationsSummary_en"));
+    child<QPushButton>(w, "cmdOK")->click();
+    EXPECT_FALSE(w.isVisible());
+}

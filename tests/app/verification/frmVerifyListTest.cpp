@@ -1,0 +1,192 @@
+// The set-up dialog as the user meets it: a fresh dialog over flags a prediction left, ticks through
+// the tree, the day spinner, Cancel and the close box, OK and its clearing, the hourglass.
+#include "VerificationFixture.h"
+
+#include "overview/CheckTree.h"
+#include "ui/ocxInputDevice.h"
+#include "verification/frmVerifyList.h"
+
+#include "zamcore/cEvent.h"
+#include "zamcore/cProgram.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeEdit>
+
+using zam::DateTime;
+
+namespace {
+
+class VerifyList : public vertest::VerificationFixture {
+protected:
+    // One predicted event on every program and a simulated flow on everything.
+    void predictSomething()
+    {
+        qint32 id = 1;
+        for (const auto& c : *net.system->Controllers()) {
+            c->setSimFlow(30);
+            for (const auto& p : *c->Programs()) {
+                if (!p->Events_prg()) p->setEvents_prg(std::make_shared<zam::Events>());
+                const DateTime at = DateTime::fromParts(2024, 5, 15, 6, 0);
+                p->Events_prg()->Add(id++, 1, 1, 1, p->LocalID(), at.datePart(), at, 600, 10);
+            }
+        }
+        for (const auto& s : *net.system->Sites()) s->setSimFlow(50);
+    }
+    int eventsLeft() const
+    {
+        int n = 0;
+        for (const auto& c : *net.system->Controllers())
+            for (const auto& p : *c->Programs()) n += p->Events_prg() ? p->Events_prg()->count() : 0;
+        return n;
+    }
+    static QString shownDays(QDialog& d) { return child<zamo::ocxInputDevice>(d, "txtNumberDays")->text(); }
+    static QTreeWidgetItem* node(QDialog& d, const char* key)
+    {
+        return child<zamo::CheckTree>(d, "tvwVerifyItems")->itemOf(QString::fromLatin1(key));
+    }
+    std::vector<int> waits;
+};
+
+} // namespace
+
+TEST_F(VerifyList, freshDialog_showsEverythingTicked_today_midnight_oneDay_andIncludesAll)
+{
+    // The Overview's prediction left a controller and a site out.
+    net.con(102)->setExclude(true);
+    net.sit(20)->setExclude(true);
+    bool checked = false;
+    onShow(QStringLiteral("frmVerifyList"), [&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Verify"));
+        auto* tree = child<zamo::CheckTree>(d, "tvwVerifyItems");
+        EXPECT_EQ(tree->topLevelItemCount(), 3);
+        for (const char* key : {"SIT10", "SIT20", "SIT100000", "CON101", "CON102", "CON70001"})
+            EXPECT_TRUE(tree->isChecked(QString::fromLatin1(key))) << key;
+        EXPECT_EQ(tree->itemOf(QStringLiteral("CON100")), nullptr); // a site interface is not listed
+        EXPECT_EQ(child<QDateEdit>(d, "dtStartDate")->date(), QDate(2024, 5, 15));
+        EXPECT_EQ(child<QTimeEdit>(d, "dtStartTime")->time(), QTime(0, 0, 0));
+        EXPECT_EQ(shownDays(d), QStringLiteral("1"));
+        for (const char* name : {"lblLabel0", "lblLabel1", "lblLabel2"}) child<QLabel>(d, name);
+        EXPECT_FALSE(net.con(102)->Exclude());
+        EXPECT_FALSE(net.sit(20)->Exclude());
+        checked = true;
+        child<QPushButton>(d, "cmdCancel")->click();
+        return int(QDialog::Rejected);
+    });
+    zamo::frmVerifyList dialog(services, nullptr);
+    dialog.ShowVerifyForm(net.system);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(dialog.Cancelled());
+}
+
+TEST_F(VerifyList, cancelAndCloseBox_clearNothing_butKeepTheTicksFlags)
+{
+    predictSomething();
+    const int before = eventsLeft();
+    for (bool closeBox : {false, true}) {
+        onShow(QStringLiteral("frmVerifyList"), [&](QDialog& d) {
+            node(d, "CON101")->setCheckState(0, Qt::Unchecked); // the user's click
+            if (closeBox)
+                d.close();
+            else
+                child<QPushButton>(d, "cmdCancel")->click();
+            return d.result();
+        });
+        zamo::frmVerifyList dialog(services, nullptr);
+        dialog.setWait([this](int ms) { waits.push_back(ms); });
+        dialog.ShowVerifyForm(net.system);
+        EXPECT_TRUE(dialog.Cancelled()) << closeBox;
+        EXPECT_EQ(eventsLeft(), before) << closeBox;
+        EXPECT_EQ(net.con(101)->SimFlow(), 30);
+        EXPECT_TRUE(net.con(101)->Exclude()) << closeBox; // the tick's flag stays written
+    }
+    EXPECT_TRUE(waits.empty());
+}
+
+TEST_F(VerifyList, ticksInTheTree_followTheRules_andWriteTheFlags)
+{
+    onShow(QStringLiteral("frmVerifyList"), [&](QDialog& d) {
+        auto* tree = child<zamo::CheckTree>(d, "tvwVerifyItems");
+        node(d, "SIT10")->setCheckState(0, Qt::Unchecked);
+        EXPECT_FALSE(tree->isChecked(QStringLiteral("CON101")));
+        EXPECT_FALSE(tree->isChecked(QStringLiteral("CON102")));
+        EXPECT_TRUE(net.sit(10)->Exclude());
+        node(d, "CON102")->setCheckState(0, Qt::Checked);
+        EXPECT_TRUE(tree->isChecked(QStringLiteral("SIT10")));
+        EXPECT_FALSE(tree->isChecked(QStringLiteral("CON101")));
+        EXPECT_FALSE(net.sit(10)->Exclude());
+        EXPECT_TRUE(net.con(101)->Exclude());
+        EXPECT_FALSE(net.con(102)->Exclude());
+        child<QPushButton>(d, "cmdCancel")->click();
+        return d.result();
+    });
+    zamo::frmVerifyList dialog(services, nullptr);
+    dialog.ShowVerifyForm(net.system);
+}
+
+TEST_F(VerifyList, daySpinner_keysWrapRound_andOkGivesTheStartAndDays_afterClearingEverything)
+{
+    predictSomething();
+    net.con(102)->setExclude(true); // left out by an earlier prediction: cleared all the same
+    onShow(QStringLiteral("frmVerifyList"), [&](QDialog& d) {
+        auto* days = child<zamo::ocxInputDevice>(d, "txtNumberDays")->findChild<QLineEdit*>();
+        if (!days) return int(QDialog::Rejected);
+        days->setFocus();
+        QTest::keyClick(days, Qt::Key_Down);
+        EXPECT_EQ(shownDays(d), QStringLiteral("31"));
+        QTest::keyClick(days, Qt::Key_Up);
+        EXPECT_EQ(shownDays(d), QStringLiteral("1"));
+        QTest::keyClick(days, Qt::Key_Up);
+        QTest::keyClick(days, Qt::Key_Up);
+        EXPECT_EQ(shownDays(d), QStringLiteral("3"));
+        child<QDateEdit>(d, "dtStartDate")->setDate(QDate(2024, 6, 2));
+        child<QTimeEdit>(d, "dtStartTime")->setTime(QTime(6, 30, 0));
+        child<QPushButton>(d, "cmdOK")->click();
+        return d.result();
+    });
+    zamo::frmVerifyList dialog(services, nullptr);
+    dialog.setWait([this](int ms) {
+        waits.push_back(ms);
+        EXPECT_NE(QApplication::overrideCursor(), nullptr); // the hourglass while it waits
+    });
+    dialog.ShowVerifyForm(net.system);
+    EXPECT_FALSE(dialog.Cancelled());
+    EXPECT_EQ(dialog.StartDate(), DateTime::fromParts(2024, 6, 2, 6, 30));
+    EXPECT_EQ(dialog.DaysToVerify(), 3);
+    EXPECT_EQ(waits, std::vector<int>{250});
+    EXPECT_EQ(eventsLeft(), 0);
+    for (const auto& c : *net.system->Controllers()) EXPECT_EQ(c->SimFlow(), 0);
+    for (const auto& s : *net.system->Sites()) EXPECT_EQ(s->SimFlow(), 0);
+    // The hourglass of OK does not outlive the dialog.
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(VerifyList, automaticRun_neverShowsTheDialog_butIncludesEverything)
+{
+    manager->setRunningAuto(true);
+    net.con(101)->setExclude(true);
+    zamo::frmVerifyList dialog(services, nullptr);
+    dialog.ShowVerifyForm(net.system);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(net.con(101)->Exclude());
+    EXPECT_TRUE(dialog.Cancelled());
+}
+
+TEST_F(VerifyList, screenshots_englishAndFrench)
+{
+    for (int language : {0, 1}) {
+        useLanguage(language);
+        screenshot = language == 0 ? QStringLiteral("en") : QStringLiteral("fr");
+        onShow(QStringLiteral("frmVerifyList"), [&](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), services.T(946));
+            EXPECT_EQ(child<QPushButton>(d, "cmdCancel")->text(), services.T(125));
+            child<QPushButton>(d, "cmdCancel")->click();
+            return d.result();
+        });
+        zamo::frmVerifyList dialog(services, nullptr);
+        dialog.ShowVerifyForm(net.system);
+    }
+}
