@@ -8,23 +8,9 @@
 
 namespace zamo {
 
-AnalysisPage::AnalysisPage(MainContext& context)
-    : PageScreen(context, eAnalysisScreen, QStringLiteral("fraAnalysisScreen"),
-                 {QStringLiteral("AnalysisMgr.ShowAnalysisScreen"), QStringLiteral("AnalysisMgr.HideAnalysisScreen")})
+void installPlaceholderScreens(frmMain&)
 {
-}
-
-void AnalysisPage::registerOperations(Operations& ops)
-{
-    ops.add(op::GoToAnalysis, [this] {
-        if (openScreen({eAnalysisScreen, QStringLiteral("Analysis"), false, true, 615}))
-            m_context.toolbar.RefreshSettingsButton();
-    });
-}
-
-void installPlaceholderScreens(frmMain& window)
-{
-    window.setScreen(std::make_unique<AnalysisPage>(window.context()));
+    // Every screen of the window has its own part now; none is a placeholder page.
 }
 
 void registerPlaceholderRoutines(Operations& ops)
@@ -36,10 +22,6 @@ void registerPlaceholderRoutines(Operations& ops)
     ops.add(op::ShowVerifyForm, [](zam::DateTime&, int&) { return false; });
     ops.add(op::PrintControllerSheet, [](PrinterSurface&, int, qint32) {});
     ops.add(op::PrintDeviceSheet, [](PrinterSurface&, int, qint32) {});
-    // The Analysis screen's (no site or controller chosen).
-    ops.add(op::ExportAnalysisCSV, [] {});
-    ops.add(op::AnalysisSiteID, [] { return qint32(0); });
-    ops.add(op::AnalysisControllerID, [] { return qint32(0); });
     // The verification results window's (no results yet).
     ops.add(op::HasVerResults, [] { return false; });
     ops.add(op::ShowVerResults, [] {});

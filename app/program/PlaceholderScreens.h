@@ -13,15 +13,6 @@ namespace zamo {
 class Operations;
 class frmMain;
 
-// The Analysis screen's state (its items come with the screen).
-struct AnalysisState {};
-
-class AnalysisPage : public PageScreen<AnalysisState> {
-public:
-    explicit AnalysisPage(MainContext& context);
-    void registerOperations(Operations& ops) override;
-};
-
 // The pages plugged into the window (before its load).
 void installPlaceholderScreens(frmMain& window);
 // The routines of the parts still to come.

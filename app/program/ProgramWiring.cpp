@@ -2,6 +2,7 @@
 
 #include "PlaceholderScreens.h"
 
+#include "analysis/AnalysisScreen.h"
 #include "core/AppServices.h"
 #include "core/CommReport.h"
 #include "dialogs/DialogBoxMgr.h"
@@ -45,6 +46,7 @@ void wireProgram(AppServices& services, frmMain& window)
     registerHomeScreen(services, window);
     registerProgrammingScreen(services, window);
     window.setScreen(makeOverviewScreen(window.context(), services));
+    window.setScreen(makeAnalysisScreen(window.context(), services));
     registerDialogOperations(services, window);
     registerShellOperations(services, window);
     registerPrintOperations(services, window);

@@ -84,11 +84,33 @@ private:
     }
 };
 
-// The program's placeholder pages with the Overview stand-in beside them, for a window whose Home
-// page is in place already (the window files its pages in the order they come).
+// A stand-in for the Analysis screen: a caption page that opens like it (refused without stations).
+struct TestAnalysisState {
+    bool operator==(const TestAnalysisState&) const = default;
+};
+
+class TestAnalysisPage : public zamo::PageScreen<TestAnalysisState> {
+public:
+    explicit TestAnalysisPage(zamo::MainContext& context)
+        : PageScreen(context, zamo::eAnalysisScreen, QStringLiteral("fraAnalysisScreen"),
+                     {QStringLiteral("AnalysisMgr.ShowAnalysisScreen"), QStringLiteral("AnalysisMgr.HideAnalysisScreen")})
+    {
+    }
+    void registerOperations(zamo::Operations& ops) override
+    {
+        ops.add(zamo::op::GoToAnalysis, [this] {
+            if (openScreen({zamo::eAnalysisScreen, QStringLiteral("Analysis"), false, true, 615}))
+                m_context.toolbar.RefreshSettingsButton();
+        });
+    }
+};
+
+// The program's placeholder pages with the Overview and Analysis stand-ins beside them, for a window
+// whose Home page is in place already (the window files its pages in the order they come).
 inline void installPlaceholderPages(zamo::frmMain& window)
 {
     zamo::installPlaceholderScreens(window);
+    window.setScreen(std::make_unique<TestAnalysisPage>(window.context()));
     window.setScreen(std::make_unique<TestOverviewPage>(window.context()));
 }
 
