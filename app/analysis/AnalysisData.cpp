@@ -21,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <unordered_map>
 
 namespace zamo::analysis {
 
@@ -190,23 +191,28 @@ void AnalysisData::sumPredicted(DayValues& out, const std::vector<qint32>& contr
     const zam::DateTime end = last.addDays(1);
     if (from >= end) return;
     const auto& all = *m_seams.system()->Controllers();
+    const qint64 firstDay = out.first.dayNumber();
+    std::unordered_map<qint32, std::optional<zam::FlowBasis>> bases; // by station ID, of one controller
     for (const qint32 id : controllers) {
         const auto controller = all.byID(id);
+        bases.clear();
         for (const auto& program : *controller->Programs()) {
             if (!program->Events_prg()) continue;
             for (const auto& event : *program->Events_prg()) {
                 const zam::DateTime start = event->StartTime();
                 if (start < from || start >= end) continue;
-                const qint64 i = zam::DateTime::dayDiff(out.first, dayOf(start));
+                const size_t i = size_t(start.dayNumber() - firstDay);
                 if (time) {
-                    out.values[size_t(i)] += event->Duration() / 60.0;
+                    out.values[i] += event->Duration() / 60.0;
                     continue;
                 }
-                // A station missing from its controller raises (the box of the caller).
-                const auto station = controller->Stations()->byID(event->StationID());
-                if (const auto water = zam::StationWaterAmount(event->Duration(), event->WaterFlowFactor(),
-                                                               station->WaterFlowUnits()))
-                    out.values[size_t(i)] += *water;
+                auto basis = bases.find(event->StationID());
+                if (basis == bases.end()) {
+                    // A station missing from its controller raises (the box of the caller).
+                    const auto station = controller->Stations()->byID(event->StationID());
+                    basis = bases.emplace(event->StationID(), zam::StationFlowBasis(station->WaterFlowUnits())).first;
+                }
+                if (basis->second) out.values[i] += zam::WaterAmount(event->Duration(), event->WaterFlowFactor(), *basis->second);
             }
         }
     }

@@ -201,7 +201,8 @@ void AnalysisScreen::buildTools()
     place(m_controller, 5580, 1560, 2535, 315);
     place(m_unit, 9840, 1200, 1095, 315);
     m_cost = named<QLineEdit>(m_tools, QStringLiteral("txtAnalysisCost"));
-    m_cost->setValidator(new QDoubleValidator(0.0, 1e9, 4, m_cost));
+    m_costValidator = new QDoubleValidator(0.0, 1e9, 4, m_cost);
+    m_cost->setValidator(m_costValidator);
     place(m_cost, 9120, 600, 1335, 255);
     m_per = named<QLabel>(m_tools, QStringLiteral("lblCostPerUnit"));
     m_per->setAlignment(Qt::AlignCenter);
@@ -354,6 +355,8 @@ void AnalysisScreen::FillUnitList()
     if (group.costFields) {
         QLocale locale = zam::Regional::locale();
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        // The price is typed in the regional format, as it is shown.
+        m_costValidator->setLocale(locale);
         m_cost->setText(locale.toString(double(m_services.system->WaterCost()), 'f', 2));
         m_unitSize->setText(QString::number(m_services.system->WaterCostUnitSize()));
     }
@@ -430,7 +433,6 @@ void AnalysisScreen::ExportAnalysisCSV()
     seams.askFile = askExportFile ? askExportFile : [this](const QString& title, const QString& proposed) {
         return QFileDialog::getSaveFileName(dialogOwnerOf(m_services), title, proposed, QStringLiteral("CSV Files (*.csv)"));
     };
-    ui::WaitCursor wait;
     analysis::ExportAnalysisCSV(m_mgr.hasPlot() ? &m_mgr.lastPlot() : nullptr, seams);
 }
 

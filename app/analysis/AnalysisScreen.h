@@ -19,6 +19,7 @@ class QStackedBarSeries;
 class QValueAxis;
 class QComboBox;
 class QDateEdit;
+class QDoubleValidator;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -93,6 +94,7 @@ private:
     QComboBox* m_unit = nullptr;
     QLabel* m_unitHeading = nullptr;
     QLineEdit* m_cost = nullptr;
+    QDoubleValidator* m_costValidator = nullptr;
     QLineEdit* m_unitSize = nullptr;
     QLabel* m_per = nullptr;
     QPushButton* m_update = nullptr;

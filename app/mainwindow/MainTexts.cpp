@@ -157,9 +157,8 @@ void ApplyLanguageCaptions(const AppServices& services, QWidget& window, MenuMgr
     for (const auto& section : mainWindowCaptionSections()) {
         // The screen's own frame: a dialog the window owns may have a control of the same name.
         auto* frame = window.findChild<QWidget*>(QString::fromLatin1(section.frame));
-        // A caption-only page (a screen plugged in by a test), or no frame at all (a test window
-        // without that screen), holds none of its screen's controls.
-        const bool built = std::find(notBuilt.begin(), notBuilt.end(), section.screen) == notBuilt.end() && frame &&
+        // A caption-only page (a screen plugged in by a test) holds none of its screen's controls.
+        const bool built = std::find(notBuilt.begin(), notBuilt.end(), section.screen) == notBuilt.end() &&
                            !isPageFrame(frame);
         for (const auto& row : section.rows) {
             QWidget* control = nullptr;

@@ -4,7 +4,9 @@
 // and French.
 #include "../overview/OverviewNetwork.h"
 #include "../reports/PrintTestSupport.h"
+#include "ScreenTestServices.h"
 #include "ScriptedBoxes.h"
+#include "TestOverviewPage.h"
 #include "analysis/AnalysisScreen.h"
 
 #include "core/AppServices.h"
@@ -66,20 +68,7 @@ struct AnalysisWindow {
 
     explicit AnalysisWindow(int language = 0)
     {
-        zam::setClock(clock);
-        QDir().mkpath(QFileInfo(zamo::DatabaseUpkeep::databasePath()).path());
-        QFile::remove(zamo::DatabaseUpkeep::databasePath());
-        zam::db::Schema::createTemplate(zamo::DatabaseUpkeep::databasePath());
-        services.texts = zamo::createTextProvider(language);
-        boxes = std::make_shared<zamtest::ScriptedBoxes>(services.texts);
-        services.boxes = boxes;
-        services.clock = clock;
-        services.system = net.system;
-        services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
-        services.verFunctions = std::make_shared<zam::cVerFunctions>();
-        services.printing = std::make_shared<zamo::PrintServices>();
-        services.commReport = std::make_shared<zamo::CommReport>(clock);
-        services.dialogs = std::make_shared<zamo::DialogSet>(services);
+        boxes = zamtest::makeScreenServices(services, net.system, clock, language);
         auto& print = zamo::PrintMgr::services(services);
         print.systemDefaultPrinter = [] { return QString(); };
         print.statusWindow = [this](const zamo::StatusWindowJob& job) {
@@ -101,7 +90,7 @@ struct AnalysisWindow {
         analysis = screen.get();
         window->setScreen(std::move(screen));
         window->operations().add(zamo::op::GoToProgram, [](int, qint32) {});
-        window->operations().add(zamo::op::GoToOverview, [](int, qint32, bool) {});
+        window->setScreen(std::make_unique<zamtest::TestOverviewPage>(window->context()));
         EXPECT_TRUE(window->load());
         window->screens().InitializeSB();
         window->resize(1100, 760);
@@ -111,22 +100,7 @@ struct AnalysisWindow {
     ~AnalysisWindow() { zam::setClock(nullptr); }
 
     // A stored watering of Lawn's station 1.
-    void addHistory(DateTime start, qint32 seconds, qint32 flow)
-    {
-        const QString name = QStringLiteral("history");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(zamo::DatabaseUpkeep::databasePath());
-            EXPECT_TRUE(db.open());
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, "
-                                     "Duration, WaterFlow, EventDate) VALUES (101, 1, 1, ?, ?, ?, ?)"));
-            for (const QVariant& v : {QVariant(start.value()), QVariant(seconds), QVariant(flow), QVariant(double(start.dayNumber()))})
-                q.addBindValue(v);
-            EXPECT_TRUE(q.exec());
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
+    void addHistory(DateTime start, qint32 seconds, qint32 flow) { zamtest::storeHistoryRow(101, 1, start, seconds, flow); }
     template <typename W>
     W* child(const QString& name) const
     {

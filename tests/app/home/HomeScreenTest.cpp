@@ -295,6 +295,7 @@ TEST(HomeScreenTest, back_restoresTheHomeEntryItTakesFromTheStack)
     std::unique_ptr<zamo::frmMain> owner(fresh);
     fresh->setDatabaseOpener([](zam::cSystem&, const QString&) {});
     zamo::installPlaceholderScreens(*fresh);
+    fresh->setScreen(std::make_unique<zamtest::TestAnalysisPage>(fresh->context()));
     zamo::registerProgrammingScreen(w.services, *fresh);
     auto screen = std::make_unique<HomeScreen>(fresh->context(), w.services);
     HomeScreen* home = screen.get();
