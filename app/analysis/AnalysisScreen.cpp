@@ -419,6 +419,9 @@ void AnalysisScreen::showChart(const analysis::DayValues& values)
     m_amounts->applyNiceNumbers();
     m_amounts->setTitleText(c.valueTitle);
     m_chart->setTitle(c.titleLine);
+    // The axis numbers in the regional format, as the title's total.
+    m_chart->setLocalizeNumbers(true);
+    m_chart->setLocale(zam::Regional::locale());
     m_chart->legend()->setVisible(true);
     m_chart->legend()->setAlignment(Qt::AlignTop);
     m_view->setVisible(true);
