@@ -7,6 +7,7 @@
 // Then the largest network (100 sites of 100 controllers, all checked): the month's redraw beside
 // the plain read of its month of history (four stored waterings a controller a day).
 #include "support/BenchMain.h"
+#include "support/HistoryStore.h"
 #include "support/VerificationSite.h"
 
 #include "overview/CheckTreeModel.h"
@@ -60,32 +61,6 @@ struct DayCells : MonthMarker {
     }
     void AddNote(DateTime date) override { mark(note, date); }
 };
-
-using AddRow = std::function<void(std::initializer_list<QVariant>)>;
-
-// Stores history rows in one transaction: fill calls add once a row with the row's values (LocalID,
-// StationID, ProgramLocalID, StartTime, Duration, WaterFlow, EventDate). Returns the rows stored.
-qint64 storeHistory(const QString& path, const std::function<void(const AddRow&)>& fill)
-{
-    qint64 rows = 0;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
-        db.setDatabaseName(path);
-        if (!db.open()) throw std::runtime_error("cannot open the bench database");
-        db.transaction();
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, "
-                                 "Duration, WaterFlow, EventDate) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-        fill([&](std::initializer_list<QVariant> values) {
-            for (const QVariant& v : values) q.addBindValue(v);
-            if (!q.exec()) throw std::runtime_error("cannot store a history row");
-            ++rows;
-        });
-        db.commit();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench"));
-    return rows;
-}
 
 struct SiteMonth {
     QTemporaryDir dir;

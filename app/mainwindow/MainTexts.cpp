@@ -67,10 +67,7 @@ const std::vector<CaptionSection>& mainWindowCaptionSections()
         {"fraAnalysisScreen", 573}, {"cmdAnalysisUpdate", 574}, {"lblEvalLabel(2)", 137},
         {"lblEvalLabel(1)", 575}, {"lblEvalLabel(0)", 955}, {"lblCostPerUnit", 576}, {"lblLabels(6)", 577},
         {"lblLabels(5)", 181}, {"lblLabels(4)", 180}, {"lblLabels(3)", 578}, {"lblLabels(2)", 579},
-        {"lblLabels(0)", 580}, {"fraAnalysisControls", 581}, {"lblAnalysisUnit", 455},
-        {"lblAnalysisController", 582}, {"lblAnalysisLocation", 354}, {"lblAnalysisAnalysisType", 583},
-        {"lblAnalysisEvaluationType", 584}, {"lblAnalysisPlotType", 585}, {"lblAnalysisStartDate", 324},
-        {"lblAnalysisEndDate", 325}, {"lblAnalysisPlotTitle", 586},
+        {"lblLabels(0)", 580}, {"lblAnalysisPlotTitle", 586},
         }},
         {eOverviewScreen, "fraOverviewScreen", {
         {"fraOverviewScreen", 566}, {"cmdUpdateOverview", 567}, {"cmdOverviewShowAll", 569},
@@ -91,7 +88,7 @@ const std::vector<int>& screensNotBuiltYet()
 {
     // The screens whose frames are still placeholder pages: their controls are not in the window yet.
     // A screen leaves this list when its content lands (the caption test then checks its rows).
-    static const std::vector<int> screens = {eAnalysisScreen};
+    static const std::vector<int> screens = {};
     return screens;
 }
 

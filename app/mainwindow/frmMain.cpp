@@ -174,6 +174,12 @@ frmMain::frmMain(AppServices& services, QWidget* parent)
     m_noScreen->setObjectName(QStringLiteral("noScreen"));
     m_noScreen->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_stack->addWidget(m_noScreen);
+    // An empty slot for each screen until its page is plugged in, so that every page stands at its
+    // screen's number whichever screens a window has and in whatever order they come.
+    for (int n = eHomeScreen; n <= eAnalysisScreen; ++n) {
+        m_pages[size_t(n)] = new QWidget(m_stack);
+        m_stack->addWidget(m_pages[size_t(n)]);
+    }
     setCentralWidget(m_stack);
 
     buildMenus();

@@ -1,7 +1,8 @@
 #include "ProgramWiring.h"
 
-#include "PlaceholderScreens.h"
+#include "mainwindow/PageScreen.h"
 
+#include "analysis/AnalysisScreen.h"
 #include "core/AppServices.h"
 #include "core/CommReport.h"
 #include "dialogs/DialogBoxMgr.h"
@@ -39,15 +40,12 @@ void makeProgramServices(AppServices& services)
 
 void wireProgram(AppServices& services, frmMain& window)
 {
-    // The screens and routines of the parts still to come first: each part wired below replaces what
-    // it provides.
-    installPlaceholderScreens(window);
-    registerPlaceholderRoutines(window.operations());
     // Screens first: the window loads them after the wiring.
     registerHomeScreen(services, window);
     registerProgrammingScreen(services, window);
     window.setScreen(makeOverviewScreen(window.context(), services));
     registerVerificationScreens(services, window);
+    window.setScreen(makeAnalysisScreen(window.context(), services));
     registerDialogOperations(services, window);
     registerShellOperations(services, window);
     registerPrintOperations(services, window);

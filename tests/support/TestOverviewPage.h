@@ -9,7 +9,7 @@
 #include "mainwindow/PageScreen.h"
 #include "mainwindow/ToolbarMgr.h"
 #include "mainwindow/frmMain.h"
-#include "program/PlaceholderScreens.h"
+#include "mainwindow/PageScreen.h"
 
 namespace zamtest {
 
@@ -99,12 +99,34 @@ public:
     void registerOperations(zamo::Operations&) override {}
 };
 
-// The program's placeholder pages with the Overview stand-in beside them, for a window whose Home
-// page is in place already (the window files its pages in the order they come); the Programming
-// screen's frame too unless the window has that screen already.
+
+// A stand-in for the Analysis screen: a caption page that opens like it (refused without stations).
+struct TestAnalysisState {
+    bool operator==(const TestAnalysisState&) const = default;
+};
+
+class TestAnalysisPage : public zamo::PageScreen<TestAnalysisState> {
+public:
+    explicit TestAnalysisPage(zamo::MainContext& context)
+        : PageScreen(context, zamo::eAnalysisScreen, QStringLiteral("fraAnalysisScreen"),
+                     {QStringLiteral("AnalysisMgr.ShowAnalysisScreen"), QStringLiteral("AnalysisMgr.HideAnalysisScreen")})
+    {
+    }
+    void registerOperations(zamo::Operations& ops) override
+    {
+        ops.add(zamo::op::GoToAnalysis, [this] {
+            if (openScreen({zamo::eAnalysisScreen, QStringLiteral("Analysis"), false, true, 615}))
+                m_context.toolbar.RefreshSettingsButton();
+        });
+    }
+};
+
+// The program's placeholder pages with the Overview and Analysis stand-ins beside them, for a window
+// whose Home page is in place already (the window files its pages in the order they come); the
+// Programming screen's frame too unless the window has that screen already.
 inline void installPlaceholderPages(zamo::frmMain& window)
 {
-    zamo::installPlaceholderScreens(window);
+    window.setScreen(std::make_unique<TestAnalysisPage>(window.context()));
     window.setScreen(std::make_unique<TestOverviewPage>(window.context()));
     if (!window.screen(zamo::eProgramScreen)) window.setScreen(std::make_unique<TestProgrammingFrame>(window.context()));
 }

@@ -11,7 +11,7 @@
 #include "mainwindow/MenuMgr.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
-#include "program/PlaceholderScreens.h"
+#include "mainwindow/PageScreen.h"
 #include "programming/ProgrammingWiring.h"
 #include "TestOverviewPage.h"
 #include "ScriptedBoxes.h"
@@ -294,7 +294,7 @@ TEST(HomeScreenTest, back_restoresTheHomeEntryItTakesFromTheStack)
     auto* fresh = new zamo::frmMain(w.services); // a window with the program's own Programming screen
     std::unique_ptr<zamo::frmMain> owner(fresh);
     fresh->setDatabaseOpener([](zam::cSystem&, const QString&) {});
-    zamo::installPlaceholderScreens(*fresh);
+    fresh->setScreen(std::make_unique<zamtest::TestAnalysisPage>(fresh->context()));
     zamo::registerProgrammingScreen(w.services, *fresh);
     auto screen = std::make_unique<HomeScreen>(fresh->context(), w.services);
     HomeScreen* home = screen.get();

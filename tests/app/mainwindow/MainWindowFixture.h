@@ -11,7 +11,7 @@
 #include "mainwindow/Operations.h"
 #include "mainwindow/PageScreen.h"
 #include "mainwindow/frmMain.h"
-#include "program/PlaceholderScreens.h"
+#include "mainwindow/PageScreen.h"
 #include "TestOverviewPage.h"
 
 #include "zamcore/CVerifyMgr.h"

@@ -3,7 +3,7 @@
 #include "mainwindow/CommandDispatcher.h"
 #include "mainwindow/MainTexts.h"
 #include "mainwindow/PageScreen.h"
-#include "program/PlaceholderScreens.h"
+#include "mainwindow/PageScreen.h"
 #include "mainwindow/frmMain.h"
 
 #include "zamcore/CVerifyMgr.h"

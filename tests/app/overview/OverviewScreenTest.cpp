@@ -2,7 +2,9 @@
 // report refresh after a check, the prediction's exclusion flags, a double click on a day's watering
 // mark, a note added through the dialog, and screenshots of both views in English and French.
 #include "OverviewNetwork.h"
+#include "ScreenTestServices.h"
 #include "ScriptedBoxes.h"
+#include "TestOverviewPage.h"
 #include "overview/CheckTree.h"
 #include "overview/OverviewScreen.h"
 #include "overview/calendar/MonthCalendar.h"
@@ -19,7 +21,7 @@
 #include "mainwindow/ToolbarMgr.h"
 #include "home/HomeScreen.h"
 #include "mainwindow/frmMain.h"
-#include "program/PlaceholderScreens.h"
+#include "mainwindow/PageScreen.h"
 #include "overview/IrrigationSummary.h"
 #include "overview/OverviewRows.h"
 #include "ui/Twips.h"
@@ -70,20 +72,7 @@ struct OverviewWindow {
 
     explicit OverviewWindow(int language = 0)
     {
-        zam::setClock(clock);
-        QDir().mkpath(QFileInfo(zamo::DatabaseUpkeep::databasePath()).path());
-        QFile::remove(zamo::DatabaseUpkeep::databasePath());
-        zam::db::Schema::createTemplate(zamo::DatabaseUpkeep::databasePath());
-        services.texts = zamo::createTextProvider(language);
-        boxes = std::make_shared<zamtest::ScriptedBoxes>(services.texts);
-        services.boxes = boxes;
-        services.clock = clock;
-        services.system = net.system;
-        services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
-        services.verFunctions = std::make_shared<zam::cVerFunctions>();
-        services.printing = std::make_shared<zamo::PrintServices>();
-        services.commReport = std::make_shared<zamo::CommReport>(clock);
-        services.dialogs = std::make_shared<zamo::DialogSet>(services);
+        boxes = zamtest::makeScreenServices(services, net.system, clock, language);
         services.execDialog = [this](QDialog& dialog) {
             if (auto* list = qobject_cast<zamo::frmDisplayList*>(&dialog)) {
                 listed = list->shownRows();
@@ -101,9 +90,8 @@ struct OverviewWindow {
         window = std::make_unique<zamo::frmMain>(services);
         window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
         // The screens as the program wires them: the pages still to come, Home, then the Overview.
-        zamo::installPlaceholderScreens(*window);
         window->setScreen(std::make_unique<zamtest::TestProgrammingFrame>(window->context()));
-        zamo::registerPlaceholderRoutines(window->operations());
+        window->setScreen(std::make_unique<zamtest::TestAnalysisPage>(window->context()));
         window->setScreen(zamo::makeHomeScreen(window->context(), services));
         auto screen = std::make_unique<OverviewScreen>(window->context(), services);
         overview = screen.get();
@@ -119,20 +107,7 @@ struct OverviewWindow {
 
     void addHistory(qint32 controller, qint32 station, DateTime start, qint32 seconds, qint32 flow)
     {
-        const QString name = QStringLiteral("history");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(zamo::DatabaseUpkeep::databasePath());
-            EXPECT_TRUE(db.open());
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, "
-                                     "Duration, WaterFlow, EventDate) VALUES (?, ?, 1, ?, ?, ?, ?)"));
-            for (const QVariant& v : {QVariant(controller), QVariant(station), QVariant(start.value()), QVariant(seconds),
-                                      QVariant(flow), QVariant(double(start.dayNumber()))})
-                q.addBindValue(v);
-            EXPECT_TRUE(q.exec());
-        }
-        QSqlDatabase::removeDatabase(name);
+        zamtest::storeHistoryRow(controller, station, start, seconds, flow);
     }
     void run(const zamo::Op<void()>& op) { window->operations().run(op); }
     QPushButton* button(const char* name) const { return overview->page()->findChild<QPushButton*>(QLatin1String(name)); }

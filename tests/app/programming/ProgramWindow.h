@@ -17,7 +17,7 @@
 #include "home/HomeWiring.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
-#include "program/PlaceholderScreens.h"
+#include "mainwindow/PageScreen.h"
 #include "programming/ProgrammingScreen.h"
 #include "programming/ProgrammingWiring.h"
 #include "reports/PrintMgr.h"
@@ -95,7 +95,6 @@ struct ProgramWindow {
         services.window = window.get();
         window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
         zamtest::installPlaceholderPages(*window);
-        zamo::registerPlaceholderRoutines(window->operations());
         zamo::registerHomeScreen(services, *window);
         zamo::registerProgrammingScreen(services, *window);
         screen = dynamic_cast<zamo::ProgrammingScreen*>(window->screen(zamo::eProgramScreen));

@@ -13,7 +13,7 @@
 #include "overview/OverviewScreen.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
-#include "program/PlaceholderScreens.h"
+#include "mainwindow/PageScreen.h"
 #include "programming/ProgrammingWiring.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrintTarget.h"
@@ -69,8 +69,6 @@ struct VerifyWindow {
         services.execDialog = [this](QDialog& d) { return drive(d); };
         window = std::make_unique<zamo::frmMain>(services);
         window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
-        zamo::installPlaceholderScreens(*window);
-        zamo::registerPlaceholderRoutines(window->operations());
         window->setScreen(zamo::makeHomeScreen(window->context(), services));
         window->setScreen(zamo::makeOverviewScreen(window->context(), services));
         zamo::registerProgrammingScreen(services, *window);

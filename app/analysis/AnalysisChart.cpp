@@ -1,0 +1,84 @@
+#include "AnalysisChart.h"
+
+#include "core/TextProvider.h"
+
+#include "zamplatform/Regional.h"
+
+#include <QLocale>
+
+namespace zamo::analysis {
+
+namespace {
+
+constexpr int kControlsHeight = 1575; // the labels frame's height, which places the tools frame
+constexpr int kToolsWidth = 11655;
+constexpr int kToolsHeight = 2295;
+constexpr int kChartTop = 450;
+constexpr int kChartLeft = 600;
+
+QString fixed(double value, int decimals)
+{
+    QLocale locale = zam::Regional::locale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', decimals);
+}
+
+} // namespace
+
+AnalysisChart buildAnalysisChart(const DayValues& values, const TextProvider& texts)
+{
+    AnalysisChart c;
+    c.pastName = texts.text(621);
+    c.predictedName = texts.text(622);
+    c.categoryTitle = texts.text(623);
+    for (qsizetype i = 0; i < values.days(); ++i) {
+        c.dayLabels << zam::Regional::shortDate(values.first.addDays(i));
+        c.pastSeries.push_back(values.pastValue(i));
+        c.predictedSeries.push_back(values.predictedValue(i));
+    }
+    c.total = values.total();
+    const QString name = EvaluationName(texts, values.evalType);
+    switch (values.evalType) {
+    case eWaterFlow: {
+        const QString unit = volumeUnitText(values.flowSetting);
+        c.valueTitle = name + QStringLiteral(" (") + unit + QLatin1Char(')');
+        c.titleLine = texts.text(624) + QStringLiteral(":  ") + fixed(c.total, 1) + QLatin1Char(' ') + unit;
+        break;
+    }
+    case eCost:
+        c.valueTitle = name;
+        c.titleLine = texts.text(625) + QStringLiteral("  ") + fixed(c.total, 2);
+        break;
+    case eTime: {
+        const QString unit = TimeUnitName(texts, values.unitChoice == eMinutes ? eMinutes : eHours);
+        c.valueTitle = name + QStringLiteral(" (") + unit + QLatin1Char(')');
+        c.titleLine = texts.text(319) + QStringLiteral("  ") + fixed(c.total, values.unitChoice == eMinutes ? 1 : 0)
+                      + QLatin1Char(' ') + unit;
+        break;
+    }
+    default: break;
+    }
+    return c;
+}
+
+QString plotCaption(const QString& siteText, const QString& controllerText)
+{
+    return siteText + QStringLiteral("    |    ") + controllerText;
+}
+
+AnalysisGeometry analysisLayout(int width, int height)
+{
+    AnalysisGeometry g;
+    const int controlsTop = height - kControlsHeight - 150;
+    g.chart = QRect(kChartLeft, kChartTop, width - 2 * kChartLeft, controlsTop - 2 * kChartTop);
+    g.tools = QRect(kChartLeft - 220, height - kControlsHeight - 600, kToolsWidth, kToolsHeight);
+    g.title = QRect(kChartLeft, 240, 5295, 255);
+    return g;
+}
+
+QRect analysisFrame(int innerWidth, int innerHeight, int toolbarHeight, int statusBarHeight)
+{
+    return QRect(0, toolbarHeight, innerWidth, innerHeight - statusBarHeight - toolbarHeight);
+}
+
+} // namespace zamo::analysis

@@ -1,0 +1,232 @@
+#include "AnalysisData.h"
+
+#include "core/MessageBoxes.h"
+#include "core/TextProvider.h"
+
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/Controllers.h"
+#include "zamcore/HistoricalEvent.h"
+#include "zamcore/WaterAmount.h"
+#include "zamcore/cController.h"
+#include "zamcore/cEvent.h"
+#include "zamcore/cProgram.h"
+#include "zamcore/cStation.h"
+#include "zamcore/cSystem.h"
+#include "zamcore/cVerFunctions.h"
+#include "zamplatform/Clock.h"
+#include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
+
+#include <QLocale>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <unordered_map>
+
+namespace zamo::analysis {
+
+namespace {
+
+// A stored row of station 0 dated more than this many days from today holds a whole day's water.
+constexpr qint64 kSummaryAge = 31;
+
+zam::DateTime dayOf(zam::DateTime t)
+{
+    return zam::DateTime::fromDayAndSeconds(t.dayNumber(), 0);
+}
+
+std::optional<double> readNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    double v = zam::Regional::locale().toDouble(t, &ok);
+    if (!ok) v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+// A stored detail row's water, counted as the history keeping folds it into a summary: by its
+// station's unit code, per minute when the station is gone or its code has no rule.
+double historyWater(const zam::HistoricalEvent& row, const zam::cController& controller)
+{
+    zam::FlowBasis basis = zam::FlowBasis::PerMinute;
+    if (const auto station = controller.Stations()->findByID(row.StationID()))
+        basis = zam::StationFlowBasis(station->WaterFlowUnits()).value_or(zam::FlowBasis::PerMinute);
+    return zam::WaterAmount(row.Duration(), row.WaterFlow(), basis);
+}
+
+} // namespace
+
+double DayValues::total() const
+{
+    return std::accumulate(values.begin(), values.end(), 0.0);
+}
+
+std::optional<WaterCost> readWaterCost(const QString& priceText, const QString& unitSizeText)
+{
+    const auto price = readNumber(priceText);
+    const auto amount = readNumber(unitSizeText);
+    if (!price || !amount) return std::nullopt;
+    if (std::abs(*price) > std::numeric_limits<float>::max()) return std::nullopt;
+    const double rounded = std::nearbyint(*amount); // half to even under the default rounding mode
+    if (rounded < 1.0 || rounded > std::numeric_limits<qint32>::max()) return std::nullopt;
+    return WaterCost{float(*price), qint32(rounded)};
+}
+
+AnalysisData::AnalysisData(Seams seams) : m_seams(std::move(seams)) {}
+
+zam::DateTime AnalysisData::today() const
+{
+    const zam::DateTime now = m_seams.clock ? m_seams.clock->now() : zam::DateTime::now();
+    return dayOf(now);
+}
+
+DayValues AnalysisData::plot(const PlotRequest& r)
+{
+    std::optional<WaterCost> cost;
+    if (r.evalType == eCost) {
+        cost = readWaterCost(r.priceText, r.unitSizeText);
+        if (!cost) {
+            m_seams.boxes->msgBox(m_seams.texts->text(626), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
+                                  m_seams.texts->text(627));
+            DayValues none;
+            none.evalType = r.evalType;
+            none.unitChoice = r.unitChoice;
+            none.flowSetting = m_seams.flowSetting ? m_seams.flowSetting() : 0;
+            none.first = dayOf(r.first);
+            return none;
+        }
+    }
+    PredictAnalysisEvents(r.filter, r.first, r.last);
+    DayValues values = BuildArray(r.evalType, r.unitChoice, r.first, r.last, r.filter);
+    if (cost) ApplyWaterCost(values, *cost);
+    return values;
+}
+
+int AnalysisData::PredictAnalysisEvents(const AnalysisFilter& filter, zam::DateTime first, zam::DateTime last)
+{
+    const std::shared_ptr<zam::cSystem> system = m_seams.system();
+    for (const auto& c : *system->Controllers()) {
+        bool exclude = false;
+        if (filter.site != 0)
+            exclude = filter.controller == 0 ? c->LocationID() != filter.site : c->ControllerID() != filter.controller;
+        c->setExclude(exclude);
+        for (const auto& program : *c->Programs()) program->ClearExistingEvents();
+    }
+    if (m_seams.verifyMgr) m_seams.verifyMgr->ClearViolationDics();
+    const zam::DateTime today = this->today();
+    int predicted = 0;
+    QString violations;
+    for (zam::DateTime day = std::max(dayOf(first), today); day <= dayOf(last); day = day.addDays(1)) {
+        if (!m_seams.verFunctions) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("AnalysisMgr"));
+        m_seams.verFunctions->Verify(system, day, violations, 24, QStringLiteral("NONE"),
+                                     zam::cVerFunctions::vfPredictionOnly, m_seams.verifyMgr);
+        ++predicted;
+    }
+    return predicted;
+}
+
+DayValues AnalysisData::BuildArray(qint32 evalType, qint32 unitChoice, zam::DateTime first, zam::DateTime last,
+                                   const AnalysisFilter& filter)
+{
+    DayValues out;
+    out.evalType = evalType;
+    out.unitChoice = unitChoice;
+    out.flowSetting = m_seams.flowSetting ? m_seams.flowSetting() : 0;
+    out.first = dayOf(first);
+    const qint64 n = zam::DateTime::dayDiff(out.first, dayOf(last));
+    out.values.assign(size_t(std::max<qint64>(n + 1, 1)), 0.0);
+    out.firstPredicted = qsizetype(std::clamp<qint64>(zam::DateTime::dayDiff(out.first, today()), 0, out.days()));
+
+    const bool time = evalType == eTime;
+    try {
+        std::vector<qint32> taken;
+        for (const auto& c : *m_seams.system()->Controllers()) {
+            if (filter.site != 0 && c->LocationID() != filter.site) continue;
+            if (filter.controller != 0 && c->ControllerID() != filter.controller) continue;
+            taken.push_back(c->ControllerID());
+        }
+        sumHistory(out, taken, dayOf(last), time);
+        sumPredicted(out, taken, dayOf(last), time);
+        // Run time is summed in minutes; the hours entry shows hours.
+        if (time && unitChoice != eMinutes)
+            for (double& v : out.values) v /= 60.0;
+    } catch (const zam::ZamError&) {
+        std::fill(out.values.begin(), out.values.end(), 0.0);
+        m_seams.boxes->msgBox(m_seams.texts->text(975), MessageBoxes::OkOnly, MessageBoxes::Critical,
+                              m_seams.texts->text(628));
+    }
+    return out;
+}
+
+void AnalysisData::sumHistory(DayValues& out, const std::vector<qint32>& controllers, zam::DateTime last,
+                              bool time) const
+{
+    const zam::DateTime today = this->today();
+    const zam::DateTime end = std::min(last.addDays(1), today); // rows stored for today do not count
+    if (out.first >= end || controllers.empty()) return;
+    const zam::HistoryRange history = zam::HistoryRange::read(m_seams.historyPath(), controllers, out.first, end);
+    const auto& all = *m_seams.system()->Controllers();
+    for (const qint32 id : controllers) {
+        const auto controller = all.byID(id);
+        for (const zam::HistoricalEvent& row : history.of(id)) {
+            const qint64 i = zam::DateTime::dayDiff(out.first, dayOf(row.StartTime()));
+            if (i < 0 || i >= out.days()) continue;
+            double add = 0.0;
+            if (time)
+                add = row.Duration() / 60.0;
+            else if (row.StationID() == 0 && std::abs(zam::DateTime::dayDiff(dayOf(row.EventDate()), today)) > kSummaryAge)
+                add = row.WaterFlow(); // a summary row holds the day's water already
+            else
+                add = historyWater(row, *controller);
+            out.values[size_t(i)] += add;
+        }
+    }
+}
+
+void AnalysisData::sumPredicted(DayValues& out, const std::vector<qint32>& controllers, zam::DateTime last,
+                                bool time) const
+{
+    const zam::DateTime from = std::max(out.first, today());
+    const zam::DateTime end = last.addDays(1);
+    if (from >= end) return;
+    const auto& all = *m_seams.system()->Controllers();
+    const qint64 firstDay = out.first.dayNumber();
+    std::unordered_map<qint32, std::optional<zam::FlowBasis>> bases; // by station ID, of one controller
+    for (const qint32 id : controllers) {
+        const auto controller = all.byID(id);
+        bases.clear();
+        for (const auto& program : *controller->Programs()) {
+            if (!program->Events_prg()) continue;
+            for (const auto& event : *program->Events_prg()) {
+                const zam::DateTime start = event->StartTime();
+                if (start < from || start >= end) continue;
+                const size_t i = size_t(start.dayNumber() - firstDay);
+                if (time) {
+                    out.values[i] += event->Duration() / 60.0;
+                    continue;
+                }
+                auto basis = bases.find(event->StationID());
+                if (basis == bases.end()) {
+                    // A station missing from its controller raises (the box of the caller).
+                    const auto station = controller->Stations()->byID(event->StationID());
+                    basis = bases.emplace(event->StationID(), zam::StationFlowBasis(station->WaterFlowUnits())).first;
+                }
+                if (basis->second) out.values[i] += zam::WaterAmount(event->Duration(), event->WaterFlowFactor(), *basis->second);
+            }
+        }
+    }
+}
+
+void AnalysisData::ApplyWaterCost(DayValues& values, const WaterCost& cost)
+{
+    for (double& v : values.values) v = v / double(cost.unitSize) * double(cost.price);
+    zam::cSystem& system = *m_seams.system();
+    if (cost.price != system.WaterCost() || cost.unitSize != system.WaterCostUnitSize()) {
+        system.setWaterCost(cost.price);
+        system.setWaterCostUnitSize(cost.unitSize);
+        system.setsaveDirty(true);
+    }
+}
+
+} // namespace zamo::analysis

@@ -1,0 +1,89 @@
+#include "AnalysisExport.h"
+
+#include "core/MessageBoxes.h"
+#include "core/TextProvider.h"
+
+#include "zamplatform/Regional.h"
+
+#include <QLocale>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace zamo::analysis {
+
+namespace {
+
+QString field(const QString& text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"'))) return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString header(const DayValues& v, const TextProvider& texts)
+{
+    QString value;
+    switch (v.evalType) {
+    case eWaterFlow: value = texts.text(456) + QStringLiteral(" (") + volumeUnitText(v.flowSetting) + QLatin1Char(')'); break;
+    case eCost: value = texts.text(970); break;
+    default:
+        value = texts.text(137) + QStringLiteral(" (") + TimeUnitName(texts, v.unitChoice == eMinutes ? eMinutes : eHours).trimmed()
+                + QLatin1Char(')');
+        break;
+    }
+    return field(value) + QLatin1Char(',') + field(texts.text(136));
+}
+
+} // namespace
+
+QString buildAnalysisCsv(const DayValues& values, const TextProvider& texts, zam::DateTime exportDay)
+{
+    QLocale locale = zam::Regional::locale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QStringList lines;
+    lines << field(texts.text(633));
+    lines << field(texts.text(634) + QStringLiteral("  ") + zam::Regional::shortDate(exportDay));
+    lines << QStringLiteral(" ");
+    lines << header(values, texts);
+    for (qsizetype i = 0; i < values.days(); ++i)
+        lines << field(locale.toString(values.values[size_t(i)], 'f', 2)) + QStringLiteral(", ")
+                     + field(zam::Regional::shortDate(values.first.addDays(i)));
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+bool writeTextFile(const QString& path, const QString& text, QString* error)
+{
+    QSaveFile file(path);
+    const QByteArray bytes = text.toUtf8();
+    // The flush is checked before the commit: a commit after a failed flush (a full disk, a file size
+    // limit) can still replace the old file with the part written.
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit())
+        return true;
+    if (error) *error = file.errorString();
+    file.cancelWriting();
+    return false;
+}
+
+QString ExportAnalysisCSV(const DayValues* lastPlot, const ExportSeams& s)
+{
+    const TextProvider& texts = *s.texts;
+    if (!lastPlot || lastPlot->empty()) {
+        s.boxes->msgBox(texts.text(626), MessageBoxes::OkOnly, MessageBoxes::Exclamation, texts.text(627));
+        return {};
+    }
+    if (s.boxes->msgBox(texts.text(629), MessageBoxes::OkCancel, MessageBoxes::Information, texts.text(630))
+        != MessageBoxes::Ok)
+        return {};
+    const QString proposed = QStringLiteral("Export1") + QStringLiteral(".csv");
+    const QString path = s.askFile(texts.text(632), proposed);
+    if (path.isEmpty()) return {};
+    if (!writeTextFile(path, buildAnalysisCsv(*lastPlot, texts, s.today))) {
+        s.boxes->msgBox(texts.text(635) + QLatin1Char(' ') + path, MessageBoxes::OkOnly, MessageBoxes::Critical,
+                        texts.text(636));
+        return {};
+    }
+    return path;
+}
+
+} // namespace zamo::analysis

@@ -1,0 +1,42 @@
+#pragma once
+
+// The export of the last plot to a comma-separated file: the text, and the routine behind the
+// Export command with its two questions and its error box.
+
+#include "AnalysisData.h"
+
+#include <QString>
+#include <functional>
+
+namespace zamo {
+
+class MessageBoxes;
+class TextProvider;
+
+namespace analysis {
+
+// The file's text: the title, the date of the export, a blank line, the column header and one line
+// per day (the value with two decimals, ", ", the day's short date). Lines end in CR LF; a field
+// holding a comma or a quote is quoted, its quotes doubled.
+QString buildAnalysisCsv(const DayValues& values, const TextProvider& texts, zam::DateTime exportDay);
+
+// Writes the text as UTF-8 through a temporary file that replaces the old one only when complete.
+// False with the reason when it could not.
+bool writeTextFile(const QString& path, const QString& text, QString* error = nullptr);
+
+struct ExportSeams {
+    MessageBoxes* boxes = nullptr;
+    const TextProvider* texts = nullptr;
+    // The save dialog: the title and the proposed name; the chosen path, empty when cancelled. The
+    // dialog asks before a file is replaced.
+    std::function<QString(const QString& title, const QString& proposed)> askFile;
+    zam::DateTime today;
+};
+
+// The Export command: nothing to write (no plot, or a cost plot refused) gives the "Invalid Value"
+// box; else the notice with OK and Cancel, the save dialog, then the file. A failure shows the
+// "File Error" box naming the file and leaves an old file as it was. Answers the path written.
+QString ExportAnalysisCSV(const DayValues* lastPlot, const ExportSeams& seams);
+
+} // namespace analysis
+} // namespace zamo

@@ -1,0 +1,89 @@
+#pragma once
+
+// The Analysis screen's rules without its widgets: the state and the choices the controls record,
+// the entries of the site, controller and unit lists, and the last plot, which the export writes.
+
+#include "AnalysisData.h"
+#include "AnalysisState.h"
+
+#include <QString>
+#include <vector>
+
+namespace zam {
+class cSystem;
+} // namespace zam
+
+namespace zamo {
+
+class TextProvider;
+
+namespace analysis {
+
+// One entry of a drop-down list: its text and its item data (an ID, 0 for the "all" entry).
+struct ListEntry {
+    QString text;
+    qint32 id = 0;
+    bool operator==(const ListEntry&) const = default;
+};
+
+// "(All sites)" (text 617), then each site as "(NN) name" with its ID, in the sites' order.
+std::vector<ListEntry> siteEntries(const zam::cSystem& system, const TextProvider& texts);
+// "(All controllers)" (text 618), then for a chosen site each of its controllers with a model.
+std::vector<ListEntry> controllerEntries(const zam::cSystem& system, const TextProvider& texts, qint32 siteID);
+// The position of the entry holding id; 0 (the "all" entry) when none does.
+int entryPosition(const std::vector<ListEntry>& entries, qint32 id);
+
+// The costing group by evaluation type: the heading over it, the unit list and whether the price
+// and amount fields show.
+struct UnitGroup {
+    QString heading;
+    QStringList units;
+    bool costFields = false;
+};
+UnitGroup unitGroup(qint32 evalType, int flowSetting, const TextProvider& texts);
+
+class AnalysisMgr {
+public:
+    AnalysisMgr() = default;
+
+    const AnalysisState& state() const { return m_state; }
+    void setState(const AnalysisState& state) { m_state = state; }
+    // The amount the price is for, as last taken (not part of what Back restores).
+    float unitSizeValue() const { return m_unitSizeValue; }
+
+    // The first set-up: today to today, water flow, all sites, the root object's price and amount.
+    void initialize(zam::DateTime today, const zam::cSystem* system);
+
+    // At showing: a site or controller that is no longer there falls back to its "all" entry; a
+    // controller outside the chosen site too.
+    void validateChoices(const zam::cSystem& system);
+
+    // The choices of the controls. An evaluation type resets the unit and takes the root object's
+    // price; a site resets the controller.
+    void ChangeEvaluationType(qint32 type, const zam::cSystem* system);
+    void TakeStartDate(zam::DateTime day);
+    void TakeEndDate(zam::DateTime day);
+    void TakeUnitChoice(qint32 position) { m_state.UnitChoice = position; }
+    void TakeSiteChoice(qint32 siteID);
+    void TakeControllerChoice(qint32 controllerID) { m_state.ControllerChoice = controllerID; }
+
+    // The request of a plot of the state, with the texts of the price and amount fields.
+    PlotRequest plotRequest(const QString& priceText, const QString& unitSizeText) const;
+
+    const DayValues& lastPlot() const { return m_lastPlot; }
+    bool hasPlot() const { return m_hasPlot; }
+    void setLastPlot(DayValues values)
+    {
+        m_lastPlot = std::move(values);
+        m_hasPlot = true;
+    }
+
+private:
+    AnalysisState m_state;
+    float m_unitSizeValue = 0.0f;
+    DayValues m_lastPlot;
+    bool m_hasPlot = false;
+};
+
+} // namespace analysis
+} // namespace zamo

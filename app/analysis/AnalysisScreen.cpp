@@ -1,0 +1,470 @@
+#include "AnalysisScreen.h"
+
+#include "AnalysisChart.h"
+#include "AnalysisExport.h"
+#include "AnalysisPrint.h"
+
+#include "core/AppServices.h"
+#include "core/BusyState.h"
+#include "core/DatabaseUpkeep.h"
+#include "core/SettingsMgr.h"
+#include "mainwindow/Icons.h"
+#include "mainwindow/Operations.h"
+#include "mainwindow/ToolbarMgr.h"
+#include "reports/PrintMgr.h"
+#include "reports/PrinterSurface.h"
+#include "ui/Guard.h"
+#include "ui/Twips.h"
+#include "ui/WaitCursor.h"
+
+#include "zamcore/cSystem.h"
+#include "zamplatform/Clock.h"
+#include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleValidator>
+#include <QFileDialog>
+#include <QGraphicsScene>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLegend>
+#include <QLineEdit>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStackedBarSeries>
+#include <QToolButton>
+#include <QValueAxis>
+
+namespace zamo {
+
+using analysis::AnalysisState;
+
+namespace {
+
+constexpr ui::BoxShape kShape = ui::BoxShape::SourceDash;
+const QString kHeadingStyle = QStringLiteral(
+    "QLabel { background: #E0E0E0; border: 1px solid #808080; font-weight: bold; }");
+
+template <typename W>
+W* named(QWidget* parent, const QString& name)
+{
+    auto* w = new W(parent);
+    w->setObjectName(name);
+    return w;
+}
+
+zam::DateTime fromQDate(const QDate& date)
+{
+    return zam::DateTime::fromDate(date);
+}
+
+QDate toQDate(zam::DateTime day)
+{
+    return day.toQDateTime().date();
+}
+
+} // namespace
+
+AnalysisScreen::AnalysisScreen(MainContext& context, AppServices& services)
+    : ScreenBase(context, eAnalysisScreen,
+                 {QStringLiteral("AnalysisMgr.ShowAnalysisScreen"), QStringLiteral("AnalysisMgr.HideAnalysisScreen")}),
+      m_services(services)
+{
+}
+
+AnalysisScreen::~AnalysisScreen() = default;
+
+QWidget* AnalysisScreen::page()
+{
+    if (!m_frame) buildPage();
+    return m_frame;
+}
+
+zam::DateTime AnalysisScreen::today() const
+{
+    const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::DateTime::now();
+    return zam::DateTime::fromDayAndSeconds(now.dayNumber(), 0);
+}
+
+int AnalysisScreen::flowSetting() const
+{
+    return m_services.settingsMgr ? m_services.settingsMgr->WaterFlowUnitSetting() : 0;
+}
+
+analysis::AnalysisData AnalysisScreen::data()
+{
+    return analysis::AnalysisData({[this] { return m_services.system; },
+                                   [] { return DatabaseUpkeep::databasePath(); },
+                                   m_services.clock,
+                                   m_services.boxes.get(),
+                                   m_services.texts.get(),
+                                   m_services.verFunctions.get(),
+                                   m_services.verifyMgr,
+                                   [this] { return flowSetting(); }});
+}
+
+void AnalysisScreen::buildPage()
+{
+    m_frame = new QFrame;
+    m_frame->setObjectName(QStringLiteral("fraAnalysisScreen"));
+    m_frame->setFrameShape(QFrame::NoFrame);
+
+    m_title = named<QLabel>(m_frame, QStringLiteral("lblAnalysisPlotTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    QFont bold = m_title->font();
+    bold.setBold(true);
+    m_title->setFont(bold);
+
+    m_chart = new QChart;
+    m_chart->legend()->setAlignment(Qt::AlignTop);
+    m_series = new QStackedBarSeries(m_chart);
+    m_chart->addSeries(m_series);
+    m_days = new QBarCategoryAxis(m_chart);
+    m_chart->addAxis(m_days, Qt::AlignBottom);
+    m_series->attachAxis(m_days);
+    m_amounts = new QValueAxis(m_chart);
+    m_chart->addAxis(m_amounts, Qt::AlignLeft);
+    m_series->attachAxis(m_amounts);
+    m_view = new QChartView(m_chart, m_frame);
+    m_view->setObjectName(QStringLiteral("mchAnalysisPlot"));
+    m_view->setRenderHint(QPainter::Antialiasing);
+
+    buildTools();
+    connectTools();
+}
+
+void AnalysisScreen::buildTools()
+{
+    m_tools = named<QFrame>(m_frame, QStringLiteral("fraAnalysisTools"));
+    const auto place = [this](QWidget* w, int l, int t, int width, int h) { w->setGeometry(ui::pxRect(m_frame, l, t, width, h)); };
+    // The four groups' frames, behind their controls.
+    const int squares[4][4] = {{240, 60, 2535, 2055}, {2880, 60, 2535, 2055}, {5520, 60, 2655, 2055}, {8280, 60, 2895, 2055}};
+    for (int i = 0; i < 4; ++i) {
+        auto* box = named<QFrame>(m_tools, QStringLiteral("shpSquarages(%1)").arg(i));
+        box->setFrameShape(QFrame::Box);
+        place(box, squares[i][0], squares[i][1], squares[i][2], squares[i][3]);
+    }
+    struct Heading {
+        int index, left, top;
+    };
+    for (const Heading h : {Heading{0, 480, 180}, Heading{2, 3240, 180}, Heading{3, 3240, 1140}, Heading{4, 5880, 180},
+                            Heading{5, 5880, 1140}, Heading{6, 8820, 180}}) {
+        auto* label = named<QLabel>(m_tools, QStringLiteral("lblLabels(%1)").arg(h.index));
+        label->setAlignment(Qt::AlignCenter);
+        label->setStyleSheet(kHeadingStyle);
+        place(label, h.left, h.top, 1935, 255);
+        if (h.index == 6) m_unitHeading = label;
+    }
+
+    auto* evals = named<QFrame>(m_tools, QStringLiteral("fraEvals"));
+    place(evals, 330, 480, 2355, 1575);
+    m_evalGroup = new QButtonGroup(this);
+    const int labelWidths[3] = {1575, 1695, 1575};
+    const QString icons[3] = {QStringLiteral("Watering"), QStringLiteral("Report"), QStringLiteral("Hour")};
+    for (int i = 0; i < 3; ++i) {
+        auto* option = named<QToolButton>(evals, QStringLiteral("optEvaluationType(%1)").arg(i));
+        option->setCheckable(true);
+        option->setAutoRaise(false);
+        option->setIcon(Icons::toolbarIcon(icons[i], false));
+        option->setIconSize(ui::pxRect(m_frame, 0, 0, 375, 375).size());
+        option->setGeometry(ui::pxRect(m_frame, 150, i * 500, 495, 495));
+        m_evalGroup->addButton(option, i);
+        auto* label = named<QLabel>(evals, QStringLiteral("lblEvalLabel(%1)").arg(i));
+        label->setGeometry(ui::pxRect(m_frame, 720, 120 + i * 480, labelWidths[i], 255));
+    }
+    m_evalGroup->button(0)->setChecked(true);
+
+    m_start = named<QDateEdit>(m_tools, QStringLiteral("dtpAnalysisStartDate"));
+    m_end = named<QDateEdit>(m_tools, QStringLiteral("dtpAnalysisEndDate"));
+    for (QDateEdit* picker : {m_start, m_end}) {
+        picker->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+        picker->setCalendarPopup(true);
+    }
+    // Wider than the design's 1335 twips: a date with its drop-down button did not fit.
+    place(m_start, 3300, 600, 1815, 315);
+    place(m_end, 3300, 1560, 1815, 315);
+    m_site = named<QComboBox>(m_tools, QStringLiteral("cmbAnalysisLocation"));
+    m_controller = named<QComboBox>(m_tools, QStringLiteral("cmbAnalysisController"));
+    m_unit = named<QComboBox>(m_tools, QStringLiteral("cmbAnalysisUnit"));
+    // Wider than the design's 2295 twips, within their group, for the longer captions.
+    place(m_site, 5580, 600, 2535, 315);
+    place(m_controller, 5580, 1560, 2535, 315);
+    place(m_unit, 9840, 1200, 1095, 315);
+    m_cost = named<QLineEdit>(m_tools, QStringLiteral("txtAnalysisCost"));
+    m_costValidator = new QDoubleValidator(0.0, 1e9, 4, m_cost);
+    m_cost->setValidator(m_costValidator);
+    place(m_cost, 9120, 600, 1335, 255);
+    m_per = named<QLabel>(m_tools, QStringLiteral("lblCostPerUnit"));
+    m_per->setAlignment(Qt::AlignCenter);
+    place(m_per, 8640, 960, 2295, 255);
+    m_unitSize = named<QLineEdit>(m_tools, QStringLiteral("txtUnitSize"));
+    m_unitSize->setValidator(new QIntValidator(1, std::numeric_limits<int>::max(), m_unitSize));
+    place(m_unitSize, 8640, 1200, 1095, 255);
+    m_update = named<QPushButton>(m_tools, QStringLiteral("cmdAnalysisUpdate"));
+    place(m_update, 8640, 1560, 2295, 495);
+}
+
+void AnalysisScreen::connectTools()
+{
+    const auto guard = [this](const QString& source, const std::function<void()>& fn) {
+        ui::guarded(*m_services.boxes, kShape, source, fn);
+    };
+    connect(m_evalGroup, &QButtonGroup::idClicked, this, [this, guard](int id) {
+        guard(QStringLiteral("optEvaluationType_Click, frmMain"), [&] {
+            m_chart->legend()->setVisible(false);
+            m_mgr.ChangeEvaluationType(id, m_services.system.get());
+            FillUnitList();
+        });
+    });
+    // Only the user's choices are recorded: the fills below run under signal blockers.
+    connect(m_start, &QDateEdit::userDateChanged, this, [this](const QDate& date) {
+        m_mgr.TakeStartDate(fromQDate(date));
+        m_end->setMinimumDate(date);
+    });
+    connect(m_end, &QDateEdit::userDateChanged, this, [this](const QDate& date) {
+        m_mgr.TakeEndDate(fromQDate(date));
+        m_start->setMaximumDate(date);
+    });
+    connect(m_unit, &QComboBox::activated, this, [this](int position) { m_mgr.TakeUnitChoice(position); });
+    connect(m_site, &QComboBox::activated, this, [this, guard](int position) {
+        guard(QStringLiteral("cmbAnalysisLocation_Click, frmMain"), [&] {
+            m_mgr.TakeSiteChoice(qint32(m_site->itemData(position).toInt()));
+            FillAnalysisControllerList();
+        });
+    });
+    connect(m_controller, &QComboBox::activated, this, [this](int position) {
+        m_mgr.TakeControllerChoice(qint32(m_controller->itemData(position).toInt()));
+    });
+    connect(m_update, &QPushButton::clicked, this, [this] {
+        if (m_services.busy->held()) return; // other long work is running
+        AnalysisPlotData();
+    });
+}
+
+void AnalysisScreen::initializeScreen()
+{
+    page();
+    m_mgr.initialize(today(), m_services.system.get());
+}
+
+void AnalysisScreen::registerOperations(Operations& ops)
+{
+    ops.add(op::GoToAnalysis, [this] { GoToAnalysis(); });
+    ops.add(op::ExportAnalysisCSV, [this] { ExportAnalysisCSV(); });
+    ops.add(op::AnalysisSiteID, [this] { return m_mgr.state().SiteChoice; });
+    ops.add(op::AnalysisControllerID, [this] { return m_mgr.state().ControllerChoice; });
+    // Print on this screen answers with a notice; the printout is the status window's job 3.
+    PrintMgr::services(m_services)
+        .registerScreen(eAnalysisScreen, PrintMgr::makePrintEntry(m_services),
+                        [this](PrinterSurface& surface) { PrintAnalysis(surface); });
+}
+
+void AnalysisScreen::GoToAnalysis()
+{
+    if (openScreen({eAnalysisScreen, QStringLiteral("Analysis"), false, true, 615}))
+        m_context.toolbar.RefreshSettingsButton();
+}
+
+void AnalysisScreen::buildScreen()
+{
+    page();
+    layoutPage();
+    SetUpAnalysisControls();
+    ApplyAnalysisState();
+    AnalysisPlotData();
+}
+
+void AnalysisScreen::resizeScreen()
+{
+    if (m_frame) layoutPage();
+}
+
+void AnalysisScreen::layoutPage()
+{
+    const analysis::AnalysisGeometry g =
+        analysis::analysisLayout(ui::twipsOf(m_frame, m_frame->width()), ui::twipsOf(m_frame, m_frame->height()));
+    const auto place = [this](QWidget* w, const QRect& r) { w->setGeometry(ui::pxRect(m_frame, r.left(), r.top(), r.width(), r.height())); };
+    place(m_view, g.chart);
+    place(m_tools, g.tools);
+    place(m_title, QRect(g.title.left(), g.title.top(), std::max(g.title.width(), g.chart.width()), g.title.height()));
+    m_tools->raise();
+}
+
+void AnalysisScreen::SetUpAnalysisControls()
+{
+    const QSignalBlocker b1(m_site), b2(m_controller), b3(m_start), b4(m_end);
+    m_view->setVisible(false);
+    m_title->clear();
+    m_cost->hide();
+    m_unit->show();
+    const zam::DateTime now = today();
+    m_start->setMinimumDate(toQDate(analysis::earliestStart(now)));
+    m_end->setMaximumDate(toQDate(analysis::latestEnd(now)));
+    m_site->clear();
+    for (const auto& e : analysis::siteEntries(*m_services.system, *m_services.texts)) m_site->addItem(e.text, e.id);
+    m_controller->clear();
+    m_controller->addItem(m_services.T(618), 0);
+    m_update->setText(m_services.T(574));
+    m_update->show();
+}
+
+void AnalysisScreen::ApplyAnalysisState()
+{
+    const QSignalBlocker b1(m_site), b2(m_start), b3(m_end);
+    m_mgr.validateChoices(*m_services.system);
+    const AnalysisState& s = m_mgr.state();
+    // The bounds first, so neither date is pushed by the other's old bound.
+    m_start->setMaximumDate(toQDate(analysis::latestEnd(today())));
+    m_end->setMinimumDate(toQDate(analysis::earliestStart(today())));
+    m_start->setDate(toQDate(s.RangeStart));
+    m_end->setDate(toQDate(s.RangeEnd));
+    m_start->setMaximumDate(toQDate(s.RangeEnd));
+    m_end->setMinimumDate(toQDate(s.RangeStart));
+    // The evaluation buttons follow the state restored.
+    if (auto* option = m_evalGroup->button(s.EvalType)) option->setChecked(true);
+    FillUnitList();
+    m_site->setCurrentIndex(analysis::entryPosition(analysis::siteEntries(*m_services.system, *m_services.texts), s.SiteChoice));
+    FillAnalysisControllerList();
+}
+
+void AnalysisScreen::FillUnitList()
+{
+    const QSignalBlocker blocker(m_unit);
+    const AnalysisState& s = m_mgr.state();
+    const analysis::UnitGroup group = analysis::unitGroup(s.EvalType, flowSetting(), *m_services.texts);
+    if (group.units.isEmpty()) return;
+    m_unitHeading->setText(group.heading);
+    m_unit->clear();
+    m_unit->addItems(group.units);
+    m_unit->setCurrentIndex(std::clamp(s.UnitChoice, 0, qint32(m_unit->count() - 1)));
+    const QRect at = group.costFields ? QRect(9840, 1200, 1095, 315) : QRect(9240, 600, 1335, 315);
+    m_unit->setGeometry(ui::pxRect(m_frame, at.left(), at.top(), at.width(), at.height()));
+    m_cost->setVisible(group.costFields);
+    m_unitSize->setVisible(group.costFields);
+    m_per->setVisible(group.costFields);
+    if (group.costFields) {
+        QLocale locale = zam::Regional::locale();
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        // The price is typed in the regional format, as it is shown.
+        m_costValidator->setLocale(locale);
+        m_cost->setText(locale.toString(double(m_services.system->WaterCost()), 'f', 2));
+        m_unitSize->setText(QString::number(m_services.system->WaterCostUnitSize()));
+    }
+}
+
+void AnalysisScreen::FillAnalysisControllerList()
+{
+    const QSignalBlocker blocker(m_controller);
+    const auto entries = analysis::controllerEntries(*m_services.system, *m_services.texts, m_mgr.state().SiteChoice);
+    m_controller->clear();
+    for (const auto& e : entries) m_controller->addItem(e.text, e.id);
+    m_controller->setCurrentIndex(analysis::entryPosition(entries, m_mgr.state().ControllerChoice));
+    m_controller->setEnabled(true);
+}
+
+void AnalysisScreen::setInputsEnabled(bool on)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{m_start, m_end, m_cost, m_unit, m_site, m_controller}) w->setEnabled(on);
+}
+
+void AnalysisScreen::AnalysisPlotData()
+{
+    BusyScope busy(*m_services.busy, QStringLiteral("Analysis"));
+    ui::WaitCursor wait;
+    setInputsEnabled(false);
+    m_title->setText(analysis::plotCaption(m_site->currentText(), m_controller->currentText()));
+    try {
+        analysis::AnalysisData computation = data();
+        analysis::DayValues values = computation.plot(m_mgr.plotRequest(m_cost->text(), m_unitSize->text()));
+        showChart(values);
+        m_mgr.setLastPlot(std::move(values));
+    } catch (const zam::ZamError& e) {
+        m_services.boxes->msgBox(QStringLiteral("Error '") + e.description()
+                                     + QStringLiteral("' has occured in AnalysisPlotData. Some information may not show properly."),
+                                 MessageBoxes::OkOnly, MessageBoxes::Exclamation, QStringLiteral("Plot Error"));
+    }
+    setInputsEnabled(true);
+}
+
+void AnalysisScreen::showChart(const analysis::DayValues& values)
+{
+    const analysis::AnalysisChart c = analysis::buildAnalysisChart(values, *m_services.texts);
+    // The series and axes stay; each plot replaces their contents.
+    m_series->clear();
+    auto* past = new QBarSet(c.pastName);
+    auto* predicted = new QBarSet(c.predictedName);
+    for (const double v : c.pastSeries) *past << v;
+    for (const double v : c.predictedSeries) *predicted << v;
+    m_series->append(past);
+    m_series->append(predicted);
+    m_days->clear();
+    m_days->append(c.dayLabels);
+    m_days->setTitleText(c.categoryTitle);
+    // Long periods: the labels turn on their side.
+    m_days->setLabelsAngle(c.dayLabels.size() > 10 ? -90 : 0);
+    double highest = 0.0;
+    for (size_t i = 0; i < c.pastSeries.size(); ++i) highest = std::max(highest, c.pastSeries[i] + c.predictedSeries[i]);
+    // An empty period still gets a scale.
+    m_amounts->setRange(0.0, highest > 0.0 ? highest : 1.0);
+    m_amounts->applyNiceNumbers();
+    m_amounts->setTitleText(c.valueTitle);
+    m_chart->setTitle(c.titleLine);
+    // The axis numbers in the regional format, as the title's total.
+    m_chart->setLocalizeNumbers(true);
+    m_chart->setLocale(zam::Regional::locale());
+    m_chart->legend()->setVisible(true);
+    m_chart->legend()->setAlignment(Qt::AlignTop);
+    m_view->setVisible(true);
+}
+
+void AnalysisScreen::ExportAnalysisCSV()
+{
+    analysis::ExportSeams seams;
+    seams.boxes = m_services.boxes.get();
+    seams.texts = m_services.texts.get();
+    seams.today = today();
+    seams.askFile = askExportFile ? askExportFile : [this](const QString& title, const QString& proposed) {
+        return QFileDialog::getSaveFileName(dialogOwnerOf(m_services), title, proposed, QStringLiteral("CSV Files (*.csv)"));
+    };
+    analysis::ExportAnalysisCSV(m_mgr.hasPlot() ? &m_mgr.lastPlot() : nullptr, seams);
+}
+
+void AnalysisScreen::PrintAnalysis(PrinterSurface& surface)
+{
+    page();
+    const analysis::AnalysisPrintText text{zam::Regional::shortDate(fromQDate(m_start->date())),
+                                           zam::Regional::shortDate(fromQDate(m_end->date())), m_site->currentText(),
+                                           m_controller->currentText()};
+    analysis::PrintAnalysis(surface, *m_services.texts, text, [this](PrinterSurface& s, const QRectF& target) {
+        // The chart's scene rendered onto the page as a picture at 150 dots to the inch, never
+        // through the clipboard; it keeps its proportions inside the rectangle.
+        constexpr double kDotsPerTwip = 150.0 / 1440.0;
+        QImage image(QSize(int(target.width() * kDotsPerTwip), int(target.height() * kDotsPerTwip)), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        if (m_chart->scene()) {
+            // The chart lays its axes out on posted events: a plot just drawn has them pending.
+            QCoreApplication::sendPostedEvents();
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            m_chart->scene()->render(&painter, QRectF(image.rect()), m_chart->sceneBoundingRect(), Qt::KeepAspectRatio);
+        }
+        s.PaintPicture(image, target);
+    });
+}
+
+std::unique_ptr<Screen> makeAnalysisScreen(MainContext& context, AppServices& services)
+{
+    return std::make_unique<AnalysisScreen>(context, services);
+}
+
+} // namespace zamo

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "AnalysisData.h"
+#include "AnalysisMgr.h"
+
+#include "mainwindow/ScreenBase.h"
+
+#include <QFrame>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QButtonGroup;
+class QBarCategoryAxis;
+class QChart;
+class QChartView;
+class QStackedBarSeries;
+class QValueAxis;
+class QComboBox;
+class QDateEdit;
+class QDoubleValidator;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zamo {
+
+struct AppServices;
+class PrinterSurface;
+
+// The Analysis screen of the main window: the chart of a period's water, cost or run time per day
+// (mchAnalysisPlot) under its caption, above the tools: the evaluation type, the period, the site
+// and controller, the unit with the price and amount, and Update Plot. AnalysisMgr holds the state
+// and AnalysisData computes; this class shows what they give and records the user's choices.
+class AnalysisScreen : public QObject, public ScreenBase<analysis::AnalysisState> {
+    Q_OBJECT
+public:
+    AnalysisScreen(MainContext& context, AppServices& services);
+    ~AnalysisScreen() override;
+    QWidget* page() override;
+    void registerOperations(Operations& ops) override;
+    void initializeScreen() override;
+    void resizeScreen() override;
+
+    void GoToAnalysis();
+    // Update Plot and every showing: the day values computed and drawn, the inputs locked meanwhile.
+    void AnalysisPlotData();
+    void ExportAnalysisCSV();
+    // The printout on a surface (the status window's job 3).
+    void PrintAnalysis(PrinterSurface& surface);
+
+    // The export's save dialog; empty: the program's file dialog, asking before a file is replaced.
+    std::function<QString(const QString& title, const QString& proposed)> askExportFile;
+
+    analysis::AnalysisMgr& mgr() { return m_mgr; }
+    QChart* chart() const { return m_chart; }
+
+protected:
+    analysis::AnalysisState saveState() const override { return m_mgr.state(); }
+    void restoreState(const analysis::AnalysisState& state) override { m_mgr.setState(state); }
+    void buildScreen() override;
+
+private:
+    void buildPage();
+    void buildTools();
+    void connectTools();
+    void layoutPage();
+    void SetUpAnalysisControls();
+    void ApplyAnalysisState();
+    void FillUnitList();
+    void FillAnalysisControllerList();
+    void setInputsEnabled(bool on);
+    void showChart(const analysis::DayValues& values);
+    analysis::AnalysisData data();
+    zam::DateTime today() const;
+    int flowSetting() const;
+
+    AppServices& m_services;
+    analysis::AnalysisMgr m_mgr;
+    QPointer<QFrame> m_frame;
+    QLabel* m_title = nullptr;
+    QChartView* m_view = nullptr;
+    QChart* m_chart = nullptr;
+    QStackedBarSeries* m_series = nullptr;
+    QBarCategoryAxis* m_days = nullptr;
+    QValueAxis* m_amounts = nullptr;
+    QFrame* m_tools = nullptr;
+    QButtonGroup* m_evalGroup = nullptr;
+    QDateEdit* m_start = nullptr;
+    QDateEdit* m_end = nullptr;
+    QComboBox* m_site = nullptr;
+    QComboBox* m_controller = nullptr;
+    QComboBox* m_unit = nullptr;
+    QLabel* m_unitHeading = nullptr;
+    QLineEdit* m_cost = nullptr;
+    QDoubleValidator* m_costValidator = nullptr;
+    QLineEdit* m_unitSize = nullptr;
+    QLabel* m_per = nullptr;
+    QPushButton* m_update = nullptr;
+};
+
+std::unique_ptr<Screen> makeAnalysisScreen(MainContext& context, AppServices& services);
+
+} // namespace zamo

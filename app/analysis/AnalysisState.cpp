@@ -1,0 +1,69 @@
+#include "AnalysisState.h"
+
+#include "core/TextProvider.h"
+
+#include "zamcore/cSystem.h"
+#include "zamplatform/ZamError.h"
+
+#include <QDate>
+
+namespace zamo::analysis {
+
+AnalysisState initialAnalysisState(zam::DateTime today, const zam::cSystem* system)
+{
+    AnalysisState s;
+    s.RangeStart = zam::DateTime::fromDayAndSeconds(today.dayNumber(), 0);
+    s.RangeEnd = s.RangeStart;
+    s.CostValue = system ? system->WaterCost() : 0.0f;
+    return s;
+}
+
+QString EvaluationName(const TextProvider& texts, int type)
+{
+    switch (type) {
+    case eWaterFlow: return texts.text(456);
+    case eCost: return texts.text(970);
+    case eTime: return texts.text(137);
+    default: zam::raiseRuntime(zam::errInvalidProcedureCall, QStringLiteral("EvaluationName"));
+    }
+}
+
+QString TimeUnitName(const TextProvider& texts, int position)
+{
+    switch (position) {
+    case eHours: return texts.text(973);
+    case eMinutes: return texts.text(974);
+    default: zam::raiseRuntime(zam::errInvalidProcedureCall, QStringLiteral("TimeUnitName"));
+    }
+}
+
+QString volumeUnitText(int flowSetting)
+{
+    switch (flowSetting) {
+    case 0: return QStringLiteral("Gal");
+    case 1: return QStringLiteral("L");
+    case 2: return QStringLiteral("m³");
+    default: return {};
+    }
+}
+
+QString costUnitText(int flowSetting)
+{
+    return flowSetting == 0 ? QStringLiteral("G") : volumeUnitText(flowSetting);
+}
+
+namespace {
+// The same month and day `years` away, formed as a date serial: a day the month lacks runs on
+// into the next month (29 February gives 1 March).
+zam::DateTime sameDay(zam::DateTime today, int years)
+{
+    const QDate t = today.toQDateTime().date();
+    const QDate first(t.year() + years, t.month(), 1);
+    return zam::DateTime::fromDate(first.addDays(t.day() - 1));
+}
+} // namespace
+
+zam::DateTime earliestStart(zam::DateTime today) { return sameDay(today, -1); }
+zam::DateTime latestEnd(zam::DateTime today) { return sameDay(today, 1); }
+
+} // namespace zamo::analysis

@@ -1,0 +1,206 @@
+// The Analysis screen's plots on the verification benchmark's network with a year of history: the
+// last 31 days as detail rows (the prediction's own events, stored as the synchronization stores
+// them: about 68 runs a controller a day) and one summary row a controller a day before them, as the
+// history keeping leaves them.
+//   - a plot of the 365 past days beside one SQLite pass over the same period's rows (the floor);
+//   - a plot of 31 days from today beside its 31 prediction-only Verify calls alone.
+// The network has one site of 100 controllers by default; ZAMO_ANALYSIS_SITES=N builds N sites (the
+// largest network, 100, stores about 24 million rows and takes long to set up). Every result carries
+// the machine's load average at its end (/proc/loadavg): compare figures of one run only.
+#include "support/BenchMain.h"
+#include "support/HistoryStore.h"
+#include "support/NoBoxes.h"
+#include "support/VerificationSite.h"
+
+#include "analysis/AnalysisData.h"
+#include "core/ResourceTexts.h"
+
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/DbSchema.h"
+#include "zamcore/HistoricalEvent.h"
+#include "zamcore/cVerFunctions.h"
+#include "zamplatform/Clock.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <stdexcept>
+
+using namespace zam;
+using namespace zambench;
+using namespace zamo::analysis;
+
+namespace {
+
+// Today of the benchmark: a year after the prediction's first day.
+const DateTime kToday = kFirstDay.addDays(365);
+
+double loadAverage()
+{
+    double load = -1.0;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1) load = -1.0;
+        std::fclose(f);
+    }
+    return load;
+}
+
+int siteCount()
+{
+    const int n = qEnvironmentVariableIntValue("ZAMO_ANALYSIS_SITES");
+    return n > 0 ? std::min(n, 100) : 1;
+}
+
+struct YearOfHistory {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("DareV.mdb"));
+    std::shared_ptr<cSystem> system = makeNetwork(siteCount());
+    std::shared_ptr<CVerifyMgr> manager = std::make_shared<CVerifyMgr>();
+    cVerFunctions engine;
+    std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
+    NoBoxes boxes;
+    qint64 rows = 0;
+
+    YearOfHistory()
+    {
+        db::Schema::createTemplate(path);
+        // 31 days of the prediction, stored as the 31 days before today.
+        QString list;
+        for (int d = 0; d < 31; ++d)
+            engine.Verify(system, kFirstDay.addDays(d), list, 24, QStringLiteral("NONE"), cVerFunctions::vfPredictionOnly,
+                          manager);
+        const qint64 shift = DateTime::dayDiff(kFirstDay, kToday.addDays(-31));
+        rows = storeHistory(path, [&](const AddRow& add) {
+            for (const auto& c : *system->Controllers()) {
+                for (const auto& p : *c->Programs())
+                    for (qint32 i = 1; i <= p->Events_prg()->count(); ++i) {
+                        const auto e = p->Events_prg()->Item(i);
+                        add({QVariant(c->ControllerID()), QVariant(e->StationID()), QVariant(e->ProgramLocalID()),
+                             QVariant(e->StartTime().addDays(shift).value()), QVariant(e->Duration()),
+                             QVariant(e->WaterFlowFactor()), QVariant(e->EventDate().addDays(shift).value())});
+                    }
+                // The older days: one summary row a day.
+                for (int d = 32; d <= 365; ++d) {
+                    const DateTime day = kToday.addDays(-d);
+                    add({QVariant(c->ControllerID()), QVariant(0), QVariant(0), QVariant(day.addMinutes(400).value()),
+                         QVariant(40800), QVariant(5000), QVariant(day.value())});
+                }
+            }
+        });
+        setClock(std::make_shared<FixedClock>(kToday.addSeconds(9 * 3600)));
+    }
+    ~YearOfHistory() { setClock(nullptr); }
+
+    AnalysisData data()
+    {
+        return AnalysisData({[this] { return system; }, [this] { return path; }, zam::clock(), &boxes, texts.get(), &engine,
+                             manager, [] { return 0; }});
+    }
+};
+
+YearOfHistory& history()
+{
+    static YearOfHistory h;
+    return h;
+}
+
+void finish(benchmark::State& state)
+{
+    state.counters["history_rows"] = double(history().rows);
+    state.counters["controllers"] = double(history().system->Controllers()->count());
+    state.counters["loadavg"] = loadAverage();
+}
+
+void BM_AnalysisPlotPastYear(benchmark::State& state)
+{
+    YearOfHistory& h = history();
+    PlotRequest r;
+    r.first = kToday.addDays(-365);
+    r.last = kToday.addDays(-1);
+    double total = 0;
+    for (auto _ : state) {
+        AnalysisData data = h.data();
+        total = data.plot(r).total();
+    }
+    state.counters["total"] = total;
+    finish(state);
+}
+
+// The floor: one pass of SQLite over the period's rows, summing what they hold.
+void BM_SqlitePassPastYear(benchmark::State& state)
+{
+    YearOfHistory& h = history();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        double sum = 0;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("floor"));
+            db.setDatabaseName(h.path);
+            if (!db.open()) throw std::runtime_error("cannot open the bench database");
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.prepare(QStringLiteral("SELECT LocalID, StationID, StartTime, Duration, WaterFlow, EventDate FROM HistoricalEvents "
+                                     "WHERE StartTime >= ? AND StartTime < ?"));
+            q.addBindValue(kToday.addDays(-365).value());
+            q.addBindValue(kToday.value());
+            q.exec();
+            while (q.next()) {
+                sum += q.value(3).toDouble() * q.value(4).toDouble();
+                ++rows;
+            }
+            benchmark::DoNotOptimize(sum);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("floor"));
+    }
+    state.counters["rows_read"] = double(rows);
+    finish(state);
+}
+
+// The library's read of the period's rows of every controller alone, which the plot includes.
+void BM_HistoryRangeReadPastYear(benchmark::State& state)
+{
+    YearOfHistory& h = history();
+    std::vector<qint32> ids;
+    for (const auto& c : *h.system->Controllers()) ids.push_back(c->ControllerID());
+    qint64 rows = 0;
+    for (auto _ : state) rows = HistoryRange::read(h.path, ids, kToday.addDays(-365), kToday).rowCount();
+    state.counters["rows_read"] = double(rows);
+    finish(state);
+}
+
+void BM_AnalysisPlotNext31Days(benchmark::State& state)
+{
+    YearOfHistory& h = history();
+    PlotRequest r;
+    r.first = kToday;
+    r.last = kToday.addDays(30);
+    for (auto _ : state) {
+        AnalysisData data = h.data();
+        benchmark::DoNotOptimize(data.plot(r).total());
+    }
+    state.counters["predicted_events"] = double(h.system->Controllers()->TotalEventCount());
+    finish(state);
+}
+
+// The plot's 31 prediction-only Verify calls alone.
+void BM_Verify31Days(benchmark::State& state)
+{
+    YearOfHistory& h = history();
+    for (auto _ : state) {
+        AnalysisData data = h.data();
+        benchmark::DoNotOptimize(data.PredictAnalysisEvents({}, kToday, kToday.addDays(30)));
+    }
+    finish(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_SqlitePassPastYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HistoryRangeReadPastYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AnalysisPlotPastYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Verify31Days)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AnalysisPlotNext31Days)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) { return zambench::runBenchmarks(argc, argv); }

@@ -1,0 +1,275 @@
+// The Analysis screen's day values over a small network with stored history in a temporary database
+// and a pinned clock: history before today, predictions from today on, the flow units of each, run
+// time, cost with its checks and write-back, the filters and the prediction's marks.
+#include "../overview/OverviewNetwork.h"
+#include "DbTestUtil.h"
+#include "ScriptedBoxes.h"
+#include "analysis/AnalysisData.h"
+#include "analysis/AnalysisMgr.h"
+
+#include "core/ResourceTexts.h"
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/DbSchema.h"
+#include "zamcore/cEvent.h"
+#include "zamcore/cProgram.h"
+#include "zamcore/cStartTime.h"
+#include "zamcore/cVerFunctions.h"
+#include "zamplatform/Clock.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zamo::analysis;
+using zam::DateTime;
+using zamtest::BoxKind;
+
+namespace {
+
+DateTime d(int y, int m, int day, int h = 0, int min = 0)
+{
+    return DateTime::fromParts(y, m, day, h, min);
+}
+
+class AnalysisDataTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        zam::setClock(clock);
+        m_path = m_dir.filePath(QStringLiteral("DareV.mdb"));
+        zam::db::Schema::createTemplate(m_path);
+        texts = zamo::createTextProvider(0);
+        boxes = std::make_shared<zamtest::ScriptedBoxes>(texts);
+        auto lawn = net.con(101);
+        // Lawn's stations: 1 per minute, 2 per hour, 3 no rule.
+        lawn->Stations()->byID(1)->setWaterFlowUnits(1);
+        lawn->Stations()->byID(2)->setWaterFlowUnits(2);
+        lawn->Stations()->byID(3)->setWaterFlowUnits(3);
+        net.con(70001)->Stations()->byID(7)->setWaterFlowUnits(1);
+        data = std::make_unique<AnalysisData>(AnalysisData::Seams{
+            [this] { return net.system; }, [this] { return m_path; }, clock, boxes.get(), texts.get(),
+            &verFunctions, verifyMgr, [] { return 0; }});
+    }
+    void TearDown() override { zam::setClock(nullptr); }
+
+    void addRow(qint32 controllerID, qint32 stationID, DateTime start, qint32 duration, qint32 flow,
+                std::optional<DateTime> eventDate = {})
+    {
+        zamtest::exec(m_path,
+                      QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, "
+                                     "Duration, WaterFlow, EventDate) VALUES (?, ?, 1, ?, ?, ?, ?)"),
+                      {controllerID, stationID, start.value(), duration, flow,
+                       eventDate.value_or(DateTime::fromDayAndSeconds(start.dayNumber(), 0)).value()});
+    }
+    // A predicted run of a Lawn station in program A.
+    void addEvent(qint32 stationID, DateTime start, qint32 seconds, qint32 flow)
+    {
+        auto program = net.con(101)->Programs()->Item(1);
+        const auto slot = program->StartTimes()->Item(1);
+        program->Events_prg()->Add(++m_eventID, 1, slot->StartTimeID(), stationID, 1, DateTime::fromDayAndSeconds(start.dayNumber(), 0),
+                                   start, seconds, flow);
+    }
+    qsizetype lawnEvents() const { return net.con(101)->Programs()->Item(1)->Events_prg()->count(); }
+
+    std::shared_ptr<zam::FixedClock> clock = std::make_shared<zam::FixedClock>(d(2025, 6, 10, 10));
+    QTemporaryDir m_dir;
+    QString m_path;
+    zamtest::OverviewNetwork net;
+    std::shared_ptr<zamo::TextProvider> texts;
+    std::shared_ptr<zamtest::ScriptedBoxes> boxes;
+    zam::cVerFunctions verFunctions;
+    std::shared_ptr<zam::CVerifyMgr> verifyMgr = std::make_shared<zam::CVerifyMgr>();
+    std::unique_ptr<AnalysisData> data;
+    qint32 m_eventID = 0;
+};
+
+TEST_F(AnalysisDataTest, pastPeriod_countsStoredHistoryByEachRowsOwnUnit_andPredictsNothing)
+{
+    addRow(101, 1, d(2025, 6, 5, 6), 1800, 10);  // per minute: 300
+    addRow(101, 2, d(2025, 6, 5, 7), 600, 60);   // per hour: 10
+    addRow(101, 3, d(2025, 6, 6, 6), 600, 10);   // no rule: per minute as the history keeping folds it, 100
+    addRow(101, 99, d(2025, 6, 6, 7), 600, 10);  // station since deleted: per minute, 100
+    addRow(101, 0, d(2025, 5, 21, 1), 600, 10);  // station 0 but only 20 days old: converted, 100
+    addRow(101, 0, d(2025, 4, 1, 1), 5400, 800); // a summary row: its water unchanged
+    addRow(70001, 7, d(2025, 6, 5, 6), 60, 5);   // Orchard, another site: 5
+    addRow(101, 1, d(2025, 6, 10, 6), 600, 10);  // stored for today: not history
+    addEvent(1, d(2025, 6, 12, 5), 600, 10);     // left from an earlier run: emptied
+
+    PlotRequest r;
+    r.first = d(2025, 4, 1);
+    r.last = d(2025, 6, 9);
+    const DayValues v = data->plot(r);
+    ASSERT_EQ(v.days(), 70);
+    EXPECT_EQ(v.firstPredicted, 70); // every day is history
+    EXPECT_DOUBLE_EQ(v.values[0], 800.0);
+    EXPECT_DOUBLE_EQ(v.values[50], 100.0);             // 21 May
+    EXPECT_DOUBLE_EQ(v.values[65], 300.0 + 10.0 + 5.0); // 5 June
+    EXPECT_DOUBLE_EQ(v.values[66], 200.0);             // 6 June
+    EXPECT_DOUBLE_EQ(v.total(), 800.0 + 100.0 + 315.0 + 200.0);
+    EXPECT_EQ(lawnEvents(), 0);
+    EXPECT_EQ(data->PredictAnalysisEvents({}, d(2025, 4, 1), d(2025, 6, 9)), 0);
+
+    // Run time: minutes of every row, or hours.
+    const DayValues minutes = data->BuildArray(eTime, eMinutes, d(2025, 6, 5), d(2025, 6, 5), {});
+    EXPECT_DOUBLE_EQ(minutes.values[0], 30.0 + 10.0 + 1.0);
+    const DayValues hours = data->BuildArray(eTime, eHours, d(2025, 4, 1), d(2025, 4, 1), {});
+    EXPECT_DOUBLE_EQ(hours.values[0], 1.5);
+}
+
+TEST_F(AnalysisDataTest, aPerHourStationsStoredRun_countsLikeItsPredictedRun)
+{
+    addRow(101, 2, d(2025, 6, 9, 5), 600, 60);
+    addEvent(2, d(2025, 6, 10, 5), 600, 60);
+    addEvent(1, d(2025, 6, 10, 6), 600, 10); // per minute: 100
+    addEvent(3, d(2025, 6, 11, 5), 600, 10); // no rule: nothing
+    addEvent(1, d(2025, 6, 12, 0, 30), 600, 10);
+    const DayValues v = data->BuildArray(eWaterFlow, 0, d(2025, 6, 9), d(2025, 6, 11), {});
+    ASSERT_EQ(v.days(), 3);
+    EXPECT_EQ(v.firstPredicted, 1);
+    EXPECT_DOUBLE_EQ(v.values[0], 10.0);
+    EXPECT_DOUBLE_EQ(v.values[1], 10.0 + 100.0);
+    EXPECT_DOUBLE_EQ(v.values[2], 0.0); // the run after midnight belongs to a day outside the period
+    EXPECT_DOUBLE_EQ(v.pastValue(0), 10.0);
+    EXPECT_DOUBLE_EQ(v.predictedValue(0), 0.0);
+    EXPECT_DOUBLE_EQ(v.predictedValue(1), 110.0);
+
+    const DayValues minutes = data->BuildArray(eTime, eMinutes, d(2025, 6, 10), d(2025, 6, 10), {});
+    EXPECT_DOUBLE_EQ(minutes.values[0], 20.0);
+    const DayValues hours = data->BuildArray(eTime, eHours, d(2025, 6, 10), d(2025, 6, 10), {});
+    EXPECT_NEAR(hours.values[0], 1.0 / 3.0, 1e-12);
+}
+
+TEST_F(AnalysisDataTest, cost_convertsAfterCheckingTheFields_andWritesTheRootObjectOnlyOnAChange)
+{
+    addEvent(1, d(2025, 6, 10, 6), 3600, 100); // 6000
+    net.system->setWaterCost(2.5f);
+    net.system->setWaterCostUnitSize(1000);
+    DayValues v = data->BuildArray(eCost, 0, d(2025, 6, 10), d(2025, 6, 10), {});
+    data->ApplyWaterCost(v, *readWaterCost(QStringLiteral("2.50"), QStringLiteral("1000")));
+    EXPECT_DOUBLE_EQ(v.values[0], 15.0);
+    EXPECT_FALSE(net.system->saveDirty());
+
+    DayValues w = data->BuildArray(eCost, 0, d(2025, 6, 10), d(2025, 6, 10), {});
+    data->ApplyWaterCost(w, *readWaterCost(QStringLiteral("3"), QStringLiteral("1500.5")));
+    EXPECT_DOUBLE_EQ(w.values[0], 6000.0 / 1500.0 * 3.0); // the amount's half goes to the even 1500
+    EXPECT_TRUE(net.system->saveDirty());
+    EXPECT_FLOAT_EQ(net.system->WaterCost(), 3.0f);
+    EXPECT_EQ(net.system->WaterCostUnitSize(), 1500);
+
+    // Fields that are no price and amount: the box, no values, the root object as it was.
+    struct Case {
+        const char* price;
+        const char* amount;
+    };
+    for (const Case c : {Case{"2.5", "0"}, Case{"abc", "1000"}, Case{"2.5", ""}, Case{"2.5", "-5"}, Case{"1e99", "10"}}) {
+        SCOPED_TRACE(std::string(c.price) + " / " + c.amount);
+        net.system->setsaveDirty(false);
+        boxes->expectBox(BoxKind::Standard, 626, zamo::MessageBoxes::Ok);
+        PlotRequest r;
+        r.first = r.last = d(2025, 6, 10);
+        r.evalType = eCost;
+        r.priceText = QString::fromLatin1(c.price);
+        r.unitSizeText = QString::fromLatin1(c.amount);
+        const DayValues refused = data->plot(r);
+        EXPECT_TRUE(refused.empty());
+        EXPECT_EQ(refused.evalType, eCost);
+        EXPECT_FALSE(net.system->saveDirty());
+        EXPECT_EQ(net.system->WaterCostUnitSize(), 1500);
+        EXPECT_EQ(lawnEvents(), 1); // nothing was predicted either
+        boxes->verify();
+    }
+    EXPECT_EQ(boxes->shown().back().title, texts->text(627));
+}
+
+TEST_F(AnalysisDataTest, filters_excludeOtherControllersFromThePrediction_andTheSums)
+{
+    net.con(102)->Stations()->byID(5)->setWaterFlowUnits(1);
+    addRow(101, 1, d(2025, 6, 5, 6), 60, 1);
+    addRow(102, 5, d(2025, 6, 5, 6), 60, 2);
+    addRow(70001, 7, d(2025, 6, 5, 6), 60, 4);
+    struct Case {
+        AnalysisFilter filter;
+        double water;
+        std::vector<qint32> excluded;
+    };
+    const Case cases[] = {
+        {{0, 0}, 7.0, {}},
+        {{10, 0}, 3.0, {200, 70001, 300}},
+        {{10, 102}, 2.0, {100, 101, 200, 70001, 300}},
+        {{20, 0}, 4.0, {100, 101, 102, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter.site * 1000 + c.filter.controller);
+        EXPECT_EQ(data->PredictAnalysisEvents(c.filter, d(2025, 6, 5), d(2025, 6, 11)), 2); // the 10th and 11th
+        std::vector<qint32> excluded;
+        for (const auto& con : *net.system->Controllers())
+            if (con->Exclude()) excluded.push_back(con->ControllerID());
+        EXPECT_EQ(excluded, c.excluded);
+        EXPECT_DOUBLE_EQ(data->BuildArray(eWaterFlow, 0, d(2025, 6, 5), d(2025, 6, 5), c.filter).values[0], c.water);
+    }
+}
+
+TEST_F(AnalysisDataTest, aFailedHistoryRead_showsTheBuildArrayBox_andLeavesEveryDayEmpty)
+{
+    addEvent(1, d(2025, 6, 10, 6), 600, 10);
+    m_path = m_dir.filePath(QStringLiteral("missing/DareV.mdb"));
+    boxes->expectBox(BoxKind::Standard, 975, zamo::MessageBoxes::Ok);
+    const DayValues v = data->BuildArray(eWaterFlow, 0, d(2025, 6, 9), d(2025, 6, 10), {});
+    ASSERT_EQ(v.days(), 2);
+    EXPECT_EQ(v.values, (std::vector<double>{0.0, 0.0}));
+    EXPECT_EQ(boxes->shown().back().title, texts->text(628));
+}
+
+TEST_F(AnalysisDataTest, stateAndChoices_idsSurviveAsIDs_andFallBackToAllWhenGone)
+{
+    AnalysisMgr mgr;
+    net.system->setWaterCost(1.25f);
+    net.system->setWaterCostUnitSize(750);
+    mgr.initialize(clock->now(), net.system.get());
+    EXPECT_EQ(mgr.state().RangeStart, d(2025, 6, 10));
+    EXPECT_EQ(mgr.state().RangeEnd, d(2025, 6, 10));
+    EXPECT_FLOAT_EQ(mgr.state().CostValue, 1.25f);
+    EXPECT_FLOAT_EQ(mgr.unitSizeValue(), 750.0f);
+
+    const auto sites = siteEntries(*net.system, *texts);
+    ASSERT_EQ(sites.size(), 4u);
+    EXPECT_EQ(sites[0], (ListEntry{QStringLiteral("(All sites)"), 0}));
+    EXPECT_EQ(sites[3], (ListEntry{QStringLiteral("(03) East"), 100000}));
+    const auto north = controllerEntries(*net.system, *texts, 10);
+    EXPECT_EQ(north, (std::vector<ListEntry>{{QStringLiteral("(All controllers)"), 0},
+                                              {QStringLiteral("(02) Lawn"), 101},
+                                              {QStringLiteral("(03) Beds"), 102}}));
+    EXPECT_EQ(controllerEntries(*net.system, *texts, 0).size(), 1u);
+
+    mgr.TakeSiteChoice(20);
+    mgr.TakeControllerChoice(70001);
+    mgr.validateChoices(*net.system);
+    EXPECT_EQ(entryPosition(sites, mgr.state().SiteChoice), 2);
+    EXPECT_EQ(entryPosition(controllerEntries(*net.system, *texts, 20), mgr.state().ControllerChoice), 1);
+    EXPECT_EQ(mgr.plotRequest({}, {}).filter.controller, 70001);
+    mgr.TakeSiteChoice(10); // a new site resets the controller
+    EXPECT_EQ(mgr.state().ControllerChoice, 0);
+    mgr.TakeControllerChoice(70001); // not of North: falls back at showing
+    mgr.validateChoices(*net.system);
+    EXPECT_EQ(mgr.state().ControllerChoice, 0);
+    mgr.TakeSiteChoice(555);
+    mgr.validateChoices(*net.system);
+    EXPECT_EQ(mgr.state().SiteChoice, 0);
+
+    mgr.TakeUnitChoice(1);
+    mgr.ChangeEvaluationType(eTime, net.system.get());
+    EXPECT_EQ(mgr.state().UnitChoice, 0);
+    const UnitGroup time = unitGroup(eTime, 0, *texts);
+    EXPECT_EQ(time.units, (QStringList{"Hour", "Min"}));
+    EXPECT_EQ(unitGroup(eCost, 0, *texts).units, QStringList{"G"});
+    EXPECT_TRUE(unitGroup(eCost, 2, *texts).costFields);
+    EXPECT_EQ(unitGroup(eWaterFlow, 1, *texts).units, QStringList{"L"});
+
+    // The pickers' bounds: a year either way, 29 February running on to 1 March.
+    EXPECT_EQ(earliestStart(d(2024, 2, 29)), d(2023, 3, 1));
+    EXPECT_EQ(latestEnd(d(2025, 6, 10)), d(2026, 6, 10));
+    EXPECT_THROW(EvaluationName(*texts, 3), zam::ZamError);
+    EXPECT_THROW(TimeUnitName(*texts, 2), zam::ZamError);
+}
+
+} // namespace

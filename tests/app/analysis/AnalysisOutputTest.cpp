@@ -1,0 +1,239 @@
+// What a plot becomes on the Analysis screen, in its export and on paper: the chart's texts per
+// evaluation type and flow setting, the layout, the comma-separated file against golden files under
+// two locales with the export's questions and failures, and the printout's geometry.
+#include "ScriptedBoxes.h"
+#include "analysis/AnalysisChart.h"
+#include "analysis/AnalysisExport.h"
+#include "analysis/AnalysisPrint.h"
+
+#include "core/ResourceTexts.h"
+#include "reports/RecordingSurface.h"
+#include "zamplatform/Regional.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using namespace zamo::analysis;
+using zam::DateTime;
+using zamtest::BoxKind;
+namespace R = zam::Regional;
+
+namespace {
+
+DateTime d(int y, int m, int day)
+{
+    return DateTime::fromParts(y, m, day);
+}
+
+// Three days from 9 June 2025, today the 10th: one of history, two predicted.
+DayValues plot(qint32 evalType, qint32 unit = 0, int flowSetting = 0)
+{
+    DayValues v;
+    v.evalType = evalType;
+    v.unitChoice = unit;
+    v.flowSetting = flowSetting;
+    v.first = d(2025, 6, 9);
+    v.values = {10.0, 110.5, 1234.567};
+    v.firstPredicted = 1;
+    return v;
+}
+
+QByteArray golden(const char* name)
+{
+    QFile f(QStringLiteral(ANALYSIS_GOLDEN_DIR "/") + QString::fromLatin1(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class AnalysisOutputTest : public ::testing::Test {
+protected:
+    void TearDown() override { R::setLocale(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
+};
+
+TEST_F(AnalysisOutputTest, chartTexts_followTheEvaluationTypeAndTheFlowSetting)
+{
+    struct Case {
+        qint32 type, unit;
+        int flow;
+        const char* valueTitle;
+        const char* titleLine;
+    };
+    const Case cases[] = {
+        {eWaterFlow, 0, 0, "Water flow (Gal)", "Total water flow:  1355.1 Gal"},
+        {eWaterFlow, 0, 1, "Water flow (L)", "Total water flow:  1355.1 L"},
+        {eWaterFlow, 0, 2, "Water flow (m³)", "Total water flow:  1355.1 m³"},
+        {eWaterFlow, 0, 7, "Water flow ()", "Total water flow:  1355.1 "},
+        {eCost, 0, 0, "Cost", "Total cost  1355.07"},
+        {eTime, eMinutes, 0, "Time (Min)", "Total run time:  1355.1 Min"},
+        {eTime, eHours, 0, "Time (Hour)", "Total run time:  1355 Hour"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.titleLine);
+        const AnalysisChart chart = buildAnalysisChart(plot(c.type, c.unit, c.flow), *texts);
+        EXPECT_EQ(chart.valueTitle, QString::fromUtf8(c.valueTitle));
+        EXPECT_EQ(chart.titleLine, QString::fromUtf8(c.titleLine));
+        EXPECT_EQ(chart.categoryTitle, QStringLiteral("Date Period"));
+        EXPECT_EQ(chart.pastName, QStringLiteral("Events before synchronization"));
+        EXPECT_EQ(chart.predictedName, QStringLiteral("Predicted Events"));
+        EXPECT_EQ(chart.dayLabels, (QStringList{"6/9/2025", "6/10/2025", "6/11/2025"}));
+        EXPECT_EQ(chart.pastSeries, (std::vector<double>{10.0, 0.0, 0.0}));
+        EXPECT_EQ(chart.predictedSeries, (std::vector<double>{0.0, 110.5, 1234.567}));
+    }
+    EXPECT_EQ(plotCaption(QStringLiteral("(01) North"), QStringLiteral("(All controllers)")),
+              QStringLiteral("(01) North    |    (All controllers)"));
+    // French: the regional decimal comma, the French texts.
+    R::setLocale(QLocale(QLocale::French, QLocale::France));
+    const AnalysisChart fr = buildAnalysisChart(plot(eCost), *zamo::createTextProvider(1));
+    EXPECT_TRUE(fr.titleLine.endsWith(QStringLiteral("1355,07"))) << fr.titleLine.toStdString();
+    EXPECT_EQ(fr.dayLabels.first(), QStringLiteral("09/06/2025"));
+}
+
+TEST_F(AnalysisOutputTest, layout_keepsTheToolsUnderTheChartAndFollowsTheFrame)
+{
+    for (const auto& [w, h] : {std::pair{12000, 9000}, std::pair{15000, 11000}}) {
+        const AnalysisGeometry g = analysisLayout(w, h);
+        EXPECT_EQ(g.chart, QRect(600, 450, w - 1200, h - 1725 - 900));
+        EXPECT_EQ(g.chart.top() + g.chart.height(), h - 2175); // the chart ends where the tools start
+        EXPECT_EQ(g.tools.topLeft(), QPoint(380, h - 2175));
+        EXPECT_EQ(g.title.left(), 600);
+    }
+}
+
+TEST_F(AnalysisOutputTest, csv_matchesTheGoldenFilesUnderTwoLocales_withQuotedDecimalCommas)
+{
+    struct Case {
+        const char* locale;
+        int language;
+        DayValues values;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"en_US", 0, plot(eWaterFlow), "flow_en_US.csv"},
+        {"en_US", 0, plot(eTime, eMinutes), "time_en_US.csv"},
+        {"en_US", 0, plot(eCost), "cost_en_US.csv"},
+        {"de_DE", 3, plot(eWaterFlow, 0, 2), "flow_de_DE.csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        R::setLocale(QLocale(QString::fromLatin1(c.locale)));
+        const QString text = buildAnalysisCsv(c.values, *zamo::createTextProvider(c.language), d(2025, 6, 10));
+        EXPECT_EQ(text.toUtf8(), golden(c.file));
+    }
+    // One day gives one line, dated that day.
+    R::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    DayValues one = plot(eWaterFlow);
+    one.values = {4.0};
+    EXPECT_TRUE(buildAnalysisCsv(one, *texts, d(2025, 6, 10)).endsWith(QStringLiteral(",Date\r\n4.00, 6/9/2025\r\n")));
+}
+
+TEST_F(AnalysisOutputTest, export_writesTheLastPlot_cancelWritesNothing_andAFailureKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.csv"));
+    auto boxes = std::make_shared<zamtest::ScriptedBoxes>(texts);
+    QStringList asked;
+    QString answer;
+    ExportSeams seams{boxes.get(), texts.get(),
+                      [&](const QString& title, const QString& proposed) {
+                          asked << title + QLatin1Char('|') + proposed;
+                          return answer;
+                      },
+                      d(2025, 6, 10)};
+    const DayValues last = plot(eWaterFlow);
+
+    // Cancel in the notice: no dialog, no file.
+    boxes->expectBox(BoxKind::Standard, 629, zamo::MessageBoxes::Cancel);
+    EXPECT_TRUE(ExportAnalysisCSV(&last, seams).isEmpty());
+    EXPECT_TRUE(asked.isEmpty());
+    // Cancel in the save dialog: no message, no file.
+    boxes->expectBox(BoxKind::Standard, 629, zamo::MessageBoxes::Ok);
+    EXPECT_TRUE(ExportAnalysisCSV(&last, seams).isEmpty());
+    EXPECT_EQ(asked, QStringList{"Select file to save data in|Export1.csv"});
+    EXPECT_FALSE(QFile::exists(path));
+    boxes->verify();
+
+    answer = path;
+    boxes->expectBox(BoxKind::Standard, 629, zamo::MessageBoxes::Ok);
+    EXPECT_EQ(ExportAnalysisCSV(&last, seams), path);
+    EXPECT_EQ(readFile(path), golden("flow_en_US.csv"));
+    boxes->verify();
+
+    // A write that fails (the file size limit below the export's size) leaves the old file whole.
+    DayValues longer = last;
+    longer.values.assign(200, 1.0);
+    longer.firstPredicted = 200;
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    boxes->expectBox(BoxKind::Standard, 629, zamo::MessageBoxes::Ok);
+    boxes->expectBox(BoxKind::Standard, 635, zamo::MessageBoxes::Ok);
+    const QString written = ExportAnalysisCSV(&longer, seams);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_TRUE(boxes->shown().back().text.endsWith(path));
+    EXPECT_EQ(boxes->shown().back().title, QStringLiteral("File Error"));
+    EXPECT_EQ(boxes->shown().back().icon, zamo::MessageBoxes::Critical);
+    EXPECT_EQ(readFile(path), golden("flow_en_US.csv"));
+    boxes->verify();
+
+    // Nothing plotted (a refused cost plot): the export refuses before asking anything.
+    DayValues refused;
+    refused.evalType = eCost;
+    boxes->expectBox(BoxKind::Standard, 626, zamo::MessageBoxes::Ok);
+    EXPECT_TRUE(ExportAnalysisCSV(&refused, seams).isEmpty());
+    boxes->expectBox(BoxKind::Standard, 626, zamo::MessageBoxes::Ok);
+    EXPECT_TRUE(ExportAnalysisCSV(nullptr, seams).isEmpty());
+    EXPECT_EQ(asked.size(), 3);
+}
+
+TEST_F(AnalysisOutputTest, printout_placesTitlePictureFrameAndFourLines)
+{
+    const AnalysisPrintLayout l = analysisPrintLayout(11520, 15120, 240);
+    EXPECT_EQ(l.frameLeft, 2760);
+    EXPECT_EQ(l.frameHeight, 3600);
+    EXPECT_EQ(l.frameTop, 10800);
+
+    zamo::RecordingSurface surface(11520, 15120, 240);
+    int painted = 0;
+    PrintAnalysis(surface, *texts, {QStringLiteral("6/1/2025"), QStringLiteral("6/30/2025"), QStringLiteral("(01) North"),
+                                    QStringLiteral("(02) Lawn")},
+                  [&](zamo::PrinterSurface& s, const QRectF& target) {
+                      ++painted;
+                      s.Line(target.left(), target.top(), target.right(), target.bottom());
+                  });
+    EXPECT_EQ(painted, 1);
+    using K = zamo::RecordingSurface::Kind;
+    std::vector<std::tuple<K, double, double, double, double, QString>> got;
+    for (const auto& i : surface.items()) {
+        const bool corners = i.kind == K::Line || i.kind == K::Box;
+        if (i.kind == K::DocEnd) got.emplace_back(i.kind, 0, 0, 0, 0, QString());
+        else got.emplace_back(i.kind, i.x, i.y, corners ? i.x2 : 0, corners ? i.y2 : 0, i.text);
+    }
+    const std::vector<std::tuple<K, double, double, double, double, QString>> expected = {
+        {K::Text, (11520 - 16 * 120) / 2, 0, 0, 0, QStringLiteral("Analysis Results")},
+        {K::Line, 1440, 720, 10080, 10560, QString()}, // the picture's rectangle
+        {K::Box, 2760, 10800, 8760, 14400, QString()},
+        {K::Text, 3000, 11760, 0, 0, QStringLiteral("Start date: 6/1/2025")},
+        {K::Text, 3000, 12240, 0, 0, QStringLiteral("End date: 6/30/2025")},
+        {K::Text, 3000, 12720, 0, 0, QStringLiteral("Site Name: (01) North")},
+        {K::Text, 3000, 13200, 0, 0, QStringLiteral("Controller Name: (02) Lawn")},
+        {K::DocEnd, 0, 0, 0, 0, QString()},
+    };
+    EXPECT_EQ(got, expected);
+}
+
+} // namespace

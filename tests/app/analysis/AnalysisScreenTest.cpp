@@ -1,0 +1,285 @@
+// The Analysis screen inside the main window: the first opening, the controls and their names, a
+// cost plot, the Back round trip with IDs kept, the export through the Export routine, the printout
+// as the status window's job 3 written to a PDF, and screenshots of each evaluation type in English
+// and French.
+#include "../overview/OverviewNetwork.h"
+#include "../reports/PrintTestSupport.h"
+#include "ScreenTestServices.h"
+#include "ScriptedBoxes.h"
+#include "TestOverviewPage.h"
+#include "analysis/AnalysisScreen.h"
+
+#include "core/AppServices.h"
+#include "core/CommReport.h"
+#include "core/DatabaseUpkeep.h"
+#include "core/ResourceTexts.h"
+#include "dialogs/DialogBoxMgr.h"
+#include "home/HomeScreen.h"
+#include "mainwindow/Operations.h"
+#include "mainwindow/frmMain.h"
+#include "mainwindow/PageScreen.h"
+#include "reports/PrintMgr.h"
+#include "reports/PrintTarget.h"
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/DbSchema.h"
+#include "zamcore/cEvent.h"
+#include "zamcore/cProgram.h"
+#include "zamcore/cStartTime.h"
+#include "zamcore/cVerFunctions.h"
+#include "zamplatform/Clock.h"
+#include "zamplatform/Regional.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBarSet>
+#include <QChart>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStackedBarSeries>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using zam::DateTime;
+using zamo::AnalysisScreen;
+using zamtest::BoxKind;
+
+namespace {
+
+DateTime d(int y, int m, int day, int h = 0)
+{
+    return DateTime::fromParts(y, m, day, h);
+}
+
+struct AnalysisWindow {
+    zamtest::OverviewNetwork net;
+    std::shared_ptr<zam::FixedClock> clock = std::make_shared<zam::FixedClock>(d(2025, 6, 10, 10));
+    zamo::AppServices services;
+    std::shared_ptr<zamtest::ScriptedBoxes> boxes;
+    std::unique_ptr<zamo::frmMain> window;
+    AnalysisScreen* analysis = nullptr;
+    std::vector<zamo::StatusWindowJob> jobs;
+
+    explicit AnalysisWindow(int language = 0)
+    {
+        boxes = zamtest::makeScreenServices(services, net.system, clock, language);
+        auto& print = zamo::PrintMgr::services(services);
+        print.systemDefaultPrinter = [] { return QString(); };
+        print.statusWindow = [this](const zamo::StatusWindowJob& job) {
+            jobs.push_back(job);
+            job.run();
+        };
+        print.askPdfFile = [](zamo::AppServices& a, const QString&) { return a.printTarget ? a.printTarget->fileName() : QString(); };
+        net.system->setWaterCost(2.5f);
+        net.system->setWaterCostUnitSize(1000);
+        // Lawn's station 1 counts per minute; a run stored for today (no history: today is predicted).
+        net.con(101)->Stations()->byID(1)->setWaterFlowUnits(1);
+        addHistory(d(2025, 6, 10, 5), 3600, 100);
+        window = std::make_unique<zamo::frmMain>(services);
+        window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
+        window->setScreen(zamo::makeHomeScreen(window->context(), services));
+        auto screen = std::make_unique<AnalysisScreen>(window->context(), services);
+        analysis = screen.get();
+        window->setScreen(std::move(screen));
+        window->operations().add(zamo::op::GoToProgram, [](int, qint32) {});
+        window->setScreen(std::make_unique<zamtest::TestOverviewPage>(window->context()));
+        EXPECT_TRUE(window->load());
+        window->screens().InitializeSB();
+        window->resize(1100, 760);
+        window->show();
+        QApplication::processEvents();
+    }
+    ~AnalysisWindow() { zam::setClock(nullptr); }
+
+    // A stored watering of Lawn's station 1.
+    void addHistory(DateTime start, qint32 seconds, qint32 flow) { zamtest::storeHistoryRow(101, 1, start, seconds, flow); }
+    template <typename W>
+    W* child(const QString& name) const
+    {
+        return analysis->page()->findChild<W*>(name);
+    }
+    QAbstractButton* option(int i) const { return child<QAbstractButton>(QStringLiteral("optEvaluationType(%1)").arg(i)); }
+    QComboBox* combo(const char* name) const { return child<QComboBox>(QLatin1String(name)); }
+    void choose(const char* comboName, int position)
+    {
+        QComboBox* c = combo(comboName);
+        c->setCurrentIndex(position);
+        emit c->activated(position); // as the user's choice arrives
+    }
+    void open() { window->operations().run(zamo::op::GoToAnalysis); }
+    QString titleLine() const { return analysis->chart()->title(); }
+    void grab(const QString& name) const
+    {
+        QApplication::processEvents();
+        window->grab().save(QDir::temp().filePath(name));
+    }
+};
+
+TEST(AnalysisScreenTest, firstOpening_todayToToday_waterFlow_allSites_withEveryControlNamed)
+{
+    AnalysisWindow w;
+    w.addHistory(d(2025, 6, 9, 5), 600, 10); // yesterday: 100
+    w.open();
+    EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eAnalysisScreen);
+    for (const char* name : {"fraAnalysisScreen", "fraAnalysisTools", "fraEvals", "mchAnalysisPlot", "lblAnalysisPlotTitle",
+                             "dtpAnalysisStartDate", "dtpAnalysisEndDate", "cmbAnalysisLocation", "cmbAnalysisController",
+                             "cmbAnalysisUnit", "txtAnalysisCost", "txtUnitSize", "lblCostPerUnit", "cmdAnalysisUpdate",
+                             "lblLabels(0)", "lblLabels(6)", "lblEvalLabel(2)", "optEvaluationType(2)", "shpSquarages(3)"}) {
+        QWidget* w1 = QString::fromLatin1(name) == QLatin1String("fraAnalysisScreen") ? w.analysis->page()
+                                                                                       : w.child<QWidget>(QLatin1String(name));
+        EXPECT_NE(w1, nullptr) << name;
+    }
+    const auto* start = w.child<QDateEdit>(QStringLiteral("dtpAnalysisStartDate"));
+    EXPECT_EQ(start->displayFormat(), QStringLiteral("MM/dd/yyyy"));
+    EXPECT_EQ(start->date(), QDate(2025, 6, 10));
+    EXPECT_EQ(start->minimumDate(), QDate(2024, 6, 10));
+    EXPECT_EQ(w.child<QDateEdit>(QStringLiteral("dtpAnalysisEndDate"))->maximumDate(), QDate(2026, 6, 10));
+    EXPECT_TRUE(w.option(0)->isChecked());
+    EXPECT_EQ(w.combo("cmbAnalysisLocation")->currentText(), QStringLiteral("(All sites)"));
+    EXPECT_EQ(w.combo("cmbAnalysisController")->currentText(), QStringLiteral("(All controllers)"));
+    EXPECT_EQ(w.combo("cmbAnalysisUnit")->count(), 1);
+    EXPECT_EQ(w.combo("cmbAnalysisUnit")->currentText(), QStringLiteral("Gal"));
+    EXPECT_FALSE(w.child<QLineEdit>(QStringLiteral("txtAnalysisCost"))->isVisible());
+    // Today's stored run is no history and nothing is predicted for the network's empty programs.
+    EXPECT_EQ(w.titleLine(), QStringLiteral("Total water flow:  0.0 Gal"));
+    EXPECT_EQ(w.child<QLabel>(QStringLiteral("lblAnalysisPlotTitle"))->text(),
+              QStringLiteral("(All sites)    |    (All controllers)"));
+    EXPECT_TRUE(w.child<QWidget>(QStringLiteral("mchAnalysisPlot"))->isVisible());
+    // Opening it again changes nothing.
+    w.open();
+    EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eAnalysisScreen);
+}
+
+TEST(AnalysisScreenTest, costPlot_showsMoney_andTheBackRoundTripKeepsPeriodTypeAndIDs)
+{
+    AnalysisWindow w;
+    w.addHistory(d(2025, 6, 9, 5), 3600, 100); // yesterday: 6000 a day
+    w.open();
+    auto* start = w.child<QDateEdit>(QStringLiteral("dtpAnalysisStartDate"));
+    start->setDate(QDate(2025, 6, 8));
+    emit start->userDateChanged(QDate(2025, 6, 8));
+    w.option(1)->click();
+    EXPECT_TRUE(w.child<QLineEdit>(QStringLiteral("txtAnalysisCost"))->isVisible());
+    EXPECT_EQ(w.child<QLineEdit>(QStringLiteral("txtAnalysisCost"))->text(), QStringLiteral("2.50"));
+    EXPECT_EQ(w.child<QLineEdit>(QStringLiteral("txtUnitSize"))->text(), QStringLiteral("1000"));
+    EXPECT_EQ(w.combo("cmbAnalysisUnit")->currentText(), QStringLiteral("G"));
+    w.choose("cmbAnalysisLocation", 1); // (01) North
+    ASSERT_EQ(w.combo("cmbAnalysisController")->count(), 3);
+    w.choose("cmbAnalysisController", 1); // (02) Lawn
+    w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click();
+    EXPECT_EQ(w.titleLine(), QStringLiteral("Total cost  15.00"));
+    EXPECT_FALSE(w.net.system->saveDirty());
+    const auto series = w.analysis->chart()->series();
+    ASSERT_EQ(series.size(), 1);
+    const auto sets = static_cast<QStackedBarSeries*>(series.first())->barSets();
+    ASSERT_EQ(sets.size(), 2);
+    EXPECT_EQ(sets[0]->label(), QStringLiteral("Events before synchronization"));
+    EXPECT_EQ(sets[0]->count(), 3);
+    EXPECT_DOUBLE_EQ(sets[0]->at(1), 15.0);
+    EXPECT_EQ(w.window->operations().run(zamo::op::AnalysisControllerID), 101);
+
+    // A price that is no number: the box, no cost plotted, the root object unchanged.
+    w.child<QLineEdit>(QStringLiteral("txtUnitSize"))->setText(QStringLiteral("0"));
+    w.boxes->expectBox(BoxKind::Standard, 626, zamo::MessageBoxes::Ok);
+    w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click();
+    EXPECT_EQ(w.net.system->WaterCostUnitSize(), 1000);
+    EXPECT_EQ(w.titleLine(), QStringLiteral("Total cost  0.00"));
+    w.boxes->verify();
+    w.child<QLineEdit>(QStringLiteral("txtUnitSize"))->setText(QStringLiteral("1000"));
+    w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click();
+
+    const zamo::analysis::AnalysisState left = w.analysis->mgr().state();
+    w.window->operations().run(zamo::op::GoToHome);
+    EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eHomeScreen);
+    // Changed meanwhile by another opening from the toolbar: Back restores what was left.
+    w.open();
+    w.option(2)->click();
+    w.window->operations().run(zamo::op::GoToHome);
+    w.window->screens().GoSBBack();
+    EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eAnalysisScreen);
+    EXPECT_EQ(w.analysis->mgr().state().EvalType, zamo::analysis::eTime);
+    w.window->screens().GoSBBack();
+    w.window->screens().GoSBBack();
+    EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eAnalysisScreen);
+    EXPECT_EQ(w.analysis->mgr().state(), left);
+    EXPECT_TRUE(w.option(1)->isChecked()); // the buttons follow the restored type
+    EXPECT_EQ(w.combo("cmbAnalysisLocation")->currentText(), QStringLiteral("(01) North"));
+    EXPECT_EQ(w.combo("cmbAnalysisController")->currentText(), QStringLiteral("(02) Lawn"));
+    EXPECT_EQ(start->date(), QDate(2025, 6, 8));
+    EXPECT_EQ(w.titleLine(), QStringLiteral("Total cost  15.00"));
+}
+
+TEST(AnalysisScreenTest, exportAndPrint_writeTheLastPlot_andTheChartOnAPdfPage)
+{
+    AnalysisWindow w;
+    w.addHistory(d(2025, 6, 9, 5), 600, 10);
+    w.open();
+    auto* start = w.child<QDateEdit>(QStringLiteral("dtpAnalysisStartDate"));
+    start->setDate(QDate(2025, 6, 9));
+    emit start->userDateChanged(QDate(2025, 6, 9));
+    w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click();
+    // The type and the first day change after the plot: the export writes the plot as plotted.
+    w.option(2)->click();
+    start->setDate(QDate(2025, 6, 1));
+    emit start->userDateChanged(QDate(2025, 6, 1));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("water.csv"));
+    w.analysis->askExportFile = [&](const QString&, const QString&) { return file; };
+    w.boxes->expectBox(BoxKind::Standard, 629, zamo::MessageBoxes::Ok);
+    w.window->operations().run(zamo::op::ExportAnalysisCSV);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("Analysis Result\r\nDate:  6/10/2025\r\n \r\nWater flow (Gal),Date\r\n"
+                                      "100.00, 6/9/2025\r\n0.00, 6/10/2025\r\n"));
+    w.boxes->verify();
+
+    // The printout as the status window's job 3, on a PDF file.
+    const QString pdf = QDir::temp().filePath(QStringLiteral("analysis-print.pdf"));
+    QFile::remove(pdf);
+    w.services.printTarget = std::make_shared<zamo::PrintTarget>(zamo::PrintTarget::pdfFile(pdf));
+    zamo::PrintMgr::services(w.services).commandScreen = zamo::eAnalysisScreen;
+    zamo::PrintMgr::StartScreenPrintJob(w.services);
+    ASSERT_EQ(w.jobs.size(), 1u);
+    EXPECT_EQ(w.jobs[0].code, 3);
+    EXPECT_EQ(w.jobs[0].caption, QStringLiteral("Print Analysis"));
+    const QString text = zamtest::pdfText(pdf).simplified();
+    for (const char* expected : {"Analysis Results", "Start date: 6/1/2025", "End date: 6/10/2025", "Site Name: (All sites)",
+                                 "Controller Name: (All controllers)"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+    // The chart went onto the page as a picture.
+    EXPECT_TRUE(zamtest::popplerOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).contains(QLatin1String("image")));
+    // Print on the screen itself answers with the notice.
+    w.boxes->expectBox(BoxKind::Standard, 1010, zamo::MessageBoxes::Ok);
+    zamo::PrintMgr::DoPrint(w.services, zamo::eAnalysisScreen);
+}
+
+TEST(AnalysisScreenTest, screenshots_eachEvaluationType_inEnglishAndFrench)
+{
+    for (const int language : {0, 1}) {
+        AnalysisWindow w(language);
+        zam::Regional::setLocale(language == 0 ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(QLocale::French, QLocale::France));
+        for (int day = 0; day < 13; ++day) w.addHistory(d(2025, 5, 28).addDays(day).addSeconds(5 * 3600), 600 + day * 120, 10);
+        w.open();
+        auto* start = w.child<QDateEdit>(QStringLiteral("dtpAnalysisStartDate"));
+        start->setDate(QDate(2025, 5, 28));
+        emit start->userDateChanged(QDate(2025, 5, 28));
+        w.choose("cmbAnalysisLocation", 1);
+        const QString suffix = language == 0 ? QStringLiteral("en") : QStringLiteral("fr");
+        for (const int type : {0, 1, 2}) {
+            w.option(type)->click();
+            w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click();
+            EXPECT_FALSE(w.titleLine().isEmpty());
+            w.grab(QStringLiteral("analysis-%1-%2.png").arg(type).arg(suffix));
+        }
+        zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+}
+
+} // namespace
