@@ -89,6 +89,7 @@ struct AnalysisWindow {
         window->setScreen(std::move(screen));
         window->operations().add(zamo::op::GoToProgram, [](int, qint32) {});
         window->setScreen(std::make_unique<zamtest::TestOverviewPage>(window->context()));
+        window->setScreen(std::make_unique<zamtest::TestProgrammingFrame>(window->context()));
         EXPECT_TRUE(window->load());
         window->screens().InitializeSB();
         window->resize(1100, 760);

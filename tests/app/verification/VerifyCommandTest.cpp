@@ -13,6 +13,7 @@
 #include "overview/OverviewScreen.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
+#include "TestOverviewPage.h"
 #include "mainwindow/PageScreen.h"
 #include "programming/ProgrammingWiring.h"
 #include "reports/PrintMgr.h"
@@ -73,6 +74,7 @@ struct VerifyWindow {
         window->setScreen(zamo::makeOverviewScreen(window->context(), services));
         zamo::registerProgrammingScreen(services, *window);
         zamo::registerVerificationScreens(services, *window);
+        window->setScreen(std::make_unique<zamtest::TestAnalysisPage>(window->context()));
         EXPECT_TRUE(window->load());
         wateringIntoAWindow();
     }
