@@ -10,6 +10,7 @@
 #include "home/HomeContent.h"
 #include "home/HomeScreen.h"
 #include "mainwindow/frmMain.h"
+#include "reports/PrintMgr.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cSystem.h"
@@ -35,6 +36,7 @@ struct Maximal {
         services.boxes = std::make_shared<zambench::NoBoxes>();
         services.system = std::make_shared<zam::cSystem>();
         services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
+        services.printing = std::make_shared<zamo::PrintServices>();
         zamfixture::buildNetwork(*services.system, kMaximal);
         window = std::make_unique<zamo::frmMain>(services);
         window->setDatabaseOpener([](zam::cSystem&, const QString&) {});
@@ -47,10 +49,12 @@ struct Maximal {
         window->show();
         QApplication::processEvents();
     }
+    // Made once and never taken down: its window cannot outlive the application object, which
+    // the program's end destroys before any static.
     static Maximal& get()
     {
-        static Maximal m;
-        return m;
+        static Maximal* m = new Maximal;
+        return *m;
     }
     zamo::home::HomeCellSource source() const { return {*services.system, services.verifyMgr.get(), *services.texts}; }
 };

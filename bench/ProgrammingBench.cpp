@@ -65,10 +65,12 @@ struct Maximal {
         window->operations().run(zamo::op::GoToProgram, 2, kLastController);
         QApplication::processEvents();
     }
+    // Made once and never taken down: its window cannot outlive the application object, which
+    // the program's end destroys before any static.
     static Maximal& get()
     {
-        static Maximal m;
-        return m;
+        static Maximal* m = new Maximal;
+        return *m;
     }
 };
 
