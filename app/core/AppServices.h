@@ -11,10 +11,12 @@
 #include "zamplatform/SettingsStore.h"
 #include "zamplatform/ZamError.h"
 
+#include <QStringList>
 #include <functional>
 #include <memory>
 
 class QDialog;
+class QUrl;
 class QWidget;
 
 namespace zam {
@@ -77,6 +79,12 @@ struct AppServices {
     // printer. The print services of the run (screens' print entries, set-up and status seams).
     std::shared_ptr<PrintTarget> printTarget;
     std::shared_ptr<PrintServices> printing;
+    // Hands an address (the manual's page, a web site) to the desktop's handler; false when nothing
+    // could open it. The program wires QDesktopServices::openUrl; empty opens nothing (tests record).
+    std::function<bool(const QUrl&)> openUrl;
+    // The folders the manual's language folders are looked for in; empty means beside the program,
+    // then the installation's data folder (HelpMgr.h).
+    QStringList helpFolders;
     // Set by the -t / /t switch.
     bool testMode = false;
     // The verification manager of the run, made together with the open network.

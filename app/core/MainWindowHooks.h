@@ -26,6 +26,8 @@ public:
     virtual void closeWindow() = 0;
     // Hands an address to the system's browser.
     virtual void openWebPage(const QString& address) = 0;
+    // The help topic of the screen in front (HelpMgr.h); empty opens the manual's first page.
+    virtual QString helpTopic() const { return {}; }
     // Hides the active screen for a dialog that takes over the window (settings, synchronization),
     // runs it, and brings the screen back with its state.
     virtual void runOverScreen(const std::function<void()>& dialog) = 0;

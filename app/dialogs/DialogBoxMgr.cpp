@@ -6,6 +6,7 @@
 #include "frmDisplayList.h"
 #include "frmStatusWindow.h"
 #include "core/GlobalValues.h"
+#include "core/HelpMgr.h"
 #include "core/AppServices.h"
 #include "ui/Modal.h"
 #include "core/CommReport.h"
@@ -20,7 +21,6 @@
 #include "zamplatform/ZamError.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -429,27 +429,15 @@ bool ShowEditNotesDialog(AppServices& services, zam::DateTime day)
 
 // ---- Help and exit ---------------------------------------------------------------------------------
 
-QString helpFilePath(int language)
-{
-    static const char* const kNames[5] = {"ZamoHelp.chm", "ZamoHelp_fr.chm", "ZamoHelp_it.chm", "ZamoHelp_de.chm",
-                                          "ZamoHelp_es.chm"};
-    const QString name = language >= 0 && language < 5 ? QString::fromLatin1(kNames[language]) : QString();
-    return zam::ProgramFolder::file(name);
-}
-
 void ShowHelp(AppServices& services)
 {
-    const QString path = helpFilePath(services.texts->languageIndex());
-    const QFileInfo file(path);
-    if (!file.isFile()) {
-        services.boxes->msgBox(QStringLiteral("The help file \"%1\" was not found.").arg(QDir::toNativeSeparators(path)),
-                               MessageBoxes::OkOnly, MessageBoxes::Exclamation, QStringLiteral("Help"));
-        return;
-    }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath())))
-        services.boxes->msgBox(QStringLiteral("The help file \"%1\" could not be opened.")
-                                   .arg(QDir::toNativeSeparators(path)),
-                               MessageBoxes::OkOnly, MessageBoxes::Exclamation, QStringLiteral("Help"));
+    // A modal dialog in front has its own page; otherwise the main window's screen names it.
+    QString topic;
+    if (const QWidget* modal = QApplication::activeModalWidget())
+        topic = modal->objectName();
+    else if (services.window)
+        topic = services.window->helpTopic();
+    openHelp(services, topic);
 }
 
 void UnloadAllDialogs(AppServices& services)

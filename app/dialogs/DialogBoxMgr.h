@@ -139,9 +139,8 @@ bool ShowAddNoteDialog(AppServices& services, zam::DateTime day);
 bool ShowEditNotesDialog(AppServices& services, zam::DateTime day);
 
 // ---- Help and exit ---------------------------------------------------------------------------------
-// The help file of the language: "ZamoHelp.chm", "ZamoHelp_fr.chm", ... in the program's folder.
-QString helpFilePath(int language);
-// Opens it with the desktop's handler; a missing file is said in a box.
+// Opens the manual's page of the modal dialog in front, else of the main window's screen, in the
+// language of the settings (HelpMgr.h); a missing manual is said in a box.
 void ShowHelp(AppServices& services);
 void UnloadAllDialogs(AppServices& services);
 

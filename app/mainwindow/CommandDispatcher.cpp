@@ -13,12 +13,12 @@
 #include "zamplatform/ProgramFolder.h"
 #include "zamplatform/ZamError.h"
 
+#include "core/HelpMgr.h"
+
 #include <QApplication>
 #include <QSet>
 
 namespace zamo {
-
-const QString CommandDispatcher::kWebPage = QStringLiteral("https://zamo.example.org/");
 
 namespace {
 
@@ -106,9 +106,11 @@ void CommandDispatcher::menuClick(int menu, int index)
         return;
     }
     if (menu == mnuHelp && index == 1) {
-        // The outcome of the browser call is not examined.
-        if (m_window)
-            m_window->openWebPage(kWebPage);
+        // The item is hidden while the settings give no real address; the outcome of the browser
+        // call is not examined.
+        const QString address = webSiteAddress(m_services);
+        if (m_window && !address.isEmpty())
+            m_window->openWebPage(address);
         return;
     }
     const QString key = menuKey(menu, index);

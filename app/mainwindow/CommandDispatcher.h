@@ -27,9 +27,6 @@ public:
         bool operator==(const Device&) const = default;
     };
 
-    // The maker's web page that Help > web site opens.
-    static const QString kWebPage;
-
     CommandDispatcher(const AppServices& services, Operations& ops, ScreenMgr& screens, ToolbarMgr& toolbar,
                       MenuMgr& menus);
     // What the commands need of the window itself (its close, status bar and the browser); the

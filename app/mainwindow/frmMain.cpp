@@ -4,6 +4,7 @@
 #include "MainTexts.h"
 
 #include "core/AppServices.h"
+#include "core/HelpMgr.h"
 #include "ui/Twips.h"
 #include "ui/Guard.h"
 #include "zamcore/CVerifyMgr.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -318,7 +318,9 @@ void frmMain::syncMenuItem(int menu, int index)
     const MenuItemState& s = m_menus.item(menu, index);
     if (!a->isSeparator())
         a->setText(s.caption);
-    a->setVisible(s.visible);
+    // The web-site item shows only once the settings give a real address.
+    const bool noWebSite = menu == mnuHelp && index == 1 && webSiteAddress(m_services).isEmpty();
+    a->setVisible(s.visible && !noWebSite);
     a->setEnabled(s.enabled);
     if (a->isCheckable())
         a->setChecked(s.checked);
@@ -419,7 +421,12 @@ void frmMain::setAppStatus(const QVariant& state)
 
 void frmMain::ShowAppStatusText(const QString& text) { m_statusText->setText(text); }
 
-void frmMain::openWebPage(const QString& address) { QDesktopServices::openUrl(QUrl(address)); }
+void frmMain::openWebPage(const QString& address)
+{
+    if (m_services.openUrl) m_services.openUrl(QUrl(address));
+}
+
+QString frmMain::helpTopic() const { return helpTopicOfScreen(m_stack->currentIndex()); }
 
 QString frmMain::appStatusText() const { return m_statusText->text(); }
 

@@ -9,6 +9,7 @@
 #include "scheduling/frmAddNonWW.h"
 
 #include "core/AppServices.h"
+#include "core/HelpMgr.h"
 #include "core/SettingsMgr.h"
 #include "core/StandardBoxes.h"
 #include "dialogs/AutoVerification.h"
@@ -28,6 +29,7 @@
 #include "zamcore/modThing.h"
 #include "zamplatform/SettingsStore.h"
 
+#include <QPushButton>
 #include <QApplication>
 #include <QFrame>
 #include <QMouseEvent>
@@ -380,6 +382,9 @@ void ProgrammingScreen::registerOperations(Operations& ops)
     ops.add(op::ShowWizard, [this] {
         ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.ShowWizard"), [&] {
             frmWizard wizard(*m_services.texts, dialogOwnerOf(m_services));
+            // Its Help button opens the wizard's page of the manual, as F1 does.
+            QObject::connect(wizard.navButton(0), &QPushButton::clicked, &wizard,
+                             [this] { openHelp(m_services, QStringLiteral("frmWizard")); });
             ui::runModal(m_services, wizard);
         });
     });

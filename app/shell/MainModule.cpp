@@ -27,6 +27,8 @@
 #include "zamplatform/ZamError.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -120,6 +122,8 @@ void MainModule::fillServices()
     if (!s.settingsMgr) s.settingsMgr = std::make_shared<SettingsMgr>();
     if (!s.passwords) s.passwords = std::make_shared<PasswordMgr>();
     if (!s.boxes) s.boxes = std::make_shared<QtMessageBoxes>(s);
+    // The manual's pages and web addresses go to the desktop's own handler.
+    if (!s.openUrl) s.openUrl = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
     // The user-level check and the verification settings the shell owns, read live.
     if (!s.hasPrivilege)
         s.hasPrivilege = [&s](int required, bool showMessage) {

@@ -3,6 +3,7 @@
 #include "frmBrevikSplash.h"
 
 #include "core/AppServices.h"
+#include "core/HelpMgr.h"
 #include "core/ProgramVersion.h"
 #include "core/StandardBoxes.h"
 #include "ui/Twips.h"
@@ -12,7 +13,6 @@
 #include "ui/DialogParts.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -92,7 +92,8 @@ frmAbout::frmAbout(AppServices& services, QWidget* owner)
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_www, &QPushButton::clicked, this, [this] {
         // The box goes whether or not a browser could be started.
-        QDesktopServices::openUrl(QUrl(kWebAddress));
+        const QString address = webSiteAddress(m_services);
+        if (m_services.openUrl && !address.isEmpty()) m_services.openUrl(QUrl(address));
         accept();
     });
 }
@@ -103,6 +104,8 @@ void frmAbout::refresh()
     setWindowTitle(m_services.T(114) + QLatin1Char(' ') + m_services.T(115));
     m_ok->setText(m_services.T(104));
     m_www->setText(m_services.T(103));
+    // Like the Help menu's item: no button while the settings give no real web address.
+    m_www->setVisible(!webSiteAddress(m_services).isEmpty());
     const QString name = m_services.system ? m_services.system->SpecialistName() : QString();
     const QString phone = m_services.system ? m_services.system->SpecialistPhone() : QString();
     m_specialistName->setText(m_services.T(117) + QStringLiteral(": ") + name);

@@ -10,13 +10,11 @@ namespace zamo {
 struct AppServices;
 
 // The about box: product name and description, version, the irrigation specialist's name and
-// phone from the open network, and a button that opens the maker's web page.
+// phone from the open network, and a button that opens the maker's web page (shown only once the
+// settings give a real address, HelpMgr's webSiteAddress).
 class frmAbout : public QDialog {
     Q_OBJECT
 public:
-    // The address the web button opens.
-    static inline const QString kWebAddress = QStringLiteral("https://www.brevik-ruvirevudi.example/zamo");
-
     explicit frmAbout(AppServices& services, QWidget* owner = nullptr);
 
     // Sets every text from the provider and the open network; runs at each showing.

@@ -1,6 +1,8 @@
 // The command dialogs through their launchers: captions and texts in two languages, inputs and
 // results; the help file; unloading every dialog.
 #include "DialogFixture.h"
+#include "FakeMainWindow.h"
+#include "core/ResourceTexts.h"
 
 #include "dialogs/CommandDialogs.h"
 #include "ui/ocxInputDevice.h"
@@ -10,7 +12,8 @@
 #include "zamcore/cStation.h"
 #include "zamplatform/ProgramFolder.h"
 
-#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -18,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QUrl>
 
 using dlgtest::DialogFixture;
@@ -284,35 +288,52 @@ TEST_F(CommandDialogs, sensorQuestion_yesNowNoLater_closeBoxLaterAndStaysLoaded)
     box.unload(); // ordered by the program: goes through
 }
 
-// Takes the place of the desktop's handler of local files.
-class HelpCatcher : public QObject {
-    Q_OBJECT
+// The main window's screen in front names its page.
+class ScreenInFront : public zamtest::FakeMainWindow {
 public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
+    QString helpTopic() const override { return QStringLiteral("Overview"); }
 };
 
-TEST_F(CommandDialogs, help_missingFileSaysSo_presentFileOpensTheLanguagesFile)
+TEST_F(CommandDialogs, help_opensThePageOfTheScreenOrModalDialogInFront_andNoManualSaysSo)
 {
-    EXPECT_TRUE(zamo::helpFilePath(1).endsWith(QStringLiteral("/ZamoHelp_fr.chm")));
-    EXPECT_EQ(zamo::helpFilePath(7), zam::ProgramFolder::file(QString()));
-
     useLanguage(1);
-    QFile::remove(zamo::helpFilePath(1));
-    boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("ZamoHelp_fr.chm"), zamo::MessageBoxes::Ok);
+    const auto french = zamo::createTextProvider(1); // the help texts as the program has them
+    for (int n : {1190, 1191, 1192}) texts->set(n, french->text(n));
+    QTemporaryDir manual;
+    services.helpFolders = {manual.path()};
+    QList<QUrl> opened;
+    services.openUrl = [&opened](const QUrl& u) {
+        opened << u;
+        return true;
+    };
+    boxes->expectBoxText(zamtest::BoxKind::Standard, texts->text(1190).section(QStringLiteral("%1"), 0, 0),
+                         zamo::MessageBoxes::Ok);
     zamo::ShowHelp(services);
+    boxes->verify();
+    EXPECT_TRUE(opened.isEmpty());
 
-    HelpCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-    QFile help(zamo::helpFilePath(1));
-    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
-    help.close();
+    for (const char* page : {"fr/overview.html", "fr/start.html"}) {
+        QDir().mkpath(manual.path() + QStringLiteral("/fr"));
+        QFile f(manual.path() + QLatin1Char('/') + QLatin1String(page));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ScreenInFront window;
+    services.window = &window;
     zamo::ShowHelp(services);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QFile::remove(zamo::helpFilePath(1));
-    ASSERT_EQ(catcher.urls.size(), 1);
-    EXPECT_EQ(catcher.urls[0].toLocalFile(), QFileInfo(zamo::helpFilePath(1)).absoluteFilePath());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toLocalFile(), manual.path() + QStringLiteral("/fr/overview.html"));
+    EXPECT_EQ(opened[0].fragment(), QStringLiteral("overview-screen"));
+
+    QDialog login;
+    login.setObjectName(QStringLiteral("frmLogin"));
+    login.setWindowModality(Qt::ApplicationModal);
+    login.show();
+    zamo::ShowHelp(services);
+    login.hide();
+    services.window = nullptr;
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[1].toLocalFile(), manual.path() + QStringLiteral("/fr/start.html"));
+    EXPECT_EQ(opened[1].fragment(), QStringLiteral("login"));
 }
 
 TEST_F(CommandDialogs, unloadAllDialogs_noneOpened_nothing_openedOnesGo)
@@ -325,4 +346,3 @@ TEST_F(CommandDialogs, unloadAllDialogs_noneOpened_nothing_openedOnesGo)
     EXPECT_FALSE(zamo::dialogsOf(services).loaded("frmInputSetting"));
 }
 
-#include "DialogsTest.moc"

@@ -1,5 +1,6 @@
 #include "Components.h"
 
+#include "core/SettingsMgr.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
 #include "zamplatform/ProgramFolder.h"
@@ -299,8 +300,18 @@ TEST_F(Dispatcher, menuClicks_reachTheDispatcher_viewDisplayItemsAndWebPageDoNot
     c.dispatcher.menuClick(mnuView, 8);
     EXPECT_TRUE(c.rec.calls.isEmpty());
     EXPECT_TRUE(c.menus.item(mnuView, 8).checked);
+    // No address in the settings, or the placeholder: the item opens nothing.
+    auto store = std::make_shared<MemorySettingsStore>();
+    c.ctx.services.settings = store;
     c.dispatcher.menuClick(mnuHelp, 1);
-    EXPECT_EQ(c.window, QStringList{"web(" + CommandDispatcher::kWebPage + ")"});
+    store->writeString(zam::SettingsStore::kSettingsKey, QStringLiteral("WebSite"),
+                       QStringLiteral("https://zamo.example.org/"));
+    c.dispatcher.menuClick(mnuHelp, 1);
+    EXPECT_TRUE(c.window.isEmpty());
+    store->writeString(zam::SettingsStore::kSettingsKey, QStringLiteral("WebSite"),
+                       QStringLiteral("https://irrigation.example.net/zamo"));
+    c.dispatcher.menuClick(mnuHelp, 1);
+    EXPECT_EQ(c.window, QStringList{"web(https://irrigation.example.net/zamo)"});
 }
 
 TEST_F(Dispatcher, pendingSensorQuestion_runsBeforeToolbarAndMenuCommandsButNotHelp)

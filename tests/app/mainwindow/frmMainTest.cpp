@@ -1,3 +1,4 @@
+#include "core/SettingsMgr.h"
 #include "MainWindowFixture.h"
 
 #include "mainwindow/CommandDispatcher.h"
@@ -144,6 +145,32 @@ TEST(frmMain, firstShowing_opensHomeWithItsToolbarMenusAndCaption)
     EXPECT_EQ(win.w->menuAction(mnuReports, 0)->text(), QStringLiteral("&Irrigation Summary Report"));
     EXPECT_EQ(win.w->menuAction(mnuHelp, 0)->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_EQ(win.w->findChild<QWidget*>("fraHomeScreen")->windowTitle(), QStringLiteral("Home Screen"));
+}
+
+// The web-site item shows only once the settings hold a real address; the help topic follows the screen.
+TEST(frmMain, webSiteItem_hiddenUntilARealAddress_helpTopicFollowsTheScreen)
+{
+    TestContext ctx;
+    auto store = std::make_shared<zamo::MemorySettingsStore>();
+    store->writeString(zam::SettingsStore::kSettingsKey, QStringLiteral("WebSite"),
+                       QStringLiteral("https://zamo.example.org/"));
+    ctx.services.settings = store;
+    {
+        Window win(ctx);
+        ASSERT_TRUE(win.loadAndShow());
+        EXPECT_FALSE(win.w->menuAction(mnuHelp, 1)->isVisible());
+        EXPECT_TRUE(win.w->menuAction(mnuHelp, 0)->isVisible());
+        EXPECT_EQ(win.w->helpTopic(), QStringLiteral("Home"));
+        win.click("Program");
+        EXPECT_EQ(win.w->helpTopic(), QStringLiteral("Programming"));
+        win.click("Overview");
+        EXPECT_EQ(win.w->helpTopic(), QStringLiteral("Overview"));
+    }
+    store->writeString(zam::SettingsStore::kSettingsKey, QStringLiteral("WebSite"),
+                       QStringLiteral("https://irrigation.example.net/"));
+    Window win(ctx);
+    ASSERT_TRUE(win.loadAndShow());
+    EXPECT_TRUE(win.w->menuAction(mnuHelp, 1)->isVisible());
 }
 
 // Save, Print and Exit answer the desktop's standard shortcuts beside their own accelerators.

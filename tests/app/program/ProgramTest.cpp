@@ -354,9 +354,9 @@ TEST_F(ProgramTest, menuItems_reachTheirRoutines_andTheDialogsOpen)
     }
     EXPECT_EQ(window->screens().GetSBActiveScreen(), zamo::eHomeScreen);
 
-    // Help: the help file is not installed here, and the user is told so.
+    // Help: the manual is not beside the test program, and the user is told so.
     log.calls.clear();
-    c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("ZamoHelp.chm"), MessageBoxes::Ok);
+    c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("The user manual was not found"), MessageBoxes::Ok);
     window->menuAction(zamo::mnuHelp, 0)->trigger();
     EXPECT_EQ(log.calls, QStringList{QStringLiteral("ShowHelp")});
     c.boxes->verify();
@@ -425,7 +425,7 @@ TEST_F(ProgramTest, toolbarButtons_onHome_reachTheirRoutines)
         window->operations().run(op::GoToHome);
         log.calls.clear();
         if (key == QLatin1String("Help"))
-            c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("ZamoHelp.chm"), MessageBoxes::Ok);
+            c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("The user manual was not found"), MessageBoxes::Ok);
         if (key == QLatin1String("Print"))
             c.boxes->expectBox(BoxKind::Standard, 736, MessageBoxes::Ok);
         if (key == QLatin1String("Synchronize"))

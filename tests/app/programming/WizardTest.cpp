@@ -8,6 +8,10 @@
 #include "programming/wizard/frmWizard.h"
 #include "ui/ocxInputDevice.h"
 
+#include <QUrl>
+#include <QFile>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -88,6 +92,31 @@ TEST(Wizard, walkedByKeyboard_andExitChangesNothing)
     EXPECT_EQ(w.services.system->Sites()->count(), sites);
     EXPECT_EQ(w.services.system->Controllers()->count(), controllers);
     EXPECT_FALSE(w.services.system->saveDirty());
+}
+
+TEST(Wizard, helpButton_opensTheWizardsPageOfTheManual)
+{
+    ProgramWindow w(0);
+    QTemporaryDir manual;
+    ASSERT_TRUE(QDir().mkpath(manual.path() + QStringLiteral("/en")));
+    QFile page(manual.path() + QStringLiteral("/en/devices.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    w.services.helpFolders = {manual.path()};
+    QList<QUrl> opened;
+    w.services.openUrl = [&opened](const QUrl& u) {
+        opened << u;
+        return true;
+    };
+    w.drivers[QStringLiteral("frmWizard")] = [&](QDialog& d) {
+        auto& wizard = static_cast<zamo::programming::frmWizard&>(d);
+        wizard.navButton(0)->click();
+        wizard.navButton(3)->click();
+    };
+    w.window->operations().run(op::ShowWizard);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toLocalFile(), manual.path() + QStringLiteral("/en/devices.html"));
+    EXPECT_EQ(opened[0].fragment(), QStringLiteral("wizard"));
 }
 
 TEST(Wizard, screenshots_ofThePages)

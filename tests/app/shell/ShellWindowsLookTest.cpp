@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,4 +138,30 @@ TEST(ShellWindows, captionsFit_withTheProgramsTables_inEveryLanguage)
         SCOPED_TRACE(language);
         lookAtShellWindows(zamo::createTextProvider(language), QStringLiteral("tables-") + zamo::languageCode(language));
     }
+}
+
+// The web button of the about box: hidden while the settings give no real address; with one, it
+// hands that address to the desktop and closes the box.
+TEST(ShellWindows, aboutWebButton_hiddenUntilARealAddress_thenOpensIt)
+{
+    zamtest::CoreServices c;
+    c.services.texts = englishTexts();
+    QList<QUrl> opened;
+    c.services.openUrl = [&opened](const QUrl& u) {
+        opened << u;
+        return true;
+    };
+    {
+        zamo::frmAbout about(c.services);
+        about.refresh();
+        EXPECT_TRUE(about.cmdWWW()->isHidden());
+    }
+    c.services.settings->writeString(zam::SettingsStore::kSettingsKey, QStringLiteral("WebSite"),
+                                     QStringLiteral("https://irrigation.example.net/zamo"));
+    zamo::frmAbout about(c.services);
+    about.refresh();
+    EXPECT_FALSE(about.cmdWWW()->isHidden());
+    about.cmdWWW()->click();
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://irrigation.example.net/zamo"))});
+    EXPECT_EQ(about.result(), int(QDialog::Accepted));
 }
