@@ -16,6 +16,7 @@
 #include "zamplatform/ZamError.h"
 
 #include <map>
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -57,14 +58,14 @@ constexpr const char* kHistorySelect = "SELECT HistID, LocalID, Duration, EventD
 HistoricalEvent historyRow(const db::Statement& q)
 {
     HistoricalEvent ev;
-    ev.setHistID(db::readInt32(q.value(0), "HistoricalEvents.HistID"));
-    ev.setControllerID(db::readInt32(q.value(1), "HistoricalEvents.LocalID"));
-    ev.setDuration(db::readInt32(q.value(2), "HistoricalEvents.Duration"));
-    ev.setEventDate(db::readDate(q.value(3), "HistoricalEvents.EventDate"));
-    ev.setProgramLocalID(db::readInt32(q.value(4), "HistoricalEvents.ProgramLocalID"));
-    ev.setStartTime(db::readDate(q.value(5), "HistoricalEvents.StartTime"));
-    ev.setStationID(db::readInt32(q.value(6), "HistoricalEvents.StationID"));
-    ev.setWaterFlow(db::readInt32(q.value(7), "HistoricalEvents.WaterFlow"));
+    ev.setHistID(db::readInt32(q, 0, "HistoricalEvents.HistID"));
+    ev.setControllerID(db::readInt32(q, 1, "HistoricalEvents.LocalID"));
+    ev.setDuration(db::readInt32(q, 2, "HistoricalEvents.Duration"));
+    ev.setEventDate(db::readDate(q, 3, "HistoricalEvents.EventDate"));
+    ev.setProgramLocalID(db::readInt32(q, 4, "HistoricalEvents.ProgramLocalID"));
+    ev.setStartTime(db::readDate(q, 5, "HistoricalEvents.StartTime"));
+    ev.setStationID(db::readInt32(q, 6, "HistoricalEvents.StationID"));
+    ev.setWaterFlow(db::readInt32(q, 7, "HistoricalEvents.WaterFlow"));
     return ev;
 }
 
@@ -200,20 +201,39 @@ const std::vector<HistoricalEvent>& HistoryRange::of(qint32 controllerID) const
 HistoryRange HistoryRange::read(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from,
                                 DateTime to)
 {
+    // For many controllers one pass over the table in HistID order (the rows of the period and the
+    // summary rows around it are read once, in the order they are stored); for a few, the index by
+    // controller and start time finds each one's rows.
+    constexpr size_t kOnePassFrom = 32;
     HistoryRange range;
     try {
         db::Connection cn(path, kRangeSource);
-        db::Statement q(cn, QString::fromLatin1(kHistorySelect)
-                                    + QStringLiteral("WHERE LocalID = ? AND StartTime >= ? AND StartTime < ? ORDER BY HistID"));
-        q.bind(1, db::date(from)).bind(2, db::date(to));
-        for (const qint32 id : controllerIDs) {
-            if (range.m_rows.count(id)) continue;
-            std::vector<HistoricalEvent>& rows = range.m_rows[id];
-            q.bind(0, id).exec();
+        for (const qint32 id : controllerIDs) range.m_rows.try_emplace(id);
+        if (range.m_rows.size() >= kOnePassFrom) {
+            db::Statement q(cn, QString::fromLatin1(kHistorySelect)
+                                        + QStringLiteral("WHERE StartTime >= ? AND StartTime < ? ORDER BY HistID"));
+            q.bind(0, db::date(from)).bind(1, db::date(to)).exec();
             while (q.next()) {
-                rows.push_back(historyRow(q));
+                const auto it = range.m_rows.find(db::readInt32(q, 1, "HistoricalEvents.LocalID"));
+                if (it == range.m_rows.end()) continue;
+                it->second.push_back(historyRow(q));
+                ++range.m_count;
             }
-            range.m_count += qsizetype(rows.size());
+        } else {
+            db::Statement q(cn, QString::fromLatin1(kHistorySelect)
+                                        + QStringLiteral("WHERE LocalID = ? AND StartTime >= ? AND StartTime < ?"));
+            q.bind(1, db::date(from)).bind(2, db::date(to));
+            for (auto& [id, rows] : range.m_rows) {
+                q.bind(0, id).exec();
+                while (q.next()) {
+                    rows.push_back(historyRow(q));
+                }
+                // The index gives a controller's rows by start time; they are handed out by HistID,
+                // as a whole-history read gives them.
+                std::sort(rows.begin(), rows.end(),
+                          [](const HistoricalEvent& a, const HistoricalEvent& b) { return a.HistID() < b.HistID(); });
+                range.m_count += qsizetype(rows.size());
+            }
         }
     } catch (const ZamError& e) {
         const ZamError sourced(e.number(), e.source().isEmpty() ? kRangeSource : e.source(), e.description());
