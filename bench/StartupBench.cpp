@@ -62,14 +62,13 @@ public:
     }
 };
 
-// One start as the program makes it, with the settings a previous start left; with toFirstPaint,
-// the time runs on until the screen area of the main window (Home with its content) is painted.
-bool startOnce(benchmark::State& state, bool toFirstPaint = false)
+// Starts as the program does, with the settings a previous start left; with toFirstPaint, returns
+// once the screen area of the main window (Home with its content) has been painted. Answers what
+// stopped the start, or nothing.
+QString startProgram(zamo::AppServices& services, zamo::MainModule& module, bool toFirstPaint)
 {
-    zamo::AppServices services;
     auto boxes = std::make_shared<NoBoxes>();
     services.boxes = boxes;
-    zamo::MainModule module(services);
     zamo::StartOptions options;
     // The program's own main window on the compiled-in English tables.
     options.mainWindow = [](zamo::AppServices& s) { return zamo::createMainWindow(s); };
@@ -80,21 +79,28 @@ bool startOnce(benchmark::State& state, bool toFirstPaint = false)
             qApp->installEventFilter(&firstPaint);
         };
     }
-    const bool started = module.Main(options);
-    if (!started || !boxes->shown.isEmpty()) {
-        qApp->removeEventFilter(&firstPaint);
-        state.SkipWithError(("start-up stopped: " + boxes->shown).toStdString().c_str());
-        return false;
-    }
-    if (toFirstPaint) {
+    QString stopped;
+    if (!module.Main(options) || !boxes->shown.isEmpty()) {
+        stopped = QStringLiteral("start-up stopped: ") + boxes->shown;
+    } else if (toFirstPaint) {
         QElapsedTimer waited;
         waited.start();
         while (!firstPaint.painted && waited.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        qApp->removeEventFilter(&firstPaint);
-        if (!firstPaint.painted) {
-            state.SkipWithError("the main window was never painted");
-            return false;
-        }
+        if (!firstPaint.painted) stopped = QStringLiteral("the main window was never painted");
+    }
+    qApp->removeEventFilter(&firstPaint);
+    return stopped;
+}
+
+// One start, timed up to the shown main window or, with toFirstPaint, up to its first paint.
+bool startOnce(benchmark::State& state, bool toFirstPaint = false)
+{
+    zamo::AppServices services;
+    zamo::MainModule module(services);
+    const QString stopped = startProgram(services, module, toFirstPaint);
+    if (!stopped.isEmpty()) {
+        state.SkipWithError(stopped.toStdString().c_str());
+        return false;
     }
     benchmark::DoNotOptimize(module.mainWindow());
     state.PauseTiming();
@@ -240,21 +246,12 @@ int firstPaintChild(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Brevik Ruvirevudi"));
     QApplication::setApplicationName(QStringLiteral("Zamo"));
     zamo::AppServices services;
-    auto boxes = std::make_shared<NoBoxes>();
-    services.boxes = boxes;
     zamo::MainModule module(services);
-    zamo::StartOptions options;
-    options.mainWindow = [](zamo::AppServices& s) { return zamo::createMainWindow(s); };
-    FirstPaint firstPaint;
-    options.afterMainWindowLoaded = [&firstPaint](zamo::AppServices&, QMainWindow& window) {
-        firstPaint.area = window.centralWidget();
-        qApp->installEventFilter(&firstPaint);
-    };
-    if (!module.Main(options) || !boxes->shown.isEmpty()) {
-        std::fprintf(stderr, "start-up stopped: %s\n", qPrintable(boxes->shown));
+    const QString stopped = startProgram(services, module, true);
+    if (!stopped.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(stopped));
         return 1;
     }
-    while (!firstPaint.painted) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     zambench::printStamp(QByteArray::number(zambench::peakResidentMiB(), 'f', 1));
     std::_Exit(0); // the exit question and taking the network down are not start-up
 }
