@@ -47,6 +47,9 @@ public:
     virtual void hideScreen() = 0;
     // Lays the frame out after the window changed size.
     virtual void resizeScreen() {}
+    // The manual's topic of what the screen shows now, when it is finer than the screen's own
+    // (helpTopicOfScreen); empty for the screen's own.
+    virtual QString helpTopic() const { return {}; }
 };
 
 // How a screen is opened (the shared open protocol).

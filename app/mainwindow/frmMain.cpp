@@ -426,7 +426,15 @@ void frmMain::openWebPage(const QString& address)
     if (m_services.openUrl) m_services.openUrl(QUrl(address));
 }
 
-QString frmMain::helpTopic() const { return helpTopicOfScreen(m_stack->currentIndex()); }
+QString frmMain::helpTopic() const
+{
+    const int current = m_stack->currentIndex();
+    if (const Screen* shown = screen(current)) {
+        const QString topic = shown->helpTopic();
+        if (!topic.isEmpty()) return topic;
+    }
+    return helpTopicOfScreen(current);
+}
 
 QString frmMain::appStatusText() const { return m_statusText->text(); }
 

@@ -120,6 +120,15 @@ ProgramTabs buildProgramTabs(const zam::cSystem& system, const TextProvider& tex
     }
 }
 
+QString programTabHelpTopic(const QString& tabKey)
+{
+    if (tabKey == QLatin1String("Y")) return QStringLiteral("Scheduling");
+    if (tabKey == QLatin1String("H")) return QStringLiteral("Hardware");
+    if (tabKey == QLatin1String("S") || tabKey == QLatin1String("L") || tabKey == QLatin1String("C"))
+        return QStringLiteral("NonWaterWindows");
+    return {};
+}
+
 int ProgramLayout::initialSplitterLeft(int frameWidth)
 {
     return kTreeLeft + std::max(0, frameWidth - 9210);

@@ -78,6 +78,8 @@ struct ProgramTabs {
 // The tabs for the shown level, of the model's current site or controller; none when that current
 // key is "NONE". Level 4 selects the Scheduling tab and becomes 2; level 2 selects Hardware.
 ProgramTabs buildProgramTabs(const zam::cSystem& system, const TextProvider& texts, int& level);
+// The manual's topic of a tab: "Scheduling", "NonWaterWindows" or "Hardware"; empty for an unknown key.
+QString programTabHelpTopic(const QString& tabKey);
 
 // The screen's layout in twips: the tree at the left, the splitter right of it, the tab strip right
 // of the splitter and the three panels (8775 x 6735) centred under the strip.

@@ -569,6 +569,13 @@ void ProgrammingScreen::showPanel(int panel)
         if (f->isVisible()) f->raise();
 }
 
+QString ProgrammingScreen::helpTopic() const
+{
+    // F1 opens the page of the tab in front.
+    if (!m_tabs || m_tabs->currentIndex() < 0) return {};
+    return programTabHelpTopic(m_tabs->tabData(m_tabs->currentIndex()).toString());
+}
+
 void ProgrammingScreen::resizeScreen()
 {
     if (m_frame) relayout();

@@ -46,6 +46,7 @@ public:
     void registerOperations(Operations& ops) override;
     void initializeScreen() override;
     void resizeScreen() override;
+    QString helpTopic() const override;
 
     // GoToProgram(level, id): the screen at that device (level 0 system, 1 site, 2 controller, 4 a
     // controller on its Scheduling tab).

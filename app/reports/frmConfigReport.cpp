@@ -8,6 +8,7 @@
 #include "core/BusyState.h"
 #include "core/TextProvider.h"
 #include "ui/Guard.h"
+#include "ui/Modal.h"
 #include "ui/Twips.h"
 #include "ui/WaitCursor.h"
 
@@ -142,6 +143,8 @@ frmConfigReport::frmConfigReport(AppServices& services)
     setObjectName(QStringLiteral("frmConfigReport"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
+    // The window has no owner, so the main window's F1 does not reach it: it has its own.
+    ui::addHelpKey(services, *this);
     resize(ui::px(this, kDesignWidth), ui::px(this, kDesignHeight));
     // Form_Load: the captions, the kinds, and the first kind chosen, which shows the System report.
     setWindowTitle(services.T(textNo(173)));

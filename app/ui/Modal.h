@@ -9,6 +9,8 @@
 //     ui::runModal(services, dialog);
 
 class QDialog;
+class QShortcut;
+class QWidget;
 
 namespace zamo {
 
@@ -18,6 +20,11 @@ namespace ui {
 
 // Shows the dialog modally and gives its result (QDialog::Accepted, Rejected or what done() was given).
 int runModal(AppServices& services, QDialog& dialog);
+
+// Gives a window F1: it opens the window's own page of the manual, its object name being the topic.
+// runModal() does it for every modal dialog; a window shown without an owner (the main window's F1
+// cannot be reached from it) calls it itself. The key belongs to the window.
+QShortcut* addHelpKey(AppServices& services, QWidget& window);
 
 } // namespace ui
 } // namespace zamo

@@ -165,6 +165,8 @@ TEST(frmMain, webSiteItem_hiddenUntilARealAddress_helpTopicFollowsTheScreen)
         EXPECT_EQ(win.w->helpTopic(), QStringLiteral("Programming"));
         win.click("Overview");
         EXPECT_EQ(win.w->helpTopic(), QStringLiteral("Overview"));
+        win.click("Analysis");
+        EXPECT_EQ(win.w->helpTopic(), QStringLiteral("Analysis"));
     }
     store->writeString(zam::SettingsStore::kSettingsKey, QStringLiteral("WebSite"),
                        QStringLiteral("https://irrigation.example.net/"));

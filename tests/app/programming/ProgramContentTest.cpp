@@ -5,6 +5,7 @@
 
 #include "programming/ProgramContent.h"
 
+#include "core/HelpMgr.h"
 #include "core/ResourceTexts.h"
 
 #include <gtest/gtest.h>
@@ -118,12 +119,15 @@ TEST(ProgramTabs, byLevelAndCurrentDevice_table)
         for (const auto& t : tabs.tabs) {
             keys << t.key;
             captions << t.caption;
+            // Every tab has its own page in the manual.
+            EXPECT_NE(zamo::findHelpTopic(programTabHelpTopic(t.key)), nullptr) << t.key.toStdString();
         }
         EXPECT_EQ(keys, c.keys) << c.level << " " << c.siteKey.toStdString();
         EXPECT_EQ(captions, c.captions) << c.level;
         EXPECT_EQ(tabs.tabs.empty() ? -1 : std::max(tabs.selected, 0), c.selected) << c.level;
         EXPECT_EQ(level, c.levelAfter) << c.level;
     }
+    EXPECT_EQ(programTabHelpTopic(QStringLiteral("Q")), QString());
 }
 
 TEST(ProgramLayout, layoutFollowsTheSplitter_panelsCentredUnderTheStrip)

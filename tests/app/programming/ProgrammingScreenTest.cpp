@@ -169,15 +169,20 @@ TEST(ProgrammingScreen, keyboard_arrowsInTheTreeClickNodes_tabStripArrowsSwitchP
     QApplication::processEvents();
     key(tree, Qt::Key_Down);
     EXPECT_EQ(shown(w), (Shown{{10, 1}, "L10", "[L]H", kNonWater}));
+    // F1 opens the page of the tab in front.
+    EXPECT_EQ(w.window->helpTopic(), QStringLiteral("NonWaterWindows"));
     key(tree, Qt::Key_Down);
     EXPECT_EQ(shown(w), (Shown{{103, 2}, "C103", "[Y]CH", kScheduling}));
+    EXPECT_EQ(w.window->helpTopic(), QStringLiteral("Scheduling"));
     // Left and Right on the strip: the next tab's panel.
     QTabBar* tabs = w.screen->tabs();
     tabs->setFocus();
     key(tabs, Qt::Key_Right);
     EXPECT_EQ(shown(w), (Shown{{103, 2}, "C103", "Y[C]H", kNonWater}));
+    EXPECT_EQ(w.window->helpTopic(), QStringLiteral("NonWaterWindows"));
     key(tabs, Qt::Key_Right);
     EXPECT_EQ(shown(w), (Shown{{103, 2}, "C103", "YC[H]", kHardware}));
+    EXPECT_EQ(w.window->helpTopic(), QStringLiteral("Hardware"));
     // A click on the node shown opens its first tab again.
     QTreeWidgetItem* item = w.screen->treeItem("C103");
     const QPoint at = tree->visualItemRect(item).center();

@@ -21,8 +21,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
+#include <QUrl>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -108,6 +111,30 @@ TEST_F(frmConfigReportTest, opening_showsTheSystemReport_withItsControlsNamed)
     EXPECT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("SYSTEM NAME"));
     EXPECT_EQ(list->model()->index(1, 0).data().toString(), QStringLiteral("Green Valley"));
     w.grab().save(QDir::temp().filePath(QStringLiteral("frmConfigReport-en.png")));
+}
+
+// The window has no owner, so the main window's F1 cannot reach it: its own F1 opens its page.
+TEST_F(frmConfigReportTest, f1_opensTheConfigurationReportsPageOfTheManual)
+{
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("manual/en"))));
+    QFile page(dir.filePath(QStringLiteral("manual/en/printing.html")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html></html>");
+    page.close();
+    app.helpFolders = {dir.filePath(QStringLiteral("manual"))};
+    QList<QUrl> opened;
+    app.openUrl = [&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    };
+    frmConfigReport w(app);
+    auto* help = w.findChild<QShortcut*>(QStringLiteral("helpShortcut"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->key(), QKeySequence(Qt::Key_F1));
+    emit help->activated();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toLocalFile(), QFileInfo(page).absoluteFilePath());
+    EXPECT_EQ(opened[0].fragment(), QStringLiteral("config-report"));
 }
 
 TEST_F(frmConfigReportTest, siteAndControllerKinds_fillTheSelector_andRebuildOnAChoice)
