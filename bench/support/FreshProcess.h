@@ -47,7 +47,10 @@ inline ChildStamp stampOfFreshProcess(const QStringList& arguments, int timeoutM
         result.error = QStringLiteral("the child did not start: ") + child.errorString();
         return result;
     }
-    while (!child.canReadLine() && child.state() == QProcess::Running) child.waitForReadyRead(timeoutMs);
+    // Until the line is there, the child has ended, or it said nothing for the whole timeout.
+    while (!child.canReadLine() && child.state() == QProcess::Running)
+        if (!child.waitForReadyRead(timeoutMs)) break;
+    if (child.state() == QProcess::Running && !child.canReadLine()) child.kill();
     const QList<QByteArray> fields = child.readLine().trimmed().split(' ');
     child.waitForFinished(timeoutMs);
     bool stamped = false;
