@@ -79,6 +79,11 @@ public:
                   qint16 iHours = 24, const QString& sParam = QStringLiteral("NONE"), qint32 vParam = 0,
                   const std::shared_ptr<CVerifyMgr>& oVerifyMgr = nullptr);
 
+    // How many threads Verify may use: 0 (the default) for one per core of the machine, 1 to work
+    // on the calling thread alone. Every count gives the same events, violations, trace and totals.
+    unsigned threadCount() const { return m_threadCount; }
+    void setThreadCount(unsigned n) { m_threadCount = n; }
+
     // Clears the violation data of every controller, then of every site.
     void ClearViolationData(const std::shared_ptr<cSystem>& ptrSystem);
 
@@ -159,6 +164,7 @@ private:
     // Writes the trace's pieces beside the run (made on the first piece); declared after the file,
     // so it finishes writing before the file closes.
     std::unique_ptr<TraceWriter> m_analysisWriter;
+    unsigned m_threadCount = 0;
 };
 
 } // namespace zam
