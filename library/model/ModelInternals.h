@@ -6,12 +6,15 @@
 #include "zamcore/cProgram.h"
 #include "zamcore/cStartTime.h"
 #include "zamplatform/DateTime.h"
+#include "zamplatform/Numeric.h"
 
 #include <QString>
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace zam {
 
@@ -47,6 +50,17 @@ public:
     using EventRecord = Events::Record;
     // Files a record as Events::Add files an event (a taken ID is drawn afresh; 457 when none is free).
     static void fileEvent(Events& events, const EventRecord& record) { events.file(record, nullptr); }
+    // The ID the prediction asks for a new event: from 1 to 500001 by a draw of the generator.
+    static qint32 predictedEventID(double draw) { return static_cast<qint32>(roundHalfEven(draw * 500000.0)) + 1; }
+    // Where the generator (LcgRandom's state) stands after the prediction files `count` events into
+    // events, from `state`; see Events::previewFiling.
+    static std::uint32_t previewPredictionDraws(const Events& events, qint64 count, std::uint32_t state,
+                                               std::vector<qint32>& scratch)
+    {
+        return events.previewFiling(count, state, &predictedEventID, scratch);
+    }
+    // Takes events back to their first `count` (what a prediction filed after them goes).
+    static void truncateEvents(Events& events, qsizetype count) { events.truncate(static_cast<size_t>(std::max<qsizetype>(count, 0))); }
     // Readies events for that many records filed next (Events::prepareToFile).
     static void prepareToFile(Events& events, qsizetype more) { events.prepareToFile(static_cast<size_t>(std::max<qsizetype>(more, 0))); }
     // Each event in position order; what f changes of it (start time, placement) is kept. With a

@@ -263,31 +263,89 @@ void Events::prepareToFile(size_t more)
     for (size_t at = 0; at < idBytes; at += kLine) __builtin_prefetch(ids + at);
 }
 
-size_t Events::file(Record record, QString* sKey)
-{
-    auto tryFile = [&](qint32 id) {
-        if (sKey) *sKey = keyOf(id);
-        if (positionOfID(id) >= 0) return false;
-        m_records.push_back(Stored());
-        m_ids.push_back(id);
-        pack(m_records.size() - 1, record);
-        if (!m_made.empty()) m_made.emplace_back();
-        if (!indexFits(m_records.size())) rebuildIndex(m_records.size() * 2);
-        else insertSlot(m_records.size() - 1);
-        return true;
-    };
+qint32 Events::freshID(double draw) { return static_cast<qint32>(roundHalfEven(draw * 100000.0)); }
 
-    if (tryFile(record.eventID)) return m_records.size() - 1;
-    // A taken ID: up to 15 fresh draws from the running generator (reseeding it here would repeat
-    // the same draws within one clock tick).
-    for (int attempt = 0; attempt < 15; ++attempt) {
-        if (tryFile(static_cast<qint32>(roundHalfEven(rnd() * 100000.0)))) return m_records.size() - 1;
-    }
-    // Last resort: one above the highest ID filed, which no event holds.
+qint64 Events::highestEventID() const
+{
     qint64 highest = 0;
     for (size_t i = 0; i < m_records.size(); ++i) highest = std::max<qint64>(highest, current(i).eventID);
-    if (highest < std::numeric_limits<qint32>::max() && tryFile(static_cast<qint32>(highest + 1))) return m_records.size() - 1;
-    raiseRuntime(errDuplicateKey, QStringLiteral("Events.Add"));
+    return highest;
+}
+
+size_t Events::file(Record record, QString* sKey)
+{
+    // A taken ID is drawn afresh from the running generator (reseeding it here would repeat the
+    // same draws within one clock tick); the last resort is one above the highest ID held.
+    const auto id = chooseID(
+        record.eventID,
+        [&](qint32 candidate) {
+            if (sKey) *sKey = keyOf(candidate);
+            return positionOfID(candidate) >= 0;
+        },
+        [] { return rnd(); }, [&] { return highestEventID(); });
+    if (!id) raiseRuntime(errDuplicateKey, QStringLiteral("Events.Add"));
+    m_records.push_back(Stored());
+    m_ids.push_back(*id);
+    pack(m_records.size() - 1, record);
+    if (!m_made.empty()) m_made.emplace_back();
+    if (!indexFits(m_records.size())) rebuildIndex(m_records.size() * 2);
+    else insertSlot(m_records.size() - 1);
+    return m_records.size() - 1;
+}
+
+std::uint32_t Events::previewFiling(qint64 count, std::uint32_t state, qint32 (*firstID)(double),
+                                    std::vector<qint32>& scratch) const
+{
+    if (count <= 0) return state;
+    // The IDs the batch has filed so far: open addressing, 0 a free slot (an ID of 0 kept apart).
+    size_t tableSize = 16;
+    while (tableSize < static_cast<size_t>(count) * 2) tableSize <<= 1;
+    scratch.assign(tableSize, 0);
+    bool zeroFiled = false;
+    qint64 batchHighest = 0;
+    std::optional<qint64> heldHighest;
+    const auto slotOf = [&](qint32 id) { return static_cast<size_t>(idHash(id)) & (tableSize - 1); };
+    const auto inBatch = [&](qint32 id) {
+        if (id == 0) return zeroFiled;
+        for (size_t s = slotOf(id); scratch[s] != 0; s = (s + 1) & (tableSize - 1))
+            if (scratch[s] == id) return true;
+        return false;
+    };
+    const auto draw = [&] {
+        state = LcgRandom::step(state);
+        return LcgRandom::value(state);
+    };
+    for (qint64 i = 0; i < count; ++i) {
+        const qint32 wanted = firstID(draw());
+        const auto id = chooseID(
+            wanted, [&](qint32 c) { return positionOfID(c) >= 0 || inBatch(c); }, draw,
+            [&] {
+                if (!heldHighest) heldHighest = highestEventID();
+                return std::max(*heldHighest, batchHighest);
+            });
+        if (!id) break;
+        if (*id == 0) {
+            zeroFiled = true;
+        } else {
+            size_t s = slotOf(*id);
+            while (scratch[s] != 0) s = (s + 1) & (tableSize - 1);
+            scratch[s] = *id;
+        }
+        batchHighest = std::max<qint64>(batchHighest, *id);
+    }
+    return state;
+}
+
+void Events::truncate(size_t count)
+{
+    if (count >= m_records.size()) return;
+    for (size_t i = count; i < m_records.size(); ++i)
+        if (m_records[i].eventDay == Stored::kOutOfLine) m_outOfLine.erase(m_ids[i]);
+    m_records.resize(count);
+    m_ids.resize(count);
+    if (!m_made.empty()) m_made.resize(count);
+    m_blocks.clear();
+    rebuildIndex(m_records.size());
 }
 
 Events::Ptr Events::Add(qint32 EventID, qint32 LocalID, qint32 StartTimeID, qint32 StationID, qint32 ProgramLocalID,

@@ -39,7 +39,8 @@ void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const 
 
 // How many predicted events ReturnTotalRunTime with lParam 0x86 would file for the program on that
 // day (one per cycle and start time of day), without filing any: 0 where it would file none or its
-// arithmetic fails. Lets a verification know its size before it starts.
+// arithmetic fails. Exact: lets a verification know its size, and the draws of its event IDs,
+// before it starts.
 qint64 DayEventCount(cProgram& program, const Stations* stations, DateTime day, qint16 SeasonalAdjust);
 
 // The memory a verification may still take, in bytes: what the system reports available, within

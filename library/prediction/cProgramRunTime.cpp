@@ -201,7 +201,7 @@ void fileEvents(cProgram& program, const std::vector<RunTimeSlot>& runSlots, con
             if (s.seconds < 0) break; // a slot that is not a time of day ends this cycle's events
             const DateTime start = waterDay.addSeconds(static_cast<qint64>(s.seconds) + pl.offset);
             ModelInternals::EventRecord r;
-            r.eventID = static_cast<qint32>(roundHalfEven(rnd() * 500000.0)) + 1;
+            r.eventID = ModelInternals::predictedEventID(rnd());
             r.localID = slot.stationLocalID;
             r.startTimeID = s.id;
             r.stationID = slot.stationID;
@@ -229,6 +229,8 @@ qint64 DayEventCount(cProgram& program, const Stations* stations, DateTime day, 
         collectSlots(plan, *runTimes, stations, SeasonalAdjust);
         buildCycles(plan, runTimes->count(), 0);
         if (plan.cycles.empty() || !program.watersOn(day)) return 0;
+        // A run whose total does not fit answers 0 and files nothing.
+        sequenceCycles(plan);
     } catch (const ZamError&) {
         return 0;
     }

@@ -15,6 +15,7 @@
 #include "zamcore/cSystem.h"
 #include "zamplatform/Numeric.h"
 #include "zamplatform/ProgramFolder.h"
+#include "zamplatform/Random.h"
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
@@ -23,7 +24,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <thread>
 #include <unordered_map>
@@ -329,16 +332,137 @@ void cVerFunctions::EnsureMemoryFits(const Run& run)
 
 void cVerFunctions::PredictEvents(Run& run)
 {
-    for (const auto& controller : *run.controllers) {
-        // The site is looked up for every controller: a controller whose site is missing ends the run.
-        const auto site = run.sites->Item(IndexKey(QStringLiteral("SIT") + QString::number(controller->LocationID())));
-        const bool leftOut = controller->IsOff() || controller->Exclude() || site->Exclude();
-        if (leftOut) {
-            for (const auto& program : *controller->Programs()) program->ClearExistingEvents();
-        } else {
-            zam::SetPredictedStartTimes(controller->Programs(), controller->Stations(), kPredictionParam, run.start,
-                                        controller->SeasonAdjust());
+    // Which controllers are predicted and which have their events cleared, in the collection's
+    // order. The site is looked up for every controller: a controller whose site is missing ends
+    // the run there, once those before it are predicted.
+    std::vector<cController*> predicted;
+    std::exception_ptr failure;
+    try {
+        for (const auto& controller : *run.controllers) {
+            const auto site = run.sites->Item(IndexKey(QStringLiteral("SIT") + QString::number(controller->LocationID())));
+            if (controller->IsOff() || controller->Exclude() || site->Exclude()) {
+                for (const auto& program : *controller->Programs()) program->ClearExistingEvents();
+            } else {
+                predicted.push_back(controller.get());
+            }
         }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    PredictControllers(predicted, run.start);
+    if (failure) std::rethrow_exception(failure);
+}
+
+namespace {
+
+void predictController(cController& c, DateTime day)
+{
+    zam::SetPredictedStartTimes(c.Programs(), c.Stations(), cVerFunctions::kPredictionParam, day, c.SeasonAdjust());
+}
+
+} // namespace
+
+// Each controller's prediction is its own but for the library's generator, which draws every
+// event's ID: one after the other, controller by controller. The draws each controller will make
+// are worked out first (a quick pass that only counts and draws), so that each controller, on
+// whichever thread, draws from its own starting state exactly what it would have drawn in turn.
+// Then the controllers are shared out among the threads. What each one drew is checked against the
+// preview; from a controller that drew otherwise on, the controllers are predicted again in turn.
+void cVerFunctions::PredictControllers(const std::vector<cController*>& list, DateTime day)
+{
+    m_predictedAgain = 0;
+    auto* lcg = dynamic_cast<LcgRandom*>(randomSource().get());
+    const unsigned threads = m_threadCount ? m_threadCount : std::max(1u, std::thread::hardware_concurrency());
+    if (!lcg || threads < 2 || list.size() < 2) {
+        for (cController* c : list) predictController(*c, day);
+        return;
+    }
+
+    // The preview: per controller its first state and the events each program holds before.
+    struct Planned {
+        std::uint32_t first = 0;
+        std::uint32_t last = 0; // as the preview has it
+        qint64 events = 0;
+        size_t heldBegin = 0;   // into held
+    };
+    std::vector<Planned> plan(list.size());
+    std::vector<qsizetype> held;
+    std::vector<qint32> scratch;
+    std::uint32_t state = lcg->state();
+    qint64 total = 0;
+    for (size_t k = 0; k < list.size(); ++k) {
+        cController& c = *list[k];
+        Planned& p = plan[k];
+        p.first = state;
+        p.heldBegin = held.size();
+        const auto stations = c.Stations();
+        for (const auto& program : *c.Programs()) {
+            const auto& events = program->Events_prg();
+            held.push_back(events ? events->count() : 0);
+            if (!events) continue;
+            const qint64 n = DayEventCount(*program, stations.get(), day, c.SeasonAdjust());
+            state = ModelInternals::previewPredictionDraws(*events, n, state, scratch);
+            p.events += n;
+        }
+        p.last = state;
+        total += p.events;
+    }
+    // A thread is worth its start for some thousands of events (a millisecond or two of work).
+    constexpr qint64 kEventsPerPart = 8192;
+    const size_t parts = static_cast<size_t>(std::clamp<qint64>(total / kEventsPerPart, 1, threads));
+    if (parts < 2) {
+        for (cController* c : list) predictController(*c, day);
+        return;
+    }
+
+    // Parts of about equal events, in the collection's order.
+    std::vector<size_t> bounds{0};
+    qint64 sum = 0;
+    for (size_t k = 0; k < list.size() && bounds.size() < parts; ++k) {
+        sum += plan[k].events;
+        if (sum * static_cast<qint64>(parts) >= total * static_cast<qint64>(bounds.size())) bounds.push_back(k + 1);
+    }
+    bounds.push_back(list.size());
+    std::vector<std::uint32_t> ended(list.size());
+    struct Failure {
+        size_t index = std::numeric_limits<size_t>::max();
+        std::exception_ptr error;
+    };
+    std::vector<Failure> failures(bounds.size() - 1);
+    runSplit(bounds.size() - 1, [&](size_t part) {
+        for (size_t k = bounds[part]; k < bounds[part + 1]; ++k) {
+            ThreadRandom own(plan[k].first);
+            try {
+                predictController(*list[k], day);
+            } catch (...) {
+                if (!failures[part].error) failures[part] = Failure{k, std::current_exception()};
+            }
+            ended[k] = own.state();
+        }
+    });
+    for (const Failure& f : failures) {
+        if (!f.error) continue;
+        // Every controller was predicted; the first failure in the collection's order is raised.
+        lcg->setState(plan.back().last);
+        std::rethrow_exception(f.error);
+    }
+
+    size_t k = 0;
+    while (k < list.size() && ended[k] == plan[k].last) ++k;
+    if (k == list.size()) {
+        lcg->setState(plan.back().last);
+        return;
+    }
+    // Controller k drew otherwise than previewed: those after it started from the wrong state.
+    lcg->setState(ended[k]);
+    for (size_t j = k + 1; j < list.size(); ++j) {
+        size_t h = plan[j].heldBegin;
+        for (const auto& program : *list[j]->Programs()) {
+            if (const auto& events = program->Events_prg()) ModelInternals::truncateEvents(*events, held[h]);
+            ++h;
+        }
+        predictController(*list[j], day);
+        ++m_predictedAgain;
     }
 }
 

@@ -5,6 +5,8 @@
 namespace zam {
 
 namespace {
+thread_local ThreadRandom* tl_threadRandom = nullptr;
+
 std::shared_ptr<RandomSource>& current()
 {
     static std::shared_ptr<RandomSource> s = std::make_shared<LcgRandom>();
@@ -17,9 +19,9 @@ double LcgRandom::next()
     std::uint32_t state = m_state.load(std::memory_order_relaxed);
     std::uint32_t next = 0;
     do {
-        next = (state * 1140671485u + 12820163u) & 0xFFFFFFu;
+        next = step(state);
     } while (!m_state.compare_exchange_weak(state, next, std::memory_order_relaxed));
-    return static_cast<double>(next) / 16777216.0;
+    return value(next);
 }
 
 void LcgRandom::reseed(std::uint32_t seed)
@@ -40,6 +42,10 @@ void randomize()
     current()->reseed(static_cast<std::uint32_t>(now.linearSeconds() * 1000 + now.secondsOfDay()));
 }
 
-double rnd() { return current()->next(); }
+double rnd() { return tl_threadRandom ? tl_threadRandom->next() : current()->next(); }
+
+ThreadRandom::ThreadRandom(std::uint32_t state) : m_state(state & 0xFFFFFF) { tl_threadRandom = this; }
+
+ThreadRandom::~ThreadRandom() { tl_threadRandom = nullptr; }
 
 } // namespace zam

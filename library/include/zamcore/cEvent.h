@@ -8,9 +8,11 @@
 #include <QString>
 #include <QtGlobal>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -228,6 +230,31 @@ private:
 
     // Files a record under its ID (or a fresh one, as Add); returns its position.
     size_t file(Record record, QString* sKey);
+    // The ID a new event is filed under: the one it asks for when free, else the first free one of
+    // up to 15 fresh draws (freshID of the library's generator), else one above the highest event
+    // ID held (highest(), at least 0). taken(id) tells whether an ID is filed. Nothing when no ID is
+    // free. Filing and the preview of a prediction's draws both choose through this.
+    static qint32 freshID(double draw);
+    template <class Taken, class Draw, class Highest>
+    static std::optional<qint32> chooseID(qint32 wanted, Taken&& taken, Draw&& draw, Highest&& highest)
+    {
+        if (!taken(wanted)) return wanted;
+        for (int attempt = 0; attempt < 15; ++attempt) {
+            const qint32 id = freshID(draw());
+            if (!taken(id)) return id;
+        }
+        const qint64 h = highest();
+        if (h < std::numeric_limits<qint32>::max() && !taken(static_cast<qint32>(h + 1))) return static_cast<qint32>(h + 1);
+        return std::nullopt;
+    }
+    // The highest event ID held (a made cEvent's own), at least 0.
+    qint64 highestEventID() const;
+    // Where the library's generator (LcgRandom's state) stands after filing `count` new events one
+    // after the other, each asking for firstID(draw) and a taken one drawn afresh as file() draws;
+    // from `state`, the collection unchanged. Stops where filing would fail. scratch is room to reuse.
+    std::uint32_t previewFiling(qint64 count, std::uint32_t state, qint32 (*firstID)(double), std::vector<qint32>& scratch) const;
+    // Takes the collection back to its first `count` events.
+    void truncate(size_t count);
     // Readies the collection for that many more records filed one after the other: room taken at
     // once, and the index brought into the cache when the lookups would touch most of it anyway.
     void prepareToFile(size_t more);

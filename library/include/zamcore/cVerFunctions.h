@@ -117,6 +117,8 @@ private:
     // available, before anything is predicted.
     void EnsureMemoryFits(const Run& run);
     void PredictEvents(Run& run);
+    // Predicts the day's events of each controller of the list, on as many threads as are worth it.
+    void PredictControllers(const std::vector<cController*>& list, DateTime day);
     void BuildSimulatedEventArray(Run& run);
     // Where a held event runs in the window: false when it does not; else the minute it starts and
     // the minute it ends (either may be the window's last minute or beyond it).
@@ -165,6 +167,7 @@ private:
     // so it finishes writing before the file closes.
     std::unique_ptr<TraceWriter> m_analysisWriter;
     unsigned m_threadCount = 0;
+    size_t m_predictedAgain = 0; // see VerFunctionsInternals::predictedAgain
 };
 
 } // namespace zam

@@ -25,8 +25,40 @@ public:
     double next() override;
     void reseed(std::uint32_t seed) override;
 
+    // The generator's state, for work that draws on several threads what one thread would have
+    // drawn in turn (see ThreadRandom): read before the work, set to where one thread would have
+    // left it after.
+    std::uint32_t state() const { return m_state.load(std::memory_order_relaxed); }
+    void setState(std::uint32_t state) { m_state.store(state & 0xFFFFFF, std::memory_order_relaxed); }
+
+    // One step of the sequence, and the value in [0, 1) a state stands for.
+    static constexpr std::uint32_t step(std::uint32_t state) { return (state * 1140671485u + 12820163u) & 0xFFFFFFu; }
+    static constexpr double value(std::uint32_t state) { return static_cast<double>(state) / 16777216.0; }
+
 private:
     std::atomic<std::uint32_t> m_state;
+};
+
+// While one lives, rnd() on its thread draws from a sequence of its own that starts at the given
+// state of LcgRandom, instead of from the library's generator: a stretch of work done on a worker
+// thread then draws exactly the numbers it would have drawn had it run in its turn on one thread.
+// One at a time per thread; the library's generator is not touched.
+class ThreadRandom {
+public:
+    explicit ThreadRandom(std::uint32_t state);
+    ~ThreadRandom();
+    ThreadRandom(const ThreadRandom&) = delete;
+    ThreadRandom& operator=(const ThreadRandom&) = delete;
+    // Where the sequence stands: the state the next draw steps from.
+    std::uint32_t state() const { return m_state; }
+    double next()
+    {
+        m_state = LcgRandom::step(m_state);
+        return LcgRandom::value(m_state);
+    }
+
+private:
+    std::uint32_t m_state;
 };
 
 std::shared_ptr<RandomSource> randomSource();

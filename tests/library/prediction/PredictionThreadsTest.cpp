@@ -1,0 +1,207 @@
+// A verification's prediction on several threads files exactly what it files on one: the same
+// events under the same IDs (each drawn from the library's generator, controller by controller),
+// the same predicted starts, violations and trace, and the generator left where one thread leaves it.
+#include "PredictedStartTimes.h"
+#include "VerFunctionsInternals.h"
+#include "VerificationNetwork.h"
+
+#include "zamplatform/Random.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace zam;
+using namespace vnet;
+
+namespace {
+
+constexpr qint32 kCrowd = 500002;
+
+enum class Oddity {
+    None,
+    // One controller's program holds events of another day under every ID a draw can give (0 to
+    // 500,001): each first draw and each fresh one is taken, so every ID comes from the last resort.
+    CrowdedProgram,
+    // Two programs of one controller share one collection, each with 96 start times (some 1,500
+    // events): the second files beside what the first just filed, which the look-ahead of the draws
+    // does not see, so the controllers after it must be predicted again in turn.
+    SharedCollection,
+};
+
+// sites x controllers, each with 12 stations (every third in cycles) and programs A to D of four
+// start times of day on every station: about 200 events a controller a day.
+std::shared_ptr<cSystem> makeNetwork(int sites, int controllers, Oddity oddity)
+{
+    auto system = std::make_shared<cSystem>();
+    auto windows = std::make_shared<NonWaterWindows>();
+    windows->Add(1, 1, eSystemType, Regional::toText(at(0, 5, 30)), Regional::toText(at(0, 6, 30)), 1, QString());
+    system->setNonWaterBlocks(windows);
+    qint32 nextID = 1000;
+    for (int s = 1; s <= sites; ++s) {
+        auto site = system->Sites()->AddDefault(1, s, s, QStringLiteral("Site %1").arg(s), eHardwireComm);
+        site->setWaterFlow(150);
+        for (int k = 1; k <= controllers; ++k) {
+            const qint32 id = s * 1000 + k;
+            auto c = std::make_shared<cController>();
+            c->setControllerID(id);
+            c->setLocationID(s);
+            c->setLocalID(k);
+            c->setControllerName(QStringLiteral("C %1-%2").arg(s).arg(k));
+            c->setControllerType(eVoskController);
+            c->setPowerState(true);
+            c->setSeasonAdjust(static_cast<qint16>(80 + k % 40));
+            c->setWaterFlow(k % 10 == 0 ? 6.0f : 12.0f);
+            auto stations = std::make_shared<Stations>();
+            for (qint32 st = 1; st <= 12; ++st)
+                stations->Add(nextID++, st, id, QStringLiteral("S"), 2.5f + st % 5, 0, false,
+                              static_cast<qint16>(st % 3 == 0 ? 2 : 0), static_cast<qint16>(st % 3 == 0 ? 3 : 0), true, false);
+            c->setStations(stations);
+            auto programs = std::make_shared<Programs>();
+            std::shared_ptr<Events> shared;
+            for (qint32 p = 1; p <= 4; ++p) {
+                const qint32 programID = nextID++;
+                auto events = std::make_shared<Events>();
+                if (oddity == Oddity::SharedCollection && s == 1 && k == 2 && p <= 2) {
+                    if (!shared) shared = events;
+                    events = shared;
+                }
+                auto program = programs->Add(programID, p, id, true, false, false, true, true, true, true, true, true,
+                                             true, false, false, 0, DateTime::zero(), false, std::make_shared<StartTimes>(),
+                                             std::make_shared<RunTimes>(), events);
+                const bool sharing = events == shared && shared;
+                for (qint32 slot = 1; slot <= (sharing ? 96 : 4); ++slot) {
+                    const int minutes = sharing ? (slot - 1) * 15 : (slot - 1) * 300 + (p - 1) * 25 + k % 7;
+                    program->StartTimes()->Add(nextID++, slot, programID,
+                                               QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0')),
+                                               true);
+                }
+                for (qint32 st = 1; st <= 12; ++st) program->RunTimes()->Add(nextID++, st, programID, 1 + (st + p) % 4, -1);
+                if (oddity == Oddity::CrowdedProgram && s == 1 && k == 3 && p == 1) {
+                    ModelInternals::prepareToFile(*events, kCrowd);
+                    for (qint32 e = 0; e < kCrowd; ++e) {
+                        ModelInternals::EventRecord r;
+                        r.eventID = e;
+                        r.localID = r.stationID = r.programLocalID = 1;
+                        r.eventDate = day(-30);
+                        r.startTime = day(-30).addSeconds(e % 3600);
+                        r.duration = 60;
+                        r.waterFlowFactor = 3;
+                        ModelInternals::fileEvent(*events, r);
+                    }
+                }
+            }
+            c->setPrograms(programs);
+            ModelInternals::addWithKey(*system->Controllers(), QStringLiteral("CON") + QString::number(id), c);
+        }
+    }
+    return system;
+}
+
+// Everything a run leaves: each program's events and predicted starts, the violation list, the
+// event trace and the generator's next draws.
+struct Outcome {
+    QStringList events;
+    QString violations;
+    QByteArray trace;
+    std::vector<double> nextDraws;
+};
+
+Outcome runDays(int sites, int controllers, Oddity oddity, unsigned threads, int days)
+{
+    auto system = makeNetwork(sites, controllers, oddity);
+    // Adding a site reseeds the generator from the clock: the seed is set once the network stands.
+    randomSource()->reseed(4242);
+    auto manager = std::make_shared<CVerifyMgr>();
+    cVerFunctions engine;
+    engine.setThreadCount(threads);
+    Outcome o;
+    for (int d = 0; d < days; ++d) engine.Verify(system, day(d), o.violations, 24, QStringLiteral("NONE"), 0, manager);
+    for (const auto& c : *system->Controllers())
+        for (const auto& p : *c->Programs()) {
+            QString line = QString::number(p->ProgramID());
+            for (const auto& st : *p->StartTimes()) line += QLatin1Char(' ') + st->PredictedStart();
+            o.events << line;
+            // Read as stored, the crowded program's events of the other day left out: they are many.
+            ModelInternals::readEvents(*p->Events_prg(), [&](const ModelInternals::EventRecord& e) {
+                if (e.eventDate == day(-30)) return;
+                o.events << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                                .arg(e.eventID)
+                                .arg(e.stationID)
+                                .arg(e.startTimeID)
+                                .arg(e.startTime.value(), 0, 'g', 17)
+                                .arg(e.eventDate.value(), 0, 'g', 17)
+                                .arg(e.duration)
+                                .arg(e.waterFlowFactor);
+            });
+        }
+    QFile trace(ProgramFolder::file(QStringLiteral("Analysis.DAT")));
+    if (trace.open(QIODevice::ReadOnly)) o.trace = trace.readAll();
+    for (int i = 0; i < 3; ++i) o.nextDraws.push_back(rnd());
+    return o;
+}
+
+} // namespace
+
+TEST(PredictionThreads, anyThreadCount_filesTheEventsOneThreadFiles)
+{
+    const struct Case {
+        const char* name;
+        int sites, controllers, days;
+        Oddity oddity;
+    } cases[] = {
+        {"one day of 4 sites", 4, 40, 1, Oddity::None},
+        {"three days, each beside the days before", 2, 40, 3, Oddity::None},
+        {"a program crowded with IDs", 2, 40, 1, Oddity::CrowdedProgram},
+        {"two programs sharing their events", 3, 40, 2, Oddity::SharedCollection},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome one = runDays(c.sites, c.controllers, c.oddity, 1, c.days);
+        ASSERT_GT(one.events.size(), c.sites * c.controllers * 150 * c.days);
+        ASSERT_FALSE(one.trace.isEmpty());
+        for (unsigned threads : {2u, 3u, 8u}) {
+            SCOPED_TRACE(threads);
+            const Outcome many = runDays(c.sites, c.controllers, c.oddity, threads, c.days);
+            ASSERT_EQ(many.events.size(), one.events.size());
+            for (qsizetype i = 0; i < one.events.size(); ++i)
+                ASSERT_EQ(many.events[i].toStdString(), one.events[i].toStdString()) << "line " << i;
+            EXPECT_EQ(many.violations, one.violations);
+            EXPECT_TRUE(many.trace == one.trace);
+            EXPECT_EQ(many.nextDraws, one.nextDraws);
+        }
+    }
+}
+
+// The crowded program's events really came from the last resort, and the shared collection really
+// made the look-ahead wrong: both paths the cases are there for are taken.
+TEST(PredictionThreads, theOddCases_takeTheirPaths)
+{
+    const struct Case {
+        Oddity oddity;
+        unsigned threads;
+        bool predictedAgain;
+    } cases[] = {
+        {Oddity::None, 4, false},
+        {Oddity::CrowdedProgram, 4, false},
+        {Oddity::SharedCollection, 4, true},
+        {Oddity::SharedCollection, 1, false}, // one thread: no look-ahead to be wrong
+    };
+    for (const Case& c : cases) {
+        auto system = makeNetwork(2, 40, c.oddity);
+        randomSource()->reseed(4242);
+        auto manager = std::make_shared<CVerifyMgr>();
+        cVerFunctions engine;
+        engine.setThreadCount(c.threads);
+        QString list;
+        engine.Verify(system, day(0), list, 24, QStringLiteral("NONE"), cVerFunctions::vfPredictionOnly, manager);
+        EXPECT_EQ(VerFunctionsInternals::predictedAgain(engine) > 0, c.predictedAgain) << int(c.oddity) << " " << c.threads;
+        if (c.oddity == Oddity::CrowdedProgram) {
+            const auto crowded = system->Controllers()->Item(IndexKey(QStringLiteral("CON1003")))->Programs()->Item(IndexKey(qint64(1)));
+            // Every ID a draw can give is taken: the day's events are filed one above another.
+            std::vector<qint32> filed;
+            for (qint32 i = kCrowd + 1; i <= crowded->Events_prg()->count(); ++i) filed.push_back(crowded->Events_prg()->Item(i)->EventID());
+            ASSERT_GT(filed.size(), 10u);
+            for (size_t i = 0; i < filed.size(); ++i) EXPECT_EQ(filed[i], kCrowd + static_cast<qint32>(i));
+        }
+    }
+}
