@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -18,7 +19,7 @@ void cEvent::setRunPlacement(DateTime waterDay, qint32 plannedStartSeconds, qint
     m_RunOffset = runOffsetSeconds;
 }
 
-Events::Events() { static_assert(sizeof(Stored) == 44, "an event is stored in 44 bytes and its ID"); }
+Events::Events() { static_assert(sizeof(Stored) == 20, "an event is stored in 20 bytes and its ID"); }
 Events::~Events() = default;
 
 namespace {
@@ -96,53 +97,101 @@ Events::Record Events::current(size_t position) const
 Events::Record Events::unpack(size_t position) const
 {
     const Stored& s = m_records[position];
+    const Shape& shape = m_shapes[s.shape];
     Record r;
-    r.startTime = s.startTime();
     r.eventID = m_ids[position];
-    r.localID = s.localID;
-    r.startTimeID = s.startTimeID;
-    r.stationID = s.stationID;
-    r.programLocalID = s.programLocalID;
+    r.localID = shape.localID;
+    r.startTimeID = shape.startTimeID;
+    r.stationID = shape.stationID;
+    r.programLocalID = shape.programLocalID;
     r.duration = s.duration;
-    r.waterFlowFactor = s.waterFlowFactor;
-    r.plannedStart = s.plannedStart;
+    r.waterFlowFactor = shape.waterFlowFactor;
+    r.plannedStart = shape.plannedStart;
     r.runOffset = s.runOffset;
     if (s.eventDay == Stored::kOutOfLine) {
         const OutOfLine& o = m_outOfLine.at(m_ids[position]);
         r.eventDate = o.eventDate;
+        r.startTime = o.startTime;
         r.waterDay = o.waterDay;
     } else {
         r.eventDate = DateTime(static_cast<double>(s.eventDay));
+        r.startTime = DateTime::fromDayAndSeconds(s.eventDay, s.startSeconds);
         r.waterDay = s.eventDay;
     }
     return r;
+}
+
+namespace {
+quint32 shapeHash(qint32 a, qint32 b, qint32 c, qint32 d, qint32 e, qint32 f)
+{
+    quint64 h = 0x9E3779B97F4A7C15ull;
+    for (qint32 v : {a, b, c, d, e, f}) h = (h ^ static_cast<quint32>(v)) * 0xFF51AFD7ED558CCDull;
+    return static_cast<quint32>(h >> 32);
+}
+} // namespace
+
+quint32 Events::shapeNumber(const Shape& shape)
+{
+    const auto hashOf = [](const Shape& x) {
+        return shapeHash(x.localID, x.startTimeID, x.stationID, x.programLocalID, x.waterFlowFactor, x.plannedStart);
+    };
+    const auto place = [&](quint32 number) {
+        const size_t mask = m_shapeSlots.size() - 1;
+        size_t slot = hashOf(m_shapes[number]) & mask;
+        while (m_shapeSlots[slot] != 0) slot = (slot + 1) & mask;
+        m_shapeSlots[slot] = number + 1;
+    };
+    if (!m_shapeSlots.empty()) {
+        const size_t mask = m_shapeSlots.size() - 1;
+        for (size_t slot = hashOf(shape) & mask; m_shapeSlots[slot] != 0; slot = (slot + 1) & mask)
+            if (m_shapes[m_shapeSlots[slot] - 1] == shape) return m_shapeSlots[slot] - 1;
+    }
+    if (m_shapes.size() >= Stored::kNoShape - 1) raiseRuntime(errOverflow, QStringLiteral("Events.Add"));
+    m_shapes.push_back(shape);
+    if (m_shapes.size() * 2 > m_shapeSlots.size()) {
+        m_shapeSlots.assign(std::max<size_t>(64, m_shapeSlots.size() * 2), 0);
+        for (quint32 n = 0; n < m_shapes.size(); ++n) place(n);
+    } else {
+        place(static_cast<quint32>(m_shapes.size() - 1));
+    }
+    return static_cast<quint32>(m_shapes.size() - 1);
 }
 
 void Events::pack(size_t position, const Record& r)
 {
     if (position / kBlock < m_blocks.size()) m_blocks[position / kBlock].known = false;
     Stored& s = m_records[position];
-    s.setStartTime(r.startTime);
-    s.localID = r.localID;
-    s.startTimeID = r.startTimeID;
-    s.stationID = r.stationID;
-    s.programLocalID = r.programLocalID;
+    const Shape shape{r.localID, r.startTimeID, r.stationID, r.programLocalID, r.waterFlowFactor, r.plannedStart};
+    // A pass that moves events keeps their shapes: the table is asked only for a new one.
+    if (s.shape == Stored::kNoShape || !(m_shapes[s.shape] == shape)) s.shape = shapeNumber(shape);
     s.duration = r.duration;
-    s.waterFlowFactor = r.waterFlowFactor;
-    s.plannedStart = r.plannedStart;
     s.runOffset = r.runOffset;
     // A whole day within reach of a day number (the same value to the bit: not -0), with the water
-    // day the same day or no placement at all, fits in line. A whole day's value is its day number.
+    // day the same day or no placement at all, and a start a whole number of seconds from it that
+    // reads back to the bit, fits in line. A whole day's value is its day number.
     const double date = r.eventDate.value();
     const bool wholeDay = date > std::numeric_limits<qint32>::min() && date <= std::numeric_limits<qint32>::max() &&
                           std::bit_cast<quint64>(static_cast<double>(static_cast<qint32>(date))) == std::bit_cast<quint64>(date);
     const qint32 day = wholeDay ? static_cast<qint32>(date) : 0;
-    if (wholeDay && (!r.placed() || r.waterDay == day)) {
+    bool inLine = wholeDay && (!r.placed() || r.waterDay == day);
+    qint64 seconds = 0;
+    if (inLine) {
+        const double start = r.startTime.value();
+        inLine = std::isfinite(start) && std::abs(start - date) < 20000.0;
+        if (inLine) {
+            seconds = r.startTime.linearSeconds() - qint64(day) * 86400;
+            inLine = seconds >= std::numeric_limits<qint32>::min() && seconds <= std::numeric_limits<qint32>::max() &&
+                     std::bit_cast<quint64>(DateTime::fromDayAndSeconds(day, seconds).value()) == std::bit_cast<quint64>(start);
+        }
+    }
+    if (inLine) {
         if (s.eventDay == Stored::kOutOfLine) m_outOfLine.erase(m_ids[position]);
         s.eventDay = day;
+        s.startSeconds = static_cast<qint32>(seconds);
     } else {
         s.eventDay = Stored::kOutOfLine;
-        m_outOfLine[m_ids[position]] = OutOfLine{r.eventDate, r.waterDay};
+        s.startSeconds = 0;
+        m_outOfLine[m_ids[position]] = OutOfLine{r.eventDate, r.startTime, r.waterDay};
     }
 }
 
@@ -419,6 +468,8 @@ void Events::clear()
     m_blocks.clear();
     m_outOfLine.clear();
     m_made.clear();
+    m_shapes.clear();
+    m_shapeSlots.clear();
     m_narrowSlots.clear();
     m_wideSlots.clear();
     m_slotCount = 0;

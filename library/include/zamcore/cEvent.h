@@ -192,41 +192,40 @@ private:
         bool placed() const { return plannedStart != kNotPlaced; }
     };
 
-    // How an event is stored: 44 bytes, and beside it, in an array of their own that lookups walk,
-    // the ID it is filed under (also when a made cEvent's EventID was changed afterwards). A
-    // predicted event's date is a whole day and its water day the same day, so both are one day
-    // number; an event whose date or water day is anything else keeps them beside the records
-    // (eventDay kOutOfLine). The start time is kept as its bytes, so that the record needs no
-    // 8-byte alignment.
+    // How an event is stored: 20 bytes, and beside it, in an array of their own that lookups walk,
+    // the ID it is filed under (also when a made cEvent's EventID was changed afterwards). What an
+    // event shares with every event of its station and start time (station, start time, program,
+    // flow, programmed start) is a shape, kept once in the collection's table of shapes; the record
+    // holds the shape's number. A predicted event's date is a whole day, its water day the same day
+    // and its start a whole number of seconds from that day's midnight, so the three are a day
+    // number and a count of seconds; an event whose dates or start are anything else keeps them
+    // beside the records (eventDay kOutOfLine).
     struct Stored {
-        unsigned char startBytes[sizeof(double)] = {};
         qint32 eventDay = 0;
+        qint32 startSeconds = 0; // the start, in seconds from eventDay's midnight
+        qint32 duration = 0;
+        qint32 runOffset = 0;
+        quint32 shape = kNoShape;
+
+        static constexpr qint32 kOutOfLine = std::numeric_limits<qint32>::min();
+        static constexpr quint32 kNoShape = std::numeric_limits<quint32>::max();
+    };
+    struct Shape {
         qint32 localID = 0;
         qint32 startTimeID = 0;
         qint32 stationID = 0;
         qint32 programLocalID = 0;
-        qint32 duration = 0;
         qint32 waterFlowFactor = 0;
         qint32 plannedStart = Record::kNotPlaced;
-        qint32 runOffset = 0;
-
-        static constexpr qint32 kOutOfLine = std::numeric_limits<qint32>::min();
-        DateTime startTime() const
-        {
-            double v;
-            std::memcpy(&v, startBytes, sizeof v);
-            return DateTime(v);
-        }
-        void setStartTime(DateTime t)
-        {
-            const double v = t.value();
-            std::memcpy(startBytes, &v, sizeof v);
-        }
+        bool operator==(const Shape&) const = default;
     };
     struct OutOfLine {
         DateTime eventDate;
+        DateTime startTime;
         qint32 waterDay = 0;
     };
+    // The number of a shape in the table, added when new.
+    quint32 shapeNumber(const Shape& shape);
 
     // Files a record under its ID (or a fresh one, as Add); returns its position.
     size_t file(Record record, QString* sKey);
@@ -351,6 +350,10 @@ private:
     QString m_className = QStringLiteral("Events");
     std::vector<Stored> m_records;
     std::vector<qint32> m_ids; // the filed ID of each record
+    // The shapes of the records, and where each is in that table by its hash (open addressing;
+    // slot value number + 1, 0 free). A program's shapes are its stations times its start times.
+    std::vector<Shape> m_shapes;
+    std::vector<quint32> m_shapeSlots;
     // The summary of each run of kBlock positions, as far as asked for.
     mutable std::vector<Block> m_blocks;
     // The dates of events stored out of line, by filed ID.

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <bit>
 #include <limits>
+#include <tuple>
+#include <vector>
 
 using namespace zam;
 using fx::errorOf;
@@ -361,4 +363,61 @@ TEST(Events, datesAndPlacements_comeBackExactly)
     EXPECT_EQ(events.Item(QStringLiteral("EVE5")), made);
     EXPECT_EQ(events.Item(QStringLiteral("EVE7"))->EventDate(), DateTime(-3.0));
     EXPECT_EQ(events.Item(QStringLiteral("EVE9"))->EventDate(), DateTime(2958465.5));
+}
+
+// Whatever start an event carries comes back to the bit, however it is stored (a predicted start,
+// whole seconds from its day's midnight, is kept as those seconds; any other beside the records).
+TEST(Events, startTimes_comeBackExactly)
+{
+    const double day = DateTime::fromParts(2024, 3, 3).value();
+    const double starts[] = {
+        DateTime::fromParts(2024, 3, 3, 6).value(),                // the usual
+        DateTime::fromParts(2024, 3, 3).addSeconds(86400 + 59).value(), // past midnight
+        DateTime::fromParts(2024, 3, 3).addSeconds(-30).value(),   // before its date
+        day + 0.3 / 86400.0,                                      // a fraction of a second
+        day,                                                      // midnight itself
+        -0.0, 0.0, -1.25, 1.0e300,                                // far from its date, and odd values
+        std::numeric_limits<double>::quiet_NaN(),
+    };
+    Events events;
+    qint32 id = 0;
+    for (double start : starts) {
+        auto r = recordOf(++id, 1);
+        r.startTime = DateTime(start);
+        ModelInternals::fileEvent(events, r);
+    }
+    auto check = [&](const char* when) {
+        size_t i = 0;
+        ModelInternals::readEvents(events, [&](const ModelInternals::EventRecord& r) {
+            EXPECT_EQ(std::bit_cast<quint64>(r.startTime.value()), std::bit_cast<quint64>(starts[i])) << when << " " << i;
+            ++i;
+        });
+        EXPECT_EQ(i, std::size(starts));
+    };
+    check("filed");
+    // Made events read the same, and a pass that changes nothing keeps every start.
+    EXPECT_EQ(std::bit_cast<quint64>(events.Item(3)->StartTime().value()), std::bit_cast<quint64>(starts[2]));
+    ModelInternals::updateEvents(events, [](ModelInternals::EventRecord&) {});
+    check("after a pass");
+}
+
+// The events of one station and start time share what they have in common; changing it on one
+// event (through its cEvent or a pass) leaves every other as it was.
+TEST(Events, sharedFields_changedOnOneEvent_neverChangeAnother)
+{
+    Events events;
+    for (qint32 id = 1; id <= 6; ++id) ModelInternals::fileEvent(events, recordOf(id, 5));
+    events.Item(QStringLiteral("EVE2"))->setStationID(99);
+    events.Item(QStringLiteral("EVE2"))->setWaterFlowFactor(7);
+    ModelInternals::updateEvents(events, [](ModelInternals::EventRecord& r) {
+        if (r.eventID == 5) r.startTimeID = 42;
+    });
+    std::vector<std::tuple<qint32, qint32, qint32, qint32>> got;
+    ModelInternals::readEvents(events, [&](const ModelInternals::EventRecord& r) {
+        got.emplace_back(r.eventID, r.stationID, r.waterFlowFactor, r.startTimeID);
+    });
+    const std::vector<std::tuple<qint32, qint32, qint32, qint32>> expected = {
+        {1, 3, 5, 2}, {2, 99, 7, 2}, {3, 3, 5, 2}, {4, 3, 5, 2}, {5, 3, 5, 42}, {6, 3, 5, 2},
+    };
+    EXPECT_EQ(got, expected);
 }
