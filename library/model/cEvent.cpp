@@ -97,75 +97,59 @@ Events::Record Events::current(size_t position) const
 Events::Record Events::unpack(size_t position) const
 {
     const Stored& s = m_records[position];
-    const Shape& shape = m_shapes[s.shape];
     Record r;
-    r.eventID = m_ids[position];
-    r.localID = shape.localID;
-    r.startTimeID = shape.startTimeID;
-    r.stationID = shape.stationID;
-    r.programLocalID = shape.programLocalID;
-    r.duration = s.duration;
-    r.waterFlowFactor = shape.waterFlowFactor;
-    r.plannedStart = shape.plannedStart;
-    r.runOffset = s.runOffset;
     if (s.eventDay == Stored::kOutOfLine) {
-        const OutOfLine& o = m_outOfLine.at(m_ids[position]);
-        r.eventDate = o.eventDate;
-        r.startTime = o.startTime;
-        r.waterDay = o.waterDay;
-    } else {
-        r.eventDate = DateTime(static_cast<double>(s.eventDay));
-        r.startTime = DateTime::fromDayAndSeconds(s.eventDay, s.startSeconds);
-        r.waterDay = s.eventDay;
+        r = m_outOfLine.at(m_ids[position]);
+        r.eventID = m_ids[position];
+        return r;
     }
+    const StationShape& station = m_stations.items[s.station];
+    const StartShape& start = m_starts.items[s.start];
+    r.eventID = m_ids[position];
+    r.localID = station.localID;
+    r.stationID = station.stationID;
+    r.waterFlowFactor = station.waterFlowFactor;
+    r.startTimeID = start.startTimeID;
+    r.plannedStart = start.plannedStart;
+    r.programLocalID = start.programLocalID;
+    r.duration = s.duration;
+    r.runOffset = s.runOffset;
+    r.eventDate = DateTime(static_cast<double>(s.eventDay));
+    r.startTime = DateTime::fromDayAndSeconds(s.eventDay, s.startSeconds);
+    r.waterDay = s.eventDay;
     return r;
 }
 
-namespace {
-quint32 shapeHash(qint32 a, qint32 b, qint32 c, qint32 d, qint32 e, qint32 f)
+template <class Shape>
+std::optional<quint16> Events::ShapeTable<Shape>::number(const Shape& shape)
 {
-    quint64 h = 0x9E3779B97F4A7C15ull;
-    for (qint32 v : {a, b, c, d, e, f}) h = (h ^ static_cast<quint32>(v)) * 0xFF51AFD7ED558CCDull;
-    return static_cast<quint32>(h >> 32);
-}
-} // namespace
-
-quint32 Events::shapeNumber(const Shape& shape)
-{
-    const auto hashOf = [](const Shape& x) {
-        return shapeHash(x.localID, x.startTimeID, x.stationID, x.programLocalID, x.waterFlowFactor, x.plannedStart);
-    };
-    const auto place = [&](quint32 number) {
-        const size_t mask = m_shapeSlots.size() - 1;
-        size_t slot = hashOf(m_shapes[number]) & mask;
-        while (m_shapeSlots[slot] != 0) slot = (slot + 1) & mask;
-        m_shapeSlots[slot] = number + 1;
-    };
-    if (!m_shapeSlots.empty()) {
-        const size_t mask = m_shapeSlots.size() - 1;
-        for (size_t slot = hashOf(shape) & mask; m_shapeSlots[slot] != 0; slot = (slot + 1) & mask)
-            if (m_shapes[m_shapeSlots[slot] - 1] == shape) return m_shapeSlots[slot] - 1;
+    if (!index.empty()) {
+        const size_t mask = index.size() - 1;
+        for (size_t slot = shape.hash() & mask; index[slot] != 0; slot = (slot + 1) & mask)
+            if (items[index[slot] - 1u] == shape) return static_cast<quint16>(index[slot] - 1u);
     }
-    if (m_shapes.size() >= Stored::kNoShape - 1) raiseRuntime(errOverflow, QStringLiteral("Events.Add"));
-    m_shapes.push_back(shape);
-    if (m_shapes.size() * 2 > m_shapeSlots.size()) {
-        m_shapeSlots.assign(std::max<size_t>(64, m_shapeSlots.size() * 2), 0);
-        for (quint32 n = 0; n < m_shapes.size(); ++n) place(n);
+    // Numbers 0 to 65534: the index keeps number + 1 in 16 bits.
+    if (items.size() >= 0xFFFF) return std::nullopt;
+    items.push_back(shape);
+    const auto place = [&](size_t number) {
+        const size_t mask = index.size() - 1;
+        size_t slot = items[number].hash() & mask;
+        while (index[slot] != 0) slot = (slot + 1) & mask;
+        index[slot] = static_cast<quint16>(number + 1);
+    };
+    if (items.size() * 2 > index.size()) {
+        index.assign(std::max<size_t>(16, index.size() * 2), 0);
+        for (size_t n = 0; n < items.size(); ++n) place(n);
     } else {
-        place(static_cast<quint32>(m_shapes.size() - 1));
+        place(items.size() - 1);
     }
-    return static_cast<quint32>(m_shapes.size() - 1);
+    return static_cast<quint16>(items.size() - 1);
 }
 
 void Events::pack(size_t position, const Record& r)
 {
     if (position / kBlock < m_blocks.size()) m_blocks[position / kBlock].known = false;
     Stored& s = m_records[position];
-    const Shape shape{r.localID, r.startTimeID, r.stationID, r.programLocalID, r.waterFlowFactor, r.plannedStart};
-    // A pass that moves events keeps their shapes: the table is asked only for a new one.
-    if (s.shape == Stored::kNoShape || !(m_shapes[s.shape] == shape)) s.shape = shapeNumber(shape);
-    s.duration = r.duration;
-    s.runOffset = r.runOffset;
     // A whole day within reach of a day number (the same value to the bit: not -0), with the water
     // day the same day or no placement at all, and a start a whole number of seconds from it that
     // reads back to the bit, fits in line. A whole day's value is its day number.
@@ -184,14 +168,28 @@ void Events::pack(size_t position, const Record& r)
                      std::bit_cast<quint64>(DateTime::fromDayAndSeconds(day, seconds).value()) == std::bit_cast<quint64>(start);
         }
     }
+    // A pass that moves events keeps their shapes: the tables are asked only for a new one.
+    const bool wasInLine = s.eventDay != Stored::kOutOfLine;
+    std::optional<quint16> station, start;
     if (inLine) {
-        if (s.eventDay == Stored::kOutOfLine) m_outOfLine.erase(m_ids[position]);
+        const StationShape st{r.localID, r.stationID, r.waterFlowFactor};
+        const StartShape sp{r.startTimeID, r.plannedStart, r.programLocalID};
+        station = wasInLine ? m_stations.number(st, s.station) : m_stations.number(st);
+        start = wasInLine ? m_starts.number(sp, s.start) : m_starts.number(sp);
+        inLine = station && start;
+    }
+    if (inLine) {
+        if (!wasInLine) m_outOfLine.erase(m_ids[position]);
         s.eventDay = day;
         s.startSeconds = static_cast<qint32>(seconds);
+        s.duration = r.duration;
+        s.runOffset = r.runOffset;
+        s.station = *station;
+        s.start = *start;
     } else {
+        s = Stored();
         s.eventDay = Stored::kOutOfLine;
-        s.startSeconds = 0;
-        m_outOfLine[m_ids[position]] = OutOfLine{r.eventDate, r.startTime, r.waterDay};
+        m_outOfLine[m_ids[position]] = r;
     }
 }
 
@@ -468,8 +466,8 @@ void Events::clear()
     m_blocks.clear();
     m_outOfLine.clear();
     m_made.clear();
-    m_shapes.clear();
-    m_shapeSlots.clear();
+    m_stations.clear();
+    m_starts.clear();
     m_narrowSlots.clear();
     m_wideSlots.clear();
     m_slotCount = 0;

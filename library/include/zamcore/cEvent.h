@@ -194,38 +194,56 @@ private:
 
     // How an event is stored: 20 bytes, and beside it, in an array of their own that lookups walk,
     // the ID it is filed under (also when a made cEvent's EventID was changed afterwards). What an
-    // event shares with every event of its station and start time (station, start time, program,
-    // flow, programmed start) is a shape, kept once in the collection's table of shapes; the record
-    // holds the shape's number. A predicted event's date is a whole day, its water day the same day
-    // and its start a whole number of seconds from that day's midnight, so the three are a day
-    // number and a count of seconds; an event whose dates or start are anything else keeps them
-    // beside the records (eventDay kOutOfLine).
+    // event shares with the other events of its station (station and flow) and of its start time
+    // (start time, program, programmed start) is kept once in the collection's two small tables;
+    // the record holds their numbers. A predicted event's date is a whole day, its water day the
+    // same day and its start a whole number of seconds from that day's midnight, so the three are a
+    // day number and a count of seconds. An event that does not fit this form (other dates or
+    // start, a table full) is kept whole beside the records (eventDay kOutOfLine).
     struct Stored {
         qint32 eventDay = 0;
         qint32 startSeconds = 0; // the start, in seconds from eventDay's midnight
         qint32 duration = 0;
         qint32 runOffset = 0;
-        quint32 shape = kNoShape;
+        quint16 station = 0;     // into m_stations
+        quint16 start = 0;       // into m_starts
 
         static constexpr qint32 kOutOfLine = std::numeric_limits<qint32>::min();
-        static constexpr quint32 kNoShape = std::numeric_limits<quint32>::max();
     };
-    struct Shape {
+    static constexpr quint64 mix(quint64 h, qint32 v) { return ((h ^ static_cast<quint32>(v)) * 0xFF51AFD7ED558CCDull) ^ (h >> 29); }
+    struct StationShape {
         qint32 localID = 0;
-        qint32 startTimeID = 0;
         qint32 stationID = 0;
-        qint32 programLocalID = 0;
         qint32 waterFlowFactor = 0;
+        bool operator==(const StationShape&) const = default;
+        quint64 hash() const { return mix(mix(mix(0x9E3779B97F4A7C15ull, localID), stationID), waterFlowFactor); }
+    };
+    struct StartShape {
+        qint32 startTimeID = 0;
         qint32 plannedStart = Record::kNotPlaced;
-        bool operator==(const Shape&) const = default;
+        qint32 programLocalID = 0;
+        bool operator==(const StartShape&) const = default;
+        quint64 hash() const { return mix(mix(mix(0x9E3779B97F4A7C15ull, startTimeID), plannedStart), programLocalID); }
     };
-    struct OutOfLine {
-        DateTime eventDate;
-        DateTime startTime;
-        qint32 waterDay = 0;
+    // A table of shapes, each kept once: a program's day has a shape per station and per start time.
+    template <class Shape>
+    struct ShapeTable {
+        std::vector<Shape> items;
+        std::vector<quint16> index; // open addressing by hash: number + 1, 0 free
+        // The shape's number, added when new; nothing when the table holds all it can number.
+        std::optional<quint16> number(const Shape& shape);
+        // The same for a record that held shape `known` before: kept while it is still that shape.
+        std::optional<quint16> number(const Shape& shape, quint16 known)
+        {
+            if (known < items.size() && items[known] == shape) return known;
+            return number(shape);
+        }
+        void clear()
+        {
+            items.clear();
+            index.clear();
+        }
     };
-    // The number of a shape in the table, added when new.
-    quint32 shapeNumber(const Shape& shape);
 
     // Files a record under its ID (or a fresh one, as Add); returns its position.
     size_t file(Record record, QString* sKey);
@@ -350,14 +368,12 @@ private:
     QString m_className = QStringLiteral("Events");
     std::vector<Stored> m_records;
     std::vector<qint32> m_ids; // the filed ID of each record
-    // The shapes of the records, and where each is in that table by its hash (open addressing;
-    // slot value number + 1, 0 free). A program's shapes are its stations times its start times.
-    std::vector<Shape> m_shapes;
-    std::vector<quint32> m_shapeSlots;
+    ShapeTable<StationShape> m_stations;
+    ShapeTable<StartShape> m_starts;
     // The summary of each run of kBlock positions, as far as asked for.
     mutable std::vector<Block> m_blocks;
-    // The dates of events stored out of line, by filed ID.
-    std::unordered_map<qint32, OutOfLine> m_outOfLine;
+    // The events stored out of line, whole, by filed ID.
+    std::unordered_map<qint32, Record> m_outOfLine;
     // Beside each record its cEvent once one was made; empty while none was.
     mutable std::vector<Ptr> m_made;
     // Position + 1 of the record in each slot of the index, 0 for a free slot: narrow slots while
