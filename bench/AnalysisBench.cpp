@@ -88,6 +88,9 @@ struct YearOfHistory {
                 }
             }
         });
+        // The prediction is stored: the plots start without it, as the screen opens without one.
+        for (const auto& c : *system->Controllers())
+            for (const auto& p : *c->Programs()) p->ClearExistingEvents();
         setClock(std::make_shared<FixedClock>(kToday.addSeconds(9 * 3600)));
     }
     ~YearOfHistory() { setClock(nullptr); }

@@ -61,6 +61,16 @@ AnalysisChart buildAnalysisChart(const DayValues& values, const TextProvider& te
     return c;
 }
 
+int dayLabelAngle(double widestLabel, qsizetype days, double plotWidth, int currentAngle)
+{
+    // Pixels a level label needs beside its text: the chart's padding on either side and the
+    // margins of the text item.
+    constexpr double kGap = 24.0;
+    if (days <= 0) return currentAngle;
+    const double needed = double(days) * (widestLabel + kGap) + (currentAngle == 0 ? 0.0 : widestLabel);
+    return needed <= plotWidth ? 0 : -90;
+}
+
 QString plotCaption(const QString& siteText, const QString& controllerText)
 {
     return siteText + QStringLiteral("    |    ") + controllerText;

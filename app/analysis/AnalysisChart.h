@@ -32,6 +32,12 @@ struct AnalysisChart {
 // The chart of a plot. The evaluation and unit are those the values were plotted as.
 AnalysisChart buildAnalysisChart(const DayValues& values, const TextProvider& texts);
 
+// The angle of the day labels under the bars: level (0) while each label, with the chart's padding
+// around it, fits in its day's share of the plot's width, on its side (-90) otherwise. A level label may stand out of
+// the plot by half its width, which narrows the plot: labels on their side turn level again only
+// with a further label's width to spare, so a resize near the limit does not flip them back and forth.
+int dayLabelAngle(double widestLabel, qsizetype days, double plotWidth, int currentAngle);
+
 // The caption over the chart: the site entry and the controller entry as the lists show them.
 QString plotCaption(const QString& siteText, const QString& controllerText);
 

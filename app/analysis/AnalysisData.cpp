@@ -45,14 +45,14 @@ std::optional<double> readNumber(const QString& text)
     return v;
 }
 
-// A stored detail row's water, counted as the history keeping folds it into a summary: by its
-// station's unit code, per minute when the station is gone or its code has no rule.
-double historyWater(const zam::HistoricalEvent& row, const zam::cController& controller)
+// How a stored detail row's station counts its flow, as the history keeping counts it when it folds
+// the row into a summary: by the station's unit code, per minute when the station is gone or its
+// code has no rule.
+zam::FlowBasis historyBasis(qint32 stationID, const zam::cController& controller)
 {
-    zam::FlowBasis basis = zam::FlowBasis::PerMinute;
-    if (const auto station = controller.Stations()->findByID(row.StationID()))
-        basis = zam::StationFlowBasis(station->WaterFlowUnits()).value_or(zam::FlowBasis::PerMinute);
-    return zam::WaterAmount(row.Duration(), row.WaterFlow(), basis);
+    if (const auto station = controller.Stations()->findByID(stationID))
+        return zam::StationFlowBasis(station->WaterFlowUnits()).value_or(zam::FlowBasis::PerMinute);
+    return zam::FlowBasis::PerMinute;
 }
 
 } // namespace
@@ -165,23 +165,35 @@ void AnalysisData::sumHistory(DayValues& out, const std::vector<qint32>& control
     const zam::DateTime today = this->today();
     const zam::DateTime end = std::min(last.addDays(1), today); // rows stored for today do not count
     if (out.first >= end || controllers.empty()) return;
-    const zam::HistoryRange history = zam::HistoryRange::read(m_seams.historyPath(), controllers, out.first, end);
     const auto& all = *m_seams.system()->Controllers();
-    for (const qint32 id : controllers) {
-        const auto controller = all.byID(id);
-        for (const zam::HistoricalEvent& row : history.of(id)) {
-            const qint64 i = zam::DateTime::dayDiff(out.first, dayOf(row.StartTime()));
-            if (i < 0 || i >= out.days()) continue;
-            double add = 0.0;
-            if (time)
-                add = row.Duration() / 60.0;
-            else if (row.StationID() == 0 && std::abs(zam::DateTime::dayDiff(dayOf(row.EventDate()), today)) > kSummaryAge)
+    std::unordered_map<qint32, const zam::cController*> byID;
+    for (const qint32 id : controllers) byID.emplace(id, all.byID(id).get());
+    // How each (controller, station) of a detail row counts its flow, worked out once.
+    std::unordered_map<qint64, zam::FlowBasis> bases;
+    const qint64 firstDay = out.first.dayNumber();
+    const qint64 summaryBefore = today.dayNumber() - kSummaryAge;
+    const qint64 summaryAfter = today.dayNumber() + kSummaryAge;
+    // Each row is added to its day as it is read: a year of a whole network is never held at once.
+    zam::HistoryRange::visit(m_seams.historyPath(), controllers, out.first, end, [&](const zam::HistoricalEvent& row) {
+        const qint64 i = row.StartTime().dayNumber() - firstDay;
+        if (i < 0 || i >= out.days()) return;
+        double add = 0.0;
+        if (time) {
+            add = row.Duration() / 60.0;
+        } else {
+            const qint64 eventDay = row.EventDate().dayNumber();
+            if (row.StationID() == 0 && (eventDay < summaryBefore || eventDay > summaryAfter)) {
                 add = row.WaterFlow(); // a summary row holds the day's water already
-            else
-                add = historyWater(row, *controller);
-            out.values[size_t(i)] += add;
+            } else {
+                const qint64 key = (qint64(row.ControllerID()) << 32) | quint32(row.StationID());
+                auto basis = bases.find(key);
+                if (basis == bases.end())
+                    basis = bases.emplace(key, historyBasis(row.StationID(), *byID.at(row.ControllerID()))).first;
+                add = zam::WaterAmount(row.Duration(), row.WaterFlow(), basis->second);
+            }
         }
-    }
+        out.values[size_t(i)] += add;
+    });
 }
 
 void AnalysisData::sumPredicted(DayValues& out, const std::vector<qint32>& controllers, zam::DateTime last,

@@ -23,6 +23,7 @@
 #include "zamplatform/ZamError.h"
 
 #include <QBarCategoryAxis>
+#include <QFontMetricsF>
 #include <QBarSet>
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -135,6 +136,8 @@ void AnalysisScreen::buildPage()
     m_amounts = new QValueAxis(m_chart);
     m_chart->addAxis(m_amounts, Qt::AlignLeft);
     m_series->attachAxis(m_amounts);
+    // The day labels turn on their side when they no longer fit level, at every size of the plot.
+    connect(m_chart, &QChart::plotAreaChanged, this, [this] { fitDayLabels(); });
     m_view = new QChartView(m_chart, m_frame);
     m_view->setObjectName(QStringLiteral("mchAnalysisPlot"));
     m_view->setRenderHint(QPainter::Antialiasing);
@@ -410,8 +413,7 @@ void AnalysisScreen::showChart(const analysis::DayValues& values)
     m_days->clear();
     m_days->append(c.dayLabels);
     m_days->setTitleText(c.categoryTitle);
-    // Long periods: the labels turn on their side.
-    m_days->setLabelsAngle(c.dayLabels.size() > 10 ? -90 : 0);
+    fitDayLabels();
     double highest = 0.0;
     for (size_t i = 0; i < c.pastSeries.size(); ++i) highest = std::max(highest, c.pastSeries[i] + c.predictedSeries[i]);
     // An empty period still gets a scale.
@@ -425,6 +427,16 @@ void AnalysisScreen::showChart(const analysis::DayValues& values)
     m_chart->legend()->setVisible(true);
     m_chart->legend()->setAlignment(Qt::AlignTop);
     m_view->setVisible(true);
+}
+
+void AnalysisScreen::fitDayLabels()
+{
+    const QStringList labels = m_days->categories();
+    const QFontMetricsF metrics(m_days->labelsFont());
+    double widest = 0.0;
+    for (const QString& label : labels) widest = std::max(widest, metrics.horizontalAdvance(label));
+    const int angle = analysis::dayLabelAngle(widest, labels.size(), m_chart->plotArea().width(), int(m_days->labelsAngle()));
+    if (angle != m_days->labelsAngle()) m_days->setLabelsAngle(angle);
 }
 
 void AnalysisScreen::ExportAnalysisCSV()

@@ -66,6 +66,8 @@ private:
     void buildTools();
     void connectTools();
     void layoutPage();
+    // Lays the day labels level or on their side, as they fit the plot's width.
+    void fitDayLabels();
     void SetUpAnalysisControls();
     void ApplyAnalysisState();
     void FillUnitList();

@@ -18,6 +18,7 @@
 #include <map>
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace zam {
@@ -198,48 +199,69 @@ const std::vector<HistoricalEvent>& HistoryRange::of(qint32 controllerID) const
     return it == m_rows.end() ? kNone : it->second;
 }
 
-HistoryRange HistoryRange::read(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from,
-                                DateTime to)
+namespace {
+
+// Reads the rows of the asked controllers whose StartTime lies in [from, to) and hands each to
+// onRow, every controller's rows in HistID order, as a whole-history read gives them. For many
+// controllers one pass over the table in HistID order (the rows of the period and the summary rows
+// around it are read once, in the order they are stored, the controllers' rows interleaved); for a
+// few, the index by controller and start time finds each one's rows, handed out one controller
+// after the other. Errors are raised as the store's, prefixed by "Error in ReadHistoryRange: ".
+template <class OnRow>
+void readRange(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from, DateTime to,
+               OnRow&& onRow)
 {
-    // For many controllers one pass over the table in HistID order (the rows of the period and the
-    // summary rows around it are read once, in the order they are stored); for a few, the index by
-    // controller and start time finds each one's rows.
     constexpr size_t kOnePassFrom = 32;
-    HistoryRange range;
     try {
         db::Connection cn(path, kRangeSource);
-        for (const qint32 id : controllerIDs) range.m_rows.try_emplace(id);
-        if (range.m_rows.size() >= kOnePassFrom) {
+        const std::unordered_set<qint32> asked(controllerIDs.begin(), controllerIDs.end());
+        if (asked.size() >= kOnePassFrom) {
             db::Statement q(cn, QString::fromLatin1(kHistorySelect)
                                         + QStringLiteral("WHERE StartTime >= ? AND StartTime < ? ORDER BY HistID"));
             q.bind(0, db::date(from)).bind(1, db::date(to)).exec();
             while (q.next()) {
-                const auto it = range.m_rows.find(db::readInt32(q, 1, "HistoricalEvents.LocalID"));
-                if (it == range.m_rows.end()) continue;
-                it->second.push_back(historyRow(q));
-                ++range.m_count;
+                if (!asked.contains(db::readInt32(q, 1, "HistoricalEvents.LocalID"))) continue;
+                onRow(historyRow(q));
             }
         } else {
             db::Statement q(cn, QString::fromLatin1(kHistorySelect)
                                         + QStringLiteral("WHERE LocalID = ? AND StartTime >= ? AND StartTime < ?"));
             q.bind(1, db::date(from)).bind(2, db::date(to));
-            for (auto& [id, rows] : range.m_rows) {
+            std::vector<HistoricalEvent> rows;
+            for (const qint32 id : asked) {
+                rows.clear();
                 q.bind(0, id).exec();
-                while (q.next()) {
-                    rows.push_back(historyRow(q));
-                }
-                // The index gives a controller's rows by start time; they are handed out by HistID,
-                // as a whole-history read gives them.
+                while (q.next()) rows.push_back(historyRow(q));
+                // The index gives a controller's rows by start time; they are handed out by HistID.
                 std::sort(rows.begin(), rows.end(),
                           [](const HistoricalEvent& a, const HistoricalEvent& b) { return a.HistID() < b.HistID(); });
-                range.m_count += qsizetype(rows.size());
+                for (HistoricalEvent& row : rows) onRow(std::move(row));
             }
         }
     } catch (const ZamError& e) {
         const ZamError sourced(e.number(), e.source().isEmpty() ? kRangeSource : e.source(), e.description());
         throw sourced.prefixed(QStringLiteral("Error in ReadHistoryRange: "));
     }
+}
+
+} // namespace
+
+HistoryRange HistoryRange::read(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from,
+                                DateTime to)
+{
+    HistoryRange range;
+    for (const qint32 id : controllerIDs) range.m_rows.try_emplace(id);
+    readRange(path, controllerIDs, from, to, [&](HistoricalEvent&& row) {
+        range.m_rows[row.ControllerID()].push_back(std::move(row));
+        ++range.m_count;
+    });
     return range;
+}
+
+void HistoryRange::visit(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from, DateTime to,
+                         const std::function<void(const HistoricalEvent&)>& onRow)
+{
+    readRange(path, controllerIDs, from, to, [&](const HistoricalEvent& row) { onRow(row); });
 }
 
 } // namespace zam

@@ -4,6 +4,7 @@
 #include "zamplatform/DateTime.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -86,6 +87,13 @@ public:
     // "Error in ReadHistoryRange: ", and reads nothing.
     // Defined in persistence/HistoricalStore.cpp.
     static HistoryRange read(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from, DateTime to);
+
+    // Hands each row read would give to onRow, without keeping them: for a sum over a long period.
+    // Every controller's rows come in the order read keeps them; with many controllers asked their
+    // rows interleave, in the order they are stored. An error onRow raises ends the read and is
+    // raised as the store's are.
+    static void visit(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from, DateTime to,
+                      const std::function<void(const HistoricalEvent&)>& onRow);
 
     // The rows of one controller (none when it has none in the period or was not asked for).
     const std::vector<HistoricalEvent>& of(qint32 controllerID) const;

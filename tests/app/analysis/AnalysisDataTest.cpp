@@ -116,6 +116,25 @@ TEST_F(AnalysisDataTest, pastPeriod_countsStoredHistoryByEachRowsOwnUnit_andPred
     EXPECT_DOUBLE_EQ(hours.values[0], 1.5);
 }
 
+// A station ID counts by the station of the row's own controller: Lawn has a per-hour station 2,
+// Orchard none (a row of it counts per minute), and each controller's rows keep their own rule
+// however the two controllers' rows are stored.
+TEST_F(AnalysisDataTest, storedRows_countByTheirOwnControllersStation_whenTwoControllersShareAStationID)
+{
+    addRow(101, 2, d(2025, 6, 5, 6), 600, 60);   // Lawn, per hour: 10
+    addRow(70001, 2, d(2025, 6, 5, 7), 600, 60); // Orchard has no station 2: per minute, 600
+    addRow(101, 2, d(2025, 6, 6, 6), 1200, 60);  // 20
+    addRow(70001, 2, d(2025, 6, 6, 7), 60, 60);  // 60
+
+    const DayValues v = data->BuildArray(eWaterFlow, 0, d(2025, 6, 5), d(2025, 6, 6), {});
+    EXPECT_DOUBLE_EQ(v.values[0], 10.0 + 600.0);
+    EXPECT_DOUBLE_EQ(v.values[1], 20.0 + 60.0);
+    AnalysisFilter orchard;
+    orchard.site = 20;
+    orchard.controller = 70001;
+    EXPECT_DOUBLE_EQ(data->BuildArray(eWaterFlow, 0, d(2025, 6, 5), d(2025, 6, 6), orchard).total(), 660.0);
+}
+
 TEST_F(AnalysisDataTest, aPerHourStationsStoredRun_countsLikeItsPredictedRun)
 {
     addRow(101, 2, d(2025, 6, 9, 5), 600, 60);

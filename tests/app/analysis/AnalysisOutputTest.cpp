@@ -109,6 +109,26 @@ TEST_F(AnalysisOutputTest, layout_keepsTheToolsUnderTheChartAndFollowsTheFrame)
     }
 }
 
+TEST_F(AnalysisOutputTest, dayLabels_lieLevelWhileTheyFit_andTurnLevelAgainOnlyWithRoomToSpare)
+{
+    struct Case {
+        double widest;
+        qsizetype days;
+        double plotWidth;
+        int current, expected;
+    };
+    for (const Case c : {Case{60, 7, 900, 0, 0},      // 7 x (60 + 24) = 588: level
+                         Case{60, 7, 588, 0, 0},      // exactly fits
+                         Case{60, 7, 587, 0, -90},    // one pixel short: on the side
+                         Case{60, 14, 900, 0, -90},   // 1176
+                         Case{60, 7, 600, -90, -90},  // fits, but not with a label to spare
+                         Case{60, 7, 648, -90, 0},    // 588 + 60
+                         Case{60, 365, 900, -90, -90},
+                         Case{60, 0, 900, -90, -90}}) // no labels: left as they are
+        EXPECT_EQ(dayLabelAngle(c.widest, c.days, c.plotWidth, c.current), c.expected)
+            << c.widest << " " << c.days << " " << c.plotWidth << " " << c.current;
+}
+
 TEST_F(AnalysisOutputTest, csv_matchesTheGoldenFilesUnderTwoLocales_withQuotedDecimalCommas)
 {
     struct Case {

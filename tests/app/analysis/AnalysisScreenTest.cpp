@@ -31,12 +31,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -259,6 +262,50 @@ TEST(AnalysisScreenTest, exportAndPrint_writeTheLastPlot_andTheChartOnAPdfPage)
     // Print on the screen itself answers with the notice.
     w.boxes->expectBox(BoxKind::Standard, 1010, zamo::MessageBoxes::Ok);
     zamo::PrintMgr::DoPrint(w.services, zamo::eAnalysisScreen);
+}
+
+// The dates under the bars read in full: level while the plot is wide enough, on their side in a
+// narrower window or for a long period, level again when there is room.
+TEST(AnalysisScreenTest, dayLabels_turnOnTheirSideWhenTheyNoLongerFit)
+{
+    AnalysisWindow w;
+    w.open();
+    auto* end = w.child<QDateEdit>(QStringLiteral("dtpAnalysisEndDate"));
+    auto plotUntil = [&](const QDate& last) {
+        end->setDate(last);
+        emit end->userDateChanged(last);
+        w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click();
+        QApplication::processEvents();
+    };
+    auto* days = qobject_cast<QBarCategoryAxis*>(w.analysis->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(days, nullptr);
+    // What the user reads under the bars: the chart cuts a label that does not fit with "...".
+    auto cutLabels = [&] {
+        QStringList cut;
+        for (QGraphicsItem* item : w.analysis->chart()->scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible() && text->toPlainText().endsWith(QStringLiteral("...")))
+                cut << text->toPlainText();
+        return cut.join(QLatin1Char(' ')).toStdString();
+    };
+    plotUntil(QDate(2025, 6, 16)); // a week
+    ASSERT_EQ(days->categories().size(), 7);
+    EXPECT_EQ(days->labelsAngle(), 0);
+    EXPECT_EQ(cutLabels(), "");
+
+    // Ten days in a narrower window: level labels would be cut.
+    w.window->resize(950, 720);
+    plotUntil(QDate(2025, 6, 19));
+    EXPECT_EQ(days->labelsAngle(), -90);
+    EXPECT_EQ(cutLabels(), "");
+
+    // Wider again, with room to spare: level.
+    w.window->resize(1400, 800);
+    QApplication::processEvents();
+    EXPECT_EQ(days->labelsAngle(), 0);
+    EXPECT_EQ(cutLabels(), "");
+
+    plotUntil(QDate(2025, 9, 30)); // a season
+    EXPECT_EQ(days->labelsAngle(), -90);
 }
 
 TEST(AnalysisScreenTest, screenshots_eachEvaluationType_inEnglishAndFrench)

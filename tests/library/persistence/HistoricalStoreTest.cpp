@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace zam;
 using zamtest::errorOf;
@@ -330,6 +331,67 @@ TEST_F(HistoricalStoreTest, HistoryRange_ReadsThePeriodOfSeveralControllers)
     const ZamError e = errorOf([&] { HistoryRange::read(m_dir.filePath(QStringLiteral("missing.mdb")), {1}, may1, june1); });
     EXPECT_EQ(e.number(), errDatabase);
     EXPECT_TRUE(e.description().startsWith(QStringLiteral("Error in ReadHistoryRange: ")));
+}
+
+// The visit of a period hands out the rows read keeps, each controller's in the same order, without
+// keeping them: with a few controllers asked (the index per controller) and with many (one pass in
+// stored order, the controllers' rows interleaved), on both statement paths. An error of the
+// receiver ends the visit as the store's own errors do.
+TEST_F(HistoricalStoreTest, HistoryRange_VisitHandsOutTheRowsReadKeeps)
+{
+    const DateTime may1 = DateTime::fromParts(2024, 5, 1);
+    const DateTime june1 = DateTime::fromParts(2024, 6, 1);
+    addRow(2, 21, may1.addDays(4), may1.addDays(4).addSeconds(600), 60, 1);
+    addRow(1, 11, may1.addDays(9), may1.addDays(9).addSeconds(7200), 120, 2);
+    addRow(2, 22, may1.addDays(2), may1.addDays(2), 60, 3);
+    addRow(1, 12, may1.addDays(1), may1.addDays(1), 60, 4);
+    addRow(1, 13, june1, june1, 60, 5);                          // after the period
+    addRow(3, 31, may1.addDays(5), may1.addDays(5), 60, 6);      // not asked for
+    addRow(2, 23, may1.addSeconds(-1), may1.addSeconds(-1), 60, 7); // before the period
+
+    auto text = [](const HistoricalEvent& r) { return QStringLiteral("%1/%2:%3").arg(r.ControllerID()).arg(r.StationID()).arg(r.WaterFlow()); };
+    std::vector<qint32> few{1, 2, 2};
+    std::vector<qint32> many = few;
+    for (qint32 id = 100; id < 140; ++id) many.push_back(id); // controllers without rows
+    for (const bool native : {true, false}) {
+        zamtest::StatementPath onPath(native);
+        for (const auto* ids : {&few, &many}) {
+            QStringList visited;
+            std::map<qint32, QStringList> byController;
+            HistoryRange::visit(m_path, *ids, may1, june1, [&](const HistoricalEvent& r) {
+                visited << text(r);
+                byController[r.ControllerID()] << text(r);
+            });
+            const HistoryRange range = HistoryRange::read(m_path, *ids, may1, june1);
+            ASSERT_EQ(visited.size(), range.rowCount()) << native << ids->size();
+            for (const qint32 id : {1, 2}) {
+                QStringList kept;
+                for (const auto& r : range.of(id)) kept << text(r);
+                EXPECT_EQ(byController[id], kept) << native << id;
+            }
+            EXPECT_EQ(byController.size(), 2u);
+            // Many controllers: the rows as they are stored.
+            if (ids == &many) {
+                EXPECT_EQ(visited, (QStringList{"2/21:1", "1/11:2", "2/22:3", "1/12:4"})) << native;
+            }
+        }
+    }
+
+    int seen = 0;
+    const ZamError stopped = errorOf([&] {
+        HistoryRange::visit(m_path, many, may1, june1, [&](const HistoricalEvent&) {
+            ++seen;
+            raise(errInvalidProcedureCall, QStringLiteral("Receiver"), QStringLiteral("full"));
+        });
+    });
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(stopped.number(), errInvalidProcedureCall);
+    EXPECT_EQ(stopped.description(), QStringLiteral("Error in ReadHistoryRange: full"));
+    const ZamError missing = errorOf([&] {
+        HistoryRange::visit(m_dir.filePath(QStringLiteral("missing.mdb")), few, may1, june1, [](const HistoricalEvent&) {});
+    });
+    EXPECT_EQ(missing.number(), errDatabase);
+    EXPECT_TRUE(missing.description().startsWith(QStringLiteral("Error in ReadHistoryRange: ")));
 }
 
 } // namespace
