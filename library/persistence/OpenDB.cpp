@@ -266,15 +266,17 @@ qint32 stationFlowUnits(qint16 setting, bool unitsNull, qint32 units)
     }
 }
 
-// Texts that repeat from row to row (station names such as "Zone 1", start times) are made once
-// per opening and shared by every item that holds them (a copied QString shares its characters),
-// instead of one heap text per row. Only short texts are kept, and only so many different ones.
+// Texts that repeat from row to row (station and controller names such as "Zone 1", empty
+// descriptions and notes, start times, alarm dates) are made once per opening and shared by every
+// item that holds them (a copied QString shares its characters, and a change to one item's text
+// makes that item a text of its own), instead of one heap text per row. Only short texts are kept,
+// and only so many different ones.
 class TextPool {
 public:
     // The text column of the current row, as db::readText reads it.
     QString text(const db::Statement& q, db::ColumnRef c)
     {
-        if (q.nativeType(c.pos) != db::sqlite::TEXT) return db::readText(q, c);
+        if (q.nativeType(c.pos) != db::sqlite::TEXT) return shared(db::readText(q, c));
         const QByteArrayView bytes = q.nativeUtf8(c.pos);
         if (bytes.size() > kLongest) return QString::fromUtf8(bytes.data(), bytes.size());
         const std::string_view key(bytes.data(), static_cast<size_t>(bytes.size()));
@@ -285,6 +287,16 @@ public:
     }
 
 private:
+    // A text read through Qt's layer (a QString of its own already): the pooled one in its place.
+    // Empty texts are left as read, Null apart from empty.
+    QString shared(QString s)
+    {
+        if (s.isEmpty() || s.size() > kLongest) return s;
+        if (const auto it = m_read.constFind(s); it != m_read.cend()) return *it;
+        if (static_cast<size_t>(m_read.size()) < kMost) m_read.insert(s, s);
+        return s;
+    }
+
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -292,6 +304,7 @@ private:
     static constexpr qsizetype kLongest = 64;
     static constexpr size_t kMost = 65536;
     std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+    QHash<QString, QString> m_read;
 };
 
 // The flow-unit setting; missing or not a number reads as 0 (gallons), the setting's default.
@@ -479,14 +492,14 @@ Table<WindowRow, qint64>& Loader::windows()
                 return ownerKey(db::readInt32(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::DeviceType)),
                                 db::readInt32(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::DeviceID)));
             },
-            [](db::Statement& q) {
+            [this](db::Statement& q) {
                 return WindowRow{db::readInt32(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::NonWWID)),
                                  db::readInt32(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::DeviceID)),
                                  db::readInt32(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::DeviceType)),
                                  db::readDate(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::StartTime)),
                                  db::readDate(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::EndTime)),
                                  db::readInt32(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::Repeat)),
-                                 db::readText(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::Note))};
+                                 m_texts.text(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::Note))};
             },
             [](const WindowRow& r) { return ownerKey(r.deviceType, r.deviceID); }, [](const WindowRow&) { return 0; });
     }
@@ -761,13 +774,13 @@ std::shared_ptr<Alarms> Loader::LoadAlarms(qint32 controllerID)
             "Alarms",
             db::loadedColumns<tbl::Alarms>(),
             [](db::Statement& q) { return db::readInt32(q, tbl::Alarms::col(tbl::Alarms::ControllerID)); },
-            [](db::Statement& q) {
+            [this](db::Statement& q) {
                 return AlarmRow{db::readInt32(q, tbl::Alarms::col(tbl::Alarms::AlarmID)),
                                 db::readInt32(q, tbl::Alarms::col(tbl::Alarms::LocalID)),
                                 db::readInt32(q, tbl::Alarms::col(tbl::Alarms::ControllerID)),
                                 db::readInt32(q, tbl::Alarms::col(tbl::Alarms::Type)),
-                                db::readText(q, tbl::Alarms::col(tbl::Alarms::Date)),
-                                db::readText(q, tbl::Alarms::col(tbl::Alarms::StartTime)),
+                                m_texts.text(q, tbl::Alarms::col(tbl::Alarms::Date)),
+                                m_texts.text(q, tbl::Alarms::col(tbl::Alarms::StartTime)),
                                 db::readInt32(q, tbl::Alarms::col(tbl::Alarms::Duration)),
                                 db::readBool(q, tbl::Alarms::col(tbl::Alarms::CompleteFlag)),
                                 db::readBool(q, tbl::Alarms::col(tbl::Alarms::NotReadFlag))};
@@ -808,9 +821,9 @@ void Loader::LoadControllers()
             ++m_controllersWithoutSite;
             continue;
         }
-        c->setControllerName(db::readText(q, tbl::Controllers::col(tbl::Controllers::ControllerName)));
+        c->setControllerName(m_texts.text(q, tbl::Controllers::col(tbl::Controllers::ControllerName)));
         // The description may hold the empty marker 1 (kept as the text "1" by a text column).
-        const QString desc = db::readText(q, tbl::Controllers::col(tbl::Controllers::Description));
+        const QString desc = m_texts.text(q, tbl::Controllers::col(tbl::Controllers::Description));
         c->setDesciption(desc.trimmed() == QLatin1String("1") ? QString(QLatin1String("")) : desc);
         c->setControllerType(static_cast<EnumControllerType>(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::Type))));
         // The one model whose season adjust is fixed at 100 %.
