@@ -9,6 +9,7 @@
 #include "DbValues.h"
 #include "LargeBlock.h"
 #include "ModelStore.h"
+#include "zamcore/BulkAllocator.h"
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
@@ -63,6 +64,13 @@ const QString kSource = QStringLiteral("cSystem.OpenDB");
 // being a heap object with a count of its own, and no row is copied once read. The block goes
 // when the last of its items is let go; an item removed before then keeps its few bytes in it
 // until that time (never more than the opening read).
+
+// A model object the opening makes, with its count of owners, in the opening's bulk memory.
+template <class T>
+std::shared_ptr<T> made()
+{
+    return std::allocate_shared<T>(BulkAllocator<T>());
+}
 
 // A table's rows, in one block of memory made for as many rows as the table has.
 template <class Row>
@@ -512,7 +520,7 @@ void Loader::LoadNonWaterWindows(qint32 deviceID, NonWaterWindows& target, qint3
     // the regional text would lose what that text cannot say, and fail the load in a locale whose
     // text of a date does not read back.
     for (const WindowRow& r : windows().of(ownerKey(deviceType, deviceID))) {
-        auto w = std::make_shared<NonWaterWindow>();
+        auto w = made<NonWaterWindow>();
         w->setNonWWID(r.id);
         w->setDeviceID(r.deviceID);
         w->setDeviceType(r.deviceType);
@@ -610,7 +618,7 @@ std::shared_ptr<Stations> Loader::LoadStations(qint32 controllerID)
             },
             [](const cStation& r) { return r.ControllerID(); }, [](const cStation& r) { return r.LocalID(); });
     }
-    auto stations = std::make_shared<Stations>();
+    auto stations = made<Stations>();
     const std::span<cStation> rows = m_stations->of(controllerID);
     stations->reserve(static_cast<qsizetype>(rows.size()));
     for (cStation& s : rows) ModelInternals::addWithKey(*stations, "STA", s.StationID(), m_stations->item(s));
@@ -651,7 +659,7 @@ std::shared_ptr<zam::StartTimes> Loader::LoadStartTimes(qint32 programID)
         }
     }
     std::sort(times.begin(), times.end());
-    auto sts = std::make_shared<zam::StartTimes>();
+    auto sts = made<zam::StartTimes>();
     sts->reserve(static_cast<qsizetype>(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
         cStartTime& st = rows[i];
@@ -725,13 +733,13 @@ std::shared_ptr<Programs> Loader::LoadPrograms(const cController& controller)
             [](const EventRow& r) { return r.programLocalID; }, [](const EventRow&) { return 0; });
     }
 
-    auto programs = std::make_shared<Programs>();
+    auto programs = made<Programs>();
     const auto programRows = m_programs->of(controller.ControllerID());
     programs->reserve(static_cast<qsizetype>(programRows.size()));
     for (const ProgramRow& p : programRows) {
         // Run times are numbered 1, 2, 3... in the order of their stored numbers; the stored number
         // only orders them.
-        auto runTimes = std::make_shared<RunTimes>();
+        auto runTimes = made<RunTimes>();
         const std::span<cRunTime> runTimeRows = m_runTimes->of(p.id);
         runTimes->reserve(static_cast<qsizetype>(runTimeRows.size()));
         for (size_t i = 0; i < runTimeRows.size(); ++i) {
@@ -742,7 +750,7 @@ std::shared_ptr<Programs> Loader::LoadPrograms(const cController& controller)
         auto startTimes = LoadStartTimes(p.id);
 
         // A program's events are those whose ProgramLocalID holds its ProgramID.
-        auto events = std::make_shared<Events>();
+        auto events = made<Events>();
         const auto eventRows = m_events->of(p.id);
         events->reserve(static_cast<qsizetype>(eventRows.size()));
         for (const EventRow& e : eventRows) {
@@ -787,7 +795,7 @@ std::shared_ptr<Alarms> Loader::LoadAlarms(qint32 controllerID)
             },
             [](const AlarmRow& r) { return r.controllerID; }, [](const AlarmRow&) { return 0; });
     }
-    auto alarms = std::make_shared<Alarms>();
+    auto alarms = made<Alarms>();
     const auto alarmRows = m_alarms->of(controllerID);
     alarms->reserve(static_cast<qsizetype>(alarmRows.size()));
     for (const AlarmRow& a : alarmRows)
@@ -813,7 +821,7 @@ void Loader::LoadControllers()
 
     while (q.next()) {
         // The controller is filed only once all its children are read: a failure drops it whole.
-        auto c = std::make_shared<cController>();
+        auto c = made<cController>();
         c->setControllerID(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::ControllerID)));
         c->setLocalID(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::LocalID)));
         c->setLocationID(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::LocationID)));
@@ -857,7 +865,7 @@ void Loader::LoadControllers()
         c->setStations(LoadStations(c->ControllerID()));
         c->setPrograms(LoadPrograms(*c));
         c->setAlarms(LoadAlarms(c->ControllerID()));
-        auto blocks = std::make_shared<NonWaterWindows>();
+        auto blocks = made<NonWaterWindows>();
         LoadNonWaterWindows(c->ControllerID(), *blocks, eControllerType);
         c->setNonWaterBlocks(std::move(blocks));
 
@@ -955,6 +963,8 @@ bool cSystem::OpenDB(const QString& fileName)
         db::ReadTransaction snapshot(cn);
         // A file this version could not save back unchanged is not read at all.
         db::checkFileSchema(cn);
+        // The model's many small blocks are carved from large ones while it is read.
+        const bulk::Scope bulkMemory;
         Loader load(*this, cn);
         step("LoadSystemData", [&] { load.LoadSystemData(); });
         load.InitRunTimeNextID();

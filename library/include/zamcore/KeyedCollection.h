@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zamcore/BulkAllocator.h"
 #include "zamcore/IndexKey.h"
 #include "zamcore/LibraryErrors.h"
 #include "zamplatform/ZamError.h"
@@ -40,7 +41,8 @@ private:
         bool hasText() const { return tag[0] == 0; }
     };
     static_assert(sizeof(void*) != 8 || sizeof(Entry) == 24);
-    using Entries = std::vector<Entry>;
+    // Entries and index come from the bulk allocator: an opening's collections share its large blocks.
+    using Entries = std::vector<Entry, BulkAllocator<Entry>>;
     struct TextKey {
         QString text;
         quint32 hash = 0; // of the key without regard to letter case
@@ -469,7 +471,7 @@ private:
     // The keys that are not tag and number, by their entry's number; made at the first one.
     std::unique_ptr<std::unordered_map<qint32, TextKey>> m_texts;
     qint32 m_nextText = 0;
-    std::vector<qint32> m_slots; // position + 1 of the entry in each slot, 0 for a free slot
+    std::vector<qint32, BulkAllocator<qint32>> m_slots; // position + 1 of the entry in each slot, 0 for a free slot
     QString m_currentKey = QStringLiteral("NONE");
     qint32 m_nextID = 0;
 };
