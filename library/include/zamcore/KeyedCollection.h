@@ -199,7 +199,7 @@ private:
     friend class ModelInternals;
 
     // Small collections (most of the model: a program's start and run times, a controller's
-    // stations) are searched by walking their keys' hashes; larger ones keep an open-addressing
+    // stations) are searched by walking their keys; larger ones keep an open-addressing
     // table of positions, a few bytes an item, rebuilt when it fills to three quarters or an item
     // goes.
     static constexpr size_t kIndexFrom = 16;
