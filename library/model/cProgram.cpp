@@ -1,5 +1,7 @@
 #include "zamcore/cProgram.h"
 
+#include "zamcore/BulkAllocator.h"
+
 #include "zamplatform/Numeric.h"
 #include "zamplatform/Random.h"
 
@@ -87,7 +89,7 @@ Programs::Ptr Programs::Add(qint32 ProgramID, qint32 LocalID, qint32 ControllerI
                             bool ModifiedFlag, std::shared_ptr<zam::StartTimes> STimes,
                             std::shared_ptr<zam::RunTimes> RTimes, std::shared_ptr<zam::Events> PEvents, QString* sKey)
 {
-    auto p = std::make_shared<cProgram>();
+    auto p = std::allocate_shared<cProgram>(BulkAllocator<cProgram>());
     p->setProgramID(ProgramID);
     p->setLocalID(LocalID);
     p->setControllerID(ControllerID);

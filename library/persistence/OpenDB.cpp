@@ -7,7 +7,9 @@
 #include "DbConnection.h"
 #include "DbTables.h"
 #include "DbValues.h"
+#include "LargeBlock.h"
 #include "ModelStore.h"
+#include "zamcore/BulkAllocator.h"
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
@@ -27,6 +29,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -54,21 +58,63 @@ const QString kSource = QStringLiteral("cSystem.OpenDB");
 // that needs it, exactly where a query per owner would have failed.
 //
 // The rows of the largest tables (run times, stations, start times) are read straight into the
-// model's own objects, and each owner's objects then move into one heap block of their own: the
-// items of one collection share that block (and its one count of owners) instead of each being
-// a heap object with a count of its own. The block goes when the last of its items is let go.
+// model's own objects, all the rows of a table in one block of memory that is taken from the
+// system at once (on huge pages where the kernel offers them for it): the items of every
+// collection filled from the table share that block and its one count of owners, instead of each
+// being a heap object with a count of its own, and no row is copied once read. The block goes
+// when the last of its items is let go; an item removed before then keeps its few bytes in it
+// until that time (never more than the opening read).
 
-// One owner's items in one block.
+// A model object the opening makes, with its count of owners, in the opening's bulk memory.
+template <class T>
+std::shared_ptr<T> made()
+{
+    return std::allocate_shared<T>(BulkAllocator<T>());
+}
+
+// A table's rows, in one block of memory made for as many rows as the table has.
 template <class Row>
-struct Block {
-    std::shared_ptr<Row[]> items;
-    size_t size = 0;
-    bool asked = false; // handed out to its owner (kept, not erased: freeing while the model is
-                        // being built scatters the allocator's free lists and slows every later
-                        // allocation of the opening)
+class RowBlock {
+public:
+    explicit RowBlock(size_t capacity) : m_capacity(std::max<size_t>(capacity, 1))
+    {
+        m_rows = static_cast<Row*>(largeblock::take(m_capacity * sizeof(Row), alignof(Row)));
+    }
+    ~RowBlock()
+    {
+        std::destroy(m_rows, m_rows + m_size);
+        largeblock::give(m_rows, m_capacity * sizeof(Row), alignof(Row));
+    }
+    RowBlock(const RowBlock&) = delete;
+    RowBlock& operator=(const RowBlock&) = delete;
 
-    // The pointer to item i the collection holds: it shares the block.
-    std::shared_ptr<Row> item(size_t i) const { return std::shared_ptr<Row>(items, items.get() + i); }
+    // Made for the table's count, read in the same transaction; grows only if more rows come.
+    void push_back(Row&& row)
+    {
+        if (m_size == m_capacity) grow();
+        new (m_rows + m_size) Row(std::move(row));
+        ++m_size;
+    }
+    Row* begin() { return m_rows; }
+    Row* end() { return m_rows + m_size; }
+    Row& operator[](size_t i) { return m_rows[i]; }
+    size_t size() const { return m_size; }
+
+private:
+    void grow()
+    {
+        const size_t capacity = m_capacity * 2;
+        Row* rows = static_cast<Row*>(largeblock::take(capacity * sizeof(Row), alignof(Row)));
+        std::uninitialized_move(m_rows, m_rows + m_size, rows);
+        std::destroy(m_rows, m_rows + m_size);
+        largeblock::give(m_rows, m_capacity * sizeof(Row), alignof(Row));
+        m_rows = rows;
+        m_capacity = capacity;
+    }
+
+    Row* m_rows = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
 };
 
 // An owner's rows are handed out once; those of owners nobody asked for (a station of a controller
@@ -79,22 +125,25 @@ struct Table {
         size_t first, last;
         bool asked;
     };
-    std::vector<Row> rows; // by owner, then in the order asked for, then in ID order
+    std::shared_ptr<RowBlock<Row>> rows; // by owner, then in the order asked for, then in ID order
     std::unordered_map<Key, Range> ranges;
-    std::unordered_map<Key, Block<Row>> blocks; // instead of rows and ranges, once split
     std::unordered_map<Key, ZamError> errors; // first row of the owner that could not be read
     std::unordered_map<Key, size_t> unread;   // rows of such an owner not in rows
     size_t ownerless = 0;                     // rows whose owner could not be read
     std::optional<ZamError> tableError;       // the table itself could not be read
 
-    std::span<const Row> of(Key owner)
+    // An owner's rows (none when it has no rows).
+    std::span<Row> of(Key owner)
     {
         check(owner);
         const auto it = ranges.find(owner);
         if (it == ranges.end()) return {};
         it->second.asked = true;
-        return std::span<const Row>(rows.data() + it->second.first, it->second.last - it->second.first);
+        return std::span<Row>(rows->begin() + it->second.first, it->second.last - it->second.first);
     }
+
+    // The pointer to a row the collection holds: it shares the table's block.
+    std::shared_ptr<Row> item(Row& row) const { return std::shared_ptr<Row>(rows, &row); }
 
     // The rows of the owners nobody asked for.
     qint64 orphans() const
@@ -102,39 +151,8 @@ struct Table {
         size_t n = ownerless;
         for (const auto& [owner, range] : ranges)
             if (!range.asked) n += range.last - range.first;
-        for (const auto& [owner, block] : blocks)
-            if (!block.asked) n += block.size;
         for (const auto& [owner, count] : unread) n += count;
         return static_cast<qint64>(n);
-    }
-
-    // Moves each owner's rows into a block of its own, in the rows' order, and lets the rows go.
-    void splitIntoBlocks()
-    {
-        blocks.reserve(ranges.size());
-        std::vector<std::pair<size_t, Key>> starts; // each owner's first row, in row order
-        starts.reserve(ranges.size());
-        for (const auto& [owner, range] : ranges) starts.emplace_back(range.first, owner);
-        std::sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [first, owner] : starts) {
-            const size_t last = ranges.at(owner).last;
-            Block<Row> b{std::make_shared<Row[]>(last - first), last - first};
-            std::move(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.begin() + static_cast<std::ptrdiff_t>(last),
-                      b.items.get());
-            blocks.emplace(owner, std::move(b));
-        }
-        std::vector<Row>().swap(rows);
-        decltype(ranges)().swap(ranges);
-    }
-
-    // An owner's block (empty when it has no rows), once split.
-    Block<Row> blockOf(Key owner)
-    {
-        check(owner);
-        const auto it = blocks.find(owner);
-        if (it == blocks.end()) return Block<Row>{};
-        it->second.asked = true;
-        return it->second;
     }
 
 private:
@@ -159,7 +177,7 @@ Table<Row, Key> readTable(db::Connection& cn, const char* table, const QString& 
     try {
         const QString name = QString::fromLatin1(table);
         db::Statement count(cn, QStringLiteral("SELECT count(*) FROM ") + name);
-        t.rows.reserve(static_cast<size_t>(db::readInt64(count.scalar(), table)));
+        t.rows = std::make_shared<RowBlock<Row>>(static_cast<size_t>(std::max<qint64>(db::readInt64(count.scalar(), table), 0)));
         // In ID order: the order of the rows where no other is asked for.
         db::Statement q(cn, QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + name +
                                 QStringLiteral(" ORDER BY rowid"));
@@ -178,9 +196,9 @@ Table<Row, Key> readTable(db::Connection& cn, const char* table, const QString& 
             }
             try {
                 if constexpr (std::is_invocable_v<Read, db::Statement&, Key>)
-                    t.rows.push_back(read(q, owner));
+                    t.rows->push_back(read(q, owner));
                 else
-                    t.rows.push_back(read(q));
+                    t.rows->push_back(read(q));
             } catch (const ZamError& e) {
                 t.errors.emplace(owner, e);
                 ++t.unread[owner];
@@ -195,12 +213,13 @@ Table<Row, Key> readTable(db::Connection& cn, const char* table, const QString& 
         const Key oa = ownerKey(a), ob = ownerKey(b);
         return oa != ob ? oa < ob : orderKey(a) < orderKey(b);
     };
-    if (!std::is_sorted(t.rows.begin(), t.rows.end(), before)) std::stable_sort(t.rows.begin(), t.rows.end(), before);
+    RowBlock<Row>& rows = *t.rows;
+    if (!std::is_sorted(rows.begin(), rows.end(), before)) std::stable_sort(rows.begin(), rows.end(), before);
     // Each owner's run of rows; an owner with a row that could not be read is answered by its error.
-    for (size_t i = 0; i < t.rows.size();) {
-        const Key owner = ownerKey(t.rows[i]);
+    for (size_t i = 0; i < rows.size();) {
+        const Key owner = ownerKey(rows[i]);
         size_t j = i + 1;
-        while (j < t.rows.size() && ownerKey(t.rows[j]) == owner) ++j;
+        while (j < rows.size() && ownerKey(rows[j]) == owner) ++j;
         t.ranges.emplace(owner, typename Table<Row, Key>::Range{i, j, false});
         i = j;
     }
@@ -255,15 +274,17 @@ qint32 stationFlowUnits(qint16 setting, bool unitsNull, qint32 units)
     }
 }
 
-// Texts that repeat from row to row (station names such as "Zone 1", start times) are made once
-// per opening and shared by every item that holds them (a copied QString shares its characters),
-// instead of one heap text per row. Only short texts are kept, and only so many different ones.
+// Texts that repeat from row to row (station and controller names such as "Zone 1", empty
+// descriptions and notes, start times, alarm dates) are made once per opening and shared by every
+// item that holds them (a copied QString shares its characters, and a change to one item's text
+// makes that item a text of its own), instead of one heap text per row. Only short texts are kept,
+// and only so many different ones.
 class TextPool {
 public:
     // The text column of the current row, as db::readText reads it.
     QString text(const db::Statement& q, db::ColumnRef c)
     {
-        if (q.nativeType(c.pos) != db::sqlite::TEXT) return db::readText(q, c);
+        if (q.nativeType(c.pos) != db::sqlite::TEXT) return shared(db::readText(q, c));
         const QByteArrayView bytes = q.nativeUtf8(c.pos);
         if (bytes.size() > kLongest) return QString::fromUtf8(bytes.data(), bytes.size());
         const std::string_view key(bytes.data(), static_cast<size_t>(bytes.size()));
@@ -274,6 +295,16 @@ public:
     }
 
 private:
+    // A text read through Qt's layer (a QString of its own already): the pooled one in its place.
+    // Empty texts are left as read, Null apart from empty.
+    QString shared(QString s)
+    {
+        if (s.isEmpty() || s.size() > kLongest) return s;
+        if (const auto it = m_read.constFind(s); it != m_read.cend()) return *it;
+        if (static_cast<size_t>(m_read.size()) < kMost) m_read.insert(s, s);
+        return s;
+    }
+
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -281,6 +312,7 @@ private:
     static constexpr qsizetype kLongest = 64;
     static constexpr size_t kMost = 65536;
     std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+    QHash<QString, QString> m_read;
 };
 
 // The flow-unit setting; missing or not a number reads as 0 (gallons), the setting's default.
@@ -468,14 +500,14 @@ Table<WindowRow, qint64>& Loader::windows()
                 return ownerKey(db::readInt32(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::DeviceType)),
                                 db::readInt32(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::DeviceID)));
             },
-            [](db::Statement& q) {
+            [this](db::Statement& q) {
                 return WindowRow{db::readInt32(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::NonWWID)),
                                  db::readInt32(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::DeviceID)),
                                  db::readInt32(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::DeviceType)),
                                  db::readDate(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::StartTime)),
                                  db::readDate(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::EndTime)),
                                  db::readInt32(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::Repeat)),
-                                 db::readText(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::Note))};
+                                 m_texts.text(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::Note))};
             },
             [](const WindowRow& r) { return ownerKey(r.deviceType, r.deviceID); }, [](const WindowRow&) { return 0; });
     }
@@ -488,7 +520,7 @@ void Loader::LoadNonWaterWindows(qint32 deviceID, NonWaterWindows& target, qint3
     // the regional text would lose what that text cannot say, and fail the load in a locale whose
     // text of a date does not read back.
     for (const WindowRow& r : windows().of(ownerKey(deviceType, deviceID))) {
-        auto w = std::make_shared<NonWaterWindow>();
+        auto w = made<NonWaterWindow>();
         w->setNonWWID(r.id);
         w->setDeviceID(r.deviceID);
         w->setDeviceType(r.deviceType);
@@ -585,13 +617,11 @@ std::shared_ptr<Stations> Loader::LoadStations(qint32 controllerID)
                 return r;
             },
             [](const cStation& r) { return r.ControllerID(); }, [](const cStation& r) { return r.LocalID(); });
-        m_stations->splitIntoBlocks();
     }
-    auto stations = std::make_shared<Stations>();
-    const Block<cStation> block = m_stations->blockOf(controllerID);
-    stations->reserve(static_cast<qsizetype>(block.size));
-    for (size_t i = 0; i < block.size; ++i)
-        ModelInternals::addWithKey(*stations, "STA", block.items[i].StationID(), block.item(i));
+    auto stations = made<Stations>();
+    const std::span<cStation> rows = m_stations->of(controllerID);
+    stations->reserve(static_cast<qsizetype>(rows.size()));
+    for (cStation& s : rows) ModelInternals::addWithKey(*stations, "STA", s.StationID(), m_stations->item(s));
     return stations;
 }
 
@@ -613,30 +643,29 @@ std::shared_ptr<zam::StartTimes> Loader::LoadStartTimes(qint32 programID)
                 return r;
             },
             [](const cStartTime& r) { return r.ProgramID(); }, [](const cStartTime&) { return 0; });
-        m_startTimes->splitIntoBlocks();
     }
     // The real times move to the first slots in ascending order and the empty slots ("OFF", Null
     // or blank) go last; each row keeps its ID and send mark.
-    const Block<cStartTime> block = m_startTimes->blockOf(programID);
+    const std::span<cStartTime> rows = m_startTimes->of(programID);
     std::vector<DateTime> times;
-    times.reserve(block.size);
-    for (size_t i = 0; i < block.size; ++i) {
-        const QString& text = block.items[i].StartTime();
+    times.reserve(rows.size());
+    for (const cStartTime& row : rows) {
+        const QString& text = row.StartTime();
         if (text == QLatin1String("OFF") || text.trimmed().isEmpty()) continue;
         try {
             times.push_back(m_startTexts.timeOf(text));
         } catch (const ZamError&) {
-            db::refuseModelValue(S::col(S::StartTime), block.items[i].StartTimeID(), text);
+            db::refuseModelValue(S::col(S::StartTime), row.StartTimeID(), text);
         }
     }
     std::sort(times.begin(), times.end());
-    auto sts = std::make_shared<zam::StartTimes>();
-    sts->reserve(static_cast<qsizetype>(block.size));
-    for (size_t i = 0; i < block.size; ++i) {
-        cStartTime& st = block.items[i];
+    auto sts = made<zam::StartTimes>();
+    sts->reserve(static_cast<qsizetype>(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        cStartTime& st = rows[i];
         st.setLocalID(static_cast<qint32>(i + 1));
         st.setStartTime(i < times.size() ? m_startTexts.textOf(times[i]) : QStringLiteral("OFF"));
-        ModelInternals::addWithKey(*sts, "STT", st.StartTimeID(), block.item(i));
+        ModelInternals::addWithKey(*sts, "STT", st.StartTimeID(), m_startTimes->item(st));
     }
     return sts;
 }
@@ -685,7 +714,6 @@ std::shared_ptr<Programs> Loader::LoadPrograms(const cController& controller)
                 return r;
             },
             [](const cRunTime& r) { return r.ProgramID(); }, [](const cRunTime& r) { return r.LocalID(); });
-        m_runTimes->splitIntoBlocks();
         m_events = readTable<EventRow, qint32>(
             m_cn,
             "Events",
@@ -705,24 +733,24 @@ std::shared_ptr<Programs> Loader::LoadPrograms(const cController& controller)
             [](const EventRow& r) { return r.programLocalID; }, [](const EventRow&) { return 0; });
     }
 
-    auto programs = std::make_shared<Programs>();
+    auto programs = made<Programs>();
     const auto programRows = m_programs->of(controller.ControllerID());
     programs->reserve(static_cast<qsizetype>(programRows.size()));
     for (const ProgramRow& p : programRows) {
         // Run times are numbered 1, 2, 3... in the order of their stored numbers; the stored number
         // only orders them.
-        auto runTimes = std::make_shared<RunTimes>();
-        const Block<cRunTime> runTimeBlock = m_runTimes->blockOf(p.id);
-        runTimes->reserve(static_cast<qsizetype>(runTimeBlock.size));
-        for (size_t i = 0; i < runTimeBlock.size; ++i) {
-            runTimeBlock.items[i].setLocalID(static_cast<qint32>(i + 1));
-            ModelInternals::addWithKey(*runTimes, "RUN", runTimeBlock.items[i].RunTimeID(), runTimeBlock.item(i));
+        auto runTimes = made<RunTimes>();
+        const std::span<cRunTime> runTimeRows = m_runTimes->of(p.id);
+        runTimes->reserve(static_cast<qsizetype>(runTimeRows.size()));
+        for (size_t i = 0; i < runTimeRows.size(); ++i) {
+            runTimeRows[i].setLocalID(static_cast<qint32>(i + 1));
+            ModelInternals::addWithKey(*runTimes, "RUN", runTimeRows[i].RunTimeID(), m_runTimes->item(runTimeRows[i]));
         }
 
         auto startTimes = LoadStartTimes(p.id);
 
         // A program's events are those whose ProgramLocalID holds its ProgramID.
-        auto events = std::make_shared<Events>();
+        auto events = made<Events>();
         const auto eventRows = m_events->of(p.id);
         events->reserve(static_cast<qsizetype>(eventRows.size()));
         for (const EventRow& e : eventRows) {
@@ -754,20 +782,20 @@ std::shared_ptr<Alarms> Loader::LoadAlarms(qint32 controllerID)
             "Alarms",
             db::loadedColumns<tbl::Alarms>(),
             [](db::Statement& q) { return db::readInt32(q, tbl::Alarms::col(tbl::Alarms::ControllerID)); },
-            [](db::Statement& q) {
+            [this](db::Statement& q) {
                 return AlarmRow{db::readInt32(q, tbl::Alarms::col(tbl::Alarms::AlarmID)),
                                 db::readInt32(q, tbl::Alarms::col(tbl::Alarms::LocalID)),
                                 db::readInt32(q, tbl::Alarms::col(tbl::Alarms::ControllerID)),
                                 db::readInt32(q, tbl::Alarms::col(tbl::Alarms::Type)),
-                                db::readText(q, tbl::Alarms::col(tbl::Alarms::Date)),
-                                db::readText(q, tbl::Alarms::col(tbl::Alarms::StartTime)),
+                                m_texts.text(q, tbl::Alarms::col(tbl::Alarms::Date)),
+                                m_texts.text(q, tbl::Alarms::col(tbl::Alarms::StartTime)),
                                 db::readInt32(q, tbl::Alarms::col(tbl::Alarms::Duration)),
                                 db::readBool(q, tbl::Alarms::col(tbl::Alarms::CompleteFlag)),
                                 db::readBool(q, tbl::Alarms::col(tbl::Alarms::NotReadFlag))};
             },
             [](const AlarmRow& r) { return r.controllerID; }, [](const AlarmRow&) { return 0; });
     }
-    auto alarms = std::make_shared<Alarms>();
+    auto alarms = made<Alarms>();
     const auto alarmRows = m_alarms->of(controllerID);
     alarms->reserve(static_cast<qsizetype>(alarmRows.size()));
     for (const AlarmRow& a : alarmRows)
@@ -793,7 +821,7 @@ void Loader::LoadControllers()
 
     while (q.next()) {
         // The controller is filed only once all its children are read: a failure drops it whole.
-        auto c = std::make_shared<cController>();
+        auto c = made<cController>();
         c->setControllerID(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::ControllerID)));
         c->setLocalID(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::LocalID)));
         c->setLocationID(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::LocationID)));
@@ -801,9 +829,9 @@ void Loader::LoadControllers()
             ++m_controllersWithoutSite;
             continue;
         }
-        c->setControllerName(db::readText(q, tbl::Controllers::col(tbl::Controllers::ControllerName)));
+        c->setControllerName(m_texts.text(q, tbl::Controllers::col(tbl::Controllers::ControllerName)));
         // The description may hold the empty marker 1 (kept as the text "1" by a text column).
-        const QString desc = db::readText(q, tbl::Controllers::col(tbl::Controllers::Description));
+        const QString desc = m_texts.text(q, tbl::Controllers::col(tbl::Controllers::Description));
         c->setDesciption(desc.trimmed() == QLatin1String("1") ? QString(QLatin1String("")) : desc);
         c->setControllerType(static_cast<EnumControllerType>(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::Type))));
         // The one model whose season adjust is fixed at 100 %.
@@ -837,7 +865,7 @@ void Loader::LoadControllers()
         c->setStations(LoadStations(c->ControllerID()));
         c->setPrograms(LoadPrograms(*c));
         c->setAlarms(LoadAlarms(c->ControllerID()));
-        auto blocks = std::make_shared<NonWaterWindows>();
+        auto blocks = made<NonWaterWindows>();
         LoadNonWaterWindows(c->ControllerID(), *blocks, eControllerType);
         c->setNonWaterBlocks(std::move(blocks));
 
@@ -935,6 +963,8 @@ bool cSystem::OpenDB(const QString& fileName)
         db::ReadTransaction snapshot(cn);
         // A file this version could not save back unchanged is not read at all.
         db::checkFileSchema(cn);
+        // The model's many small blocks are carved from large ones while it is read.
+        const bulk::Scope bulkMemory;
         Loader load(*this, cn);
         step("LoadSystemData", [&] { load.LoadSystemData(); });
         load.InitRunTimeNextID();

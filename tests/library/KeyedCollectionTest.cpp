@@ -291,3 +291,42 @@ TEST(KeyedCollection, keysEqualByCaseFolding_areTheSameKey)
         EXPECT_EQ(c.count(), padding + 3);
     }
 }
+
+// A tag-and-number key whose number does not fit in 32 bits is kept as its text: filed either way
+// (as a tag and number, or as its text) it reads back, is found by its text in any case and by its
+// tag and number, and cannot be filed twice; the numbers at the edges of 32 bits stay tag-and-number
+// keys beside it. In small collections and indexed ones.
+TEST(KeyedCollection, numbersBeyond32Bits_areTheSameKeysAsTheirText)
+{
+    const qint64 numbers[] = {qint64(INT32_MAX), qint64(INT32_MAX) + 1, qint64(INT32_MIN), qint64(INT32_MIN) - 1,
+                              5000000000LL, std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
+    for (const int padding : {0, 40}) {
+        for (const bool byText : {false, true}) {
+            Things c(QStringLiteral("Events"), ItemMiss::ElementNotFound, false);
+            for (int i = 0; i < padding; ++i) c.Add(100000 + i);
+            for (int i = 0; i < 7; ++i) {
+                const QString text = QStringLiteral("Eve") + QString::number(numbers[i]);
+                if (byText) c.AddKey(text, i);
+                else c.AddTagged(numbers[i], i);
+            }
+            ASSERT_EQ(c.count(), padding + 7);
+            for (int i = 0; i < 7; ++i) {
+                const QString text = QStringLiteral("Eve") + QString::number(numbers[i]);
+                const std::string what = text.toStdString() + (byText ? " by text" : " tagged");
+                EXPECT_EQ(c.keyAt(padding + i + 1), text) << what;
+                EXPECT_EQ(c.Item(text.toUpper())->id, i) << what;
+                ASSERT_NE(c.findTagged("eVE", numbers[i]), nullptr) << what;
+                EXPECT_EQ(c.findTagged("eVE", numbers[i])->id, i) << what;
+                EXPECT_EQ(errorOf([&] { c.AddKey(text.toLower(), -1); }), errDuplicateKey) << what;
+                EXPECT_EQ(errorOf([&] { c.AddTagged(numbers[i], -1); }), errDuplicateKey) << what;
+            }
+            EXPECT_EQ(c.findTagged("EVE", 4999999999LL), nullptr);
+            EXPECT_FALSE(c.containsKey(QStringLiteral("EVE05000000000")));
+            c.Remove(QStringLiteral("EVE5000000000"));
+            EXPECT_EQ(c.findTagged("EVE", 5000000000LL), nullptr);
+            c.AddTagged(5000000000LL, 9);
+            EXPECT_EQ(c.Item(QStringLiteral("eve5000000000"))->id, 9);
+            EXPECT_EQ(c.count(), padding + 7);
+        }
+    }
+}

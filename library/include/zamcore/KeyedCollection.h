@@ -1,10 +1,13 @@
 #pragma once
 
+#include "zamcore/BulkAllocator.h"
 #include "zamcore/IndexKey.h"
 #include "zamcore/LibraryErrors.h"
 #include "zamplatform/ZamError.h"
 
 #include <QString>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -26,14 +29,23 @@ public:
 private:
     // Keys are nearly always a three-letter tag and a number ("EVE123456"): such a key is kept as
     // its tag and number and its text made when asked for, so that an item costs no text of its
-    // own (a maximal day's prediction files 19 million events). Any other key keeps its text,
-    // beside the entries, so that an entry is 32 bytes.
+    // own (a maximal day's prediction files 19 million events). Any other key (and one whose
+    // number does not fit in 32 bits) keeps its text and hash beside the entries, so that an entry
+    // is 24 bytes: a maximal network's 2.7 million stations, run and start times file under
+    // tag-and-number keys. A tag-and-number key's hash is worked out from it when needed.
     struct Entry {
         Ptr item;
-        qint64 number = 0; // the key's number; for a text key, where m_texts holds its text
-        quint32 hash = 0;  // of the key without regard to letter case
-        char tag[3] = {};  // no tag (a zero first letter): a text key
+        qint32 number = 0;   // the key's number; for a text key, where m_texts holds its text
+        char tag[3] = {};    // no tag (a zero first letter): a text key
+        quint8 hashBits = 0; // a text key's hash, its low bits: a first test before its text
         bool hasText() const { return tag[0] == 0; }
+    };
+    static_assert(sizeof(void*) != 8 || sizeof(Entry) == 24);
+    // Entries and index come from the bulk allocator: an opening's collections share its large blocks.
+    using Entries = std::vector<Entry, BulkAllocator<Entry>>;
+    struct TextKey {
+        QString text;
+        quint32 hash = 0; // of the key without regard to letter case
     };
     // The text of a tag-and-number key, built on the stack: three letters, a sign, 19 digits.
     struct KeyBuffer {
@@ -115,13 +127,7 @@ public:
     // same as find(tag + number) without making the key's text.
     Ptr findTagged(const char (&tag)[4], qint64 number) const
     {
-        Entry probe;
-        probe.number = number;
-        for (int i = 0; i < 3; ++i) probe.tag[i] = tag[i];
-        const qsizetype pos = find(taggedHash(probe.tag, number), [&](const Entry& other) {
-            if (!other.hasText()) return other.number == number && sameTag(other.tag, probe.tag);
-            return sameKey(QStringView(m_texts->at(other.number)), keyChars(probe).view());
-        });
+        const qsizetype pos = indexOfTagged(tag, number);
         return pos >= 0 ? m_entries[static_cast<size_t>(pos)].item : Ptr();
     }
 
@@ -139,12 +145,13 @@ public:
         m_entries.clear();
         m_slots.clear();
         m_texts.reset();
+        m_nextText = 0;
     }
 
     // Range-for over the items in position order.
     class const_iterator {
     public:
-        using Base = typename std::vector<Entry>::const_iterator;
+        using Base = typename Entries::const_iterator;
         explicit const_iterator(Base it) : m_it(it) {}
         const Ptr& operator*() const { return m_it->item; }
         const_iterator& operator++() { ++m_it; return *this; }
@@ -169,29 +176,22 @@ protected:
         if (indexOf(key, probe) >= 0) raiseRuntime(errDuplicateKey, source("Add"));
         Entry e;
         e.item = std::move(item);
-        e.hash = probe.hash;
-        if (!splitKey(key, e)) {
-            if (!m_texts) m_texts = std::make_unique<std::unordered_map<qint64, QString>>();
-            e.number = m_nextText++;
-            m_texts->emplace(e.number, key);
-        }
+        if (!splitKey(key, e)) fileText(e, key, probe.hash);
         push(std::move(e));
     }
     // The same for the key made of a three-letter tag (ASCII letters) and a number, without
     // making its text.
     void addWithKey(const char (&tag)[4], qint64 number, Ptr item)
     {
+        if (indexOfTagged(tag, number) >= 0) raiseRuntime(errDuplicateKey, source("Add"));
         Entry e;
         e.item = std::move(item);
-        e.number = number;
-        for (int i = 0; i < 3; ++i) e.tag[i] = tag[i];
-        e.hash = taggedHash(e.tag, number);
-        // Against an entry filed under its text, the key's text is made (only where the hashes meet).
-        const auto same = [&](const Entry& other) {
-            if (!other.hasText()) return other.number == number && sameTag(other.tag, e.tag);
-            return sameKey(QStringView(m_texts->at(other.number)), keyChars(e).view());
-        };
-        if (find(e.hash, same) >= 0) raiseRuntime(errDuplicateKey, source("Add"));
+        if (fitsEntry(number)) {
+            e.number = static_cast<qint32>(number);
+            for (int i = 0; i < 3; ++i) e.tag[i] = tag[i];
+        } else {
+            fileText(e, keyChars(tag, number).view().toString(), taggedHash(tag, number));
+        }
         push(std::move(e));
     }
 
@@ -199,8 +199,9 @@ private:
     friend class ModelInternals;
 
     // Small collections (most of the model: a program's start and run times, a controller's
-    // stations) are searched by walking their keys' hashes; larger ones keep an open-addressing
-    // table of positions, a few bytes an item, rebuilt when it fills to half or an item goes.
+    // stations) are searched by walking their keys; larger ones keep an open-addressing
+    // table of positions, a few bytes an item, rebuilt when it fills to three quarters or an item
+    // goes.
     static constexpr size_t kIndexFrom = 16;
 
     QString source(const char* member) const { return m_options.className + QLatin1Char('.') + QLatin1String(member); }
@@ -296,57 +297,90 @@ private:
         return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
     }
 
+    static bool fitsEntry(qint64 number) { return number >= INT32_MIN && number <= INT32_MAX; }
+
     // Whether the key is a three-letter tag and a number written as the number's own text (no
-    // sign but a minus, no leading zero), and if so fills in the entry's tag and number.
+    // sign but a minus, no leading zero) that an entry holds, and if so fills in its tag and number.
     static bool splitKey(const QString& key, Entry& e)
     {
         if (key.size() < 4 || key.size() > 23 || !isAsciiLetter(key[0]) || !isAsciiLetter(key[1]) || !isAsciiLetter(key[2]))
             return false;
         qint64 number = 0;
-        if (!parseNumber(QStringView(key).sliced(3), number)) return false;
-        e.number = number;
+        if (!parseNumber(QStringView(key).sliced(3), number) || !fitsEntry(number)) return false;
+        e.number = static_cast<qint32>(number);
         for (int k = 0; k < 3; ++k) e.tag[k] = static_cast<char>(key[k].unicode());
         return true;
     }
 
-    static KeyBuffer keyChars(const Entry& e)
+    // Files the entry under a text key: its text and hash go beside the entries.
+    void fileText(Entry& e, const QString& key, quint32 hash)
+    {
+        if (!m_texts) m_texts = std::make_unique<std::unordered_map<qint32, TextKey>>();
+        if (m_nextText == INT32_MAX) renumberTexts();
+        e.number = m_nextText++;
+        e.hashBits = static_cast<quint8>(hash);
+        m_texts->emplace(e.number, TextKey{key, hash});
+    }
+
+    // Numbers the text keys afresh from 0 (after two thousand million of them were filed).
+    void renumberTexts()
+    {
+        auto texts = std::make_unique<std::unordered_map<qint32, TextKey>>();
+        qint32 n = 0;
+        for (Entry& e : m_entries) {
+            if (!e.hasText()) continue;
+            texts->emplace(n, std::move(m_texts->at(e.number)));
+            e.number = n++;
+        }
+        m_texts = std::move(texts);
+        m_nextText = n;
+    }
+
+    static KeyBuffer keyChars(const char* tag, qint64 number)
     {
         KeyBuffer b;
-        for (int k = 0; k < 3; ++k) b.chars[k] = static_cast<char16_t>(e.tag[k]);
+        for (int k = 0; k < 3; ++k) b.chars[k] = static_cast<char16_t>(tag[k]);
         char16_t digits[20];
         int count = 0;
-        quint64 v = e.number < 0 ? 0 - static_cast<quint64>(e.number) : static_cast<quint64>(e.number);
+        quint64 v = number < 0 ? 0 - static_cast<quint64>(number) : static_cast<quint64>(number);
         do {
             digits[count++] = static_cast<char16_t>(u'0' + v % 10);
             v /= 10;
         } while (v != 0);
         b.size = 3;
-        if (e.number < 0) b.chars[b.size++] = u'-';
+        if (number < 0) b.chars[b.size++] = u'-';
         while (count > 0) b.chars[b.size++] = digits[--count];
         return b;
     }
 
     QString keyText(const Entry& e) const
     {
-        if (e.hasText()) return m_texts->at(e.number);
-        return keyChars(e).view().toString();
+        if (e.hasText()) return m_texts->at(e.number).text;
+        return keyChars(e.tag, e.number).view().toString();
     }
+
+    // The hash of an entry's key, as probeOf gives it for the key's text.
+    quint32 hashOf(const Entry& e) const { return e.hasText() ? m_texts->at(e.number).hash : taggedHash(e.tag, e.number); }
 
     static bool sameKey(QStringView a, QStringView b)
     {
         return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
     }
 
-    bool sameKey(const Entry& e, QStringView key) const
+    // Whether a text entry's key is that key, with that hash; makeKey gives the key's text, made
+    // only where the hashes meet.
+    template <class MakeKey>
+    bool sameText(const Entry& e, quint32 hash, MakeKey makeKey) const
     {
-        if (e.hasText()) return sameKey(QStringView(m_texts->at(e.number)), key);
-        return sameKey(keyChars(e).view(), key);
+        if (e.hashBits != static_cast<quint8>(hash)) return false;
+        const TextKey& t = m_texts->at(e.number);
+        return t.hash == hash && sameKey(QStringView(t.text), makeKey().view());
     }
 
     void push(Entry&& e)
     {
         m_entries.push_back(std::move(e));
-        if (!m_slots.empty() && m_entries.size() * 2 <= m_slots.size()) {
+        if (!m_slots.empty() && m_entries.size() * 4 <= m_slots.size() * 3) {
             insertSlot(m_entries.size() - 1);
         } else if (m_entries.size() > kIndexFrom) {
             rebuildIndex();
@@ -357,45 +391,61 @@ private:
 
     qsizetype indexOf(QStringView key, const Probe& probe) const
     {
+        struct Text {
+            QStringView key;
+            QStringView view() const { return key; }
+        };
         return find(probe.hash, [&](const Entry& e) {
-            // Two tag-and-number keys are the same when their tags and numbers are.
-            if (probe.tagged && !e.hasText()) return e.number == probe.number && sameTag(e.tag, probe.tag);
-            return sameKey(e, key);
+            if (e.hasText()) return sameText(e, probe.hash, [&] { return Text{key}; });
+            // An entry's tag and number are its folded key's own text: only a key read as a tag and
+            // number can be the same, and is when its tag and number are.
+            return probe.tagged && e.number == probe.number && sameTag(e.tag, probe.tag);
         });
     }
 
-    // Position (0-based) of the entry with that hash that `same` accepts, or -1.
+    qsizetype indexOfTagged(const char* tag, qint64 number) const
+    {
+        const quint32 hash = taggedHash(tag, number);
+        return find(hash, [&](const Entry& e) {
+            if (e.hasText()) return sameText(e, hash, [&] { return keyChars(tag, number); });
+            return e.number == number && sameTag(e.tag, tag);
+        });
+    }
+
+    // Position (0-based) of the entry that `same` accepts, or -1; the hash is its key's.
     template <class Same>
     qsizetype find(quint32 hash, Same same) const
     {
         if (m_slots.empty()) {
             for (size_t i = 0; i < m_entries.size(); ++i)
-                if (m_entries[i].hash == hash && same(m_entries[i])) return static_cast<qsizetype>(i);
+                if (same(m_entries[i])) return static_cast<qsizetype>(i);
             return -1;
         }
         const size_t mask = m_slots.size() - 1;
         for (size_t s = hash & mask;; s = (s + 1) & mask) {
             const qint32 v = m_slots[s];
             if (v == 0) return -1;
-            const Entry& e = m_entries[static_cast<size_t>(v - 1)];
-            if (e.hash == hash && same(e)) return v - 1;
+            if (same(m_entries[static_cast<size_t>(v - 1)])) return v - 1;
         }
     }
 
     void insertSlot(size_t position)
     {
         const size_t mask = m_slots.size() - 1;
-        size_t s = m_entries[position].hash & mask;
+        size_t s = hashOf(m_entries[position]) & mask;
         while (m_slots[s] != 0) s = (s + 1) & mask;
         m_slots[s] = static_cast<qint32>(position + 1);
     }
 
+    // Sized for the entries the collection has room for (a load reserves its count first), filled
+    // to at most three quarters: a controller's 48 stations take 64 slots.
     void rebuildIndex()
     {
         m_slots.clear();
         if (m_entries.size() <= kIndexFrom) return;
-        size_t size = 64;
-        while (size < m_entries.size() * 4) size *= 2;
+        const size_t room = std::max(m_entries.size() + 1, m_entries.capacity());
+        size_t size = 32;
+        while (size * 3 < room * 4) size *= 2;
         m_slots.assign(size, 0);
         for (size_t i = 0; i < m_entries.size(); ++i) insertSlot(i);
     }
@@ -417,11 +467,11 @@ private:
     }
 
     Options m_options;
-    std::vector<Entry> m_entries;
+    Entries m_entries;
     // The keys that are not tag and number, by their entry's number; made at the first one.
-    std::unique_ptr<std::unordered_map<qint64, QString>> m_texts;
-    qint64 m_nextText = 0;
-    std::vector<qint32> m_slots; // position + 1 of the entry in each slot, 0 for a free slot
+    std::unique_ptr<std::unordered_map<qint32, TextKey>> m_texts;
+    qint32 m_nextText = 0;
+    std::vector<qint32, BulkAllocator<qint32>> m_slots; // position + 1 of the entry in each slot, 0 for a free slot
     QString m_currentKey = QStringLiteral("NONE");
     qint32 m_nextID = 0;
 };

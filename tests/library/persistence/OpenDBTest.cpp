@@ -11,6 +11,7 @@
 #include <QFile>
 #include <tuple>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace zam;
@@ -481,6 +482,67 @@ TEST_F(OpenDBTest, LoadedItems_OutliveTheirCollectionAndModel_AndStayTheirOwn)
     EXPECT_EQ(startTime->StartTime(), zamfixture::startText(18, 0));
     runTime->setRunTime(12); // still a whole object of its own
     EXPECT_EQ(runTime->RunTime(), 12);
+}
+
+// Texts that repeat from row to row load as one shared text (the same characters), and a text set
+// through an item's setter after the opening is that item's alone: the others keep the loaded one.
+TEST_F(OpenDBTest, RepeatedTexts_LoadShared_AndAChangeToOneItemIsItsOwn)
+{
+    for (qint32 id = 1; id <= 3; ++id) {
+        addController(id);
+        addStation(10 + id, 1, id, {{"StationName", QStringLiteral("Zone 1")}});
+        addProgram(20 + id, id);
+        exec(m_path, QStringLiteral("INSERT INTO StartTimes (StartTimeID, LocalID, ProgramID, StartTime) VALUES (?, 1, ?, '6:00 PM')"),
+             {30 + id, 20 + id});
+        exec(m_path, QStringLiteral("INSERT INTO Alarms (AlarmID, LocalID, ControllerID, Type, Date, StartTime, Duration, "
+                                    "CompleteFlag, NotReadFlag) VALUES (?, 1, ?, 4, '3/4/2005', '6:10 AM', 15, 0, 0)"),
+             {40 + id, id});
+        exec(m_path, QStringLiteral("INSERT INTO NonWaterWindows VALUES (?, ?, 2, 45000.5, 45000.75, 0, 'Frost')"), {50 + id, id});
+    }
+    exec(m_path, QStringLiteral("UPDATE Controllers SET ControllerName = 'Pump house', Description = 'North'"));
+
+    cSystem sys;
+    sys.OpenDB(m_path);
+    ASSERT_FALSE(sys.LoadedInPart());
+    const auto c = [&](qint32 id) { return controller(sys, id); };
+    const struct {
+        const char* what;
+        std::function<QString(qint32)> get; // the controller's item's text
+        std::function<const QChar*(qint32)> chars;
+        std::function<void(qint32, const QString&)> set;
+    } texts[] = {
+        {"controller name", [&](qint32 id) { return c(id)->ControllerName(); },
+         [&](qint32 id) { return c(id)->ControllerName().constData(); },
+         [&](qint32 id, const QString& v) { c(id)->setControllerName(v); }},
+        {"description", [&](qint32 id) { return c(id)->Desciption(); }, [&](qint32 id) { return c(id)->Desciption().constData(); },
+         [&](qint32 id, const QString& v) { c(id)->setDesciption(v); }},
+        {"station name", [&](qint32 id) { return c(id)->Stations()->Item(1)->StationName(); },
+         [&](qint32 id) { return c(id)->Stations()->Item(1)->StationName().constData(); },
+         [&](qint32 id, const QString& v) { c(id)->Stations()->Item(1)->setStationName(v); }},
+        {"start time", [&](qint32 id) { return c(id)->Programs()->Item(1)->StartTimes()->Item(1)->StartTime(); },
+         [&](qint32 id) { return c(id)->Programs()->Item(1)->StartTimes()->Item(1)->StartTime().constData(); },
+         [&](qint32 id, const QString& v) { c(id)->Programs()->Item(1)->StartTimes()->Item(1)->setStartTime(v); }},
+        {"alarm date", [&](qint32 id) { return c(id)->Alarms()->Item(1)->AlarmDate(); },
+         [&](qint32 id) { return c(id)->Alarms()->Item(1)->AlarmDate().constData(); },
+         [&](qint32 id, const QString& v) { c(id)->Alarms()->Item(1)->setAlarmDate(v); }},
+        {"alarm start", [&](qint32 id) { return c(id)->Alarms()->Item(1)->StartTime(); },
+         [&](qint32 id) { return c(id)->Alarms()->Item(1)->StartTime().constData(); },
+         [&](qint32 id, const QString& v) { c(id)->Alarms()->Item(1)->setStartTime(v); }},
+        {"window note", [&](qint32 id) { return c(id)->NonWaterBlocks()->Item(1)->Note(); },
+         [&](qint32 id) { return c(id)->NonWaterBlocks()->Item(1)->Note().constData(); },
+         [&](qint32 id, const QString& v) { c(id)->NonWaterBlocks()->Item(1)->setNote(v); }},
+    };
+    for (const auto& t : texts) {
+        const QString loaded = t.get(1);
+        ASSERT_FALSE(loaded.isEmpty()) << t.what;
+        EXPECT_EQ(t.chars(2), t.chars(1)) << t.what << ": loaded as one text";
+        EXPECT_EQ(t.chars(3), t.chars(1)) << t.what << ": loaded as one text";
+        t.set(2, QStringLiteral("Changed"));
+        EXPECT_EQ(t.get(2), QStringLiteral("Changed")) << t.what;
+        EXPECT_EQ(t.get(1), loaded) << t.what;
+        EXPECT_EQ(t.get(3), loaded) << t.what;
+        EXPECT_EQ(t.chars(3), t.chars(1)) << t.what;
+    }
 }
 
 // Station names are read as stored whether they repeat from controller to controller, are long,

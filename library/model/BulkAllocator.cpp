@@ -1,0 +1,112 @@
+#include "zamcore/BulkAllocator.h"
+
+#include "LargeBlock.h"
+
+#include <atomic>
+#include <cstdint>
+#include <new>
+
+namespace zam::bulk {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCarve = false; // every block its own, for the checker to watch
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kCarve = false;
+#else
+constexpr bool kCarve = true;
+#endif
+#else
+constexpr bool kCarve = true;
+#endif
+
+// A large block: this record at its start, then the blocks carved from it.
+struct Chunk {
+    std::atomic<std::size_t> live{1}; // blocks not given back, and one for the scope carving from it
+    std::size_t size = 0;
+    char* next = nullptr;
+    char* end = nullptr;
+};
+
+// Before every block: where it came from (null: the heap).
+struct alignas(16) Header {
+    Chunk* chunk;
+};
+
+constexpr std::size_t kChunkBytes = std::size_t(32) << 20;
+// Larger blocks come from the heap even in a scope: a chunk is for many small ones.
+constexpr std::size_t kLargest = std::size_t(256) << 10;
+constexpr std::size_t kFirst = (sizeof(Chunk) + 15) / 16 * 16;
+
+std::atomic<std::size_t> g_chunks{0};
+thread_local Chunk* t_chunk = nullptr;
+thread_local int t_depth = 0;
+
+void release(Chunk* c) noexcept
+{
+    if (c->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        const std::size_t size = c->size;
+        c->~Chunk();
+        largeblock::give(c, size, 16);
+        g_chunks.fetch_sub(1, std::memory_order_relaxed);
+    }
+}
+
+Chunk* newChunk()
+{
+    void* memory = largeblock::take(kChunkBytes, 16);
+    g_chunks.fetch_add(1, std::memory_order_relaxed);
+    auto* c = new (memory) Chunk;
+    c->size = kChunkBytes;
+    c->next = static_cast<char*>(memory) + kFirst;
+    c->end = static_cast<char*>(memory) + kChunkBytes;
+    return c;
+}
+
+} // namespace
+
+void* allocate(std::size_t bytes)
+{
+    const std::size_t need = sizeof(Header) + (bytes + 15) / 16 * 16;
+    if (kCarve && t_depth > 0 && bytes <= kLargest) {
+        if (!t_chunk || static_cast<std::size_t>(t_chunk->end - t_chunk->next) < need) {
+            Chunk* fresh = newChunk();
+            if (t_chunk) release(t_chunk);
+            t_chunk = fresh;
+        }
+        auto* h = reinterpret_cast<Header*>(t_chunk->next);
+        t_chunk->next += need;
+        t_chunk->live.fetch_add(1, std::memory_order_relaxed);
+        h->chunk = t_chunk;
+        return h + 1;
+    }
+    auto* h = static_cast<Header*>(::operator new(need, std::align_val_t(alignof(Header))));
+    h->chunk = nullptr;
+    return h + 1;
+}
+
+void deallocate(void* block) noexcept
+{
+    if (!block) return;
+    Header* h = static_cast<Header*>(block) - 1;
+    if (h->chunk) release(h->chunk);
+    else ::operator delete(h, std::align_val_t(alignof(Header)));
+}
+
+bool carves() { return kCarve; }
+
+std::size_t chunksHeld() { return g_chunks.load(std::memory_order_relaxed); }
+
+Scope::Scope() { ++t_depth; }
+
+Scope::~Scope()
+{
+    if (--t_depth == 0 && t_chunk) {
+        release(t_chunk);
+        t_chunk = nullptr;
+    }
+}
+
+} // namespace zam::bulk
