@@ -10,6 +10,10 @@ public:
     // The size at which the engine's event trace stops (normally cVerFunctions::kAnalysisLimit):
     // a test shows the cut on a few lines instead of a gigabyte.
     static void setAnalysisLimit(cVerFunctions& engine, qint64 bytes) { engine.m_analysisLimit = bytes; }
+    // The fewest held events for which a run is split among threads: a test splits a small network.
+    static void setParallelMinimum(cVerFunctions& engine, qint64 events) { engine.m_parallelMinimum = events; }
+    // How many groups of sites the last verification was replayed in (1 when on the calling thread).
+    static size_t lastGroupCount(const cVerFunctions& engine) { return engine.m_lastGroupCount; }
 };
 
 } // namespace zam

@@ -179,6 +179,21 @@ struct cVerFunctions::Run {
     qint64 tracedMinute = std::numeric_limits<qint64>::min();
     QByteArray tracedMinuteText;
 
+    // A run split by sites (see PrepareGroups): each group is a run of its own over some of the
+    // sites and their controllers, replayed on a thread of its own; the whole run then keeps no
+    // events itself. In a group, globalSlot gives each of its controller slots the slot the
+    // controller has in the whole run (the trace's order); the manager's marks wait in marks until
+    // every group has ended, and the trace is written from the groups' arrays, not as they replay.
+    std::vector<std::unique_ptr<Run>> groups;
+    std::vector<qint32> globalSlot;
+    bool inGroup = false;
+    struct Mark {
+        qint32 level = 0;
+        qint32 kind = 0;
+        qint32 id = 0;
+    };
+    std::vector<Mark> marks;
+
     QElapsedTimer clock;
     qint64 lapStart = 0;
     qint64 lap()
@@ -292,6 +307,7 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
     std::vector<quint8>().swap(run.states);
     std::vector<qint32>().swap(run.changeAt);
     std::vector<qint64>().swap(run.changeStart);
+    run.groups.clear();
     // The caller's copy of the last list is let go first, so that the system writes the new one
     // into the room of the old.
     XMLList = QString();
@@ -356,6 +372,22 @@ void cVerFunctions::BuildSimulatedEventArray(Run& run)
     run.siteTouchedMinute.assign(run.siteSlots.size(), -1);
 
     run.controllerSlots.reserve(static_cast<size_t>(run.controllers->count()));
+    for (const auto& controller : *run.controllers) {
+        ControllerSlot slot;
+        slot.controller = controller;
+        slot.site = run.sites->find(QStringLiteral("SIT") + QString::number(controller->LocationID()));
+        slot.siteSlot = slot.site ? siteIndex.value(slot.site.get(), -1) : -1;
+        slot.checked = controller->ControllerType() != eNoController;
+        slot.running = controller->IsRunning();
+        slot.windowOpen = controller->WindowViolation();
+        run.controllerSlots.push_back(std::move(slot));
+    }
+    if (PrepareGroups(run)) return;
+    FileEvents(run);
+}
+
+void cVerFunctions::FileEvents(Run& run)
+{
     run.events.clear();
     run.states.clear();
     run.heldCount = 0;
@@ -375,16 +407,8 @@ void cVerFunctions::BuildSimulatedEventArray(Run& run)
         run.heldCount += static_cast<qint64>(n);
         run.invalidCount += static_cast<qint32>(n);
     };
-    for (const auto& controller : *run.controllers) {
-        ControllerSlot slot;
-        slot.controller = controller;
-        slot.site = run.sites->find(QStringLiteral("SIT") + QString::number(controller->LocationID()));
-        slot.siteSlot = slot.site ? siteIndex.value(slot.site.get(), -1) : -1;
-        slot.checked = controller->ControllerType() != eNoController;
-        slot.running = controller->IsRunning();
-        slot.windowOpen = controller->WindowViolation();
-        run.controllerSlots.push_back(std::move(slot));
-        for (const auto& program : *controller->Programs()) {
+    for (const ControllerSlot& slot : run.controllerSlots) {
+        for (const auto& program : *slot.controller->Programs()) {
             const auto& events = program->Events_prg();
             if (!events) continue;
             ModelInternals::readEvents(*events, outside, [&](const ModelInternals::EventRecord& e) {
@@ -420,6 +444,129 @@ void cVerFunctions::BuildSimulatedEventArray(Run& run)
                 [](size_t) {});
         }
     }
+}
+
+bool cVerFunctions::PrepareGroups(Run& run)
+{
+    // Sites are independent in the replay: an event's flow goes to its controller and the
+    // controller's site, the windows are only read, each violation goes to its own entity's list
+    // and the manager's sets do not depend on the order of marks. So groups of whole sites (with
+    // their controllers) replay apart, each with its own arrays. That is done only where no group
+    // can fail part-way, so that what one thread would have left behind on an error never arises:
+    // the manager and its sets are there, every controller's site is in the system, and no flow
+    // can overflow (checked below, once each group's events are known).
+    m_lastGroupCount = 1;
+    const unsigned threads = m_threadCount == 0 ? std::max(1u, std::thread::hardware_concurrency()) : m_threadCount;
+    const size_t siteCount = run.siteSlots.size();
+    if (threads <= 1 || siteCount < 2 || !run.manager) return false;
+    const CVerifyMgr& manager = *run.manager;
+    if (!manager.FlowViolationsByController() || !manager.FlowViolationsBySite() || !manager.FlowViolationsBySystem() ||
+        !manager.NWWViolationsByController() || !manager.NWWViolationsBySite() || !manager.NWWViolationsBySystem())
+        return false;
+
+    // The groups are runs of consecutive sites of about the same number of held events.
+    std::vector<qint64> weight(siteCount, 0);
+    qint64 total = 0;
+    for (const ControllerSlot& slot : run.controllerSlots) {
+        if (slot.siteSlot < 0) return false;
+        qint64 n = 0;
+        for (const auto& program : *slot.controller->Programs())
+            if (const auto& events = program->Events_prg()) n += events->count();
+        weight[static_cast<size_t>(slot.siteSlot)] += n;
+        total += n;
+    }
+    if (total < std::max<qint64>(m_parallelMinimum, 1)) return false;
+    const qint64 parts = std::min<qint64>(threads, static_cast<qint64>(siteCount));
+    std::vector<size_t> groupOfSite(siteCount);
+    std::vector<qint32> localSite(siteCount);
+    qint64 before = 0, lastPart = -1;
+    for (size_t i = 0; i < siteCount; ++i) {
+        // A site goes to the part its middle event falls in; parts that get no site are left out.
+        const qint64 part = std::min(parts - 1, (before + weight[i] / 2) * parts / total);
+        before += weight[i];
+        if (part != lastPart) {
+            lastPart = part;
+            auto group = std::make_unique<Run>();
+            group->system = run.system;
+            group->sites = run.sites;
+            group->controllers = run.controllers;
+            group->manager = run.manager;
+            group->systemWindows = run.systemWindows;
+            group->start = run.start;
+            group->startSecond = run.startSecond;
+            group->endSecond = run.endSecond;
+            group->windowEndValue = run.windowEndValue;
+            group->minutes = run.minutes;
+            group->inGroup = true;
+            run.groups.push_back(std::move(group));
+        }
+        groupOfSite[i] = run.groups.size() - 1;
+        Run& group = *run.groups.back();
+        localSite[i] = static_cast<qint32>(group.siteSlots.size());
+        group.siteSlots.push_back(run.siteSlots[i]);
+    }
+    if (run.groups.size() < 2) {
+        run.groups.clear();
+        return false;
+    }
+    for (size_t s = 0; s < run.controllerSlots.size(); ++s) {
+        const ControllerSlot& slot = run.controllerSlots[s];
+        Run& group = *run.groups[groupOfSite[static_cast<size_t>(slot.siteSlot)]];
+        group.controllerSlots.push_back(slot);
+        group.controllerSlots.back().siteSlot = localSite[static_cast<size_t>(slot.siteSlot)];
+        group.globalSlot.push_back(static_cast<qint32>(s));
+    }
+
+    // Each group files its own events; a group whose events the one thread would refuse (a flow
+    // that is no 32-bit number, a sum that could overflow) sends the whole run back to it.
+    std::vector<char> fits(run.groups.size(), 0);
+    runSplit(run.groups.size(), [&](size_t g) {
+        Run& group = *run.groups[g];
+        group.siteTouchedMinute.assign(group.siteSlots.size(), -1);
+        try {
+            FileEvents(group);
+        } catch (...) {
+            return;
+        }
+        fits[g] = flowsCannotOverflow(group) ? 1 : 0;
+    });
+    qint64 replayed = 0, held = 0, invalid = 0;
+    bool allFit = true;
+    for (size_t g = 0; g < run.groups.size(); ++g) {
+        const Run& group = *run.groups[g];
+        replayed += static_cast<qint64>(group.events.size());
+        held += group.heldCount;
+        invalid += group.invalidCount;
+        allFit = allFit && fits[g];
+    }
+    if (!allFit || replayed > std::numeric_limits<qint32>::max()) {
+        run.groups.clear();
+        return false;
+    }
+    run.heldCount = held;
+    run.invalidCount = static_cast<qint32>(invalid);
+    m_lastGroupCount = run.groups.size();
+    return true;
+}
+
+// Whether no controller's or site's flow can leave 32 bits while the group replays: each starts
+// from its present flow and changes by at most the sum of its events' flows.
+bool cVerFunctions::flowsCannotOverflow(const Run& group)
+{
+    std::vector<qint64> controllerSum(group.controllerSlots.size(), 0), siteSum(group.siteSlots.size(), 0);
+    for (const SimulatedEvent& e : group.events) {
+        const qint64 flow = std::abs(static_cast<qint64>(e.Flow));
+        const size_t slot = static_cast<size_t>(e.Controller);
+        controllerSum[slot] += flow;
+        siteSum[static_cast<size_t>(group.controllerSlots[slot].siteSlot)] += flow;
+    }
+    constexpr qint64 kMost = std::numeric_limits<qint32>::max();
+    for (size_t i = 0; i < controllerSum.size(); ++i)
+        if (std::abs(static_cast<qint64>(group.controllerSlots[i].controller->SimFlow())) + controllerSum[i] > kMost)
+            return false;
+    for (size_t i = 0; i < siteSum.size(); ++i)
+        if (std::abs(static_cast<qint64>(group.siteSlots[i]->SimFlow())) + siteSum[i] > kMost) return false;
+    return true;
 }
 
 bool cVerFunctions::ReplayMinutes(const Run& run, const HeldEvent& held, qint64& startsAt, qint64& endsAt)
@@ -479,28 +626,145 @@ qint32 cVerFunctions::InvalidateEvents(Run& run)
 void cVerFunctions::SimulateEvents(Run& run)
 {
     if (run.minutes <= 0) return;
+    if (!run.groups.empty()) {
+        SimulateGroups(run);
+        return;
+    }
     try {
         SimulateMinutes(run);
     } catch (...) {
-        // The run ends with the error; the flow of the events it had started comes off again, so
-        // that no entity stays watering into later runs.
-        for (size_t i = 0; i < run.events.size(); ++i) {
-            if (run.states[i] != Running) continue;
-            run.states[i] = Expired;
-            const ControllerSlot& slot = run.controllerSlots[static_cast<size_t>(run.events[i].Controller)];
-            slot.controller->endEvent(run.events[i].Flow);
-            if (slot.site) slot.site->endEvent(run.events[i].Flow);
-        }
-        // Nor does a violation this run opened stay open: the next run would close it at its own
-        // first minute and record a violation that began in another window.
-        for (auto& slot : run.controllerSlots) {
-            slot.controller->setFlowViolation(false);
-            slot.controller->setWindowViolation(false);
-        }
-        for (const auto& site : run.siteSlots) site->setFlowViolation(false);
+        AbandonReplay(run);
         FlushAnalysisLog(true);
         throw;
     }
+}
+
+void cVerFunctions::SimulateGroups(Run& run)
+{
+    // The trace is written beside the replay from the groups' arrays, which no group changes; the
+    // controllers' names are taken before the threads start.
+    const bool tracing = !m_analysisCut && !(m_analysisTried && !m_analysisOpen);
+    if (tracing)
+        for (auto& group : run.groups)
+            for (auto& slot : group->controllerSlots)
+                if (slot.traceName.isNull()) slot.traceName = slot.controller->ControllerName().toUtf8();
+    const size_t n = run.groups.size();
+    std::vector<std::exception_ptr> errors(n + 1);
+    runSplit(tracing ? n + 1 : n, [&](size_t part) {
+        try {
+            if (part < n) SimulateMinutes(*run.groups[part]);
+            else TraceGroups(run);
+        } catch (...) {
+            errors[part] = std::current_exception();
+        }
+    });
+    // The manager's marks, in the groups' order (its sets do not depend on it).
+    for (const auto& group : run.groups)
+        for (const Run::Mark& m : group->marks) run.manager->AddViolation(m.level, m.kind, m.id);
+    for (size_t g = 0; g < n; ++g) {
+        if (!errors[g]) continue;
+        for (const auto& group : run.groups) AbandonReplay(*group);
+        FlushAnalysisLog(true);
+        std::rethrow_exception(errors[g]);
+    }
+    if (errors[n]) std::rethrow_exception(errors[n]);
+}
+
+void cVerFunctions::TraceGroups(Run& run)
+{
+    // One thread writes an event's line as it starts ("Adding") and as it ends ("Expiring"),
+    // minute by minute and within a minute in the order of the events' positions (controller,
+    // program, event); whatever still runs at the window's end is ended there in the same order.
+    // A group's changes of a minute are in that order already and no two groups share a
+    // controller, so the groups' changes are merged by their controllers' slots.
+    const size_t n = run.groups.size();
+    struct Head {
+        const qint32* at = nullptr;
+        const qint32* end = nullptr;
+    };
+    std::vector<Head> heads(n);
+    auto slotOf = [&run](size_t g, qint32 position) {
+        const Run& group = *run.groups[g];
+        return group.globalSlot[static_cast<size_t>(group.events[static_cast<size_t>(position)].Controller)];
+    };
+    auto merge = [&](auto&& write) {
+        for (;;) {
+            size_t best = n;
+            qint32 bestSlot = std::numeric_limits<qint32>::max(), nextSlot = bestSlot;
+            for (size_t g = 0; g < n; ++g) {
+                if (heads[g].at == heads[g].end) continue;
+                const qint32 slot = slotOf(g, *heads[g].at);
+                if (slot < bestSlot) {
+                    nextSlot = bestSlot;
+                    bestSlot = slot;
+                    best = g;
+                } else if (slot < nextSlot) {
+                    nextSlot = slot;
+                }
+            }
+            if (best == n) return;
+            // That group's changes come next, up to the first controller of another group.
+            Head& h = heads[best];
+            do {
+                write(best, *h.at++);
+            } while (h.at != h.end && slotOf(best, *h.at) < nextSlot);
+        }
+    };
+    // Each event's lines so far: 0 none, 1 its start, 2 its end too.
+    std::vector<std::vector<quint8>> lines(n);
+    for (size_t g = 0; g < n; ++g) lines[g].assign(run.groups[g]->events.size(), 0);
+    auto line = [&](size_t g, qint32 position, qint64 minute, DateTime t) {
+        Run& group = *run.groups[g];
+        const SimulatedEvent& e = group.events[static_cast<size_t>(position)];
+        quint8& written = lines[g][static_cast<size_t>(position)];
+        WriteAnalysisLog(run, group.controllerSlots[static_cast<size_t>(e.Controller)], e, written == 0, minute, t);
+        ++written;
+    };
+    for (qint64 minute = 0; minute < run.minutes && !m_analysisCut; ++minute) {
+        bool changes = false;
+        for (size_t g = 0; g < n; ++g) {
+            const Run& group = *run.groups[g];
+            const qint32* at = group.changeAt.data();
+            heads[g] = Head{at + group.changeStart[static_cast<size_t>(minute)],
+                            at + group.changeStart[static_cast<size_t>(minute) + 1]};
+            changes = changes || heads[g].at != heads[g].end;
+        }
+        if (!changes) continue;
+        const DateTime t = DateTime::fromLinearSeconds(run.startSecond + minute * 60);
+        merge([&](size_t g, qint32 position) { line(g, position, minute, t); });
+    }
+    if (!m_analysisCut) {
+        const DateTime end = DateTime::fromLinearSeconds(run.endSecond);
+        const qint64 endMinute = (run.endSecond - run.startSecond) / 60;
+        std::vector<std::vector<qint32>> stillRunning(n);
+        for (size_t g = 0; g < n; ++g) {
+            for (size_t i = 0; i < lines[g].size(); ++i)
+                if (lines[g][i] == 1) stillRunning[g].push_back(static_cast<qint32>(i));
+            heads[g] = Head{stillRunning[g].data(), stillRunning[g].data() + stillRunning[g].size()};
+        }
+        merge([&](size_t g, qint32 position) { line(g, position, endMinute, end); });
+    }
+    FlushAnalysisLog(false);
+}
+
+void cVerFunctions::AbandonReplay(Run& run)
+{
+    // The run ends with an error; the flow of the events it had started comes off again, so that
+    // no entity stays watering into later runs.
+    for (size_t i = 0; i < run.events.size(); ++i) {
+        if (run.states[i] != Running) continue;
+        run.states[i] = Expired;
+        const ControllerSlot& slot = run.controllerSlots[static_cast<size_t>(run.events[i].Controller)];
+        slot.controller->endEvent(run.events[i].Flow);
+        if (slot.site) slot.site->endEvent(run.events[i].Flow);
+    }
+    // Nor does a violation this run opened stay open: the next run would close it at its own first
+    // minute and record a violation that began in another window.
+    for (auto& slot : run.controllerSlots) {
+        slot.controller->setFlowViolation(false);
+        slot.controller->setWindowViolation(false);
+    }
+    for (const auto& site : run.siteSlots) site->setFlowViolation(false);
 }
 
 void cVerFunctions::SimulateMinutes(Run& run)
@@ -528,7 +792,7 @@ void cVerFunctions::SimulateMinutes(Run& run)
         if (run.states[i] == Running) ApplyEventFlow(run, i, false, endMinute, end);
     CloseOpenViolations(run, end);
     // The trace's last lines are written while the list is (Verify waits for them before it returns).
-    FlushAnalysisLog(false);
+    if (!run.inGroup) FlushAnalysisLog(false);
 }
 
 void cVerFunctions::UpdateEventStates(Run& run, qint64 minute, DateTime t)
@@ -597,7 +861,7 @@ void cVerFunctions::ApplyEventFlow(Run& run, size_t record, bool adding, qint64 
         run.touchedSites.push_back(slot.siteSlot);
     }
 
-    WriteAnalysisLog(run, slot, e, adding, minute, t);
+    if (!run.inGroup) WriteAnalysisLog(run, slot, e, adding, minute, t);
 }
 
 void cVerFunctions::CheckViolations(Run& run, qint64 minute, DateTime t, bool all)
@@ -659,11 +923,17 @@ void cVerFunctions::CheckWindowViolation(Run& run, ControllerSlot& slot, bool in
             c.AddViolation(kController, c.ControllerID(), kController, kind, c.WindowViolationStart(),
                            c.WindowViolationEnd());
             if (!run.manager) raiseRuntime(errObjectNotSet, QStringLiteral("cVerFunctions.CheckViolations"));
-            run.manager->AddViolation(kLevelSite, kKindWindow, c.LocationID());
-            run.manager->AddViolation(kLevelController, kKindWindow, c.ControllerID());
+            markViolation(run, kLevelSite, kKindWindow, c.LocationID());
+            markViolation(run, kLevelController, kKindWindow, c.ControllerID());
         }
     }
     slot.windowOpen = c.WindowViolation();
+}
+
+void cVerFunctions::markViolation(Run& run, qint32 level, qint32 kind, qint32 id)
+{
+    if (run.inGroup) run.marks.push_back(Run::Mark{level, kind, id});
+    else run.manager->AddViolation(level, kind, id);
 }
 
 void cVerFunctions::CheckFlowViolation(Run& run, VerifiableEntity& entity, bool isSite, qint32 entityID,
@@ -687,11 +957,11 @@ void cVerFunctions::CheckFlowViolation(Run& run, VerifiableEntity& entity, bool 
     entity.AddViolation(kind, entityID, kind, type, entity.FlowViolationStart(), entity.FlowViolationEnd());
     if (!run.manager) raiseRuntime(errObjectNotSet, QStringLiteral("cVerFunctions.CheckFlowViolation"));
     if (isSite) {
-        run.manager->AddViolation(kLevelSite, kKindFlow, entityID);
-        run.manager->AddViolation(kLevelSystem, kKindFlow, kSystemMarkID);
+        markViolation(run, kLevelSite, kKindFlow, entityID);
+        markViolation(run, kLevelSystem, kKindFlow, kSystemMarkID);
     } else {
-        run.manager->AddViolation(kLevelController, kKindFlow, entityID);
-        run.manager->AddViolation(kLevelSite, kKindFlow, locationID);
+        markViolation(run, kLevelController, kKindFlow, entityID);
+        markViolation(run, kLevelSite, kKindFlow, locationID);
     }
 }
 

@@ -118,12 +118,23 @@ private:
     void EnsureMemoryFits(const Run& run);
     void PredictEvents(Run& run);
     void BuildSimulatedEventArray(Run& run);
+    // Files the held events of the run's controller slots into its replay arrays.
+    void FileEvents(Run& run);
+    // Splits the run by sites into groups replayed on threads of their own, each group's events
+    // filed; false (nothing split) where the run stays on the calling thread.
+    bool PrepareGroups(Run& run);
+    static bool flowsCannotOverflow(const Run& group);
     // Where a held event runs in the window: false when it does not; else the minute it starts and
     // the minute it ends (either may be the window's last minute or beyond it).
     static bool ReplayMinutes(const Run& run, const HeldEvent& held, qint64& startsAt, qint64& endsAt);
     void AddSimulatedEvent(Run& run, const HeldEvent& held, qint32 slotIndex, std::vector<qint64>& nextPlace);
     qint32 InvalidateEvents(Run& run);
     void SimulateEvents(Run& run);
+    void SimulateGroups(Run& run);
+    // Writes the event trace of a run split into groups, in the order one thread writes it.
+    void TraceGroups(Run& run);
+    static void AbandonReplay(Run& run);
+    static void markViolation(Run& run, qint32 level, qint32 kind, qint32 id);
     void SimulateMinutes(Run& run);
     void UpdateEventStates(Run& run, qint64 minute, DateTime t);
     void ApplyEventFlow(Run& run, size_t record, bool adding, qint64 minute, DateTime t);
@@ -165,6 +176,10 @@ private:
     // so it finishes writing before the file closes.
     std::unique_ptr<TraceWriter> m_analysisWriter;
     unsigned m_threadCount = 0;
+    // The fewest held events for which a run is split among threads; and how many groups the last
+    // run was split into (1: on the calling thread).
+    qint64 m_parallelMinimum = 50000;
+    size_t m_lastGroupCount = 0;
 };
 
 } // namespace zam
