@@ -94,6 +94,8 @@ struct Case {
     int error = 0;          // the error every run raises
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 Outcome verifyWith(const Case& c, unsigned threads)
 {
     QFile::remove(ProgramFolder::file(kTrace));
