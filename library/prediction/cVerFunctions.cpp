@@ -93,6 +93,52 @@ char* writeDecimal(char* to, Unsigned u)
     return to + n;
 }
 
+// Puts one line of the event trace after the first `used` bytes of out and returns the bytes then
+// in use. The line is put together in place: the buffer is sized to its room once (it is written
+// out in large pieces) and only the count of bytes in use moves; the numbers are written without
+// making texts of their own.
+template <class Event>
+qsizetype putTraceLine(QByteArray& out, qsizetype used, const QByteArray& minuteText, const QByteArray& name,
+                       const Event& e, bool adding)
+{
+    const qsizetype longest = 64 + minuteText.size() + name.size() + 3 * 24;
+    if (out.size() < used + longest) {
+        out.truncate(used);
+        out.reserve(std::max<qsizetype>(2 * kAnalysisChunk, 2 * (used + longest)));
+        out.resize(out.capacity());
+    }
+    char* const begin = out.data() + used;
+    char* p = begin;
+    auto put = [&p](const char* text, size_t n) {
+        std::memcpy(p, text, n);
+        p += n;
+    };
+    auto putNumber = [&p](qint64 v) {
+        if (v < 0) *p++ = '-';
+        const quint64 u = v < 0 ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v);
+        p = u <= std::numeric_limits<quint32>::max() ? writeDecimal(p, static_cast<quint32>(u)) : writeDecimal(p, u);
+    };
+    if (adding) put("[Adding Event] @ (", 18);
+    else put("[Expiring Event] @ (", 20);
+    put(minuteText.constData(), static_cast<size_t>(minuteText.size()));
+    put(") ", 2);
+    putNumber(e.EventID);
+    put(", StationID = ", 14);
+    putNumber(e.StationID);
+    put(" : q = ", 7);
+    // The flow as a plain decimal number (whole flows without a fraction; six digits at most).
+    if (std::abs(static_cast<qint64>(e.Flow)) < 1000000) {
+        putNumber(e.Flow);
+    } else {
+        const QByteArray text = QByteArray::number(static_cast<double>(e.Flow));
+        put(text.constData(), static_cast<size_t>(text.size()));
+    }
+    put(" : Ctlr Desc = ", 15);
+    put(name.constData(), static_cast<size_t>(name.size()));
+    *p++ = '\n';
+    return used + (p - begin);
+}
+
 // Division rounding up, for negative numerators too.
 qint64 ceilDiv(qint64 a, qint64 b)
 {
@@ -187,6 +233,10 @@ struct cVerFunctions::Run {
     std::vector<std::unique_ptr<Run>> groups;
     std::vector<qint32> globalSlot;
     bool inGroup = false;
+    // For the trace of a group: which of changeAt's entries end their event, and the events still
+    // running at the window's end, in position order.
+    std::vector<bool> endChange;
+    std::vector<qint32> runningAtEnd;
     struct Mark {
         qint32 level = 0;
         qint32 kind = 0;
@@ -427,6 +477,7 @@ void cVerFunctions::FileEvents(Run& run)
     if (replayed > std::numeric_limits<qint32>::max()) raiseRuntime(errOverflow, QStringLiteral("cVerFunctions.Verify"));
     for (size_t m = 1; m < run.changeStart.size(); ++m) run.changeStart[m] += run.changeStart[m - 1];
     run.changeAt.assign(static_cast<size_t>(run.changeStart.back()), 0);
+    if (run.inGroup) run.endChange.assign(run.changeAt.size(), false);
     run.events.reserve(static_cast<size_t>(replayed));
     run.states.reserve(static_cast<size_t>(replayed));
 
@@ -614,7 +665,13 @@ void cVerFunctions::AddSimulatedEvent(Run& run, const HeldEvent& held, qint32 sl
     run.events.push_back(r);
     run.states.push_back(Pending);
     if (startsAt < run.minutes) run.changeAt[static_cast<size_t>(nextPlace[static_cast<size_t>(startsAt)]++)] = position;
-    if (endsAt < run.minutes) run.changeAt[static_cast<size_t>(nextPlace[static_cast<size_t>(endsAt)]++)] = position;
+    if (endsAt < run.minutes) {
+        const size_t place = static_cast<size_t>(nextPlace[static_cast<size_t>(endsAt)]++);
+        run.changeAt[place] = position;
+        if (run.inGroup) run.endChange[place] = true;
+    } else if (run.inGroup && startsAt < run.minutes) {
+        run.runningAtEnd.push_back(position);
+    }
 }
 
 qint32 cVerFunctions::InvalidateEvents(Run& run)
@@ -675,7 +732,43 @@ void cVerFunctions::TraceGroups(Run& run)
     // One thread writes an event's line as it starts ("Adding") and as it ends ("Expiring"),
     // minute by minute and within a minute in the order of the events' positions (controller,
     // program, event); whatever still runs at the window's end is ended there in the same order.
-    // A group's changes of a minute are in that order already and no two groups share a
+    // The lines depend only on the groups' arrays, so pieces of consecutive minutes are written
+    // at once on several threads and handed to the trace in order; the trace stops at its limit
+    // as it does when one thread writes it.
+    const size_t n = run.groups.size();
+    std::vector<qint64> pieceStart{0};
+    qint64 lines = 0;
+    for (qint64 minute = 0; minute < run.minutes; ++minute) {
+        for (const auto& group : run.groups)
+            lines += group->changeStart[static_cast<size_t>(minute) + 1] - group->changeStart[static_cast<size_t>(minute)];
+        if (lines >= m_traceLinesPerPiece) {
+            pieceStart.push_back(minute + 1);
+            lines = 0;
+        }
+    }
+    // The window's end is a minute of its own: its lines are the events still running.
+    if (pieceStart.back() != run.minutes) pieceStart.push_back(run.minutes);
+    pieceStart.push_back(run.minutes + 1);
+
+    const size_t pieces = pieceStart.size() - 1;
+    const size_t workers = std::max<size_t>(1, std::min<size_t>(pieces, n));
+    struct Piece {
+        QByteArray text;
+        qsizetype used = 0;
+    };
+    std::vector<Piece> round(workers);
+    for (size_t first = 0; first < pieces && !m_analysisCut; first += workers) {
+        const size_t count = std::min(workers, pieces - first);
+        runSplit(count, [&](size_t k) {
+            round[k].used = TracePiece(run, pieceStart[first + k], pieceStart[first + k + 1], round[k].text);
+        });
+        for (size_t k = 0; k < count && !m_analysisCut; ++k) AppendAnalysisLog(round[k].text, round[k].used);
+    }
+}
+
+qsizetype cVerFunctions::TracePiece(const Run& run, qint64 firstMinute, qint64 endMinute, QByteArray& out)
+{
+    // A group's changes of a minute are in position order already and no two groups share a
     // controller, so the groups' changes are merged by their controllers' slots.
     const size_t n = run.groups.size();
     struct Head {
@@ -687,7 +780,24 @@ void cVerFunctions::TraceGroups(Run& run)
         const Run& group = *run.groups[g];
         return group.globalSlot[static_cast<size_t>(group.events[static_cast<size_t>(position)].Controller)];
     };
-    auto merge = [&](auto&& write) {
+    qsizetype used = 0;
+    for (qint64 minute = firstMinute; minute < endMinute; ++minute) {
+        const bool windowEnd = minute == run.minutes;
+        bool changes = false;
+        for (size_t g = 0; g < n; ++g) {
+            const Run& group = *run.groups[g];
+            if (windowEnd) {
+                const qint32* at = group.runningAtEnd.data();
+                heads[g] = Head{at, at + group.runningAtEnd.size()};
+            } else {
+                const qint32* at = group.changeAt.data();
+                heads[g] = Head{at + group.changeStart[static_cast<size_t>(minute)],
+                                at + group.changeStart[static_cast<size_t>(minute) + 1]};
+            }
+            changes = changes || heads[g].at != heads[g].end;
+        }
+        if (!changes) continue;
+        const QByteArray minuteText = Regional::toText(DateTime::fromLinearSeconds(run.startSecond + minute * 60)).toUtf8();
         for (;;) {
             size_t best = n;
             qint32 bestSlot = std::numeric_limits<qint32>::max(), nextSlot = bestSlot;
@@ -702,49 +812,21 @@ void cVerFunctions::TraceGroups(Run& run)
                     nextSlot = slot;
                 }
             }
-            if (best == n) return;
+            if (best == n) break;
             // That group's changes come next, up to the first controller of another group.
+            const Run& group = *run.groups[best];
             Head& h = heads[best];
             do {
-                write(best, *h.at++);
+                const size_t position = static_cast<size_t>(*h.at);
+                const SimulatedEvent& e = group.events[position];
+                const bool adding = !windowEnd && !group.endChange[static_cast<size_t>(h.at - group.changeAt.data())];
+                used = putTraceLine(out, used, minuteText,
+                                    group.controllerSlots[static_cast<size_t>(e.Controller)].traceName, e, adding);
+                ++h.at;
             } while (h.at != h.end && slotOf(best, *h.at) < nextSlot);
         }
-    };
-    // Each event's lines so far: 0 none, 1 its start, 2 its end too.
-    std::vector<std::vector<quint8>> lines(n);
-    for (size_t g = 0; g < n; ++g) lines[g].assign(run.groups[g]->events.size(), 0);
-    auto line = [&](size_t g, qint32 position, qint64 minute, DateTime t) {
-        Run& group = *run.groups[g];
-        const SimulatedEvent& e = group.events[static_cast<size_t>(position)];
-        quint8& written = lines[g][static_cast<size_t>(position)];
-        WriteAnalysisLog(run, group.controllerSlots[static_cast<size_t>(e.Controller)], e, written == 0, minute, t);
-        ++written;
-    };
-    for (qint64 minute = 0; minute < run.minutes && !m_analysisCut; ++minute) {
-        bool changes = false;
-        for (size_t g = 0; g < n; ++g) {
-            const Run& group = *run.groups[g];
-            const qint32* at = group.changeAt.data();
-            heads[g] = Head{at + group.changeStart[static_cast<size_t>(minute)],
-                            at + group.changeStart[static_cast<size_t>(minute) + 1]};
-            changes = changes || heads[g].at != heads[g].end;
-        }
-        if (!changes) continue;
-        const DateTime t = DateTime::fromLinearSeconds(run.startSecond + minute * 60);
-        merge([&](size_t g, qint32 position) { line(g, position, minute, t); });
     }
-    if (!m_analysisCut) {
-        const DateTime end = DateTime::fromLinearSeconds(run.endSecond);
-        const qint64 endMinute = (run.endSecond - run.startSecond) / 60;
-        std::vector<std::vector<qint32>> stillRunning(n);
-        for (size_t g = 0; g < n; ++g) {
-            for (size_t i = 0; i < lines[g].size(); ++i)
-                if (lines[g][i] == 1) stillRunning[g].push_back(static_cast<qint32>(i));
-            heads[g] = Head{stillRunning[g].data(), stillRunning[g].data() + stillRunning[g].size()};
-        }
-        merge([&](size_t g, qint32 position) { line(g, position, endMinute, end); });
-    }
-    FlushAnalysisLog(false);
+    return used;
 }
 
 void cVerFunctions::AbandonReplay(Run& run)
@@ -1082,61 +1164,52 @@ void cVerFunctions::WriteAnalysisLog(Run& run, ControllerSlot& slot, const Simul
         run.tracedMinuteText = Regional::toText(t).toUtf8();
     }
     if (slot.traceName.isNull()) slot.traceName = slot.controller->ControllerName().toUtf8();
-    // The line is put together in place: the buffer is sized to its room once (it is written out
-    // in large pieces) and only the count of bytes in use moves; the numbers are written without
-    // making texts of their own.
-    QByteArray& out = m_analysisBuffer;
     const qsizetype lineStart = m_analysisUsed;
-    const qsizetype longest = 64 + run.tracedMinuteText.size() + slot.traceName.size() + 3 * 24;
-    if (out.size() < lineStart + longest) {
-        out.truncate(lineStart);
-        out.reserve(std::max<qsizetype>(2 * kAnalysisChunk, lineStart + longest));
-        out.resize(out.capacity());
-    }
-    char* const begin = out.data() + lineStart;
-    char* p = begin;
-    auto put = [&p](const char* text, size_t n) {
-        std::memcpy(p, text, n);
-        p += n;
-    };
-    auto putNumber = [&p](qint64 v) {
-        if (v < 0) *p++ = '-';
-        const quint64 u = v < 0 ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v);
-        p = u <= std::numeric_limits<quint32>::max() ? writeDecimal(p, static_cast<quint32>(u)) : writeDecimal(p, u);
-    };
-    if (adding) put("[Adding Event] @ (", 18);
-    else put("[Expiring Event] @ (", 20);
-    put(run.tracedMinuteText.constData(), static_cast<size_t>(run.tracedMinuteText.size()));
-    put(") ", 2);
-    putNumber(e.EventID);
-    put(", StationID = ", 14);
-    putNumber(e.StationID);
-    put(" : q = ", 7);
-    // The flow as a plain decimal number (whole flows without a fraction; six digits at most).
-    if (std::abs(static_cast<qint64>(e.Flow)) < 1000000) {
-        putNumber(e.Flow);
-    } else {
-        const QByteArray text = QByteArray::number(static_cast<double>(e.Flow));
-        put(text.constData(), static_cast<size_t>(text.size()));
-    }
-    put(" : Ctlr Desc = ", 15);
-    put(slot.traceName.constData(), static_cast<size_t>(slot.traceName.size()));
-    *p++ = '\n';
-    const qsizetype used = lineStart + (p - begin);
+    const qsizetype used = putTraceLine(m_analysisBuffer, lineStart, run.tracedMinuteText, slot.traceName, e, adding);
     if (m_analysisWritten + used > m_analysisLimit) {
         // This line would pass the limit: the trace ends with the lines before it and a line that
         // says where and why it stops.
-        out.truncate(lineStart);
-        out += "[Trace cut] The event trace stops here: it reached its limit of ";
-        out += QByteArray::number(m_analysisLimit);
-        out += " bytes. The verification went on; its results are complete.\n";
-        m_analysisUsed = out.size();
-        FlushAnalysisLog(false);
-        m_analysisCut = true;
+        CutAnalysisLog(lineStart);
         return;
     }
     m_analysisUsed = used;
     if (used >= kAnalysisChunk) FlushAnalysisLog(false);
+}
+
+void cVerFunctions::CutAnalysisLog(qsizetype kept)
+{
+    QByteArray& out = m_analysisBuffer;
+    out.truncate(kept);
+    out += "[Trace cut] The event trace stops here: it reached its limit of ";
+    out += QByteArray::number(m_analysisLimit);
+    out += " bytes. The verification went on; its results are complete.\n";
+    m_analysisUsed = out.size();
+    FlushAnalysisLog(false);
+    m_analysisCut = true;
+}
+
+void cVerFunctions::AppendAnalysisLog(QByteArray& text, qsizetype size)
+{
+    if (size == 0 || m_analysisCut || (!m_analysisOpen && (m_analysisTried || !analysisLog()))) return;
+    // The lines are the buffer's now; the buffer the writer handed back last goes to the caller,
+    // who fills it next.
+    m_analysisBuffer.swap(text);
+    m_analysisUsed = size;
+    const qint64 room = m_analysisLimit - m_analysisWritten;
+    if (size > room) {
+        // The trace keeps the whole lines that fit, then says where and why it stops.
+        qsizetype kept = 0;
+        for (qsizetype i = static_cast<qsizetype>(std::max<qint64>(room, 0)) - 1; i >= 0; --i) {
+            if (m_analysisBuffer.at(i) == '\n') {
+                kept = i + 1;
+                break;
+            }
+        }
+        CutAnalysisLog(kept);
+    } else {
+        FlushAnalysisLog(false);
+    }
+    text.swap(m_analysisBuffer);
 }
 
 void cVerFunctions::FlushAnalysisLog(bool finish)

@@ -131,8 +131,10 @@ private:
     qint32 InvalidateEvents(Run& run);
     void SimulateEvents(Run& run);
     void SimulateGroups(Run& run);
-    // Writes the event trace of a run split into groups, in the order one thread writes it.
+    // Writes the event trace of a run split into groups, in the order one thread writes it;
+    // TracePiece puts the lines of the minutes from firstMinute up to endMinute into out.
     void TraceGroups(Run& run);
+    static qsizetype TracePiece(const Run& run, qint64 firstMinute, qint64 endMinute, QByteArray& out);
     static void AbandonReplay(Run& run);
     static void markViolation(Run& run, qint32 level, qint32 kind, qint32 id);
     void SimulateMinutes(Run& run);
@@ -161,6 +163,11 @@ private:
                           DateTime t);
     // Hands the lines gathered to the trace's writer; with finish, returns once all are in the file.
     void FlushAnalysisLog(bool finish);
+    // Ends the trace after the first `kept` bytes of the lines gathered, with a line saying why.
+    void CutAnalysisLog(qsizetype kept);
+    // Adds the first `size` bytes of text (whole lines) to the trace, up to its limit; leaves in
+    // text a buffer with room to fill next.
+    void AppendAnalysisLog(QByteArray& text, qsizetype size);
 
     QFile m_benchmarkLog;
     QFile m_analysisLog;
@@ -179,6 +186,8 @@ private:
     // The fewest held events for which a run is split among threads; and how many groups the last
     // run was split into (1: on the calling thread).
     qint64 m_parallelMinimum = 50000;
+    // A run split into groups writes its trace in pieces of minutes of about this many lines each.
+    qint64 m_traceLinesPerPiece = 32768;
     size_t m_lastGroupCount = 0;
 };
 

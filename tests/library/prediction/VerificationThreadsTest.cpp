@@ -105,6 +105,8 @@ Outcome verifyWith(const Case& c, unsigned threads)
         c.build(net);
         net.engine.setThreadCount(threads);
         VerFunctionsInternals::setParallelMinimum(net.engine, 1);
+        // Pieces of a few lines, so the trace's pieces meet within minutes and the cut falls inside one.
+        VerFunctionsInternals::setTraceLinesPerPiece(net.engine, 37);
         if (c.traceLimit > 0) VerFunctionsInternals::setAnalysisLimit(net.engine, c.traceLimit);
         for (int d = 0; d < c.calls && out.error == 0; ++d) {
             QString list;
