@@ -700,7 +700,10 @@ void cVerFunctions::SimulateGroups(Run& run)
 {
     // The trace is written beside the replay from the groups' arrays, which no group changes; the
     // controllers' names are taken before the threads start.
-    const bool tracing = !m_analysisCut && !(m_analysisTried && !m_analysisOpen);
+    // The trace file is opened (emptied) only when there is a line to write, as on one thread.
+    bool lines = false;
+    for (const auto& group : run.groups) lines = lines || !group->changeAt.empty() || !group->runningAtEnd.empty();
+    const bool tracing = lines && !m_analysisCut && (m_analysisOpen || (!m_analysisTried && analysisLog()));
     if (tracing)
         for (auto& group : run.groups)
             for (auto& slot : group->controllerSlots)
@@ -776,6 +779,8 @@ qsizetype cVerFunctions::TracePiece(const Run& run, qint64 firstMinute, qint64 e
         const qint32* end = nullptr;
     };
     std::vector<Head> heads(n);
+    constexpr qint32 kNone = std::numeric_limits<qint32>::max(); // a group with nothing more this minute
+    std::vector<qint32> headSlot(n, kNone);
     auto slotOf = [&run](size_t g, qint32 position) {
         const Run& group = *run.groups[g];
         return group.globalSlot[static_cast<size_t>(group.events[static_cast<size_t>(position)].Controller)];
@@ -798,12 +803,13 @@ qsizetype cVerFunctions::TracePiece(const Run& run, qint64 firstMinute, qint64 e
         }
         if (!changes) continue;
         const QByteArray minuteText = Regional::toText(DateTime::fromLinearSeconds(run.startSecond + minute * 60)).toUtf8();
+        // Each group's next controller slot, read once per line.
+        for (size_t g = 0; g < n; ++g) headSlot[g] = heads[g].at == heads[g].end ? kNone : slotOf(g, *heads[g].at);
         for (;;) {
             size_t best = n;
-            qint32 bestSlot = std::numeric_limits<qint32>::max(), nextSlot = bestSlot;
+            qint32 bestSlot = kNone, nextSlot = kNone;
             for (size_t g = 0; g < n; ++g) {
-                if (heads[g].at == heads[g].end) continue;
-                const qint32 slot = slotOf(g, *heads[g].at);
+                const qint32 slot = headSlot[g];
                 if (slot < bestSlot) {
                     nextSlot = bestSlot;
                     bestSlot = slot;
@@ -816,14 +822,17 @@ qsizetype cVerFunctions::TracePiece(const Run& run, qint64 firstMinute, qint64 e
             // That group's changes come next, up to the first controller of another group.
             const Run& group = *run.groups[best];
             Head& h = heads[best];
-            do {
+            qint32 slot = bestSlot;
+            while (slot < nextSlot) {
                 const size_t position = static_cast<size_t>(*h.at);
                 const SimulatedEvent& e = group.events[position];
                 const bool adding = !windowEnd && !group.endChange[static_cast<size_t>(h.at - group.changeAt.data())];
                 used = putTraceLine(out, used, minuteText,
                                     group.controllerSlots[static_cast<size_t>(e.Controller)].traceName, e, adding);
                 ++h.at;
-            } while (h.at != h.end && slotOf(best, *h.at) < nextSlot);
+                slot = h.at == h.end ? kNone : slotOf(best, *h.at);
+            }
+            headSlot[best] = slot;
         }
     }
     return used;
@@ -1188,28 +1197,38 @@ void cVerFunctions::CutAnalysisLog(qsizetype kept)
     m_analysisCut = true;
 }
 
-void cVerFunctions::AppendAnalysisLog(QByteArray& text, qsizetype size)
+void cVerFunctions::AppendAnalysisLog(const QByteArray& text, qsizetype size)
 {
     if (size == 0 || m_analysisCut || (!m_analysisOpen && (m_analysisTried || !analysisLog()))) return;
-    // The lines are the buffer's now; the buffer the writer handed back last goes to the caller,
-    // who fills it next.
-    m_analysisBuffer.swap(text);
-    m_analysisUsed = size;
-    const qint64 room = m_analysisLimit - m_analysisWritten;
-    if (size > room) {
+    // The lines are copied into the trace's own buffers, which its writer hands back for reuse:
+    // copying costs less than touching fresh memory for every piece.
+    const qint64 room = m_analysisLimit - m_analysisWritten - m_analysisUsed;
+    qsizetype take = size;
+    const bool cut = size > room;
+    if (cut) {
         // The trace keeps the whole lines that fit, then says where and why it stops.
-        qsizetype kept = 0;
+        take = 0;
         for (qsizetype i = static_cast<qsizetype>(std::max<qint64>(room, 0)) - 1; i >= 0; --i) {
-            if (m_analysisBuffer.at(i) == '\n') {
-                kept = i + 1;
+            if (text.at(i) == '\n') {
+                take = i + 1;
                 break;
             }
         }
-        CutAnalysisLog(kept);
-    } else {
-        FlushAnalysisLog(false);
     }
-    text.swap(m_analysisBuffer);
+    for (qsizetype from = 0; from < take;) {
+        const qsizetype step = std::min(take - from, kAnalysisChunk);
+        QByteArray& out = m_analysisBuffer;
+        if (out.size() < m_analysisUsed + step) {
+            out.truncate(m_analysisUsed);
+            out.reserve(std::max<qsizetype>(2 * kAnalysisChunk, m_analysisUsed + step));
+            out.resize(out.capacity());
+        }
+        std::memcpy(out.data() + m_analysisUsed, text.constData() + from, static_cast<size_t>(step));
+        m_analysisUsed += step;
+        from += step;
+        if (m_analysisUsed >= kAnalysisChunk) FlushAnalysisLog(false);
+    }
+    if (cut) CutAnalysisLog(m_analysisUsed);
 }
 
 void cVerFunctions::FlushAnalysisLog(bool finish)

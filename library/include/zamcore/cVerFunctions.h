@@ -165,9 +165,8 @@ private:
     void FlushAnalysisLog(bool finish);
     // Ends the trace after the first `kept` bytes of the lines gathered, with a line saying why.
     void CutAnalysisLog(qsizetype kept);
-    // Adds the first `size` bytes of text (whole lines) to the trace, up to its limit; leaves in
-    // text a buffer with room to fill next.
-    void AppendAnalysisLog(QByteArray& text, qsizetype size);
+    // Adds the first `size` bytes of text (whole lines) to the trace, up to its limit.
+    void AppendAnalysisLog(const QByteArray& text, qsizetype size);
 
     QFile m_benchmarkLog;
     QFile m_analysisLog;
@@ -187,7 +186,7 @@ private:
     // run was split into (1: on the calling thread).
     qint64 m_parallelMinimum = 50000;
     // A run split into groups writes its trace in pieces of minutes of about this many lines each.
-    qint64 m_traceLinesPerPiece = 32768;
+    qint64 m_traceLinesPerPiece = 16384;
     size_t m_lastGroupCount = 0;
 };
 
