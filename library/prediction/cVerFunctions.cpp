@@ -537,19 +537,7 @@ bool cVerFunctions::PrepareGroups(Run& run)
         before += weight[i];
         if (part != lastPart) {
             lastPart = part;
-            auto group = std::make_unique<Run>();
-            group->system = run.system;
-            group->sites = run.sites;
-            group->controllers = run.controllers;
-            group->manager = run.manager;
-            group->systemWindows = run.systemWindows;
-            group->start = run.start;
-            group->startSecond = run.startSecond;
-            group->endSecond = run.endSecond;
-            group->windowEndValue = run.windowEndValue;
-            group->minutes = run.minutes;
-            group->inGroup = true;
-            run.groups.push_back(std::move(group));
+            run.groups.push_back(makeGroup(run));
         }
         groupOfSite[i] = run.groups.size() - 1;
         Run& group = *run.groups.back();
@@ -598,6 +586,23 @@ bool cVerFunctions::PrepareGroups(Run& run)
     run.invalidCount = static_cast<qint32>(invalid);
     m_lastGroupCount = run.groups.size();
     return true;
+}
+
+std::unique_ptr<cVerFunctions::Run> cVerFunctions::makeGroup(const Run& run)
+{
+    auto group = std::make_unique<Run>();
+    group->system = run.system;
+    group->sites = run.sites;
+    group->controllers = run.controllers;
+    group->manager = run.manager;
+    group->systemWindows = run.systemWindows;
+    group->start = run.start;
+    group->startSecond = run.startSecond;
+    group->endSecond = run.endSecond;
+    group->windowEndValue = run.windowEndValue;
+    group->minutes = run.minutes;
+    group->inGroup = true;
+    return group;
 }
 
 // Whether no controller's or site's flow can leave 32 bits while the group replays: each starts

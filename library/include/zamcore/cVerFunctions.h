@@ -124,6 +124,8 @@ private:
     // filed; false (nothing split) where the run stays on the calling thread.
     bool PrepareGroups(Run& run);
     static bool flowsCannotOverflow(const Run& group);
+    // A group of the run: its window and the objects it works on, none of its sites yet.
+    static std::unique_ptr<Run> makeGroup(const Run& run);
     // Where a held event runs in the window: false when it does not; else the minute it starts and
     // the minute it ends (either may be the window's last minute or beyond it).
     static bool ReplayMinutes(const Run& run, const HeldEvent& held, qint64& startsAt, qint64& endsAt);
