@@ -55,12 +55,13 @@ void prepare(cSystem& system, cVerFunctions& engine, CVerifyMgr& manager, const 
 }
 
 void runVerification(benchmark::State& state, int sites, int days, qint32 options,
-                     ControllerMaker make = makeController)
+                     ControllerMaker make = makeController, unsigned threads = 0)
 {
     setClock(std::make_shared<FixedClock>(kFirstDay.addSeconds(9 * 3600)));
     auto system = makeNetwork(sites, make);
     auto manager = std::make_shared<CVerifyMgr>();
     cVerFunctions engine;
+    engine.setThreadCount(threads);
     double events = 0, violations = 0, peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -90,6 +91,11 @@ void BM_VerifyMaximalDay(benchmark::State& state) { runVerification(state, 100, 
 void BM_PredictMaximalDay(benchmark::State& state) { runVerification(state, 100, 1, cVerFunctions::vfPredictionOnly); }
 void BM_VerifyLargeSiteMonth(benchmark::State& state) { runVerification(state, 1, 31, 0, makeLargeController); }
 void BM_VerifyLargeMaximalDay(benchmark::State& state) { runVerification(state, 100, 1, 0, makeLargeController); }
+// The same day replayed on the calling thread alone: the figure the threads are measured against.
+void BM_VerifyLargeMaximalDayOneThread(benchmark::State& state)
+{
+    runVerification(state, 100, 1, 0, makeLargeController, 1);
+}
 void BM_PredictLargeMaximalDay(benchmark::State& state)
 {
     runVerification(state, 100, 1, cVerFunctions::vfPredictionOnly, makeLargeController);
@@ -104,6 +110,7 @@ BENCHMARK(BM_PredictMaximalDay)->Unit(benchmark::kMillisecond)->Iterations(2);
 // One iteration each: the first (cold) run is the figure that matters; its memory is new to the process.
 BENCHMARK(BM_VerifyLargeSiteMonth)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_VerifyLargeMaximalDay)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VerifyLargeMaximalDayOneThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PredictLargeMaximalDay)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) { return zambench::runBenchmarks(argc, argv); }

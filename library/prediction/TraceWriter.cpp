@@ -8,8 +8,9 @@ namespace {
 // Pieces waiting to be written (a piece is about a megabyte): the run writes its trace in bursts
 // faster than the system takes it in, and catches up after them.
 constexpr size_t kMostPending = 32;
-// Written pieces kept for reuse.
-constexpr size_t kMostSpare = 2;
+// Written pieces kept for reuse: enough for the burst of pieces a verification split among
+// threads hands over at once, so that it fills written pieces again rather than fresh memory.
+constexpr size_t kMostSpare = 8;
 } // namespace
 
 TraceWriter::TraceWriter(QFile& file) : m_file(file) {}

@@ -13,6 +13,13 @@ public:
     // How many controllers the last Verify predicted a second time, in turn, because one before
     // them drew other IDs than its look-ahead said (see cVerFunctions::PredictControllers).
     static size_t predictedAgain(const cVerFunctions& engine) { return engine.m_predictedAgain; }
+    // The fewest held events for which a run is split among threads: a test splits a small network.
+    static void setParallelMinimum(cVerFunctions& engine, qint64 events) { engine.m_parallelMinimum = events; }
+    // How many trace lines a thread writes at a time when the run is split: a test makes pieces
+    // of a few lines, so that a small trace is written in many.
+    static void setTraceLinesPerPiece(cVerFunctions& engine, qint64 lines) { engine.m_traceLinesPerPiece = lines; }
+    // How many groups of sites the last verification was replayed in (1 when on the calling thread).
+    static size_t lastGroupCount(const cVerFunctions& engine) { return engine.m_lastGroupCount; }
 };
 
 } // namespace zam

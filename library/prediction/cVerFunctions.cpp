@@ -96,6 +96,52 @@ char* writeDecimal(char* to, Unsigned u)
     return to + n;
 }
 
+// Puts one line of the event trace after the first `used` bytes of out and returns the bytes then
+// in use. The line is put together in place: the buffer is sized to its room once (it is written
+// out in large pieces) and only the count of bytes in use moves; the numbers are written without
+// making texts of their own.
+template <class Event>
+qsizetype putTraceLine(QByteArray& out, qsizetype used, const QByteArray& minuteText, const QByteArray& name,
+                       const Event& e, bool adding)
+{
+    const qsizetype longest = 64 + minuteText.size() + name.size() + 3 * 24;
+    if (out.size() < used + longest) {
+        out.truncate(used);
+        out.reserve(std::max<qsizetype>(2 * kAnalysisChunk, 2 * (used + longest)));
+        out.resize(out.capacity());
+    }
+    char* const begin = out.data() + used;
+    char* p = begin;
+    auto put = [&p](const char* text, size_t n) {
+        std::memcpy(p, text, n);
+        p += n;
+    };
+    auto putNumber = [&p](qint64 v) {
+        if (v < 0) *p++ = '-';
+        const quint64 u = v < 0 ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v);
+        p = u <= std::numeric_limits<quint32>::max() ? writeDecimal(p, static_cast<quint32>(u)) : writeDecimal(p, u);
+    };
+    if (adding) put("[Adding Event] @ (", 18);
+    else put("[Expiring Event] @ (", 20);
+    put(minuteText.constData(), static_cast<size_t>(minuteText.size()));
+    put(") ", 2);
+    putNumber(e.EventID);
+    put(", StationID = ", 14);
+    putNumber(e.StationID);
+    put(" : q = ", 7);
+    // The flow as a plain decimal number (whole flows without a fraction; six digits at most).
+    if (std::abs(static_cast<qint64>(e.Flow)) < 1000000) {
+        putNumber(e.Flow);
+    } else {
+        const QByteArray text = QByteArray::number(static_cast<double>(e.Flow));
+        put(text.constData(), static_cast<size_t>(text.size()));
+    }
+    put(" : Ctlr Desc = ", 15);
+    put(name.constData(), static_cast<size_t>(name.size()));
+    *p++ = '\n';
+    return used + (p - begin);
+}
+
 // Division rounding up, for negative numerators too.
 qint64 ceilDiv(qint64 a, qint64 b)
 {
@@ -181,6 +227,25 @@ struct cVerFunctions::Run {
     // The date-and-time text of the minute being traced, made once per minute.
     qint64 tracedMinute = std::numeric_limits<qint64>::min();
     QByteArray tracedMinuteText;
+
+    // A run split by sites (see PrepareGroups): each group is a run of its own over some of the
+    // sites and their controllers, replayed on a thread of its own; the whole run then keeps no
+    // events itself. In a group, globalSlot gives each of its controller slots the slot the
+    // controller has in the whole run (the trace's order); the manager's marks wait in marks until
+    // every group has ended, and the trace is written from the groups' arrays, not as they replay.
+    std::vector<std::unique_ptr<Run>> groups;
+    std::vector<qint32> globalSlot;
+    bool inGroup = false;
+    // For the trace of a group: which of changeAt's entries end their event, and the events still
+    // running at the window's end, in position order.
+    std::vector<bool> endChange;
+    std::vector<qint32> runningAtEnd;
+    struct Mark {
+        qint32 level = 0;
+        qint32 kind = 0;
+        qint32 id = 0;
+    };
+    std::vector<Mark> marks;
 
     QElapsedTimer clock;
     qint64 lapStart = 0;
@@ -295,6 +360,7 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
     std::vector<quint8>().swap(run.states);
     std::vector<qint32>().swap(run.changeAt);
     std::vector<qint64>().swap(run.changeStart);
+    run.groups.clear();
     // The caller's copy of the last list is let go first, so that the system writes the new one
     // into the room of the old.
     XMLList = QString();
@@ -480,6 +546,22 @@ void cVerFunctions::BuildSimulatedEventArray(Run& run)
     run.siteTouchedMinute.assign(run.siteSlots.size(), -1);
 
     run.controllerSlots.reserve(static_cast<size_t>(run.controllers->count()));
+    for (const auto& controller : *run.controllers) {
+        ControllerSlot slot;
+        slot.controller = controller;
+        slot.site = run.sites->find(QStringLiteral("SIT") + QString::number(controller->LocationID()));
+        slot.siteSlot = slot.site ? siteIndex.value(slot.site.get(), -1) : -1;
+        slot.checked = controller->ControllerType() != eNoController;
+        slot.running = controller->IsRunning();
+        slot.windowOpen = controller->WindowViolation();
+        run.controllerSlots.push_back(std::move(slot));
+    }
+    if (PrepareGroups(run)) return;
+    FileEvents(run);
+}
+
+void cVerFunctions::FileEvents(Run& run)
+{
     run.events.clear();
     run.states.clear();
     run.heldCount = 0;
@@ -499,16 +581,8 @@ void cVerFunctions::BuildSimulatedEventArray(Run& run)
         run.heldCount += static_cast<qint64>(n);
         run.invalidCount += static_cast<qint32>(n);
     };
-    for (const auto& controller : *run.controllers) {
-        ControllerSlot slot;
-        slot.controller = controller;
-        slot.site = run.sites->find(QStringLiteral("SIT") + QString::number(controller->LocationID()));
-        slot.siteSlot = slot.site ? siteIndex.value(slot.site.get(), -1) : -1;
-        slot.checked = controller->ControllerType() != eNoController;
-        slot.running = controller->IsRunning();
-        slot.windowOpen = controller->WindowViolation();
-        run.controllerSlots.push_back(std::move(slot));
-        for (const auto& program : *controller->Programs()) {
+    for (const ControllerSlot& slot : run.controllerSlots) {
+        for (const auto& program : *slot.controller->Programs()) {
             const auto& events = program->Events_prg();
             if (!events) continue;
             ModelInternals::readEvents(*events, outside, [&](const ModelInternals::EventRecord& e) {
@@ -527,6 +601,7 @@ void cVerFunctions::BuildSimulatedEventArray(Run& run)
     if (replayed > std::numeric_limits<qint32>::max()) raiseRuntime(errOverflow, QStringLiteral("cVerFunctions.Verify"));
     for (size_t m = 1; m < run.changeStart.size(); ++m) run.changeStart[m] += run.changeStart[m - 1];
     run.changeAt.assign(static_cast<size_t>(run.changeStart.back()), 0);
+    if (run.inGroup) run.endChange.assign(run.changeAt.size(), false);
     run.events.reserve(static_cast<size_t>(replayed));
     run.states.reserve(static_cast<size_t>(replayed));
 
@@ -544,6 +619,134 @@ void cVerFunctions::BuildSimulatedEventArray(Run& run)
                 [](size_t) {});
         }
     }
+}
+
+bool cVerFunctions::PrepareGroups(Run& run)
+{
+    // Sites are independent in the replay: an event's flow goes to its controller and the
+    // controller's site, the windows are only read, each violation goes to its own entity's list
+    // and the manager's sets do not depend on the order of marks. So groups of whole sites (with
+    // their controllers) replay apart, each with its own arrays. That is done only where no group
+    // can fail part-way, so that what one thread would have left behind on an error never arises:
+    // the manager and its sets are there, every controller's site is in the system, and no flow
+    // can overflow (checked below, once each group's events are known).
+    m_lastGroupCount = 1;
+    const unsigned threads = m_threadCount == 0 ? std::max(1u, std::thread::hardware_concurrency()) : m_threadCount;
+    const size_t siteCount = run.siteSlots.size();
+    if (threads <= 1 || siteCount < 2 || !run.manager) return false;
+    const CVerifyMgr& manager = *run.manager;
+    if (!manager.FlowViolationsByController() || !manager.FlowViolationsBySite() || !manager.FlowViolationsBySystem() ||
+        !manager.NWWViolationsByController() || !manager.NWWViolationsBySite() || !manager.NWWViolationsBySystem())
+        return false;
+
+    // The groups are runs of consecutive sites of about the same number of held events.
+    std::vector<qint64> weight(siteCount, 0);
+    qint64 total = 0;
+    for (const ControllerSlot& slot : run.controllerSlots) {
+        if (slot.siteSlot < 0) return false;
+        qint64 n = 0;
+        for (const auto& program : *slot.controller->Programs())
+            if (const auto& events = program->Events_prg()) n += events->count();
+        weight[static_cast<size_t>(slot.siteSlot)] += n;
+        total += n;
+    }
+    if (total < std::max<qint64>(m_parallelMinimum, 1)) return false;
+    const qint64 parts = std::min<qint64>(threads, static_cast<qint64>(siteCount));
+    std::vector<size_t> groupOfSite(siteCount);
+    std::vector<qint32> localSite(siteCount);
+    qint64 before = 0, lastPart = -1;
+    for (size_t i = 0; i < siteCount; ++i) {
+        // A site goes to the part its middle event falls in; parts that get no site are left out.
+        const qint64 part = std::min(parts - 1, (before + weight[i] / 2) * parts / total);
+        before += weight[i];
+        if (part != lastPart) {
+            lastPart = part;
+            run.groups.push_back(makeGroup(run));
+        }
+        groupOfSite[i] = run.groups.size() - 1;
+        Run& group = *run.groups.back();
+        localSite[i] = static_cast<qint32>(group.siteSlots.size());
+        group.siteSlots.push_back(run.siteSlots[i]);
+    }
+    if (run.groups.size() < 2) {
+        run.groups.clear();
+        return false;
+    }
+    for (size_t s = 0; s < run.controllerSlots.size(); ++s) {
+        const ControllerSlot& slot = run.controllerSlots[s];
+        Run& group = *run.groups[groupOfSite[static_cast<size_t>(slot.siteSlot)]];
+        group.controllerSlots.push_back(slot);
+        group.controllerSlots.back().siteSlot = localSite[static_cast<size_t>(slot.siteSlot)];
+        group.globalSlot.push_back(static_cast<qint32>(s));
+    }
+
+    // Each group files its own events; a group whose events the one thread would refuse (a flow
+    // that is no 32-bit number, a sum that could overflow) sends the whole run back to it.
+    std::vector<char> fits(run.groups.size(), 0);
+    runSplit(run.groups.size(), [&](size_t g) {
+        Run& group = *run.groups[g];
+        group.siteTouchedMinute.assign(group.siteSlots.size(), -1);
+        try {
+            FileEvents(group);
+        } catch (...) {
+            return;
+        }
+        fits[g] = flowsCannotOverflow(group) ? 1 : 0;
+    });
+    qint64 replayed = 0, held = 0, invalid = 0;
+    bool allFit = true;
+    for (size_t g = 0; g < run.groups.size(); ++g) {
+        const Run& group = *run.groups[g];
+        replayed += static_cast<qint64>(group.events.size());
+        held += group.heldCount;
+        invalid += group.invalidCount;
+        allFit = allFit && fits[g];
+    }
+    if (!allFit || replayed > std::numeric_limits<qint32>::max()) {
+        run.groups.clear();
+        return false;
+    }
+    run.heldCount = held;
+    run.invalidCount = static_cast<qint32>(invalid);
+    m_lastGroupCount = run.groups.size();
+    return true;
+}
+
+std::unique_ptr<cVerFunctions::Run> cVerFunctions::makeGroup(const Run& run)
+{
+    auto group = std::make_unique<Run>();
+    group->system = run.system;
+    group->sites = run.sites;
+    group->controllers = run.controllers;
+    group->manager = run.manager;
+    group->systemWindows = run.systemWindows;
+    group->start = run.start;
+    group->startSecond = run.startSecond;
+    group->endSecond = run.endSecond;
+    group->windowEndValue = run.windowEndValue;
+    group->minutes = run.minutes;
+    group->inGroup = true;
+    return group;
+}
+
+// Whether no controller's or site's flow can leave 32 bits while the group replays: each starts
+// from its present flow and changes by at most the sum of its events' flows.
+bool cVerFunctions::flowsCannotOverflow(const Run& group)
+{
+    std::vector<qint64> controllerSum(group.controllerSlots.size(), 0), siteSum(group.siteSlots.size(), 0);
+    for (const SimulatedEvent& e : group.events) {
+        const qint64 flow = std::abs(static_cast<qint64>(e.Flow));
+        const size_t slot = static_cast<size_t>(e.Controller);
+        controllerSum[slot] += flow;
+        siteSum[static_cast<size_t>(group.controllerSlots[slot].siteSlot)] += flow;
+    }
+    constexpr qint64 kMost = std::numeric_limits<qint32>::max();
+    for (size_t i = 0; i < controllerSum.size(); ++i)
+        if (std::abs(static_cast<qint64>(group.controllerSlots[i].controller->SimFlow())) + controllerSum[i] > kMost)
+            return false;
+    for (size_t i = 0; i < siteSum.size(); ++i)
+        if (std::abs(static_cast<qint64>(group.siteSlots[i]->SimFlow())) + siteSum[i] > kMost) return false;
+    return true;
 }
 
 bool cVerFunctions::ReplayMinutes(const Run& run, const HeldEvent& held, qint64& startsAt, qint64& endsAt)
@@ -591,7 +794,13 @@ void cVerFunctions::AddSimulatedEvent(Run& run, const HeldEvent& held, qint32 sl
     run.events.push_back(r);
     run.states.push_back(Pending);
     if (startsAt < run.minutes) run.changeAt[static_cast<size_t>(nextPlace[static_cast<size_t>(startsAt)]++)] = position;
-    if (endsAt < run.minutes) run.changeAt[static_cast<size_t>(nextPlace[static_cast<size_t>(endsAt)]++)] = position;
+    if (endsAt < run.minutes) {
+        const size_t place = static_cast<size_t>(nextPlace[static_cast<size_t>(endsAt)]++);
+        run.changeAt[place] = position;
+        if (run.inGroup) run.endChange[place] = true;
+    } else if (run.inGroup && startsAt < run.minutes) {
+        run.runningAtEnd.push_back(position);
+    }
 }
 
 qint32 cVerFunctions::InvalidateEvents(Run& run)
@@ -603,28 +812,179 @@ qint32 cVerFunctions::InvalidateEvents(Run& run)
 void cVerFunctions::SimulateEvents(Run& run)
 {
     if (run.minutes <= 0) return;
+    if (!run.groups.empty()) {
+        SimulateGroups(run);
+        return;
+    }
     try {
         SimulateMinutes(run);
     } catch (...) {
-        // The run ends with the error; the flow of the events it had started comes off again, so
-        // that no entity stays watering into later runs.
-        for (size_t i = 0; i < run.events.size(); ++i) {
-            if (run.states[i] != Running) continue;
-            run.states[i] = Expired;
-            const ControllerSlot& slot = run.controllerSlots[static_cast<size_t>(run.events[i].Controller)];
-            slot.controller->endEvent(run.events[i].Flow);
-            if (slot.site) slot.site->endEvent(run.events[i].Flow);
-        }
-        // Nor does a violation this run opened stay open: the next run would close it at its own
-        // first minute and record a violation that began in another window.
-        for (auto& slot : run.controllerSlots) {
-            slot.controller->setFlowViolation(false);
-            slot.controller->setWindowViolation(false);
-        }
-        for (const auto& site : run.siteSlots) site->setFlowViolation(false);
+        AbandonReplay(run);
         FlushAnalysisLog(true);
         throw;
     }
+}
+
+void cVerFunctions::SimulateGroups(Run& run)
+{
+    // The trace is written beside the replay from the groups' arrays, which no group changes; the
+    // controllers' names are taken before the threads start.
+    // The trace file is opened (emptied) only when there is a line to write, as on one thread.
+    bool lines = false;
+    for (const auto& group : run.groups) lines = lines || !group->changeAt.empty() || !group->runningAtEnd.empty();
+    const bool tracing = lines && !m_analysisCut && (m_analysisOpen || (!m_analysisTried && analysisLog()));
+    if (tracing)
+        for (auto& group : run.groups)
+            for (auto& slot : group->controllerSlots)
+                if (slot.traceName.isNull()) slot.traceName = slot.controller->ControllerName().toUtf8();
+    const size_t n = run.groups.size();
+    std::vector<std::exception_ptr> errors(n + 1);
+    runSplit(tracing ? n + 1 : n, [&](size_t part) {
+        try {
+            if (part < n) SimulateMinutes(*run.groups[part]);
+            else TraceGroups(run);
+        } catch (...) {
+            errors[part] = std::current_exception();
+        }
+    });
+    // The manager's marks, in the groups' order (its sets do not depend on it).
+    for (const auto& group : run.groups)
+        for (const Run::Mark& m : group->marks) run.manager->AddViolation(m.level, m.kind, m.id);
+    for (size_t g = 0; g < n; ++g) {
+        if (!errors[g]) continue;
+        for (const auto& group : run.groups) AbandonReplay(*group);
+        FlushAnalysisLog(true);
+        std::rethrow_exception(errors[g]);
+    }
+    if (errors[n]) std::rethrow_exception(errors[n]);
+}
+
+void cVerFunctions::TraceGroups(Run& run)
+{
+    // One thread writes an event's line as it starts ("Adding") and as it ends ("Expiring"),
+    // minute by minute and within a minute in the order of the events' positions (controller,
+    // program, event); whatever still runs at the window's end is ended there in the same order.
+    // The lines depend only on the groups' arrays, so pieces of consecutive minutes are written
+    // at once on several threads and handed to the trace in order; the trace stops at its limit
+    // as it does when one thread writes it.
+    const size_t n = run.groups.size();
+    std::vector<qint64> pieceStart{0};
+    qint64 lines = 0;
+    for (qint64 minute = 0; minute < run.minutes; ++minute) {
+        for (const auto& group : run.groups)
+            lines += group->changeStart[static_cast<size_t>(minute) + 1] - group->changeStart[static_cast<size_t>(minute)];
+        if (lines >= m_traceLinesPerPiece) {
+            pieceStart.push_back(minute + 1);
+            lines = 0;
+        }
+    }
+    // The window's end is a minute of its own: its lines are the events still running.
+    if (pieceStart.back() != run.minutes) pieceStart.push_back(run.minutes);
+    pieceStart.push_back(run.minutes + 1);
+
+    const size_t pieces = pieceStart.size() - 1;
+    const size_t workers = std::max<size_t>(1, std::min<size_t>(pieces, n));
+    struct Piece {
+        QByteArray text;
+        qsizetype used = 0;
+    };
+    std::vector<Piece> round(workers);
+    for (size_t first = 0; first < pieces && !m_analysisCut; first += workers) {
+        const size_t count = std::min(workers, pieces - first);
+        runSplit(count, [&](size_t k) {
+            round[k].used = TracePiece(run, pieceStart[first + k], pieceStart[first + k + 1], round[k].text);
+        });
+        for (size_t k = 0; k < count && !m_analysisCut; ++k) AppendAnalysisLog(round[k].text, round[k].used);
+    }
+}
+
+qsizetype cVerFunctions::TracePiece(const Run& run, qint64 firstMinute, qint64 endMinute, QByteArray& out)
+{
+    // A group's changes of a minute are in position order already and no two groups share a
+    // controller, so the groups' changes are merged by their controllers' slots.
+    const size_t n = run.groups.size();
+    struct Head {
+        const qint32* at = nullptr;
+        const qint32* end = nullptr;
+    };
+    std::vector<Head> heads(n);
+    constexpr qint32 kNone = std::numeric_limits<qint32>::max(); // a group with nothing more this minute
+    std::vector<qint32> headSlot(n, kNone);
+    auto slotOf = [&run](size_t g, qint32 position) {
+        const Run& group = *run.groups[g];
+        return group.globalSlot[static_cast<size_t>(group.events[static_cast<size_t>(position)].Controller)];
+    };
+    qsizetype used = 0;
+    for (qint64 minute = firstMinute; minute < endMinute; ++minute) {
+        const bool windowEnd = minute == run.minutes;
+        bool changes = false;
+        for (size_t g = 0; g < n; ++g) {
+            const Run& group = *run.groups[g];
+            if (windowEnd) {
+                const qint32* at = group.runningAtEnd.data();
+                heads[g] = Head{at, at + group.runningAtEnd.size()};
+            } else {
+                const qint32* at = group.changeAt.data();
+                heads[g] = Head{at + group.changeStart[static_cast<size_t>(minute)],
+                                at + group.changeStart[static_cast<size_t>(minute) + 1]};
+            }
+            changes = changes || heads[g].at != heads[g].end;
+        }
+        if (!changes) continue;
+        const QByteArray minuteText = Regional::toText(DateTime::fromLinearSeconds(run.startSecond + minute * 60)).toUtf8();
+        // Each group's next controller slot, read once per line.
+        for (size_t g = 0; g < n; ++g) headSlot[g] = heads[g].at == heads[g].end ? kNone : slotOf(g, *heads[g].at);
+        for (;;) {
+            size_t best = n;
+            qint32 bestSlot = kNone, nextSlot = kNone;
+            for (size_t g = 0; g < n; ++g) {
+                const qint32 slot = headSlot[g];
+                if (slot < bestSlot) {
+                    nextSlot = bestSlot;
+                    bestSlot = slot;
+                    best = g;
+                } else if (slot < nextSlot) {
+                    nextSlot = slot;
+                }
+            }
+            if (best == n) break;
+            // That group's changes come next, up to the first controller of another group.
+            const Run& group = *run.groups[best];
+            Head& h = heads[best];
+            qint32 slot = bestSlot;
+            while (slot < nextSlot) {
+                const size_t position = static_cast<size_t>(*h.at);
+                const SimulatedEvent& e = group.events[position];
+                const bool adding = !windowEnd && !group.endChange[static_cast<size_t>(h.at - group.changeAt.data())];
+                used = putTraceLine(out, used, minuteText,
+                                    group.controllerSlots[static_cast<size_t>(e.Controller)].traceName, e, adding);
+                ++h.at;
+                slot = h.at == h.end ? kNone : slotOf(best, *h.at);
+            }
+            headSlot[best] = slot;
+        }
+    }
+    return used;
+}
+
+void cVerFunctions::AbandonReplay(Run& run)
+{
+    // The run ends with an error; the flow of the events it had started comes off again, so that
+    // no entity stays watering into later runs.
+    for (size_t i = 0; i < run.events.size(); ++i) {
+        if (run.states[i] != Running) continue;
+        run.states[i] = Expired;
+        const ControllerSlot& slot = run.controllerSlots[static_cast<size_t>(run.events[i].Controller)];
+        slot.controller->endEvent(run.events[i].Flow);
+        if (slot.site) slot.site->endEvent(run.events[i].Flow);
+    }
+    // Nor does a violation this run opened stay open: the next run would close it at its own first
+    // minute and record a violation that began in another window.
+    for (auto& slot : run.controllerSlots) {
+        slot.controller->setFlowViolation(false);
+        slot.controller->setWindowViolation(false);
+    }
+    for (const auto& site : run.siteSlots) site->setFlowViolation(false);
 }
 
 void cVerFunctions::SimulateMinutes(Run& run)
@@ -652,7 +1012,7 @@ void cVerFunctions::SimulateMinutes(Run& run)
         if (run.states[i] == Running) ApplyEventFlow(run, i, false, endMinute, end);
     CloseOpenViolations(run, end);
     // The trace's last lines are written while the list is (Verify waits for them before it returns).
-    FlushAnalysisLog(false);
+    if (!run.inGroup) FlushAnalysisLog(false);
 }
 
 void cVerFunctions::UpdateEventStates(Run& run, qint64 minute, DateTime t)
@@ -721,7 +1081,7 @@ void cVerFunctions::ApplyEventFlow(Run& run, size_t record, bool adding, qint64 
         run.touchedSites.push_back(slot.siteSlot);
     }
 
-    WriteAnalysisLog(run, slot, e, adding, minute, t);
+    if (!run.inGroup) WriteAnalysisLog(run, slot, e, adding, minute, t);
 }
 
 void cVerFunctions::CheckViolations(Run& run, qint64 minute, DateTime t, bool all)
@@ -783,11 +1143,17 @@ void cVerFunctions::CheckWindowViolation(Run& run, ControllerSlot& slot, bool in
             c.AddViolation(kController, c.ControllerID(), kController, kind, c.WindowViolationStart(),
                            c.WindowViolationEnd());
             if (!run.manager) raiseRuntime(errObjectNotSet, QStringLiteral("cVerFunctions.CheckViolations"));
-            run.manager->AddViolation(kLevelSite, kKindWindow, c.LocationID());
-            run.manager->AddViolation(kLevelController, kKindWindow, c.ControllerID());
+            markViolation(run, kLevelSite, kKindWindow, c.LocationID());
+            markViolation(run, kLevelController, kKindWindow, c.ControllerID());
         }
     }
     slot.windowOpen = c.WindowViolation();
+}
+
+void cVerFunctions::markViolation(Run& run, qint32 level, qint32 kind, qint32 id)
+{
+    if (run.inGroup) run.marks.push_back(Run::Mark{level, kind, id});
+    else run.manager->AddViolation(level, kind, id);
 }
 
 void cVerFunctions::CheckFlowViolation(Run& run, VerifiableEntity& entity, bool isSite, qint32 entityID,
@@ -811,11 +1177,11 @@ void cVerFunctions::CheckFlowViolation(Run& run, VerifiableEntity& entity, bool 
     entity.AddViolation(kind, entityID, kind, type, entity.FlowViolationStart(), entity.FlowViolationEnd());
     if (!run.manager) raiseRuntime(errObjectNotSet, QStringLiteral("cVerFunctions.CheckFlowViolation"));
     if (isSite) {
-        run.manager->AddViolation(kLevelSite, kKindFlow, entityID);
-        run.manager->AddViolation(kLevelSystem, kKindFlow, kSystemMarkID);
+        markViolation(run, kLevelSite, kKindFlow, entityID);
+        markViolation(run, kLevelSystem, kKindFlow, kSystemMarkID);
     } else {
-        run.manager->AddViolation(kLevelController, kKindFlow, entityID);
-        run.manager->AddViolation(kLevelSite, kKindFlow, locationID);
+        markViolation(run, kLevelController, kKindFlow, entityID);
+        markViolation(run, kLevelSite, kKindFlow, locationID);
     }
 }
 
@@ -936,61 +1302,62 @@ void cVerFunctions::WriteAnalysisLog(Run& run, ControllerSlot& slot, const Simul
         run.tracedMinuteText = Regional::toText(t).toUtf8();
     }
     if (slot.traceName.isNull()) slot.traceName = slot.controller->ControllerName().toUtf8();
-    // The line is put together in place: the buffer is sized to its room once (it is written out
-    // in large pieces) and only the count of bytes in use moves; the numbers are written without
-    // making texts of their own.
-    QByteArray& out = m_analysisBuffer;
     const qsizetype lineStart = m_analysisUsed;
-    const qsizetype longest = 64 + run.tracedMinuteText.size() + slot.traceName.size() + 3 * 24;
-    if (out.size() < lineStart + longest) {
-        out.truncate(lineStart);
-        out.reserve(std::max<qsizetype>(2 * kAnalysisChunk, lineStart + longest));
-        out.resize(out.capacity());
-    }
-    char* const begin = out.data() + lineStart;
-    char* p = begin;
-    auto put = [&p](const char* text, size_t n) {
-        std::memcpy(p, text, n);
-        p += n;
-    };
-    auto putNumber = [&p](qint64 v) {
-        if (v < 0) *p++ = '-';
-        const quint64 u = v < 0 ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v);
-        p = u <= std::numeric_limits<quint32>::max() ? writeDecimal(p, static_cast<quint32>(u)) : writeDecimal(p, u);
-    };
-    if (adding) put("[Adding Event] @ (", 18);
-    else put("[Expiring Event] @ (", 20);
-    put(run.tracedMinuteText.constData(), static_cast<size_t>(run.tracedMinuteText.size()));
-    put(") ", 2);
-    putNumber(e.EventID);
-    put(", StationID = ", 14);
-    putNumber(e.StationID);
-    put(" : q = ", 7);
-    // The flow as a plain decimal number (whole flows without a fraction; six digits at most).
-    if (std::abs(static_cast<qint64>(e.Flow)) < 1000000) {
-        putNumber(e.Flow);
-    } else {
-        const QByteArray text = QByteArray::number(static_cast<double>(e.Flow));
-        put(text.constData(), static_cast<size_t>(text.size()));
-    }
-    put(" : Ctlr Desc = ", 15);
-    put(slot.traceName.constData(), static_cast<size_t>(slot.traceName.size()));
-    *p++ = '\n';
-    const qsizetype used = lineStart + (p - begin);
+    const qsizetype used = putTraceLine(m_analysisBuffer, lineStart, run.tracedMinuteText, slot.traceName, e, adding);
     if (m_analysisWritten + used > m_analysisLimit) {
         // This line would pass the limit: the trace ends with the lines before it and a line that
         // says where and why it stops.
-        out.truncate(lineStart);
-        out += "[Trace cut] The event trace stops here: it reached its limit of ";
-        out += QByteArray::number(m_analysisLimit);
-        out += " bytes. The verification went on; its results are complete.\n";
-        m_analysisUsed = out.size();
-        FlushAnalysisLog(false);
-        m_analysisCut = true;
+        CutAnalysisLog(lineStart);
         return;
     }
     m_analysisUsed = used;
     if (used >= kAnalysisChunk) FlushAnalysisLog(false);
+}
+
+void cVerFunctions::CutAnalysisLog(qsizetype kept)
+{
+    QByteArray& out = m_analysisBuffer;
+    out.truncate(kept);
+    out += "[Trace cut] The event trace stops here: it reached its limit of ";
+    out += QByteArray::number(m_analysisLimit);
+    out += " bytes. The verification went on; its results are complete.\n";
+    m_analysisUsed = out.size();
+    FlushAnalysisLog(false);
+    m_analysisCut = true;
+}
+
+void cVerFunctions::AppendAnalysisLog(const QByteArray& text, qsizetype size)
+{
+    if (size == 0 || m_analysisCut || (!m_analysisOpen && (m_analysisTried || !analysisLog()))) return;
+    // The lines are copied into the trace's own buffers, which its writer hands back for reuse:
+    // copying costs less than touching fresh memory for every piece.
+    const qint64 room = m_analysisLimit - m_analysisWritten - m_analysisUsed;
+    qsizetype take = size;
+    const bool cut = size > room;
+    if (cut) {
+        // The trace keeps the whole lines that fit, then says where and why it stops.
+        take = 0;
+        for (qsizetype i = static_cast<qsizetype>(std::max<qint64>(room, 0)) - 1; i >= 0; --i) {
+            if (text.at(i) == '\n') {
+                take = i + 1;
+                break;
+            }
+        }
+    }
+    for (qsizetype from = 0; from < take;) {
+        const qsizetype step = std::min(take - from, kAnalysisChunk);
+        QByteArray& out = m_analysisBuffer;
+        if (out.size() < m_analysisUsed + step) {
+            out.truncate(m_analysisUsed);
+            out.reserve(std::max<qsizetype>(2 * kAnalysisChunk, m_analysisUsed + step));
+            out.resize(out.capacity());
+        }
+        std::memcpy(out.data() + m_analysisUsed, text.constData() + from, static_cast<size_t>(step));
+        m_analysisUsed += step;
+        from += step;
+        if (m_analysisUsed >= kAnalysisChunk) FlushAnalysisLog(false);
+    }
+    if (cut) CutAnalysisLog(m_analysisUsed);
 }
 
 void cVerFunctions::FlushAnalysisLog(bool finish)

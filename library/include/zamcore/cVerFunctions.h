@@ -120,12 +120,27 @@ private:
     // Predicts the day's events of each controller of the list, on as many threads as are worth it.
     void PredictControllers(const std::vector<cController*>& list, DateTime day);
     void BuildSimulatedEventArray(Run& run);
+    // Files the held events of the run's controller slots into its replay arrays.
+    void FileEvents(Run& run);
+    // Splits the run by sites into groups replayed on threads of their own, each group's events
+    // filed; false (nothing split) where the run stays on the calling thread.
+    bool PrepareGroups(Run& run);
+    static bool flowsCannotOverflow(const Run& group);
+    // A group of the run: its window and the objects it works on, none of its sites yet.
+    static std::unique_ptr<Run> makeGroup(const Run& run);
     // Where a held event runs in the window: false when it does not; else the minute it starts and
     // the minute it ends (either may be the window's last minute or beyond it).
     static bool ReplayMinutes(const Run& run, const HeldEvent& held, qint64& startsAt, qint64& endsAt);
     void AddSimulatedEvent(Run& run, const HeldEvent& held, qint32 slotIndex, std::vector<qint64>& nextPlace);
     qint32 InvalidateEvents(Run& run);
     void SimulateEvents(Run& run);
+    void SimulateGroups(Run& run);
+    // Writes the event trace of a run split into groups, in the order one thread writes it;
+    // TracePiece puts the lines of the minutes from firstMinute up to endMinute into out.
+    void TraceGroups(Run& run);
+    static qsizetype TracePiece(const Run& run, qint64 firstMinute, qint64 endMinute, QByteArray& out);
+    static void AbandonReplay(Run& run);
+    static void markViolation(Run& run, qint32 level, qint32 kind, qint32 id);
     void SimulateMinutes(Run& run);
     void UpdateEventStates(Run& run, qint64 minute, DateTime t);
     void ApplyEventFlow(Run& run, size_t record, bool adding, qint64 minute, DateTime t);
@@ -152,6 +167,10 @@ private:
                           DateTime t);
     // Hands the lines gathered to the trace's writer; with finish, returns once all are in the file.
     void FlushAnalysisLog(bool finish);
+    // Ends the trace after the first `kept` bytes of the lines gathered, with a line saying why.
+    void CutAnalysisLog(qsizetype kept);
+    // Adds the first `size` bytes of text (whole lines) to the trace, up to its limit.
+    void AppendAnalysisLog(const QByteArray& text, qsizetype size);
 
     QFile m_benchmarkLog;
     QFile m_analysisLog;
@@ -168,6 +187,12 @@ private:
     std::unique_ptr<TraceWriter> m_analysisWriter;
     unsigned m_threadCount = 0;
     size_t m_predictedAgain = 0; // see VerFunctionsInternals::predictedAgain
+    // The fewest held events for which a run is split among threads; and how many groups the last
+    // run was split into (1: on the calling thread).
+    qint64 m_parallelMinimum = 50000;
+    // A run split into groups writes its trace in pieces of minutes of about this many lines each.
+    qint64 m_traceLinesPerPiece = 16384;
+    size_t m_lastGroupCount = 0;
 };
 
 } // namespace zam
