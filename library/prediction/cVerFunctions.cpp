@@ -50,12 +50,12 @@ constexpr int kKindFlow = 0, kKindWindow = 1;
 // The system's mark always carries this ID, whatever the system's database ID.
 constexpr qint32 kSystemMarkID = 1;
 
-// The memory one predicted event takes while held by its program (44 bytes stored, 4 of ID, 3 of index,
-// with room for the list to double while it grows: measured 55 bytes an event over a maximal day's
-// prediction, the network included), and while the verification replays it (its simulated record,
-// state and two state changes: 25 bytes). The violations the run finds come on top. The run is
-// refused when the day's events cannot fit.
-constexpr qint64 kBytesPerPredictedEvent = 96;
+// The memory one predicted event takes while held by its program (20 bytes stored, 4 of ID, about 3
+// of index, and room for the list to double while it grows over the days of a month: the maximal
+// day's prediction measured about 26 bytes an event, the network and the replay's arrays aside), and
+// while the verification replays it (its simulated record, state and two state changes: 25 bytes).
+// The violations the run finds come on top. The run is refused when the day's events cannot fit.
+constexpr qint64 kBytesPerPredictedEvent = 64;
 constexpr qint64 kBytesPerSimulatedEvent = 32;
 
 // The margin of the quick test of whether an event lies outside the window (two minutes, in days).

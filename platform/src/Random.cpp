@@ -44,8 +44,11 @@ void randomize()
 
 double rnd() { return tl_threadRandom ? tl_threadRandom->next() : current()->next(); }
 
-ThreadRandom::ThreadRandom(std::uint32_t state) : m_state(state & 0xFFFFFF) { tl_threadRandom = this; }
+ThreadRandom::ThreadRandom(std::uint32_t state) : m_state(state & 0xFFFFFF), m_enclosing(tl_threadRandom)
+{
+    tl_threadRandom = this;
+}
 
-ThreadRandom::~ThreadRandom() { tl_threadRandom = nullptr; }
+ThreadRandom::~ThreadRandom() { tl_threadRandom = m_enclosing; }
 
 } // namespace zam

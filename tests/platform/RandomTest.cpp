@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <thread>
+#include <vector>
 
 TEST(Random, reseedingRepeatsTheSequenceAndValuesStayInRange)
 {
@@ -30,4 +32,34 @@ TEST(Random, aSourceCanBeInstalled)
     EXPECT_EQ(zam::rnd(), 0.25);
     zam::setRandomSource(nullptr);
     EXPECT_NE(zam::rnd(), 0.25);
+}
+
+// A thread's own sequence draws from a given state exactly what the library's generator draws from
+// it; it touches neither the generator nor another thread; an enclosing one comes back after.
+TEST(Random, threadRandom_drawsTheGeneratorsSequence_onItsThreadAlone)
+{
+    auto* lcg = dynamic_cast<zam::LcgRandom*>(zam::randomSource().get());
+    ASSERT_NE(lcg, nullptr);
+    lcg->setState(777);
+    std::vector<double> expected;
+    for (int i = 0; i < 5; ++i) expected.push_back(zam::rnd());
+    const std::uint32_t after = lcg->state();
+
+    lcg->setState(4242);
+    std::vector<double> got;
+    double elsewhere = -1;
+    {
+        zam::ThreadRandom own(777);
+        for (int i = 0; i < 3; ++i) got.push_back(zam::rnd());
+        {
+            zam::ThreadRandom inner(1);
+            EXPECT_EQ(zam::rnd(), zam::LcgRandom::value(zam::LcgRandom::step(1)));
+        }
+        std::thread([&] { elsewhere = zam::rnd(); }).join(); // another thread draws from the generator
+        for (int i = 0; i < 2; ++i) got.push_back(zam::rnd());
+        EXPECT_EQ(own.state(), after);
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(elsewhere, zam::LcgRandom::value(zam::LcgRandom::step(4242)));
+    EXPECT_EQ(lcg->state(), zam::LcgRandom::step(4242)); // only that one draw moved it
 }

@@ -42,7 +42,8 @@ private:
 // While one lives, rnd() on its thread draws from a sequence of its own that starts at the given
 // state of LcgRandom, instead of from the library's generator: a stretch of work done on a worker
 // thread then draws exactly the numbers it would have drawn had it run in its turn on one thread.
-// One at a time per thread; the library's generator is not touched.
+// The library's generator is not touched; an enclosing one on the same thread is back in use when
+// this one ends.
 class ThreadRandom {
 public:
     explicit ThreadRandom(std::uint32_t state);
@@ -59,6 +60,7 @@ public:
 
 private:
     std::uint32_t m_state;
+    ThreadRandom* m_enclosing;
 };
 
 std::shared_ptr<RandomSource> randomSource();
