@@ -456,14 +456,26 @@ void cVerFunctions::PredictControllers(const std::vector<cController*>& list, Da
     std::vector<qint32> scratch;
     std::uint32_t state = lcg->state();
     qint64 total = 0;
+    // What a controller's prediction writes (its programs, their start times and events) must be
+    // its own for it to run on a thread of its own: a model that shares any of it between two
+    // controllers is predicted in turn.
+    std::unordered_map<const void*, size_t> writtenBy;
+    bool shared = false;
+    const auto own = [&](const void* object, size_t k) {
+        if (object && writtenBy.try_emplace(object, k).first->second != k) shared = true;
+    };
     for (size_t k = 0; k < list.size(); ++k) {
         cController& c = *list[k];
         Planned& p = plan[k];
         p.first = state;
         p.heldBegin = held.size();
         const auto stations = c.Stations();
+        own(c.Programs().get(), k);
         for (const auto& program : *c.Programs()) {
+            own(program.get(), k);
+            if (program->hasStartTimes()) own(program->StartTimes().get(), k);
             const auto& events = program->Events_prg();
+            own(events.get(), k);
             held.push_back(events ? events->count() : 0);
             if (!events) continue;
             const qint64 n = DayEventCount(*program, stations.get(), day, c.SeasonAdjust());
@@ -476,7 +488,7 @@ void cVerFunctions::PredictControllers(const std::vector<cController*>& list, Da
     // A thread is worth its start for some thousands of events (a millisecond or two of work).
     constexpr qint64 kEventsPerPart = 8192;
     const size_t parts = static_cast<size_t>(std::clamp<qint64>(total / kEventsPerPart, 1, threads));
-    if (parts < 2) {
+    if (parts < 2 || shared) {
         for (cController* c : list) predictController(*c, day);
         return;
     }

@@ -26,6 +26,9 @@ enum class Oddity {
     // events): the second files beside what the first just filed, which the look-ahead of the draws
     // does not see, so the controllers after it must be predicted again in turn.
     SharedCollection,
+    // Two controllers of two sites share one program's events: neither can be predicted on a
+    // thread of its own, so the day is predicted in turn.
+    SharedBetweenControllers,
 };
 
 // sites x controllers, each with 12 stations (every third in cycles) and programs A to D of four
@@ -37,6 +40,7 @@ std::shared_ptr<cSystem> makeNetwork(int sites, int controllers, Oddity oddity)
     windows->Add(1, 1, eSystemType, Regional::toText(at(0, 5, 30)), Regional::toText(at(0, 6, 30)), 1, QString());
     system->setNonWaterBlocks(windows);
     qint32 nextID = 1000;
+    std::shared_ptr<Events> acrossControllers;
     for (int s = 1; s <= sites; ++s) {
         auto site = system->Sites()->AddDefault(1, s, s, QStringLiteral("Site %1").arg(s), eHardwireComm);
         site->setWaterFlow(150);
@@ -61,6 +65,10 @@ std::shared_ptr<cSystem> makeNetwork(int sites, int controllers, Oddity oddity)
             for (qint32 p = 1; p <= 4; ++p) {
                 const qint32 programID = nextID++;
                 auto events = std::make_shared<Events>();
+                if (oddity == Oddity::SharedBetweenControllers && p == 1 && ((s == 1 && k == 2) || (s == 2 && k == 30))) {
+                    if (s == 1) acrossControllers = events;
+                    else events = acrossControllers;
+                }
                 if (oddity == Oddity::SharedCollection && s == 1 && k == 2 && p <= 2) {
                     if (!shared) shared = events;
                     events = shared;
@@ -153,6 +161,7 @@ TEST(PredictionThreads, anyThreadCount_filesTheEventsOneThreadFiles)
         {"three days, each beside the days before", 2, 40, 3, Oddity::None},
         {"a program crowded with IDs", 2, 40, 1, Oddity::CrowdedProgram},
         {"two programs sharing their events", 3, 40, 2, Oddity::SharedCollection},
+        {"two controllers sharing a program's events", 2, 40, 1, Oddity::SharedBetweenControllers},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,6 +194,7 @@ TEST(PredictionThreads, theOddCases_takeTheirPaths)
         {Oddity::CrowdedProgram, 4, false},
         {Oddity::SharedCollection, 4, true},
         {Oddity::SharedCollection, 1, false}, // one thread: no look-ahead to be wrong
+        {Oddity::SharedBetweenControllers, 4, false}, // predicted in turn: nothing to predict again
     };
     for (const Case& c : cases) {
         auto system = makeNetwork(2, 40, c.oddity);
