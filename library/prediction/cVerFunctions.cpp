@@ -654,11 +654,17 @@ bool cVerFunctions::PrepareGroups(Run& run)
     // The groups are runs of consecutive sites of about the same number of held events.
     std::vector<qint64> weight(siteCount, 0);
     qint64 total = 0;
+    // Reading a collection of events notes what it found in it: one held by controllers of two
+    // sites would be read by two groups at once, so such a model stays on one thread.
+    std::unordered_map<const Events*, qint32> readBy;
     for (const ControllerSlot& slot : run.controllerSlots) {
         if (slot.siteSlot < 0) return false;
         qint64 n = 0;
         for (const auto& program : *slot.controller->Programs())
-            if (const auto& events = program->Events_prg()) n += events->count();
+            if (const auto& events = program->Events_prg()) {
+                if (readBy.try_emplace(events.get(), slot.siteSlot).first->second != slot.siteSlot) return false;
+                n += events->count();
+            }
         weight[static_cast<size_t>(slot.siteSlot)] += n;
         total += n;
     }

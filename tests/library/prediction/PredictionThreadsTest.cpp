@@ -122,6 +122,8 @@ Outcome runDays(int sites, int controllers, Oddity oddity, unsigned threads, int
     auto manager = std::make_shared<CVerifyMgr>();
     cVerFunctions engine;
     engine.setThreadCount(threads);
+    // The replay is split by sites too, however small the network.
+    VerFunctionsInternals::setParallelMinimum(engine, 1000);
     Outcome o;
     for (int d = 0; d < days; ++d) engine.Verify(system, day(d), o.violations, 24, QStringLiteral("NONE"), 0, manager);
     for (const auto& c : *system->Controllers())
