@@ -62,18 +62,33 @@ struct RunPlan {
 void collectSlots(RunPlan& plan, const RunTimes& runTimes, const Stations* stations, qint16 seasonalAdjust)
 {
     const float seasonFactor = static_cast<float>(seasonalAdjust / 100.0);
+    // The StationID of the first station with each LocalID, in the stations' order: read once, as
+    // every run time looks its station up.
+    struct FirstOfLocal {
+        qint32 localID;
+        qint32 stationID;
+    };
+    std::vector<FirstOfLocal> firstOfLocal;
+    bool stationsRead = false;
     for (const auto& rt : runTimes) {
         if (rt->RunTime() <= 0) continue;
         if (!stations) raiseRuntime(errObjectNotSet, kSource);
+        if (!stationsRead) {
+            stationsRead = true;
+            firstOfLocal.reserve(static_cast<size_t>(stations->count()));
+            for (const auto& candidate : *stations) {
+                const qint32 local = candidate->LocalID();
+                if (std::none_of(firstOfLocal.begin(), firstOfLocal.end(), [&](const FirstOfLocal& f) { return f.localID == local; }))
+                    firstOfLocal.push_back(FirstOfLocal{local, candidate->StationID()});
+            }
+        }
         // The station filed under "STA" & the StationID of the first station with the run time's
         // LocalID (StationKeyByLocalID, then Item), found without making the key's text; a miss
         // raises what those raise.
         std::shared_ptr<cStation> station;
-        for (const auto& candidate : *stations) {
-            if (candidate->LocalID() != rt->LocalID()) continue;
-            station = stations->findTagged("STA", candidate->StationID());
-            break;
-        }
+        const qint32 local = rt->LocalID();
+        const auto first = std::find_if(firstOfLocal.begin(), firstOfLocal.end(), [&](const FirstOfLocal& f) { return f.localID == local; });
+        if (first != firstOfLocal.end()) station = stations->findTagged("STA", first->stationID);
         if (!station) station = stations->Item(StationKeyByLocalID(rt->LocalID(), *stations));
         RunTimeSlot slot;
         slot.stationLocalID = rt->LocalID();

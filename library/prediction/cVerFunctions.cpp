@@ -1,5 +1,6 @@
 #include "zamcore/cVerFunctions.h"
 
+#include "zamcore/BulkAllocator.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
@@ -30,6 +31,7 @@
 #include <limits>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -247,6 +249,11 @@ struct cVerFunctions::Run {
     };
     std::vector<Mark> marks;
 
+    // The events the day's prediction will file into each program of each controller that is not
+    // left out (DayEventCount, in the order of its programs), counted once before anything is
+    // predicted: for the memory check and the look-ahead of the prediction's threads.
+    DayEventCounts dayEvents;
+
     QElapsedTimer clock;
     qint64 lapStart = 0;
     qint64 lap()
@@ -331,11 +338,16 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
     run.endSecond = run.startSecond + run.minutes * 60;
     run.windowEndValue = DateTime::fromLinearSeconds(run.endSecond).value();
 
+    CountDayEvents(run);
     EnsureMemoryFits(run);
     PredictEvents(run);
     WriteBenchmarkLog(QStringLiteral("Verify Predicted Starts: ") + QString::number(run.lap()));
 
-    BuildSimulatedEventArray(run);
+    // A prediction alone replays nothing: its events are only counted, as the array would hold them.
+    if (vParam & vfPredictionOnly)
+        CountHeldEvents(run);
+    else
+        BuildSimulatedEventArray(run);
     WriteBenchmarkLog(QStringLiteral("Verify Build Simulated Event Array: ") + QString::number(run.lap()));
 
     const qint32 invalid = InvalidateEvents(run);
@@ -368,21 +380,46 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
     return vrDone;
 }
 
+void cVerFunctions::CountDayEvents(Run& run)
+{
+    // Controllers whose events are cleared (off, excluded, or their site excluded) are not counted.
+    std::vector<const cController*> counted;
+    for (const auto& controller : *run.controllers) {
+        const cController& c = *controller; // the const getters create nothing
+        const auto site = run.sites->find(QStringLiteral("SIT") + QString::number(c.LocationID()));
+        if (c.IsOff() || c.Exclude() || (site && site->Exclude())) continue;
+        if (run.dayEvents.try_emplace(&c).second) counted.push_back(&c);
+    }
+    // Counting only reads the model, so the controllers are shared out among threads; each writes
+    // only its own controllers' counts.
+    const auto count = [&](size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i) {
+            const cController& c = *counted[i];
+            std::vector<qint64>& out = run.dayEvents.find(&c)->second;
+            const auto stations = c.Stations();
+            for (const auto& program : *c.Programs())
+                out.push_back(DayEventCount(*program, stations.get(), run.start, c.SeasonAdjust()));
+        }
+    };
+    constexpr size_t kControllersPerPart = 64; // some milliseconds of counting
+    const unsigned threads = m_threadCount ? m_threadCount : std::max(1u, std::thread::hardware_concurrency());
+    const size_t parts = std::clamp<size_t>(counted.size() / kControllersPerPart, 1, threads);
+    if (parts < 2) {
+        count(0, counted.size());
+        return;
+    }
+    runSplit(parts, [&](size_t part) { count(counted.size() * part / parts, counted.size() * (part + 1) / parts); });
+}
+
 void cVerFunctions::EnsureMemoryFits(const Run& run)
 {
     const qint64 available = AvailableMemoryBytes();
     if (available < 0) return; // the system does not say: the run goes ahead as always
     qint64 held = 0, added = 0;
-    for (const auto& controller : *run.controllers) {
-        const cController& c = *controller; // the const getters create nothing
-        const auto site = run.sites->find(QStringLiteral("SIT") + QString::number(c.LocationID()));
-        const bool leftOut = c.IsOff() || c.Exclude() || (site && site->Exclude());
-        const auto stations = c.Stations();
-        for (const auto& program : *c.Programs()) {
-            if (leftOut) continue; // their events are cleared
+    for (const auto& [controller, counts] : run.dayEvents) {
+        for (const auto& program : *controller->Programs())
             if (const auto& events = program->Events_prg()) held += events->count();
-            added += DayEventCount(*program, stations.get(), run.start, c.SeasonAdjust());
-        }
+        for (const qint64 n : counts) added += n;
     }
     const qint64 needed = added * kBytesPerPredictedEvent + (held + added) * kBytesPerSimulatedEvent;
     if (needed <= available) return;
@@ -415,7 +452,7 @@ void cVerFunctions::PredictEvents(Run& run)
     } catch (...) {
         failure = std::current_exception();
     }
-    PredictControllers(predicted, run.start);
+    PredictControllers(predicted, run.start, &run.dayEvents);
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -434,7 +471,7 @@ void predictController(cController& c, DateTime day)
 // whichever thread, draws from its own starting state exactly what it would have drawn in turn.
 // Then the controllers are shared out among the threads. What each one drew is checked against the
 // preview; from a controller that drew otherwise on, the controllers are predicted again in turn.
-void cVerFunctions::PredictControllers(const std::vector<cController*>& list, DateTime day)
+void cVerFunctions::PredictControllers(const std::vector<cController*>& list, DateTime day, const DayEventCounts* counted)
 {
     m_predictedAgain = 0;
     auto* lcg = dynamic_cast<LcgRandom*>(randomSource().get());
@@ -471,14 +508,20 @@ void cVerFunctions::PredictControllers(const std::vector<cController*>& list, Da
         p.heldBegin = held.size();
         const auto stations = c.Stations();
         own(c.Programs().get(), k);
+        const std::vector<qint64>* counts = nullptr;
+        if (counted)
+            if (const auto found = counted->find(&c); found != counted->end()) counts = &found->second;
+        size_t programIndex = 0;
         for (const auto& program : *c.Programs()) {
+            const size_t index = programIndex++;
             own(program.get(), k);
             if (program->hasStartTimes()) own(program->StartTimes().get(), k);
             const auto& events = program->Events_prg();
             own(events.get(), k);
             held.push_back(events ? events->count() : 0);
             if (!events) continue;
-            const qint64 n = DayEventCount(*program, stations.get(), day, c.SeasonAdjust());
+            const qint64 n = counts && index < counts->size() ? (*counts)[index]
+                                                               : DayEventCount(*program, stations.get(), day, c.SeasonAdjust());
             state = ModelInternals::previewPredictionDraws(*events, n, state, scratch);
             p.events += n;
         }
@@ -508,6 +551,8 @@ void cVerFunctions::PredictControllers(const std::vector<cController*>& list, Da
     };
     std::vector<Failure> failures(bounds.size() - 1);
     runSplit(bounds.size() - 1, [&](size_t part) {
+        // Each thread files its controllers' events into large blocks of its own (see Events).
+        const bulk::Scope blocks;
         for (size_t k = bounds[part]; k < bounds[part + 1]; ++k) {
             ThreadRandom own(plan[k].first);
             try {
@@ -631,6 +676,83 @@ void cVerFunctions::FileEvents(Run& run)
                 [](size_t) {});
         }
     }
+}
+
+void cVerFunctions::CountHeldEvents(Run& run)
+{
+    // The collections in the order the array would file them. Reading a collection notes what it
+    // found in it, so they are shared out among threads only when each is held once.
+    std::vector<const Events*> collections;
+    std::unordered_set<const Events*> seen;
+    bool once = true;
+    qint64 total = 0;
+    for (const auto& controller : *run.controllers)
+        for (const auto& program : *controller->Programs())
+            if (const auto& events = program->Events_prg()) {
+                collections.push_back(events.get());
+                once = seen.insert(events.get()).second && once;
+                total += events->count();
+            }
+    const double windowStart = run.start.value();
+    auto outside = [&](const ModelInternals::EventBlock& b) {
+        return b.minStart >= 0 && windowStart >= 0 && (b.minStart > run.windowEndValue + kReplayMargin || b.maxEnd < windowStart);
+    };
+    struct Counts {
+        qint64 held = 0, invalid = 0, replayed = 0;
+        std::exception_ptr error;
+    };
+    const auto count = [&](size_t first, size_t last, Counts& c) {
+        try {
+            for (size_t i = first; i < last; ++i) {
+                ModelInternals::readEvents(*collections[i], outside, [&](const ModelInternals::EventRecord& e) {
+                    ++c.held;
+                    qint64 startsAt = 0, endsAt = 0;
+                    if (!ReplayMinutes(run, HeldEvent{e}, startsAt, endsAt)) {
+                        ++c.invalid;
+                        return;
+                    }
+                    ++c.replayed;
+                    // A flow the replay could not count raises here as it would there (only one
+                    // beyond 2^24 can: below that its single-precision value is exact).
+                    if (std::abs(static_cast<qint64>(e.waterFlowFactor)) > (qint64(1) << 24))
+                        (void)toInt32(roundHalfEven(static_cast<float>(e.waterFlowFactor)), QStringLiteral("cVerFunctions.Verify"));
+                }, [&](size_t n) {
+                    c.held += static_cast<qint64>(n);
+                    c.invalid += static_cast<qint64>(n);
+                });
+            }
+        } catch (...) {
+            c.error = std::current_exception();
+        }
+    };
+    constexpr qint64 kEventsPerPart = 1 << 16;
+    const unsigned threads = m_threadCount ? m_threadCount : std::max(1u, std::thread::hardware_concurrency());
+    const size_t parts = once ? static_cast<size_t>(std::clamp<qint64>(total / kEventsPerPart, 1, threads)) : 1;
+    std::vector<Counts> counts(parts);
+    if (parts < 2) {
+        count(0, collections.size(), counts[0]);
+    } else {
+        // Parts of about equal events, in order.
+        std::vector<size_t> bounds{0};
+        qint64 sum = 0;
+        for (size_t i = 0; i < collections.size() && bounds.size() < parts; ++i) {
+            sum += collections[i]->count();
+            if (sum * static_cast<qint64>(parts) >= total * static_cast<qint64>(bounds.size())) bounds.push_back(i + 1);
+        }
+        while (bounds.size() <= parts) bounds.push_back(collections.size());
+        runSplit(parts, [&](size_t part) { count(bounds[part], bounds[part + 1], counts[part]); });
+    }
+    // What one pass in order would have raised first: the first failing part's error.
+    qint64 held = 0, invalid = 0, replayed = 0;
+    for (const Counts& c : counts) {
+        if (c.error) std::rethrow_exception(c.error);
+        held += c.held;
+        invalid += c.invalid;
+        replayed += c.replayed;
+    }
+    run.heldCount = held;
+    run.invalidCount = static_cast<qint32>(invalid);
+    if (replayed > std::numeric_limits<qint32>::max()) raiseRuntime(errOverflow, QStringLiteral("cVerFunctions.Verify"));
 }
 
 bool cVerFunctions::PrepareGroups(Run& run)

@@ -7,7 +7,7 @@
 
 namespace zam {
 
-qint64 roundHalfEven(double value)
+qint64 detail::roundHalfEvenAny(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) > 9.2e18) raiseRuntime(errOverflow);
     return static_cast<qint64>(std::nearbyint(value)); // the default rounding mode is to nearest, ties to even

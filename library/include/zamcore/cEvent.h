@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zamcore/BulkAllocator.h"
 #include "zamcore/IXMLPersist.h"
 #include "zamcore/IndexKey.h"
 #include "zamcore/KeyedCollection.h"
@@ -365,9 +366,13 @@ private:
     // Makes an index with room for that many events (at least those held) and fills it.
     void rebuildIndex(size_t capacity);
 
+    // The arrays a day's prediction fills come from the bulk allocator: a prediction on worker
+    // threads carves them from large blocks instead of growing each thread's heap page by page.
+    template <class T>
+    using Array = std::vector<T, BulkAllocator<T>>;
     QString m_className = QStringLiteral("Events");
-    std::vector<Stored> m_records;
-    std::vector<qint32> m_ids; // the filed ID of each record
+    Array<Stored> m_records;
+    Array<qint32> m_ids; // the filed ID of each record
     ShapeTable<StationShape> m_stations;
     ShapeTable<StartShape> m_starts;
     // The summary of each run of kBlock positions, as far as asked for.
@@ -378,8 +383,8 @@ private:
     mutable std::vector<Ptr> m_made;
     // Position + 1 of the record in each slot of the index, 0 for a free slot: narrow slots while
     // the positions fit in 16 bits, wide ones beyond.
-    std::vector<quint16> m_narrowSlots;
-    std::vector<quint32> m_wideSlots;
+    Array<quint16> m_narrowSlots;
+    Array<quint32> m_wideSlots;
     size_t m_slotCount = 0;
     QString m_currentKey = QStringLiteral("NONE");
     qint32 m_nextID = 0;

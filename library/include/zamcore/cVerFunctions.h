@@ -11,6 +11,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace zam {
@@ -116,10 +117,18 @@ private:
     // Refuses (error 7) a run whose predicted events and their simulation cannot fit in the memory
     // available, before anything is predicted.
     void EnsureMemoryFits(const Run& run);
+    // The events the day's prediction will file into each program, for every controller that is
+    // predicted (Run::dayEvents).
+    void CountDayEvents(Run& run);
     void PredictEvents(Run& run);
-    // Predicts the day's events of each controller of the list, on as many threads as are worth it.
-    void PredictControllers(const std::vector<cController*>& list, DateTime day);
+    // Predicts the day's events of each controller of the list, on as many threads as are worth it;
+    // with counted, the events each program will file as CountDayEvents found them.
+    using DayEventCounts = std::unordered_map<const cController*, std::vector<qint64>>;
+    void PredictControllers(const std::vector<cController*>& list, DateTime day, const DayEventCounts* counted = nullptr);
     void BuildSimulatedEventArray(Run& run);
+    // What BuildSimulatedEventArray finds of the held events (held, outside the window), with the
+    // same failures, for a run that replays nothing.
+    void CountHeldEvents(Run& run);
     // Files the held events of the run's controller slots into its replay arrays.
     void FileEvents(Run& run);
     // Splits the run by sites into groups replayed on threads of their own, each group's events

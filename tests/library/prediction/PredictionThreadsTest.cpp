@@ -5,10 +5,13 @@
 #include "VerFunctionsInternals.h"
 #include "VerificationNetwork.h"
 
+#include "zamcore/BulkAllocator.h"
 #include "zamplatform/Random.h"
+#include "zamplatform/ZamError.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace zam;
 using namespace vnet;
@@ -216,4 +219,96 @@ TEST(PredictionThreads, theOddCases_takeTheirPaths)
             for (size_t i = 0; i < filed.size(); ++i) EXPECT_EQ(filed[i], kCrowd + static_cast<qint32>(i));
         }
     }
+}
+
+// A prediction alone replays nothing, but answers what a verification of the same window answers:
+// vrAllOutsideWindow when no held event runs in it, and the same failure for a held event whose
+// flow the replay could not count; on one thread or several (a crowded program's half a million
+// held events are counted on several).
+TEST(PredictionThreads, predictionOnly_answersAsAVerificationOfTheWindowWould)
+{
+    enum class Expect { Done, AllOutside, Overflow };
+    const struct Case {
+        const char* name;
+        Oddity oddity;
+        int startHour;
+        qint16 hours;
+        bool uncountableFlow;
+        Expect expect;
+    } cases[] = {
+        {"the whole day", Oddity::None, 0, 24, false, Expect::Done},
+        {"a late hour nothing runs in", Oddity::None, 23, 0, false, Expect::AllOutside},
+        {"a crowded program, the whole day", Oddity::CrowdedProgram, 0, 24, false, Expect::Done},
+        {"a crowded program, a late hour", Oddity::CrowdedProgram, 23, 0, false, Expect::AllOutside},
+        {"a flow beyond 32 bits in the window", Oddity::CrowdedProgram, 0, 24, true, Expect::Overflow},
+        {"a flow beyond 32 bits outside it", Oddity::CrowdedProgram, 23, 0, true, Expect::AllOutside},
+    };
+    for (const Case& c : cases) {
+        for (const qint32 options : {0, cVerFunctions::vfPredictionOnly}) {
+            for (const unsigned threads : {1u, 8u}) {
+                SCOPED_TRACE(::testing::Message() << c.name << ", options " << options << ", " << threads << " threads");
+                auto system = makeNetwork(2, 40, c.oddity);
+                if (c.uncountableFlow) {
+                    // Filed the way a loaded event is: the prediction never makes such a flow.
+                    auto events = system->Controllers()->Item(IndexKey(QStringLiteral("CON2005")))->Programs()->Item(IndexKey(qint64(2)))->Events_prg();
+                    ModelInternals::EventRecord r;
+                    r.eventID = 777;
+                    r.localID = r.stationID = r.programLocalID = 1;
+                    r.eventDate = day(0);
+                    r.startTime = at(0, 12, 0);
+                    r.duration = 600;
+                    r.waterFlowFactor = std::numeric_limits<qint32>::max();
+                    ModelInternals::fileEvent(*events, r);
+                }
+                randomSource()->reseed(4242);
+                cVerFunctions engine;
+                engine.setThreadCount(threads);
+                QString list = QStringLiteral("kept");
+                qint32 answer = 0;
+                try {
+                    answer = engine.Verify(system, day(0).addSeconds(c.startHour * 3600), list, c.hours, QStringLiteral("NONE"),
+                                           options, std::make_shared<CVerifyMgr>());
+                } catch (const ZamError& e) {
+                    EXPECT_EQ(c.expect, Expect::Overflow) << e.description().toStdString();
+                    EXPECT_EQ(e.number(), 6);
+                    EXPECT_EQ(e.source(), QStringLiteral("cVerFunctions.Verify"));
+                    continue;
+                }
+                EXPECT_NE(c.expect, Expect::Overflow);
+                EXPECT_EQ(answer, c.expect == Expect::Done ? cVerFunctions::vrDone : cVerFunctions::vrAllOutsideWindow);
+                if (c.expect == Expect::AllOutside) {
+                    EXPECT_EQ(list, QStringLiteral("kept"));
+                }
+                // The day's events are predicted either way.
+                EXPECT_GT(system->Controllers()->TotalEventCount(), 2 * 40 * 150);
+            }
+        }
+    }
+}
+
+// The events a prediction files on worker threads are carved from large blocks of those threads;
+// they outlive the threads, and the blocks go back to the system with the last of their events.
+TEST(PredictionThreads, eventsFiledOnThreads_comeFromLargeBlocks_thatGoWithTheEvents)
+{
+    if (!bulk::carves()) GTEST_SKIP() << "this build gives every block its own (address checker)";
+    const size_t before = bulk::chunksHeld();
+    {
+        auto system = makeNetwork(4, 40, Oddity::None);
+        randomSource()->reseed(4242);
+        cVerFunctions engine;
+        engine.setThreadCount(4);
+        QString list;
+        engine.Verify(system, day(0), list, 24, QStringLiteral("NONE"), cVerFunctions::vfPredictionOnly, std::make_shared<CVerifyMgr>());
+        EXPECT_GT(bulk::chunksHeld(), before);
+        // Read after the threads have gone, and changed: the blocks are the events' own.
+        const auto program = system->Controllers()->Item(IndexKey(QStringLiteral("CON3007")))->Programs()->Item(IndexKey(qint64(3)));
+        const qint32 filed = program->Events_prg()->count();
+        ASSERT_GT(filed, 20);
+        const auto first = program->Events_prg()->Item(1);
+        EXPECT_EQ(first->EventDate(), day(0));
+        program->ClearExistingEvents();
+        EXPECT_EQ(program->Events_prg()->count(), 0);
+        EXPECT_GT(system->Controllers()->TotalEventCount(), 4 * 40 * 150);
+    }
+    EXPECT_EQ(bulk::chunksHeld(), before);
 }
