@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <unordered_set>
 
 namespace zam {
 
@@ -344,19 +345,23 @@ std::uint32_t Events::previewFiling(qint64 count, std::uint32_t state, qint32 (*
                                     std::vector<qint32>& scratch) const
 {
     if (count <= 0) return state;
-    // The IDs the batch has filed so far: open addressing, 0 a free slot (an ID of 0 kept apart).
-    size_t tableSize = 16;
-    while (tableSize < static_cast<size_t>(count) * 2) tableSize <<= 1;
-    scratch.assign(tableSize, 0);
-    bool zeroFiled = false;
+    // The IDs the batch has filed so far: a bit for each ID a draw can ask for (0 to kMarkedIDs - 1)
+    // in scratch's first words, kept clear between calls, and after them the IDs marked, to clear
+    // them again at the end. Any other ID is kept in a set of its own (only the last resort files
+    // one, above every ID held, so it is rarely asked about).
+    constexpr qint32 kMarkedIDs = 500002;
+    constexpr size_t kWords = (kMarkedIDs + 31) / 32;
+    if (scratch.size() < kWords) scratch.assign(kWords, 0);
+    scratch.resize(kWords);
+    std::unordered_set<qint32> others;
     qint64 batchHighest = 0;
     std::optional<qint64> heldHighest;
-    const auto slotOf = [&](qint32 id) { return static_cast<size_t>(idHash(id)) & (tableSize - 1); };
+    const auto marked = [&](qint32 id) {
+        return static_cast<quint32>(scratch[static_cast<size_t>(id) >> 5]) & (1u << (static_cast<quint32>(id) & 31));
+    };
     const auto inBatch = [&](qint32 id) {
-        if (id == 0) return zeroFiled;
-        for (size_t s = slotOf(id); scratch[s] != 0; s = (s + 1) & (tableSize - 1))
-            if (scratch[s] == id) return true;
-        return false;
+        if (id >= 0 && id < kMarkedIDs) return marked(id) != 0;
+        return others.count(id) != 0;
     };
     const auto draw = [&] {
         state = LcgRandom::step(state);
@@ -371,15 +376,17 @@ std::uint32_t Events::previewFiling(qint64 count, std::uint32_t state, qint32 (*
                 return std::max(*heldHighest, batchHighest);
             });
         if (!id) break;
-        if (*id == 0) {
-            zeroFiled = true;
+        if (*id >= 0 && *id < kMarkedIDs) {
+            scratch[static_cast<size_t>(*id) >> 5] = static_cast<qint32>(static_cast<quint32>(scratch[static_cast<size_t>(*id) >> 5]) |
+                                                                        (1u << (static_cast<quint32>(*id) & 31)));
+            scratch.push_back(*id);
         } else {
-            size_t s = slotOf(*id);
-            while (scratch[s] != 0) s = (s + 1) & (tableSize - 1);
-            scratch[s] = *id;
+            others.insert(*id);
         }
         batchHighest = std::max<qint64>(batchHighest, *id);
     }
+    for (size_t k = kWords; k < scratch.size(); ++k) scratch[static_cast<size_t>(scratch[k]) >> 5] = 0;
+    scratch.resize(kWords);
     return state;
 }
 
