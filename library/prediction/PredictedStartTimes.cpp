@@ -68,6 +68,10 @@ void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const 
 
     // Collect every start time in use of every program that runs.
     std::vector<PredictedStartSlot> list;
+    qsizetype startCount = 0;
+    for (const auto& program : *ptrPrograms)
+        if (program->hasStartTimes()) startCount += program->StartTimes()->count();
+    list.reserve(static_cast<size_t>(startCount));
     for (const auto& program : *ptrPrograms) {
         const qint32 total = program->ReturnTotalRunTime(ptrStations, lParam, 0, fromDate, SeasonalAdjust, DateTime::zero());
         const qint32 duration = static_cast<qint32>(roundHalfEven(total / 60.0));
@@ -116,6 +120,7 @@ void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const 
     // The events are moved program by program, each in one pass over its events, once every start
     // is written (or, when a start fails, those written before it, as a start-by-start move would).
     std::vector<std::pair<cProgram*, std::vector<StackedStart>>> moves;
+    moves.reserve(static_cast<size_t>(ptrPrograms->count()));
     auto moveAll = [&] {
         for (auto& [program, starts] : moves) ApplyPredictedStarts(*program, starts);
     };

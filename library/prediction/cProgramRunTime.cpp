@@ -11,6 +11,7 @@
 #include "zamplatform/Regional.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace zam {
@@ -48,6 +49,12 @@ struct Placement {
 
 const QString kSource = QStringLiteral("cProgram.ReturnTotalRunTime");
 
+// The StationID of the first station with a LocalID.
+struct FirstOfLocal {
+    qint32 localID;
+    qint32 stationID;
+};
+
 // The run of a program once started, worked out in steps: the run-time slots with their stations,
 // the cycles of each slot, their sequence (which gives the total) and, on request, the events filed.
 struct RunPlan {
@@ -56,7 +63,50 @@ struct RunPlan {
     std::vector<qint32> order; // indexes into cycles, in the order they water
     qint64 total = 0;
     qint64 plainSum = 0;
+    // Working room of the steps, and where the events go.
+    std::vector<qint32> stationsWithCycles;
+    std::vector<FirstOfLocal> firstOfLocal;
+    std::vector<Placement> placements;
 };
+
+// The thread's plan, emptied, while it is held: a day's prediction works out some 40,000 runs one
+// after the other on each thread, and would otherwise take and give back the same small blocks of
+// memory for each. A second holder on one thread (none is expected) gets a plan of its own.
+class HeldPlan {
+public:
+    HeldPlan()
+    {
+        thread_local RunPlan shared;
+        if (t_held) {
+            m_own = std::make_unique<RunPlan>();
+            m_plan = m_own.get();
+            return;
+        }
+        t_held = true;
+        m_plan = &shared;
+        m_plan->runSlots.clear();
+        m_plan->cycles.clear();
+        m_plan->order.clear();
+        m_plan->total = 0;
+        m_plan->plainSum = 0;
+        m_plan->stationsWithCycles.clear();
+        m_plan->firstOfLocal.clear();
+        m_plan->placements.clear();
+    }
+    ~HeldPlan()
+    {
+        if (!m_own) t_held = false;
+    }
+    HeldPlan(const HeldPlan&) = delete;
+    HeldPlan& operator=(const HeldPlan&) = delete;
+    RunPlan& operator*() const { return *m_plan; }
+
+private:
+    static thread_local bool t_held;
+    RunPlan* m_plan = nullptr;
+    std::unique_ptr<RunPlan> m_own;
+};
+thread_local bool HeldPlan::t_held = false;
 
 // Step 1: one slot per run time of more than 0 minutes, with its station's cycle, soak and flow.
 void collectSlots(RunPlan& plan, const RunTimes& runTimes, const Stations* stations, qint16 seasonalAdjust)
@@ -64,11 +114,7 @@ void collectSlots(RunPlan& plan, const RunTimes& runTimes, const Stations* stati
     const float seasonFactor = static_cast<float>(seasonalAdjust / 100.0);
     // The StationID of the first station with each LocalID, in the stations' order: read once, as
     // every run time looks its station up.
-    struct FirstOfLocal {
-        qint32 localID;
-        qint32 stationID;
-    };
-    std::vector<FirstOfLocal> firstOfLocal;
+    std::vector<FirstOfLocal>& firstOfLocal = plan.firstOfLocal;
     bool stationsRead = false;
     for (const auto& rt : runTimes) {
         if (rt->RunTime() <= 0) continue;
@@ -109,7 +155,7 @@ void collectSlots(RunPlan& plan, const RunTimes& runTimes, const Stations* stati
 void buildCycles(RunPlan& plan, qint32 allRunTimes, qint32 stationDelay)
 {
     qint32 lastSequence = 0;
-    std::vector<qint32> stationsWithCycles;
+    std::vector<qint32>& stationsWithCycles = plan.stationsWithCycles;
     for (size_t index = 0; index < plan.runSlots.size(); ++index) {
         const RunTimeSlot& slot = plan.runSlots[index];
         const qint32 i = static_cast<qint32>(index) + 1; // 1-based slot index
@@ -176,15 +222,13 @@ void sequenceCycles(RunPlan& plan)
 }
 
 // Where each cycle's events go, in watering order.
-std::vector<Placement> placementsOf(const RunPlan& plan)
+void placeCycles(RunPlan& plan)
 {
-    std::vector<Placement> placements;
-    placements.reserve(plan.order.size());
+    plan.placements.reserve(plan.order.size());
     for (qint32 idx : plan.order) {
         const Cycle& c = plan.cycles[static_cast<size_t>(idx)];
-        placements.push_back(Placement{c.slot, toInt32(c.start, kSource), c.duration});
+        plan.placements.push_back(Placement{c.slot, toInt32(c.start, kSource), c.duration});
     }
-    return placements;
 }
 
 // Step 4: one event per cycle and per start time that is a time of day, on the water day.
@@ -239,7 +283,8 @@ qint64 DayEventCount(cProgram& program, const Stations* stations, DateTime day, 
     if (!program.hasRunTimes() || !program.hasStartTimes() || !program.Events_prg() || day.isNoDate()) return 0;
     const auto runTimes = program.RunTimes();
     if (runTimes->count() == 0) return 0;
-    RunPlan plan;
+    const HeldPlan held;
+    RunPlan& plan = *held;
     try {
         collectSlots(plan, *runTimes, stations, SeasonalAdjust);
         buildCycles(plan, runTimes->count(), 0);
@@ -273,8 +318,8 @@ qint32 cProgram::ReturnTotalRunTime(const std::shared_ptr<Stations>& ptrStations
 
     // The arithmetic answers 0 on any failure (a station missing, a value beyond its type, a
     // station twice in the run); nothing of it has changed the program.
-    RunPlan plan;
-    std::vector<Placement> placements;
+    const HeldPlan held;
+    RunPlan& plan = *held;
     try {
         collectSlots(plan, *m_RunTimes, ptrStations.get(), SeasonalAdjust);
         // The cycles are built for the plain sum too: a run that cannot be cycled answers 0 either way.
@@ -282,14 +327,14 @@ qint32 cProgram::ReturnTotalRunTime(const std::shared_ptr<Stations>& ptrStations
         if (lParam & rtPlainSum) return toInt32(plan.plainSum, kSource);
         if (plan.cycles.empty()) return 0;
         sequenceCycles(plan);
-        if (buildEvents && !fromDate.isNoDate() && m_Events && watersOn(fromDate)) placements = placementsOf(plan);
+        if (buildEvents && !fromDate.isNoDate() && m_Events && watersOn(fromDate)) placeCycles(plan);
     } catch (const ZamError&) {
         return 0;
     }
 
     // Filing the events stays outside that catch: an event that cannot be filed is a failure the
     // caller must see, not a quiet total of 0.
-    if (!placements.empty()) fileEvents(*this, plan.runSlots, placements, fromDate.datePart());
+    if (!plan.placements.empty()) fileEvents(*this, plan.runSlots, plan.placements, fromDate.datePart());
     return static_cast<qint32>(plan.total);
 }
 
