@@ -346,14 +346,27 @@ std::uint32_t Events::previewFiling(qint64 count, std::uint32_t state, qint32 (*
 {
     if (count <= 0) return state;
     // The IDs the batch has filed so far: a bit for each ID a draw can ask for (0 to kMarkedIDs - 1)
-    // in scratch's first words, kept clear between calls, and after them the IDs marked, to clear
-    // them again at the end. Any other ID is kept in a set of its own (only the last resort files
-    // one, above every ID held, so it is rarely asked about).
+    // in scratch's first words, kept clear between calls, and after them the IDs the batch marked,
+    // to clear them again at the end. Any other ID is kept in a set of its own (only the last
+    // resort files one, above every ID held, so it is rarely asked about).
     constexpr qint32 kMarkedIDs = 500002;
     constexpr size_t kWords = (kMarkedIDs + 31) / 32;
     if (scratch.size() < kWords) scratch.assign(kWords, 0);
     scratch.resize(kWords);
     std::unordered_set<qint32> others;
+    // The IDs held are marked too when they are not many beside the batch (a program's day filed
+    // beside a month of its days): two passes over them cost less than a lookup in the index for
+    // every ID asked about, each a cache miss or two.
+    const bool heldMarked = !m_ids.empty() && m_ids.size() <= 32 * static_cast<size_t>(count);
+    const auto mark = [&](qint32 id) {
+        if (id >= 0 && id < kMarkedIDs)
+            scratch[static_cast<size_t>(id) >> 5] =
+                static_cast<qint32>(static_cast<quint32>(scratch[static_cast<size_t>(id) >> 5]) | (1u << (static_cast<quint32>(id) & 31)));
+        else
+            others.insert(id);
+    };
+    if (heldMarked)
+        for (const qint32 id : m_ids) mark(id);
     qint64 batchHighest = 0;
     std::optional<qint64> heldHighest;
     const auto marked = [&](qint32 id) {
@@ -370,23 +383,22 @@ std::uint32_t Events::previewFiling(qint64 count, std::uint32_t state, qint32 (*
     for (qint64 i = 0; i < count; ++i) {
         const qint32 wanted = firstID(draw());
         const auto id = chooseID(
-            wanted, [&](qint32 c) { return positionOfID(c) >= 0 || inBatch(c); }, draw,
+            wanted, [&](qint32 c) { return heldMarked ? inBatch(c) : positionOfID(c) >= 0 || inBatch(c); }, draw,
             [&] {
                 if (!heldHighest) heldHighest = highestEventID();
                 return std::max(*heldHighest, batchHighest);
             });
         if (!id) break;
-        if (*id >= 0 && *id < kMarkedIDs) {
-            scratch[static_cast<size_t>(*id) >> 5] = static_cast<qint32>(static_cast<quint32>(scratch[static_cast<size_t>(*id) >> 5]) |
-                                                                        (1u << (static_cast<quint32>(*id) & 31)));
-            scratch.push_back(*id);
-        } else {
-            others.insert(*id);
-        }
+        mark(*id);
+        if (*id >= 0 && *id < kMarkedIDs) scratch.push_back(*id);
         batchHighest = std::max<qint64>(batchHighest, *id);
     }
+    // Every word a mark was set in is cleared whole: all its marks are this call's.
     for (size_t k = kWords; k < scratch.size(); ++k) scratch[static_cast<size_t>(scratch[k]) >> 5] = 0;
     scratch.resize(kWords);
+    if (heldMarked)
+        for (const qint32 id : m_ids)
+            if (id >= 0 && id < kMarkedIDs) scratch[static_cast<size_t>(id) >> 5] = 0;
     return state;
 }
 

@@ -194,8 +194,11 @@ TEST(PredictionThreads, theOddCases_takeTheirPaths)
         Oddity oddity;
         unsigned threads;
         bool predictedAgain;
+        int days = 1;
     } cases[] = {
         {Oddity::None, 4, false},
+        // Each day's look-ahead sees the IDs the days before hold.
+        {Oddity::None, 4, false, 4},
         {Oddity::CrowdedProgram, 4, false},
         {Oddity::SharedCollection, 4, true},
         {Oddity::SharedCollection, 1, false}, // one thread: no look-ahead to be wrong
@@ -208,8 +211,12 @@ TEST(PredictionThreads, theOddCases_takeTheirPaths)
         cVerFunctions engine;
         engine.setThreadCount(c.threads);
         QString list;
-        engine.Verify(system, day(0), list, 24, QStringLiteral("NONE"), cVerFunctions::vfPredictionOnly, manager);
-        EXPECT_EQ(VerFunctionsInternals::predictedAgain(engine) > 0, c.predictedAgain) << int(c.oddity) << " " << c.threads;
+        qint32 again = 0;
+        for (int d = 0; d < c.days; ++d) {
+            engine.Verify(system, day(d), list, 24, QStringLiteral("NONE"), cVerFunctions::vfPredictionOnly, manager);
+            again += VerFunctionsInternals::predictedAgain(engine);
+        }
+        EXPECT_EQ(again > 0, c.predictedAgain) << int(c.oddity) << " " << c.threads << " " << c.days;
         if (c.oddity == Oddity::CrowdedProgram) {
             const auto crowded = system->Controllers()->Item(IndexKey(QStringLiteral("CON1003")))->Programs()->Item(IndexKey(qint64(1)));
             // Every ID a draw can give is taken: the day's events are filed one above another.
