@@ -7,6 +7,9 @@
 
 #include <QXmlStreamReader>
 
+#include <array>
+#include <cstring>
+
 namespace zam {
 
 namespace {
@@ -129,7 +132,7 @@ const QString kFooter = QStringLiteral("\t</rs:data>\n</xml>\n");
 
 // An attribute value as XML text. Tabs and line breaks become character references so that they
 // come back as they were; the other control characters have no place in XML text and are left out.
-void appendEscaped(QString& out, const QString& value)
+void appendEscaped(QString& out, QStringView value)
 {
     // Runs of characters that stand as they are go in whole.
     const QChar* const begin = value.constData();
@@ -224,6 +227,137 @@ void appendRowXml(QString& out, const ViolationRow& row)
         out += QLatin1Char('"');
     }
     out += QLatin1String("/>\n");
+}
+
+QString escapedValue(QStringView value)
+{
+    QString out;
+    appendEscaped(out, value);
+    return out;
+}
+
+namespace {
+
+// The text between a row's values: before the first, between each two, after the last.
+const std::array<QString, 8>& rowSeparators()
+{
+    static const std::array<QString, 8> separators = [] {
+        std::array<QString, 8> s;
+        s[0] = QStringLiteral("\t\t<z:row ") + QLatin1String(kFields[0].name) + QStringLiteral("=\"");
+        for (int i = 1; i < 7; ++i)
+            s[static_cast<size_t>(i)] = QStringLiteral("\" ") + QLatin1String(kFields[i].name) + QStringLiteral("=\"");
+        s[7] = QStringLiteral("\"/>\n");
+        return s;
+    }();
+    return separators;
+}
+
+qsizetype separatorsLength()
+{
+    static const qsizetype length = [] {
+        qsizetype n = 0;
+        for (const QString& s : rowSeparators()) n += s.size();
+        return n;
+    }();
+    return length;
+}
+
+// The decimal digits of a number, written backwards from the end of a buffer of 20.
+qsizetype numberText(qint64 v, char16_t* end)
+{
+    const bool negative = v < 0;
+    quint64 u = negative ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v);
+    char16_t* p = end;
+    do {
+        *--p = static_cast<char16_t>(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (negative) *--p = u'-';
+    return end - p;
+}
+
+inline QChar* put(QChar* to, QStringView text)
+{
+    if (!text.isEmpty()) std::memcpy(static_cast<void*>(to), text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
+    return to + text.size();
+}
+
+inline QChar* put(QChar* to, const char16_t* text, qsizetype size)
+{
+    std::memcpy(static_cast<void*>(to), text, static_cast<size_t>(size) * sizeof(QChar));
+    return to + size;
+}
+
+} // namespace
+
+QStringView RowWriter::endText(DateTime t)
+{
+    const qint64 day = t.dayNumber();
+    if (!m_haveDay || day != m_day) {
+        m_haveDay = true;
+        m_day = day;
+        const QDate d = t.date();
+        const int year = d.year();
+        m_dayFits = year >= 0 && year <= 9999;
+        if (m_dayFits) {
+            auto two = [this](int at, int v) {
+                m_text[at] = static_cast<char16_t>(u'0' + v / 10);
+                m_text[at + 1] = static_cast<char16_t>(u'0' + v % 10);
+            };
+            two(0, year / 100);
+            two(2, year % 100);
+            m_text[4] = u'-';
+            two(5, d.month());
+            m_text[7] = u'-';
+            two(8, d.day());
+            m_text[10] = u'T';
+            m_text[13] = u':';
+            m_text[16] = u':';
+        }
+    }
+    if (!m_dayFits) {
+        m_farEnd = dateToXml(t);
+        return m_farEnd;
+    }
+    const int s = t.secondsOfDay();
+    auto two = [this](int at, int v) {
+        m_text[at] = static_cast<char16_t>(u'0' + v / 10);
+        m_text[at + 1] = static_cast<char16_t>(u'0' + v % 10);
+    };
+    two(11, s / 3600);
+    two(14, s % 3600 / 60);
+    two(17, s % 60);
+    return QStringView(m_text, 19);
+}
+
+qsizetype RowWriter::length(const Values& row)
+{
+    char16_t digits[20];
+    return separatorsLength() + row.entitytype.size() + numberText(row.entityid, digits + 20) + row.entityname.size() +
+           row.violationstart.size() + endText(row.violationend).size() + row.violationtype.size() +
+           row.violationlevel.size();
+}
+
+QChar* RowWriter::write(QChar* to, const Values& row)
+{
+    const auto& sep = rowSeparators();
+    char16_t digits[20];
+    const qsizetype idLength = numberText(row.entityid, digits + 20);
+    to = put(to, sep[0]);
+    to = put(to, row.entitytype);
+    to = put(to, sep[1]);
+    to = put(to, digits + 20 - idLength, idLength);
+    to = put(to, sep[2]);
+    to = put(to, row.entityname);
+    to = put(to, sep[3]);
+    to = put(to, row.violationstart);
+    to = put(to, sep[4]);
+    to = put(to, endText(row.violationend));
+    to = put(to, sep[5]);
+    to = put(to, row.violationtype);
+    to = put(to, sep[6]);
+    to = put(to, row.violationlevel);
+    return put(to, sep[7]);
 }
 
 const QString& listHeaderXml() { return headerText(); }
