@@ -43,6 +43,36 @@ constexpr FieldDef kFields[7] = {
     raise(errDatabase, QStringLiteral("ViolationList.fromXml"), text);
 }
 
+// Two digits of a number below 100.
+inline void putTwo(char16_t* at, int v)
+{
+    at[0] = static_cast<char16_t>(u'0' + v / 10);
+    at[1] = static_cast<char16_t>(u'0' + v % 10);
+}
+
+// The yyyy-mm-ddT of a date with a four-digit year, and the hh:mm:ss after it, in a text of 19.
+void putDay(char16_t* text, QDate d)
+{
+    putTwo(text, d.year() / 100);
+    putTwo(text + 2, d.year() % 100);
+    text[4] = u'-';
+    putTwo(text + 5, d.month());
+    text[7] = u'-';
+    putTwo(text + 8, d.day());
+    text[10] = u'T';
+}
+
+void putTimeOfDay(char16_t* text, int s)
+{
+    putTwo(text + 11, s / 3600);
+    text[13] = u':';
+    putTwo(text + 14, s % 3600 / 60);
+    text[16] = u':';
+    putTwo(text + 17, s % 60);
+}
+
+bool yearHasFourDigits(int year) { return year >= 0 && year <= 9999; }
+
 // Dates are written in the layout's own form, yyyy-mm-ddThh:mm:ss, whatever the regional settings.
 QString dateToXml(DateTime t)
 {
@@ -50,25 +80,11 @@ QString dateToXml(DateTime t)
     const QDate d = t.date();
     const int s = t.secondsOfDay();
     const int year = d.year();
-    if (year < 0 || year > 9999)
+    if (!yearHasFourDigits(year))
         return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", year, d.month(), d.day(), s / 3600, s % 3600 / 60, s % 60);
     char16_t text[19];
-    auto two = [&text](int at, int v) {
-        text[at] = static_cast<char16_t>(u'0' + v / 10);
-        text[at + 1] = static_cast<char16_t>(u'0' + v % 10);
-    };
-    two(0, year / 100);
-    two(2, year % 100);
-    text[4] = u'-';
-    two(5, d.month());
-    text[7] = u'-';
-    two(8, d.day());
-    text[10] = u'T';
-    two(11, s / 3600);
-    text[13] = u':';
-    two(14, s % 3600 / 60);
-    text[16] = u':';
-    two(17, s % 60);
+    putDay(text, d);
+    putTimeOfDay(text, s);
     return QString(reinterpret_cast<const QChar*>(text), 19);
 }
 
@@ -297,36 +313,14 @@ QStringView RowWriter::endText(DateTime t)
         m_haveDay = true;
         m_day = day;
         const QDate d = t.date();
-        const int year = d.year();
-        m_dayFits = year >= 0 && year <= 9999;
-        if (m_dayFits) {
-            auto two = [this](int at, int v) {
-                m_text[at] = static_cast<char16_t>(u'0' + v / 10);
-                m_text[at + 1] = static_cast<char16_t>(u'0' + v % 10);
-            };
-            two(0, year / 100);
-            two(2, year % 100);
-            m_text[4] = u'-';
-            two(5, d.month());
-            m_text[7] = u'-';
-            two(8, d.day());
-            m_text[10] = u'T';
-            m_text[13] = u':';
-            m_text[16] = u':';
-        }
+        m_dayFits = yearHasFourDigits(d.year());
+        if (m_dayFits) putDay(m_text, d);
     }
     if (!m_dayFits) {
         m_farEnd = dateToXml(t);
         return m_farEnd;
     }
-    const int s = t.secondsOfDay();
-    auto two = [this](int at, int v) {
-        m_text[at] = static_cast<char16_t>(u'0' + v / 10);
-        m_text[at + 1] = static_cast<char16_t>(u'0' + v % 10);
-    };
-    two(11, s / 3600);
-    two(14, s % 3600 / 60);
-    two(17, s % 60);
+    putTimeOfDay(m_text, t.secondsOfDay());
     return QStringView(m_text, 19);
 }
 

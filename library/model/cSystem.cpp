@@ -182,11 +182,14 @@ QVariant cSystem::ClearViolationData()
 
 namespace {
 
-// A list with less work than this (characters copied from the last list, and new rows at the
-// weight of kRowWeight characters each) is put together on the calling thread alone.
+// Work of less than this (characters copied from the last list, and new rows at the weight of
+// kRowWeight characters each) is done on the calling thread alone. Writing rows takes up to
+// kMostThreads threads; a list mostly copied from the last one is memory-bound work that a few
+// threads do as fast as more (kMostCopyThreads).
 constexpr qint64 kSplitFrom = qint64(1) << 20;
 constexpr qint64 kRowWeight = 4 * 200;
 constexpr unsigned kMostThreads = 8;
+constexpr unsigned kMostCopyThreads = 4;
 
 // Shares items out among parts in runs of about equal weight: the first item of each part.
 std::vector<size_t> shareOut(const std::vector<qint64>& weights, size_t parts)
@@ -296,10 +299,12 @@ QString cSystem::Violations()
 
     const QString& header = ViolationList::listHeaderXml();
     const QString& footer = ViolationList::listFooterXml();
-    qint64 work = copied;
-    if (newRows > 0) work += newRows * kRowWeight;
-    const unsigned threads =
-        work < kSplitFrom ? 1u : std::min(kMostThreads, std::max(1u, std::thread::hardware_concurrency()));
+    const qint64 writing = newRows * kRowWeight;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned measureThreads = writing < kSplitFrom ? 1u : std::min(kMostThreads, cores);
+    const unsigned threads = copied + writing < kSplitFrom ? 1u
+                             : writing < copied          ? std::min(kMostCopyThreads, cores)
+                                                         : std::min(kMostThreads, cores);
     auto newFrom = [](const Part& part) { return part.old ? part.old->count : 0; };
 
     // The length of each entity's new rows, then where each entity's rows lie; each entity is
@@ -308,8 +313,8 @@ QString cSystem::Violations()
     std::vector<qint64> weights;
     weights.reserve(parts.size());
     for (const Part& part : parts) weights.push_back(part.slice.count - newFrom(part));
-    std::vector<size_t> firsts = shareOut(weights, threads);
-    runSplit(threads, [&](size_t t) {
+    std::vector<size_t> firsts = shareOut(weights, measureThreads);
+    runSplit(measureThreads, [&](size_t t) {
         ViolationRowsWriter writer(formatKey);
         for (size_t i = firsts[t]; i < firsts[t + 1]; ++i) {
             Part& part = parts[i];

@@ -461,13 +461,16 @@ TEST(SystemTest, violations_writtenByThreads_areTheTextOneThreadWrites)
     };
 
     // The second site and every fifth controller have no rows.
-    for (int round = 0; round < 30; ++round) {
+    for (int round = 0; round < 120; ++round) {
         add(*sites[0], QStringLiteral("Site"));
         add(*sites[2], QStringLiteral("Site"));
         for (size_t k = 0; k < controllers.size(); ++k)
             if (k % 5 != 4) add(*controllers[k], QStringLiteral("Controller"));
     }
-    ASSERT_GT(ViolationList::fromXml(sys.Violations())->size(), 1400u);
+    // Enough rows that the first list is written by several threads, and that the next ones copy
+    // enough to be put together by several threads too.
+    ASSERT_GT(ViolationList::fromXml(sys.Violations())->size(), 5800u);
+    ASSERT_GT(sys.Violations().size(), qsizetype(1) << 20);
     sys.ClearViolationData(); // the first list of a run, into fresh memory
     const QString first = check("first list");
 
