@@ -300,11 +300,13 @@ QString cSystem::Violations()
     const QString& header = ViolationList::listHeaderXml();
     const QString& footer = ViolationList::listFooterXml();
     const qint64 writing = newRows * kRowWeight;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned measureThreads = writing < kSplitFrom ? 1u : std::min(kMostThreads, cores);
+    const unsigned most = m_violationListThreads > 0
+                              ? m_violationListThreads
+                              : std::min(kMostThreads, std::max(1u, std::thread::hardware_concurrency()));
+    const unsigned measureThreads = writing < kSplitFrom ? 1u : most;
     const unsigned threads = copied + writing < kSplitFrom ? 1u
-                             : writing < copied          ? std::min(kMostCopyThreads, cores)
-                                                         : std::min(kMostThreads, cores);
+                             : writing < copied          ? std::min(kMostCopyThreads, most)
+                                                         : most;
     auto newFrom = [](const Part& part) { return part.old ? part.old->count : 0; };
 
     // The length of each entity's new rows, then where each entity's rows lie; each entity is

@@ -429,67 +429,85 @@ TEST(SystemTest, violations_ofALargeNetwork_writtenAgainByThreads_matchTheListWr
 }
 
 // A network's list with rows enough to be written by several threads (each entity's rows by one)
-// is the text one thread writes: the list the entities write themselves, one after another, and
-// the list written row by row. Names and types that need escaping, entities with no rows, and an
-// entity removed between two lists.
+// is the text one thread writes: the same network's list kept to the calling thread, and the list
+// written row by row. Names and types that need escaping, entities with no rows, and entities
+// removed between two lists.
 TEST(SystemTest, violations_writtenByThreads_areTheTextOneThreadWrites)
 {
-    cSystem sys;
-    std::vector<std::shared_ptr<cSite>> sites;
-    for (qint32 s = 1; s <= 3; ++s) sites.push_back(addSite(sys, 10 + s, s, QStringLiteral("Site \"%1\" <&>").arg(s)));
-    std::vector<std::shared_ptr<cController>> controllers;
-    for (qint32 k = 1; k <= 60; ++k) {
-        controllers.push_back(addController(sys, 100 + k, 11 + k % 3, k));
-        controllers.back()->setControllerName(k % 7 ? QStringLiteral("Valve row %1").arg(k)
-                                                    : QStringLiteral("Tab\there & \"quoted\" %1").arg(k));
-    }
-    const DateTime start = DateTime::fromParts(2024, 3, 7, 5, 30);
-    int n = 0;
-    auto add = [&](VerifiableEntity& e, const QString& level) {
-        ++n;
-        QString type = n % 3 ? QStringLiteral("Maximum Flow") : QStringLiteral("Non Water Window");
-        // Starts on a few minutes shared by many rows, ends across midnight; IDs of any sign.
-        e.AddViolation(level, n % 11 == 0 ? -n : n * 1000003, level, type, start.addSeconds(60 * (n % 17)),
-                       start.addSeconds(60 * (n % 1500)));
+    struct Network {
+        cSystem sys;
+        std::vector<std::shared_ptr<cSite>> sites;
+        std::vector<std::shared_ptr<cController>> controllers;
+        int n = 0;
+
+        explicit Network(unsigned threads)
+        {
+            sys.setViolationListThreads(threads);
+            for (qint32 s = 1; s <= 3; ++s)
+                sites.push_back(addSite(sys, 10 + s, s, QStringLiteral("Site \"%1\" <&>").arg(s)));
+            for (qint32 k = 1; k <= 60; ++k) {
+                controllers.push_back(addController(sys, 100 + k, 11 + k % 3, k));
+                controllers.back()->setControllerName(k % 7 ? QStringLiteral("Valve row %1").arg(k)
+                                                            : QStringLiteral("Tab\there & \"quoted\" %1").arg(k));
+            }
+        }
+        void add(VerifiableEntity& e, const QString& level)
+        {
+            ++n;
+            const DateTime start = DateTime::fromParts(2024, 3, 7, 5, 30);
+            QString type = n % 3 ? QStringLiteral("Maximum Flow") : QStringLiteral("Non Water Window");
+            // Starts on a few minutes shared by many rows, ends across midnight; IDs of any sign.
+            e.AddViolation(level, n % 11 == 0 ? -n : n * 1000003, level, type, start.addSeconds(60 * (n % 17)),
+                           start.addSeconds(60 * (n % 1500)));
+        }
+        void addToController(size_t k) { add(*controllers[k], QStringLiteral("Controller")); }
+        void addToSite(size_t s) { add(*sites[s], QStringLiteral("Site")); }
+        QString rowByRow() const
+        {
+            return ViolationList::toXml(mergedViolationRows(*sys.Sites(), *sys.Controllers()));
+        }
     };
-    auto reference = [&] { return ViolationList::toXml(mergedViolationRows(*sys.Sites(), *sys.Controllers())); };
-    auto check = [&](const char* what) {
-        const QString list = sys.Violations();
-        EXPECT_EQ(list, reference()) << what;
-        EXPECT_EQ(list, mergedViolations(*sys.Sites(), *sys.Controllers())) << what;
-        return list;
+    Network one(1), several(6);
+    const std::vector<std::pair<const char*, std::function<void(Network&)>>> steps = {
+        {"the first list",
+         [](Network& net) {
+             // The second site and every fifth controller have no rows.
+             for (int round = 0; round < 120; ++round) {
+                 net.addToSite(0);
+                 net.addToSite(2);
+                 for (size_t k = 0; k < net.controllers.size(); ++k)
+                     if (k % 5 != 4) net.addToController(k);
+             }
+         }},
+        {"rows added, one entity with none before, entities removed, one cleared",
+         [](Network& net) {
+             for (size_t k = 0; k < net.controllers.size(); k += 3) net.addToController(k);
+             net.addToController(4);
+             net.addToSite(1);
+             net.sys.Controllers()->Remove(IndexKey(QStringLiteral("CON110")));
+             net.sys.Controllers()->Remove(IndexKey(QStringLiteral("CON115")));
+             net.controllers[12]->ClearViolationData();
+             net.addToController(12);
+         }},
+        {"a site removed, the first list's room used again",
+         [](Network& net) {
+             net.sys.Sites()->Remove(IndexKey(qint64(1)));
+             for (size_t k = 1; k < net.controllers.size(); k += 4) net.addToController(k);
+         }},
     };
-
-    // The second site and every fifth controller have no rows.
-    for (int round = 0; round < 120; ++round) {
-        add(*sites[0], QStringLiteral("Site"));
-        add(*sites[2], QStringLiteral("Site"));
-        for (size_t k = 0; k < controllers.size(); ++k)
-            if (k % 5 != 4) add(*controllers[k], QStringLiteral("Controller"));
+    std::vector<std::pair<QString, QString>> kept; // each list handed out, and the text it had
+    for (const auto& [what, change] : steps) {
+        change(one);
+        change(several);
+        const QString list = several.sys.Violations();
+        // Large enough that the first list is written by several threads and the next ones, mostly
+        // copied, are put together by several threads too.
+        EXPECT_GT(list.size(), qsizetype(1) << 20) << what;
+        EXPECT_EQ(list, one.sys.Violations()) << what;
+        const QString wanted = several.rowByRow();
+        EXPECT_EQ(list, wanted) << what;
+        kept.emplace_back(list, wanted);
+        if (kept.size() == 2) kept.front() = {}; // let go: its room serves the third list
     }
-    // Enough rows that the first list is written by several threads, and that the next ones copy
-    // enough to be put together by several threads too.
-    ASSERT_GT(ViolationList::fromXml(sys.Violations())->size(), 5800u);
-    ASSERT_GT(sys.Violations().size(), qsizetype(1) << 20);
-    sys.ClearViolationData(); // the first list of a run, into fresh memory
-    const QString first = check("first list");
-
-    // Rows added to some entities (one of them had none), a controller with rows and one without
-    // removed, one cleared and given other rows.
-    for (size_t k = 0; k < controllers.size(); k += 3) add(*controllers[k], QStringLiteral("Controller"));
-    add(*controllers[4], QStringLiteral("Controller"));
-    add(*sites[1], QStringLiteral("Site"));
-    sys.Controllers()->Remove(IndexKey(QStringLiteral("CON110")));
-    sys.Controllers()->Remove(IndexKey(QStringLiteral("CON115")));
-    controllers[12]->ClearViolationData();
-    add(*controllers[12], QStringLiteral("Controller"));
-    const QString second = check("after rows were added and entities removed");
-    EXPECT_NE(second, first);
-
-    // Once more, the first list let go so that its room serves the third; a site removed too.
-    const QString firstCopy = first;
-    sys.Sites()->Remove(IndexKey(qint64(1)));
-    for (size_t k = 1; k < controllers.size(); k += 4) add(*controllers[k], QStringLiteral("Controller"));
-    check("a site removed");
-    EXPECT_EQ(first, firstCopy);
+    for (const auto& [list, wanted] : kept) EXPECT_EQ(list, wanted); // a list handed out does not change
 }
