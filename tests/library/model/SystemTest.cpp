@@ -457,7 +457,7 @@ TEST(SystemTest, violations_writtenByThreads_areTheTextOneThreadWrites)
             const DateTime start = DateTime::fromParts(2024, 3, 7, 5, 30);
             QString type = n % 3 ? QStringLiteral("Maximum Flow") : QStringLiteral("Non Water Window");
             // Starts on a few minutes shared by many rows, ends across midnight; IDs of any sign.
-            e.AddViolation(level, n % 11 == 0 ? -n : n * 1000003, level, type, start.addSeconds(60 * (n % 17)),
+            e.AddViolation(level, n % 11 == 0 ? -n : 2000000000 - n, level, type, start.addSeconds(60 * (n % 17)),
                            start.addSeconds(60 * (n % 1500)));
         }
         void addToController(size_t k) { add(*controllers[k], QStringLiteral("Controller")); }
