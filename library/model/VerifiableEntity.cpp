@@ -13,30 +13,57 @@ namespace zam {
 
 namespace {
 
-// The regional text of a violation's start. The many entities of a network mostly start their
-// violations at the same few minutes, so each thread remembers the texts it made lately for the
-// regional format they were made in.
-QString startTextOf(DateTime t, const QString& formatKey)
+// The regional text of a violation's start, as it stands in the list. The many entities of a
+// network mostly start their violations at the same few minutes, so each thread remembers the texts
+// it made lately, for the regional format they were made in (useFormat, before the first text of
+// a list).
+struct StartTexts {
+    QString formatKey;
+    std::array<std::pair<double, QString>, 1024> texts;
+
+    void useFormat(const QString& key)
+    {
+        if (formatKey == key) return;
+        formatKey = key;
+        for (auto& entry : texts) entry.second.clear();
+    }
+    const QString& of(DateTime t)
+    {
+        const double v = t.value();
+        auto& entry = texts[std::hash<double>{}(v) % texts.size()];
+        if (entry.second.isNull() || std::bit_cast<quint64>(entry.first) != std::bit_cast<quint64>(v)) {
+            entry.first = v;
+            entry.second = ViolationList::escapedValue(ViolationList::startText(t));
+        }
+        return entry.second;
+    }
+};
+
+StartTexts& startTexts()
 {
-    struct Cache {
-        QString formatKey;
-        std::array<std::pair<double, QString>, 1024> texts;
-    };
-    thread_local Cache cache;
-    if (cache.formatKey != formatKey) {
-        cache.formatKey = formatKey;
-        for (auto& entry : cache.texts) entry.second.clear();
-    }
-    const double v = t.value();
-    auto& entry = cache.texts[std::hash<double>{}(v) % cache.texts.size()];
-    if (entry.second.isNull() || std::bit_cast<quint64>(entry.first) != std::bit_cast<quint64>(v)) {
-        entry.first = v;
-        entry.second = ViolationList::startText(t);
-    }
-    return entry.second;
+    thread_local StartTexts texts;
+    return texts;
 }
 
 } // namespace
+
+ViolationRowsWriter::ViolationRowsWriter(const QString& formatKey) : m_formatKey(formatKey) {}
+
+QStringView ViolationRowsWriter::Escaped::of(const QString& value)
+{
+    if (value.constData() != data || value.size() != size) {
+        data = value.constData();
+        size = value.size();
+        text = ViolationList::escapedValue(value);
+    }
+    return text;
+}
+
+ViolationList::RowWriter::Values ViolationRowsWriter::values(const ViolationRecord& r, QStringView name)
+{
+    return {m_entityType.of(r.EntityType), r.entityID, name, startTexts().of(r.ViolationStart), r.ViolationEnd,
+            m_type.of(r.ViolationType), m_level.of(r.ViolationLevel)};
+}
 
 namespace {
 // The store grows by five records at a time: upper bounds 1, 6, 11, 16, ...
@@ -168,12 +195,34 @@ const QString& VerifiableEntity::violationRowsXml(const QString& formatKey) cons
 void VerifiableEntity::appendViolationRowsXmlFrom(QString& out, qint32 from, const QString& name,
                                                   const QString& formatKey) const
 {
-    for (qint32 i = std::max(from, 0); i < m_violationCount; ++i) {
-        const ViolationRecord& r = m_records[static_cast<size_t>(i)];
-        ViolationList::appendRowXml(out, ViolationRow{r.EntityType, r.entityID, name,
-                                                      startTextOf(r.ViolationStart, formatKey), r.ViolationEnd,
-                                                      r.ViolationType, r.ViolationLevel});
-    }
+    ViolationRowsWriter writer(formatKey);
+    const qsizetype at = out.size();
+    const qsizetype length = violationRowsXmlLength(from, name, writer);
+    if (length == 0) return;
+    out.resize(at + length);
+    writeViolationRowsXml(out.data() + at, from, name, writer);
+}
+
+qsizetype VerifiableEntity::violationRowsXmlLength(qint32 from, const QString& name, ViolationRowsWriter& writer) const
+{
+    if (std::max(from, 0) >= m_violationCount) return 0;
+    startTexts().useFormat(writer.m_formatKey);
+    const QStringView escapedName = writer.m_name.of(name);
+    qsizetype length = 0;
+    for (qint32 i = std::max(from, 0); i < m_violationCount; ++i)
+        length += writer.m_row.length(writer.values(m_records[static_cast<size_t>(i)], escapedName));
+    return length;
+}
+
+QChar* VerifiableEntity::writeViolationRowsXml(QChar* to, qint32 from, const QString& name,
+                                               ViolationRowsWriter& writer) const
+{
+    if (std::max(from, 0) >= m_violationCount) return to;
+    startTexts().useFormat(writer.m_formatKey);
+    const QStringView escapedName = writer.m_name.of(name);
+    for (qint32 i = std::max(from, 0); i < m_violationCount; ++i)
+        to = writer.m_row.write(to, writer.values(m_records[static_cast<size_t>(i)], escapedName));
+    return to;
 }
 
 QString VerifiableEntity::entityNameText(qint64 localID, const QString& name)

@@ -7,6 +7,9 @@
 
 #include <QXmlStreamReader>
 
+#include <array>
+#include <cstring>
+
 namespace zam {
 
 namespace {
@@ -40,6 +43,36 @@ constexpr FieldDef kFields[7] = {
     raise(errDatabase, QStringLiteral("ViolationList.fromXml"), text);
 }
 
+// Two digits of a number below 100.
+inline void putTwo(char16_t* at, int v)
+{
+    at[0] = static_cast<char16_t>(u'0' + v / 10);
+    at[1] = static_cast<char16_t>(u'0' + v % 10);
+}
+
+// The yyyy-mm-ddT of a date with a four-digit year, and the hh:mm:ss after it, in a text of 19.
+void putDay(char16_t* text, QDate d)
+{
+    putTwo(text, d.year() / 100);
+    putTwo(text + 2, d.year() % 100);
+    text[4] = u'-';
+    putTwo(text + 5, d.month());
+    text[7] = u'-';
+    putTwo(text + 8, d.day());
+    text[10] = u'T';
+}
+
+void putTimeOfDay(char16_t* text, int s)
+{
+    putTwo(text + 11, s / 3600);
+    text[13] = u':';
+    putTwo(text + 14, s % 3600 / 60);
+    text[16] = u':';
+    putTwo(text + 17, s % 60);
+}
+
+bool yearHasFourDigits(int year) { return year >= 0 && year <= 9999; }
+
 // Dates are written in the layout's own form, yyyy-mm-ddThh:mm:ss, whatever the regional settings.
 QString dateToXml(DateTime t)
 {
@@ -47,25 +80,11 @@ QString dateToXml(DateTime t)
     const QDate d = t.date();
     const int s = t.secondsOfDay();
     const int year = d.year();
-    if (year < 0 || year > 9999)
+    if (!yearHasFourDigits(year))
         return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", year, d.month(), d.day(), s / 3600, s % 3600 / 60, s % 60);
     char16_t text[19];
-    auto two = [&text](int at, int v) {
-        text[at] = static_cast<char16_t>(u'0' + v / 10);
-        text[at + 1] = static_cast<char16_t>(u'0' + v % 10);
-    };
-    two(0, year / 100);
-    two(2, year % 100);
-    text[4] = u'-';
-    two(5, d.month());
-    text[7] = u'-';
-    two(8, d.day());
-    text[10] = u'T';
-    two(11, s / 3600);
-    text[13] = u':';
-    two(14, s % 3600 / 60);
-    text[16] = u':';
-    two(17, s % 60);
+    putDay(text, d);
+    putTimeOfDay(text, s);
     return QString(reinterpret_cast<const QChar*>(text), 19);
 }
 
@@ -129,7 +148,7 @@ const QString kFooter = QStringLiteral("\t</rs:data>\n</xml>\n");
 
 // An attribute value as XML text. Tabs and line breaks become character references so that they
 // come back as they were; the other control characters have no place in XML text and are left out.
-void appendEscaped(QString& out, const QString& value)
+void appendEscaped(QString& out, QStringView value)
 {
     // Runs of characters that stand as they are go in whole.
     const QChar* const begin = value.constData();
@@ -224,6 +243,115 @@ void appendRowXml(QString& out, const ViolationRow& row)
         out += QLatin1Char('"');
     }
     out += QLatin1String("/>\n");
+}
+
+QString escapedValue(QStringView value)
+{
+    QString out;
+    appendEscaped(out, value);
+    return out;
+}
+
+namespace {
+
+// The text between a row's values: before the first, between each two, after the last.
+const std::array<QString, 8>& rowSeparators()
+{
+    static const std::array<QString, 8> separators = [] {
+        std::array<QString, 8> s;
+        s[0] = QStringLiteral("\t\t<z:row ") + QLatin1String(kFields[0].name) + QStringLiteral("=\"");
+        for (int i = 1; i < 7; ++i)
+            s[static_cast<size_t>(i)] = QStringLiteral("\" ") + QLatin1String(kFields[i].name) + QStringLiteral("=\"");
+        s[7] = QStringLiteral("\"/>\n");
+        return s;
+    }();
+    return separators;
+}
+
+qsizetype separatorsLength()
+{
+    static const qsizetype length = [] {
+        qsizetype n = 0;
+        for (const QString& s : rowSeparators()) n += s.size();
+        return n;
+    }();
+    return length;
+}
+
+// The decimal digits of a number, written backwards from the end of a buffer of 20.
+qsizetype numberText(qint64 v, char16_t* end)
+{
+    const bool negative = v < 0;
+    quint64 u = negative ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v);
+    char16_t* p = end;
+    do {
+        *--p = static_cast<char16_t>(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (negative) *--p = u'-';
+    return end - p;
+}
+
+inline QChar* put(QChar* to, QStringView text)
+{
+    if (!text.isEmpty()) std::memcpy(static_cast<void*>(to), text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
+    return to + text.size();
+}
+
+inline QChar* put(QChar* to, const char16_t* text, qsizetype size)
+{
+    std::memcpy(static_cast<void*>(to), text, static_cast<size_t>(size) * sizeof(QChar));
+    return to + size;
+}
+
+} // namespace
+
+QStringView RowWriter::endText(DateTime t)
+{
+    const qint64 day = t.dayNumber();
+    if (!m_haveDay || day != m_day) {
+        m_haveDay = true;
+        m_day = day;
+        const QDate d = t.date();
+        m_dayFits = yearHasFourDigits(d.year());
+        if (m_dayFits) putDay(m_text, d);
+    }
+    if (!m_dayFits) {
+        m_farEnd = dateToXml(t);
+        return m_farEnd;
+    }
+    putTimeOfDay(m_text, t.secondsOfDay());
+    return QStringView(m_text, 19);
+}
+
+qsizetype RowWriter::length(const Values& row)
+{
+    char16_t digits[20];
+    return separatorsLength() + row.entitytype.size() + numberText(row.entityid, digits + 20) + row.entityname.size() +
+           row.violationstart.size() + endText(row.violationend).size() + row.violationtype.size() +
+           row.violationlevel.size();
+}
+
+QChar* RowWriter::write(QChar* to, const Values& row)
+{
+    const auto& sep = rowSeparators();
+    char16_t digits[20];
+    const qsizetype idLength = numberText(row.entityid, digits + 20);
+    to = put(to, sep[0]);
+    to = put(to, row.entitytype);
+    to = put(to, sep[1]);
+    to = put(to, digits + 20 - idLength, idLength);
+    to = put(to, sep[2]);
+    to = put(to, row.entityname);
+    to = put(to, sep[3]);
+    to = put(to, row.violationstart);
+    to = put(to, sep[4]);
+    to = put(to, endText(row.violationend));
+    to = put(to, sep[5]);
+    to = put(to, row.violationtype);
+    to = put(to, sep[6]);
+    to = put(to, row.violationlevel);
+    return put(to, sep[7]);
 }
 
 const QString& listHeaderXml() { return headerText(); }

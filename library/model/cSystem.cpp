@@ -14,6 +14,7 @@
 #include "zamplatform/ZamError.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -22,6 +23,10 @@
 #include <thread>
 #include <unordered_map>
 #include <utility>
+
+#if defined(__unix__)
+#include <sys/mman.h>
+#endif
 
 namespace zam {
 
@@ -177,11 +182,14 @@ QVariant cSystem::ClearViolationData()
 
 namespace {
 
-// A list of at least this many characters copied from the last one is put together by a few
-// threads: copying a network's list after every day of a month is memory-bound work that one core
-// does at a fraction of what the machine can.
-constexpr qsizetype kSplitFrom = qsizetype(1) << 20;
-constexpr unsigned kMostThreads = 4;
+// Work of less than this (characters copied from the last list, and new rows at the weight of
+// kRowWeight characters each) is done on the calling thread alone. Writing rows takes up to
+// kMostThreads threads; a list mostly copied from the last one is memory-bound work that a few
+// threads do as fast as more (kMostCopyThreads).
+constexpr qint64 kSplitFrom = qint64(1) << 20;
+constexpr qint64 kRowWeight = 4 * 200;
+constexpr unsigned kMostThreads = 8;
+constexpr unsigned kMostCopyThreads = 4;
 
 // Shares items out among parts in runs of about equal weight: the first item of each part.
 std::vector<size_t> shareOut(const std::vector<qint64>& weights, size_t parts)
@@ -197,6 +205,33 @@ std::vector<size_t> shareOut(const std::vector<qint64>& weights, size_t parts)
         while (part < parts && sum * static_cast<qint64>(parts) >= total * static_cast<qint64>(part)) firsts[part++] = i + 1;
     }
     return firsts;
+}
+
+// Room of that many characters for a list, its characters not yet written: the room of `room`
+// when nobody else holds it and it is large enough but not far too large, else fresh memory. Fresh
+// memory is taken half as large again as the list, so that the lists of the next few days of a run
+// still fit (pages never written cost no memory), and when it is some megabytes it is marked for
+// transparent huge pages before the first touch (one fault per 2 MiB instead of 512); where the
+// kernel offers none the mark does nothing.
+void makeRoom(QString& text, QString&& room, qsizetype size)
+{
+    if (room.isDetached() && room.capacity() >= size && room.capacity() <= 2 * size + 4096) {
+        text = std::move(room);
+        text.resize(size);
+        return;
+    }
+    room = QString();
+    text = QString();
+    const qsizetype capacity = size + size / 2;
+    text.reserve(capacity);
+#if defined(__unix__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+    const auto first = reinterpret_cast<std::uintptr_t>(text.constData());
+    const std::uintptr_t from = (first + kHugePage - 1) / kHugePage * kHugePage;
+    const std::uintptr_t to = (first + static_cast<std::uintptr_t>(capacity) * sizeof(QChar)) / kHugePage * kHugePage;
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+    text.resize(size);
 }
 
 } // namespace
@@ -240,7 +275,7 @@ QString cSystem::Violations()
         std::shared_ptr<const VerifiableEntity> entity;
         ViolationSlice slice;
         const ViolationSlice* old = nullptr;
-        QString rows; // the rows written anew, when the list is put together by several threads
+        qsizetype rowsLength = 0; // of the rows written anew
     };
     std::vector<Part> parts;
     qsizetype copied = 0;
@@ -248,7 +283,7 @@ QString cSystem::Violations()
     auto take = [&](const std::shared_ptr<const VerifiableEntity>& e) {
         const qint32 count = e->ViolationCount();
         if (count == 0) return;
-        Part part{e, ViolationSlice{e, e->violationGeneration(), count, e->ViolationEntityName(), 0, 0}, nullptr, {}};
+        Part part{e, ViolationSlice{e, e->violationGeneration(), count, e->ViolationEntityName(), 0, 0}, nullptr, 0};
         const ViolationSlice* old = lastSliceOf(e.get());
         if (old && old->generation == part.slice.generation && old->count <= count && old->name == part.slice.name) {
             part.old = old;
@@ -262,73 +297,63 @@ QString cSystem::Violations()
     for (const auto& controller : *Controllers())
         if (controller) take(controller);
 
-    QString& text = m_violations;
-    if (m_violationsRoom.isDetached() && m_violationsRoom.capacity() > 0) {
-        text = std::exchange(m_violationsRoom, QString());
-        text.resize(0);
-    }
-    m_violationsRoom = QString();
     const QString& header = ViolationList::listHeaderXml();
     const QString& footer = ViolationList::listFooterXml();
+    const qint64 writing = newRows * kRowWeight;
+    const unsigned most = m_violationListThreads > 0
+                              ? m_violationListThreads
+                              : std::min(kMostThreads, std::max(1u, std::thread::hardware_concurrency()));
+    const unsigned measureThreads = writing < kSplitFrom ? 1u : most;
+    const unsigned threads = copied + writing < kSplitFrom ? 1u
+                             : writing < copied          ? std::min(kMostCopyThreads, most)
+                                                         : most;
+    auto newFrom = [](const Part& part) { return part.old ? part.old->count : 0; };
 
-    // The rows written anew, at the last list's size per row, are to be few beside those copied:
-    // they are written into texts of their own first.
-    qint64 lastRows = 0;
-    for (const ViolationSlice& s : lastSlices) lastRows += s.count;
-    const qint64 newChars = lastRows > 0 ? newRows * (last.size() / lastRows) : 0;
-    const unsigned threads = std::min(kMostThreads, std::max(1u, std::thread::hardware_concurrency()));
-    if (threads < 2 || copied < kSplitFrom || newChars * 4 > copied) {
-        // One pass, straight into the list.
-        text += header;
-        for (Part& part : parts) {
-            part.slice.offset = text.size();
-            if (part.old) text += QStringView(last).mid(part.old->offset, part.old->length);
-            part.entity->appendViolationRowsXmlFrom(text, part.old ? part.old->count : 0, part.slice.name, formatKey);
-            part.slice.length = text.size() - part.slice.offset;
+    // The length of each entity's new rows, then where each entity's rows lie; each entity is
+    // measured and written by one thread, and every thread puts its entities' text where it belongs,
+    // so that the list is the same text whatever the number of threads.
+    std::vector<qint64> weights;
+    weights.reserve(parts.size());
+    for (const Part& part : parts) weights.push_back(part.slice.count - newFrom(part));
+    std::vector<size_t> firsts = shareOut(weights, measureThreads);
+    runSplit(measureThreads, [&](size_t t) {
+        ViolationRowsWriter writer(formatKey);
+        for (size_t i = firsts[t]; i < firsts[t + 1]; ++i) {
+            Part& part = parts[i];
+            part.rowsLength = part.entity->violationRowsXmlLength(newFrom(part), part.slice.name, writer);
         }
-        text += footer;
-    } else {
-        // The new rows written by several threads, each entity's by one; then the list's size is
-        // known and the threads copy their shares of it in place.
-        std::vector<qint64> weights;
-        weights.reserve(parts.size());
-        for (const Part& part : parts) weights.push_back(part.slice.count - (part.old ? part.old->count : 0));
-        std::vector<size_t> firsts = shareOut(weights, threads);
-        runSplit(threads, [&](size_t t) {
-            for (size_t i = firsts[t]; i < firsts[t + 1]; ++i) {
-                Part& part = parts[i];
-                part.entity->appendViolationRowsXmlFrom(part.rows, part.old ? part.old->count : 0, part.slice.name,
-                                                        formatKey);
-            }
-        });
-        qsizetype at = header.size();
-        weights.clear();
-        for (Part& part : parts) {
-            part.slice.offset = at;
-            part.slice.length = (part.old ? part.old->length : 0) + part.rows.size();
-            at += part.slice.length;
-            weights.push_back(part.slice.length);
-        }
-        text.resize(at + footer.size());
-        QChar* const out = text.data();
-        auto put = [](QChar* to, const QChar* from, qsizetype size) {
-            if (size > 0) std::memcpy(to, from, static_cast<size_t>(size) * sizeof(QChar));
-        };
-        put(out, header.constData(), header.size());
-        put(out + at, footer.constData(), footer.size());
-        firsts = shareOut(weights, threads);
-        runSplit(threads, [&](size_t t) {
-            for (size_t i = firsts[t]; i < firsts[t + 1]; ++i) {
-                const Part& part = parts[i];
-                QChar* to = out + part.slice.offset;
-                if (part.old) {
-                    put(to, last.constData() + part.old->offset, part.old->length);
-                    to += part.old->length;
-                }
-                put(to, part.rows.constData(), part.rows.size());
-            }
-        });
+    });
+    qsizetype at = header.size();
+    weights.clear();
+    for (Part& part : parts) {
+        part.slice.offset = at;
+        part.slice.length = (part.old ? part.old->length : 0) + part.rowsLength;
+        at += part.slice.length;
+        // Copying a character costs a fraction of writing one.
+        weights.push_back(part.slice.length + 3 * part.rowsLength);
     }
+
+    QString& text = m_violations;
+    makeRoom(text, std::exchange(m_violationsRoom, QString()), at + footer.size());
+    QChar* const out = text.data();
+    auto put = [](QChar* to, const QChar* from, qsizetype size) {
+        if (size > 0) std::memcpy(to, from, static_cast<size_t>(size) * sizeof(QChar));
+    };
+    put(out, header.constData(), header.size());
+    put(out + at, footer.constData(), footer.size());
+    firsts = shareOut(weights, threads);
+    runSplit(threads, [&](size_t t) {
+        ViolationRowsWriter writer(formatKey);
+        for (size_t i = firsts[t]; i < firsts[t + 1]; ++i) {
+            const Part& part = parts[i];
+            QChar* to = out + part.slice.offset;
+            if (part.old) {
+                put(to, last.constData() + part.old->offset, part.old->length);
+                to += part.old->length;
+            }
+            part.entity->writeViolationRowsXml(to, newFrom(part), part.slice.name, writer);
+        }
+    });
     m_violationSlices.reserve(parts.size());
     for (Part& part : parts) m_violationSlices.push_back(std::move(part.slice));
 

@@ -24,6 +24,29 @@ struct ViolationRecord {
     friend bool operator==(const ViolationRecord&, const ViolationRecord&) = default;
 };
 
+// Writes entities' rows of a violation list straight into room set aside for them: one writer per
+// thread and list, for the regional format of that list (formatKey:
+// ViolationList::startTextFormatKey()). It keeps the texts many rows share in their list form.
+class ViolationRowsWriter {
+public:
+    explicit ViolationRowsWriter(const QString& formatKey);
+
+private:
+    friend class VerifiableEntity;
+    // A text as it stands in the list, escaped once for as long as the same text is given again.
+    struct Escaped {
+        const QChar* data = nullptr;
+        qsizetype size = -1;
+        QString text;
+        QStringView of(const QString& value);
+    };
+    ViolationList::RowWriter::Values values(const ViolationRecord& r, QStringView name);
+
+    QString m_formatKey;
+    ViolationList::RowWriter m_row;
+    Escaped m_name, m_entityType, m_type, m_level;
+};
+
 // The verification state of an entity that a run can verify on its own: a site or a controller.
 // It holds the violations found since the last clearing, the flow and the number of events the run
 // has running on it, and the flow and non-water-window violations open on it.
@@ -116,6 +139,11 @@ public:
     // The text of the rows from the 0-based position `from` on, written under the given name,
     // appended to out (no text is kept).
     void appendViolationRowsXmlFrom(QString& out, qint32 from, const QString& name, const QString& formatKey) const;
+    // The same rows put down in place: the length of their text, and the text written at `to`
+    // (which returns where it ends). Any number of entities may be written at once, each on one
+    // thread with that thread's writer.
+    qsizetype violationRowsXmlLength(qint32 from, const QString& name, ViolationRowsWriter& writer) const;
+    QChar* writeViolationRowsXml(QChar* to, qint32 from, const QString& name, ViolationRowsWriter& writer) const;
     // Changes each time the violations are cleared: rows written before then are no longer this
     // entity's rows, whatever their number.
     quint64 violationGeneration() const { return m_violationGeneration; }

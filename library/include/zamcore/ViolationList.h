@@ -55,6 +55,38 @@ void wrapRowsInto(QString& text, const std::vector<QString>& pieces, qsizetype l
 const QString& listHeaderXml();
 const QString& listFooterXml();
 
+// A value as it stands in a row's text (the escaping appendRowXml applies).
+QString escapedValue(QStringView value);
+
+// Writes rows straight into room set aside for them, for lists put together in place (and by
+// several threads, one writer each): length() is what write() puts down, and the text is that of
+// appendRowXml. The texts a writer is given already stand as in the list (escapedValue), so that a
+// text many rows share is escaped once. A writer remembers the date of the last end it wrote.
+class RowWriter {
+public:
+    struct Values {
+        QStringView entitytype; // each text escaped
+        qint64 entityid = 0;
+        QStringView entityname;
+        QStringView violationstart;
+        DateTime violationend;
+        QStringView violationtype;
+        QStringView violationlevel;
+    };
+    qsizetype length(const Values& row);
+    QChar* write(QChar* to, const Values& row);
+
+private:
+    // The end's text (yyyy-mm-ddThh:mm:ss), valid until the next call.
+    QStringView endText(DateTime t);
+
+    qint64 m_day = 0;
+    bool m_haveDay = false;
+    bool m_dayFits = false; // years 0 to 9999: written from m_text; others through m_farEnd
+    char16_t m_text[19] = {};
+    QString m_farEnd;
+};
+
 // The rows of a list text. The empty text gives no list (std::nullopt); a text that is not a saved
 // record set raises errDatabase (zamcore/LibraryErrors.h).
 std::optional<ViolationRows> fromXml(const QString& text);

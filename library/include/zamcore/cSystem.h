@@ -167,6 +167,11 @@ public:
     // Verification: the system's list holds every site row, then every controller row.
     QVariant ClearViolationData() override;
     QString Violations() override;
+    // A large list is put together by threads of its own, joined before Violations returns: at
+    // most this many (0, the default: one per core, up to eight; 1 keeps it on the calling thread).
+    // Any count gives the same text.
+    unsigned violationListThreads() const { return m_violationListThreads; }
+    void setViolationListThreads(unsigned count) { m_violationListThreads = count; }
     bool IVerify_FlowViolation() { return FlowViolation(); }
     bool IVerify_WindowViolation() { return WindowViolation(); }
     QString IVerify_Violations() { return Violations(); }
@@ -252,6 +257,7 @@ private:
     std::vector<ViolationSlice> m_violationSlices;
     QString m_violationsFormat;
     QString m_violationsRoom; // the list before the last: its room is used again
+    unsigned m_violationListThreads = 0;
     bool m_saveDirty = false;
     float m_WaterCost = 0.0f;
     qint32 m_WaterCostUnitSize = 0;

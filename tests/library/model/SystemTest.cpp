@@ -427,3 +427,87 @@ TEST(SystemTest, violations_ofALargeNetwork_writtenAgainByThreads_matchTheListWr
     }
     for (const auto& [list, wanted] : kept) EXPECT_EQ(list, wanted);
 }
+
+// A network's list with rows enough to be written by several threads (each entity's rows by one)
+// is the text one thread writes: the same network's list kept to the calling thread, and the list
+// written row by row. Names and types that need escaping, entities with no rows, and entities
+// removed between two lists.
+TEST(SystemTest, violations_writtenByThreads_areTheTextOneThreadWrites)
+{
+    struct Network {
+        cSystem sys;
+        std::vector<std::shared_ptr<cSite>> sites;
+        std::vector<std::shared_ptr<cController>> controllers;
+        int n = 0;
+
+        explicit Network(unsigned threads)
+        {
+            sys.setViolationListThreads(threads);
+            for (qint32 s = 1; s <= 3; ++s)
+                sites.push_back(addSite(sys, 10 + s, s, QStringLiteral("Site \"%1\" <&>").arg(s)));
+            for (qint32 k = 1; k <= 60; ++k) {
+                controllers.push_back(addController(sys, 100 + k, 11 + k % 3, k));
+                controllers.back()->setControllerName(k % 7 ? QStringLiteral("Valve row %1").arg(k)
+                                                            : QStringLiteral("Tab\there & \"quoted\" %1").arg(k));
+            }
+        }
+        void add(VerifiableEntity& e, const QString& level)
+        {
+            ++n;
+            const DateTime start = DateTime::fromParts(2024, 3, 7, 5, 30);
+            QString type = n % 3 ? QStringLiteral("Maximum Flow") : QStringLiteral("Non Water Window");
+            // Starts on a few minutes shared by many rows, ends across midnight; IDs of any sign.
+            e.AddViolation(level, n % 11 == 0 ? -n : 2000000000 - n, level, type, start.addSeconds(60 * (n % 17)),
+                           start.addSeconds(60 * (n % 1500)));
+        }
+        void addToController(size_t k) { add(*controllers[k], QStringLiteral("Controller")); }
+        void addToSite(size_t s) { add(*sites[s], QStringLiteral("Site")); }
+        QString rowByRow() const
+        {
+            return ViolationList::toXml(mergedViolationRows(*sys.Sites(), *sys.Controllers()));
+        }
+    };
+    Network one(1), several(6);
+    const std::vector<std::pair<const char*, std::function<void(Network&)>>> steps = {
+        {"the first list",
+         [](Network& net) {
+             // The second site and every fifth controller have no rows.
+             for (int round = 0; round < 120; ++round) {
+                 net.addToSite(0);
+                 net.addToSite(2);
+                 for (size_t k = 0; k < net.controllers.size(); ++k)
+                     if (k % 5 != 4) net.addToController(k);
+             }
+         }},
+        {"rows added, one entity with none before, entities removed, one cleared",
+         [](Network& net) {
+             for (size_t k = 0; k < net.controllers.size(); k += 3) net.addToController(k);
+             net.addToController(4);
+             net.addToSite(1);
+             net.sys.Controllers()->Remove(IndexKey(QStringLiteral("CON110")));
+             net.sys.Controllers()->Remove(IndexKey(QStringLiteral("CON115")));
+             net.controllers[12]->ClearViolationData();
+             net.addToController(12);
+         }},
+        {"a site removed, the first list's room used again",
+         [](Network& net) {
+             net.sys.Sites()->Remove(IndexKey(qint64(1)));
+             for (size_t k = 1; k < net.controllers.size(); k += 4) net.addToController(k);
+         }},
+    };
+    std::vector<std::pair<QString, QString>> kept; // each list handed out, and the text it had
+    for (const auto& [what, change] : steps) {
+        change(one);
+        change(several);
+        const QString list = several.sys.Violations();
+        // Large enough that the first list is written by several threads and the next ones, mostly
+        // copied, are put together by several threads too.
+        EXPECT_GT(list.size(), qsizetype(1) << 20) << what;
+        EXPECT_EQ(list, one.sys.Violations()) << what;
+        const QString wanted = several.rowByRow();
+        EXPECT_EQ(list, wanted) << what;
+        kept.emplace_back(list, wanted);
+        if (kept.size() == 2) kept.front() = {}; // let go: its room serves the third list
+    }
+    for (const auto& [list, wanted] : kept) EXPECT_EQ(list, wanted); // a list handed out does not change
+}

@@ -1,8 +1,10 @@
+#include "zamcore/ViolationList.h"
 #include "zamcore/ViolationFilter.h"
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
 #include <QXmlStreamReader>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace zam;
@@ -298,4 +300,45 @@ TEST(ViolationList, typedFilter_keepsTheEntityOfItsKindOnly_inOrder)
     EXPECT_FALSE(ViolationList::fromXml(QString(), ViolationFilter::site(10)).has_value());
     // The start read back as a date-time.
     EXPECT_EQ(rows[4].startDateTime(), t.addDays(1));
+}
+
+// Rows put down in place by a writer are the text appendRowXml writes, row after row (the writer
+// remembers the last end's date): escaped texts, IDs of any sign and size, ends on other days, at
+// the calendar's edges and beyond year 9999.
+TEST(ViolationList, rowWriter_writesTheTextOfAppendRowXml)
+{
+    const DateTime d = DateTime::fromParts(2007, 6, 1, 23, 59, 59);
+    const ViolationRows rows = {
+        row("Site", 1, QStringLiteral("Hill"), d, d, "Maximum Flow"),
+        row("Controller", -42, QStringLiteral("Tab\there & <\"there\">") + QChar(0x01), d, d.addSeconds(1), "Non Water Window"),
+        row("Controller", std::numeric_limits<qint64>::max(), QString(), d, d.addSeconds(2), "Maximum Flow"),
+        row("Controller", std::numeric_limits<qint64>::min(), QStringLiteral("x"), d, d.addSeconds(2), "Maximum Flow"),
+        row("Site", 0, QStringLiteral("Vale"), d, DateTime::fromParts(100, 1, 1), "Maximum Flow"),
+        row("Site", 7, QStringLiteral("Vale"), d, DateTime(3000000.25), "Maximum Flow"),
+        row("Site", 7, QStringLiteral("Vale"), d, DateTime(3000000.75), "Maximum Flow"),
+        row("Site", 7, QStringLiteral("Vale"), d, DateTime::fromParts(9999, 12, 31, 23, 59, 59), "Maximum Flow"),
+        row("Site", 7, QStringLiteral("Vale"), d, DateTime::zero(), "Maximum Flow"),
+    };
+    QString expected;
+    for (const auto& r : rows) ViolationList::appendRowXml(expected, r);
+
+    ViolationList::RowWriter writer;
+    std::vector<QString> escaped; // each row's texts, kept while the row is measured and written
+    std::vector<ViolationList::RowWriter::Values> values;
+    for (const auto& r : rows) {
+        for (const QString* text : {&r.entitytype, &r.entityname, &r.violationstart, &r.violationtype, &r.violationlevel})
+            escaped.push_back(ViolationList::escapedValue(*text));
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QString* e = &escaped[i * 5];
+        values.push_back({e[0], rows[i].entityid, e[1], e[2], rows[i].violationend, e[3], e[4]});
+    }
+    qsizetype length = 0;
+    for (const auto& v : values) length += writer.length(v);
+    ASSERT_EQ(length, expected.size());
+    QString text(length, QChar(u'#'));
+    QChar* at = text.data();
+    for (const auto& v : values) at = writer.write(at, v);
+    EXPECT_EQ(at, text.data() + text.size());
+    EXPECT_EQ(text, expected);
 }
