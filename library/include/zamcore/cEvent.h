@@ -229,8 +229,8 @@ private:
     // A table of shapes, each kept once: a program's day has a shape per station and per start time.
     template <class Shape>
     struct ShapeTable {
-        std::vector<Shape, BulkAllocator<Shape>> items;
-        std::vector<quint16, BulkAllocator<quint16>> index; // open addressing by hash: number + 1, 0 free
+        std::vector<Shape> items;
+        std::vector<quint16> index; // open addressing by hash: number + 1, 0 free
         // The shape's number, added when new; nothing when the table holds all it can number.
         std::optional<quint16> number(const Shape& shape);
         // The same for a record that held shape `known` before: kept while it is still that shape.
