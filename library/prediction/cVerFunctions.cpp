@@ -6,6 +6,7 @@
 #include "zamcore/NonWaterWindow.h"
 #include "PredictedStartTimes.h"
 #include "TraceWriter.h"
+#include "LargeBlock.h"
 #include "ModelInternals.h"
 #include "RunSplit.h"
 #include "zamcore/ViolationList.h"
@@ -180,6 +181,49 @@ struct cVerFunctions::ControllerSlot {
 };
 
 // Everything one call works with; nothing of it outlives the call.
+namespace {
+
+// The replay's largest arrays: a maximal day's are hundreds of megabytes, filled at once, so they
+// are taken as large blocks on huge pages where the kernel offers them (see LargeBlock) instead of
+// being faulted in 4 KiB at a time. Under the address checker they come from the heap, for it to
+// watch their ends.
+template <class T>
+struct LargeArrayAllocator {
+    using value_type = T;
+    static constexpr std::size_t kAlignment = 16;
+    static_assert(alignof(T) <= kAlignment);
+    LargeArrayAllocator() noexcept = default;
+    template <class U>
+    LargeArrayAllocator(const LargeArrayAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        return std::allocator<T>().allocate(n);
+#else
+        return static_cast<T*>(largeblock::take(n * sizeof(T), kAlignment));
+#endif
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        std::allocator<T>().deallocate(p, n);
+#else
+        largeblock::give(p, n * sizeof(T), kAlignment);
+#endif
+    }
+    template <class U>
+    bool operator==(const LargeArrayAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+template <class T>
+using LargeArray = std::vector<T, LargeArrayAllocator<T>>;
+
+} // namespace
+
 struct cVerFunctions::Run {
     std::shared_ptr<cSystem> system;
     std::shared_ptr<Sites> sites;
@@ -201,14 +245,14 @@ struct cVerFunctions::Run {
 
     // The events that run in the window, in list order (controllers, programs, events; those
     // outside it are only counted), and the state of each.
-    std::vector<SimulatedEvent> events;
-    std::vector<quint8> states;
+    LargeArray<SimulatedEvent> events;
+    LargeArray<quint8> states;
 
     // The state changes minute by minute: those of minute m are the positions changeAt[k] for k
     // from changeStart[m] up to changeStart[m + 1], in ascending order; a position appears at most
     // once a minute.
     std::vector<qint64> changeStart;
-    std::vector<qint32> changeAt;
+    LargeArray<qint32> changeAt;
 
     std::vector<qint32> touchedControllers;
     std::vector<qint32> touchedSites;
@@ -368,9 +412,9 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
     WriteBenchmarkLog(QStringLiteral("Verify Simulate: ") + QString::number(run.lap()));
     // The replay's arrays go before the list is written: a maximal day's list is hundreds of
     // megabytes of its own.
-    std::vector<SimulatedEvent>().swap(run.events);
-    std::vector<quint8>().swap(run.states);
-    std::vector<qint32>().swap(run.changeAt);
+    decltype(run.events)().swap(run.events);
+    decltype(run.states)().swap(run.states);
+    decltype(run.changeAt)().swap(run.changeAt);
     std::vector<qint64>().swap(run.changeStart);
     run.groups.clear();
     // The caller's copy of the last list is let go first, so that the system writes the new one
