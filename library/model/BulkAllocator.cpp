@@ -28,6 +28,8 @@ struct Chunk {
     std::size_t size = 0;
     char* next = nullptr;
     char* end = nullptr;
+    // A helper touches the chunk's pages a little ahead of the carving (see largeblock::Prefetch).
+    largeblock::Prefetch prefetch;
 };
 
 // Before every block: where it came from (null: the heap).
@@ -39,6 +41,9 @@ constexpr std::size_t kChunkBytes = std::size_t(32) << 20;
 // Larger blocks come from the heap even in a scope: a chunk is for many small ones.
 constexpr std::size_t kLargest = std::size_t(256) << 10;
 constexpr std::size_t kFirst = (sizeof(Chunk) + 15) / 16 * 16;
+// How far the helper goes ahead of the carving: far enough that the carving seldom waits for the
+// kernel, near enough that a chunk the scope leaves part-filled is not touched to its end.
+constexpr std::size_t kAhead = std::size_t(2) << 20;
 
 std::atomic<std::size_t> g_chunks{0};
 thread_local Chunk* t_chunk = nullptr;
@@ -48,6 +53,7 @@ void release(Chunk* c) noexcept
 {
     if (c->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         const std::size_t size = c->size;
+        c->prefetch.stop();
         c->~Chunk();
         largeblock::give(c, size, 16);
         g_chunks.fetch_sub(1, std::memory_order_relaxed);
@@ -62,6 +68,7 @@ Chunk* newChunk()
     c->size = kChunkBytes;
     c->next = static_cast<char*>(memory) + kFirst;
     c->end = static_cast<char*>(memory) + kChunkBytes;
+    c->prefetch.start(memory, kChunkBytes, kAhead, kFirst);
     return c;
 }
 
@@ -73,11 +80,15 @@ void* allocate(std::size_t bytes)
     if (kCarve && t_depth > 0 && bytes <= kLargest) {
         if (!t_chunk || static_cast<std::size_t>(t_chunk->end - t_chunk->next) < need) {
             Chunk* fresh = newChunk();
-            if (t_chunk) release(t_chunk);
+            if (t_chunk) {
+                t_chunk->prefetch.stop(); // carved no further
+                release(t_chunk);
+            }
             t_chunk = fresh;
         }
         auto* h = reinterpret_cast<Header*>(t_chunk->next);
         t_chunk->next += need;
+        t_chunk->prefetch.reach(t_chunk->next);
         t_chunk->live.fetch_add(1, std::memory_order_relaxed);
         h->chunk = t_chunk;
         return h + 1;
@@ -104,6 +115,7 @@ Scope::Scope() { ++t_depth; }
 Scope::~Scope()
 {
     if (--t_depth == 0 && t_chunk) {
+        t_chunk->prefetch.stop();
         release(t_chunk);
         t_chunk = nullptr;
     }
