@@ -169,6 +169,43 @@ TEST(KeyedCollection, largeCollection_findsEveryKeyThroughRemovalsAndGrowth)
     EXPECT_FALSE(c.containsKey(QStringLiteral("STA7")));
 }
 
+// Each size about where the index's slots widen from 16 to 32 bits (and well beyond): every key,
+// tag and number or text, is found at its position, a missing one is not, and a removal and a
+// filing afterwards keep every position right.
+TEST(KeyedCollection, indexesOfEverySize_findEveryKeyAtItsPosition)
+{
+    for (const qint32 size : {17, 48, 49151, 49152, 49153, 70000}) {
+        SCOPED_TRACE(size);
+        Things c(QStringLiteral("Events"), ItemMiss::StoreError, false);
+        for (qint32 i = 1; i <= size; ++i) {
+            if (i % 1000 == 0) c.AddKey(QStringLiteral("text key %1").arg(i), i);
+            else c.AddTagged(i * 3, i);
+        }
+        ASSERT_EQ(c.count(), size);
+        for (qint32 i = 1; i <= size; ++i) {
+            const QString key = i % 1000 == 0 ? QStringLiteral("TEXT KEY %1").arg(i) : QStringLiteral("eve%1").arg(i * 3);
+            const auto found = c.find(key);
+            ASSERT_TRUE(found) << i;
+            ASSERT_EQ(found->id, i);
+            ASSERT_EQ(c.keyAt(i).compare(key, Qt::CaseInsensitive), 0) << i;
+        }
+        EXPECT_FALSE(c.containsKey(QStringLiteral("EVE%1").arg(size * 3 + 3)));
+        EXPECT_FALSE(c.containsKey(QStringLiteral("EVE1")));
+        c.Remove(QStringLiteral("EVE3"));
+        c.AddTagged(1, -1);
+        ASSERT_EQ(c.count(), size);
+        EXPECT_EQ(c.Item(1)->id, 2);
+        EXPECT_EQ(c.Item(size)->id, -1);
+        EXPECT_EQ(c.findTagged("EVE", 1)->id, -1);
+        EXPECT_FALSE(c.containsKey(QStringLiteral("EVE3")));
+        for (qint32 i = 2; i <= size; i += 97) {
+            const QString key = i % 1000 == 0 ? QStringLiteral("text key %1").arg(i) : QStringLiteral("EVE%1").arg(i * 3);
+            ASSERT_EQ(c.Item(key)->id, i);
+            ASSERT_EQ(c.Item(i - 1)->id, i);
+        }
+    }
+}
+
 // Keys of a tag and a number are kept without their text; every key still reads back as filed and
 // is found without regard to letter case, whichever way it is kept, small collection or large.
 TEST(KeyedCollection, everyKindOfKey_readsBackAsFiledAndIsFoundInAnyCase)

@@ -380,7 +380,7 @@ private:
     void push(Entry&& e)
     {
         m_entries.push_back(std::move(e));
-        if (!m_slots.empty() && m_entries.size() * 4 <= m_slots.size() * 3) {
+        if (!m_slots.empty() && m_entries.size() * 4 <= slotCount() * 3) {
             insertSlot(m_entries.size() - 1);
         } else if (m_entries.size() > kIndexFrom) {
             rebuildIndex();
@@ -421,20 +421,37 @@ private:
                 if (same(m_entries[i])) return static_cast<qsizetype>(i);
             return -1;
         }
-        const size_t mask = m_slots.size() - 1;
+        const size_t mask = slotCount() - 1;
         for (size_t s = hash & mask;; s = (s + 1) & mask) {
-            const qint32 v = m_slots[s];
+            const quint32 v = slot(s);
             if (v == 0) return -1;
-            if (same(m_entries[static_cast<size_t>(v - 1)])) return v - 1;
+            if (same(m_entries[v - 1])) return static_cast<qsizetype>(v - 1);
         }
+    }
+
+    // A table of up to kNarrowSlots slots keeps each in one 16-bit unit (filled to three quarters
+    // at most, it files fewer than 49,152 items); a larger one keeps each in two.
+    static constexpr size_t kNarrowSlots = 65536;
+    bool wideSlots() const { return m_slots.size() > kNarrowSlots; }
+    size_t slotCount() const { return wideSlots() ? m_slots.size() / 2 : m_slots.size(); }
+    quint32 slot(size_t s) const
+    {
+        if (!wideSlots()) return m_slots[s];
+        return m_slots[2 * s] | static_cast<quint32>(m_slots[2 * s + 1]) << 16;
     }
 
     void insertSlot(size_t position)
     {
-        const size_t mask = m_slots.size() - 1;
+        const size_t mask = slotCount() - 1;
         size_t s = hashOf(m_entries[position]) & mask;
-        while (m_slots[s] != 0) s = (s + 1) & mask;
-        m_slots[s] = static_cast<qint32>(position + 1);
+        while (slot(s) != 0) s = (s + 1) & mask;
+        const auto v = static_cast<quint32>(position + 1);
+        if (wideSlots()) {
+            m_slots[2 * s] = static_cast<quint16>(v);
+            m_slots[2 * s + 1] = static_cast<quint16>(v >> 16);
+        } else {
+            m_slots[s] = static_cast<quint16>(v);
+        }
     }
 
     // Sized for the entries the collection has room for (a load reserves its count first), filled
@@ -446,7 +463,7 @@ private:
         const size_t room = std::max(m_entries.size() + 1, m_entries.capacity());
         size_t size = 32;
         while (size * 3 < room * 4) size *= 2;
-        m_slots.assign(size, 0);
+        m_slots.assign(size > kNarrowSlots ? 2 * size : size, 0);
         for (size_t i = 0; i < m_entries.size(); ++i) insertSlot(i);
     }
 
@@ -471,7 +488,8 @@ private:
     // The keys that are not tag and number, by their entry's number; made at the first one.
     std::unique_ptr<std::unordered_map<qint32, TextKey>> m_texts;
     qint32 m_nextText = 0;
-    std::vector<qint32, BulkAllocator<qint32>> m_slots; // position + 1 of the entry in each slot, 0 for a free slot
+    // Position + 1 of the entry in each slot, 0 for a free slot (see slot()).
+    std::vector<quint16, BulkAllocator<quint16>> m_slots;
     QString m_currentKey = QStringLiteral("NONE");
     qint32 m_nextID = 0;
 };
