@@ -151,7 +151,7 @@ public:
     // Makes room for that many events in all.
     void reserve(qsizetype events);
     void clear();
-    const QString& className() const { return m_className; }
+    const QString& className() const;
 
     // Range-for over the events in position order (each made on the way).
     class const_iterator {
@@ -365,15 +365,15 @@ private:
     // Makes an index with room for that many events (at least those held) and fills it.
     void rebuildIndex(size_t capacity);
 
-    QString m_className = QStringLiteral("Events");
     std::vector<Stored> m_records;
     std::vector<qint32> m_ids; // the filed ID of each record
     ShapeTable<StationShape> m_stations;
     ShapeTable<StartShape> m_starts;
     // The summary of each run of kBlock positions, as far as asked for.
     mutable std::vector<Block> m_blocks;
-    // The events stored out of line, whole, by filed ID.
-    std::unordered_map<qint32, Record> m_outOfLine;
+    // The events stored out of line, whole, by filed ID; made at the first (a program's events
+    // seldom have any, and a maximal network holds 40,000 collections of them).
+    std::unique_ptr<std::unordered_map<qint32, Record>> m_outOfLine;
     // Beside each record its cEvent once one was made; empty while none was.
     mutable std::vector<Ptr> m_made;
     // Position + 1 of the record in each slot of the index, 0 for a free slot: narrow slots while
