@@ -217,15 +217,17 @@ void* take(std::size_t bytes, std::size_t alignment)
 {
 #ifdef ZAMO_HAVE_MMAP
     if (bytes >= kMappedFrom) {
-        // Mapped one huge page larger than needed, then trimmed to a start on a huge page's edge:
-        // the kernel only puts huge pages where a whole aligned 2 MiB lies inside the mapping.
+        // Mapped one huge page (or the alignment asked for) larger than needed, then trimmed to a
+        // start on its edge: the kernel only puts huge pages where a whole aligned 2 MiB lies
+        // inside the mapping.
+        const std::size_t align = std::max(kHugePage, alignment);
         const std::size_t size = roundUp(bytes, kHugePage);
-        void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* mapped = mmap(nullptr, size + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED) throw std::bad_alloc();
         const auto first = reinterpret_cast<std::uintptr_t>(mapped);
-        const std::uintptr_t start = roundUp(first, kHugePage);
+        const std::uintptr_t start = roundUp(first, align);
         if (start > first) munmap(mapped, start - first);
-        if (const std::size_t tail = first + size + kHugePage - (start + size); tail > 0)
+        if (const std::size_t tail = first + size + align - (start + size); tail > 0)
             munmap(reinterpret_cast<void*>(start + size), tail);
 #ifdef MADV_HUGEPAGE
         madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE); // only advice: ignored where not offered

@@ -14,7 +14,8 @@ namespace zam::largeblock {
 // Blocks of this size or more are mapped on their own.
 constexpr std::size_t kMappedFrom = std::size_t(1) << 20;
 
-// A block of that many bytes at that alignment (at most a page's); throws std::bad_alloc.
+// A block of that many bytes at that alignment (a power of two: at most a page's for a block
+// below kMappedFrom; a mapped block starts on a huge page's edge at least); throws std::bad_alloc.
 void* take(std::size_t bytes, std::size_t alignment);
 // Gives back a block take made, with the same size and alignment.
 void give(void* block, std::size_t bytes, std::size_t alignment) noexcept;
