@@ -2,6 +2,10 @@
 #include "zamcore/KeyedCollection.h"
 
 #include <QStringList>
+#include <iterator>
+#include <memory>
+#include <thread>
+#include <vector>
 #include <limits>
 #include <gtest/gtest.h>
 
@@ -126,6 +130,61 @@ TEST(KeyedCollection, currentKey_rules)
         c.setCurrentKey(QStringLiteral("none"));
         EXPECT_EQ(c.CurrentKey(), noneDirect ? QStringLiteral("NONE") : QStringLiteral("sta1")) << "NONE is case-sensitive";
     }
+}
+
+// Collections of several kinds made one after another, here and on another thread, each keep their
+// own class name, miss behaviour and rule for "NONE", and each its own current key.
+TEST(KeyedCollection, collectionsOfManyKinds_keepTheirOwnNameRulesAndCurrentKey)
+{
+    struct Kind {
+        QString name;
+        ItemMiss miss;
+        bool none;
+    };
+    const Kind kinds[] = {{QStringLiteral("Stations"), ItemMiss::StoreError, false},
+                          {QStringLiteral("Sites"), ItemMiss::ElementNotFound, true},
+                          {QStringLiteral("Stations"), ItemMiss::ElementNotFound, false},
+                          {QStringLiteral("Stations"), ItemMiss::StoreError, true},
+                          {QString(), ItemMiss::ElementNotFound, false},
+                          {QStringLiteral(""), ItemMiss::ElementNotFound, false}};
+    auto check = [&] {
+        std::vector<std::unique_ptr<Things>> made;
+        for (int round = 0; round < 3; ++round)
+            for (const Kind& k : kinds) made.push_back(std::make_unique<Things>(k.name, k.miss, k.none));
+        for (size_t i = 0; i < made.size(); ++i) {
+            const Kind& k = kinds[i % std::size(kinds)];
+            Things& c = *made[i];
+            EXPECT_EQ(c.className(), k.name);
+            EXPECT_EQ(c.className().isNull(), k.name.isNull());
+            QString source;
+            EXPECT_EQ(errorOf([&] { c.Item("STA5"); }, &source), k.miss == ItemMiss::ElementNotFound ? -1000 : 5);
+            if (k.miss == ItemMiss::ElementNotFound) {
+                EXPECT_EQ(source, k.name + QStringLiteral(".Item [get]"));
+            }
+            c.Add(static_cast<qint32>(i));
+            c.setCurrentKey(QStringLiteral("NONE"));
+            EXPECT_EQ(c.CurrentKey(), QStringLiteral("NONE"));
+            c.setCurrentKey(QStringLiteral("sta%1").arg(i));
+            c.setCurrentKey(QStringLiteral("NONE"));
+            EXPECT_EQ(c.CurrentKey(), k.none ? QStringLiteral("NONE") : QStringLiteral("sta%1").arg(i)) << i;
+        }
+        for (size_t i = 0; i < made.size(); ++i) {
+            if (!kinds[i % std::size(kinds)].none) {
+                EXPECT_EQ(made[i]->CurrentKey(), QStringLiteral("sta%1").arg(i));
+            }
+        }
+    };
+    check();
+    std::thread other(check);
+    other.join();
+
+    // An item filed under the text "NONE" is found as any other key.
+    Things c(QStringLiteral("Notes"), ItemMiss::StoreError, false);
+    c.AddKey(QStringLiteral("NONE"), 1);
+    c.setCurrentKey(QStringLiteral("None"));
+    EXPECT_EQ(c.CurrentKey(), QStringLiteral("None"));
+    c.setCurrentKey(QStringLiteral("NONE"));
+    EXPECT_EQ(c.CurrentKey(), QStringLiteral("NONE"));
 }
 
 TEST(KeyedCollection, removingTheCurrentItem_keepsItsKey)
