@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 // Memory for the few large blocks an opening fills at once (every row of the largest tables). Such
 // a block is taken from the system as one mapping, aligned to the 2 MiB of a huge page and marked
@@ -13,9 +14,50 @@ namespace zam::largeblock {
 // Blocks of this size or more are mapped on their own.
 constexpr std::size_t kMappedFrom = std::size_t(1) << 20;
 
-// A block of that many bytes at that alignment (at most a page's); throws std::bad_alloc.
+// A block of that many bytes at that alignment (a power of two: at most a page's for a block
+// below kMappedFrom; a mapped block starts on a huge page's edge at least); throws std::bad_alloc.
 void* take(std::size_t bytes, std::size_t alignment);
 // Gives back a block take made, with the same size and alignment.
 void give(void* block, std::size_t bytes, std::size_t alignment) noexcept;
+
+// The kernel clears every fresh page on its first touch, on the thread that touches it: for a
+// large block filled by one thread that is most of the filling. A Prefetch has a helper thread
+// touch the block's pages first, 2 MiB at a time in the order the writer fills them, so that the
+// clearing happens on another core. The writer calls reach before it writes below an address:
+// each 2 MiB there is either touched already (the helper's writes happen before the writer's) or
+// becomes the writer's own; the helper never touches a part the writer has reached. The bytes of
+// the block are left as they are (fresh memory reads as zero; the helper writes zero into it).
+// Without a second core or a thread for the helper, a Prefetch does nothing.
+class Prefetch {
+public:
+    Prefetch() = default;
+    ~Prefetch() { stop(); }
+    Prefetch(const Prefetch&) = delete;
+    Prefetch& operator=(const Prefetch&) = delete;
+
+    // Starts on a block take mapped (kMappedFrom bytes or more), of which the first `bytes` will be
+    // written; the writer has reached `reached` bytes already. With a window, the helper keeps only
+    // that many bytes ahead of the writer (for a block that may never be filled); with none, it
+    // goes through the whole block.
+    void start(void* block, std::size_t bytes, std::size_t window = 0, std::size_t reached = 0) noexcept;
+    // Before the writer writes below upTo.
+    void reach(const void* upTo)
+    {
+        if (m_state && static_cast<const char*>(upTo) > m_reached) reachPart(static_cast<const char*>(upTo));
+    }
+    // The helper leaves the block; waits for a part it is touching. Before the block is given back.
+    void stop() noexcept;
+
+    struct State;
+
+private:
+    void reachPart(const char* upTo);
+
+    std::shared_ptr<State> m_state;
+    const char* m_reached = nullptr; // parts below are the writer's to write
+};
+
+// How many bytes helpers have touched since the process started (for tests).
+std::size_t prefetchedBytes() noexcept;
 
 } // namespace zam::largeblock

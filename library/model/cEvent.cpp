@@ -100,7 +100,7 @@ Events::Record Events::unpack(size_t position) const
     const Stored& s = m_records[position];
     Record r;
     if (s.eventDay == Stored::kOutOfLine) {
-        r = m_outOfLine.at(m_ids[position]);
+        r = m_outOfLine->at(m_ids[position]);
         r.eventID = m_ids[position];
         return r;
     }
@@ -180,7 +180,7 @@ void Events::pack(size_t position, const Record& r)
         inLine = station && start;
     }
     if (inLine) {
-        if (!wasInLine) m_outOfLine.erase(m_ids[position]);
+        if (!wasInLine) m_outOfLine->erase(m_ids[position]);
         s.eventDay = day;
         s.startSeconds = static_cast<qint32>(seconds);
         s.duration = r.duration;
@@ -190,7 +190,8 @@ void Events::pack(size_t position, const Record& r)
     } else {
         s = Stored();
         s.eventDay = Stored::kOutOfLine;
-        m_outOfLine[m_ids[position]] = r;
+        if (!m_outOfLine) m_outOfLine = std::make_unique<std::unordered_map<qint32, Record>>();
+        (*m_outOfLine)[m_ids[position]] = r;
     }
 }
 
@@ -406,7 +407,7 @@ void Events::truncate(size_t count)
 {
     if (count >= m_records.size()) return;
     for (size_t i = count; i < m_records.size(); ++i)
-        if (m_records[i].eventDay == Stored::kOutOfLine) m_outOfLine.erase(m_ids[i]);
+        if (m_records[i].eventDay == Stored::kOutOfLine) m_outOfLine->erase(m_ids[i]);
     m_records.resize(count);
     m_ids.resize(count);
     if (!m_made.empty()) m_made.resize(count);
@@ -464,7 +465,7 @@ void Events::Remove(const IndexKey& index)
         pos = static_cast<qsizetype>(p - 1);
     }
     m_blocks.clear();
-    if (m_records[static_cast<size_t>(pos)].eventDay == Stored::kOutOfLine) m_outOfLine.erase(m_ids[static_cast<size_t>(pos)]);
+    if (m_records[static_cast<size_t>(pos)].eventDay == Stored::kOutOfLine) m_outOfLine->erase(m_ids[static_cast<size_t>(pos)]);
     m_records.erase(m_records.begin() + pos);
     m_ids.erase(m_ids.begin() + pos);
     if (!m_made.empty()) m_made.erase(m_made.begin() + pos);
@@ -478,12 +479,18 @@ void Events::setCurrentKey(const QString& key)
 
 QString Events::keyAt(qint32 position) const { return keyOf(m_ids.at(static_cast<size_t>(position - 1))); }
 
+const QString& Events::className() const
+{
+    static const QString name = QStringLiteral("Events");
+    return name;
+}
+
 void Events::clear()
 {
     m_records.clear();
     m_ids.clear();
     m_blocks.clear();
-    m_outOfLine.clear();
+    m_outOfLine.reset();
     m_made.clear();
     m_stations.clear();
     m_starts.clear();

@@ -76,13 +76,17 @@ std::shared_ptr<T> made()
 template <class Row>
 class RowBlock {
 public:
+    // A large block's pages are touched by a helper thread while the rows are read, so that the
+    // kernel clears them on another core (largeblock::Prefetch).
     explicit RowBlock(size_t capacity) : m_capacity(std::max<size_t>(capacity, 1))
     {
         m_rows = static_cast<Row*>(largeblock::take(m_capacity * sizeof(Row), alignof(Row)));
+        m_prefetch.start(m_rows, m_capacity * sizeof(Row));
     }
     ~RowBlock()
     {
         std::destroy(m_rows, m_rows + m_size);
+        m_prefetch.stop();
         largeblock::give(m_rows, m_capacity * sizeof(Row), alignof(Row));
     }
     RowBlock(const RowBlock&) = delete;
@@ -92,6 +96,7 @@ public:
     void push_back(Row&& row)
     {
         if (m_size == m_capacity) grow();
+        m_prefetch.reach(m_rows + m_size + 1);
         new (m_rows + m_size) Row(std::move(row));
         ++m_size;
     }
@@ -107,11 +112,14 @@ private:
         Row* rows = static_cast<Row*>(largeblock::take(capacity * sizeof(Row), alignof(Row)));
         std::uninitialized_move(m_rows, m_rows + m_size, rows);
         std::destroy(m_rows, m_rows + m_size);
+        m_prefetch.stop();
         largeblock::give(m_rows, m_capacity * sizeof(Row), alignof(Row));
+        m_prefetch.start(rows, capacity * sizeof(Row), 0, m_size * sizeof(Row));
         m_rows = rows;
         m_capacity = capacity;
     }
 
+    largeblock::Prefetch m_prefetch;
     Row* m_rows = nullptr;
     size_t m_size = 0;
     size_t m_capacity = 0;

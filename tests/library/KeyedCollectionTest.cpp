@@ -2,6 +2,10 @@
 #include "zamcore/KeyedCollection.h"
 
 #include <QStringList>
+#include <iterator>
+#include <memory>
+#include <thread>
+#include <vector>
 #include <limits>
 #include <gtest/gtest.h>
 
@@ -128,6 +132,61 @@ TEST(KeyedCollection, currentKey_rules)
     }
 }
 
+// Collections of several kinds made one after another, here and on another thread, each keep their
+// own class name, miss behaviour and rule for "NONE", and each its own current key.
+TEST(KeyedCollection, collectionsOfManyKinds_keepTheirOwnNameRulesAndCurrentKey)
+{
+    struct Kind {
+        QString name;
+        ItemMiss miss;
+        bool none;
+    };
+    const Kind kinds[] = {{QStringLiteral("Stations"), ItemMiss::StoreError, false},
+                          {QStringLiteral("Sites"), ItemMiss::ElementNotFound, true},
+                          {QStringLiteral("Stations"), ItemMiss::ElementNotFound, false},
+                          {QStringLiteral("Stations"), ItemMiss::StoreError, true},
+                          {QString(), ItemMiss::ElementNotFound, false},
+                          {QStringLiteral(""), ItemMiss::ElementNotFound, false}};
+    auto check = [&] {
+        std::vector<std::unique_ptr<Things>> made;
+        for (int round = 0; round < 3; ++round)
+            for (const Kind& k : kinds) made.push_back(std::make_unique<Things>(k.name, k.miss, k.none));
+        for (size_t i = 0; i < made.size(); ++i) {
+            const Kind& k = kinds[i % std::size(kinds)];
+            Things& c = *made[i];
+            EXPECT_EQ(c.className(), k.name);
+            EXPECT_EQ(c.className().isNull(), k.name.isNull());
+            QString source;
+            EXPECT_EQ(errorOf([&] { c.Item("STA5"); }, &source), k.miss == ItemMiss::ElementNotFound ? -1000 : 5);
+            if (k.miss == ItemMiss::ElementNotFound) {
+                EXPECT_EQ(source, k.name + QStringLiteral(".Item [get]"));
+            }
+            c.Add(static_cast<qint32>(i));
+            c.setCurrentKey(QStringLiteral("NONE"));
+            EXPECT_EQ(c.CurrentKey(), QStringLiteral("NONE"));
+            c.setCurrentKey(QStringLiteral("sta%1").arg(i));
+            c.setCurrentKey(QStringLiteral("NONE"));
+            EXPECT_EQ(c.CurrentKey(), k.none ? QStringLiteral("NONE") : QStringLiteral("sta%1").arg(i)) << i;
+        }
+        for (size_t i = 0; i < made.size(); ++i) {
+            if (!kinds[i % std::size(kinds)].none) {
+                EXPECT_EQ(made[i]->CurrentKey(), QStringLiteral("sta%1").arg(i));
+            }
+        }
+    };
+    check();
+    std::thread other(check);
+    other.join();
+
+    // An item filed under the text "NONE" is found as any other key.
+    Things c(QStringLiteral("Notes"), ItemMiss::StoreError, false);
+    c.AddKey(QStringLiteral("NONE"), 1);
+    c.setCurrentKey(QStringLiteral("None"));
+    EXPECT_EQ(c.CurrentKey(), QStringLiteral("None"));
+    c.setCurrentKey(QStringLiteral("NONE"));
+    EXPECT_EQ(c.CurrentKey(), QStringLiteral("NONE"));
+}
+
 TEST(KeyedCollection, removingTheCurrentItem_keepsItsKey)
 {
     Things c(QStringLiteral("Stations"), ItemMiss::StoreError, false);
@@ -167,6 +226,43 @@ TEST(KeyedCollection, largeCollection_findsEveryKeyThroughRemovalsAndGrowth)
     while (c.count() > 3) c.Remove(1);
     EXPECT_EQ(c.Item("STA1386")->id, 1386);
     EXPECT_FALSE(c.containsKey(QStringLiteral("STA7")));
+}
+
+// Each size about where the index's slots widen from 16 to 32 bits (and well beyond): every key,
+// tag and number or text, is found at its position, a missing one is not, and a removal and a
+// filing afterwards keep every position right.
+TEST(KeyedCollection, indexesOfEverySize_findEveryKeyAtItsPosition)
+{
+    for (const qint32 size : {17, 48, 49151, 49152, 49153, 70000}) {
+        SCOPED_TRACE(size);
+        Things c(QStringLiteral("Events"), ItemMiss::StoreError, false);
+        for (qint32 i = 1; i <= size; ++i) {
+            if (i % 1000 == 0) c.AddKey(QStringLiteral("text key %1").arg(i), i);
+            else c.AddTagged(i * 3, i);
+        }
+        ASSERT_EQ(c.count(), size);
+        for (qint32 i = 1; i <= size; ++i) {
+            const QString key = i % 1000 == 0 ? QStringLiteral("TEXT KEY %1").arg(i) : QStringLiteral("eve%1").arg(i * 3);
+            const auto found = c.find(key);
+            ASSERT_TRUE(found) << i;
+            ASSERT_EQ(found->id, i);
+            ASSERT_EQ(c.keyAt(i).compare(key, Qt::CaseInsensitive), 0) << i;
+        }
+        EXPECT_FALSE(c.containsKey(QStringLiteral("EVE%1").arg(size * 3 + 3)));
+        EXPECT_FALSE(c.containsKey(QStringLiteral("EVE1")));
+        c.Remove(QStringLiteral("EVE3"));
+        c.AddTagged(1, -1);
+        ASSERT_EQ(c.count(), size);
+        EXPECT_EQ(c.Item(1)->id, 2);
+        EXPECT_EQ(c.Item(size)->id, -1);
+        EXPECT_EQ(c.findTagged("EVE", 1)->id, -1);
+        EXPECT_FALSE(c.containsKey(QStringLiteral("EVE3")));
+        for (qint32 i = 2; i <= size; i += 97) {
+            const QString key = i % 1000 == 0 ? QStringLiteral("text key %1").arg(i) : QStringLiteral("EVE%1").arg(i * 3);
+            ASSERT_EQ(c.Item(key)->id, i);
+            ASSERT_EQ(c.Item(i - 1)->id, i);
+        }
+    }
 }
 
 // Keys of a tag and a number are kept without their text; every key still reads back as filed and

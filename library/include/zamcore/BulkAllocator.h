@@ -9,7 +9,8 @@
 // memory page by page is most of what such an opening costs. Outside a scope, and in builds under
 // the address checker, a block comes from the heap as usual.
 //
-// Every block carries a word saying where it came from, so that any thread can give it back. A
+// A block's address tells where it came from (a large block is mapped on an edge of its own
+// size), so that any thread can give it back and no block carries a word of its own for it. A
 // large block goes back to the system when the last block carved from it is given back; a block
 // given back before then (a collection that grew or went) keeps its bytes until that time, never
 // more than the opening made.

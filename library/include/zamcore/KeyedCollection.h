@@ -18,6 +18,22 @@ namespace zam {
 // a position out of range), or raise -1000 "Element '<arg>' not found in collection.".
 enum class ItemMiss { StoreError, ElementNotFound };
 
+// What a collection's kind says about it: the class name its errors name, what its Item does on a
+// miss, and whether CurrentKey accepts "NONE" without a probe.
+struct KeyedCollectionOptions {
+    QString className;           // for error sources: "<Class>.Item", "<Class>.Item [get]"
+    ItemMiss miss = ItemMiss::StoreError;
+    bool noneSetDirectly = false; // CurrentKey accepts "NONE" without a probe
+};
+
+namespace detail {
+// The one copy of those options kept for every collection that has them (a network holds a
+// hundred thousand collections of a dozen kinds); never freed.
+const KeyedCollectionOptions* sharedOptions(KeyedCollectionOptions options);
+// "NONE", the current key of a collection that has none set (one text shared by all).
+const QString& noneKey();
+} // namespace detail
+
 // The one shape of every list of model objects: items in insertion order, each filed under a text
 // key (a three-letter tag and the item's ID) compared without regard to letter case, reachable by
 // key or by 1-based position, with the current key the screens use ("NONE" when there is none).
@@ -56,13 +72,9 @@ private:
 
 public:
 
-    struct Options {
-        QString className;           // for error sources: "<Class>.Item", "<Class>.Item [get]"
-        ItemMiss miss = ItemMiss::StoreError;
-        bool noneSetDirectly = false; // CurrentKey accepts "NONE" without a probe
-    };
+    using Options = KeyedCollectionOptions;
 
-    explicit KeyedCollection(Options options) : m_options(std::move(options)) {}
+    explicit KeyedCollection(Options options) : m_options(detail::sharedOptions(std::move(options))) {}
     virtual ~KeyedCollection() = default;
     KeyedCollection(const KeyedCollection&) = delete;
     KeyedCollection& operator=(const KeyedCollection&) = delete;
@@ -71,7 +83,7 @@ public:
 
     Ptr Item(const IndexKey& index) const
     {
-        const bool quiet = m_options.miss == ItemMiss::ElementNotFound;
+        const bool quiet = m_options->miss == ItemMiss::ElementNotFound;
         Ptr item;
         if (index.isKey()) {
             const qsizetype pos = indexOf(index.key());
@@ -82,7 +94,7 @@ public:
             if (pos >= 0) item = m_entries[static_cast<size_t>(pos)].item;
         }
         if (!item) {
-            raise(errElementNotFound, m_options.className + QStringLiteral(".Item [get]"),
+            raise(errElementNotFound, m_options->className + QStringLiteral(".Item [get]"),
                   QStringLiteral("Element '") + index.toText() + QStringLiteral("' not found in collection."));
         }
         return item;
@@ -105,7 +117,7 @@ public:
     // collection allows, when it is exactly "NONE"; otherwise keeps the previous value silently.
     void setCurrentKey(const QString& key)
     {
-        if (m_options.noneSetDirectly && key == QLatin1String("NONE")) {
+        if (m_options->noneSetDirectly && key == QLatin1String("NONE")) {
             m_currentKey = key;
             return;
         }
@@ -164,7 +176,7 @@ public:
     const_iterator begin() const { return const_iterator(m_entries.begin()); }
     const_iterator end() const { return const_iterator(m_entries.end()); }
 
-    const QString& className() const { return m_options.className; }
+    const QString& className() const { return m_options->className; }
 
 protected:
     // Files an item under a key; a key already filed raises the store's duplicate-key error (457)
@@ -204,7 +216,7 @@ private:
     // goes.
     static constexpr size_t kIndexFrom = 16;
 
-    QString source(const char* member) const { return m_options.className + QLatin1Char('.') + QLatin1String(member); }
+    QString source(const char* member) const { return m_options->className + QLatin1Char('.') + QLatin1String(member); }
 
     // A key as a lookup sees it: its hash without regard to letter case, and whether its case-folded
     // text is a tag of three ASCII letters and a number (then that tag, in small letters, and
@@ -380,7 +392,7 @@ private:
     void push(Entry&& e)
     {
         m_entries.push_back(std::move(e));
-        if (!m_slots.empty() && m_entries.size() * 4 <= m_slots.size() * 3) {
+        if (!m_slots.empty() && m_entries.size() * 4 <= slotCount() * 3) {
             insertSlot(m_entries.size() - 1);
         } else if (m_entries.size() > kIndexFrom) {
             rebuildIndex();
@@ -421,20 +433,37 @@ private:
                 if (same(m_entries[i])) return static_cast<qsizetype>(i);
             return -1;
         }
-        const size_t mask = m_slots.size() - 1;
+        const size_t mask = slotCount() - 1;
         for (size_t s = hash & mask;; s = (s + 1) & mask) {
-            const qint32 v = m_slots[s];
+            const quint32 v = slot(s);
             if (v == 0) return -1;
-            if (same(m_entries[static_cast<size_t>(v - 1)])) return v - 1;
+            if (same(m_entries[v - 1])) return static_cast<qsizetype>(v - 1);
         }
+    }
+
+    // A table of up to kNarrowSlots slots keeps each in one 16-bit unit (filled to three quarters
+    // at most, it files fewer than 49,152 items); a larger one keeps each in two.
+    static constexpr size_t kNarrowSlots = 65536;
+    bool wideSlots() const { return m_slots.size() > kNarrowSlots; }
+    size_t slotCount() const { return wideSlots() ? m_slots.size() / 2 : m_slots.size(); }
+    quint32 slot(size_t s) const
+    {
+        if (!wideSlots()) return m_slots[s];
+        return m_slots[2 * s] | static_cast<quint32>(m_slots[2 * s + 1]) << 16;
     }
 
     void insertSlot(size_t position)
     {
-        const size_t mask = m_slots.size() - 1;
+        const size_t mask = slotCount() - 1;
         size_t s = hashOf(m_entries[position]) & mask;
-        while (m_slots[s] != 0) s = (s + 1) & mask;
-        m_slots[s] = static_cast<qint32>(position + 1);
+        while (slot(s) != 0) s = (s + 1) & mask;
+        const auto v = static_cast<quint32>(position + 1);
+        if (wideSlots()) {
+            m_slots[2 * s] = static_cast<quint16>(v);
+            m_slots[2 * s + 1] = static_cast<quint16>(v >> 16);
+        } else {
+            m_slots[s] = static_cast<quint16>(v);
+        }
     }
 
     // Sized for the entries the collection has room for (a load reserves its count first), filled
@@ -446,7 +475,7 @@ private:
         const size_t room = std::max(m_entries.size() + 1, m_entries.capacity());
         size_t size = 32;
         while (size * 3 < room * 4) size *= 2;
-        m_slots.assign(size, 0);
+        m_slots.assign(size > kNarrowSlots ? 2 * size : size, 0);
         for (size_t i = 0; i < m_entries.size(); ++i) insertSlot(i);
     }
 
@@ -466,13 +495,14 @@ private:
         raiseRuntime(errSubscriptOutOfRange, source(member));
     }
 
-    Options m_options;
+    const Options* m_options;
     Entries m_entries;
     // The keys that are not tag and number, by their entry's number; made at the first one.
     std::unique_ptr<std::unordered_map<qint32, TextKey>> m_texts;
     qint32 m_nextText = 0;
-    std::vector<qint32, BulkAllocator<qint32>> m_slots; // position + 1 of the entry in each slot, 0 for a free slot
-    QString m_currentKey = QStringLiteral("NONE");
+    // Position + 1 of the entry in each slot, 0 for a free slot (see slot()).
+    std::vector<quint16, BulkAllocator<quint16>> m_slots;
+    QString m_currentKey = detail::noneKey();
     qint32 m_nextID = 0;
 };
 

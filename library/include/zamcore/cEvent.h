@@ -152,7 +152,7 @@ public:
     // Makes room for that many events in all.
     void reserve(qsizetype events);
     void clear();
-    const QString& className() const { return m_className; }
+    const QString& className() const;
 
     // Range-for over the events in position order (each made on the way).
     class const_iterator {
@@ -370,15 +370,15 @@ private:
     // threads carves them from large blocks instead of growing each thread's heap page by page.
     template <class T>
     using Array = std::vector<T, BulkAllocator<T>>;
-    QString m_className = QStringLiteral("Events");
     Array<Stored> m_records;
     Array<qint32> m_ids; // the filed ID of each record
     ShapeTable<StationShape> m_stations;
     ShapeTable<StartShape> m_starts;
     // The summary of each run of kBlock positions, as far as asked for.
     mutable std::vector<Block> m_blocks;
-    // The events stored out of line, whole, by filed ID.
-    std::unordered_map<qint32, Record> m_outOfLine;
+    // The events stored out of line, whole, by filed ID; made at the first (a program's events
+    // seldom have any, and a maximal network holds 40,000 collections of them).
+    std::unique_ptr<std::unordered_map<qint32, Record>> m_outOfLine;
     // Beside each record its cEvent once one was made; empty while none was.
     mutable std::vector<Ptr> m_made;
     // Position + 1 of the record in each slot of the index, 0 for a free slot: narrow slots while

@@ -45,15 +45,18 @@ private:
     // as run date when the slot took part in no day's stacking.
     void SetPredictedStart(const QString& text, qint32 seconds, DateTime runDate);
 
+    // In this order the four whole numbers and the flag fill the gaps that alignment would leave
+    // (a maximal network holds 320,000 start times): 80 bytes, not 88.
     qint32 m_StartTimeID = 0;
     qint32 m_LocalID = 0;
     qint32 m_ProgramID = 0;
-    QString m_StartTime;
-    bool m_ModifiedFlag = false;
-    QString m_PredictedStart;
     qint32 m_PredictedSeconds = -1;
+    QString m_StartTime;
+    QString m_PredictedStart;
     DateTime m_PredictedRunDate;
+    bool m_ModifiedFlag = false;
 };
+static_assert(sizeof(void*) != 8 || sizeof(cStartTime) <= 80);
 
 // The start-time slots of one program, filed under "STT" & StartTimeID; a miss in Item passes the
 // store's own error on.

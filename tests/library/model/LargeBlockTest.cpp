@@ -1,0 +1,90 @@
+#include "LargeBlock.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <gtest/gtest.h>
+
+using namespace zam;
+
+namespace {
+
+constexpr std::size_t kMiB = std::size_t(1) << 20;
+
+// Writes a pattern through the block as a writer does, reaching each row before it writes it.
+void fill(unsigned char* block, std::size_t bytes, largeblock::Prefetch& prefetch, std::size_t row)
+{
+    for (std::size_t at = 0; at + row <= bytes; at += row) {
+        prefetch.reach(block + at + row);
+        std::memset(block + at, static_cast<int>((at / row) % 251 + 1), row);
+    }
+}
+
+void expectPattern(const unsigned char* block, std::size_t bytes, std::size_t row)
+{
+    for (std::size_t at = 0; at + row <= bytes; at += row) {
+        const auto want = static_cast<unsigned char>((at / row) % 251 + 1);
+        ASSERT_EQ(block[at], want) << at;
+        ASSERT_EQ(block[at + row - 1], want) << at;
+    }
+}
+
+// A block filled while the helper touches its pages ahead of the writer keeps every byte written,
+// whether the helper goes through the whole block, keeps a window ahead or is stopped part-way; the
+// bytes the writer has not reached read as zero, as fresh memory does.
+TEST(LargeBlock, prefetchedBlocks_keepWhatTheirWriterWrites)
+{
+    struct Case {
+        const char* name;
+        std::size_t bytes, window, row, filled;
+    };
+    const Case cases[] = {
+        {"whole block", 24 * kMiB, 0, 20, 24 * kMiB},
+        {"window ahead", 40 * kMiB, 4 * kMiB, 56, 40 * kMiB},
+        {"window, filled in part", 32 * kMiB, 4 * kMiB, 4096, 9 * kMiB},
+        {"stopped part-way", 30 * kMiB, 0, 88, 7 * kMiB},
+        {"small: no helper", kMiB / 2, 0, 16, kMiB / 2},
+    };
+    const std::size_t before = largeblock::prefetchedBytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* block = static_cast<unsigned char*>(largeblock::take(c.bytes, 16));
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block) % 16, 0u);
+        largeblock::Prefetch prefetch;
+        prefetch.start(block, c.bytes, c.window);
+        // Give the helper a head start so that writer and helper meet inside the block.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        fill(block, c.filled, prefetch, c.row);
+        prefetch.stop();
+        expectPattern(block, c.filled, c.row);
+        const std::size_t end = c.filled / c.row * c.row;
+        for (std::size_t at = end; at < c.bytes; at += 4093) ASSERT_EQ(block[at], 0) << at;
+        prefetch.stop(); // twice does nothing
+        largeblock::give(block, c.bytes, 16);
+    }
+    if (std::thread::hardware_concurrency() >= 2) {
+        EXPECT_GT(largeblock::prefetchedBytes(), before); // the helper did take part
+    }
+}
+
+// A writer that has written the start of a block before the helper starts keeps it: the helper
+// never touches what the writer has reached (its writes of zero would erase it).
+TEST(LargeBlock, prefetchStartedLate_leavesWhatWasWrittenBefore)
+{
+    const std::size_t bytes = 16 * kMiB;
+    auto* block = static_cast<unsigned char*>(largeblock::take(bytes, 16));
+    std::memset(block, 0x5A, 3 * kMiB + 7);
+    largeblock::Prefetch prefetch;
+    prefetch.start(block, bytes, 0, 3 * kMiB + 7);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    prefetch.reach(block + bytes);
+    for (std::size_t at = 0; at < 3 * kMiB + 7; at += 511) ASSERT_EQ(block[at], 0x5A) << at;
+    EXPECT_EQ(block[3 * kMiB + 6], 0x5A);
+    EXPECT_EQ(block[3 * kMiB + 7], 0);
+    EXPECT_EQ(block[bytes - 1], 0);
+    prefetch.stop();
+    largeblock::give(block, bytes, 16);
+}
+
+} // namespace
