@@ -64,6 +64,20 @@ constexpr qint64 kBytesPerSimulatedEvent = 32;
 // The margin of the quick test of whether an event lies outside the window (two minutes, in days).
 constexpr double kReplayMargin = 120.0 / 86400.0;
 
+// Whether a run of held events lies wholly outside the window from windowStart to windowEnd (date
+// values), by the quick test of ReplayMinutes on the raw date values.
+bool blockOutsideWindow(const ModelInternals::EventBlock& b, double windowStart, double windowEnd)
+{
+    return b.minStart >= 0 && windowStart >= 0 && (b.minStart > windowEnd + kReplayMargin || b.maxEnd < windowStart);
+}
+
+// An event's flow factor as the replay counts it: through a single-precision value, rounded half to
+// even; error 6 where that does not fit 32 bits.
+qint32 replayFlow(qint32 waterFlowFactor)
+{
+    return toInt32(roundHalfEven(static_cast<float>(waterFlowFactor)), QStringLiteral("cVerFunctions.Verify"));
+}
+
 // The event trace is written in pieces of this many bytes.
 constexpr qsizetype kAnalysisChunk = 1 << 20;
 
@@ -674,10 +688,7 @@ void cVerFunctions::FileEvents(Run& run)
     qint64 replayed = 0;
     // Runs of events that all lie outside the window, by the quick test of ReplayMinutes, are
     // counted without being looked at one by one.
-    const double windowStart = run.start.value();
-    auto outside = [&](const ModelInternals::EventBlock& b) {
-        return b.minStart >= 0 && windowStart >= 0 && (b.minStart > run.windowEndValue + kReplayMargin || b.maxEnd < windowStart);
-    };
+    auto outside = [&](const ModelInternals::EventBlock& b) { return blockOutsideWindow(b, run.start.value(), run.windowEndValue); };
     auto outsideCounted = [&](size_t n) {
         run.heldCount += static_cast<qint64>(n);
         run.invalidCount += static_cast<qint32>(n);
@@ -737,10 +748,7 @@ void cVerFunctions::CountHeldEvents(Run& run)
                 once = seen.insert(events.get()).second && once;
                 total += events->count();
             }
-    const double windowStart = run.start.value();
-    auto outside = [&](const ModelInternals::EventBlock& b) {
-        return b.minStart >= 0 && windowStart >= 0 && (b.minStart > run.windowEndValue + kReplayMargin || b.maxEnd < windowStart);
-    };
+    auto outside = [&](const ModelInternals::EventBlock& b) { return blockOutsideWindow(b, run.start.value(), run.windowEndValue); };
     struct Counts {
         qint64 held = 0, invalid = 0, replayed = 0;
         std::exception_ptr error;
@@ -756,10 +764,7 @@ void cVerFunctions::CountHeldEvents(Run& run)
                         return;
                     }
                     ++c.replayed;
-                    // A flow the replay could not count raises here as it would there (only one
-                    // beyond 2^24 can: below that its single-precision value is exact).
-                    if (std::abs(static_cast<qint64>(e.waterFlowFactor)) > (qint64(1) << 24))
-                        (void)toInt32(roundHalfEven(static_cast<float>(e.waterFlowFactor)), QStringLiteral("cVerFunctions.Verify"));
+                    (void)replayFlow(e.waterFlowFactor); // a flow the replay could not count raises here as there
                 }, [&](size_t n) {
                     c.held += static_cast<qint64>(n);
                     c.invalid += static_cast<qint64>(n);
@@ -971,8 +976,7 @@ void cVerFunctions::AddSimulatedEvent(Run& run, const HeldEvent& held, qint32 sl
     SimulatedEvent r;
     r.EventID = e.eventID;
     r.StationID = e.stationID;
-    // The flow factor as the run counts it: through a single-precision value, rounded half to even.
-    r.Flow = toInt32(roundHalfEven(static_cast<float>(e.waterFlowFactor)), QStringLiteral("cVerFunctions.Verify"));
+    r.Flow = replayFlow(e.waterFlowFactor);
     r.Controller = slotIndex;
     const qint32 position = static_cast<qint32>(run.events.size());
     run.events.push_back(r);
