@@ -86,6 +86,13 @@ public:
     {
         events.read(std::forward<Skip>(skip), std::forward<F>(f), std::forward<Skipped>(skipped));
     }
+    // Whether any event answers true to found (Events::any).
+    template <class Skip, class Found>
+    static bool anyEvent(const Events& events, Skip&& skip, Found&& found)
+    {
+        return events.any(std::forward<Skip>(skip), std::forward<Found>(found));
+    }
+    static bool eventFlowsWithin(const Events& events, qint32 bound) { return events.flowsWithin(bound); }
     static void placeEvent(EventRecord& r, DateTime waterDay, qint32 plannedStartSeconds, qint32 runOffsetSeconds)
     {
         r.waterDay = static_cast<qint32>(waterDay.dayNumber());

@@ -195,6 +195,19 @@ void Events::pack(size_t position, const Record& r)
     }
 }
 
+bool Events::flowsWithin(qint32 bound) const
+{
+    const auto within = [bound](qint32 flow) { return flow >= -bound && flow <= bound; };
+    for (const StationShape& s : m_stations.items)
+        if (!within(s.waterFlowFactor)) return false;
+    if (m_outOfLine)
+        for (const auto& [id, r] : *m_outOfLine)
+            if (!within(r.waterFlowFactor)) return false;
+    for (const Ptr& e : m_made)
+        if (e && !within(e->WaterFlowFactor())) return false;
+    return true;
+}
+
 void Events::summarize(Block& k, const Record& r, bool first)
 {
     const double start = r.startTime.value();

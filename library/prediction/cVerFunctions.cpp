@@ -253,7 +253,8 @@ struct cVerFunctions::Run {
     std::vector<std::shared_ptr<cSite>> siteSlots; // in the Sites collection's order
     std::vector<qint64> siteTouchedMinute;
 
-    // The predicted events held by the programs, and those of them outside the window.
+    // The predicted events held by the programs, and those of them outside the window (a prediction
+    // alone may stop counting those at the first event that runs in it: it then notes none).
     qint64 heldCount = 0;
     qint32 invalidCount = 0;
 
@@ -749,6 +750,26 @@ void cVerFunctions::CountHeldEvents(Run& run)
                 total += events->count();
             }
     auto outside = [&](const ModelInternals::EventBlock& b) { return blockOutsideWindow(b, run.start.value(), run.windowEndValue); };
+
+    // What the answer needs is whether every held event lies outside the window, and what the array
+    // would have raised: a flow the replay cannot count (only beyond kSafeFlow) or more events than
+    // it can number. When neither can arise, the count is the collections' own and the walk stops at
+    // the first event that runs in the window (on a day's prediction, the first one read).
+    constexpr qint32 kSafeFlow = 1 << 30;
+    if (total <= std::numeric_limits<qint32>::max() &&
+        std::all_of(collections.begin(), collections.end(),
+                    [](const Events* events) { return ModelInternals::eventFlowsWithin(*events, kSafeFlow); })) {
+        const bool anyRuns = std::any_of(collections.begin(), collections.end(), [&](const Events* events) {
+            return ModelInternals::anyEvent(*events, outside, [&](const ModelInternals::EventRecord& e) {
+                qint64 startsAt = 0, endsAt = 0;
+                return ReplayMinutes(run, HeldEvent{e}, startsAt, endsAt);
+            });
+        });
+        run.heldCount = total;
+        run.invalidCount = anyRuns ? 0 : static_cast<qint32>(total);
+        return;
+    }
+
     struct Counts {
         qint64 held = 0, invalid = 0, replayed = 0;
         std::exception_ptr error;

@@ -343,6 +343,29 @@ private:
             keepSummary(b, k);
         }
     }
+    // Whether any event, in position order, answers true to found; runs of events for which
+    // skip(block) is true are passed over. Stops at the first that does.
+    template <class Skip, class Found>
+    bool any(Skip&& skip, Found&& found) const
+    {
+        const size_t n = m_records.size();
+        for (size_t begin = 0; begin < n; begin += kBlock) {
+            const size_t b = begin / kBlock, end = std::min(n, begin + kBlock);
+            if (summaryKnown(b) && skip(m_blocks[b])) continue;
+            Block k;
+            for (size_t i = begin; i < end; ++i) {
+                const Record r = current(i);
+                if (found(r)) return true;
+                summarize(k, r, i == begin);
+            }
+            keepSummary(b, k);
+        }
+        return false;
+    }
+    // Whether every event's flow factor lies within -bound..bound (a made cEvent's own, an event kept
+    // out of line included). Answers from the station table, so it may say no for a flow that an
+    // event no longer has, never yes for one an event has.
+    bool flowsWithin(qint32 bound) const;
     // A run's summary is made as a pass visits it, and trusted by the next pass while none of its
     // events has changed and no cEvent was made.
     static void summarize(Block& k, const Record& r, bool first);

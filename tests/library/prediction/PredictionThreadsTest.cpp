@@ -235,37 +235,48 @@ TEST(PredictionThreads, theOddCases_takeTheirPaths)
 TEST(PredictionThreads, predictionOnly_answersAsAVerificationOfTheWindowWould)
 {
     enum class Expect { Done, AllOutside, Overflow };
+    // A held event filed beside the day's prediction (at 12:00 unless said): none, one whose flow the
+    // replay cannot count (stored, or set afterwards on its cEvent), or one large but still countable.
+    enum class Extra { None, UncountableFlow, UncountableFlowSetOnItsEvent, LargeCountableFlow };
     const struct Case {
         const char* name;
         Oddity oddity;
         int startHour;
         qint16 hours;
-        bool uncountableFlow;
+        Extra extra;
         Expect expect;
+        int extraHour = 12;
     } cases[] = {
-        {"the whole day", Oddity::None, 0, 24, false, Expect::Done},
-        {"a late hour nothing runs in", Oddity::None, 23, 0, false, Expect::AllOutside},
-        {"a crowded program, the whole day", Oddity::CrowdedProgram, 0, 24, false, Expect::Done},
-        {"a crowded program, a late hour", Oddity::CrowdedProgram, 23, 0, false, Expect::AllOutside},
-        {"a flow beyond 32 bits in the window", Oddity::CrowdedProgram, 0, 24, true, Expect::Overflow},
-        {"a flow beyond 32 bits outside it", Oddity::CrowdedProgram, 23, 0, true, Expect::AllOutside},
+        {"the whole day", Oddity::None, 0, 24, Extra::None, Expect::Done},
+        {"a late hour nothing runs in", Oddity::None, 23, 0, Extra::None, Expect::AllOutside},
+        {"a crowded program, the whole day", Oddity::CrowdedProgram, 0, 24, Extra::None, Expect::Done},
+        {"a crowded program, a late hour", Oddity::CrowdedProgram, 23, 0, Extra::None, Expect::AllOutside},
+        {"a flow beyond 32 bits in the window", Oddity::CrowdedProgram, 0, 24, Extra::UncountableFlow, Expect::Overflow},
+        {"a flow beyond 32 bits outside it", Oddity::CrowdedProgram, 23, 0, Extra::UncountableFlow, Expect::AllOutside},
+        {"a flow beyond 32 bits set on its event", Oddity::None, 0, 24, Extra::UncountableFlowSetOnItsEvent, Expect::Overflow},
+        {"a large flow that still counts", Oddity::None, 0, 24, Extra::LargeCountableFlow, Expect::Done},
+        {"a late hour only the extra event runs in", Oddity::None, 23, 0, Extra::LargeCountableFlow, Expect::Done, 23},
     };
     for (const Case& c : cases) {
         for (const qint32 options : {0, cVerFunctions::vfPredictionOnly}) {
             for (const unsigned threads : {1u, 8u}) {
                 SCOPED_TRACE(::testing::Message() << c.name << ", options " << options << ", " << threads << " threads");
                 auto system = makeNetwork(2, 40, c.oddity);
-                if (c.uncountableFlow) {
+                if (c.extra != Extra::None) {
                     // Filed the way a loaded event is: the prediction never makes such a flow.
                     auto events = system->Controllers()->Item(IndexKey(QStringLiteral("CON2005")))->Programs()->Item(IndexKey(qint64(2)))->Events_prg();
                     ModelInternals::EventRecord r;
                     r.eventID = 777;
                     r.localID = r.stationID = r.programLocalID = 1;
                     r.eventDate = day(0);
-                    r.startTime = at(0, 12, 0);
+                    r.startTime = at(0, c.extraHour, 0);
                     r.duration = 600;
-                    r.waterFlowFactor = std::numeric_limits<qint32>::max();
+                    r.waterFlowFactor = c.extra == Extra::UncountableFlow ? std::numeric_limits<qint32>::max()
+                                        : c.extra == Extra::LargeCountableFlow ? (1 << 30) + 3
+                                                                                : 5;
                     ModelInternals::fileEvent(*events, r);
+                    if (c.extra == Extra::UncountableFlowSetOnItsEvent)
+                        events->Item(IndexKey(QStringLiteral("EVE777")))->setWaterFlowFactor(std::numeric_limits<qint32>::max());
                 }
                 randomSource()->reseed(4242);
                 cVerFunctions engine;
