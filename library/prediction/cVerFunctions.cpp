@@ -25,6 +25,7 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -511,7 +512,7 @@ void cVerFunctions::PredictEvents(Run& run)
     } catch (...) {
         failure = std::current_exception();
     }
-    PredictControllers(predicted, run.start, &run.dayEvents);
+    PredictControllers(predicted, run.start, run.dayEvents);
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -528,9 +529,10 @@ void predictController(cController& c, DateTime day)
 // event's ID: one after the other, controller by controller. The draws each controller will make
 // are worked out first (a quick pass that only counts and draws), so that each controller, on
 // whichever thread, draws from its own starting state exactly what it would have drawn in turn.
-// Then the controllers are shared out among the threads. What each one drew is checked against the
-// preview; from a controller that drew otherwise on, the controllers are predicted again in turn.
-void cVerFunctions::PredictControllers(const std::vector<cController*>& list, DateTime day, const DayEventCounts* counted)
+// That pass runs on the calling thread while the others take the controllers up in order as it
+// reaches them. What each one drew is checked against the preview; from a controller that drew
+// otherwise on, the controllers are predicted again in turn.
+void cVerFunctions::PredictControllers(const std::vector<cController*>& list, DateTime day, const DayEventCounts& counted)
 {
     m_predictedAgain = 0;
     auto* lcg = dynamic_cast<LcgRandom*>(randomSource().get());
@@ -548,10 +550,7 @@ void cVerFunctions::PredictControllers(const std::vector<cController*>& list, Da
         size_t heldBegin = 0;   // into held
     };
     std::vector<Planned> plan(list.size());
-    std::vector<qsizetype> held;
-    std::vector<qint32> scratch;
-    std::uint32_t state = lcg->state();
-    qint64 total = 0;
+    size_t programsListed = 0;
     // What a controller's prediction writes (its programs, their start times and events) must be
     // its own for it to run on a thread of its own: a model that shares any of it between two
     // controllers is predicted in turn.
@@ -560,59 +559,110 @@ void cVerFunctions::PredictControllers(const std::vector<cController*>& list, Da
     const auto own = [&](const void* object, size_t k) {
         if (object && writtenBy.try_emplace(object, k).first->second != k) shared = true;
     };
+    std::vector<const std::vector<qint64>*> countsOf(list.size(), nullptr);
     for (size_t k = 0; k < list.size(); ++k) {
         cController& c = *list[k];
-        Planned& p = plan[k];
-        p.first = state;
-        p.heldBegin = held.size();
-        const auto stations = c.Stations();
         own(c.Programs().get(), k);
-        const std::vector<qint64>* counts = nullptr;
-        if (counted)
-            if (const auto found = counted->find(&c); found != counted->end()) counts = &found->second;
-        size_t programIndex = 0;
+        size_t programs = 0;
         for (const auto& program : *c.Programs()) {
-            const size_t index = programIndex++;
+            ++programs;
             own(program.get(), k);
             if (program->hasStartTimes()) own(program->StartTimes().get(), k);
-            const auto& events = program->Events_prg();
-            own(events.get(), k);
-            held.push_back(events ? events->count() : 0);
-            if (!events) continue;
-            const qint64 n = counts && index < counts->size() ? (*counts)[index]
-                                                               : DayEventCount(*program, stations.get(), day, c.SeasonAdjust());
-            state = ModelInternals::previewPredictionDraws(*events, n, state, scratch);
-            p.events += n;
+            own(program->Events_prg().get(), k);
         }
-        p.last = state;
-        total += p.events;
+        plan[k].heldBegin = programsListed;
+        programsListed += programs;
+        if (const auto found = counted.find(&c); found != counted.end()) countsOf[k] = &found->second;
     }
-    // A thread is worth its start for some thousands of events (a millisecond or two of work).
-    constexpr qint64 kEventsPerPart = 8192;
-    const size_t parts = static_cast<size_t>(std::clamp<qint64>(total / kEventsPerPart, 1, threads));
-    if (parts < 2 || shared) {
+    if (shared) {
         for (cController* c : list) predictController(*c, day);
         return;
     }
 
-    // Parts of about equal events, in the collection's order.
-    std::vector<size_t> bounds{0};
-    qint64 sum = 0;
-    for (size_t k = 0; k < list.size() && bounds.size() < parts; ++k) {
-        sum += plan[k].events;
-        if (sum * static_cast<qint64>(parts) >= total * static_cast<qint64>(bounds.size())) bounds.push_back(k + 1);
+    std::vector<qsizetype> held(programsListed);
+    std::vector<qint32> scratch;
+    std::uint32_t state = lcg->state();
+    // A program's day as CountDayEvents counted it (counted again should one be missing).
+    const auto dayEvents = [&](size_t k, size_t index, cProgram& program) {
+        const std::vector<qint64>* counts = countsOf[k];
+        return counts && index < counts->size() ? (*counts)[index]
+                                                : DayEventCount(program, list[k]->Stations().get(), day, list[k]->SeasonAdjust());
+    };
+    // The previewed controllers are published through `previewed`: a controller is taken up by a
+    // thread only once its plan is in. A thread that finds its controller not yet previewed sleeps
+    // until it is (counted in `waiting`, so that the preview wakes threads only when one sleeps).
+    std::atomic<size_t> previewed{0};
+    std::atomic<int> waiting{0};
+    const auto publish = [&](size_t count) {
+        previewed.store(count);
+        if (waiting.load() > 0) previewed.notify_all();
+    };
+    const auto preview = [&](size_t k) {
+        cController& c = *list[k];
+        Planned& p = plan[k];
+        p.first = state;
+        size_t programIndex = 0;
+        for (const auto& program : *c.Programs()) {
+            const size_t index = programIndex++;
+            const auto& events = program->Events_prg();
+            held[p.heldBegin + index] = events ? events->count() : 0;
+            if (!events) continue;
+            const qint64 n = dayEvents(k, index, *program);
+            state = ModelInternals::previewPredictionDraws(*events, n, state, scratch);
+            p.events += n;
+        }
+        p.last = state;
+        publish(k + 1);
+    };
+
+    qint64 total = 0;
+    for (size_t k = 0; k < list.size(); ++k) {
+        size_t index = 0;
+        for (const auto& program : *list[k]->Programs())
+            if (const size_t i = index++; program->Events_prg()) total += dayEvents(k, i, *program);
     }
-    bounds.push_back(list.size());
+    // A thread is worth its start for some thousands of events (a millisecond or two of work).
+    constexpr qint64 kEventsPerPart = 8192;
+    const size_t parts = static_cast<size_t>(std::clamp<qint64>(total / kEventsPerPart, 1, threads));
+    if (parts < 2) {
+        for (cController* c : list) predictController(*c, day);
+        return;
+    }
+
     std::vector<std::uint32_t> ended(list.size());
     struct Failure {
         size_t index = std::numeric_limits<size_t>::max();
         std::exception_ptr error;
     };
-    std::vector<Failure> failures(bounds.size() - 1);
-    runSplit(bounds.size() - 1, [&](size_t part) {
+    std::vector<Failure> failures(parts);
+    std::atomic<size_t> next{0};
+    std::atomic<bool> previewFailed{false};
+    std::exception_ptr previewError;
+    // Waits until controller k is previewed; false when the preview failed instead.
+    const auto awaitPreview = [&](size_t k) {
+        for (size_t seen = previewed.load(); seen <= k; seen = previewed.load()) {
+            ++waiting;
+            previewed.wait(seen);
+            --waiting;
+        }
+        return !previewFailed.load();
+    };
+    runSplit(parts, [&](size_t part) {
+        if (part == 0) {
+            // The calling thread previews the controllers, then takes its share of what is left.
+            try {
+                for (size_t k = 0; k < list.size(); ++k) preview(k);
+            } catch (...) {
+                previewError = std::current_exception();
+                previewFailed.store(true);
+                publish(list.size());
+                return;
+            }
+        }
         // Each thread files its controllers' events into large blocks of its own (see Events).
         const bulk::Scope blocks;
-        for (size_t k = bounds[part]; k < bounds[part + 1]; ++k) {
+        for (size_t k = next.fetch_add(1); k < list.size(); k = next.fetch_add(1)) {
+            if (!awaitPreview(k)) return;
             ThreadRandom own(plan[k].first);
             try {
                 predictController(*list[k], day);
@@ -622,11 +672,13 @@ void cVerFunctions::PredictControllers(const std::vector<cController*>& list, Da
             ended[k] = own.state();
         }
     });
-    for (const Failure& f : failures) {
-        if (!f.error) continue;
-        // Every controller was predicted; the first failure in the collection's order is raised.
+    if (previewError) std::rethrow_exception(previewError);
+    // Every controller was predicted; the first failure in the collection's order is raised.
+    const auto first = std::min_element(failures.begin(), failures.end(),
+                                        [](const Failure& a, const Failure& b) { return a.index < b.index; });
+    if (first->error) {
         lcg->setState(plan.back().last);
-        std::rethrow_exception(f.error);
+        std::rethrow_exception(first->error);
     }
 
     size_t k = 0;

@@ -122,9 +122,9 @@ private:
     void CountDayEvents(Run& run);
     void PredictEvents(Run& run);
     // Predicts the day's events of each controller of the list, on as many threads as are worth it;
-    // with counted, the events each program will file as CountDayEvents found them.
+    // counted holds the events each program will file, as CountDayEvents found them.
     using DayEventCounts = std::unordered_map<const cController*, std::vector<qint64>>;
-    void PredictControllers(const std::vector<cController*>& list, DateTime day, const DayEventCounts* counted = nullptr);
+    void PredictControllers(const std::vector<cController*>& list, DateTime day, const DayEventCounts& counted);
     void BuildSimulatedEventArray(Run& run);
     // What BuildSimulatedEventArray finds of the held events (held, outside the window), with the
     // same failures, for a run that replays nothing.
