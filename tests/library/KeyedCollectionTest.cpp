@@ -426,3 +426,70 @@ TEST(KeyedCollection, numbersBeyond32Bits_areTheSameKeysAsTheirText)
         }
     }
 }
+
+// A collection keeps the keys of its first key's tag, written in the same letters, as numbers and
+// every other key as its text: keys of both kinds, filed in any order, read back as filed and are
+// found in any case at their positions, through removals that close up the positions, growth past
+// the room reserved, and clearing (after which the next key's tag is the collection's). In small
+// collections and indexed ones; the items come back in position order.
+TEST(KeyedCollection, keysOfTheCollectionsTagAndOthers_stayAtTheirPositions)
+{
+    for (const int count : {6, 60}) {
+        Things c(QStringLiteral("Stations"), ItemMiss::StoreError, false);
+        c.reserve(4);
+        QStringList keys;
+        for (int i = 0; i < count; ++i) {
+            // Every third key in other letters or under another tag, the rest under "StA".
+            const QString key = i % 3 == 1 ? QStringLiteral("STA%1").arg(i)
+                                : i % 3 == 2 ? QStringLiteral("Run%1").arg(i)
+                                             : QStringLiteral("StA%1").arg(i);
+            if (i % 6 == 3) c.AddTagged(i, i); // "Eve": another tag, filed without its text
+            else c.AddKey(key, i);
+            keys << (i % 6 == 3 ? QStringLiteral("Eve%1").arg(i) : key);
+        }
+        const auto expectAll = [&](const char* when) {
+            ASSERT_EQ(c.count(), keys.size()) << when;
+            qint32 position = 1;
+            for (const auto& item : c) {
+                const QString& key = keys[position - 1];
+                EXPECT_EQ(c.keyAt(position), key) << when;
+                EXPECT_EQ(c.Item(key.toLower()), item) << when << " " << key.toStdString();
+                EXPECT_EQ(c.Item(key.toUpper()), c.Item(position)) << when;
+                ++position;
+            }
+        };
+        expectAll("filed");
+        EXPECT_EQ(errorOf([&] { c.AddKey(QStringLiteral("sta0"), -1); }), errDuplicateKey);
+        EXPECT_EQ(errorOf([&] { c.AddKey(QStringLiteral("run2"), -1); }), errDuplicateKey);
+        EXPECT_EQ(errorOf([&] { c.AddTagged(3, -1); }), errDuplicateKey);
+        EXPECT_FALSE(c.containsKey(QStringLiteral("STA2")));
+        EXPECT_EQ(c.findTagged("STA", 2), nullptr);
+        EXPECT_EQ(c.findTagged("sta", 4)->id, 4);
+        EXPECT_EQ(c.findTagged("RUN", 5)->id, 5);
+
+        // Removals of both kinds close up the positions.
+        for (const int position : {2, 1, 3}) {
+            c.Remove(position);
+            keys.removeAt(position - 1);
+        }
+        c.Remove(keys.back().toLower());
+        keys.removeLast();
+        expectAll("after removals");
+        EXPECT_FALSE(c.containsKey(QStringLiteral("sta0")));
+        EXPECT_FALSE(c.containsKey(QStringLiteral("run2")));
+
+        c.AddKey(QStringLiteral("sta1000"), 1000); // "sta" is not the collection's "StA"
+        keys << QStringLiteral("sta1000");
+        c.AddKey(QStringLiteral("StA1001"), 1001);
+        keys << QStringLiteral("StA1001");
+        expectAll("filed again");
+
+        c.clear();
+        c.AddKey(QStringLiteral("Run7"), 7);
+        c.AddKey(QStringLiteral("StA7"), 8);
+        EXPECT_EQ(c.keyAt(1), QStringLiteral("Run7"));
+        EXPECT_EQ(c.keyAt(2), QStringLiteral("StA7"));
+        EXPECT_EQ(c.Item(QStringLiteral("RUN7"))->id, 7);
+        EXPECT_EQ(c.Item(QStringLiteral("sta7"))->id, 8);
+    }
+}
