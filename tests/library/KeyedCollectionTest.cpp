@@ -228,12 +228,12 @@ TEST(KeyedCollection, largeCollection_findsEveryKeyThroughRemovalsAndGrowth)
     EXPECT_FALSE(c.containsKey(QStringLiteral("STA7")));
 }
 
-// Each size about where the index's slots widen from 16 to 32 bits (and well beyond): every key,
-// tag and number or text, is found at its position, a missing one is not, and a removal and a
-// filing afterwards keep every position right.
+// Each size about where a collection starts an index and where its slots widen from 16 to 32 bits
+// (and well beyond): every key, tag and number or text, is found at its position, a missing one is
+// not, and a removal and a filing afterwards keep every position right.
 TEST(KeyedCollection, indexesOfEverySize_findEveryKeyAtItsPosition)
 {
-    for (const qint32 size : {17, 48, 49151, 49152, 49153, 70000}) {
+    for (const qint32 size : {17, 48, 64, 65, 49151, 49152, 49153, 70000}) {
         SCOPED_TRACE(size);
         Things c(QStringLiteral("Events"), ItemMiss::StoreError, false);
         for (qint32 i = 1; i <= size; ++i) {
@@ -278,7 +278,7 @@ TEST(KeyedCollection, everyKindOfKey_readsBackAsFiledAndIsFoundInAnyCase)
         QStringLiteral("STA99999999999999999999"), QStringLiteral("ÉTA5"), QStringLiteral("key with spaces"),
         QStringLiteral("STA5 "),
     };
-    for (const int padding : {0, 40}) {
+    for (const int padding : {0, 80}) {
         Things c(QStringLiteral("Stations"), ItemMiss::StoreError, false);
         for (int i = 0; i < padding; ++i) c.Add(100000 + i);
         for (int i = 0; i < keys.size(); ++i) c.AddKey(keys[i], i);
@@ -330,7 +330,7 @@ TEST(KeyedCollection, aTagAndNumber_isTheSameKeyAsItsText)
 // filing again, in small collections and indexed ones.
 TEST(KeyedCollection, textKeys_throughRemovalsClearingAndFilingAgain)
 {
-    for (const int padding : {0, 30}) {
+    for (const int padding : {0, 70}) {
         Things c(QStringLiteral("Notes"), ItemMiss::StoreError, false);
         for (int i = 0; i < padding; ++i) c.Add(1000 + i);
         const QStringList keys{QStringLiteral("first key"), QStringLiteral("ÉTA5"), QStringLiteral("STA007"),
@@ -368,7 +368,7 @@ TEST(KeyedCollection, textKeys_throughRemovalsClearingAndFilingAgain)
 // again, in small collections and indexed ones.
 TEST(KeyedCollection, keysEqualByCaseFolding_areTheSameKey)
 {
-    for (const int padding : {0, 40}) {
+    for (const int padding : {0, 80}) {
         Things c(QStringLiteral("Stations"), ItemMiss::StoreError, false);
         for (int i = 0; i < padding; ++i) c.Add(100000 + i);
         c.Add(12);
@@ -396,7 +396,7 @@ TEST(KeyedCollection, numbersBeyond32Bits_areTheSameKeysAsTheirText)
 {
     const qint64 numbers[] = {qint64(INT32_MAX), qint64(INT32_MAX) + 1, qint64(INT32_MIN), qint64(INT32_MIN) - 1,
                               5000000000LL, std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
-    for (const int padding : {0, 40}) {
+    for (const int padding : {0, 80}) {
         for (const bool byText : {false, true}) {
             Things c(QStringLiteral("Events"), ItemMiss::ElementNotFound, false);
             for (int i = 0; i < padding; ++i) c.Add(100000 + i);
@@ -434,7 +434,7 @@ TEST(KeyedCollection, numbersBeyond32Bits_areTheSameKeysAsTheirText)
 // collections and indexed ones; the items come back in position order.
 TEST(KeyedCollection, keysOfTheCollectionsTagAndOthers_stayAtTheirPositions)
 {
-    for (const int count : {6, 60}) {
+    for (const int count : {6, 100}) {
         Things c(QStringLiteral("Stations"), ItemMiss::StoreError, false);
         c.reserve(4);
         QStringList keys;

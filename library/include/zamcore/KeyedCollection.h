@@ -104,9 +104,11 @@ private:
             m_size = m_capacity = 0;
         }
 
+        // The key numbers, by position.
+        qint32* numbers() const { return reinterpret_cast<qint32*>(m_items + m_capacity); }
+
     private:
         static_assert(alignof(Ptr) % alignof(qint32) == 0);
-        qint32* numbers() const { return reinterpret_cast<qint32*>(m_items + m_capacity); }
         void reallocate(size_t capacity)
         {
             if (capacity > UINT32_MAX) throw std::bad_alloc();
@@ -271,11 +273,11 @@ protected:
 private:
     friend class ModelInternals;
 
-    // Small collections (most of the model: a program's start and run times, a controller's
-    // stations) are searched by walking their keys; larger ones keep an open-addressing
-    // table of positions, a few bytes an item, rebuilt when it fills to three quarters or an item
-    // goes.
-    static constexpr size_t kIndexFrom = 16;
+    // Small collections (most of the model: a program's start and run times, a controller's 48
+    // stations) are searched by walking their key numbers, which lie side by side; larger ones
+    // keep an open-addressing table of positions, a few bytes an item, rebuilt when it fills to
+    // three quarters or an item goes.
+    static constexpr size_t kIndexFrom = 64;
 
     QString source(const char* member) const { return m_options->className + QLatin1Char('.') + QLatin1String(member); }
 
@@ -492,6 +494,7 @@ private:
         // A key kept as a number is the collection's tag and that number written as its own text:
         // only a key read as a tag and number can be the same, and is when its tag and number are.
         const bool tagged = probe.tagged && m_tag[0] != 0 && sameTag(m_tag, probe.tag);
+        if (!m_texts && m_slots.empty()) return tagged ? walkNumbers(probe.number) : -1;
         if (!tagged && !m_texts) return -1;
         return find(probe.hash, [&](size_t i) {
             if (hasText(i)) return sameText(i, probe.hash, [&] { return Text{key}; });
@@ -502,12 +505,23 @@ private:
     qsizetype indexOfTagged(const char* tag, qint64 number) const
     {
         const bool tagged = m_tag[0] != 0 && sameTag(m_tag, tag);
+        if (!m_texts && m_slots.empty()) return tagged ? walkNumbers(number) : -1;
         if (!tagged && !m_texts) return -1;
         const quint32 hash = taggedHash(tag, number);
         return find(hash, [&](size_t i) {
             if (hasText(i)) return sameText(i, hash, [&] { return keyChars(tag, number); });
             return tagged && m_items.number(i) == number;
         });
+    }
+
+    // Position (0-based) of the key number in a collection with neither index nor text keys, or -1.
+    qsizetype walkNumbers(qint64 number) const
+    {
+        if (!fitsNumber(number)) return -1;
+        const qint32* numbers = m_items.numbers();
+        const qint32* end = numbers + m_items.size();
+        const qint32* at = std::find(numbers, end, static_cast<qint32>(number));
+        return at == end ? -1 : at - numbers;
     }
 
     // Position (0-based) of the entry that `same` accepts, or -1; the hash is its key's.
