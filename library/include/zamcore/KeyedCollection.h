@@ -474,8 +474,13 @@ private:
 
     void push(Ptr&& item, qint32 number, bool text)
     {
-        m_items.push_back(std::move(item), number);
         if (m_texts) m_texts->marks.push_back(text);
+        try {
+            m_items.push_back(std::move(item), number);
+        } catch (...) {
+            if (m_texts) m_texts->marks.pop_back();
+            throw;
+        }
         if (!m_slots.empty() && m_items.size() * 4 <= slotCount() * 3) {
             insertSlot(m_items.size() - 1);
         } else if (m_items.size() > kIndexFrom) {
