@@ -468,7 +468,7 @@ TEST(KeyedCollection, keysOfTheCollectionsTagAndOthers_stayAtTheirPositions)
         EXPECT_EQ(c.findTagged("RUN", 5)->id, 5);
 
         // Removals of both kinds close up the positions.
-        for (const int position : {2, 1, 3}) {
+        for (const int position : {3, 1, 2}) { // "Run2", "StA0", "Eve3"
             c.Remove(position);
             keys.removeAt(position - 1);
         }
@@ -477,6 +477,7 @@ TEST(KeyedCollection, keysOfTheCollectionsTagAndOthers_stayAtTheirPositions)
         expectAll("after removals");
         EXPECT_FALSE(c.containsKey(QStringLiteral("sta0")));
         EXPECT_FALSE(c.containsKey(QStringLiteral("run2")));
+        EXPECT_EQ(c.findTagged("EVE", 3), nullptr);
 
         c.AddKey(QStringLiteral("sta1000"), 1000); // "sta" is not the collection's "StA"
         keys << QStringLiteral("sta1000");
