@@ -12,18 +12,45 @@ qint32 cStartTime::StartTimeSAM() const
     return t.secondsOfDay();
 }
 
+cStartTime::cStartTime(const cStartTime& other)
+    : m_StartTimeID(other.m_StartTimeID), m_LocalID(other.m_LocalID), m_ProgramID(other.m_ProgramID),
+      m_ModifiedFlag(other.m_ModifiedFlag), m_StartTime(other.m_StartTime),
+      m_Predicted(other.m_Predicted ? std::make_unique<Predicted>(*other.m_Predicted) : nullptr)
+{
+}
+
+cStartTime& cStartTime::operator=(const cStartTime& other)
+{
+    if (this != &other) *this = cStartTime(other);
+    return *this;
+}
+
+const QString& cStartTime::PredictedStart() const
+{
+    static const QString none;
+    return m_Predicted ? m_Predicted->text : none;
+}
+
+cStartTime::Predicted& cStartTime::predicted()
+{
+    if (!m_Predicted) m_Predicted = std::make_unique<Predicted>();
+    return *m_Predicted;
+}
+
 void cStartTime::SetPredictedStart(const QString& text)
 {
-    m_PredictedStart = text;
-    m_PredictedSeconds = -1;
-    m_PredictedRunDate = DateTime::zero();
+    Predicted& p = predicted();
+    p.text = text;
+    p.seconds = -1;
+    p.runDate = DateTime::zero();
 }
 
 void cStartTime::SetPredictedStart(const QString& text, qint32 seconds, DateTime runDate)
 {
-    m_PredictedStart = text;
-    m_PredictedSeconds = seconds;
-    m_PredictedRunDate = runDate.datePart();
+    Predicted& p = predicted();
+    p.text = text;
+    p.seconds = seconds;
+    p.runDate = runDate.datePart();
 }
 
 StartTimes::StartTimes() : IdKeyedCollection<cStartTime, 'S', 'T', 'T'>({QStringLiteral("StartTimes"), ItemMiss::StoreError, false}) {}

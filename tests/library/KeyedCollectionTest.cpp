@@ -228,12 +228,12 @@ TEST(KeyedCollection, largeCollection_findsEveryKeyThroughRemovalsAndGrowth)
     EXPECT_FALSE(c.containsKey(QStringLiteral("STA7")));
 }
 
-// Each size about where the index's slots widen from 16 to 32 bits (and well beyond): every key,
-// tag and number or text, is found at its position, a missing one is not, and a removal and a
-// filing afterwards keep every position right.
+// Each size about where a collection starts an index and where its slots widen from 16 to 32 bits
+// (and well beyond): every key, tag and number or text, is found at its position, a missing one is
+// not, and a removal and a filing afterwards keep every position right.
 TEST(KeyedCollection, indexesOfEverySize_findEveryKeyAtItsPosition)
 {
-    for (const qint32 size : {17, 48, 49151, 49152, 49153, 70000}) {
+    for (const qint32 size : {17, 48, 64, 65, 49151, 49152, 49153, 70000}) {
         SCOPED_TRACE(size);
         Things c(QStringLiteral("Events"), ItemMiss::StoreError, false);
         for (qint32 i = 1; i <= size; ++i) {
@@ -278,7 +278,7 @@ TEST(KeyedCollection, everyKindOfKey_readsBackAsFiledAndIsFoundInAnyCase)
         QStringLiteral("STA99999999999999999999"), QStringLiteral("ÉTA5"), QStringLiteral("key with spaces"),
         QStringLiteral("STA5 "),
     };
-    for (const int padding : {0, 40}) {
+    for (const int padding : {0, 80}) {
         Things c(QStringLiteral("Stations"), ItemMiss::StoreError, false);
         for (int i = 0; i < padding; ++i) c.Add(100000 + i);
         for (int i = 0; i < keys.size(); ++i) c.AddKey(keys[i], i);
@@ -330,7 +330,7 @@ TEST(KeyedCollection, aTagAndNumber_isTheSameKeyAsItsText)
 // filing again, in small collections and indexed ones.
 TEST(KeyedCollection, textKeys_throughRemovalsClearingAndFilingAgain)
 {
-    for (const int padding : {0, 30}) {
+    for (const int padding : {0, 70}) {
         Things c(QStringLiteral("Notes"), ItemMiss::StoreError, false);
         for (int i = 0; i < padding; ++i) c.Add(1000 + i);
         const QStringList keys{QStringLiteral("first key"), QStringLiteral("ÉTA5"), QStringLiteral("STA007"),
@@ -368,7 +368,7 @@ TEST(KeyedCollection, textKeys_throughRemovalsClearingAndFilingAgain)
 // again, in small collections and indexed ones.
 TEST(KeyedCollection, keysEqualByCaseFolding_areTheSameKey)
 {
-    for (const int padding : {0, 40}) {
+    for (const int padding : {0, 80}) {
         Things c(QStringLiteral("Stations"), ItemMiss::StoreError, false);
         for (int i = 0; i < padding; ++i) c.Add(100000 + i);
         c.Add(12);
@@ -396,7 +396,7 @@ TEST(KeyedCollection, numbersBeyond32Bits_areTheSameKeysAsTheirText)
 {
     const qint64 numbers[] = {qint64(INT32_MAX), qint64(INT32_MAX) + 1, qint64(INT32_MIN), qint64(INT32_MIN) - 1,
                               5000000000LL, std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
-    for (const int padding : {0, 40}) {
+    for (const int padding : {0, 80}) {
         for (const bool byText : {false, true}) {
             Things c(QStringLiteral("Events"), ItemMiss::ElementNotFound, false);
             for (int i = 0; i < padding; ++i) c.Add(100000 + i);
@@ -424,5 +424,73 @@ TEST(KeyedCollection, numbersBeyond32Bits_areTheSameKeysAsTheirText)
             EXPECT_EQ(c.Item(QStringLiteral("eve5000000000"))->id, 9);
             EXPECT_EQ(c.count(), padding + 7);
         }
+    }
+}
+
+// A collection keeps the keys of its first key's tag, written in the same letters, as numbers and
+// every other key as its text: keys of both kinds, filed in any order, read back as filed and are
+// found in any case at their positions, through removals that close up the positions, growth past
+// the room reserved, and clearing (after which the next key's tag is the collection's). In small
+// collections and indexed ones; the items come back in position order.
+TEST(KeyedCollection, keysOfTheCollectionsTagAndOthers_stayAtTheirPositions)
+{
+    for (const int count : {6, 100}) {
+        Things c(QStringLiteral("Stations"), ItemMiss::StoreError, false);
+        c.reserve(4);
+        QStringList keys;
+        for (int i = 0; i < count; ++i) {
+            // Every third key in other letters or under another tag, the rest under "StA".
+            const QString key = i % 3 == 1 ? QStringLiteral("STA%1").arg(i)
+                                : i % 3 == 2 ? QStringLiteral("Run%1").arg(i)
+                                             : QStringLiteral("StA%1").arg(i);
+            if (i % 6 == 3) c.AddTagged(i, i); // "Eve": another tag, filed without its text
+            else c.AddKey(key, i);
+            keys << (i % 6 == 3 ? QStringLiteral("Eve%1").arg(i) : key);
+        }
+        const auto expectAll = [&](const char* when) {
+            ASSERT_EQ(c.count(), keys.size()) << when;
+            qint32 position = 1;
+            for (const auto& item : c) {
+                const QString& key = keys[position - 1];
+                EXPECT_EQ(c.keyAt(position), key) << when;
+                EXPECT_EQ(c.Item(key.toLower()), item) << when << " " << key.toStdString();
+                EXPECT_EQ(c.Item(key.toUpper()), c.Item(position)) << when;
+                ++position;
+            }
+        };
+        expectAll("filed");
+        EXPECT_EQ(errorOf([&] { c.AddKey(QStringLiteral("sta0"), -1); }), errDuplicateKey);
+        EXPECT_EQ(errorOf([&] { c.AddKey(QStringLiteral("run2"), -1); }), errDuplicateKey);
+        EXPECT_EQ(errorOf([&] { c.AddTagged(3, -1); }), errDuplicateKey);
+        EXPECT_FALSE(c.containsKey(QStringLiteral("STA2")));
+        EXPECT_EQ(c.findTagged("STA", 2), nullptr);
+        EXPECT_EQ(c.findTagged("sta", 4)->id, 4);
+        EXPECT_EQ(c.findTagged("RUN", 5)->id, 5);
+
+        // Removals of both kinds close up the positions.
+        for (const int position : {3, 1, 2}) { // "Run2", "StA0", "Eve3"
+            c.Remove(position);
+            keys.removeAt(position - 1);
+        }
+        c.Remove(keys.back().toLower());
+        keys.removeLast();
+        expectAll("after removals");
+        EXPECT_FALSE(c.containsKey(QStringLiteral("sta0")));
+        EXPECT_FALSE(c.containsKey(QStringLiteral("run2")));
+        EXPECT_EQ(c.findTagged("EVE", 3), nullptr);
+
+        c.AddKey(QStringLiteral("sta1000"), 1000); // "sta" is not the collection's "StA"
+        keys << QStringLiteral("sta1000");
+        c.AddKey(QStringLiteral("StA1001"), 1001);
+        keys << QStringLiteral("StA1001");
+        expectAll("filed again");
+
+        c.clear();
+        c.AddKey(QStringLiteral("Run7"), 7);
+        c.AddKey(QStringLiteral("StA7"), 8);
+        EXPECT_EQ(c.keyAt(1), QStringLiteral("Run7"));
+        EXPECT_EQ(c.keyAt(2), QStringLiteral("StA7"));
+        EXPECT_EQ(c.Item(QStringLiteral("RUN7"))->id, 7);
+        EXPECT_EQ(c.Item(QStringLiteral("sta7"))->id, 8);
     }
 }

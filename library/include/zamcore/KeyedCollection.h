@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -43,25 +44,86 @@ public:
     using Ptr = std::shared_ptr<T>;
 
 private:
-    // Keys are nearly always a three-letter tag and a number ("EVE123456"): such a key is kept as
-    // its tag and number and its text made when asked for, so that an item costs no text of its
-    // own (a maximal day's prediction files 19 million events). Any other key (and one whose
-    // number does not fit in 32 bits) keeps its text and hash beside the entries, so that an entry
-    // is 24 bytes: a maximal network's 2.7 million stations, run and start times file under
-    // tag-and-number keys. A tag-and-number key's hash is worked out from it when needed.
-    struct Entry {
-        Ptr item;
-        qint32 number = 0;   // the key's number; for a text key, where m_texts holds its text
-        char tag[3] = {};    // no tag (a zero first letter): a text key
-        quint8 hashBits = 0; // a text key's hash, its low bits: a first test before its text
-        bool hasText() const { return tag[0] == 0; }
-    };
-    static_assert(sizeof(void*) != 8 || sizeof(Entry) == 24);
-    // Entries and index come from the bulk allocator: an opening's collections share its large blocks.
-    using Entries = std::vector<Entry, BulkAllocator<Entry>>;
+    // Keys are nearly always a three-letter tag and a number ("RUN123456"), and the items of one
+    // collection nearly always share the tag: such a key is kept as its number alone beside the
+    // item, the tag once for the collection, and its text made when asked for, so that an item
+    // costs 20 bytes (a maximal network's 2.7 million stations, run and start times file under
+    // such keys). Any other key (another tag, a number beyond 32 bits, any other text) keeps its
+    // text and hash apart, its item's number then naming that text.
     struct TextKey {
         QString text;
         quint32 hash = 0; // of the key without regard to letter case
+    };
+    struct TextKeys {
+        std::unordered_map<qint32, TextKey> texts;
+        std::vector<bool> marks; // by position: whether the item's number names a text key
+        qint32 next = 0;         // the number the next text key takes
+    };
+    // The items in position order, with each one's key number: one block from the bulk allocator
+    // (an opening's collections share its large blocks), its room for pointers first and then
+    // for numbers.
+    class Items {
+    public:
+        Items() = default;
+        ~Items() { release(); }
+        Items(const Items&) = delete;
+        Items& operator=(const Items&) = delete;
+
+        size_t size() const { return m_size; }
+        size_t capacity() const { return m_capacity; }
+        const Ptr& item(size_t i) const { return m_items[i]; }
+        qint32 number(size_t i) const { return numbers()[i]; }
+        void setNumber(size_t i, qint32 n) { numbers()[i] = n; }
+        const Ptr* begin() const { return m_items; }
+        const Ptr* end() const { return m_items + m_size; }
+
+        void reserve(size_t n)
+        {
+            if (n > m_capacity) reallocate(n);
+        }
+        void push_back(Ptr&& item, qint32 number)
+        {
+            if (m_size == m_capacity) reallocate(m_capacity == 0 ? 1 : 2 * static_cast<size_t>(m_capacity));
+            new (m_items + m_size) Ptr(std::move(item));
+            numbers()[m_size] = number;
+            ++m_size;
+        }
+        void erase(size_t i)
+        {
+            std::move(m_items + i + 1, m_items + m_size, m_items + i);
+            m_items[m_size - 1].~Ptr();
+            qint32* n = numbers();
+            std::copy(n + i + 1, n + m_size, n + i);
+            --m_size;
+        }
+        void release()
+        {
+            std::destroy(m_items, m_items + m_size);
+            bulk::deallocate(m_items);
+            m_items = nullptr;
+            m_size = m_capacity = 0;
+        }
+
+        // The key numbers, by position.
+        qint32* numbers() const { return reinterpret_cast<qint32*>(m_items + m_capacity); }
+
+    private:
+        static_assert(alignof(Ptr) % alignof(qint32) == 0);
+        void reallocate(size_t capacity)
+        {
+            if (capacity > UINT32_MAX) throw std::bad_alloc();
+            auto* items = static_cast<Ptr*>(bulk::allocate(capacity * (sizeof(Ptr) + sizeof(qint32))));
+            std::uninitialized_move(m_items, m_items + m_size, items);
+            std::copy(numbers(), numbers() + m_size, reinterpret_cast<qint32*>(items + capacity));
+            std::destroy(m_items, m_items + m_size);
+            bulk::deallocate(m_items);
+            m_items = items;
+            m_capacity = static_cast<quint32>(capacity);
+        }
+
+        Ptr* m_items = nullptr;
+        quint32 m_size = 0;
+        quint32 m_capacity = 0;
     };
     // The text of a tag-and-number key, built on the stack: three letters, a sign, 19 digits.
     struct KeyBuffer {
@@ -87,11 +149,11 @@ public:
         Ptr item;
         if (index.isKey()) {
             const qsizetype pos = indexOf(index.key());
-            if (pos >= 0) item = m_entries[static_cast<size_t>(pos)].item;
+            if (pos >= 0) item = m_items.item(static_cast<size_t>(pos));
             else if (!quiet) raiseRuntime(errInvalidProcedureCall, source("Item"));
         } else {
             const qsizetype pos = findPosition(index, quiet, "Item");
-            if (pos >= 0) item = m_entries[static_cast<size_t>(pos)].item;
+            if (pos >= 0) item = m_items.item(static_cast<size_t>(pos));
         }
         if (!item) {
             raise(errElementNotFound, m_options->className + QStringLiteral(".Item [get]"),
@@ -100,14 +162,16 @@ public:
         return item;
     }
 
-    qint32 count() const { return static_cast<qint32>(m_entries.size()); }
+    qint32 count() const { return static_cast<qint32>(m_items.size()); }
 
     // Removes the item with that key or position; CurrentKey is left as it is.
     void Remove(const IndexKey& index)
     {
         const qsizetype pos = findPosition(index, false, "Remove");
-        if (const Entry& e = m_entries[static_cast<size_t>(pos)]; e.hasText()) m_texts->erase(e.number);
-        m_entries.erase(m_entries.begin() + pos);
+        const auto at = static_cast<size_t>(pos);
+        if (hasText(at)) m_texts->texts.erase(m_items.number(at));
+        if (m_texts) m_texts->marks.erase(m_texts->marks.begin() + pos);
+        m_items.erase(at);
         rebuildIndex();
     }
 
@@ -132,7 +196,7 @@ public:
     Ptr find(const QString& key) const
     {
         const qsizetype pos = indexOf(key);
-        return pos >= 0 ? m_entries[static_cast<size_t>(pos)].item : Ptr();
+        return pos >= 0 ? m_items.item(static_cast<size_t>(pos)) : Ptr();
     }
 
     // The item under the key made of a three-letter tag (ASCII letters) and a number, or null: the
@@ -140,32 +204,36 @@ public:
     Ptr findTagged(const char (&tag)[4], qint64 number) const
     {
         const qsizetype pos = indexOfTagged(tag, number);
-        return pos >= 0 ? m_entries[static_cast<size_t>(pos)].item : Ptr();
+        return pos >= 0 ? m_items.item(static_cast<size_t>(pos)) : Ptr();
     }
 
     // The key an item is filed under, at a 1-based position.
-    QString keyAt(qint32 position) const { return keyText(m_entries.at(static_cast<size_t>(position - 1))); }
+    QString keyAt(qint32 position) const
+    {
+        if (position < 1 || static_cast<size_t>(position) > m_items.size()) throw std::out_of_range("KeyedCollection::keyAt");
+        return keyText(static_cast<size_t>(position - 1));
+    }
 
     // Makes room for that many items in all, for a caller that knows how many it is about to add.
     void reserve(qsizetype items)
     {
-        if (items > 0) m_entries.reserve(static_cast<size_t>(items));
+        if (items > 0) m_items.reserve(static_cast<size_t>(items));
     }
 
     void clear()
     {
-        m_entries.clear();
+        m_items.release();
         m_slots.clear();
         m_texts.reset();
-        m_nextText = 0;
+        m_tag[0] = m_tag[1] = m_tag[2] = 0;
     }
 
     // Range-for over the items in position order.
     class const_iterator {
     public:
-        using Base = typename Entries::const_iterator;
+        using Base = const Ptr*;
         explicit const_iterator(Base it) : m_it(it) {}
-        const Ptr& operator*() const { return m_it->item; }
+        const Ptr& operator*() const { return *m_it; }
         const_iterator& operator++() { ++m_it; return *this; }
         bool operator!=(const const_iterator& o) const { return m_it != o.m_it; }
         bool operator==(const const_iterator& o) const { return m_it == o.m_it; }
@@ -173,8 +241,8 @@ public:
     private:
         Base m_it;
     };
-    const_iterator begin() const { return const_iterator(m_entries.begin()); }
-    const_iterator end() const { return const_iterator(m_entries.end()); }
+    const_iterator begin() const { return const_iterator(m_items.begin()); }
+    const_iterator end() const { return const_iterator(m_items.end()); }
 
     const QString& className() const { return m_options->className; }
 
@@ -186,35 +254,30 @@ protected:
     {
         const Probe probe = probeOf(key);
         if (indexOf(key, probe) >= 0) raiseRuntime(errDuplicateKey, source("Add"));
-        Entry e;
-        e.item = std::move(item);
-        if (!splitKey(key, e)) fileText(e, key, probe.hash);
-        push(std::move(e));
+        char tag[3];
+        qint32 number = 0;
+        if (splitKey(key, tag, number) && takesTag(tag)) push(std::move(item), number, false);
+        else push(std::move(item), fileText(key, probe.hash), true);
     }
     // The same for the key made of a three-letter tag (ASCII letters) and a number, without
     // making its text.
     void addWithKey(const char (&tag)[4], qint64 number, Ptr item)
     {
         if (indexOfTagged(tag, number) >= 0) raiseRuntime(errDuplicateKey, source("Add"));
-        Entry e;
-        e.item = std::move(item);
-        if (fitsEntry(number)) {
-            e.number = static_cast<qint32>(number);
-            for (int i = 0; i < 3; ++i) e.tag[i] = tag[i];
-        } else {
-            fileText(e, keyChars(tag, number).view().toString(), taggedHash(tag, number));
-        }
-        push(std::move(e));
+        if (fitsNumber(number) && takesTag(tag))
+            push(std::move(item), static_cast<qint32>(number), false);
+        else
+            push(std::move(item), fileText(keyChars(tag, number).view().toString(), taggedHash(tag, number)), true);
     }
 
 private:
     friend class ModelInternals;
 
-    // Small collections (most of the model: a program's start and run times, a controller's
-    // stations) are searched by walking their keys; larger ones keep an open-addressing
-    // table of positions, a few bytes an item, rebuilt when it fills to three quarters or an item
-    // goes.
-    static constexpr size_t kIndexFrom = 16;
+    // Small collections (most of the model: a program's start and run times, a controller's 48
+    // stations) are searched by walking their key numbers, which lie side by side; larger ones
+    // keep an open-addressing table of positions, a few bytes an item, rebuilt when it fills to
+    // three quarters or an item goes.
+    static constexpr size_t kIndexFrom = 64;
 
     QString source(const char* member) const { return m_options->className + QLatin1Char('.') + QLatin1String(member); }
 
@@ -309,43 +372,60 @@ private:
         return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
     }
 
-    static bool fitsEntry(qint64 number) { return number >= INT32_MIN && number <= INT32_MAX; }
+    static bool fitsNumber(qint64 number) { return number >= INT32_MIN && number <= INT32_MAX; }
 
     // Whether the key is a three-letter tag and a number written as the number's own text (no
     // sign but a minus, no leading zero) that an entry holds, and if so fills in its tag and number.
-    static bool splitKey(const QString& key, Entry& e)
+    static bool splitKey(const QString& key, char (&tag)[3], qint32& n)
     {
         if (key.size() < 4 || key.size() > 23 || !isAsciiLetter(key[0]) || !isAsciiLetter(key[1]) || !isAsciiLetter(key[2]))
             return false;
         qint64 number = 0;
-        if (!parseNumber(QStringView(key).sliced(3), number) || !fitsEntry(number)) return false;
-        e.number = static_cast<qint32>(number);
-        for (int k = 0; k < 3; ++k) e.tag[k] = static_cast<char>(key[k].unicode());
+        if (!parseNumber(QStringView(key).sliced(3), number) || !fitsNumber(number)) return false;
+        n = static_cast<qint32>(number);
+        for (int k = 0; k < 3; ++k) tag[k] = static_cast<char>(key[k].unicode());
         return true;
     }
 
-    // Files the entry under a text key: its text and hash go beside the entries.
-    void fileText(Entry& e, const QString& key, quint32 hash)
+    // Whether a key of that tag (as written, letter case included) is kept as its number: the
+    // collection's tag is that of its first such key.
+    bool takesTag(const char* tag)
     {
-        if (!m_texts) m_texts = std::make_unique<std::unordered_map<qint32, TextKey>>();
-        if (m_nextText == INT32_MAX) renumberTexts();
-        e.number = m_nextText++;
-        e.hashBits = static_cast<quint8>(hash);
-        m_texts->emplace(e.number, TextKey{key, hash});
+        if (m_tag[0] == 0) {
+            for (int k = 0; k < 3; ++k) m_tag[k] = tag[k];
+            return true;
+        }
+        return m_tag[0] == tag[0] && m_tag[1] == tag[1] && m_tag[2] == tag[2];
+    }
+
+    bool hasText(size_t position) const { return m_texts && m_texts->marks[position]; }
+
+    // Keeps the text and hash of a key that is not kept as a number; gives the number its item
+    // then holds.
+    qint32 fileText(const QString& key, quint32 hash)
+    {
+        if (!m_texts) {
+            m_texts = std::make_unique<TextKeys>();
+            m_texts->marks.assign(m_items.size(), false);
+        }
+        if (m_texts->next == INT32_MAX) renumberTexts();
+        const qint32 number = m_texts->next++;
+        m_texts->texts.emplace(number, TextKey{key, hash});
+        return number;
     }
 
     // Numbers the text keys afresh from 0 (after two thousand million of them were filed).
     void renumberTexts()
     {
-        auto texts = std::make_unique<std::unordered_map<qint32, TextKey>>();
+        std::unordered_map<qint32, TextKey> texts;
         qint32 n = 0;
-        for (Entry& e : m_entries) {
-            if (!e.hasText()) continue;
-            texts->emplace(n, std::move(m_texts->at(e.number)));
-            e.number = n++;
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            if (!hasText(i)) continue;
+            texts.emplace(n, std::move(m_texts->texts.at(m_items.number(i))));
+            m_items.setNumber(i, n++);
         }
-        m_texts = std::move(texts);
-        m_nextText = n;
+        m_texts->texts = std::move(texts);
+        m_texts->next = n;
     }
 
     static KeyBuffer keyChars(const char* tag, qint64 number)
@@ -365,36 +445,45 @@ private:
         return b;
     }
 
-    QString keyText(const Entry& e) const
+    QString keyText(size_t position) const
     {
-        if (e.hasText()) return m_texts->at(e.number).text;
-        return keyChars(e.tag, e.number).view().toString();
+        if (hasText(position)) return m_texts->texts.at(m_items.number(position)).text;
+        return keyChars(m_tag, m_items.number(position)).view().toString();
     }
 
-    // The hash of an entry's key, as probeOf gives it for the key's text.
-    quint32 hashOf(const Entry& e) const { return e.hasText() ? m_texts->at(e.number).hash : taggedHash(e.tag, e.number); }
+    // The hash of a key at a position, as probeOf gives it for the key's text.
+    quint32 hashOf(size_t position) const
+    {
+        if (hasText(position)) return m_texts->texts.at(m_items.number(position)).hash;
+        return taggedHash(m_tag, m_items.number(position));
+    }
 
     static bool sameKey(QStringView a, QStringView b)
     {
         return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
     }
 
-    // Whether a text entry's key is that key, with that hash; makeKey gives the key's text, made
-    // only where the hashes meet.
+    // Whether the text key at a position is that key, with that hash; makeKey gives the key's
+    // text, made only where the hashes meet.
     template <class MakeKey>
-    bool sameText(const Entry& e, quint32 hash, MakeKey makeKey) const
+    bool sameText(size_t position, quint32 hash, MakeKey makeKey) const
     {
-        if (e.hashBits != static_cast<quint8>(hash)) return false;
-        const TextKey& t = m_texts->at(e.number);
+        const TextKey& t = m_texts->texts.at(m_items.number(position));
         return t.hash == hash && sameKey(QStringView(t.text), makeKey().view());
     }
 
-    void push(Entry&& e)
+    void push(Ptr&& item, qint32 number, bool text)
     {
-        m_entries.push_back(std::move(e));
-        if (!m_slots.empty() && m_entries.size() * 4 <= slotCount() * 3) {
-            insertSlot(m_entries.size() - 1);
-        } else if (m_entries.size() > kIndexFrom) {
+        if (m_texts) m_texts->marks.push_back(text);
+        try {
+            m_items.push_back(std::move(item), number);
+        } catch (...) {
+            if (m_texts) m_texts->marks.pop_back();
+            throw;
+        }
+        if (!m_slots.empty() && m_items.size() * 4 <= slotCount() * 3) {
+            insertSlot(m_items.size() - 1);
+        } else if (m_items.size() > kIndexFrom) {
             rebuildIndex();
         }
     }
@@ -407,21 +496,37 @@ private:
             QStringView key;
             QStringView view() const { return key; }
         };
-        return find(probe.hash, [&](const Entry& e) {
-            if (e.hasText()) return sameText(e, probe.hash, [&] { return Text{key}; });
-            // An entry's tag and number are its folded key's own text: only a key read as a tag and
-            // number can be the same, and is when its tag and number are.
-            return probe.tagged && e.number == probe.number && sameTag(e.tag, probe.tag);
+        // A key kept as a number is the collection's tag and that number written as its own text:
+        // only a key read as a tag and number can be the same, and is when its tag and number are.
+        const bool tagged = probe.tagged && m_tag[0] != 0 && sameTag(m_tag, probe.tag);
+        if (!m_texts && m_slots.empty()) return tagged ? walkNumbers(probe.number) : -1;
+        if (!tagged && !m_texts) return -1;
+        return find(probe.hash, [&](size_t i) {
+            if (hasText(i)) return sameText(i, probe.hash, [&] { return Text{key}; });
+            return tagged && m_items.number(i) == probe.number;
         });
     }
 
     qsizetype indexOfTagged(const char* tag, qint64 number) const
     {
+        const bool tagged = m_tag[0] != 0 && sameTag(m_tag, tag);
+        if (!m_texts && m_slots.empty()) return tagged ? walkNumbers(number) : -1;
+        if (!tagged && !m_texts) return -1;
         const quint32 hash = taggedHash(tag, number);
-        return find(hash, [&](const Entry& e) {
-            if (e.hasText()) return sameText(e, hash, [&] { return keyChars(tag, number); });
-            return e.number == number && sameTag(e.tag, tag);
+        return find(hash, [&](size_t i) {
+            if (hasText(i)) return sameText(i, hash, [&] { return keyChars(tag, number); });
+            return tagged && m_items.number(i) == number;
         });
+    }
+
+    // Position (0-based) of the key number in a collection with neither index nor text keys, or -1.
+    qsizetype walkNumbers(qint64 number) const
+    {
+        if (!fitsNumber(number)) return -1;
+        const qint32* numbers = m_items.numbers();
+        const qint32* end = numbers + m_items.size();
+        const qint32* at = std::find(numbers, end, static_cast<qint32>(number));
+        return at == end ? -1 : at - numbers;
     }
 
     // Position (0-based) of the entry that `same` accepts, or -1; the hash is its key's.
@@ -429,15 +534,15 @@ private:
     qsizetype find(quint32 hash, Same same) const
     {
         if (m_slots.empty()) {
-            for (size_t i = 0; i < m_entries.size(); ++i)
-                if (same(m_entries[i])) return static_cast<qsizetype>(i);
+            for (size_t i = 0; i < m_items.size(); ++i)
+                if (same(i)) return static_cast<qsizetype>(i);
             return -1;
         }
         const size_t mask = slotCount() - 1;
         for (size_t s = hash & mask;; s = (s + 1) & mask) {
             const quint32 v = slot(s);
             if (v == 0) return -1;
-            if (same(m_entries[v - 1])) return static_cast<qsizetype>(v - 1);
+            if (same(size_t{v} - 1)) return static_cast<qsizetype>(v - 1);
         }
     }
 
@@ -455,7 +560,7 @@ private:
     void insertSlot(size_t position)
     {
         const size_t mask = slotCount() - 1;
-        size_t s = hashOf(m_entries[position]) & mask;
+        size_t s = hashOf(position) & mask;
         while (slot(s) != 0) s = (s + 1) & mask;
         const auto v = static_cast<quint32>(position + 1);
         if (wideSlots()) {
@@ -471,12 +576,12 @@ private:
     void rebuildIndex()
     {
         m_slots.clear();
-        if (m_entries.size() <= kIndexFrom) return;
-        const size_t room = std::max(m_entries.size() + 1, m_entries.capacity());
+        if (m_items.size() <= kIndexFrom) return;
+        const size_t room = std::max(m_items.size() + 1, m_items.capacity());
         size_t size = 32;
         while (size * 3 < room * 4) size *= 2;
         m_slots.assign(size > kNarrowSlots ? 2 * size : size, 0);
-        for (size_t i = 0; i < m_entries.size(); ++i) insertSlot(i);
+        for (size_t i = 0; i < m_items.size(); ++i) insertSlot(i);
     }
 
     // Position (0-based) of the item an index names; on a miss either -1 (when the caller turns it
@@ -490,20 +595,20 @@ private:
             raiseRuntime(errInvalidProcedureCall, source(member));
         }
         const qint64 p = index.position();
-        if (p >= 1 && p <= static_cast<qint64>(m_entries.size())) return static_cast<qsizetype>(p - 1);
+        if (p >= 1 && p <= static_cast<qint64>(m_items.size())) return static_cast<qsizetype>(p - 1);
         if (quiet) return -1;
         raiseRuntime(errSubscriptOutOfRange, source(member));
     }
 
     const Options* m_options;
-    Entries m_entries;
-    // The keys that are not tag and number, by their entry's number; made at the first one.
-    std::unique_ptr<std::unordered_map<qint32, TextKey>> m_texts;
-    qint32 m_nextText = 0;
+    Items m_items;
+    // The keys not kept as numbers; made at the first one.
+    std::unique_ptr<TextKeys> m_texts;
     // Position + 1 of the entry in each slot, 0 for a free slot (see slot()).
     std::vector<quint16, BulkAllocator<quint16>> m_slots;
     QString m_currentKey = detail::noneKey();
     qint32 m_nextID = 0;
+    char m_tag[3] = {}; // the tag of the keys kept as numbers; none (zero) before the first
 };
 
 // A collection whose items are filed under a three-letter tag and their ID ("CON" & ControllerID),

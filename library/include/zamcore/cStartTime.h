@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 
 namespace zam {
 
@@ -13,6 +14,13 @@ namespace zam {
 // predicted start the stacking of the controller's programs gives it.
 class cStartTime {
 public:
+    cStartTime() = default;
+    cStartTime(const cStartTime& other);
+    cStartTime& operator=(const cStartTime& other);
+    cStartTime(cStartTime&&) noexcept = default;
+    cStartTime& operator=(cStartTime&&) noexcept = default;
+    ~cStartTime() = default;
+
     // Send mark: the slot must be sent to the controller.
     bool ModifiedFlag() const { return m_ModifiedFlag; }
     void setModifiedFlag(bool v) { m_ModifiedFlag = v; }
@@ -29,12 +37,12 @@ public:
     qint32 StartTimeID() const { return m_StartTimeID; }
     void setStartTimeID(qint32 v) { m_StartTimeID = v; }
     // Time-of-day text of the predicted start; empty until predicted, "NONE" shown as StartTime.
-    const QString& PredictedStart() const { return m_PredictedStart; }
+    const QString& PredictedStart() const;
 
     // The stacked start in seconds after the run date's midnight; -1 when only a text is known.
-    qint32 predictedStartSeconds() const { return m_PredictedSeconds; }
+    qint32 predictedStartSeconds() const { return m_Predicted ? m_Predicted->seconds : -1; }
     // The run date the predicted start belongs to; zero when it belongs to no particular day.
-    DateTime predictedRunDate() const { return m_PredictedRunDate; }
+    DateTime predictedRunDate() const { return m_Predicted ? m_Predicted->runDate : DateTime(); }
 
 private:
     friend class ModelInternals;
@@ -45,18 +53,23 @@ private:
     // as run date when the slot took part in no day's stacking.
     void SetPredictedStart(const QString& text, qint32 seconds, DateTime runDate);
 
-    // In this order the four whole numbers and the flag fill the gaps that alignment would leave
-    // (a maximal network holds 320,000 start times): 80 bytes, not 88.
+    // What the prediction set: kept apart, made when first set (a maximal network holds 320,000
+    // start times, and an opening predicts none of them).
+    struct Predicted {
+        QString text;
+        qint32 seconds = -1;
+        DateTime runDate;
+    };
+    Predicted& predicted();
+
     qint32 m_StartTimeID = 0;
     qint32 m_LocalID = 0;
     qint32 m_ProgramID = 0;
-    qint32 m_PredictedSeconds = -1;
-    QString m_StartTime;
-    QString m_PredictedStart;
-    DateTime m_PredictedRunDate;
     bool m_ModifiedFlag = false;
+    QString m_StartTime;
+    std::unique_ptr<Predicted> m_Predicted;
 };
-static_assert(sizeof(void*) != 8 || sizeof(cStartTime) <= 80);
+static_assert(sizeof(void*) != 8 || sizeof(cStartTime) <= 48);
 
 // The start-time slots of one program, filed under "STT" & StartTimeID; a miss in Item passes the
 // store's own error on.

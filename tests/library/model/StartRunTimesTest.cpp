@@ -53,6 +53,39 @@ TEST(cStartTime, setPredictedStart_textAloneForgetsStackedSecondsAndDay)
     EXPECT_EQ(st.predictedRunDate(), DateTime::zero());
 }
 
+// A copy (made or assigned) carries the slot and its predicted start; predicting either one later
+// leaves the other as it was, and a copy of an unpredicted slot has no predicted start.
+TEST(cStartTime, copies_keepThePredictedStart_andStandApart)
+{
+    cStartTime st;
+    st.setStartTimeID(9);
+    st.setStartTime(QStringLiteral("6:00 AM"));
+    cStartTime unpredicted(st);
+    ModelInternals::setPredictedStart(st, QStringLiteral("7:00:00 AM"), 25200, DateTime::fromParts(2024, 6, 5, 10));
+    cStartTime made(st);
+    cStartTime assigned;
+    assigned = st;
+    for (const cStartTime* copy : {&made, &assigned}) {
+        EXPECT_EQ(copy->StartTimeID(), 9);
+        EXPECT_EQ(copy->StartTime(), QStringLiteral("6:00 AM"));
+        EXPECT_EQ(copy->PredictedStart(), QStringLiteral("7:00:00 AM"));
+        EXPECT_EQ(copy->predictedStartSeconds(), 25200);
+        EXPECT_EQ(copy->predictedRunDate(), DateTime::fromParts(2024, 6, 5));
+    }
+    ModelInternals::setPredictedStart(st, QStringLiteral("8:00:00 AM"));
+    ModelInternals::setPredictedStart(assigned, QStringLiteral("9:00:00 AM"), 32400, DateTime::zero());
+    EXPECT_EQ(made.PredictedStart(), QStringLiteral("7:00:00 AM"));
+    EXPECT_EQ(made.predictedStartSeconds(), 25200);
+    EXPECT_EQ(st.PredictedStart(), QStringLiteral("8:00:00 AM"));
+    EXPECT_EQ(assigned.PredictedStart(), QStringLiteral("9:00:00 AM"));
+    EXPECT_TRUE(unpredicted.PredictedStart().isNull());
+    EXPECT_EQ(unpredicted.predictedStartSeconds(), -1);
+    EXPECT_EQ(unpredicted.predictedRunDate(), cStartTime().predictedRunDate());
+    assigned = unpredicted;
+    EXPECT_TRUE(assigned.PredictedStart().isEmpty());
+    EXPECT_EQ(assigned.predictedStartSeconds(), -1);
+}
+
 TEST(StartTimes, add_filesUnderSttAndIdAndWritesKey)
 {
     StartTimes sts;
