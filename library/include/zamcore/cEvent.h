@@ -327,6 +327,19 @@ private:
     template <class Skip, class F, class Skipped>
     void read(Skip&& skip, F&& f, Skipped&& skipped) const
     {
+        readUntil(skip, [&](const Record& r) { f(r); return false; }, skipped);
+    }
+    // Whether any event, in position order, answers true to found; runs of events for which
+    // skip(block) is true are passed over. Stops at the first that does.
+    template <class Skip, class Found>
+    bool any(Skip&& skip, Found&& found) const
+    {
+        return readUntil(skip, found, [](size_t) {});
+    }
+    // Reads the events in position order until one answers true to found (and says whether one did).
+    template <class Skip, class Found, class Skipped>
+    bool readUntil(Skip&& skip, Found&& found, Skipped&& skipped) const
+    {
         const size_t n = m_records.size();
         for (size_t begin = 0; begin < n; begin += kBlock) {
             const size_t b = begin / kBlock, end = std::min(n, begin + kBlock);
@@ -334,24 +347,6 @@ private:
                 skipped(end - begin);
                 continue;
             }
-            Block k;
-            for (size_t i = begin; i < end; ++i) {
-                const Record r = current(i);
-                f(r);
-                summarize(k, r, i == begin);
-            }
-            keepSummary(b, k);
-        }
-    }
-    // Whether any event, in position order, answers true to found; runs of events for which
-    // skip(block) is true are passed over. Stops at the first that does.
-    template <class Skip, class Found>
-    bool any(Skip&& skip, Found&& found) const
-    {
-        const size_t n = m_records.size();
-        for (size_t begin = 0; begin < n; begin += kBlock) {
-            const size_t b = begin / kBlock, end = std::min(n, begin + kBlock);
-            if (summaryKnown(b) && skip(m_blocks[b])) continue;
             Block k;
             for (size_t i = begin; i < end; ++i) {
                 const Record r = current(i);
