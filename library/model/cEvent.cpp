@@ -20,7 +20,7 @@ void cEvent::setRunPlacement(DateTime waterDay, qint32 plannedStartSeconds, qint
     m_RunOffset = runOffsetSeconds;
 }
 
-Events::Events() { static_assert(sizeof(Stored) == 20, "an event is stored in 20 bytes and its ID"); }
+Events::Events() { static_assert(sizeof(Stored) == 16, "an event is stored in 16 bytes, its ID among them"); }
 Events::~Events() = default;
 
 namespace {
@@ -95,42 +95,52 @@ Events::Record Events::current(size_t position) const
     return unpack(position);
 }
 
+qint32 Events::filedID(size_t position) const
+{
+    const Stored& s = m_records[position];
+    if (s.outOfLine()) return m_outOfLine->entries[static_cast<quint32>(s.bits)].id;
+    return static_cast<qint32>(s.field(0, Stored::kIDBits));
+}
+
 Events::Record Events::unpack(size_t position) const
 {
     const Stored& s = m_records[position];
     Record r;
-    if (s.eventDay == Stored::kOutOfLine) {
-        r = m_outOfLine->at(m_ids[position]);
-        r.eventID = m_ids[position];
+    if (s.outOfLine()) {
+        const OutOfLine::Entry& entry = m_outOfLine->entries[static_cast<quint32>(s.bits)];
+        r = entry.record;
+        r.eventID = entry.id;
         return r;
     }
-    const StationShape& station = m_stations.items[s.station];
-    const StartShape& start = m_starts.items[s.start];
-    r.eventID = m_ids[position];
+    const StationShape& station = m_stations.items[s.field(Stored::kStationShift, Stored::kStationBits)];
+    const StartShape& start = m_starts.items[s.field(Stored::kStartShift, Stored::kStartBits)];
+    const qint32 day = m_baseDay + static_cast<qint32>(s.field(Stored::kDayShift, Stored::kDayBits)) - Stored::kDayBias;
+    r.eventID = static_cast<qint32>(s.field(0, Stored::kIDBits));
     r.localID = station.localID;
     r.stationID = station.stationID;
     r.waterFlowFactor = station.waterFlowFactor;
     r.startTimeID = start.startTimeID;
     r.plannedStart = start.plannedStart;
     r.programLocalID = start.programLocalID;
-    r.duration = s.duration;
+    r.duration = static_cast<qint32>(s.field(Stored::kDurationShift, Stored::kDurationBits));
     r.runOffset = s.runOffset;
-    r.eventDate = DateTime(static_cast<double>(s.eventDay));
-    r.startTime = DateTime::fromDayAndSeconds(s.eventDay, s.startSeconds);
-    r.waterDay = s.eventDay;
+    r.eventDate = DateTime(static_cast<double>(day));
+    r.startTime = DateTime::fromDayAndSeconds(day, s.startSeconds);
+    r.waterDay = day;
     return r;
 }
 
-template <class Shape>
-std::optional<quint16> Events::ShapeTable<Shape>::number(const Shape& shape)
+template <class Shape, size_t Limit>
+std::optional<quint16> Events::ShapeTable<Shape, Limit>::number(const Shape& shape)
 {
     if (!index.empty()) {
         const size_t mask = index.size() - 1;
         for (size_t slot = shape.hash() & mask; index[slot] != 0; slot = (slot + 1) & mask)
             if (items[index[slot] - 1u] == shape) return static_cast<quint16>(index[slot] - 1u);
     }
-    // Numbers 0 to 65534: the index keeps number + 1 in 16 bits.
-    if (items.size() >= 0xFFFF) return std::nullopt;
+    // The index keeps number + 1 in 16 bits.
+    static_assert(Limit < 0xFFFF);
+    if (items.size() >= Limit) return std::nullopt;
     items.push_back(shape);
     const auto place = [&](size_t number) {
         const size_t mask = index.size() - 1;
@@ -147,18 +157,31 @@ std::optional<quint16> Events::ShapeTable<Shape>::number(const Shape& shape)
     return static_cast<quint16>(items.size() - 1);
 }
 
-void Events::pack(size_t position, const Record& r)
+void Events::releaseOutOfLine(const Stored& s)
+{
+    if (!s.outOfLine()) return;
+    const auto place = static_cast<quint32>(s.bits);
+    m_outOfLine->entries[place] = OutOfLine::Entry();
+    m_outOfLine->free.push_back(place);
+}
+
+void Events::pack(size_t position, const Record& r, qint32 id)
 {
     if (position / kBlock < m_blocks.size()) m_blocks[position / kBlock].known = false;
     Stored& s = m_records[position];
     // A whole day within reach of a day number (the same value to the bit: not -0), with the water
     // day the same day or no placement at all, and a start a whole number of seconds from it that
-    // reads back to the bit, fits in line. A whole day's value is its day number.
+    // reads back to the bit, fits in line when every number fits its field. A whole day's value is
+    // its day number.
     const double date = r.eventDate.value();
     const bool wholeDay = date > std::numeric_limits<qint32>::min() && date <= std::numeric_limits<qint32>::max() &&
                           std::bit_cast<quint64>(static_cast<double>(static_cast<qint32>(date))) == std::bit_cast<quint64>(date);
     const qint32 day = wholeDay ? static_cast<qint32>(date) : 0;
-    bool inLine = wholeDay && (!r.placed() || r.waterDay == day);
+    bool inLine = wholeDay && (!r.placed() || r.waterDay == day) && id >= 0 && id < (1 << Stored::kIDBits) &&
+                  r.duration >= 0 && r.duration < (1 << Stored::kDurationBits);
+    // The first day stored in line is the one the others are counted from.
+    const qint64 dayOffset = qint64(day) - (m_hasBaseDay ? m_baseDay : day) + Stored::kDayBias;
+    inLine = inLine && dayOffset >= 0 && dayOffset < (1 << Stored::kDayBits);
     qint64 seconds = 0;
     if (inLine) {
         const double start = r.startTime.value();
@@ -170,28 +193,44 @@ void Events::pack(size_t position, const Record& r)
         }
     }
     // A pass that moves events keeps their shapes: the tables are asked only for a new one.
-    const bool wasInLine = s.eventDay != Stored::kOutOfLine;
+    const Stored old = s;
+    const bool wasInLine = !old.outOfLine();
     std::optional<quint16> station, start;
     if (inLine) {
         const StationShape st{r.localID, r.stationID, r.waterFlowFactor};
         const StartShape sp{r.startTimeID, r.plannedStart, r.programLocalID};
-        station = wasInLine ? m_stations.number(st, s.station) : m_stations.number(st);
-        start = wasInLine ? m_starts.number(sp, s.start) : m_starts.number(sp);
+        station = wasInLine ? m_stations.number(st, static_cast<quint16>(old.field(Stored::kStationShift, Stored::kStationBits)))
+                            : m_stations.number(st);
+        start = wasInLine ? m_starts.number(sp, static_cast<quint16>(old.field(Stored::kStartShift, Stored::kStartBits)))
+                          : m_starts.number(sp);
         inLine = station && start;
     }
     if (inLine) {
-        if (!wasInLine) m_outOfLine->erase(m_ids[position]);
-        s.eventDay = day;
+        releaseOutOfLine(s);
+        if (!m_hasBaseDay) {
+            m_baseDay = day;
+            m_hasBaseDay = true;
+        }
+        s.bits = static_cast<quint64>(id) | (quint64(*station) << Stored::kStationShift) |
+                 (quint64(*start) << Stored::kStartShift) | (static_cast<quint64>(dayOffset) << Stored::kDayShift) |
+                 (static_cast<quint64>(r.duration) << Stored::kDurationShift);
         s.startSeconds = static_cast<qint32>(seconds);
-        s.duration = r.duration;
         s.runOffset = r.runOffset;
-        s.station = *station;
-        s.start = *start;
+    } else if (!wasInLine) {
+        m_outOfLine->entries[static_cast<quint32>(old.bits)].record = r;
     } else {
+        if (!m_outOfLine) m_outOfLine = std::make_unique<OutOfLine>();
+        quint32 place = 0;
+        if (!m_outOfLine->free.empty()) {
+            place = m_outOfLine->free.back();
+            m_outOfLine->free.pop_back();
+            m_outOfLine->entries[place] = OutOfLine::Entry{id, r};
+        } else {
+            place = static_cast<quint32>(m_outOfLine->entries.size());
+            m_outOfLine->entries.push_back(OutOfLine::Entry{id, r});
+        }
         s = Stored();
-        s.eventDay = Stored::kOutOfLine;
-        if (!m_outOfLine) m_outOfLine = std::make_unique<std::unordered_map<qint32, Record>>();
-        (*m_outOfLine)[m_ids[position]] = r;
+        s.bits = Stored::kOutOfLine | place;
     }
 }
 
@@ -252,7 +291,7 @@ qsizetype Events::positionOfID(qint32 id) const
         for (size_t s = homeSlot(id);; s = s + 1 == m_slotCount ? 0 : s + 1) {
             const quint32 v = table[s];
             if (v == 0) return -1;
-            if (m_ids[v - 1] == id) return static_cast<qsizetype>(v - 1);
+            if (filedID(v - 1) == id) return static_cast<qsizetype>(v - 1);
         }
     };
     return m_narrowSlots.empty() ? probe(m_wideSlots.data()) : probe(m_narrowSlots.data());
@@ -267,7 +306,7 @@ qsizetype Events::indexOf(QStringView key) const
 void Events::insertSlot(size_t position)
 {
     const auto place = [&](auto* table, auto value) {
-        size_t s = homeSlot(m_ids[position]);
+        size_t s = homeSlot(filedID(position));
         while (table[s] != 0) s = s + 1 == m_slotCount ? 0 : s + 1;
         table[s] = value;
     };
@@ -293,7 +332,6 @@ void Events::reserve(qsizetype events)
     if (events <= 0) return;
     const size_t n = static_cast<size_t>(events);
     m_records.reserve(n);
-    m_ids.reserve(n);
     if (!m_made.empty()) m_made.reserve(n);
     if (!indexFits(n)) rebuildIndex(n);
 }
@@ -307,7 +345,6 @@ void Events::prepareToFile(size_t more)
         // batch of an empty collection takes just its room.
         const size_t room = std::max(total, 2 * m_records.capacity());
         m_records.reserve(room);
-        m_ids.reserve(room);
         if (!m_made.empty()) m_made.reserve(room);
     }
     if (!indexFits(total)) rebuildIndex(held == 0 ? total : std::max(total, 2 * held));
@@ -317,10 +354,10 @@ void Events::prepareToFile(size_t more)
     const char* slotData = m_narrowSlots.empty() ? reinterpret_cast<const char*>(m_wideSlots.data())
                                               : reinterpret_cast<const char*>(m_narrowSlots.data());
     const size_t slotBytes = m_slotCount * (m_narrowSlots.empty() ? sizeof(quint32) : sizeof(quint16));
-    const size_t idBytes = held * sizeof(qint32);
+    const size_t idBytes = held * sizeof(Stored);
     constexpr size_t kLine = 64;
     if ((slotBytes + idBytes) / kLine > 8 * more) return;
-    const char* ids = reinterpret_cast<const char*>(m_ids.data());
+    const char* ids = reinterpret_cast<const char*>(m_records.data());
     for (size_t at = 0; at < slotBytes; at += kLine) __builtin_prefetch(slotData + at);
     for (size_t at = 0; at < idBytes; at += kLine) __builtin_prefetch(ids + at);
 }
@@ -347,8 +384,7 @@ size_t Events::file(Record record, QString* sKey)
         [] { return rnd(); }, [&] { return highestEventID(); });
     if (!id) raiseRuntime(errDuplicateKey, QStringLiteral("Events.Add"));
     m_records.push_back(Stored());
-    m_ids.push_back(*id);
-    pack(m_records.size() - 1, record);
+    pack(m_records.size() - 1, record, *id);
     if (!m_made.empty()) m_made.emplace_back();
     if (!indexFits(m_records.size())) rebuildIndex(m_records.size() * 2);
     else insertSlot(m_records.size() - 1);
@@ -371,7 +407,7 @@ std::uint32_t Events::previewFiling(qint64 count, std::uint32_t state, qint32 (*
     // The IDs held are marked too when they are not many beside the batch (a program's day filed
     // beside a month of its days): two passes over them cost less than a lookup in the index for
     // every ID asked about, each a cache miss or two.
-    const bool heldMarked = !m_ids.empty() && m_ids.size() <= 32 * static_cast<size_t>(count);
+    const bool heldMarked = !m_records.empty() && m_records.size() <= 32 * static_cast<size_t>(count);
     const auto mark = [&](qint32 id) {
         if (id >= 0 && id < kMarkedIDs)
             scratch[static_cast<size_t>(id) >> 5] =
@@ -380,7 +416,7 @@ std::uint32_t Events::previewFiling(qint64 count, std::uint32_t state, qint32 (*
             others.insert(id);
     };
     if (heldMarked)
-        for (const qint32 id : m_ids) mark(id);
+        for (size_t i = 0; i < m_records.size(); ++i) mark(filedID(i));
     qint64 batchHighest = 0;
     std::optional<qint64> heldHighest;
     const auto marked = [&](qint32 id) {
@@ -411,18 +447,16 @@ std::uint32_t Events::previewFiling(qint64 count, std::uint32_t state, qint32 (*
     for (size_t k = kWords; k < scratch.size(); ++k) scratch[static_cast<size_t>(scratch[k]) >> 5] = 0;
     scratch.resize(kWords);
     if (heldMarked)
-        for (const qint32 id : m_ids)
-            if (id >= 0 && id < kMarkedIDs) scratch[static_cast<size_t>(id) >> 5] = 0;
+        for (size_t i = 0; i < m_records.size(); ++i)
+            if (const qint32 id = filedID(i); id >= 0 && id < kMarkedIDs) scratch[static_cast<size_t>(id) >> 5] = 0;
     return state;
 }
 
 void Events::truncate(size_t count)
 {
     if (count >= m_records.size()) return;
-    for (size_t i = count; i < m_records.size(); ++i)
-        if (m_records[i].eventDay == Stored::kOutOfLine) m_outOfLine->erase(m_ids[i]);
+    for (size_t i = count; i < m_records.size(); ++i) releaseOutOfLine(m_records[i]);
     m_records.resize(count);
-    m_ids.resize(count);
     if (!m_made.empty()) m_made.resize(count);
     m_blocks.clear();
     rebuildIndex(m_records.size());
@@ -478,9 +512,8 @@ void Events::Remove(const IndexKey& index)
         pos = static_cast<qsizetype>(p - 1);
     }
     m_blocks.clear();
-    if (m_records[static_cast<size_t>(pos)].eventDay == Stored::kOutOfLine) m_outOfLine->erase(m_ids[static_cast<size_t>(pos)]);
+    releaseOutOfLine(m_records[static_cast<size_t>(pos)]);
     m_records.erase(m_records.begin() + pos);
-    m_ids.erase(m_ids.begin() + pos);
     if (!m_made.empty()) m_made.erase(m_made.begin() + pos);
     rebuildIndex(m_records.size());
 }
@@ -490,7 +523,12 @@ void Events::setCurrentKey(const QString& key)
     if (indexOf(key) >= 0) m_currentKey = key;
 }
 
-QString Events::keyAt(qint32 position) const { return keyOf(m_ids.at(static_cast<size_t>(position - 1))); }
+QString Events::keyAt(qint32 position) const
+{
+    const auto at = static_cast<size_t>(position - 1);
+    (void)m_records.at(at); // out of range raises as a vector's at() does
+    return keyOf(filedID(at));
+}
 
 const QString& Events::className() const
 {
@@ -501,7 +539,8 @@ const QString& Events::className() const
 void Events::clear()
 {
     m_records.clear();
-    m_ids.clear();
+    m_hasBaseDay = false;
+    m_baseDay = 0;
     m_blocks.clear();
     m_outOfLine.reset();
     m_made.clear();

@@ -110,7 +110,7 @@ private:
 // "Events.Item [get]".
 //
 // A maximal day's prediction files some 19 million events, so the collection keeps each as a
-// compact record (about 51 bytes with its ID and its share of the index) and makes its cEvent only
+// compact record (about 19 bytes with its ID and its share of the index) and makes its cEvent only
 // when a caller asks for one (Item, find, Add, iteration). From then on that cEvent is the event: asking again gives the same object, and what
 // is set on it is what the library reads. Making one changes the collection, even from a const
 // member: like the rest of a model, a collection belongs to one thread at a time.
@@ -193,23 +193,31 @@ private:
         bool placed() const { return plannedStart != kNotPlaced; }
     };
 
-    // How an event is stored: 20 bytes, and beside it, in an array of their own that lookups walk,
-    // the ID it is filed under (also when a made cEvent's EventID was changed afterwards). What an
-    // event shares with the other events of its station (station and flow) and of its start time
-    // (start time, program, programmed start) is kept once in the collection's two small tables;
-    // the record holds their numbers. A predicted event's date is a whole day, its water day the
-    // same day and its start a whole number of seconds from that day's midnight, so the three are a
-    // day number and a count of seconds. An event that does not fit this form (other dates or
-    // start, a table full) is kept whole beside the records (eventDay kOutOfLine).
+    // How an event is stored: 16 bytes, the ID it is filed under among them (also when a made
+    // cEvent's EventID was changed afterwards). What an event shares with the other events of its
+    // station (station and flow) and of its start time (start time, program, programmed start) is
+    // kept once in the collection's two small tables; the record holds their numbers. A predicted
+    // event's date is a whole day, its water day the same day and its start a whole number of
+    // seconds from that day's midnight, so the three are a day, kept as its distance from the
+    // collection's first such day, and a count of seconds. `bits` holds the ID (20 bits), the
+    // station's number (10), the start's number (8), the day (9: from 256 days before the first to
+    // 255 after), the duration (16) and the out-of-line mark. An event that does not fit (other
+    // dates or start, a number beyond its field, a table full) is kept whole beside the records,
+    // the low 32 bits of `bits` then holding its place there.
     struct Stored {
-        qint32 eventDay = 0;
-        qint32 startSeconds = 0; // the start, in seconds from eventDay's midnight
-        qint32 duration = 0;
+        quint64 bits = 0;
+        qint32 startSeconds = 0; // the start, in seconds from the day's midnight
         qint32 runOffset = 0;
-        quint16 station = 0;     // into m_stations
-        quint16 start = 0;       // into m_starts
 
-        static constexpr qint32 kOutOfLine = std::numeric_limits<qint32>::min();
+        static constexpr int kIDBits = 20, kStationBits = 10, kStartBits = 8, kDayBits = 9, kDurationBits = 16;
+        static constexpr int kStationShift = kIDBits, kStartShift = kStationShift + kStationBits,
+                             kDayShift = kStartShift + kStartBits, kDurationShift = kDayShift + kDayBits;
+        static_assert(kDurationShift + kDurationBits == 63, "the fields fill all bits but the mark");
+        static constexpr quint64 kOutOfLine = quint64(1) << 63;
+        static constexpr qint32 kDayBias = 1 << (kDayBits - 1);
+
+        bool outOfLine() const { return (bits & kOutOfLine) != 0; }
+        quint32 field(int shift, int width) const { return static_cast<quint32>((bits >> shift) & ((quint64(1) << width) - 1)); }
     };
     static constexpr quint64 mix(quint64 h, qint32 v) { return ((h ^ static_cast<quint32>(v)) * 0xFF51AFD7ED558CCDull) ^ (h >> 29); }
     struct StationShape {
@@ -227,11 +235,12 @@ private:
         quint64 hash() const { return mix(mix(mix(0x9E3779B97F4A7C15ull, startTimeID), plannedStart), programLocalID); }
     };
     // A table of shapes, each kept once: a program's day has a shape per station and per start time.
-    template <class Shape>
+    template <class Shape, size_t Limit>
     struct ShapeTable {
         std::vector<Shape> items;
         std::vector<quint16> index; // open addressing by hash: number + 1, 0 free
-        // The shape's number, added when new; nothing when the table holds all it can number.
+        // The shape's number, added when new; nothing when the table holds all it can number
+        // (Limit shapes: the record's field holds no more).
         std::optional<quint16> number(const Shape& shape);
         // The same for a record that held shape `known` before: kept while it is still that shape.
         std::optional<quint16> number(const Shape& shape, quint16 known)
@@ -280,7 +289,13 @@ private:
     Record current(size_t position) const;
     Record unpack(size_t position) const;
     // Stores what a pass changed (everything but the filed ID).
-    void pack(size_t position, const Record& r);
+    void pack(size_t position, const Record& r) { pack(position, r, filedID(position)); }
+    // Stores an event filed under id at a position (a new record there is all zeros).
+    void pack(size_t position, const Record& r, qint32 id);
+    // The ID the record at a position is filed under.
+    qint32 filedID(size_t position) const;
+    // Gives up a record's place out of line, if it has one.
+    void releaseOutOfLine(const Stored& s);
     // Every event in position order, for a pass that may change its start time and placement
     // (what it changes reaches a made cEvent too).
     // What the events of each run of kBlock positions have in common, so that a pass can step over
@@ -389,14 +404,25 @@ private:
     template <class T>
     using Array = std::vector<T, BulkAllocator<T>>;
     Array<Stored> m_records;
-    Array<qint32> m_ids; // the filed ID of each record
-    ShapeTable<StationShape> m_stations;
-    ShapeTable<StartShape> m_starts;
+    // The day the records' days are counted from: the first in-line event's, kept until cleared.
+    qint32 m_baseDay = 0;
+    bool m_hasBaseDay = false;
+    ShapeTable<StationShape, size_t(1) << Stored::kStationBits> m_stations;
+    ShapeTable<StartShape, size_t(1) << Stored::kStartBits> m_starts;
     // The summary of each run of kBlock positions, as far as asked for.
     mutable std::vector<Block> m_blocks;
-    // The events stored out of line, whole, by filed ID; made at the first (a program's events
-    // seldom have any, and a maximal network holds 40,000 collections of them).
-    std::unique_ptr<std::unordered_map<qint32, Record>> m_outOfLine;
+    // The events stored out of line, whole, with the ID each is filed under; a place freed is used
+    // again. Made at the first (a program's events seldom have any, and a maximal network holds
+    // 40,000 collections of them).
+    struct OutOfLine {
+        struct Entry {
+            qint32 id = 0;
+            Record record;
+        };
+        std::vector<Entry> entries;
+        std::vector<quint32> free;
+    };
+    std::unique_ptr<OutOfLine> m_outOfLine;
     // Beside each record its cEvent once one was made; empty while none was.
     mutable std::vector<Ptr> m_made;
     // Position + 1 of the record in each slot of the index, 0 for a free slot: narrow slots while

@@ -421,3 +421,173 @@ TEST(Events, sharedFields_changedOnOneEvent_neverChangeAnother)
     };
     EXPECT_EQ(got, expected);
 }
+
+namespace {
+auto fieldsOf(const ModelInternals::EventRecord& r)
+{
+    return std::make_tuple(r.eventID, r.localID, r.startTimeID, r.stationID, r.programLocalID,
+                           std::bit_cast<quint64>(r.eventDate.value()), std::bit_cast<quint64>(r.startTime.value()),
+                           r.duration, r.waterFlowFactor, r.placed(), r.placed() ? r.waterDay : 0,
+                           r.placed() ? r.plannedStart : 0, r.placed() ? r.runOffset : 0);
+}
+
+std::vector<decltype(fieldsOf(ModelInternals::EventRecord()))> allFields(const Events& events)
+{
+    std::vector<decltype(fieldsOf(ModelInternals::EventRecord()))> v;
+    ModelInternals::readEvents(events, [&](const ModelInternals::EventRecord& r) { v.push_back(fieldsOf(r)); });
+    return v;
+}
+
+// An event of `day` (days from 2024-03-03) placed in its run, starting 6:00 plus its offset.
+ModelInternals::EventRecord placedOn(qint32 id, qint32 day, qint32 runOffset, qint32 duration)
+{
+    auto r = recordOf(id, 1);
+    const DateTime date = DateTime::fromParts(2024, 3, 3).addDays(day);
+    r.eventDate = date;
+    r.startTime = date.addSeconds(6 * 3600 + qint64(runOffset));
+    r.duration = duration;
+    ModelInternals::placeEvent(r, date, 6 * 3600, runOffset);
+    return r;
+}
+} // namespace
+
+// Each number an event carries comes back whole on both sides of the widths the compact record
+// gives it (the ID, the duration, the day off the collection's first, the numbers of its shared
+// station and start), also after a pass has moved every event from one form to the other and back,
+// and after events of either form were removed or cut off and others filed in their place.
+TEST(Events, numbersBeyondTheCompactRecord_comeBackWhole)
+{
+    const qint32 int32Max = std::numeric_limits<qint32>::max();
+    std::vector<ModelInternals::EventRecord> filed = {
+        placedOn(1, 0, 60, 600),                 // the collection's first day
+        placedOn((1 << 20) - 1, 0, 0, 60),       // the widest ID in line
+        placedOn(1 << 20, 0, 0, 60),             // one beyond
+        placedOn(-5, 0, 0, 60),                  // a negative ID
+        placedOn(7, 0, 0, 65535),                // the longest duration in line
+        placedOn(8, 0, 0, 65536),                // one beyond
+        placedOn(9, 0, 0, -1),                   // a negative duration
+        placedOn(10, 0, 40 * 86400, 60),         // a run of forty days
+        placedOn(11, 0, -120, 60),               // before its run
+        placedOn(12, 255, 0, 60),                // the last day in line after the first
+        placedOn(13, 256, 0, 60),                // one beyond
+        placedOn(14, -256, 0, 60),               // the earliest day in line, before the first
+        placedOn(15, -257, 0, 60),               // one beyond
+        placedOn(16, 0, int32Max - 6 * 3600, 60) // a start at the end of the seconds' range
+    };
+    // More stations and start times than the tables number.
+    for (qint32 i = 0; i < 1100; ++i) {
+        auto r = placedOn(100 + i, 1, i, 60);
+        r.stationID = 1000 + i;
+        filed.push_back(r);
+    }
+    for (qint32 i = 0; i < 300; ++i) {
+        auto r = placedOn(2000 + i, 2, i, 60);
+        r.startTimeID = 1000 + i;
+        filed.push_back(r);
+    }
+    Events events;
+    std::vector<decltype(fieldsOf(filed[0]))> expected;
+    for (const auto& r : filed) {
+        ModelInternals::fileEvent(events, r);
+        expected.push_back(fieldsOf(r));
+    }
+    ASSERT_EQ(allFields(events), expected);
+    for (size_t i = 0; i < 16; ++i) {
+        const QString key = QStringLiteral("EVE") + QString::number(filed[i].eventID);
+        ASSERT_TRUE(events.containsKey(key)) << i;
+        EXPECT_EQ(events.keyAt(static_cast<qint32>(i) + 1), key);
+    }
+
+    // A pass puts every event on one ordinary form, another brings each back.
+    ModelInternals::updateEvents(events, [](ModelInternals::EventRecord& r) {
+        const qint32 id = r.eventID;
+        r = placedOn(id, 3, 0, 60);
+    });
+    for (const auto& f : allFields(events)) EXPECT_EQ(std::get<7>(f), 60);
+    size_t at = 0;
+    ModelInternals::updateEvents(events, [&](ModelInternals::EventRecord& r) { r = filed[at++]; });
+    EXPECT_EQ(allFields(events), expected);
+
+    // Removing and cutting off events of both forms, then filing others in their place, leaves the
+    // rest as they were.
+    events.Remove(QStringLiteral("EVE1048576"));
+    events.Remove(QStringLiteral("EVE7"));
+    expected.erase(expected.begin() + 4);
+    expected.erase(expected.begin() + 2);
+    ModelInternals::truncateEvents(events, 14);
+    expected.resize(14);
+    for (qint32 i = 0; i < 3; ++i) {
+        const auto r = placedOn(5000 + i, -400, 0, 100000 + i);
+        ModelInternals::fileEvent(events, r);
+        expected.push_back(fieldsOf(r));
+    }
+    EXPECT_EQ(allFields(events), expected);
+    EXPECT_EQ(events.Item(QStringLiteral("EVE5001"))->Duration(), 100001);
+    EXPECT_EQ(events.Item(QStringLiteral("EVE-5"))->EventID(), -5);
+    EXPECT_FALSE(events.containsKey(QStringLiteral("EVE7")));
+}
+
+// The day the compact records count from is the first event's: events filed later on earlier days,
+// within the day field's reach of it or beyond, read back as they were filed; after RemoveAll the
+// next first event is the new base.
+TEST(Events, daysBeforeTheFirstEvent_comeBackAsFiled)
+{
+    Events events;
+    const qint32 days[] = {10, 9, 0, -246, -247, 11, 265, 266, 10};
+    std::vector<decltype(fieldsOf(ModelInternals::EventRecord()))> expected;
+    qint32 id = 0;
+    for (qint32 d : days) {
+        const auto r = placedOn(++id, d, 30, 60);
+        ModelInternals::fileEvent(events, r);
+        expected.push_back(fieldsOf(r));
+    }
+    EXPECT_EQ(allFields(events), expected);
+    // Moving every event one day earlier takes some out of the day field's reach and others into it.
+    ModelInternals::updateEvents(events, [](ModelInternals::EventRecord& r) {
+        const qint32 day = r.waterDay - static_cast<qint32>(DateTime::fromParts(2024, 3, 3).dayNumber());
+        r = placedOn(r.eventID, day - 1, 30, 60);
+    });
+    for (size_t i = 0; i < std::size(days); ++i) {
+        const auto made = events.Item(static_cast<qint32>(i) + 1);
+        EXPECT_EQ(made->EventDate(), DateTime::fromParts(2024, 3, 3).addDays(days[i] - 1)) << i;
+        EXPECT_EQ(made->StartTime(), DateTime::fromParts(2024, 3, 3).addDays(days[i] - 1).addSeconds(6 * 3600 + 30)) << i;
+    }
+    events.RemoveAll();
+    expected.clear();
+    id = 0;
+    for (qint32 d : {-300, 0, -556, -557}) {
+        const auto r = placedOn(++id, d, 30, 60);
+        ModelInternals::fileEvent(events, r);
+        expected.push_back(fieldsOf(r));
+    }
+    EXPECT_EQ(allFields(events), expected);
+}
+
+// What a caller sets on a made cEvent is the event from then on, whatever form its record had:
+// the numbers the record could not hold come back, and it stays filed under its key.
+TEST(Events, madeEventsChangedBeyondTheCompactRecord_keepWhatWasSet)
+{
+    Events events;
+    for (qint32 id = 1; id <= 6; ++id) ModelInternals::fileEvent(events, placedOn(id, 0, 60 * id, 60));
+    ModelInternals::fileEvent(events, placedOn(1 << 21, 0, 0, 70000)); // out of line from the start
+    const auto inLine = events.Item(QStringLiteral("EVE3"));
+    const auto whole = events.Item(QStringLiteral("EVE2097152"));
+    inLine->setEventID(1 << 22);
+    inLine->setDuration(100000);
+    inLine->setStartTime(DateTime::fromParts(2030, 1, 1).addSeconds(1));
+    whole->setDuration(30);
+    ModelInternals::updateEvents(events, [](ModelInternals::EventRecord& r) { r.runOffset += 1; });
+    events.Remove(1);
+    EXPECT_EQ(events.Item(QStringLiteral("EVE3")), inLine);
+    EXPECT_EQ(events.Item(QStringLiteral("EVE2097152")), whole);
+    EXPECT_EQ(events.keyAt(2), QStringLiteral("EVE3"));
+    std::vector<std::tuple<qint32, qint32, qint32>> got;
+    ModelInternals::readEvents(events, [&](const ModelInternals::EventRecord& r) {
+        got.emplace_back(r.eventID, r.duration, r.runOffset);
+    });
+    const std::vector<std::tuple<qint32, qint32, qint32>> expected = {
+        {2, 60, 121}, {1 << 22, 100000, 181}, {4, 60, 241}, {5, 60, 301}, {6, 60, 361}, {1 << 21, 30, 1},
+    };
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(inLine->StartTime(), DateTime::fromParts(2030, 1, 1).addSeconds(1));
+}
