@@ -240,8 +240,8 @@ bool Events::flowsWithin(qint32 bound) const
     for (const StationShape& s : m_stations.items)
         if (!within(s.waterFlowFactor)) return false;
     if (m_outOfLine)
-        for (const auto& [id, r] : *m_outOfLine)
-            if (!within(r.waterFlowFactor)) return false;
+        for (const OutOfLine::Entry& entry : m_outOfLine->entries)
+            if (!within(entry.record.waterFlowFactor)) return false; // a free place holds no flow
     for (const Ptr& e : m_made)
         if (e && !within(e->WaterFlowFactor())) return false;
     return true;
