@@ -699,6 +699,16 @@ void cVerFunctions::PredictControllers(const std::vector<cController*>& list, Da
     }
 }
 
+// One part of the held events as FileEvents files them: what its first pass counted, then where
+// its next event and, minute by minute, its next state change go.
+struct cVerFunctions::FilingPart {
+    qint64 held = 0, invalid = 0, replayed = 0;
+    std::vector<qint64> changes;
+    size_t position = 0;
+    std::vector<qint32> runningAtEnd;
+    std::exception_ptr error;
+};
+
 struct cVerFunctions::HeldEvent {
     const ModelInternals::EventRecord& record;
 };
@@ -736,52 +746,111 @@ void cVerFunctions::FileEvents(Run& run)
     // Two passes over the held events: the first counts those that run in the window and the state
     // changes of each minute, so that the second files each event and its changes straight into
     // arrays of their final size (a maximal day's would otherwise be grown, copied and sorted).
-    run.changeStart.assign(static_cast<size_t>(run.minutes) + 2, 0);
-    qint64 replayed = 0;
+    //
+    // The collections, in the order their events are filed. A run that is not already one group of
+    // a split one has them shared out in consecutive parts among threads (a site's month holds
+    // millions of events on one site): each part counts its own, and then files its events from
+    // where the parts before it end, each minute's changes after theirs, so that the arrays are
+    // those one pass in order fills. Reading a collection notes what it found in it, so that is
+    // done only when each collection is listed once.
+    struct Source {
+        const Events* events;
+        qint32 slot;
+    };
+    std::vector<Source> sources;
+    std::unordered_set<const Events*> seen;
+    bool once = true;
+    qint64 total = 0;
+    for (size_t slotIndex = 0; slotIndex < run.controllerSlots.size(); ++slotIndex)
+        for (const auto& program : *run.controllerSlots[slotIndex].controller->Programs())
+            if (const auto& events = program->Events_prg()) {
+                sources.push_back({events.get(), static_cast<qint32>(slotIndex)});
+                once = seen.insert(events.get()).second && once;
+                total += events->count();
+            }
+    const unsigned threads = m_threadCount ? m_threadCount : std::max(1u, std::thread::hardware_concurrency());
+    size_t parts = 1;
+    if (!run.inGroup && once && total >= std::max<qint64>(m_parallelMinimum, 1))
+        parts = std::clamp<size_t>(sources.size(), 1, threads);
+    // Parts of about equal events, in order.
+    std::vector<size_t> bounds{0};
+    qint64 sum = 0;
+    for (size_t i = 0; i < sources.size() && bounds.size() < parts; ++i) {
+        sum += sources[i].events->count();
+        if (sum * static_cast<qint64>(parts) >= total * static_cast<qint64>(bounds.size())) bounds.push_back(i + 1);
+    }
+    while (bounds.size() <= parts) bounds.push_back(sources.size());
+
     // Runs of events that all lie outside the window, by the quick test of ReplayMinutes, are
     // counted without being looked at one by one.
     auto outside = [&](const ModelInternals::EventBlock& b) { return blockOutsideWindow(b, run.start.value(), run.windowEndValue); };
-    auto outsideCounted = [&](size_t n) {
-        run.heldCount += static_cast<qint64>(n);
-        run.invalidCount += static_cast<qint32>(n);
-    };
-    for (const ControllerSlot& slot : run.controllerSlots) {
-        for (const auto& program : *slot.controller->Programs()) {
-            const auto& events = program->Events_prg();
-            if (!events) continue;
-            ModelInternals::readEvents(*events, outside, [&](const ModelInternals::EventRecord& e) {
-                ++run.heldCount;
+    std::vector<FilingPart> counts(parts);
+    const size_t minutes = static_cast<size_t>(run.minutes);
+    const auto count = [&](size_t part) {
+        FilingPart& c = counts[part];
+        c.changes.assign(minutes, 0);
+        for (size_t i = bounds[part]; i < bounds[part + 1]; ++i) {
+            ModelInternals::readEvents(*sources[i].events, outside, [&](const ModelInternals::EventRecord& e) {
+                ++c.held;
                 qint64 startsAt = 0, endsAt = 0;
                 if (!ReplayMinutes(run, HeldEvent{e}, startsAt, endsAt)) {
-                    ++run.invalidCount;
+                    ++c.invalid;
                     return;
                 }
-                ++replayed;
-                if (startsAt < run.minutes) ++run.changeStart[static_cast<size_t>(startsAt) + 1];
-                if (endsAt < run.minutes) ++run.changeStart[static_cast<size_t>(endsAt) + 1];
-            }, outsideCounted);
+                ++c.replayed;
+                if (startsAt < run.minutes) ++c.changes[static_cast<size_t>(startsAt)];
+                if (endsAt < run.minutes) ++c.changes[static_cast<size_t>(endsAt)];
+            }, [&](size_t n) {
+                c.held += static_cast<qint64>(n);
+                c.invalid += static_cast<qint64>(n);
+            });
         }
+    };
+    const auto file = [&](size_t part) {
+        FilingPart& c = counts[part];
+        try {
+            for (size_t i = bounds[part]; i < bounds[part + 1]; ++i)
+                ModelInternals::readEvents(
+                    *sources[i].events, outside,
+                    [&](const ModelInternals::EventRecord& e) { AddSimulatedEvent(run, HeldEvent{e}, sources[i].slot, c); },
+                    [](size_t) {});
+        } catch (...) {
+            c.error = std::current_exception();
+        }
+    };
+    if (parts < 2) count(0);
+    else runSplit(parts, count);
+
+    qint64 replayed = 0;
+    run.changeStart.assign(minutes + 2, 0);
+    for (FilingPart& c : counts) {
+        run.heldCount += c.held;
+        run.invalidCount += static_cast<qint32>(c.invalid);
+        c.position = static_cast<size_t>(replayed);
+        replayed += c.replayed;
+        for (size_t m = 0; m < minutes; ++m) run.changeStart[m + 1] += c.changes[m];
     }
     if (replayed > std::numeric_limits<qint32>::max()) raiseRuntime(errOverflow, QStringLiteral("cVerFunctions.Verify"));
     for (size_t m = 1; m < run.changeStart.size(); ++m) run.changeStart[m] += run.changeStart[m - 1];
+    // Where each part's next change of each minute goes: after those of the parts before it.
+    std::vector<qint64> next(run.changeStart.begin(), run.changeStart.begin() + static_cast<qsizetype>(minutes));
+    for (FilingPart& c : counts)
+        for (size_t m = 0; m < minutes; ++m) {
+            const qint64 changes = c.changes[m];
+            c.changes[m] = next[m];
+            next[m] += changes;
+        }
     run.changeAt.assign(static_cast<size_t>(run.changeStart.back()), 0);
     if (run.inGroup) run.endChange.assign(run.changeAt.size(), false);
-    run.events.reserve(static_cast<size_t>(replayed));
-    run.states.reserve(static_cast<size_t>(replayed));
+    run.events.resize(static_cast<size_t>(replayed));
+    run.states.assign(static_cast<size_t>(replayed), Pending);
 
-    // Where the next change of each minute goes.
-    std::vector<qint64> nextPlace(run.changeStart.begin(), run.changeStart.end() - 1);
-    for (size_t slotIndex = 0; slotIndex < run.controllerSlots.size(); ++slotIndex) {
-        for (const auto& program : *run.controllerSlots[slotIndex].controller->Programs()) {
-            const auto& events = program->Events_prg();
-            if (!events) continue;
-            ModelInternals::readEvents(
-                *events, outside,
-                [&](const ModelInternals::EventRecord& e) {
-                    AddSimulatedEvent(run, HeldEvent{e}, static_cast<qint32>(slotIndex), nextPlace);
-                },
-                [](size_t) {});
-        }
+    if (parts < 2) file(0);
+    else runSplit(parts, file);
+    // What one pass in order would have raised first: the first failing part's error.
+    for (FilingPart& c : counts) {
+        if (c.error) std::rethrow_exception(c.error);
+        run.runningAtEnd.insert(run.runningAtEnd.end(), c.runningAtEnd.begin(), c.runningAtEnd.end());
     }
 }
 
@@ -1040,26 +1109,25 @@ bool cVerFunctions::ReplayMinutes(const Run& run, const HeldEvent& held, qint64&
     return true;
 }
 
-void cVerFunctions::AddSimulatedEvent(Run& run, const HeldEvent& held, qint32 slotIndex, std::vector<qint64>& nextPlace)
+void cVerFunctions::AddSimulatedEvent(Run& run, const HeldEvent& held, qint32 slotIndex, FilingPart& part)
 {
     qint64 startsAt = 0, endsAt = 0;
     if (!ReplayMinutes(run, held, startsAt, endsAt)) return;
     const ModelInternals::EventRecord& e = held.record;
-    SimulatedEvent r;
+    SimulatedEvent& r = run.events[part.position];
     r.EventID = e.eventID;
     r.StationID = e.stationID;
     r.Flow = replayFlow(e.waterFlowFactor);
     r.Controller = slotIndex;
-    const qint32 position = static_cast<qint32>(run.events.size());
-    run.events.push_back(r);
-    run.states.push_back(Pending);
+    const qint32 position = static_cast<qint32>(part.position++);
+    std::vector<qint64>& nextPlace = part.changes;
     if (startsAt < run.minutes) run.changeAt[static_cast<size_t>(nextPlace[static_cast<size_t>(startsAt)]++)] = position;
     if (endsAt < run.minutes) {
         const size_t place = static_cast<size_t>(nextPlace[static_cast<size_t>(endsAt)]++);
         run.changeAt[place] = position;
         if (run.inGroup) run.endChange[place] = true;
     } else if (run.inGroup && startsAt < run.minutes) {
-        run.runningAtEnd.push_back(position);
+        part.runningAtEnd.push_back(position);
     }
 }
 

@@ -140,7 +140,8 @@ private:
     // Where a held event runs in the window: false when it does not; else the minute it starts and
     // the minute it ends (either may be the window's last minute or beyond it).
     static bool ReplayMinutes(const Run& run, const HeldEvent& held, qint64& startsAt, qint64& endsAt);
-    void AddSimulatedEvent(Run& run, const HeldEvent& held, qint32 slotIndex, std::vector<qint64>& nextPlace);
+    struct FilingPart;
+    void AddSimulatedEvent(Run& run, const HeldEvent& held, qint32 slotIndex, FilingPart& part);
     qint32 InvalidateEvents(Run& run);
     void SimulateEvents(Run& run);
     void SimulateGroups(Run& run);

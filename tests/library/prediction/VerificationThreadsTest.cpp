@@ -129,6 +129,8 @@ Outcome verifyWith(const Case& c, unsigned threads)
 const Case kCases[] = {
     {"smallMaximalDay", [](Network& net) { randomNetwork(net, 6, 8, 1, 7); }},
     {"monthOfSeveralSites", [](Network& net) { randomNetwork(net, 4, 5, 31, 11); }, 31},
+    // One site is one group: its events are filed by several threads, its replay stays on one.
+    {"monthOfOneSite", [](Network& net) { randomNetwork(net, 1, 9, 31, 37); }, 31, 0, false},
     {"traceCutMidMinute", [](Network& net) { randomNetwork(net, 5, 6, 1, 13); }, 1, 20000},
     {"systemSiteAndControllerWindows",
      [](Network& net) {
