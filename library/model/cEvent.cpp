@@ -95,13 +95,6 @@ Events::Record Events::current(size_t position) const
     return unpack(position);
 }
 
-qint32 Events::filedID(size_t position) const
-{
-    const Stored& s = m_records[position];
-    if (s.outOfLine()) return m_outOfLine->entries[static_cast<quint32>(s.bits)].id;
-    return static_cast<qint32>(s.field(0, Stored::kIDBits));
-}
-
 Events::Record Events::unpack(size_t position) const
 {
     const Stored& s = m_records[position];

@@ -292,8 +292,14 @@ private:
     void pack(size_t position, const Record& r) { pack(position, r, filedID(position)); }
     // Stores an event filed under id at a position (a new record there is all zeros).
     void pack(size_t position, const Record& r, qint32 id);
-    // The ID the record at a position is filed under.
-    qint32 filedID(size_t position) const;
+    // The ID the record at a position is filed under (asked for every ID a lookup or a draw tests).
+    qint32 filedID(size_t position) const
+    {
+        const Stored& s = m_records[position];
+        if (s.outOfLine()) [[unlikely]]
+            return m_outOfLine->entries[static_cast<quint32>(s.bits)].id;
+        return static_cast<qint32>(s.field(0, Stored::kIDBits));
+    }
     // Gives up a record's place out of line, if it has one.
     void releaseOutOfLine(const Stored& s);
     // Every event in position order, for a pass that may change its start time and placement
