@@ -110,8 +110,9 @@ private:
 // "Events.Item [get]".
 //
 // A maximal day's prediction files some 19 million events, so the collection keeps each as a
-// compact record (about 19 bytes with its ID and its share of the index) and makes its cEvent only
-// when a caller asks for one (Item, find, Add, iteration). From then on that cEvent is the event: asking again gives the same object, and what
+// compact record (16 bytes with its ID; the index of its keys, about 3 bytes more, is made at the
+// first lookup by key) and makes its cEvent only when a caller asks for one (Item, find, Add,
+// iteration). From then on that cEvent is the event: asking again gives the same object, and what
 // is set on it is what the library reads. Making one changes the collection, even from a const
 // member: like the rest of a model, a collection belongs to one thread at a time.
 class Events : public IXMLPersist {
