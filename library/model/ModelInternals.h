@@ -63,6 +63,21 @@ public:
     static void truncateEvents(Events& events, qsizetype count) { events.truncate(static_cast<size_t>(std::max<qsizetype>(count, 0))); }
     // Readies events for that many records filed next (Events::prepareToFile).
     static void prepareToFile(Events& events, qsizetype more) { events.prepareToFile(static_cast<size_t>(std::max<qsizetype>(more, 0))); }
+    // While it lasts, events is readied for that many records filed next and files them as a batch
+    // (Events::beginFiling): the IDs drawn are the same, no index is made for them.
+    class FilingBatch {
+    public:
+        FilingBatch(Events& events, qsizetype more) : m_events(events)
+        {
+            events.beginFiling(static_cast<size_t>(std::max<qsizetype>(more, 0)));
+        }
+        ~FilingBatch() { m_events.endFiling(); }
+        FilingBatch(const FilingBatch&) = delete;
+        FilingBatch& operator=(const FilingBatch&) = delete;
+
+    private:
+        Events& m_events;
+    };
     // Each event in position order; what f changes of it (start time, placement) is kept. With a
     // skip, each run of events whose EventBlock it answers true for is passed over (see Events).
     using EventBlock = Events::Block;

@@ -21,7 +21,7 @@ void cEvent::setRunPlacement(DateTime waterDay, qint32 plannedStartSeconds, qint
 }
 
 Events::Events() { static_assert(sizeof(Stored) == 16, "an event is stored in 16 bytes, its ID among them"); }
-Events::~Events() = default;
+Events::~Events() { endFiling(); }
 
 namespace {
 
@@ -53,7 +53,46 @@ std::optional<qint32> idOfKey(QStringView key)
 
 QString keyOf(qint32 id) { return QStringLiteral("EVE") + QString::number(id); }
 
+// Marks of event IDs: a bit for each ID a prediction's draw can ask for (0 to kMarkedIDs - 1) in
+// words of 32 (kMarkWords of them, clear between uses), any other ID in a set of its own (only the
+// last resort files one, above every ID held, so it is rarely asked about).
+constexpr qint32 kMarkedIDs = 500002;
+constexpr size_t kMarkWords = (kMarkedIDs + 31) / 32;
+bool markable(qint32 id) { return id >= 0 && id < kMarkedIDs; }
+struct IDMarks {
+    qint32* words;
+    std::unordered_set<qint32>& others;
+
+    void mark(qint32 id) const
+    {
+        if (markable(id))
+            words[static_cast<size_t>(id) >> 5] =
+                static_cast<qint32>(static_cast<quint32>(words[static_cast<size_t>(id) >> 5]) | (1u << (static_cast<quint32>(id) & 31)));
+        else
+            others.insert(id);
+    }
+    bool marked(qint32 id) const
+    {
+        if (markable(id)) return (static_cast<quint32>(words[static_cast<size_t>(id) >> 5]) & (1u << (static_cast<quint32>(id) & 31))) != 0;
+        return others.count(id) != 0;
+    }
+    // Clears the word of a marked ID whole (so every mark in it must be this use's); the set is the
+    // owner's to clear.
+    void clearWordOf(qint32 id) const
+    {
+        if (markable(id)) words[static_cast<size_t>(id) >> 5] = 0;
+    }
+};
+
 } // namespace
+
+// The marks a filing thread lends to one batch at a time.
+struct Events::FilingMarks {
+    std::vector<qint32> words;
+    std::unordered_set<qint32> others;
+    const Events* owner = nullptr;
+    IDMarks marks() { return IDMarks{words.data(), others}; }
+};
 
 Events::Record Events::fromEvent(const cEvent& e)
 {
@@ -278,7 +317,8 @@ size_t Events::homeSlot(qint32 id) const { return static_cast<size_t>((static_ca
 
 qsizetype Events::positionOfID(qint32 id) const
 {
-    if (m_slotCount == 0) return -1;
+    if (m_records.empty()) return -1;
+    if (!indexed()) rebuildIndex(m_records.size());
     // One probe loop per slot width, the width chosen once.
     const auto probe = [&](const auto* table) -> qsizetype {
         for (size_t s = homeSlot(id);; s = s + 1 == m_slotCount ? 0 : s + 1) {
@@ -296,7 +336,7 @@ qsizetype Events::indexOf(QStringView key) const
     return id ? positionOfID(*id) : -1;
 }
 
-void Events::insertSlot(size_t position)
+void Events::insertSlot(size_t position) const
 {
     const auto place = [&](auto* table, auto value) {
         size_t s = homeSlot(filedID(position));
@@ -309,7 +349,7 @@ void Events::insertSlot(size_t position)
 
 bool Events::indexFits(size_t records) const { return records * 3 <= m_slotCount * 2; }
 
-void Events::rebuildIndex(size_t capacity)
+void Events::rebuildIndex(size_t capacity) const
 {
     capacity = std::max(capacity, m_records.size());
     m_slotCount = std::max<size_t>(16, capacity * 3 / 2 + 1);
@@ -320,13 +360,20 @@ void Events::rebuildIndex(size_t capacity)
     for (size_t i = 0; i < m_records.size(); ++i) insertSlot(i);
 }
 
+void Events::dropIndex()
+{
+    m_narrowSlots = Array<quint16>();
+    m_wideSlots = Array<quint32>();
+    m_slotCount = 0;
+}
+
 void Events::reserve(qsizetype events)
 {
     if (events <= 0) return;
     const size_t n = static_cast<size_t>(events);
     m_records.reserve(n);
     if (!m_made.empty()) m_made.reserve(n);
-    if (!indexFits(n)) rebuildIndex(n);
+    if (indexed() && !indexFits(n)) rebuildIndex(n);
 }
 
 void Events::prepareToFile(size_t more)
@@ -340,6 +387,7 @@ void Events::prepareToFile(size_t more)
         m_records.reserve(room);
         if (!m_made.empty()) m_made.reserve(room);
     }
+    if (!indexed()) return;
     if (!indexFits(total)) rebuildIndex(held == 0 ? total : std::max(total, 2 * held));
     // Each lookup lands on a random slot and a random ID: one or two cache misses each. When the
     // batch is large for the index (a program's day filed beside a month of its days), one sweep
@@ -353,6 +401,32 @@ void Events::prepareToFile(size_t more)
     const char* ids = reinterpret_cast<const char*>(m_records.data());
     for (size_t at = 0; at < slotBytes; at += kLine) __builtin_prefetch(slotData + at);
     for (size_t at = 0; at < idBytes; at += kLine) __builtin_prefetch(ids + at);
+}
+
+void Events::beginFiling(size_t more)
+{
+    prepareToFile(more);
+    // With an index, or many events held beside the batch (a program's day filed beside a month of
+    // its days), the index answers: marking every ID held would cost more.
+    if (m_filing || indexed() || more == 0 || m_records.size() > 32 * more) return;
+    static thread_local FilingMarks lent;
+    if (lent.owner) return; // lent to another collection's batch on this thread
+    if (lent.words.size() != kMarkWords) lent.words.assign(kMarkWords, 0);
+    lent.owner = this;
+    m_filing = &lent;
+    const IDMarks marks = lent.marks();
+    for (size_t i = 0; i < m_records.size(); ++i) marks.mark(filedID(i));
+}
+
+void Events::endFiling()
+{
+    if (!m_filing) return;
+    // Every ID marked is one a record is filed under: the batch only adds.
+    const IDMarks marks = m_filing->marks();
+    for (size_t i = 0; i < m_records.size(); ++i) marks.clearWordOf(filedID(i));
+    m_filing->others.clear();
+    m_filing->owner = nullptr;
+    m_filing = nullptr;
 }
 
 qint32 Events::freshID(double draw) { return static_cast<qint32>(roundHalfEven(draw * 100000.0)); }
@@ -372,15 +446,19 @@ size_t Events::file(Record record, QString* sKey)
         record.eventID,
         [&](qint32 candidate) {
             if (sKey) *sKey = keyOf(candidate);
-            return positionOfID(candidate) >= 0;
+            return m_filing ? m_filing->marks().marked(candidate) : positionOfID(candidate) >= 0;
         },
         [] { return rnd(); }, [&] { return highestEventID(); });
     if (!id) raiseRuntime(errDuplicateKey, QStringLiteral("Events.Add"));
     m_records.push_back(Stored());
     pack(m_records.size() - 1, record, *id);
     if (!m_made.empty()) m_made.emplace_back();
-    if (!indexFits(m_records.size())) rebuildIndex(m_records.size() * 2);
-    else insertSlot(m_records.size() - 1);
+    if (m_filing) m_filing->marks().mark(*id);
+    // Without an index the next lookup makes one from the records, this one among them.
+    if (indexed()) {
+        if (!indexFits(m_records.size())) rebuildIndex(m_records.size() * 2);
+        else insertSlot(m_records.size() - 1);
+    }
     return m_records.size() - 1;
 }
 
@@ -388,37 +466,23 @@ std::uint32_t Events::previewFiling(qint64 count, std::uint32_t state, qint32 (*
                                     std::vector<qint32>& scratch) const
 {
     if (count <= 0) return state;
-    // The IDs the batch has filed so far: a bit for each ID a draw can ask for (0 to kMarkedIDs - 1)
-    // in scratch's first words, kept clear between calls, and after them the IDs the batch marked,
-    // to clear them again at the end. Any other ID is kept in a set of its own (only the last
-    // resort files one, above every ID held, so it is rarely asked about).
-    constexpr qint32 kMarkedIDs = 500002;
-    constexpr size_t kWords = (kMarkedIDs + 31) / 32;
-    if (scratch.size() < kWords) scratch.assign(kWords, 0);
-    scratch.resize(kWords);
+    // The IDs the batch has filed so far, marked in scratch's first words (kept clear between
+    // calls), and after them the IDs the batch marked, to clear them again at the end.
+    if (scratch.size() < kMarkWords) scratch.assign(kMarkWords, 0);
+    scratch.resize(kMarkWords);
     std::unordered_set<qint32> others;
     // The IDs held are marked too when they are not many beside the batch (a program's day filed
-    // beside a month of its days): two passes over them cost less than a lookup in the index for
-    // every ID asked about, each a cache miss or two.
-    const bool heldMarked = !m_records.empty() && m_records.size() <= 32 * static_cast<size_t>(count);
-    const auto mark = [&](qint32 id) {
-        if (id >= 0 && id < kMarkedIDs)
-            scratch[static_cast<size_t>(id) >> 5] =
-                static_cast<qint32>(static_cast<quint32>(scratch[static_cast<size_t>(id) >> 5]) | (1u << (static_cast<quint32>(id) & 31)));
-        else
-            others.insert(id);
-    };
+    // beside a month of its days), or have no index to look them up in (as the filing then marks
+    // them): two passes over them cost less than a lookup in the index for every ID asked about,
+    // each a cache miss or two, and far less than making the index.
+    const bool heldMarked = !m_records.empty() && (!indexed() || m_records.size() <= 32 * static_cast<size_t>(count));
+    // (The words move when scratch grows: each use reads them afresh.)
+    const auto marks = [&] { return IDMarks{scratch.data(), others}; };
     if (heldMarked)
-        for (size_t i = 0; i < m_records.size(); ++i) mark(filedID(i));
+        for (size_t i = 0; i < m_records.size(); ++i) marks().mark(filedID(i));
     qint64 batchHighest = 0;
     std::optional<qint64> heldHighest;
-    const auto marked = [&](qint32 id) {
-        return static_cast<quint32>(scratch[static_cast<size_t>(id) >> 5]) & (1u << (static_cast<quint32>(id) & 31));
-    };
-    const auto inBatch = [&](qint32 id) {
-        if (id >= 0 && id < kMarkedIDs) return marked(id) != 0;
-        return others.count(id) != 0;
-    };
+    const auto inBatch = [&](qint32 id) { return marks().marked(id); };
     const auto draw = [&] {
         state = LcgRandom::step(state);
         return LcgRandom::value(state);
@@ -432,27 +496,27 @@ std::uint32_t Events::previewFiling(qint64 count, std::uint32_t state, qint32 (*
                 return std::max(*heldHighest, batchHighest);
             });
         if (!id) break;
-        mark(*id);
-        if (*id >= 0 && *id < kMarkedIDs) scratch.push_back(*id);
+        marks().mark(*id);
+        if (markable(*id)) scratch.push_back(*id);
         batchHighest = std::max<qint64>(batchHighest, *id);
     }
     // Every word a mark was set in is cleared whole: all its marks are this call's.
-    for (size_t k = kWords; k < scratch.size(); ++k) scratch[static_cast<size_t>(scratch[k]) >> 5] = 0;
-    scratch.resize(kWords);
+    for (size_t k = kMarkWords; k < scratch.size(); ++k) marks().clearWordOf(scratch[k]);
+    scratch.resize(kMarkWords);
     if (heldMarked)
-        for (size_t i = 0; i < m_records.size(); ++i)
-            if (const qint32 id = filedID(i); id >= 0 && id < kMarkedIDs) scratch[static_cast<size_t>(id) >> 5] = 0;
+        for (size_t i = 0; i < m_records.size(); ++i) marks().clearWordOf(filedID(i));
     return state;
 }
 
 void Events::truncate(size_t count)
 {
     if (count >= m_records.size()) return;
+    endFiling();
     for (size_t i = count; i < m_records.size(); ++i) releaseOutOfLine(m_records[i]);
     m_records.resize(count);
     if (!m_made.empty()) m_made.resize(count);
     m_blocks.clear();
-    rebuildIndex(m_records.size());
+    dropIndex();
 }
 
 Events::Ptr Events::Add(qint32 EventID, qint32 LocalID, qint32 StartTimeID, qint32 StationID, qint32 ProgramLocalID,
@@ -504,11 +568,12 @@ void Events::Remove(const IndexKey& index)
         if (p < 1 || p > static_cast<qint64>(m_records.size())) raiseRuntime(errSubscriptOutOfRange, QStringLiteral("Events.Remove"));
         pos = static_cast<qsizetype>(p - 1);
     }
+    endFiling();
     m_blocks.clear();
     releaseOutOfLine(m_records[static_cast<size_t>(pos)]);
     m_records.erase(m_records.begin() + pos);
     if (!m_made.empty()) m_made.erase(m_made.begin() + pos);
-    rebuildIndex(m_records.size());
+    dropIndex();
 }
 
 void Events::setCurrentKey(const QString& key)
@@ -531,6 +596,7 @@ const QString& Events::className() const
 
 void Events::clear()
 {
+    endFiling();
     m_records.clear();
     m_hasBaseDay = false;
     m_baseDay = 0;
@@ -539,9 +605,7 @@ void Events::clear()
     m_made.clear();
     m_stations.clear();
     m_starts.clear();
-    m_narrowSlots.clear();
-    m_wideSlots.clear();
-    m_slotCount = 0;
+    dropIndex();
 }
 
 void Events::RemoveAll() { clear(); }

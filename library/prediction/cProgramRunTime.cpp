@@ -251,7 +251,7 @@ void fileEvents(cProgram& program, const std::vector<RunTimeSlot>& runSlots, con
         ++perCycle;
     }
     Events& events = *program.Events_prg();
-    ModelInternals::prepareToFile(events, perCycle * static_cast<qsizetype>(placements.size()));
+    const ModelInternals::FilingBatch batch(events, perCycle * static_cast<qsizetype>(placements.size()));
     for (const Placement& pl : placements) {
         const RunTimeSlot& slot = runSlots[static_cast<size_t>(pl.slot)];
         const qint32 flow = static_cast<qint32>(roundHalfEven(slot.waterFlow));

@@ -110,8 +110,9 @@ private:
 // "Events.Item [get]".
 //
 // A maximal day's prediction files some 19 million events, so the collection keeps each as a
-// compact record (about 19 bytes with its ID and its share of the index) and makes its cEvent only
-// when a caller asks for one (Item, find, Add, iteration). From then on that cEvent is the event: asking again gives the same object, and what
+// compact record (16 bytes with its ID; the index of its keys, about 3 bytes more, is made at the
+// first lookup by key) and makes its cEvent only when a caller asks for one (Item, find, Add,
+// iteration). From then on that cEvent is the event: asking again gives the same object, and what
 // is set on it is what the library reads. Making one changes the collection, even from a const
 // member: like the rest of a model, a collection belongs to one thread at a time.
 class Events : public IXMLPersist {
@@ -283,8 +284,16 @@ private:
     // Takes the collection back to its first `count` events.
     void truncate(size_t count);
     // Readies the collection for that many more records filed one after the other: room taken at
-    // once, and the index brought into the cache when the lookups would touch most of it anyway.
+    // once, and an index kept grown and brought into the cache when the lookups would touch most of
+    // it anyway.
     void prepareToFile(size_t more);
+    // A batch of that many filings (a program's predicted day): prepareToFile, and while the
+    // collection keeps no index and holds few events beside the batch, whether an ID is taken is
+    // answered from marks kept by the filing thread (the IDs held and filed) instead of an index
+    // built for it. endFiling gives the marks back; a Remove, truncate or clear in between does too.
+    struct FilingMarks;
+    void beginFiling(size_t more);
+    void endFiling();
     // The event at a position as it stands (from its cEvent when one was made).
     Record current(size_t position) const;
     Record unpack(size_t position) const;
@@ -398,12 +407,16 @@ private:
     Ptr made(size_t position) const;
 
     qsizetype indexOf(QStringView key) const;
+    // The position of the record filed under id, or -1; the index is made here when there is none.
     qsizetype positionOfID(qint32 id) const;
     size_t homeSlot(qint32 id) const;
-    void insertSlot(size_t position);
+    void insertSlot(size_t position) const;
+    bool indexed() const { return m_slotCount != 0; }
     bool indexFits(size_t records) const;
     // Makes an index with room for that many events (at least those held) and fills it.
-    void rebuildIndex(size_t capacity);
+    void rebuildIndex(size_t capacity) const;
+    // Gives up the index (made again from the records when next needed).
+    void dropIndex();
 
     // The arrays a day's prediction fills come from the bulk allocator: a prediction on worker
     // threads carves them from large blocks instead of growing each thread's heap page by page.
@@ -432,10 +445,15 @@ private:
     // Beside each record its cEvent once one was made; empty while none was.
     mutable std::vector<Ptr> m_made;
     // Position + 1 of the record in each slot of the index, 0 for a free slot: narrow slots while
-    // the positions fit in 16 bits, wide ones beyond.
-    Array<quint16> m_narrowSlots;
-    Array<quint32> m_wideSlots;
-    size_t m_slotCount = 0;
+    // the positions fit in 16 bits, wide ones beyond. No slots at all (m_slotCount 0) while no key
+    // was looked up since the collection was filled by a prediction: a maximal network's day holds
+    // some 100 million events, and their index would cost a third of a gigabyte that the passes
+    // over them never read. The first lookup makes it, even from a const member.
+    mutable Array<quint16> m_narrowSlots;
+    mutable Array<quint32> m_wideSlots;
+    mutable size_t m_slotCount = 0;
+    // The filing thread's marks while a batch uses them (beginFiling).
+    FilingMarks* m_filing = nullptr;
     QString m_currentKey = QStringLiteral("NONE");
     qint32 m_nextID = 0;
 };

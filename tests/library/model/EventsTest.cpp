@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <bit>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -590,4 +591,66 @@ TEST(Events, madeEventsChangedBeyondTheCompactRecord_keepWhatWasSet)
     };
     EXPECT_EQ(got, expected);
     EXPECT_EQ(inLine->StartTime(), DateTime::fromParts(2030, 1, 1).addSeconds(1));
+}
+
+namespace {
+// Files batches of records asking for these IDs, one after the other, from the generator seeded
+// alike; each batch as the prediction files a program's day, or each record on its own. Gives the
+// keys filed, in position order.
+QStringList fileBatches(Events& events, const std::vector<std::vector<qint32>>& batches, bool asBatch)
+{
+    randomSource()->reseed(4242);
+    for (const auto& ids : batches) {
+        std::optional<ModelInternals::FilingBatch> batch;
+        if (asBatch) batch.emplace(events, static_cast<qsizetype>(ids.size()));
+        for (qint32 id : ids) ModelInternals::fileEvent(events, recordOf(id, 1));
+    }
+    QStringList keys;
+    for (qint32 i = 1; i <= events.count(); ++i) keys << events.keyAt(i);
+    return keys;
+}
+} // namespace
+
+// A prediction's batch answers whether an ID is taken without an index (which is made at the first
+// lookup by key): the IDs filed are those filed one by one, taken ones being the held events' (in
+// and beyond the IDs a prediction draws), the batch's own and those of a batch filed before, and
+// the collection answers keys, removals and additions right after it.
+TEST(Events, batchFiledWithoutAnIndex_takesTheSameIdsAndAnswersKeysAfterwards)
+{
+    fx::Pinned pinned(DateTime::fromParts(2024, 6, 5, 10));
+    std::vector<qint32> many(200);
+    for (qint32 i = 0; i < 200; ++i) many[static_cast<size_t>(i)] = i + 1;
+    const std::vector<std::vector<std::vector<qint32>>> cases = {
+        {{7, 600000, -3}, {7, 7, 600000, -3, 12, 12, 500001}}, // taken by held events and by the batch
+        {many, {5, 300, 5}},                                    // many held beside a small batch
+        {{1, 2}, {3, 4}, {2, 4, 5}},                            // a third batch after two
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(c);
+        Events batched, oneByOne;
+        const QStringList keys = fileBatches(batched, cases[c], true);
+        EXPECT_EQ(keys, fileBatches(oneByOne, cases[c], false));
+        EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << "an ID filed twice";
+        // Looked up by key right after the batch.
+        for (qint32 i = 1; i <= batched.count(); ++i) {
+            ASSERT_TRUE(batched.containsKey(keys[i - 1]));
+            EXPECT_EQ(batched.Item(keys[i - 1]), batched.Item(i));
+        }
+        EXPECT_FALSE(batched.containsKey(QStringLiteral("EVE999999")));
+        // A key removed is free again; one still held is drawn afresh.
+        const QString removed = keys[1];
+        batched.Remove(removed);
+        EXPECT_FALSE(batched.find(removed));
+        const auto again = addWithId(batched, removed.mid(3).toInt());
+        EXPECT_EQ(QStringLiteral("EVE") + QString::number(again->EventID()), removed);
+        const auto fresh = addWithId(batched, keys[0].mid(3).toInt());
+        EXPECT_NE(QStringLiteral("EVE") + QString::number(fresh->EventID()), keys[0]);
+        EXPECT_EQ(batched.count(), keys.size() + 1);
+        EXPECT_EQ(batched.Item(keys[0])->EventID(), keys[0].mid(3).toInt());
+    }
+    // The marks a batch used are given back clear: another collection's batch asking for the same
+    // IDs files them as asked.
+    Events next;
+    EXPECT_EQ(fileBatches(next, {{12, 7, -3, 600000, 500001}}, true),
+              (QStringList{QStringLiteral("EVE12"), QStringLiteral("EVE7"), QStringLiteral("EVE-3"), QStringLiteral("EVE600000"), QStringLiteral("EVE500001")}));
 }
