@@ -770,14 +770,15 @@ void cVerFunctions::FileEvents(Run& run)
             }
     // The threads are worth their start when the window holds many events: the day's prediction
     // files most of those it holds (a month's earlier days are passed over by their summaries);
-    // with nothing predicted, every held event counts.
+    // with nothing predicted, every held event counts. Each thread keeps a count for every minute
+    // of the window, so a window of more minutes than events stays on one thread.
     qint64 expected = 0;
     for (const auto& [controller, programs] : run.dayEvents)
         for (const qint64 n : programs) expected += n;
     if (expected == 0) expected = total;
     const unsigned threads = m_threadCount ? m_threadCount : std::max(1u, std::thread::hardware_concurrency());
     size_t parts = 1;
-    if (!run.inGroup && once && expected >= std::max<qint64>(m_parallelMinimum, 1))
+    if (!run.inGroup && once && expected >= std::max<qint64>(m_parallelMinimum, 1) && run.minutes <= expected)
         parts = std::clamp<size_t>(sources.size(), 1, threads);
     // Parts of about equal events, in order.
     std::vector<size_t> bounds{0};
