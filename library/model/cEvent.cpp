@@ -20,7 +20,11 @@ void cEvent::setRunPlacement(DateTime waterDay, qint32 plannedStartSeconds, qint
     m_RunOffset = runOffsetSeconds;
 }
 
-Events::Events() { static_assert(sizeof(Stored) == 16, "an event is stored in 16 bytes, its ID among them"); }
+Events::Events()
+{
+    static_assert(sizeof(Stored) == 16, "an event is stored in 16 bytes, its ID among them");
+    static_assert(sizeof(Events) <= 80, "an empty collection keeps its records, key, next ID and one pointer");
+}
 Events::~Events() { endFiling(); }
 
 namespace {
@@ -130,7 +134,7 @@ void Events::toEvent(const Record& r, cEvent& e)
 
 Events::Record Events::current(size_t position) const
 {
-    if (!m_made.empty() && m_made[position]) return fromEvent(*m_made[position]);
+    if (!m_d->made.empty() && m_d->made[position]) return fromEvent(*m_d->made[position]);
     return unpack(position);
 }
 
@@ -139,14 +143,14 @@ Events::Record Events::unpack(size_t position) const
     const Stored& s = m_records[position];
     Record r;
     if (s.outOfLine()) {
-        const OutOfLine::Entry& entry = m_outOfLine->entries[static_cast<quint32>(s.bits)];
+        const OutOfLine::Entry& entry = m_d->outOfLine->entries[static_cast<quint32>(s.bits)];
         r = entry.record;
         r.eventID = entry.id;
         return r;
     }
-    const StationShape& station = m_stations.items[s.field(Stored::kStationShift, Stored::kStationBits)];
-    const StartShape& start = m_starts.items[s.field(Stored::kStartShift, Stored::kStartBits)];
-    const qint32 day = m_baseDay + static_cast<qint32>(s.field(Stored::kDayShift, Stored::kDayBits)) - Stored::kDayBias;
+    const StationShape& station = m_d->stations.items[s.field(Stored::kStationShift, Stored::kStationBits)];
+    const StartShape& start = m_d->starts.items[s.field(Stored::kStartShift, Stored::kStartBits)];
+    const qint32 day = m_d->baseDay + static_cast<qint32>(s.field(Stored::kDayShift, Stored::kDayBits)) - Stored::kDayBias;
     r.eventID = static_cast<qint32>(s.field(0, Stored::kIDBits));
     r.localID = station.localID;
     r.stationID = station.stationID;
@@ -193,13 +197,13 @@ void Events::releaseOutOfLine(const Stored& s)
 {
     if (!s.outOfLine()) return;
     const auto place = static_cast<quint32>(s.bits);
-    m_outOfLine->entries[place] = OutOfLine::Entry();
-    m_outOfLine->free.push_back(place);
+    m_d->outOfLine->entries[place] = OutOfLine::Entry();
+    m_d->outOfLine->free.push_back(place);
 }
 
 void Events::pack(size_t position, const Record& r, qint32 id)
 {
-    if (position / kBlock < m_blocks.size()) m_blocks[position / kBlock].known = false;
+    if (position / kBlock < m_d->blocks.size()) m_d->blocks[position / kBlock].known = false;
     Stored& s = m_records[position];
     // A whole day within reach of a day number (the same value to the bit: not -0), with the water
     // day the same day or no placement at all, and a start a whole number of seconds from it that
@@ -212,7 +216,7 @@ void Events::pack(size_t position, const Record& r, qint32 id)
     bool inLine = wholeDay && (!r.placed() || r.waterDay == day) && id >= 0 && id < (1 << Stored::kIDBits) &&
                   r.duration >= 0 && r.duration < (1 << Stored::kDurationBits);
     // The first day stored in line is the one the others are counted from.
-    const qint64 dayOffset = qint64(day) - (m_hasBaseDay ? m_baseDay : day) + Stored::kDayBias;
+    const qint64 dayOffset = qint64(day) - (m_d->hasBaseDay ? m_d->baseDay : day) + Stored::kDayBias;
     inLine = inLine && dayOffset >= 0 && dayOffset < (1 << Stored::kDayBits);
     qint64 seconds = 0;
     if (inLine) {
@@ -231,17 +235,17 @@ void Events::pack(size_t position, const Record& r, qint32 id)
     if (inLine) {
         const StationShape st{r.localID, r.stationID, r.waterFlowFactor};
         const StartShape sp{r.startTimeID, r.plannedStart, r.programLocalID};
-        station = wasInLine ? m_stations.number(st, static_cast<quint16>(old.field(Stored::kStationShift, Stored::kStationBits)))
-                            : m_stations.number(st);
-        start = wasInLine ? m_starts.number(sp, static_cast<quint16>(old.field(Stored::kStartShift, Stored::kStartBits)))
-                          : m_starts.number(sp);
+        station = wasInLine ? m_d->stations.number(st, static_cast<quint16>(old.field(Stored::kStationShift, Stored::kStationBits)))
+                            : m_d->stations.number(st);
+        start = wasInLine ? m_d->starts.number(sp, static_cast<quint16>(old.field(Stored::kStartShift, Stored::kStartBits)))
+                          : m_d->starts.number(sp);
         inLine = station && start;
     }
     if (inLine) {
         releaseOutOfLine(s);
-        if (!m_hasBaseDay) {
-            m_baseDay = day;
-            m_hasBaseDay = true;
+        if (!m_d->hasBaseDay) {
+            m_d->baseDay = day;
+            m_d->hasBaseDay = true;
         }
         s.bits = static_cast<quint64>(id) | (quint64(*station) << Stored::kStationShift) |
                  (quint64(*start) << Stored::kStartShift) | (static_cast<quint64>(dayOffset) << Stored::kDayShift) |
@@ -249,17 +253,17 @@ void Events::pack(size_t position, const Record& r, qint32 id)
         s.startSeconds = static_cast<qint32>(seconds);
         s.runOffset = r.runOffset;
     } else if (!wasInLine) {
-        m_outOfLine->entries[static_cast<quint32>(old.bits)].record = r;
+        m_d->outOfLine->entries[static_cast<quint32>(old.bits)].record = r;
     } else {
-        if (!m_outOfLine) m_outOfLine = std::make_unique<OutOfLine>();
+        if (!m_d->outOfLine) m_d->outOfLine = std::make_unique<OutOfLine>();
         quint32 place = 0;
-        if (!m_outOfLine->free.empty()) {
-            place = m_outOfLine->free.back();
-            m_outOfLine->free.pop_back();
-            m_outOfLine->entries[place] = OutOfLine::Entry{id, r};
+        if (!m_d->outOfLine->free.empty()) {
+            place = m_d->outOfLine->free.back();
+            m_d->outOfLine->free.pop_back();
+            m_d->outOfLine->entries[place] = OutOfLine::Entry{id, r};
         } else {
-            place = static_cast<quint32>(m_outOfLine->entries.size());
-            m_outOfLine->entries.push_back(OutOfLine::Entry{id, r});
+            place = static_cast<quint32>(m_d->outOfLine->entries.size());
+            m_d->outOfLine->entries.push_back(OutOfLine::Entry{id, r});
         }
         s = Stored();
         s.bits = Stored::kOutOfLine | place;
@@ -268,13 +272,14 @@ void Events::pack(size_t position, const Record& r, qint32 id)
 
 bool Events::flowsWithin(qint32 bound) const
 {
+    if (!m_d) return true;
     const auto within = [bound](qint32 flow) { return flow >= -bound && flow <= bound; };
-    for (const StationShape& s : m_stations.items)
+    for (const StationShape& s : m_d->stations.items)
         if (!within(s.waterFlowFactor)) return false;
-    if (m_outOfLine)
-        for (const OutOfLine::Entry& entry : m_outOfLine->entries)
+    if (m_d->outOfLine)
+        for (const OutOfLine::Entry& entry : m_d->outOfLine->entries)
             if (!within(entry.record.waterFlowFactor)) return false; // a free place holds no flow
-    for (const Ptr& e : m_made)
+    for (const Ptr& e : m_d->made)
         if (e && !within(e->WaterFlowFactor())) return false;
     return true;
 }
@@ -301,8 +306,8 @@ void Events::summarize(Block& k, const Record& r, bool first)
 
 Events::Ptr Events::made(size_t position) const
 {
-    if (m_made.empty()) m_made.resize(m_records.size());
-    Ptr& p = m_made[position];
+    if (m_d->made.empty()) m_d->made.resize(m_records.size());
+    Ptr& p = m_d->made[position];
     if (!p) {
         p = std::make_shared<cEvent>();
         toEvent(unpack(position), *p);
@@ -313,7 +318,7 @@ Events::Ptr Events::made(size_t position) const
 // The index is open addressing on the filed ID with linear probing, at most two thirds full, its
 // slots 16 bits wide while the positions fit (a program's day is a few hundred events; the index
 // costs about 3 bytes an event instead of the 16 of a power-of-two table of 32-bit slots).
-size_t Events::homeSlot(qint32 id) const { return static_cast<size_t>((static_cast<quint64>(idHash(id)) * m_slotCount) >> 32); }
+size_t Events::homeSlot(qint32 id) const { return static_cast<size_t>((static_cast<quint64>(idHash(id)) * m_d->slotCount) >> 32); }
 
 qsizetype Events::positionOfID(qint32 id) const
 {
@@ -321,13 +326,13 @@ qsizetype Events::positionOfID(qint32 id) const
     if (!indexed()) rebuildIndex(m_records.size());
     // One probe loop per slot width, the width chosen once.
     const auto probe = [&](const auto* table) -> qsizetype {
-        for (size_t s = homeSlot(id);; s = s + 1 == m_slotCount ? 0 : s + 1) {
+        for (size_t s = homeSlot(id);; s = s + 1 == m_d->slotCount ? 0 : s + 1) {
             const quint32 v = table[s];
             if (v == 0) return -1;
             if (filedID(v - 1) == id) return static_cast<qsizetype>(v - 1);
         }
     };
-    return m_narrowSlots.empty() ? probe(m_wideSlots.data()) : probe(m_narrowSlots.data());
+    return m_d->narrowSlots.empty() ? probe(m_d->wideSlots.data()) : probe(m_d->narrowSlots.data());
 }
 
 qsizetype Events::indexOf(QStringView key) const
@@ -340,31 +345,32 @@ void Events::insertSlot(size_t position) const
 {
     const auto place = [&](auto* table, auto value) {
         size_t s = homeSlot(filedID(position));
-        while (table[s] != 0) s = s + 1 == m_slotCount ? 0 : s + 1;
+        while (table[s] != 0) s = s + 1 == m_d->slotCount ? 0 : s + 1;
         table[s] = value;
     };
-    if (m_narrowSlots.empty()) place(m_wideSlots.data(), static_cast<quint32>(position + 1));
-    else place(m_narrowSlots.data(), static_cast<quint16>(position + 1));
+    if (m_d->narrowSlots.empty()) place(m_d->wideSlots.data(), static_cast<quint32>(position + 1));
+    else place(m_d->narrowSlots.data(), static_cast<quint16>(position + 1));
 }
 
-bool Events::indexFits(size_t records) const { return records * 3 <= m_slotCount * 2; }
+bool Events::indexFits(size_t records) const { return records * 3 <= m_d->slotCount * 2; }
 
 void Events::rebuildIndex(size_t capacity) const
 {
     capacity = std::max(capacity, m_records.size());
-    m_slotCount = std::max<size_t>(16, capacity * 3 / 2 + 1);
-    m_narrowSlots.clear();
-    m_wideSlots.clear();
-    if (capacity < 0xFFFF) m_narrowSlots.assign(m_slotCount, 0);
-    else m_wideSlots.assign(m_slotCount, 0);
+    m_d->slotCount = std::max<size_t>(16, capacity * 3 / 2 + 1);
+    m_d->narrowSlots.clear();
+    m_d->wideSlots.clear();
+    if (capacity < 0xFFFF) m_d->narrowSlots.assign(m_d->slotCount, 0);
+    else m_d->wideSlots.assign(m_d->slotCount, 0);
     for (size_t i = 0; i < m_records.size(); ++i) insertSlot(i);
 }
 
 void Events::dropIndex()
 {
-    m_narrowSlots = Array<quint16>();
-    m_wideSlots = Array<quint32>();
-    m_slotCount = 0;
+    if (!m_d) return;
+    m_d->narrowSlots = Array<quint16>();
+    m_d->wideSlots = Array<quint32>();
+    m_d->slotCount = 0;
 }
 
 void Events::reserve(qsizetype events)
@@ -372,7 +378,7 @@ void Events::reserve(qsizetype events)
     if (events <= 0) return;
     const size_t n = static_cast<size_t>(events);
     m_records.reserve(n);
-    if (!m_made.empty()) m_made.reserve(n);
+    if (m_d && !m_d->made.empty()) m_d->made.reserve(n);
     if (indexed() && !indexFits(n)) rebuildIndex(n);
 }
 
@@ -385,16 +391,16 @@ void Events::prepareToFile(size_t more)
         // batch of an empty collection takes just its room.
         const size_t room = std::max(total, 2 * m_records.capacity());
         m_records.reserve(room);
-        if (!m_made.empty()) m_made.reserve(room);
+        if (m_d && !m_d->made.empty()) m_d->made.reserve(room);
     }
     if (!indexed()) return;
     if (!indexFits(total)) rebuildIndex(held == 0 ? total : std::max(total, 2 * held));
     // Each lookup lands on a random slot and a random ID: one or two cache misses each. When the
     // batch is large for the index (a program's day filed beside a month of its days), one sweep
     // over both costs far less than those misses.
-    const char* slotData = m_narrowSlots.empty() ? reinterpret_cast<const char*>(m_wideSlots.data())
-                                              : reinterpret_cast<const char*>(m_narrowSlots.data());
-    const size_t slotBytes = m_slotCount * (m_narrowSlots.empty() ? sizeof(quint32) : sizeof(quint16));
+    const char* slotData = m_d->narrowSlots.empty() ? reinterpret_cast<const char*>(m_d->wideSlots.data())
+                                              : reinterpret_cast<const char*>(m_d->narrowSlots.data());
+    const size_t slotBytes = m_d->slotCount * (m_d->narrowSlots.empty() ? sizeof(quint32) : sizeof(quint16));
     const size_t idBytes = held * sizeof(Stored);
     constexpr size_t kLine = 64;
     if ((slotBytes + idBytes) / kLine > 8 * more) return;
@@ -408,25 +414,25 @@ void Events::beginFiling(size_t more)
     prepareToFile(more);
     // With an index, or many events held beside the batch (a program's day filed beside a month of
     // its days), the index answers: marking every ID held would cost more.
-    if (m_filing || indexed() || more == 0 || m_records.size() > 32 * more) return;
+    if ((m_d && m_d->filing) || indexed() || more == 0 || m_records.size() > 32 * more) return;
     static thread_local FilingMarks lent;
     if (lent.owner) return; // lent to another collection's batch on this thread
     if (lent.words.size() != kMarkWords) lent.words.assign(kMarkWords, 0);
     lent.owner = this;
-    m_filing = &lent;
+    detail().filing = &lent;
     const IDMarks marks = lent.marks();
     for (size_t i = 0; i < m_records.size(); ++i) marks.mark(filedID(i));
 }
 
 void Events::endFiling()
 {
-    if (!m_filing) return;
+    if (!m_d || !m_d->filing) return;
     // Every ID marked is one a record is filed under: the batch only adds.
-    const IDMarks marks = m_filing->marks();
+    const IDMarks marks = m_d->filing->marks();
     for (size_t i = 0; i < m_records.size(); ++i) marks.clearWordOf(filedID(i));
-    m_filing->others.clear();
-    m_filing->owner = nullptr;
-    m_filing = nullptr;
+    m_d->filing->others.clear();
+    m_d->filing->owner = nullptr;
+    m_d->filing = nullptr;
 }
 
 qint32 Events::freshID(double draw) { return static_cast<qint32>(roundHalfEven(draw * 100000.0)); }
@@ -446,14 +452,15 @@ size_t Events::file(Record record, QString* sKey)
         record.eventID,
         [&](qint32 candidate) {
             if (sKey) *sKey = keyOf(candidate);
-            return m_filing ? m_filing->marks().marked(candidate) : positionOfID(candidate) >= 0;
+            return m_d && m_d->filing ? m_d->filing->marks().marked(candidate) : positionOfID(candidate) >= 0;
         },
         [] { return rnd(); }, [&] { return highestEventID(); });
     if (!id) raiseRuntime(errDuplicateKey, QStringLiteral("Events.Add"));
+    detail();
     m_records.push_back(Stored());
     pack(m_records.size() - 1, record, *id);
-    if (!m_made.empty()) m_made.emplace_back();
-    if (m_filing) m_filing->marks().mark(*id);
+    if (!m_d->made.empty()) m_d->made.emplace_back();
+    if (m_d->filing) m_d->filing->marks().mark(*id);
     // Without an index the next lookup makes one from the records, this one among them.
     if (indexed()) {
         if (!indexFits(m_records.size())) rebuildIndex(m_records.size() * 2);
@@ -514,8 +521,8 @@ void Events::truncate(size_t count)
     endFiling();
     for (size_t i = count; i < m_records.size(); ++i) releaseOutOfLine(m_records[i]);
     m_records.resize(count);
-    if (!m_made.empty()) m_made.resize(count);
-    m_blocks.clear();
+    if (!m_d->made.empty()) m_d->made.resize(count);
+    m_d->blocks.clear();
     dropIndex();
 }
 
@@ -569,10 +576,10 @@ void Events::Remove(const IndexKey& index)
         pos = static_cast<qsizetype>(p - 1);
     }
     endFiling();
-    m_blocks.clear();
+    m_d->blocks.clear();
     releaseOutOfLine(m_records[static_cast<size_t>(pos)]);
     m_records.erase(m_records.begin() + pos);
-    if (!m_made.empty()) m_made.erase(m_made.begin() + pos);
+    if (!m_d->made.empty()) m_d->made.erase(m_d->made.begin() + pos);
     dropIndex();
 }
 
@@ -598,14 +605,13 @@ void Events::clear()
 {
     endFiling();
     m_records.clear();
-    m_hasBaseDay = false;
-    m_baseDay = 0;
-    m_blocks.clear();
-    m_outOfLine.reset();
-    m_made.clear();
-    m_stations.clear();
-    m_starts.clear();
-    dropIndex();
+    m_d.reset();
+}
+
+Events::Detail& Events::detail()
+{
+    if (!m_d) m_d = std::make_unique<Detail>();
+    return *m_d;
 }
 
 void Events::RemoveAll() { clear(); }

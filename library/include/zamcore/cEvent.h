@@ -306,7 +306,7 @@ private:
     {
         const Stored& s = m_records[position];
         if (s.outOfLine()) [[unlikely]]
-            return m_outOfLine->entries[static_cast<quint32>(s.bits)].id;
+            return m_d->outOfLine->entries[static_cast<quint32>(s.bits)].id;
         return static_cast<qint32>(s.field(0, Stored::kIDBits));
     }
     // Gives up a record's place out of line, if it has one.
@@ -335,13 +335,13 @@ private:
         const size_t n = m_records.size();
         for (size_t begin = 0; begin < n; begin += kBlock) {
             const size_t b = begin / kBlock, end = std::min(n, begin + kBlock);
-            if (summaryKnown(b) && skip(m_blocks[b])) continue;
+            if (summaryKnown(b) && skip(m_d->blocks[b])) continue;
             Block k;
             for (size_t i = begin; i < end; ++i) {
-                if (!m_made.empty() && m_made[i]) {
-                    Record r = fromEvent(*m_made[i]);
+                if (!m_d->made.empty() && m_d->made[i]) {
+                    Record r = fromEvent(*m_d->made[i]);
                     f(r);
-                    toEvent(r, *m_made[i]);
+                    toEvent(r, *m_d->made[i]);
                     summarize(k, r, i == begin);
                 } else {
                     Record r = unpack(i);
@@ -373,7 +373,7 @@ private:
         const size_t n = m_records.size();
         for (size_t begin = 0; begin < n; begin += kBlock) {
             const size_t b = begin / kBlock, end = std::min(n, begin + kBlock);
-            if (summaryKnown(b) && skip(m_blocks[b])) {
+            if (summaryKnown(b) && skip(m_d->blocks[b])) {
                 skipped(end - begin);
                 continue;
             }
@@ -394,12 +394,12 @@ private:
     // A run's summary is made as a pass visits it, and trusted by the next pass while none of its
     // events has changed and no cEvent was made.
     static void summarize(Block& k, const Record& r, bool first);
-    bool summaryKnown(size_t b) const { return m_made.empty() && b < m_blocks.size() && m_blocks[b].known; }
+    bool summaryKnown(size_t b) const { return m_d->made.empty() && b < m_d->blocks.size() && m_d->blocks[b].known; }
     void keepSummary(size_t b, const Block& k) const
     {
-        if (b >= m_blocks.size()) m_blocks.resize(b + 1);
-        m_blocks[b] = k;
-        m_blocks[b].known = true;
+        if (b >= m_d->blocks.size()) m_d->blocks.resize(b + 1);
+        m_d->blocks[b] = k;
+        m_d->blocks[b].known = true;
     }
 
     static Record fromEvent(const cEvent& e);
@@ -411,7 +411,7 @@ private:
     qsizetype positionOfID(qint32 id) const;
     size_t homeSlot(qint32 id) const;
     void insertSlot(size_t position) const;
-    bool indexed() const { return m_slotCount != 0; }
+    bool indexed() const { return m_d && m_d->slotCount != 0; }
     bool indexFits(size_t records) const;
     // Makes an index with room for that many events (at least those held) and fills it.
     void rebuildIndex(size_t capacity) const;
@@ -423,16 +423,8 @@ private:
     template <class T>
     using Array = std::vector<T, BulkAllocator<T>>;
     Array<Stored> m_records;
-    // The day the records' days are counted from: the first in-line event's, kept until cleared.
-    qint32 m_baseDay = 0;
-    bool m_hasBaseDay = false;
-    ShapeTable<StationShape, size_t(1) << Stored::kStationBits> m_stations;
-    ShapeTable<StartShape, size_t(1) << Stored::kStartBits> m_starts;
-    // The summary of each run of kBlock positions, as far as asked for.
-    mutable std::vector<Block> m_blocks;
     // The events stored out of line, whole, with the ID each is filed under; a place freed is used
-    // again. Made at the first (a program's events seldom have any, and a maximal network holds
-    // 40,000 collections of them).
+    // again. Made at the first (a program's events seldom have any).
     struct OutOfLine {
         struct Entry {
             qint32 id = 0;
@@ -441,19 +433,35 @@ private:
         std::vector<Entry> entries;
         std::vector<quint32> free;
     };
-    std::unique_ptr<OutOfLine> m_outOfLine;
-    // Beside each record its cEvent once one was made; empty while none was.
-    mutable std::vector<Ptr> m_made;
-    // Position + 1 of the record in each slot of the index, 0 for a free slot: narrow slots while
-    // the positions fit in 16 bits, wide ones beyond. No slots at all (m_slotCount 0) while no key
-    // was looked up since the collection was filled by a prediction: a maximal network's day holds
-    // some 100 million events, and their index would cost a third of a gigabyte that the passes
-    // over them never read. The first lookup makes it, even from a const member.
-    mutable Array<quint16> m_narrowSlots;
-    mutable Array<quint32> m_wideSlots;
-    mutable size_t m_slotCount = 0;
-    // The filing thread's marks while a batch uses them (beginFiling).
-    FilingMarks* m_filing = nullptr;
+    // Everything but the records that a collection needs once events were filed in it. A maximal
+    // network holds 40,000 collections, nearly all empty after an open: they keep only a null
+    // pointer to it. Made at the first filing and given up by clear().
+    struct Detail {
+        // The day the records' days are counted from: the first in-line event's, kept until cleared.
+        qint32 baseDay = 0;
+        bool hasBaseDay = false;
+        ShapeTable<StationShape, size_t(1) << Stored::kStationBits> stations;
+        ShapeTable<StartShape, size_t(1) << Stored::kStartBits> starts;
+        // The summary of each run of kBlock positions, as far as asked for.
+        std::vector<Block> blocks;
+        std::unique_ptr<OutOfLine> outOfLine;
+        // Beside each record its cEvent once one was made; empty while none was.
+        std::vector<Ptr> made;
+        // Position + 1 of the record in each slot of the index, 0 for a free slot: narrow slots
+        // while the positions fit in 16 bits, wide ones beyond. No slots at all (slotCount 0) while
+        // no key was looked up since the collection was filled by a prediction: a maximal network's
+        // day holds some 100 million events, and their index would cost a third of a gigabyte that
+        // the passes over them never read. The first lookup makes it, even from a const member.
+        Array<quint16> narrowSlots;
+        Array<quint32> wideSlots;
+        size_t slotCount = 0;
+        // The filing thread's marks while a batch uses them (beginFiling).
+        FilingMarks* filing = nullptr;
+    };
+    // Null while nothing was filed (and after clear()); every member that reaches a record may
+    // use it, since a record exists only once it was made.
+    std::unique_ptr<Detail> m_d;
+    Detail& detail();
     QString m_currentKey = QStringLiteral("NONE");
     qint32 m_nextID = 0;
 };
