@@ -108,6 +108,8 @@ public:
         return events.any(std::forward<Skip>(skip), std::forward<Found>(found));
     }
     static bool eventFlowsWithin(const Events& events, qint32 bound) { return events.flowsWithin(bound); }
+    // How many events a collection keeps whole, out of line (each some 70 bytes beside its record).
+    static size_t eventsKeptOutOfLine(const Events& events) { return events.keptOutOfLine(); }
     static void placeEvent(EventRecord& r, DateTime waterDay, qint32 plannedStartSeconds, qint32 runOffsetSeconds)
     {
         r.waterDay = static_cast<qint32>(waterDay.dayNumber());

@@ -22,7 +22,7 @@ void cEvent::setRunPlacement(DateTime waterDay, qint32 plannedStartSeconds, qint
 
 Events::Events()
 {
-    static_assert(sizeof(Stored) == 16, "an event is stored in 16 bytes, its ID among them");
+    static_assert(sizeof(Stored) == 12, "an event is stored in 12 bytes, its ID among them");
     static_assert(sizeof(Events) <= 80, "an empty collection keeps its records, key, next ID and one pointer");
 }
 Events::~Events() { endFiling(); }
@@ -143,7 +143,7 @@ Events::Record Events::unpack(size_t position) const
     const Stored& s = m_records[position];
     Record r;
     if (s.outOfLine()) {
-        const OutOfLine::Entry& entry = m_d->outOfLine->entries[static_cast<quint32>(s.bits)];
+        const OutOfLine::Entry& entry = m_d->outOfLine->entries[s.low];
         r = entry.record;
         r.eventID = entry.id;
         return r;
@@ -159,9 +159,10 @@ Events::Record Events::unpack(size_t position) const
     r.plannedStart = start.plannedStart;
     r.programLocalID = start.programLocalID;
     r.duration = static_cast<qint32>(s.field(Stored::kDurationShift, Stored::kDurationBits));
-    r.runOffset = s.runOffset;
+    r.runOffset = start.startStored ? start.shift : s.value;
+    const qint64 seconds = start.startStored ? qint64(s.value) : qint64(start.shift) + s.value;
     r.eventDate = DateTime(static_cast<double>(day));
-    r.startTime = DateTime::fromDayAndSeconds(day, s.startSeconds);
+    r.startTime = DateTime::fromDayAndSeconds(day, seconds);
     r.waterDay = day;
     return r;
 }
@@ -178,25 +179,67 @@ std::optional<quint16> Events::ShapeTable<Shape, Limit>::number(const Shape& sha
     static_assert(Limit < 0xFFFF);
     if (items.size() >= Limit) return std::nullopt;
     items.push_back(shape);
-    const auto place = [&](size_t number) {
-        const size_t mask = index.size() - 1;
-        size_t slot = items[number].hash() & mask;
-        while (index[slot] != 0) slot = (slot + 1) & mask;
-        index[slot] = static_cast<quint16>(number + 1);
-    };
-    if (items.size() * 2 > index.size()) {
-        index.assign(std::max<size_t>(16, index.size() * 2), 0);
-        for (size_t n = 0; n < items.size(); ++n) place(n);
-    } else {
-        place(items.size() - 1);
-    }
+    if (items.size() * 2 > index.size()) reindex();
+    else place(items.size() - 1);
     return static_cast<quint16>(items.size() - 1);
+}
+
+template <class Shape, size_t Limit>
+void Events::ShapeTable<Shape, Limit>::place(size_t number)
+{
+    const size_t mask = index.size() - 1;
+    size_t slot = items[number].hash() & mask;
+    while (index[slot] != 0) slot = (slot + 1) & mask;
+    index[slot] = static_cast<quint16>(number + 1);
+}
+
+template <class Shape, size_t Limit>
+void Events::ShapeTable<Shape, Limit>::reindex()
+{
+    size_t width = 16;
+    while (items.size() * 2 > width) width *= 2;
+    index.assign(width, 0);
+    for (size_t n = 0; n < items.size(); ++n) place(n);
+}
+
+template <class Shape, size_t Limit>
+void Events::ShapeTable<Shape, Limit>::keepOnly(const std::vector<bool>& used, std::vector<quint16>& renumbered)
+{
+    renumbered.assign(items.size(), 0);
+    size_t kept = 0;
+    for (size_t n = 0; n < items.size(); ++n) {
+        if (!used[n]) continue;
+        renumbered[n] = static_cast<quint16>(kept);
+        items[kept++] = items[n];
+    }
+    items.resize(kept);
+    reindex();
+}
+
+bool Events::compactStarts()
+{
+    // Each sweep reads every record; at least an eighth of a record packed for each keeps the
+    // sweeps' share of the packs' work small, also when a sweep frees few shapes.
+    if (m_d->packsSinceCompaction * 8 < m_records.size()) return false;
+    m_d->packsSinceCompaction = 0;
+    const quint64 fieldMask = ((quint64(1) << Stored::kStartBits) - 1) << Stored::kStartShift;
+    std::vector<bool> used(m_d->starts.items.size(), false);
+    for (const Stored& s : m_records)
+        if (!s.outOfLine()) used[s.field(Stored::kStartShift, Stored::kStartBits)] = true;
+    std::vector<quint16> renumbered;
+    m_d->starts.keepOnly(used, renumbered);
+    for (Stored& s : m_records) {
+        if (s.outOfLine()) continue;
+        const quint64 b = s.bits();
+        s.setBits((b & ~fieldMask) | (quint64(renumbered[(b & fieldMask) >> Stored::kStartShift]) << Stored::kStartShift));
+    }
+    return true;
 }
 
 void Events::releaseOutOfLine(const Stored& s)
 {
     if (!s.outOfLine()) return;
-    const auto place = static_cast<quint32>(s.bits);
+    const quint32 place = s.low;
     m_d->outOfLine->entries[place] = OutOfLine::Entry();
     m_d->outOfLine->free.push_back(place);
 }
@@ -228,17 +271,30 @@ void Events::pack(size_t position, const Record& r, qint32 id)
                      std::bit_cast<quint64>(DateTime::fromDayAndSeconds(day, seconds).value()) == std::bit_cast<quint64>(start);
         }
     }
+    // A placed event keeps its offset into the run, its start shape where the run starts; any
+    // other keeps its start's seconds, the shape its offset.
+    StartShape sp{r.startTimeID, r.plannedStart, r.programLocalID};
+    qint32 value = 0;
+    if (inLine) {
+        const qint64 shift = r.placed() ? seconds - r.runOffset : r.runOffset;
+        inLine = shift >= std::numeric_limits<qint32>::min() && shift <= std::numeric_limits<qint32>::max();
+        sp.shift = static_cast<qint32>(shift);
+        sp.startStored = !r.placed();
+        value = r.placed() ? r.runOffset : static_cast<qint32>(seconds);
+    }
+    ++m_d->packsSinceCompaction;
     // A pass that moves events keeps their shapes: the tables are asked only for a new one.
     const Stored old = s;
     const bool wasInLine = !old.outOfLine();
     std::optional<quint16> station, start;
     if (inLine) {
         const StationShape st{r.localID, r.stationID, r.waterFlowFactor};
-        const StartShape sp{r.startTimeID, r.plannedStart, r.programLocalID};
         station = wasInLine ? m_d->stations.number(st, static_cast<quint16>(old.field(Stored::kStationShift, Stored::kStationBits)))
                             : m_d->stations.number(st);
         start = wasInLine ? m_d->starts.number(sp, static_cast<quint16>(old.field(Stored::kStartShift, Stored::kStartBits)))
                           : m_d->starts.number(sp);
+        // A full start table may hold shapes that passes moving starts left unused.
+        if (!start && compactStarts()) start = m_d->starts.number(sp);
         inLine = station && start;
     }
     if (inLine) {
@@ -247,13 +303,12 @@ void Events::pack(size_t position, const Record& r, qint32 id)
             m_d->baseDay = day;
             m_d->hasBaseDay = true;
         }
-        s.bits = static_cast<quint64>(id) | (quint64(*station) << Stored::kStationShift) |
-                 (quint64(*start) << Stored::kStartShift) | (static_cast<quint64>(dayOffset) << Stored::kDayShift) |
-                 (static_cast<quint64>(r.duration) << Stored::kDurationShift);
-        s.startSeconds = static_cast<qint32>(seconds);
-        s.runOffset = r.runOffset;
+        s.setBits(static_cast<quint64>(id) | (quint64(*station) << Stored::kStationShift) |
+                  (quint64(*start) << Stored::kStartShift) | (static_cast<quint64>(dayOffset) << Stored::kDayShift) |
+                  (static_cast<quint64>(r.duration) << Stored::kDurationShift));
+        s.value = value;
     } else if (!wasInLine) {
-        m_d->outOfLine->entries[static_cast<quint32>(old.bits)].record = r;
+        m_d->outOfLine->entries[old.low].record = r;
     } else {
         if (!m_d->outOfLine) m_d->outOfLine = std::make_unique<OutOfLine>();
         quint32 place = 0;
@@ -266,7 +321,7 @@ void Events::pack(size_t position, const Record& r, qint32 id)
             m_d->outOfLine->entries.push_back(OutOfLine::Entry{id, r});
         }
         s = Stored();
-        s.bits = Stored::kOutOfLine | place;
+        s.setBits(Stored::kOutOfLine | place);
     }
 }
 

@@ -194,21 +194,23 @@ private:
         bool placed() const { return plannedStart != kNotPlaced; }
     };
 
-    // How an event is stored: 16 bytes, the ID it is filed under among them (also when a made
+    // How an event is stored: 12 bytes, the ID it is filed under among them (also when a made
     // cEvent's EventID was changed afterwards). What an event shares with the other events of its
-    // station (station and flow) and of its start time (start time, program, programmed start) is
-    // kept once in the collection's two small tables; the record holds their numbers. A predicted
-    // event's date is a whole day, its water day the same day and its start a whole number of
-    // seconds from that day's midnight, so the three are a day, kept as its distance from the
-    // collection's first such day, and a count of seconds. `bits` holds the ID (20 bits), the
-    // station's number (10), the start's number (8), the day (9: from 256 days before the first to
-    // 255 after), the duration (16) and the out-of-line mark. An event that does not fit (other
-    // dates or start, a number beyond its field, a table full) is kept whole beside the records,
-    // the low 32 bits of `bits` then holding its place there.
+    // station (station and flow) and of its start time's run (start time, program, programmed
+    // start, and where the run starts) is kept once in the collection's two small tables; the
+    // record holds their numbers. A predicted event's date is a whole day, its water day the same
+    // day and its start a whole number of seconds from that day's midnight, so the three are a
+    // day, kept as its distance from the collection's first such day, and a count of seconds: the
+    // run's start (shared by every event of that start time on that day) plus the event's offset
+    // into the run, which the record keeps. An event without a placement keeps its start's seconds
+    // instead, its start shape the offset (0: such events of one start time share one shape).
+    // `bits()` holds the ID (20 bits), the station's number (10), the start's number (8), the day
+    // (9: from 256 days before the first to 255 after), the duration (16) and the out-of-line mark.
+    // An event that does not fit (other dates or start, a number beyond its field, a table full)
+    // is kept whole beside the records, the low 32 bits of `bits()` then holding its place there.
     struct Stored {
-        quint64 bits = 0;
-        qint32 startSeconds = 0; // the start, in seconds from the day's midnight
-        qint32 runOffset = 0;
+        quint32 low = 0, high = 0; // bits(), in two halves: a record is aligned on 4 bytes
+        qint32 value = 0;          // the run offset, or for an event without a placement its start's seconds
 
         static constexpr int kIDBits = 20, kStationBits = 10, kStartBits = 8, kDayBits = 9, kDurationBits = 16;
         static constexpr int kStationShift = kIDBits, kStartShift = kStationShift + kStationBits,
@@ -217,8 +219,14 @@ private:
         static constexpr quint64 kOutOfLine = quint64(1) << 63;
         static constexpr qint32 kDayBias = 1 << (kDayBits - 1);
 
-        bool outOfLine() const { return (bits & kOutOfLine) != 0; }
-        quint32 field(int shift, int width) const { return static_cast<quint32>((bits >> shift) & ((quint64(1) << width) - 1)); }
+        quint64 bits() const { return (quint64(high) << 32) | low; }
+        void setBits(quint64 b)
+        {
+            low = static_cast<quint32>(b);
+            high = static_cast<quint32>(b >> 32);
+        }
+        bool outOfLine() const { return (high & (kOutOfLine >> 32)) != 0; }
+        quint32 field(int shift, int width) const { return static_cast<quint32>((bits() >> shift) & ((quint64(1) << width) - 1)); }
     };
     static constexpr quint64 mix(quint64 h, qint32 v) { return ((h ^ static_cast<quint32>(v)) * 0xFF51AFD7ED558CCDull) ^ (h >> 29); }
     struct StationShape {
@@ -228,12 +236,20 @@ private:
         bool operator==(const StationShape&) const = default;
         quint64 hash() const { return mix(mix(mix(0x9E3779B97F4A7C15ull, localID), stationID), waterFlowFactor); }
     };
+    // A placed event's start is the run's start (`shift`, seconds from the water day's midnight)
+    // plus the record's value; with `startStored` the value is the start's seconds and `shift`
+    // the run offset.
     struct StartShape {
         qint32 startTimeID = 0;
         qint32 plannedStart = Record::kNotPlaced;
         qint32 programLocalID = 0;
+        qint32 shift = 0;
+        bool startStored = false;
         bool operator==(const StartShape&) const = default;
-        quint64 hash() const { return mix(mix(mix(0x9E3779B97F4A7C15ull, startTimeID), plannedStart), programLocalID); }
+        quint64 hash() const
+        {
+            return mix(mix(mix(mix(mix(0x9E3779B97F4A7C15ull, startTimeID), plannedStart), programLocalID), shift), startStored);
+        }
     };
     // A table of shapes, each kept once: a program's day has a shape per station and per start time.
     template <class Shape, size_t Limit>
@@ -249,12 +265,17 @@ private:
             if (known < items.size() && items[known] == shape) return known;
             return number(shape);
         }
-        void clear()
-        {
-            items.clear();
-            index.clear();
-        }
+        // Keeps only the shapes `used` marks, in their order; `renumbered` receives each one's new number.
+        void keepOnly(const std::vector<bool>& used, std::vector<quint16>& renumbered);
+
+    private:
+        void place(size_t number);
+        void reindex();
     };
+    // Gives up the start shapes no in-line record uses any more (passes that move starts leave
+    // the old ones behind), when the packs since the last time make the sweep over the records
+    // worth it; says whether it did.
+    bool compactStarts();
 
     // Files a record under its ID (or a fresh one, as Add); returns its position.
     size_t file(Record record, QString* sKey);
@@ -306,9 +327,11 @@ private:
     {
         const Stored& s = m_records[position];
         if (s.outOfLine()) [[unlikely]]
-            return m_d->outOfLine->entries[static_cast<quint32>(s.bits)].id;
+            return m_d->outOfLine->entries[s.low].id;
         return static_cast<qint32>(s.field(0, Stored::kIDBits));
     }
+    // How many events are kept out of line.
+    size_t keptOutOfLine() const { return m_d && m_d->outOfLine ? m_d->outOfLine->entries.size() - m_d->outOfLine->free.size() : 0; }
     // Gives up a record's place out of line, if it has one.
     void releaseOutOfLine(const Stored& s);
     // Every event in position order, for a pass that may change its start time and placement
@@ -455,6 +478,8 @@ private:
         Array<quint16> narrowSlots;
         Array<quint32> wideSlots;
         size_t slotCount = 0;
+        // Records packed since the start table was last compacted.
+        size_t packsSinceCompaction = 0;
         // The filing thread's marks while a batch uses them (beginFiling).
         FilingMarks* filing = nullptr;
     };

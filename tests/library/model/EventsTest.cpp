@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <bit>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <tuple>
@@ -653,4 +654,148 @@ TEST(Events, batchFiledWithoutAnIndex_takesTheSameIdsAndAnswersKeysAfterwards)
     Events next;
     EXPECT_EQ(fileBatches(next, {{12, 7, -3, 600000, 500001}}, true),
               (QStringList{QStringLiteral("EVE12"), QStringLiteral("EVE7"), QStringLiteral("EVE-3"), QStringLiteral("EVE600000"), QStringLiteral("EVE500001")}));
+}
+
+namespace {
+using EventRecord = ModelInternals::EventRecord;
+
+// An event of `day` (days from 2024-03-03) whose run starts `runStart` seconds after that day's
+// midnight, `runOffset` seconds into the run.
+EventRecord inRun(qint32 id, qint32 day, qint64 runStart, qint32 runOffset, qint32 startTimeID = 2)
+{
+    auto r = recordOf(id, 1);
+    const qint64 date = DateTime::fromParts(2024, 3, 3).dayNumber() + day;
+    r.eventDate = DateTime::fromDayAndSeconds(date, 0);
+    r.startTime = DateTime::fromDayAndSeconds(date, runStart + runOffset);
+    r.startTimeID = startTimeID;
+    ModelInternals::placeEvent(r, r.eventDate, 6 * 3600, runOffset);
+    return r;
+}
+
+// The same event moved to a run that starts `runStart` seconds after its water day's midnight.
+void moveRun(EventRecord& r, qint64 runStart)
+{
+    r.startTime = DateTime::fromDayAndSeconds(r.waterDay, runStart + r.runOffset);
+}
+
+// The events of a collection and what they should read back as, changed together.
+struct Kept {
+    Events events;
+    std::vector<EventRecord> expected;
+
+    void file(const EventRecord& r)
+    {
+        ModelInternals::fileEvent(events, r);
+        expected.push_back(r);
+    }
+    template <class F>
+    void pass(F&& f)
+    {
+        ModelInternals::updateEvents(events, f);
+        for (EventRecord& r : expected) f(r);
+    }
+};
+} // namespace
+
+// The compact record keeps a placed event's offset into its run and shares where the run starts
+// among the events of that start; an event without a placement keeps its start's seconds. Every
+// event comes back bit for bit, in line or kept whole, on both sides of each limit; the start
+// table makes room by dropping shapes that passes left unused, and events loaded without a
+// placement never fill it.
+TEST(Events, runStartsAndOffsets_comeBackAsFiledAtTheEdgesOfTheRecord)
+{
+    constexpr qint64 int32Min = std::numeric_limits<qint32>::min(), int32Max = std::numeric_limits<qint32>::max();
+    struct Case {
+        const char* what;
+        std::function<void(Kept&)> run;
+        size_t outOfLine;
+    };
+    const std::vector<Case> cases = {
+        {"offsets and run starts at both ends of 32 bits",
+         [](Kept& k) {
+             k.file(inRun(1, 0, 6 * 3600, 0));
+             k.file(inRun(2, 0, int32Max, static_cast<qint32>(int32Min))); // the latest run start in line
+             k.file(inRun(3, 0, int32Min, static_cast<qint32>(int32Max))); // the earliest
+             k.file(inRun(4, 0, int32Max + 1, static_cast<qint32>(int32Min))); // one beyond each: kept whole
+             k.file(inRun(5, 0, int32Min - 1, static_cast<qint32>(int32Max)));
+             k.file(inRun(6, 1, 1000000000, 0)); // a run starting weeks after its day
+             k.file(inRun(7, 1, -1000000000, 5));
+         },
+         2},
+        {"a start table filling up",
+         [](Kept& k) {
+             // Each start time its own shape: the table numbers 256, the rest are kept whole.
+             for (qint32 i = 0; i < 300; ++i) k.file(inRun(i + 1, 0, 6 * 3600, i, 100 + i));
+             // Events of a start already in the table still go in line.
+             for (qint32 i = 0; i < 20; ++i) k.file(inRun(1000 + i, 0, 6 * 3600, 60 * i, 100));
+         },
+         44},
+        {"starts moved by a pass, then moved back",
+         [](Kept& k) {
+             for (qint32 i = 0; i < 200; ++i) k.file(inRun(i + 1, i % 3, 6 * 3600 + i, 30 * i, 100 + i));
+             // Each pass gives every run a start of its own: the table holds the shapes of both
+             // only by dropping those the events left.
+             for (qint64 shift : {600, 7 * 86400, 0, 1200, 0}) {
+                 k.pass([&](EventRecord& r) { moveRun(r, 6 * 3600 + (r.startTimeID - 100) + shift); });
+                 ASSERT_EQ(ModelInternals::eventsKeptOutOfLine(k.events), 0u) << shift;
+             }
+             // Half of them moved, the other half left where they were.
+             k.pass([&](EventRecord& r) {
+                 if (r.startTimeID % 2 == 0) moveRun(r, 5 * 3600 + r.startTimeID);
+             });
+         },
+         0},
+        {"events loaded without a placement, then placed",
+         [](Kept& k) {
+             // Each keeps its own start: none fills the table, whatever its seconds.
+             for (qint32 i = 0; i < 3000; ++i) {
+                 auto r = recordOf(i + 1, 1);
+                 r.startTimeID = 1 + i % 8;
+                 r.startTime = DateTime::fromDayAndSeconds(r.eventDate.dayNumber(), (i % 2 ? -1 : 1) * qint64(i) * 3607);
+                 k.file(r);
+             }
+             k.file([] {
+                 auto r = recordOf(5000, 1);
+                 r.startTime = DateTime::fromDayAndSeconds(r.eventDate.dayNumber(), -1700000000); // some 54 years before
+                 return r;
+             }());
+             ASSERT_EQ(ModelInternals::eventsKeptOutOfLine(k.events), 0u);
+             // Placed from where they stand, as a prediction places loaded events.
+             k.pass([](EventRecord& r) {
+                 if (r.eventID == 5000) return;
+                 const qint64 seconds = r.startTime.linearSeconds() - r.eventDate.dayNumber() * 86400;
+                 ModelInternals::placeEvent(r, r.eventDate, 6 * 3600, static_cast<qint32>(seconds - 6 * 3600));
+             });
+         },
+         0},
+        {"events changed through a made cEvent",
+         [](Kept& k) {
+             for (qint32 i = 0; i < 30; ++i) k.file(inRun(i + 1, 0, 6 * 3600, 60 * i));
+             const auto made = k.events.Item(QStringLiteral("EVE5"));
+             made->setStartTime(DateTime::fromParts(2024, 3, 4, 1, 2, 3));
+             made->setDuration(90000);
+             k.expected[4].startTime = made->StartTime();
+             k.expected[4].duration = 90000;
+             k.pass([](EventRecord& r) { moveRun(r, 7 * 3600); });
+             k.pass([](EventRecord& r) { moveRun(r, 6 * 3600); });
+             EXPECT_EQ(made->StartTime(), DateTime::fromParts(2024, 3, 3, 6, 4));
+             made->setEventID(1 << 23);
+             k.expected[4].eventID = 1 << 23;
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Kept k;
+        c.run(k);
+        std::vector<decltype(fieldsOf(EventRecord()))> expected;
+        for (const EventRecord& r : k.expected) expected.push_back(fieldsOf(r));
+        EXPECT_EQ(allFields(k.events), expected);
+        EXPECT_EQ(ModelInternals::eventsKeptOutOfLine(k.events), c.outOfLine);
+        // Every event is found at its position and under the key it was filed under.
+        for (qint32 i = 1; i <= k.events.count(); ++i) {
+            EXPECT_EQ(k.events.Item(i)->EventID(), std::get<0>(expected[size_t(i - 1)]));
+            EXPECT_EQ(k.events.Item(k.events.keyAt(i)), k.events.Item(i));
+        }
+    }
 }
