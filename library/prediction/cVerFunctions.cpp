@@ -54,7 +54,7 @@ constexpr int kKindFlow = 0, kKindWindow = 1;
 // The system's mark always carries this ID, whatever the system's database ID.
 constexpr qint32 kSystemMarkID = 1;
 
-// The memory one predicted event takes while held by its program (16 bytes stored with its ID, about
+// The memory one predicted event takes while held by its program (12 bytes stored with its ID, about
 // 3 of index, and room for the list to double while it grows over the days of a month), and
 // while the verification replays it (its simulated record, state and two state changes: 25 bytes).
 // The violations the run finds come on top. The run is refused when the day's events cannot fit.

@@ -110,7 +110,7 @@ private:
 // "Events.Item [get]".
 //
 // A maximal day's prediction files some 19 million events, so the collection keeps each as a
-// compact record (16 bytes with its ID; the index of its keys, about 3 bytes more, is made at the
+// compact record (12 bytes with its ID; the index of its keys, about 3 bytes more, is made at the
 // first lookup by key) and makes its cEvent only when a caller asks for one (Item, find, Add,
 // iteration). From then on that cEvent is the event: asking again gives the same object, and what
 // is set on it is what the library reads. Making one changes the collection, even from a const
