@@ -243,15 +243,16 @@ Table<Row, Key> readTable(db::Connection& cn, const char* table, const QString& 
     return t;
 }
 
+// The flags after the wider members: 40 bytes a program instead of 48.
 struct ProgramRow {
-    qint32 id, localID, controllerID;
+    qint32 id, localID, controllerID, intervalDays;
+    DateTime firstDate;
     bool weekday, everyOtherDay, interval;
     bool days[7];
     bool odd, even;
-    qint32 intervalDays;
-    DateTime firstDate;
     bool modified;
 };
+static_assert(sizeof(ProgramRow) <= 40);
 
 struct EventRow {
     qint32 id, localID, startTimeID, stationID, programLocalID;
