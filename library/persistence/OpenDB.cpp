@@ -1080,7 +1080,8 @@ unsigned openHelpers(db::Connection& cn, unsigned threads)
     constexpr qint64 kLargeFrom = 20000; // run times
     if (threads == 1 || !db::sqlite::api(cn.database())) return 0;
     if (threads > 1) return std::min(threads - 1, kTablesReadAhead);
-    if (std::thread::hardware_concurrency() < 2) return 0;
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (cores < 2) return 0;
     try {
         db::Statement q(cn, QStringLiteral("SELECT max(rowid) FROM RunTimes"));
         const QVariant last = q.scalar();
@@ -1088,7 +1089,7 @@ unsigned openHelpers(db::Connection& cn, unsigned threads)
     } catch (const ZamError&) {
         return 0; // the table is left to the opening, which says what is wrong with it
     }
-    return kTablesReadAhead;
+    return std::min(kTablesReadAhead, cores - 1); // one core stays with the calling thread
 }
 
 } // namespace

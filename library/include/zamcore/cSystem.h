@@ -107,8 +107,8 @@ public:
     bool OpenDB(const QString& fileName);
     // The opening of a large file reads its largest tables on helper threads, each on a connection
     // of its own, while this thread builds the model from them in the order it always does: at most
-    // this many helpers (0, the default: as many as it reads tables on, where there is more than one
-    // core; 1 keeps every read on the calling thread). Any count gives the same model and errors.
+    // this many threads, this one included (0, the default: a helper a table, up to one fewer than the
+    // cores; 1 keeps every read on the calling thread). Any count gives the same model and errors.
     unsigned openThreads() const { return m_openThreads; }
     void setOpenThreads(unsigned count) { m_openThreads = count; }
 
