@@ -35,6 +35,7 @@ std::atomic<std::size_t> g_prefetched{0};
 struct Prefetch::State {
     enum : std::uint8_t { Free, Touching, Touched, Writers };
     char* base = nullptr;
+    std::size_t bytes = 0; // what the writer will write: the helper touches no page beyond
     std::size_t parts = 0;
     std::unique_ptr<std::atomic<std::uint8_t>[]> part;
     std::atomic<std::size_t> allowed{0}; // the helper touches parts below this one
@@ -127,8 +128,9 @@ private:
             lock.unlock();
             // The part is the helper's alone until it is marked touched.
             char* from = s->base + index * kPart;
-            for (std::size_t at = 0; at < kPart; at += page) *static_cast<volatile char*>(from + at) = 0;
-            g_prefetched.fetch_add(kPart, std::memory_order_relaxed);
+            const std::size_t length = std::min(kPart, s->bytes - index * kPart);
+            for (std::size_t at = 0; at < length; at += page) *static_cast<volatile char*>(from + at) = 0;
+            g_prefetched.fetch_add(length, std::memory_order_relaxed);
             s->part[index].store(Prefetch::State::Touched, std::memory_order_release);
             s->part[index].notify_all();
             s.reset();
@@ -153,6 +155,7 @@ void Prefetch::start(void* block, std::size_t bytes, std::size_t window, std::si
     try {
         auto s = std::make_shared<State>();
         s->base = static_cast<char*>(block);
+        s->bytes = bytes;
         s->parts = roundUp(bytes, kPart) / kPart;
         s->part = std::make_unique<std::atomic<std::uint8_t>[]>(s->parts);
         // The parts the writer has written already are its own.
@@ -230,7 +233,14 @@ void* take(std::size_t bytes, std::size_t alignment)
         if (const std::size_t tail = first + size + align - (start + size); tail > 0)
             munmap(reinterpret_cast<void*>(start + size), tail);
 #ifdef MADV_HUGEPAGE
-        madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE); // only advice: ignored where not offered
+        // Only the huge pages the block fills: a huge page is resident whole from its first touch,
+        // so the part-filled last one is left to small pages (up to 2 MiB of a block that nothing
+        // would ever write).
+        const std::size_t whole = bytes / kHugePage * kHugePage;
+        if (whole > 0) madvise(reinterpret_cast<void*>(start), whole, MADV_HUGEPAGE); // only advice: ignored where not offered
+#ifdef MADV_NOHUGEPAGE
+        if (size > whole) madvise(reinterpret_cast<void*>(start + whole), size - whole, MADV_NOHUGEPAGE);
+#endif
 #endif
         return reinterpret_cast<void*>(start);
     }

@@ -7,7 +7,9 @@
 // a block is taken from the system as one mapping, aligned to the 2 MiB of a huge page and marked
 // for transparent huge pages, so that the kernel can back it with one page per 2 MiB instead of
 // 512 (each first touch of a small page costs a fault; filling a large block is most of what an
-// opening of a large network spends). Where the kernel offers no huge pages the mark does nothing.
+// opening of a large network spends). Only the whole huge pages a block fills are marked: its
+// part-filled last 2 MiB is left to small pages, so that no more of it becomes resident than is
+// written. Where the kernel offers no huge pages the mark does nothing.
 // Small blocks come from the heap as usual.
 namespace zam::largeblock {
 

@@ -29,12 +29,15 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -130,11 +133,12 @@ private:
 template <class Row, class Key = qint32>
 struct Table {
     struct Range {
-        size_t first, last;
+        Key owner;
         bool asked;
+        size_t first, last;
     };
     std::shared_ptr<RowBlock<Row>> rows; // by owner, then in the order asked for, then in ID order
-    std::unordered_map<Key, Range> ranges;
+    std::vector<Range> ranges;           // in the order of their owners, as the rows are
     std::unordered_map<Key, ZamError> errors; // first row of the owner that could not be read
     std::unordered_map<Key, size_t> unread;   // rows of such an owner not in rows
     size_t ownerless = 0;                     // rows whose owner could not be read
@@ -144,10 +148,11 @@ struct Table {
     std::span<Row> of(Key owner)
     {
         check(owner);
-        const auto it = ranges.find(owner);
-        if (it == ranges.end()) return {};
-        it->second.asked = true;
-        return std::span<Row>(rows->begin() + it->second.first, it->second.last - it->second.first);
+        const auto it = std::lower_bound(ranges.begin(), ranges.end(), owner,
+                                         [](const Range& r, Key key) { return r.owner < key; });
+        if (it == ranges.end() || it->owner != owner) return {};
+        it->asked = true;
+        return std::span<Row>(rows->begin() + it->first, it->last - it->first);
     }
 
     // The pointer to a row the collection holds: it shares the table's block.
@@ -157,7 +162,7 @@ struct Table {
     qint64 orphans() const
     {
         size_t n = ownerless;
-        for (const auto& [owner, range] : ranges)
+        for (const Range& range : ranges)
             if (!range.asked) n += range.last - range.first;
         for (const auto& [owner, count] : unread) n += count;
         return static_cast<qint64>(n);
@@ -224,25 +229,30 @@ Table<Row, Key> readTable(db::Connection& cn, const char* table, const QString& 
     RowBlock<Row>& rows = *t.rows;
     if (!std::is_sorted(rows.begin(), rows.end(), before)) std::stable_sort(rows.begin(), rows.end(), before);
     // Each owner's run of rows; an owner with a row that could not be read is answered by its error.
+    size_t owners = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (i == 0 || ownerKey(rows[i]) != ownerKey(rows[i - 1])) ++owners;
+    t.ranges.reserve(owners);
     for (size_t i = 0; i < rows.size();) {
         const Key owner = ownerKey(rows[i]);
         size_t j = i + 1;
         while (j < rows.size() && ownerKey(rows[j]) == owner) ++j;
-        t.ranges.emplace(owner, typename Table<Row, Key>::Range{i, j, false});
+        t.ranges.push_back(typename Table<Row, Key>::Range{owner, false, i, j});
         i = j;
     }
     return t;
 }
 
+// The flags after the wider members: 40 bytes a program instead of 48.
 struct ProgramRow {
-    qint32 id, localID, controllerID;
+    qint32 id, localID, controllerID, intervalDays;
+    DateTime firstDate;
     bool weekday, everyOtherDay, interval;
     bool days[7];
     bool odd, even;
-    qint32 intervalDays;
-    DateTime firstDate;
     bool modified;
 };
+static_assert(sizeof(ProgramRow) <= 40);
 
 struct EventRow {
     qint32 id, localID, startTimeID, stationID, programLocalID;
@@ -387,6 +397,191 @@ private:
     std::unordered_map<quint64, QString> m_texts;
 };
 
+// The tables read whole, each from a connection and the texts of the thread reading it alone, so
+// that any of them can be read on a helper thread (ReadAhead).
+
+Table<cStation> readStations(db::Connection& cn, TextPool& texts, qint16 flowSetting)
+{
+    using S = tbl::Stations;
+    return readTable<cStation, qint32>(
+        cn,
+        "Stations",
+        db::loadedColumns<S>(),
+        [](db::Statement& q) { return db::readInt32(q, S::col(S::ControllerID)); },
+        [&texts, flowSetting](db::Statement& q, qint32 controllerID) {
+            // Filed as Stations.Add files them, with the flow unit of the setting.
+            cStation r;
+            r.setStationID(db::readInt32(q, S::col(S::StationID)));
+            r.setLocalID(db::readInt32(q, S::col(S::LocalID)));
+            r.setControllerID(controllerID);
+            r.setStationName(texts.text(q, S::col(S::StationName)));
+            r.setWaterFlow(db::readSingle(q, S::col(S::WaterFlow)));
+            const bool unitsNull = db::isNull(q, S::col(S::WaterFlowUnits));
+            r.setWaterFlowUnits(stationFlowUnits(flowSetting, unitsNull, db::readInt32(q, S::col(S::WaterFlowUnits))));
+            r.setMasterValve(db::readBool(q, S::col(S::MasterValve)));
+            r.setCycleTime(db::readInt16(q, S::col(S::CycleTime)));
+            r.setSoakTime(db::readInt16(q, S::col(S::SoakTime)));
+            r.setActiveFlag(db::readBool(q, S::col(S::ActiveFlag)));
+            r.setModifiedFlag(db::readBool(q, S::col(S::ModifiedFlag)));
+            return r;
+        },
+        [](const cStation& r) { return r.ControllerID(); }, [](const cStation& r) { return r.LocalID(); });
+}
+
+// Read with their stored text; number and text are set once the program's slots are known.
+Table<cStartTime> readStartTimes(db::Connection& cn, TextPool& texts)
+{
+    using S = tbl::StartTimes;
+    return readTable<cStartTime, qint32>(
+        cn, "StartTimes",
+        db::loadedColumns<S>(),
+        [](db::Statement& q) { return db::readInt32(q, S::col(S::ProgramID)); },
+        [&texts](db::Statement& q, qint32 programID) {
+            cStartTime r;
+            r.setStartTime(texts.text(q, S::col(S::StartTime)));
+            r.setStartTimeID(db::readInt32(q, S::col(S::StartTimeID)));
+            r.setProgramID(programID);
+            r.setModifiedFlag(db::readBool(q, S::col(S::ModifiedFlag)));
+            return r;
+        },
+        [](const cStartTime& r) { return r.ProgramID(); }, [](const cStartTime&) { return 0; });
+}
+
+Table<ProgramRow> readPrograms(db::Connection& cn)
+{
+    using P = tbl::Programs;
+    return readTable<ProgramRow, qint32>(
+        cn,
+        "Programs",
+        db::loadedColumns<P>(),
+        [](db::Statement& q) { return db::readInt32(q, P::col(P::ControllerID)); },
+        [](db::Statement& q, qint32 controllerID) {
+            ProgramRow r{};
+            r.id = db::readInt32(q, P::col(P::ProgramID));
+            r.localID = db::readInt32(q, P::col(P::LocalID));
+            r.controllerID = controllerID;
+            r.weekday = db::readBool(q, P::col(P::Weekday));
+            r.everyOtherDay = db::readBool(q, P::col(P::EveryOtherDay));
+            r.interval = db::readBool(q, P::col(P::Interval));
+            for (int d = 0; d < 7; ++d) r.days[d] = db::readBool(q, P::col(static_cast<P::Column>(P::Sunday + d)));
+            r.odd = db::readBool(q, P::col(P::Odd));
+            r.even = db::readBool(q, P::col(P::Even));
+            r.intervalDays = db::readInt32(q, P::col(P::IntervalDays));
+            r.firstDate = db::readDate(q, P::col(P::FirstDate));
+            r.modified = db::readBool(q, P::col(P::ModifiedFlag));
+            return r;
+        },
+        [](const ProgramRow& r) { return r.controllerID; }, [](const ProgramRow& r) { return r.localID; });
+}
+
+Table<cRunTime> readRunTimes(db::Connection& cn)
+{
+    using R = tbl::RunTimes;
+    return readTable<cRunTime, qint32>(
+        cn,
+        "RunTimes",
+        db::loadedColumns<R>(),
+        [](db::Statement& q) { return db::readInt32(q, R::col(R::ProgramID)); },
+        [](db::Statement& q, qint32 programID) {
+            cRunTime r;
+            r.setRunTimeID(db::readInt32(q, R::col(R::RunTimeID)));
+            r.setLocalID(db::readInt32(q, R::col(R::LocalID)));
+            r.setProgramID(programID);
+            r.setRunTime(db::readInt32(q, R::col(R::RunTime)));
+            r.setModifiedFlag(db::readInt32(q, R::col(R::ModifiedFlag)));
+            return r;
+        },
+        [](const cRunTime& r) { return r.ProgramID(); }, [](const cRunTime& r) { return r.LocalID(); });
+}
+
+Table<EventRow> readEvents(db::Connection& cn)
+{
+    using E = tbl::Events;
+    return readTable<EventRow, qint32>(
+        cn,
+        "Events",
+        db::loadedColumns<E>(),
+        [](db::Statement& q) { return db::readInt32(q, E::col(E::ProgramLocalID)); },
+        [](db::Statement& q) {
+            return EventRow{db::readInt32(q, E::col(E::EventID)),      db::readInt32(q, E::col(E::LocalID)),
+                            db::readInt32(q, E::col(E::StartTimeID)),  db::readInt32(q, E::col(E::StationID)),
+                            db::readInt32(q, E::col(E::ProgramLocalID)), db::readDate(q, E::col(E::EventDate)),
+                            db::readDate(q, E::col(E::StartTime)),     db::readInt32(q, E::col(E::Duration)),
+                            db::readInt32(q, E::col(E::WaterFlowFactor))};
+        },
+        [](const EventRow& r) { return r.programLocalID; }, [](const EventRow&) { return 0; });
+}
+
+// The programs and their events, read together (both are small beside the tables below them).
+struct ProgramTables {
+    Table<ProgramRow> programs;
+    Table<EventRow> events;
+};
+
+// Whether a table read on a helper thread can stand for the read of the opening's own connection:
+// a table that could not be read at all is read again there (the helper's failure may be its own,
+// such as another program holding the file when it began), so that the opening fails as it always
+// did. Rows that could not be converted fail alike on any connection and are kept as read.
+template <class Row, class Key>
+bool readInFull(const Table<Row, Key>& t)
+{
+    return !t.tableError;
+}
+bool readInFull(const ProgramTables& t) { return readInFull(t.programs) && readInFull(t.events); }
+
+// A table read ahead on a helper thread, on a connection of its own. The opening's own read
+// transaction is taken (and has read) before any helper starts and is held until every helper is
+// joined, so that no save can commit in between: with the rollback journal a writer commits only
+// when no connection holds the shared lock. Each helper's connection therefore reads the state the
+// opening's own does. A helper that cannot connect or read leaves its table to the opening's own
+// connection, which then reads it as it always did.
+template <class T>
+class ReadAhead {
+public:
+    ReadAhead() = default;
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+    // Waits for the helper: a table is never left being read past the opening.
+    ~ReadAhead()
+    {
+        if (m_result.valid()) m_result.wait();
+    }
+
+    // read(connection) reads the table on the helper's thread.
+    template <class Read>
+    void start(const QString& path, Read read)
+    {
+        try {
+            m_result = std::async(std::launch::async, [path, read = std::move(read)]() -> std::optional<T> {
+                try {
+                    db::Connection cn(path, kSource);
+                    cn.exec(QStringLiteral("PRAGMA cache_size = -128"));
+                    db::ReadTransaction snapshot(cn);
+                    std::optional<T> t(read(cn));
+                    if (!readInFull(*t)) t.reset();
+                    return t;
+                } catch (const ZamError&) {
+                    return std::nullopt;
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the table is read on the opening's own thread.
+        }
+    }
+
+    // The table read ahead, or nothing (never started, or left to the opening's own connection).
+    // Anything else the helper raised (memory ran out) is raised here, where the read would have
+    // raised it.
+    std::optional<T> take()
+    {
+        if (!m_result.valid()) return std::nullopt;
+        return m_result.get();
+    }
+
+private:
+    std::future<std::optional<T>> m_result;
+};
+
 class Loader {
 public:
     Loader(cSystem& system, db::Connection& cn) : m_sys(system), m_cn(cn) {}
@@ -398,6 +593,9 @@ public:
     void LoadOffDates();
     void LoadNotes();
     void InitNextIDs();
+    // Starts reading the largest tables on up to `helpers` helper threads, each on a connection of
+    // its own to the file at path.
+    void ReadAheadOn(const QString& path, unsigned helpers);
     // The rows left out because their owner is missing, per table (tables without any left out).
     std::vector<cSystem::OrphanCount> orphans();
 
@@ -427,6 +625,12 @@ private:
     StartTimeTexts m_startTexts;
     TextPool m_texts;
     DateTexts m_dateTexts;
+    // Tables being read on helper threads (each helper is joined when its table is taken or the
+    // loader goes).
+    ReadAhead<Table<cRunTime>> m_runTimesAhead;
+    ReadAhead<Table<cStation>> m_stationsAhead;
+    ReadAhead<Table<cStartTime>> m_startTimesAhead;
+    ReadAhead<ProgramTables> m_programsAhead;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -551,6 +755,27 @@ qint32 Loader::highestID(const char* table, const char* column)
     return static_cast<qint32>(next);
 }
 
+void Loader::ReadAheadOn(const QString& path, unsigned helpers)
+{
+    // The largest tables first, where there are fewer helpers than tables.
+    if (helpers >= 1) m_runTimesAhead.start(path, [](db::Connection& cn) { return readRunTimes(cn); });
+    if (helpers >= 2) {
+        const qint16 flowSetting = flowUnitSetting();
+        m_stationsAhead.start(path, [flowSetting](db::Connection& cn) {
+            TextPool texts;
+            return readStations(cn, texts, flowSetting);
+        });
+    }
+    if (helpers >= 3) {
+        m_startTimesAhead.start(path, [](db::Connection& cn) {
+            TextPool texts;
+            return readStartTimes(cn, texts);
+        });
+    }
+    if (helpers >= 4)
+        m_programsAhead.start(path, [](db::Connection& cn) { return ProgramTables{readPrograms(cn), readEvents(cn)}; });
+}
+
 void Loader::InitRunTimeNextID() { m_sys.setNextID(RunTimes_tt, highestID("RunTimes", "RunTimeID")); }
 
 void Loader::InitNextIDs()
@@ -600,31 +825,9 @@ std::vector<cSystem::OrphanCount> Loader::orphans()
 
 std::shared_ptr<Stations> Loader::LoadStations(qint32 controllerID)
 {
-    using S = tbl::Stations;
     if (!m_stations) {
-        m_stations = readTable<cStation, qint32>(
-            m_cn,
-            "Stations",
-            db::loadedColumns<S>(),
-            [](db::Statement& q) { return db::readInt32(q, S::col(S::ControllerID)); },
-            [this](db::Statement& q, qint32 controllerID) {
-                // Filed as Stations.Add files them, with the flow unit of the setting.
-                cStation r;
-                r.setStationID(db::readInt32(q, S::col(S::StationID)));
-                r.setLocalID(db::readInt32(q, S::col(S::LocalID)));
-                r.setControllerID(controllerID);
-                r.setStationName(m_texts.text(q, S::col(S::StationName)));
-                r.setWaterFlow(db::readSingle(q, S::col(S::WaterFlow)));
-                const bool unitsNull = db::isNull(q, S::col(S::WaterFlowUnits));
-                r.setWaterFlowUnits(stationFlowUnits(m_flowSetting, unitsNull, db::readInt32(q, S::col(S::WaterFlowUnits))));
-                r.setMasterValve(db::readBool(q, S::col(S::MasterValve)));
-                r.setCycleTime(db::readInt16(q, S::col(S::CycleTime)));
-                r.setSoakTime(db::readInt16(q, S::col(S::SoakTime)));
-                r.setActiveFlag(db::readBool(q, S::col(S::ActiveFlag)));
-                r.setModifiedFlag(db::readBool(q, S::col(S::ModifiedFlag)));
-                return r;
-            },
-            [](const cStation& r) { return r.ControllerID(); }, [](const cStation& r) { return r.LocalID(); });
+        if (auto ahead = m_stationsAhead.take()) m_stations = std::move(ahead);
+        else m_stations = readStations(m_cn, m_texts, m_flowSetting);
     }
     auto stations = made<Stations>();
     const std::span<cStation> rows = m_stations->of(controllerID);
@@ -637,20 +840,8 @@ std::shared_ptr<zam::StartTimes> Loader::LoadStartTimes(qint32 programID)
 {
     using S = tbl::StartTimes;
     if (!m_startTimes) {
-        // Read with their stored text; number and text are set once the program's slots are known.
-        m_startTimes = readTable<cStartTime, qint32>(
-            m_cn, "StartTimes",
-            db::loadedColumns<S>(),
-            [](db::Statement& q) { return db::readInt32(q, S::col(S::ProgramID)); },
-            [this](db::Statement& q, qint32 programID) {
-                cStartTime r;
-                r.setStartTime(m_texts.text(q, S::col(S::StartTime)));
-                r.setStartTimeID(db::readInt32(q, S::col(S::StartTimeID)));
-                r.setProgramID(programID);
-                r.setModifiedFlag(db::readBool(q, S::col(S::ModifiedFlag)));
-                return r;
-            },
-            [](const cStartTime& r) { return r.ProgramID(); }, [](const cStartTime&) { return 0; });
+        if (auto ahead = m_startTimesAhead.take()) m_startTimes = std::move(ahead);
+        else m_startTimes = readStartTimes(m_cn, m_texts);
     }
     // The real times move to the first slots in ascending order and the empty slots ("OFF", Null
     // or blank) go last; each row keeps its ID and send mark.
@@ -681,66 +872,16 @@ std::shared_ptr<zam::StartTimes> Loader::LoadStartTimes(qint32 programID)
 std::shared_ptr<Programs> Loader::LoadPrograms(const cController& controller)
 {
     if (!m_programs) {
-        m_programs = readTable<ProgramRow, qint32>(
-            m_cn,
-            "Programs",
-            db::loadedColumns<tbl::Programs>(),
-            [](db::Statement& q) { return db::readInt32(q, tbl::Programs::col(tbl::Programs::ControllerID)); },
-            [](db::Statement& q, qint32 controllerID) {
-                ProgramRow r{};
-                r.id = db::readInt32(q, tbl::Programs::col(tbl::Programs::ProgramID));
-                r.localID = db::readInt32(q, tbl::Programs::col(tbl::Programs::LocalID));
-                r.controllerID = controllerID;
-                r.weekday = db::readBool(q, tbl::Programs::col(tbl::Programs::Weekday));
-                r.everyOtherDay = db::readBool(q, tbl::Programs::col(tbl::Programs::EveryOtherDay));
-                r.interval = db::readBool(q, tbl::Programs::col(tbl::Programs::Interval));
-                for (int d = 0; d < 7; ++d) {
-                    using P = tbl::Programs;
-                    r.days[d] = db::readBool(q, P::col(static_cast<P::Column>(P::Sunday + d)));
-                }
-                r.odd = db::readBool(q, tbl::Programs::col(tbl::Programs::Odd));
-                r.even = db::readBool(q, tbl::Programs::col(tbl::Programs::Even));
-                r.intervalDays = db::readInt32(q, tbl::Programs::col(tbl::Programs::IntervalDays));
-                r.firstDate = db::readDate(q, tbl::Programs::col(tbl::Programs::FirstDate));
-                r.modified = db::readBool(q, tbl::Programs::col(tbl::Programs::ModifiedFlag));
-                return r;
-            },
-            [](const ProgramRow& r) { return r.controllerID; }, [](const ProgramRow& r) { return r.localID; });
-        m_runTimes = readTable<cRunTime, qint32>(
-            m_cn,
-            "RunTimes",
-            db::loadedColumns<tbl::RunTimes>(),
-            [](db::Statement& q) { return db::readInt32(q, tbl::RunTimes::col(tbl::RunTimes::ProgramID)); },
-            [](db::Statement& q, qint32 programID) {
-                using R = tbl::RunTimes;
-                cRunTime r;
-                r.setRunTimeID(db::readInt32(q, R::col(R::RunTimeID)));
-                r.setLocalID(db::readInt32(q, R::col(R::LocalID)));
-                r.setProgramID(programID);
-                r.setRunTime(db::readInt32(q, R::col(R::RunTime)));
-                r.setModifiedFlag(db::readInt32(q, R::col(R::ModifiedFlag)));
-                return r;
-            },
-            [](const cRunTime& r) { return r.ProgramID(); }, [](const cRunTime& r) { return r.LocalID(); });
-        m_events = readTable<EventRow, qint32>(
-            m_cn,
-            "Events",
-            db::loadedColumns<tbl::Events>(),
-            [](db::Statement& q) { return db::readInt32(q, tbl::Events::col(tbl::Events::ProgramLocalID)); },
-            [](db::Statement& q) {
-                return EventRow{db::readInt32(q, tbl::Events::col(tbl::Events::EventID)),
-                                db::readInt32(q, tbl::Events::col(tbl::Events::LocalID)),
-                                db::readInt32(q, tbl::Events::col(tbl::Events::StartTimeID)),
-                                db::readInt32(q, tbl::Events::col(tbl::Events::StationID)),
-                                db::readInt32(q, tbl::Events::col(tbl::Events::ProgramLocalID)),
-                                db::readDate(q, tbl::Events::col(tbl::Events::EventDate)),
-                                db::readDate(q, tbl::Events::col(tbl::Events::StartTime)),
-                                db::readInt32(q, tbl::Events::col(tbl::Events::Duration)),
-                                db::readInt32(q, tbl::Events::col(tbl::Events::WaterFlowFactor))};
-            },
-            [](const EventRow& r) { return r.programLocalID; }, [](const EventRow&) { return 0; });
+        if (auto ahead = m_programsAhead.take()) {
+            m_programs = std::move(ahead->programs);
+            m_events = std::move(ahead->events);
+        } else {
+            m_programs = readPrograms(m_cn);
+        }
+        if (auto ahead = m_runTimesAhead.take()) m_runTimes = std::move(ahead);
+        else m_runTimes = readRunTimes(m_cn);
+        if (!m_events) m_events = readEvents(m_cn);
     }
-
     auto programs = made<Programs>();
     const auto programRows = m_programs->of(controller.ControllerID());
     programs->reserve(static_cast<qsizetype>(programRows.size()));
@@ -931,6 +1072,26 @@ void Loader::LoadNotes()
     }
 }
 
+// How many helper threads read tables ahead for this opening: none on Qt's statement layer (its
+// connections are kept to one thread), with one core, or for a file too small to gain from them.
+unsigned openHelpers(db::Connection& cn, unsigned threads)
+{
+    constexpr unsigned kTablesReadAhead = 4;
+    constexpr qint64 kLargeFrom = 20000; // run times
+    if (threads == 1 || !db::sqlite::api(cn.database())) return 0;
+    if (threads > 1) return std::min(threads - 1, kTablesReadAhead);
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (cores < 2) return 0;
+    try {
+        db::Statement q(cn, QStringLiteral("SELECT max(rowid) FROM RunTimes"));
+        const QVariant last = q.scalar();
+        if (last.isNull() || last.toLongLong() < kLargeFrom) return 0;
+    } catch (const ZamError&) {
+        return 0; // the table is left to the opening, which says what is wrong with it
+    }
+    return std::min(kTablesReadAhead, cores - 1); // one core stays with the calling thread
+}
+
 } // namespace
 
 bool cSystem::OpenDB(const QString& fileName)
@@ -966,7 +1127,7 @@ bool cSystem::OpenDB(const QString& fileName)
         db::Connection cn(fileName, kSource);
         // Every table is read once from start to end: a small page cache reads as fast as the
         // large one the connections keep for saving, and spares its 30 MB at the opening's peak.
-        cn.exec(QStringLiteral("PRAGMA cache_size = -2048"));
+        cn.exec(QStringLiteral("PRAGMA cache_size = -256"));
         // One state of the file: a save by another connection cannot land between two tables.
         db::ReadTransaction snapshot(cn);
         // A file this version could not save back unchanged is not read at all.
@@ -974,6 +1135,7 @@ bool cSystem::OpenDB(const QString& fileName)
         // The model's many small blocks are carved from large ones while it is read.
         const bulk::Scope bulkMemory;
         Loader load(*this, cn);
+        if (const unsigned helpers = openHelpers(cn, openThreads())) load.ReadAheadOn(fileName, helpers);
         step("LoadSystemData", [&] { load.LoadSystemData(); });
         load.InitRunTimeNextID();
         step("LoadControllers", [&] { load.LoadControllers(); });

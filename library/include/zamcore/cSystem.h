@@ -105,6 +105,12 @@ public:
     // Defined in persistence/SaveDB.cpp and persistence/OpenDB.cpp.
     bool SaveDB(const QString& fileName);
     bool OpenDB(const QString& fileName);
+    // The opening of a large file reads its largest tables on helper threads, each on a connection
+    // of its own, while this thread builds the model from them in the order it always does: at most
+    // this many threads, this one included (0, the default: a helper a table, up to one fewer than the
+    // cores; 1 keeps every read on the calling thread). Any count gives the same model and errors.
+    unsigned openThreads() const { return m_openThreads; }
+    void setOpenThreads(unsigned count) { m_openThreads = count; }
 
     // Makes the controller numbered LocalID on the site under siteKey ("CURR": the current site)
     // the current controller; False (CurrentKey unchanged) when the site has none with that number.
@@ -258,6 +264,7 @@ private:
     QString m_violationsFormat;
     QString m_violationsRoom; // the list before the last: its room is used again
     unsigned m_violationListThreads = 0;
+    unsigned m_openThreads = 0;
     bool m_saveDirty = false;
     float m_WaterCost = 0.0f;
     qint32 m_WaterCostUnitSize = 0;

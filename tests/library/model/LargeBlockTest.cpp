@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <thread>
+#include <vector>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using namespace zam;
@@ -84,6 +87,32 @@ TEST(LargeBlock, prefetchStartedLate_leavesWhatWasWrittenBefore)
     EXPECT_EQ(block[3 * kMiB + 7], 0);
     EXPECT_EQ(block[bytes - 1], 0);
     prefetch.stop();
+    largeblock::give(block, bytes, 16);
+}
+
+// A block's last huge page, part-filled, is left to small pages and the helper touches no page past
+// the bytes the block will hold: nothing beyond the last row is ever made resident.
+TEST(LargeBlock, pagesPastTheBlocksBytes_stayUntouched)
+{
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t bytes = 6 * kMiB + 3 * page + 10;
+    auto* block = static_cast<unsigned char*>(largeblock::take(bytes, 16));
+    const std::size_t before = largeblock::prefetchedBytes();
+    largeblock::Prefetch prefetch;
+    prefetch.start(block, bytes);
+    // The helper goes through the whole block (it does nothing with one core).
+    for (int i = 0; i < 500 && largeblock::prefetchedBytes() - before < bytes; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    prefetch.stop();
+    if (std::thread::hardware_concurrency() >= 2) {
+        EXPECT_GE(largeblock::prefetchedBytes() - before, bytes);
+    }
+    block[bytes - 1] = 1; // the writer's last byte
+    const std::size_t used = (bytes + page - 1) / page * page;
+    const std::size_t mapped = 8 * kMiB; // whole huge pages
+    std::vector<unsigned char> resident((mapped - used) / page);
+    ASSERT_EQ(mincore(block + used, mapped - used, resident.data()), 0);
+    for (std::size_t i = 0; i < resident.size(); ++i) ASSERT_EQ(resident[i] & 1, 0) << "page " << i << " past the bytes";
     largeblock::give(block, bytes, 16);
 }
 
