@@ -216,7 +216,7 @@ void Prefetch::stop() noexcept
 
 std::size_t prefetchedBytes() noexcept { return g_prefetched.load(std::memory_order_relaxed); }
 
-void* take(std::size_t bytes, std::size_t alignment)
+void* take(std::size_t bytes, std::size_t alignment, LastPage last)
 {
 #ifdef ZAMO_HAVE_MMAP
     if (bytes >= kMappedFrom) {
@@ -233,10 +233,9 @@ void* take(std::size_t bytes, std::size_t alignment)
         if (const std::size_t tail = first + size + align - (start + size); tail > 0)
             munmap(reinterpret_cast<void*>(start + size), tail);
 #ifdef MADV_HUGEPAGE
-        // Only the huge pages the block fills: a huge page is resident whole from its first touch,
-        // so the part-filled last one is left to small pages (up to 2 MiB of a block that nothing
-        // would ever write).
-        const std::size_t whole = bytes / kHugePage * kHugePage;
+        // A huge page is resident whole from its first touch: a block kept for long leaves its
+        // part-filled last one to small pages (up to 2 MiB that nothing would ever write).
+        const std::size_t whole = last == LastPage::AsWritten ? bytes / kHugePage * kHugePage : size;
         if (whole > 0) madvise(reinterpret_cast<void*>(start), whole, MADV_HUGEPAGE); // only advice: ignored where not offered
 #ifdef MADV_NOHUGEPAGE
         if (size > whole) madvise(reinterpret_cast<void*>(start + whole), size - whole, MADV_NOHUGEPAGE);

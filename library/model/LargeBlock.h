@@ -7,18 +7,23 @@
 // a block is taken from the system as one mapping, aligned to the 2 MiB of a huge page and marked
 // for transparent huge pages, so that the kernel can back it with one page per 2 MiB instead of
 // 512 (each first touch of a small page costs a fault; filling a large block is most of what an
-// opening of a large network spends). Only the whole huge pages a block fills are marked: its
-// part-filled last 2 MiB is left to small pages, so that no more of it becomes resident than is
-// written. Where the kernel offers no huge pages the mark does nothing.
+// opening of a large network spends). A block kept for long can leave its part-filled last 2 MiB
+// to small pages (LastPage). Where the kernel offers no huge pages the mark does nothing.
 // Small blocks come from the heap as usual.
 namespace zam::largeblock {
 
 // Blocks of this size or more are mapped on their own.
 constexpr std::size_t kMappedFrom = std::size_t(1) << 20;
 
+// How the last huge page of a mapped block, part-filled, is backed. A block kept for long (the
+// rows of an opened network) leaves it to small pages, so that no more of it becomes resident than
+// is written; a block filled once and given back soon (a verification's arrays) takes it whole, one
+// fault instead of up to 511 (a month's verification fills its arrays afresh every day).
+enum class LastPage { Whole, AsWritten };
+
 // A block of that many bytes at that alignment (a power of two: at most a page's for a block
 // below kMappedFrom; a mapped block starts on a huge page's edge at least); throws std::bad_alloc.
-void* take(std::size_t bytes, std::size_t alignment);
+void* take(std::size_t bytes, std::size_t alignment, LastPage last = LastPage::Whole);
 // Gives back a block take made, with the same size and alignment.
 void give(void* block, std::size_t bytes, std::size_t alignment) noexcept;
 

@@ -83,7 +83,7 @@ public:
     // kernel clears them on another core (largeblock::Prefetch).
     explicit RowBlock(size_t capacity) : m_capacity(std::max<size_t>(capacity, 1))
     {
-        m_rows = static_cast<Row*>(largeblock::take(m_capacity * sizeof(Row), alignof(Row)));
+        m_rows = static_cast<Row*>(largeblock::take(m_capacity * sizeof(Row), alignof(Row), largeblock::LastPage::AsWritten));
         m_prefetch.start(m_rows, m_capacity * sizeof(Row));
     }
     ~RowBlock()
@@ -112,7 +112,7 @@ private:
     void grow()
     {
         const size_t capacity = m_capacity * 2;
-        Row* rows = static_cast<Row*>(largeblock::take(capacity * sizeof(Row), alignof(Row)));
+        Row* rows = static_cast<Row*>(largeblock::take(capacity * sizeof(Row), alignof(Row), largeblock::LastPage::AsWritten));
         std::uninitialized_move(m_rows, m_rows + m_size, rows);
         std::destroy(m_rows, m_rows + m_size);
         m_prefetch.stop();

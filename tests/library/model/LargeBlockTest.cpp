@@ -90,13 +90,13 @@ TEST(LargeBlock, prefetchStartedLate_leavesWhatWasWrittenBefore)
     largeblock::give(block, bytes, 16);
 }
 
-// A block's last huge page, part-filled, is left to small pages and the helper touches no page past
-// the bytes the block will hold: nothing beyond the last row is ever made resident.
+// A block kept for long leaves its last huge page, part-filled, to small pages and the helper touches
+// no page past the bytes the block will hold: nothing beyond the last row is ever made resident.
 TEST(LargeBlock, pagesPastTheBlocksBytes_stayUntouched)
 {
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const std::size_t bytes = 6 * kMiB + 3 * page + 10;
-    auto* block = static_cast<unsigned char*>(largeblock::take(bytes, 16));
+    auto* block = static_cast<unsigned char*>(largeblock::take(bytes, 16, largeblock::LastPage::AsWritten));
     const std::size_t before = largeblock::prefetchedBytes();
     largeblock::Prefetch prefetch;
     prefetch.start(block, bytes);
