@@ -80,6 +80,14 @@ struct IDMarks {
         if (markable(id)) return (static_cast<quint32>(words[static_cast<size_t>(id) >> 5]) & (1u << (static_cast<quint32>(id) & 31))) != 0;
         return others.count(id) != 0;
     }
+    void unmark(qint32 id) const
+    {
+        if (markable(id))
+            words[static_cast<size_t>(id) >> 5] =
+                static_cast<qint32>(static_cast<quint32>(words[static_cast<size_t>(id) >> 5]) & ~(1u << (static_cast<quint32>(id) & 31)));
+        else
+            others.erase(id);
+    }
     // Clears the word of a marked ID whole (so every mark in it must be this use's); the set is the
     // owner's to clear.
     void clearWordOf(qint32 id) const
@@ -97,6 +105,18 @@ struct Events::FilingMarks {
     const Events* owner = nullptr;
     IDMarks marks() { return IDMarks{words.data(), others}; }
 };
+
+Events::FilingMarks* Events::heldMarks() const
+{
+    if (!m_d) return nullptr;
+    if (m_d->held) return m_d->held.get();
+    if (m_records.size() < kKeepMarksFrom) return nullptr;
+    m_d->held = std::make_unique<FilingMarks>();
+    m_d->held->words.assign(kMarkWords, 0);
+    const IDMarks marks = m_d->held->marks();
+    for (size_t i = 0; i < m_records.size(); ++i) marks.mark(filedID(i));
+    return m_d->held.get();
+}
 
 Events::Record Events::fromEvent(const cEvent& e)
 {
@@ -469,7 +489,7 @@ void Events::beginFiling(size_t more)
     prepareToFile(more);
     // With an index, or many events held beside the batch (a program's day filed beside a month of
     // its days), the index answers: marking every ID held would cost more.
-    if ((m_d && m_d->filing) || indexed() || more == 0 || m_records.size() > 32 * more) return;
+    if ((m_d && m_d->filing) || indexed() || more == 0 || m_records.size() > 32 * more || heldMarks()) return;
     static thread_local FilingMarks lent;
     if (lent.owner) return; // lent to another collection's batch on this thread
     if (lent.words.size() != kMarkWords) lent.words.assign(kMarkWords, 0);
@@ -507,7 +527,9 @@ size_t Events::file(Record record, QString* sKey)
         record.eventID,
         [&](qint32 candidate) {
             if (sKey) *sKey = keyOf(candidate);
-            return m_d && m_d->filing ? m_d->filing->marks().marked(candidate) : positionOfID(candidate) >= 0;
+            if (m_d && m_d->filing) return m_d->filing->marks().marked(candidate);
+            if (m_d && m_d->held) return m_d->held->marks().marked(candidate);
+            return positionOfID(candidate) >= 0;
         },
         [] { return rnd(); }, [&] { return highestEventID(); });
     if (!id) raiseRuntime(errDuplicateKey, QStringLiteral("Events.Add"));
@@ -516,6 +538,7 @@ size_t Events::file(Record record, QString* sKey)
     pack(m_records.size() - 1, record, *id);
     if (!m_d->made.empty()) m_d->made.emplace_back();
     if (m_d->filing) m_d->filing->marks().mark(*id);
+    if (m_d->held) m_d->held->marks().mark(*id);
     // Without an index the next lookup makes one from the records, this one among them.
     if (indexed()) {
         if (!indexFits(m_records.size())) rebuildIndex(m_records.size() * 2);
@@ -537,9 +560,15 @@ std::uint32_t Events::previewFiling(qint64 count, std::uint32_t state, qint32 (*
     // beside a month of its days), or have no index to look them up in (as the filing then marks
     // them): two passes over them cost less than a lookup in the index for every ID asked about,
     // each a cache miss or two, and far less than making the index.
-    const bool heldMarked = !m_records.empty() && (!indexed() || m_records.size() <= 32 * static_cast<size_t>(count));
+    // A collection that keeps marks of its IDs answers from them.
+    FilingMarks* const kept = heldMarks();
+    const bool heldMarked = !kept && !m_records.empty() && (!indexed() || m_records.size() <= 32 * static_cast<size_t>(count));
     // (The words move when scratch grows: each use reads them afresh.)
     const auto marks = [&] { return IDMarks{scratch.data(), others}; };
+    const auto held = [&](qint32 c) {
+        if (kept) return kept->marks().marked(c);
+        return positionOfID(c) >= 0;
+    };
     if (heldMarked)
         for (size_t i = 0; i < m_records.size(); ++i) marks().mark(filedID(i));
     qint64 batchHighest = 0;
@@ -552,7 +581,7 @@ std::uint32_t Events::previewFiling(qint64 count, std::uint32_t state, qint32 (*
     for (qint64 i = 0; i < count; ++i) {
         const qint32 wanted = firstID(draw());
         const auto id = chooseID(
-            wanted, [&](qint32 c) { return heldMarked ? inBatch(c) : positionOfID(c) >= 0 || inBatch(c); }, draw,
+            wanted, [&](qint32 c) { return heldMarked ? inBatch(c) : held(c) || inBatch(c); }, draw,
             [&] {
                 if (!heldHighest) heldHighest = highestEventID();
                 return std::max(*heldHighest, batchHighest);
@@ -574,6 +603,10 @@ void Events::truncate(size_t count)
 {
     if (count >= m_records.size()) return;
     endFiling();
+    if (m_d->held) {
+        const IDMarks marks = m_d->held->marks();
+        for (size_t i = count; i < m_records.size(); ++i) marks.unmark(filedID(i));
+    }
     for (size_t i = count; i < m_records.size(); ++i) releaseOutOfLine(m_records[i]);
     m_records.resize(count);
     if (!m_d->made.empty()) m_d->made.resize(count);
@@ -632,6 +665,7 @@ void Events::Remove(const IndexKey& index)
     }
     endFiling();
     m_d->blocks.clear();
+    if (m_d->held) m_d->held->marks().unmark(filedID(static_cast<size_t>(pos)));
     releaseOutOfLine(m_records[static_cast<size_t>(pos)]);
     m_records.erase(m_records.begin() + pos);
     if (!m_d->made.empty()) m_d->made.erase(m_d->made.begin() + pos);

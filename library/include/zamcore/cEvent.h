@@ -482,7 +482,15 @@ private:
         size_t packsSinceCompaction = 0;
         // The filing thread's marks while a batch uses them (beginFiling).
         FilingMarks* filing = nullptr;
+        // Marks of every ID filed, kept once the collection holds many events (heldMarks) and from
+        // then on brought up to date by each filing and removal: a day filed beside a month of days
+        // then asks them instead of marking every ID held anew for each batch and each preview.
+        std::unique_ptr<FilingMarks> held;
     };
+    // The marks of the IDs filed, made now when the collection holds enough events for them to
+    // pay (kKeepMarksFrom); null while it holds fewer.
+    FilingMarks* heldMarks() const;
+    static constexpr size_t kKeepMarksFrom = 4096;
     // Null while nothing was filed (and after clear()); every member that reaches a record may
     // use it, since a record exists only once it was made.
     std::unique_ptr<Detail> m_d;

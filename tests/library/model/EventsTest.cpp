@@ -657,6 +657,90 @@ TEST(Events, batchFiledWithoutAnIndex_takesTheSameIdsAndAnswersKeysAfterwards)
 }
 
 namespace {
+// The keys of a collection in position order.
+QStringList keysOf(const Events& events)
+{
+    QStringList keys;
+    for (qint32 i = 1; i <= events.count(); ++i) keys << events.keyAt(i);
+    return keys;
+}
+
+// Files a prediction's day into events as the prediction does (each event asking for an ID drawn
+// from the generator), previewed and as one batch, or one event at a time without either; the
+// preview of the day's draws must end where the filing leaves the generator.
+void fileDay(Events& events, qint32 day, qint64 count, bool asBatch)
+{
+    randomSource()->reseed(1000 + day);
+    auto* lcg = dynamic_cast<LcgRandom*>(randomSource().get());
+    ASSERT_NE(lcg, nullptr);
+    std::vector<qint32> scratch;
+    const std::uint32_t previewed = asBatch ? ModelInternals::previewPredictionDraws(events, count, lcg->state(), scratch) : 0;
+    {
+        std::optional<ModelInternals::FilingBatch> batch;
+        if (asBatch) batch.emplace(events, count);
+        for (qint64 i = 0; i < count; ++i) {
+            auto r = recordOf(ModelInternals::predictedEventID(rnd()), 1);
+            ModelInternals::fileEvent(events, r);
+        }
+    }
+    if (asBatch) {
+        EXPECT_EQ(lcg->state(), previewed) << "day " << day;
+    }
+}
+} // namespace
+
+// A collection of many events (a month of a program's days) keeps marks of its IDs between
+// batches instead of marking them anew for each. The IDs drawn are those drawn without marks,
+// through removals and truncations between the days (an ID given up is free again at once) and
+// IDs beyond those a prediction draws; the preview of a day agrees with its filing throughout.
+TEST(Events, monthOfDaysFiledBesideMarksKept_drawsTheSameIdsAsWithoutThem)
+{
+    fx::Pinned pinned(DateTime::fromParts(2024, 6, 5, 10));
+    Events batched, oneByOne;
+    QStringList givenUp; // keys removed or truncated on the day before
+    // Days of a few thousand events asking among 500,001 IDs: a day collides with IDs held, and
+    // the collection passes the size from which it keeps marks within the first days.
+    for (qint32 day = 0; day < 8; ++day) {
+        SCOPED_TRACE(day);
+        fileDay(batched, day, 1500, true);
+        fileDay(oneByOne, day, 1500, false);
+        ASSERT_EQ(keysOf(batched), keysOf(oneByOne));
+        const QStringList keys = keysOf(batched);
+        if (day % 2 == 1) {
+            // Given up: some events by key, the last day's tail, and an ID beyond the drawn ones
+            // filed and removed again.
+            givenUp.clear();
+            for (qsizetype k : {qsizetype(3), keys.size() / 2, keys.size() - 2}) {
+                batched.Remove(keys[k]);
+                oneByOne.Remove(keys[k]);
+                givenUp << keys[k];
+            }
+            givenUp << keysOf(batched).at(batched.count() - 100);
+            ModelInternals::truncateEvents(batched, batched.count() - 400);
+            ModelInternals::truncateEvents(oneByOne, oneByOne.count() - 400);
+            for (Events* e : {&batched, &oneByOne}) {
+                addWithId(*e, 600000 + day);
+                e->Remove(QStringLiteral("EVE") + QString::number(600000 + day));
+            }
+        } else {
+            // Asked for again: an ID given up is free, one still held is drawn afresh.
+            const qint32 held = keys[5].mid(3).toInt();
+            for (Events* e : {&batched, &oneByOne}) {
+                randomSource()->reseed(77 + day);
+                for (const QString& key : givenUp) EXPECT_EQ(addWithId(*e, key.mid(3).toInt())->EventID(), key.mid(3).toInt());
+                EXPECT_NE(addWithId(*e, held)->EventID(), held);
+                addWithId(*e, 600000 + day);
+            }
+        }
+        ASSERT_EQ(keysOf(batched), keysOf(oneByOne));
+    }
+    const QStringList keys = keysOf(batched);
+    EXPECT_GT(keys.size(), 8000);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << "an ID filed twice";
+    for (qsizetype k = 0; k < keys.size(); k += 97) EXPECT_EQ(batched.Item(keys[k]), batched.Item(qint32(k + 1)));
+}
+
+namespace {
 using EventRecord = ModelInternals::EventRecord;
 
 // An event of `day` (days from 2024-03-03) whose run starts `runStart` seconds after that day's
