@@ -574,8 +574,22 @@ std::uint32_t Events::previewFiling(qint64 count, std::uint32_t state, qint32 (*
     qint64 batchHighest = 0;
     std::optional<qint64> heldHighest;
     const auto inBatch = [&](qint32 id) { return marks().marked(id); };
+    // The generator's states follow one another whatever is taken, so the IDs the next draws will
+    // ask about are known: the marks kept for them (a cache miss each, in marks of a month of
+    // days) are fetched some draws ahead, as the first ask of an event and as a draw afresh.
+    constexpr int kAhead = 12;
+    std::uint32_t ahead = state;
+    for (int k = 0; k < kAhead; ++k) ahead = LcgRandom::step(ahead);
+    const auto fetch = [&](qint32 id) {
+        if (markable(id)) __builtin_prefetch(kept->words.data() + (static_cast<size_t>(id) >> 5));
+    };
     const auto draw = [&] {
         state = LcgRandom::step(state);
+        if (kept) {
+            ahead = LcgRandom::step(ahead);
+            fetch(firstID(LcgRandom::value(ahead)));
+            fetch(freshID(LcgRandom::value(ahead)));
+        }
         return LcgRandom::value(state);
     };
     for (qint64 i = 0; i < count; ++i) {
