@@ -577,18 +577,18 @@ std::uint32_t Events::previewFiling(qint64 count, std::uint32_t state, qint32 (*
     // The generator's states follow one another whatever is taken, so the IDs the next draws will
     // ask about are known: the marks kept for them (a cache miss each, in marks of a month of
     // days) are fetched some draws ahead, as the first ask of an event and as a draw afresh.
-    constexpr int kAhead = 12;
+    constexpr int kAhead = 32;
     std::uint32_t ahead = state;
     for (int k = 0; k < kAhead; ++k) ahead = LcgRandom::step(ahead);
-    const auto fetch = [&](qint32 id) {
-        if (markable(id)) __builtin_prefetch(kept->words.data() + (static_cast<size_t>(id) >> 5));
-    };
+    // (Written out in the draw: a helper doing nothing but fetching would be dropped as having no effect.)
+    const qint32* const keptWords = kept ? kept->words.data() : nullptr;
     const auto draw = [&] {
         state = LcgRandom::step(state);
-        if (kept) {
+        if (keptWords) {
             ahead = LcgRandom::step(ahead);
-            fetch(firstID(LcgRandom::value(ahead)));
-            fetch(freshID(LcgRandom::value(ahead)));
+            const qint32 first = firstID(LcgRandom::value(ahead)), fresh = freshID(LcgRandom::value(ahead));
+            if (markable(first)) __builtin_prefetch(keptWords + (static_cast<size_t>(first) >> 5));
+            if (markable(fresh)) __builtin_prefetch(keptWords + (static_cast<size_t>(fresh) >> 5));
         }
         return LcgRandom::value(state);
     };
