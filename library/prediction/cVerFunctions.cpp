@@ -324,6 +324,21 @@ struct cVerFunctions::Run {
     }
 };
 
+struct cVerFunctions::KeptArrays {
+    // At most this many bytes are kept between runs: a site's day, never a network's.
+    static constexpr size_t kMostBytes = size_t(64) << 20;
+
+    LargeArray<SimulatedEvent> events;
+    LargeArray<quint8> states;
+    LargeArray<qint32> changeAt;
+
+    size_t bytes() const
+    {
+        return events.capacity() * sizeof(SimulatedEvent) + states.capacity() * sizeof(quint8) +
+               changeAt.capacity() * sizeof(qint32);
+    }
+};
+
 cVerFunctions::cVerFunctions() = default;
 
 cVerFunctions::~cVerFunctions() = default;
@@ -403,10 +418,17 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
     WriteBenchmarkLog(QStringLiteral("Verify Predicted Starts: ") + QString::number(run.lap()));
 
     // A prediction alone replays nothing: its events are only counted, as the array would hold them.
-    if (vParam & vfPredictionOnly)
+    if (vParam & vfPredictionOnly) {
         CountHeldEvents(run);
-    else
+    } else {
+        // The last run's arrays, if kept, take this run's events (grown where they must be).
+        if (const std::unique_ptr<KeptArrays> kept = std::move(m_keptArrays)) {
+            run.events.swap(kept->events);
+            run.states.swap(kept->states);
+            run.changeAt.swap(kept->changeAt);
+        }
         BuildSimulatedEventArray(run);
+    }
     WriteBenchmarkLog(QStringLiteral("Verify Build Simulated Event Array: ") + QString::number(run.lap()));
 
     const qint32 invalid = InvalidateEvents(run);
@@ -426,10 +448,18 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
     SimulateEvents(run);
     WriteBenchmarkLog(QStringLiteral("Verify Simulate: ") + QString::number(run.lap()));
     // The replay's arrays go before the list is written: a maximal day's list is hundreds of
-    // megabytes of its own.
-    decltype(run.events)().swap(run.events);
-    decltype(run.states)().swap(run.states);
-    decltype(run.changeAt)().swap(run.changeAt);
+    // megabytes of its own. Small ones are kept for the next run.
+    auto kept = std::make_unique<KeptArrays>();
+    kept->events.swap(run.events);
+    kept->states.swap(run.states);
+    kept->changeAt.swap(run.changeAt);
+    if (kept->bytes() <= KeptArrays::kMostBytes) {
+        kept->events.clear();
+        kept->states.clear();
+        kept->changeAt.clear();
+        m_keptArrays = std::move(kept);
+    }
+    kept.reset();
     std::vector<qint64>().swap(run.changeStart);
     run.groups.clear();
     // The caller's copy of the last list is let go first, so that the system writes the new one

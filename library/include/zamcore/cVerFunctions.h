@@ -203,6 +203,10 @@ private:
     // A run split into groups writes its trace in pieces of minutes of about this many lines each.
     qint64 m_traceLinesPerPiece = 16384;
     size_t m_lastGroupCount = 0;
+    // The replay's arrays of the last run, emptied, when they are small (a site's day): a month
+    // verified day by day fills them afresh every day, and memory written before costs no faults.
+    struct KeptArrays;
+    std::unique_ptr<KeptArrays> m_keptArrays;
 };
 
 } // namespace zam

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -208,5 +209,58 @@ TEST_P(VerificationThreads, everyThreadCount_leavesWhatOneThreadLeaves)
 
 INSTANTIATE_TEST_SUITE_P(Networks, VerificationThreads, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// An engine keeps a small run's arrays for its next run. Days verified one after the other on one
+// engine, larger and smaller days in turn, leave what a fresh engine for each day leaves: the same
+// lists, records and marks, and the trace of each day in turn.
+TEST(VerificationRuns, daysOnOneEngine_leaveWhatAFreshEngineEachDayLeaves)
+{
+    const auto build = [](Network& net) {
+        randomNetwork(net, 2, 6, 6, 41);
+        // The second day of a controller holds many more events than the others.
+        auto c = net.system->Controllers()->Item(IndexKey(qint64(1)));
+        for (int k = 0; k < 300; ++k) net.event(c, 700000 + k, at(1, k % 24, k % 60), 60 * (1 + k % 40), 2);
+    };
+    const auto run = [&](bool freshEachDay) {
+        QFile::remove(ProgramFolder::file(kTrace));
+        Outcome out;
+        Network net;
+        build(net);
+        std::optional<cVerFunctions> engine;
+        // The engine ends, its trace complete in the file, which is then read and removed.
+        const auto endEngine = [&] {
+            engine.reset();
+            QFile trace(ProgramFolder::file(kTrace));
+            if (trace.open(QIODevice::ReadOnly)) out.trace += trace.readAll();
+            trace.remove();
+        };
+        for (int d = 0; d < 6; ++d) {
+            if (freshEachDay && engine) endEngine();
+            if (!engine) engine.emplace().setThreadCount(1);
+            QString list;
+            EXPECT_EQ(zamtest::errorOf([&] {
+                          engine->Verify(net.system, day(d), list, 24, QStringLiteral("NONE"), 0, net.manager);
+                      }),
+                      0);
+            out.lists << list;
+        }
+        endEngine();
+        for (const auto& controller : *net.system->Controllers()) out.entities << entityText(*controller);
+        for (const auto& site : *net.system->Sites()) out.entities << entityText(*site);
+        for (const auto& d : {net.manager->FlowViolationsByController(), net.manager->FlowViolationsBySite(),
+                              net.manager->NWWViolationsByController(), net.manager->NWWViolationsBySite()})
+            out.marks << setText(d);
+        return out;
+    };
+    const Outcome fresh = run(true);
+    const Outcome kept = run(false);
+    EXPECT_TRUE(fresh.lists.back().contains(QStringLiteral("Maximum Flow")));
+    EXPECT_GT(fresh.trace.count('\n'), 600);
+    EXPECT_EQ(text(kept.lists), text(fresh.lists));
+    EXPECT_EQ(text(kept.entities), text(fresh.entities));
+    EXPECT_EQ(text(kept.marks), text(fresh.marks));
+    ASSERT_EQ(kept.trace.size(), fresh.trace.size());
+    EXPECT_TRUE(kept.trace == fresh.trace);
+}
 
 } // namespace
