@@ -222,7 +222,9 @@ void makeRoom(QString& text, QString&& room, qsizetype size)
     }
     room = QString();
     text = QString();
-    const qsizetype capacity = size + size / 2;
+    // Room for the list to double: the next lists, written alternately into this room and the
+    // last one's, then rarely need fresh memory (rooms not written to are never touched).
+    const qsizetype capacity = 2 * size;
     text.reserve(capacity);
 #if defined(__unix__) && defined(MADV_HUGEPAGE)
     constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
