@@ -490,7 +490,7 @@ void cVerFunctions::CountDayEvents(Run& run)
                 out.push_back(DayEventCount(*program, stations.get(), run.start, c.SeasonAdjust()));
         }
     };
-    constexpr size_t kControllersPerPart = 64; // some milliseconds of counting
+    constexpr size_t kControllersPerPart = 16; // a quarter of a millisecond of counting or more
     const unsigned threads = m_threadCount ? m_threadCount : std::max(1u, std::thread::hardware_concurrency());
     const size_t parts = std::clamp<size_t>(counted.size() / kControllersPerPart, 1, threads);
     if (parts < 2) {
