@@ -59,6 +59,8 @@ public:
     {
         return events.previewFiling(count, state, &predictedEventID, scratch);
     }
+    // Brings into the cache the mark that filing an event under id into events would test.
+    static void fetchMarkOf(const Events& events, qint32 id) { events.fetchMarkOf(id); }
     // Takes events back to their first `count` (what a prediction filed after them goes).
     static void truncateEvents(Events& events, qsizetype count) { events.truncate(static_cast<size_t>(std::max<qsizetype>(count, 0))); }
     // Readies events for that many records filed next (Events::prepareToFile).

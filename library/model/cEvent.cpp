@@ -106,6 +106,11 @@ struct Events::FilingMarks {
     IDMarks marks() { return IDMarks{words.data(), others}; }
 };
 
+void Events::fetchMarkOf(qint32 id) const
+{
+    if (m_d && m_d->held && markable(id)) __builtin_prefetch(m_d->held->words.data() + (static_cast<size_t>(id) >> 5));
+}
+
 Events::FilingMarks* Events::heldMarks() const
 {
     if (!m_d) return nullptr;

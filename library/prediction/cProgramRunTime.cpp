@@ -252,6 +252,13 @@ void fileEvents(cProgram& program, const std::vector<RunTimeSlot>& runSlots, con
     }
     Events& events = *program.Events_prg();
     const ModelInternals::FilingBatch batch(events, perCycle * static_cast<qsizetype>(placements.size()));
+    // Each event draws its ID from the library's sequence, so the IDs the next events ask for are
+    // known ahead (but for the rare ID drawn afresh): whether each is taken is a cache miss in the
+    // marks of a month of days, fetched some events before.
+    constexpr int kAhead = 24;
+    std::optional<std::uint32_t> ahead = rndState();
+    if (ahead)
+        for (int k = 0; k < kAhead; ++k) *ahead = LcgRandom::step(*ahead);
     for (const Placement& pl : placements) {
         const RunTimeSlot& slot = runSlots[static_cast<size_t>(pl.slot)];
         const qint32 flow = static_cast<qint32>(roundHalfEven(slot.waterFlow));
@@ -259,6 +266,10 @@ void fileEvents(cProgram& program, const std::vector<RunTimeSlot>& runSlots, con
             if (s.off) continue;
             if (s.seconds < 0) break; // a slot that is not a time of day ends this cycle's events
             const DateTime start = waterDay.addSeconds(static_cast<qint64>(s.seconds) + pl.offset);
+            if (ahead) {
+                *ahead = LcgRandom::step(*ahead);
+                ModelInternals::fetchMarkOf(events, ModelInternals::predictedEventID(LcgRandom::value(*ahead)));
+            }
             ModelInternals::EventRecord r;
             r.eventID = ModelInternals::predictedEventID(rnd());
             r.localID = slot.stationLocalID;

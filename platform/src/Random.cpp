@@ -44,6 +44,13 @@ void randomize()
 
 double rnd() { return tl_threadRandom ? tl_threadRandom->next() : current()->next(); }
 
+std::optional<std::uint32_t> rndState()
+{
+    if (tl_threadRandom) return tl_threadRandom->state();
+    if (const auto* lcg = dynamic_cast<const LcgRandom*>(current().get())) return lcg->state();
+    return std::nullopt;
+}
+
 ThreadRandom::ThreadRandom(std::uint32_t state) : m_state(state & 0xFFFFFF), m_enclosing(tl_threadRandom)
 {
     tl_threadRandom = this;

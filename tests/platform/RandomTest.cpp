@@ -63,3 +63,32 @@ TEST(Random, threadRandom_drawsTheGeneratorsSequence_onItsThreadAlone)
     EXPECT_EQ(elsewhere, zam::LcgRandom::value(zam::LcgRandom::step(4242)));
     EXPECT_EQ(lcg->state(), zam::LcgRandom::step(4242)); // only that one draw moved it
 }
+
+// The state the next draw steps from is told for the library's sequence, whether the generator or
+// a thread's own sequence draws it, and not for another source.
+TEST(Random, rndState_isWhereTheNextDrawStepsFrom)
+{
+    auto* lcg = dynamic_cast<zam::LcgRandom*>(zam::randomSource().get());
+    ASSERT_NE(lcg, nullptr);
+    lcg->setState(31337);
+    ASSERT_TRUE(zam::rndState().has_value());
+    EXPECT_EQ(*zam::rndState(), 31337u);
+    EXPECT_EQ(zam::rnd(), zam::LcgRandom::value(zam::LcgRandom::step(31337)));
+    EXPECT_EQ(*zam::rndState(), zam::LcgRandom::step(31337));
+    {
+        zam::ThreadRandom own(99);
+        EXPECT_EQ(*zam::rndState(), 99u);
+        zam::rnd();
+        EXPECT_EQ(*zam::rndState(), zam::LcgRandom::step(99));
+        std::optional<std::uint32_t> elsewhere;
+        std::thread([&] { elsewhere = zam::rndState(); }).join();
+        EXPECT_EQ(elsewhere, zam::LcgRandom::step(31337));
+    }
+    struct Constant : zam::RandomSource {
+        double next() override { return 0.5; }
+        void reseed(std::uint32_t) override {}
+    };
+    zam::setRandomSource(std::make_shared<Constant>());
+    EXPECT_FALSE(zam::rndState().has_value());
+    zam::setRandomSource(nullptr);
+}

@@ -490,6 +490,8 @@ private:
     // The marks of the IDs filed, made now when the collection holds enough events for them to
     // pay (kKeepMarksFrom); null while it holds fewer.
     FilingMarks* heldMarks() const;
+    // Brings into the cache the mark a filing under id would test, where the collection keeps marks.
+    void fetchMarkOf(qint32 id) const;
     static constexpr size_t kKeepMarksFrom = 4096;
     // Null while nothing was filed (and after clear()); every member that reaches a record may
     // use it, since a record exists only once it was made.

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace zam {
 
@@ -68,5 +69,9 @@ void setRandomSource(std::shared_ptr<RandomSource> source);
 // Reseeds the generator in use from the clock.
 void randomize();
 double rnd();
+// The state the next rnd() on this thread steps from, where it draws from the library's sequence
+// (a ThreadRandom of this thread, or an LcgRandom installed): work may look at the draws ahead.
+// Nothing for any other source.
+std::optional<std::uint32_t> rndState();
 
 } // namespace zam
