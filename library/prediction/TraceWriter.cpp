@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include <unistd.h>
+
 namespace zam {
 
 namespace {
@@ -23,6 +25,18 @@ TraceWriter::~TraceWriter()
     }
     m_changed.notify_all();
     if (m_thread.joinable()) m_thread.join();
+    if (m_closing.joinable()) m_closing.join();
+}
+
+void TraceWriter::closeAside(int fd)
+{
+    if (fd < 0) return;
+    if (m_closing.joinable()) m_closing.join();
+    try {
+        m_closing = std::thread([fd] { ::close(fd); });
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
 }
 
 void TraceWriter::post(QByteArray& buffer)

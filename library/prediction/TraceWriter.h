@@ -26,6 +26,10 @@ public:
     // Takes the buffer's bytes for writing and leaves in it an empty buffer with room of its own.
     void post(QByteArray& buffer);
     void wait();
+    // Closes a file's handle on a thread of its own, beside the writing: the last handle of a large
+    // file that lost its name gives its storage back as it closes, which takes a while. Nothing
+    // waits for it but the destructor.
+    void closeAside(int fd);
 
 private:
     void run();
@@ -39,6 +43,7 @@ private:
     bool m_stop = false;
     bool m_alone = false; // no thread could be started: pieces are written as they come
     std::thread m_thread;
+    std::thread m_closing;
 };
 
 } // namespace zam
