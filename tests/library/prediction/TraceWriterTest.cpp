@@ -4,6 +4,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
+
 using namespace zam;
 
 namespace {
@@ -69,4 +72,31 @@ TEST(TraceWriterTest, piecesHandedOverBeforeTheWriterGoes_areWritten)
         }
     }
     EXPECT_EQ(contents(path), expected);
+}
+
+TEST(TraceWriterTest, aHandleClosedAside_isClosedByTheTimeTheWriterGoes_andTheWritingGoesOn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("trace.txt"));
+    const QByteArray aside = QFile::encodeName(dir.filePath(QStringLiteral("aside.txt")));
+    const int fd = ::open(aside.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    QByteArray expected;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        TraceWriter writer(file);
+        writer.closeAside(fd);
+        writer.closeAside(-1); // no handle: nothing happens
+        for (int n = 0; n < 3; ++n) {
+            QByteArray buffer = piece(n, 1000);
+            expected.append(buffer.constData(), buffer.size());
+            writer.post(buffer);
+        }
+        writer.wait();
+        EXPECT_EQ(contents(path), expected);
+    }
+    // This test alone opens files meanwhile: the handle's number is not in use again.
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
+    EXPECT_EQ(errno, EBADF);
 }
