@@ -25,8 +25,8 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -119,9 +119,25 @@ TraceText traceLineEnd(const cController& controller)
     return TraceText(" : Ctlr Desc = " + controller.ControllerName().toUtf8() + '\n');
 }
 
-// Writes a number's decimal digits at `to` and returns the end. The number of digits is known
-// first (from the bit width, corrected by the power of ten at that width), and the digits are
-// written two a step from the last, where they belong.
+// The number of a number's decimal digits: from its bit width, corrected by the power of ten at
+// that width. u | 1 has the digits' count of u (an odd number never ends just below a power of
+// ten), and 0 gets its one digit.
+size_t decimalDigits(quint32 u)
+{
+    static constexpr std::array<quint32, 10> kPowers{1,      10,      100,      1000,      10000,
+                                                     100000, 1000000, 10000000, 100000000, 1000000000};
+    const int width = std::bit_width(u | 1u);
+    const unsigned guess = static_cast<unsigned>(width * 1233) >> 12; // about width * log10(2)
+    return guess + ((u | 1u) >= kPowers[guess] ? 1 : 0);
+}
+
+size_t integerLength(qint32 v)
+{
+    return v >= 0 ? decimalDigits(static_cast<quint32>(v)) : 1 + decimalDigits(0u - static_cast<quint32>(v));
+}
+
+// Writes a number's decimal digits at `to` and returns the end: the digits are written two a step
+// from the last, where they belong.
 char* writeDecimal(char* to, quint32 u)
 {
     static constexpr auto kPairs = [] {
@@ -132,14 +148,7 @@ char* writeDecimal(char* to, quint32 u)
         }
         return pairs;
     }();
-    static constexpr std::array<quint32, 10> kPowers{1,      10,      100,      1000,      10000,
-                                                     100000, 1000000, 10000000, 100000000, 1000000000};
-    // u | 1 has the digits' count of u (an odd number never ends just below a power of ten), and 0
-    // gets its one digit.
-    const int width = std::bit_width(u | 1u);
-    const unsigned guess = static_cast<unsigned>(width * 1233) >> 12; // about width * log10(2)
-    const size_t digits = guess + ((u | 1u) >= kPowers[guess] ? 1 : 0);
-    char* const end = to + digits;
+    char* const end = to + decimalDigits(u);
     char* d = end;
     while (u >= 100) {
         const quint32 q = u / 100;
@@ -194,6 +203,46 @@ qsizetype putTraceLine(QByteArray& out, qsizetype used, const TraceMinute& minut
     p = lineEnd.putAt(p);
     return used + (p - begin);
 }
+
+// The bytes of the trace line putTraceLine puts.
+template <class Event>
+qsizetype traceLineLength(const TraceMinute& minute, const TraceText& lineEnd, const Event& e, bool adding)
+{
+    const qsizetype flow = std::abs(static_cast<qint64>(e.Flow)) < 1000000
+                               ? static_cast<qsizetype>(integerLength(e.Flow))
+                               : QByteArray::number(static_cast<double>(e.Flow)).size();
+    return (adding ? minute.adding.size : minute.expiring.size) + static_cast<qsizetype>(integerLength(e.EventID)) +
+           14 + static_cast<qsizetype>(integerLength(e.StationID)) + 7 + flow + lineEnd.size;
+}
+
+// Trace lines of a replay on one thread as it hands them over: the numbers of each line, the
+// starts of its minutes and its controllers' ends of line; the writer's thread makes their text.
+class ReplayTraceLines final : public TraceLines {
+public:
+    struct Line {
+        qint32 EventID;
+        qint32 StationID;
+        qint32 Flow;
+        quint32 endAndKind; // index into ends, times two; plus one for an event starting
+        quint32 minute;     // index into minutes
+    };
+    std::vector<Line> lines;
+    std::vector<TraceMinute> minutes;
+    std::shared_ptr<const std::vector<TraceText>> ends;
+
+    qsizetype putText(QByteArray& text, qsizetype used) const override
+    {
+        for (const Line& l : lines)
+            used = putTraceLine(text, used, minutes[l.minute], (*ends)[l.endAndKind >> 1], l, (l.endAndKind & 1) != 0);
+        return used;
+    }
+    void clear() override
+    {
+        lines.clear();
+        minutes.clear();
+        ends.reset();
+    }
+};
 
 // Division rounding up, for negative numerators too.
 qint64 ceilDiv(qint64 a, qint64 b)
@@ -324,6 +373,8 @@ struct cVerFunctions::Run {
     // The start of the trace lines of the minute being traced, made once per minute.
     qint64 tracedMinute = std::numeric_limits<qint64>::min();
     TraceMinute tracedMinuteStart;
+    // The ends of the trace lines of the run's controllers (by slot), made on its first line.
+    std::shared_ptr<const std::vector<TraceText>> traceEnds;
 
     // A run split by sites (see PrepareGroups): each group is a run of its own over some of the
     // sites and their controllers, replayed on a thread of its own; the whole run then keeps no
@@ -1700,25 +1751,48 @@ void cVerFunctions::WriteAnalysisLog(Run& run, ControllerSlot& slot, const Simul
                                      qint64 minute, DateTime t)
 {
     if (m_analysisCut || (!m_analysisOpen && (m_analysisTried || !analysisLog()))) return;
+    if (m_analysisUsed > 0) FlushAnalysisLog(false); // text written before goes first
+    if (!run.traceEnds) {
+        auto ends = std::make_shared<std::vector<TraceText>>();
+        ends->reserve(run.controllerSlots.size());
+        for (const auto& s : run.controllerSlots) ends->push_back(traceLineEnd(*s.controller));
+        run.traceEnds = std::move(ends);
+    }
+    // Lines handed over come back from the writer (emptied) as lines of this kind; a piece holds
+    // the lines of one run.
+    if (m_analysisLineBytes > 0 && static_cast<ReplayTraceLines&>(*m_analysisLines).ends != run.traceEnds)
+        FlushAnalysisLog(false);
+    if (!m_analysisLines) m_analysisLines = std::make_unique<ReplayTraceLines>();
+    auto& pending = static_cast<ReplayTraceLines&>(*m_analysisLines);
+    if (pending.ends != run.traceEnds) {
+        pending.clear();
+        pending.ends = run.traceEnds;
+    }
     if (run.tracedMinute != minute) {
         run.tracedMinute = minute;
         run.tracedMinuteStart = TraceMinute(Regional::toText(t).toUtf8());
+        pending.minutes.push_back(run.tracedMinuteStart);
+    } else if (pending.minutes.empty()) {
+        pending.minutes.push_back(run.tracedMinuteStart);
     }
-    if (slot.traceEnd.isNull()) slot.traceEnd = traceLineEnd(*slot.controller);
-    const qsizetype lineStart = m_analysisUsed;
-    const qsizetype used = putTraceLine(m_analysisBuffer, lineStart, run.tracedMinuteStart, slot.traceEnd, e, adding);
-    if (m_analysisWritten + used > m_analysisLimit) {
+    const size_t slotIndex = static_cast<size_t>(&slot - run.controllerSlots.data());
+    const qsizetype length = traceLineLength(pending.minutes.back(), (*run.traceEnds)[slotIndex], e, adding);
+    if (m_analysisWritten + m_analysisLineBytes + length > m_analysisLimit) {
         // This line would pass the limit: the trace ends with the lines before it and a line that
         // says where and why it stops.
-        CutAnalysisLog(lineStart);
+        CutAnalysisLog(0);
         return;
     }
-    m_analysisUsed = used;
-    if (used >= kAnalysisChunk) FlushAnalysisLog(false);
+    pending.lines.push_back(ReplayTraceLines::Line{e.EventID, e.StationID, e.Flow,
+                                                   static_cast<quint32>(slotIndex * 2 + (adding ? 1 : 0)),
+                                                   static_cast<quint32>(pending.minutes.size() - 1)});
+    m_analysisLineBytes += length;
+    if (m_analysisLineBytes >= kAnalysisChunk) FlushAnalysisLog(false);
 }
 
 void cVerFunctions::CutAnalysisLog(qsizetype kept)
 {
+    if (m_analysisLineBytes > 0) FlushAnalysisLog(false); // the lines before go first
     QByteArray& out = m_analysisBuffer;
     out.truncate(kept);
     out += "[Trace cut] The event trace stops here: it reached its limit of ";
@@ -1732,6 +1806,7 @@ void cVerFunctions::CutAnalysisLog(qsizetype kept)
 void cVerFunctions::AppendAnalysisLog(const QByteArray& text, qsizetype size)
 {
     if (size == 0 || m_analysisCut || (!m_analysisOpen && (m_analysisTried || !analysisLog()))) return;
+    if (m_analysisLineBytes > 0) FlushAnalysisLog(false); // the lines before go first
     // The lines are copied into the trace's own buffers, which its writer hands back for reuse:
     // copying costs less than touching fresh memory for every piece.
     const qint64 room = m_analysisLimit - m_analysisWritten - m_analysisUsed;
@@ -1765,6 +1840,17 @@ void cVerFunctions::AppendAnalysisLog(const QByteArray& text, qsizetype size)
 
 void cVerFunctions::FlushAnalysisLog(bool finish)
 {
+    // At most one of lines and text waits (each is handed over before the other is added to).
+    if (m_analysisLineBytes > 0) {
+        if (m_analysisOpen) {
+            m_analysisWritten += m_analysisLineBytes;
+            if (!m_analysisWriter) m_analysisWriter = std::make_unique<TraceWriter>(m_analysisLog);
+            m_analysisWriter->post(m_analysisLines);
+        } else {
+            m_analysisLines->clear();
+        }
+        m_analysisLineBytes = 0;
+    }
     if (m_analysisUsed > 0) {
         m_analysisBuffer.truncate(m_analysisUsed);
         m_analysisUsed = 0;
