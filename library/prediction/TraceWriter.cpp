@@ -109,6 +109,12 @@ void TraceWriter::post(std::unique_ptr<TraceLines>& lines)
     m_changed.notify_all();
 }
 
+size_t TraceWriter::backlog()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_pending.size();
+}
+
 void TraceWriter::wait()
 {
     std::unique_lock lock(m_mutex);

@@ -44,6 +44,8 @@ public:
     // Takes the lines for writing and leaves in their place lines written before (emptied), if any.
     void post(std::unique_ptr<TraceLines>& lines);
     void wait();
+    // The pieces handed over and not yet being written.
+    size_t backlog();
     // Closes a file's handle on a thread of its own, beside the writing: the last handle of a large
     // file that lost its name gives its storage back as it closes, which takes a while. Nothing
     // waits for it but the destructor.

@@ -81,6 +81,9 @@ qint32 replayFlow(qint32 waterFlowFactor)
 
 // The event trace is written in pieces of this many bytes.
 constexpr qsizetype kAnalysisChunk = 1 << 20;
+// Lines are handed to the writer for it to make their text while fewer pieces than this wait for
+// it; beyond, the run's thread makes the text itself.
+constexpr size_t kLinesBacklog = 8;
 
 // A text put into a great many trace lines (a minute's start of line, a controller's end of line),
 // kept with zeros behind it: a short one is copied in one move of a fixed size, which the compiler
@@ -411,7 +414,7 @@ struct cVerFunctions::Run {
     }
 };
 
-cVerFunctions::cVerFunctions() = default;
+cVerFunctions::cVerFunctions() : m_tracePieceBytes(kAnalysisChunk), m_traceLinesBacklog(kLinesBacklog) {}
 
 cVerFunctions::~cVerFunctions() = default;
 
@@ -1787,7 +1790,7 @@ void cVerFunctions::WriteAnalysisLog(Run& run, ControllerSlot& slot, const Simul
                                                    static_cast<quint32>(slotIndex * 2 + (adding ? 1 : 0)),
                                                    static_cast<quint32>(pending.minutes.size() - 1)});
     m_analysisLineBytes += length;
-    if (m_analysisLineBytes >= kAnalysisChunk) FlushAnalysisLog(false);
+    if (m_analysisLineBytes >= m_tracePieceBytes) FlushAnalysisLog(false);
 }
 
 void cVerFunctions::CutAnalysisLog(qsizetype kept)
@@ -1845,7 +1848,15 @@ void cVerFunctions::FlushAnalysisLog(bool finish)
         if (m_analysisOpen) {
             m_analysisWritten += m_analysisLineBytes;
             if (!m_analysisWriter) m_analysisWriter = std::make_unique<TraceWriter>(m_analysisLog);
-            m_analysisWriter->post(m_analysisLines);
+            if (m_analysisWriter->backlog() < m_traceLinesBacklog) {
+                m_analysisWriter->post(m_analysisLines);
+            } else {
+                // The writer falls behind (a long replay on one thread outruns the system taking
+                // in the file): the run's thread makes this piece's text rather than wait.
+                m_analysisBuffer.truncate(m_analysisLines->putText(m_analysisBuffer, 0));
+                m_analysisLines->clear();
+                m_analysisWriter->post(m_analysisBuffer);
+            }
         } else {
             m_analysisLines->clear();
         }

@@ -198,6 +198,8 @@ private:
     // only while the other has nothing waiting.
     std::unique_ptr<TraceLines> m_analysisLines;
     qint64 m_analysisLineBytes = 0;
+    qint64 m_tracePieceBytes;     // lines handed over at a time (in bytes of their text)
+    size_t m_traceLinesBacklog;   // pieces waiting from which the run's thread makes their text
     // Writes the trace's pieces beside the run (made on the first piece); declared after the file,
     // so it finishes writing before the file closes.
     std::unique_ptr<TraceWriter> m_analysisWriter;
