@@ -11,16 +11,7 @@
 
 namespace zam {
 
-// Writes pieces of a file on a thread of its own, so that the verification goes on filling the
-// next piece while the system copies the last one out (the event trace of a large run is a
-// gigabyte). A few dozen pieces wait at most (post blocks beyond that); buffers written are handed
-// back for reuse, so a long trace touches little fresh memory. wait() returns once everything
-// handed over is written; the file is used only by the writer's thread between the first
-// hand-over and that wait.
-//
-// A piece is either text or lines whose text the writer's thread makes just before writing them
-// (into a buffer of its own, which stays in its cache): the run then hands over a few numbers a
-// line instead of the line's bytes.
+// Lines of a trace as the run hands them over, their text made by whoever writes them.
 class TraceLines {
 public:
     virtual ~TraceLines() = default;
@@ -31,9 +22,18 @@ public:
     virtual void clear() = 0;
 };
 
+// Writes pieces of a file on a thread of its own, so that the verification goes on filling the
+// next piece while the system copies the last one out (the event trace of a large run is a
+// gigabyte). A few dozen pieces wait at most (post blocks beyond that); buffers written are handed
+// back for reuse, so a long trace touches little fresh memory. wait() returns once everything
+// handed over is written; the file is used only by the writer's thread between the first
+// hand-over and that wait.
+//
+// A piece is either text or lines whose text the writer's thread makes just before writing them
+// (into a buffer of its own, which stays in its cache): the run then hands over a few numbers a
+// line instead of the line's bytes.
 class TraceWriter {
 public:
-
     explicit TraceWriter(QFile& file);
     ~TraceWriter();
     TraceWriter(const TraceWriter&) = delete;

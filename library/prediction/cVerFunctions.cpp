@@ -1357,7 +1357,8 @@ qsizetype cVerFunctions::TracePiece(const Run& run, qint64 firstMinute, qint64 e
             changes = changes || heads[g].at != heads[g].end;
         }
         if (!changes) continue;
-        const TraceMinute minuteStart(Regional::toText(DateTime::fromLinearSeconds(run.startSecond + minute * 60)).toUtf8());
+        const TraceMinute minuteStart(
+            Regional::toText(DateTime::fromLinearSeconds(run.startSecond + minute * 60)).toUtf8());
         // Each group's next controller slot, read once per line.
         for (size_t g = 0; g < n; ++g) headSlot[g] = heads[g].at == heads[g].end ? kNone : slotOf(g, *heads[g].at);
         for (;;) {
@@ -1382,8 +1383,8 @@ qsizetype cVerFunctions::TracePiece(const Run& run, qint64 firstMinute, qint64 e
                 const size_t position = static_cast<size_t>(*h.at);
                 const SimulatedEvent& e = group.events[position];
                 const bool adding = !windowEnd && !group.endChange[static_cast<size_t>(h.at - group.changeAt.data())];
-                used = putTraceLine(out, used, minuteStart, group.controllerSlots[static_cast<size_t>(e.Controller)].traceEnd,
-                                    e, adding);
+                const TraceText& lineEnd = group.controllerSlots[static_cast<size_t>(e.Controller)].traceEnd;
+                used = putTraceLine(out, used, minuteStart, lineEnd, e, adding);
                 ++h.at;
                 slot = h.at == h.end ? kNone : slotOf(best, *h.at);
             }

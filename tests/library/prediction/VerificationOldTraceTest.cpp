@@ -50,7 +50,8 @@ void writeFile(const QString& path, qsizetype size)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QByteArray text;
-    for (int n = 0; text.size() < size; ++n) text += "[Adding Event] @ (an earlier run) " + QByteArray::number(n) + '\n';
+    for (int n = 0; text.size() < size; ++n)
+        text += "[Adding Event] @ (an earlier run) " + QByteArray::number(n) + '\n';
     text.truncate(size);
     ASSERT_EQ(f.write(text), size);
 }
@@ -76,7 +77,8 @@ int unnamedHandles(const QString& name)
 // The folder's names other than the trace files.
 QStringList otherNames()
 {
-    QStringList names = QDir(ProgramFolder::path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList names =
+        QDir(ProgramFolder::path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     names.removeAll(kTrace);
     names.removeAll(QStringLiteral("Benchmark.DBG"));
     return names;

@@ -19,7 +19,9 @@ struct TwoControllers {
         QFile::remove(ProgramFolder::file(kTrace));
         net.site(1, 1, QStringLiteral("Site"), 100);
         auto a = net.controller(7, 1, 3, QStringLiteral("Front lawn"), 20.0f);
-        auto b = net.controller(8, 1, 4, QStringLiteral("A controller whose name is longer than most lines' other parts"), 20.0f);
+        // A name longer than the rest of its lines.
+        const QString longName = QStringLiteral("A controller whose name is longer than most lines' other parts");
+        auto b = net.controller(8, 1, 4, longName, 20.0f);
         qint32 id = 1;
         for (int d = 0; d < 2; ++d)
             for (int k = 0; k < 10; ++k) {
@@ -57,7 +59,8 @@ TEST(VerificationTracePieces, theTraceIsTheSame_whateverThePiecesAndWhoeverWrite
     const QStringList lists = whole.verify();
     const QByteArray trace = traceBytes();
     ASSERT_EQ(trace.count('\n'), 40);
-    const qint64 limits[] = {cVerFunctions::kAnalysisLimit, trace.size() / 3, trace.indexOf('\n', trace.size() / 2) + 1};
+    const qint64 limits[] = {cVerFunctions::kAnalysisLimit, trace.size() / 3,
+                             trace.indexOf('\n', trace.size() / 2) + 1};
     const struct Case {
         qint64 pieceBytes;
         size_t backlog;
@@ -82,7 +85,8 @@ TEST(VerificationTracePieces, theTraceIsTheSame_whateverThePiecesAndWhoeverWrite
             VerFunctionsInternals::setTracePieceBytes(run.net.engine, c.pieceBytes);
             VerFunctionsInternals::setTraceLinesBacklog(run.net.engine, c.backlog);
             EXPECT_EQ(run.verify(), lists) << limit << " " << c.pieceBytes << " " << c.backlog;
-            EXPECT_EQ(traceBytes().toStdString(), expected.toStdString()) << limit << " " << c.pieceBytes << " " << c.backlog;
+            EXPECT_EQ(traceBytes().toStdString(), expected.toStdString())
+                << limit << " " << c.pieceBytes << " " << c.backlog;
         }
     }
 }
