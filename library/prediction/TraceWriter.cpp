@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include <unistd.h>
+
 namespace zam {
 
 namespace {
@@ -23,29 +25,58 @@ TraceWriter::~TraceWriter()
     }
     m_changed.notify_all();
     if (m_thread.joinable()) m_thread.join();
+    if (m_closing.joinable()) m_closing.join();
+}
+
+void TraceWriter::closeAside(int fd)
+{
+    if (fd < 0) return;
+    if (m_closing.joinable()) m_closing.join();
+    try {
+        m_closing = std::thread([fd] { ::close(fd); });
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
+}
+
+void TraceWriter::start()
+{
+    if (m_thread.joinable() || m_alone) return;
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: every piece is written here, as it is handed over.
+        m_alone = true;
+    }
+}
+
+void TraceWriter::write(Piece& piece)
+{
+    if (piece.lines) {
+        const qsizetype used = piece.lines->putText(m_text, 0);
+        m_file.write(m_text.constData(), used);
+        piece.lines->clear();
+    } else {
+        m_file.write(piece.text);
+        piece.text.truncate(0);
+    }
+    m_file.flush();
 }
 
 void TraceWriter::post(QByteArray& buffer)
 {
     if (buffer.isEmpty()) return;
     std::unique_lock lock(m_mutex);
-    if (!m_thread.joinable() && !m_alone) {
-        try {
-            m_thread = std::thread([this] { run(); });
-        } catch (const std::system_error&) {
-            // No thread to be had: every piece is written here, as it is handed over.
-            m_alone = true;
-        }
-    }
+    start();
     if (m_alone) {
         lock.unlock();
-        m_file.write(buffer);
-        m_file.flush();
-        buffer.truncate(0);
+        Piece piece{std::move(buffer), nullptr};
+        write(piece);
+        buffer = std::move(piece.text);
         return;
     }
     m_changed.wait(lock, [this] { return m_pending.size() < kMostPending; });
-    m_pending.push_back(std::move(buffer));
+    m_pending.push_back(Piece{std::move(buffer), nullptr});
     buffer = QByteArray();
     if (!m_spare.empty()) {
         buffer = std::move(m_spare.back());
@@ -53,6 +84,35 @@ void TraceWriter::post(QByteArray& buffer)
     }
     lock.unlock();
     m_changed.notify_all();
+}
+
+void TraceWriter::post(std::unique_ptr<TraceLines>& lines)
+{
+    if (!lines) return;
+    std::unique_lock lock(m_mutex);
+    start();
+    if (m_alone) {
+        lock.unlock();
+        Piece piece{QByteArray(), std::move(lines)};
+        write(piece);
+        lines = std::move(piece.lines);
+        return;
+    }
+    m_changed.wait(lock, [this] { return m_pending.size() < kMostPending; });
+    m_pending.push_back(Piece{QByteArray(), std::move(lines)});
+    lines.reset();
+    if (!m_spareLines.empty()) {
+        lines = std::move(m_spareLines.back());
+        m_spareLines.pop_back();
+    }
+    lock.unlock();
+    m_changed.notify_all();
+}
+
+size_t TraceWriter::backlog()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_pending.size();
 }
 
 void TraceWriter::wait()
@@ -68,17 +128,19 @@ void TraceWriter::run()
         m_changed.wait(lock, [this] { return m_stop || !m_pending.empty(); });
         // Everything handed over is written before the thread ends.
         if (m_pending.empty()) return;
-        QByteArray piece = std::move(m_pending.front());
+        Piece piece = std::move(m_pending.front());
         m_pending.pop_front();
         m_writing = true;
         lock.unlock();
         m_changed.notify_all();
-        m_file.write(piece);
-        m_file.flush();
-        piece.truncate(0);
+        write(piece);
         lock.lock();
         m_writing = false;
-        if (m_spare.size() < kMostSpare) m_spare.push_back(std::move(piece));
+        if (piece.lines) {
+            if (m_spareLines.size() < kMostSpare) m_spareLines.push_back(std::move(piece.lines));
+        } else if (m_spare.size() < kMostSpare) {
+            m_spare.push_back(std::move(piece.text));
+        }
         m_changed.notify_all();
     }
 }

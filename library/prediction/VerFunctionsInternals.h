@@ -18,6 +18,11 @@ public:
     // How many trace lines a thread writes at a time when the run is split: a test makes pieces
     // of a few lines, so that a small trace is written in many.
     static void setTraceLinesPerPiece(cVerFunctions& engine, qint64 lines) { engine.m_traceLinesPerPiece = lines; }
+    // The size of the pieces a replay on one thread hands its trace to the writer in (normally a
+    // mebibyte of text), and from how many pieces waiting for the writer on the run's thread makes
+    // the pieces' text itself: a test makes pieces of a line or two, their text made by either.
+    static void setTracePieceBytes(cVerFunctions& engine, qint64 bytes) { engine.m_tracePieceBytes = bytes; }
+    static void setTraceLinesBacklog(cVerFunctions& engine, size_t pieces) { engine.m_traceLinesBacklog = pieces; }
     // How many groups of sites the last verification was replayed in (1 when on the calling thread).
     static size_t lastGroupCount(const cVerFunctions& engine) { return engine.m_lastGroupCount; }
 };

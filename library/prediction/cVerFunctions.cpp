@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -80,11 +81,67 @@ qint32 replayFlow(qint32 waterFlowFactor)
 
 // The event trace is written in pieces of this many bytes.
 constexpr qsizetype kAnalysisChunk = 1 << 20;
+// Lines are handed to the writer for it to make their text while fewer pieces than this wait for
+// it; beyond, the run's thread makes the text itself.
+constexpr size_t kLinesBacklog = 8;
 
-// Writes a number's decimal digits at `to` and returns the end: two digits a step, in the width
-// of the number's own type (a trace line holds three numbers, and a trace a gigabyte of lines).
-template <class Unsigned>
-char* writeDecimal(char* to, Unsigned u)
+// A text put into a great many trace lines (a minute's start of line, a controller's end of line),
+// kept with zeros behind it: a short one is copied in one move of a fixed size, which the compiler
+// makes a few register moves, instead of a call to copy its exact length. The room behind the line
+// being written is enough for such a move (see putTraceLine).
+struct TraceText {
+    static constexpr qsizetype kMove = 64;
+    QByteArray padded; // the text, then kMove zeros
+    qsizetype size = 0;
+
+    TraceText() = default;
+    explicit TraceText(const QByteArray& text) : padded(text + QByteArray(kMove, '\0')), size(text.size()) {}
+    bool isNull() const { return padded.isNull(); }
+    char* putAt(char* to) const
+    {
+        if (size <= kMove) std::memcpy(to, padded.constData(), kMove);
+        else std::memcpy(to, padded.constData(), static_cast<size_t>(size));
+        return to + size;
+    }
+};
+
+// The start of a trace line of the minute whose date-and-time text is given, for an event starting
+// ("Adding") and for one ending ("Expiring").
+struct TraceMinute {
+    TraceText adding;
+    TraceText expiring;
+    explicit TraceMinute(const QByteArray& minuteText = {})
+        : adding("[Adding Event] @ (" + minuteText + ") "), expiring("[Expiring Event] @ (" + minuteText + ") ")
+    {
+    }
+};
+
+// A controller's end of a trace line.
+TraceText traceLineEnd(const cController& controller)
+{
+    return TraceText(" : Ctlr Desc = " + controller.ControllerName().toUtf8() + '\n');
+}
+
+// The number of a number's decimal digits: from its bit width, corrected by the power of ten at
+// that width. u | 1 has the digits' count of u (an odd number never ends just below a power of
+// ten), and 0 gets its one digit.
+size_t decimalDigits(quint32 u)
+{
+    static constexpr std::array<quint32, 10> kPowers{1,      10,      100,      1000,      10000,
+                                                     100000, 1000000, 10000000, 100000000, 1000000000};
+    const int width = std::bit_width(u | 1u);
+    const unsigned guess = static_cast<unsigned>(width * 1233) >> 12; // about width * log10(2)
+    return guess + ((u | 1u) >= kPowers[guess] ? 1 : 0);
+}
+
+size_t integerLength(qint32 v)
+{
+    return v >= 0 ? decimalDigits(static_cast<quint32>(v)) : 1 + decimalDigits(0u - static_cast<quint32>(v));
+}
+
+// Writes a number's decimal digits at `to` and returns the end: the digits are written two a step
+// from the last, where they belong.
+char* writeDecimal(char* to, quint32 u)
 {
     static constexpr auto kPairs = [] {
         std::array<char, 200> pairs{};
@@ -94,23 +151,24 @@ char* writeDecimal(char* to, Unsigned u)
         }
         return pairs;
     }();
-    char digits[20];
-    char* d = digits + sizeof digits;
+    char* const end = to + decimalDigits(u);
+    char* d = end;
     while (u >= 100) {
-        const Unsigned q = u / 100;
+        const quint32 q = u / 100;
         d -= 2;
         std::memcpy(d, kPairs.data() + 2 * static_cast<size_t>(u - q * 100), 2);
         u = q;
     }
-    if (u >= 10) {
-        d -= 2;
-        std::memcpy(d, kPairs.data() + 2 * static_cast<size_t>(u), 2);
-    } else {
-        *--d = static_cast<char>('0' + u);
-    }
-    const size_t n = static_cast<size_t>(digits + sizeof digits - d);
-    std::memcpy(to, d, n);
-    return to + n;
+    if (u >= 10) std::memcpy(d - 2, kPairs.data() + 2 * static_cast<size_t>(u), 2);
+    else d[-1] = static_cast<char>('0' + u);
+    return end;
+}
+
+char* writeInteger(char* to, qint32 v)
+{
+    if (v >= 0) return writeDecimal(to, static_cast<quint32>(v));
+    *to = '-';
+    return writeDecimal(to + 1, 0u - static_cast<quint32>(v));
 }
 
 // Puts one line of the event trace after the first `used` bytes of out and returns the bytes then
@@ -118,46 +176,76 @@ char* writeDecimal(char* to, Unsigned u)
 // out in large pieces) and only the count of bytes in use moves; the numbers are written without
 // making texts of their own.
 template <class Event>
-qsizetype putTraceLine(QByteArray& out, qsizetype used, const QByteArray& minuteText, const QByteArray& name,
+qsizetype putTraceLine(QByteArray& out, qsizetype used, const TraceMinute& minute, const TraceText& lineEnd,
                        const Event& e, bool adding)
 {
-    const qsizetype longest = 64 + minuteText.size() + name.size() + 3 * 24;
+    const TraceText& start = adding ? minute.adding : minute.expiring;
+    // Three numbers of eleven characters at most (or a flow's longer text), the texts between them,
+    // and the room of a fixed-size move behind the last text.
+    const qsizetype longest = start.size + lineEnd.size + 128 + TraceText::kMove;
     if (out.size() < used + longest) {
         out.truncate(used);
         out.reserve(std::max<qsizetype>(2 * kAnalysisChunk, 2 * (used + longest)));
         out.resize(out.capacity());
     }
     char* const begin = out.data() + used;
-    char* p = begin;
-    auto put = [&p](const char* text, size_t n) {
-        std::memcpy(p, text, n);
-        p += n;
-    };
-    auto putNumber = [&p](qint64 v) {
-        if (v < 0) *p++ = '-';
-        const quint64 u = v < 0 ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v);
-        p = u <= std::numeric_limits<quint32>::max() ? writeDecimal(p, static_cast<quint32>(u)) : writeDecimal(p, u);
-    };
-    if (adding) put("[Adding Event] @ (", 18);
-    else put("[Expiring Event] @ (", 20);
-    put(minuteText.constData(), static_cast<size_t>(minuteText.size()));
-    put(") ", 2);
-    putNumber(e.EventID);
-    put(", StationID = ", 14);
-    putNumber(e.StationID);
-    put(" : q = ", 7);
+    char* p = start.putAt(begin);
+    p = writeInteger(p, e.EventID);
+    std::memcpy(p, ", StationID = ", 14);
+    p = writeInteger(p + 14, e.StationID);
+    std::memcpy(p, " : q = ", 7);
+    p += 7;
     // The flow as a plain decimal number (whole flows without a fraction; six digits at most).
     if (std::abs(static_cast<qint64>(e.Flow)) < 1000000) {
-        putNumber(e.Flow);
+        p = writeInteger(p, e.Flow);
     } else {
         const QByteArray text = QByteArray::number(static_cast<double>(e.Flow));
-        put(text.constData(), static_cast<size_t>(text.size()));
+        std::memcpy(p, text.constData(), static_cast<size_t>(text.size()));
+        p += text.size();
     }
-    put(" : Ctlr Desc = ", 15);
-    put(name.constData(), static_cast<size_t>(name.size()));
-    *p++ = '\n';
+    p = lineEnd.putAt(p);
     return used + (p - begin);
 }
+
+// The bytes of the trace line putTraceLine puts.
+template <class Event>
+qsizetype traceLineLength(const TraceMinute& minute, const TraceText& lineEnd, const Event& e, bool adding)
+{
+    const qsizetype flow = std::abs(static_cast<qint64>(e.Flow)) < 1000000
+                               ? static_cast<qsizetype>(integerLength(e.Flow))
+                               : QByteArray::number(static_cast<double>(e.Flow)).size();
+    return (adding ? minute.adding.size : minute.expiring.size) + static_cast<qsizetype>(integerLength(e.EventID)) +
+           14 + static_cast<qsizetype>(integerLength(e.StationID)) + 7 + flow + lineEnd.size;
+}
+
+// Trace lines of a replay on one thread as it hands them over: the numbers of each line, the
+// starts of its minutes and its controllers' ends of line; the writer's thread makes their text.
+class ReplayTraceLines final : public TraceLines {
+public:
+    struct Line {
+        qint32 EventID;
+        qint32 StationID;
+        qint32 Flow;
+        quint32 endAndKind; // index into ends, times two; plus one for an event starting
+        quint32 minute;     // index into minutes
+    };
+    std::vector<Line> lines;
+    std::vector<TraceMinute> minutes;
+    std::shared_ptr<const std::vector<TraceText>> ends;
+
+    qsizetype putText(QByteArray& text, qsizetype used) const override
+    {
+        for (const Line& l : lines)
+            used = putTraceLine(text, used, minutes[l.minute], (*ends)[l.endAndKind >> 1], l, (l.endAndKind & 1) != 0);
+        return used;
+    }
+    void clear() override
+    {
+        lines.clear();
+        minutes.clear();
+        ends.reset();
+    }
+};
 
 // Division rounding up, for negative numerators too.
 qint64 ceilDiv(qint64 a, qint64 b)
@@ -184,7 +272,7 @@ struct cVerFunctions::ControllerSlot {
     bool running = false;
     bool windowOpen = false;
     qint64 touchedMinute = -1;
-    QByteArray traceName; // the controller's name as the event trace writes it
+    TraceText traceEnd; // the end of the controller's lines in the event trace
     // The windows that apply to the controller, in the order they are scanned: the system's, its
     // site's, its own; made when it is first asked about. They are Run::slotWindows[windowsBegin]
     // onwards (indexes into Run::windows), all slots' in one array that stays in the cache.
@@ -285,9 +373,11 @@ struct cVerFunctions::Run {
     std::unordered_map<const NonWaterWindow*, qint32> windowIndex;
     std::shared_ptr<NonWaterWindows> systemWindows;
 
-    // The date-and-time text of the minute being traced, made once per minute.
+    // The start of the trace lines of the minute being traced, made once per minute.
     qint64 tracedMinute = std::numeric_limits<qint64>::min();
-    QByteArray tracedMinuteText;
+    TraceMinute tracedMinuteStart;
+    // The ends of the trace lines of the run's controllers (by slot), made on its first line.
+    std::shared_ptr<const std::vector<TraceText>> traceEnds;
 
     // A run split by sites (see PrepareGroups): each group is a run of its own over some of the
     // sites and their controllers, replayed on a thread of its own; the whole run then keeps no
@@ -339,7 +429,7 @@ struct cVerFunctions::KeptArrays {
     }
 };
 
-cVerFunctions::cVerFunctions() = default;
+cVerFunctions::cVerFunctions() : m_tracePieceBytes(kAnalysisChunk), m_traceLinesBacklog(kLinesBacklog) {}
 
 cVerFunctions::~cVerFunctions() = default;
 
@@ -1202,7 +1292,7 @@ void cVerFunctions::SimulateGroups(Run& run)
     if (tracing)
         for (auto& group : run.groups)
             for (auto& slot : group->controllerSlots)
-                if (slot.traceName.isNull()) slot.traceName = slot.controller->ControllerName().toUtf8();
+                if (slot.traceEnd.isNull()) slot.traceEnd = traceLineEnd(*slot.controller);
     const size_t n = run.groups.size();
     std::vector<std::exception_ptr> errors(n + 1);
     runSplit(tracing ? n + 1 : n, [&](size_t part) {
@@ -1297,7 +1387,8 @@ qsizetype cVerFunctions::TracePiece(const Run& run, qint64 firstMinute, qint64 e
             changes = changes || heads[g].at != heads[g].end;
         }
         if (!changes) continue;
-        const QByteArray minuteText = Regional::toText(DateTime::fromLinearSeconds(run.startSecond + minute * 60)).toUtf8();
+        const TraceMinute minuteStart(
+            Regional::toText(DateTime::fromLinearSeconds(run.startSecond + minute * 60)).toUtf8());
         // Each group's next controller slot, read once per line.
         for (size_t g = 0; g < n; ++g) headSlot[g] = heads[g].at == heads[g].end ? kNone : slotOf(g, *heads[g].at);
         for (;;) {
@@ -1322,8 +1413,8 @@ qsizetype cVerFunctions::TracePiece(const Run& run, qint64 firstMinute, qint64 e
                 const size_t position = static_cast<size_t>(*h.at);
                 const SimulatedEvent& e = group.events[position];
                 const bool adding = !windowEnd && !group.endChange[static_cast<size_t>(h.at - group.changeAt.data())];
-                used = putTraceLine(out, used, minuteText,
-                                    group.controllerSlots[static_cast<size_t>(e.Controller)].traceName, e, adding);
+                const TraceText& lineEnd = group.controllerSlots[static_cast<size_t>(e.Controller)].traceEnd;
+                used = putTraceLine(out, used, minuteStart, lineEnd, e, adding);
                 ++h.at;
                 slot = h.at == h.end ? kNone : slotOf(best, *h.at);
             }
@@ -1618,15 +1709,41 @@ QString cVerFunctions::EmptyViolationsXML() { return ViolationList::emptyXml(); 
 
 namespace {
 
+// An old trace at least this large is put aside rather than emptied in place: giving back the
+// pages of a gigabyte takes the better part of a second, which the run is not kept waiting for.
+constexpr off_t kPutAsideFrom = 1 << 20;
+
 // Opens a trace file of the program folder afresh: never through a link planted at its name (its
 // target would be emptied) and never waiting on a named pipe; anything there but a plain file is
 // left alone, and the trace is then not written, as when the folder cannot be written.
-bool openTrace(QFile& file, const QString& path)
+//
+// With oldFile, a large old trace is not emptied but unnamed, and a new file made in its place
+// with its permissions: the old file's storage is given back when its last handle closes, and
+// that handle is left in oldFile for the caller to close off the run's thread. It is also left
+// there when the open fails after the old file lost its name.
+bool openTrace(QFile& file, const QString& path, int* oldFile = nullptr)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // A file of several names is emptied in place, as its other names see it emptied; and only the
+    // file just opened loses its name (not one put in its place meanwhile).
+    struct stat named {};
+    if (oldFile && st.st_size >= kPutAsideFrom && st.st_nlink == 1 && ::lstat(name.constData(), &named) == 0 &&
+        named.st_dev == st.st_dev && named.st_ino == st.st_ino && ::unlink(name.constData()) == 0) {
+        *oldFile = fd;
+        fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return false;
+        // Should the old permissions not take, the new file keeps the narrower ones it was made with.
+        if (::fstat(fd, &named) == 0 && (named.st_mode & 07777) != (st.st_mode & 07777))
+            static_cast<void>(::fchmod(fd, st.st_mode & 07777));
+    }
+    if (::ftruncate(fd, 0) != 0) {
         ::close(fd);
         return false;
     }
@@ -1654,7 +1771,12 @@ QFile* cVerFunctions::analysisLog()
     // Once open, the file is the writer's: whether it is open is kept here rather than asked of it.
     if (!m_analysisTried) {
         m_analysisTried = true;
-        m_analysisOpen = openTrace(m_analysisLog, ProgramFolder::file(QStringLiteral("Analysis.DAT")));
+        int oldFile = -1;
+        m_analysisOpen = openTrace(m_analysisLog, ProgramFolder::file(QStringLiteral("Analysis.DAT")), &oldFile);
+        if (oldFile >= 0) {
+            m_analysisWriter = std::make_unique<TraceWriter>(m_analysisLog);
+            m_analysisWriter->closeAside(oldFile);
+        }
     }
     return m_analysisOpen ? &m_analysisLog : nullptr;
 }
@@ -1663,25 +1785,48 @@ void cVerFunctions::WriteAnalysisLog(Run& run, ControllerSlot& slot, const Simul
                                      qint64 minute, DateTime t)
 {
     if (m_analysisCut || (!m_analysisOpen && (m_analysisTried || !analysisLog()))) return;
+    if (m_analysisUsed > 0) FlushAnalysisLog(false); // text written before goes first
+    if (!run.traceEnds) {
+        auto ends = std::make_shared<std::vector<TraceText>>();
+        ends->reserve(run.controllerSlots.size());
+        for (const auto& s : run.controllerSlots) ends->push_back(traceLineEnd(*s.controller));
+        run.traceEnds = std::move(ends);
+    }
+    // Lines handed over come back from the writer (emptied) as lines of this kind; a piece holds
+    // the lines of one run.
+    if (m_analysisLineBytes > 0 && static_cast<ReplayTraceLines&>(*m_analysisLines).ends != run.traceEnds)
+        FlushAnalysisLog(false);
+    if (!m_analysisLines) m_analysisLines = std::make_unique<ReplayTraceLines>();
+    auto& pending = static_cast<ReplayTraceLines&>(*m_analysisLines);
+    if (pending.ends != run.traceEnds) {
+        pending.clear();
+        pending.ends = run.traceEnds;
+    }
     if (run.tracedMinute != minute) {
         run.tracedMinute = minute;
-        run.tracedMinuteText = Regional::toText(t).toUtf8();
+        run.tracedMinuteStart = TraceMinute(Regional::toText(t).toUtf8());
+        pending.minutes.push_back(run.tracedMinuteStart);
+    } else if (pending.minutes.empty()) {
+        pending.minutes.push_back(run.tracedMinuteStart);
     }
-    if (slot.traceName.isNull()) slot.traceName = slot.controller->ControllerName().toUtf8();
-    const qsizetype lineStart = m_analysisUsed;
-    const qsizetype used = putTraceLine(m_analysisBuffer, lineStart, run.tracedMinuteText, slot.traceName, e, adding);
-    if (m_analysisWritten + used > m_analysisLimit) {
+    const size_t slotIndex = static_cast<size_t>(&slot - run.controllerSlots.data());
+    const qsizetype length = traceLineLength(pending.minutes.back(), (*run.traceEnds)[slotIndex], e, adding);
+    if (m_analysisWritten + m_analysisLineBytes + length > m_analysisLimit) {
         // This line would pass the limit: the trace ends with the lines before it and a line that
         // says where and why it stops.
-        CutAnalysisLog(lineStart);
+        CutAnalysisLog(0);
         return;
     }
-    m_analysisUsed = used;
-    if (used >= kAnalysisChunk) FlushAnalysisLog(false);
+    pending.lines.push_back(ReplayTraceLines::Line{e.EventID, e.StationID, e.Flow,
+                                                   static_cast<quint32>(slotIndex * 2 + (adding ? 1 : 0)),
+                                                   static_cast<quint32>(pending.minutes.size() - 1)});
+    m_analysisLineBytes += length;
+    if (m_analysisLineBytes >= m_tracePieceBytes) FlushAnalysisLog(false);
 }
 
 void cVerFunctions::CutAnalysisLog(qsizetype kept)
 {
+    if (m_analysisLineBytes > 0) FlushAnalysisLog(false); // the lines before go first
     QByteArray& out = m_analysisBuffer;
     out.truncate(kept);
     out += "[Trace cut] The event trace stops here: it reached its limit of ";
@@ -1695,6 +1840,7 @@ void cVerFunctions::CutAnalysisLog(qsizetype kept)
 void cVerFunctions::AppendAnalysisLog(const QByteArray& text, qsizetype size)
 {
     if (size == 0 || m_analysisCut || (!m_analysisOpen && (m_analysisTried || !analysisLog()))) return;
+    if (m_analysisLineBytes > 0) FlushAnalysisLog(false); // the lines before go first
     // The lines are copied into the trace's own buffers, which its writer hands back for reuse:
     // copying costs less than touching fresh memory for every piece.
     const qint64 room = m_analysisLimit - m_analysisWritten - m_analysisUsed;
@@ -1728,6 +1874,25 @@ void cVerFunctions::AppendAnalysisLog(const QByteArray& text, qsizetype size)
 
 void cVerFunctions::FlushAnalysisLog(bool finish)
 {
+    // At most one of lines and text waits (each is handed over before the other is added to).
+    if (m_analysisLineBytes > 0) {
+        if (m_analysisOpen) {
+            m_analysisWritten += m_analysisLineBytes;
+            if (!m_analysisWriter) m_analysisWriter = std::make_unique<TraceWriter>(m_analysisLog);
+            if (m_analysisWriter->backlog() < m_traceLinesBacklog) {
+                m_analysisWriter->post(m_analysisLines);
+            } else {
+                // The writer falls behind (a long replay on one thread outruns the system taking
+                // in the file): the run's thread makes this piece's text rather than wait.
+                m_analysisBuffer.truncate(m_analysisLines->putText(m_analysisBuffer, 0));
+                m_analysisLines->clear();
+                m_analysisWriter->post(m_analysisBuffer);
+            }
+        } else {
+            m_analysisLines->clear();
+        }
+        m_analysisLineBytes = 0;
+    }
     if (m_analysisUsed > 0) {
         m_analysisBuffer.truncate(m_analysisUsed);
         m_analysisUsed = 0;

@@ -16,6 +16,7 @@
 
 namespace zam {
 
+class TraceLines;
 class TraceWriter;
 class cSystem;
 class cController;
@@ -192,6 +193,13 @@ private:
     qint64 m_analysisWritten = 0; // bytes of the trace file so far, the buffer not counted
     qint64 m_analysisLimit = kAnalysisLimit;
     bool m_analysisCut = false;   // the trace reached its limit: nothing more is written to it
+    // Lines of a replay on one thread not yet handed to the writer, whose thread makes their text,
+    // and the bytes that text takes. Lines and text go to the writer in their order: either waits
+    // only while the other has nothing waiting.
+    std::unique_ptr<TraceLines> m_analysisLines;
+    qint64 m_analysisLineBytes = 0;
+    qint64 m_tracePieceBytes;     // lines handed over at a time (in bytes of their text)
+    size_t m_traceLinesBacklog;   // pieces waiting from which the run's thread makes their text
     // Writes the trace's pieces beside the run (made on the first piece); declared after the file,
     // so it finishes writing before the file closes.
     std::unique_ptr<TraceWriter> m_analysisWriter;
