@@ -11,7 +11,8 @@
 #   --test-jobs N      parallel test jobs, if not the same as --jobs (many tests spend most of their
 #                      time waiting on event loops, timers and other processes)
 #   --cxx-flags FLAGS  optimization and debug flags in place of the build type's -O2 -g (CI builds
-#                      with -g1: line tables are all backtraces and sanitizer reports need)
+#                      with -g1: line tables are all backtraces and sanitizer reports need); kept in
+#                      the build folder's cache like --linker, so a later run without it keeps them
 #   --linker NAME      link with this linker (-fuse-ld=NAME: gold links in half the time of ld)
 #   --no-benchmarks    do not build the benchmarks
 #   --no-setup         do not check the installed packages
