@@ -8,6 +8,12 @@
 #   --tests REGEX      run only the tests whose names match (ctest -R)
 #   --target NAME      build only this target (with --tests for the tests it holds)
 #   --jobs N           parallel build and test jobs (default: the number of processors)
+#   --test-jobs N      parallel test jobs, if not the same as --jobs (many tests spend most of their
+#                      time waiting on event loops, timers and other processes)
+#   --cxx-flags FLAGS  optimization and debug flags in place of the build type's -O2 -g (CI builds
+#                      with -g1: line tables are all backtraces and sanitizer reports need); kept in
+#                      the build folder's cache like --linker, so a later run without it keeps them
+#   --linker NAME      link with this linker (-fuse-ld=NAME: gold links in half the time of ld)
 #   --no-benchmarks    do not build the benchmarks
 #   --no-setup         do not check the installed packages
 set -euo pipefail
@@ -15,6 +21,7 @@ cd "$(dirname "$0")/.."
 
 build=build-test
 jobs=$(nproc)
+test_jobs=
 cmake_args=(-DZAMO_BUILD_TESTS=ON)
 ctest_args=()
 build_args=()
@@ -27,6 +34,9 @@ while [ $# -gt 0 ]; do
     --tests) ctest_args+=(-R "$2"); shift 2 ;;
     --target) build_args+=(--target "$2"); shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
+    --test-jobs) test_jobs=$2; shift 2 ;;
+    --cxx-flags) cmake_args+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$2 -DNDEBUG"); shift 2 ;;
+    --linker) cmake_args+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld="$2" -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld="$2"); shift 2 ;;
     --no-benchmarks) cmake_args+=(-DZAMO_BUILD_BENCHMARKS=OFF); shift ;;
     --no-setup) setup=0; shift ;;
     *) echo "test.sh: unknown option $1" >&2; exit 2 ;;
@@ -37,4 +47,4 @@ done
 cmake -S . -B "$build" -G Ninja "${cmake_args[@]}"
 cmake --build "$build" -j "$jobs" "${build_args[@]}"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j "$jobs" "${ctest_args[@]}"
+ctest --test-dir "$build" --output-on-failure -j "${test_jobs:-$jobs}" "${ctest_args[@]}"
