@@ -26,16 +26,6 @@ struct TwoDays {
         for (int d = 0; d < 2; ++d)
             for (int k = 0; k < 6; ++k) net.event(c, id++, at(d, 6, 10 * (k % 3) + k), 1800, 6, k + 1);
     }
-    QStringList verify()
-    {
-        QStringList lists;
-        for (int d = 0; d < 2; ++d) {
-            QString list;
-            EXPECT_EQ(net.verify(day(d), list), cVerFunctions::vrDone);
-            lists << list;
-        }
-        return lists;
-    }
     Network net;
 };
 
@@ -90,7 +80,7 @@ struct Reference {
     {
         QFile::remove(ProgramFolder::file(kTrace));
         TwoDays run;
-        lists = run.verify();
+        lists = run.net.verifyDays(2);
         trace = contents(ProgramFolder::file(kTrace));
     }
     QStringList lists;
@@ -131,7 +121,7 @@ TEST(VerificationOldTrace, anEarlierTrace_givesWayToExactlyTheNewOne)
         const QStringList before = otherNames();
         {
             TwoDays run;
-            EXPECT_EQ(run.verify(), clean.lists) << c.what;
+            EXPECT_EQ(run.net.verifyDays(2), clean.lists) << c.what;
             EXPECT_EQ(contents(path).toStdString(), clean.trace.toStdString()) << c.what;
         }
         EXPECT_EQ(permissions(path), c.mode) << c.what;
@@ -170,7 +160,7 @@ TEST(VerificationOldTrace, aLinkAPipeOrAFolderAtTheName_isLeftAlone)
         ASSERT_EQ(::lstat(name.constData(), &before), 0);
         {
             TwoDays run;
-            EXPECT_EQ(run.verify(), clean.lists) << kind;
+            EXPECT_EQ(run.net.verifyDays(2), clean.lists) << kind;
         }
         struct stat after {};
         ASSERT_EQ(::lstat(name.constData(), &after), 0) << kind;

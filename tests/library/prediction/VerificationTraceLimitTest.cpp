@@ -23,17 +23,6 @@ struct Overlapping {
         for (int d = 0; d < 2; ++d)
             for (int k = 0; k < 8; ++k) net.event(controller, id++, at(d, 6, 10 * (k % 4) + k), 1800, 6, k + 1);
     }
-    // Verifies both days, one call each as the program does; the violation list of each call.
-    QStringList verifyTwoDays()
-    {
-        QStringList lists;
-        for (int d = 0; d < 2; ++d) {
-            QString list;
-            EXPECT_EQ(net.verify(day(d), list), cVerFunctions::vrDone);
-            lists << list;
-        }
-        return lists;
-    }
     Network net;
     std::shared_ptr<cController> controller;
 };
@@ -45,7 +34,7 @@ qint64 traceSize() { return QFile(ProgramFolder::file(kTrace)).size(); }
 TEST(VerificationTraceLimit, belowTheLimit_theWholeTraceIsWrittenAndNoCutLine)
 {
     Overlapping n;
-    n.verifyTwoDays();
+    n.net.verifyDays(2);
     const QStringList lines = traceLines(kTrace);
     EXPECT_EQ(lines.size(), 32); // 16 events, each added and expired
     for (const auto& l : lines) EXPECT_FALSE(l.startsWith(QStringLiteral("[Trace cut]"))) << l.toStdString();
@@ -54,7 +43,7 @@ TEST(VerificationTraceLimit, belowTheLimit_theWholeTraceIsWrittenAndNoCutLine)
 TEST(VerificationTraceLimit, atTheLimit_theTraceEndsWithACutLine_andTheResultsStayTheSame)
 {
     Overlapping whole;
-    const QStringList wholeLists = whole.verifyTwoDays();
+    const QStringList wholeLists = whole.net.verifyDays(2);
     const QStringList wholeLines = traceLines(kTrace);
     ASSERT_EQ(wholeLines.size(), 32);
 
@@ -79,7 +68,7 @@ TEST(VerificationTraceLimit, atTheLimit_theTraceEndsWithACutLine_andTheResultsSt
     for (const auto& c : cases) {
         Overlapping cut;
         VerFunctionsInternals::setAnalysisLimit(cut.net.engine, c.limit);
-        EXPECT_EQ(cut.verifyTwoDays(), wholeLists) << c.limit;
+        EXPECT_EQ(cut.net.verifyDays(2), wholeLists) << c.limit;
         const QStringList lines = traceLines(kTrace);
         ASSERT_EQ(lines.size(), c.keptLines + 1) << c.limit;
         EXPECT_EQ(lines.mid(0, c.keptLines), wholeLines.mid(0, c.keptLines)) << c.limit;

@@ -29,16 +29,6 @@ struct TwoControllers {
                 ++id;
             }
     }
-    QStringList verify()
-    {
-        QStringList lists;
-        for (int d = 0; d < 2; ++d) {
-            QString list;
-            EXPECT_EQ(net.verify(day(d), list), cVerFunctions::vrDone);
-            lists << list;
-        }
-        return lists;
-    }
     Network net;
 };
 
@@ -56,7 +46,7 @@ QByteArray traceBytes()
 TEST(VerificationTracePieces, theTraceIsTheSame_whateverThePiecesAndWhoeverWritesTheirText)
 {
     TwoControllers whole;
-    const QStringList lists = whole.verify();
+    const QStringList lists = whole.net.verifyDays(2);
     const QByteArray trace = traceBytes();
     ASSERT_EQ(trace.count('\n'), 40);
     const qint64 limits[] = {cVerFunctions::kAnalysisLimit, trace.size() / 3,
@@ -84,7 +74,7 @@ TEST(VerificationTracePieces, theTraceIsTheSame_whateverThePiecesAndWhoeverWrite
             VerFunctionsInternals::setAnalysisLimit(run.net.engine, limit);
             VerFunctionsInternals::setTracePieceBytes(run.net.engine, c.pieceBytes);
             VerFunctionsInternals::setTraceLinesBacklog(run.net.engine, c.backlog);
-            EXPECT_EQ(run.verify(), lists) << limit << " " << c.pieceBytes << " " << c.backlog;
+            EXPECT_EQ(run.net.verifyDays(2), lists) << limit << " " << c.pieceBytes << " " << c.backlog;
             EXPECT_EQ(traceBytes().toStdString(), expected.toStdString())
                 << limit << " " << c.pieceBytes << " " << c.backlog;
         }

@@ -100,6 +100,19 @@ public:
         return engine.Verify(system, start, list, hours, QStringLiteral("NONE"), options, manager);
     }
 
+    // Verifies the first `days` days, one call each as the program makes them, each expected to
+    // end normally; the violation list after each call.
+    QStringList verifyDays(int days)
+    {
+        QStringList lists;
+        for (int d = 0; d < days; ++d) {
+            QString list;
+            EXPECT_EQ(verify(day(d), list), cVerFunctions::vrDone);
+            lists << list;
+        }
+        return lists;
+    }
+
     // Prepares a verification as the program does: clears every controller's and site's data and
     // the manager's sets.
     void clear()
