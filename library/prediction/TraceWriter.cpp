@@ -66,47 +66,39 @@ void TraceWriter::write(Piece& piece)
 void TraceWriter::post(QByteArray& buffer)
 {
     if (buffer.isEmpty()) return;
-    std::unique_lock lock(m_mutex);
-    start();
-    if (m_alone) {
-        lock.unlock();
-        Piece piece{std::move(buffer), nullptr};
-        write(piece);
-        buffer = std::move(piece.text);
-        return;
-    }
-    m_changed.wait(lock, [this] { return m_pending.size() < kMostPending; });
-    m_pending.push_back(Piece{std::move(buffer), nullptr});
-    buffer = QByteArray();
-    if (!m_spare.empty()) {
-        buffer = std::move(m_spare.back());
-        m_spare.pop_back();
-    }
-    lock.unlock();
-    m_changed.notify_all();
+    buffer = std::move(hand(Piece{std::move(buffer), nullptr}).text);
 }
 
 void TraceWriter::post(std::unique_ptr<TraceLines>& lines)
 {
     if (!lines) return;
+    lines = std::move(hand(Piece{QByteArray(), std::move(lines)}).lines);
+}
+
+TraceWriter::Piece TraceWriter::hand(Piece piece)
+{
     std::unique_lock lock(m_mutex);
     start();
     if (m_alone) {
         lock.unlock();
-        Piece piece{QByteArray(), std::move(lines)};
-        write(piece);
-        lines = std::move(piece.lines);
-        return;
+        write(piece); // comes back emptied, for reuse
+        return piece;
     }
     m_changed.wait(lock, [this] { return m_pending.size() < kMostPending; });
-    m_pending.push_back(Piece{QByteArray(), std::move(lines)});
-    lines.reset();
-    if (!m_spareLines.empty()) {
-        lines = std::move(m_spareLines.back());
+    const bool lines = piece.lines != nullptr;
+    m_pending.push_back(std::move(piece));
+    // A piece of the same kind written before, if one is kept.
+    Piece back;
+    if (lines && !m_spareLines.empty()) {
+        back.lines = std::move(m_spareLines.back());
         m_spareLines.pop_back();
+    } else if (!lines && !m_spare.empty()) {
+        back.text = std::move(m_spare.back());
+        m_spare.pop_back();
     }
     lock.unlock();
     m_changed.notify_all();
+    return back;
 }
 
 size_t TraceWriter::backlog()

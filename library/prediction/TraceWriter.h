@@ -57,6 +57,8 @@ private:
         std::unique_ptr<TraceLines> lines;
     };
     void run();
+    // Hands a piece over and gives back one of its kind to fill next (empty, or written before).
+    Piece hand(Piece piece);
     void start(); // with the mutex held
     void write(Piece& piece);
 

@@ -27,6 +27,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <string_view>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -171,6 +172,10 @@ char* writeInteger(char* to, qint32 v)
     return writeDecimal(to + 1, 0u - static_cast<quint32>(v));
 }
 
+// The texts of a trace line between its numbers (putTraceLine writes them, traceLineLength counts them).
+constexpr std::string_view kStationLabel = ", StationID = ";
+constexpr std::string_view kFlowLabel = " : q = ";
+
 // Puts one line of the event trace after the first `used` bytes of out and returns the bytes then
 // in use. The line is put together in place: the buffer is sized to its room once (it is written
 // out in large pieces) and only the count of bytes in use moves; the numbers are written without
@@ -191,10 +196,10 @@ qsizetype putTraceLine(QByteArray& out, qsizetype used, const TraceMinute& minut
     char* const begin = out.data() + used;
     char* p = start.putAt(begin);
     p = writeInteger(p, e.EventID);
-    std::memcpy(p, ", StationID = ", 14);
-    p = writeInteger(p + 14, e.StationID);
-    std::memcpy(p, " : q = ", 7);
-    p += 7;
+    std::memcpy(p, kStationLabel.data(), kStationLabel.size());
+    p = writeInteger(p + kStationLabel.size(), e.StationID);
+    std::memcpy(p, kFlowLabel.data(), kFlowLabel.size());
+    p += kFlowLabel.size();
     // The flow as a plain decimal number (whole flows without a fraction; six digits at most).
     if (std::abs(static_cast<qint64>(e.Flow)) < 1000000) {
         p = writeInteger(p, e.Flow);
@@ -215,7 +220,8 @@ qsizetype traceLineLength(const TraceMinute& minute, const TraceText& lineEnd, c
                                ? static_cast<qsizetype>(integerLength(e.Flow))
                                : QByteArray::number(static_cast<double>(e.Flow)).size();
     return (adding ? minute.adding.size : minute.expiring.size) + static_cast<qsizetype>(integerLength(e.EventID)) +
-           14 + static_cast<qsizetype>(integerLength(e.StationID)) + 7 + flow + lineEnd.size;
+           static_cast<qsizetype>(kStationLabel.size() + integerLength(e.StationID) + kFlowLabel.size()) + flow +
+           lineEnd.size;
 }
 
 // Trace lines of a replay on one thread as it hands them over: the numbers of each line, the
@@ -1773,12 +1779,15 @@ QFile* cVerFunctions::analysisLog()
         m_analysisTried = true;
         int oldFile = -1;
         m_analysisOpen = openTrace(m_analysisLog, ProgramFolder::file(QStringLiteral("Analysis.DAT")), &oldFile);
-        if (oldFile >= 0) {
-            m_analysisWriter = std::make_unique<TraceWriter>(m_analysisLog);
-            m_analysisWriter->closeAside(oldFile);
-        }
+        if (oldFile >= 0) analysisWriter().closeAside(oldFile);
     }
     return m_analysisOpen ? &m_analysisLog : nullptr;
+}
+
+TraceWriter& cVerFunctions::analysisWriter()
+{
+    if (!m_analysisWriter) m_analysisWriter = std::make_unique<TraceWriter>(m_analysisLog);
+    return *m_analysisWriter;
 }
 
 void cVerFunctions::WriteAnalysisLog(Run& run, ControllerSlot& slot, const SimulatedEvent& e, bool adding,
@@ -1878,8 +1887,7 @@ void cVerFunctions::FlushAnalysisLog(bool finish)
     if (m_analysisLineBytes > 0) {
         if (m_analysisOpen) {
             m_analysisWritten += m_analysisLineBytes;
-            if (!m_analysisWriter) m_analysisWriter = std::make_unique<TraceWriter>(m_analysisLog);
-            if (m_analysisWriter->backlog() < m_traceLinesBacklog) {
+            if (analysisWriter().backlog() < m_traceLinesBacklog) {
                 m_analysisWriter->post(m_analysisLines);
             } else {
                 // The writer falls behind (a long replay on one thread outruns the system taking
@@ -1898,8 +1906,7 @@ void cVerFunctions::FlushAnalysisLog(bool finish)
         m_analysisUsed = 0;
         if (m_analysisOpen) {
             m_analysisWritten += m_analysisBuffer.size();
-            if (!m_analysisWriter) m_analysisWriter = std::make_unique<TraceWriter>(m_analysisLog);
-            m_analysisWriter->post(m_analysisBuffer);
+            analysisWriter().post(m_analysisBuffer);
         } else {
             m_analysisBuffer.truncate(0);
         }

@@ -172,6 +172,8 @@ private:
     void WriteBenchmarkLog(const QString& line);
     // The event trace, opened (emptied) on its first line; null when it cannot be written.
     QFile* analysisLog();
+    // The trace's writer, made on first use.
+    TraceWriter& analysisWriter();
     // One line of the event trace: "[Adding Event] @ (<minute>) <EventID>, StationID = <id> : q = <flow>
     // : Ctlr Desc = <controller name>", or "[Expiring Event] ..." when the event ends.
     void WriteAnalysisLog(Run& run, ControllerSlot& slot, const SimulatedEvent& e, bool adding, qint64 minute,
