@@ -4,6 +4,7 @@
 #include "zamplatform/Numeric.h"
 #include "zamplatform/ZamError.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <functional>
@@ -125,6 +126,13 @@ void VerifiableEntity::setIsRunning(bool value)
     } else if (m_runningCount > 0) {
         --m_runningCount;
     }
+}
+
+void VerifiableEntity::countRunning(qint64 started, qint64 ended)
+{
+    constexpr qint64 kMost = std::numeric_limits<qint32>::max();
+    const qint64 up = std::min(kMost, qint64(m_runningCount) + std::max<qint64>(started, 0));
+    m_runningCount = static_cast<qint32>(std::max<qint64>(0, up - std::max<qint64>(ended, 0)));
 }
 
 void VerifiableEntity::startEvent(qint32 flow)

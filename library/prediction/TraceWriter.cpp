@@ -10,9 +10,10 @@ namespace {
 // Pieces waiting to be written (a piece is about a megabyte): the run writes its trace in bursts
 // faster than the system takes it in, and catches up after them.
 constexpr size_t kMostPending = 32;
-// Written pieces kept for reuse: enough for the burst of pieces a verification split among
-// threads hands over at once, so that it fills written pieces again rather than fresh memory.
-constexpr size_t kMostSpare = 8;
+// Written pieces kept for reuse: as many as may wait, for a verification split among threads hands
+// over a day's trace at once (a site's day is a few dozen megabytes), and then fills written pieces
+// again rather than fresh memory.
+constexpr size_t kMostSpare = kMostPending;
 } // namespace
 
 TraceWriter::TraceWriter(QFile& file) : m_file(file) {}

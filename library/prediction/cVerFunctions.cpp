@@ -28,6 +28,7 @@
 #include <atomic>
 #include <bit>
 #include <string_view>
+#include <system_error>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -332,6 +333,21 @@ using LargeArray = std::vector<T, LargeArrayAllocator<T>>;
 
 } // namespace
 
+struct cVerFunctions::KeptArrays {
+    // At most this many bytes are kept between runs: a site's day, never a network's.
+    static constexpr size_t kMostBytes = size_t(64) << 20;
+
+    LargeArray<SimulatedEvent> events;
+    LargeArray<quint8> states;
+    LargeArray<qint32> changeAt;
+
+    size_t bytes() const
+    {
+        return events.capacity() * sizeof(SimulatedEvent) + states.capacity() * sizeof(quint8) +
+               changeAt.capacity() * sizeof(qint32);
+    }
+};
+
 struct cVerFunctions::Run {
     std::shared_ptr<cSystem> system;
     std::shared_ptr<Sites> sites;
@@ -403,6 +419,38 @@ struct cVerFunctions::Run {
         qint32 id = 0;
     };
     std::vector<Mark> marks;
+    // A lone site's run split by its controllers: the groups leave the site's flow alone and note,
+    // minute by minute, what their events change of it (the window's end the last entry); the site
+    // is replayed from those notes once every group has ended (see ReplaySiteApart).
+    bool siteApart = false;
+    struct SiteChange {
+        qint64 flow = 0;
+        qint64 started = 0;
+        qint64 ended = 0;
+        bool touched = false;
+    };
+    std::vector<SiteChange> siteChanges;
+
+    // The arrays the engine kept from its last run: the first for a run on one thread, one for each
+    // group of a split run.
+    std::vector<std::unique_ptr<KeptArrays>> keptArrays;
+
+    // The trace of a small split run, written from the groups' arrays on a thread of its own while
+    // the list is made (see SimulateGroups); what it raised. The thread is joined before the groups
+    // go, whichever way the run ends.
+    struct JoinedThread {
+        std::thread thread;
+        JoinedThread() = default;
+        JoinedThread(const JoinedThread&) = delete;
+        JoinedThread& operator=(const JoinedThread&) = delete;
+        ~JoinedThread() { join(); }
+        void join()
+        {
+            if (thread.joinable()) thread.join();
+        }
+    };
+    JoinedThread traceAside;
+    std::exception_ptr traceError;
 
     // The events the day's prediction will file into each program of each controller that is not
     // left out (DayEventCount, in the order of its programs), counted once before anything is
@@ -420,20 +468,6 @@ struct cVerFunctions::Run {
     }
 };
 
-struct cVerFunctions::KeptArrays {
-    // At most this many bytes are kept between runs: a site's day, never a network's.
-    static constexpr size_t kMostBytes = size_t(64) << 20;
-
-    LargeArray<SimulatedEvent> events;
-    LargeArray<quint8> states;
-    LargeArray<qint32> changeAt;
-
-    size_t bytes() const
-    {
-        return events.capacity() * sizeof(SimulatedEvent) + states.capacity() * sizeof(quint8) +
-               changeAt.capacity() * sizeof(qint32);
-    }
-};
 
 cVerFunctions::cVerFunctions() : m_tracePieceBytes(kAnalysisChunk), m_traceLinesBacklog(kLinesBacklog) {}
 
@@ -518,11 +552,7 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
         CountHeldEvents(run);
     } else {
         // The last run's arrays, if kept, take this run's events (grown where they must be).
-        if (const std::unique_ptr<KeptArrays> kept = std::move(m_keptArrays)) {
-            run.events.swap(kept->events);
-            run.states.swap(kept->states);
-            run.changeAt.swap(kept->changeAt);
-        }
+        run.keptArrays = std::exchange(m_keptArrays, {});
         BuildSimulatedEventArray(run);
     }
     WriteBenchmarkLog(QStringLiteral("Verify Build Simulated Event Array: ") + QString::number(run.lap()));
@@ -539,30 +569,62 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
     // Whichever way the rest ends, the event trace is complete in its file when Verify returns.
     struct TraceComplete {
         cVerFunctions& engine;
-        ~TraceComplete() { engine.FlushAnalysisLog(true); }
-    } traceComplete{*this};
+        Run& run;
+        ~TraceComplete()
+        {
+            run.traceAside.join();
+            engine.FlushAnalysisLog(true);
+        }
+    } traceComplete{*this, run};
     SimulateEvents(run);
     WriteBenchmarkLog(QStringLiteral("Verify Simulate: ") + QString::number(run.lap()));
-    // The replay's arrays go before the list is written: a maximal day's list is hundreds of
-    // megabytes of its own. Small ones are kept for the next run.
-    auto kept = std::make_unique<KeptArrays>();
-    kept->events.swap(run.events);
-    kept->states.swap(run.states);
-    kept->changeAt.swap(run.changeAt);
-    if (kept->bytes() <= KeptArrays::kMostBytes) {
-        kept->events.clear();
-        kept->states.clear();
-        kept->changeAt.clear();
-        m_keptArrays = std::move(kept);
+    if (run.traceAside.thread.joinable()) {
+        // The trace is still being written from the (small) arrays: the list is made meanwhile.
+        XMLList = QString();
+        XMLList = GetViolationsXML(run);
+        run.traceAside.join();
+        if (run.traceError) {
+            XMLList = QString();
+            std::rethrow_exception(run.traceError);
+        }
+        KeepArrays(run);
+        return vrDone;
     }
-    kept.reset();
-    std::vector<qint64>().swap(run.changeStart);
-    run.groups.clear();
+    // The replay's arrays go before the list is written: a maximal day's list is hundreds of
+    // megabytes of its own.
+    KeepArrays(run);
     // The caller's copy of the last list is let go first, so that the system writes the new one
     // into the room of the old.
     XMLList = QString();
     XMLList = GetViolationsXML(run);
     return vrDone;
+}
+
+void cVerFunctions::KeepArrays(Run& run)
+{
+    // Small arrays are kept for the next run, the others given back.
+    std::vector<std::unique_ptr<KeptArrays>> kept;
+    size_t keptBytes = 0;
+    const auto keep = [&](Run& from) {
+        kept.push_back(std::make_unique<KeptArrays>());
+        kept.back()->events.swap(from.events);
+        kept.back()->states.swap(from.states);
+        kept.back()->changeAt.swap(from.changeAt);
+        keptBytes += kept.back()->bytes();
+    };
+    if (run.groups.empty()) keep(run);
+    for (const auto& group : run.groups) keep(*group);
+    if (keptBytes <= KeptArrays::kMostBytes) {
+        for (const auto& arrays : kept) {
+            arrays->events.clear();
+            arrays->states.clear();
+            arrays->changeAt.clear();
+        }
+        m_keptArrays = std::move(kept);
+    }
+    kept.clear();
+    std::vector<qint64>().swap(run.changeStart);
+    run.groups.clear();
 }
 
 void cVerFunctions::CountDayEvents(Run& run)
@@ -839,6 +901,15 @@ struct cVerFunctions::HeldEvent {
     const ModelInternals::EventRecord& record;
 };
 
+void cVerFunctions::TakeKeptArrays(Run& into, Run& from, size_t k)
+{
+    if (k >= from.keptArrays.size() || !from.keptArrays[k]) return;
+    const std::unique_ptr<KeptArrays> kept = std::move(from.keptArrays[k]);
+    into.events.swap(kept->events);
+    into.states.swap(kept->states);
+    into.changeAt.swap(kept->changeAt);
+}
+
 void cVerFunctions::BuildSimulatedEventArray(Run& run)
 {
     QHash<const cSite*, qint32> siteIndex;
@@ -860,6 +931,7 @@ void cVerFunctions::BuildSimulatedEventArray(Run& run)
         run.controllerSlots.push_back(std::move(slot));
     }
     if (PrepareGroups(run)) return;
+    TakeKeptArrays(run, run, 0);
     FileEvents(run);
 }
 
@@ -1084,50 +1156,61 @@ bool cVerFunctions::PrepareGroups(Run& run)
     // Sites are independent in the replay: an event's flow goes to its controller and the
     // controller's site, the windows are only read, each violation goes to its own entity's list
     // and the manager's sets do not depend on the order of marks. So groups of whole sites (with
-    // their controllers) replay apart, each with its own arrays. That is done only where no group
-    // can fail part-way, so that what one thread would have left behind on an error never arises:
-    // the manager and its sets are there, every controller's site is in the system, and no flow
-    // can overflow (checked below, once each group's events are known).
+    // their controllers) replay apart, each with its own arrays. A lone site's controllers are
+    // grouped instead: what they change of the site is only summed, minute by minute, and the site
+    // replayed from the sums afterwards (ReplaySiteApart). That is done only where no group can
+    // fail part-way, so that what one thread would have left behind on an error never arises: the
+    // manager and its sets are there, every controller's site is in the system, and no flow or
+    // count can overflow (checked below, once each group's events are known).
     m_lastGroupCount = 1;
     const unsigned threads = m_threadCount == 0 ? std::max(1u, std::thread::hardware_concurrency()) : m_threadCount;
     const size_t siteCount = run.siteSlots.size();
-    if (threads <= 1 || siteCount < 2 || !run.manager) return false;
+    const bool apart = siteCount == 1;
+    if (threads <= 1 || siteCount == 0 || (apart && run.controllerSlots.size() < 2) || !run.manager) return false;
     const CVerifyMgr& manager = *run.manager;
     if (!manager.FlowViolationsByController() || !manager.FlowViolationsBySite() || !manager.FlowViolationsBySystem() ||
         !manager.NWWViolationsByController() || !manager.NWWViolationsBySite() || !manager.NWWViolationsBySystem())
         return false;
 
-    // The groups are runs of consecutive sites of about the same number of held events.
-    std::vector<qint64> weight(siteCount, 0);
+    // The groups are runs of consecutive units (sites, or a lone site's controllers) of about the
+    // same number of held events.
+    const size_t unitCount = apart ? run.controllerSlots.size() : siteCount;
+    const auto unitOf = [&](size_t slot) {
+        return apart ? static_cast<qint32>(slot) : run.controllerSlots[slot].siteSlot;
+    };
+    std::vector<qint64> weight(unitCount, 0);
     qint64 total = 0;
     // Reading a collection of events notes what it found in it: one held by controllers of two
-    // sites would be read by two groups at once, so such a model stays on one thread.
+    // units would be read by two groups at once, so such a model stays on one thread.
     std::unordered_map<const Events*, qint32> readBy;
-    for (const ControllerSlot& slot : run.controllerSlots) {
+    for (size_t s = 0; s < run.controllerSlots.size(); ++s) {
+        const ControllerSlot& slot = run.controllerSlots[s];
         if (slot.siteSlot < 0) return false;
+        const qint32 unit = unitOf(s);
         qint64 n = 0;
         for (const auto& program : *slot.controller->Programs())
             if (const auto& events = program->Events_prg()) {
-                if (readBy.try_emplace(events.get(), slot.siteSlot).first->second != slot.siteSlot) return false;
+                if (readBy.try_emplace(events.get(), unit).first->second != unit) return false;
                 n += events->count();
             }
-        weight[static_cast<size_t>(slot.siteSlot)] += n;
+        weight[static_cast<size_t>(unit)] += n;
         total += n;
     }
     if (total < std::max<qint64>(m_parallelMinimum, 1)) return false;
-    const qint64 parts = std::min<qint64>(threads, static_cast<qint64>(siteCount));
-    std::vector<size_t> groupOfSite(siteCount);
-    std::vector<qint32> localSite(siteCount);
+    const qint64 parts = std::min<qint64>(threads, static_cast<qint64>(unitCount));
+    std::vector<size_t> groupOfUnit(unitCount);
+    std::vector<qint32> localSite(siteCount, -1);
     qint64 before = 0, lastPart = -1;
-    for (size_t i = 0; i < siteCount; ++i) {
-        // A site goes to the part its middle event falls in; parts that get no site are left out.
+    for (size_t i = 0; i < unitCount; ++i) {
+        // A unit goes to the part its middle event falls in; parts that get no unit are left out.
         const qint64 part = std::min(parts - 1, (before + weight[i] / 2) * parts / total);
         before += weight[i];
         if (part != lastPart) {
             lastPart = part;
             run.groups.push_back(makeGroup(run));
         }
-        groupOfSite[i] = run.groups.size() - 1;
+        groupOfUnit[i] = run.groups.size() - 1;
+        if (apart) continue;
         Run& group = *run.groups.back();
         localSite[i] = static_cast<qint32>(group.siteSlots.size());
         group.siteSlots.push_back(run.siteSlots[i]);
@@ -1138,35 +1221,54 @@ bool cVerFunctions::PrepareGroups(Run& run)
     }
     for (size_t s = 0; s < run.controllerSlots.size(); ++s) {
         const ControllerSlot& slot = run.controllerSlots[s];
-        Run& group = *run.groups[groupOfSite[static_cast<size_t>(slot.siteSlot)]];
+        Run& group = *run.groups[groupOfUnit[static_cast<size_t>(unitOf(s))]];
         group.controllerSlots.push_back(slot);
         group.controllerSlots.back().siteSlot = localSite[static_cast<size_t>(slot.siteSlot)];
         group.globalSlot.push_back(static_cast<qint32>(s));
+    }
+    for (size_t g = 0; g < run.groups.size(); ++g) {
+        Run& group = *run.groups[g];
+        TakeKeptArrays(group, run, g);
+        group.siteTouchedMinute.assign(group.siteSlots.size(), -1);
+        if (apart) {
+            group.siteApart = true;
+            group.siteChanges.assign(static_cast<size_t>(run.minutes) + 1, Run::SiteChange{});
+        }
     }
 
     // Each group files its own events; a group whose events the one thread would refuse (a flow
     // that is no 32-bit number, a sum that could overflow) sends the whole run back to it.
     std::vector<char> fits(run.groups.size(), 0);
+    std::vector<qint64> flows(run.groups.size(), 0);
     runSplit(run.groups.size(), [&](size_t g) {
         Run& group = *run.groups[g];
-        group.siteTouchedMinute.assign(group.siteSlots.size(), -1);
         try {
             FileEvents(group);
         } catch (...) {
             return;
         }
         fits[g] = flowsCannotOverflow(group) ? 1 : 0;
+        for (const SimulatedEvent& e : group.events) flows[g] += std::abs(static_cast<qint64>(e.Flow));
     });
-    qint64 replayed = 0, held = 0, invalid = 0;
+    qint64 replayed = 0, held = 0, invalid = 0, flow = 0;
     bool allFit = true;
     for (size_t g = 0; g < run.groups.size(); ++g) {
         const Run& group = *run.groups[g];
         replayed += static_cast<qint64>(group.events.size());
         held += group.heldCount;
         invalid += group.invalidCount;
+        flow += flows[g];
         allFit = allFit && fits[g];
     }
-    if (!allFit || replayed > std::numeric_limits<qint32>::max()) {
+    // A lone site takes every group's events: neither its flow nor its count of running events
+    // may leave 32 bits, whatever order one thread would have taken them in.
+    constexpr qint64 kMost = std::numeric_limits<qint32>::max();
+    if (apart) {
+        const cSite& site = *run.siteSlots.front();
+        allFit = allFit && std::abs(static_cast<qint64>(site.SimFlow())) + flow <= kMost &&
+                 static_cast<qint64>(site.RunningCount()) + replayed <= kMost;
+    }
+    if (!allFit || replayed > kMost) {
         run.groups.clear();
         return false;
     }
@@ -1202,7 +1304,8 @@ bool cVerFunctions::flowsCannotOverflow(const Run& group)
         const qint64 flow = std::abs(static_cast<qint64>(e.Flow));
         const size_t slot = static_cast<size_t>(e.Controller);
         controllerSum[slot] += flow;
-        siteSum[static_cast<size_t>(group.controllerSlots[slot].siteSlot)] += flow;
+        // (A lone site split by its controllers is checked on the whole run's events.)
+        if (const qint32 site = group.controllerSlots[slot].siteSlot; site >= 0) siteSum[static_cast<size_t>(site)] += flow;
     }
     constexpr qint64 kMost = std::numeric_limits<qint32>::max();
     for (size_t i = 0; i < controllerSum.size(); ++i)
@@ -1300,8 +1403,28 @@ void cVerFunctions::SimulateGroups(Run& run)
             for (auto& slot : group->controllerSlots)
                 if (slot.traceEnd.isNull()) slot.traceEnd = traceLineEnd(*slot.controller);
     const size_t n = run.groups.size();
+    // The trace of a run whose arrays the engine keeps (a site's day) goes on while Verify makes the
+    // list, which does not need it; a larger run's arrays are given back first (see Verify).
+    size_t arrayBytes = 0;
+    for (const auto& group : run.groups)
+        arrayBytes += group->events.capacity() * sizeof(SimulatedEvent) + group->states.capacity() +
+                      group->changeAt.capacity() * sizeof(qint32);
+    if (tracing && arrayBytes <= KeptArrays::kMostBytes) {
+        try {
+            run.traceAside.thread = std::thread([this, &run] {
+                try {
+                    TraceGroups(run);
+                } catch (...) {
+                    run.traceError = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the trace is written beside the replay, as for a larger run.
+        }
+    }
+    const bool traceBeside = tracing && !run.traceAside.thread.joinable();
     std::vector<std::exception_ptr> errors(n + 1);
-    runSplit(tracing ? n + 1 : n, [&](size_t part) {
+    runSplit(traceBeside ? n + 1 : n, [&](size_t part) {
         try {
             if (part < n) SimulateMinutes(*run.groups[part]);
             else TraceGroups(run);
@@ -1314,11 +1437,45 @@ void cVerFunctions::SimulateGroups(Run& run)
         for (const Run::Mark& m : group->marks) run.manager->AddViolation(m.level, m.kind, m.id);
     for (size_t g = 0; g < n; ++g) {
         if (!errors[g]) continue;
+        run.traceAside.join();
         for (const auto& group : run.groups) AbandonReplay(*group);
+        // (A lone site replayed apart has taken nothing of the groups yet.)
+        if (run.groups.front()->siteApart) AbandonReplay(run);
         FlushAnalysisLog(true);
         std::rethrow_exception(errors[g]);
     }
+    if (run.groups.front()->siteApart) ReplaySiteApart(run);
     if (errors[n]) std::rethrow_exception(errors[n]);
+}
+
+void cVerFunctions::ReplaySiteApart(Run& run)
+{
+    // The site takes, minute by minute, what the events of all its controllers changed of it, and
+    // is checked where one thread checks it: at the first minute and at every minute one of its
+    // controllers' events starts or ends. At the window's end its open violation closes. PrepareGroups
+    // made sure that its flow and its count of running events stay within 32 bits throughout, so the
+    // order in which one thread takes a minute's events changes nothing of where they leave it.
+    cSite& site = *run.siteSlots.front();
+    const auto take = [&](size_t minute) {
+        Run::SiteChange sum;
+        for (const auto& group : run.groups) {
+            const Run::SiteChange& change = group->siteChanges[minute];
+            sum.flow += change.flow;
+            sum.started += change.started;
+            sum.ended += change.ended;
+            sum.touched = sum.touched || change.touched;
+        }
+        if (!sum.touched) return false;
+        site.setSimFlow(static_cast<qint32>(site.SimFlow() + sum.flow));
+        site.countRunning(sum.started, sum.ended);
+        return true;
+    };
+    for (qint64 minute = 0; minute < run.minutes; ++minute)
+        if (take(static_cast<size_t>(minute)) || minute == 0)
+            CheckFlowViolation(run, site, true, site.sitEID(), 0,
+                               DateTime::fromLinearSeconds(run.startSecond + minute * 60), false);
+    take(static_cast<size_t>(run.minutes));
+    CheckFlowViolation(run, site, true, site.sitEID(), 0, DateTime::fromLinearSeconds(run.endSecond), true);
 }
 
 void cVerFunctions::TraceGroups(Run& run)
@@ -1439,7 +1596,7 @@ void cVerFunctions::AbandonReplay(Run& run)
         run.states[i] = Expired;
         const ControllerSlot& slot = run.controllerSlots[static_cast<size_t>(run.events[i].Controller)];
         slot.controller->endEvent(run.events[i].Flow);
-        if (slot.site) slot.site->endEvent(run.events[i].Flow);
+        if (slot.site && !run.siteApart) slot.site->endEvent(run.events[i].Flow);
     }
     // Nor does a violation this run opened stay open: the next run would close it at its own first
     // minute and record a violation that began in another window.
@@ -1516,7 +1673,12 @@ void cVerFunctions::ApplyEventFlow(Run& run, size_t record, bool adding, qint64 
     // still counts its own flow). The record is Running only once both carry its flow.
     if (adding) {
         slot.controller->startEvent(flow);
-        if (slot.site) {
+        if (slot.site && run.siteApart) {
+            Run::SiteChange& change = run.siteChanges[static_cast<size_t>(minute)];
+            change.flow += flow;
+            ++change.started;
+            change.touched = true;
+        } else if (slot.site) {
             try {
                 slot.site->startEvent(flow);
             } catch (...) {
@@ -1528,7 +1690,14 @@ void cVerFunctions::ApplyEventFlow(Run& run, size_t record, bool adding, qint64 
     } else {
         run.states[record] = Expired;
         slot.controller->endEvent(flow);
-        if (slot.site) slot.site->endEvent(flow);
+        if (slot.site && run.siteApart) {
+            Run::SiteChange& change = run.siteChanges[static_cast<size_t>(minute)];
+            change.flow -= flow;
+            ++change.ended;
+            change.touched = true;
+        } else if (slot.site) {
+            slot.site->endEvent(flow);
+        }
     }
     slot.running = slot.controller->IsRunning();
     if (slot.touchedMinute != minute) {
@@ -1846,13 +2015,22 @@ void cVerFunctions::CutAnalysisLog(qsizetype kept)
     m_analysisCut = true;
 }
 
-void cVerFunctions::AppendAnalysisLog(const QByteArray& text, qsizetype size)
+void cVerFunctions::AppendAnalysisLog(QByteArray& text, qsizetype size)
 {
     if (size == 0 || m_analysisCut || (!m_analysisOpen && (m_analysisTried || !analysisLog()))) return;
     if (m_analysisLineBytes > 0) FlushAnalysisLog(false); // the lines before go first
-    // The lines are copied into the trace's own buffers, which its writer hands back for reuse:
-    // copying costs less than touching fresh memory for every piece.
     const qint64 room = m_analysisLimit - m_analysisWritten - m_analysisUsed;
+    // A piece of a good size that fits goes to the writer as it is, after the text before it; its
+    // buffer is replaced by one the writer has written (or an empty one).
+    if (size <= room && size >= kAnalysisChunk / 2) {
+        FlushAnalysisLog(false);
+        text.truncate(size);
+        m_analysisWritten += size;
+        analysisWriter().post(text);
+        return;
+    }
+    // Smaller pieces are copied into the trace's own buffers, which its writer hands back for reuse:
+    // copying costs less than touching fresh memory for every piece.
     qsizetype take = size;
     const bool cut = size > room;
     if (cut) {

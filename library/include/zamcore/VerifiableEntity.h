@@ -102,6 +102,8 @@ public:
     bool IsRunning() const override { return m_runningCount > 0; }
     void setIsRunning(bool value) override;
     qint32 RunningCount() const { return m_runningCount; }
+    // What setting IsRunning to True `started` times and then to False `ended` times does, at once.
+    void countRunning(qint64 started, qint64 ended);
 
     // The run's start and end of one event here: the count and the flow move together (a flow
     // outside 32 bits raises error 6 and changes nothing).

@@ -132,10 +132,15 @@ private:
     void CountHeldEvents(Run& run);
     // Files the held events of the run's controller slots into its replay arrays.
     void FileEvents(Run& run);
-    // Splits the run by sites into groups replayed on threads of their own, each group's events
-    // filed; false (nothing split) where the run stays on the calling thread.
+    // Splits the run by sites (a lone site by its controllers) into groups replayed on threads of
+    // their own, each group's events filed; false (nothing split) where the run stays on the
+    // calling thread.
     bool PrepareGroups(Run& run);
     static bool flowsCannotOverflow(const Run& group);
+    // Keeps the run's replay arrays for the next run when they are small, else gives them back.
+    void KeepArrays(Run& run);
+    // The replay arrays the engine kept from its last run (the k-th set of from's) go to into.
+    static void TakeKeptArrays(Run& into, Run& from, size_t k);
     // A group of the run: its window and the objects it works on, none of its sites yet.
     static std::unique_ptr<Run> makeGroup(const Run& run);
     // Where a held event runs in the window: false when it does not; else the minute it starts and
@@ -146,6 +151,8 @@ private:
     qint32 InvalidateEvents(Run& run);
     void SimulateEvents(Run& run);
     void SimulateGroups(Run& run);
+    // The lone site of a run split by its controllers, replayed from what the groups noted of it.
+    void ReplaySiteApart(Run& run);
     // Writes the event trace of a run split into groups, in the order one thread writes it;
     // TracePiece puts the lines of the minutes from firstMinute up to endMinute into out.
     void TraceGroups(Run& run);
@@ -182,8 +189,9 @@ private:
     void FlushAnalysisLog(bool finish);
     // Ends the trace after the first `kept` bytes of the lines gathered, with a line saying why.
     void CutAnalysisLog(qsizetype kept);
-    // Adds the first `size` bytes of text (whole lines) to the trace, up to its limit.
-    void AppendAnalysisLog(const QByteArray& text, qsizetype size);
+    // Adds the first `size` bytes of text (whole lines) to the trace, up to its limit. A large
+    // piece is handed over whole: text is then left with a buffer to fill next.
+    void AppendAnalysisLog(QByteArray& text, qsizetype size);
 
     QFile m_benchmarkLog;
     QFile m_analysisLog;
@@ -215,8 +223,9 @@ private:
     size_t m_lastGroupCount = 0;
     // The replay's arrays of the last run, emptied, when they are small (a site's day): a month
     // verified day by day fills them afresh every day, and memory written before costs no faults.
+    // A run split into groups keeps one set per group.
     struct KeptArrays;
-    std::unique_ptr<KeptArrays> m_keptArrays;
+    std::vector<std::unique_ptr<KeptArrays>> m_keptArrays;
 };
 
 } // namespace zam

@@ -7,6 +7,7 @@
 #include "zamplatform/ZamError.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace zam;
 
@@ -157,6 +158,27 @@ TEST(VerificationEntity, running_isACountOfEvents)
     EXPECT_THROW(e.startEvent(1000), ZamError);
     EXPECT_EQ(e.SimFlow(), 2147483000);
     EXPECT_EQ(e.RunningCount(), 1);
+}
+
+TEST(VerificationEntity, countRunning_isThatManyStartsThenThatManyEnds)
+{
+    constexpr qint32 kMost = std::numeric_limits<qint32>::max();
+    struct Case {
+        qint32 before;
+        qint64 started, ended;
+    };
+    const Case cases[] = {{0, 0, 0}, {0, 3, 1}, {2, 0, 5}, {1, 4, 4}, {kMost - 2, 5, 0}, {kMost - 2, 5, 3}, {kMost, 1, 1}};
+    for (const Case& c : cases) {
+        Entity looped(1, QStringLiteral("a")), counted(2, QStringLiteral("b"));
+        // Both start from the same count, set at once (counting up to near the limit one start at
+        // a time would take seconds).
+        for (Entity* e : {&looped, &counted}) e->countRunning(c.before, 0);
+        ASSERT_EQ(looped.RunningCount(), c.before);
+        for (qint64 k = 0; k < c.started; ++k) looped.setIsRunning(true);
+        for (qint64 k = 0; k < c.ended; ++k) looped.setIsRunning(false);
+        counted.countRunning(c.started, c.ended);
+        EXPECT_EQ(counted.RunningCount(), looped.RunningCount()) << c.before << " +" << c.started << " -" << c.ended;
+    }
 }
 
 TEST(VerificationEntity, list_takesThePresentNameAndKeepsRecordedFields)

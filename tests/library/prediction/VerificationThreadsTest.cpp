@@ -130,8 +130,19 @@ Outcome verifyWith(const Case& c, unsigned threads)
 const Case kCases[] = {
     {"smallMaximalDay", [](Network& net) { randomNetwork(net, 6, 8, 1, 7); }},
     {"monthOfSeveralSites", [](Network& net) { randomNetwork(net, 4, 5, 31, 11); }, 31},
-    // One site is one group: its events are filed by several threads, its replay stays on one.
-    {"monthOfOneSite", [](Network& net) { randomNetwork(net, 1, 9, 31, 37); }, 31, 0, false},
+    // A lone site is split by its controllers: the site itself is replayed from their sums.
+    {"monthOfOneSite", [](Network& net) { randomNetwork(net, 1, 9, 31, 37); }, 31},
+    {"oneSiteTraceCutMidMinute", [](Network& net) { randomNetwork(net, 1, 16, 1, 43); }, 1, 15000},
+    {"oneSiteOfOneController_staysOnOneThread", [](Network& net) { randomNetwork(net, 1, 1, 6, 47); }, 6, 0, false},
+    {"oneSiteWhoseFlowCanOverflow_staysOnOneThread",
+     [](Network& net) {
+         // Every controller's own flow fits; the site's sum of them does not.
+         randomNetwork(net, 1, 4, 1, 53);
+         for (qint64 k = 0; k < 3; ++k)
+             net.event(net.system->Controllers()->Item(IndexKey(k + 1)), 810000 + qint32(k), at(0, 12, 0), 3600,
+                       (1 << 30) - 100);
+     },
+     1, 0, false, errOverflow},
     {"traceCutMidMinute", [](Network& net) { randomNetwork(net, 5, 6, 1, 13); }, 1, 20000},
     {"systemSiteAndControllerWindows",
      [](Network& net) {
