@@ -1413,7 +1413,7 @@ void cVerFunctions::SimulateGroups(Run& run)
         try {
             run.traceAside.thread = std::thread([this, &run] {
                 try {
-                    TraceGroups(run);
+                    TraceGroups(run, true);
                 } catch (...) {
                     run.traceError = std::current_exception();
                 }
@@ -1427,7 +1427,7 @@ void cVerFunctions::SimulateGroups(Run& run)
     runSplit(traceBeside ? n + 1 : n, [&](size_t part) {
         try {
             if (part < n) SimulateMinutes(*run.groups[part]);
-            else TraceGroups(run);
+            else TraceGroups(run, false);
         } catch (...) {
             errors[part] = std::current_exception();
         }
@@ -1478,7 +1478,7 @@ void cVerFunctions::ReplaySiteApart(Run& run)
     CheckFlowViolation(run, site, true, site.sitEID(), 0, DateTime::fromLinearSeconds(run.endSecond), true);
 }
 
-void cVerFunctions::TraceGroups(Run& run)
+void cVerFunctions::TraceGroups(Run& run, bool handOver)
 {
     // One thread writes an event's line as it starts ("Adding") and as it ends ("Expiring"),
     // minute by minute and within a minute in the order of the events' positions (controller,
@@ -1513,7 +1513,7 @@ void cVerFunctions::TraceGroups(Run& run)
         runSplit(count, [&](size_t k) {
             round[k].used = TracePiece(run, pieceStart[first + k], pieceStart[first + k + 1], round[k].text);
         });
-        for (size_t k = 0; k < count && !m_analysisCut; ++k) AppendAnalysisLog(round[k].text, round[k].used);
+        for (size_t k = 0; k < count && !m_analysisCut; ++k) AppendAnalysisLog(round[k].text, round[k].used, handOver);
     }
 }
 
@@ -2015,14 +2015,14 @@ void cVerFunctions::CutAnalysisLog(qsizetype kept)
     m_analysisCut = true;
 }
 
-void cVerFunctions::AppendAnalysisLog(QByteArray& text, qsizetype size)
+void cVerFunctions::AppendAnalysisLog(QByteArray& text, qsizetype size, bool handOver)
 {
     if (size == 0 || m_analysisCut || (!m_analysisOpen && (m_analysisTried || !analysisLog()))) return;
     if (m_analysisLineBytes > 0) FlushAnalysisLog(false); // the lines before go first
     const qint64 room = m_analysisLimit - m_analysisWritten - m_analysisUsed;
-    // A piece of a good size that fits goes to the writer as it is, after the text before it; its
-    // buffer is replaced by one the writer has written (or an empty one).
-    if (size <= room && size >= kAnalysisChunk / 2) {
+    // A piece handed over goes to the writer as it is, after the text before it, when it is of a
+    // good size and fits; its buffer is replaced by one the writer has written (or an empty one).
+    if (handOver && size <= room && size >= kAnalysisChunk / 2) {
         FlushAnalysisLog(false);
         text.truncate(size);
         m_analysisWritten += size;

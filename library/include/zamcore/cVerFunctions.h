@@ -154,8 +154,10 @@ private:
     // The lone site of a run split by its controllers, replayed from what the groups noted of it.
     void ReplaySiteApart(Run& run);
     // Writes the event trace of a run split into groups, in the order one thread writes it;
-    // TracePiece puts the lines of the minutes from firstMinute up to endMinute into out.
-    void TraceGroups(Run& run);
+    // TracePiece puts the lines of the minutes from firstMinute up to endMinute into out. With
+    // handOver, the pieces go to the writer as they are (a small run's: the writer's written pieces
+    // come back for the next run); else they are copied, and their buffers filled again at once.
+    void TraceGroups(Run& run, bool handOver);
     static qsizetype TracePiece(const Run& run, qint64 firstMinute, qint64 endMinute, QByteArray& out);
     static void AbandonReplay(Run& run);
     static void markViolation(Run& run, qint32 level, qint32 kind, qint32 id);
@@ -189,9 +191,9 @@ private:
     void FlushAnalysisLog(bool finish);
     // Ends the trace after the first `kept` bytes of the lines gathered, with a line saying why.
     void CutAnalysisLog(qsizetype kept);
-    // Adds the first `size` bytes of text (whole lines) to the trace, up to its limit. A large
-    // piece is handed over whole: text is then left with a buffer to fill next.
-    void AppendAnalysisLog(QByteArray& text, qsizetype size);
+    // Adds the first `size` bytes of text (whole lines) to the trace, up to its limit. With
+    // handOver, a large piece goes to the writer whole: text is then left with a buffer to fill next.
+    void AppendAnalysisLog(QByteArray& text, qsizetype size, bool handOver = false);
 
     QFile m_benchmarkLog;
     QFile m_analysisLog;
