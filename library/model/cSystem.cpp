@@ -207,24 +207,27 @@ std::vector<size_t> shareOut(const std::vector<qint64>& weights, size_t parts)
     return firsts;
 }
 
+// The room a list of that many characters is given: room for it to grow eightfold, at most by
+// kMostGrowth. Rooms alternate between the days of a run (each day's list is written into the room
+// of the list before the last), and pages never written cost no memory, so the larger the room the
+// fewer fresh rooms a growing run writes into, each of whose pages is cleared on its first touch.
+constexpr qsizetype kMostGrowth = qsizetype(64) << 20;
+qsizetype roomFor(qsizetype size) { return size + std::min<qsizetype>(7 * size, kMostGrowth); }
+
 // Room of that many characters for a list, its characters not yet written: the room of `room`
-// when nobody else holds it and it is large enough but not far too large, else fresh memory. Fresh
-// memory is taken half as large again as the list, so that the lists of the next few days of a run
-// still fit (pages never written cost no memory), and when it is some megabytes it is marked for
-// transparent huge pages before the first touch (one fault per 2 MiB instead of 512); where the
-// kernel offers none the mark does nothing.
+// when nobody else holds it and it is large enough but not larger than a fresh one would be, else
+// fresh memory. Fresh room of some megabytes is marked for transparent huge pages before its first
+// touch (one fault per 2 MiB instead of 512); where the kernel offers none the mark does nothing.
 void makeRoom(QString& text, QString&& room, qsizetype size)
 {
-    if (room.isDetached() && room.capacity() >= size && room.capacity() <= 2 * size + 4096) {
+    if (room.isDetached() && room.capacity() >= size && room.capacity() <= roomFor(size) + 4096) {
         text = std::move(room);
         text.resize(size);
         return;
     }
     room = QString();
     text = QString();
-    // Room for the list to double: the next lists, written alternately into this room and the
-    // last one's, then rarely need fresh memory (rooms not written to are never touched).
-    const qsizetype capacity = 2 * size;
+    const qsizetype capacity = roomFor(size);
     text.reserve(capacity);
 #if defined(__unix__) && defined(MADV_HUGEPAGE)
     constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
@@ -361,8 +364,8 @@ QString cSystem::Violations()
 
     m_violationsFormat = formatKey;
     // The last list's room serves the next list, unless a caller still holds that text or it is
-    // far larger than the list now is.
-    if (last.capacity() <= 2 * text.size() + 4096) m_violationsRoom = last;
+    // larger than a fresh room for the list would be.
+    if (last.capacity() <= roomFor(text.size()) + 4096) m_violationsRoom = last;
     return m_violations;
 }
 

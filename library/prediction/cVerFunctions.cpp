@@ -1573,6 +1573,10 @@ qsizetype cVerFunctions::TracePiece(const Run& run, qint64 firstMinute, qint64 e
             Head& h = heads[best];
             qint32 slot = bestSlot;
             while (slot < nextSlot) {
+                // The events of a minute lie scattered over the group's records: each is fetched
+                // some lines ahead.
+                constexpr qint64 kRecordAhead = 16;
+                if (h.end - h.at > kRecordAhead) __builtin_prefetch(&group.events[static_cast<size_t>(h.at[kRecordAhead])]);
                 const size_t position = static_cast<size_t>(*h.at);
                 const SimulatedEvent& e = group.events[position];
                 const bool adding = !windowEnd && !group.endChange[static_cast<size_t>(h.at - group.changeAt.data())];
