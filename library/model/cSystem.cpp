@@ -248,7 +248,7 @@ QString cSystem::Violations()
     // after every day, so it is written straight into one text, each entity's rows that were in
     // the last list copied from there and only the rows added since written anew.
     const QString formatKey = ViolationList::startTextFormatKey();
-    const QString last = std::exchange(m_violations, QString());
+    QString last = std::exchange(m_violations, QString());
     std::vector<ViolationSlice> lastSlices = std::exchange(m_violationSlices, {});
     const bool copyLast = !last.isEmpty() && formatKey == m_violationsFormat;
 
@@ -338,15 +338,96 @@ QString cSystem::Violations()
         weights.push_back(part.slice.length + 3 * part.rowsLength);
     }
 
-    QString& text = m_violations;
-    makeRoom(text, std::exchange(m_violationsRoom, QString()), at + footer.size());
-    QChar* const out = text.data();
     auto put = [](QChar* to, const QChar* from, qsizetype size) {
         if (size > 0) std::memcpy(to, from, static_cast<size_t>(size) * sizeof(QChar));
     };
+    firsts = shareOut(weights, threads);
+    const qsizetype size = at + footer.size();
+
+    // When nobody else holds the last list and its room is large enough, the new list is made in
+    // that room: each entity's rows stay its first rows and move towards the end by what the
+    // entities before it gained, and the rows added since are written behind them. That holds when
+    // every entity's rows start no earlier than they did, and each one's place lies past the rows
+    // of the last list that the entities before it still need. A list of a run of days then grows
+    // in one room, instead of being copied into fresh room every day.
+    //
+    // Each thread moves its run of entities from the last one back (a move never meets rows still
+    // to be moved), after keeping aside the rows of its run that lie below where its run begins
+    // now: the runs before it write up to there. Any number of threads gives the same text.
+    const auto shiftInPlace = [&]() {
+        if (!last.isDetached() || last.capacity() < size) return false;
+        qsizetype oldEnd = header.size();
+        for (const Part& part : parts) {
+            const qsizetype from = part.old ? part.old->offset : oldEnd;
+            if (from < oldEnd || part.slice.offset < from) return false;
+            if (part.old) oldEnd = from + part.old->length;
+        }
+        // Per run: where its rows of the last list begin and end, and the end of those kept aside.
+        struct Run {
+            qsizetype from = 0, to = 0, asideEnd = 0, asideAt = 0;
+        };
+        std::vector<Run> runs(threads);
+        qsizetype aside = 0;
+        for (size_t t = 0; t < threads; ++t) {
+            Run& run = runs[t];
+            bool any = false;
+            for (size_t i = firsts[t]; i < firsts[t + 1]; ++i) {
+                if (!parts[i].old) continue;
+                if (!any) run.from = parts[i].old->offset;
+                any = true;
+                run.to = parts[i].old->offset + parts[i].old->length;
+            }
+            const qsizetype begins = firsts[t] < parts.size() ? parts[firsts[t]].slice.offset : size;
+            run.asideEnd = any ? std::clamp(begins, run.from, run.to) : run.from;
+            run.asideAt = aside;
+            aside += run.asideEnd - run.from;
+        }
+        if (m_violationsAside.size() < static_cast<size_t>(aside)) m_violationsAside.resize(static_cast<size_t>(aside));
+        last.resize(size);
+        QChar* const out = last.data();
+        QChar* const kept = reinterpret_cast<QChar*>(m_violationsAside.data());
+        runSplit(threads, [&](size_t t) {
+            const Run& run = runs[t];
+            put(kept + run.asideAt, out + run.from, run.asideEnd - run.from);
+        });
+        runSplit(threads, [&](size_t t) {
+            const Run& run = runs[t];
+            ViolationRowsWriter writer(formatKey);
+            for (size_t i = firsts[t + 1]; i-- > firsts[t];) {
+                const Part& part = parts[i];
+                QChar* to = out + part.slice.offset;
+                if (part.old) {
+                    // The rows still in place move first, then those kept aside go before them.
+                    const qsizetype from = part.old->offset, length = part.old->length;
+                    const qsizetype inPlace = std::clamp(run.asideEnd, from, from + length);
+                    if (from + length > inPlace)
+                        std::memmove(to + (inPlace - from), out + inPlace,
+                                     static_cast<size_t>(from + length - inPlace) * sizeof(QChar));
+                    put(to, kept + run.asideAt + (from - run.from), inPlace - from);
+                    to += length;
+                }
+                part.entity->writeViolationRowsXml(to, newFrom(part), part.slice.name, writer);
+            }
+        });
+        return true;
+    };
+    if (copyLast && shiftInPlace()) {
+        QChar* const out = last.data();
+        put(out, header.constData(), header.size());
+        put(out + at, footer.constData(), footer.size());
+        m_violations = std::move(last);
+        m_violationsRoom = QString(); // a second room is not needed while the list grows in place
+        m_violationSlices.reserve(parts.size());
+        for (Part& part : parts) m_violationSlices.push_back(std::move(part.slice));
+        m_violationsFormat = formatKey;
+        return m_violations;
+    }
+
+    QString& text = m_violations;
+    makeRoom(text, std::exchange(m_violationsRoom, QString()), size);
+    QChar* const out = text.data();
     put(out, header.constData(), header.size());
     put(out + at, footer.constData(), footer.size());
-    firsts = shareOut(weights, threads);
     runSplit(threads, [&](size_t t) {
         ViolationRowsWriter writer(formatKey);
         for (size_t i = firsts[t]; i < firsts[t + 1]; ++i) {

@@ -263,6 +263,7 @@ private:
     std::vector<ViolationSlice> m_violationSlices;
     QString m_violationsFormat;
     QString m_violationsRoom; // the list before the last: its room is used again
+    std::vector<char16_t> m_violationsAside; // rows kept aside while a list grows in its own room
     unsigned m_violationListThreads = 0;
     unsigned m_openThreads = 0;
     bool m_saveDirty = false;

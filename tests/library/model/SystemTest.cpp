@@ -428,6 +428,82 @@ TEST(SystemTest, violations_ofALargeNetwork_writtenAgainByThreads_matchTheListWr
     for (const auto& [list, wanted] : kept) EXPECT_EQ(list, wanted);
 }
 
+// A list its caller lets go before the next one is written grows in its own room: the entities'
+// rows move towards the end, each run of entities moved by a thread of its own. After each kind of
+// change the list must be the list written from nothing, with any number of threads; where rows
+// were only added, the list stays in the room it had.
+TEST(SystemTest, violations_letGo_growInTheirOwnRoom_andMatchTheListWrittenFromScratch)
+{
+    for (const unsigned threads : {1u, 3u, 8u}) {
+        SCOPED_TRACE(threads);
+        cSystem sys;
+        sys.setViolationListThreads(threads);
+        auto site = addSite(sys, 7, 1, QStringLiteral("Hill"));
+        std::vector<std::shared_ptr<cController>> controllers;
+        for (qint32 k = 1; k <= 40; ++k) {
+            controllers.push_back(addController(sys, 100 + k, 7, k));
+            controllers.back()->setControllerName(QStringLiteral("Controller with a long name %1").arg(k));
+        }
+        Violations v(sys);
+        const bool flow = true, window = false;
+        for (int row = 0; row < 250; ++row) {
+            v.add(*site, flow);
+            for (auto& c : controllers) v.add(*c, row % 2 ? flow : window);
+        }
+        // Room for the list to grow: it is written once into fresh room, and let go.
+        quintptr room = [&] {
+            const QString first = sys.Violations();
+            EXPECT_GT(first.size(), qsizetype(2) << 20); // large enough to be shared out
+            EXPECT_EQ(first, v.expected());
+            return reinterpret_cast<quintptr>(first.constData());
+        }();
+        struct Step {
+            const char* what;
+            std::function<void()> change;
+            bool sameRoom; // rows only added: the list is made in the room of the last one
+        };
+        const std::vector<Step> steps = {
+            {"rows added here and there",
+             [&] {
+                 for (size_t k = 0; k < controllers.size(); k += 7) v.add(*controllers[k], flow);
+                 v.add(*site, window);
+             },
+             true},
+            {"many rows on the first entity, a few on every other: every run moves by more than it holds",
+             [&] {
+                 for (int row = 0; row < 3000; ++row) v.add(*site, row % 3 != 0);
+                 for (auto& c : controllers) v.add(*c, window);
+             },
+             true},
+            {"a few rows on every entity",
+             [&] {
+                 v.add(*site, flow);
+                 for (auto& c : controllers) v.add(*c, flow);
+             },
+             true},
+            {"rows on the last entity alone", [&] { v.add(*controllers.back(), window); }, true},
+            {"nothing changed", [] {}, true},
+            {"an entity renamed shorter and one cleared", [&] {
+                 controllers[5]->setControllerName(QStringLiteral("C"));
+                 controllers[30]->ClearViolationData();
+                 v.add(*controllers[30], flow);
+                 v.add(*controllers[2], flow);
+             },
+             false},
+            {"rows added again after that", [&] { for (auto& c : controllers) v.add(*c, flow); }, true},
+        };
+        for (const Step& step : steps) {
+            step.change();
+            const QString list = sys.Violations();
+            EXPECT_EQ(list, v.expected()) << step.what;
+            if (step.sameRoom) {
+                EXPECT_EQ(reinterpret_cast<quintptr>(list.constData()), room) << step.what;
+            }
+            room = reinterpret_cast<quintptr>(list.constData());
+        }
+    }
+}
+
 // A network's list with rows enough to be written by several threads (each entity's rows by one)
 // is the text one thread writes: the same network's list kept to the calling thread, and the list
 // written row by row. Names and types that need escaping, entities with no rows, and entities
