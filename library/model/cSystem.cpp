@@ -177,6 +177,7 @@ QVariant cSystem::ClearViolationData()
     m_violations.clear();
     m_violationSlices.clear();
     m_violationsRoom.clear();
+    std::vector<char16_t>().swap(m_violationsAside);
     return {};
 }
 
@@ -417,6 +418,10 @@ QString cSystem::Violations()
         put(out + at, footer.constData(), footer.size());
         m_violations = std::move(last);
         m_violationsRoom = QString(); // a second room is not needed while the list grows in place
+        // The room for rows kept aside (per thread, at most what the list grew by before its run)
+        // is kept for the next day unless it is large (a large network's day).
+        constexpr size_t kMostAsideKept = size_t(16) << 20;
+        if (m_violationsAside.size() > kMostAsideKept) std::vector<char16_t>().swap(m_violationsAside);
         m_violationSlices.reserve(parts.size());
         for (Part& part : parts) m_violationSlices.push_back(std::move(part.slice));
         m_violationsFormat = formatKey;
