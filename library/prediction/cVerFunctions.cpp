@@ -468,7 +468,6 @@ struct cVerFunctions::Run {
     }
 };
 
-
 cVerFunctions::cVerFunctions() : m_tracePieceBytes(kAnalysisChunk), m_traceLinesBacklog(kLinesBacklog) {}
 
 cVerFunctions::~cVerFunctions() = default;
