@@ -209,8 +209,9 @@ std::vector<size_t> shareOut(const std::vector<qint64>& weights, size_t parts)
 }
 
 // The room a list of that many characters is given: room for it to grow eightfold, at most by
-// kMostGrowth. Rooms alternate between the days of a run (each day's list is written into the room
-// of the list before the last), and pages never written cost no memory, so the larger the room the
+// kMostGrowth. A list grows in its own room while its caller lets each one go; when the caller
+// keeps them, rooms alternate between the days of a run (each day's list is written into the room
+// of the list before the last). Pages never written cost no memory, so the larger the room the
 // fewer fresh rooms a growing run writes into, each of whose pages is cleared on its first touch.
 constexpr qsizetype kMostGrowth = qsizetype(64) << 20;
 qsizetype roomFor(qsizetype size) { return size + std::min<qsizetype>(7 * size, kMostGrowth); }
@@ -247,7 +248,8 @@ QString cSystem::Violations()
     // Every site row first, then every controller row: the text of mergedViolations(sites,
     // controllers). A list of a whole network is hundreds of megabytes and a run of days writes it
     // after every day, so it is written straight into one text, each entity's rows that were in
-    // the last list copied from there and only the rows added since written anew.
+    // the last list copied from there (or moved within it, see shiftInPlace) and only the rows
+    // added since written anew.
     const QString formatKey = ViolationList::startTextFormatKey();
     QString last = std::exchange(m_violations, QString());
     std::vector<ViolationSlice> lastSlices = std::exchange(m_violationSlices, {});

@@ -58,6 +58,29 @@ struct Violations {
     int second = 0;
 };
 
+// One site and 40 controllers with long names, 250 rows each: a list of some megabytes, large
+// enough for several threads to share out its writing.
+struct LargeNetwork {
+    explicit LargeNetwork(unsigned threads = 0)
+    {
+        sys.setViolationListThreads(threads);
+        site = addSite(sys, 7, 1, QStringLiteral("Hill"));
+        for (qint32 k = 1; k <= 40; ++k) {
+            controllers.push_back(addController(sys, 100 + k, 7, k));
+            controllers.back()->setControllerName(QStringLiteral("Controller with a long name %1").arg(k));
+        }
+        for (int row = 0; row < 250; ++row) {
+            v.add(*site, true);
+            for (auto& c : controllers) v.add(*c, row % 2 != 0);
+        }
+    }
+
+    cSystem sys;
+    std::shared_ptr<cSite> site;
+    std::vector<std::shared_ptr<cController>> controllers;
+    Violations v{sys};
+};
+
 } // namespace
 
 TEST(SystemTest, newObject_defaults)
@@ -390,21 +413,13 @@ TEST(SystemTest, violations_writtenAgain_matchTheListWrittenFromScratch)
 // by several threads; it must still be the list written from nothing.
 TEST(SystemTest, violations_ofALargeNetwork_writtenAgainByThreads_matchTheListWrittenFromScratch)
 {
-    cSystem sys;
-    auto site = addSite(sys, 7, 1, QStringLiteral("Hill"));
-    std::vector<std::shared_ptr<cController>> controllers;
-    for (qint32 k = 1; k <= 40; ++k) {
-        controllers.push_back(addController(sys, 100 + k, 7, k));
-        controllers.back()->setControllerName(QStringLiteral("Controller with a long name %1").arg(k));
-    }
-    Violations v(sys);
+    LargeNetwork net;
+    cSystem& sys = net.sys;
+    auto& site = net.site;
+    auto& controllers = net.controllers;
     const bool flow = true, window = false;
-    auto add = [&](VerifiableEntity& e, bool type) { v.add(e, type); };
-    auto expected = [&] { return v.expected(); };
-    for (int row = 0; row < 250; ++row) {
-        add(*site, flow);
-        for (auto& c : controllers) add(*c, row % 2 ? flow : window);
-    }
+    auto add = [&](VerifiableEntity& e, bool type) { net.v.add(e, type); };
+    auto expected = [&] { return net.v.expected(); };
     {
         const QString first = sys.Violations();
         ASSERT_GT(first.size(), qsizetype(2) << 20); // large enough to be shared out
@@ -436,20 +451,12 @@ TEST(SystemTest, violations_letGo_growInTheirOwnRoom_andMatchTheListWrittenFromS
 {
     for (const unsigned threads : {1u, 3u, 8u}) {
         SCOPED_TRACE(threads);
-        cSystem sys;
-        sys.setViolationListThreads(threads);
-        auto site = addSite(sys, 7, 1, QStringLiteral("Hill"));
-        std::vector<std::shared_ptr<cController>> controllers;
-        for (qint32 k = 1; k <= 40; ++k) {
-            controllers.push_back(addController(sys, 100 + k, 7, k));
-            controllers.back()->setControllerName(QStringLiteral("Controller with a long name %1").arg(k));
-        }
-        Violations v(sys);
+        LargeNetwork net(threads);
+        cSystem& sys = net.sys;
+        auto& site = net.site;
+        auto& controllers = net.controllers;
+        Violations& v = net.v;
         const bool flow = true, window = false;
-        for (int row = 0; row < 250; ++row) {
-            v.add(*site, flow);
-            for (auto& c : controllers) v.add(*c, row % 2 ? flow : window);
-        }
         // Room for the list to grow: it is written once into fresh room, and let go.
         quintptr room = [&] {
             const QString first = sys.Violations();
