@@ -1502,17 +1502,15 @@ void cVerFunctions::TraceGroups(Run& run, bool handOver)
 
     const size_t pieces = pieceStart.size() - 1;
     const size_t workers = std::max<size_t>(1, std::min<size_t>(pieces, n));
-    struct Piece {
-        QByteArray text;
-        qsizetype used = 0;
-    };
-    std::vector<Piece> round(workers);
+    // The pieces' buffers are the engine's: the next run fills them again rather than fresh memory.
+    if (m_tracePieces.size() < workers) m_tracePieces.resize(workers);
+    std::vector<qsizetype> used(workers, 0);
     for (size_t first = 0; first < pieces && !m_analysisCut; first += workers) {
         const size_t count = std::min(workers, pieces - first);
         runSplit(count, [&](size_t k) {
-            round[k].used = TracePiece(run, pieceStart[first + k], pieceStart[first + k + 1], round[k].text);
+            used[k] = TracePiece(run, pieceStart[first + k], pieceStart[first + k + 1], m_tracePieces[k]);
         });
-        for (size_t k = 0; k < count && !m_analysisCut; ++k) AppendAnalysisLog(round[k].text, round[k].used, handOver);
+        for (size_t k = 0; k < count && !m_analysisCut; ++k) AppendAnalysisLog(m_tracePieces[k], used[k], handOver);
     }
 }
 

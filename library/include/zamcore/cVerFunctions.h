@@ -201,6 +201,7 @@ private:
     bool m_analysisTried = false;
     bool m_analysisOpen = false;
     QByteArray m_analysisBuffer; // lines not yet written; written out before Verify returns
+    std::vector<QByteArray> m_tracePieces; // the buffers of a split run's trace pieces (TraceGroups)
     qsizetype m_analysisUsed = 0; // the bytes of that buffer the lines take (the rest is room)
     qint64 m_analysisWritten = 0; // bytes of the trace file so far, the buffer not counted
     qint64 m_analysisLimit = kAnalysisLimit;
