@@ -513,6 +513,7 @@ void BM_VerifyMaximalNetworkDay(benchmark::State& state)
         QString list;
         try {
             engine.Verify(system, DateTime::fromParts(2024, 6, 5), list, 24, QStringLiteral("NONE"), 0, manager);
+            engine.waitForTrace(); // the event trace's last lines, written beside the call, are timed too
         } catch (const ZamError& e) {
             state.SkipWithError(e.what());
             break;

@@ -70,6 +70,8 @@ void runVerification(benchmark::State& state, int sites, int days, qint32 option
         QString list;
         for (int d = 0; d < days; ++d)
             engine.Verify(system, kFirstDay.addDays(d), list, 24, QStringLiteral("NONE"), options, manager);
+        // The event trace is written beside the calls: its last lines are waited for inside the timing.
+        engine.waitForTrace();
         state.PauseTiming();
         // The peak is read before the list is parsed for counting: the parse is the benchmark's own.
         peak = zambench::peakResidentMiB();

@@ -472,6 +472,8 @@ cVerFunctions::cVerFunctions() : m_tracePieceBytes(kAnalysisChunk), m_traceLines
 
 cVerFunctions::~cVerFunctions() = default;
 
+void cVerFunctions::waitForTrace() { FlushAnalysisLog(true); }
+
 void cVerFunctions::SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms,
                                            const std::shared_ptr<Stations>& ptrStations, qint32 lParam,
                                            DateTime fromDate, qint16 SeasonalAdjust)
@@ -565,16 +567,17 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
         return vrDone;
     }
 
-    // Whichever way the rest ends, the event trace is complete in its file when Verify returns.
-    struct TraceComplete {
+    // Whichever way the rest ends, every line of the event trace is with its writer when Verify
+    // returns; the writer puts them in the file beside the caller's next work (see waitForTrace).
+    struct TraceHandedOver {
         cVerFunctions& engine;
         Run& run;
-        ~TraceComplete()
+        ~TraceHandedOver()
         {
             run.traceAside.join();
-            engine.FlushAnalysisLog(true);
+            engine.FlushAnalysisLog(false);
         }
-    } traceComplete{*this, run};
+    } traceHandedOver{*this, run};
     SimulateEvents(run);
     WriteBenchmarkLog(QStringLiteral("Verify Simulate: ") + QString::number(run.lap()));
     if (run.traceAside.thread.joinable()) {
@@ -1632,7 +1635,7 @@ void cVerFunctions::SimulateMinutes(Run& run)
     for (size_t i = 0; i < run.events.size(); ++i)
         if (run.states[i] == Running) ApplyEventFlow(run, i, false, endMinute, end);
     CloseOpenViolations(run, end);
-    // The trace's last lines are written while the list is (Verify waits for them before it returns).
+    // The trace's last lines are written while the list is made, and after.
     if (!run.inGroup) FlushAnalysisLog(false);
 }
 

@@ -39,7 +39,10 @@ class Controllers;
 // files open ("Benchmark.DBG": the time of each step, "Analysis.DAT": every event start and end,
 // both in the program folder). The verification state itself lives in the sites and controllers.
 // The event trace stops at kAnalysisLimit bytes with a last line saying it was cut there (one
-// maximal day alone writes almost 3 GB); the verification itself goes on unchanged.
+// maximal day alone writes almost 3 GB); the verification itself goes on unchanged. Its lines are
+// written on a thread of their own: when Verify returns they are all handed over, and the file has
+// the last of them shortly after (a run of days writes a day's trace beside the next day's
+// prediction). waitForTrace returns once they are in the file, and the engine's end waits for them.
 class cVerFunctions {
 public:
     // Verify's options: predict the events without simulating them.
@@ -80,6 +83,9 @@ public:
     qint32 Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime dtStartDate, QString& XMLList,
                   qint16 iHours = 24, const QString& sParam = QStringLiteral("NONE"), qint32 vParam = 0,
                   const std::shared_ptr<CVerifyMgr>& oVerifyMgr = nullptr);
+
+    // Returns once every line of the event trace handed over so far is in its file.
+    void waitForTrace();
 
     // How many threads Verify may use: 0 (the default) for one per core of the machine, 1 to work
     // on the calling thread alone. Every count gives the same events, violations, trace and totals.
@@ -200,7 +206,7 @@ private:
     bool m_benchmarkTried = false;
     bool m_analysisTried = false;
     bool m_analysisOpen = false;
-    QByteArray m_analysisBuffer; // lines not yet written; written out before Verify returns
+    QByteArray m_analysisBuffer; // lines not yet handed to the writer; handed over before Verify returns
     std::vector<QByteArray> m_tracePieces; // the buffers of a split run's trace pieces (TraceGroups)
     qsizetype m_analysisUsed = 0; // the bytes of that buffer the lines take (the rest is room)
     qint64 m_analysisWritten = 0; // bytes of the trace file so far, the buffer not counted

@@ -274,4 +274,44 @@ TEST(VerificationRuns, daysOnOneEngine_leaveWhatAFreshEngineEachDayLeaves)
     EXPECT_TRUE(kept.trace == fresh.trace);
 }
 
+// Verify returns with its trace handed to the writer, which writes it beside the next call: days
+// verified one after the other without waiting leave the trace of days each waited for, complete
+// in the file once waitForTrace returns (the engine's end then adds nothing). A lone site's days
+// split by controllers (their trace made while the list is) and several sites' days.
+TEST(VerificationRuns, daysNotWaitedFor_leaveTheTraceOfDaysWaitedFor)
+{
+    for (const int sites : {1, 4}) {
+        SCOPED_TRACE(sites);
+        const auto run = [sites](bool waitEachDay) {
+            QFile::remove(ProgramFolder::file(kTrace));
+            QByteArray waited;
+            {
+                Network net;
+                randomNetwork(net, sites, 9, 8, 59);
+                net.engine.setThreadCount(8);
+                VerFunctionsInternals::setParallelMinimum(net.engine, 1);
+                VerFunctionsInternals::setTraceLinesPerPiece(net.engine, 37);
+                for (int d = 0; d < 8; ++d) {
+                    QString list;
+                    if (waitEachDay) net.verify(day(d), list);
+                    else net.engine.Verify(net.system, day(d), list, 24, QStringLiteral("NONE"), 0, net.manager);
+                }
+                EXPECT_GT(VerFunctionsInternals::lastGroupCount(net.engine), 1u);
+                net.engine.waitForTrace();
+                QFile trace(ProgramFolder::file(kTrace));
+                if (trace.open(QIODevice::ReadOnly)) waited = trace.readAll();
+            }
+            QFile trace(ProgramFolder::file(kTrace));
+            EXPECT_TRUE(trace.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(trace.readAll() == waited) << "the engine's end changed the trace";
+            return waited;
+        };
+        const QByteArray eachDay = run(true);
+        const QByteArray atTheEnd = run(false);
+        EXPECT_GT(eachDay.count('\n'), 1000);
+        ASSERT_EQ(atTheEnd.size(), eachDay.size());
+        EXPECT_TRUE(atTheEnd == eachDay);
+    }
+}
+
 } // namespace

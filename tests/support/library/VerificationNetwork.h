@@ -95,8 +95,14 @@ public:
         owner->Add(id, deviceID, deviceType, Regional::toText(from), Regional::toText(to), repeat, QString());
     }
 
+    // One call, as the program makes it; the tests read the event trace right after, so the call
+    // also waits for it to be in its file (whichever way it ends).
     qint32 verify(DateTime start, QString& list, qint16 hours = 24, qint32 options = 0)
     {
+        struct TraceWritten {
+            cVerFunctions& engine;
+            ~TraceWritten() { engine.waitForTrace(); }
+        } traceWritten{engine};
         return engine.Verify(system, start, list, hours, QStringLiteral("NONE"), options, manager);
     }
 
