@@ -331,6 +331,14 @@ struct LargeArrayAllocator {
 template <class T>
 using LargeArray = std::vector<T, LargeArrayAllocator<T>>;
 
+// The bytes of a run's replay arrays (or of those kept from one), as they are taken.
+template <class Arrays>
+size_t replayArrayBytes(const Arrays& a)
+{
+    const auto bytes = [](const auto& array) { return array.capacity() * sizeof(*array.data()); };
+    return bytes(a.events) + bytes(a.states) + bytes(a.changeAt);
+}
+
 } // namespace
 
 struct cVerFunctions::KeptArrays {
@@ -340,12 +348,6 @@ struct cVerFunctions::KeptArrays {
     LargeArray<SimulatedEvent> events;
     LargeArray<quint8> states;
     LargeArray<qint32> changeAt;
-
-    size_t bytes() const
-    {
-        return events.capacity() * sizeof(SimulatedEvent) + states.capacity() * sizeof(quint8) +
-               changeAt.capacity() * sizeof(qint32);
-    }
 };
 
 struct cVerFunctions::Run {
@@ -580,25 +582,23 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
     } traceHandedOver{*this, run};
     SimulateEvents(run);
     WriteBenchmarkLog(QStringLiteral("Verify Simulate: ") + QString::number(run.lap()));
-    if (run.traceAside.thread.joinable()) {
-        // The trace is still being written from the (small) arrays: the list is made meanwhile.
-        XMLList = QString();
-        XMLList = GetViolationsXML(run);
+    // The replay's arrays go before the list is written (a maximal day's list is hundreds of
+    // megabytes of its own), unless the trace is still being made from them: the list is made
+    // meanwhile, and they go once it is done.
+    const bool traceAside = run.traceAside.thread.joinable();
+    if (!traceAside) KeepArrays(run);
+    // The caller's copy of the last list is let go first, so that the system writes the new one
+    // into the room of the old.
+    XMLList = QString();
+    XMLList = GetViolationsXML(run);
+    if (traceAside) {
         run.traceAside.join();
         if (run.traceError) {
             XMLList = QString();
             std::rethrow_exception(run.traceError);
         }
         KeepArrays(run);
-        return vrDone;
     }
-    // The replay's arrays go before the list is written: a maximal day's list is hundreds of
-    // megabytes of its own.
-    KeepArrays(run);
-    // The caller's copy of the last list is let go first, so that the system writes the new one
-    // into the room of the old.
-    XMLList = QString();
-    XMLList = GetViolationsXML(run);
     return vrDone;
 }
 
@@ -612,7 +612,7 @@ void cVerFunctions::KeepArrays(Run& run)
         kept.back()->events.swap(from.events);
         kept.back()->states.swap(from.states);
         kept.back()->changeAt.swap(from.changeAt);
-        keptBytes += kept.back()->bytes();
+        keptBytes += replayArrayBytes(*kept.back());
     };
     if (run.groups.empty()) keep(run);
     for (const auto& group : run.groups) keep(*group);
@@ -1249,8 +1249,7 @@ bool cVerFunctions::PrepareGroups(Run& run)
         } catch (...) {
             return;
         }
-        fits[g] = flowsCannotOverflow(group) ? 1 : 0;
-        for (const SimulatedEvent& e : group.events) flows[g] += std::abs(static_cast<qint64>(e.Flow));
+        fits[g] = flowsCannotOverflow(group, flows[g]) ? 1 : 0;
     });
     qint64 replayed = 0, held = 0, invalid = 0, flow = 0;
     bool allFit = true;
@@ -1299,13 +1298,14 @@ std::unique_ptr<cVerFunctions::Run> cVerFunctions::makeGroup(const Run& run)
 
 // Whether no controller's or site's flow can leave 32 bits while the group replays: each starts
 // from its present flow and changes by at most the sum of its events' flows.
-bool cVerFunctions::flowsCannotOverflow(const Run& group)
+bool cVerFunctions::flowsCannotOverflow(const Run& group, qint64& flowSum)
 {
     std::vector<qint64> controllerSum(group.controllerSlots.size(), 0), siteSum(group.siteSlots.size(), 0);
     for (const SimulatedEvent& e : group.events) {
         const qint64 flow = std::abs(static_cast<qint64>(e.Flow));
         const size_t slot = static_cast<size_t>(e.Controller);
         controllerSum[slot] += flow;
+        flowSum += flow;
         // (A lone site split by its controllers is checked on the whole run's events.)
         if (const qint32 site = group.controllerSlots[slot].siteSlot; site >= 0) siteSum[static_cast<size_t>(site)] += flow;
     }
@@ -1408,9 +1408,7 @@ void cVerFunctions::SimulateGroups(Run& run)
     // The trace of a run whose arrays the engine keeps (a site's day) goes on while Verify makes the
     // list, which does not need it; a larger run's arrays are given back first (see Verify).
     size_t arrayBytes = 0;
-    for (const auto& group : run.groups)
-        arrayBytes += group->events.capacity() * sizeof(SimulatedEvent) + group->states.capacity() +
-                      group->changeAt.capacity() * sizeof(qint32);
+    for (const auto& group : run.groups) arrayBytes += replayArrayBytes(*group);
     if (tracing && arrayBytes <= KeptArrays::kMostBytes) {
         try {
             run.traceAside.thread = std::thread([this, &run] {

@@ -142,7 +142,8 @@ private:
     // their own, each group's events filed; false (nothing split) where the run stays on the
     // calling thread.
     bool PrepareGroups(Run& run);
-    static bool flowsCannotOverflow(const Run& group);
+    // (flowSum: the sum of the group's events' flows, each taken as positive.)
+    static bool flowsCannotOverflow(const Run& group, qint64& flowSum);
     // Keeps the run's replay arrays for the next run when they are small, else gives them back.
     void KeepArrays(Run& run);
     // The replay arrays the engine kept from its last run (the k-th set of from's) go to into.
