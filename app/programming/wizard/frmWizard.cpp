@@ -95,6 +95,7 @@ frmWizard::frmWizard(const TextProvider& texts, QWidget* owner)
     layout->addLayout(right, 1);
 
     buildPages();
+    ui::explainSteppers(this, texts);
     showPage();
 }
 
