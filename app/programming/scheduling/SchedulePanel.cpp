@@ -319,7 +319,7 @@ void SchedulePanel::buildEditing()
     m_start->setItemDelegate(m_startDelegate);
     m_run->setItemDelegate(m_runDelegate);
     for (CellEditorDelegate* d : {m_startDelegate, m_runDelegate})
-        connect(d, &CellEditorDelegate::movedOn, this, [this](int key) { movedOn(key); });
+        connect(d, &CellEditorDelegate::endedByKey, this, [this](int key) { endedByKey(key); });
 }
 
 QWidget* SchedulePanel::openEditorWidget() const
@@ -526,12 +526,23 @@ void SchedulePanel::commitPending()
     endEditor(true);
 }
 
-void SchedulePanel::movedOn(int key)
+void SchedulePanel::endedByKey(int key)
 {
-    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
-        moveToNextCell(key == Qt::Key_Tab);
-    else
-        navigate(key);
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: moveToNextCell(key == Qt::Key_Tab); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape: {
+        // The keyboard stays on the cell, also after a box said the value was refused.
+        QTableWidget* t = table(m_openGrid);
+        t->setFocus();
+        const QSignalBlocker block(t);
+        t->setCurrentCell(m_openRow, m_openCol);
+        return;
+    }
+    default: navigate(key); return;
+    }
 }
 
 void SchedulePanel::moveToNextCell(bool forward)

@@ -89,7 +89,7 @@ private:
     void commitEditor(QWidget* editor);
     void editorClosed();
     void stepCycleSoak(ocxInputDevice* editor, int direction);
-    void movedOn(int key);
+    void endedByKey(int key);
     void moveToNextCell(bool forward);
     void navigate(int key);
     void endEditor(bool commit);
@@ -101,7 +101,6 @@ private:
     ScheduleMgr* m_mgr = nullptr;
     ScheduleLayout m_layout;
     bool m_filling = false;
-    bool m_loading = false;
 
     QLabel *m_name, *m_model, *m_stations;
     QLabel *m_pgm, *m_schType, *m_nextDate, *m_stUsed;

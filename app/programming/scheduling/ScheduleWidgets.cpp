@@ -173,12 +173,12 @@ bool CellEditorDelegate::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         switch (key) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: finish(true); return true;
-        case Qt::Key_Escape: finish(false); return true;
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
-            finish(true);
-            emit movedOn(key);
+            finish(key != Qt::Key_Escape);
+            emit endedByKey(key);
             return true;
         case Qt::Key_Up:
         case Qt::Key_Down:
@@ -186,7 +186,7 @@ bool CellEditorDelegate::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_Right:
             if (!m_hooks.arrowMoves || !m_hooks.arrowMoves(editor, key)) return false;
             finish(true);
-            emit movedOn(key);
+            emit endedByKey(key);
             return true;
         default: return false;
         }

@@ -64,8 +64,8 @@ private:
 // it and commits its value. The view calls these when an editor opens and when it closes with a
 // commit; the host ends an edit through finish(). Keys inside an editor: Enter commits and closes,
 // Escape closes without a commit (the cell keeps the value it had when the editor opened), Tab and
-// Shift+Tab commit, close and are reported, as are the arrows where the host asks for them; leaving
-// the editor for another control commits and closes.
+// Shift+Tab commit and close, as do the arrows where the host asks for them; each of these keys is
+// reported once the edit has ended. Leaving the editor for another control commits and closes.
 class CellEditorDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -95,8 +95,8 @@ public:
     void finish(bool commit);
 
 signals:
-    // An edit ended by a key that moves on: Tab, Backtab or an arrow.
-    void movedOn(int key);
+    // An edit ended by a key: Enter, Escape, Tab, Backtab or an arrow.
+    void endedByKey(int key);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -150,8 +150,8 @@ TEST(ScheduleTab, eachModel_laidOutAndScreenshots_withEveryEditorOpen)
         // Each editor open, on the Vosk.
         t.show(kVosk);
         const struct { bool start; int row, col; const char* name; } editors[] = {
-            {true, 0, 1, "start"}, {false, 0, 1, "runtime"}, {false, 1, 0, "name"}, {false, 2, 5, "mastervalve"},
-            {false, 3, 6, "cycle"}};
+            {true, 0, startCol(1), "start"}, {false, 0, kACol, "runtime"}, {false, 1, kStationCol, "name"},
+            {false, 2, kValveCol, "mastervalve"}, {false, 3, kCycleCol, "cycle"}};
         for (const auto& e : editors) {
             t.click(e.start ? t.panel->startGrid() : t.panel->runGrid(), e.row, e.col);
             EXPECT_NE(t.panel->openEditor(), EditorKind::None) << e.name;
@@ -281,6 +281,9 @@ TEST(ScheduleTab, typedTimes_enterSaveReopen_escapeRestores_refusedLeavesTheMode
     t.w.boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("at most 2:00 (120 minutes)"),
                              zamo::MessageBoxes::Ok);
     edit(run, 0, kBCol, QStringLiteral("3:00"), Qt::Key_Return);
+    // The keyboard is back on the cell: Enter opens it again.
+    EXPECT_TRUE(run->hasFocus());
+    EXPECT_EQ(run->currentColumn(), kBCol);
     t.w.boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("00 to 59"), zamo::MessageBoxes::Ok);
     edit(run, 0, kACol, QStringLiteral("1:75"), Qt::Key_Tab);
     t.panel->closeEditors();
@@ -427,9 +430,9 @@ TEST(ScheduleTab, aNormalUser_opensNothing)
 {
     Tab t(0, 0);
     t.show(kVosk);
-    t.click(t.panel->runGrid(), 0, 1);
-    t.click(t.panel->startGrid(), 0, 1);
-    t.click(t.panel->runGrid(), 0, 0);
+    t.click(t.panel->runGrid(), 0, kACol);
+    t.click(t.panel->startGrid(), 0, startCol(1));
+    t.click(t.panel->runGrid(), 0, kStationCol);
     EXPECT_EQ(t.panel->openEditor(), EditorKind::None);
     EXPECT_FALSE(t.panel->seasonBox()->isEnabled());
     QTest::mouseClick(t.panel->tile(0), Qt::LeftButton, {}, t.panel->tile(0)->pictureRect().center());
@@ -473,15 +476,15 @@ TEST(ScheduleTab, aControllerAddedByTheCommand_programmedSavedAndOpenedUnchanged
             QApplication::sendEvent(target, &press);
         }
     };
-    click(panel->runGrid(), 1, 2);
+    click(panel->runGrid(), 1, kBCol);
     panel->runTimeEntry()->selectAll();
     type(panel->runTimeEntry(), QStringLiteral("1:15"));
     key(panel->runTimeEntry(), Qt::Key_Return);
-    click(panel->startGrid(), 0, 2);
+    click(panel->startGrid(), 0, startCol(2));
     panel->startTimeEntry()->selectAll();
     type(panel->startTimeEntry(), QStringLiteral("05:45"));
     key(panel->startTimeEntry(), Qt::Key_Return);
-    click(panel->runGrid(), 1, 7);
+    click(panel->runGrid(), 1, runColumnIndex(RunColumnKind::Soak));
     emit panel->inputValue()->UpClick();
     emit panel->inputValue()->UpClick();
     panel->closeEditors();
