@@ -368,6 +368,9 @@ void AnalysisScreen::FillUnitList()
 
 void AnalysisScreen::checkNumberField(QLineEdit* field, const NumberRule& rule, QString& accepted)
 {
+    // What the field showed is not read again: nothing was typed (a stored value outside the rule,
+    // as the template's amount 0, is said by the plot), or it was just put back after a refusal.
+    if (field->text() == accepted) return;
     const QLocale locale = zam::Regional::locale();
     if (readNumber(field->text(), rule, locale).ok()) {
         accepted = field->text();

@@ -70,8 +70,8 @@ private:
     void SetUpAnalysisControls();
     void ApplyAnalysisState();
     void FillUnitList();
-    // A price or amount field left: its text kept when it reads by the rule, else the text before
-    // put back and a box naming what the field takes.
+    // A price or amount field left with something typed: its text kept when it reads by the rule,
+    // else the text before put back and a box naming what the field takes.
     void checkNumberField(QLineEdit* field, const NumberRule& rule, QString& accepted);
     void FillAnalysisControllerList();
     void setInputsEnabled(bool on);

@@ -185,6 +185,8 @@ TEST(AnalysisScreenTest, priceAndAmount_typedValuesAreKeptOrRefusedWithTheRange_
     typeIn(amount, QStringLiteral("2.5"));
     w.boxes->verify();
     EXPECT_EQ(amount->text(), QStringLiteral("1000"));
+    // The box takes the focus from the field, which then reports its end again: no second box.
+    emit amount->editingFinished();
     w.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("type a number from 0 to 99999.99, with at most 2 decimals"),
                            zamo::MessageBoxes::Ok);
     typeIn(price, QStringLiteral("1e5"));
