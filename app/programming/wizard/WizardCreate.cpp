@@ -222,6 +222,7 @@ WizardCreated createWizardSite(zam::cSystem& system, const TextProvider& texts, 
     if (watering && verify) verify->setNeedToRunVer(true);
     system.Sites()->setCurrentID(site.id);
     system.Controllers()->setCurrentKey(QStringLiteral("NONE"));
+    created.made = true;
     created.siteID = site.id;
     created.siteNumber = s.LocalID();
     created.siteName = s.SiteName();

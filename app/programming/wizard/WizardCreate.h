@@ -30,7 +30,8 @@ struct WizardCreated {
     QString siteName;
     int controllers = 0;
     int stations = 0;
-    bool done() const { return refusalText == 0 && siteID != 0; }
+    bool made = false;
+    bool done() const { return made && refusalText == 0; }
 };
 
 // What the wizard learns of the network when it opens: the new site's number and name, whether

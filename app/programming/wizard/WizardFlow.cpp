@@ -397,10 +397,14 @@ void WizardFlow::chooseModel(int model)
 
 QString WizardFlow::stepStations(int direction)
 {
-    WizardController* c = editedController();
-    if (!c) return {};
-    c->stationCount = zam::steppedStationCount(c->model, c->stationCount, direction);
-    return QString::number(c->stationCount);
+    if (WizardController* c = editedController()) c->stationCount = zam::steppedStationCount(c->model, c->stationCount, direction);
+    return stationCountText();
+}
+
+QString WizardFlow::stationCountText() const
+{
+    const WizardController* c = controller();
+    return c ? QString::number(c->stationCount) : QString();
 }
 
 QString WizardFlow::seasonAdjustText() const

@@ -177,6 +177,7 @@ public:
     // The model chosen on page 10 (1 Dax, 2 Vosk, 3 Kelvo): the count becomes the model's fewest.
     void chooseModel(int model);
     QString stepStations(int direction);
+    QString stationCountText() const;
     QString stepSeasonAdjust(int direction);
     WizardNotice stepValveDelay(int direction);
     QString seasonAdjustText() const;

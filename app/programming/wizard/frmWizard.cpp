@@ -93,7 +93,7 @@ frmWizard::frmWizard(WizardContext context, MessageBoxes& boxes, CreateSite crea
     connect(m_nav[1], &QPushButton::clicked, this, [this] { move(-1); });
     connect(m_nav[2], &QPushButton::clicked, this, [this] { move(+1); });
     connect(m_nav[3], &QPushButton::clicked, this, [this] { QDialog::reject(); });
-    connect(m_cmdCreate, &QPushButton::clicked, this, [this] { create(); });
+    connect(m_cmdCreate, &QPushButton::clicked, this, [this] { this->create(); });
 
     auto* right = new QVBoxLayout;
     right->addWidget(m_lblWizardTitle);
@@ -280,7 +280,7 @@ void frmWizard::buildControllerPages()
     form(p)->addRow(t.text(670).trimmed(), m_txtContNumberOfStations);
     connect(m_cmbContType, &QComboBox::activated, this, [this](int index) {
         m_flow.chooseModel(index + 1);
-        m_txtContNumberOfStations->setText(m_flow.stepStations(0));
+        m_txtContNumberOfStations->setText(m_flow.stationCountText());
     });
 
     p = page(WizardFlow::kVoskProduction);
@@ -461,7 +461,7 @@ void frmWizard::showControllerPage(int p)
         break;
     case WizardFlow::kControllerType:
         m_cmbContType->setCurrentIndex(c->model - 1);
-        m_txtContNumberOfStations->setText(QString::number(c->stationCount));
+        m_txtContNumberOfStations->setText(m_flow.stationCountText());
         break;
     case WizardFlow::kVoskProduction: check(m_opnVoskAnswer, c->newVosk ? 1 : 0); break;
     case WizardFlow::kSeasonDelay:

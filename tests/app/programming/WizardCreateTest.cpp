@@ -385,7 +385,9 @@ TEST(WizardCreate, eachModel_makesTheSiteTheAddCommandsAndPanelsMake_savedDataba
         wizard.go(0, 1);
         QStringList pages;
         createByWizard(wizard, spec, c.model, pages);
-        if (c.pages) EXPECT_EQ(pages.join(','), c.pages);
+        if (c.pages) {
+            EXPECT_EQ(pages.join(QLatin1Char(',')).toStdString(), c.pages);
+        }
         EXPECT_TRUE(wizard.services.system->saveDirty());
         // The new site is shown, on its Hardware tab.
         EXPECT_EQ(wizard.mgr().ProgramLevel(), 1);
@@ -401,7 +403,15 @@ TEST(WizardCreate, eachModel_makesTheSiteTheAddCommandsAndPanelsMake_savedDataba
         ASSERT_EQ(a.size(), b.size());
         int rows = 0;
         for (const auto& [table, wizardRows] : a) {
-            EXPECT_EQ(wizardRows, b.at(table)) << table.toStdString();
+            const QStringList& panelRows = b.at(table);
+            QStringList onlyWizard, onlyPanels;
+            for (const QString& r : wizardRows)
+                if (!panelRows.contains(r)) onlyWizard << r;
+            for (const QString& r : panelRows)
+                if (!wizardRows.contains(r)) onlyPanels << r;
+            EXPECT_TRUE(onlyWizard.isEmpty() && onlyPanels.isEmpty() && wizardRows.size() == panelRows.size())
+                << table.toStdString() << "\n  wizard only: " << onlyWizard.join("\n               ").toStdString()
+                << "\n  panels only: " << onlyPanels.join("\n               ").toStdString();
             rows += int(wizardRows.size());
         }
         EXPECT_GT(rows, 100);

@@ -195,6 +195,7 @@ TEST(Wizard, exitOnEveryPage_andBackFromTheEnd_changeNothing)
 TEST(Wizard, walkedByKeyboard_createsTheSite_andSaysWhatItMade)
 {
     ProgramWindow w;
+    for (int table = 1; table <= 12; ++table) w.services.system->setNextID(table, 5000 + 100 * table);
     w.go(0, 1);
     w.drivers[QStringLiteral("frmWizard")] = [&](QDialog& dialog) {
         auto& d = static_cast<frmWizard&>(dialog);
