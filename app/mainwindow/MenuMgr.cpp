@@ -345,8 +345,8 @@ void MenuMgr::runPopupItem(int index)
         const int mode = system ? 0 : 1;
         switch (index) {
         case kPopupWizardSlot:
-            // The wizard checks the user level itself.
-            if (system) m_ops.run(op::ShowWizard);
+            // Offered on the Programming screen only; the wizard checks the user level itself.
+            if (system && m_popup[kPopupWizardSlot].visible) m_ops.run(op::ShowWizard);
             break;
         case 9: m_ops.run(op::GoToOverview, mode, id, false); break;
         case 10: m_ops.run(op::GoToOverview, mode, id, true); break;

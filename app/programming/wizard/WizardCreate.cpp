@@ -152,7 +152,7 @@ QString stationLine(qint32 n, const WizardStation& s, int model, const QStringLi
 {
     QString text = deviceLabel(n, s.name) + QStringLiteral(": ") + flowText(s.flow, s.unit, units, t);
     if (WizardFlow::asksMasterValve(model))
-        text += QStringLiteral(", ") + t.text(772) + QStringLiteral(": ") + t.text(s.masterValve ? 430 : 431);
+        text += QStringLiteral(", ") + t.text(550) + QStringLiteral(": ") + t.text(s.masterValve ? 430 : 431);
     if (WizardFlow::asksCycleSoak(model))
         text += QStringLiteral(", ") + t.text(450) + QLatin1Char(' ') + QString::number(s.cycle) + QLatin1Char(' ') +
                 t.text(447) + QStringLiteral(", ") + t.text(451) + QLatin1Char(' ') + QString::number(s.soak) +

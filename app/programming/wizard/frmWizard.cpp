@@ -77,7 +77,7 @@ frmWizard::frmWizard(WizardContext context, MessageBoxes& boxes, CreateSite crea
     m_lblWizardTitle->setFont(bold);
     m_lblWizardTitle->setWordWrap(true);
     m_pages = named(new QStackedWidget(this), "fraPages");
-    m_pages->setMinimumSize(ui::px(this, 7200), ui::px(this, 4200));
+    m_pages->setMinimumSize(ui::px(this, 8400), ui::px(this, 4800));
 
     const QString navText[4] = {m_texts.text(1035), QStringLiteral("< ") + m_texts.text(1029), m_texts.text(1091),
                                 m_texts.text(174)};
@@ -187,6 +187,10 @@ void frmWizard::buildPages()
     m_tvwWizardSummary = named(new QTreeWidget(p), "tvwWizardSummary");
     m_tvwWizardSummary->setHeaderHidden(true);
     m_tvwWizardSummary->setColumnCount(1);
+    // Whole lines: a long one wraps rather than losing its end.
+    m_tvwWizardSummary->setWordWrap(true);
+    m_tvwWizardSummary->setUniformRowHeights(false);
+    m_tvwWizardSummary->setTextElideMode(Qt::ElideNone);
     static_cast<QVBoxLayout*>(p->layout())->addWidget(m_tvwWizardSummary, 1);
 }
 

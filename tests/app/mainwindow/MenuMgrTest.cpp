@@ -242,7 +242,8 @@ TEST_F(Menus, systemPopupOfTheProgrammingScreen_offersTheWizardFirst)
     c.menus.ShowSitePopup();
     c.screens.SetSBActiveScreen(eHomeScreen);
     c.menus.ShowSystemPopup();
-    EXPECT_EQ(shown.value(2), system);
+    ASSERT_EQ(shown.size(), 3) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(shown.value(2).toStdString(), system.toStdString());
     EXPECT_TRUE(c.rec.calls.isEmpty());
 }
 

@@ -29,6 +29,7 @@
 #include "sync/SyncMgr.h"
 
 #include "zamcore/CVerifyMgr.h"
+#include "zamcore/Controllers.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/cSite.h"
 #include "zamcore/cSystem.h"

@@ -418,6 +418,6 @@ TEST(WizardFlow, theSummary_listsTheSiteItsSensorsControllersAndStations)
                                        "Valve delay: 0:00 (MM:SS)"))
         << lines[2].text.toStdString();
     EXPECT_EQ(lines[3].depth, 2);
-    EXPECT_TRUE(lines[3].text.endsWith(": Water flow: 12.5 GPM, Activate Master Valve/Pump with this station: No"))
+    EXPECT_TRUE(lines[3].text.endsWith(": Water flow: 12.5 GPM, Master Valve: No"))
         << lines[3].text.toStdString();
 }
