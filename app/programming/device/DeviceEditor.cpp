@@ -115,7 +115,8 @@ QString DeviceEditor::createdControllerName(qint32 number) const
 
 QString DeviceEditor::createdStationName(bool activation, qint32 number) const
 {
-    return activation ? stationName(number) : m_system.Controllers()->DefaultStationWord() + zam::Controllers::TwoDigits(number);
+    return activation ? stationName(number)
+                      : m_system.Controllers()->DefaultStationWord() + zam::Controllers::TwoDigits(number);
 }
 
 DeviceChange DeviceEditor::AddSite()

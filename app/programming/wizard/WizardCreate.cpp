@@ -101,6 +101,12 @@ bool writeController(zam::cController& c, const WizardController& a, int flowSet
 
 // ---- the last page's list ---------------------------------------------------------------------------
 
+// "label: value", with the colon as the language sets it.
+QString labelled(const TextProvider& t, const QString& label, const QString& value)
+{
+    return t.text(1402).arg(label, value);
+}
+
 QString number(double v)
 {
     QLocale locale = zam::Regional::locale();
@@ -117,47 +123,47 @@ QString flowText(double flow, int unit, const QStringList& units, const TextProv
 
 QString siteLine(const WizardSite& s, const QStringList& units, const TextProvider& t)
 {
-    QString text = deviceLabel(s.number, s.name) + QStringLiteral(": ") + t.text(s.modem ? 893 : 892);
+    QString text = t.text(s.modem ? 893 : 892);
     if (s.modem && !s.phone.isEmpty()) text += QLatin1Char(' ') + s.phone;
-    return text + QStringLiteral(", ") + flowText(zam::roundHalfEven(s.flow), s.unit, units, t);
+    return labelled(t, deviceLabel(s.number, s.name), text + QStringLiteral(", ") +
+                                                          flowText(zam::roundHalfEven(s.flow), s.unit, units, t));
 }
 
 QString sensorLine(int input, const WizardSensor& s, const TextProvider& t)
 {
-    QString text = t.text(279) + QLatin1Char(' ') + QString::number(input + 1) + QStringLiteral(": ") +
-                   GlobalValues::GetSensorTypeName(s.type) + QStringLiteral(", ") +
+    QString text = GlobalValues::GetSensorTypeName(s.type) + QStringLiteral(", ") +
                    GlobalValues::GetAlarmActionName(t, s.response);
     if (s.type == kFlowSensor)
         text += QStringLiteral(", ") + t.text(464) + QLatin1Char(' ') + QString::number(s.delay) + QLatin1Char(' ') +
                 t.text(947) + QStringLiteral(", ") + t.text(496) + QLatin1Char(' ') + shutdownTimeText(s.period, t) +
                 (s.period == 70 ? QString() : QLatin1Char(' ') + t.text(447));
-    return text;
+    return labelled(t, t.text(279) + QLatin1Char(' ') + QString::number(input + 1), text);
 }
 
 QString controllerLine(const WizardController& c, const QStringList& units, const TextProvider& t)
 {
-    QString text = deviceLabel(c.number, c.name) + QStringLiteral(": ") + GlobalValues::GetControllerTypeName(c.model) +
-                   QStringLiteral(", ") + t.text(670).trimmed() + QLatin1Char(' ') + QString::number(c.stationCount) +
-                   QStringLiteral(", ") + flowText(c.flow, c.unit, units, t);
+    QString text = GlobalValues::GetControllerTypeName(c.model) + QStringLiteral(", ") + t.text(670).trimmed() +
+                   QLatin1Char(' ') + QString::number(c.stationCount) + QStringLiteral(", ") +
+                   flowText(c.flow, c.unit, units, t);
     if (WizardFlow::asksSeasonAndDelay(c.model)) {
         const DelayDisplay delay = valveDelayDisplay(c.model, c.valveDelay);
         text += QStringLiteral(", ") + t.text(470) + QLatin1Char(' ') + QString::number(c.seasonAdjust) +
                 QStringLiteral(" %, ") + t.text(318) + QLatin1Char(' ') + delay.text + QLatin1Char(' ') +
                 t.text(delay.unitText);
     }
-    return text;
+    return labelled(t, deviceLabel(c.number, c.name), text);
 }
 
 QString stationLine(qint32 n, const WizardStation& s, int model, const QStringList& units, const TextProvider& t)
 {
-    QString text = deviceLabel(n, s.name) + QStringLiteral(": ") + flowText(s.flow, s.unit, units, t);
+    QString text = flowText(s.flow, s.unit, units, t);
     if (WizardFlow::asksMasterValve(model))
-        text += QStringLiteral(", ") + t.text(550) + QStringLiteral(": ") + t.text(s.masterValve ? 430 : 431);
+        text += QStringLiteral(", ") + labelled(t, t.text(550), t.text(s.masterValve ? 430 : 431));
     if (WizardFlow::asksCycleSoak(model))
         text += QStringLiteral(", ") + t.text(450) + QLatin1Char(' ') + QString::number(s.cycle) + QLatin1Char(' ') +
                 t.text(447) + QStringLiteral(", ") + t.text(451) + QLatin1Char(' ') + QString::number(s.soak) +
                 QLatin1Char(' ') + t.text(447);
-    return text;
+    return labelled(t, deviceLabel(n, s.name), text);
 }
 
 } // namespace

@@ -49,9 +49,15 @@ void showWizardNotice(MessageBoxes& boxes, const TextProvider& t, const WizardNo
     if (!n.arg.isEmpty()) text = text.arg(n.arg);
     switch (n.kind) {
     case WizardNotice::Limit: showLimitBox(boxes, t, n.text); break;
-    case WizardNotice::WrongInput: boxes.msgBox(text, MessageBoxes::OkOnly, MessageBoxes::Exclamation, t.text(792)); break;
-    case WizardNotice::Hardwire: boxes.msgBox(text, MessageBoxes::OkOnly, MessageBoxes::Information, t.text(1016)); break;
-    case WizardNotice::Schedule: boxes.msgBox(text, MessageBoxes::OkOnly, MessageBoxes::Exclamation, t.text(650)); break;
+    case WizardNotice::WrongInput:
+        boxes.msgBox(text, MessageBoxes::OkOnly, MessageBoxes::Exclamation, t.text(792));
+        break;
+    case WizardNotice::Hardwire:
+        boxes.msgBox(text, MessageBoxes::OkOnly, MessageBoxes::Information, t.text(1016));
+        break;
+    case WizardNotice::Schedule:
+        boxes.msgBox(text, MessageBoxes::OkOnly, MessageBoxes::Exclamation, t.text(650));
+        break;
     case WizardNotice::None: break;
     }
 }
@@ -139,7 +145,9 @@ WizardSensor& WizardFlow::editedSensor()
 
 void WizardFlow::setUpStations(WizardController& c, bool activation)
 {
-    const auto defaultName = [&](qint32 n) { return m_context.stationName ? m_context.stationName(activation, n) : QString(); };
+    const auto defaultName = [&](qint32 n) {
+        return m_context.stationName ? m_context.stationName(activation, n) : QString();
+    };
     c.stations.resize(size_t(std::max<qint32>(c.stationCount, 0)));
     for (size_t j = 0; j < c.stations.size(); ++j) {
         WizardStation& s = c.stations[j];
@@ -161,7 +169,8 @@ void WizardFlow::setUpControllers()
         WizardController& c = records[k];
         // Number 1 is the site interface's: the others follow it, as the Add command numbers them.
         const qint32 number = qint32(k) + (site.interfaceIsController ? 1 : 2);
-        const bool untouched = c.name.isEmpty() || (m_context.controllerName && c.name == m_context.controllerName(c.number));
+        const bool untouched =
+            c.name.isEmpty() || (m_context.controllerName && c.name == m_context.controllerName(c.number));
         c.number = number;
         if (untouched && m_context.controllerName) c.name = m_context.controllerName(number);
         setUpStations(c, k == 0 && site.interfaceIsController);
@@ -172,8 +181,12 @@ void WizardFlow::setUpControllers()
 
 WizardNotice WizardFlow::keep(const WizardInputs& in, bool checked)
 {
+    return m_at.page < kControllerInfo ? keepSite(in, checked) : keepController(in, checked);
+}
+
+WizardNotice WizardFlow::keepSite(const WizardInputs& in, bool checked)
+{
     WizardSite& site = m_answers.site;
-    WizardController* c = editedController();
     switch (m_at.page) {
     case kSiteInfo: {
         site.name = in.name;
@@ -220,6 +233,14 @@ WizardNotice WizardFlow::keep(const WizardInputs& in, bool checked)
             return {WizardNotice::Limit, 785, {}, true};
         setUpControllers();
         return {};
+    default: return {};
+    }
+}
+
+WizardNotice WizardFlow::keepController(const WizardInputs& in, bool checked)
+{
+    WizardController* c = editedController();
+    switch (m_at.page) {
     case kControllerInfo:
         if (!c) return {};
         c->name = in.name;
@@ -227,7 +248,7 @@ WizardNotice WizardFlow::keep(const WizardInputs& in, bool checked)
         if (WizardNotice n = cutText(c->name, checked)) return n;
         return cutText(c->description, checked);
     case kControllerType:
-        if (c) setUpStations(*c, m_at.controller == 0 && site.interfaceIsController);
+        if (c) setUpStations(*c, m_at.controller == 0 && m_answers.site.interfaceIsController);
         return {};
     case kVoskProduction:
         if (!c) return {};
@@ -289,7 +310,9 @@ WizardFlow::Position WizardFlow::afterStation() const
 WizardFlow::Position WizardFlow::following() const
 {
     const Position& p = m_at;
-    const auto sensorAfter = [&] { return p.sensor + 1 < kSensors ? Position{kSensorType, p.sensor + 1} : Position{kControllerCount}; };
+    const auto sensorAfter = [&] {
+        return p.sensor + 1 < kSensors ? Position{kSensorType, p.sensor + 1} : Position{kControllerCount};
+    };
     const WizardController* c = controller();
     const int model = c ? c->model : 0;
     switch (p.page) {
@@ -314,7 +337,8 @@ WizardFlow::Position WizardFlow::following() const
     case kControllerFlow: return {kStationMode, 0, p.controller, -1};
     case kStationMode:
         if (c && c->stations.empty()) return afterStation();
-        return c && c->individual ? Position{kStationName, 0, p.controller, 0} : Position{kStationNames, 0, p.controller, -1};
+        return c && c->individual ? Position{kStationName, 0, p.controller, 0}
+                                  : Position{kStationNames, 0, p.controller, -1};
     case kStationName: return {kStationFlow, 0, p.controller, p.station};
     case kStationNames: return {kStationFlow, 0, p.controller, -1};
     case kStationFlow:
@@ -350,7 +374,8 @@ QString WizardFlow::title() const
 {
     const WizardSite& site = m_answers.site;
     QString t = deviceLabel(site.number, site.name);
-    if (sensor()) t += QStringLiteral(" - ") + m_context.texts->text(279) + QLatin1Char(' ') + QString::number(m_at.sensor + 1);
+    if (sensor())
+        t += QStringLiteral(" - ") + m_context.texts->text(279) + QLatin1Char(' ') + QString::number(m_at.sensor + 1);
     if (const WizardController* c = controller()) {
         t += QStringLiteral(" - ") + deviceLabel(c->number, c->name);
         const WizardStation* s = station();
@@ -397,7 +422,8 @@ void WizardFlow::chooseModel(int model)
 
 QString WizardFlow::stepStations(int direction)
 {
-    if (WizardController* c = editedController()) c->stationCount = zam::steppedStationCount(c->model, c->stationCount, direction);
+    if (WizardController* c = editedController())
+        c->stationCount = zam::steppedStationCount(c->model, c->stationCount, direction);
     return stationCountText();
 }
 

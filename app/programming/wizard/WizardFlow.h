@@ -195,7 +195,10 @@ public:
     static bool asksCycleSoak(int model);
 
 private:
+    // Keeps the inputs of the page shown; checked: as Next checks them (Back keeps them as they are).
     WizardNotice keep(const WizardInputs& in, bool checked);
+    WizardNotice keepSite(const WizardInputs& in, bool checked);
+    WizardNotice keepController(const WizardInputs& in, bool checked);
     Position following() const;
     Position afterStation() const;
     void setUpControllers();

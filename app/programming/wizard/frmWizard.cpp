@@ -25,7 +25,7 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTableWidget>
-#include <QTreeWidget>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace zamo::programming {
@@ -76,6 +76,10 @@ frmWizard::frmWizard(WizardContext context, MessageBoxes& boxes, CreateSite crea
     bold.setBold(true);
     m_lblWizardTitle->setFont(bold);
     m_lblWizardTitle->setWordWrap(true);
+    // Hidden on the introduction only; its line is kept so that the pages do not move.
+    QSizePolicy titleLine = m_lblWizardTitle->sizePolicy();
+    titleLine.setRetainSizeWhenHidden(true);
+    m_lblWizardTitle->setSizePolicy(titleLine);
     m_pages = named(new QStackedWidget(this), "fraPages");
     m_pages->setMinimumSize(ui::px(this, 8400), ui::px(this, 4800));
 
@@ -90,6 +94,10 @@ frmWizard::frmWizard(WizardContext context, MessageBoxes& boxes, CreateSite crea
     m_cmdCreate = ui::dialogButton(this, "cmdCreate");
     m_cmdCreate->setText(m_texts.text(1400));
     m_cmdCreate->setAutoDefault(false);
+    // Its place is kept on every page: Next never moves, so a click meant for Next never lands on it.
+    QSizePolicy keep = m_cmdCreate->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_cmdCreate->setSizePolicy(keep);
     connect(m_nav[1], &QPushButton::clicked, this, [this] { move(-1); });
     connect(m_nav[2], &QPushButton::clicked, this, [this] { move(+1); });
     connect(m_nav[3], &QPushButton::clicked, this, [this] { QDialog::reject(); });
@@ -112,6 +120,10 @@ frmWizard::frmWizard(WizardContext context, MessageBoxes& boxes, CreateSite crea
     layout->addLayout(right, 1);
 
     buildPages();
+    // Room for the largest page from the start: the window keeps its size from page to page.
+    QSize room = m_pages->minimumSize();
+    for (int i = 0; i < m_pages->count(); ++i) room = room.expandedTo(m_pages->widget(i)->sizeHint());
+    m_pages->setMinimumSize(room);
     showPage();
 }
 
@@ -184,14 +196,9 @@ void frmWizard::buildPages()
     QWidget* p = page(WizardFlow::kSummary);
     m_lblSummary = prompt(p, 1401);
     m_lblSummary->setObjectName(QStringLiteral("lblSummary"));
-    m_tvwWizardSummary = named(new QTreeWidget(p), "tvwWizardSummary");
-    m_tvwWizardSummary->setHeaderHidden(true);
-    m_tvwWizardSummary->setColumnCount(1);
-    // Whole lines: a long one wraps rather than losing its end.
-    m_tvwWizardSummary->setWordWrap(true);
-    m_tvwWizardSummary->setUniformRowHeights(false);
-    m_tvwWizardSummary->setTextElideMode(Qt::ElideNone);
-    static_cast<QVBoxLayout*>(p->layout())->addWidget(m_tvwWizardSummary, 1);
+    // Read only, each line whole (a long one wraps), indented by what it belongs to.
+    m_txtWizardSummary = named(new QTextBrowser(p), "txtWizardSummary");
+    static_cast<QVBoxLayout*>(p->layout())->addWidget(m_txtWizardSummary, 1);
 }
 
 void frmWizard::buildSitePages()
@@ -362,7 +369,9 @@ WizardInputs frmWizard::inputs()
     in.description = site ? m_txtLocDescription->toPlainText() : m_txtContDescription->toPlainText();
     in.modem = m_cmbLocCommType->currentText() == m_texts.text(893);
     in.phone = m_txtLocTelephone->text();
-    const FlowRows& rows = p == WizardFlow::kSiteFlow ? m_siteFlow : p == WizardFlow::kControllerFlow ? m_controllerFlow : m_stationFlow;
+    const FlowRows& rows = p == WizardFlow::kSiteFlow         ? m_siteFlow
+                           : p == WizardFlow::kControllerFlow ? m_controllerFlow
+                                                              : m_stationFlow;
     in.flow = rows.box->Value();
     in.unit = std::max(rows.units->currentIndex(), 0);
     QButtonGroup* group = nullptr;
@@ -515,15 +524,13 @@ void frmWizard::showStationPage(int p)
 
 void frmWizard::showSummary()
 {
-    m_tvwWizardSummary->clear();
-    QTreeWidgetItem* parents[3] = {};
-    for (const WizardSummaryLine& line : wizardSummary(m_flow.answers(), m_flow.context())) {
-        QTreeWidgetItem* item = line.depth > 0 && parents[line.depth - 1] ? new QTreeWidgetItem(parents[line.depth - 1])
-                                                                           : new QTreeWidgetItem(m_tvwWizardSummary);
-        item->setText(0, line.text);
-        parents[std::clamp(line.depth, 0, 2)] = item;
-    }
-    m_tvwWizardSummary->expandAll();
+    QString html;
+    for (const WizardSummaryLine& line : wizardSummary(m_flow.answers(), m_flow.context()))
+        html += QStringLiteral("<p style=\"margin-top:0; margin-bottom:2px; margin-left:%1px;%2\">%3</p>")
+                    .arg(ui::px(this, 300) * line.depth)
+                    .arg(line.depth == 0 ? QStringLiteral(" font-weight:bold;") : QString())
+                    .arg(line.text.toHtmlEscaped());
+    m_txtWizardSummary->setHtml(html);
     m_lblSummary->setText(m_created.done() ? wizardCreatedText(m_texts, m_created) : m_texts.text(1401));
 }
 

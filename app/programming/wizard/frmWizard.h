@@ -20,7 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
-class QTreeWidget;
+class QTextBrowser;
 
 namespace zamo {
 
@@ -116,7 +116,7 @@ private:
     ocxInputDevice* m_txtCycleTime = nullptr;
     ocxInputDevice* m_txtSoakTime = nullptr;
     QLabel* m_lblSummary = nullptr;
-    QTreeWidget* m_tvwWizardSummary = nullptr;
+    QTextBrowser* m_txtWizardSummary = nullptr;
 };
 
 } // namespace programming

@@ -102,7 +102,9 @@ SiteSpec answersFor(int model)
     second.seasonSteps = 1;
     second.unit = 1;
     second.individual = false;
-    second.station = [](int j) { return StationSpec{j == 1 ? QStringLiteral("Hedge") : QString(), 3, 1, false, 5, 10}; };
+    second.station = [](int j) {
+        return StationSpec{j == 1 ? QStringLiteral("Hedge") : QString(), 3, 1, false, 5, 10};
+    };
     s.controllers = {first, second};
     (void)model;
     return s;
@@ -119,7 +121,8 @@ void answerPage(frmWizard& d, const SiteSpec& spec, int model)
 {
     const WizardFlow& f = d.flow();
     const WizardFlow::Position at = f.position();
-    const ControllerSpec* c = at.controller < int(spec.controllers.size()) ? &spec.controllers[size_t(at.controller)] : nullptr;
+    const ControllerSpec* c =
+        at.controller < int(spec.controllers.size()) ? &spec.controllers[size_t(at.controller)] : nullptr;
     const auto radio = [&d](const char* name, int id) {
         child<QRadioButton>(&d, QString::fromLatin1(name) + QString::number(id))->setChecked(true);
     };
@@ -309,7 +312,9 @@ void createByAddAndPanels(ProgramWindow& w, const SiteSpec& spec, int model)
         w.go(1, siteID);
         w.window->operations().run(op::ShowHardwareTab);
         w.drivers[QStringLiteral("frmProgEdit")] = chooseDevice(2);
-        if (k == 0) w.boxes->expectBox(BoxKind::Standard, 786, spec.interfaceIsController ? MessageBoxes::Yes : MessageBoxes::No);
+        if (k == 0)
+            w.boxes->expectBox(BoxKind::Standard, 786,
+                               spec.interfaceIsController ? MessageBoxes::Yes : MessageBoxes::No);
         w.drivers[QStringLiteral("frmControllerEdit")] = newController(model, c.countSteps);
         run(w, op::AddDevice);
         ASSERT_EQ(w.mgr().ProgramLevel(), 2);
@@ -370,8 +375,9 @@ TEST(WizardCreate, eachModel_makesTheSiteTheAddCommandsAndPanelsMake_savedDataba
     } cases[] = {
         // Sensor 1 the flow sensor (4, 5, 6), sensor 2 rain (4, 6), sensor 3 not used (4); then the
         // two controllers: station by station, then all alike.
-        {zam::eDaxController, "0,1,2,3,4,5,6,4,6,4,7,8,9,10,13,14,15,17,15,17,15,17,15,17,15,17,15,17,15,17,15,17,15,17,"
-                              "9,10,13,14,16,17"},
+        {zam::eDaxController,
+         "0,1,2,3,4,5,6,4,6,4,7,8,9,10,13,14,15,17,15,17,15,17,15,17,15,17,15,17,15,17,15,17,15,17,"
+         "9,10,13,14,16,17"},
         {zam::eKelvoController, "0,1,2,3,4,5,6,4,6,4,7,8,9,10,12,13,14,15,17,18,15,17,18,15,17,18,15,17,18,15,17,18,15,"
                                 "17,18,9,10,12,13,14,16,17,18"},
         {zam::eVoskController, nullptr},

@@ -213,8 +213,8 @@ TEST(WizardFlow, eachPagesChecks_refuseWithThePanelsAndAddCommandsMessages)
          [](WizardInputs& in) { in.choice = 0; }, WizardNotice::Limit, 785, true},
         {"100 controllers, the site interface the first", WizardFlow::kControllerAttached,
          [](WizardInputs& in) { in.choice = 1; }, WizardNotice::None, 0, false},
-        {"a controller name beyond 50", WizardFlow::kControllerInfo, [](WizardInputs& in) { in.name = QString(70, 'c'); },
-         WizardNotice::WrongInput, 791, true},
+        {"a controller name beyond 50", WizardFlow::kControllerInfo,
+         [](WizardInputs& in) { in.name = QString(70, 'c'); }, WizardNotice::WrongInput, 791, true},
         {"a station name beyond 25", WizardFlow::kStationName,
          [](WizardInputs& in) { in.stationName = QString(26, 's'); }, WizardNotice::WrongInput, 1089, true},
     };

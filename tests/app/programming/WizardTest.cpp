@@ -26,6 +26,7 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTreeWidget>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -61,7 +62,9 @@ void answer(frmWizard& d)
 {
     const WizardFlow::Position at = d.flow().position();
     switch (at.page) {
-    case WizardFlow::kSensorType: child<QRadioButton>(&d, at.sensor == 0 ? "opnSensorType5" : "opnSensorType0")->setChecked(true); break;
+    case WizardFlow::kSensorType:
+        child<QRadioButton>(&d, at.sensor == 0 ? "opnSensorType5" : "opnSensorType0")->setChecked(true);
+        break;
     case WizardFlow::kControllerCount: child<QLineEdit>(&d, "txtNumControllers")->setText("2"); break;
     case WizardFlow::kControllerType:
         if (at.controller == 1) {
@@ -231,11 +234,12 @@ TEST(Wizard, walkedByKeyboard_createsTheSite_andSaysWhatItMade)
         while (d.navButton(2)->isEnabled()) key(&d, Qt::Key_Return);
         EXPECT_EQ(d.pages()->currentIndex(), WizardFlow::kSummary);
         EXPECT_TRUE(d.createButton()->isVisible());
-        auto* summary = child<QTreeWidget>(&d, "tvwWizardSummary");
-        ASSERT_EQ(summary->topLevelItemCount(), 1);
-        EXPECT_EQ(summary->topLevelItem(0)->text(0), "(03) Hill: Modem 555-0123, Water flow: 80 GPM");
-        ASSERT_EQ(summary->topLevelItem(0)->childCount(), 1);
-        EXPECT_EQ(summary->topLevelItem(0)->child(0)->childCount(), 8);
+        // The site, its controller and the controller's eight stations.
+        const QStringList summary = child<QTextBrowser>(&d, "txtWizardSummary")->toPlainText().split('\n');
+        ASSERT_EQ(summary.size(), 10);
+        EXPECT_EQ(summary[0], "(03) Hill: Modem 555-0123, Water flow: 80 GPM");
+        EXPECT_TRUE(summary[1].startsWith("(02) ")) << summary[1].toStdString();
+        EXPECT_TRUE(summary[9].startsWith("(08) ")) << summary[9].toStdString();
         d.createButton()->click();
         EXPECT_EQ(child<QLabel>(&d, "lblSummary")->text(),
                   "The site (03) Hill was created (controllers: 1, stations: 8); the Programming screen shows it. "
