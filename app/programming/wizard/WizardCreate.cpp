@@ -148,7 +148,7 @@ QString controllerLine(const WizardController& c, const QStringList& units, cons
     if (WizardFlow::asksSeasonAndDelay(c.model)) {
         const DelayDisplay delay = valveDelayDisplay(c.model, c.valveDelay);
         text += QStringLiteral(", ") + t.text(470) + QLatin1Char(' ') + QString::number(c.seasonAdjust) +
-                QStringLiteral(" %, ") + t.text(318) + QLatin1Char(' ') + delay.text + QLatin1Char(' ') +
+                QStringLiteral("\u00A0%, ") + t.text(318) + QLatin1Char(' ') + delay.text + QLatin1Char(' ') +
                 t.text(delay.unitText);
     }
     return labelled(t, deviceLabel(c.number, c.name), text);
