@@ -38,6 +38,8 @@ constexpr int kGridRows = 5;
 constexpr int kRowHeight = 1215 / kGridRows; // both grids' rows, as the grids were laid out
 // Between two bands of windows, and under the last one to the frame's foot.
 constexpr int kBandGap = 120;
+// What a frame takes on the page beside its grid's width: from the page's edges.
+constexpr int kFrameSides = 240;
 constexpr int kFrameFoot = 240;
 // A cell wraps onto at most this many lines; a window's note onto more.
 constexpr int kCellLines = 2;
@@ -89,6 +91,7 @@ public:
         m_sensorCells = sensorController ? sensorCells(*sensorController) : Cells();
         m_sensorHeights = rowHeights(m_sensorCells, equalWidths(kSensorGrid.width(), 4), kCellLines);
         m_windowCells = windowCells(windows);
+        m_windowGridWidth = windowGridWidth();
         m_bands = windowBands();
         arrange(device);
         switch (device) {
@@ -336,11 +339,23 @@ private:
         return std::clamp(sheetCellWidth(widest), kWindowGrid.width() / kWindowColumns, kWindowGrid.width() / 2);
     }
 
+    // The window grid's width: its own, or wider, as far as the page allows, to hold three windows
+    // (or all, when fewer) side by side.
+    int windowGridWidth() const
+    {
+        const std::size_t windows = m_windowCells[0].size() - 1;
+        int widest = 0;
+        for (std::size_t c = 1; c <= windows; ++c) widest = std::max(widest, windowWidth(c, m_width));
+        const int wanted = headingWidth() + int(std::min<std::size_t>(windows, 3)) * widest;
+        const int most = m_width - kFrameSides - 2 * kWindowGrid.left();
+        return std::max(kWindowGrid.width(), std::min(wanted, most));
+    }
+
     // The windows in bands: each band as many windows side by side as the grid's width holds.
     std::vector<WindowBand> windowBands() const
     {
         const int first = headingWidth();
-        const int room = kWindowGrid.width() - first;
+        const int room = m_windowGridWidth - first;
         std::vector<WindowBand> bands(1);
         bands.back().widths.push_back(first);
         int used = 0;
@@ -403,13 +418,13 @@ private:
         SheetFrame& frame = page().frame(QStringLiteral("fraWaterWindowInfo"));
         frame.caption = T(textNo(913));
         if (m_pages.size() > 1) frame.caption += QLatin1Char(' ') + T(textNo(1281));
-        frame.rect = QRect(QPoint(centredOffset(m_width, kWindowFrame.width()), m_windowTop),
-                           QSize(kWindowFrame.width(), windowFrameHeight(from, to)));
+        const int width = m_windowGridWidth + kWindowFrame.width() - kWindowGrid.width();
+        frame.rect = QRect(QPoint(centredOffset(m_width, width), m_windowTop), QSize(width, windowFrameHeight(from, to)));
         int top = frame.rect.top() + kWindowGrid.top();
         for (int b = from; b < to; ++b) {
             const WindowBand& band = m_bands[std::size_t(b)];
             SheetGrid& grid = page().grid(b == 0 ? QStringLiteral("mfgWaterWindow") : SheetPage::item("mfgWaterWindow", b));
-            grid.rect = QRect(frame.rect.left() + kWindowGrid.left(), top, kWindowGrid.width(), band.height());
+            grid.rect = QRect(frame.rect.left() + kWindowGrid.left(), top, m_windowGridWidth, band.height());
             fillBand(grid, band);
             top += band.height() + kBandGap;
         }
@@ -441,6 +456,7 @@ private:
     Cells m_sensorCells;
     std::vector<int> m_sensorHeights;
     Cells m_windowCells;
+    int m_windowGridWidth = 0;
     std::vector<WindowBand> m_bands;
     int m_windowTop = 0;
     int m_windowRoom = 0;
@@ -461,8 +477,10 @@ SheetPage DeviceSheet(const DeviceSheetSource& source, int device, qint32 id, in
 
 void PrintDeviceSheet(PrinterSurface& out, DeviceSheetSource source, int device, qint32 id)
 {
-    source.textWidth = [&out](const QString& text) { return out.TextWidth(text); };
-    source.lineHeight = out.TextHeight();
+    PrinterSurface::TextStyle sheet = out.style();
+    sheet.fontSize = kSheetFontSize;
+    source.textWidth = [&out, sheet](const QString& text) { return out.textWidthIn(sheet, text); };
+    source.lineHeight = out.textHeightIn(sheet, QString());
     const std::vector<SheetPage> pages = DeviceSheetPages(source, device, id, int(std::nearbyint(out.ScaleWidth())),
                                                           int(std::nearbyint(out.ScaleHeight())));
     for (std::size_t p = 0; p < pages.size(); ++p) {

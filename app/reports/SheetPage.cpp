@@ -236,7 +236,10 @@ QString SheetPage::item(const char* name, int index)
 
 void SheetPage::paint(PrinterSurface& out) const
 {
-    const PrinterSurface::TextStyle style = out.style();
+    const PrinterSurface::TextStyle outer = out.style();
+    PrinterSurface::TextStyle style = outer;
+    style.fontSize = kSheetFontSize;
+    out.setStyle(style);
     for (const auto& [name, f] : m_frames) {
         if (!f.visible) continue;
         // The border with a gap in its top line where the caption stands.
@@ -273,6 +276,7 @@ void SheetPage::paint(PrinterSurface& out) const
         paintText(out, box, l.text, l.align);
         out.setStyle(style);
     }
+    out.setStyle(outer);
 }
 
 } // namespace zamo

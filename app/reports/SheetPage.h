@@ -100,8 +100,8 @@ public:
     // "name(index)": the name of an item of a control array.
     static QString item(const char* name, int index);
 
-    // Paints the page on the surface (the surface's current page); labels sized to their text are
-    // measured in the surface's font.
+    // Paints the page on the surface (the surface's current page) in the surface's font at the
+    // sheet's size; labels sized to their text are measured in it. The surface's font is kept.
     void paint(PrinterSurface& out) const;
 
 private:
@@ -110,6 +110,10 @@ private:
     std::map<QString, SheetFrame> m_frames;
     std::map<QString, SheetGrid> m_grids;
 };
+
+// The size a sheet prints its texts in, in points: the small size of the controllers' charts and
+// windows that the sheets reproduce, which their cells were laid out for. A label may have its own.
+constexpr double kSheetFontSize = 8.0;
 
 // Half of (outer - inner), the difference first rounded (halves to even), the half's fraction dropped.
 int centredOffset(double outer, double inner);
