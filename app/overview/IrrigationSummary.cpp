@@ -6,6 +6,7 @@
 #include "core/GlobalValues.h"
 #include "core/TextProvider.h"
 #include "reports/PrinterSurface.h"
+#include "reports/TextFit.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cAlarm.h"
@@ -20,7 +21,9 @@
 
 #include <QColor>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zamo::overview {
 
@@ -49,6 +52,11 @@ SummaryOptions defaultSummaryOptions(int viewMode, DateTime overviewDate)
 }
 
 namespace {
+
+// Room kept free between a field's text and the next column.
+constexpr double kFieldGap = 90;
+// A row's fields wrap onto at most this many lines (a long description or note), then are cut.
+constexpr int kRowLines = 3;
 
 // The general date: the short date, and the long time unless it is midnight.
 QString generalDate(DateTime t)
@@ -86,8 +94,9 @@ private:
     QString T(int n) const { return m_texts.text(n); }
     QString pageText() const { return T(179) + QLatin1Char(' ') + QString::number(m_page); }
 
-    void centred(const QString& text)
+    void centred(const QString& whole)
     {
+        const QString text = elidedText(m_s, whole, m_width);
         m_s.setCurrentX((m_width - m_s.TextWidth(text)) / 2);
         m_s.Print(text);
     }
@@ -173,23 +182,53 @@ private:
         m_count += 3;
     }
 
-    // The fields of one line, field k at x + k * C; each print ends its line.
-    void fields(const QStringList& texts)
+    // The fields of a line wrapped to their columns: field k from k * C up to the next column, the
+    // last field up to the page's right edge, each on at most maxLines lines.
+    std::vector<QStringList> wrappedFields(const QStringList& texts, int maxLines) const
+    {
+        std::vector<QStringList> out;
+        for (qsizetype k = 0; k < texts.size(); ++k) {
+            const double room = k + 1 == texts.size() ? m_width - double(k) * m_columnWidth : m_columnWidth - kFieldGap;
+            out.push_back(wrappedText(m_s, texts[k], std::max(0.0, room), maxLines));
+        }
+        return out;
+    }
+
+    static int linesOf(const std::vector<QStringList>& fields)
+    {
+        qsizetype lines = 1;
+        for (const QStringList& f : fields) lines = std::max(lines, f.size());
+        return int(lines);
+    }
+
+    // The fields of one row, field k at x + k * C, their wrapped lines under them; the position ends
+    // at the left of the line after the row's last.
+    void fields(const QStringList& texts, int maxLines = 1)
     {
         const double x = m_s.CurrentX();
         const double y = m_s.CurrentY();
-        for (qsizetype k = 0; k < texts.size(); ++k) {
-            m_s.setCurrentX(x + double(k) * m_columnWidth);
-            m_s.setCurrentY(y);
-            m_s.Print(texts[k]);
+        const std::vector<QStringList> wrapped = wrappedFields(texts, maxLines);
+        const int lines = linesOf(wrapped);
+        const double lineHeight = m_s.TextHeight();
+        for (int line = 0; line < lines; ++line) {
+            for (std::size_t k = 0; k < wrapped.size(); ++k) {
+                if (line >= wrapped[k].size()) continue;
+                m_s.setCurrentX(x + double(k) * m_columnWidth);
+                m_s.setCurrentY(y + line * lineHeight);
+                m_s.Print(wrapped[k][line]);
+            }
         }
+        m_s.setCurrentX(x);
+        m_s.setCurrentY(y + lines * lineHeight);
     }
 
+    // A row of a table: it starts a new page when its lines would reach the page's foot.
     void row(const QStringList& texts)
     {
-        if (m_count >= m_lines - 3) pageEnd(QStringLiteral(" "));
-        fields(texts);
-        ++m_count;
+        const int lines = linesOf(wrappedFields(texts, kRowLines));
+        if (m_count + lines - 1 >= m_lines - 3) pageEnd(QStringLiteral(" "));
+        fields(texts, kRowLines);
+        m_count += lines;
     }
 
     void events(DateTime day)

@@ -8,6 +8,7 @@
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/LibraryErrors.h"
+#include "zamcore/SeasonAdjust.h"
 #include "zamcore/cController.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cStation.h"
@@ -311,7 +312,7 @@ std::optional<qint64> ScheduleMgr::EditSummaryRunTime(int row, int col, const QS
     markSaveDirty();
     const QString season = m_content.seasonText.trimmed();
     const int percent = season.isEmpty() ? 100 : season.toInt();
-    m_content.runGrid.at(row, col).text = hoursMinutes(adjustedMinutes(stored, percent));
+    m_content.runGrid.at(row, col).text = hoursMinutes(zam::SentRunMinutes(stored, percent));
     refresh(true);
     setVoskExclusiveCells(m_content.runGrid, row, model);
     predictRows();
@@ -413,7 +414,7 @@ void ScheduleMgr::warnSeasonPastMaximum(zam::cController& c)
         for (const auto& p : *c.Programs()) {
             for (const auto& rt : *p->RunTimes()) {
                 if (rt->LocalID() != s->LocalID()) continue;
-                if (adjustedMinutes(rt->RunTime(), c.SeasonAdjust()) <= runTimeMaximum(model, p->LocalID())) continue;
+                if (zam::SentRunMinutes(rt->RunTime(), c.SeasonAdjust()) <= runTimeMaximum(model, p->LocalID())) continue;
                 const QString station = stationLabel(s->LocalID(), s->StationName());
                 const QString letter(QLatin1Char(char('A' + p->LocalID() - 1)));
                 m_seams.boxes->msgBox(m_seams.texts->text(1112).arg(station, letter), MessageBoxes::OkOnly,

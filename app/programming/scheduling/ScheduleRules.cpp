@@ -4,6 +4,7 @@
 #include "core/TextProvider.h"
 
 #include "zamcore/ModelShape.h"
+#include "zamcore/SeasonAdjust.h"
 #include "zamcore/cController.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cStation.h"
@@ -123,11 +124,6 @@ qint64 minutesOfSeconds(qint64 seconds)
     return zam::roundHalfEven(double(seconds) / 60.0);
 }
 
-qint64 adjustedMinutes(qint64 runTime, int seasonAdjust)
-{
-    return zam::roundHalfEven(double(seasonAdjust) * 0.01 * double(runTime));
-}
-
 DelayDisplay valveDelayDisplay(int model, qint32 seconds)
 {
     const qint32 threshold = isVosk(model) ? 600 : 60;
@@ -211,7 +207,7 @@ void fillRunTimeGrid(ScheduleGrid& grid, zam::cController& controller, const QSt
                                          station->SoakTime() > 0 ? Shade::Yellow : Shade::White};
                     }
                 }
-                grid.at(r, p).text = hoursMinutes(adjustedMinutes(rt->RunTime(), season));
+                grid.at(r, p).text = hoursMinutes(zam::SentRunMinutes(rt->RunTime(), season));
             }
         }
     }
@@ -413,7 +409,7 @@ qint32 storedRunMinutes(qint64 entered, const QString& seasonBoxText)
     if (t.isEmpty()) return qint32(entered);
     const int season = seasonOfBox(t);
     if (season <= 0) return qint32(entered);
-    return qint32(zam::roundHalfEven(double(entered) / (double(season) / 100.0)));
+    return qint32(zam::StoredRunMinutes(entered, season));
 }
 
 // ---- steppers -----------------------------------------------------------------------------------------
