@@ -10,7 +10,6 @@
 #include "zamcore/WaterAmount.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
-#include "zamcore/cEvent.h"
 #include "zamcore/cNote.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cSite.h"
@@ -22,6 +21,8 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace zamo::overview {
 
@@ -186,21 +187,24 @@ void ReportRowBuilder::historical(const zam::HistoricalEvent& event, const zam::
     }
 }
 
-void ReportRowBuilder::predicted(const zam::cEvent& event, const zam::cSite& site, const zam::cController& controller)
+void ReportRowBuilder::predicted(const PredictedMonth::Controller& kept, const zam::cSite& site,
+                                 const zam::cController& controller)
 {
-    if (!m_month.contains(event.StartTime())) return;
-    ReportRow row;
-    row.kind = RowKind::Watering;
-    row.texts[kSite] = siteLabel(site);
-    row.texts[kController] = controllerLabel(controller);
-    row.texts[kStation] = stationLabel(controller, event.StationID());
-    setRun(row, event.StartTime(), event.Duration() / 60);
-    row.texts[kDescription] = GlobalValues::GetProgramName(m_texts, event.ProgramLocalID() - 1);
-    if (const auto water = stationWater(controller, event.StationID(), event.Duration(), event.WaterFlowFactor())) {
-        row.texts[kFlow] = numberText(*water);
-        row.sortKeys[kFlow] = *water;
+    for (const PredictedRow& event : kept.rows) {
+        if (!m_month.contains(event.start)) continue;
+        ReportRow row;
+        row.kind = RowKind::Watering;
+        row.texts[kSite] = siteLabel(site);
+        row.texts[kController] = controllerLabel(controller);
+        row.texts[kStation] = stationLabel(controller, event.stationID);
+        setRun(row, event.start, event.duration / 60);
+        row.texts[kDescription] = GlobalValues::GetProgramName(m_texts, event.programLocalID - 1);
+        if (const auto water = stationWater(controller, event.stationID, event.duration, event.waterFlowFactor)) {
+            row.texts[kFlow] = numberText(*water);
+            row.sortKeys[kFlow] = *water;
+        }
+        m_rows.push_back(std::move(row));
     }
-    m_rows.push_back(std::move(row));
 }
 
 void ReportRowBuilder::alarm(const zam::cAlarm& alarm, const zam::cSite& site, const zam::cController& controller)
@@ -310,8 +314,38 @@ AlarmLine alarmLine(const zam::cSystem& system, const TextProvider& texts, const
 
 } // namespace
 
+namespace {
+
+// The predicted rows of one day, by controller.
+std::unordered_map<qint32, std::vector<PredictedRow>> predictedOfDay(const std::vector<std::shared_ptr<zam::cController>>& controllers,
+                                                                     DateTime day, const PredictFn& prediction, DateTime today)
+{
+    std::unordered_map<qint32, std::vector<PredictedRow>> out;
+    if (!prediction || controllers.empty() || day.dayNumber() < today.dayNumber()) return out;
+    std::unordered_set<qint32> wanted;
+    for (const auto& c : controllers) wanted.insert(c->ControllerID());
+    struct Keep : zam::PredictedDays::Visitor {
+        std::unordered_map<qint32, std::vector<PredictedRow>>& out;
+        qint64 day = 0;
+        explicit Keep(std::unordered_map<qint32, std::vector<PredictedRow>>& o) : out(o) {}
+        void event(const zam::cController& c, int, const zam::cProgram&, int, const zam::PredictedEvent& e) override
+        {
+            if (e.startDay() == day) out[c.ControllerID()].push_back(PredictedRow::of(e));
+        }
+    } keep(out);
+    keep.day = day.dayNumber();
+    zam::PredictedDays::Request request;
+    request.first = request.last = day;
+    request.included = [&wanted](const zam::cController& c) { return wanted.count(c.ControllerID()) > 0; };
+    prediction(request, keep);
+    return out;
+}
+
+} // namespace
+
 std::vector<EventLine> dayWateringLines(const zam::cSystem& system, const CheckTreeModel& tree,
-                                        const TextProvider& texts, const QString& databasePath, DateTime day)
+                                        const TextProvider& texts, const QString& databasePath, DateTime day,
+                                        const PredictFn& prediction, DateTime today)
 {
     const DateTime first = DateTime::fromDayAndSeconds(day.dayNumber(), 0);
     const auto controllers = checkedControllers(system, tree);
@@ -319,6 +353,7 @@ std::vector<EventLine> dayWateringLines(const zam::cSystem& system, const CheckT
     for (const auto& c : controllers) ids.push_back(c->ControllerID());
     const zam::HistoryRange history = ids.empty() ? zam::HistoryRange()
                                                   : zam::HistoryRange::read(databasePath, ids, first, first.addDays(1));
+    const auto predicted = predictedOfDay(controllers, first, prediction, today.datePart());
     std::vector<EventLine> lines;
     for (const auto& c : controllers) {
         const QString site = siteLabelOf(system, *c);
@@ -338,24 +373,14 @@ std::vector<EventLine> dayWateringLines(const zam::cSystem& system, const CheckT
             }
             lines.push_back(std::move(line));
         }
-        for (const auto& program : *c->Programs()) {
-            const auto& events = program->Events_prg();
-            if (!events) continue;
-            for (qint32 i = 1; i <= events->count(); ++i) {
-                const auto e = events->Item(i);
-                if (e->StartTime().dayNumber() != first.dayNumber()) continue;
-                // Every station of one start shows the start's predicted time.
-                QString time;
-                if (program->hasStartTimes())
-                    if (const auto slot = program->StartTimes()->findByID(e->StartTimeID())) {
-                        const auto parsed = R::parseOrEmpty(slot->PredictedStart());
-                        time = parsed ? R::longTime(*parsed) : slot->PredictedStart();
-                    }
-                lines.push_back({site, controller, stationLabel(*c, e->StationID()), R::shortDate(e->StartTime()), time,
-                                 runTimeText(e->Duration() / 60),
-                                 GlobalValues::GetProgramName(texts, e->ProgramLocalID() - 1),
-                                 waterCell(*c, e->StationID(), e->Duration(), e->WaterFlowFactor())});
-            }
+        const auto rows = predicted.find(c->ControllerID());
+        if (rows == predicted.end()) continue;
+        for (const PredictedRow& e : rows->second) {
+            const qint64 minutes = e.duration / 60;
+            lines.push_back({site, controller, stationLabel(*c, e.stationID), R::shortDate(e.start),
+                             R::longTime(e.start) + QStringLiteral(" - ") + R::longTime(plusMinutes(e.start, minutes)),
+                             runTimeText(minutes), GlobalValues::GetProgramName(texts, e.programLocalID - 1),
+                             waterCell(*c, e.stationID, e.duration, e.waterFlowFactor)});
         }
     }
     return lines;
@@ -365,11 +390,24 @@ std::vector<AlarmLine> dayAlarmLines(const zam::cSystem& system, const CheckTree
                                      DateTime day)
 {
     std::vector<AlarmLine> lines;
-    for (const auto& c : checkedControllers(system, tree)) {
-        const QString site = siteLabelOf(system, *c);
-        for (const auto& a : *c->Alarms()) {
-            if (R::parse(a->StartTime()).dayNumber() != day.dayNumber()) continue;
-            lines.push_back(alarmLine(system, texts, *a, *c, site, day));
+    const auto add = [&](const zam::cController& c, const QString& site) {
+        for (const auto& a : *c.Alarms()) {
+            if (R::parse(a->AlarmDate()).dayNumber() != day.dayNumber()) continue;
+            AlarmLine line = alarmLine(system, texts, *a, c, site, day);
+            if (c.ControllerType() == zam::eNoController && line.controller != texts.text(997)) line.controller = texts.text(724);
+            lines.push_back(std::move(line));
+        }
+    };
+    for (const auto& node : tree.nodes()) {
+        if (!node.checked) continue;
+        if (node.key.startsWith(QLatin1Char('L'))) {
+            // The site interfaces of the site: their alarms are the whole site's.
+            const auto site = system.Sites()->byID(node.key.mid(1).toInt());
+            for (const auto& c : *system.Controllers())
+                if (c->LocationID() == site->sitEID() && c->ControllerType() == zam::eNoController) add(*c, siteLabel(*site));
+        } else if (node.key.startsWith(QLatin1Char('C'))) {
+            const auto c = system.Controllers()->byID(node.key.mid(1).toInt());
+            add(*c, siteLabelOf(system, *c));
         }
     }
     return lines;

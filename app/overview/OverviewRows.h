@@ -79,7 +79,7 @@ public:
     const std::vector<ReportRow>& rows() const { return m_rows; }
 
     void historical(const zam::HistoricalEvent& event, const zam::cSite& site, const zam::cController& controller) override;
-    void predicted(const zam::cEvent& event, const zam::cSite& site, const zam::cController& controller) override;
+    void predicted(const PredictedMonth::Controller& kept, const zam::cSite& site, const zam::cController& controller) override;
     void alarm(const zam::cAlarm& alarm, const zam::cSite& site, const zam::cController& controller) override;
     void window(const zam::NonWaterWindow& window, WindowLevel level, const zam::cSite* site,
                 const zam::cController* controller) override;
@@ -121,10 +121,16 @@ SensorTexts alarmSensorTexts(const zam::cSystem& system, const TextProvider& tex
                              const QString& controllerKey);
 
 // The watering of the day for the checked controller nodes in tree order: each controller's stored
-// events whose start falls on the day (read for the day), then its predicted ones.
+// events whose start falls on the day (read for the day), then its predicted ones, the day predicted
+// for them with the day before it (a run of the evening before that goes on past midnight brings its
+// later stations). Each line shows the station's own start, dated as it runs; a predicted line's time
+// is its start and its end ("start - end"), as the Report view's row of the same run. No prediction
+// (an empty one) lists the stored events alone; so does a day before today.
 std::vector<EventLine> dayWateringLines(const zam::cSystem& system, const CheckTreeModel& tree,
-                                        const TextProvider& texts, const QString& databasePath, zam::DateTime day);
-// The alarms of the day of the checked controller nodes.
+                                        const TextProvider& texts, const QString& databasePath, zam::DateTime day,
+                                        const PredictFn& prediction, zam::DateTime today);
+// The alarms of the day, by their alarm date (the day the calendar marks): for each checked node in
+// tree order, a site's site interfaces (their alarms are the site's) and a controller's own.
 std::vector<AlarmLine> dayAlarmLines(const zam::cSystem& system, const CheckTreeModel& tree, const TextProvider& texts,
                                      zam::DateTime day);
 // The windows of a day cell's key list ("WAT7 WAT9 ") that belong to checked nodes, in tree order.

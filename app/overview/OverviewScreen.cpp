@@ -100,7 +100,10 @@ OverviewScreen::OverviewScreen(MainContext& context, AppServices& services)
                   ui::BoxShape::SourceDash}),
       m_services(services),
       m_mgr({[&services] { return services.system.get(); }, services.texts.get(),
-             [] { return DatabaseUpkeep::databasePath(); }})
+             [] { return DatabaseUpkeep::databasePath(); }, overview::enginePrediction([&services] {
+                 return overview::PredictionRun{services.system, services.verFunctions.get(), services.verifyMgr};
+             }),
+             [&services] { return services.clock ? services.clock->now() : zam::DateTime::now(); }})
 {
     if (services.clock) {
         overview::OverviewState state = m_mgr.state();
@@ -291,7 +294,9 @@ void OverviewScreen::registerOperations(Operations& ops)
                             o.nonWaterWins = dialog.NonWaterWins();
                             o.alarms = dialog.Alarms();
                             o.notes = dialog.notes();
-                            overview::PrintSystemIrrigationSummary(surface, *m_services.system, *m_services.texts, o);
+                            const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::DateTime::now();
+                            overview::PrintSystemIrrigationSummary(surface, *m_services.system, *m_services.texts, o,
+                                                                   m_mgr.prediction(), now);
                         });
     ops.add(op::ShowIrrigationSummary, [this] {
         GoToOverview(0, m_services.system ? m_services.system->SystemID() : 0, false);
@@ -403,7 +408,11 @@ void OverviewScreen::fillTree()
 
 void OverviewScreen::syncChecks()
 {
-    for (const auto& n : m_mgr.tree().nodes()) m_tree->setChecked(n.key, n.checked);
+    // The widget's nodes are the model's, in the same order (fillTree).
+    std::vector<bool> checked;
+    checked.reserve(m_mgr.tree().nodes().size());
+    for (const auto& n : m_mgr.tree().nodes()) checked.push_back(n.checked);
+    m_tree->setAllChecked(checked);
 }
 
 void OverviewScreen::refreshToolbar()
@@ -499,9 +508,7 @@ void OverviewScreen::UpdateOverview()
     {
         BusyScope busy(*m_services.busy, QStringLiteral("Overview"));
         ui::WaitCursor wait;
-        overview::PredictionRun run{m_services.system, &need(m_services.verFunctions, "OverMgr"), m_services.verifyMgr};
-        const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::DateTime::now();
-        m_mgr.predict(run, now);
+        m_mgr.predict();
     }
     showStatus();
 }
@@ -547,8 +554,9 @@ void OverviewScreen::EditDayNotes()
 void OverviewScreen::showWateringList(zam::DateTime day)
 {
     m_mgr.dayTouched(day);
+    const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::DateTime::now();
     const auto lines = overview::dayWateringLines(*m_services.system, m_mgr.tree(), *m_services.texts,
-                                                  DatabaseUpkeep::databasePath(), day);
+                                                  DatabaseUpkeep::databasePath(), day, m_mgr.prediction(), now);
     InitEventList(m_services);
     for (const auto& l : lines)
         AddEventLine(m_services, l.site, l.controller, l.station, l.date, l.time, l.duration, l.program, l.flow);

@@ -224,6 +224,45 @@ TEST(OverviewScreenTest, aDoubleClickOnADaysWatering_listsItsStoredWatering)
     w.grab(QStringLiteral("overview-marks-en.png"));
 }
 
+// The Report view reached from the Month view through the view switch: after "Update Overview" in
+// the Month view, the user checks the system again and the month's predicted rows are listed.
+TEST(OverviewScreenTest, reportView_reachedFromTheMonthView_listsTheMonthsPredictedRows)
+{
+    OverviewWindow w;
+    w.net.eveningRun();
+    w.window->operations().run(zamo::op::GoToOverview, 0, qint32(1), false);
+    w.button("cmdOverviewShowAll")->click();
+    w.button("cmdUpdateOverview")->click();
+    EXPECT_TRUE(w.cell(d(2025, 6, 20))->Watering());
+    w.run(zamo::op::ShowReportView);
+    w.overview->tree()->itemOf(QStringLiteral("S1"))->setCheckState(0, Qt::Checked);
+    int watering = 0;
+    for (const auto& row : w.overview->reportModel()->rows()) watering += row.kind == zamo::overview::RowKind::Watering ? 1 : 0;
+    // Three stations a day from the 10th (today) to the 30th.
+    EXPECT_EQ(watering, 21 * 3);
+    // The same way back and forth again.
+    w.run(zamo::op::ShowMonthView);
+    w.run(zamo::op::ShowReportView);
+    w.overview->tree()->itemOf(QStringLiteral("S1"))->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(w.overview->reportModel()->rowCount(), 21 * 3);
+}
+
+// A site interface's alarm (a rain shutdown of the whole site) marks its day; a double click on the
+// mark lists it.
+TEST(OverviewScreenTest, aDoubleClickOnASiteInterfacesAlarm_listsIt)
+{
+    OverviewWindow w;
+    w.net.con(100)->Alarms()->Add(1, 1, 100, 1, QStringLiteral("6/12/2025"), QStringLiteral("6/12/2025 3:00:00 AM"), 30, false, true);
+    w.window->operations().run(zamo::op::GoToOverview, 0, qint32(1), false);
+    w.button("cmdOverviewShowAll")->click();
+    w.button("cmdUpdateOverview")->click();
+    ASSERT_TRUE(w.cell(d(2025, 6, 12))->Alarm());
+    emit w.overview->calendar()->AlarmDblClick(d(2025, 6, 12));
+    ASSERT_EQ(w.listed.size(), 1u);
+    EXPECT_EQ(w.listed[0].cells.value(0), QStringLiteral("(01) North"));
+    EXPECT_EQ(w.listCaption, w.services.T(133));
+}
+
 TEST(OverviewScreenTest, aNoteAddedThroughTheDialog_isMarkedOnItsDay)
 {
     OverviewWindow w;
@@ -285,7 +324,8 @@ TEST(OverviewScreenTest, irrigationSummary_printsToPdf)
     options.endDate = d(2025, 6, 10);
     options.startDate = d(2025, 6, 9);
     zamo::printOnTarget(zamo::PrintTarget::pdfFile(file), [&](zamo::PrinterSurface& surface) {
-        zamo::overview::PrintSystemIrrigationSummary(surface, *w.net.system, *w.services.texts, options);
+        zamo::overview::PrintSystemIrrigationSummary(surface, *w.net.system, *w.services.texts, options,
+                                                     w.overview->mgr().prediction(), w.clock->now());
     });
     // pdftotext lays out by position: runs of blanks come back as one.
     const QString text = zamtest::pdfText(file).simplified();

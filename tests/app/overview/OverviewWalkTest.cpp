@@ -1,6 +1,7 @@
 // The Overview's walk over a small network with stored history in a temporary database, the Report
 // view's rows and the day lists built from it.
 #include "DbTestUtil.h"
+#include "HeldPrediction.h"
 #include "OverviewNetwork.h"
 #include "overview/CheckTreeModel.h"
 #include "overview/OverviewMonth.h"
@@ -42,9 +43,10 @@ struct RecordingSink : OverviewSink {
     {
         items << QStringLiteral("H %1/%2 st%3 %4").arg(s.sitEID()).arg(c.ControllerID()).arg(e.StationID()).arg(e.StartTime().day());
     }
-    void predicted(const zam::cEvent& e, const zam::cSite& s, const zam::cController& c) override
+    void predicted(const PredictedMonth::Controller& kept, const zam::cSite& s, const zam::cController& c) override
     {
-        items << QStringLiteral("P %1/%2 st%3 %4").arg(s.sitEID()).arg(c.ControllerID()).arg(e.StationID()).arg(e.StartTime().day());
+        for (const PredictedRow& e : kept.rows)
+            items << QStringLiteral("P %1/%2 st%3 %4").arg(s.sitEID()).arg(c.ControllerID()).arg(e.stationID).arg(e.start.day());
     }
     void alarm(const zam::cAlarm& a, const zam::cSite& s, const zam::cController& c) override
     {
@@ -109,6 +111,9 @@ protected:
         net.system->Notes()->Add(1, d(2025, 6, 3), QStringLiteral("  fertilise  "), 1);
         net.system->Notes()->Add(2, d(2024, 6, 3), QStringLiteral("last year"), 0);
         tree.build(*net.system);
+        // The month's prediction as the Report view keeps it, from the first of June on.
+        predicted = PredictedMonth(Month{2025, 6});
+        predicted.predict(zamtest::heldPrediction(net.system), [](const zam::cController&) { return true; }, d(2025, 6, 1), true);
     }
 
     static std::shared_ptr<zam::cStation> stationOf(const std::shared_ptr<zam::cController>& c, qint32 id)
@@ -123,7 +128,7 @@ protected:
                       {controllerID, stationID, start.value(), duration, flow,
                        DateTime::fromDayAndSeconds(start.dayNumber(), 0).value()});
     }
-    WalkRequest request(bool notes = false) const { return {ShownKinds{}, Month{2025, 6}, m_path, notes}; }
+    WalkRequest request(bool notes = false) const { return {ShownKinds{}, Month{2025, 6}, m_path, notes, &predicted}; }
 
     QTemporaryDir m_dir;
     QString m_path;
@@ -131,6 +136,7 @@ protected:
     zamtest::OverviewNetwork net;
     CheckTreeModel tree;
     std::shared_ptr<zam::cStartTime> m_slot;
+    PredictedMonth predicted;
 };
 
 TEST_F(OverviewWalkTest, walk_handsOverTheCheckedDevicesItemsInOrder_andLeavesTheLastCurrentKeys)
@@ -344,26 +350,28 @@ TEST(ReportColumnWidths, followTheFirstRowAsTheLastSizingRowFoundIt)
     EXPECT_FALSE(reportColumnTwips({}, 3, measure).has_value());
 }
 
-TEST_F(OverviewWalkTest, dayLists_wateringOfTheDay_storedFirst_flowsByUnitCode)
+TEST_F(OverviewWalkTest, dayLists_wateringOfTheDay_storedFirst_flowsByUnitCode_eachStationAtItsOwnTimes)
 {
     tree.userCheck(QStringLiteral("C102"), false);
-    const auto lines = dayWateringLines(*net.system, tree, *m_texts, m_path, d(2025, 6, 10, 13));
+    const auto prediction = zamtest::heldPrediction(net.system);
+    const auto lines = dayWateringLines(*net.system, tree, *m_texts, m_path, d(2025, 6, 10, 13), prediction, d(2025, 6, 1));
     const QString lawn = QStringLiteral("(02) Lawn"), north = QStringLiteral("(01) North");
     const QString day = R::shortDate(d(2025, 6, 10));
-    // The slot's predicted start, not the events' own starts (5:00 and 5:15).
-    const QString slotStart = m_slot->PredictedStart();
+    const auto span = [](DateTime from, DateTime to) { return R::longTime(from) + QStringLiteral(" - ") + R::longTime(to); };
     const std::vector<EventLine> expected = {
         {north, lawn, "(01) Valve 1", day, R::longTime(d(2025, 6, 10, 6)), "0:30", "Program A", "3600"},
         {north, lawn, "Total", day, "NA", "1:30", "ALL", "800"},
         {north, lawn, "", day, R::longTime(d(2025, 6, 10, 7)), "0:10", "Program A", ""},
         {north, lawn, "(03) Valve 3", day, R::longTime(d(2025, 6, 10, 8)), "0:10", "Program A", ""},
-        // Both predicted stations show their start slot's predicted start.
-        {north, lawn, "(01) Valve 1", day, slotStart, "0:15", "Program A", "900"},
-        {north, lawn, "(02) Valve 2", day, slotStart, "0:15", "Program A", "15"},
+        // Each predicted station at its own start and end.
+        {north, lawn, "(01) Valve 1", day, span(d(2025, 6, 10, 5), d(2025, 6, 10, 5, 15)), "0:15", "Program A", "900"},
+        {north, lawn, "(02) Valve 2", day, span(d(2025, 6, 10, 5, 15), d(2025, 6, 10, 5, 30)), "0:15", "Program A", "15"},
     };
     EXPECT_EQ(lines, expected);
+    // A day before today lists what is stored alone.
+    EXPECT_EQ(dayWateringLines(*net.system, tree, *m_texts, m_path, d(2025, 6, 10), prediction, d(2025, 6, 11)).size(), 4u);
     tree.setAll(false);
-    EXPECT_TRUE(dayWateringLines(*net.system, tree, *m_texts, m_path, d(2025, 6, 10)).empty());
+    EXPECT_TRUE(dayWateringLines(*net.system, tree, *m_texts, m_path, d(2025, 6, 10), prediction, d(2025, 6, 1)).empty());
 }
 
 TEST_F(OverviewWalkTest, dayLists_alarmsOfTheDay_withSensorTexts)
@@ -377,12 +385,21 @@ TEST_F(OverviewWalkTest, dayLists_alarmsOfTheDay_withSensorTexts)
     const auto lines = dayAlarmLines(*net.system, tree, *m_texts, d(2025, 6, 10));
     const QString day = R::shortDate(d(2025, 6, 10));
     const QString rain = zamo::GlobalValues::GetSensorTypeName(zam::eRainSensor) + QStringLiteral(" - ");
+    const QString freeze = zamo::GlobalValues::GetSensorTypeName(zam::eFreezeSensor) + QStringLiteral(" - ");
     const std::vector<AlarmLine> expected = {
+        // The site interface's alarm, which the calendar marks on the 10th, under its site's node.
+        {"(01) North", "Global Sensor", day, R::longTime(d(2025, 6, 10, 4)), "1:30", "Report only", freeze + "Sensor 1 alarm"},
         {"(01) North", "(02) Lawn", day, R::longTime(d(2025, 6, 10, 14, 30)), "2:05", "", "Unknown alarm"},
         {"(01) North", "ALL", day, R::longTime(d(2025, 6, 10, 21)), "1:01", "Shutdown site", rain + "Sensor 2 closed"},
         {"(01) North", "(02) Lawn", day, R::longTime(d(2025, 6, 10, 22)), "0:00", "None", "None - Sensor 3 alarm"},
     };
     EXPECT_EQ(lines, expected);
+    // With Lawn unchecked and its site checked (through Beds): the site interface's alarm alone.
+    tree.setAll(false);
+    tree.userCheck(QStringLiteral("C102"), true);
+    const auto siteOnly = dayAlarmLines(*net.system, tree, *m_texts, d(2025, 6, 10));
+    ASSERT_EQ(siteOnly.size(), 1u);
+    EXPECT_EQ(siteOnly[0], expected[0]);
 }
 
 TEST_F(OverviewWalkTest, dayLists_windowsOfTheKeyList_ofCheckedNodes)

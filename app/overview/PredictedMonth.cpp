@@ -1,0 +1,99 @@
+#include "PredictedMonth.h"
+
+#include "zamcore/cController.h"
+#include "zamplatform/Numeric.h"
+
+#include <algorithm>
+
+namespace zamo::overview {
+
+namespace {
+
+// Where a watering ends as the calendar counts it: its duration in whole minutes (a half to the even
+// minute, a negative one as none) after its start.
+qint64 markedEnd(zam::DateTime start, qint32 durationSeconds)
+{
+    const qint64 minutes = std::max<qint64>(0, zam::roundHalfEven(static_cast<double>(durationSeconds) / 60.0));
+    return start.linearSeconds() + minutes * 60;
+}
+
+} // namespace
+
+const PredictedMonth::Controller* PredictedMonth::find(qint32 controllerID) const
+{
+    const auto it = m_controllers.find(controllerID);
+    return it == m_controllers.end() ? nullptr : &it->second;
+}
+
+bool PredictedMonth::hasRows(qint32 controllerID) const
+{
+    const Controller* c = find(controllerID);
+    return c && c->rowsKept;
+}
+
+qint64 PredictedMonth::rowCount() const
+{
+    qint64 n = 0;
+    for (const auto& [id, c] : m_controllers) n += qint64(c.rows.size());
+    return n;
+}
+
+void PredictedMonth::mark(Controller& c, const zam::PredictedEvent& e) const
+{
+    const qint64 index = e.startDay() - m_month.first().dayNumber() + 1;
+    if (index < 0 || index >= qint64(c.marks.size())) return;
+    Mark& m = c.marks[size_t(index)];
+    if (!m.set || markedEnd(e.startTime, e.duration) > markedEnd(m.start, m.duration)) m = {e.startTime, e.duration, true};
+}
+
+int PredictedMonth::predict(const PredictFn& prediction, const std::function<bool(const zam::cController&)>& included,
+                            zam::DateTime today, bool rows)
+{
+    const std::vector<zam::DateTime> days = predictionDays(today, m_month.first());
+    struct Keep : zam::PredictedDays::Visitor {
+        PredictedMonth& month;
+        const std::function<bool(const zam::cController&)>& included;
+        bool rows = false;
+        qint64 firstDay = 0, lastDay = 0;
+        Keep(PredictedMonth& m, const std::function<bool(const zam::cController&)>& in) : month(m), included(in) {}
+        void event(const zam::cController& c, int, const zam::cProgram&, int, const zam::PredictedEvent& e) override
+        {
+            Controller& kept = month.m_controllers[c.ControllerID()];
+            const qint64 day = e.startDay();
+            // A run of the day before the first predicted day is marked where it runs into that day.
+            if (day >= firstDay || zam::DateTime::fromLinearSeconds(markedEnd(e.startTime, e.duration)).dayNumber() >= firstDay)
+                month.mark(kept, e);
+            if (rows && day >= firstDay && day <= lastDay) kept.rows.push_back(PredictedRow::of(e));
+        }
+    };
+    Keep keep(*this, included);
+    keep.rows = rows;
+    // Every included controller starts afresh, also one that waters on none of the days (the
+    // prediction asks about each controller once, before its first day).
+    const auto start = [&](const zam::cController& c) {
+        if (!included(c)) return false;
+        Controller& kept = m_controllers[c.ControllerID()];
+        kept = Controller();
+        kept.rowsKept = rows;
+        return true;
+    };
+    if (days.empty()) {
+        // A month that is over: nothing is predicted, the controllers show no predicted watering.
+        zam::PredictedDays::Request none;
+        none.first = m_month.first();
+        none.last = none.first.addDays(-1);
+        none.included = start;
+        prediction(none, keep);
+        return 0;
+    }
+    keep.firstDay = days.front().dayNumber();
+    keep.lastDay = days.back().dayNumber();
+    zam::PredictedDays::Request request;
+    request.first = days.front();
+    request.last = days.back();
+    request.included = start;
+    prediction(request, keep);
+    return int(days.size());
+}
+
+} // namespace zamo::overview
