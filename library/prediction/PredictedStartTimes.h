@@ -43,8 +43,9 @@ void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const 
 // before it starts.
 qint64 DayEventCount(cProgram& program, const Stations* stations, DateTime day, qint16 SeasonalAdjust);
 
-// The memory a verification may still take, in bytes: what the system reports available, within
-// the process's memory limit when it has one; -1 when it cannot be told.
+// The memory a verification may still take, in bytes: what the system reports available, within the
+// process's memory limit (control group) and what is left of its address-space limit (RLIMIT_AS)
+// when it has them; -1 when it cannot be told.
 qint64 AvailableMemoryBytes();
 // Tests set what AvailableMemoryBytes answers (a negative value gives the system's answer again).
 void setAvailableMemoryForTesting(qint64 bytes);
