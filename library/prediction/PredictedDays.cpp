@@ -3,6 +3,7 @@
 #include "zamcore/PredictedDays.h"
 
 #include "ModelInternals.h"
+#include "PredictedStartTimes.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/cController.h"
@@ -12,6 +13,9 @@
 #include "zamcore/cSystem.h"
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/ZamError.h"
+
+#include <utility>
+#include <vector>
 
 namespace zam {
 
@@ -38,8 +42,10 @@ int PredictedDays::run(const Request& request, Visitor& visitor)
     if (!m_system) raiseRuntime(errObjectNotSet, QStringLiteral("PredictedDays"));
     cSystem& system = *m_system;
     includeEverything(system);
-    if (request.included)
-        for (const auto& c : *system.Controllers()) c->setExclude(!request.included(*c));
+    // The caller's answer for each controller, asked once.
+    std::vector<std::pair<cController*, bool>> taking;
+    for (const auto& c : *system.Controllers()) taking.emplace_back(c.get(), !request.included || request.included(*c));
+    for (const auto& [c, in] : taking) c->setExclude(!in);
     clearAll(system);
     const DateTime first = request.first.datePart();
     const DateTime last = request.last.datePart();
@@ -49,9 +55,17 @@ int PredictedDays::run(const Request& request, Visitor& visitor)
         cSystem& system;
         ~LetGo() { clearAll(system); }
     } letGo{system};
+
+    // The day before: only the controllers whose runs of that day can go on past its midnight are
+    // predicted (the others' events would all start before the period).
+    const DateTime before = first.addDays(-1);
+    for (const auto& [c, in] : taking)
+        if (in) c->setExclude(c->IsOff() || LatestRunEnd(c->Programs(), c->Stations(), before, c->SeasonAdjust()) <= 86400);
     int days = 0;
     QString violations;
-    for (DateTime day = first.addDays(-1); day <= last; day = day.addDays(1)) {
+    for (DateTime day = before; day <= last; day = day.addDays(1)) {
+        if (day == first)
+            for (const auto& [c, in] : taking) c->setExclude(!in);
         clearAll(system);
         m_engine.Verify(m_system, day, violations, 24, QStringLiteral("NONE"), cVerFunctions::vfPredictionOnly,
                         m_verifyMgr);

@@ -4,9 +4,11 @@
 #include "VerificationNetwork.h"
 
 #include "zamcore/PredictedDays.h"
+#include "zamcore/cStation.h"
 
 #include <gtest/gtest.h>
 #include <map>
+#include <utility>
 
 using namespace vnet;
 
@@ -82,8 +84,10 @@ TEST(PredictedDays, aRunPastMidnight_givesTheNextDayTheSameMinutes_whateverPerio
         // evening: 75 minutes of Evening, beside the 10 of Morning.
         EXPECT_EQ(r.on(5, 1), 75 * 60);
         EXPECT_EQ(r.on(6, 1), 10 * 60);
-        // The day before the period is handed over with its own run (the caller counts by start).
+        // The day before the period is handed over with its own run (the caller counts by start);
+        // Morning's runs of that day end before its midnight, so it is not predicted on it.
         EXPECT_EQ(r.on(5, p.first - 1), 50 * 60);
+        EXPECT_EQ(r.on(6, p.first - 1), 0);
         EXPECT_FALSE(r.lateEvent);
         ASSERT_FALSE(r.done.empty());
         EXPECT_EQ(r.done.front(), day(p.first - 1).dayNumber());
@@ -99,6 +103,23 @@ TEST(PredictedDays, aRunPastMidnight_givesTheNextDayTheSameMinutes_whateverPerio
     PredictedDays predictor = n.predictor();
     EXPECT_EQ(predictor.run({day(2), day(1), {}}, none), 0);
     EXPECT_TRUE(none.seconds.empty());
+}
+
+// A station that cycles: 40 minutes in cycles of 10 with soaks of 20 from 11:00 PM (23:00, 23:30,
+// 00:00, 00:30): the run goes past midnight by its soaks alone, and the next day gets its two cycles
+// after midnight whatever the period.
+TEST(PredictedDays, aRunThatGoesPastMidnightByItsSoaks_givesTheNextDayItsCycles)
+{
+    EveningNetwork n;
+    auto soaking = n.programmed(7, 1, QStringLiteral("11:00 PM"), {40});
+    soaking->Stations()->Item(1)->setCycleTime(10);
+    soaking->Stations()->Item(1)->setSoakTime(20);
+    for (const auto& [first, last] : {std::pair{1, 1}, std::pair{0, 2}}) {
+        Recorder r;
+        PredictedDays predictor = n.predictor();
+        predictor.run({day(first), day(last), {}}, r);
+        EXPECT_EQ(r.on(7, 1), 40 * 60) << first << ".." << last;
+    }
 }
 
 TEST(PredictedDays, startsFromEverythingIncluded_andLeavesOutWhatTheCallerLeavesOut)
