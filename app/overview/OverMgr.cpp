@@ -85,7 +85,7 @@ void OverMgr::refreshMonth(MonthMarker& marker)
         markNotes(*system.Notes(), Month::of(m_state.date), marker);
 }
 
-std::vector<ReportRow> OverMgr::refreshReport()
+ReportList OverMgr::refreshReport()
 {
     zam::cSystem& system = *m_seams.system();
     const Month month = Month::of(m_state.date);
@@ -101,9 +101,9 @@ std::vector<ReportRow> OverMgr::refreshReport()
                 }, today(), true);
             });
     }
-    ReportRowBuilder rows(system, *m_seams.texts, Month::of(m_state.date));
+    ReportRowBuilder rows(system, *m_seams.texts, Month::of(m_state.date), [system = m_seams.system] { return system(); });
     walkOverview(system, m_tree, walkRequest(true), rows);
-    return rows.rows();
+    return rows.take();
 }
 
 int OverMgr::predict()

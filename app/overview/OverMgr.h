@@ -84,7 +84,7 @@ public:
     // The Report view's rows of the displayed month. A checked controller whose predicted rows of the
     // month are not kept is predicted first (only those), so that the view lists the month's rows
     // whichever way it was reached.
-    std::vector<ReportRow> refreshReport();
+    ReportList refreshReport();
     // The prediction of the displayed month for the checked controllers, day by day: what it keeps
     // replaces what was kept (marks, and the rows when the Report view is shown); answers the days
     // predicted. A failure (the memory guard's refusal among them) keeps nothing and is raised.

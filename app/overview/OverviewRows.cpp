@@ -99,9 +99,86 @@ QStringList reportHeaders(const TextProvider& texts)
     return headers;
 }
 
-std::optional<std::array<int, 8>> reportColumnTwips(const std::vector<ReportRow>& walkOrder, int sortColumn,
+ReportRow& ReportList::addWhole(RowKind kind, WholeRow texts)
+{
+    whole.push_back(std::move(texts));
+    ReportRow& row = rows.emplace_back();
+    row.kind = kind;
+    row.whole = qint32(whole.size() - 1);
+    return row;
+}
+
+QString ReportList::text(const ReportRow& row, int column) const
+{
+    if (column < 0 || column >= kReportColumns) return {};
+    if (row.whole >= 0) return whole[size_t(row.whole)].texts[size_t(column)];
+    const auto T = [this](int n) { return m_texts ? m_texts->text(n) : QString(); };
+    switch (column) {
+    case kStartDate: return R::shortDate(row.start);
+    case kStartTime: return row.total ? T(288) : R::longTime(row.start);
+    case kEndTime: return row.total ? T(288) : R::longTime(plusMinutes(row.start, row.seconds / 60));
+    case kRunTime: return runTimeText(row.seconds / 60);
+    case kDescription:
+        if (row.total) return T(997);
+        return m_texts && row.program >= 1 && row.program <= 4 ? GlobalValues::GetProgramName(*m_texts, row.program - 1) : QString();
+    case kFlow: return row.hasWater ? numberText(row.water) : QString();
+    default: break;
+    }
+    const zam::cSystem* system = m_system ? m_system() : nullptr;
+    const auto controller = system ? system->Controllers()->findByID(row.controllerID) : nullptr;
+    if (!controller) return {};
+    switch (column) {
+    case kSite: return siteLabelOf(*system, *controller);
+    case kController: return controllerLabel(*controller);
+    case kStation: return row.total ? T(996) : stationLabel(*controller, row.stationID);
+    default: return {};
+    }
+}
+
+QStringList ReportList::texts(const ReportRow& row) const
+{
+    QStringList out;
+    for (int c = 0; c < kReportColumns; ++c) out << text(row, c);
+    return out;
+}
+
+QVariant ReportList::sortKey(const ReportRow& row, int column) const
+{
+    if (column < 0 || column >= kReportColumns) return {};
+    if (row.whole >= 0) return whole[size_t(row.whole)].sortKeys[size_t(column)];
+    switch (column) {
+    case kStartDate: return row.start.dayNumber();
+    case kStartTime: return row.total ? QVariant() : QVariant(row.start.secondsOfDay());
+    case kEndTime: return row.total ? QVariant() : QVariant(plusMinutes(row.start, row.seconds / 60).secondsOfDay());
+    case kRunTime: return qint64(row.seconds / 60);
+    case kFlow: return row.hasWater ? QVariant(row.water) : QVariant();
+    default: return {};
+    }
+}
+
+bool ReportList::less(const ReportRow& a, const ReportRow& b, int column) const
+{
+    if (column < 0 || column >= kReportColumns) return false;
+    const QVariant ka = sortKey(a, column);
+    const QVariant kb = sortKey(b, column);
+    if (ka.isValid() && kb.isValid()) return ka.toDouble() < kb.toDouble();
+    // A cell with a value sorts after an empty one, and texts among themselves.
+    if (ka.isValid() != kb.isValid()) return kb.isValid();
+    return QString::localeAwareCompare(text(a, column), text(b, column)) < 0;
+}
+
+qint64 ReportList::bytes() const
+{
+    qint64 n = qint64(rows.capacity() * sizeof(ReportRow) + whole.capacity() * sizeof(WholeRow));
+    for (const WholeRow& w : whole)
+        for (const QString& t : w.texts) n += t.size() * qint64(sizeof(QChar));
+    return n;
+}
+
+std::optional<std::array<int, 8>> reportColumnTwips(const ReportList& list, int sortColumn,
                                                     const std::function<int(const QString&)>& textTwips)
 {
+    const auto& walkOrder = list.rows;
     const auto last = std::find_if(walkOrder.rbegin(), walkOrder.rend(),
                                    [](const ReportRow& r) { return r.kind != RowKind::NonWW; });
     if (last == walkOrder.rend()) return std::nullopt;
@@ -111,38 +188,22 @@ std::optional<std::array<int, 8>> reportColumnTwips(const std::vector<ReportRow>
     auto first = walkOrder.begin();
     if (sortColumn >= 0)
         first = std::min_element(walkOrder.begin(), end,
-                                 [sortColumn](const ReportRow& a, const ReportRow& b) { return reportRowLess(a, b, sortColumn); });
+                                 [&](const ReportRow& a, const ReportRow& b) { return list.less(a, b, sortColumn); });
     std::array<int, 8> twips{};
-    twips[0] = textTwips(sizing.kind == RowKind::Alarm ? sizing.texts[0] : first->texts[0]) + 500;
-    for (size_t c = 1; c < 7; ++c) twips[c] = textTwips(first->texts[c]) + 200;
-    twips[7] = textTwips(first->texts[7]) + (sizing.kind == RowKind::Watering ? 500 : 1500);
+    twips[0] = textTwips(list.text(sizing.kind == RowKind::Alarm ? sizing : *first, 0)) + 500;
+    for (int c = 1; c < 7; ++c) twips[size_t(c)] = textTwips(list.text(*first, c)) + 200;
+    twips[7] = textTwips(list.text(*first, 7)) + (sizing.kind == RowKind::Watering ? 500 : 1500);
     return twips;
 }
 
-bool reportRowLess(const ReportRow& a, const ReportRow& b, int column)
-{
-    if (column < 0 || column >= 9) return false;
-    const QVariant& ka = a.sortKeys[size_t(column)];
-    const QVariant& kb = b.sortKeys[size_t(column)];
-    if (ka.isValid() && kb.isValid()) return ka.toDouble() < kb.toDouble();
-    // A cell with a value sorts after an empty one, and texts among themselves.
-    if (ka.isValid() != kb.isValid()) return kb.isValid();
-    return QString::localeAwareCompare(a.texts[size_t(column)], b.texts[size_t(column)]) < 0;
-}
-
-ReportRowBuilder::ReportRowBuilder(const zam::cSystem& system, const TextProvider& texts, Month month)
-    : m_system(system), m_texts(texts), m_month(month)
+ReportRowBuilder::ReportRowBuilder(const zam::cSystem& system, const TextProvider& texts, Month month,
+                                   std::function<const zam::cSystem*()> model)
+    : m_system(system), m_texts(texts), m_month(month),
+      m_list(model ? std::move(model) : std::function<const zam::cSystem*()>([s = &system] { return s; }), &texts)
 {
 }
 
-ReportRow& ReportRowBuilder::add(RowKind kind)
-{
-    ReportRow& row = m_rows.emplace_back();
-    row.kind = kind;
-    return row;
-}
-
-void ReportRowBuilder::setRun(ReportRow& row, DateTime start, qint64 minutes)
+void ReportRowBuilder::setRun(WholeRow& row, DateTime start, qint64 minutes)
 {
     row.texts[kStartDate] = R::shortDate(start);
     row.sortKeys[kStartDate] = start.dayNumber();
@@ -155,55 +216,59 @@ void ReportRowBuilder::setRun(ReportRow& row, DateTime start, qint64 minutes)
     row.sortKeys[kRunTime] = minutes;
 }
 
-void ReportRowBuilder::historical(const zam::HistoricalEvent& event, const zam::cSite& site,
-                                  const zam::cController& controller)
+namespace {
+
+// A watering row of the controller; a program without a name raises as its text would.
+ReportRow wateringRow(const zam::cController& controller, const TextProvider& texts, DateTime start, qint32 seconds,
+                      qint32 stationID, qint32 program, std::optional<double> water)
+{
+    if (program < 1 || program > 4) GlobalValues::GetProgramName(texts, program - 1);
+    ReportRow row;
+    row.kind = RowKind::Watering;
+    row.controllerID = controller.ControllerID();
+    row.stationID = stationID;
+    row.start = start;
+    row.seconds = seconds;
+    row.program = qint16(program);
+    row.hasWater = water.has_value();
+    row.water = water.value_or(0.0);
+    return row;
+}
+
+} // namespace
+
+void ReportRowBuilder::historical(const zam::HistoricalEvent& event, const zam::cSite&, const zam::cController& controller)
 {
     if (!m_month.contains(event.StartTime())) return;
     try {
-        ReportRow row;
-        row.kind = RowKind::Watering;
-        row.texts[kSite] = siteLabel(site);
-        row.texts[kController] = controllerLabel(controller);
-        setRun(row, event.StartTime(), event.Duration() / 60);
         if (event.StationID() == 0) {
-            // A total of the controller: no station, start or program of its own.
-            row.texts[kStation] = m_texts.text(996);
-            row.texts[kStartTime] = row.texts[kEndTime] = m_texts.text(288);
-            row.sortKeys[kStartTime] = row.sortKeys[kEndTime] = QVariant();
-            row.texts[kDescription] = m_texts.text(997);
-            row.texts[kFlow] = numberText(event.WaterFlow());
-            row.sortKeys[kFlow] = double(event.WaterFlow());
+            // A total of the controller: no station, start or program of its own; its water as stored.
+            ReportRow row;
+            row.kind = RowKind::Watering;
+            row.total = true;
+            row.controllerID = controller.ControllerID();
+            row.start = event.StartTime();
+            row.seconds = event.Duration();
+            row.hasWater = true;
+            row.water = double(event.WaterFlow());
+            m_list.rows.push_back(row);
         } else {
-            row.texts[kStation] = stationLabel(controller, event.StationID());
-            row.texts[kDescription] = GlobalValues::GetProgramName(m_texts, event.ProgramLocalID() - 1);
-            if (const auto water = stationWater(controller, event.StationID(), event.Duration(), event.WaterFlow())) {
-                row.texts[kFlow] = numberText(*water);
-                row.sortKeys[kFlow] = *water;
-            }
+            m_list.rows.push_back(wateringRow(controller, m_texts, event.StartTime(), event.Duration(), event.StationID(),
+                                              event.ProgramLocalID(),
+                                              stationWater(controller, event.StationID(), event.Duration(), event.WaterFlow())));
         }
-        m_rows.push_back(std::move(row));
     } catch (const zam::ZamError& e) {
         throw e.prefixed(QStringLiteral("TextViewHistoricalEvent: "));
     }
 }
 
-void ReportRowBuilder::predicted(const PredictedMonth::Controller& kept, const zam::cSite& site,
-                                 const zam::cController& controller)
+void ReportRowBuilder::predicted(const PredictedMonth::Controller& kept, const zam::cSite&, const zam::cController& controller)
 {
     for (const PredictedRow& event : kept.rows) {
         if (!m_month.contains(event.start)) continue;
-        ReportRow row;
-        row.kind = RowKind::Watering;
-        row.texts[kSite] = siteLabel(site);
-        row.texts[kController] = controllerLabel(controller);
-        row.texts[kStation] = stationLabel(controller, event.stationID);
-        setRun(row, event.start, event.duration / 60);
-        row.texts[kDescription] = GlobalValues::GetProgramName(m_texts, event.programLocalID - 1);
-        if (const auto water = stationWater(controller, event.stationID, event.duration, event.waterFlowFactor)) {
-            row.texts[kFlow] = numberText(*water);
-            row.sortKeys[kFlow] = *water;
-        }
-        m_rows.push_back(std::move(row));
+        m_list.rows.push_back(wateringRow(controller, m_texts, event.start, event.duration, event.stationID,
+                                          event.programLocalID,
+                                          stationWater(controller, event.stationID, event.duration, event.waterFlowFactor)));
     }
 }
 
@@ -212,8 +277,7 @@ void ReportRowBuilder::alarm(const zam::cAlarm& alarm, const zam::cSite& site, c
     const DateTime date = R::parse(alarm.AlarmDate());
     if (!m_month.contains(date)) return;
     const DateTime start = R::parse(alarm.StartTime());
-    ReportRow row;
-    row.kind = RowKind::Alarm;
+    WholeRow row;
     row.texts[kSite] = siteLabel(site);
     row.texts[kController] =
         controller.ControllerType() == zam::eNoController ? m_texts.text(724) : controllerLabel(controller);
@@ -224,7 +288,7 @@ void ReportRowBuilder::alarm(const zam::cAlarm& alarm, const zam::cSite& site, c
     const QString key = zam::Controllers::keyOf(controller.ControllerID());
     row.texts[kDescription] = GlobalValues::GetAlarmSensorPrefix(m_system, alarm.AlarmType(), key)
                               + GlobalValues::GetAlarmCodeText(m_texts, alarm.AlarmType());
-    m_rows.push_back(std::move(row));
+    m_list.addWhole(RowKind::Alarm, std::move(row));
 }
 
 void ReportRowBuilder::window(const zam::NonWaterWindow& window, WindowLevel level, const zam::cSite* site,
@@ -232,7 +296,7 @@ void ReportRowBuilder::window(const zam::NonWaterWindow& window, WindowLevel lev
 {
     const auto recurrence = windowRecurrence(window.Repeat());
     if (!recurrence || !occursInMonth(*recurrence, window.StartTime(), m_month)) return;
-    ReportRow& row = add(RowKind::NonWW);
+    WholeRow row;
     row.texts[kSite] = level == WindowLevel::System || !site ? m_texts.text(998) : siteLabel(*site);
     if (level == WindowLevel::Controller && controller) row.texts[kController] = controllerLabel(*controller);
     const DateTime start = window.StartTime();
@@ -251,18 +315,20 @@ void ReportRowBuilder::window(const zam::NonWaterWindow& window, WindowLevel lev
     row.texts[kStartTime] = R::longTime(start);
     row.sortKeys[kStartTime] = start.secondsOfDay();
     row.texts[kDescription] = GlobalValues::GetRepeatTypeName(m_texts, window.Repeat()).value_or(QString());
+    m_list.addWhole(RowKind::NonWW, std::move(row));
 }
 
 void ReportRowBuilder::note(const zam::cNote& note)
 {
     const auto recurrence = noteRecurrence(note.Recurrence());
     if (!recurrence || !occursInMonth(*recurrence, note.NoteDate(), m_month)) return;
-    ReportRow& row = add(RowKind::Note);
+    WholeRow row;
     row.texts[kSite] = m_texts.text(164);
     row.texts[kStartDate] = R::shortDate(note.NoteDate());
     row.sortKeys[kStartDate] = note.NoteDate().dayNumber();
     row.texts[kDescription] = GlobalValues::GetRecurrenceName(m_texts, note.Recurrence()) + QLatin1Char('-')
                               + note.NoteMessage().trimmed();
+    m_list.addWhole(RowKind::Note, std::move(row));
 }
 
 // ---- Day lists -------------------------------------------------------------------------------------

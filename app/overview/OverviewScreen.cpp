@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QTreeView>
 #include <tuple>
+#include <utility>
 
 namespace zamo {
 
@@ -462,6 +463,10 @@ void OverviewScreen::showStatus()
 void OverviewScreen::RefreshOverview()
 {
     ui::WaitCursor wait;
+    if (std::exchange(m_predictFirst, false)) {
+        BusyScope busy(*m_services.busy, QStringLiteral("Overview"));
+        m_mgr.predict();
+    }
     if (m_mgr.state().view == overview::eMonthView) refreshMonthView();
     else if (m_mgr.state().view == overview::eReportView) refreshReportView();
     refreshToolbar();
@@ -483,7 +488,7 @@ void OverviewScreen::refreshReportView()
     for (QWidget* w : reportControls()) w->setVisible(true);
     setCaption();
     m_model->setRows({});
-    std::vector<overview::ReportRow> rows = m_mgr.refreshReport();
+    overview::ReportList rows = m_mgr.refreshReport();
     // The columns are laid out afresh by each refresh: the list's default widths, then the widths the
     // rows give (measured in the main window's font); a header click later sorts without resizing.
     const QWidget* mainWindow = m_report->window();
@@ -505,12 +510,11 @@ void OverviewScreen::setCaption()
 
 void OverviewScreen::UpdateOverview()
 {
-    {
-        BusyScope busy(*m_services.busy, QStringLiteral("Overview"));
-        ui::WaitCursor wait;
-        m_mgr.predict();
-    }
+    // The prediction runs as the first part of the refresh's job, so that the status window shows
+    // while the month is predicted (a whole network's month takes minutes).
+    m_predictFirst = true;
     showStatus();
+    m_predictFirst = false;
 }
 
 void OverviewScreen::MonthCalendarChange(zam::DateTime newDate)

@@ -29,6 +29,7 @@
 #include "reports/PrintTarget.h"
 #include "../reports/PrintTestSupport.h"
 #include "TestOverviewPage.h"
+#include "zamcore/PredictedDays.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/NonWaterWindow.h"
@@ -159,7 +160,7 @@ TEST(OverviewScreenTest, goToOverview_alarmsOnly_showsTheReportOfAlarms_andAChec
     QTreeWidgetItem* item = w.overview->tree()->itemOf(QStringLiteral("C101"));
     item->setCheckState(0, Qt::Checked); // as the view does for a click
     ASSERT_EQ(w.overview->reportModel()->rowCount(), 1);
-    EXPECT_EQ(w.overview->reportModel()->rows()[0].texts[1], QStringLiteral("(02) Lawn"));
+    EXPECT_EQ(w.overview->reportModel()->list().text(w.overview->reportModel()->rows()[0], 1), QStringLiteral("(02) Lawn"));
     EXPECT_TRUE(w.overview->tree()->isChecked(QStringLiteral("S1")));
     // A site interface's controller opens on its site.
     w.run(zamo::op::GoToHome);
@@ -234,6 +235,9 @@ TEST(OverviewScreenTest, reportView_reachedFromTheMonthView_listsTheMonthsPredic
     w.button("cmdOverviewShowAll")->click();
     w.button("cmdUpdateOverview")->click();
     EXPECT_TRUE(w.cell(d(2025, 6, 20))->Watering());
+    // Another user of the engine empties the programs' predicted events meanwhile (the automatic
+    // synchronization's history save, the Analysis screen, a verification set-up).
+    zam::PredictedDays::clearAll(*w.net.system);
     w.run(zamo::op::ShowReportView);
     w.overview->tree()->itemOf(QStringLiteral("S1"))->setCheckState(0, Qt::Checked);
     int watering = 0;
@@ -302,7 +306,7 @@ TEST(OverviewScreenTest, screenshots_bothViews_inEnglishAndFrench)
         auto* report = w.window->findChild<QTreeView*>(QStringLiteral("lvwOverviewTextDisplay"));
         ASSERT_NE(report, nullptr);
         const QFontMetrics metrics(report->window()->font());
-        const auto widths = zamo::overview::reportColumnTwips(w.overview->reportModel()->rows(), -1, [&](const QString& t) {
+        const auto widths = zamo::overview::reportColumnTwips(w.overview->reportModel()->list(), -1, [&](const QString& t) {
             return zamo::ui::twipsOf(report->window(), metrics.horizontalAdvance(t));
         });
         ASSERT_TRUE(widths.has_value());

@@ -225,9 +225,9 @@ TEST_F(OverviewWalkTest, monthSink_passesEveryItemToTheCalendar_andNotesAreMarke
     EXPECT_THROW(walkOverview(*net.system, tree, request(), sink), zam::ZamError);
 }
 
-QStringList texts(const ReportRow& row)
+QStringList texts(const ReportList& list, const ReportRow& row)
 {
-    return QStringList(row.texts.begin(), row.texts.end());
+    return list.texts(row);
 }
 
 TEST_F(OverviewWalkTest, reportRows_ofTheMonth_withWaterByUnitCode_andMendedCells)
@@ -266,8 +266,8 @@ TEST_F(OverviewWalkTest, reportRows_ofTheMonth_withWaterByUnitCode_andMendedCell
         {"Global Non WW", "", "", sd(d(2025, 1, 1)), t(d(2025, 1, 1)), sd(d(2025, 1, 1)) + " " + t(d(2025, 1, 1, 6)), "", "Monthly", ""},
         {"Special Event Notes ", "", "", sd(d(2025, 6, 3)), "", "", "", "Weekly-fertilise", ""},
     };
-    ASSERT_EQ(rows.rows().size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(texts(rows.rows()[i]), expected[i]) << i;
+    ASSERT_EQ(rows.list().rows.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(texts(rows.list(), rows.list().rows[i]), expected[i]) << i;
     EXPECT_EQ(reportHeaders(*m_texts).size(), 9);
 }
 
@@ -276,11 +276,12 @@ TEST_F(OverviewWalkTest, reportRows_sortByValue_datesTimesAndNumbers)
     tree.userCheck(QStringLiteral("C102"), false);
     ReportRowBuilder builder(*net.system, *m_texts, Month{2025, 6});
     walkOverview(*net.system, tree, request(), builder);
-    std::vector<ReportRow> rows = builder.rows();
+    const ReportList& list = builder.list();
+    std::vector<ReportRow> rows = list.rows;
     auto sortedColumn = [&](int column) {
-        std::stable_sort(rows.begin(), rows.end(), [&](const ReportRow& a, const ReportRow& b) { return reportRowLess(a, b, column); });
+        std::stable_sort(rows.begin(), rows.end(), [&](const ReportRow& a, const ReportRow& b) { return list.less(a, b, column); });
         QStringList out;
-        for (const auto& r : rows) out << r.texts[size_t(column)];
+        for (const auto& r : rows) out << list.text(r, column);
         return out;
     };
     // Start dates by value: the weekly window by its weekday first, the system's January window,
@@ -298,17 +299,31 @@ TEST_F(OverviewWalkTest, reportRows_sortByValue_datesTimesAndNumbers)
     // Run times by length: 0:01 ... 2:05.
     const QStringList runs = sortedColumn(6);
     EXPECT_EQ(runs.back(), QStringLiteral("2:05"));
-    EXPECT_TRUE(reportRowLess(rows[0], rows[0], 99) == false);
+    EXPECT_TRUE(list.less(rows[0], rows[0], 99) == false);
+    // A watering row keeps a few numbers; its texts are made when shown.
+    EXPECT_LE(sizeof(ReportRow), 48u);
 }
 
 // A report row whose texts are runs of x: column c holds base + c of them; it sorts by its start date.
-ReportRow widthRow(RowKind kind, int base, int startDay)
+struct WidthRow {
+    RowKind kind;
+    int base;
+    int startDay;
+};
+ReportList widthList(const std::vector<WidthRow>& rows)
 {
-    ReportRow r;
-    r.kind = kind;
-    for (size_t c = 0; c < 9; ++c) r.texts[c] = QString(base + int(c), QLatin1Char('x'));
-    r.sortKeys[3] = startDay;
-    return r;
+    ReportList list;
+    for (const WidthRow& w : rows) {
+        WholeRow r;
+        for (size_t c = 0; c < 9; ++c) r.texts[c] = QString(w.base + int(c), QLatin1Char('x'));
+        r.sortKeys[3] = w.startDay;
+        list.addWhole(w.kind, r);
+    }
+    return list;
+}
+WidthRow widthRow(RowKind kind, int base, int startDay)
+{
+    return {kind, base, startDay};
 }
 
 TEST(ReportColumnWidths, followTheFirstRowAsTheLastSizingRowFoundIt)
@@ -318,7 +333,7 @@ TEST(ReportColumnWidths, followTheFirstRowAsTheLastSizingRowFoundIt)
     using K = RowKind;
     struct Case {
         const char* what;
-        std::vector<ReportRow> rows; // walk order
+        std::vector<WidthRow> rows; // walk order
         int sortColumn;
         int firstBase;  // the row the widths follow
         int siteBase;   // column 1's text
@@ -337,7 +352,7 @@ TEST(ReportColumnWidths, followTheFirstRowAsTheLastSizingRowFoundIt)
                                                                               widthRow(K::Alarm, 11, 5)}, 3, 8, 11, 1500},
     };
     for (const Case& k : cases) {
-        const auto widths = reportColumnTwips(k.rows, k.sortColumn, measure);
+        const auto widths = reportColumnTwips(widthList(k.rows), k.sortColumn, measure);
         ASSERT_TRUE(widths.has_value()) << k.what;
         std::array<int, 8> expected{};
         expected[0] = k.siteBase * 10 + 500;
@@ -346,8 +361,8 @@ TEST(ReportColumnWidths, followTheFirstRowAsTheLastSizingRowFoundIt)
         EXPECT_EQ(*widths, expected) << k.what;
     }
     // A list of windows alone keeps the default widths.
-    EXPECT_FALSE(reportColumnTwips({widthRow(K::NonWW, 5, 1), widthRow(K::NonWW, 6, 2)}, -1, measure).has_value());
-    EXPECT_FALSE(reportColumnTwips({}, 3, measure).has_value());
+    EXPECT_FALSE(reportColumnTwips(widthList({widthRow(K::NonWW, 5, 1), widthRow(K::NonWW, 6, 2)}), -1, measure).has_value());
+    EXPECT_FALSE(reportColumnTwips(ReportList(), 3, measure).has_value());
 }
 
 TEST_F(OverviewWalkTest, dayLists_wateringOfTheDay_storedFirst_flowsByUnitCode_eachStationAtItsOwnTimes)
@@ -447,7 +462,7 @@ TEST_F(OverviewWalkTest, reportTable_keepsItsSortColumnAcrossRefreshes)
     ReportTableModel model(reportHeaders(*m_texts));
     ReportRowBuilder first(*net.system, *m_texts, Month{2025, 6});
     walkOverview(*net.system, tree, request(true), first);
-    model.setRows(first.rows());
+    model.setRows(first.take());
     EXPECT_EQ(model.columnCount(), 9);
     EXPECT_EQ(model.headerData(6, Qt::Horizontal).toString(), QStringLiteral("Run Time (HH:MM)"));
     EXPECT_EQ(model.data(model.index(0, 0), Qt::DecorationRole).toString(), QStringLiteral("Alarm"));
@@ -458,7 +473,7 @@ TEST_F(OverviewWalkTest, reportTable_keepsItsSortColumnAcrossRefreshes)
     WalkRequest watering = request();
     watering.kinds = {true, false, false, false};
     walkOverview(*net.system, tree, watering, second);
-    model.setRows(second.rows());
+    model.setRows(second.take());
     EXPECT_EQ(model.rowCount(), 9);
     EXPECT_EQ(model.sortColumn(), 6);
     EXPECT_EQ(model.data(model.index(0, 6)).toString(), QStringLiteral("1:30"));

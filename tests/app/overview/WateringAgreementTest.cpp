@@ -85,9 +85,10 @@ protected:
         mgr->switchView(eReportView);
         mgr->setAllChecks(true);
         ByDay out;
-        for (const ReportRow& row : mgr->refreshReport())
+        const ReportList list = mgr->refreshReport();
+        for (const ReportRow& row : list.rows)
             if (row.kind == RowKind::Watering)
-                out[DateTime::fromDayAndSeconds(row.sortKeys[3].toLongLong(), 0).day()] += row.sortKeys[8].toDouble();
+                out[DateTime::fromDayAndSeconds(list.sortKey(row, 3).toLongLong(), 0).day()] += list.sortKey(row, 8).toDouble();
         return out;
     }
 
@@ -141,7 +142,7 @@ TEST_F(WateringAgreementTest, reportView_reachedFromTheMonthView_listsTheMonthsR
     mgr->switchView(eReportView);
     mgr->userCheck(QStringLiteral("S1"), true);
     qint64 rows = 0;
-    for (const ReportRow& row : mgr->refreshReport()) rows += row.kind == RowKind::Watering ? 1 : 0;
+    for (const ReportRow& row : mgr->refreshReport().rows) rows += row.kind == RowKind::Watering ? 1 : 0;
     EXPECT_EQ(rows, 21 * 3);
 }
 
