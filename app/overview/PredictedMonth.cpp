@@ -2,6 +2,7 @@
 
 #include "zamcore/cController.h"
 #include "zamplatform/Numeric.h"
+#include "zamplatform/ZamError.h"
 
 #include <algorithm>
 
@@ -46,6 +47,22 @@ void PredictedMonth::mark(Controller& c, const zam::PredictedEvent& e) const
     if (!m.set || markedEnd(e.startTime, e.duration) > markedEnd(m.start, m.duration)) m = {e.startTime, e.duration, true};
 }
 
+void PredictedMonth::checkRowRoom(qint64 rows) const
+{
+    const qint64 available = zam::AvailableMemoryBytes();
+    if (available < 0) return;
+    // The rows to come may take as much again as those kept (a list grows by doubling).
+    const qint64 needed = 2 * kRowsBetweenChecks * kBytesPerListedRow + rows * kBytesPerListedRow;
+    if (needed <= available) return;
+    auto gib = [](qint64 bytes) { return QString::number(double(bytes) / double(1 << 30), 'f', 1); };
+    zam::raise(zam::errOutOfMemory, QStringLiteral("Overview"),
+               QStringLiteral("Listing the month's watering needs more than %1 GB of memory for %2 rows and more, but only "
+                              "%3 GB are available. Check fewer controllers at once.")
+                   .arg(gib(needed))
+                   .arg(rows)
+                   .arg(gib(available)));
+}
+
 int PredictedMonth::predict(const PredictFn& prediction, const std::function<bool(const zam::cController&)>& included,
                             zam::DateTime today, bool rows)
 {
@@ -55,6 +72,7 @@ int PredictedMonth::predict(const PredictFn& prediction, const std::function<boo
         const std::function<bool(const zam::cController&)>& included;
         bool rows = false;
         qint64 firstDay = 0, lastDay = 0;
+        qint64 rowCount = 0;
         Keep(PredictedMonth& m, const std::function<bool(const zam::cController&)>& in) : month(m), included(in) {}
         void event(const zam::cController& c, int, const zam::cProgram&, int, const zam::PredictedEvent& e) override
         {
@@ -63,7 +81,10 @@ int PredictedMonth::predict(const PredictFn& prediction, const std::function<boo
             // A run of the day before the first predicted day is marked where it runs into that day.
             if (day >= firstDay || zam::DateTime::fromLinearSeconds(markedEnd(e.startTime, e.duration)).dayNumber() >= firstDay)
                 month.mark(kept, e);
-            if (rows && day >= firstDay && day <= lastDay) kept.rows.push_back(PredictedRow::of(e));
+            if (rows && day >= firstDay && day <= lastDay) {
+                kept.rows.push_back(PredictedRow::of(e));
+                if (++rowCount % kRowsBetweenChecks == 0) month.checkRowRoom(rowCount);
+            }
         }
     };
     Keep keep(*this, included);

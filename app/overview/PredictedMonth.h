@@ -70,11 +70,17 @@ public:
     int predict(const PredictFn& prediction, const std::function<bool(const zam::cController&)>& included,
                 zam::DateTime today, bool rows);
 
-    // The predicted rows kept, all controllers together (for the memory guard's count).
+    // The predicted rows kept, all controllers together.
     qint64 rowCount() const;
+    // What a row kept takes at most as the Report view lists it (its row here and in the list).
+    static constexpr qint64 kBytesPerListedRow = 64;
 
 private:
     void mark(Controller& c, const zam::PredictedEvent& e) const;
+    // Refuses (the out-of-memory error, 7) to keep more rows than the memory available holds, with
+    // room for the list they make; asked every kRowsBetweenChecks rows.
+    void checkRowRoom(qint64 rows) const;
+    static constexpr qint64 kRowsBetweenChecks = 1 << 16;
 
     Month m_month;
     std::unordered_map<qint32, Controller> m_controllers;

@@ -18,6 +18,12 @@ class cSystem;
 class cVerFunctions;
 class CVerifyMgr;
 
+// The memory a prediction may still take, in bytes: what the system reports available, within the
+// process's control group and address-space limits when it has them; -1 when it cannot be told. The
+// engine refuses a day that cannot fit in it (the out-of-memory error, 7); what a screen keeps of
+// the days is its own to weigh against it.
+qint64 AvailableMemoryBytes();
+
 // What a screen reads of one predicted event, taken from the record its program stores it in (no
 // cEvent is made for it).
 struct PredictedEvent {
@@ -38,15 +44,16 @@ struct PredictedEvent {
 // own (a prediction-only Verify of 24 hours), its events handed over, and let go before the next day
 // is predicted, so that what the programs hold never grows past one day.
 //
-// A run of the evening before can go on past midnight: the day before the period is predicted too,
-// so that the period's first day gets those stations that start after midnight, whatever period it
-// is asked in. Every event of the predicted days that starts before the period's end is handed over,
+// A run of the evening before can go on past midnight: the day before the period is predicted too
+// (for the controllers whose runs of that day can reach past its midnight: their starts stacked, a
+// start plus its program's run length beyond 24:00), so that the period's first day gets those
+// stations that start after midnight, whatever period it is asked in. Every event of the predicted days that starts before the period's end is handed over,
 // those of the day before included (a caller that counts by start passes over the ones that start
 // before the period; the calendar marks the days they run into).
 //
 // Exclusions: the run starts from everything included, sites and controllers alike; a controller is
 // then excluded when the caller's `included` answers false. So nothing a verification set-up chose
-// reaches it. The controllers' flags stay as the run set them.
+// reaches it. The controllers' flags stay as the run set them for the period's days.
 class PredictedDays {
 public:
     struct Request {
