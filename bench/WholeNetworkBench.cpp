@@ -208,18 +208,25 @@ void BM_PredictWholeNetworkToday(benchmark::State& state)
     finish(state, n);
 }
 
-// One prediction-only Verify of today.
+// One prediction-only Verify of today. Its counters check the memory guard's estimate against the
+// memory the day took: the peak above what the network took before it, per event predicted, beside
+// the guard's bytes per event (run it in a process of its own).
 void BM_VerifyWholeNetworkToday(benchmark::State& state)
 {
     WholeNetwork& n = WholeNetwork::get();
+    qint64 events = 0;
     for (auto _ : state) {
         PredictedDays::clearAll(*n.system);
         QString list;
         n.engine.Verify(n.system, kToday, list, 24, QStringLiteral("NONE"), cVerFunctions::vfPredictionOnly, n.manager);
         state.PauseTiming();
+        events = n.system->Controllers()->TotalEventCount();
         PredictedDays::clearAll(*n.system);
         state.ResumeTiming();
     }
+    state.counters["events"] = double(events);
+    state.counters["measured_bytes_per_event"] = events > 0 ? (peakResidentMiB() - n.setupMiB) * 1048576.0 / double(events) : 0;
+    state.counters["guard_bytes_per_event"] = 64 + 32; // the engine's estimate for a day filed beside none held
     finish(state, n);
 }
 

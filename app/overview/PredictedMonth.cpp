@@ -69,11 +69,10 @@ int PredictedMonth::predict(const PredictFn& prediction, const std::function<boo
     const std::vector<zam::DateTime> days = predictionDays(today, m_month.first());
     struct Keep : zam::PredictedDays::Visitor {
         PredictedMonth& month;
-        const std::function<bool(const zam::cController&)>& included;
         bool rows = false;
         qint64 firstDay = 0, lastDay = 0;
         qint64 rowCount = 0;
-        Keep(PredictedMonth& m, const std::function<bool(const zam::cController&)>& in) : month(m), included(in) {}
+        explicit Keep(PredictedMonth& m) : month(m) {}
         void event(const zam::cController& c, int, const zam::cProgram&, int, const zam::PredictedEvent& e) override
         {
             Controller& kept = month.m_controllers[c.ControllerID()];
@@ -87,7 +86,7 @@ int PredictedMonth::predict(const PredictFn& prediction, const std::function<boo
             }
         }
     };
-    Keep keep(*this, included);
+    Keep keep(*this);
     keep.rows = rows;
     // Every included controller starts afresh, also one that waters on none of the days (the
     // prediction asks about each controller once, before its first day).
