@@ -16,9 +16,9 @@
 // Release build and one run, five repetitions each:
 //   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZAMO_BUILD_TESTS=OFF
 //   cmake --build build-release --target bench_WholeNetworkBench
-//   for b in OverviewWholeNetworkMonth PredictWholeNetworkMonth AnalysisOpenWholeNetwork PredictWholeNetworkToday \
-//            VerifyWholeNetworkToday OverviewOpenTree OverviewViewAll OverviewSwitchView; do
-//     build-release/bench/bench_WholeNetworkBench --benchmark_filter="BM_$b\$" --benchmark_repetitions=5; done
+//   B="OverviewWholeNetworkMonth PredictWholeNetworkMonth AnalysisOpenWholeNetwork PredictWholeNetworkToday"
+//   B="$B VerifyWholeNetworkToday OverviewOpenTree OverviewViewAll OverviewSwitchView"
+//   for b in $B; do build-release/bench/bench_WholeNetworkBench --benchmark_filter="BM_$b\$" --benchmark_repetitions=5; done
 #include "support/BenchMain.h"
 #include "support/HistoryStore.h"
 #include "support/NoBoxes.h"
