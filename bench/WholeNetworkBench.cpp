@@ -18,7 +18,7 @@
 //   cmake --build build-release --target bench_WholeNetworkBench
 //   B="OverviewWholeNetworkMonth PredictWholeNetworkMonth AnalysisOpenWholeNetwork PredictWholeNetworkToday"
 //   B="$B VerifyWholeNetworkToday OverviewOpenTree OverviewViewAll OverviewSwitchView"
-//   for b in $B; do build-release/bench/bench_WholeNetworkBench --benchmark_filter="BM_$b\$" --benchmark_repetitions=5; done
+//   for b in $B; do build-release/bench/bench_WholeNetworkBench --benchmark_filter="BM_$b/" --benchmark_repetitions=5; done
 #include "support/BenchMain.h"
 #include "support/HistoryStore.h"
 #include "support/NoBoxes.h"
