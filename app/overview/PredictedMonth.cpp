@@ -73,9 +73,16 @@ int PredictedMonth::predict(const PredictFn& prediction, const std::function<boo
         qint64 firstDay = 0, lastDay = 0;
         qint64 rowCount = 0;
         explicit Keep(PredictedMonth& m) : month(m) {}
+        // The controller of the last event: a day's events come controller by controller.
+        const zam::cController* lastController = nullptr;
+        Controller* lastKept = nullptr;
         void event(const zam::cController& c, int, const zam::cProgram&, int, const zam::PredictedEvent& e) override
         {
-            Controller& kept = month.m_controllers[c.ControllerID()];
+            if (&c != lastController) {
+                lastController = &c;
+                lastKept = &month.m_controllers[c.ControllerID()];
+            }
+            Controller& kept = *lastKept;
             const qint64 day = e.startDay();
             // A run of the day before the first predicted day is marked where it runs into that day.
             if (day >= firstDay || zam::DateTime::fromLinearSeconds(markedEnd(e.startTime, e.duration)).dayNumber() >= firstDay)
