@@ -98,7 +98,7 @@ struct YearOfHistory {
     AnalysisData data()
     {
         return AnalysisData({[this] { return system; }, [this] { return path; }, zam::clock(), &boxes, texts.get(), &engine,
-                             manager, [] { return 0; }});
+                             manager, [] { return 0; }, {}});
     }
 };
 

@@ -109,7 +109,8 @@ analysis::AnalysisData AnalysisScreen::data()
                                    m_services.texts.get(),
                                    m_services.verFunctions.get(),
                                    m_services.verifyMgr,
-                                   [this] { return flowSetting(); }});
+                                   [this] { return flowSetting(); },
+                                   {}});
 }
 
 void AnalysisScreen::buildPage()

@@ -219,6 +219,8 @@ void ProgrammingScreen::makePresenters()
         m_context.toolbar.setButtonEnabled(QStringLiteral("Add"), add);
         m_context.toolbar.setButtonEnabled(QStringLiteral("Delete"), remove);
         m_context.toolbar.setButtonEnabled(QStringLiteral("Settings"), settings);
+        // The wizard adds a site as Add does: an administrator's.
+        m_context.menus.setEnabled(mnuTools, kToolsWizardItem, add);
     };
     seams.fillHardware = [this](int level, qint32 id) {
         m_hardware->LayoutHardwareTab(level);
@@ -384,15 +386,9 @@ void ProgrammingScreen::registerOperations(Operations& ops)
         if (m_mgr) m_mgr->AskSendSensorSettings();
     });
     ops.add(op::CommitPendingEdits, [this] { CommitPendingEdits(); });
-    // The programming wizard: its questions only; the model is not changed.
+    // The programming wizard: a new site with its controllers and stations, made on Create.
     ops.add(op::ShowWizard, [this] {
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.ShowWizard"), [&] {
-            frmWizard wizard(*m_services.texts, dialogOwnerOf(m_services));
-            // Its Help button opens the wizard's page of the manual, as F1 does.
-            QObject::connect(wizard.navButton(0), &QPushButton::clicked, &wizard,
-                             [this] { openHelp(m_services, QStringLiteral("frmWizard")); });
-            ui::runModal(m_services, wizard);
-        });
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.ShowWizard"), [&] { showWizard(); });
     });
     // Verify: a run by hand through the set-up window, or the automatic run.
     ops.add(op::StartVerification, [this] {
@@ -427,6 +423,41 @@ void ProgrammingScreen::registerOperations(Operations& ops)
             m_devices->DeleteDevice(m_mgr->selectedTabKey(), m_mgr->ProgramLevel());
         });
     });
+}
+
+void ProgrammingScreen::showWizard()
+{
+    page();
+    CommitPendingEdits();
+    zam::cSystem& sys = need(m_services.system, "ProgMgr.ShowWizard");
+    const TextProvider& t = *m_services.texts;
+    // An administrator's, as the Add command is; and only while a site may be added.
+    if (!hasPrivilegeOf(m_services, 1, true)) return;
+    if (const DeviceChange room = DeviceEditor(sys, t).canAddSite(); room.refused()) {
+        showLimitBox(*m_services.boxes, t, room.refusalText);
+        return;
+    }
+    const int flowSetting = m_services.settingsMgr ? m_services.settingsMgr->WaterFlowUnitSetting() : 0;
+    const bool modemPort = m_context.ops.run(op::HasModemPort);
+    const auto create = [this, &sys, &t, flowSetting](const WizardAnswers& answers) {
+        WizardCreated made;
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmWizard.cmdCreate_Click"), [&] {
+            if (!hasPrivilegeOf(m_services, 1, true)) return;
+            made = createWizardSite(sys, t, m_services.verifyMgr.get(), answers, flowSetting);
+            if (made.refusalText) showLimitBox(*m_services.boxes, t, made.refusalText);
+            if (!made.done()) return;
+            // The new site on its Hardware tab, as the Add command shows it.
+            if (m_context.screens.GetSBActiveScreen() != eProgramScreen) GoToProgram(kSiteLevel, made.siteID);
+            m_mgr->showDevice(kSiteLevel, made.siteID, QStringLiteral("H"));
+        });
+        return made;
+    };
+    frmWizard wizard(wizardContextOf(sys, t, flowSetting, modemPort), *m_services.boxes, create,
+                     dialogOwnerOf(m_services));
+    // Its Help button opens the wizard's page of the manual, as F1 does.
+    QObject::connect(wizard.navButton(0), &QPushButton::clicked, &wizard,
+                     [this] { openHelp(m_services, QStringLiteral("frmWizard")); });
+    ui::runModal(m_services, wizard);
 }
 
 void ProgrammingScreen::initializeScreen()

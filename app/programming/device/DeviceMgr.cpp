@@ -21,6 +21,11 @@ namespace {
 const QString kNone = QStringLiteral("NONE");
 } // namespace
 
+void showLimitBox(MessageBoxes& boxes, const TextProvider& texts, int text)
+{
+    boxes.showDialog(texts.text(text) + QStringLiteral("[100]"), texts.text(115), 2, 2, 15, 2);
+}
+
 DeviceMgr::DeviceMgr(Seams seams) : m_seams(std::move(seams)) {}
 
 zam::cSystem& DeviceMgr::system() const
@@ -54,7 +59,7 @@ void DeviceMgr::refusal(int text, bool hundred)
 {
     const TextProvider& t = *m_seams.texts;
     if (hundred) {
-        m_seams.boxes->showDialog(t.text(text) + QStringLiteral("[100]"), t.text(115), 2, 2, 15, 2);
+        showLimitBox(*m_seams.boxes, t, text);
     } else if (m_seams.warningBox) {
         m_seams.warningBox(t.text(text));
     }

@@ -23,6 +23,10 @@ class TextProvider;
 
 namespace programming {
 
+// The box of a limit the Add command reaches (782 sites, 785 controllers): the program's own box with
+// the text and "[100]", which closes itself after 15 seconds.
+void showLimitBox(MessageBoxes& boxes, const TextProvider& texts, int text);
+
 class DeviceMgr {
 public:
     // Device choices of the add and delete boxes.

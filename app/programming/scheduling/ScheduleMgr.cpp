@@ -9,6 +9,7 @@
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/LibraryErrors.h"
+#include "zamcore/SeasonAdjust.h"
 #include "zamcore/cController.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cStation.h"
@@ -433,7 +434,7 @@ void ScheduleMgr::warnSeasonPastMaximum(zam::cController& c)
         for (const auto& p : *c.Programs()) {
             for (const auto& rt : *p->RunTimes()) {
                 if (rt->LocalID() != s->LocalID()) continue;
-                if (adjustedMinutes(rt->RunTime(), c.SeasonAdjust()) <= runTimeMaximum(model, p->LocalID())) continue;
+                if (zam::SentRunMinutes(rt->RunTime(), c.SeasonAdjust()) <= runTimeMaximum(model, p->LocalID())) continue;
                 const QString station = stationLabel(s->LocalID(), s->StationName());
                 const QString letter(QLatin1Char(char('A' + p->LocalID() - 1)));
                 m_seams.boxes->msgBox(m_seams.texts->text(1112).arg(station, letter), MessageBoxes::OkOnly,

@@ -4,6 +4,7 @@
 #include "core/TextProvider.h"
 
 #include "zamcore/ModelShape.h"
+#include "zamcore/SeasonAdjust.h"
 #include "zamcore/cController.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cStation.h"
@@ -125,11 +126,6 @@ qint64 minutesOfSeconds(qint64 seconds)
     return zam::roundHalfEven(double(seconds) / 60.0);
 }
 
-qint64 adjustedMinutes(qint64 runTime, int seasonAdjust)
-{
-    return zam::roundHalfEven(double(seasonAdjust) * 0.01 * double(runTime));
-}
-
 DelayDisplay valveDelayDisplay(int model, qint32 seconds)
 {
     const qint32 threshold = isVosk(model) ? 600 : 60;
@@ -176,13 +172,13 @@ RunGridColumn runTimeColumn(int program)
     RunGridColumn c{RunColumnKind::RunTime, program, textNo(524), EditorKind::RunTime, program < 4, program < 4,
                     program < 4 ? 1035 : 1290, {}, {}};
     c.get = [](const RunCellContext& x) -> std::optional<CellFill> {
-        return CellFill{hoursMinutes(adjustedMinutes(x.runTime->RunTime(), seasonOfBox(x.seasonText))), {}};
+        return CellFill{hoursMinutes(zam::SentRunMinutes(x.runTime->RunTime(), seasonOfBox(x.seasonText))), {}};
     };
     // Entered at the season adjust shown; stored at 100 %. Verification is due when the entered
     // time differs from the one shown.
     c.set = [](const RunCellContext& x, const CellValue& v) {
         const qint64 entered = std::get<qint64>(v);
-        const bool differs = entered != adjustedMinutes(x.runTime->RunTime(), seasonOfBox(x.seasonText));
+        const bool differs = entered != zam::SentRunMinutes(x.runTime->RunTime(), seasonOfBox(x.seasonText));
         x.runTime->setRunTime(storedRunMinutes(entered, x.seasonText));
         return differs;
     };
@@ -511,7 +507,7 @@ qint32 storedRunMinutes(qint64 entered, const QString& seasonBoxText)
     if (t.isEmpty()) return qint32(entered);
     const int season = seasonOfBox(t);
     if (season <= 0) return qint32(entered);
-    return qint32(zam::roundHalfEven(double(entered) / (double(season) / 100.0)));
+    return qint32(zam::StoredRunMinutes(entered, season));
 }
 
 // ---- steppers -----------------------------------------------------------------------------------------

@@ -87,8 +87,6 @@ ScheduleLayout scheduleLayoutOf(int model, int stations);
 QString hoursMinutes(qint64 minutes);
 // Seconds to whole minutes, halves to even; 0 stays 0.
 qint64 minutesOfSeconds(qint64 seconds);
-// A stored run time as shown at a season adjust: P x 0.01 x R minutes, halves to even.
-qint64 adjustedMinutes(qint64 runTime, int seasonAdjust);
 // The valve delay's box text and its unit's text number (940 "(MM:SS)" below the model's
 // threshold, 939 "(HH:MM)" from it on): Vosk 600 s, every other model 60 s.
 struct DelayDisplay {

@@ -277,7 +277,8 @@ TEST_F(Dispatcher, menuItems_sendTheirKeys)
         {mnuFile, {"Login", "", "Save", "Print", "PrintPreview", "PrintSetup", "", "Exit"}},
         {mnuView, {"Back", "Home", "", "Report", "Month", "", "", "", "", ""}},
         {mnuReports, {"ConfigReport", "IrrReport"}},
-        {mnuTools, {"Program", "Overview", "Analysis", "Settings", "Hardware", "", "Export", "Verify", "Synchronize"}},
+        {mnuTools,
+         {"Program", "Overview", "Analysis", "Settings", "Hardware", "", "Export", "Verify", "Synchronize", "", "Wizard"}},
         {mnuHelp, {"Help", "", "About"}},
     };
     for (const auto& k : cases) {

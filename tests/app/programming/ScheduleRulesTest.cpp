@@ -177,9 +177,6 @@ TEST(ScheduleFormats, durationsRoundingAndValveDelay)
     EXPECT_EQ(hoursMinutes(1500), QStringLiteral("25:00"));
     for (auto [seconds, text] : std::vector<std::pair<int, const char*>>{{89, "0:01"}, {90, "0:02"}, {150, "0:02"}, {0, "0:00"}})
         EXPECT_EQ(hoursMinutes(minutesOfSeconds(seconds)), QLatin1String(text)) << seconds;
-    EXPECT_EQ(hoursMinutes(adjustedMinutes(45, 50)), QStringLiteral("0:22"));
-    EXPECT_EQ(hoursMinutes(adjustedMinutes(45, 30)), QStringLiteral("0:14"));
-    EXPECT_EQ(hoursMinutes(adjustedMinutes(1500, 100)), QStringLiteral("25:00"));
     struct D { int model, seconds; const char* text; int unit; };
     const D delays[] = {{zam::eVoskController, 599, "9:59", 940}, {zam::eVoskController, 600, "0:10", 939},
                         {zam::eKelvoController, 59, "0:59", 940}, {zam::eKelvoController, 60, "0:01", 939},
@@ -235,6 +232,23 @@ TEST(ScheduleFill, totalsBoxesAndStationColumns)
     t.mgr->ShowSchedule(kKelvo);
     EXPECT_EQ(t.c().runGrid.at(0, kValveCol).text, QLatin1String(t.station(kKelvo, 1).MasterValve() ? "On" : "Off"));
     EXPECT_EQ(t.c().runGrid.at(0, kCycleCol), (ScheduleCell{QString(), Shade::Grey}));
+}
+
+// A run-time cell shows the minutes the controller is sent at the season adjust, also where a product
+// written with hundredths first would round the other way (15 min at 70 % is 10.5 minutes, sent as 10).
+TEST(ScheduleFill, runTimeCellsShowTheMinutesTheControllerIsSent)
+{
+    struct Case { int season; qint32 stored; const char* cell; };
+    const Case cases[] = {{70, 15, "0:10"}, {70, 45, "0:31"}, {114, 25, "0:28"}, {50, 45, "0:22"},
+                          {30, 45, "0:14"}, {100, 1500, "25:00"}, {50, 5, "0:02"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.stored << " min at " << k.season << " %");
+        Tab t;
+        t.net.con(kVosk)->setSeasonAdjust(qint16(k.season));
+        t.runTime(kVosk, 1, 1).setRunTime(k.stored);
+        t.mgr->ShowSchedule(kVosk);
+        EXPECT_EQ(t.c().runGrid.at(0, 1).text, QLatin1String(k.cell));
+    }
 }
 
 // ---- predicted rows -----------------------------------------------------------------------------------

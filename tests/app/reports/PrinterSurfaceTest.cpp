@@ -5,6 +5,8 @@
 #include "reports/QtPrinterSurface.h"
 #include "reports/RecordingSurface.h"
 
+#include "zamplatform/Regional.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -60,6 +62,15 @@ TEST(RecordingSurface, printNumber_blankForSign_sevenDigits)
                  {3.14159265, " 3.141593"}, {12345678, " 1.234568E+07"}, {0, " 0"}, {-0.25, "-.25"}};
     for (const auto& c : cases)
         EXPECT_EQ(PrinterSurface::numberText(c.value), QString::fromLatin1(c.text)) << c.value;
+    // The region's decimal sign, as the screen writes numbers; never a group separator.
+    zam::Regional::setLocale(QLocale(QLocale::German, QLocale::Germany));
+    const struct {
+        double value;
+        const char* text;
+    } german[] = {{-2.5, "-2,5"}, {0.5, " ,5"}, {1234567.8, " 1234568"}, {12345678, " 1,234568E+07"}, {20, " 20"}};
+    for (const auto& c : german)
+        EXPECT_EQ(PrinterSurface::numberText(c.value), QString::fromLatin1(c.text)) << c.value;
+    zam::Regional::setLocale(std::nullopt);
 
     RecordingSurface s;
     s.setCurrentX(300);

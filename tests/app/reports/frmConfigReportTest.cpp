@@ -182,8 +182,9 @@ TEST_F(frmConfigReportTest, print_eachKindToPdf_readBack)
     frmConfigReport w(app);
     const QString system = pdfText(printToPdf(w, QStringLiteral("system.pdf")));
     EXPECT_TRUE(system.contains(QStringLiteral("Configuration Summary - System"))) << system.toStdString();
-    for (const char* text : {"Green Valley", "Job/Account:", "SITE NAME", "(07) North", "(12) Lawn", "(01) Front lawn",
-                             "(00) South", "(01) Orchard", "Page 1"})
+    // "Job/Account:" is wider than its column of eleven: it wraps after the slash.
+    for (const char* text : {"Green Valley", "Job/", "Account:", "SITE NAME", "(07) North", "(12) Lawn",
+                             "(01) Front lawn", "(00) South", "(01) Orchard", "Page 1"})
         EXPECT_TRUE(system.contains(QLatin1String(text))) << text;
 
     choose(w, "cboReportType", 1);
@@ -195,7 +196,7 @@ TEST_F(frmConfigReportTest, print_eachKindToPdf_readBack)
 
     choose(w, "cboReportType", 2);
     const QString controller = pdfText(printToPdf(w, QStringLiteral("controller.pdf")));
-    for (const char* text : {"Configuration Summary - Controller", "Site Report", "(12) Lawn", "(03) Hedge", "Vosk"})
+    for (const char* text : {"Configuration Summary - Controller", "Model:", "(12) Lawn", "(03) Hedge", "Vosk"})
         EXPECT_TRUE(controller.contains(QLatin1String(text))) << text << controller.toStdString();
 }
 
