@@ -247,7 +247,7 @@ TEST(ScheduleFill, runTimeCellsShowTheMinutesTheControllerIsSent)
         t.net.con(kVosk)->setSeasonAdjust(qint16(k.season));
         t.runTime(kVosk, 1, 1).setRunTime(k.stored);
         t.mgr->ShowSchedule(kVosk);
-        EXPECT_EQ(t.c().runGrid.at(0, 1).text, QLatin1String(k.cell));
+        EXPECT_EQ(t.c().runGrid.at(0, kACol).text, QLatin1String(k.cell));
     }
 }
 
