@@ -9,6 +9,7 @@
 #include "DbValues.h"
 #include "LargeBlock.h"
 #include "ModelStore.h"
+#include "SaveStamp.h"
 #include "zamcore/BulkAllocator.h"
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cAlarm.h"
@@ -1147,6 +1148,10 @@ bool cSystem::OpenDB(const QString& fileName)
         db::ReadTransaction snapshot(cn);
         // A file this version could not save back unchanged is not read at all.
         db::checkFileSchema(cn);
+        // The file and its save count as read: a later save finds whether another program saved it
+        // in between.
+        const std::optional<db::FileIdentity> file = db::fileIdentity(fileName);
+        m_savedFile = file ? SavedFile{file->device, file->inode, db::saveCount(cn), true} : SavedFile{};
         // The model's many small blocks are carved from large ones while it is read.
         const bulk::Scope bulkMemory;
         Loader load(*this, cn);

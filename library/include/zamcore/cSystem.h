@@ -103,6 +103,9 @@ public:
 
     // The database file: save the whole model, open and load it.
     // Defined in persistence/SaveDB.cpp and persistence/OpenDB.cpp.
+    // A save into the file the model was read from or last saved to (the same file, whatever path
+    // leads to it) that another program saved since is refused (errSavedElsewhere): nothing is
+    // written, and the model keeps its changes.
     bool SaveDB(const QString& fileName);
     bool OpenDB(const QString& fileName);
     // The opening of a large file reads its largest tables on helper threads, each on a connection
@@ -275,6 +278,14 @@ private:
     std::vector<OrphanCount> m_OrphanRows;
     QString m_OrphanCopyPath;
     bool m_OrphanRemovalAccepted = false;
+    // The file last read or saved (its device and inode) and the save count it held then.
+    struct SavedFile {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint32 saves = 0;
+        bool known = false;
+    };
+    SavedFile m_savedFile;
 };
 
 } // namespace zam
