@@ -129,7 +129,14 @@ public:
     std::shared_ptr<zam::Notes> Notes() const { return m_Notes; }
     void setNotes(std::shared_ptr<zam::Notes> v);
     bool saveDirty() const { return m_saveDirty; }
-    void setsaveDirty(bool v) { m_saveDirty = v; }
+    void setsaveDirty(bool v)
+    {
+        m_saveDirty = v;
+        if (v) ++m_changes;
+    }
+    // How many changes were marked (setsaveDirty(true)) since the model was made: a view of the model
+    // that noted it knows whether it shows the model as it is.
+    quint64 changeCount() const { return m_changes; }
     std::shared_ptr<zam::OffDates> OffDates() const { return m_OffDates; }
     void setOffDates(std::shared_ptr<zam::OffDates> v);
     std::shared_ptr<zam::Sites> Sites() const { return m_Sites; }
@@ -270,6 +277,7 @@ private:
     unsigned m_violationListThreads = 0;
     unsigned m_openThreads = 0;
     bool m_saveDirty = false;
+    quint64 m_changes = 0;
     float m_WaterCost = 0.0f;
     qint32 m_WaterCostUnitSize = 0;
     qint16 m_SyncCMDType = CMDStandard;
