@@ -71,7 +71,7 @@ zam::DateTime AnalysisData::today() const
     return dayOf(now);
 }
 
-DayValues AnalysisData::plot(const PlotRequest& r)
+std::optional<DayValues> AnalysisData::plot(const PlotRequest& r)
 {
     std::optional<WaterCost> cost;
     if (r.evalType == eCost) {
@@ -79,12 +79,7 @@ DayValues AnalysisData::plot(const PlotRequest& r)
         if (!cost) {
             m_seams.boxes->msgBox(m_seams.texts->text(626), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
                                   m_seams.texts->text(627));
-            DayValues none;
-            none.evalType = r.evalType;
-            none.unitChoice = r.unitChoice;
-            none.flowSetting = m_seams.flowSetting ? m_seams.flowSetting() : 0;
-            none.first = dayOf(r.first);
-            return none;
+            return std::nullopt;
         }
     }
     DayValues values = BuildArray(r.evalType, r.unitChoice, r.first, r.last, r.filter);

@@ -100,9 +100,10 @@ public:
     explicit AnalysisData(Seams seams);
 
     // The whole computation of a plot: for the cost evaluation the fields are checked first (a
-    // refusal shows the "Invalid Value" box and gives no values, the root object unchanged); the
-    // prediction of the period from today on; the day values; the cost with the price written back.
-    DayValues plot(const PlotRequest& request);
+    // refusal shows the "Invalid Value" box and gives no plot at all, the root object unchanged);
+    // the prediction of the period from today on; the day values; the cost with the price written
+    // back.
+    std::optional<DayValues> plot(const PlotRequest& request);
 
     // Empties the violation lists, then predicts the days from today (or the first day, when later)
     // to the last, one at a time with the day before them (zam::PredictedDays): every site and

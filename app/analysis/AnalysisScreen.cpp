@@ -404,12 +404,16 @@ void AnalysisScreen::AnalysisPlotData()
     BusyScope busy(*m_services.busy, QStringLiteral("Analysis"));
     ui::WaitCursor wait;
     setInputsEnabled(false);
-    m_title->setText(analysis::plotCaption(m_site->currentText(), m_controller->currentText()));
     try {
         analysis::AnalysisData computation = data();
-        analysis::DayValues values = computation.plot(m_mgr.plotRequest(m_cost->text(), m_unitSize->text()));
-        showChart(values);
-        m_mgr.setLastPlot(std::move(values));
+        // A refused plot (its box shown) leaves the last good plot, its title and its export as they were.
+        std::optional<analysis::DayValues> values =
+            computation.plot(m_mgr.plotRequest(m_cost->text(), m_unitSize->text()));
+        if (values) {
+            m_title->setText(analysis::plotCaption(m_site->currentText(), m_controller->currentText()));
+            showChart(*values);
+            m_mgr.setLastPlot(std::move(*values));
+        }
     } catch (const zam::ZamError& e) {
         m_services.boxes->msgBox(QStringLiteral("Error '") + e.description()
                                      + QStringLiteral("' has occured in AnalysisPlotData. Some information may not show properly."),

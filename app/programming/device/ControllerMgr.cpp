@@ -179,6 +179,13 @@ void ControllerMgr::DisplayStationDetails(int row)
     m_view.showStationDetails(fill);
 }
 
+void ControllerMgr::ShowStation(int row)
+{
+    if (!controller()) return;
+    m_view.selectStationRow(row);
+    DisplayStationDetails(row);
+}
+
 void ControllerMgr::EditStationName(const QString& typed)
 {
     zam::cStation* s = station();

@@ -227,6 +227,12 @@ void ControllerPanel::showStationList(const StationListFill& fill)
     for (QWidget* w : std::as_const(m_cycleSoak)) w->hide();
 }
 
+void ControllerPanel::selectStationRow(int row)
+{
+    const QSignalBlocker blocker(m_lstStationList);
+    m_lstStationList->setCurrentRow(row);
+}
+
 void ControllerPanel::showStationDetails(const StationDetailsFill& fill)
 {
     m_lblStationNumberOfStations->setText(fill.countText);

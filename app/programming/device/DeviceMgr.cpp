@@ -147,9 +147,12 @@ void DeviceMgr::AddStations()
     if (room.refused()) refusal(room.refusalText, false);
     if (!room.done()) return;
     const auto c = system().Controllers()->byID(controllerID);
-    const int k = m_seams.addStationsBox ? m_seams.addStationsBox(c->ControllerType(), c->Stations()->count()) : 0;
+    const int held = int(c->Stations()->count());
+    const int k = m_seams.addStationsBox ? m_seams.addStationsBox(c->ControllerType(), held) : 0;
     if (k <= 0 || !edit.AddStations(controllerID, k).done()) return;
     if (m_seams.showDevice) m_seams.showDevice(kControllerLevel, controllerID, QStringLiteral("H"));
+    // The last station held before the new ones is the one shown.
+    if (m_seams.showStation && held > 0) m_seams.showStation(held - 1);
 }
 
 // ---- Delete ---------------------------------------------------------------------------------------

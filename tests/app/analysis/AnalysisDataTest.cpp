@@ -106,7 +106,9 @@ TEST_F(AnalysisDataTest, pastPeriod_countsStoredHistoryByEachRowsOwnUnit_andPred
     PlotRequest r;
     r.first = d(2025, 4, 1);
     r.last = d(2025, 6, 9);
-    const DayValues v = data->plot(r);
+    const std::optional<DayValues> plotted = data->plot(r);
+    ASSERT_TRUE(plotted.has_value());
+    const DayValues& v = *plotted;
     ASSERT_EQ(v.days(), 70);
     EXPECT_EQ(v.firstPredicted, 70); // every day is history
     EXPECT_DOUBLE_EQ(v.values[0], 800.0);
@@ -183,7 +185,7 @@ TEST_F(AnalysisDataTest, cost_convertsAfterCheckingTheFields_andWritesTheRootObj
     EXPECT_FLOAT_EQ(net.system->WaterCost(), 3.0f);
     EXPECT_EQ(net.system->WaterCostUnitSize(), 1500);
 
-    // Fields that are no price and amount: the box, no values, the root object as it was.
+    // Fields that are no price and amount: the box, no plot, the root object as it was.
     struct Case {
         const char* price;
         const char* amount;
@@ -201,9 +203,7 @@ TEST_F(AnalysisDataTest, cost_convertsAfterCheckingTheFields_andWritesTheRootObj
         r.evalType = eCost;
         r.priceText = QString::fromLatin1(c.price);
         r.unitSizeText = QString::fromLatin1(c.amount);
-        const DayValues refused = data->plot(r);
-        EXPECT_TRUE(refused.empty());
-        EXPECT_EQ(refused.evalType, eCost);
+        EXPECT_FALSE(data->plot(r).has_value());
         EXPECT_FALSE(net.system->saveDirty());
         EXPECT_EQ(net.system->WaterCostUnitSize(), 1500);
         EXPECT_EQ(*predictedDays, before); // nothing was predicted either

@@ -228,13 +228,33 @@ TEST(AnalysisScreenTest, costPlot_showsMoney_andTheBackRoundTripKeepsPeriodTypeA
     EXPECT_DOUBLE_EQ(sets[0]->at(1), 15.0);
     EXPECT_EQ(w.window->operations().run(zamo::op::AnalysisControllerID), 101);
 
-    // A price that is no number: the box, no cost plotted, the root object unchanged.
+    // An amount of 0, for another period and site: the box, the root object unchanged, and the
+    // last good plot left whole (its total, days, bars, caption and what the export writes).
+    const QStringList daysBefore = static_cast<QBarCategoryAxis*>(w.analysis->chart()->axes(Qt::Horizontal).first())->categories();
+    const QString captionBefore = w.child<QLabel>(QStringLiteral("lblAnalysisPlotTitle"))->text();
+    start->setDate(QDate(2025, 6, 1));
+    emit start->userDateChanged(QDate(2025, 6, 1));
+    w.choose("cmbAnalysisLocation", 0);
     w.child<QLineEdit>(QStringLiteral("txtUnitSize"))->setText(QStringLiteral("0"));
     w.boxes->expectBox(BoxKind::Standard, 626, zamo::MessageBoxes::Ok);
     w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click();
-    EXPECT_EQ(w.net.system->WaterCostUnitSize(), 1000);
-    EXPECT_EQ(w.titleLine(), QStringLiteral("Total cost  0.00"));
     w.boxes->verify();
+    EXPECT_EQ(w.net.system->WaterCostUnitSize(), 1000);
+    EXPECT_EQ(w.titleLine(), QStringLiteral("Total cost  15.00"));
+    EXPECT_EQ(static_cast<QBarCategoryAxis*>(w.analysis->chart()->axes(Qt::Horizontal).first())->categories(),
+              daysBefore);
+    const auto setsAfter = static_cast<QStackedBarSeries*>(w.analysis->chart()->series().first())->barSets();
+    ASSERT_EQ(setsAfter.size(), 2);
+    EXPECT_EQ(setsAfter[0]->count(), 3);
+    EXPECT_DOUBLE_EQ(setsAfter[0]->at(1), 15.0);
+    EXPECT_EQ(w.child<QLabel>(QStringLiteral("lblAnalysisPlotTitle"))->text(), captionBefore);
+    ASSERT_TRUE(w.analysis->mgr().hasPlot());
+    EXPECT_EQ(w.analysis->mgr().lastPlot().days(), 3);
+    EXPECT_DOUBLE_EQ(w.analysis->mgr().lastPlot().total(), 15.0);
+    start->setDate(QDate(2025, 6, 8));
+    emit start->userDateChanged(QDate(2025, 6, 8));
+    w.choose("cmbAnalysisLocation", 1);
+    w.choose("cmbAnalysisController", 1);
     w.child<QLineEdit>(QStringLiteral("txtUnitSize"))->setText(QStringLiteral("1000"));
     w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click();
 
