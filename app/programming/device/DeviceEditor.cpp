@@ -60,7 +60,7 @@ qint32 DeviceEditor::takeID(int table)
 
 QString DeviceEditor::stationName(qint32 number) const
 {
-    return m_texts.text(142) + GlobalValues::FormatID2(number);
+    return m_system.Controllers()->DefaultStationName(number);
 }
 
 void DeviceEditor::AddRunTime(zam::cProgram& program, const zam::cStation& station)

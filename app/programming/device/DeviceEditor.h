@@ -91,7 +91,7 @@ public:
 
     // The run time of the station in the program: 0 minutes, to be sent.
     void AddRunTime(zam::cProgram& program, const zam::cStation& station);
-    // "Station" and the number in two digits, without a blank.
+    // A new station's name, as every path that makes stations names them ("Station 07").
     QString stationName(qint32 number) const;
 
 private:
