@@ -91,8 +91,11 @@ DeviceChange DeviceEditor::AddSite()
     for (const auto& site : *sites) hardwireTaken = hardwireTaken || site->CommType() == zam::eHardwireComm;
     const qint16 number = GlobalValues::NextSiteLocal(*sites);
     const qint32 id = m_system.NextID(zam::Sites_tt);
-    sites->AddDefault(m_system.SystemID(), number, id, m_texts.text(788) + GlobalValues::FormatID2(number),
-                      hardwireTaken ? zam::eModemComm : zam::eHardwireComm);
+    const QString name = m_texts.text(788) + GlobalValues::FormatID2(number);
+    const auto site =
+        sites->AddDefault(m_system.SystemID(), number, id, name, hardwireTaken ? zam::eModemComm : zam::eHardwireComm);
+    // The first unit of the list, which its box shows: a new site stores the unit it is shown with.
+    site->setWaterFlowUnits(kFirstFlowUnit);
     sites->SortByLocalID();
     mark();
     m_system.setNextID(zam::Sites_tt, id + 1);

@@ -50,12 +50,15 @@ public:
     // Controllers of a site, its site interface counted; the link addresses numbers 0 to 100.
     static constexpr int kMostControllers = 100;
     static constexpr qint32 kHighestControllerNumber = 100;
+    // The flow-unit code of a unit list's first entry (GPM, L/min or m³/hr by the setting).
+    static constexpr qint32 kFirstFlowUnit = 1;
 
     DeviceEditor(zam::cSystem& system, const TextProvider& texts, zam::CVerifyMgr* verify = nullptr);
 
     // ---- adding
-    // A site named "SITE nn" with the lowest free number and its empty site interface (number 1);
-    // hardwired unless another site is. Makes it current, no controller current.
+    // A site named "SITE nn" with the lowest free number, the first flow unit of the list and its
+    // empty site interface (number 1); hardwired unless another site is. Makes it current, no
+    // controller current.
     DeviceChange AddSite();
     // A controller for the site: refused at 100 controllers, and a new one (not the activation of the
     // site interface) when its number would pass 100.
