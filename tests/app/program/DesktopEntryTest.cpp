@@ -22,17 +22,17 @@
 
 namespace {
 
-struct Run {
+struct ProcessResult {
     int exitCode = -1;
     QString output;
 };
 
-Run run(const QString& program, const QStringList& arguments)
+ProcessResult run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    Run r;
+    ProcessResult r;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) return r;
     r.exitCode = process.exitCode();
     r.output = QString::fromUtf8(process.readAll());
@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_prefix.isValid());
-        const Run install = run(QStringLiteral(ZAMO_CMAKE),
+        const ProcessResult install = run(QStringLiteral(ZAMO_CMAKE),
                                 {QStringLiteral("--install"), QStringLiteral(ZAMO_BUILD_DIR), QStringLiteral("--component"),
                                  QStringLiteral("desktop"), QStringLiteral("--prefix"), m_prefix.path()});
         ASSERT_EQ(install.exitCode, 0) << install.output.toStdString();
@@ -82,7 +82,7 @@ TEST_F(DesktopEntry, installed_passesDesktopFileValidate)
     if (validator.isEmpty())
         GTEST_SKIP() << "desktop-file-validate is not installed (Debian package desktop-file-utils; scripts/setup.sh "
                         "installs it): the entry was installed but not validated";
-    const Run check = run(validator, {entryPath()});
+    const ProcessResult check = run(validator, {entryPath()});
     EXPECT_EQ(check.exitCode, 0) << check.output.toStdString();
     // Not even a hint or a warning.
     EXPECT_EQ(check.output.trimmed().toStdString(), "");
