@@ -190,7 +190,7 @@ void BM_AnalysisOpenWholeNetwork(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         zamo::analysis::AnalysisData data = n.analysis();
-        total = data.plot(r).total();
+        total = data.plot(r)->total();
     }
     state.counters["water"] = total;
     finish(state, n);
