@@ -500,7 +500,11 @@ void OverviewScreen::refreshReportView()
     for (int c = 0; c < header->count(); ++c) header->resizeSection(c, header->defaultSectionSize());
     if (widths)
         for (int c = 0; c < 8; ++c) header->resizeSection(c, ui::px(m_report, (*widths)[size_t(c)]));
+    const qint64 unlisted = rows.unlistedControllers;
     m_model->setRows(std::move(rows));
+    if (unlisted > 0)
+        m_services.boxes->msgBox(m_services.T(1262).arg(unlisted), MessageBoxes::OkOnly,
+                                 MessageBoxes::Information, QString());
 }
 
 void OverviewScreen::setCaption()
