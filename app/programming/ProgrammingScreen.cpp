@@ -15,12 +15,12 @@
 #include "dialogs/AutoVerification.h"
 #include "dialogs/DeviceDialogs.h"
 #include "dialogs/DialogBoxMgr.h"
-#include "home/HomeIcons.h"
 #include "mainwindow/MenuMgr.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/ToolbarMgr.h"
 #include "reports/PrintMgr.h"
 #include "ui/Guard.h"
+#include "ui/NetworkIcons.h"
 #include "ui/Modal.h"
 #include "ui/Twips.h"
 #include "ui/WaitCursor.h"
@@ -504,7 +504,7 @@ void ProgrammingScreen::fillTree()
     for (const ProgramNode& node : nodes) {
         auto* item = new QTreeWidgetItem;
         item->setText(0, node.text);
-        item->setIcon(0, home::homeIcon(node.image));
+        item->setIcon(0, ui::networkIcon(node.image));
         item->setData(0, kKeyRole, node.key);
         item->setData(0, kTagRole, node.tag);
         if (node.parent >= 0)
