@@ -12,7 +12,6 @@
 #include "core/HelpMgr.h"
 #include "core/SettingsMgr.h"
 #include "core/StandardBoxes.h"
-#include "dialogs/AutoVerification.h"
 #include "dialogs/DeviceDialogs.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "mainwindow/MenuMgr.h"
@@ -294,11 +293,8 @@ void ProgrammingScreen::makePresenters()
     pc.showVerifyForm = [this](zam::DateTime& start, int& days) {
         return m_context.ops.run(op::ShowVerifyForm, start, days);
     };
-    pc.clearVerificationData = [&s] {
-        IncludeAllInVerification(s.system);
-        ClearVerificationData(s.system);
-    };
-    pc.runVerification = [&s](zam::DateTime start, int days) { ShowVerificationStatus(s, s.system, start, days); };
+    pc.clearVerificationData = [this] { m_context.ops.run(op::ClearVerificationData); };
+    pc.runVerification = [this](zam::DateTime start, int days) { m_context.ops.run(op::RunVerification, start, days); };
     pc.printControllerSheet = [this](PrinterSurface& surface, int model, qint32 id) {
         m_context.ops.run(op::PrintControllerSheet, surface, model, id);
     };
