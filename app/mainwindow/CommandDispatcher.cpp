@@ -15,7 +15,6 @@
 
 #include "core/HelpMgr.h"
 
-#include <QApplication>
 #include <QSet>
 
 namespace zamo {
@@ -80,7 +79,7 @@ bool CommandDispatcher::refusedWhileBusy() const
 {
     if (!m_services.busy->held())
         return false;
-    QApplication::beep();
+    if (m_services.window) m_services.window->beep();
     return true;
 }
 
