@@ -1,5 +1,6 @@
 // The printed irrigation summary on the recording printer: bands, tables and rows of each day, the
 // page ends, the default ranges and a failure that abandons the document.
+#include "HeldPrediction.h"
 #include "OverviewNetwork.h"
 #include "overview/IrrigationSummary.h"
 
@@ -71,7 +72,7 @@ protected:
 TEST_F(IrrigationSummaryTest, aDay_printsItsBand_eventsWindowsAndNotes_inColumns)
 {
     RecordingSurface surface; // 15120 x 11520 twips, lines of 240: 48 lines a page
-    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 10), d(2025, 6, 10)));
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 10), d(2025, 6, 10)), zamtest::heldPrediction(net.system), d(2025, 6, 1));
     const auto items = surface.texts();
     QStringList printed = textsOf(items);
     printed.removeAll(QString());
@@ -147,7 +148,7 @@ TEST_F(IrrigationSummaryTest, kindsAndRecurrences_chooseWhatADayLists)
         o.nonWaterWins = c.windows;
         o.alarms = c.alarms;
         o.notes = c.notes;
-        PrintSystemIrrigationSummary(surface, *net.system, *texts, o);
+        PrintSystemIrrigationSummary(surface, *net.system, *texts, o, zamtest::heldPrediction(net.system), d(2025, 6, 1));
         const QStringList printed = textsOf(surface.texts());
         EXPECT_TRUE(printed.contains("Date:  " + R::shortDate(c.day))) << c.what;
         for (const QString& t : c.has) EXPECT_TRUE(printed.contains(t)) << c.what << " " << t.toStdString();
@@ -158,7 +159,7 @@ TEST_F(IrrigationSummaryTest, kindsAndRecurrences_chooseWhatADayLists)
 TEST_F(IrrigationSummaryTest, pages_endWithTheirNumber_andBlocksNeverStartNearTheFoot)
 {
     RecordingSurface surface(15120, 11520, 240);
-    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 1), d(2025, 6, 30)));
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 1), d(2025, 6, 30)), zamtest::heldPrediction(net.system), d(2025, 6, 1));
     const int pages = surface.pageEnds() + 1;
     EXPECT_GT(pages, 5);
     for (int page = 1; page <= pages; ++page) {
@@ -181,7 +182,7 @@ TEST_F(IrrigationSummaryTest, pages_endWithTheirNumber_andBlocksNeverStartNearTh
 
     // A start after the end: the title, the filler, the foot.
     RecordingSurface empty;
-    PrintSystemIrrigationSummary(empty, *net.system, *texts, days(d(2025, 6, 2), d(2025, 6, 1)));
+    PrintSystemIrrigationSummary(empty, *net.system, *texts, days(d(2025, 6, 2), d(2025, 6, 1)), zamtest::heldPrediction(net.system), d(2025, 6, 1));
     const QStringList printed = textsOf(empty.texts());
     EXPECT_EQ(printed.count(QStringLiteral(" ")), 48 - 3 - 3);
     EXPECT_EQ(printed.last(), QStringLiteral("Page 1"));
@@ -193,7 +194,7 @@ TEST_F(IrrigationSummaryTest, aFailure_abandonsTheDocument)
     // An event of a station the controller no longer has.
     net.con(101)->Programs()->Item(1)->Events_prg()->Add(3, 3, 1, 99, 1, d(2025, 6, 12), d(2025, 6, 12, 5), 60, 1);
     RecordingSurface surface;
-    EXPECT_THROW(PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 12), d(2025, 6, 12))),
+    EXPECT_THROW(PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 12), d(2025, 6, 12)), zamtest::heldPrediction(net.system), d(2025, 6, 1)),
                  zam::ZamError);
     EXPECT_EQ(surface.items().back().kind, RecordingSurface::Kind::Abort);
 }
@@ -233,8 +234,10 @@ TEST_F(IrrigationSummaryTest, longTexts_wrapInTheirColumns_neverPastThePage)
     net.con(101)->NonWaterBlocks()->Item(1)->setNote(longText);
     net.system->Notes()->Item(1)->setNoteMessage(longText);
     RecordingSurface surface; // 15120 wide, characters of 120
-    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 24), d(2025, 6, 24)));
-    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 10), d(2025, 6, 10)));
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 24), d(2025, 6, 24)), zamtest::heldPrediction(net.system),
+                                 d(2025, 6, 1));
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 10), d(2025, 6, 10)), zamtest::heldPrediction(net.system),
+                                 d(2025, 6, 1));
     std::map<std::pair<int, double>, std::vector<RecordingSurface::Item>> lines;
     for (const auto& i : surface.texts()) lines[{i.page, i.y}].push_back(i);
     for (auto& [at, items] : lines) {

@@ -366,6 +366,67 @@ TEST(PrintPreview, printingToAPdfFileFromTheWindow_keepsTheEarlierFileUntilThePr
     }
 }
 
+// A disk that fills up while a PDF printout is written: the failure is raised (the printouts show
+// it in their error box), and the earlier file stays whole in its place, or no file is left where
+// there was none; nothing is left beside it. Printed directly and from the preview window.
+TEST(QtPrinterSurface, pdfOnAFullDisk_raises_andLeavesTheEarlierFileOrNothing)
+{
+    struct Case {
+        const char* name;
+        bool earlier;
+        bool fromPreview;
+    };
+    const Case cases[] = {{"earlier file, printed", true, false},
+                          {"no earlier file, printed", false, false},
+                          {"earlier file, from the preview", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("report.pdf"));
+        if (c.earlier) {
+            QFile earlier(file);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        zamo::AppServices app;
+        app.execDialog = [&](QDialog& dialog) {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
+            if (!preview)
+                return int(QDialog::Rejected);
+            preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+            preview->printer()->setOutputFileName(file);
+            emit preview->paintRequested(preview->printer());
+            return int(QDialog::Accepted);
+        };
+        int error = 0;
+        QString description;
+        {
+            const zamtest::FullDisk full(4096);
+            ASSERT_TRUE(full.set());
+            error = zamtest::errorOf(
+                [&] {
+                    if (c.fromPreview)
+                        zamo::previewOnTarget(app, zamo::PrintTarget::preview(QString()), threePages, nullptr);
+                    else
+                        zamo::printOnTarget(zamo::PrintTarget::pdfFile(file), threePages);
+                },
+                nullptr, &description);
+        }
+        EXPECT_EQ(error, 482);
+        EXPECT_TRUE(description.contains(file)) << description.toStdString();
+        if (c.earlier) {
+            QFile kept(file);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), QByteArray("earlier"));
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  c.earlier ? QStringList{QStringLiteral("report.pdf")} : QStringList());
+        // With room again the same printout is written whole.
+        zamo::printOnTarget(zamo::PrintTarget::pdfFile(file), threePages);
+        EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), QStringLiteral("3"));
+    }
+}
+
 TEST(QtPrinterSurface, measureOnly_measuresThePage_drawsNothing)
 {
     QTemporaryDir dir;
