@@ -136,9 +136,10 @@ void VerificationRunner::verify(const std::shared_ptr<zam::cSystem>& target, zam
     const WaitScope wait(m_view);
     try {
         const bool automatic = need(m_services.verifyMgr, kSource).RunningAuto();
-        QString xml; // one list text for the whole run: what the last day leaves is what the run keeps
-        if (!verifyDays(target, start, days, automatic, xml)) return;
-        finish(target, start, days, automatic, xml);
+        bool verified = false; // whether a day had events in it
+        if (!verifyDays(target, start, days, automatic, verified)) return;
+        // The run's list, written once from every violation the days recorded (none: no day verified).
+        finish(target, start, days, automatic, verified ? target->Violations() : QString());
     } catch (const zam::ZamError& e) {
         m_progress.close();
         showError(e);
@@ -146,7 +147,7 @@ void VerificationRunner::verify(const std::shared_ptr<zam::cSystem>& target, zam
 }
 
 bool VerificationRunner::verifyDays(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days,
-                                    bool automatic, QString& xml)
+                                    bool automatic, bool& verified)
 {
     zam::CVerifyMgr& mgr = *m_services.verifyMgr;
     if (automatic) m_progress.open(days);
@@ -165,7 +166,11 @@ bool VerificationRunner::verifyDays(const std::shared_ptr<zam::cSystem>& target,
                 return false;
             }
         }
-        engine.Verify(target, day, xml, 24, QStringLiteral("NONE"), 0, m_services.verifyMgr);
+        QString untouched; // each day leaves the list to the end of the run
+        if (engine.Verify(target, day, untouched, 24, QStringLiteral("NONE"), zam::cVerFunctions::vfNoList,
+                          m_services.verifyMgr)
+            == zam::cVerFunctions::vrDone)
+            verified = true;
         day = day.addDays(1);
     }
     if (automatic) m_progress.close();
@@ -175,8 +180,8 @@ bool VerificationRunner::verifyDays(const std::shared_ptr<zam::cSystem>& target,
 void VerificationRunner::finish(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days,
                                 bool automatic, const QString& xml)
 {
-    // The list text the engine wrote after the last day is the published one; the windows take the
-    // same rows straight from the sites and controllers, which that text was written from.
+    // The list text is the published one; the windows take the same rows straight from the sites and
+    // controllers, which that text was written from.
     zam::CVerifyMgr& mgr = *m_services.verifyMgr;
     mgr.setLastVerificationXML(xml);
     RunResult result{start, days, std::nullopt};

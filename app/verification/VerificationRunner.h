@@ -97,9 +97,9 @@ public:
     void verify(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days);
 
 private:
-    // The days one by one into the list text; false when the user cancelled.
+    // The days one by one, `verified` set when a day had events in it; false when the user cancelled.
     bool verifyDays(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days, bool automatic,
-                    QString& xml);
+                    bool& verified);
     // The published list, the number of violations, the results and the status window.
     void finish(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days, bool automatic,
                 const QString& xml);
