@@ -80,7 +80,8 @@ bool CommandDispatcher::refusedWhileBusy() const
 {
     if (!m_services.busy->held())
         return false;
-    if (m_services.window) m_services.window->beep();
+    if (m_window)
+        m_window->beep();
     return true;
 }
 
