@@ -190,7 +190,8 @@ void BM_AnalysisOpenWholeNetwork(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         zamo::analysis::AnalysisData data = n.analysis();
-        total = data.plot(r).total();
+        const auto plot = data.plot(r);
+        total = plot ? plot->total() : 0.0;
     }
     state.counters["water"] = total;
     finish(state, n);
