@@ -26,6 +26,8 @@ public:
     virtual void closeWindow() = 0;
     // Hands an address to the system's browser.
     virtual void openWebPage(const QString& address) = 0;
+    // The system's warning sound: a command or a pop-up refused while long work runs.
+    virtual void beep() = 0;
     // The help topic of the screen in front (HelpMgr.h); empty opens the manual's first page.
     virtual QString helpTopic() const { return {}; }
     // Hides the active screen for a dialog that takes over the window (settings, synchronization),

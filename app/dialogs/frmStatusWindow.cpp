@@ -2,7 +2,6 @@
 
 #include "CommandDialogs.h"
 #include "DialogBoxMgr.h"
-#include "ProgressWindow.h"
 #include "core/AppServices.h"
 #include "ui/Modal.h"
 #include "ui/DialogParts.h"
@@ -10,14 +9,10 @@
 #include "ui/WaitCursor.h"
 #include "ui/Guard.h"
 
-#include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
-#include "zamcore/ViolationList.h"
 #include "zamcore/cController.h"
 #include "zamcore/cSite.h"
 #include "zamcore/cSystem.h"
-#include "zamcore/cVerFunctions.h"
-#include "zamplatform/ZamError.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -30,9 +25,6 @@
 namespace zamo {
 
 namespace {
-// The verification's own code for a run in which no program waters.
-constexpr int kErrNoProgramsRunning = -10010;
-
 // How the window reports a failure of its job: "Error <n> (<description>) in procedure <procedure>
 // of Form frmStatusWindow".
 constexpr ui::BoxShape kShape = ui::BoxShape::ErrorInProcedure;
@@ -208,70 +200,10 @@ void frmStatusWindow::runJob()
     if (body != m_bodies.end() && body->second) body->second();
 }
 
-void frmStatusWindow::ProgramVerifStatusWindow(const std::shared_ptr<zam::cSystem>& target, zam::DateTime startDate,
-                                               int days)
+void frmStatusWindow::ProgramVerifStatusWindow(const std::shared_ptr<zam::cSystem>& target)
 {
     m_target = target;
     prepare(m_services.T(341), m_services.T(342), kVerification);
-    ui::WaitCursor busy;
-    try {
-        verificationRun(startDate, days);
-    } catch (const zam::ZamError& e) {
-        if (m_progBar) m_progBar.reset();
-        if (e.number() == kErrNoProgramsRunning) {
-            m_services.boxes->msgBox(QStringLiteral("There are no programs running during the selected time."),
-                                     MessageBoxes::OkOnly, MessageBoxes::Information, QStringLiteral("No Programs"));
-        } else {
-            m_services.boxes->msgBox(QStringLiteral("A Verification violation '%1 [%2] occured. Verification aborted.")
-                                         .arg(e.description())
-                                         .arg(e.number()),
-                                     MessageBoxes::OkOnly, MessageBoxes::Critical,
-                                     QStringLiteral("Verification Aborted"));
-        }
-    }
-}
-
-void frmStatusWindow::verificationRun(zam::DateTime startDate, int days)
-{
-    auto& mgr = *m_services.verifyMgr;
-    const bool automatic = mgr.RunningAuto();
-    if (automatic) {
-        m_progBar = std::make_unique<clsProgBar>();
-        m_progBar->LoadDefaults();
-        m_progBar->setHasCancelButton(true);
-        m_progBar->setMax(m_services.daysToVerify ? m_services.daysToVerify() : 0);
-        m_progBar->ShowProgressWindow(dialogOwnerOf(m_services));
-    }
-    mgr.ClearViolationDics();
-    zam::cVerFunctions& verFunctions = need(m_services.verFunctions, "frmStatusWindow");
-    clsDoEvents pump;
-    QString xml; // one list text for the whole run: what the last day leaves is what the run keeps
-    zam::DateTime day = startDate;
-    for (int n = 1; n <= days; ++n) {
-        if (automatic) {
-            m_progBar->ProgressMeterPos(n, 0);
-            const QString caption = QStringLiteral("Verifying Day ... [%1]").arg(n);
-            m_progBar->SetWindowCaptionCustom(caption);
-            if (m_services.window) m_services.window->showAppStatusText(caption);
-            pump.GetInputState();
-            if (m_progBar->CancelProgressBar()) {
-                // Cancelled: the days already verified are dropped, and no results are shown.
-                m_progBar.reset();
-                mgr.setTotalViolations(0);
-                return;
-            }
-        }
-        verFunctions.Verify(m_target, day, xml, 24, QStringLiteral("NONE"), 0, m_services.verifyMgr);
-        day = day.addDays(1);
-    }
-    m_progBar.reset();
-    mgr.setLastVerificationXML(xml);
-    if (m_services.showVerificationResults) {
-        m_services.showVerificationResults(mgr.LastVerificationXML(), startDate, days, !automatic);
-    } else {
-        const auto rows = zam::ViolationList::fromXml(mgr.LastVerificationXML());
-        mgr.setTotalViolations(rows ? qint32(rows->size()) : 0);
-    }
     runLaunched(false);
 }
 

@@ -5,8 +5,6 @@
 // window's first showing runs the job and hides the window, so the caller sees one blocking call.
 // The job bodies belong to the screens and services that own them and are registered here.
 
-#include "zamplatform/DateTime.h"
-
 #include <QDialog>
 
 #include <functional>
@@ -23,7 +21,6 @@ class cSystem;
 namespace zamo {
 
 struct AppServices;
-class clsProgBar;
 
 class frmStatusWindow : public QDialog {
     Q_OBJECT
@@ -59,16 +56,12 @@ public:
     void printListStatusWindow();
     void SetSyncParameters(qint32 id, qint32 type);
     void SyncStatusWindow();
-    // Verifies `days` days from `startDate` on the target, day by day (under a progress window with
-    // Cancel in an automatic run), then prepares the results window and shows this window once
-    // (job 4). Its own errors are shown in their boxes and end it.
-    void ProgramVerifStatusWindow(const std::shared_ptr<zam::cSystem>& target, zam::DateTime startDate, int days);
+    // The window once at the end of a verification run (job 4: reads the target's exclusion marks).
+    void ProgramVerifStatusWindow(const std::shared_ptr<zam::cSystem>& target);
 
     int jobNumber() const { return m_job; }
     bool hasRun() const { return m_hasRun; }
     QString message() const;
-    // The progress window of the running automatic verification (null otherwise).
-    clsProgBar* progressWindow() const { return m_progBar.get(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -79,7 +72,6 @@ private:
     void runLaunched(bool busyPointer);
     void activate();
     void runJob();
-    void verificationRun(zam::DateTime startDate, int days);
 
     AppServices& m_services;
     std::map<int, std::function<void()>> m_bodies;
@@ -89,7 +81,6 @@ private:
     std::shared_ptr<zam::cSystem> m_target;
     qint32 m_syncID = 0;
     qint32 m_syncType = 0;
-    std::unique_ptr<clsProgBar> m_progBar;
     QLabel* m_lblStatusMsg;
     QPushButton* m_cmdCancel;
 };

@@ -1,6 +1,5 @@
 #include "HomeScreen.h"
 
-#include "HomeIcons.h"
 #include "HomeKeys.h"
 #include "HomePrintJob.h"
 
@@ -12,6 +11,7 @@
 #include "reports/PrintMgr.h"
 #include "reports/frmPrintHomeOptions.h"
 #include "ui/Guard.h"
+#include "ui/NetworkIcons.h"
 #include "ui/Twips.h"
 
 #include "zamplatform/ZamError.h"
@@ -333,7 +333,7 @@ void HomeScreen::fillTree()
         auto* item = root ? new QTreeWidgetItem(root) : new QTreeWidgetItem(m_tree);
         if (!root) root = item;
         item->setText(0, node.text);
-        item->setIcon(0, home::homeIcon(node.icon));
+        item->setIcon(0, ui::networkIcon(node.icon));
         item->setData(0, kKeyRole, node.key);
     }
     if (root) root->setExpanded(true);
@@ -358,11 +358,11 @@ void HomeScreen::fillList()
     for (const auto& row : list.rows) {
         auto* item = new QTreeWidgetItem;
         item->setData(0, kKeyRole, row.key);
-        item->setIcon(0, home::homeIcon(row.icon, m_list->iconSize().width()));
+        item->setIcon(0, ui::networkIcon(row.icon, m_list->iconSize().width()));
         for (int c = 0; c < int(row.cells.size()); ++c) {
             const auto& cell = row.cells[size_t(c)];
             item->setText(c, cell.text);
-            if (c > 0 && cell.icon != home::kNoIcon) item->setIcon(c, home::homeIcon(cellIcons.at(cell.icon)));
+            if (c > 0 && cell.icon != home::kNoIcon) item->setIcon(c, ui::networkIcon(cellIcons.at(cell.icon)));
         }
         items << item;
     }

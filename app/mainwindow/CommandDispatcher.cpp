@@ -16,7 +16,6 @@
 
 #include "core/HelpMgr.h"
 
-#include <QApplication>
 #include <QSet>
 
 namespace zamo {
@@ -81,7 +80,8 @@ bool CommandDispatcher::refusedWhileBusy() const
 {
     if (!m_services.busy->held())
         return false;
-    QApplication::beep();
+    if (m_window)
+        m_window->beep();
     return true;
 }
 

@@ -6,7 +6,6 @@
 #include "core/AppServices.h"
 #include "ui/Guard.h"
 
-#include <QApplication>
 #include "zamcore/Controllers.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
@@ -220,7 +219,7 @@ void MenuMgr::showPopup(int kind)
 {
     // No pop-up while long work holds the busy state.
     if (m_services.busy->held()) {
-        QApplication::beep();
+        if (m_services.window) m_services.window->beep();
         return;
     }
     m_PopupKind = kind;

@@ -159,6 +159,10 @@ inline constexpr Op<void()> ShowIrrigationSummary{"ShowIrrigationSummary"};
 inline constexpr Op<void()> StartVerification{"StartVerification"};
 // The verification set-up window of a run by hand: false when cancelled, else the start and the days.
 inline constexpr Op<bool(zam::DateTime& start, int& days)> ShowVerifyForm{"ShowVerifyForm"};
+// A verification run of the system over the days from the start, with its results and status window;
+// and the start of an automatic run (everything takes part, the earlier results are cleared).
+inline constexpr Op<void(zam::DateTime start, int days)> RunVerification{"RunVerification"};
+inline constexpr Op<void()> ClearVerificationData{"ClearVerificationData"};
 // The Programming screen's printouts: a controller's programming sheet of its model (1 Dax, 2 Vosk,
 // 3 Kelvo), and the configuration sheet of a device (0 system, 1 site, 2 controller).
 inline constexpr Op<void(PrinterSurface& surface, int model, qint32 controllerID)> PrintControllerSheet{

@@ -426,6 +426,8 @@ void frmMain::openWebPage(const QString& address)
     if (m_services.openUrl) m_services.openUrl(QUrl(address));
 }
 
+void frmMain::beep() { QApplication::beep(); }
+
 QString frmMain::helpTopic() const
 {
     const int current = m_stack->currentIndex();

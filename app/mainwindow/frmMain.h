@@ -73,6 +73,7 @@ public:
     void showAppStatusText(const QString& text) override { ShowAppStatusText(text); }
     void closeWindow() override { close(); }
     void openWebPage(const QString& address) override;
+    void beep() override;
     QString helpTopic() const override;
     QString appStatusText() const;
     int appStatusIcon() const { return m_appStatusIcon; }

@@ -12,15 +12,14 @@
 #include "core/HelpMgr.h"
 #include "core/SettingsMgr.h"
 #include "core/StandardBoxes.h"
-#include "dialogs/AutoVerification.h"
 #include "dialogs/DeviceDialogs.h"
 #include "dialogs/DialogBoxMgr.h"
-#include "home/HomeIcons.h"
 #include "mainwindow/MenuMgr.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/ToolbarMgr.h"
 #include "reports/PrintMgr.h"
 #include "ui/Guard.h"
+#include "ui/NetworkIcons.h"
 #include "ui/Modal.h"
 #include "ui/MultiEntry.h"
 #include "ui/Twips.h"
@@ -316,11 +315,8 @@ void ProgrammingScreen::makePresenters()
     pc.showVerifyForm = [this](zam::DateTime& start, int& days) {
         return m_context.ops.run(op::ShowVerifyForm, start, days);
     };
-    pc.clearVerificationData = [&s] {
-        IncludeAllInVerification(s.system);
-        ClearVerificationData(s.system);
-    };
-    pc.runVerification = [&s](zam::DateTime start, int days) { ShowVerificationStatus(s, s.system, start, days); };
+    pc.clearVerificationData = [this] { m_context.ops.run(op::ClearVerificationData); };
+    pc.runVerification = [this](zam::DateTime start, int days) { m_context.ops.run(op::RunVerification, start, days); };
     pc.printControllerSheet = [this](PrinterSurface& surface, int model, qint32 id) {
         m_context.ops.run(op::PrintControllerSheet, surface, model, id);
     };
@@ -526,7 +522,7 @@ void ProgrammingScreen::fillTree()
     for (const ProgramNode& node : nodes) {
         auto* item = new QTreeWidgetItem;
         item->setText(0, node.text);
-        item->setIcon(0, home::homeIcon(node.image));
+        item->setIcon(0, ui::networkIcon(node.image));
         item->setData(0, kKeyRole, node.key);
         item->setData(0, kTagRole, node.tag);
         if (node.parent >= 0)

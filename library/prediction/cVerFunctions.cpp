@@ -589,12 +589,15 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
     if (!traceAside) KeepArrays(run);
     // The caller's copy of the last list is let go first, so that the system writes the new one
     // into the room of the old.
-    XMLList = QString();
-    XMLList = GetViolationsXML(run);
+    const bool writeList = !(vParam & vfNoList);
+    if (writeList) {
+        XMLList = QString();
+        XMLList = GetViolationsXML(run);
+    }
     if (traceAside) {
         run.traceAside.join();
         if (run.traceError) {
-            XMLList = QString();
+            if (writeList) XMLList = QString();
             std::rethrow_exception(run.traceError);
         }
         KeepArrays(run);

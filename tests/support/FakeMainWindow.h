@@ -36,6 +36,7 @@ public:
     }
     void closeWindow() override { calls << QStringLiteral("close"); }
     void openWebPage(const QString& address) override { calls << QStringLiteral("web(%1)").arg(address); }
+    void beep() override { calls << QStringLiteral("beep"); }
     void runOverScreen(const std::function<void()>& dialog) override
     {
         calls << QStringLiteral("overScreen");

@@ -119,6 +119,20 @@ TEST_F(Dispatcher, keyWithNoRoutineRegistered_doesNothing)
     EXPECT_EQ(bare.screens.GetSBActiveScreen(), eHomeScreen);
 }
 
+// While long work holds the busy state, a button or a menu item runs nothing: the window beeps.
+TEST_F(Dispatcher, whileBusy_clicksRunNothing_andTheWindowBeeps)
+{
+    {
+        const BusyScope busy(*c.ctx.services.busy, QStringLiteral("printout"));
+        c.dispatcher.toolbarButtonClick(QStringLiteral("Exit"));
+        c.dispatcher.menuClick(mnuFile, 0);
+        EXPECT_EQ(c.window, (QStringList{"beep", "beep"}));
+        EXPECT_TRUE(c.rec.calls.isEmpty());
+    }
+    c.dispatcher.toolbarButtonClick(QStringLiteral("Exit"));
+    EXPECT_EQ(c.window.last(), QStringLiteral("close"));
+}
+
 TEST_F(Dispatcher, exitClosesTheWindow_verifySetsTheStatusPanel)
 {
     c.dispatcher.ClickToolbar(QStringLiteral("Exit"));
