@@ -16,6 +16,7 @@
 #include "zamplatform/ZamError.h"
 
 #include <map>
+#include <optional>
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
@@ -201,46 +202,157 @@ const std::vector<HistoricalEvent>& HistoryRange::of(qint32 controllerID) const
 
 namespace {
 
-// Reads the rows of the asked controllers whose StartTime lies in [from, to) and hands each to
-// onRow, every controller's rows in HistID order, as a whole-history read gives them. For many
-// controllers one pass over the table in HistID order (the rows of the period and the summary rows
-// around it are read once, in the order they are stored, the controllers' rows interleaved); for a
-// few, the index by controller and start time finds each one's rows, handed out one controller
-// after the other. Errors are raised as the store's, prefixed by "Error in ReadHistoryRange: ".
+// Where each asked controller stands in the list of IDs given (its first place): a table over the
+// range of the IDs where they lie close together, as a network's IDs do, else a map.
+class ControllerSlots {
+public:
+    explicit ControllerSlots(const std::vector<qint32>& ids)
+    {
+        if (ids.empty()) return;
+        const auto [lo, hi] = std::minmax_element(ids.begin(), ids.end());
+        const qint64 range = qint64(*hi) - qint64(*lo) + 1;
+        if (range <= qint64(ids.size()) * 4 + 4096) {
+            m_first = *lo;
+            m_table.assign(size_t(range), -1);
+            for (size_t k = ids.size(); k-- > 0;) m_table[size_t(qint64(ids[k]) - m_first)] = qint32(k);
+        } else {
+            for (size_t k = 0; k < ids.size(); ++k) m_map.try_emplace(ids[k], qint32(k));
+        }
+    }
+
+    // The controller's place, or -1 when it was not asked for.
+    qint32 of(qint32 id) const
+    {
+        const qint64 at = qint64(id) - m_first;
+        if (at >= 0 && at < qint64(m_table.size())) return m_table[size_t(at)];
+        if (m_map.empty()) return -1;
+        const auto it = m_map.find(id);
+        return it == m_map.end() ? -1 : it->second;
+    }
+
+private:
+    qint64 m_first = 0;
+    std::vector<qint32> m_table;
+    std::unordered_map<qint32, qint32> m_map;
+};
+
+ZamError rangeError(const ZamError& e)
+{
+    const ZamError sourced(e.number(), e.source().isEmpty() ? kRangeSource : e.source(), e.description());
+    return sourced.prefixed(QStringLiteral("Error in ReadHistoryRange: "));
+}
+
+} // namespace
+
+// Reads the rows of the asked controllers whose StartTime lies in [from, to), every controller's
+// rows in HistID order, as a whole-history read gives them. For many controllers one pass over the
+// table in HistID order (the rows of the period and the summary rows around it are read once, in
+// the order they are stored, the controllers' rows interleaved); for a few, the index by controller
+// and start time finds each one's rows, handed out one controller after the other. Errors are the
+// store's own, unprefixed.
+class HistoryCursor::Reader {
+public:
+    Reader(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from, DateTime to)
+        : m_cn(path, kRangeSource), m_slots(controllerIDs)
+    {
+        constexpr size_t kOnePassFrom = 32;
+        const std::unordered_set<qint32> asked(controllerIDs.begin(), controllerIDs.end());
+        if (asked.size() >= kOnePassFrom) {
+            m_onePass = true;
+            m_q.emplace(m_cn, QString::fromLatin1(kHistorySelect)
+                                  + QStringLiteral("WHERE StartTime >= ? AND StartTime < ? ORDER BY HistID"));
+            m_q->bind(0, db::date(from)).bind(1, db::date(to)).exec();
+        } else {
+            m_order.assign(asked.begin(), asked.end());
+            m_q.emplace(m_cn, QString::fromLatin1(kHistorySelect)
+                                  + QStringLiteral("WHERE LocalID = ? AND StartTime >= ? AND StartTime < ?"));
+            m_q->bind(1, db::date(from)).bind(2, db::date(to));
+        }
+    }
+
+    bool next(HistoricalEvent& row)
+    {
+        if (m_onePass) {
+            while (m_q->next()) {
+                const qint32 slot = m_slots.of(db::readInt32(*m_q, 1, "HistoricalEvents.LocalID"));
+                if (slot < 0) continue;
+                row = historyRow(*m_q);
+                m_slot = slot;
+                return true;
+            }
+            return false;
+        }
+        while (m_pos == m_rows.size()) {
+            if (m_nextController == m_order.size()) return false;
+            readController(m_order[m_nextController++]);
+        }
+        row = m_rows[m_pos++];
+        return true;
+    }
+
+    qsizetype slot() const { return m_slot; }
+
+private:
+    void readController(qint32 id)
+    {
+        m_rows.clear();
+        m_pos = 0;
+        m_slot = m_slots.of(id);
+        m_q->bind(0, id).exec();
+        while (m_q->next()) m_rows.push_back(historyRow(*m_q));
+        // The index gives a controller's rows by start time; they are handed out by HistID.
+        std::sort(m_rows.begin(), m_rows.end(),
+                  [](const HistoricalEvent& a, const HistoricalEvent& b) { return a.HistID() < b.HistID(); });
+    }
+
+    db::Connection m_cn;
+    ControllerSlots m_slots;
+    std::optional<db::Statement> m_q;
+    bool m_onePass = false;
+    qsizetype m_slot = -1;
+    // A few controllers: their IDs in the order they are read, and the rows of the one being handed out.
+    std::vector<qint32> m_order;
+    size_t m_nextController = 0;
+    std::vector<HistoricalEvent> m_rows;
+    size_t m_pos = 0;
+};
+
+HistoryCursor::HistoryCursor(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from, DateTime to)
+{
+    try {
+        m_reader = std::make_unique<Reader>(path, controllerIDs, from, to);
+    } catch (const ZamError& e) {
+        throw rangeError(e);
+    }
+}
+
+HistoryCursor::~HistoryCursor() = default;
+
+bool HistoryCursor::next(HistoricalEvent& row)
+{
+    try {
+        return m_reader->next(row);
+    } catch (const ZamError& e) {
+        throw rangeError(e);
+    }
+}
+
+qsizetype HistoryCursor::slot() const { return m_reader->slot(); }
+
+namespace {
+
+// Hands each row of the period to onRow; an error of the read or of onRow is raised prefixed by
+// "Error in ReadHistoryRange: ".
 template <class OnRow>
 void readRange(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from, DateTime to,
                OnRow&& onRow)
 {
-    constexpr size_t kOnePassFrom = 32;
     try {
-        db::Connection cn(path, kRangeSource);
-        const std::unordered_set<qint32> asked(controllerIDs.begin(), controllerIDs.end());
-        if (asked.size() >= kOnePassFrom) {
-            db::Statement q(cn, QString::fromLatin1(kHistorySelect)
-                                        + QStringLiteral("WHERE StartTime >= ? AND StartTime < ? ORDER BY HistID"));
-            q.bind(0, db::date(from)).bind(1, db::date(to)).exec();
-            while (q.next()) {
-                if (!asked.contains(db::readInt32(q, 1, "HistoricalEvents.LocalID"))) continue;
-                onRow(historyRow(q));
-            }
-        } else {
-            db::Statement q(cn, QString::fromLatin1(kHistorySelect)
-                                        + QStringLiteral("WHERE LocalID = ? AND StartTime >= ? AND StartTime < ?"));
-            q.bind(1, db::date(from)).bind(2, db::date(to));
-            std::vector<HistoricalEvent> rows;
-            for (const qint32 id : asked) {
-                rows.clear();
-                q.bind(0, id).exec();
-                while (q.next()) rows.push_back(historyRow(q));
-                // The index gives a controller's rows by start time; they are handed out by HistID.
-                std::sort(rows.begin(), rows.end(),
-                          [](const HistoricalEvent& a, const HistoricalEvent& b) { return a.HistID() < b.HistID(); });
-                for (HistoricalEvent& row : rows) onRow(std::move(row));
-            }
-        }
+        HistoryCursor::Reader reader(path, controllerIDs, from, to);
+        HistoricalEvent row;
+        while (reader.next(row)) onRow(row);
     } catch (const ZamError& e) {
-        const ZamError sourced(e.number(), e.source().isEmpty() ? kRangeSource : e.source(), e.description());
-        throw sourced.prefixed(QStringLiteral("Error in ReadHistoryRange: "));
+        throw rangeError(e);
     }
 }
 
@@ -251,8 +363,8 @@ HistoryRange HistoryRange::read(const QString& path, const std::vector<qint32>& 
 {
     HistoryRange range;
     for (const qint32 id : controllerIDs) range.m_rows.try_emplace(id);
-    readRange(path, controllerIDs, from, to, [&](HistoricalEvent&& row) {
-        range.m_rows[row.ControllerID()].push_back(std::move(row));
+    readRange(path, controllerIDs, from, to, [&](const HistoricalEvent& row) {
+        range.m_rows[row.ControllerID()].push_back(row);
         ++range.m_count;
     });
     return range;
