@@ -133,7 +133,8 @@ void BM_AnalysisPlotPastYear(benchmark::State& state)
 }
 
 // The floor: one pass of SQLite over the period's rows through its C interface, in the order the
-// plot reads them, every column read as the number it holds and summed.
+// plot reads them, every column read as the number it holds and summed; the connection is this
+// thread's alone (no lock per call).
 void BM_SqlitePassPastYear(benchmark::State& state)
 {
     YearOfHistory& h = history();
@@ -145,7 +146,8 @@ void BM_SqlitePassPastYear(benchmark::State& state)
         rows = 0;
         double sum = 0;
         sqlite3* db = nullptr;
-        check(sqlite3_open_v2(h.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+        check(sqlite3_open_v2(h.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr), db,
+              "open");
         sqlite3_stmt* q = nullptr;
         check(sqlite3_prepare_v2(db,
                                  "SELECT HistID, LocalID, Duration, EventDate, ProgramLocalID, StartTime, StationID, "

@@ -57,17 +57,66 @@ double waterOf(const DetailRow& r, const Stations& stations)
 constexpr const char* kHistorySelect = "SELECT HistID, LocalID, Duration, EventDate, ProgramLocalID, StartTime, "
                                        "StationID, WaterFlow FROM HistoricalEvents ";
 
-HistoricalEvent historyRow(const db::Statement& q)
+// A statement's columns read by the lenient readings (DbValues.h).
+class LenientColumns {
+public:
+    explicit LenientColumns(const db::Statement& q) : m_q(q) {}
+    qint32 int32(int col, const char* column) const { return db::readInt32(m_q, col, column); }
+    DateTime date(int col, const char* column) const { return db::readDate(m_q, col, column); }
+
+private:
+    const db::Statement& m_q;
+};
+
+// The same readings for a pass over many rows: on the database library's own path a column's kind
+// and value come from one call (sqlite3_column_value), where each other column call takes the
+// connection's lock once more; an integer or number is taken as it is, and every other kind, or a
+// statement on Qt's layer, goes to the lenient readings. The value is read at once, before the
+// statement moves on, by the one thread that uses the connection (as every connection of the
+// library is used).
+class FastColumns {
+public:
+    explicit FastColumns(const db::Statement& q) : m_q(q), m_api(q.nativeApi()), m_stmt(q.nativeStatement()) {}
+    qint32 int32(int col, const char* column) const
+    {
+        if (m_api) {
+            db::sqlite::sqlite3_value* v = m_api->column_value(m_stmt, col);
+            if (m_api->value_type(v) == db::sqlite::INTEGER) {
+                const qint64 x = m_api->value_int64(v);
+                if (x >= INT32_MIN && x <= INT32_MAX) return static_cast<qint32>(x);
+            }
+        }
+        return db::readInt32(m_q, col, column);
+    }
+    DateTime date(int col, const char* column) const
+    {
+        if (m_api) {
+            db::sqlite::sqlite3_value* v = m_api->column_value(m_stmt, col);
+            const int type = m_api->value_type(v);
+            if (type == db::sqlite::FLOAT) return DateTime(m_api->value_double(v));
+            if (type == db::sqlite::INTEGER) return DateTime(static_cast<double>(m_api->value_int64(v)));
+        }
+        return db::readDate(m_q, col, column);
+    }
+
+private:
+    const db::Statement& m_q;
+    const db::sqlite::Api* m_api;
+    db::sqlite::sqlite3_stmt* m_stmt;
+};
+
+template <class Columns>
+HistoricalEvent historyRow(const Columns& c)
 {
     HistoricalEvent ev;
-    ev.setHistID(db::readInt32(q, 0, "HistoricalEvents.HistID"));
-    ev.setControllerID(db::readInt32(q, 1, "HistoricalEvents.LocalID"));
-    ev.setDuration(db::readInt32(q, 2, "HistoricalEvents.Duration"));
-    ev.setEventDate(db::readDate(q, 3, "HistoricalEvents.EventDate"));
-    ev.setProgramLocalID(db::readInt32(q, 4, "HistoricalEvents.ProgramLocalID"));
-    ev.setStartTime(db::readDate(q, 5, "HistoricalEvents.StartTime"));
-    ev.setStationID(db::readInt32(q, 6, "HistoricalEvents.StationID"));
-    ev.setWaterFlow(db::readInt32(q, 7, "HistoricalEvents.WaterFlow"));
+    ev.setHistID(c.int32(0, "HistoricalEvents.HistID"));
+    ev.setControllerID(c.int32(1, "HistoricalEvents.LocalID"));
+    ev.setDuration(c.int32(2, "HistoricalEvents.Duration"));
+    ev.setEventDate(c.date(3, "HistoricalEvents.EventDate"));
+    ev.setProgramLocalID(c.int32(4, "HistoricalEvents.ProgramLocalID"));
+    ev.setStartTime(c.date(5, "HistoricalEvents.StartTime"));
+    ev.setStationID(c.int32(6, "HistoricalEvents.StationID"));
+    ev.setWaterFlow(c.int32(7, "HistoricalEvents.WaterFlow"));
     return ev;
 }
 
@@ -185,7 +234,7 @@ void HistoricalEvents::CreateHistoricalEvents(qint32 ctlrID, const QString& path
         db::Statement q(cn, QString::fromLatin1(kHistorySelect) + QStringLiteral("WHERE LocalID = ? ORDER BY HistID"));
         q.bind(0, ctlrID).exec();
         while (q.next()) {
-            addLoaded(std::make_shared<HistoricalEvent>(historyRow(q)));
+            addLoaded(std::make_shared<HistoricalEvent>(historyRow(LenientColumns(q))));
         }
     } catch (const ZamError& e) {
         const ZamError sourced(e.number(), e.source().isEmpty() ? kReadSource : e.source(), e.description());
@@ -255,6 +304,9 @@ public:
     Reader(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from, DateTime to)
         : m_cn(path, kRangeSource), m_slots(controllerIDs)
     {
+        // Each page is read once: a large cache would only take fresh memory for every page it
+        // holds and let it go unused (the library's default cache serves a save).
+        m_cn.exec(QStringLiteral("PRAGMA cache_size = -2000"));
         constexpr size_t kOnePassFrom = 32;
         const std::unordered_set<qint32> asked(controllerIDs.begin(), controllerIDs.end());
         if (asked.size() >= kOnePassFrom) {
@@ -273,10 +325,11 @@ public:
     bool next(HistoricalEvent& row)
     {
         if (m_onePass) {
+            const FastColumns columns(*m_q);
             while (m_q->next()) {
-                const qint32 slot = m_slots.of(db::readInt32(*m_q, 1, "HistoricalEvents.LocalID"));
+                const qint32 slot = m_slots.of(columns.int32(1, "HistoricalEvents.LocalID"));
                 if (slot < 0) continue;
-                row = historyRow(*m_q);
+                row = historyRow(columns);
                 m_slot = slot;
                 return true;
             }
@@ -299,7 +352,8 @@ private:
         m_pos = 0;
         m_slot = m_slots.of(id);
         m_q->bind(0, id).exec();
-        while (m_q->next()) m_rows.push_back(historyRow(*m_q));
+        const FastColumns columns(*m_q);
+        while (m_q->next()) m_rows.push_back(historyRow(columns));
         // The index gives a controller's rows by start time; they are handed out by HistID.
         std::sort(m_rows.begin(), m_rows.end(),
                   [](const HistoricalEvent& a, const HistoricalEvent& b) { return a.HistID() < b.HistID(); });
