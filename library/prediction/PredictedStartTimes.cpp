@@ -33,6 +33,7 @@ struct PredictedStartSlot {
     qint64 starttime = 0; // seconds after the run date's midnight; may pass 86400 once stacked
     qint32 localID = 0;
     qint32 duration = 0;  // minutes
+    qint32 total = 0;     // the program's run length, seconds
     std::optional<DateTime> rundate;
     bool stacked = false;
 };
@@ -90,21 +91,14 @@ void stackDay(std::vector<PredictedStartSlot>& list, DateTime day)
 
 } // namespace
 
-void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const std::shared_ptr<Stations>& ptrStations,
-                            qint32 lParam, DateTime fromDate, qint16 SeasonalAdjust)
-{
-    if (!ptrPrograms) raiseRuntime(errObjectNotSet, QStringLiteral("cVerFunctions.SetPredictedStartTimes"));
-    PredictedStartsCache cache;
-    SetPredictedStartTimes(ptrPrograms, ptrStations, lParam, fromDate, SeasonalAdjust,
-                           fromDate.isNoDate() ? DateTime::today() : DateTime(), cache);
-}
+namespace {
 
-void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const std::shared_ptr<Stations>& ptrStations,
-                            qint32 lParam, DateTime fromDate, qint16 SeasonalAdjust, DateTime today,
-                            PredictedStartsCache& cache)
+// Every start time in use of every program that runs, stacked on its run date, into room.list: the
+// list SetPredictedStartTimes writes, each slot with its program's run length.
+void stackSlots(const std::shared_ptr<Programs>& ptrPrograms, const std::shared_ptr<Stations>& ptrStations,
+                qint32 lParam, DateTime fromDate, qint16 SeasonalAdjust, DateTime today,
+                PredictedStartsCache::Room& room)
 {
-    if (!ptrPrograms) raiseRuntime(errObjectNotSet, QStringLiteral("cVerFunctions.SetPredictedStartTimes"));
-    PredictedStartsCache::Room& room = cache.room();
     const bool dayGiven = !fromDate.isNoDate();
     const DateTime day = fromDate.datePart();
 
@@ -135,6 +129,7 @@ void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const 
             e.starttime = sam;
             e.localID = program->LocalID();
             e.duration = duration;
+            e.total = total;
             e.rundate = rundate;
             list.push_back(e);
         }
@@ -157,6 +152,41 @@ void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const 
     for (const auto& e : list)
         if (e.rundate && (days.empty() || days.back() != *e.rundate)) days.push_back(*e.rundate);
     for (DateTime d : days) stackDay(list, d);
+}
+
+} // namespace
+
+qint64 LatestRunEnd(const std::shared_ptr<Programs>& ptrPrograms, const std::shared_ptr<Stations>& ptrStations,
+                    DateTime day, qint16 SeasonalAdjust)
+{
+    if (!ptrPrograms) return -1;
+    PredictedStartsCache cache;
+    stackSlots(ptrPrograms, ptrStations, 2, day, SeasonalAdjust, day.isNoDate() ? DateTime::today() : DateTime(),
+               cache.room());
+    qint64 latest = -1;
+    for (const PredictedStartSlot& e : cache.room().list)
+        if (e.stacked) latest = std::max(latest, e.starttime + e.total);
+    return latest;
+}
+
+void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const std::shared_ptr<Stations>& ptrStations,
+                            qint32 lParam, DateTime fromDate, qint16 SeasonalAdjust)
+{
+    if (!ptrPrograms) raiseRuntime(errObjectNotSet, QStringLiteral("cVerFunctions.SetPredictedStartTimes"));
+    PredictedStartsCache cache;
+    SetPredictedStartTimes(ptrPrograms, ptrStations, lParam, fromDate, SeasonalAdjust,
+                           fromDate.isNoDate() ? DateTime::today() : DateTime(), cache);
+}
+
+void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const std::shared_ptr<Stations>& ptrStations,
+                            qint32 lParam, DateTime fromDate, qint16 SeasonalAdjust, DateTime today,
+                            PredictedStartsCache& cache)
+{
+    if (!ptrPrograms) raiseRuntime(errObjectNotSet, QStringLiteral("cVerFunctions.SetPredictedStartTimes"));
+    PredictedStartsCache::Room& room = cache.room();
+    stackSlots(ptrPrograms, ptrStations, lParam, fromDate, SeasonalAdjust, today, room);
+    const std::vector<PredictedStartSlot>& list = room.list;
+    if (list.empty()) return;
 
     // Write each predicted start and move the events of that start on that day to it. A start that
     // took part in no day's stacking predicts its own time and moves nothing.

@@ -104,7 +104,7 @@ protected:
         }
         data = std::make_unique<AnalysisData>(AnalysisData::Seams{[this] { return net.system; }, [this] { return m_path; },
                                                                   clock, boxes.get(), texts.get(), &verFunctions, verifyMgr,
-                                                                  [] { return 0; }});
+                                                                  [] { return 0; }, {}});
         storeRows();
     }
     void TearDown() override { zam::setClock(nullptr); }
