@@ -6,6 +6,7 @@
 #include "NetworkFixture.h"
 #include "support/BenchMain.h"
 #include "support/NoBoxes.h"
+#include "support/Spread.h"
 
 #include "core/AppServices.h"
 #include "core/ResourceTexts.h"
@@ -26,6 +27,9 @@
 #include <QTabBar>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -73,6 +77,25 @@ struct Maximal {
         return *m;
     }
 };
+
+// The CPU time of every thread of the process so far, in milliseconds.
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+double loadAverage()
+{
+    double load = -1.0;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1) load = -1.0;
+        std::fclose(f);
+    }
+    return load;
+}
 
 int treeItems(const QTreeWidget& tree)
 {
@@ -191,14 +214,18 @@ void BM_LeaveSteppedCycle(benchmark::State& state)
     QApplication::processEvents();
     auto& schedule = m.screen->schedule();
     int i = 0;
+    const double cpuBefore = processCpuMs();
     for (auto _ : state) {
         const int shown = schedule.content().runGrid.at(0, 6).text.toInt();
         schedule.EditSummaryCycleSoak(0, 6, zamo::programming::steppedCycleSoak(shown, (i++ % 2) ? -1 : +1));
         QApplication::processEvents();
     }
     state.counters["controllers"] = double(m.services.system->Controllers()->count());
+    // The work of every thread, which the machine's load does not stretch as it does the time.
+    state.counters["cpu_ms_all_threads"] = (processCpuMs() - cpuBefore) / double(state.iterations());
+    state.counters["loadavg"] = loadAverage();
 }
-BENCHMARK(BM_LeaveSteppedCycle)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LeaveSteppedCycle)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(zambench::spread);
 
 } // namespace
 

@@ -499,12 +499,16 @@ void cVerFunctions::SetAllPredictedStartTimes(const std::shared_ptr<Controllers>
         std::exception_ptr error;
     };
     std::vector<Failure> failures(parts);
+    // Every controller's next water dates are counted from the same today, read from the clock once.
+    const DateTime today = fromDate.isNoDate() ? DateTime::today() : DateTime();
     runSplit(parts, [&](size_t part) {
         const size_t first = list.size() * part / parts;
         const size_t last = list.size() * (part + 1) / parts;
+        PredictedStartsCache cache;
         for (size_t i = first; i < last; ++i) {
             try {
-                zam::SetPredictedStartTimes(list[i]->Programs(), list[i]->Stations(), lParam, fromDate, SeasonalAdjust);
+                zam::SetPredictedStartTimes(list[i]->Programs(), list[i]->Stations(), lParam, fromDate, SeasonalAdjust, today,
+                                            cache);
             } catch (...) {
                 if (!failures[part].error) failures[part] = Failure{i, std::current_exception()};
             }
