@@ -5,6 +5,7 @@
 // over the main window and hands back what the user chose, so callers never touch a dialog's
 // controls. Results are plain integers: -1 cancelled; 6 and 7 yes and no.
 
+#include "core/DeviceRef.h"
 #include "core/DisplayListSnapshot.h"
 #include "zamplatform/DateTime.h"
 
@@ -132,7 +133,7 @@ void ShowPrintListStatus(AppServices& services);
 void ShowVerificationStatus(AppServices& services, const std::shared_ptr<zam::cSystem>& target,
                             zam::DateTime startDate, int days);
 void ShowOverviewStatus(AppServices& services);
-void ShowSyncStatus(AppServices& services, qint32 id, qint32 type);
+void ShowSyncStatus(AppServices& services, DeviceRef device);
 
 // ---- Notes -----------------------------------------------------------------------------------------
 bool ShowAddNoteDialog(AppServices& services, zam::DateTime day);

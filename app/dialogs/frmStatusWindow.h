@@ -5,6 +5,7 @@
 // window's first showing runs the job and hides the window, so the caller sees one blocking call.
 // The job bodies belong to the screens and services that own them and are registered here.
 
+#include "core/DeviceRef.h"
 #include "zamplatform/DateTime.h"
 
 #include <QDialog>
@@ -46,9 +47,8 @@ public:
     // The body of a job (0 to 3, 6, 8), given by the screen or service that owns it. A job without a
     // body runs nothing, as job 5 does.
     void setJobBody(int job, std::function<void()> body);
-    // The marking step of a full synchronization (job 7): identifier and type (0 system, 1 site,
-    // 2 controller).
-    void setSyncJobBody(std::function<void(qint32 id, qint32 type)> body);
+    // The marking step of a full synchronization (job 7), given the device to mark.
+    void setSyncJobBody(std::function<void(DeviceRef device)> body);
 
     void PrintHomeStatusWindow();
     void PrintProgramStatusWindow();
@@ -57,7 +57,7 @@ public:
     void AnalysisStatusWindow();
     void OverviewStatusWindow();
     void printListStatusWindow();
-    void SetSyncParameters(qint32 id, qint32 type);
+    void SetSyncParameters(DeviceRef device);
     void SyncStatusWindow();
     // Verifies `days` days from `startDate` on the target, day by day (under a progress window with
     // Cancel in an automatic run), then prepares the results window and shows this window once
@@ -83,12 +83,11 @@ private:
 
     AppServices& m_services;
     std::map<int, std::function<void()>> m_bodies;
-    std::function<void(qint32, qint32)> m_syncBody;
+    std::function<void(DeviceRef)> m_syncBody;
     int m_job = -1;
     bool m_hasRun = false;
     std::shared_ptr<zam::cSystem> m_target;
-    qint32 m_syncID = 0;
-    qint32 m_syncType = 0;
+    DeviceRef m_syncDevice;
     std::unique_ptr<clsProgBar> m_progBar;
     QLabel* m_lblStatusMsg;
     QPushButton* m_cmdCancel;

@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -134,9 +136,9 @@ int childWork(qint64 headroom)
                                                &engine, manager, [] { return 0; }, {}});
         zamo::analysis::PlotRequest today;
         today.first = today.last = kToday;
-        const zamo::analysis::DayValues plot = analysis.plot(today);
+        const std::optional<zamo::analysis::DayValues> plot = analysis.plot(today);
         guarded = boxes.titles.contains(texts->text(1260));
-        if (!guarded && plot.total() <= 0.0) return kOtherFailure;
+        if (!guarded && (!plot || plot->total() <= 0.0)) return kOtherFailure;
 
         // The Overview: View All, then Update Overview of the month in the Month view.
         zamo::overview::OverMgr overview({[&] { return system.get(); }, texts.get(), [&] { return path; },
@@ -144,7 +146,7 @@ int childWork(qint64 headroom)
                                               return zamo::overview::PredictionRun{system, &engine, manager};
                                           }),
                                           [&] { return clock->now(); }});
-        overview.open(0, 1, false);
+        overview.open({zamo::Level::System, 1}, false);
         overview.setAllChecks(true);
         try {
             overview.predict();

@@ -503,7 +503,7 @@ TEST_F(ProgramTest, programmingScreen_systemHardwareAndWindows_andASavedSiteShow
     EXPECT_TRUE(screen->hardwarePanel()->isVisible());
     EXPECT_TRUE(screen->hardwarePanel()->findChild<QWidget*>(QStringLiteral("fraHardwareSystemComm"))->isVisible());
 
-    window->operations().run(op::GoToProgram, 1, kSiteID);
+    window->operations().run(op::GoToProgram, {zamo::Level::Site, kSiteID});
     window->operations().run(op::ShowHardwareTab);
     EXPECT_EQ(screen->state(), (zamo::ProgramState{kSiteID, 1}));
     EXPECT_TRUE(screen->hardwarePanel()->findChild<QWidget*>(QStringLiteral("fraHardwareLocationComm"))->isVisible());
@@ -832,7 +832,7 @@ TEST_F(ProgramTest, wizard_fromTheTemplate_createsASite_thatSaveAndARestartKeep)
     EXPECT_EQ(reread.Sites()->Item(1)->CommType(), zam::eHardwireComm);
     EXPECT_EQ(reread.Controllers()->CountBySite(siteID), 3);
     EXPECT_EQ(reread.TotalNumberStations(-1), 16);
-    window->operations().run(op::GoToProgram, 1, siteID);
+    window->operations().run(op::GoToProgram, {zamo::Level::Site, siteID});
     screen = dynamic_cast<zamo::ProgrammingScreen*>(window->screen(zamo::eProgramScreen));
     ASSERT_NE(screen->treeItem(QStringLiteral("L%1").arg(siteID)), nullptr);
     EXPECT_EQ(screen->treeItem(QStringLiteral("L%1").arg(siteID))->childCount(), 2);
