@@ -505,7 +505,7 @@ TEST_F(ProgramTest, programmingScreen_systemHardwareAndWindows_andASavedSiteShow
 
     window->operations().run(op::GoToProgram, {zamo::Level::Site, kSiteID});
     window->operations().run(op::ShowHardwareTab);
-    EXPECT_EQ(screen->state(), (zamo::ProgramState{kSiteID, 1}));
+    EXPECT_EQ(screen->state(), (zamo::ProgramState{kSiteID, zamo::Level::Site}));
     EXPECT_TRUE(screen->hardwarePanel()->findChild<QWidget*>(QStringLiteral("fraHardwareLocationComm"))->isVisible());
     EXPECT_EQ(screen->hardwarePanel()->findChild<QLineEdit*>(QStringLiteral("txtDeviceLocName"))->text(),
               QStringLiteral("Orchard"));
@@ -810,7 +810,7 @@ TEST_F(ProgramTest, wizard_fromTheTemplate_createsASite_thatSaveAndARestartKeep)
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(c.services.system->Sites()->count(), 1);
     const qint32 siteID = c.services.system->Sites()->Item(1)->sitEID();
-    EXPECT_EQ(screen->state(), (zamo::ProgramState{siteID, 1}));
+    EXPECT_EQ(screen->state(), (zamo::ProgramState{siteID, zamo::Level::Site}));
     QTreeWidgetItem* node = screen->treeItem(QStringLiteral("L%1").arg(siteID));
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->text(0), QStringLiteral(" (01) Hill"));

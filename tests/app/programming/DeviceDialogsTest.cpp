@@ -111,7 +111,7 @@ TEST(DeviceDialogs, buildANetworkFromAnEmptySystem_thenSaveOpenAndCompare)
     run(w, op::AddDevice);
     ASSERT_EQ(sys.Sites()->count(), 1);
     EXPECT_EQ(sys.Sites()->Item(1)->SiteName(), "SITE 01");
-    EXPECT_EQ(w.mgr().ProgramLevel(), 1);
+    EXPECT_EQ(w.mgr().ProgramLevel(), zamo::Level::Site);
     EXPECT_EQ(w.mgr().selectedTabKey(), "H");
 
     // Its site interface installed as a Kelvo of 6 stations.
@@ -122,7 +122,7 @@ TEST(DeviceDialogs, buildANetworkFromAnEmptySystem_thenSaveOpenAndCompare)
     const auto hub = sys.Controllers()->Item(1);
     EXPECT_EQ(hub->ControllerType(), zam::eKelvoController);
     EXPECT_EQ(hub->Stations()->count(), 6);
-    EXPECT_EQ(w.mgr().ProgramLevel(), 2);
+    EXPECT_EQ(w.mgr().ProgramLevel(), zamo::Level::Controller);
     EXPECT_EQ(w.mgr().ProgramDeviceID(), hub->ControllerID());
 
     // Two more modules on it (6 and 3 offered; the first is 6).
@@ -172,7 +172,7 @@ TEST(DeviceDialogs, buildANetworkFromAnEmptySystem_thenSaveOpenAndCompare)
     run(w, op::DeleteDevice);
     EXPECT_EQ(sys.Sites()->count(), 1);
     EXPECT_EQ(sys.Controllers()->count(), 2);
-    EXPECT_EQ(w.mgr().ProgramLevel(), 0);
+    EXPECT_EQ(w.mgr().ProgramLevel(), zamo::Level::System);
 
     // Saved and opened again: the same network.
     QTemporaryDir dir;

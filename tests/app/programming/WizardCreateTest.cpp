@@ -322,7 +322,7 @@ void createByAddAndPanels(ProgramWindow& w, const SiteSpec& spec, int model)
                                spec.interfaceIsController ? MessageBoxes::Yes : MessageBoxes::No);
         w.drivers[QStringLiteral("frmControllerEdit")] = newController(model, c.countSteps);
         run(w, op::AddDevice);
-        ASSERT_EQ(w.mgr().ProgramLevel(), 2);
+        ASSERT_EQ(w.mgr().ProgramLevel(), zamo::Level::Controller);
         panelsForController(w, c, model, w.mgr().ProgramDeviceID());
     }
 }
@@ -401,7 +401,7 @@ TEST(WizardCreate, eachModel_makesTheSiteTheAddCommandsAndPanelsMake_savedDataba
         }
         EXPECT_TRUE(wizard.services.system->saveDirty());
         // The new site is shown, on its Hardware tab.
-        EXPECT_EQ(wizard.mgr().ProgramLevel(), 1);
+        EXPECT_EQ(wizard.mgr().ProgramLevel(), zamo::Level::Site);
         EXPECT_EQ(wizard.mgr().ProgramDeviceID(), 5000 + 100 * zam::Sites_tt);
         EXPECT_EQ(wizard.mgr().selectedTabKey(), "H");
 

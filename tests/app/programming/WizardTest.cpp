@@ -260,7 +260,7 @@ TEST(Wizard, walkedByKeyboard_createsTheSite_andSaysWhatItMade)
     EXPECT_EQ(s.Controllers()->CountBySite(site->sitEID()), 2);
     EXPECT_TRUE(s.saveDirty());
     // The Programming screen shows it, selected in the tree.
-    EXPECT_EQ(w.mgr().ProgramLevel(), 1);
+    EXPECT_EQ(w.mgr().ProgramLevel(), zamo::Level::Site);
     EXPECT_EQ(w.mgr().ProgramDeviceID(), site->sitEID());
     ASSERT_TRUE(w.screen->tree()->currentItem());
     EXPECT_EQ(w.screen->tree()->currentItem()->text(0).trimmed(), "(03) Hill");
