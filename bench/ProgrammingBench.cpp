@@ -66,7 +66,7 @@ struct Maximal {
         window->screens().InitializeSB();
         window->resize(1024, 720);
         window->show();
-        window->operations().run(zamo::op::GoToProgram, 2, kLastController);
+        window->operations().run(zamo::op::GoToProgram, {zamo::Level::Controller, kLastController});
         QApplication::processEvents();
     }
     // Made once and never taken down: its window cannot outlive the application object, which
@@ -124,7 +124,7 @@ void BM_ProgramTabsContents(benchmark::State& state)
     auto& m = Maximal::get();
     m.services.system->Controllers()->setCurrentID(kLastController);
     for (auto _ : state) {
-        int level = zamo::programming::kControllerLevel;
+        zamo::Level level = zamo::Level::Controller;
         benchmark::DoNotOptimize(zamo::programming::buildProgramTabs(*m.services.system, *m.services.texts, level));
     }
 }
@@ -173,7 +173,7 @@ void BM_GoToProgram(benchmark::State& state)
 {
     auto& m = Maximal::get();
     for (auto _ : state) {
-        m.window->operations().run(zamo::op::GoToProgram, 2, kLastController);
+        m.window->operations().run(zamo::op::GoToProgram, {zamo::Level::Controller, kLastController});
         QApplication::processEvents();
     }
     state.counters["items"] = treeItems(*m.screen->tree());
@@ -185,7 +185,7 @@ BENCHMARK(BM_GoToProgram)->Unit(benchmark::kMillisecond);
 void BM_RunTimeCommit(benchmark::State& state)
 {
     auto& m = Maximal::get();
-    m.window->operations().run(zamo::op::GoToProgram, 4, kLastController);
+    m.window->operations().run(zamo::op::GoToProgram, {zamo::Level::Programs, kLastController});
     QApplication::processEvents();
     auto& schedule = m.screen->schedule();
     if (schedule.controller()->ControllerType() != zam::eVoskController || schedule.content().runGrid.rows != 48) {
@@ -210,7 +210,7 @@ BENCHMARK(BM_RunTimeCommit)->Unit(benchmark::kMillisecond);
 void BM_LeaveSteppedCycle(benchmark::State& state)
 {
     auto& m = Maximal::get();
-    m.window->operations().run(zamo::op::GoToProgram, 4, kLastController);
+    m.window->operations().run(zamo::op::GoToProgram, {zamo::Level::Programs, kLastController});
     QApplication::processEvents();
     auto& schedule = m.screen->schedule();
     int i = 0;

@@ -334,10 +334,10 @@ void ShowOverviewStatus(AppServices& services)
     dialogsOf(services).statusWindow().OverviewStatusWindow();
 }
 
-void ShowSyncStatus(AppServices& services, qint32 id, qint32 type)
+void ShowSyncStatus(AppServices& services, DeviceRef device)
 {
     frmStatusWindow& window = dialogsOf(services).statusWindow();
-    window.SetSyncParameters(id, type);
+    window.SetSyncParameters(device);
     window.SyncStatusWindow();
 }
 

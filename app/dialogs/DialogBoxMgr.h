@@ -5,6 +5,7 @@
 // over the main window and hands back what the user chose, so callers never touch a dialog's
 // controls. Results are plain integers: -1 cancelled; 6 and 7 yes and no.
 
+#include "core/DeviceRef.h"
 #include "core/DisplayListSnapshot.h"
 #include "zamplatform/DateTime.h"
 
@@ -133,7 +134,7 @@ void AddWaterWindowLine(AppServices& services, const QString& sType, QString& sS
 // ---- Status window ---------------------------------------------------------------------------------
 void ShowPrintListStatus(AppServices& services);
 void ShowOverviewStatus(AppServices& services);
-void ShowSyncStatus(AppServices& services, qint32 id, qint32 type);
+void ShowSyncStatus(AppServices& services, DeviceRef device);
 
 // ---- Notes -----------------------------------------------------------------------------------------
 bool ShowAddNoteDialog(AppServices& services, zam::DateTime day);

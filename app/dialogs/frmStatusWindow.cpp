@@ -66,7 +66,7 @@ void frmStatusWindow::setJobBody(int job, std::function<void()> body)
     m_bodies[job] = std::move(body);
 }
 
-void frmStatusWindow::setSyncJobBody(std::function<void(qint32, qint32)> body)
+void frmStatusWindow::setSyncJobBody(std::function<void(DeviceRef)> body)
 {
     m_syncBody = std::move(body);
 }
@@ -143,10 +143,9 @@ void frmStatusWindow::printListStatusWindow()
     runLaunched(true);
 }
 
-void frmStatusWindow::SetSyncParameters(qint32 id, qint32 type)
+void frmStatusWindow::SetSyncParameters(DeviceRef device)
 {
-    m_syncID = id;
-    m_syncType = type;
+    m_syncDevice = device;
 }
 
 void frmStatusWindow::SyncStatusWindow()
@@ -192,7 +191,7 @@ void frmStatusWindow::runJob()
     switch (m_job) {
     case kVerification: ReadExclusionFlags(m_target); return;
     case kMarkForFullSync:
-        if (m_syncBody) m_syncBody(m_syncID, m_syncType);
+        if (m_syncBody) m_syncBody(m_syncDevice);
         return;
     default: break;
     }

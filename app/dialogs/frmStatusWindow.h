@@ -5,6 +5,8 @@
 // window's first showing runs the job and hides the window, so the caller sees one blocking call.
 // The job bodies belong to the screens and services that own them and are registered here.
 
+#include "core/DeviceRef.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -43,9 +45,8 @@ public:
     // The body of a job (0 to 3, 6, 8), given by the screen or service that owns it. A job without a
     // body runs nothing, as job 5 does.
     void setJobBody(int job, std::function<void()> body);
-    // The marking step of a full synchronization (job 7): identifier and type (0 system, 1 site,
-    // 2 controller).
-    void setSyncJobBody(std::function<void(qint32 id, qint32 type)> body);
+    // The marking step of a full synchronization (job 7), given the device to mark.
+    void setSyncJobBody(std::function<void(DeviceRef device)> body);
 
     void PrintHomeStatusWindow();
     void PrintProgramStatusWindow();
@@ -54,7 +55,7 @@ public:
     void AnalysisStatusWindow();
     void OverviewStatusWindow();
     void printListStatusWindow();
-    void SetSyncParameters(qint32 id, qint32 type);
+    void SetSyncParameters(DeviceRef device);
     void SyncStatusWindow();
     // The window once at the end of a verification run (job 4: reads the target's exclusion marks).
     void ProgramVerifStatusWindow(const std::shared_ptr<zam::cSystem>& target);
@@ -75,12 +76,11 @@ private:
 
     AppServices& m_services;
     std::map<int, std::function<void()>> m_bodies;
-    std::function<void(qint32, qint32)> m_syncBody;
+    std::function<void(DeviceRef)> m_syncBody;
     int m_job = -1;
     bool m_hasRun = false;
     std::shared_ptr<zam::cSystem> m_target;
-    qint32 m_syncID = 0;
-    qint32 m_syncType = 0;
+    DeviceRef m_syncDevice;
     QLabel* m_lblStatusMsg;
     QPushButton* m_cmdCancel;
 };

@@ -85,7 +85,7 @@ HomeScreen::HomeScreen(MainContext& context, AppServices& services)
             break;
         }
     };
-    seams.goToProgram = [this](int level, qint32 id) { m_context.ops.run(op::GoToProgram, level, id); };
+    seams.goToProgram = [this](DeviceRef device) { m_context.ops.run(op::GoToProgram, device); };
     seams.activeScreen = [this] { return m_context.screens.GetSBActiveScreen(); };
     seams.treeChanged = [this] { fillTree(); };
     seams.listChanged = [this] { fillList(); };

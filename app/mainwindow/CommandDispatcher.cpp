@@ -144,30 +144,30 @@ void CommandDispatcher::leaveControllerCheck()
 CommandDispatcher::Device CommandDispatcher::deviceFromHomeKey(const QString& key, qint32 systemID)
 {
     if (key.isEmpty())
-        return {0, systemID};
+        return {Level::System, systemID};
     const QString kind = key.left(2);
-    Device device{0, key.mid(2).toInt()};
+    Device device{Level::System, key.mid(2).toInt()};
     if (kind == QLatin1String("TL"))
-        device.level = 1;
+        device.level = Level::Site;
     else if (kind == QLatin1String("TC"))
-        device.level = 2;
+        device.level = Level::Controller;
     else if (kind != QLatin1String("TS"))
-        return {0, systemID};
+        return {Level::System, systemID};
     return device;
 }
 
 CommandDispatcher::Device CommandDispatcher::deviceFromProgramKey(const QString& key, qint32 systemID)
 {
     if (key.isEmpty())
-        return {0, systemID};
+        return {Level::System, systemID};
     const QString kind = key.left(1);
-    Device device{0, key.mid(1).toInt()};
+    Device device{Level::System, key.mid(1).toInt()};
     if (kind == QLatin1String("L"))
-        device.level = 1;
+        device.level = Level::Site;
     else if (kind == QLatin1String("C"))
-        device.level = 2;
+        device.level = Level::Controller;
     else if (kind != QLatin1String("S"))
-        return {0, systemID};
+        return {Level::System, systemID};
     return device;
 }
 
@@ -183,14 +183,14 @@ CommandDispatcher::Device CommandDispatcher::hardwareDevice() const
     case eAnalysisScreen: {
         const qint32 controller = m_ops.run(op::AnalysisControllerID);
         if (controller != 0)
-            return {2, controller};
+            return {Level::Controller, controller};
         const qint32 site = m_ops.run(op::AnalysisSiteID);
         if (site != 0)
-            return {1, site};
-        return {0, systemID()};
+            return {Level::Site, site};
+        return {Level::System, systemID()};
     }
     case eProgramScreen: return deviceFromProgramKey(m_ops.run(op::ProgramTreeSelectedKey), systemID());
-    default: return {0, systemID()};
+    default: return {Level::System, systemID()};
     }
 }
 
@@ -249,13 +249,13 @@ void CommandDispatcher::run(const QString& key)
         m_ops.run(op::ClickRepairsHomeToolbar);
     } else if (key == QLatin1String("Program")) {
         const Device d = programDevice();
-        m_ops.run(op::GoToProgram, d.level, d.id);
+        m_ops.run(op::GoToProgram, d);
     } else if (key == QLatin1String("Hardware")) {
         const Device d = hardwareDevice();
-        m_ops.run(op::GoToProgram, d.level, d.id);
+        m_ops.run(op::GoToProgram, d);
         m_ops.run(op::ShowHardwareTab);
     } else if (key == QLatin1String("Overview")) {
-        m_ops.run(op::GoToOverview, 0, systemID(), false);
+        m_ops.run(op::GoToOverview, {Level::System, systemID()}, false);
     } else if (key == QLatin1String("Analysis")) {
         m_ops.run(op::GoToAnalysis);
     } else if (key == QLatin1String("Save")) {

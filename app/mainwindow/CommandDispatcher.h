@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DeviceRef.h"
+
 #include <QString>
 #include <functional>
 
@@ -20,12 +22,8 @@ class ToolbarMgr;
 // nothing either (see Operations).
 class CommandDispatcher {
 public:
-    // A device for the Programming screen: level 0 system, 1 site, 2 controller, and its ID.
-    struct Device {
-        int level = 0;
-        qint32 id = 0;
-        bool operator==(const Device&) const = default;
-    };
+    // A device for the Programming screen.
+    using Device = DeviceRef;
 
     CommandDispatcher(const AppServices& services, Operations& ops, ScreenMgr& screens, ToolbarMgr& toolbar,
                       MenuMgr& menus);

@@ -306,9 +306,9 @@ void MenuMgr::ShowVerifyPopup()
 
 bool MenuMgr::privileged() { return hasPrivilegeOf(m_services, 1, true); }
 
-void MenuMgr::configureHardware(int level)
+void MenuMgr::configureHardware(Level level)
 {
-    m_ops.run(op::GoToProgram, level, m_PopupTargetID);
+    m_ops.run(op::GoToProgram, {level, m_PopupTargetID});
     m_ops.run(op::ShowHardwareTab);
 }
 
@@ -341,37 +341,37 @@ void MenuMgr::runPopupItem(int index)
     case ePopupSystem:
     case ePopupSite: {
         const bool system = m_PopupKind == ePopupSystem;
-        const int mode = system ? 0 : 1;
+        const Level level = system ? Level::System : Level::Site;
         switch (index) {
         case kPopupWizardSlot:
             // Offered on the Programming screen only; the wizard checks the user level itself.
             if (system && m_popup[kPopupWizardSlot].visible) m_ops.run(op::ShowWizard);
             break;
-        case 9: m_ops.run(op::GoToOverview, mode, id, false); break;
-        case 10: m_ops.run(op::GoToOverview, mode, id, true); break;
+        case 9: m_ops.run(op::GoToOverview, {level, id}, false); break;
+        case 10: m_ops.run(op::GoToOverview, {level, id}, true); break;
         case 12:
             if (system)
                 guardedRun(op::SyncSystemDateTime);
             else
-                guardedRun(op::SyncSiteDateTime, false);
+                guardedRun(op::SyncSiteDateTime, id, false);
             break;
         case 13:
-            if (guardedRun(system ? op::SyncSystemSeasonAdjust : op::SyncSiteSeasonAdjust))
+            if (system ? guardedRun(op::SyncSystemSeasonAdjust) : guardedRun(op::SyncSiteSeasonAdjust, id))
                 refreshHomeAfterSeasonAdjust();
             break;
-        case 14: guardedRun(system ? op::SyncSystemRainOff : op::SyncSiteRainOff); break;
-        case 16: guardedRun(system ? op::SyncSystemOnOff : op::SyncSiteOnOff); break;
-        case 17: guardedRun(system ? op::SyncSystemFull : op::SyncSiteFull); break;
-        case 19: configureHardware(mode); break;
+        case 14: system ? guardedRun(op::SyncSystemRainOff) : guardedRun(op::SyncSiteRainOff, id); break;
+        case 16: system ? guardedRun(op::SyncSystemOnOff) : guardedRun(op::SyncSiteOnOff, id); break;
+        case 17: system ? guardedRun(op::SyncSystemFull) : guardedRun(op::SyncSiteFull, id); break;
+        case 19: configureHardware(level); break;
         default: break;
         }
         break;
     }
     case ePopupController:
         switch (index) {
-        case 0: guardedRun(op::GoToProgram, 4, id); break;
-        case 2: m_ops.run(op::GoToOverview, 2, id, false); break;
-        case 3: m_ops.run(op::GoToOverview, 2, id, true); break;
+        case 0: guardedRun(op::GoToProgram, DeviceRef{Level::Programs, id}); break;
+        case 2: m_ops.run(op::GoToOverview, {Level::Controller, id}, false); break;
+        case 3: m_ops.run(op::GoToOverview, {Level::Controller, id}, true); break;
         case 5: guardedRun(op::SyncControllerDateTime, id); break;
         case 6:
             if (guardedRun(op::SyncControllerSeasonAdjust, id))
@@ -385,7 +385,7 @@ void MenuMgr::runPopupItem(int index)
         case 14: guardedRun(op::SyncControllerStationsOff, id); break;
         case 16: guardedRun(op::SyncControllerRepair, id); break;
         case 17: guardedRun(op::SyncControllerResetSensors, id); break;
-        case 19: configureHardware(2); break;
+        case 19: configureHardware(Level::Controller); break;
         default: break;
         }
         break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DeviceRef.h"
+
 #include <QPoint>
 #include <QString>
 #include <array>
@@ -121,7 +123,7 @@ private:
     std::vector<MenuItemState>& items(int menu);
     void notify(int menu, int index);
     bool privileged();
-    void configureHardware(int level);
+    void configureHardware(Level level);
     void refreshHomeAfterSeasonAdjust();
 
     const AppServices& m_services;

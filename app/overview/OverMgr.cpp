@@ -19,7 +19,7 @@ OverMgr::OverMgr(Seams seams) : m_seams(std::move(seams))
     m_state.date = zam::DateTime::today();
 }
 
-QString OverMgr::open(int mode, qint32 id, bool alarmsOnly)
+QString OverMgr::open(DeviceRef device, bool alarmsOnly)
 {
     BusyFlag busy(m_busy);
     zam::cSystem& system = *m_seams.system();
@@ -32,7 +32,7 @@ QString OverMgr::open(int mode, qint32 id, bool alarmsOnly)
         m_state.kinds = {};
         m_state.view = eMonthView;
     }
-    return m_tree.openingKey(system, mode, id);
+    return m_tree.openingKey(system, device);
 }
 
 bool OverMgr::switchView(int view)

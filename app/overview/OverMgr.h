@@ -64,7 +64,7 @@ public:
     // unchecked, the device's node to select (a site interface selects its site; empty when the tree
     // has none), alarms only giving the Report view with only alarms shown, else the Month view with
     // all four kinds. The displayed date stays.
-    QString open(int mode, qint32 id, bool alarmsOnly);
+    QString open(DeviceRef device, bool alarmsOnly);
 
     // A view switch: the new view with every node unchecked. Answers whether the view refreshes
     // (not while busy).

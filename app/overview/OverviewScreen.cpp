@@ -266,7 +266,7 @@ void OverviewScreen::initializeScreen()
 
 void OverviewScreen::registerOperations(Operations& ops)
 {
-    ops.add(op::GoToOverview, [this](int mode, qint32 id, bool alarmsOnly) { GoToOverview(mode, id, alarmsOnly); });
+    ops.add(op::GoToOverview, [this](DeviceRef device, bool alarmsOnly) { GoToOverview(device, alarmsOnly); });
     ops.add(op::ShowReportView, [this] { switchView(overview::eReportView); });
     ops.add(op::ShowMonthView, [this] { switchView(overview::eMonthView); });
     ops.add(op::ToggleWatering, [this] { toggle(&ShownKinds::watering, QStringLiteral("Watering"), 6); });
@@ -300,16 +300,16 @@ void OverviewScreen::registerOperations(Operations& ops)
                                                                    m_mgr.prediction(), now);
                         });
     ops.add(op::ShowIrrigationSummary, [this] {
-        GoToOverview(0, m_services.system ? m_services.system->SystemID() : 0, false);
+        GoToOverview({Level::System, m_services.system ? m_services.system->SystemID() : 0}, false);
         switchView(overview::eReportView);
     });
 }
 
-void OverviewScreen::GoToOverview(int mode, qint32 id, bool alarmsOnly)
+void OverviewScreen::GoToOverview(DeviceRef device, bool alarmsOnly)
 {
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("Error: GoToOverview, OverMgr"), [&] {
         if (!openScreen({eOverviewScreen, QStringLiteral("Overview"), false, true, 723})) return;
-        const QString key = m_mgr.open(mode, id, alarmsOnly);
+        const QString key = m_mgr.open(device, alarmsOnly);
         fillTree();
         m_tree->selectKey(key);
         auto& menus = m_context.menus;

@@ -37,7 +37,7 @@ public:
     void initializeScreen() override;
     void resizeScreen() override;
 
-    void GoToOverview(int mode, qint32 id, bool alarmsOnly);
+    void GoToOverview(DeviceRef device, bool alarmsOnly);
     // Redraws the view in force (the status window's Overview job).
     void RefreshOverview();
     // The prediction of the displayed month, then the refresh.

@@ -205,8 +205,9 @@ void SyncCommands::sendSensors(const zam::cController& controller)
             refused(controller, QStringLiteral("settings of sensor %1 do not fit the controller").arg(slot));
             continue;
         }
-        if (!m_buffers.AddCommandsToControllerBuffer(i, static_cast<qint16>(response), controller.SensorType(slot),
-                                                     static_cast<qint16>(trigger), static_cast<qint16>(shutdown)))
+        if (!m_buffers.AddCommandsToControllerBuffer(controller.ControllerID(), i, static_cast<qint16>(response),
+                                                     controller.SensorType(slot), static_cast<qint16>(trigger),
+                                                     static_cast<qint16>(shutdown)))
             m_failed = true;
     }
 }

@@ -32,9 +32,9 @@ public:
     virtual bool AddControllerToHub(qint32 controllerID, bool asRemote) = 0;
     // Every word, in list order, into the interface of the controller under the key, then framed.
     virtual bool AddDataToControllerBuffer(const WordList& words, const QString& controllerKey) = 0;
-    // The commands of one sensor of the current controller into its interface's command buffer.
-    virtual bool AddCommandsToControllerBuffer(qint16 sensorNumber, qint16 response, qint16 sensorType,
-                                               qint16 triggerDelay, qint16 shutdownTime) = 0;
+    // The commands of one sensor of the controller into its interface's command buffer.
+    virtual bool AddCommandsToControllerBuffer(qint32 controllerID, qint16 sensorNumber, qint16 response,
+                                               qint16 sensorType, qint16 triggerDelay, qint16 shutdownTime) = 0;
 };
 
 // What one compile did.

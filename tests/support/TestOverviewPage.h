@@ -32,7 +32,7 @@ public:
     void registerOperations(zamo::Operations& ops) override
     {
         namespace op = zamo::op;
-        ops.add(op::GoToOverview, [this](int, qint32, bool alarmsOnly) {
+        ops.add(op::GoToOverview, [this](zamo::DeviceRef, bool alarmsOnly) {
             openScreen({zamo::eOverviewScreen, QStringLiteral("Overview"), false, true, 723}, [&] {
                 m_state = TestOverviewState{alarmsOnly ? 1 : 0, true, !alarmsOnly, !alarmsOnly, !alarmsOnly};
             });

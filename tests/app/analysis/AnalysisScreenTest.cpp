@@ -91,7 +91,7 @@ struct AnalysisWindow {
         auto screen = std::make_unique<AnalysisScreen>(window->context(), services);
         analysis = screen.get();
         window->setScreen(std::move(screen));
-        window->operations().add(zamo::op::GoToProgram, [](int, qint32) {});
+        window->operations().add(zamo::op::GoToProgram, [](zamo::DeviceRef) {});
         window->setScreen(std::make_unique<zamtest::TestOverviewPage>(window->context()));
         window->setScreen(std::make_unique<zamtest::TestProgrammingFrame>(window->context()));
         EXPECT_TRUE(window->load());

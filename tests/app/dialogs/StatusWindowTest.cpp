@@ -109,14 +109,10 @@ TEST_F(StatusWindow, jobWithoutBody_andJobFive_showAndHideAtOnce)
 
 TEST_F(StatusWindow, syncStatus_passesIdentifierAndType)
 {
-    qint32 seenID = -1, seenType = -1;
-    window().setSyncJobBody([&](qint32 id, qint32 type) {
-        seenID = id;
-        seenType = type;
-    });
-    zamo::ShowSyncStatus(services, 100000, 1);
-    EXPECT_EQ(seenID, 100000);
-    EXPECT_EQ(seenType, 1);
+    zamo::DeviceRef seen{zamo::Level::Controller, -1};
+    window().setSyncJobBody([&](zamo::DeviceRef device) { seen = device; });
+    zamo::ShowSyncStatus(services, {zamo::Level::Site, 100000});
+    EXPECT_EQ(seen, (zamo::DeviceRef{zamo::Level::Site, 100000}));
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Database Creation"));
 }
 

@@ -177,6 +177,14 @@ struct TestContext {
     }
 };
 
+// An argument as a record shows it: a device as "Site:7", anything else as its QVariant text.
+template <typename T>
+QString recordedArg(const T& value)
+{
+    return QVariant::fromValue(value).toString();
+}
+inline QString recordedArg(const zamo::DeviceRef& device) { return zamo::toText(device); }
+
 // Records every routine run through an Operations table, with its arguments: "<name>(<args>)".
 struct OpRecorder {
     QStringList calls;
@@ -198,7 +206,7 @@ private:
     void recordOne(zamo::Operations& ops, const zamo::Op<R(A...)>& routine)
     {
         ops.add(routine, [this, name = routine.name()](A... args) -> R {
-            QStringList parts{QVariant::fromValue(std::decay_t<A>(args)).toString()...};
+            QStringList parts{recordedArg(std::decay_t<A>(args))...};
             calls << (parts.isEmpty() ? name : name + QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')'));
             if constexpr (!std::is_void_v<R>) return R{};
         });
@@ -223,8 +231,7 @@ public:
 // The Programming screen as a page: its open routine keeps the device it is given, and Back brings
 // the one it showed back.
 struct TestProgramState {
-    int level = 0;
-    qint32 id = 1;
+    zamo::DeviceRef device{zamo::Level::System, 1};
     bool operator==(const TestProgramState&) const = default;
 };
 class TestProgramPage : public zamo::PageScreen<TestProgramState> {
@@ -236,8 +243,8 @@ public:
     }
     void registerOperations(zamo::Operations& ops) override
     {
-        ops.add(zamo::op::GoToProgram, [this](int level, qint32 id) {
-            openScreen({zamo::eProgramScreen, QStringLiteral("Program"), true, true, 0}, [&] { m_state = {level, id}; });
+        ops.add(zamo::op::GoToProgram, [this](zamo::DeviceRef device) {
+            openScreen({zamo::eProgramScreen, QStringLiteral("Program"), true, true, 0}, [&] { m_state = {device}; });
         });
     }
 };

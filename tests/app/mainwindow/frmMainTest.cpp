@@ -247,12 +247,12 @@ TEST(frmMain, programmingBack_restoresTheDeviceItShowed)
     win.click("Program");
     zamtest::TestProgramPage* program = win.program();
     ASSERT_NE(program, nullptr);
-    EXPECT_EQ(program->state(), (zamtest::TestProgramState{1, 7}));
+    EXPECT_EQ(program->state(), (zamtest::TestProgramState{{zamo::Level::Site, 7}}));
     win.w->operations().add(op::HomeTreeSelectedKey, [] { return QStringLiteral("TS1"); });
     win.click("Overview");
     win.click("Back"); // the key's own device choice (the system) is replaced by the saved one
     EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eProgramScreen);
-    EXPECT_EQ(program->state(), (zamtest::TestProgramState{1, 7}));
+    EXPECT_EQ(program->state(), (zamtest::TestProgramState{{zamo::Level::Site, 7}}));
 }
 
 TEST(frmMain, overviewWithoutStations_isRefusedWithItsWarning)
@@ -443,7 +443,7 @@ TEST(frmMain, whileBusy_buttonsMenusPopupsAndTheTimerStartNothing)
     win.w->menuAction(mnuFile, 0)->trigger();
     win.w->menus().ShowSystemPopup();
     win.w->quentaSync_Timer();
-    EXPECT_EQ(rec.calls, (QStringList{"GoToProgram(0,1)", "ShowLoginDialog", "AutoSyncCheck(false)"}));
+    EXPECT_EQ(rec.calls, (QStringList{"GoToProgram(System:1)", "ShowLoginDialog", "AutoSyncCheck(false)"}));
     EXPECT_EQ(popups, 1);
 }
 
@@ -544,7 +544,7 @@ TEST(frmMain, popupMenu_itemsFollowTheModelAndReachTheirAction)
     EXPECT_FALSE(visible.contains(QStringLiteral("Set Season Ad&just")));
     // Configure Hardware opened the Programming screen at the controller.
     EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eProgramScreen);
-    EXPECT_EQ(win.program()->state(), (zamtest::TestProgramState{2, 71}));
+    EXPECT_EQ(win.program()->state(), (zamtest::TestProgramState{{zamo::Level::Controller, 71}}));
 }
 
 // Every toolbar button of every screen and every menu item reaches its routine through the one
@@ -565,7 +565,7 @@ TEST(frmMain, everyButtonAndMenuItem_reachesItsRoutine)
     const QHash<QString, QString> expected = {
         {"Home", "GoToHome"}, {"Back", ""}, {"Print", "DoPrint"}, {"Synchronize", "GoToHome SyncSystemFull"},
         {"Login", "ShowLoginDialog"}, {"Settings", "ShowSettingsDialog"}, {"Help", "ShowHelp"},
-        {"Program", "GoToProgram(0,1)"}, {"Overview", "GoToOverview(0,1,false)"}, {"Analysis", "GoToAnalysis"},
+        {"Program", "GoToProgram(System:1)"}, {"Overview", "GoToOverview(System:1,false)"}, {"Analysis", "GoToAnalysis"},
         {"Add", "AddDevice"}, {"Delete", "DeleteDevice"}, {"Verify", "StartVerification"},
         {"Report", "ShowReportView"}, {"Month", "ShowMonthView"}, {"Watering", "ToggleWatering"},
         {"Alarms", "ToggleAlarms"}, {"Notes", "ToggleNotes"}, {"NonWW", "ToggleNonWW"},
@@ -595,8 +595,8 @@ TEST(frmMain, everyButtonAndMenuItem_reachesItsRoutine)
         {},
         {"", "GoToHome", "", "ShowReportView", "ShowMonthView", "", "", "", "", ""},
         {"ShowIrrigationSummary", "ShowConfigReport"},
-        {"GoToProgram(0,1)", "GoToOverview(0,1,false)", "GoToAnalysis", "ShowSettingsDialog",
-         "GoToProgram(0,1) ShowHardwareTab", "", "ExportAnalysisCSV", "StartVerification", "GoToHome SyncSystemFull"},
+        {"GoToProgram(System:1)", "GoToOverview(System:1,false)", "GoToAnalysis", "ShowSettingsDialog",
+         "GoToProgram(System:1) ShowHardwareTab", "", "ExportAnalysisCSV", "StartVerification", "GoToHome SyncSystemFull"},
         {"ShowHelp", "", "ShowAboutDialog"},
     };
     for (int menu : MenuMgr::mainMenus()) {

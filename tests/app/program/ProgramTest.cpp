@@ -505,9 +505,9 @@ TEST_F(ProgramTest, programmingScreen_systemHardwareAndWindows_andASavedSiteShow
     EXPECT_TRUE(screen->hardwarePanel()->isVisible());
     EXPECT_TRUE(screen->hardwarePanel()->findChild<QWidget*>(QStringLiteral("fraHardwareSystemComm"))->isVisible());
 
-    window->operations().run(op::GoToProgram, 1, kSiteID);
+    window->operations().run(op::GoToProgram, {zamo::Level::Site, kSiteID});
     window->operations().run(op::ShowHardwareTab);
-    EXPECT_EQ(screen->state(), (zamo::ProgramState{kSiteID, 1}));
+    EXPECT_EQ(screen->state(), (zamo::ProgramState{kSiteID, zamo::Level::Site}));
     EXPECT_TRUE(screen->hardwarePanel()->findChild<QWidget*>(QStringLiteral("fraHardwareLocationComm"))->isVisible());
     EXPECT_EQ(screen->hardwarePanel()->findChild<QLineEdit*>(QStringLiteral("txtDeviceLocName"))->text(),
               QStringLiteral("Orchard"));
@@ -812,7 +812,7 @@ TEST_F(ProgramTest, wizard_fromTheTemplate_createsASite_thatSaveAndARestartKeep)
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(c.services.system->Sites()->count(), 1);
     const qint32 siteID = c.services.system->Sites()->Item(1)->sitEID();
-    EXPECT_EQ(screen->state(), (zamo::ProgramState{siteID, 1}));
+    EXPECT_EQ(screen->state(), (zamo::ProgramState{siteID, zamo::Level::Site}));
     QTreeWidgetItem* node = screen->treeItem(QStringLiteral("L%1").arg(siteID));
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->text(0), QStringLiteral(" (01) Hill"));
@@ -834,7 +834,7 @@ TEST_F(ProgramTest, wizard_fromTheTemplate_createsASite_thatSaveAndARestartKeep)
     EXPECT_EQ(reread.Sites()->Item(1)->CommType(), zam::eHardwireComm);
     EXPECT_EQ(reread.Controllers()->CountBySite(siteID), 3);
     EXPECT_EQ(reread.TotalNumberStations(-1), 16);
-    window->operations().run(op::GoToProgram, 1, siteID);
+    window->operations().run(op::GoToProgram, {zamo::Level::Site, siteID});
     screen = dynamic_cast<zamo::ProgrammingScreen*>(window->screen(zamo::eProgramScreen));
     ASSERT_NE(screen->treeItem(QStringLiteral("L%1").arg(siteID)), nullptr);
     EXPECT_EQ(screen->treeItem(QStringLiteral("L%1").arg(siteID))->childCount(), 2);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace zamo::programming;
+using zamo::Level;
 using zamtest::BoxKind;
 using zamo::MessageBoxes;
 
@@ -127,7 +128,7 @@ struct Panel {
     }
     void show(qint32 controllerID)
     {
-        hardware->FillHardwareTab(kControllerLevel, controllerID);
+        hardware->FillHardwareTab({Level::Controller, controllerID});
     }
     void clearMarks()
     {

@@ -45,7 +45,7 @@ void typeInto(QLineEdit* box, const QString& text)
 
 void showController(ProgramWindow& w, qint32 id)
 {
-    w.go(2, id);
+    w.go(zamo::Level::Controller, id);
     w.window->operations().run(op::ShowHardwareTab);
     QApplication::processEvents();
 }

@@ -118,6 +118,7 @@ TEST_F(CompileTest, wholeDax_wordForWord)
     EXPECT_EQ(buffers.assigned, std::vector<qint32>{7});
     EXPECT_EQ(buffers.remote, std::vector<bool>{false});
     EXPECT_EQ(buffers.sensors, (std::vector<SensorCall>{{0, 2, 1, 30, 60}, {1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}}));
+    EXPECT_EQ(buffers.sensorControllers, (std::vector<qint32>{7, 7, 7}));
     EXPECT_TRUE(report.rows.empty());
     // The send marks stay set.
     EXPECT_TRUE(programs[1]->ModifiedFlag());
