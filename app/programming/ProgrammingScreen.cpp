@@ -22,8 +22,10 @@
 #include "reports/PrintMgr.h"
 #include "ui/Guard.h"
 #include "ui/Modal.h"
+#include "ui/MultiEntry.h"
 #include "ui/Twips.h"
 #include "ui/WaitCursor.h"
+#include "ui/ocxInputDevice.h"
 
 #include "zamcore/cSystem.h"
 #include "zamcore/modThing.h"
@@ -31,6 +33,7 @@
 
 #include <QPushButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
@@ -156,6 +159,10 @@ void ProgrammingScreen::buildPage()
         panel->resize(ui::px(m_frame, ProgramLayout::kPanelWidth), ui::px(m_frame, ProgramLayout::kPanelHeight));
         panel->hide();
     }
+    ui::explainSteppers(m_frame, *m_services.texts);
+    // A typed number the Hardware tab refuses is said in a box.
+    for (MultiEntry* entry : m_frame->findChildren<MultiEntry*>())
+        entry->setMessages(m_services.boxes.get(), m_services.texts.get());
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (m_filling || !item) return;
@@ -261,7 +268,21 @@ void ProgrammingScreen::makePresenters()
     hw.testModemPort = [this] { m_context.ops.run(op::TestModemPort); };
     hw.refreshModemPort = [this] { m_context.ops.run(op::RefreshModemPort); };
     hw.busy = s.busy.get();
-    hw.namesChanged = [this] { m_mgr->namesChanged(); };
+    hw.namesChanged = [this] {
+        // A name stored as the focus leaves its field for a click elsewhere (a tab, a node): the tree
+        // and the strip show it once that click has landed on them as the user saw them.
+        if (QGuiApplication::mouseButtons() == Qt::NoButton) {
+            m_mgr->namesChanged();
+            return;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_context.screens.GetSBActiveScreen() != eProgramScreen) return;
+                ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.NamesChanged"), [&] { m_mgr->namesChanged(); });
+            },
+            Qt::QueuedConnection);
+    };
     hw.sensorsChanged = [this](qint32 siteID) { m_mgr->sensorSettingsChanged(siteID); };
     hw.fillController = [this](zam::cController& c, bool admin) { m_controller->FillControllerHardware(c, admin); };
     m_hardware = std::make_unique<HardwareMgr>(std::move(hw), *m_hardwarePanel);
@@ -284,6 +305,7 @@ void ProgrammingScreen::makePresenters()
     dv.controllerBox = [&s] { return ShowControllerEditDialog(s); };
     dv.warningBox = [&s](const QString& text) { ShowWarningBox(s, text); };
     dv.showDevice = [this](int level, qint32 id, const QString& tabKey) { m_mgr->showDevice(level, id, tabKey); };
+    dv.showStation = [this](int row) { m_controller->ShowStation(row); };
     m_devices = std::make_unique<DeviceMgr>(std::move(dv));
 
     ProgramCommands::Seams pc;
@@ -617,9 +639,13 @@ void ProgrammingScreen::relayout()
     if (!m_frame) return;
     const int width = ui::twipsOf(m_frame, m_frame->width());
     const int height = ui::twipsOf(m_frame, m_frame->height());
-    if (m_splitterLeft < 0) m_splitterLeft = ProgramLayout::initialSplitterLeft(width);
-    m_splitterLeft = ProgramLayout::splitterOnLayout(m_splitterLeft, width);
-    const ProgramGeometry g = ProgramLayout::layout(width, height, m_splitterLeft);
+    // The splitter's place follows the frame as the user sees it: a pass over the page while it is
+    // hidden (a picture taken of the window lays out its hidden pages at whatever size they have)
+    // places it for that pass only.
+    int splitterLeft = m_splitterLeft >= 0 ? m_splitterLeft : ProgramLayout::initialSplitterLeft(width);
+    splitterLeft = ProgramLayout::splitterOnLayout(splitterLeft, width);
+    if (m_frame->isVisible()) m_splitterLeft = splitterLeft;
+    const ProgramGeometry g = ProgramLayout::layout(width, height, splitterLeft);
     const auto px = [this](const QRect& twips) {
         return ui::pxRect(m_frame, twips.x(), twips.y(), twips.width(), twips.height());
     };
