@@ -52,22 +52,26 @@ void HubSender::buildHubInitCommand(std::uint8_t high, std::uint8_t low)
 
 // ---- one attempt ----
 
-std::optional<QByteArray> HubSender::workingCopy(int kind, const clsIF* ifc) const
+std::optional<QByteArray> HubSender::workingCopy(SendKind kind, const clsIF* ifc) const
 {
     QByteArray copy;
-    if (kind == 1 || kind == 2) {
+    switch (kind) {
+    case SendKind::ProgramPackets:
+    case SendKind::CommandFrames:
         if (!ifc)
             return std::nullopt;
-        copy = kind == 1 ? bytesOf(ifc->packetData(), ifc->GetPktBufSize())
-                         : bytesOf(ifc->commandData(), ifc->GetSensBufSize());
-    } else if (kind == 3) {
+        copy = kind == SendKind::ProgramPackets ? bytesOf(ifc->packetData(), ifc->GetPktBufSize())
+                                                : bytesOf(ifc->commandData(), ifc->GetSensBufSize());
+        break;
+    case SendKind::HubCommands:
         copy = bytesOf(m_hubCommands.data(), m_hubCommandLength);
+        break;
     }
     copy.truncate(kWorkingCopyLimit);
     return copy;
 }
 
-bool HubSender::sendBuffer(int kind, const clsIF* ifc)
+bool HubSender::sendBuffer(SendKind kind, const clsIF* ifc)
 {
     try {
         m_line.clearDataFlag();
@@ -79,13 +83,13 @@ bool HubSender::sendBuffer(int kind, const clsIF* ifc)
             return false;
         if (!sendFrames(kind, *copy))
             return false;
-        return kind != 1 || sendEndOfTransmission();
+        return kind != SendKind::ProgramPackets || sendEndOfTransmission();
     } catch (...) {
         return false;
     }
 }
 
-bool HubSender::sendFrames(int kind, const QByteArray& copy)
+bool HubSender::sendFrames(SendKind kind, const QByteArray& copy)
 {
     const int length = static_cast<int>(copy.size());
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(copy.constData());
@@ -105,7 +109,7 @@ bool HubSender::sendFrames(int kind, const QByteArray& copy)
         switch (awaitAnswer()) {
         case Answer::Ack:
             position += frameLength;
-            if (kind == 2)
+            if (kind == SendKind::CommandFrames)
                 sendEndOfTransmission(); // its result does not stop the buffer
             break;
         case Answer::Nak:
@@ -226,7 +230,7 @@ void HubSender::afterFailedAttempt(bool hangUp)
     m_line.pause(kRetryPauseMs);
 }
 
-bool HubSender::sendWithRetries(int kind, const clsIF* ifc, int attempts, Retrying retrying)
+bool HubSender::sendWithRetries(SendKind kind, const clsIF* ifc, int attempts, Retrying retrying)
 {
     try {
         for (int attempt = 0; attempt < attempts; ++attempt) {

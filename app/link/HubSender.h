@@ -14,6 +14,13 @@ class HubLine;
 class HubModem;
 class clsIF;
 
+// The buffers a hub link sends.
+enum class SendKind {
+    ProgramPackets, // an interface's program packets, closed by the end-of-transmission handshake
+    CommandFrames,  // an interface's command frames, each followed by the handshake
+    HubCommands,    // the hub's own command buffer
+};
+
 // Sends a hub's buffers frame by frame: each frame waits for the hub's acknowledgement, a refusal
 // sends it again, a restart sends the buffer again from its first frame; program packets end with the
 // end-of-transmission handshake, command frames run it after every acknowledged frame. A failed
@@ -34,10 +41,9 @@ public:
         bool hangUpAfterFailure = false;
     };
 
-    // Sends the buffer of `kind` (1 the program packets of `ifc`, 2 its command frames, 3 the hub
-    // commands) in up to `attempts` attempts; true when one attempt succeeded. A missing interface
-    // fails every attempt.
-    bool sendWithRetries(int kind, const clsIF* ifc, int attempts, Retrying retrying);
+    // Sends the buffer of `kind` in up to `attempts` attempts; true when one attempt succeeded. A
+    // missing interface fails every attempt of the interface's buffers.
+    bool sendWithRetries(SendKind kind, const clsIF* ifc, int attempts, Retrying retrying);
 
     // The hub initialisation frame for the hub address bytes, into the hub command buffer.
     void buildHubInitCommand(std::uint8_t high, std::uint8_t low);
@@ -56,9 +62,9 @@ private:
     // What came of the wait for a frame's answer.
     enum class Answer { Ack, Nak, Can, Silent, Cancelled };
 
-    bool sendBuffer(int kind, const clsIF* ifc);
-    std::optional<QByteArray> workingCopy(int kind, const clsIF* ifc) const;
-    bool sendFrames(int kind, const QByteArray& copy);
+    bool sendBuffer(SendKind kind, const clsIF* ifc);
+    std::optional<QByteArray> workingCopy(SendKind kind, const clsIF* ifc) const;
+    bool sendFrames(SendKind kind, const QByteArray& copy);
     bool putOnLine(const QByteArray& frame);
     Answer awaitAnswer();
     bool beforeAttempt(CancelTest cancel);

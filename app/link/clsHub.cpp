@@ -249,18 +249,18 @@ void clsHub::KillIF(std::uint8_t IFtoKill)
 bool clsHub::Initialize()
 {
     m_sender.buildHubInitCommand(m_hubHigh, m_hubLow);
-    return m_sender.sendWithRetries(3, nullptr, m_retries, {HubSender::CancelTest::Return, true});
+    return m_sender.sendWithRetries(SendKind::HubCommands, nullptr, m_retries, {HubSender::CancelTest::Return, true});
 }
 
 bool clsHub::SendProgram(int n)
 {
     // The line is hung up before the next dial (HubModem::connect).
-    return m_sender.sendWithRetries(1, interfaceAt(n), m_retries, {HubSender::CancelTest::Disconnect, false});
+    return m_sender.sendWithRetries(SendKind::ProgramPackets, interfaceAt(n), m_retries, {HubSender::CancelTest::Disconnect, false});
 }
 
 bool clsHub::SendHubCmds(int n)
 {
-    return m_sender.sendWithRetries(2, interfaceAt(n), m_retries, {HubSender::CancelTest::None, true});
+    return m_sender.sendWithRetries(SendKind::CommandFrames, interfaceAt(n), m_retries, {HubSender::CancelTest::None, true});
 }
 
 // ---- frame dumps ----
