@@ -261,7 +261,7 @@ void OverviewScreen::initializeScreen()
 {
     page();
     // The status window's Overview job redraws the view in force.
-    dialogsOf(m_services).statusWindow().setJobBody(frmStatusWindow::kOverview, [this] { RefreshOverview(); });
+    dialogsOf(m_services).statusWindow().setJobBody(StatusJob::Overview, [this] { RefreshOverview(); });
 }
 
 void OverviewScreen::registerOperations(Operations& ops)

@@ -3,6 +3,7 @@
 #include "PrintTarget.h"
 
 #include "core/DisplayListSnapshot.h"
+#include "core/StatusJob.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +21,7 @@ struct AppServices;
 // A print job handed to the status window: it shows the caption and message while the job runs and
 // reports a failure of the job in its error box.
 struct StatusWindowJob {
-    int code;          // 0 Home, 1 Programming, 2 Overview, 3 Analysis, 8 list
+    StatusJob code;    // a printout: Home, Programming, Overview, Analysis or a list
     QString caption;
     QString message;
     std::function<void()> run;

@@ -34,7 +34,7 @@ struct ScreensFixture : zamtest::PrintContext {
             app.printTarget = std::make_shared<PrintTarget>(PrintTarget::pdfFile(dir.filePath(QStringLiteral("out.pdf"))));
         auto& print = PrintMgr::services(app);
         print.statusWindow = [this](const zamo::StatusWindowJob& job) {
-            log << QStringLiteral("status %1 %2 %3").arg(job.code).arg(job.caption, job.message);
+            log << QStringLiteral("status %1 %2 %3").arg(int(job.code)).arg(job.caption, job.message);
             job.run();
         };
         auto options = [this](int screen) {
