@@ -152,13 +152,13 @@ void RunVerificationIfDue(AppServices& services, bool force)
     }
     {
         ui::WaitCursor busy;
-        if (services.window) services.window->setAppStatus(0);
+        if (services.window) services.window->setAppStatus(AppStatus::Verifying);
         RunAutoVerification(services);
         mgr.setNeedToRunVer(false);
         mgr.setControllerLostFocus(false);
     }
     const bool visible = services.window && services.window->isOnScreen();
-    if (visible) services.window->setAppStatus(mgr.TotalViolations() != 0 ? 2 : 1);
+    if (visible) services.window->setAppStatus(appStatusAfterVerification(mgr.TotalViolations() != 0));
 }
 
 } // namespace zamo

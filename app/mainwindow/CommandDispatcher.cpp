@@ -328,7 +328,7 @@ void CommandDispatcher::verify()
     if (verifyMgr)
         verifyMgr->setVerStatus(1);
     if (m_window) {
-        m_window->setAppStatus(verifyMgr && verifyMgr->TotalViolations() != 0 ? 2 : 1);
+        m_window->setAppStatus(appStatusAfterVerification(verifyMgr && verifyMgr->TotalViolations() != 0));
         m_window->showAppStatusText(QString());
     }
 }

@@ -59,7 +59,7 @@ protected:
     int daysToVerify = 3;
     int violationsFound = 0;
     zamtest::FakeMainWindow window;
-    std::vector<int>& appStatus = window.appStatus;
+    std::vector<zamo::AppStatus>& appStatus = window.appStatus;
     QStringList& statusTexts = window.statusTexts;
     std::function<void(const QString&)> onStatusText;
     std::vector<ResultsCall> results;
@@ -78,7 +78,7 @@ TEST_F(AutoVerification, due_verifiesTheDaysFromTodayAtMidnight_andMarksTheStatu
     EXPECT_FALSE(results[0].xml.isEmpty());
     EXPECT_EQ(statusTexts, (QStringList{QStringLiteral("Verifying Day ... [1]"), QStringLiteral("Verifying Day ... [2]"),
                                         QStringLiteral("Verifying Day ... [3]"), QString()}));
-    EXPECT_EQ(appStatus, (std::vector<int>{0, 2}));
+    EXPECT_EQ(appStatus, (std::vector<zamo::AppStatus>{zamo::AppStatus::Verifying, zamo::AppStatus::Violations}));
     EXPECT_FALSE(mgr().NeedToRunVer());
     EXPECT_FALSE(mgr().ControllerLostFocus());
     EXPECT_TRUE(mgr().RunningAuto());
@@ -105,7 +105,7 @@ TEST_F(AutoVerification, anotherDay_onThePinnedClock_startsThatDay)
     zamo::RunVerificationIfDue(services);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].start, DateTime::fromParts(2025, 1, 1));
-    EXPECT_EQ(appStatus.back(), 1); // no violations: no icon
+    EXPECT_EQ(appStatus.back(), zamo::AppStatus::Clear); // no violations: no icon
 }
 
 TEST_F(AutoVerification, notDue_nothingHappens)
@@ -211,7 +211,7 @@ TEST_F(AutoVerification, cancelledDuringTheThirdDay_stopsAfterTheCurrentDay)
     EXPECT_TRUE(results.empty());      // no results window
     EXPECT_TRUE(shownCaptions.empty()); // and no status window
     EXPECT_EQ(mgr().TotalViolations(), 0);
-    EXPECT_EQ(appStatus, (std::vector<int>{0, 1}));
+    EXPECT_EQ(appStatus, (std::vector<zamo::AppStatus>{zamo::AppStatus::Verifying, zamo::AppStatus::Clear}));
     EXPECT_EQ(statusWindow().progressWindow(), nullptr);
 }
 
@@ -223,7 +223,7 @@ TEST_F(AutoVerification, zeroDays_verifiesNothing_resultsStillPrepared)
     EXPECT_EQ(results[0].days, 0);
     EXPECT_TRUE(results[0].xml.isEmpty());
     EXPECT_EQ(statusTexts, QStringList{QString()});
-    EXPECT_EQ(appStatus.back(), 1);
+    EXPECT_EQ(appStatus.back(), zamo::AppStatus::Clear);
 }
 
 TEST_F(AutoVerification, noStations_saysSoAndDoesNotRun)
@@ -272,7 +272,7 @@ TEST_F(AutoVerification, withoutAResultsWindow_theViolationCountComesFromTheList
     mgr().setTotalViolations(9);
     zamo::RunVerificationIfDue(services);
     EXPECT_EQ(mgr().TotalViolations(), 0); // the network breaks no limit
-    EXPECT_EQ(appStatus.back(), 1);
+    EXPECT_EQ(appStatus.back(), zamo::AppStatus::Clear);
 }
 
 TEST_F(AutoVerification, clearVerificationData_emptiesEventsHidesTheForm)

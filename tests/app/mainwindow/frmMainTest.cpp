@@ -453,17 +453,17 @@ TEST(frmMain, appStatus_andPanelClick)
     Window win(ctx);
     ASSERT_TRUE(win.loadAndShow());
     win.w->ShowAppStatusText(QStringLiteral("Verifying"));
-    win.w->setAppStatus(0);
+    win.w->setAppStatus(AppStatus::Verifying);
     EXPECT_EQ(win.w->appStatusIcon(), 1);
     EXPECT_EQ(win.w->appStatusText(), QStringLiteral("Verifying"));
-    win.w->setAppStatus(2);
+    win.w->setAppStatus(AppStatus::Violations);
     EXPECT_EQ(win.w->appStatusIcon(), 2);
     EXPECT_EQ(win.w->appStatusText(), QStringLiteral("Verifying"));
-    for (const QVariant& v : {QVariant(1), QVariant(7), QVariant(-3), QVariant(QStringLiteral("x"))}) {
-        win.w->setAppStatus(2);
+    for (const AppStatus before : {AppStatus::Verifying, AppStatus::Violations}) {
+        win.w->setAppStatus(before);
         win.w->ShowAppStatusText(QStringLiteral("t"));
-        win.w->setAppStatus(v);
-        EXPECT_EQ(win.w->appStatusIcon(), 0) << v.toString().toStdString();
+        win.w->setAppStatus(AppStatus::Clear);
+        EXPECT_EQ(win.w->appStatusIcon(), 0) << int(before);
         EXPECT_TRUE(win.w->appStatusText().isEmpty());
     }
 
