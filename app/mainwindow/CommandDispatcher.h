@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <functional>
 
@@ -61,7 +62,12 @@ public:
     static QString databasePath();
 
 private:
+    struct Command;
+    // Every key the dispatcher knows, with its steps.
+    static const QHash<QString, Command>& commands();
+
     void run(const QString& key);
+    void login();
     bool refusedWhileBusy() const;
     void leaveControllerCheck();
     void sensorSettingsQuestion();
