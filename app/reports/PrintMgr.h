@@ -5,6 +5,7 @@
 #include "core/DisplayListSnapshot.h"
 #include "core/StatusJob.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -58,8 +59,8 @@ public:
     // Asks where to write a PDF printout, proposing a path; the chosen path, empty when cancelled.
     // Empty seam: the program's file dialog (a file that exists is asked about after it).
     std::function<QString(AppServices&, const QString& proposed)> askPdfFile;
-    // The window print dialogs and previews open over (the main window).
-    QWidget* dialogParent = nullptr;
+    // The window print dialogs and previews open over (the main window); null once it is gone.
+    QPointer<QWidget> dialogParent;
 
     // State of the print command in progress.
     int commandScreen = 0;
