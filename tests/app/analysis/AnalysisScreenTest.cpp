@@ -17,7 +17,7 @@
 #include "home/HomeScreen.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
-#include "mainwindow/PageScreen.h"
+#include "PageScreen.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrintTarget.h"
 #include "zamcore/CVerifyMgr.h"

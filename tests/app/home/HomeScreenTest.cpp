@@ -11,7 +11,7 @@
 #include "mainwindow/MenuMgr.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
-#include "mainwindow/PageScreen.h"
+#include "PageScreen.h"
 #include "programming/ProgrammingWiring.h"
 #include "TestOverviewPage.h"
 #include "ScriptedBoxes.h"

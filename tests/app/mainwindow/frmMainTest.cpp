@@ -3,8 +3,7 @@
 
 #include "mainwindow/CommandDispatcher.h"
 #include "mainwindow/MainTexts.h"
-#include "mainwindow/PageScreen.h"
-#include "mainwindow/PageScreen.h"
+#include "PageScreen.h"
 #include "mainwindow/frmMain.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -616,7 +615,7 @@ TEST(frmMain, everyButtonAndMenuItem_reachesItsRoutine)
 namespace {
 
 // A screen of a later part, plugged in over the window's own page: counts its layouts.
-class CountingHome : public PageScreen<zamtest::TestHomeState> {
+class CountingHome : public zamtest::PageScreen<zamtest::TestHomeState> {
 public:
     explicit CountingHome(MainContext& c)
         : PageScreen(c, eHomeScreen, QStringLiteral("fraHomeScreen"),
