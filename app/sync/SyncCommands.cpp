@@ -249,6 +249,42 @@ std::optional<WordList> SyncCommands::RemoteCommandImage(const zam::cController&
     return words;
 }
 
+void SyncCommands::addStationWords(ImageWords& words, const zam::cController& controller)
+{
+    auto stations = controller.Stations();
+    const qint32 stationCount = stations->count();
+    if (controller.ControllerType() == zam::eVoskController && stationCount > 0 &&
+        controller.ValveDelay() > RomGen::kVoskStationValveDelayMax)
+        warned(controller, m_services.T(1085).arg(QString::number(controller.ValveDelay()),
+                                                  QString::number(RomGen::kVoskStationValveDelayMax)));
+    for (qint32 pos = 1; pos <= stationCount; ++pos) {
+        const auto station = stations->Item(pos);
+        stations->setCurrentID(station->StationID());
+        AddStationConfigWords(words, controller, *station, pos);
+    }
+}
+
+void SyncCommands::addProgramWords(ImageWords& words, const zam::cController& controller)
+{
+    auto programs = controller.Programs();
+    for (const auto& program : *programs) {
+        programs->setCurrentID(program->ProgramID());
+        auto startTimes = program->StartTimes();
+        for (const auto& st : *startTimes) {
+            if (!st->ModifiedFlag()) continue;
+            startTimes->setCurrentID(st->StartTimeID());
+            AddStartTimeWords(words, controller, *program, *st);
+        }
+        auto runTimes = program->RunTimes();
+        for (const auto& rt : *runTimes) {
+            if (rt->ModifiedFlag() == 0) continue;
+            runTimes->setCurrentID(rt->RunTimeID());
+            AddRunTimeWords(words, controller, *program, *rt);
+        }
+        if (program->ModifiedFlag()) AddWaterDayWords(words, controller, *program);
+    }
+}
+
 CompileResult SyncCommands::CompileController(qint32 controllerID) { return compile(controllerID, false); }
 
 CompileResult SyncCommands::CompileControllerDateTime(qint32 controllerID) { return compile(controllerID, true); }
@@ -279,34 +315,8 @@ CompileResult SyncCommands::compile(qint32 controllerID, bool clockOnly)
         }
 
         if (!clockOnly) {
-            auto stations = controller->Stations();
-            const qint32 stationCount = stations->count();
-            if (type == zam::eVoskController && stationCount > 0 &&
-                controller->ValveDelay() > RomGen::kVoskStationValveDelayMax)
-                warned(*controller, m_services.T(1085).arg(QString::number(controller->ValveDelay()),
-                                                           QString::number(RomGen::kVoskStationValveDelayMax)));
-            for (qint32 pos = 1; pos <= stationCount; ++pos) {
-                const auto station = stations->Item(pos);
-                stations->setCurrentID(station->StationID());
-                AddStationConfigWords(words, *controller, *station, pos);
-            }
-            auto programs = controller->Programs();
-            for (const auto& program : *programs) {
-                programs->setCurrentID(program->ProgramID());
-                auto startTimes = program->StartTimes();
-                for (const auto& st : *startTimes) {
-                    if (!st->ModifiedFlag()) continue;
-                    startTimes->setCurrentID(st->StartTimeID());
-                    AddStartTimeWords(words, *controller, *program, *st);
-                }
-                auto runTimes = program->RunTimes();
-                for (const auto& rt : *runTimes) {
-                    if (rt->ModifiedFlag() == 0) continue;
-                    runTimes->setCurrentID(rt->RunTimeID());
-                    AddRunTimeWords(words, *controller, *program, *rt);
-                }
-                if (program->ModifiedFlag()) AddWaterDayWords(words, *controller, *program);
-            }
+            addStationWords(words, *controller);
+            addProgramWords(words, *controller);
             if (controller->ModifiedFlag()) AddClockWords(words, *controller, false);
         } else {
             AddClockWords(words, *controller, true);
