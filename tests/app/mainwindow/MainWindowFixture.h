@@ -67,7 +67,7 @@ inline QHash<int, QString> englishWindowTexts()
         {715, "S&ynchronize Controller"}, {716, "Run Pro&gram"}, {717, "Run &Station"}, {718, "Stop Statio&ns"},
         {719, "&Repair"}, {720, "R&eset Sensors"}, {721, "&Add a Special Events Note"},
         {722, "&Edit a Special Events Note"}, {1050, "&Show Unread Alarms"}, {995, "Clear Alarms"},
-        {192, "Verfication Results Summary"},
+        {192, "Verification Results Summary"},
         // frames
         {513, "Programming Screen"}, {566, "Overview Screen"}, {571, "Home Screen"}, {573, "Analysis Screen"},
     };

@@ -106,7 +106,7 @@ TEST_F(Menus, popupKinds_showTheirItems)
          "&Configure Hardware"},
         {&MenuMgr::ShowNotePopup, ePopupNote, "&Add a Special Events Note|&Edit a Special Events Note"},
         {&MenuMgr::ShowAlarmPopup, ePopupAlarm, "&Show Unread Alarms|Clear Alarms"},
-        {&MenuMgr::ShowVerifyPopup, ePopupVerify, "Verfication Results Summary"},
+        {&MenuMgr::ShowVerifyPopup, ePopupVerify, "Verification Results Summary"},
     };
     for (const auto& k : cases) {
         shown.clear();

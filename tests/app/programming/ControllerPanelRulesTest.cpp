@@ -319,7 +319,7 @@ TEST(ControllerPanel, modelChange_voskOf16ToKelvoOf6_andEveryWayOut)
         EXPECT_EQ(program->RunTimes()->count(), 6);
     }
     ASSERT_EQ(c->Stations()->count(), 6);
-    EXPECT_EQ(c->Stations()->Item(1)->StationName(), "Station01");
+    EXPECT_EQ(c->Stations()->Item(1)->StationName(), p.net.system->Controllers()->DefaultStationName(1));
     EXPECT_EQ(c->ControllerName(), "Sixteen");
     EXPECT_FLOAT_EQ(c->WaterFlowSingle(), 30.f);
     EXPECT_EQ(c->ValveDelay(), 45);

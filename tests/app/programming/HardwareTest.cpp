@@ -6,12 +6,14 @@
 #include "ScriptedBoxes.h"
 
 #include "programming/ProgramContent.h"
+#include "programming/device/DeviceEditor.h"
 #include "programming/device/HardwareMgr.h"
 
 #include "core/BusyState.h"
 #include "core/ResourceTexts.h"
 #include "link/DialString.h"
 
+#include "zamcore/FlowUnits.h"
 #include "zamplatform/ZamError.h"
 
 #include <QMap>
@@ -477,7 +479,31 @@ TEST(HardwareMgr, verificationSettings_writtenAtOnce_andAFailedWriteIsSaid)
 
 // ---- site panel -----------------------------------------------------------------------------------
 
-TEST(HardwareMgr, siteFill_newSiteShowsNoUnit_unitBeyondTheListNone_commListAndPhone)
+TEST(HardwareMgr, siteFill_siteAddedOnTheScreen_showsTheUnitItStores_inEachSetting)
+{
+    const struct {
+        int flowSetting;
+        QStringList units;
+    } cases[] = {{0, {"GPM", "GPH"}}, {1, {"L/min"}}, {2, {"m³/hr"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flowSetting);
+        Hardware h;
+        h.flowSetting = c.flowSetting;
+        DeviceEditor editor(*h.net.system, *h.texts, h.net.verify.get());
+        const DeviceChange added = editor.AddSite();
+        ASSERT_TRUE(added.done());
+        h.show(kSiteLevel, added.id);
+        EXPECT_EQ(h.view.site.units, c.units);
+        ASSERT_EQ(h.view.site.unitIndex, 0);
+        // What is shown is what the site holds, and what a save writes.
+        const qint32 stored = h.net.sit(added.id)->WaterFlowUnits();
+        EXPECT_EQ(zam::FlowUnitOf(stored, zam::FlowUnitOwner::Site, c.flowSetting),
+                  zam::FlowUnitsOffered(c.flowSetting).front());
+        EXPECT_EQ(stored, 1);
+    }
+}
+
+TEST(HardwareMgr, siteFill_unitNeverChosenShowsNone_unitBeyondTheListNone_commListAndPhone)
 {
     Hardware h;
     h.show(1, 20); // unit 0, flow 0, modem with North hardwired
