@@ -61,7 +61,7 @@ frmStatusWindow::frmStatusWindow(AppServices& services, QWidget* owner)
 
 frmStatusWindow::~frmStatusWindow() = default;
 
-void frmStatusWindow::setJobBody(int job, std::function<void()> body)
+void frmStatusWindow::setJobBody(StatusJob job, std::function<void()> body)
 {
     m_bodies[job] = std::move(body);
 }
@@ -76,7 +76,7 @@ QString frmStatusWindow::message() const
     return m_lblStatusMsg->text();
 }
 
-void frmStatusWindow::prepare(const QString& caption, const QString& message, int job)
+void frmStatusWindow::prepare(const QString& caption, const QString& message, StatusJob job)
 {
     setWindowTitle(caption);
     m_lblStatusMsg->setText(message);
@@ -103,43 +103,43 @@ void frmStatusWindow::runLaunched(bool busyPointer)
 
 void frmStatusWindow::PrintHomeStatusWindow()
 {
-    prepare(m_services.T(336), m_services.T(337), kPrintHome);
+    prepare(m_services.T(336), m_services.T(337), StatusJob::PrintHome);
     runLaunched(true);
 }
 
 void frmStatusWindow::PrintProgramStatusWindow()
 {
-    prepare(m_services.T(338), m_services.T(337), kPrintProgram);
+    prepare(m_services.T(338), m_services.T(337), StatusJob::PrintProgram);
     runLaunched(true);
 }
 
 void frmStatusWindow::PrintOverviewStatusWindow()
 {
-    prepare(m_services.T(339), m_services.T(337), kPrintOverview);
+    prepare(m_services.T(339), m_services.T(337), StatusJob::PrintOverview);
     runLaunched(true);
 }
 
 void frmStatusWindow::PrintAnalysisStatusWindow()
 {
-    prepare(m_services.T(340), m_services.T(337), kPrintAnalysis);
+    prepare(m_services.T(340), m_services.T(337), StatusJob::PrintAnalysis);
     runLaunched(true);
 }
 
 void frmStatusWindow::AnalysisStatusWindow()
 {
-    prepare(m_services.T(343), m_services.T(344), kAnalysis);
+    prepare(m_services.T(343), m_services.T(344), StatusJob::Analysis);
     runLaunched(true);
 }
 
 void frmStatusWindow::OverviewStatusWindow()
 {
-    prepare(m_services.T(345), m_services.T(346), kOverview);
+    prepare(m_services.T(345), m_services.T(346), StatusJob::Overview);
     runLaunched(true);
 }
 
 void frmStatusWindow::printListStatusWindow()
 {
-    prepare(QStringLiteral("Print"), QStringLiteral("Printing..."), kPrintList);
+    prepare(QStringLiteral("Print"), QStringLiteral("Printing..."), StatusJob::PrintList);
     runLaunched(true);
 }
 
@@ -151,7 +151,7 @@ void frmStatusWindow::SetSyncParameters(DeviceRef device)
 void frmStatusWindow::SyncStatusWindow()
 {
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("SyncStatusWindow of Form frmStatusWindow"), [&] {
-        prepare(m_services.T(351), m_services.T(352), kMarkForFullSync);
+        prepare(m_services.T(351), m_services.T(352), StatusJob::MarkForFullSync);
         runLaunched(false);
     });
 }
@@ -188,21 +188,22 @@ void frmStatusWindow::activate()
 
 void frmStatusWindow::runJob()
 {
-    switch (m_job) {
-    case kVerification: ReadExclusionFlags(m_target); return;
-    case kMarkForFullSync:
+    if (!m_job) return;
+    switch (*m_job) {
+    case StatusJob::Verification: ReadExclusionFlags(m_target); return;
+    case StatusJob::MarkForFullSync:
         if (m_syncBody) m_syncBody(m_syncDevice);
         return;
     default: break;
     }
-    const auto body = m_bodies.find(m_job);
+    const auto body = m_bodies.find(*m_job);
     if (body != m_bodies.end() && body->second) body->second();
 }
 
 void frmStatusWindow::ProgramVerifStatusWindow(const std::shared_ptr<zam::cSystem>& target)
 {
     m_target = target;
-    prepare(m_services.T(341), m_services.T(342), kVerification);
+    prepare(m_services.T(341), m_services.T(342), StatusJob::Verification);
     runLaunched(false);
 }
 

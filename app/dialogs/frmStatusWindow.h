@@ -6,12 +6,14 @@
 // The job bodies belong to the screens and services that own them and are registered here.
 
 #include "core/DeviceRef.h"
+#include "core/StatusJob.h"
 
 #include <QDialog>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -27,24 +29,12 @@ struct AppServices;
 class frmStatusWindow : public QDialog {
     Q_OBJECT
 public:
-    enum Job {
-        kPrintHome = 0,
-        kPrintProgram = 1,
-        kPrintOverview = 2,
-        kPrintAnalysis = 3,
-        kVerification = 4,
-        kAnalysis = 5,
-        kOverview = 6,
-        kMarkForFullSync = 7,
-        kPrintList = 8,
-    };
-
     frmStatusWindow(AppServices& services, QWidget* owner);
     ~frmStatusWindow() override;
 
-    // The body of a job (0 to 3, 6, 8), given by the screen or service that owns it. A job without a
-    // body runs nothing, as job 5 does.
-    void setJobBody(int job, std::function<void()> body);
+    // The body of a job (the printouts, the overview), given by the screen or service that owns it.
+    // A job without a body runs nothing, as the analysis job does.
+    void setJobBody(StatusJob job, std::function<void()> body);
     // The marking step of a full synchronization (job 7), given the device to mark.
     void setSyncJobBody(std::function<void(DeviceRef device)> body);
 
@@ -60,7 +50,8 @@ public:
     // The window once at the end of a verification run (job 4: reads the target's exclusion marks).
     void ProgramVerifStatusWindow(const std::shared_ptr<zam::cSystem>& target);
 
-    int jobNumber() const { return m_job; }
+    // The job launched last (none before the first launch).
+    std::optional<StatusJob> job() const { return m_job; }
     bool hasRun() const { return m_hasRun; }
     QString message() const;
 
@@ -69,15 +60,15 @@ protected:
     void reject() override;
 
 private:
-    void prepare(const QString& caption, const QString& message, int job);
+    void prepare(const QString& caption, const QString& message, StatusJob job);
     void runLaunched(bool busyPointer);
     void activate();
     void runJob();
 
     AppServices& m_services;
-    std::map<int, std::function<void()>> m_bodies;
+    std::map<StatusJob, std::function<void()>> m_bodies;
     std::function<void(DeviceRef)> m_syncBody;
-    int m_job = -1;
+    std::optional<StatusJob> m_job;
     bool m_hasRun = false;
     std::shared_ptr<zam::cSystem> m_target;
     DeviceRef m_syncDevice;

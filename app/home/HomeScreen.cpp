@@ -140,7 +140,18 @@ void HomeScreen::buildPage()
     // The bar turns grey while it is dragged.
     m_splitter->setStyleSheet(QStringLiteral("QSplitter::handle:pressed { background: #808080; }"));
     layout->addWidget(m_splitter);
+    buildTree();
+    m_splitter->addWidget(m_tree);
+    m_splitter->addWidget(buildListPane());
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({ui::px(m_frame, 2700), ui::px(m_frame, 8000)});
+    buildTip();
+    connectTreeAndList();
+}
 
+// The device tree, left of the bar.
+void HomeScreen::buildTree()
+{
     m_tree = new QTreeWidget;
     m_tree->setObjectName(QStringLiteral("tvwHomeTree"));
     m_tree->setHeaderHidden(true);
@@ -149,8 +160,11 @@ void HomeScreen::buildPage()
     m_tree->viewport()->setMouseTracking(true);
     m_tree->viewport()->installEventFilter(this);
     m_tree->installEventFilter(this);
-    m_splitter->addWidget(m_tree);
+}
 
+// The location's name over the list of what it holds, right of the bar.
+QWidget* HomeScreen::buildListPane()
+{
     auto* right = new QWidget;
     right->setMinimumWidth(ui::px(m_frame, kMinSideTwips));
     auto* column = new QVBoxLayout(right);
@@ -172,10 +186,12 @@ void HomeScreen::buildPage()
     m_list->installEventFilter(this);
     m_list->header()->setSectionsClickable(true);
     column->addWidget(m_list);
-    m_splitter->addWidget(right);
-    m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({ui::px(m_frame, 2700), ui::px(m_frame, 8000)});
+    return right;
+}
 
+// The tooltip box and the timer that hides it.
+void HomeScreen::buildTip()
+{
     m_tip = new QLabel(m_frame);
     m_tip->setObjectName(QStringLiteral("txtTooltipInfo"));
     m_tip->setStyleSheet(QStringLiteral("QLabel { background: #FFFFC0; color: black; border: 1px solid #7f7f7f; "
@@ -195,7 +211,10 @@ void HomeScreen::buildPage()
             m_mgr->HomeHideToolTip();
         }
     });
+}
 
+void HomeScreen::connectTreeAndList()
+{
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (m_filling || !item) return;
         const QString key = keyOf(item);

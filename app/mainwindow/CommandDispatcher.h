@@ -2,6 +2,7 @@
 
 #include "core/DeviceRef.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 
@@ -59,7 +60,12 @@ public:
     static QString databasePath();
 
 private:
+    struct Command;
+    // Every key the dispatcher knows, with its steps.
+    static const QHash<QString, Command>& commands();
+
     void run(const QString& key);
+    void login();
     bool refusedWhileBusy() const;
     void leaveControllerCheck();
     void sensorSettingsQuestion();

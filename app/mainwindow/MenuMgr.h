@@ -116,6 +116,11 @@ private:
         int textNumber; // 0: separator
     };
     void runPopupItem(int index);
+    // The items of the system's or a site's menu, and of a controller's.
+    void runNetworkItem(int index, bool system);
+    void runControllerItem(int index);
+    template <typename Routine, typename... Args>
+    bool runPrivileged(const Routine& routine, Args... args);
     void fillPopup(const std::vector<PopupDef>& defs, bool enable);
     void showPopup(int kind);
     void setPopupSlot(int slot, const QString& caption, bool visible, bool enabled);

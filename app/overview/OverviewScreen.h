@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QFrame>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,13 @@ protected:
 
 private:
     void buildPage();
+    void buildTreePane();
+    void buildMonthPane();
+    void buildReportPane();
+    void connectTreePane();
+    void connectMonthPane();
+    // Runs a handler, a failure shown in the screen's box naming the source.
+    void guard(const char* source, const std::function<void()>& fn);
     // The Report view's list and its month header.
     std::vector<QWidget*> reportControls() const;
     void layoutPage();

@@ -214,10 +214,10 @@ void FieldCommands::restore(const std::map<qint32, Saved>& saved)
 
 void FieldCommands::loadItem(zam::cController& c, Item item, int value)
 {
-    const ROMParams params = item == Item::SeasonAdjust ? ROMParams{qint64(value), qint64(c.ValveDelay())}
-                                                        : ROMParams{qint64(value)};
-    const auto image =
-        m_mgr.compiler().ItemCommandImage(c, item == Item::SeasonAdjust ? eSeasonAdjustItem : eRainOffItem, params);
+    const RomItem romItem = item == Item::SeasonAdjust
+                                ? RomItem(SeasonAdjustItem{.seasonAdjust = value, .valveDelay = c.ValveDelay()})
+                                : RomItem(RainOffItem{.days = value});
+    const auto image = m_mgr.compiler().ItemCommandImage(c, romItem);
     // A refused value has its report row; the controller is then left out of the run.
     if (image) loadImage(c, *image, false);
 }
@@ -451,7 +451,8 @@ void FieldCommands::compilePower(qint32 controllerID, bool on)
         if (!on) c->setOffDate(today());
         WordList image;
         if (RomGen::hasMap(c->ControllerType())) {
-            auto built = m_mgr.compiler().ItemCommandImage(*c, on ? eControllerOnItem : eControllerOffItem, {});
+            auto built = m_mgr.compiler().ItemCommandImage(
+                *c, on ? RomItem(ControllerOnItem{}) : RomItem(ControllerOffItem{}));
             if (!built) return;
             image = *built;
         } else {
@@ -472,7 +473,7 @@ void FieldCommands::CompileControllerStopStations(qint32 controllerID)
         auto c = controllerByID(controllerID);
         c->setPowerState(false);
         c->setOffDate(today());
-        auto image = m_mgr.compiler().RemoteCommandImage(*c, eStationOffCmd, {qint64(1)}, 0);
+        auto image = m_mgr.compiler().RemoteCommandImage(*c, StationOffCommand{.station = 1}, 0);
         if (image) loadImage(*c, *image, true);
     });
 }
@@ -630,7 +631,7 @@ void FieldCommands::SyncControllerRunProgram(qint32 controllerID)
     auto c = selectController(controllerID);
     const int program = windows().ShowProgramSelect();
     if (program < 0) return;
-    sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, eRunProgramCmd, {qint64(program)}, 0));
+    sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, RunProgramCommand{.program = program}, 0));
     clearCancel();
 }
 
@@ -645,8 +646,8 @@ void FieldCommands::SyncControllerRunStations(qint32 controllerID)
     const int minutes = windows().InputRunTime(c->ControllerType());
     if (minutes < 0) return;
     if (!m_services.testMode) {
-        sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, eRunStationCmd, {qint64(station), qint64(minutes)},
-                                                           station));
+        sendRemote(*c, m_mgr.compiler().RemoteCommandImage(
+                           *c, RunStationCommand{.station = station, .minutes = minutes}, station));
         clearCancel();
         return;
     }
@@ -655,10 +656,9 @@ void FieldCommands::SyncControllerRunStations(qint32 controllerID)
     auto& report = commReportOf(m_services);
     while (!report.RunFailed()) {
         windows().pumpEvents();
-        if (!sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, eRunStationCmd, {qint64(1), qint64(1)}, 1)) ||
-            report.RunFailed())
-            break;
-        if (!sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, eStationOffCmd, {qint64(1)}, 0))) break;
+        const RunStationCommand oneMinute{.station = 1, .minutes = 1};
+        if (!sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, oneMinute, 1)) || report.RunFailed()) break;
+        if (!sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, StationOffCommand{.station = 1}, 0))) break;
     }
     report.setRunFailed(false);
     clearCancel();
@@ -670,7 +670,7 @@ void FieldCommands::SyncControllerStationsOff(qint32 controllerID)
     if (!allowed()) return;
     auto c = selectController(controllerID);
     if (!confirm(m_services.T(815), labelOf(*c) + QStringLiteral(": ") + m_services.T(816))) return;
-    sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, eStationOffCmd, {qint64(1)}, 0));
+    sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, StationOffCommand{.station = 1}, 0));
     clearCancel();
 }
 

@@ -87,13 +87,13 @@ void VerificationRunner::runIfDue(bool force)
     }
     {
         const WaitScope wait(m_view);
-        if (m_services.window) m_services.window->setAppStatus(0);
+        if (m_services.window) m_services.window->setAppStatus(AppStatus::Verifying);
         runAutomatic();
         mgr.setNeedToRunVer(false);
         mgr.setControllerLostFocus(false);
     }
     if (m_services.window && m_services.window->isOnScreen())
-        m_services.window->setAppStatus(mgr.TotalViolations() != 0 ? 2 : 1);
+        m_services.window->setAppStatus(appStatusAfterVerification(mgr.TotalViolations() != 0));
 }
 
 void VerificationRunner::runAutomatic()

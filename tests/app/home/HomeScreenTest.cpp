@@ -11,7 +11,7 @@
 #include "mainwindow/MenuMgr.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
-#include "mainwindow/PageScreen.h"
+#include "PageScreen.h"
 #include "programming/ProgrammingWiring.h"
 #include "TestOverviewPage.h"
 #include "ScriptedBoxes.h"
@@ -393,7 +393,7 @@ TEST(HomeScreenTest, printCommand_listingAndInformationInOnePdf)
     print.systemDefaultPrinter = [] { return QString(); };
     QStringList jobs;
     print.statusWindow = [&](const zamo::StatusWindowJob& job) {
-        jobs << QStringLiteral("%1 %2 %3").arg(job.code).arg(job.caption, job.message);
+        jobs << QStringLiteral("%1 %2 %3").arg(int(job.code)).arg(job.caption, job.message);
         job.run();
     };
     // The PDF file question: the user keeps the file Print Setup chose.

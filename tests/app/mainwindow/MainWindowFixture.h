@@ -9,9 +9,8 @@
 #include "core/AppServices.h"
 #include "core/CommReport.h"
 #include "mainwindow/Operations.h"
-#include "mainwindow/PageScreen.h"
+#include "PageScreen.h"
 #include "mainwindow/frmMain.h"
-#include "mainwindow/PageScreen.h"
 #include "TestOverviewPage.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -215,7 +214,7 @@ private:
 
 // The Home screen as a page: the screen switch's protocol and its open routine, nothing else.
 struct TestHomeState {};
-class TestHomePage : public zamo::PageScreen<TestHomeState> {
+class TestHomePage : public zamtest::PageScreen<TestHomeState> {
 public:
     explicit TestHomePage(zamo::MainContext& c)
         : PageScreen(c, zamo::eHomeScreen, QStringLiteral("fraHomeScreen"),
@@ -234,7 +233,7 @@ struct TestProgramState {
     zamo::DeviceRef device{zamo::Level::System, 1};
     bool operator==(const TestProgramState&) const = default;
 };
-class TestProgramPage : public zamo::PageScreen<TestProgramState> {
+class TestProgramPage : public zamtest::PageScreen<TestProgramState> {
 public:
     explicit TestProgramPage(zamo::MainContext& c)
         : PageScreen(c, zamo::eProgramScreen, QStringLiteral("fraProgramScreen"),

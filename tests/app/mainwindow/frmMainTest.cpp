@@ -3,8 +3,7 @@
 
 #include "mainwindow/CommandDispatcher.h"
 #include "mainwindow/MainTexts.h"
-#include "mainwindow/PageScreen.h"
-#include "mainwindow/PageScreen.h"
+#include "PageScreen.h"
 #include "mainwindow/frmMain.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -453,17 +452,17 @@ TEST(frmMain, appStatus_andPanelClick)
     Window win(ctx);
     ASSERT_TRUE(win.loadAndShow());
     win.w->ShowAppStatusText(QStringLiteral("Verifying"));
-    win.w->setAppStatus(0);
+    win.w->setAppStatus(AppStatus::Verifying);
     EXPECT_EQ(win.w->appStatusIcon(), 1);
     EXPECT_EQ(win.w->appStatusText(), QStringLiteral("Verifying"));
-    win.w->setAppStatus(2);
+    win.w->setAppStatus(AppStatus::Violations);
     EXPECT_EQ(win.w->appStatusIcon(), 2);
     EXPECT_EQ(win.w->appStatusText(), QStringLiteral("Verifying"));
-    for (const QVariant& v : {QVariant(1), QVariant(7), QVariant(-3), QVariant(QStringLiteral("x"))}) {
-        win.w->setAppStatus(2);
+    for (const AppStatus before : {AppStatus::Verifying, AppStatus::Violations}) {
+        win.w->setAppStatus(before);
         win.w->ShowAppStatusText(QStringLiteral("t"));
-        win.w->setAppStatus(v);
-        EXPECT_EQ(win.w->appStatusIcon(), 0) << v.toString().toStdString();
+        win.w->setAppStatus(AppStatus::Clear);
+        EXPECT_EQ(win.w->appStatusIcon(), 0) << int(before);
         EXPECT_TRUE(win.w->appStatusText().isEmpty());
     }
 
@@ -616,7 +615,7 @@ TEST(frmMain, everyButtonAndMenuItem_reachesItsRoutine)
 namespace {
 
 // A screen of a later part, plugged in over the window's own page: counts its layouts.
-class CountingHome : public PageScreen<zamtest::TestHomeState> {
+class CountingHome : public zamtest::PageScreen<zamtest::TestHomeState> {
 public:
     explicit CountingHome(MainContext& c)
         : PageScreen(c, eHomeScreen, QStringLiteral("fraHomeScreen"),

@@ -21,7 +21,7 @@
 #include "mainwindow/ToolbarMgr.h"
 #include "home/HomeScreen.h"
 #include "mainwindow/frmMain.h"
-#include "mainwindow/PageScreen.h"
+#include "PageScreen.h"
 #include "overview/IrrigationSummary.h"
 #include "overview/OverviewRows.h"
 #include "ui/Twips.h"

@@ -207,7 +207,7 @@ TEST_F(ProgramTest, templateOnly_startsIntoTheRealMainWindowOnHome)
     EXPECT_TRUE(s.window->isOnScreen());
     s.settingsMgr->SetDaysToVerify(5);
     EXPECT_EQ(s.daysToVerify(), 5);
-    s.window->setAppStatus(2);
+    s.window->setAppStatus(zamo::AppStatus::Violations);
     EXPECT_EQ(window->appStatusIcon(), 2);
     s.window->showAppStatusText(QStringLiteral("checked"));
     EXPECT_EQ(window->appStatusText(), QStringLiteral("checked"));

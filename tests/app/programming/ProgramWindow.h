@@ -17,7 +17,7 @@
 #include "home/HomeWiring.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
-#include "mainwindow/PageScreen.h"
+#include "PageScreen.h"
 #include "programming/ProgrammingScreen.h"
 #include "programming/ProgrammingWiring.h"
 #include "reports/PrintMgr.h"

@@ -345,7 +345,7 @@ TEST_F(SyncRunTest, runStation_sendsTheRemoteImage)
     windows.answers = {3, 10};
     commands->SyncControllerRunStations(11);
     EXPECT_EQ(windows.stationLimits, std::vector<int>{zamo::RomGen::kJebStations});
-    const auto expected = mgr->compiler().RemoteCommandImage(*vosk, zamo::eRunStationCmd, {qint64(3), qint64(10)}, 3);
+    const auto expected = mgr->compiler().RemoteCommandImage(*vosk, zamo::RunStationCommand{.station = 3, .minutes = 10}, 3);
     ASSERT_TRUE(expected);
     EXPECT_EQ(lastTransfer(2), unsignedWords(*expected));
     EXPECT_EQ(lastTransfer(2).front(), 0x0010);

@@ -64,7 +64,7 @@ protected:
     int verifyMode = 1;
     int daysToVerify = 3;
     zamtest::FakeMainWindow window;
-    std::vector<int>& appStatus = window.appStatus;
+    std::vector<zamo::AppStatus>& appStatus = window.appStatus;
     QStringList& statusTexts = window.statusTexts;
     std::function<void(const QString&)> onStatusText;
     zamo::Operations ops;
@@ -86,7 +86,7 @@ TEST_F(AutoVerification, due_verifiesTheDaysFromTodayAtMidnight_keepsTheResultsH
     EXPECT_TRUE(ops.run(op::HasVerResults));
     EXPECT_EQ(statusTexts, (QStringList{QStringLiteral("Verifying Day ... [1]"), QStringLiteral("Verifying Day ... [2]"),
                                         QStringLiteral("Verifying Day ... [3]"), QString()}));
-    EXPECT_EQ(appStatus, (std::vector<int>{0, 2}));
+    EXPECT_EQ(appStatus, (std::vector<zamo::AppStatus>{zamo::AppStatus::Verifying, zamo::AppStatus::Violations}));
     EXPECT_FALSE(mgr().NeedToRunVer());
     EXPECT_TRUE(mgr().RunningAuto());
     EXPECT_EQ(shownCaptions, (std::vector<QString>{QStringLiteral("Program Verification")}));
@@ -173,7 +173,7 @@ TEST_F(AutoVerification, cancelledDuringTheThirdDay_stopsAfterTheCurrentDay)
     EXPECT_EQ(results(), nullptr);      // no results window
     EXPECT_TRUE(shownCaptions.empty()); // and no status window
     EXPECT_EQ(mgr().TotalViolations(), 0);
-    EXPECT_EQ(appStatus, (std::vector<int>{0, 1}));
+    EXPECT_EQ(appStatus, (std::vector<zamo::AppStatus>{zamo::AppStatus::Verifying, zamo::AppStatus::Clear}));
     EXPECT_EQ(progressWindow(), nullptr);
 }
 

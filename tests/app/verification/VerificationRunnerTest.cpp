@@ -134,7 +134,7 @@ TEST_F(Runs, due_verifiesTheDaysFromTodayAtMidnight_publishesTheList_andMarksThe
                            QStringLiteral("close")}));
     EXPECT_EQ(window.statusTexts, (QStringList{QStringLiteral("Verifying Day ... [1]"), QStringLiteral("Verifying Day ... [2]"),
                                                QStringLiteral("Verifying Day ... [3]"), QString()}));
-    EXPECT_EQ(window.appStatus, (std::vector<int>{0, 2}));
+    EXPECT_EQ(window.appStatus, (std::vector<zamo::AppStatus>{zamo::AppStatus::Verifying, zamo::AppStatus::Violations}));
     EXPECT_FALSE(mgr().NeedToRunVer());
     EXPECT_FALSE(mgr().ControllerLostFocus());
     EXPECT_TRUE(mgr().RunningAuto());
@@ -215,7 +215,7 @@ TEST_F(Runs, cancelledOnTheThirdDay_dropsTheRun_noResultsNoStatusWindow)
     EXPECT_EQ(progress.calls.last(), QStringLiteral("close"));
     EXPECT_EQ(progress.calls.filter(QStringLiteral("day(")).size(), 3);
     EXPECT_EQ(window.statusTexts.last(), QString());
-    EXPECT_EQ(window.appStatus, (std::vector<int>{0, 1}));
+    EXPECT_EQ(window.appStatus, (std::vector<zamo::AppStatus>{zamo::AppStatus::Verifying, zamo::AppStatus::Clear}));
     EXPECT_EQ(view.waitDepth, 0);
 }
 
@@ -228,7 +228,7 @@ TEST_F(Runs, zeroDays_verifiesNothing_resultsWithoutAList)
     EXPECT_FALSE(view.results[0].rows.has_value());
     EXPECT_TRUE(mgr().LastVerificationXML().isEmpty());
     EXPECT_EQ(window.statusTexts, QStringList{QString()});
-    EXPECT_EQ(window.appStatus, (std::vector<int>{0, 1}));
+    EXPECT_EQ(window.appStatus, (std::vector<zamo::AppStatus>{zamo::AppStatus::Verifying, zamo::AppStatus::Clear}));
 }
 
 TEST_F(Runs, noStations_saysSoAndDoesNotRun)

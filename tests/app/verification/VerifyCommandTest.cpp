@@ -15,7 +15,7 @@
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
 #include "TestOverviewPage.h"
-#include "mainwindow/PageScreen.h"
+#include "PageScreen.h"
 #include "programming/ProgrammingWiring.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrintTarget.h"
