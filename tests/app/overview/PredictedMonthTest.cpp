@@ -169,7 +169,7 @@ TEST(PredictedMonth, reportView_listsTheRowsThatFit_andCountsTheControllersLeftO
                          prediction.fn(net.system), [] { return kToday.addSeconds(9 * 3600); }};
     seams.reportRoom = 150;
     OverMgr mgr(seams);
-    mgr.open(0, 1, false);
+    mgr.open({zamo::Level::System, 1}, false);
     mgr.switchView(eReportView);
     mgr.setState({eReportView, {true, false, false, false}, d(2025, 6, 12)});
     mgr.setAllChecks(true);

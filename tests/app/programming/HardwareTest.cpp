@@ -493,7 +493,7 @@ TEST(HardwareMgr, siteFill_siteAddedOnTheScreen_showsTheUnitItStores_inEachSetti
         DeviceEditor editor(*h.net.system, *h.texts, h.net.verify.get());
         const DeviceChange added = editor.AddSite();
         ASSERT_TRUE(added.done());
-        h.show(kSiteLevel, added.id);
+        h.show(Level::Site, added.id);
         EXPECT_EQ(h.view.site.units, c.units);
         ASSERT_EQ(h.view.site.unitIndex, 0);
         // What is shown is what the site holds, and what a save writes.
