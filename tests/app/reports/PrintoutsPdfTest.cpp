@@ -128,9 +128,9 @@ TEST_F(PrintoutsPdfTest, deviceSheet_nineWindows_allInsideTheFrame_onePage)
     PrintTarget::pdfFile(dir.filePath(QStringLiteral("measure.pdf"))).applyTo(printer);
     QtPrinterSurface measure(printer, false);
     measure.setFontSize(kSheetFontSize);
-    const SheetPage laid = DeviceSheet({*net.system, *texts, 0, [&](const QString& t) { return measure.TextWidth(t); },
-                                        measure.TextHeight()},
-                                       {Level::Site, 10}, int(kPrintableWidth), int(kPrintableHeight));
+    const SheetPage laid = DeviceSheet(
+        {*net.system, *texts, 0, [&](const QString& t) { return measure.TextWidth(t); }, measure.TextHeight()},
+        {Level::Site, 10}, int(kPrintableWidth), int(kPrintableHeight));
     const QRectF infoSpan = inPoints(laid.findFrame(QStringLiteral("fraLocationInfo"))->rect);
     const QRectF windowFrame = inPoints(laid.findFrame(QStringLiteral("fraWaterWindowInfo"))->rect);
     for (const PdfWord& w : words)
