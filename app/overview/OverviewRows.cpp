@@ -169,7 +169,8 @@ bool ReportList::less(const ReportRow& a, const ReportRow& b, int column) const
 
 qint64 ReportList::bytes() const
 {
-    qint64 n = qint64(rows.capacity() * sizeof(ReportRow) + whole.capacity() * sizeof(WholeRow));
+    const size_t held = rows.capacity() * sizeof(ReportRow) + whole.capacity() * sizeof(WholeRow);
+    auto n = qint64(held);
     for (const WholeRow& w : whole)
         for (const QString& t : w.texts) n += t.size() * qint64(sizeof(QChar));
     return n;
