@@ -17,7 +17,6 @@
 #include "core/HelpMgr.h"
 
 #include <QHash>
-#include <QSet>
 
 namespace zamo {
 
