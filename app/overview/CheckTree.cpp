@@ -1,6 +1,7 @@
 #include "CheckTree.h"
 
 #include <QHeaderView>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -26,17 +27,25 @@ void CheckTree::setNodes(const std::vector<Node>& nodes)
     m_byKey.clear();
     m_items.reserve(nodes.size());
     m_byKey.reserve(qsizetype(nodes.size()));
+    // The items are put together outside the tree and added to it at once: an item added to the
+    // tree one by one tells the view of every row.
+    QList<QTreeWidgetItem*> roots;
     for (const Node& n : nodes) {
         QTreeWidgetItem* parentItem =
             n.parent >= 0 && size_t(n.parent) < m_items.size() ? m_items[size_t(n.parent)] : nullptr;
-        auto* item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(this);
+        auto* item = new QTreeWidgetItem;
         item->setText(0, n.text);
         item->setData(0, kKeyRole, n.key);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, n.checked ? Qt::Checked : Qt::Unchecked);
+        if (parentItem)
+            parentItem->addChild(item);
+        else
+            roots.append(item);
         m_items.push_back(item);
         if (!m_byKey.contains(n.key)) m_byKey.insert(n.key, item); // the first node of a key
     }
+    addTopLevelItems(roots);
     expandAll();
     m_fromCode = false;
 }
@@ -49,11 +58,19 @@ QTreeWidgetItem* CheckTree::itemOf(const QString& key) const
 void CheckTree::setAllChecked(const std::vector<bool>& checked)
 {
     m_fromCode = true;
-    const size_t n = std::min(checked.size(), m_items.size());
-    for (size_t i = 0; i < n; ++i) {
-        const Qt::CheckState state = checked[i] ? Qt::Checked : Qt::Unchecked;
-        if (m_items[i]->checkState(0) != state) m_items[i]->setCheckState(0, state);
+    bool changed = false;
+    {
+        // The view is told once, by a repaint, not of every row as its state changes.
+        const QSignalBlocker quiet(model());
+        const size_t n = std::min(checked.size(), m_items.size());
+        for (size_t i = 0; i < n; ++i) {
+            const Qt::CheckState state = checked[i] ? Qt::Checked : Qt::Unchecked;
+            if (m_items[i]->checkState(0) == state) continue;
+            m_items[i]->setCheckState(0, state);
+            changed = true;
+        }
     }
+    if (changed) viewport()->update();
     m_fromCode = false;
 }
 

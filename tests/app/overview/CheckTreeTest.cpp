@@ -49,3 +49,42 @@ TEST(CheckTree, userChecksAreSignalled_codeChecksAreNot)
 }
 
 } // namespace
+
+namespace {
+
+// Every node's state set at once: each node takes its own, silently, and the user's checks are
+// signalled again afterwards.
+TEST(CheckTree, allStatesSetAtOnce_eachNodeTakesItsOwn_silently)
+{
+    zamtest::OverviewNetwork net;
+    zamo::overview::CheckTreeModel model;
+    model.build(*net.system);
+    const std::vector<CheckTree::Node> nodes = nodesOf(model);
+    CheckTree tree;
+    std::vector<QString> spy;
+    QObject::connect(&tree, &CheckTree::nodeChecked, [&](const QString& key, bool) { spy.push_back(key); });
+    tree.setNodes(nodes);
+    ASSERT_GE(nodes.size(), 4u);
+    // Every other node checked.
+    std::vector<bool> states;
+    for (size_t i = 0; i < nodes.size(); ++i) states.push_back(i % 2 == 0);
+    tree.setAllChecked(states);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const QTreeWidgetItem* item = tree.itemOf(nodes[i].key);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->checkState(0), states[i] ? Qt::Checked : Qt::Unchecked) << nodes[i].key.toStdString();
+        // The model the view reads answers the same.
+        const QModelIndex index = tree.indexFromItem(item);
+        EXPECT_EQ(index.data(Qt::CheckStateRole).toInt(), int(states[i] ? Qt::Checked : Qt::Unchecked));
+        EXPECT_TRUE(item->parent() == nullptr || item->parent()->isExpanded());
+    }
+    EXPECT_TRUE(spy.empty());
+
+    // The user's click is signalled as before.
+    const QModelIndex first = tree.indexFromItem(tree.itemOf(nodes[1].key));
+    tree.model()->setData(first, Qt::Checked, Qt::CheckStateRole);
+    ASSERT_EQ(spy.size(), 1u);
+    EXPECT_EQ(spy[0], nodes[1].key);
+}
+
+} // namespace
