@@ -38,8 +38,12 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
+#include <malloc.h>
+#include <vector>
 
 using namespace zam;
 using namespace zambench;
@@ -57,6 +61,33 @@ double loadAverage()
         std::fclose(f);
     }
     return load;
+}
+
+// A figure of /proc/self/status ("VmRSS", "VmHWM"...) in MiB; -1 when absent.
+double statusMiB(const char* field)
+{
+    double mib = -1;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        const size_t n = std::strlen(field);
+        long kib = -1;
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, field, n) == 0 && line[n] == ':' && std::sscanf(line + n + 1, "%ld", &kib) == 1) {
+                mib = double(kib) / 1024.0;
+                break;
+            }
+        std::fclose(f);
+    }
+    return mib;
+}
+
+// Sets the resident high-water mark back to what the process holds now.
+void resetPeakResident()
+{
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
 }
 
 int siteCount()
@@ -214,24 +245,39 @@ void BM_PredictWholeNetworkToday(benchmark::State& state)
 }
 
 // One prediction-only Verify of today. Its counters check the memory guard's estimate against the
-// memory the day took: the peak above what the network took before it, per event predicted, beside
-// the guard's bytes per event (run it in a process of its own).
+// memory the day took, per event predicted: the heap's bytes in use after the Verify (the day's
+// events held by their programs) less those before it, and the resident high-water mark of the
+// process, set back to what it holds just before the Verify (/proc/self/clear_refs), less what it
+// held before (the first run's: later runs reuse the memory the allocator kept).
 void BM_VerifyWholeNetworkToday(benchmark::State& state)
 {
     WholeNetwork& n = WholeNetwork::get();
     qint64 events = 0;
+    std::vector<double> perEvent;
+    double heldPerEvent = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         PredictedDays::clearAll(*n.system);
+        const double before = statusMiB("VmRSS");
+        const double heapBefore = double(mallinfo2().uordblks);
+        resetPeakResident();
+        state.ResumeTiming();
         QString list;
         n.engine.Verify(n.system, kToday, list, 24, QStringLiteral("NONE"), cVerFunctions::vfPredictionOnly, n.manager);
         state.PauseTiming();
         events = n.system->Controllers()->TotalEventCount();
+        if (events > 0) {
+            perEvent.push_back((statusMiB("VmHWM") - before) * 1048576.0 / double(events));
+            heldPerEvent = (double(mallinfo2().uordblks) - heapBefore) / double(events);
+        }
         PredictedDays::clearAll(*n.system);
         state.ResumeTiming();
     }
     state.counters["events"] = double(events);
-    state.counters["measured_bytes_per_event"] = events > 0 ? (peakResidentMiB() - n.setupMiB) * 1048576.0 / double(events) : 0;
-    state.counters["guard_bytes_per_event"] = 64 + 32; // the engine's estimate for a day filed beside none held
+    state.counters["resident_bytes_per_event"] =
+        perEvent.empty() ? 0 : *std::max_element(perEvent.begin(), perEvent.end());
+    state.counters["held_bytes_per_event"] = heldPerEvent;
+    state.counters["guard_bytes_per_event"] = 20; // the engine's estimate for a prediction-only day
     finish(state, n);
 }
 

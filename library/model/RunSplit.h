@@ -10,7 +10,8 @@
 namespace zam {
 
 // Runs work(0) ... work(parts - 1) at once, work(0) on this thread; returns when all have ended and
-// raises the first error any of them raised. Without a thread to be had a part runs here.
+// raises the first error any of them raised. Without a thread to be had a part runs here, after
+// work(0): a part may wait for what work(0) does first.
 inline void runSplit(size_t parts, const std::function<void(size_t)>& work)
 {
     std::mutex failed;
@@ -24,14 +25,18 @@ inline void runSplit(size_t parts, const std::function<void(size_t)>& work)
         }
     };
     std::vector<std::thread> threads;
+    std::vector<size_t> here; // the parts that got no thread
+    threads.reserve(parts);
+    here.reserve(parts);
     for (size_t part = 1; part < parts; ++part) {
         try {
             threads.emplace_back(guarded, part);
         } catch (const std::system_error&) {
-            guarded(part); // no thread to be had: done here
+            here.push_back(part);
         }
     }
     guarded(0);
+    for (const size_t part : here) guarded(part);
     for (auto& t : threads) t.join();
     if (error) std::rethrow_exception(error);
 }

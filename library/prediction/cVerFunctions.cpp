@@ -63,6 +63,11 @@ constexpr qint32 kSystemMarkID = 1;
 // The violations the run finds come on top. The run is refused when the day's events cannot fit.
 constexpr qint64 kBytesPerPredictedEvent = 64;
 constexpr qint64 kBytesPerSimulatedEvent = 32;
+// A prediction alone replays nothing and files its day beside what is held: its new events' records
+// with their index and the filing's working room, 19 bytes an event measured on a maximal network's
+// day of 19 million events; the held records may be copied once as their lists grow.
+constexpr qint64 kBytesPerPredictionOnlyEvent = 20;
+constexpr qint64 kBytesPerHeldRecord = 12;
 
 // The margin of the quick test of whether an event lies outside the window (two minutes, in days).
 constexpr double kReplayMargin = 120.0 / 86400.0;
@@ -360,6 +365,7 @@ struct cVerFunctions::Run {
     qint64 endSecond = 0;
     double windowEndValue = 0;
     qint64 minutes = 0;
+    bool predictionOnly = false; // events predicted and counted, none replayed
 
     std::vector<ControllerSlot> controllerSlots;
     std::vector<std::shared_ptr<cSite>> siteSlots; // in the Sites collection's order
@@ -548,6 +554,7 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
     run.minutes = qint64(iHours) * 60;
     run.endSecond = run.startSecond + run.minutes * 60;
     run.windowEndValue = DateTime::fromLinearSeconds(run.endSecond).value();
+    run.predictionOnly = (vParam & vfPredictionOnly) != 0;
 
     CountDayEvents(run);
     EnsureMemoryFits(run);
@@ -677,7 +684,9 @@ void cVerFunctions::EnsureMemoryFits(const Run& run)
             if (const auto& events = program->Events_prg()) held += events->count();
         for (const qint64 n : counts) added += n;
     }
-    const qint64 needed = added * kBytesPerPredictedEvent + (held + added) * kBytesPerSimulatedEvent;
+    const qint64 needed = run.predictionOnly
+                              ? added * kBytesPerPredictionOnlyEvent + held * kBytesPerHeldRecord
+                              : added * kBytesPerPredictedEvent + (held + added) * kBytesPerSimulatedEvent;
     if (needed <= available) return;
     auto gib = [](qint64 bytes) { return QString::number(static_cast<double>(bytes) / double(1 << 30), 'f', 1); };
     raise(errOutOfMemory, QStringLiteral("cVerFunctions.Verify"),

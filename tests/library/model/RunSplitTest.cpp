@@ -2,13 +2,19 @@
 // splits its own work in turn; every part runs whatever fails, and the first error is raised.
 #include "RunSplit.h"
 
-#include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zam;
 
@@ -70,3 +76,48 @@ TEST(RunSplit, everyPartRuns_andTheFirstErrorIsRaised)
     runSplit(5, [&](size_t) { ++count; });
     EXPECT_EQ(count.load(), 5);
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Without a thread to be had (the address space limited so that no thread's stack fits), the parts
+// run on the calling thread after part 0: a part that waits for what part 0 does first still ends.
+TEST(RunSplit, partsWithoutAThread_runAfterPartZero)
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        long pages = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 20);
+        const rlimit limit{cap, cap};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+        // Stacks larger than the limit: no stack a thread of an earlier test left for reuse serves.
+        pthread_attr_t large;
+        pthread_attr_init(&large);
+        pthread_attr_setstacksize(&large, size_t(1) << 30);
+        if (pthread_setattr_default_np(&large) != 0) _exit(3);
+        const std::thread::id caller = std::this_thread::get_id();
+        std::atomic<bool> first{false}, gaveUp{false}, elsewhere{false};
+        runSplit(4, [&](size_t part) {
+            if (std::this_thread::get_id() != caller) elsewhere = true;
+            if (part == 0) {
+                first = true;
+                return;
+            }
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!first.load())
+                if (std::chrono::steady_clock::now() > until) {
+                    gaveUp = true;
+                    return;
+                }
+        });
+        _exit(elsewhere ? 2 : gaveUp ? 1 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a part waited for part 0 in vain; 2: a thread was had; 3: no limit";
+}
+#endif

@@ -112,3 +112,29 @@ TEST_F(Predicting, aRunWithNothingToPredict_orAControllerLeftOut_needsNoMemoryFo
     EXPECT_EQ(net.verify(day(0), list), cVerFunctions::vrDone);
     EXPECT_EQ(program->Events_prg()->count(), 0);
 }
+
+// A prediction alone replays nothing: it is weighed by its new records alone (and a copy of those
+// held, as their lists grow), far less than the verification of the same day.
+TEST_F(Predicting, aPredictionAlone_isWeighedByTheRecordsItFiles)
+{
+    plan({QStringLiteral("6:00 AM"), QStringLiteral("8:00 PM")}, {10, 10, 10, 3}); // 12 events a day
+    QString list;
+    const auto predict = [&](int d) { return net.verify(day(d), list, 24, cVerFunctions::vfPredictionOnly); };
+    // 12 new events of 20 bytes.
+    setAvailableMemoryForTesting(12 * 20 - 1);
+    EXPECT_EQ(zamtest::errorOf([&] { predict(0); }), errOutOfMemory);
+    EXPECT_EQ(program->Events_prg()->count(), 0);
+    setAvailableMemoryForTesting(12 * 20);
+    EXPECT_NO_THROW(predict(0));
+    EXPECT_EQ(program->Events_prg()->count(), 12);
+    // The next day beside the 12 held: their records of 12 bytes come on top.
+    setAvailableMemoryForTesting(12 * 20 + 12 * 12 - 1);
+    EXPECT_EQ(zamtest::errorOf([&] { predict(1); }), errOutOfMemory);
+    setAvailableMemoryForTesting(12 * 20 + 12 * 12);
+    EXPECT_NO_THROW(predict(1));
+    EXPECT_EQ(program->Events_prg()->count(), 24);
+    // A verification of a day replays its events: the same memory is not enough for it.
+    program->ClearExistingEvents();
+    setAvailableMemoryForTesting(12 * 20);
+    EXPECT_EQ(zamtest::errorOf([&] { net.verify(day(0), list); }), errOutOfMemory);
+}
