@@ -262,7 +262,10 @@ qint64 ceilDiv(qint64 a, qint64 b)
 }
 
 // How many threads a run may use: the engine's setting, 0 for one per core.
-unsigned threadsFor(unsigned setting) { return setting ? setting : std::max(1u, std::thread::hardware_concurrency()); }
+unsigned threadsFor(unsigned setting)
+{
+    return setting ? setting : std::max(1u, std::thread::hardware_concurrency());
+}
 
 // Whether a run of held events lies wholly outside the window (see blockOutsideWindow).
 struct OutsideWindow {
@@ -962,7 +965,8 @@ private:
 // That pass runs on the calling thread while the others take the controllers up in order as it
 // reaches them. What each one drew is checked against the preview; from a controller that drew
 // otherwise on, the controllers are predicted again in turn.
-void cVerFunctions::PredictControllers(const std::vector<cController*>& list, DateTime day, const DayEventCounts& counted)
+void cVerFunctions::PredictControllers(const std::vector<cController*>& list, DateTime day,
+                                       const DayEventCounts& counted)
 {
     m_predictedAgain = 0;
     auto* lcg = dynamic_cast<LcgRandom*>(randomSource().get());
@@ -1005,7 +1009,7 @@ struct cVerFunctions::HeldEvent {
 // found in it, so only then may parts be read on threads of their own), and the events they hold.
 struct cVerFunctions::HeldSources {
     std::vector<const Events*> events;
-    std::vector<qint32> slots;
+    std::vector<qint32> slotOf; // by position in events
     bool once = true;
     qint64 total = 0;
 
@@ -1016,7 +1020,8 @@ struct cVerFunctions::HeldSources {
         std::unordered_set<const Events*> seen;
         for (size_t slotIndex = 0; slotIndex < run.controllerSlots.size(); ++slotIndex)
             for (const auto& program : *run.controllerSlots[slotIndex].controller->Programs())
-                if (const auto& events = program->Events_prg()) sources.add(events.get(), static_cast<qint32>(slotIndex), seen);
+                if (const auto& events = program->Events_prg())
+                    sources.add(events.get(), static_cast<qint32>(slotIndex), seen);
         return sources;
     }
     // By the system's controllers (no slot).
@@ -1034,7 +1039,7 @@ private:
     void add(const Events* collection, qint32 slot, std::unordered_set<const Events*>& seen)
     {
         events.push_back(collection);
-        slots.push_back(slot);
+        slotOf.push_back(slot);
         once = seen.insert(collection).second && once;
         total += collection->count();
     }
@@ -1093,13 +1098,19 @@ void cVerFunctions::FileEvents(Run& run)
     const std::vector<size_t> bounds =
         equalParts(sources.events.size(), sources.total, parts, [&](size_t i) { return sources.events[i]->count(); });
     std::vector<FilingPart> counts(parts);
-    const auto count = [&](size_t part) { CountFilingPart(run, sources, bounds[part], bounds[part + 1], counts[part]); };
+    const auto count = [&](size_t part) {
+        CountFilingPart(run, sources, bounds[part], bounds[part + 1], counts[part]);
+    };
     const auto file = [&](size_t part) { FileFilingPart(run, sources, bounds[part], bounds[part + 1], counts[part]); };
-    if (parts < 2) count(0);
-    else runSplit(parts, count);
+    if (parts < 2)
+        count(0);
+    else
+        runSplit(parts, count);
     SizeReplayArrays(run, counts);
-    if (parts < 2) file(0);
-    else runSplit(parts, file);
+    if (parts < 2)
+        file(0);
+    else
+        runSplit(parts, file);
     // What one pass in order would have raised first: the first failing part's error.
     for (FilingPart& c : counts) {
         if (c.error) std::rethrow_exception(c.error);
@@ -1133,20 +1144,23 @@ void cVerFunctions::CountFilingPart(const Run& run, const HeldSources& sources, 
     const OutsideWindow outside{run.start.value(), run.windowEndValue};
     c.changes.assign(static_cast<size_t>(run.minutes), 0);
     for (size_t i = first; i < last; ++i) {
-        ModelInternals::readEvents(*sources.events[i], outside, [&](const ModelInternals::EventRecord& e) {
-            ++c.held;
-            qint64 startsAt = 0, endsAt = 0;
-            if (!ReplayMinutes(run, HeldEvent{e}, startsAt, endsAt)) {
-                ++c.invalid;
-                return;
-            }
-            ++c.replayed;
-            if (startsAt < run.minutes) ++c.changes[static_cast<size_t>(startsAt)];
-            if (endsAt < run.minutes) ++c.changes[static_cast<size_t>(endsAt)];
-        }, [&](size_t n) {
-            c.held += static_cast<qint64>(n);
-            c.invalid += static_cast<qint64>(n);
-        });
+        ModelInternals::readEvents(
+            *sources.events[i], outside,
+            [&](const ModelInternals::EventRecord& e) {
+                ++c.held;
+                qint64 startsAt = 0, endsAt = 0;
+                if (!ReplayMinutes(run, HeldEvent{e}, startsAt, endsAt)) {
+                    ++c.invalid;
+                    return;
+                }
+                ++c.replayed;
+                if (startsAt < run.minutes) ++c.changes[static_cast<size_t>(startsAt)];
+                if (endsAt < run.minutes) ++c.changes[static_cast<size_t>(endsAt)];
+            },
+            [&](size_t n) {
+                c.held += static_cast<qint64>(n);
+                c.invalid += static_cast<qint64>(n);
+            });
     }
 }
 
@@ -1188,7 +1202,9 @@ void cVerFunctions::FileFilingPart(Run& run, const HeldSources& sources, size_t 
         for (size_t i = first; i < last; ++i)
             ModelInternals::readEvents(
                 *sources.events[i], outside,
-                [&](const ModelInternals::EventRecord& e) { AddSimulatedEvent(run, HeldEvent{e}, sources.slots[i], c); },
+                [&](const ModelInternals::EventRecord& e) {
+                    AddSimulatedEvent(run, HeldEvent{e}, sources.slotOf[i], c);
+                },
                 [](size_t) {});
     } catch (...) {
         c.error = std::current_exception();
@@ -1207,9 +1223,13 @@ void cVerFunctions::CountHeldEvents(Run& run)
     const std::vector<size_t> bounds =
         equalParts(sources.events.size(), sources.total, parts, [&](size_t i) { return sources.events[i]->count(); });
     std::vector<FilingPart> counts(parts);
-    const auto count = [&](size_t part) { CountReplayable(run, sources, bounds[part], bounds[part + 1], counts[part]); };
-    if (parts < 2) count(0);
-    else runSplit(parts, count);
+    const auto count = [&](size_t part) {
+        CountReplayable(run, sources, bounds[part], bounds[part + 1], counts[part]);
+    };
+    if (parts < 2)
+        count(0);
+    else
+        runSplit(parts, count);
     // What one pass in order would have raised first: the first failing part's error.
     qint64 held = 0, invalid = 0, replayed = 0;
     for (const FilingPart& c : counts) {
@@ -1251,24 +1271,27 @@ bool cVerFunctions::CountWithoutReplay(Run& run, const HeldSources& sources)
 // Counts a part's events one by one as the array would file them, raising (into the part) what
 // filing them would raise.
 void cVerFunctions::CountReplayable(const Run& run, const HeldSources& sources, size_t first, size_t last,
-                                   FilingPart& c)
+                                    FilingPart& c)
 {
     const OutsideWindow outside{run.start.value(), run.windowEndValue};
     try {
         for (size_t i = first; i < last; ++i) {
-            ModelInternals::readEvents(*sources.events[i], outside, [&](const ModelInternals::EventRecord& e) {
-                ++c.held;
-                qint64 startsAt = 0, endsAt = 0;
-                if (!ReplayMinutes(run, HeldEvent{e}, startsAt, endsAt)) {
-                    ++c.invalid;
-                    return;
-                }
-                ++c.replayed;
-                (void)replayFlow(e.waterFlowFactor); // a flow the replay could not count raises here as there
-            }, [&](size_t n) {
-                c.held += static_cast<qint64>(n);
-                c.invalid += static_cast<qint64>(n);
-            });
+            ModelInternals::readEvents(
+                *sources.events[i], outside,
+                [&](const ModelInternals::EventRecord& e) {
+                    ++c.held;
+                    qint64 startsAt = 0, endsAt = 0;
+                    if (!ReplayMinutes(run, HeldEvent{e}, startsAt, endsAt)) {
+                        ++c.invalid;
+                        return;
+                    }
+                    ++c.replayed;
+                    (void)replayFlow(e.waterFlowFactor); // a flow the replay could not count raises here as there
+                },
+                [&](size_t n) {
+                    c.held += static_cast<qint64>(n);
+                    c.invalid += static_cast<qint64>(n);
+                });
         }
     } catch (...) {
         c.error = std::current_exception();
@@ -1727,7 +1750,8 @@ struct cVerFunctions::TraceMerge {
     // Puts the lines of the minute set by startMinute after the first `used` bytes of out.
     qsizetype putMinute(QByteArray& out, qsizetype used, const TraceMinute& minuteStart, bool windowEnd)
     {
-        for (size_t g = 0; g < heads.size(); ++g) headSlot[g] = heads[g].at == heads[g].end ? kNone : slotOf(g, *heads[g].at);
+        for (size_t g = 0; g < heads.size(); ++g)
+            headSlot[g] = heads[g].at == heads[g].end ? kNone : slotOf(g, *heads[g].at);
         for (;;) {
             qint32 bestSlot = kNone, nextSlot = kNone;
             const size_t best = nextGroup(bestSlot, nextSlot);

@@ -389,12 +389,10 @@ QWidget* HardwarePanel::buildSensorRow(int i, QWidget* sensors)
 void HardwarePanel::connectSensor(int i)
 {
     const SensorControls& s = m_sensors[size_t(i)];
-    connect(s.type, &QComboBox::activated, this, [this, i](int index) {
-        guarded("cmbSensorType_Click", [&] { m_mgr->EditSensorType(i, index); });
-    });
-    connect(s.response, &QComboBox::activated, this, [this, i](int index) {
-        guarded("cmbSensorResponse_Click", [&] { m_mgr->EditSensorResponse(i, index); });
-    });
+    connect(s.type, &QComboBox::activated, this,
+            [this, i](int index) { guarded("cmbSensorType_Click", [&] { m_mgr->EditSensorType(i, index); }); });
+    connect(s.response, &QComboBox::activated, this,
+            [this, i](int index) { guarded("cmbSensorResponse_Click", [&] { m_mgr->EditSensorResponse(i, index); }); });
     connect(s.delay, &ocxInputDevice::UpClick, this,
             [this, i] { guarded("txtSensorTriggerDelay_UpClick", [&] { m_mgr->StepSensorTriggerDelay(+1, i); }); });
     connect(s.delay, &ocxInputDevice::DownClick, this,
