@@ -181,7 +181,7 @@ void printChartBars(PrinterSurface& surface, const ScheduleChartModel& chart, co
 void printChartRows(PrinterSurface& surface, const ScheduleChartModel& chart, const ChartPages& p)
 {
     for (int r = 0; r < p.rn; ++r) {
-        const ChartRow& row = chart.rows()[size_t(p.r0 + r)];
+        const ChartRow& row = chart.rows()[size_t(p.r0) + size_t(r)];
         const double y = p.headerHeight + r * p.rowHeight;
         surface.setFontBold(row.emphasis);
         surface.setCurrentX(kCellPad);

@@ -148,8 +148,8 @@ char* writeDecimal(char* to, quint32 u)
     static constexpr auto kPairs = [] {
         std::array<char, 200> pairs{};
         for (int i = 0; i < 100; ++i) {
-            pairs[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-            pairs[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+            pairs[2 * static_cast<size_t>(i)] = static_cast<char>('0' + i / 10);
+            pairs[2 * static_cast<size_t>(i) + 1] = static_cast<char>('0' + i % 10);
         }
         return pairs;
     }();
@@ -1240,7 +1240,8 @@ void cVerFunctions::CountHeldEvents(Run& run)
     }
     run.heldCount = held;
     run.invalidCount = static_cast<qint32>(invalid);
-    if (replayed > std::numeric_limits<qint32>::max()) raiseRuntime(errOverflow, QStringLiteral("cVerFunctions.Verify"));
+    if (replayed > std::numeric_limits<qint32>::max())
+        raiseRuntime(errOverflow, QStringLiteral("cVerFunctions.Verify"));
 }
 
 // What the answer needs is whether every held event lies outside the window, and what the array

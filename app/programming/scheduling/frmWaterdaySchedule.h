@@ -43,10 +43,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Set-up, one group of controls at a time (in the order they are made: the tab order).
-    void buildTypeAndDays();
-    void buildDayCounts();
-    void placeControls();
     void fill();
     void setLabel(bool longForm);
     void guarded(const char* procedure, const std::function<void()>& fn);
