@@ -148,13 +148,25 @@ void AnalysisScreen::buildPage()
 void AnalysisScreen::buildTools()
 {
     m_tools = named<QFrame>(m_frame, QStringLiteral("fraAnalysisTools"));
-    const auto place = [this](QWidget* w, int l, int t, int width, int h) { w->setGeometry(ui::pxRect(m_frame, l, t, width, h)); };
-    // The four groups' frames, behind their controls.
+    buildToolGroups();
+    buildEvaluationChoice();
+    buildRangeFields();
+    buildCostFields();
+}
+
+void AnalysisScreen::placeTool(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(ui::pxRect(m_frame, left, top, width, height));
+}
+
+// The four groups' frames, behind their controls, and their headings.
+void AnalysisScreen::buildToolGroups()
+{
     const int squares[4][4] = {{240, 60, 2535, 2055}, {2880, 60, 2535, 2055}, {5520, 60, 2655, 2055}, {8280, 60, 2895, 2055}};
     for (int i = 0; i < 4; ++i) {
         auto* box = named<QFrame>(m_tools, QStringLiteral("shpSquarages(%1)").arg(i));
         box->setFrameShape(QFrame::Box);
-        place(box, squares[i][0], squares[i][1], squares[i][2], squares[i][3]);
+        placeTool(box, squares[i][0], squares[i][1], squares[i][2], squares[i][3]);
     }
     struct Heading {
         int index, left, top;
@@ -164,12 +176,16 @@ void AnalysisScreen::buildTools()
         auto* label = named<QLabel>(m_tools, QStringLiteral("lblLabels(%1)").arg(h.index));
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(kHeadingStyle);
-        place(label, h.left, h.top, 1935, 255);
+        placeTool(label, h.left, h.top, 1935, 255);
         if (h.index == 6) m_unitHeading = label;
     }
+}
 
+// What is evaluated: watering, report or hour, one of three buttons with its label.
+void AnalysisScreen::buildEvaluationChoice()
+{
     auto* evals = named<QFrame>(m_tools, QStringLiteral("fraEvals"));
-    place(evals, 330, 480, 2355, 1575);
+    placeTool(evals, 330, 480, 2355, 1575);
     m_evalGroup = new QButtonGroup(this);
     const int labelWidths[3] = {1575, 1695, 1575};
     const QString icons[3] = {QStringLiteral("Watering"), QStringLiteral("Report"), QStringLiteral("Hour")};
@@ -185,7 +201,11 @@ void AnalysisScreen::buildTools()
         label->setGeometry(ui::pxRect(m_frame, 720, 120 + i * 480, labelWidths[i], 255));
     }
     m_evalGroup->button(0)->setChecked(true);
+}
 
+// The dates, the site and the controller analysed.
+void AnalysisScreen::buildRangeFields()
+{
     m_start = named<QDateEdit>(m_tools, QStringLiteral("dtpAnalysisStartDate"));
     m_end = named<QDateEdit>(m_tools, QStringLiteral("dtpAnalysisEndDate"));
     for (QDateEdit* picker : {m_start, m_end}) {
@@ -193,25 +213,30 @@ void AnalysisScreen::buildTools()
         picker->setCalendarPopup(true);
     }
     // Wider than the design's 1335 twips: a date with its drop-down button did not fit.
-    place(m_start, 3300, 600, 1815, 315);
-    place(m_end, 3300, 1560, 1815, 315);
+    placeTool(m_start, 3300, 600, 1815, 315);
+    placeTool(m_end, 3300, 1560, 1815, 315);
     m_site = named<QComboBox>(m_tools, QStringLiteral("cmbAnalysisLocation"));
     m_controller = named<QComboBox>(m_tools, QStringLiteral("cmbAnalysisController"));
-    m_unit = named<QComboBox>(m_tools, QStringLiteral("cmbAnalysisUnit"));
     // Wider than the design's 2295 twips, within their group, for the longer captions.
-    place(m_site, 5580, 600, 2535, 315);
-    place(m_controller, 5580, 1560, 2535, 315);
-    place(m_unit, 9840, 1200, 1095, 315);
+    placeTool(m_site, 5580, 600, 2535, 315);
+    placeTool(m_controller, 5580, 1560, 2535, 315);
+}
+
+// The unit, its price and size, and the update button.
+void AnalysisScreen::buildCostFields()
+{
+    m_unit = named<QComboBox>(m_tools, QStringLiteral("cmbAnalysisUnit"));
+    placeTool(m_unit, 9840, 1200, 1095, 315);
     // The price and the amount are read whole when the field is left (checkNumberField).
     m_cost = named<QLineEdit>(m_tools, QStringLiteral("txtAnalysisCost"));
-    place(m_cost, 9120, 600, 1335, 255);
+    placeTool(m_cost, 9120, 600, 1335, 255);
     m_per = named<QLabel>(m_tools, QStringLiteral("lblCostPerUnit"));
     m_per->setAlignment(Qt::AlignCenter);
-    place(m_per, 8640, 960, 2295, 255);
+    placeTool(m_per, 8640, 960, 2295, 255);
     m_unitSize = named<QLineEdit>(m_tools, QStringLiteral("txtUnitSize"));
-    place(m_unitSize, 8640, 1200, 1095, 255);
+    placeTool(m_unitSize, 8640, 1200, 1095, 255);
     m_update = named<QPushButton>(m_tools, QStringLiteral("cmdAnalysisUpdate"));
-    place(m_update, 8640, 1560, 2295, 495);
+    placeTool(m_update, 8640, 1560, 2295, 495);
 }
 
 void AnalysisScreen::connectTools()

@@ -63,6 +63,11 @@ protected:
 private:
     void buildPage();
     void buildTools();
+    void buildToolGroups();
+    void buildEvaluationChoice();
+    void buildRangeFields();
+    void buildCostFields();
+    void placeTool(QWidget* w, int left, int top, int width, int height);
     void connectTools();
     void layoutPage();
     // Lays the day labels level or on their side, as they fit the plot's width.

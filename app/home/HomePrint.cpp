@@ -105,6 +105,72 @@ void reraising(const QString& prefix, Fn&& fn)
     }
 }
 
+const QString kGap = QStringLiteral("  ");
+
+// The information's head: the date, the system's name and its counts.
+void printSystemTotals(Pages& pages, const HomePrintContext& context)
+{
+    const auto& texts = context.texts;
+    const auto& system = context.system;
+    const auto controllers = system.Controllers();
+    const qint32 C = controllers->count();
+    const qint32 S = system.Sites()->count();
+    qint32 stations = 0;
+    for (const auto& c : *controllers) stations += c->NumberOfStations();
+    pages.line(texts.text(634) + zam::Regional::shortDate(context.today));
+    pages.line(QStringLiteral(" "));
+    pages.line(texts.text(683) + kGap + system.SystemName());
+    // Every site is served by one site interface, which the controllers' collection holds as
+    // the site's entry of model 0: C counts those entries with the controllers.
+    pages.line(texts.text(668) + kGap + QString::number(S));
+    pages.line(texts.text(1280) + kGap + QString::number(S));
+    pages.line(texts.text(669) + kGap + QString::number(C));
+    pages.line(texts.text(670) + kGap + QString::number(stations));
+    pages.counter = 7;
+}
+
+// A site's block: its name, ID and connection, each of its controllers, and their count.
+void printSiteBlock(Pages& pages, const HomePrintContext& context, zam::cSite& site)
+{
+    const auto& texts = context.texts;
+    const auto breakPage = [&] {
+        pages.fill();
+        pages.breakPage();
+    };
+    if (pages.counter >= pages.L - 8) breakPage();
+    pages.line();
+    pages.line();
+    QString connection = GetCommTypeName(texts, site.CommType());
+    if (site.CommType() == zam::eModemComm) connection += QStringLiteral("  (") + site.PhoneNumber() + QLatin1Char(')');
+    pages.indented(1, texts.text(639) + kGap + site.SiteName());
+    pages.indented(1, texts.text(686) + kGap + FormatID2(site.LocalID()));
+    pages.indented(1, texts.text(687) + kGap + connection);
+    // The block counts its closing count line now, on the page where it starts.
+    pages.counter += 6;
+    bool brokeInside = false;
+    qint32 k = 0;
+    for (const auto& c : *context.system.Controllers()) {
+        if (c->LocationID() != site.sitEID()) continue;
+        ++k;
+        if (c->ControllerType() == zam::eNoController) continue;
+        if (pages.counter >= pages.L - 7) {
+            breakPage();
+            brokeInside = true;
+        }
+        pages.line();
+        pages.indented(2, texts.text(640) + kGap + c->ControllerName());
+        pages.indented(2, texts.text(688) + kGap + FormatID2(c->LocalID()));
+        pages.indented(2, texts.text(525) + kGap + GetControllerTypeName(c->ControllerType()));
+        pages.indented(2, texts.text(128) + kGap + QString::number(c->NumberOfStations()));
+        pages.counter += 5;
+    }
+    pages.indented(1, texts.text(461) + kGap + QString::number(k));
+    // When the controllers ran onto a new page, the count line lands there and is counted
+    // there too; otherwise that page would hold one line more than counted and its footer
+    // would spill onto a page of its own.
+    if (brokeInside) ++pages.counter;
+}
+
 } // namespace
 
 void PrintHomeList(PrinterSurface& surface, const HomePrintContext& context)
@@ -139,66 +205,9 @@ void PrintHomeInformation(PrinterSurface& surface, const HomePrintContext& conte
 {
     reraising(QStringLiteral("PrintHomeInformation: "), [&] {
         printWithPageTotal(surface, [&](PrinterSurface& out, int total) {
-            const auto& texts = context.texts;
-            const auto& system = context.system;
-            const auto controllers = system.Controllers();
-            const qint32 C = controllers->count();
-            const qint32 S = system.Sites()->count();
-            qint32 stations = 0;
-            for (const auto& c : *controllers)
-                stations += c->NumberOfStations();
-            const QString gap = QStringLiteral("  ");
-
             Pages pages(out, context, total);
-            pages.line(texts.text(634) + zam::Regional::shortDate(context.today));
-            pages.line(QStringLiteral(" "));
-            pages.line(texts.text(683) + gap + system.SystemName());
-            // Every site is served by one site interface, which the controllers' collection holds as
-            // the site's entry of model 0: C counts those entries with the controllers.
-            pages.line(texts.text(668) + gap + QString::number(S));
-            pages.line(texts.text(1280) + gap + QString::number(S));
-            pages.line(texts.text(669) + gap + QString::number(C));
-            pages.line(texts.text(670) + gap + QString::number(stations));
-            pages.counter = 7;
-            auto breakPage = [&] {
-                pages.fill();
-                pages.breakPage();
-            };
-            for (const auto& site : *system.Sites()) {
-                if (pages.counter >= pages.L - 8) breakPage();
-                pages.line();
-                pages.line();
-                QString connection = GetCommTypeName(texts, site->CommType());
-                if (site->CommType() == zam::eModemComm)
-                    connection += QStringLiteral("  (") + site->PhoneNumber() + QLatin1Char(')');
-                pages.indented(1, texts.text(639) + gap + site->SiteName());
-                pages.indented(1, texts.text(686) + gap + FormatID2(site->LocalID()));
-                pages.indented(1, texts.text(687) + gap + connection);
-                // The block counts its closing count line now, on the page where it starts.
-                pages.counter += 6;
-                bool brokeInside = false;
-                qint32 k = 0;
-                for (const auto& c : *controllers) {
-                    if (c->LocationID() != site->sitEID()) continue;
-                    ++k;
-                    if (c->ControllerType() == zam::eNoController) continue;
-                    if (pages.counter >= pages.L - 7) {
-                        breakPage();
-                        brokeInside = true;
-                    }
-                    pages.line();
-                    pages.indented(2, texts.text(640) + gap + c->ControllerName());
-                    pages.indented(2, texts.text(688) + gap + FormatID2(c->LocalID()));
-                    pages.indented(2, texts.text(525) + gap + GetControllerTypeName(c->ControllerType()));
-                    pages.indented(2, texts.text(128) + gap + QString::number(c->NumberOfStations()));
-                    pages.counter += 5;
-                }
-                pages.indented(1, texts.text(461) + gap + QString::number(k));
-                // When the controllers ran onto a new page, the count line lands there and is counted
-                // there too; otherwise that page would hold one line more than counted and its footer
-                // would spill onto a page of its own.
-                if (brokeInside) ++pages.counter;
-            }
+            printSystemTotals(pages, context);
+            for (const auto& site : *context.system.Sites()) printSiteBlock(pages, context, *site);
             pages.end();
         });
     });

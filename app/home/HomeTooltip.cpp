@@ -105,6 +105,64 @@ std::optional<TipText> siteText(zam::cSystem& system, const TextProvider& texts,
     return tip;
 }
 
+// A controller's head lines: its name, ID, model, stations and, when off, since when; sets how many
+// lines the box is sized for.
+void controllerHeadLines(zam::cController& c, const TextProvider& texts, TipText& tip, QStringList& lines)
+{
+    if (c.ControllerType() == zam::eNoController) {
+        tip.lines = 6;
+        lines << texts.text(671) + texts.text(992);
+        return;
+    }
+    const bool off = !c.PowerState();
+    tip.lines = off ? 11 : 10;
+    lines << texts.text(671) + c.ControllerName();
+    lines << texts.text(672) + FormatID2(c.LocalID());
+    lines << texts.text(678) + part([&] { return GetControllerTypeName(c.ControllerType()); });
+    lines << texts.text(670) + QString::number(c.NumberOfStations());
+    if (off) {
+        QString line = texts.text(679) + part([&] { return shortDateOfText(c.OffDate()); });
+        if (c.RainOffDays() != 0) line += QStringLiteral(" (") + QString::number(c.RainOffDays()) + QLatin1Char(')');
+        lines << line;
+    }
+}
+
+// A line per sensor slot: its type and response, or that it has none.
+void controllerSensorLines(zam::cController& c, const TextProvider& texts, QStringList& lines)
+{
+    for (qint16 slot = 1; slot <= zam::cController::kSensorSlots; ++slot) {
+        QString line = texts.text(279) + QLatin1Char(' ') + QString::number(slot) + QLatin1Char(':');
+        line += part([&] {
+            const qint16 type = c.SensorType(slot);
+            if (type == zam::eNoSensor) return QStringLiteral(" ") + texts.text(680);
+            QString text = QStringLiteral(" ") + GetSensorTypeName(type);
+            text += QStringLiteral(" (") + part([&] { return GetAlarmActionName(texts, c.SensorResponse(slot)); }) +
+                    QLatin1Char(')');
+            return text;
+        });
+        lines << line;
+    }
+}
+
+// The controller's repair status and its last update.
+void controllerStatusLines(zam::cController& c, const TextProvider& texts, QStringList& lines)
+{
+    QString status = texts.text(186);
+    if (c.RepairFlag())
+        status = texts.text(677) + QStringLiteral(" (") + part([&] { return shortDateOfText(c.DamagedDate()); }) +
+                 QLatin1Char(')');
+    lines << texts.text(676) + status;
+    QString update = texts.text(993) + QStringLiteral(": ");
+    update += part([&] {
+        if (c.UpdateDate().isEmpty()) return QString();
+        const zam::DateTime date = zam::Regional::parse(c.UpdateDate());
+        // A controller never updated carries 1 January 2001 ("1/1/1" as the date conversion reads it).
+        if (date.date() == QDate(2001, 1, 1)) return texts.text(266);
+        return zam::Regional::shortDate(date);
+    });
+    lines << update;
+}
+
 std::optional<TipText> controllerText(zam::cSystem& system, const TextProvider& texts, const QString& key)
 {
     const auto controllers = system.Controllers();
@@ -119,50 +177,10 @@ std::optional<TipText> controllerText(zam::cSystem& system, const TextProvider& 
     }
     TipText tip;
     QStringList lines;
-    if (c->ControllerType() == zam::eNoController) {
-        tip.lines = 6;
-        lines << texts.text(671) + texts.text(992);
-    } else {
-        const bool off = !c->PowerState();
-        tip.lines = off ? 11 : 10;
-        lines << texts.text(671) + c->ControllerName();
-        lines << texts.text(672) + FormatID2(c->LocalID());
-        lines << texts.text(678) + part([&] { return GetControllerTypeName(c->ControllerType()); });
-        lines << texts.text(670) + QString::number(c->NumberOfStations());
-        if (off) {
-            QString line = texts.text(679) + part([&] { return shortDateOfText(c->OffDate()); });
-            if (c->RainOffDays() != 0)
-                line += QStringLiteral(" (") + QString::number(c->RainOffDays()) + QLatin1Char(')');
-            lines << line;
-        }
-    }
-    for (qint16 slot = 1; slot <= zam::cController::kSensorSlots; ++slot) {
-        QString line = texts.text(279) + QLatin1Char(' ') + QString::number(slot) + QLatin1Char(':');
-        line += part([&] {
-            const qint16 type = c->SensorType(slot);
-            if (type == zam::eNoSensor) return QStringLiteral(" ") + texts.text(680);
-            QString text = QStringLiteral(" ") + GetSensorTypeName(type);
-            text += QStringLiteral(" (") + part([&] { return GetAlarmActionName(texts, c->SensorResponse(slot)); }) +
-                    QLatin1Char(')');
-            return text;
-        });
-        lines << line;
-    }
+    controllerHeadLines(*c, texts, tip, lines);
+    controllerSensorLines(*c, texts, lines);
     lines << QString() << QString();
-    QString status = texts.text(186);
-    if (c->RepairFlag())
-        status = texts.text(677) + QStringLiteral(" (") + part([&] { return shortDateOfText(c->DamagedDate()); }) +
-                 QLatin1Char(')');
-    lines << texts.text(676) + status;
-    QString update = texts.text(993) + QStringLiteral(": ");
-    update += part([&] {
-        if (c->UpdateDate().isEmpty()) return QString();
-        const zam::DateTime date = zam::Regional::parse(c->UpdateDate());
-        // A controller never updated carries 1 January 2001 ("1/1/1" as the date conversion reads it).
-        if (date.date() == QDate(2001, 1, 1)) return texts.text(266);
-        return zam::Regional::shortDate(date);
-    });
-    lines << update;
+    controllerStatusLines(*c, texts, lines);
     tip.text = lines.join(kNewLine);
     return tip;
 }

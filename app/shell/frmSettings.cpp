@@ -27,13 +27,25 @@ frmSettings::frmSettings(AppServices& services, QWidget* owner)
 {
     setObjectName(QStringLiteral("frmSettings"));
     setModal(true);
+    buildInterfaceFrame();
+    buildUnitFrame();
+    buildLanguageFrame();
+    buildButtons();
+    layOutFrames();
+}
 
+void frmSettings::buildInterfaceFrame()
+{
     m_uiFrame = new QGroupBox(this);
     m_uiFrame->setObjectName(QStringLiteral("fraUISetting"));
     m_toolbarText = new QCheckBox(m_uiFrame);
     m_toolbarText->setObjectName(QStringLiteral("chkToolbarTextDisplay"));
     (new QVBoxLayout(m_uiFrame))->addWidget(m_toolbarText);
+    connect(m_toolbarText, &QCheckBox::clicked, this, [this](bool ticked) { m_pending.toolbarText = ticked; });
+}
 
+void frmSettings::buildUnitFrame()
+{
     m_unitFrame = new QGroupBox(this);
     m_unitFrame->setObjectName(QStringLiteral("fraWaterFlowSettings"));
     auto* unitLayout = new QVBoxLayout(m_unitFrame);
@@ -52,7 +64,10 @@ frmSettings::frmSettings(AppServices& services, QWidget* owner)
     m_unit[2]->setText(QStringLiteral("m³/hr"));
     unitLayout->addWidget(m_unit[1]);
     unitLayout->addWidget(m_unit[2]);
+}
 
+void frmSettings::buildLanguageFrame()
+{
     m_languageFrame = new QGroupBox(this);
     m_languageFrame->setObjectName(QStringLiteral("fraLanguageSetting"));
     auto* languageLayout = new QVBoxLayout(m_languageFrame);
@@ -65,8 +80,10 @@ frmSettings::frmSettings(AppServices& services, QWidget* owner)
         languageLayout->addWidget(b);
         connect(b, &QRadioButton::clicked, this, [this, i] { m_pending.language = i; });
     }
-    connect(m_toolbarText, &QCheckBox::clicked, this, [this](bool ticked) { m_pending.toolbarText = ticked; });
+}
 
+void frmSettings::buildButtons()
+{
     m_password = new QPushButton(this);
     m_password->setObjectName(QStringLiteral("cmdPasswordSetting"));
     m_ok = new QPushButton(this);
@@ -74,7 +91,25 @@ frmSettings::frmSettings(AppServices& services, QWidget* owner)
     m_ok->setDefault(true);
     m_cancel = new QPushButton(this);
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
+    connect(m_password, &QPushButton::clicked, this, [this] {
+        frmPasswordSetting window(m_services, this);
+        ui::runModal(m_services, window);
+    });
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        m_activated = false;
+        reject();
+    });
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        m_activated = false;
+        accept();
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("cmdOK_Click of Form frmSettings"),
+                    [this] { applySettingsChoices(m_services, m_pending); });
+    });
+}
 
+// The interface and unit frames above each other, the languages beside them, the buttons below.
+void frmSettings::layOutFrames()
+{
     auto* left = new QVBoxLayout;
     left->addWidget(m_uiFrame);
     left->addWidget(m_unitFrame);
@@ -91,21 +126,6 @@ frmSettings::frmSettings(AppServices& services, QWidget* owner)
     all->addLayout(frames);
     all->addLayout(buttons);
     all->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(m_password, &QPushButton::clicked, this, [this] {
-        frmPasswordSetting window(m_services, this);
-        ui::runModal(m_services, window);
-    });
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        m_activated = false;
-        reject();
-    });
-    connect(m_ok, &QPushButton::clicked, this, [this] {
-        m_activated = false;
-        accept();
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("cmdOK_Click of Form frmSettings"),
-                    [this] { applySettingsChoices(m_services, m_pending); });
-    });
 }
 
 void frmSettings::activate()

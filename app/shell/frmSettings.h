@@ -36,16 +36,23 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Set-up, one frame at a time (in the order the controls are made: the tab order).
+    void buildInterfaceFrame();
+    void buildUnitFrame();
+    void buildLanguageFrame();
+    void buildButtons();
+    void layOutFrames();
+
     AppServices& m_services;
-    QGroupBox* m_uiFrame;
-    QGroupBox* m_unitFrame;
-    QGroupBox* m_languageFrame;
-    QCheckBox* m_toolbarText;
+    QGroupBox* m_uiFrame = nullptr;
+    QGroupBox* m_unitFrame = nullptr;
+    QGroupBox* m_languageFrame = nullptr;
+    QCheckBox* m_toolbarText = nullptr;
     std::array<QRadioButton*, 3> m_unit{};
     std::array<QRadioButton*, 5> m_language{};
-    QPushButton* m_password;
-    QPushButton* m_ok;
-    QPushButton* m_cancel;
+    QPushButton* m_password = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
     SettingsChoices m_pending;
     bool m_activated = false;
 };

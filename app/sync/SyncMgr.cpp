@@ -174,14 +174,7 @@ int SyncMgr::AddHubToBuffer(qint32 siteID, bool sendInit)
         put(HubList, k, hub);
         hub->setHubIndex(static_cast<qint16>(k));
         int result = psReady;
-        trace(QStringLiteral("\n"));
-        const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::clock()->now();
-        trace(QStringLiteral("Adding Hub To Buffer @ ") + zam::Regional::longTime(now));
-        trace(QStringLiteral("  Hub Info: "));
-        trace(QStringLiteral("    HubCounter = %1").arg(k));
-        trace(QStringLiteral("    SiteID = %1").arg(siteID));
-        trace(QStringLiteral("    Site Local ID = %1").arg(site->LocalID()));
-        trace(QStringLiteral("\n"));
+        traceHubAdded(k, siteID, site->LocalID());
 
         hub->setRFidentity(kSiteHubAddress);
         hub->setcomType(site->CommType());
@@ -189,28 +182,7 @@ int SyncMgr::AddHubToBuffer(qint32 siteID, bool sendInit)
         const auto& system = *m_services.system;
         if (system.BaseUnitPort() != 0) hub->setComPortNumber(system.BaseUnitPort());
 
-        bool probed = true;
-        if (site->CommType() == zam::eModemComm) {
-            hub->PhoneNum = site->PhoneNumber();
-            if (system.ModemPort() == 0) {
-                // No modem port: the site stays in the run, whose port check fails it with its own
-                // row ("A modem was not detected.").
-                result = psNoModem;
-                probed = false;
-            } else {
-                hub->setComPortNumber(system.ModemPort());
-                int status = psFailed;
-                if (!hub->TryToOpen(system.ModemPort(), status)) {
-                    // A device setting that cannot be used is reported by the run, which meets it
-                    // again when it connects.
-                    if (m_report && !hub->deviceFault())
-                        m_report->addRow(deviceLabel(site->LocalID(), site->SiteName()), m_services.T(820),
-                                         QStringLiteral("Modem - ") + hub->LastModemResponse(), false);
-                    result = status;
-                    probed = false;
-                }
-            }
-        }
+        const bool probed = site->CommType() != zam::eModemComm || openSiteModem(*hub, *site, result);
         if (probed && sendInit && !hub->Initialize()) {
             result = psFailed;
             if (m_report)
@@ -224,6 +196,40 @@ int SyncMgr::AddHubToBuffer(qint32 siteID, bool sendInit)
     } catch (...) {
         return psFailed;
     }
+}
+
+void SyncMgr::traceHubAdded(qint32 k, qint32 siteID, qint32 siteLocalID) const
+{
+    trace(QStringLiteral("\n"));
+    const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::clock()->now();
+    trace(QStringLiteral("Adding Hub To Buffer @ ") + zam::Regional::longTime(now));
+    trace(QStringLiteral("  Hub Info: "));
+    trace(QStringLiteral("    HubCounter = %1").arg(k));
+    trace(QStringLiteral("    SiteID = %1").arg(siteID));
+    trace(QStringLiteral("    Site Local ID = %1").arg(siteLocalID));
+    trace(QStringLiteral("\n"));
+}
+
+bool SyncMgr::openSiteModem(clsHub& hub, zam::cSite& site, int& result)
+{
+    const auto& system = *m_services.system;
+    hub.PhoneNum = site.PhoneNumber();
+    if (system.ModemPort() == 0) {
+        // No modem port: the site stays in the run, whose port check fails it with its own
+        // row ("A modem was not detected.").
+        result = psNoModem;
+        return false;
+    }
+    hub.setComPortNumber(system.ModemPort());
+    int status = psFailed;
+    if (hub.TryToOpen(system.ModemPort(), status)) return true;
+    // A device setting that cannot be used is reported by the run, which meets it again when it
+    // connects.
+    if (m_report && !hub.deviceFault())
+        m_report->addRow(deviceLabel(site.LocalID(), site.SiteName()), m_services.T(820),
+                         QStringLiteral("Modem - ") + hub.LastModemResponse(), false);
+    result = status;
+    return false;
 }
 
 void SyncMgr::assignInterface(const zam::cController& controller, bool asRemote)

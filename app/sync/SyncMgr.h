@@ -137,6 +137,10 @@ private:
     std::shared_ptr<zam::cController> controllerByID(qint32 controllerID) const;
     void assignInterface(const zam::cController& controller, bool asRemote);
     void trace(const QString& line) const;
+    // AddHubToBuffer's trace lines, and its opening of a modem site's port (false: the site is not
+    // probed further; result then holds the port's status).
+    void traceHubAdded(qint32 k, qint32 siteID, qint32 siteLocalID) const;
+    bool openSiteModem(clsHub& hub, zam::cSite& site, int& result);
     void errorBox(const QString& operation, const QString& description) const;
     // Runs one buffer operation: true when it went through; a raised error shows the operation's
     // box and answers false.

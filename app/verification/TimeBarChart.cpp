@@ -28,12 +28,25 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
         const auto& m = m_chart.m_model;
-        const int cw = m_chart.captionWidth(), dw = m_chart.dayWidth(), rh = m_chart.rowHeight(),
-                  hh = m_chart.headerHeight();
         const int days = m.dayCount();
-        const int rows = int(m.rows().size());
-        const int bottom = hh + rows * rh;
-        // Day headings, hour marks and day lines.
+        const int bottom = m_chart.headerHeight() + int(m.rows().size()) * m_chart.rowHeight();
+        paintHeader(p, bottom);
+        for (size_t r = 0; r < m.rows().size(); ++r) paintRow(p, int(r));
+        // The start of the verified period.
+        if (days > 0) {
+            const int x = m_chart.captionWidth() + m.timePosition() * m_chart.dayWidth() / 1440;
+            p.setPen(QPen(Qt::darkMagenta, 1, Qt::DashLine));
+            p.drawLine(x, m_chart.headerHeight(), x, bottom);
+        }
+    }
+
+private:
+    // Day headings, hour marks and day lines, down to the rows' bottom.
+    void paintHeader(QPainter& p, int bottom) const
+    {
+        const auto& m = m_chart.m_model;
+        const int cw = m_chart.captionWidth(), dw = m_chart.dayWidth(), hh = m_chart.headerHeight();
+        const int days = m.dayCount();
         p.setPen(Qt::black);
         for (int d = 0; d < days; ++d) {
             const int x = cw + d * dw;
@@ -49,48 +62,50 @@ protected:
         }
         p.drawLine(cw + days * dw, 0, cw + days * dw, bottom);
         p.drawLine(0, hh, cw + days * dw, hh);
-        // Rows: caption, bars.
-        for (int r = 0; r < rows; ++r) {
-            const auto& row = m.rows()[size_t(r)];
-            const int y = hh + r * rh;
-            QFont f = font();
-            f.setBold(row.emphasis);
-            p.setFont(f);
-            p.setPen(Qt::black);
-            p.drawText(QRect(4, y, cw - 8, rh), Qt::AlignLeft | Qt::AlignVCenter, row.caption);
-            p.setPen(QColor(220, 220, 220));
-            p.drawLine(0, y + rh, cw + days * dw, y + rh);
-            for (const verification::ChartBar* drawn : verification::ScheduleChartModel::paintOrder(row)) {
-                const verification::ChartBar& bar = *drawn;
-                const QColor colour = verification::colourOf(m.colourOf(bar.style));
-                for (const auto& seg : m.segments(bar)) {
-                    const int x0 = cw + int(seg.day - m.firstDay()) * dw + seg.fromMinute * dw / 1440;
-                    const int x1 = cw + int(seg.day - m.firstDay()) * dw + seg.toMinute * dw / 1440;
-                    if (x1 <= x0) {
-                        p.setPen(QPen(colour.darker(), 2));
-                        p.drawLine(x0, y + 2, x0, y + rh - 2);
-                        continue;
-                    }
-                    const QRect box(x0, y + 3, std::max(1, x1 - x0), rh - 6);
-                    p.fillRect(box, colour);
-                    p.setPen(colour.darker());
-                    p.drawRect(box);
-                    if (!bar.text.isEmpty() && box.width() > 8) {
-                        p.setPen(Qt::black);
-                        p.drawText(box, Qt::AlignCenter, bar.text);
-                    }
-                }
+    }
+
+    // A row: its caption, its rule and its bars.
+    void paintRow(QPainter& p, int r) const
+    {
+        const auto& m = m_chart.m_model;
+        const int cw = m_chart.captionWidth(), dw = m_chart.dayWidth(), rh = m_chart.rowHeight();
+        const auto& row = m.rows()[size_t(r)];
+        const int y = m_chart.headerHeight() + r * rh;
+        QFont f = font();
+        f.setBold(row.emphasis);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        p.drawText(QRect(4, y, cw - 8, rh), Qt::AlignLeft | Qt::AlignVCenter, row.caption);
+        p.setPen(QColor(220, 220, 220));
+        p.drawLine(0, y + rh, cw + m.dayCount() * dw, y + rh);
+        for (const verification::ChartBar* drawn : verification::ScheduleChartModel::paintOrder(row))
+            paintBar(p, *drawn, y);
+    }
+
+    void paintBar(QPainter& p, const verification::ChartBar& bar, int y) const
+    {
+        const auto& m = m_chart.m_model;
+        const int cw = m_chart.captionWidth(), dw = m_chart.dayWidth(), rh = m_chart.rowHeight();
+        const QColor colour = verification::colourOf(m.colourOf(bar.style));
+        for (const auto& seg : m.segments(bar)) {
+            const int x0 = cw + int(seg.day - m.firstDay()) * dw + seg.fromMinute * dw / 1440;
+            const int x1 = cw + int(seg.day - m.firstDay()) * dw + seg.toMinute * dw / 1440;
+            if (x1 <= x0) {
+                p.setPen(QPen(colour.darker(), 2));
+                p.drawLine(x0, y + 2, x0, y + rh - 2);
+                continue;
             }
-        }
-        // The start of the verified period.
-        if (days > 0) {
-            const int x = cw + m.timePosition() * dw / 1440;
-            p.setPen(QPen(Qt::darkMagenta, 1, Qt::DashLine));
-            p.drawLine(x, hh, x, bottom);
+            const QRect box(x0, y + 3, std::max(1, x1 - x0), rh - 6);
+            p.fillRect(box, colour);
+            p.setPen(colour.darker());
+            p.drawRect(box);
+            if (!bar.text.isEmpty() && box.width() > 8) {
+                p.setPen(Qt::black);
+                p.drawText(box, Qt::AlignCenter, bar.text);
+            }
         }
     }
 
-private:
     TimeBarChart& m_chart;
 };
 

@@ -103,72 +103,113 @@ void ViolationListPrinter::PrintViolationRow(const zam::ViolationRow& row, int c
                 ViolationTableModel::fieldText(row, kFirstPrintedField + c));
 }
 
+namespace {
+
+// Where a printed chart's pieces go: a caption column, then the days side by side; rows of bars
+// below a header of dates and hours.
+struct ChartPages {
+    double lh = 0;
+    double captionWidth = 2160;
+    double rowHeight = 0;
+    double headerHeight = 0;
+    int daysPerPage = 1;
+    double dayWidth = 0;
+    int rowsPerPage = 1;
+    // The page's first day and row, and how many of each it holds.
+    int d0 = 0, dn = 0, r0 = 0, rn = 0;
+
+    explicit ChartPages(const PrinterSurface& surface)
+    {
+        lh = std::nearbyint(surface.TextHeight(QStringLiteral("M")));
+        rowHeight = std::nearbyint(lh * 1.5);
+        headerHeight = 2 * lh + 60;
+        // At least three inches a day, so that the hour marks stay readable.
+        daysPerPage = std::max(1, int((surface.ScaleWidth() - captionWidth) / 4320));
+        dayWidth = std::floor((surface.ScaleWidth() - captionWidth) / daysPerPage);
+        rowsPerPage = std::max(1, int((surface.ScaleHeight() - headerHeight) / rowHeight));
+    }
+    double right() const { return captionWidth + dn * dayWidth; }
+    double bottom() const { return headerHeight + rn * rowHeight; }
+};
+
+// The page's dates and hour marks, with the lines between its days.
+void printChartHeader(PrinterSurface& surface, const ScheduleChartModel& chart, const ChartPages& p)
+{
+    for (int d = 0; d < p.dn; ++d) {
+        const double x = p.captionWidth + d * p.dayWidth;
+        const zam::DateTime day(double(chart.firstDay() + p.d0 + d));
+        surface.setFontBold(true);
+        surface.setCurrentX(x + kCellPad);
+        surface.setCurrentY(0);
+        surface.Print(elidedText(surface, zam::Regional::shortDate(day), p.dayWidth - 2 * kCellPad));
+        surface.setFontBold(false);
+        for (int h = 0; h < 24; h += 6) {
+            surface.setCurrentX(x + h * p.dayWidth / 24 + 30);
+            surface.setCurrentY(p.lh);
+            surface.Print(chart.hourLabel(h));
+        }
+        surface.Line(x, 0, x, p.bottom());
+    }
+    surface.Line(p.right(), 0, p.right(), p.bottom());
+    surface.Line(0, p.headerHeight, p.right(), p.headerHeight);
+}
+
+// A row's bars on the page's days, top at y.
+void printChartBars(PrinterSurface& surface, const ScheduleChartModel& chart, const ChartPages& p, const ChartRow& row,
+                    double y)
+{
+    for (const ChartBar* drawn : ScheduleChartModel::paintOrder(row)) {
+        const ChartBar& bar = *drawn;
+        const QColor colour = colourOf(chart.colourOf(bar.style));
+        for (const DaySegment& seg : chart.segments(bar)) {
+            const qint64 d = seg.day - chart.firstDay() - p.d0;
+            if (d < 0 || d >= p.dn) continue;
+            const double x0 = p.captionWidth + d * p.dayWidth + seg.fromMinute * p.dayWidth / 1440;
+            const double x1 = p.captionWidth + d * p.dayWidth + seg.toMinute * p.dayWidth / 1440;
+            if (x1 <= x0) {
+                surface.Line(x0, y + 30, x0, y + p.rowHeight - 30);
+                continue;
+            }
+            surface.FillBox(x0, y + 40, x1, y + p.rowHeight - 40, colour);
+            // The bar's program letter, as the screen writes it on the bar.
+            if (!bar.text.isEmpty()) barText(surface, bar.text, x0, x1, y, p.rowHeight);
+        }
+    }
+}
+
+// The page's rows: each caption, its rule and its bars.
+void printChartRows(PrinterSurface& surface, const ScheduleChartModel& chart, const ChartPages& p)
+{
+    for (int r = 0; r < p.rn; ++r) {
+        const ChartRow& row = chart.rows()[size_t(p.r0) + size_t(r)];
+        const double y = p.headerHeight + r * p.rowHeight;
+        surface.setFontBold(row.emphasis);
+        surface.setCurrentX(kCellPad);
+        surface.setCurrentY(y + (p.rowHeight - p.lh) / 2);
+        surface.Print(elidedText(surface, row.caption, p.captionWidth - 2 * kCellPad));
+        surface.setFontBold(false);
+        surface.Line(0, y + p.rowHeight, p.right(), y + p.rowHeight);
+        printChartBars(surface, chart, p, row, y);
+    }
+}
+
+} // namespace
+
 void printChart(PrinterSurface& surface, const ScheduleChartModel& chart)
 {
     const int days = chart.dayCount();
     const int rows = int(chart.rows().size());
     if (days == 0 || rows == 0) return;
-    const double lh = std::nearbyint(surface.TextHeight(QStringLiteral("M")));
-    const double captionWidth = 2160;
-    const double rowHeight = std::nearbyint(lh * 1.5);
-    const double headerHeight = 2 * lh + 60;
-    // At least three inches a day, so that the hour marks stay readable.
-    const int daysPerPage = std::max(1, int((surface.ScaleWidth() - captionWidth) / 4320));
-    const double dayWidth = std::floor((surface.ScaleWidth() - captionWidth) / daysPerPage);
-    const int rowsPerPage = std::max(1, int((surface.ScaleHeight() - headerHeight) / rowHeight));
+    ChartPages p(surface);
     bool first = true;
-    for (int d0 = 0; d0 < days; d0 += daysPerPage) {
-        const int dn = std::min(daysPerPage, days - d0);
-        for (int r0 = 0; r0 < rows; r0 += rowsPerPage) {
-            const int rn = std::min(rowsPerPage, rows - r0);
+    for (p.d0 = 0; p.d0 < days; p.d0 += p.daysPerPage) {
+        p.dn = std::min(p.daysPerPage, days - p.d0);
+        for (p.r0 = 0; p.r0 < rows; p.r0 += p.rowsPerPage) {
+            p.rn = std::min(p.rowsPerPage, rows - p.r0);
             if (!first) surface.NewPage();
             first = false;
-            const double bottom = headerHeight + rn * rowHeight;
-            const double right = captionWidth + dn * dayWidth;
-            for (int d = 0; d < dn; ++d) {
-                const double x = captionWidth + d * dayWidth;
-                const zam::DateTime day(double(chart.firstDay() + d0 + d));
-                surface.setFontBold(true);
-                surface.setCurrentX(x + kCellPad);
-                surface.setCurrentY(0);
-                surface.Print(elidedText(surface, zam::Regional::shortDate(day), dayWidth - 2 * kCellPad));
-                surface.setFontBold(false);
-                for (int h = 0; h < 24; h += 6) {
-                    surface.setCurrentX(x + h * dayWidth / 24 + 30);
-                    surface.setCurrentY(lh);
-                    surface.Print(chart.hourLabel(h));
-                }
-                surface.Line(x, 0, x, bottom);
-            }
-            surface.Line(right, 0, right, bottom);
-            surface.Line(0, headerHeight, right, headerHeight);
-            for (int r = 0; r < rn; ++r) {
-                const ChartRow& row = chart.rows()[size_t(r0 + r)];
-                const double y = headerHeight + r * rowHeight;
-                surface.setFontBold(row.emphasis);
-                surface.setCurrentX(kCellPad);
-                surface.setCurrentY(y + (rowHeight - lh) / 2);
-                surface.Print(elidedText(surface, row.caption, captionWidth - 2 * kCellPad));
-                surface.setFontBold(false);
-                surface.Line(0, y + rowHeight, right, y + rowHeight);
-                for (const ChartBar* drawn : ScheduleChartModel::paintOrder(row)) {
-                    const ChartBar& bar = *drawn;
-                    const QColor colour = colourOf(chart.colourOf(bar.style));
-                    for (const DaySegment& seg : chart.segments(bar)) {
-                        const qint64 d = seg.day - chart.firstDay() - d0;
-                        if (d < 0 || d >= dn) continue;
-                        const double x0 = captionWidth + d * dayWidth + seg.fromMinute * dayWidth / 1440;
-                        const double x1 = captionWidth + d * dayWidth + seg.toMinute * dayWidth / 1440;
-                        if (x1 <= x0) {
-                            surface.Line(x0, y + 30, x0, y + rowHeight - 30);
-                            continue;
-                        }
-                        surface.FillBox(x0, y + 40, x1, y + rowHeight - 40, colour);
-                        // The bar's program letter, as the screen writes it on the bar.
-                        if (!bar.text.isEmpty()) barText(surface, bar.text, x0, x1, y, rowHeight);
-                    }
-                }
-            }
+            printChartHeader(surface, chart, p);
+            printChartRows(surface, chart, p);
         }
     }
     surface.EndDoc();

@@ -74,21 +74,37 @@ frmVerResults::~frmVerResults() = default;
 
 void frmVerResults::buildControls()
 {
-    auto label = [this](int index, int text) {
-        auto* l = new QLabel(m_services.T(text), this);
-        l->setObjectName(QStringLiteral("lblLabel%1").arg(index));
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-        return l;
-    };
+    buildChartArea();
+    buildViolationGrid();
+    buildReportControls();
+    auto* lblReportSummary = new QLabel(QStringLiteral("Report Results"), this);
+    lblReportSummary->setObjectName(QStringLiteral("lblReportSummary"));
+    connectControls();
+    layOutControls(lblReportSummary);
+}
+
+QLabel* frmVerResults::boldLabel(int index, int text)
+{
+    auto* l = new QLabel(m_services.T(text), this);
+    l->setObjectName(QStringLiteral("lblLabel%1").arg(index));
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+void frmVerResults::buildChartArea()
+{
     m_chart = new TimeBarChart(this);
     m_chart->setObjectName(QStringLiteral("ctSchedule1"));
     m_txtNoEvents = new QLabel(m_services.T(867), m_chart);
     m_txtNoEvents->setObjectName(QStringLiteral("txtNoEvents"));
     m_txtNoEvents->setAlignment(Qt::AlignCenter);
     m_txtNoEvents->hide();
+}
 
+void frmVerResults::buildViolationGrid()
+{
     m_grid = new verification::ViolationTableModel(m_services.texts, this);
     m_dgdViolations = new QTableView(this);
     m_dgdViolations->setObjectName(QStringLiteral("dgdViolations"));
@@ -102,7 +118,10 @@ void frmVerResults::buildControls()
     m_txtNoViolations->setObjectName(QStringLiteral("txtNoViolations"));
     m_txtNoViolations->setAlignment(Qt::AlignCenter);
     m_txtNoViolations->hide();
+}
 
+void frmVerResults::buildReportControls()
+{
     m_cboReport = new QComboBox(this);
     m_cboReport->setObjectName(QStringLiteral("cboReport"));
     for (int text : kReportTexts) m_cboReport->addItem(m_services.T(text));
@@ -116,9 +135,10 @@ void frmVerResults::buildControls()
     m_cmdPrint->setText(m_services.T(193));
     m_cmdClose = ui::dialogButton(this, "cmdClose");
     m_cmdClose->setText(m_services.T(194));
-    auto* lblReportSummary = new QLabel(QStringLiteral("Report Results"), this);
-    lblReportSummary->setObjectName(QStringLiteral("lblReportSummary"));
+}
 
+void frmVerResults::connectControls()
+{
     auto guardedSlot = [this](const char* source, std::function<void()> body) {
         return [this, source, body = std::move(body)] {
             ui::guarded(*m_services.boxes, kShape, QString::fromLatin1(source), body);
@@ -138,26 +158,30 @@ void frmVerResults::buildControls()
             guardedSlot("cmdRunReport_Click of Form frmVerResults", [this] { m_controller.runReport(); }));
     connect(m_cmdPrint, &QPushButton::clicked, this, [this] { print(); });
     connect(m_cmdClose, &QPushButton::clicked, this, &QDialog::accept);
+}
 
+// The chart above; below it the violation grid beside the legend and the report's choices.
+void frmVerResults::layOutControls(QLabel* summary)
+{
     auto* side = new QVBoxLayout;
-    side->addWidget(label(3, 202));
+    side->addWidget(boldLabel(3, 202));
     side->addWidget(buildLegend());
     side->addSpacing(ui::px(this, 120));
-    side->addWidget(label(1, 160));
+    side->addWidget(boldLabel(1, 160));
     side->addWidget(m_cboReport);
-    side->addWidget(label(2, 201));
+    side->addWidget(boldLabel(2, 201));
     side->addWidget(m_cboSiteSelector);
     side->addWidget(m_cboControllerSelector);
     side->addWidget(m_cmdRunReport, 0, Qt::AlignRight);
     side->addStretch();
     auto* gridColumn = new QVBoxLayout;
-    gridColumn->addWidget(label(0, 203));
+    gridColumn->addWidget(boldLabel(0, 203));
     gridColumn->addWidget(m_dgdViolations, 1);
     auto* lower = new QHBoxLayout;
     lower->addLayout(gridColumn, 1);
     lower->addLayout(side);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblReportSummary);
+    layout->addWidget(summary);
     layout->addWidget(m_chart, 1);
     layout->addLayout(lower, 1);
     layout->addLayout(ui::buttonRow({m_cmdPrint, m_cmdClose}, ui::RowAlign::Right));

@@ -47,7 +47,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Set-up, one group of controls at a time (in the order they are made: the tab order).
     void buildControls();
+    void buildChartArea();
+    void buildViolationGrid();
+    void buildReportControls();
+    void connectControls();
+    void layOutControls(QLabel* summary);
+    QLabel* boldLabel(int index, int text);
     QWidget* buildLegend();
     void showState();
     void setColumnWidths();

@@ -120,27 +120,32 @@ HistoricalEvent historyRow(const Columns& c)
     return ev;
 }
 
+// Detail rows dated more than 31 days before or after today, by controller.
+std::unordered_map<qint32, std::vector<DetailRow>> oldDetailRows(db::Connection& cn, DateTime today)
+{
+    std::unordered_map<qint32, std::vector<DetailRow>> byController;
+    db::Statement q(cn,
+                    QStringLiteral("SELECT HistID, LocalID, StationID, StartTime, Duration, WaterFlow, EventDate "
+                                   "FROM HistoricalEvents WHERE StationID <> 0 AND (EventDate < ? OR EventDate >= ?) "
+                                   "ORDER BY HistID"));
+    q.bind(0, db::date(today.addDays(-kKeptDays))).bind(1, db::date(today.addDays(kKeptDays + 1))).exec();
+    while (q.next()) {
+        const qint32 controllerID = db::readInt32(q.value(1), "HistoricalEvents.LocalID");
+        byController[controllerID].push_back(DetailRow{db::readInt64(q.value(0), "HistoricalEvents.HistID"),
+                                                       db::readInt32(q.value(2), "HistoricalEvents.StationID"),
+                                                       db::readDate(q.value(3), "HistoricalEvents.StartTime"),
+                                                       db::readInt32(q.value(4), "HistoricalEvents.Duration"),
+                                                       db::readInt32(q.value(5), "HistoricalEvents.WaterFlow"),
+                                                       db::readDate(q.value(6), "HistoricalEvents.EventDate")});
+    }
+    return byController;
+}
+
 void CompactHistoricalEvents(const cSystem& system, db::Connection& cn)
 {
     const DateTime today = DateTime::today();
     const qint64 todayDay = today.dayNumber();
-    // Detail rows dated more than 31 days before or after today, by controller.
-    std::unordered_map<qint32, std::vector<DetailRow>> byController;
-    {
-        db::Statement q(cn, QStringLiteral("SELECT HistID, LocalID, StationID, StartTime, Duration, WaterFlow, EventDate "
-                                           "FROM HistoricalEvents WHERE StationID <> 0 AND (EventDate < ? OR EventDate >= ?) "
-                                           "ORDER BY HistID"));
-        q.bind(0, db::date(today.addDays(-kKeptDays))).bind(1, db::date(today.addDays(kKeptDays + 1))).exec();
-        while (q.next()) {
-            const qint32 controllerID = db::readInt32(q.value(1), "HistoricalEvents.LocalID");
-            byController[controllerID].push_back(DetailRow{db::readInt64(q.value(0), "HistoricalEvents.HistID"),
-                                                           db::readInt32(q.value(2), "HistoricalEvents.StationID"),
-                                                           db::readDate(q.value(3), "HistoricalEvents.StartTime"),
-                                                           db::readInt32(q.value(4), "HistoricalEvents.Duration"),
-                                                           db::readInt32(q.value(5), "HistoricalEvents.WaterFlow"),
-                                                           db::readDate(q.value(6), "HistoricalEvents.EventDate")});
-        }
-    }
+    const std::unordered_map<qint32, std::vector<DetailRow>> byController = oldDetailRows(cn, today);
     if (byController.empty()) return;
 
     db::Statement remove(cn, QStringLiteral("DELETE FROM HistoricalEvents WHERE HistID = ?"));

@@ -604,6 +604,15 @@ private:
     // The rows of a table the loads never read, every one of them without an owner.
     qint64 unreadTableRows(const char* table);
 
+    // LoadSystemData's steps: the system's row (or a new system's values), its stored values.
+    void LoadSystemRow();
+    void NewSystemRow();
+    void LoadSystemValues();
+    // LoadControllers' steps: the IDs of the file's sites, a controller's columns and its sensors.
+    std::unordered_set<qint32> ReadSiteIDs();
+    void ReadControllerRow(db::Statement& q, cController& c);
+    void ReadControllerSensors(db::Statement& q, cController& c);
+
     void LoadNonWaterWindows(qint32 deviceID, NonWaterWindows& target, qint32 deviceType);
     std::shared_ptr<Stations> LoadStations(qint32 controllerID);
     std::shared_ptr<Programs> LoadPrograms(const cController& controller);
@@ -638,59 +647,8 @@ private:
 
 void Loader::LoadSystemData()
 {
-    {
-        db::Statement q(m_cn, db::selectSql<tbl::Systems>(QStringLiteral("ORDER BY rowid LIMIT 1")));
-        q.exec();
-        if (q.next()) {
-            m_sys.setSystemID(db::readInt32(q, tbl::Systems::col(tbl::Systems::SystemID)));
-            m_sys.setSystemName(db::readText(q, tbl::Systems::col(tbl::Systems::SystemName)));
-            m_sys.setBaseUnitPort(db::readInt16(q, tbl::Systems::col(tbl::Systems::BaseUnitPort)));
-            m_sys.setModemPort(db::readInt16(q, tbl::Systems::col(tbl::Systems::ModemPort)));
-            m_sys.setSyncPeriod(db::readInt16(q, tbl::Systems::col(tbl::Systems::syncPeriod)));
-            m_sys.setSyncStartTime(db::readDate(q, tbl::Systems::col(tbl::Systems::SyncStartTime)));
-            m_sys.setLastSyncDate(db::readDate(q, tbl::Systems::col(tbl::Systems::LastSyncDate)));
-            m_sys.setLastSyncTime(db::readDate(q, tbl::Systems::col(tbl::Systems::LastSyncTime)));
-            m_sys.setSpecialistName(db::readText(q, tbl::Systems::col(tbl::Systems::SpecialistName)));
-            m_sys.setSpecialistAccount(db::readText(q, tbl::Systems::col(tbl::Systems::SpecialistAccount)));
-            m_sys.setSpecialistAddress(db::readText(q, tbl::Systems::col(tbl::Systems::SpecialistAddress)));
-            m_sys.setSpecialistPhone(db::readText(q, tbl::Systems::col(tbl::Systems::SpecialistPhone)));
-            m_sys.setSpecialistFax(db::readText(q, tbl::Systems::col(tbl::Systems::SpecialistFax)));
-            m_sys.setSpecialistEmail(db::readText(q, tbl::Systems::col(tbl::Systems::SpecialistEmail)));
-        } else {
-            // A file without a system row: a new system. Its ID is the first ID of the table, the
-            // one the Systems counter will hold once the counters are read.
-            const DateTime now = DateTime::now();
-            m_sys.setSystemID(1);
-            m_sys.setSystemName(QStringLiteral("Zamo Central"));
-            m_sys.setBaseUnitPort(0);
-            m_sys.setModemPort(0);
-            m_sys.setSyncPeriod(0);
-            m_sys.setSyncStartTime(DateTime::fromTimeOfDay(19, 0));
-            m_sys.setLastSyncDate(now.datePart());
-            m_sys.setLastSyncTime(now.timePart());
-            for (auto set : {&cSystem::setSpecialistName, &cSystem::setSpecialistAccount, &cSystem::setSpecialistAddress,
-                             &cSystem::setSpecialistPhone, &cSystem::setSpecialistFax, &cSystem::setSpecialistEmail})
-                (m_sys.*set)(QString(QLatin1String("")));
-        }
-    }
-
-    {
-        db::Statement count(m_cn, QStringLiteral("SELECT count(*) FROM SystemValues"));
-        if (db::readInt64(count.scalar(), "SystemValues") > 0) {
-            db::Statement q(m_cn, QStringLiteral("SELECT ItemValue FROM SystemValues WHERE ItemKey = ? ORDER BY rowid LIMIT 1"));
-            // The two values are read as the columns they stand for (the save writes them as text).
-            static constexpr const char* kCost[] = {"SystemValues.ItemValue of WaterCost"};
-            static constexpr const char* kUnit[] = {"SystemValues.ItemValue of WaterCostUnitSize"};
-            constexpr db::ColumnRef cost{0, db::Kind::Single, kCost};
-            constexpr db::ColumnRef unit{0, db::Kind::Whole, kUnit};
-            q.bind(0, QStringLiteral("WaterCost")).exec();
-            m_sys.setWaterCost(q.next() ? db::readSingle(q, cost) : 0.0f);
-            q.reset();
-            q.bind(0, QStringLiteral("WaterCostUnitSize")).exec();
-            m_sys.setWaterCostUnitSize(q.next() ? db::readInt32(q, unit) : 0);
-        }
-    }
-
+    LoadSystemRow();
+    LoadSystemValues();
     // A second opening on the same object replaces the windows of the collection already there.
     auto blocks = m_sys.NonWaterBlocks();
     if (!blocks) {
@@ -700,6 +658,67 @@ void Loader::LoadSystemData()
         blocks->clear();
     }
     LoadNonWaterWindows(m_sys.SystemID(), *blocks, eSystemType);
+}
+
+void Loader::LoadSystemRow()
+{
+    db::Statement q(m_cn, db::selectSql<tbl::Systems>(QStringLiteral("ORDER BY rowid LIMIT 1")));
+    q.exec();
+    if (!q.next()) {
+        NewSystemRow();
+        return;
+    }
+    m_sys.setSystemID(db::readInt32(q, tbl::Systems::col(tbl::Systems::SystemID)));
+    m_sys.setSystemName(db::readText(q, tbl::Systems::col(tbl::Systems::SystemName)));
+    m_sys.setBaseUnitPort(db::readInt16(q, tbl::Systems::col(tbl::Systems::BaseUnitPort)));
+    m_sys.setModemPort(db::readInt16(q, tbl::Systems::col(tbl::Systems::ModemPort)));
+    m_sys.setSyncPeriod(db::readInt16(q, tbl::Systems::col(tbl::Systems::syncPeriod)));
+    m_sys.setSyncStartTime(db::readDate(q, tbl::Systems::col(tbl::Systems::SyncStartTime)));
+    m_sys.setLastSyncDate(db::readDate(q, tbl::Systems::col(tbl::Systems::LastSyncDate)));
+    m_sys.setLastSyncTime(db::readDate(q, tbl::Systems::col(tbl::Systems::LastSyncTime)));
+    m_sys.setSpecialistName(db::readText(q, tbl::Systems::col(tbl::Systems::SpecialistName)));
+    m_sys.setSpecialistAccount(db::readText(q, tbl::Systems::col(tbl::Systems::SpecialistAccount)));
+    m_sys.setSpecialistAddress(db::readText(q, tbl::Systems::col(tbl::Systems::SpecialistAddress)));
+    m_sys.setSpecialistPhone(db::readText(q, tbl::Systems::col(tbl::Systems::SpecialistPhone)));
+    m_sys.setSpecialistFax(db::readText(q, tbl::Systems::col(tbl::Systems::SpecialistFax)));
+    m_sys.setSpecialistEmail(db::readText(q, tbl::Systems::col(tbl::Systems::SpecialistEmail)));
+}
+
+// A file without a system row: a new system. Its ID is the first ID of the table, the one the
+// Systems counter will hold once the counters are read.
+void Loader::NewSystemRow()
+{
+    const DateTime now = DateTime::now();
+    m_sys.setSystemID(1);
+    m_sys.setSystemName(QStringLiteral("Zamo Central"));
+    m_sys.setBaseUnitPort(0);
+    m_sys.setModemPort(0);
+    m_sys.setSyncPeriod(0);
+    m_sys.setSyncStartTime(DateTime::fromTimeOfDay(19, 0));
+    m_sys.setLastSyncDate(now.datePart());
+    m_sys.setLastSyncTime(now.timePart());
+    for (auto set : {&cSystem::setSpecialistName, &cSystem::setSpecialistAccount, &cSystem::setSpecialistAddress,
+                     &cSystem::setSpecialistPhone, &cSystem::setSpecialistFax, &cSystem::setSpecialistEmail})
+        (m_sys.*set)(QString(QLatin1String("")));
+}
+
+// The water's cost and its unit size, where the file has any system values.
+void Loader::LoadSystemValues()
+{
+    db::Statement count(m_cn, QStringLiteral("SELECT count(*) FROM SystemValues"));
+    if (db::readInt64(count.scalar(), "SystemValues") <= 0) return;
+    db::Statement q(m_cn,
+                    QStringLiteral("SELECT ItemValue FROM SystemValues WHERE ItemKey = ? ORDER BY rowid LIMIT 1"));
+    // The two values are read as the columns they stand for (the save writes them as text).
+    static constexpr const char* kCost[] = {"SystemValues.ItemValue of WaterCost"};
+    static constexpr const char* kUnit[] = {"SystemValues.ItemValue of WaterCostUnitSize"};
+    constexpr db::ColumnRef cost{0, db::Kind::Single, kCost};
+    constexpr db::ColumnRef unit{0, db::Kind::Whole, kUnit};
+    q.bind(0, QStringLiteral("WaterCost")).exec();
+    m_sys.setWaterCost(q.next() ? db::readSingle(q, cost) : 0.0f);
+    q.reset();
+    q.bind(0, QStringLiteral("WaterCostUnitSize")).exec();
+    m_sys.setWaterCostUnitSize(q.next() ? db::readInt32(q, unit) : 0);
 }
 
 Table<WindowRow, qint64>& Loader::windows()
@@ -972,12 +991,7 @@ void Loader::LoadControllers()
 {
     // A controller of a site the file does not have is left out with everything below it, as the
     // rows of a missing owner are (their count is told, and the save drops them).
-    std::unordered_set<qint32> siteIDs;
-    {
-        db::Statement sites(m_cn, QStringLiteral("SELECT LocationID FROM Locations"));
-        sites.exec();
-        while (sites.next()) siteIDs.insert(db::readInt32(sites, tbl::Locations::col(tbl::Locations::LocationID)));
-    }
+    const std::unordered_set<qint32> siteIDs = ReadSiteIDs();
     db::Statement q(m_cn, db::selectSql<tbl::Controllers>(QStringLiteral("ORDER BY ControllerID, LocalID")));
     q.exec();
     m_startTexts.setFormat(SystemShortTimeFormat());
@@ -994,39 +1008,8 @@ void Loader::LoadControllers()
             ++m_controllersWithoutSite;
             continue;
         }
-        c->setControllerName(m_texts.text(q, tbl::Controllers::col(tbl::Controllers::ControllerName)));
-        // The description may hold the empty marker 1 (kept as the text "1" by a text column).
-        const QString desc = m_texts.text(q, tbl::Controllers::col(tbl::Controllers::Description));
-        c->setDesciption(desc.trimmed() == QLatin1String("1") ? QString(QLatin1String("")) : desc);
-        c->setControllerType(static_cast<EnumControllerType>(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::Type))));
-        // The one model whose season adjust is fixed at 100 %.
-        c->setSeasonAdjust(c->ControllerType() == eDaxController ? qint16(100)
-                                                                  : db::readInt16(q, tbl::Controllers::col(tbl::Controllers::SeasonAdjust)));
-        c->setNumberOfStations(db::readCount(q, tbl::Controllers::col(tbl::Controllers::NumberOfStations)));
-        c->setWaterFlow(db::readSingle(q, tbl::Controllers::col(tbl::Controllers::WaterFlow)));
-        const qint16 units = db::readInt16(q, tbl::Controllers::col(tbl::Controllers::WaterFlowUnits));
-        c->setWaterFlowUnits(units == 0 ? qint16(1) : units);
-        c->setValveDelay(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::ValveDelay)));
-        c->setRepairFlag(db::readBool(q, tbl::Controllers::col(tbl::Controllers::RepairFlag)));
-        c->setNewVoskFlag(db::readBool(q, tbl::Controllers::col(tbl::Controllers::NewVoskFlag)));
-        c->setDamagedDate(m_dateTexts.text(q, tbl::Controllers::col(tbl::Controllers::DamagedDate)));
-        c->setDamagedTime(m_dateTexts.text(q, tbl::Controllers::col(tbl::Controllers::DamagedTime)));
-        c->setPowerState(db::readBool(q, tbl::Controllers::col(tbl::Controllers::PowerState)));
-        c->setRainOffDays(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::RainOffDays)));
-        c->setOffDate(m_dateTexts.text(q, tbl::Controllers::col(tbl::Controllers::OffDate)));
-        c->setUpdateDate(m_dateTexts.text(q, tbl::Controllers::col(tbl::Controllers::UpdateDate)));
-        c->setUpdateTime(m_dateTexts.text(q, tbl::Controllers::col(tbl::Controllers::UpdateTime)));
-        c->setKillFlag(db::readBool(q, tbl::Controllers::col(tbl::Controllers::KillFlag)));
-        c->setModifiedFlag(db::readBool(q, tbl::Controllers::col(tbl::Controllers::ModifiedFlag)));
-        using C = tbl::Controllers;
-        for (qint16 n = 1; n <= cController::kSensorSlots; ++n) {
-            const auto slot = [n](C::Column first) { return C::col(static_cast<C::Column>(first + n - 1)); };
-            c->setSensorResponse(n, db::readInt32(q, slot(C::Sensor1response)));
-            c->setSensorShutdownTime(n, db::readInt32(q, slot(C::Sensor1ShutdownTime)));
-            c->setSensorTriggerDelay(n, db::readInt32(q, slot(C::Sensor1TriggerDelay)));
-            c->setSensorType(n, db::readInt16(q, slot(C::Sensor1Type)));
-        }
-
+        ReadControllerRow(q, *c);
+        ReadControllerSensors(q, *c);
         c->setStations(LoadStations(c->ControllerID()));
         c->setPrograms(LoadPrograms(*c));
         c->setAlarms(LoadAlarms(c->ControllerID()));
@@ -1035,6 +1018,58 @@ void Loader::LoadControllers()
         c->setNonWaterBlocks(std::move(blocks));
 
         controllers->AddByObject(std::move(c));
+    }
+}
+
+std::unordered_set<qint32> Loader::ReadSiteIDs()
+{
+    std::unordered_set<qint32> siteIDs;
+    db::Statement sites(m_cn, QStringLiteral("SELECT LocationID FROM Locations"));
+    sites.exec();
+    while (sites.next()) siteIDs.insert(db::readInt32(sites, tbl::Locations::col(tbl::Locations::LocationID)));
+    return siteIDs;
+}
+
+// The controller's own columns but its IDs and sensors.
+void Loader::ReadControllerRow(db::Statement& q, cController& c)
+{
+    c.setControllerName(m_texts.text(q, tbl::Controllers::col(tbl::Controllers::ControllerName)));
+    // The description may hold the empty marker 1 (kept as the text "1" by a text column).
+    const QString desc = m_texts.text(q, tbl::Controllers::col(tbl::Controllers::Description));
+    c.setDesciption(desc.trimmed() == QLatin1String("1") ? QString(QLatin1String("")) : desc);
+    c.setControllerType(
+        static_cast<EnumControllerType>(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::Type))));
+    // The one model whose season adjust is fixed at 100 %.
+    c.setSeasonAdjust(c.ControllerType() == eDaxController
+                          ? qint16(100)
+                          : db::readInt16(q, tbl::Controllers::col(tbl::Controllers::SeasonAdjust)));
+    c.setNumberOfStations(db::readCount(q, tbl::Controllers::col(tbl::Controllers::NumberOfStations)));
+    c.setWaterFlow(db::readSingle(q, tbl::Controllers::col(tbl::Controllers::WaterFlow)));
+    const qint16 units = db::readInt16(q, tbl::Controllers::col(tbl::Controllers::WaterFlowUnits));
+    c.setWaterFlowUnits(units == 0 ? qint16(1) : units);
+    c.setValveDelay(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::ValveDelay)));
+    c.setRepairFlag(db::readBool(q, tbl::Controllers::col(tbl::Controllers::RepairFlag)));
+    c.setNewVoskFlag(db::readBool(q, tbl::Controllers::col(tbl::Controllers::NewVoskFlag)));
+    c.setDamagedDate(m_dateTexts.text(q, tbl::Controllers::col(tbl::Controllers::DamagedDate)));
+    c.setDamagedTime(m_dateTexts.text(q, tbl::Controllers::col(tbl::Controllers::DamagedTime)));
+    c.setPowerState(db::readBool(q, tbl::Controllers::col(tbl::Controllers::PowerState)));
+    c.setRainOffDays(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::RainOffDays)));
+    c.setOffDate(m_dateTexts.text(q, tbl::Controllers::col(tbl::Controllers::OffDate)));
+    c.setUpdateDate(m_dateTexts.text(q, tbl::Controllers::col(tbl::Controllers::UpdateDate)));
+    c.setUpdateTime(m_dateTexts.text(q, tbl::Controllers::col(tbl::Controllers::UpdateTime)));
+    c.setKillFlag(db::readBool(q, tbl::Controllers::col(tbl::Controllers::KillFlag)));
+    c.setModifiedFlag(db::readBool(q, tbl::Controllers::col(tbl::Controllers::ModifiedFlag)));
+}
+
+void Loader::ReadControllerSensors(db::Statement& q, cController& c)
+{
+    using C = tbl::Controllers;
+    for (qint16 n = 1; n <= cController::kSensorSlots; ++n) {
+        const auto slot = [n](C::Column first) { return C::col(static_cast<C::Column>(first + n - 1)); };
+        c.setSensorResponse(n, db::readInt32(q, slot(C::Sensor1response)));
+        c.setSensorShutdownTime(n, db::readInt32(q, slot(C::Sensor1ShutdownTime)));
+        c.setSensorTriggerDelay(n, db::readInt32(q, slot(C::Sensor1TriggerDelay)));
+        c.setSensorType(n, db::readInt16(q, slot(C::Sensor1Type)));
     }
 }
 
@@ -1108,6 +1143,23 @@ unsigned openHelpers(db::Connection& cn, unsigned threads)
     return std::min(kTablesReadAhead, cores - 1); // one core stays with the calling thread
 }
 
+// One step of an opening: a step that fails is reported as -40 with the cause's source and
+// description and the opening goes on with the next one. The first cause is kept, with its own
+// number, as the system's LoadProblem.
+template <class Body>
+void loadStep(cSystem& system, const char* name, Body&& body)
+{
+    try {
+        body();
+    } catch (const ZamError& e) {
+        system.setLoadedInPart(true);
+        const QString source = e.source().isEmpty() ? kSource : e.source();
+        if (system.LoadProblem().number() == 0) system.setLoadProblem(ZamError(e.number(), source, e.description()));
+        const ZamError marked(errTableLoad, source, e.description());
+        qCWarning(lcOpen, "%s did not load in full: %s", name, marked.what());
+    }
+}
+
 } // namespace
 
 bool cSystem::OpenDB(const QString& fileName)
@@ -1118,19 +1170,7 @@ bool cSystem::OpenDB(const QString& fileName)
     clearLoadProblem();
     setOrphanRows({}, QString());
 
-    // A step that fails is reported as -40 with the cause's source and description and the opening
-    // goes on with the next one. The first cause is kept, with its own number, as LoadProblem.
-    auto step = [this](const char* name, auto&& body) {
-        try {
-            body();
-        } catch (const ZamError& e) {
-            setLoadedInPart(true);
-            const QString source = e.source().isEmpty() ? kSource : e.source();
-            if (LoadProblem().number() == 0) setLoadProblem(ZamError(e.number(), source, e.description()));
-            const ZamError marked(errTableLoad, source, e.description());
-            qCWarning(lcOpen, "%s did not load in full: %s", name, marked.what());
-        }
-    };
+    const auto step = [this](const char* name, auto&& body) { loadStep(*this, name, body); };
 
     try {
         step("ResetCollections", [this] {

@@ -266,6 +266,34 @@ qint64 ceilDiv(qint64 a, qint64 b)
     return (a % b != 0 && ((a > 0) == (b > 0))) ? q + 1 : q;
 }
 
+// How many threads a run may use: the engine's setting, 0 for one per core.
+unsigned threadsFor(unsigned setting)
+{
+    return setting ? setting : std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Whether a run of held events lies wholly outside the window (see blockOutsideWindow).
+struct OutsideWindow {
+    double start = 0;
+    double end = 0;
+    bool operator()(const ModelInternals::EventBlock& b) const { return blockOutsideWindow(b, start, end); }
+};
+
+// The bounds of `parts` consecutive runs of `size` collections of about equal events (countOf(i):
+// the i-th collection's, total: all of them): part p is from bounds[p] up to bounds[p + 1].
+template <class CountOf>
+std::vector<size_t> equalParts(size_t size, qint64 total, size_t parts, CountOf countOf)
+{
+    std::vector<size_t> bounds{0};
+    qint64 sum = 0;
+    for (size_t i = 0; i < size && bounds.size() < parts; ++i) {
+        sum += countOf(i);
+        if (sum * static_cast<qint64>(parts) >= total * static_cast<qint64>(bounds.size())) bounds.push_back(i + 1);
+    }
+    while (bounds.size() <= parts) bounds.push_back(size);
+    return bounds;
+}
+
 // A flow limit of 0 (or below) is no limit: such an entity never exceeds it and is always below it.
 bool exceedsLimit(qint32 flow, qint32 limit) { return limit > 0 && flow > limit; }
 bool belowLimit(qint32 flow, qint32 limit) { return limit <= 0 || flow < limit; }
@@ -543,19 +571,8 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
               QStringLiteral("The number of hours to verify cannot be negative."));
 
     Run run;
-    run.clock.start();
-    run.system = ptrSystem;
-    run.sites = ptrSystem->Sites();
-    run.controllers = ptrSystem->Controllers();
-    run.manager = oVerifyMgr;
-    run.systemWindows = ptrSystem->NonWaterBlocks();
-    run.start = dtStartDate;
-    run.startSecond = dtStartDate.linearSeconds();
-    run.minutes = qint64(iHours) * 60;
-    run.endSecond = run.startSecond + run.minutes * 60;
-    run.windowEndValue = DateTime::fromLinearSeconds(run.endSecond).value();
+    StartRun(run, ptrSystem, dtStartDate, iHours, oVerifyMgr);
     run.predictionOnly = (vParam & vfPredictionOnly) != 0;
-
     CountDayEvents(run);
     EnsureMemoryFits(run);
     PredictEvents(run);
@@ -579,7 +596,28 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
         XMLList = EmptyViolationsXML();
         return vrDone;
     }
+    SimulateAndList(run, XMLList, !(vParam & vfNoList));
+    return vrDone;
+}
 
+void cVerFunctions::StartRun(Run& run, const std::shared_ptr<cSystem>& system, DateTime start, qint16 hours,
+                             const std::shared_ptr<CVerifyMgr>& manager)
+{
+    run.clock.start();
+    run.system = system;
+    run.sites = system->Sites();
+    run.controllers = system->Controllers();
+    run.manager = manager;
+    run.systemWindows = system->NonWaterBlocks();
+    run.start = start;
+    run.startSecond = start.linearSeconds();
+    run.minutes = qint64(hours) * 60;
+    run.endSecond = run.startSecond + run.minutes * 60;
+    run.windowEndValue = DateTime::fromLinearSeconds(run.endSecond).value();
+}
+
+void cVerFunctions::SimulateAndList(Run& run, QString& XMLList, bool writeList)
+{
     // Whichever way the rest ends, every line of the event trace is with its writer when Verify
     // returns; the writer puts them in the file beside the caller's next work (see waitForTrace).
     struct TraceHandedOver {
@@ -600,7 +638,6 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
     if (!traceAside) KeepArrays(run);
     // The caller's copy of the last list is let go first, so that the system writes the new one
     // into the room of the old.
-    const bool writeList = !(vParam & vfNoList);
     if (writeList) {
         XMLList = QString();
         XMLList = GetViolationsXML(run);
@@ -613,7 +650,6 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
         }
         KeepArrays(run);
     }
-    return vrDone;
 }
 
 void cVerFunctions::KeepArrays(Run& run)
@@ -665,7 +701,7 @@ void cVerFunctions::CountDayEvents(Run& run)
         }
     };
     constexpr size_t kControllersPerPart = 16; // a quarter of a millisecond of counting or more
-    const unsigned threads = m_threadCount ? m_threadCount : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads = threadsFor(m_threadCount);
     const size_t parts = std::clamp<size_t>(counted.size() / kControllersPerPart, 1, threads);
     if (parts < 2) {
         count(0, counted.size());
@@ -728,7 +764,208 @@ void predictController(cController& c, DateTime day)
     zam::SetPredictedStartTimes(c.Programs(), c.Stations(), cVerFunctions::kPredictionParam, day, c.SeasonAdjust());
 }
 
+void predictInTurn(const std::vector<cController*>& list, DateTime day)
+{
+    for (cController* c : list) predictController(*c, day);
+}
+
 } // namespace
+
+// The look-ahead of PredictControllers and the threads that predict from it (see there).
+class cVerFunctions::PredictionPreview {
+public:
+    PredictionPreview(const std::vector<cController*>& list, DateTime day, const DayEventCounts& counted)
+        : m_list(list), m_day(day), m_plan(list.size()), m_countsOf(list.size(), nullptr), m_ended(list.size())
+    {
+        listWrites(counted);
+    }
+
+    // Whether the model shares what a controller's prediction writes (its programs, their start
+    // times and events) between two controllers: such a model is predicted in turn.
+    bool sharesWrites() const { return m_shared; }
+
+    // The events the day's prediction files into every program of the list.
+    qint64 totalEvents() const
+    {
+        qint64 total = 0;
+        for (size_t k = 0; k < m_list.size(); ++k) {
+            size_t index = 0;
+            for (const auto& program : *m_list[k]->Programs())
+                if (const size_t i = index++; program->Events_prg()) total += dayEvents(k, i, *program);
+        }
+        return total;
+    }
+
+    // Predicts the list on `parts` threads from the generator's state; counts in `again` the
+    // controllers predicted again, in turn, because one before them drew otherwise than previewed.
+    void predictInParts(size_t parts, LcgRandom& lcg, size_t& again)
+    {
+        m_held.assign(m_programsListed, 0);
+        m_state = lcg.state();
+        std::vector<Failure> failures(parts);
+        runSplit(parts, [&](size_t part) { runPart(part, failures[part]); });
+        if (m_previewError) std::rethrow_exception(m_previewError);
+        // Every controller was predicted; the first failure in the collection's order is raised.
+        const auto first = std::min_element(failures.begin(), failures.end(),
+                                            [](const Failure& a, const Failure& b) { return a.index < b.index; });
+        if (first->error) {
+            lcg.setState(m_plan.back().last);
+            std::rethrow_exception(first->error);
+        }
+        predictAgainAfterMismatch(lcg, again);
+    }
+
+private:
+    // Per controller: its first state, its last as the preview has it, the events it files and
+    // where its programs' held counts begin in m_held.
+    struct Planned {
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+        qint64 events = 0;
+        size_t heldBegin = 0;
+    };
+    struct Failure {
+        size_t index = std::numeric_limits<size_t>::max();
+        std::exception_ptr error;
+    };
+
+    void own(const void* object, size_t k)
+    {
+        if (object && m_writtenBy.try_emplace(object, k).first->second != k) m_shared = true;
+    }
+
+    void listWrites(const DayEventCounts& counted)
+    {
+        for (size_t k = 0; k < m_list.size(); ++k) {
+            cController& c = *m_list[k];
+            own(c.Programs().get(), k);
+            size_t programs = 0;
+            for (const auto& program : *c.Programs()) {
+                ++programs;
+                own(program.get(), k);
+                if (program->hasStartTimes()) own(program->StartTimes().get(), k);
+                own(program->Events_prg().get(), k);
+            }
+            m_plan[k].heldBegin = m_programsListed;
+            m_programsListed += programs;
+            if (const auto found = counted.find(&c); found != counted.end()) m_countsOf[k] = &found->second;
+        }
+    }
+
+    // A program's day as CountDayEvents counted it (counted again should one be missing).
+    qint64 dayEvents(size_t k, size_t index, cProgram& program) const
+    {
+        const std::vector<qint64>* counts = m_countsOf[k];
+        return counts && index < counts->size()
+                   ? (*counts)[index]
+                   : DayEventCount(program, m_list[k]->Stations().get(), m_day, m_list[k]->SeasonAdjust());
+    }
+
+    // The previewed controllers are published through m_previewed: a controller is taken up by a
+    // thread only once its plan is in. A thread that finds its controller not yet previewed sleeps
+    // until it is (counted in m_waiting, so that the preview wakes threads only when one sleeps).
+    void publish(size_t count)
+    {
+        m_previewed.store(count);
+        if (m_waiting.load() > 0) m_previewed.notify_all();
+    }
+
+    void preview(size_t k)
+    {
+        cController& c = *m_list[k];
+        Planned& p = m_plan[k];
+        p.first = m_state;
+        size_t programIndex = 0;
+        for (const auto& program : *c.Programs()) {
+            const size_t index = programIndex++;
+            const auto& events = program->Events_prg();
+            m_held[p.heldBegin + index] = events ? events->count() : 0;
+            if (!events) continue;
+            const qint64 n = dayEvents(k, index, *program);
+            m_state = ModelInternals::previewPredictionDraws(*events, n, m_state, m_scratch);
+            p.events += n;
+        }
+        p.last = m_state;
+        publish(k + 1);
+    }
+
+    // Waits until controller k is previewed; false when the preview failed instead.
+    bool awaitPreview(size_t k)
+    {
+        for (size_t seen = m_previewed.load(); seen <= k; seen = m_previewed.load()) {
+            ++m_waiting;
+            m_previewed.wait(seen);
+            --m_waiting;
+        }
+        return !m_previewFailed.load();
+    }
+
+    void runPart(size_t part, Failure& failure)
+    {
+        if (part == 0) {
+            // The calling thread previews the controllers, then takes its share of what is left.
+            try {
+                for (size_t k = 0; k < m_list.size(); ++k) preview(k);
+            } catch (...) {
+                m_previewError = std::current_exception();
+                m_previewFailed.store(true);
+                publish(m_list.size());
+                return;
+            }
+        }
+        // Each thread files its controllers' events into large blocks of its own (see Events).
+        const bulk::Scope blocks;
+        for (size_t k = m_next.fetch_add(1); k < m_list.size(); k = m_next.fetch_add(1)) {
+            if (!awaitPreview(k)) return;
+            ThreadRandom draws(m_plan[k].first);
+            try {
+                predictController(*m_list[k], m_day);
+            } catch (...) {
+                if (!failure.error) failure = Failure{k, std::current_exception()};
+            }
+            m_ended[k] = draws.state();
+        }
+    }
+
+    // From the first controller that drew otherwise than previewed on, those after it started from
+    // the wrong state: they are predicted again, in turn.
+    void predictAgainAfterMismatch(LcgRandom& lcg, size_t& again)
+    {
+        size_t k = 0;
+        while (k < m_list.size() && m_ended[k] == m_plan[k].last) ++k;
+        if (k == m_list.size()) {
+            lcg.setState(m_plan.back().last);
+            return;
+        }
+        lcg.setState(m_ended[k]);
+        for (size_t j = k + 1; j < m_list.size(); ++j) {
+            size_t h = m_plan[j].heldBegin;
+            for (const auto& program : *m_list[j]->Programs()) {
+                if (const auto& events = program->Events_prg()) ModelInternals::truncateEvents(*events, m_held[h]);
+                ++h;
+            }
+            predictController(*m_list[j], m_day);
+            ++again;
+        }
+    }
+
+    const std::vector<cController*>& m_list;
+    const DateTime m_day;
+    std::vector<Planned> m_plan;
+    std::vector<const std::vector<qint64>*> m_countsOf;
+    std::unordered_map<const void*, size_t> m_writtenBy;
+    bool m_shared = false;
+    size_t m_programsListed = 0;
+    std::vector<qsizetype> m_held; // each program's events before the prediction, by heldBegin
+    std::vector<qint32> m_scratch;
+    std::uint32_t m_state = 0;
+    std::vector<std::uint32_t> m_ended; // each controller's state after its prediction
+    std::atomic<size_t> m_previewed{0};
+    std::atomic<int> m_waiting{0};
+    std::atomic<size_t> m_next{0};
+    std::atomic<bool> m_previewFailed{false};
+    std::exception_ptr m_previewError;
+};
 
 // Each controller's prediction is its own but for the library's generator, which draws every
 // event's ID: one after the other, controller by controller. The draws each controller will make
@@ -737,172 +974,29 @@ void predictController(cController& c, DateTime day)
 // That pass runs on the calling thread while the others take the controllers up in order as it
 // reaches them. What each one drew is checked against the preview; from a controller that drew
 // otherwise on, the controllers are predicted again in turn.
-void cVerFunctions::PredictControllers(const std::vector<cController*>& list, DateTime day, const DayEventCounts& counted)
+void cVerFunctions::PredictControllers(const std::vector<cController*>& list, DateTime day,
+                                       const DayEventCounts& counted)
 {
     m_predictedAgain = 0;
     auto* lcg = dynamic_cast<LcgRandom*>(randomSource().get());
-    const unsigned threads = m_threadCount ? m_threadCount : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads = threadsFor(m_threadCount);
     if (!lcg || threads < 2 || list.size() < 2) {
-        for (cController* c : list) predictController(*c, day);
+        predictInTurn(list, day);
         return;
     }
-
-    // The preview: per controller its first state and the events each program holds before.
-    struct Planned {
-        std::uint32_t first = 0;
-        std::uint32_t last = 0; // as the preview has it
-        qint64 events = 0;
-        size_t heldBegin = 0;   // into held
-    };
-    std::vector<Planned> plan(list.size());
-    size_t programsListed = 0;
-    // What a controller's prediction writes (its programs, their start times and events) must be
-    // its own for it to run on a thread of its own: a model that shares any of it between two
-    // controllers is predicted in turn.
-    std::unordered_map<const void*, size_t> writtenBy;
-    bool shared = false;
-    const auto own = [&](const void* object, size_t k) {
-        if (object && writtenBy.try_emplace(object, k).first->second != k) shared = true;
-    };
-    std::vector<const std::vector<qint64>*> countsOf(list.size(), nullptr);
-    for (size_t k = 0; k < list.size(); ++k) {
-        cController& c = *list[k];
-        own(c.Programs().get(), k);
-        size_t programs = 0;
-        for (const auto& program : *c.Programs()) {
-            ++programs;
-            own(program.get(), k);
-            if (program->hasStartTimes()) own(program->StartTimes().get(), k);
-            own(program->Events_prg().get(), k);
-        }
-        plan[k].heldBegin = programsListed;
-        programsListed += programs;
-        if (const auto found = counted.find(&c); found != counted.end()) countsOf[k] = &found->second;
-    }
-    if (shared) {
-        for (cController* c : list) predictController(*c, day);
+    PredictionPreview preview(list, day, counted);
+    if (preview.sharesWrites()) {
+        predictInTurn(list, day);
         return;
-    }
-
-    std::vector<qsizetype> held(programsListed);
-    std::vector<qint32> scratch;
-    std::uint32_t state = lcg->state();
-    // A program's day as CountDayEvents counted it (counted again should one be missing).
-    const auto dayEvents = [&](size_t k, size_t index, cProgram& program) {
-        const std::vector<qint64>* counts = countsOf[k];
-        return counts && index < counts->size() ? (*counts)[index]
-                                                : DayEventCount(program, list[k]->Stations().get(), day, list[k]->SeasonAdjust());
-    };
-    // The previewed controllers are published through `previewed`: a controller is taken up by a
-    // thread only once its plan is in. A thread that finds its controller not yet previewed sleeps
-    // until it is (counted in `waiting`, so that the preview wakes threads only when one sleeps).
-    std::atomic<size_t> previewed{0};
-    std::atomic<int> waiting{0};
-    const auto publish = [&](size_t count) {
-        previewed.store(count);
-        if (waiting.load() > 0) previewed.notify_all();
-    };
-    const auto preview = [&](size_t k) {
-        cController& c = *list[k];
-        Planned& p = plan[k];
-        p.first = state;
-        size_t programIndex = 0;
-        for (const auto& program : *c.Programs()) {
-            const size_t index = programIndex++;
-            const auto& events = program->Events_prg();
-            held[p.heldBegin + index] = events ? events->count() : 0;
-            if (!events) continue;
-            const qint64 n = dayEvents(k, index, *program);
-            state = ModelInternals::previewPredictionDraws(*events, n, state, scratch);
-            p.events += n;
-        }
-        p.last = state;
-        publish(k + 1);
-    };
-
-    qint64 total = 0;
-    for (size_t k = 0; k < list.size(); ++k) {
-        size_t index = 0;
-        for (const auto& program : *list[k]->Programs())
-            if (const size_t i = index++; program->Events_prg()) total += dayEvents(k, i, *program);
     }
     // A thread is worth its start for some thousands of events (a millisecond or two of work).
     constexpr qint64 kEventsPerPart = 8192;
-    const size_t parts = static_cast<size_t>(std::clamp<qint64>(total / kEventsPerPart, 1, threads));
+    const size_t parts = static_cast<size_t>(std::clamp<qint64>(preview.totalEvents() / kEventsPerPart, 1, threads));
     if (parts < 2) {
-        for (cController* c : list) predictController(*c, day);
+        predictInTurn(list, day);
         return;
     }
-
-    std::vector<std::uint32_t> ended(list.size());
-    struct Failure {
-        size_t index = std::numeric_limits<size_t>::max();
-        std::exception_ptr error;
-    };
-    std::vector<Failure> failures(parts);
-    std::atomic<size_t> next{0};
-    std::atomic<bool> previewFailed{false};
-    std::exception_ptr previewError;
-    // Waits until controller k is previewed; false when the preview failed instead.
-    const auto awaitPreview = [&](size_t k) {
-        for (size_t seen = previewed.load(); seen <= k; seen = previewed.load()) {
-            ++waiting;
-            previewed.wait(seen);
-            --waiting;
-        }
-        return !previewFailed.load();
-    };
-    runSplit(parts, [&](size_t part) {
-        if (part == 0) {
-            // The calling thread previews the controllers, then takes its share of what is left.
-            try {
-                for (size_t k = 0; k < list.size(); ++k) preview(k);
-            } catch (...) {
-                previewError = std::current_exception();
-                previewFailed.store(true);
-                publish(list.size());
-                return;
-            }
-        }
-        // Each thread files its controllers' events into large blocks of its own (see Events).
-        const bulk::Scope blocks;
-        for (size_t k = next.fetch_add(1); k < list.size(); k = next.fetch_add(1)) {
-            if (!awaitPreview(k)) return;
-            ThreadRandom own(plan[k].first);
-            try {
-                predictController(*list[k], day);
-            } catch (...) {
-                if (!failures[part].error) failures[part] = Failure{k, std::current_exception()};
-            }
-            ended[k] = own.state();
-        }
-    });
-    if (previewError) std::rethrow_exception(previewError);
-    // Every controller was predicted; the first failure in the collection's order is raised.
-    const auto first = std::min_element(failures.begin(), failures.end(),
-                                        [](const Failure& a, const Failure& b) { return a.index < b.index; });
-    if (first->error) {
-        lcg->setState(plan.back().last);
-        std::rethrow_exception(first->error);
-    }
-
-    size_t k = 0;
-    while (k < list.size() && ended[k] == plan[k].last) ++k;
-    if (k == list.size()) {
-        lcg->setState(plan.back().last);
-        return;
-    }
-    // Controller k drew otherwise than previewed: those after it started from the wrong state.
-    lcg->setState(ended[k]);
-    for (size_t j = k + 1; j < list.size(); ++j) {
-        size_t h = plan[j].heldBegin;
-        for (const auto& program : *list[j]->Programs()) {
-            if (const auto& events = program->Events_prg()) ModelInternals::truncateEvents(*events, held[h]);
-            ++h;
-        }
-        predictController(*list[j], day);
-        ++m_predictedAgain;
-    }
+    preview.predictInParts(parts, *lcg, m_predictedAgain);
 }
 
 // One part of the held events as FileEvents files them: what its first pass counted, then where
@@ -917,6 +1011,47 @@ struct cVerFunctions::FilingPart {
 
 struct cVerFunctions::HeldEvent {
     const ModelInternals::EventRecord& record;
+};
+
+// The collections of held events in the order they are filed, with the run's slot of the
+// controller each belongs to; whether each is listed once (reading a collection notes what it
+// found in it, so only then may parts be read on threads of their own), and the events they hold.
+struct cVerFunctions::HeldSources {
+    std::vector<const Events*> events;
+    std::vector<qint32> slotOf; // by position in events
+    bool once = true;
+    qint64 total = 0;
+
+    // By the run's controller slots.
+    static HeldSources bySlot(const Run& run)
+    {
+        HeldSources sources;
+        std::unordered_set<const Events*> seen;
+        for (size_t slotIndex = 0; slotIndex < run.controllerSlots.size(); ++slotIndex)
+            for (const auto& program : *run.controllerSlots[slotIndex].controller->Programs())
+                if (const auto& events = program->Events_prg())
+                    sources.add(events.get(), static_cast<qint32>(slotIndex), seen);
+        return sources;
+    }
+    // By the system's controllers (no slot).
+    static HeldSources byController(const Run& run)
+    {
+        HeldSources sources;
+        std::unordered_set<const Events*> seen;
+        for (const auto& controller : *run.controllers)
+            for (const auto& program : *controller->Programs())
+                if (const auto& events = program->Events_prg()) sources.add(events.get(), -1, seen);
+        return sources;
+    }
+
+private:
+    void add(const Events* collection, qint32 slot, std::unordered_set<const Events*>& seen)
+    {
+        events.push_back(collection);
+        slotOf.push_back(slot);
+        once = seen.insert(collection).second && once;
+        total += collection->count();
+    }
 };
 
 void cVerFunctions::TakeKeptArrays(Run& into, Run& from, size_t k)
@@ -963,58 +1098,64 @@ void cVerFunctions::FileEvents(Run& run)
     // changes of each minute, so that the second files each event and its changes straight into
     // arrays of their final size (a maximal day's would otherwise be grown, copied and sorted).
     //
-    // The collections, in the order their events are filed. A run that is not already one group of
-    // a split one has them shared out in consecutive parts among threads (a site's month holds
-    // millions of events on one site): each part counts its own, and then files its events from
-    // where the parts before it end, each minute's changes after theirs, so that the arrays are
-    // those one pass in order fills. Reading a collection notes what it found in it, so that is
-    // done only when each collection is listed once.
-    struct Source {
-        const Events* events;
-        qint32 slot;
+    // A run that is not already one group of a split one has its collections shared out in
+    // consecutive parts among threads (a site's month holds millions of events on one site): each
+    // part counts its own, and then files its events from where the parts before it end, each
+    // minute's changes after theirs, so that the arrays are those one pass in order fills.
+    const HeldSources sources = HeldSources::bySlot(run);
+    const size_t parts = FilingParts(run, sources);
+    const std::vector<size_t> bounds =
+        equalParts(sources.events.size(), sources.total, parts, [&](size_t i) { return sources.events[i]->count(); });
+    std::vector<FilingPart> counts(parts);
+    const auto count = [&](size_t part) {
+        CountFilingPart(run, sources, bounds[part], bounds[part + 1], counts[part]);
     };
-    std::vector<Source> sources;
-    std::unordered_set<const Events*> seen;
-    bool once = true;
-    qint64 total = 0;
-    for (size_t slotIndex = 0; slotIndex < run.controllerSlots.size(); ++slotIndex)
-        for (const auto& program : *run.controllerSlots[slotIndex].controller->Programs())
-            if (const auto& events = program->Events_prg()) {
-                sources.push_back({events.get(), static_cast<qint32>(slotIndex)});
-                once = seen.insert(events.get()).second && once;
-                total += events->count();
-            }
-    // The threads are worth their start when the window holds many events: the day's prediction
-    // files most of those it holds (a month's earlier days are passed over by their summaries);
-    // with nothing predicted, every held event counts. Each thread keeps a count for every minute
-    // of the window, so a window of more minutes than events stays on one thread.
+    const auto file = [&](size_t part) { FileFilingPart(run, sources, bounds[part], bounds[part + 1], counts[part]); };
+    if (parts < 2)
+        count(0);
+    else
+        runSplit(parts, count);
+    SizeReplayArrays(run, counts);
+    if (parts < 2)
+        file(0);
+    else
+        runSplit(parts, file);
+    // What one pass in order would have raised first: the first failing part's error.
+    for (FilingPart& c : counts) {
+        if (c.error) std::rethrow_exception(c.error);
+        run.runningAtEnd.insert(run.runningAtEnd.end(), c.runningAtEnd.begin(), c.runningAtEnd.end());
+    }
+}
+
+// The threads are worth their start when the window holds many events: the day's prediction files
+// most of those it holds (a month's earlier days are passed over by their summaries); with nothing
+// predicted, every held event counts. Each thread keeps a count for every minute of the window, so a
+// window of more minutes than events stays on one thread. Reading a collection notes what it found
+// in it, so the collections are shared out only when each is listed once.
+size_t cVerFunctions::FilingParts(const Run& run, const HeldSources& sources) const
+{
     qint64 expected = 0;
     for (const auto& [controller, programs] : run.dayEvents)
         for (const qint64 n : programs) expected += n;
-    if (expected == 0) expected = total;
-    const unsigned threads = m_threadCount ? m_threadCount : std::max(1u, std::thread::hardware_concurrency());
-    size_t parts = 1;
-    if (!run.inGroup && once && expected >= std::max<qint64>(m_parallelMinimum, 1) && run.minutes <= expected)
-        parts = std::clamp<size_t>(sources.size(), 1, threads);
-    // Parts of about equal events, in order.
-    std::vector<size_t> bounds{0};
-    qint64 sum = 0;
-    for (size_t i = 0; i < sources.size() && bounds.size() < parts; ++i) {
-        sum += sources[i].events->count();
-        if (sum * static_cast<qint64>(parts) >= total * static_cast<qint64>(bounds.size())) bounds.push_back(i + 1);
-    }
-    while (bounds.size() <= parts) bounds.push_back(sources.size());
+    if (expected == 0) expected = sources.total;
+    const unsigned threads = threadsFor(m_threadCount);
+    if (!run.inGroup && sources.once && expected >= std::max<qint64>(m_parallelMinimum, 1) && run.minutes <= expected)
+        return std::clamp<size_t>(sources.events.size(), 1, threads);
+    return 1;
+}
 
-    // Runs of events that all lie outside the window, by the quick test of ReplayMinutes, are
-    // counted without being looked at one by one.
-    auto outside = [&](const ModelInternals::EventBlock& b) { return blockOutsideWindow(b, run.start.value(), run.windowEndValue); };
-    std::vector<FilingPart> counts(parts);
-    const size_t minutes = static_cast<size_t>(run.minutes);
-    const auto count = [&](size_t part) {
-        FilingPart& c = counts[part];
-        c.changes.assign(minutes, 0);
-        for (size_t i = bounds[part]; i < bounds[part + 1]; ++i) {
-            ModelInternals::readEvents(*sources[i].events, outside, [&](const ModelInternals::EventRecord& e) {
+// The first pass over a part's collections: the events it holds, those outside the window, and
+// the state changes of each minute. Runs of events that all lie outside the window, by the quick
+// test of ReplayMinutes, are counted without being looked at one by one.
+void cVerFunctions::CountFilingPart(const Run& run, const HeldSources& sources, size_t first, size_t last,
+                                    FilingPart& c)
+{
+    const OutsideWindow outside{run.start.value(), run.windowEndValue};
+    c.changes.assign(static_cast<size_t>(run.minutes), 0);
+    for (size_t i = first; i < last; ++i) {
+        ModelInternals::readEvents(
+            *sources.events[i], outside,
+            [&](const ModelInternals::EventRecord& e) {
                 ++c.held;
                 qint64 startsAt = 0, endsAt = 0;
                 if (!ReplayMinutes(run, HeldEvent{e}, startsAt, endsAt)) {
@@ -1024,27 +1165,19 @@ void cVerFunctions::FileEvents(Run& run)
                 ++c.replayed;
                 if (startsAt < run.minutes) ++c.changes[static_cast<size_t>(startsAt)];
                 if (endsAt < run.minutes) ++c.changes[static_cast<size_t>(endsAt)];
-            }, [&](size_t n) {
+            },
+            [&](size_t n) {
                 c.held += static_cast<qint64>(n);
                 c.invalid += static_cast<qint64>(n);
             });
-        }
-    };
-    const auto file = [&](size_t part) {
-        FilingPart& c = counts[part];
-        try {
-            for (size_t i = bounds[part]; i < bounds[part + 1]; ++i)
-                ModelInternals::readEvents(
-                    *sources[i].events, outside,
-                    [&](const ModelInternals::EventRecord& e) { AddSimulatedEvent(run, HeldEvent{e}, sources[i].slot, c); },
-                    [](size_t) {});
-        } catch (...) {
-            c.error = std::current_exception();
-        }
-    };
-    if (parts < 2) count(0);
-    else runSplit(parts, count);
+    }
+}
 
+// Sizes the replay arrays from what the parts counted, and gives each part where its first event
+// and, minute by minute, its first state change go: after those of the parts before it.
+void cVerFunctions::SizeReplayArrays(Run& run, std::vector<FilingPart>& counts)
+{
+    const size_t minutes = static_cast<size_t>(run.minutes);
     qint64 replayed = 0;
     run.changeStart.assign(minutes + 2, 0);
     for (FilingPart& c : counts) {
@@ -1056,7 +1189,6 @@ void cVerFunctions::FileEvents(Run& run)
     }
     if (replayed > std::numeric_limits<qint32>::max()) raiseRuntime(errOverflow, QStringLiteral("cVerFunctions.Verify"));
     for (size_t m = 1; m < run.changeStart.size(); ++m) run.changeStart[m] += run.changeStart[m - 1];
-    // Where each part's next change of each minute goes: after those of the parts before it.
     std::vector<qint64> next(run.changeStart.begin(), run.changeStart.begin() + static_cast<qsizetype>(minutes));
     for (FilingPart& c : counts)
         for (size_t m = 0; m < minutes; ++m) {
@@ -1068,60 +1200,95 @@ void cVerFunctions::FileEvents(Run& run)
     if (run.inGroup) run.endChange.assign(run.changeAt.size(), false);
     run.events.resize(static_cast<size_t>(replayed));
     run.states.assign(static_cast<size_t>(replayed), Pending);
+}
 
-    if (parts < 2) file(0);
-    else runSplit(parts, file);
-    // What one pass in order would have raised first: the first failing part's error.
-    for (FilingPart& c : counts) {
-        if (c.error) std::rethrow_exception(c.error);
-        run.runningAtEnd.insert(run.runningAtEnd.end(), c.runningAtEnd.begin(), c.runningAtEnd.end());
+// The second pass: files a part's events where the first pass placed them; a failure is kept in
+// the part, for the run to raise the first in order.
+void cVerFunctions::FileFilingPart(Run& run, const HeldSources& sources, size_t first, size_t last, FilingPart& c)
+{
+    const OutsideWindow outside{run.start.value(), run.windowEndValue};
+    try {
+        for (size_t i = first; i < last; ++i)
+            ModelInternals::readEvents(
+                *sources.events[i], outside,
+                [&](const ModelInternals::EventRecord& e) {
+                    AddSimulatedEvent(run, HeldEvent{e}, sources.slotOf[i], c);
+                },
+                [](size_t) {});
+    } catch (...) {
+        c.error = std::current_exception();
     }
 }
 
 void cVerFunctions::CountHeldEvents(Run& run)
 {
-    // The collections in the order the array would file them. Reading a collection notes what it
-    // found in it, so they are shared out among threads only when each is held once.
-    std::vector<const Events*> collections;
-    std::unordered_set<const Events*> seen;
-    bool once = true;
-    qint64 total = 0;
-    for (const auto& controller : *run.controllers)
-        for (const auto& program : *controller->Programs())
-            if (const auto& events = program->Events_prg()) {
-                collections.push_back(events.get());
-                once = seen.insert(events.get()).second && once;
-                total += events->count();
-            }
-    auto outside = [&](const ModelInternals::EventBlock& b) { return blockOutsideWindow(b, run.start.value(), run.windowEndValue); };
-
-    // What the answer needs is whether every held event lies outside the window, and what the array
-    // would have raised: a flow the replay cannot count (only beyond kSafeFlow) or more events than
-    // it can number. When neither can arise, the count is the collections' own and the walk stops at
-    // the first event that runs in the window (on a day's prediction, the first one read).
-    constexpr qint32 kSafeFlow = 1 << 30;
-    if (total <= std::numeric_limits<qint32>::max() &&
-        std::all_of(collections.begin(), collections.end(),
-                    [](const Events* events) { return ModelInternals::eventFlowsWithin(*events, kSafeFlow); })) {
-        const bool anyRuns = std::any_of(collections.begin(), collections.end(), [&](const Events* events) {
-            return ModelInternals::anyEvent(*events, outside, [&](const ModelInternals::EventRecord& e) {
-                qint64 startsAt = 0, endsAt = 0;
-                return ReplayMinutes(run, HeldEvent{e}, startsAt, endsAt);
-            });
-        });
-        run.heldCount = total;
-        run.invalidCount = anyRuns ? 0 : static_cast<qint32>(total);
-        return;
-    }
-
-    struct Counts {
-        qint64 held = 0, invalid = 0, replayed = 0;
-        std::exception_ptr error;
+    // The collections in the order the array would file them.
+    const HeldSources sources = HeldSources::byController(run);
+    if (CountWithoutReplay(run, sources)) return;
+    constexpr qint64 kEventsPerPart = 1 << 16;
+    const unsigned threads = threadsFor(m_threadCount);
+    const size_t parts =
+        sources.once ? static_cast<size_t>(std::clamp<qint64>(sources.total / kEventsPerPart, 1, threads)) : 1;
+    const std::vector<size_t> bounds =
+        equalParts(sources.events.size(), sources.total, parts, [&](size_t i) { return sources.events[i]->count(); });
+    std::vector<FilingPart> counts(parts);
+    const auto count = [&](size_t part) {
+        CountReplayable(run, sources, bounds[part], bounds[part + 1], counts[part]);
     };
-    const auto count = [&](size_t first, size_t last, Counts& c) {
-        try {
-            for (size_t i = first; i < last; ++i) {
-                ModelInternals::readEvents(*collections[i], outside, [&](const ModelInternals::EventRecord& e) {
+    if (parts < 2)
+        count(0);
+    else
+        runSplit(parts, count);
+    // What one pass in order would have raised first: the first failing part's error.
+    qint64 held = 0, invalid = 0, replayed = 0;
+    for (const FilingPart& c : counts) {
+        if (c.error) std::rethrow_exception(c.error);
+        held += c.held;
+        invalid += c.invalid;
+        replayed += c.replayed;
+    }
+    run.heldCount = held;
+    run.invalidCount = static_cast<qint32>(invalid);
+    if (replayed > std::numeric_limits<qint32>::max())
+        raiseRuntime(errOverflow, QStringLiteral("cVerFunctions.Verify"));
+}
+
+// What the answer needs is whether every held event lies outside the window, and what the array
+// would have raised: a flow the replay cannot count (only beyond kSafeFlow) or more events than it
+// can number. When neither can arise, the count is the collections' own and the walk stops at the
+// first event that runs in the window (on a day's prediction, the first one read); false when the
+// events must be counted one by one.
+bool cVerFunctions::CountWithoutReplay(Run& run, const HeldSources& sources)
+{
+    constexpr qint32 kSafeFlow = 1 << 30;
+    const auto& collections = sources.events;
+    if (sources.total > std::numeric_limits<qint32>::max() ||
+        !std::all_of(collections.begin(), collections.end(),
+                     [](const Events* events) { return ModelInternals::eventFlowsWithin(*events, kSafeFlow); }))
+        return false;
+    const OutsideWindow outside{run.start.value(), run.windowEndValue};
+    const bool anyRuns = std::any_of(collections.begin(), collections.end(), [&](const Events* events) {
+        return ModelInternals::anyEvent(*events, outside, [&](const ModelInternals::EventRecord& e) {
+            qint64 startsAt = 0, endsAt = 0;
+            return ReplayMinutes(run, HeldEvent{e}, startsAt, endsAt);
+        });
+    });
+    run.heldCount = sources.total;
+    run.invalidCount = anyRuns ? 0 : static_cast<qint32>(sources.total);
+    return true;
+}
+
+// Counts a part's events one by one as the array would file them, raising (into the part) what
+// filing them would raise.
+void cVerFunctions::CountReplayable(const Run& run, const HeldSources& sources, size_t first, size_t last,
+                                    FilingPart& c)
+{
+    const OutsideWindow outside{run.start.value(), run.windowEndValue};
+    try {
+        for (size_t i = first; i < last; ++i) {
+            ModelInternals::readEvents(
+                *sources.events[i], outside,
+                [&](const ModelInternals::EventRecord& e) {
                     ++c.held;
                     qint64 startsAt = 0, endsAt = 0;
                     if (!ReplayMinutes(run, HeldEvent{e}, startsAt, endsAt)) {
@@ -1130,44 +1297,142 @@ void cVerFunctions::CountHeldEvents(Run& run)
                     }
                     ++c.replayed;
                     (void)replayFlow(e.waterFlowFactor); // a flow the replay could not count raises here as there
-                }, [&](size_t n) {
+                },
+                [&](size_t n) {
                     c.held += static_cast<qint64>(n);
                     c.invalid += static_cast<qint64>(n);
                 });
-            }
-        } catch (...) {
-            c.error = std::current_exception();
         }
-    };
-    constexpr qint64 kEventsPerPart = 1 << 16;
-    const unsigned threads = m_threadCount ? m_threadCount : std::max(1u, std::thread::hardware_concurrency());
-    const size_t parts = once ? static_cast<size_t>(std::clamp<qint64>(total / kEventsPerPart, 1, threads)) : 1;
-    std::vector<Counts> counts(parts);
-    if (parts < 2) {
-        count(0, collections.size(), counts[0]);
-    } else {
-        // Parts of about equal events, in order.
-        std::vector<size_t> bounds{0};
-        qint64 sum = 0;
-        for (size_t i = 0; i < collections.size() && bounds.size() < parts; ++i) {
-            sum += collections[i]->count();
-            if (sum * static_cast<qint64>(parts) >= total * static_cast<qint64>(bounds.size())) bounds.push_back(i + 1);
-        }
-        while (bounds.size() <= parts) bounds.push_back(collections.size());
-        runSplit(parts, [&](size_t part) { count(bounds[part], bounds[part + 1], counts[part]); });
+    } catch (...) {
+        c.error = std::current_exception();
     }
-    // What one pass in order would have raised first: the first failing part's error.
-    qint64 held = 0, invalid = 0, replayed = 0;
-    for (const Counts& c : counts) {
-        if (c.error) std::rethrow_exception(c.error);
-        held += c.held;
-        invalid += c.invalid;
-        replayed += c.replayed;
-    }
-    run.heldCount = held;
-    run.invalidCount = static_cast<qint32>(invalid);
-    if (replayed > std::numeric_limits<qint32>::max()) raiseRuntime(errOverflow, QStringLiteral("cVerFunctions.Verify"));
 }
+
+// The steps of PrepareGroups. The groups are runs of consecutive units (sites, or a lone site's
+// controllers) of about the same number of held events.
+struct cVerFunctions::SiteGroups {
+    // Whether the run may be split at all: threads to split it among, sites, and the manager with
+    // every one of its sets, so that no group can fail part-way.
+    static bool maySplit(const Run& run, unsigned threads, bool apart)
+    {
+        if (threads <= 1 || run.siteSlots.empty() || (apart && run.controllerSlots.size() < 2) || !run.manager)
+            return false;
+        const CVerifyMgr& manager = *run.manager;
+        return manager.FlowViolationsByController() && manager.FlowViolationsBySite() &&
+               manager.FlowViolationsBySystem() && manager.NWWViolationsByController() &&
+               manager.NWWViolationsBySite() && manager.NWWViolationsBySystem();
+    }
+
+    static qint32 unitOf(const Run& run, bool apart, size_t slot)
+    {
+        return apart ? static_cast<qint32>(slot) : run.controllerSlots[slot].siteSlot;
+    }
+
+    // The held events of each unit (weight) and of all; -1 when the run cannot be split by units: a
+    // controller's site is not in the system, or a collection of events is held by controllers of
+    // two units (reading it notes what it found in it, so two groups would read it at once).
+    static qint64 weighUnits(const Run& run, bool apart, std::vector<qint64>& weight)
+    {
+        weight.assign(apart ? run.controllerSlots.size() : run.siteSlots.size(), 0);
+        qint64 total = 0;
+        std::unordered_map<const Events*, qint32> readBy;
+        for (size_t s = 0; s < run.controllerSlots.size(); ++s) {
+            const ControllerSlot& slot = run.controllerSlots[s];
+            if (slot.siteSlot < 0) return -1;
+            const qint32 unit = unitOf(run, apart, s);
+            qint64 n = 0;
+            for (const auto& program : *slot.controller->Programs())
+                if (const auto& events = program->Events_prg()) {
+                    if (readBy.try_emplace(events.get(), unit).first->second != unit) return -1;
+                    n += events->count();
+                }
+            weight[static_cast<size_t>(unit)] += n;
+            total += n;
+        }
+        return total;
+    }
+
+    // Makes the run's groups: each unit goes to the part its middle event falls in (parts that get
+    // no unit are left out), with its sites and controllers. False when fewer than two groups form.
+    static bool form(Run& run, bool apart, const std::vector<qint64>& weight, qint64 total, unsigned threads)
+    {
+        const size_t unitCount = weight.size();
+        const qint64 parts = std::min<qint64>(threads, static_cast<qint64>(unitCount));
+        std::vector<size_t> groupOfUnit(unitCount);
+        std::vector<qint32> localSite(run.siteSlots.size(), -1);
+        qint64 before = 0, lastPart = -1;
+        for (size_t i = 0; i < unitCount; ++i) {
+            const qint64 part = std::min(parts - 1, (before + weight[i] / 2) * parts / total);
+            before += weight[i];
+            if (part != lastPart) {
+                lastPart = part;
+                run.groups.push_back(makeGroup(run));
+            }
+            groupOfUnit[i] = run.groups.size() - 1;
+            if (apart) continue;
+            Run& group = *run.groups.back();
+            localSite[i] = static_cast<qint32>(group.siteSlots.size());
+            group.siteSlots.push_back(run.siteSlots[i]);
+        }
+        if (run.groups.size() < 2) return false;
+        for (size_t s = 0; s < run.controllerSlots.size(); ++s) {
+            const ControllerSlot& slot = run.controllerSlots[s];
+            Run& group = *run.groups[groupOfUnit[static_cast<size_t>(unitOf(run, apart, s))]];
+            group.controllerSlots.push_back(slot);
+            group.controllerSlots.back().siteSlot = localSite[static_cast<size_t>(slot.siteSlot)];
+            group.globalSlot.push_back(static_cast<qint32>(s));
+        }
+        for (size_t g = 0; g < run.groups.size(); ++g) {
+            Run& group = *run.groups[g];
+            TakeKeptArrays(group, run, g);
+            group.siteTouchedMinute.assign(group.siteSlots.size(), -1);
+            if (apart) {
+                group.siteApart = true;
+                group.siteChanges.assign(static_cast<size_t>(run.minutes) + 1, Run::SiteChange{});
+            }
+        }
+        return true;
+    }
+
+    // Each group files its own events; a group whose events the one thread would refuse (a flow
+    // that is no 32-bit number, a sum that could overflow) sends the whole run back to it (false).
+    static bool fileEach(cVerFunctions& engine, Run& run, bool apart)
+    {
+        std::vector<char> fits(run.groups.size(), 0);
+        std::vector<qint64> flows(run.groups.size(), 0);
+        runSplit(run.groups.size(), [&](size_t g) {
+            Run& group = *run.groups[g];
+            try {
+                engine.FileEvents(group);
+            } catch (...) {
+                return;
+            }
+            fits[g] = flowsCannotOverflow(group, flows[g]) ? 1 : 0;
+        });
+        qint64 replayed = 0, held = 0, invalid = 0, flow = 0;
+        bool allFit = true;
+        for (size_t g = 0; g < run.groups.size(); ++g) {
+            const Run& group = *run.groups[g];
+            replayed += static_cast<qint64>(group.events.size());
+            held += group.heldCount;
+            invalid += group.invalidCount;
+            flow += flows[g];
+            allFit = allFit && fits[g];
+        }
+        // A lone site takes every group's events: neither its flow nor its count of running events
+        // may leave 32 bits, whatever order one thread would have taken them in.
+        constexpr qint64 kMost = std::numeric_limits<qint32>::max();
+        if (apart) {
+            const cSite& site = *run.siteSlots.front();
+            allFit = allFit && std::abs(static_cast<qint64>(site.SimFlow())) + flow <= kMost &&
+                     static_cast<qint64>(site.RunningCount()) + replayed <= kMost;
+        }
+        if (!allFit || replayed > kMost) return false;
+        run.heldCount = held;
+        run.invalidCount = static_cast<qint32>(invalid);
+        return true;
+    }
+};
 
 bool cVerFunctions::PrepareGroups(Run& run)
 {
@@ -1179,118 +1444,18 @@ bool cVerFunctions::PrepareGroups(Run& run)
     // replayed from the sums afterwards (ReplaySiteApart). That is done only where no group can
     // fail part-way, so that what one thread would have left behind on an error never arises: the
     // manager and its sets are there, every controller's site is in the system, and no flow or
-    // count can overflow (checked below, once each group's events are known).
+    // count can overflow (checked once each group's events are known).
     m_lastGroupCount = 1;
-    const unsigned threads = m_threadCount == 0 ? std::max(1u, std::thread::hardware_concurrency()) : m_threadCount;
-    const size_t siteCount = run.siteSlots.size();
-    const bool apart = siteCount == 1;
-    if (threads <= 1 || siteCount == 0 || (apart && run.controllerSlots.size() < 2) || !run.manager) return false;
-    const CVerifyMgr& manager = *run.manager;
-    if (!manager.FlowViolationsByController() || !manager.FlowViolationsBySite() || !manager.FlowViolationsBySystem() ||
-        !manager.NWWViolationsByController() || !manager.NWWViolationsBySite() || !manager.NWWViolationsBySystem())
-        return false;
-
-    // The groups are runs of consecutive units (sites, or a lone site's controllers) of about the
-    // same number of held events.
-    const size_t unitCount = apart ? run.controllerSlots.size() : siteCount;
-    const auto unitOf = [&](size_t slot) {
-        return apart ? static_cast<qint32>(slot) : run.controllerSlots[slot].siteSlot;
-    };
-    std::vector<qint64> weight(unitCount, 0);
-    qint64 total = 0;
-    // Reading a collection of events notes what it found in it: one held by controllers of two
-    // units would be read by two groups at once, so such a model stays on one thread.
-    std::unordered_map<const Events*, qint32> readBy;
-    for (size_t s = 0; s < run.controllerSlots.size(); ++s) {
-        const ControllerSlot& slot = run.controllerSlots[s];
-        if (slot.siteSlot < 0) return false;
-        const qint32 unit = unitOf(s);
-        qint64 n = 0;
-        for (const auto& program : *slot.controller->Programs())
-            if (const auto& events = program->Events_prg()) {
-                if (readBy.try_emplace(events.get(), unit).first->second != unit) return false;
-                n += events->count();
-            }
-        weight[static_cast<size_t>(unit)] += n;
-        total += n;
-    }
-    if (total < std::max<qint64>(m_parallelMinimum, 1)) return false;
-    const qint64 parts = std::min<qint64>(threads, static_cast<qint64>(unitCount));
-    std::vector<size_t> groupOfUnit(unitCount);
-    std::vector<qint32> localSite(siteCount, -1);
-    qint64 before = 0, lastPart = -1;
-    for (size_t i = 0; i < unitCount; ++i) {
-        // A unit goes to the part its middle event falls in; parts that get no unit are left out.
-        const qint64 part = std::min(parts - 1, (before + weight[i] / 2) * parts / total);
-        before += weight[i];
-        if (part != lastPart) {
-            lastPart = part;
-            run.groups.push_back(makeGroup(run));
-        }
-        groupOfUnit[i] = run.groups.size() - 1;
-        if (apart) continue;
-        Run& group = *run.groups.back();
-        localSite[i] = static_cast<qint32>(group.siteSlots.size());
-        group.siteSlots.push_back(run.siteSlots[i]);
-    }
-    if (run.groups.size() < 2) {
+    const unsigned threads = threadsFor(m_threadCount);
+    const bool apart = run.siteSlots.size() == 1;
+    if (!SiteGroups::maySplit(run, threads, apart)) return false;
+    std::vector<qint64> weight;
+    const qint64 total = SiteGroups::weighUnits(run, apart, weight);
+    if (total < 0 || total < std::max<qint64>(m_parallelMinimum, 1)) return false;
+    if (!SiteGroups::form(run, apart, weight, total, threads) || !SiteGroups::fileEach(*this, run, apart)) {
         run.groups.clear();
         return false;
     }
-    for (size_t s = 0; s < run.controllerSlots.size(); ++s) {
-        const ControllerSlot& slot = run.controllerSlots[s];
-        Run& group = *run.groups[groupOfUnit[static_cast<size_t>(unitOf(s))]];
-        group.controllerSlots.push_back(slot);
-        group.controllerSlots.back().siteSlot = localSite[static_cast<size_t>(slot.siteSlot)];
-        group.globalSlot.push_back(static_cast<qint32>(s));
-    }
-    for (size_t g = 0; g < run.groups.size(); ++g) {
-        Run& group = *run.groups[g];
-        TakeKeptArrays(group, run, g);
-        group.siteTouchedMinute.assign(group.siteSlots.size(), -1);
-        if (apart) {
-            group.siteApart = true;
-            group.siteChanges.assign(static_cast<size_t>(run.minutes) + 1, Run::SiteChange{});
-        }
-    }
-
-    // Each group files its own events; a group whose events the one thread would refuse (a flow
-    // that is no 32-bit number, a sum that could overflow) sends the whole run back to it.
-    std::vector<char> fits(run.groups.size(), 0);
-    std::vector<qint64> flows(run.groups.size(), 0);
-    runSplit(run.groups.size(), [&](size_t g) {
-        Run& group = *run.groups[g];
-        try {
-            FileEvents(group);
-        } catch (...) {
-            return;
-        }
-        fits[g] = flowsCannotOverflow(group, flows[g]) ? 1 : 0;
-    });
-    qint64 replayed = 0, held = 0, invalid = 0, flow = 0;
-    bool allFit = true;
-    for (size_t g = 0; g < run.groups.size(); ++g) {
-        const Run& group = *run.groups[g];
-        replayed += static_cast<qint64>(group.events.size());
-        held += group.heldCount;
-        invalid += group.invalidCount;
-        flow += flows[g];
-        allFit = allFit && fits[g];
-    }
-    // A lone site takes every group's events: neither its flow nor its count of running events
-    // may leave 32 bits, whatever order one thread would have taken them in.
-    constexpr qint64 kMost = std::numeric_limits<qint32>::max();
-    if (apart) {
-        const cSite& site = *run.siteSlots.front();
-        allFit = allFit && std::abs(static_cast<qint64>(site.SimFlow())) + flow <= kMost &&
-                 static_cast<qint64>(site.RunningCount()) + replayed <= kMost;
-    }
-    if (!allFit || replayed > kMost) {
-        run.groups.clear();
-        return false;
-    }
-    run.heldCount = held;
-    run.invalidCount = static_cast<qint32>(invalid);
     m_lastGroupCount = run.groups.size();
     return true;
 }
@@ -1531,27 +1696,33 @@ void cVerFunctions::TraceGroups(Run& run, bool handOver)
     }
 }
 
-qsizetype cVerFunctions::TracePiece(const Run& run, qint64 firstMinute, qint64 endMinute, QByteArray& out)
-{
-    // A group's changes of a minute are in position order already and no two groups share a
-    // controller, so the groups' changes are merged by their controllers' slots.
-    const size_t n = run.groups.size();
+// The merge of TracePiece: a group's changes of a minute are in position order already and no two
+// groups share a controller, so the groups' changes are merged by their controllers' slots.
+struct cVerFunctions::TraceMerge {
     struct Head {
         const qint32* at = nullptr;
         const qint32* end = nullptr;
     };
-    std::vector<Head> heads(n);
-    constexpr qint32 kNone = std::numeric_limits<qint32>::max(); // a group with nothing more this minute
-    std::vector<qint32> headSlot(n, kNone);
-    auto slotOf = [&run](size_t g, qint32 position) {
+    static constexpr qint32 kNone = std::numeric_limits<qint32>::max(); // a group with nothing more this minute
+
+    const Run& run;
+    std::vector<Head> heads;
+    std::vector<qint32> headSlot; // each group's next controller slot, read once per line
+
+    explicit TraceMerge(const Run& r) : run(r), heads(r.groups.size()), headSlot(r.groups.size(), kNone) {}
+
+    qint32 slotOf(size_t g, qint32 position) const
+    {
         const Run& group = *run.groups[g];
         return group.globalSlot[static_cast<size_t>(group.events[static_cast<size_t>(position)].Controller)];
-    };
-    qsizetype used = 0;
-    for (qint64 minute = firstMinute; minute < endMinute; ++minute) {
-        const bool windowEnd = minute == run.minutes;
+    }
+
+    // Sets each group's head on its changes of the minute (at the window's end, the events still
+    // running); false when no group has any.
+    bool startMinute(qint64 minute, bool windowEnd)
+    {
         bool changes = false;
-        for (size_t g = 0; g < n; ++g) {
+        for (size_t g = 0; g < heads.size(); ++g) {
             const Run& group = *run.groups[g];
             if (windowEnd) {
                 const qint32* at = group.runningAtEnd.data();
@@ -1563,25 +1734,38 @@ qsizetype cVerFunctions::TracePiece(const Run& run, qint64 firstMinute, qint64 e
             }
             changes = changes || heads[g].at != heads[g].end;
         }
-        if (!changes) continue;
-        const TraceMinute minuteStart(
-            Regional::toText(DateTime::fromLinearSeconds(run.startSecond + minute * 60)).toUtf8());
-        // Each group's next controller slot, read once per line.
-        for (size_t g = 0; g < n; ++g) headSlot[g] = heads[g].at == heads[g].end ? kNone : slotOf(g, *heads[g].at);
-        for (;;) {
-            size_t best = n;
-            qint32 bestSlot = kNone, nextSlot = kNone;
-            for (size_t g = 0; g < n; ++g) {
-                const qint32 slot = headSlot[g];
-                if (slot < bestSlot) {
-                    nextSlot = bestSlot;
-                    bestSlot = slot;
-                    best = g;
-                } else if (slot < nextSlot) {
-                    nextSlot = slot;
-                }
+        return changes;
+    }
+
+    // The group with the lowest next slot (heads.size() when none has more), and the lowest slot
+    // of the others.
+    size_t nextGroup(qint32& bestSlot, qint32& nextSlot) const
+    {
+        size_t best = heads.size();
+        bestSlot = kNone;
+        nextSlot = kNone;
+        for (size_t g = 0; g < heads.size(); ++g) {
+            const qint32 slot = headSlot[g];
+            if (slot < bestSlot) {
+                nextSlot = bestSlot;
+                bestSlot = slot;
+                best = g;
+            } else if (slot < nextSlot) {
+                nextSlot = slot;
             }
-            if (best == n) break;
+        }
+        return best;
+    }
+
+    // Puts the lines of the minute set by startMinute after the first `used` bytes of out.
+    qsizetype putMinute(QByteArray& out, qsizetype used, const TraceMinute& minuteStart, bool windowEnd)
+    {
+        for (size_t g = 0; g < heads.size(); ++g)
+            headSlot[g] = heads[g].at == heads[g].end ? kNone : slotOf(g, *heads[g].at);
+        for (;;) {
+            qint32 bestSlot = kNone, nextSlot = kNone;
+            const size_t best = nextGroup(bestSlot, nextSlot);
+            if (best == heads.size()) break;
             // That group's changes come next, up to the first controller of another group.
             const Run& group = *run.groups[best];
             Head& h = heads[best];
@@ -1601,6 +1785,20 @@ qsizetype cVerFunctions::TracePiece(const Run& run, qint64 firstMinute, qint64 e
             }
             headSlot[best] = slot;
         }
+        return used;
+    }
+};
+
+qsizetype cVerFunctions::TracePiece(const Run& run, qint64 firstMinute, qint64 endMinute, QByteArray& out)
+{
+    TraceMerge merge(run);
+    qsizetype used = 0;
+    for (qint64 minute = firstMinute; minute < endMinute; ++minute) {
+        const bool windowEnd = minute == run.minutes;
+        if (!merge.startMinute(minute, windowEnd)) continue;
+        const TraceMinute minuteStart(
+            Regional::toText(DateTime::fromLinearSeconds(run.startSecond + minute * 60)).toUtf8());
+        used = merge.putMinute(out, used, minuteStart, windowEnd);
     }
     return used;
 }

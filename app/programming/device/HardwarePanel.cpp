@@ -335,66 +335,77 @@ void HardwarePanel::buildSensorFrames()
     column->setContentsMargins(ui::px(this, 120), ui::px(this, 60), ui::px(this, 120), ui::px(this, 60));
     column->setSpacing(ui::px(this, 45));
     for (int i = 0; i < 3; ++i) {
-        SensorControls& s = m_sensors[size_t(i)];
-        auto* row = new QWidget(sensors);
-        auto* g = new QGridLayout(row);
-        g->setContentsMargins(0, 0, 0, 0);
-        g->setHorizontalSpacing(ui::px(this, 90));
-        g->setVerticalSpacing(ui::px(this, 30));
-        const auto named = [i](const char* name) { return QString::fromLatin1(name) + QString::number(i); };
-        s.config = new QLabel(row);
-        s.config->setObjectName(named("lblSensorConfig"));
-        QFont bold = s.config->font();
-        bold.setBold(true);
-        s.config->setFont(bold);
-        g->addWidget(s.config, 0, 0, 1, 2);
-        // Three columns: the lists take the two at the right, the short numeric boxes only the last,
-        // so that their longer labels ("Interrupt period (min)") keep to one or two lines in every
-        // language.
-        const auto line = [&](QLabel*& l, const char* labelName, QWidget* control, int r, bool list) {
-            l = new QLabel(row);
-            l->setObjectName(named(labelName));
-            l->setWordWrap(true);
-            g->addWidget(l, r, 0, 1, list ? 1 : 2);
-            g->addWidget(control, r, list ? 1 : 2, 1, list ? 2 : 1);
-        };
-        s.type = new QComboBox(row);
-        s.type->setObjectName(named("cmbSensorType"));
-        line(s.typeLabel, "lblSensorType", s.type, 1, true);
-        s.response = new QComboBox(row);
-        s.response->setObjectName(named("cmbSensorResponse"));
-        line(s.responseLabel, "lblSensorResponse", s.response, 2, true);
-        s.delay = new ocxInputDevice(row, named("txtSensorTriggerDelay").toLatin1().constData());
-        line(s.delayLabel, "lblSensorTriggerDelay", s.delay, 3, false);
-        s.period = new ocxInputDevice(row, named("txtSensorShutdownTime").toLatin1().constData());
-        line(s.periodLabel, "lblSensorShutdownTime", s.period, 4, false);
-        // The lists need room for "Shutdown controller": their labels wrap instead.
-        g->setColumnStretch(0, 3);
-        g->setColumnStretch(1, 2);
-        g->setColumnStretch(2, 2);
-        s.type->setMinimumWidth(ui::px(this, 1980));
-        s.response->setMinimumWidth(ui::px(this, 1980));
-        column->addWidget(row);
+        column->addWidget(buildSensorRow(i, sensors));
         if (i < 2) column->addStretch();
-
-        connect(s.type, &QComboBox::activated, this, [this, i](int index) {
-            guarded("cmbSensorType_Click", [&] { m_mgr->EditSensorType(i, index); });
-        });
-        connect(s.response, &QComboBox::activated, this, [this, i](int index) {
-            guarded("cmbSensorResponse_Click", [&] { m_mgr->EditSensorResponse(i, index); });
-        });
-        connect(s.delay, &ocxInputDevice::UpClick, this,
-                [this, i] { guarded("txtSensorTriggerDelay_UpClick", [&] { m_mgr->StepSensorTriggerDelay(+1, i); }); });
-        connect(s.delay, &ocxInputDevice::DownClick, this, [this, i] {
-            guarded("txtSensorTriggerDelay_DownClick", [&] { m_mgr->StepSensorTriggerDelay(-1, i); });
-        });
-        connect(s.period, &ocxInputDevice::UpClick, this,
-                [this, i] { guarded("txtSensorShutdownTime_UpClick", [&] { m_mgr->StepSensorShutdownTime(+1, i); }); });
-        connect(s.period, &ocxInputDevice::DownClick, this, [this, i] {
-            guarded("txtSensorShutdownTime_DownClick", [&] { m_mgr->StepSensorShutdownTime(-1, i); });
-        });
+        connectSensor(i);
     }
+    buildSensorCover();
+}
 
+QWidget* HardwarePanel::buildSensorRow(int i, QWidget* sensors)
+{
+    SensorControls& s = m_sensors[size_t(i)];
+    auto* row = new QWidget(sensors);
+    auto* g = new QGridLayout(row);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setHorizontalSpacing(ui::px(this, 90));
+    g->setVerticalSpacing(ui::px(this, 30));
+    const auto named = [i](const char* name) { return QString::fromLatin1(name) + QString::number(i); };
+    s.config = new QLabel(row);
+    s.config->setObjectName(named("lblSensorConfig"));
+    QFont bold = s.config->font();
+    bold.setBold(true);
+    s.config->setFont(bold);
+    g->addWidget(s.config, 0, 0, 1, 2);
+    // Three columns: the lists take the two at the right, the short numeric boxes only the last,
+    // so that their longer labels ("Interrupt period (min)") keep to one or two lines in every
+    // language.
+    const auto line = [&](QLabel*& l, const char* labelName, QWidget* control, int r, bool list) {
+        l = new QLabel(row);
+        l->setObjectName(named(labelName));
+        l->setWordWrap(true);
+        g->addWidget(l, r, 0, 1, list ? 1 : 2);
+        g->addWidget(control, r, list ? 1 : 2, 1, list ? 2 : 1);
+    };
+    s.type = new QComboBox(row);
+    s.type->setObjectName(named("cmbSensorType"));
+    line(s.typeLabel, "lblSensorType", s.type, 1, true);
+    s.response = new QComboBox(row);
+    s.response->setObjectName(named("cmbSensorResponse"));
+    line(s.responseLabel, "lblSensorResponse", s.response, 2, true);
+    s.delay = new ocxInputDevice(row, named("txtSensorTriggerDelay").toLatin1().constData());
+    line(s.delayLabel, "lblSensorTriggerDelay", s.delay, 3, false);
+    s.period = new ocxInputDevice(row, named("txtSensorShutdownTime").toLatin1().constData());
+    line(s.periodLabel, "lblSensorShutdownTime", s.period, 4, false);
+    // The lists need room for "Shutdown controller": their labels wrap instead.
+    g->setColumnStretch(0, 3);
+    g->setColumnStretch(1, 2);
+    g->setColumnStretch(2, 2);
+    s.type->setMinimumWidth(ui::px(this, 1980));
+    s.response->setMinimumWidth(ui::px(this, 1980));
+    return row;
+}
+
+void HardwarePanel::connectSensor(int i)
+{
+    const SensorControls& s = m_sensors[size_t(i)];
+    connect(s.type, &QComboBox::activated, this,
+            [this, i](int index) { guarded("cmbSensorType_Click", [&] { m_mgr->EditSensorType(i, index); }); });
+    connect(s.response, &QComboBox::activated, this,
+            [this, i](int index) { guarded("cmbSensorResponse_Click", [&] { m_mgr->EditSensorResponse(i, index); }); });
+    connect(s.delay, &ocxInputDevice::UpClick, this,
+            [this, i] { guarded("txtSensorTriggerDelay_UpClick", [&] { m_mgr->StepSensorTriggerDelay(+1, i); }); });
+    connect(s.delay, &ocxInputDevice::DownClick, this,
+            [this, i] { guarded("txtSensorTriggerDelay_DownClick", [&] { m_mgr->StepSensorTriggerDelay(-1, i); }); });
+    connect(s.period, &ocxInputDevice::UpClick, this,
+            [this, i] { guarded("txtSensorShutdownTime_UpClick", [&] { m_mgr->StepSensorShutdownTime(+1, i); }); });
+    connect(s.period, &ocxInputDevice::DownClick, this,
+            [this, i] { guarded("txtSensorShutdownTime_DownClick", [&] { m_mgr->StepSensorShutdownTime(-1, i); }); });
+}
+
+// The cover over the sensor frame where the controller has no sensors: a note and a way to them.
+void HardwarePanel::buildSensorCover()
+{
     QGroupBox* cover = frame("fraHardwareSensorCover", 4680, 120, 3615, 6615);
     m_lblSensorCoverNote = label("lblSensorCoverNote", cover, true);
     m_lblSensorCoverNote->setGeometry(ui::pxRect(this, 240, 480, 3135, 1200));

@@ -83,6 +83,9 @@ private:
     void buildSiteFrames();
     void buildControllerFrames();
     void buildSensorFrames();
+    QWidget* buildSensorRow(int i, QWidget* sensors);
+    void connectSensor(int i);
+    void buildSensorCover();
     QString fieldText(TextField field) const;
     void guarded(const char* procedure, const std::function<void()>& fn);
     static void selectOption(QButtonGroup* group, int option);

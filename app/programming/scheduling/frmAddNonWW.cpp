@@ -47,6 +47,21 @@ frmAddNonWW::frmAddNonWW(const TextProvider& texts, MessageBoxes& boxes, QWidget
 {
     setObjectName(QStringLiteral("frmAddNonWW"));
     setWindowTitle(QStringLiteral("Add Non Water Window"));
+    buildWindowFrames();
+    buildNotesAndButtons();
+    layOutControls();
+    // The captions of the language.
+    m_frame1->setTitle(m_texts.text(172));
+    m_frame2->setTitle(m_texts.text(171));
+    m_frame3->setTitle(m_texts.text(170));
+    m_lblNotes->setText(m_texts.text(273));
+    m_cmdCancelNonWW->setText(m_texts.text(125));
+    connectControls();
+}
+
+// The start's and the end's date and time, each pair in its frame, and the repeat list in its own.
+void frmAddNonWW::buildWindowFrames()
+{
     const auto dateEdit = [this](const char* name) {
         auto* d = new QDateEdit(this);
         d->setObjectName(QString::fromLatin1(name));
@@ -74,7 +89,10 @@ frmAddNonWW::frmAddNonWW(const TextProvider& texts, MessageBoxes& boxes, QWidget
     auto* repeat = new QVBoxLayout(m_frame1);
     repeat->addWidget(m_cboRepeat);
     repeat->addStretch();
+}
 
+void frmAddNonWW::buildNotesAndButtons()
+{
     m_lblNotes = new QLabel(this);
     m_lblNotes->setObjectName(QStringLiteral("lblNotes"));
     m_txtNotes = new QLineEdit(this);
@@ -85,7 +103,11 @@ frmAddNonWW::frmAddNonWW(const TextProvider& texts, MessageBoxes& boxes, QWidget
     m_cmdCancelNonWW = ui::dialogButton(this, "cmdCancelNonWW");
     m_cmdOK->setText(QStringLiteral("OK"));
     m_cmdEditOK->setText(QStringLiteral("OK"));
+}
 
+// The three frames in a row; the notes below the first two, the buttons below the third.
+void frmAddNonWW::layOutControls()
+{
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_frame2, 0, 0);
     layout->addWidget(m_frame3, 0, 1);
@@ -99,14 +121,10 @@ frmAddNonWW::frmAddNonWW(const TextProvider& texts, MessageBoxes& boxes, QWidget
     buttons->addWidget(m_cmdEditOK);
     buttons->addWidget(m_cmdCancelNonWW);
     layout->addLayout(buttons, 1, 2, Qt::AlignBottom);
+}
 
-    // The captions of the language.
-    m_frame1->setTitle(m_texts.text(172));
-    m_frame2->setTitle(m_texts.text(171));
-    m_frame3->setTitle(m_texts.text(170));
-    m_lblNotes->setText(m_texts.text(273));
-    m_cmdCancelNonWW->setText(m_texts.text(125));
-
+void frmAddNonWW::connectControls()
+{
     // A later start date moves the end date's earliest choice; the start time and the end change the
     // repeats the window's length allows.
     connect(m_dtStartDate, &QDateEdit::dateChanged, this, [this](const QDate& date) {

@@ -44,6 +44,11 @@ public:
     QPushButton* okButton() const;
 
 private:
+    // Set-up, one group of controls at a time (in the order they are made: the tab order).
+    void buildWindowFrames();
+    void buildNotesAndButtons();
+    void layOutControls();
+    void connectControls();
     void RefreshRepeatChoices();
     void showRepeats(const std::vector<RepeatChoice>& choices, int selected);
     void okClicked();

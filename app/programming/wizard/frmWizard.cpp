@@ -65,7 +65,21 @@ frmWizard::frmWizard(WizardContext context, MessageBoxes& boxes, CreateSite crea
     setWindowTitle(m_texts.text(428));
     setModal(true);
 
-    // The picture strip on the left.
+    QWidget* picture = buildPictureAndTitle();
+    buildNavigation();
+    layOutWindow(picture);
+    buildPages();
+    ui::explainSteppers(this, m_texts);
+    // Room for the largest page from the start: the window keeps its size from page to page.
+    QSize room = m_pages->minimumSize();
+    for (int i = 0; i < m_pages->count(); ++i) room = room.expandedTo(m_pages->widget(i)->sizeHint());
+    m_pages->setMinimumSize(room);
+    showPage();
+}
+
+// The picture strip on the left, the page's title and the stack of pages; returns the strip.
+QWidget* frmWizard::buildPictureAndTitle()
+{
     auto* picture = new QFrame(this);
     picture->setObjectName(QStringLiteral("picWizard"));
     picture->setFixedWidth(ui::px(this, 1800));
@@ -82,7 +96,12 @@ frmWizard::frmWizard(WizardContext context, MessageBoxes& boxes, CreateSite crea
     m_lblWizardTitle->setSizePolicy(titleLine);
     m_pages = named(new QStackedWidget(this), "fraPages");
     m_pages->setMinimumSize(ui::px(this, 8400), ui::px(this, 4800));
+    return picture;
+}
 
+// The navigation buttons and Create.
+void frmWizard::buildNavigation()
+{
     const QString navText[4] = {m_texts.text(1035), QStringLiteral("< ") + m_texts.text(1029), m_texts.text(1091),
                                 m_texts.text(174)};
     for (int i = 0; i < 4; ++i) {
@@ -102,7 +121,11 @@ frmWizard::frmWizard(WizardContext context, MessageBoxes& boxes, CreateSite crea
     connect(m_nav[2], &QPushButton::clicked, this, [this] { move(+1); });
     connect(m_nav[3], &QPushButton::clicked, this, [this] { QDialog::reject(); });
     connect(m_cmdCreate, &QPushButton::clicked, this, [this] { this->create(); });
+}
 
+// The picture at the left; at the right the title, the pages and the buttons below them.
+void frmWizard::layOutWindow(QWidget* picture)
+{
     auto* right = new QVBoxLayout;
     right->addWidget(m_lblWizardTitle);
     right->addWidget(m_pages, 1);
@@ -118,14 +141,6 @@ frmWizard::frmWizard(WizardContext context, MessageBoxes& boxes, CreateSite crea
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(picture);
     layout->addLayout(right, 1);
-
-    buildPages();
-    ui::explainSteppers(this, m_texts);
-    // Room for the largest page from the start: the window keeps its size from page to page.
-    QSize room = m_pages->minimumSize();
-    for (int i = 0; i < m_pages->count(); ++i) room = room.expandedTo(m_pages->widget(i)->sizeHint());
-    m_pages->setMinimumSize(room);
-    showPage();
 }
 
 // ---- the pages ---------------------------------------------------------------------------------------
@@ -259,6 +274,14 @@ void frmWizard::buildSensorPages()
 
 void frmWizard::buildControllerPages()
 {
+    buildControllerNamePages();
+    buildControllerTypePage();
+    buildControllerTimingPages();
+}
+
+// How many controllers, whether one is attached, and its name and description.
+void frmWizard::buildControllerNamePages()
+{
     const TextProvider& t = m_texts;
     QWidget* p = page(WizardFlow::kControllerCount);
     prompt(p, 462);
@@ -281,8 +304,13 @@ void frmWizard::buildControllerPages()
     m_txtContDescription->setTabChangesFocus(true);
     f->addRow(t.text(261), m_txtContName);
     f->addRow(t.text(273), m_txtContDescription);
+}
 
-    p = page(WizardFlow::kControllerType);
+// The controller's model and its number of stations.
+void frmWizard::buildControllerTypePage()
+{
+    const TextProvider& t = m_texts;
+    QWidget* p = page(WizardFlow::kControllerType);
     prompt(p, 473);
     m_cmbContType = named(new QComboBox(p), "cmbContType");
     for (int model = 1; model <= 3; ++model) m_cmbContType->addItem(GlobalValues::GetControllerTypeName(model));
@@ -294,14 +322,19 @@ void frmWizard::buildControllerPages()
         m_flow.chooseModel(index + 1);
         m_txtContNumberOfStations->setText(m_flow.stationCountText());
     });
+}
 
-    p = page(WizardFlow::kVoskProduction);
+// Production, the season adjustment and valve delay, and the controller's flow.
+void frmWizard::buildControllerTimingPages()
+{
+    const TextProvider& t = m_texts;
+    QWidget* p = page(WizardFlow::kVoskProduction);
     prompt(p, 457);
     m_opnVoskAnswer = options(p, "opnVoskAnswer", {{0, 431}, {1, 430}});
 
     p = page(WizardFlow::kSeasonDelay);
     prompt(p, 471);
-    f = form(p);
+    QFormLayout* f = form(p);
     m_txtSeasonAdjust = stepper(p, "txtSeasonAdjust", [this](int d) { return m_flow.stepSeasonAdjust(d); });
     f->addRow(t.text(470) + QStringLiteral(" %"), m_txtSeasonAdjust);
     m_txtValveDelay = stepper(p, "txtValveDelay", [this](int d) {

@@ -51,10 +51,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Set-up: the window's frame (in the order its controls are made: the tab order), then the pages.
+    QWidget* buildPictureAndTitle();
+    void buildNavigation();
+    void layOutWindow(QWidget* picture);
     void buildPages();
     void buildSitePages();
     void buildSensorPages();
     void buildControllerPages();
+    void buildControllerNamePages();
+    void buildControllerTypePage();
+    void buildControllerTimingPages();
     void buildStationPages();
     QWidget* page(int index);
     QLabel* prompt(QWidget* page, int text);

@@ -127,6 +127,11 @@ private:
     // Refuses (error 7) a run whose predicted events and their simulation cannot fit in the memory
     // available, before anything is predicted.
     void EnsureMemoryFits(const Run& run);
+    // The run's window and the objects it works on.
+    static void StartRun(Run& run, const std::shared_ptr<cSystem>& system, DateTime start, qint16 hours,
+                         const std::shared_ptr<CVerifyMgr>& manager);
+    // Replays the run's events and writes the violation list into XMLList (with writeList).
+    void SimulateAndList(Run& run, QString& XMLList, bool writeList);
     // The events the day's prediction will file into each program, for every controller that is
     // predicted (Run::dayEvents).
     void CountDayEvents(Run& run);
@@ -135,16 +140,31 @@ private:
     // counted holds the events each program will file, as CountDayEvents found them.
     using DayEventCounts = std::unordered_map<const cController*, std::vector<qint64>>;
     void PredictControllers(const std::vector<cController*>& list, DateTime day, const DayEventCounts& counted);
+    class PredictionPreview;
     void BuildSimulatedEventArray(Run& run);
     // What BuildSimulatedEventArray finds of the held events (held, outside the window), with the
     // same failures, for a run that replays nothing.
     void CountHeldEvents(Run& run);
-    // Files the held events of the run's controller slots into its replay arrays.
+    struct HeldSources;
+    struct FilingPart;
+    // Files the held events of the run's controller slots into its replay arrays: in how many parts,
+    // each part's first pass (counts), the arrays sized from the counts, each part's second pass.
     void FileEvents(Run& run);
+    size_t FilingParts(const Run& run, const HeldSources& sources) const;
+    static void CountFilingPart(const Run& run, const HeldSources& sources, size_t first, size_t last,
+                                FilingPart& part);
+    static void SizeReplayArrays(Run& run, std::vector<FilingPart>& parts);
+    void FileFilingPart(Run& run, const HeldSources& sources, size_t first, size_t last, FilingPart& part);
+    // CountHeldEvents' answer from the collections alone, where that is safe (false: it is not);
+    // else part by part, event by event.
+    static bool CountWithoutReplay(Run& run, const HeldSources& sources);
+    static void CountReplayable(const Run& run, const HeldSources& sources, size_t first, size_t last,
+                                FilingPart& part);
     // Splits the run by sites (a lone site by its controllers) into groups replayed on threads of
     // their own, each group's events filed; false (nothing split) where the run stays on the
     // calling thread.
     bool PrepareGroups(Run& run);
+    struct SiteGroups;
     // (flowSum: the sum of the group's events' flows, each taken as positive.)
     static bool flowsCannotOverflow(const Run& group, qint64& flowSum);
     // Keeps the run's replay arrays for the next run when they are small, else gives them back.
@@ -156,7 +176,6 @@ private:
     // Where a held event runs in the window: false when it does not; else the minute it starts and
     // the minute it ends (either may be the window's last minute or beyond it).
     static bool ReplayMinutes(const Run& run, const HeldEvent& held, qint64& startsAt, qint64& endsAt);
-    struct FilingPart;
     void AddSimulatedEvent(Run& run, const HeldEvent& held, qint32 slotIndex, FilingPart& part);
     qint32 InvalidateEvents(Run& run);
     void SimulateEvents(Run& run);
@@ -169,6 +188,7 @@ private:
     // come back for the next run); else they are copied, and their buffers filled again at once.
     void TraceGroups(Run& run, bool handOver);
     static qsizetype TracePiece(const Run& run, qint64 firstMinute, qint64 endMinute, QByteArray& out);
+    struct TraceMerge;
     static void AbandonReplay(Run& run);
     static void markViolation(Run& run, qint32 level, qint32 kind, qint32 id);
     void SimulateMinutes(Run& run);
