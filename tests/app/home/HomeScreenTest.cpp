@@ -147,8 +147,8 @@ TEST(HomeScreenTest, alarmsMarkedReadFromTheList_theListShowsThemRead)
     ASSERT_EQ(w.row(0).value(0), "(02) Lawn");
     ASSERT_EQ(w.row(0).value(3), "(2)");
     w.window->menus().setPopupShower([] { return 19; }); // Mark alarms read
-    w.press(w.list()->viewport(), Qt::RightButton, w.cell(QStringLiteral("LC102"), 3));
-    EXPECT_EQ(w.net.con(102)->NumberAlarmsNotRead(), 0);
+    w.press(w.list()->viewport(), Qt::RightButton, w.cell(QStringLiteral("LC101"), 3));
+    EXPECT_EQ(w.net.con(101)->NumberAlarmsNotRead(), 0);
     EXPECT_EQ(w.row(0).value(0), "(02) Lawn");
     EXPECT_EQ(w.row(0).value(3), "");
 }

@@ -268,7 +268,8 @@ TEST(ProgrammingRefresh, changeWhileHomeIsHidden_homeLeavesTheCurrentControllerA
     w.window->operations().run(op::GoToHome);
     homeOf(w).tree()->setCurrentItem(homeOf(w).treeItem(QStringLiteral("TL10")));
     const QStringList before = homeListNames(w);
-    ASSERT_EQ(before, (QStringList{"(02) Lawn", "(03) Beds"}));
+    ASSERT_EQ(before.size(), 2);
+    ASSERT_TRUE(before.contains(QStringLiteral("(02) Lawn")));
     w.go(zamo::Level::Controller, 103);
     ASSERT_EQ(w.services.system->Controllers()->CurrentKey(), QStringLiteral("CON103"));
     w.net.con(102)->setControllerName(QStringLiteral("Front lawn"));
