@@ -4,6 +4,7 @@
 #include "CommLog.h"
 #include "MainWindowHooks.h"
 #include "MessageBoxes.h"
+#include "NetworkNotifier.h"
 #include "SyncFlags.h"
 #include "TextProvider.h"
 
@@ -97,6 +98,9 @@ struct AppServices {
     // The application-wide busy state: held while long work runs, so nothing re-enters it from a
     // menu, a pop-up or a timer (BusyState.h). Never empty.
     std::shared_ptr<BusyState> busy = std::make_shared<BusyState>();
+    // Where a change of the open network is told to every window that shows it (NetworkNotifier.h).
+    // Never empty.
+    std::shared_ptr<NetworkNotifier> notifier = std::make_shared<NetworkNotifier>();
     // The user-level check of the password module: true when the current user has at least the
     // required level (0 normal, 1 and 2 both mean administrator); when refused and showMessage is
     // set, it shows its "User Not Allowed" box itself. Empty means no password module is installed:

@@ -115,6 +115,26 @@ HomeScreen::HomeScreen(MainContext& context, AppServices& services)
     };
     view.geometry = [this](const QString& key) { return tipGeometry(key); };
     m_mgr = std::make_unique<HomeMgr>(std::move(seams), std::move(view));
+    followNetwork();
+}
+
+// What a command changed in the network while the screen is shown reaches its tree and list.
+void HomeScreen::followNetwork()
+{
+    NetworkNotifier* notifier = m_services.notifier.get();
+    // The tree shows the system's and the sites' names; the list every device's values.
+    connect(notifier, &NetworkNotifier::namesChanged, this, [this] { networkChanged(true); });
+    connect(notifier, &NetworkNotifier::devicesChanged, this, [this] { networkChanged(false); });
+    connect(notifier, &NetworkNotifier::sensorsChanged, this, [this] { networkChanged(false); });
+}
+
+void HomeScreen::networkChanged(bool tree)
+{
+    // A hidden screen is left alone: every showing builds it from the network again, and a build
+    // moves the model's current site and controller, which the screen in front works with.
+    if (!m_frame || !m_services.system || m_context.screens.GetSBActiveScreen() != eHomeScreen) return;
+    if (tree) m_mgr->RefreshTreeData();
+    m_mgr->RefreshListData();
 }
 
 HomeScreen::~HomeScreen() = default;
@@ -254,10 +274,8 @@ void HomeScreen::initializeScreen()
 void HomeScreen::registerOperations(Operations& ops)
 {
     ops.add(op::GoToHome, [this] { GoToHome(); });
-    ops.add(op::HomeTreeSelectedKey, [this] {
-        return m_tree && m_tree->currentItem() ? keyOf(m_tree->currentItem()) : QString();
-    });
-    ops.add(op::RefreshListData, [this] { m_mgr->RefreshListData(); });
+    ops.add(op::HomeTreeSelectedKey,
+            [this] { return m_tree && m_tree->currentItem() ? keyOf(m_tree->currentItem()) : QString(); });
     ops.add(op::ClickIconsHomeToolbar, [this] {
         ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.ClickIconsHomeToolbar"), [&] {
             if (m_mgr->setListViewMode(0)) {

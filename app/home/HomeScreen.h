@@ -79,6 +79,8 @@ private:
     void treeMouse(QEvent* event);
     void hover(bool list, const QPoint& pos);
     std::optional<home::TipGeometry> tipGeometry(const QString& key) const;
+    void followNetwork();
+    void networkChanged(bool tree);
 
     AppServices& m_services;
     std::unique_ptr<HomeMgr> m_mgr;

@@ -312,10 +312,9 @@ void MenuMgr::configureHardware(Level level)
     m_ops.run(op::ShowHardwareTab);
 }
 
-void MenuMgr::refreshHomeAfterSeasonAdjust()
+void MenuMgr::deviceChanged(DeviceRef device)
 {
-    if (m_screens.GetSBActiveScreen() == eHomeScreen)
-        m_ops.run(op::RefreshListData);
+    emit m_services.notifier->devicesChanged(device);
 }
 
 void MenuMgr::PopupMenuClick(int index)
@@ -383,7 +382,7 @@ void MenuMgr::runNetworkItem(int index, bool system)
         break;
     case 13:
         if (system ? runPrivileged(op::SyncSystemSeasonAdjust) : runPrivileged(op::SyncSiteSeasonAdjust, id))
-            refreshHomeAfterSeasonAdjust();
+            deviceChanged({level, id});
         break;
     case 14: system ? runPrivileged(op::SyncSystemRainOff) : runPrivileged(op::SyncSiteRainOff, id); break;
     case 16: system ? runPrivileged(op::SyncSystemOnOff) : runPrivileged(op::SyncSiteOnOff, id); break;
@@ -402,8 +401,7 @@ void MenuMgr::runControllerItem(int index)
     case 3: m_ops.run(op::GoToOverview, {Level::Controller, id}, true); break;
     case 5: runPrivileged(op::SyncControllerDateTime, id); break;
     case 6:
-        if (runPrivileged(op::SyncControllerSeasonAdjust, id))
-            refreshHomeAfterSeasonAdjust();
+        if (runPrivileged(op::SyncControllerSeasonAdjust, id)) deviceChanged({Level::Controller, id});
         break;
     case 7: runPrivileged(op::SyncControllerRainOff, id); break;
     case 9: runPrivileged(op::SyncControllerOnOff, id); break;
@@ -421,12 +419,13 @@ void MenuMgr::runControllerItem(int index)
 void MenuMgr::ClearControllerAlarms()
 {
     auto controllers = m_services.system->Controllers();
-    auto alarms = controllers->Item(controllers->CurrentKey())->Alarms();
+    const auto controller = controllers->Item(controllers->CurrentKey());
+    auto alarms = controller->Alarms();
     for (qint32 i = 1; i <= alarms->count(); ++i)
         alarms->Item(int(i))->setNotReadFlag(false);
     // The read marks are part of the network: without the save mark they would be lost at exit.
     if (alarms->count() > 0) m_services.system->setsaveDirty(true);
-    m_ops.run(op::RefreshListData);
+    deviceChanged({Level::Controller, controller->ControllerID()});
 }
 
 void MenuMgr::PopupAddNote() { m_ops.run(op::AddDayNote); }

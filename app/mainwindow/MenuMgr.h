@@ -129,7 +129,8 @@ private:
     void notify(int menu, int index);
     bool privileged();
     void configureHardware(Level level);
-    void refreshHomeAfterSeasonAdjust();
+    // A command changed a device's values: the screens that show it are told.
+    void deviceChanged(DeviceRef device);
 
     const AppServices& m_services;
     Operations& m_ops;

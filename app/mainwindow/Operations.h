@@ -151,7 +151,6 @@ inline constexpr Op<void()> ClickControllersHomeToolbar{"ClickControllersHomeToo
 inline constexpr Op<void()> ClickSensorsHomeToolbar{"ClickSensorsHomeToolbar"};
 inline constexpr Op<void()> ClickOffHomeToolbar{"ClickOffHomeToolbar"};
 inline constexpr Op<void()> ClickRepairsHomeToolbar{"ClickRepairsHomeToolbar"};
-inline constexpr Op<void()> RefreshListData{"RefreshListData"};
 // Programming.
 inline constexpr Op<void()> AddDevice{"AddDevice"};
 inline constexpr Op<void()> DeleteDevice{"DeleteDevice"};

@@ -60,7 +60,7 @@ std::vector<ProgramNode> buildProgramTreeNodes(const zam::cSystem& system)
     if (const auto controllers = system.Controllers()) {
         for (const auto& c : *controllers)
             if (c->ControllerType() != zam::eNoController) bySite[c->LocationID()].push_back(c.get());
-        nodes.reserve(size_t(sites->count() + controllers->count() + 1));
+        nodes.reserve(size_t(sites->count()) + size_t(controllers->count()) + 1);
     }
     for (const auto& site : *sites) {
         const int siteIndex = int(nodes.size());
@@ -85,35 +85,35 @@ qint32 nodeID(const QString& key)
     return key.mid(1).toInt();
 }
 
-ProgramTabs buildProgramTabs(const zam::cSystem& system, const TextProvider& texts, Level& level)
+ProgramTabs buildProgramTabs(const zam::cSystem& system, const TextProvider& texts, DeviceRef& device)
 {
     ProgramTabs result;
     const QString nonWater = QStringLiteral(" - ") + texts.text(320);
     const ProgramTab hardware{QStringLiteral("H"), texts.text(1012)};
-    switch (level) {
+    switch (device.level) {
     case Level::System:
         result.tabs = {{QStringLiteral("S"), system.SystemName() + nonWater}, hardware};
         return result;
     case Level::Site: {
         const auto sites = system.Sites();
-        if (!sites || sites->CurrentKey() == QLatin1String("NONE")) return result;
-        const auto site = sites->Item(sites->CurrentKey());
+        const auto site = sites ? sites->findByID(device.id) : nullptr;
+        if (!site) return result;
         result.tabs = {{QStringLiteral("L"), deviceLabel(site->LocalID(), site->SiteName()) + nonWater}, hardware};
         return result;
     }
     default: {
         const auto controllers = system.Controllers();
-        if (!controllers || controllers->CurrentKey() == QLatin1String("NONE")) return result;
-        const auto c = controllers->Item(controllers->CurrentKey());
+        const auto c = controllers ? controllers->findByID(device.id) : nullptr;
+        if (!c) return result;
         result.tabs = {{QStringLiteral("Y"), deviceLabel(c->LocalID(), c->ControllerName()) + QStringLiteral(" - ") +
                                                  texts.text(741)},
                        {QStringLiteral("C"), texts.text(320)},
                        hardware};
-        if (level == Level::Controller) {
+        if (device.level == Level::Controller) {
             result.selected = 2;
         } else {
             result.selected = 0;
-            level = Level::Controller;
+            device.level = Level::Controller;
         }
         return result;
     }

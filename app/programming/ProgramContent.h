@@ -20,6 +20,7 @@ class CVerifyMgr;
 namespace zamo {
 
 class MessageBoxes;
+class NetworkNotifier;
 class TextProvider;
 
 // The device the Programming screen shows, as the back stack keeps it: its database ID first, then
@@ -34,14 +35,16 @@ struct ProgramState {
 namespace programming {
 
 // What every presenter of the screen reaches of the program: the open model, the verification
-// manager, the texts and boxes, and the user-level check (true for a user at the level asked; a
-// refusal with showMessage says so).
+// manager, the texts and boxes, the user-level check (true for a user at the level asked; a
+// refusal with showMessage says so) and the notifier it tells what it changed in the network (none:
+// nobody is told).
 struct PresenterSeams {
     std::function<zam::cSystem*()> system;
     std::function<zam::CVerifyMgr*()> verifyMgr;
     const TextProvider* texts = nullptr;
     MessageBoxes* boxes = nullptr;
     std::function<bool(int required, bool showMessage)> hasPrivilege;
+    NetworkNotifier* notifier = nullptr;
 };
 
 // One node of the device tree.
@@ -74,9 +77,9 @@ struct ProgramTabs {
     int selected = -1; // the tab the build selects; -1: the strip's first tab
 };
 
-// The tabs for the shown level, of the model's current site or controller; none when that current
-// key is "NONE". Level 4 selects the Scheduling tab and becomes 2; level 2 selects Hardware.
-ProgramTabs buildProgramTabs(const zam::cSystem& system, const TextProvider& texts, Level& level);
+// The tabs of a device; none when the network has no such site or controller. Level::Programs selects
+// the Scheduling tab and becomes Level::Controller; Level::Controller selects Hardware.
+ProgramTabs buildProgramTabs(const zam::cSystem& system, const TextProvider& texts, DeviceRef& device);
 // The manual's topic of a tab: "Scheduling", "NonWaterWindows" or "Hardware"; empty for an unknown key.
 QString programTabHelpTopic(const QString& tabKey);
 

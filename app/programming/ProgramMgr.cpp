@@ -17,23 +17,18 @@ constexpr int kProgramScreen = 2;
 // The hourglass for a scope, through the view.
 class BusyPointer {
 public:
-    explicit BusyPointer(const std::function<void(bool)>& set) : m_set(set)
-    {
-        if (m_set) m_set(true);
-    }
-    ~BusyPointer()
-    {
-        if (m_set) m_set(false);
-    }
+    explicit BusyPointer(ProgramView& view) : m_view(view) { m_view.busyPointer(true); }
+    ~BusyPointer() { m_view.busyPointer(false); }
     BusyPointer(const BusyPointer&) = delete;
     BusyPointer& operator=(const BusyPointer&) = delete;
 
 private:
-    const std::function<void(bool)>& m_set;
+    ProgramView& m_view;
 };
 } // namespace
 
-ProgramMgr::ProgramMgr(Seams seams, View view) : m_seams(std::move(seams)), m_view(std::move(view)) {}
+ProgramMgr::ProgramMgr(Seams seams, ProgramView& view) : m_seams(std::move(seams)), m_view(view)
+{}
 
 zam::cSystem& ProgramMgr::system() const
 {
@@ -59,7 +54,7 @@ QString ProgramMgr::selectedTabKey() const
 
 void ProgramMgr::RefreshProgramScreen()
 {
-    if (m_view.relayout) m_view.relayout();
+    m_view.relayout();
     BuildProgramTree();
     BuildProgramTabs();
     ClickProgramTab();
@@ -111,18 +106,18 @@ void ProgramMgr::BuildProgramTree()
 {
     resolveDevice();
     m_nodes = buildProgramTreeNodes(system());
-    if (m_view.treeChanged) m_view.treeChanged();
+    m_view.treeChanged();
     applyLevelToModel();
 }
 
 void ProgramMgr::BuildProgramTabs()
 {
-    Level level = m_state.ProgramLevel;
-    ProgramTabs built = buildProgramTabs(system(), *m_seams.texts, level);
-    m_state.ProgramLevel = level;
+    DeviceRef device = shownDevice();
+    ProgramTabs built = buildProgramTabs(system(), *m_seams.texts, device);
+    m_state.ProgramLevel = device.level;
     m_tabs = std::move(built.tabs);
     m_selectedTab = m_tabs.empty() ? -1 : (built.selected >= 0 ? built.selected : 0);
-    if (m_view.tabsChanged) m_view.tabsChanged();
+    m_view.tabsChanged();
 }
 
 void ProgramMgr::selectTabKey(const QString& key)
@@ -130,7 +125,7 @@ void ProgramMgr::selectTabKey(const QString& key)
     for (int i = 0; i < int(m_tabs.size()); ++i) {
         if (m_tabs[size_t(i)].key != key) continue;
         m_selectedTab = i;
-        if (m_view.selectTab) m_view.selectTab(i);
+        m_view.selectTab(i);
         return;
     }
 }
@@ -144,7 +139,7 @@ void ProgramMgr::selectShownNode()
     case Level::Controller: key = QStringLiteral("C") + QString::number(m_state.ProgramDeviceID); break;
     default: break;
     }
-    if (m_view.selectNode) m_view.selectNode(key);
+    m_view.selectNode(key);
 }
 
 void ProgramMgr::ClickProgramTab()
@@ -155,9 +150,9 @@ void ProgramMgr::ClickProgramTab()
 
 void ProgramMgr::ShowProgramTab()
 {
-    if (m_view.showPanel) m_view.showPanel(kNoPanel);
+    m_view.showPanel(kNoPanel);
     m_panel = kNoPanel;
-    const BusyPointer pointer(m_view.busyPointer);
+    const BusyPointer pointer(m_view);
     m_filledAsAdmin = admin();
     const QString key = selectedTabKey();
     if (key.isEmpty()) return; // no tab: the device is gone, nothing to show
@@ -173,7 +168,7 @@ void ProgramMgr::ShowProgramTab()
         m_seams.fillNonWater(device);
     }
     m_panel = panel;
-    if (m_view.showPanel) m_view.showPanel(panel);
+    m_view.showPanel(panel);
 }
 
 void ProgramMgr::RefreshProgramButtons()
@@ -215,7 +210,8 @@ void ProgramMgr::ProgramTreeNodeClick(const QString& key, Level tag)
         break;
     case Level::Controller: {
         const QString controllerKey = zam::Controllers::keyOf(id);
-        if (sys.Controllers()->CurrentKey().compare(controllerKey, Qt::CaseInsensitive) == 0) {
+        // The controller shown clicked again keeps its focus; any other device shown loses it.
+        if (shownDevice() == DeviceRef{Level::Controller, id}) {
             if (verify) verify->setControllerLostFocus(false);
         } else {
             LeaveControllerCheck();
@@ -235,7 +231,7 @@ void ProgramMgr::ProgramTreeNodeClick(const QString& key, Level tag)
     // The first tab, whatever the build selected: non-water windows, or a controller's Scheduling.
     if (!m_tabs.empty()) {
         m_selectedTab = 0;
-        if (m_view.selectTab) m_view.selectTab(0);
+        m_view.selectTab(0);
     }
     ClickProgramTab();
 }
@@ -278,7 +274,7 @@ void ProgramMgr::ProgramTreeRightClick(const QString& key)
     if (!stillShown) return;
     sites->setCurrentKey(siteBefore);
     controllers->setCurrentKey(controllerBefore);
-    if (m_view.selectNode) selectShownNode();
+    selectShownNode();
     // A command of the pop-up changed the network (a season adjust or rain-off days sent to the
     // field, say): the panel shows it now, whether or not the command's own window took the screen
     // over and rebuilt it.
@@ -297,7 +293,7 @@ void ProgramMgr::showDevice(DeviceRef device, const QString& tabKey)
     resolveDevice();
     BuildProgramTabs();
     m_selectedTab = m_tabs.empty() ? -1 : 0;
-    if (m_selectedTab >= 0 && m_view.selectTab) m_view.selectTab(0);
+    if (m_selectedTab >= 0) m_view.selectTab(0);
     if (!tabKey.isEmpty()) selectTabKey(tabKey);
     ClickProgramTab();
     BuildProgramTree();
@@ -321,7 +317,7 @@ void ProgramMgr::GoToSensorSetup()
     sys.Sites()->setCurrentID(siteID);
     BuildProgramTabs();
     selectTabKey(QStringLiteral("H"));
-    if (m_view.selectNode) m_view.selectNode(QStringLiteral("L") + QString::number(siteID));
+    m_view.selectNode(QStringLiteral("L") + QString::number(siteID));
     ClickProgramTab();
 }
 
@@ -346,9 +342,8 @@ void ProgramMgr::AskSendSensorSettings()
     const int answer = m_seams.showSensorDialog ? m_seams.showSensorDialog() : 2;
     // The synchronization is an administrator's: a user who is no longer one is told so.
     if (answer == 1 && m_seams.hasPrivilege && m_seams.hasPrivilege(1, true)) {
-        const auto sites = system().Sites();
-        if (m_sensorSiteID != 0) sites->setCurrentID(m_sensorSiteID);
-        const auto site = sites->find(sites->CurrentKey());
+        // The site whose sensors were edited, as long as it is still there.
+        const auto site = system().Sites()->findByID(m_sensorSiteID);
         if (site && m_seams.syncSiteFull) m_seams.syncSiteFull(site->sitEID());
     }
     m_sensorSettingsChanged = false;

@@ -22,6 +22,26 @@ class TextProvider;
 
 namespace programming {
 
+// What the presenter asks of the screen's widgets.
+class ProgramView {
+public:
+    virtual ~ProgramView() = default;
+    // The tree was rebuilt (nodes()); select no node from it.
+    virtual void treeChanged() = 0;
+    // Selects a node without a node click ("" for none).
+    virtual void selectNode(const QString& key) = 0;
+    // The strip was rebuilt (tabs()); its selected tab is selectedTab().
+    virtual void tabsChanged() = 0;
+    // Selects a tab without a tab click.
+    virtual void selectTab(int index) = 0;
+    // Hides every panel (kNoPanel), or shows one.
+    virtual void showPanel(int panel) = 0;
+    // The hourglass while a panel fills.
+    virtual void busyPointer(bool busy) = 0;
+    // The layout after the frame's size or the splitter changed.
+    virtual void relayout() = 0;
+};
+
 class ProgramMgr {
 public:
     // The panels that share the tab strip's place.
@@ -47,25 +67,7 @@ public:
         std::function<void(DeviceRef device)> fillNonWater;
     };
 
-    // What the presenter asks of the screen's widgets.
-    struct View {
-        // The tree was rebuilt (nodes()); select no node from it.
-        std::function<void()> treeChanged;
-        // Selects a node without a node click ("" for none).
-        std::function<void(const QString& key)> selectNode;
-        // The strip was rebuilt (tabs()); its selected tab is selectedTab().
-        std::function<void()> tabsChanged;
-        // Selects a tab without a tab click.
-        std::function<void(int index)> selectTab;
-        // Hides every panel, or shows one.
-        std::function<void(int panel)> showPanel;
-        // The hourglass while a panel fills.
-        std::function<void(bool busy)> busyPointer;
-        // The layout after the frame's size or the splitter changed.
-        std::function<void()> relayout;
-    };
-
-    ProgramMgr(Seams seams, View view);
+    ProgramMgr(Seams seams, ProgramView& view);
 
     // The state the back stack keeps, and the device the screen opens at (GoToProgram's level and ID).
     const ProgramState& state() const { return m_state; }
@@ -124,7 +126,7 @@ private:
     void selectTabKey(const QString& key);
 
     Seams m_seams;
-    View m_view;
+    ProgramView& m_view;
     ProgramState m_state;
     std::vector<ProgramNode> m_nodes;
     std::vector<ProgramTab> m_tabs;

@@ -198,6 +198,7 @@ void ProgrammingScreen::makePresenters()
     common.texts = s.texts.get();
     common.boxes = s.boxes.get();
     common.hasPrivilege = [&s](int required, bool message) { return hasPrivilegeOf(s, required, message); };
+    common.notifier = s.notifier.get();
 
     ProgramMgr::Seams seams;
     static_cast<PresenterSeams&>(seams) = common;
@@ -232,23 +233,7 @@ void ProgrammingScreen::makePresenters()
     };
     seams.fillNonWater = [this](DeviceRef device) { m_nonWater->ShowNonWaterWindows(device); };
 
-    ProgramMgr::View view;
-    view.treeChanged = [this] { fillTree(); };
-    view.selectNode = [this](const QString& key) { selectNode(key); };
-    view.tabsChanged = [this] { fillTabs(); };
-    view.selectTab = [this](int index) {
-        const QScopedValueRollback filling(m_filling, true);
-        m_tabs->setCurrentIndex(index);
-    };
-    view.showPanel = [this](int panel) { showPanel(panel); };
-    view.busyPointer = [](bool busy) {
-        if (busy)
-            fillCursor().emplace();
-        else
-            fillCursor().reset();
-    };
-    view.relayout = [this] { relayout(); };
-    m_mgr = std::make_unique<ProgramMgr>(std::move(seams), std::move(view));
+    m_mgr = std::make_unique<ProgramMgr>(std::move(seams), static_cast<ProgramView&>(*this));
 
     HardwareMgr::Seams hw;
     static_cast<PresenterSeams&>(hw) = common;
@@ -267,22 +252,6 @@ void ProgrammingScreen::makePresenters()
     hw.testModemPort = [this] { m_context.ops.run(op::TestModemPort); };
     hw.refreshModemPort = [this] { m_context.ops.run(op::RefreshModemPort); };
     hw.busy = s.busy.get();
-    hw.namesChanged = [this] {
-        // A name stored as the focus leaves its field for a click elsewhere (a tab, a node): the tree
-        // and the strip show it once that click has landed on them as the user saw them.
-        if (QGuiApplication::mouseButtons() == Qt::NoButton) {
-            m_mgr->namesChanged();
-            return;
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (m_context.screens.GetSBActiveScreen() != eProgramScreen) return;
-                ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.NamesChanged"), [&] { m_mgr->namesChanged(); });
-            },
-            Qt::QueuedConnection);
-    };
-    hw.sensorsChanged = [this](qint32 siteID) { m_mgr->sensorSettingsChanged(siteID); };
     hw.fillController = [this](zam::cController& c, bool admin) { m_controller->FillControllerHardware(c, admin); };
     m_hardware = std::make_unique<HardwareMgr>(std::move(hw), *m_hardwarePanel);
 
@@ -290,7 +259,6 @@ void ProgrammingScreen::makePresenters()
     static_cast<PresenterSeams&>(ct) = common;
     ct.flowSetting = [&s] { return s.settingsMgr ? s.settingsMgr->WaterFlowUnitSetting() : 0; };
     ct.inputNumberOfStations = [&s](int model) { return InputNumberOfStations(s, model); };
-    ct.modelChanged = [this] { m_mgr->ShowHardwareTab(); };
     m_controller = std::make_unique<ControllerMgr>(std::move(ct), *m_hardware, *m_controllerPanel);
     m_controllerPanel->setMgr(m_controller.get());
 
@@ -345,6 +313,37 @@ void ProgrammingScreen::makePresenters()
     sc.busy = s.busy.get();
     m_schedule = std::make_unique<ScheduleMgr>(std::move(sc), *m_summary);
     m_summary->setMgr(m_schedule.get());
+    followNetwork();
+}
+
+// What the screen's panels or another window change in the network reaches the tree, the strip and
+// the sensor question.
+void ProgrammingScreen::followNetwork()
+{
+    NetworkNotifier* notifier = m_services.notifier.get();
+    connect(notifier, &NetworkNotifier::namesChanged, this, [this] { namesChanged(); });
+    connect(notifier, &NetworkNotifier::sensorsChanged, this,
+            [this](qint32 siteID) { m_mgr->sensorSettingsChanged(siteID); });
+}
+
+void ProgrammingScreen::namesChanged()
+{
+    // A slot lets no error into the notifier's emit: it ends here, in its box.
+    const auto rebuild = [this] {
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.NamesChanged"), [&] { m_mgr->namesChanged(); });
+    };
+    // A name stored as the focus leaves its field for a click elsewhere (a tab, a node): the tree and
+    // the strip show it once that click has landed on them as the user saw them.
+    if (QGuiApplication::mouseButtons() == Qt::NoButton) {
+        rebuild();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, rebuild] {
+            if (m_context.screens.GetSBActiveScreen() == eProgramScreen) rebuild();
+        },
+        Qt::QueuedConnection);
 }
 
 void ProgrammingScreen::showWaterDays(int tile)
@@ -425,14 +424,14 @@ void ProgrammingScreen::registerOperations(Operations& ops)
         if (!m_frame || m_context.screens.GetSBActiveScreen() != eProgramScreen) return;
         ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.AddDevice"), [&] {
             CommitPendingEdits();
-            m_devices->AddDevice(m_mgr->selectedTabKey(), m_mgr->ProgramLevel());
+            m_devices->AddDevice(m_mgr->selectedTabKey(), m_mgr->shownDevice());
         });
     });
     ops.add(op::DeleteDevice, [this] {
         if (!m_frame || m_context.screens.GetSBActiveScreen() != eProgramScreen) return;
         ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.DeleteDevice"), [&] {
             CommitPendingEdits();
-            m_devices->DeleteDevice(m_mgr->selectedTabKey(), m_mgr->ProgramLevel());
+            m_devices->DeleteDevice(m_mgr->selectedTabKey(), m_mgr->shownDevice());
         });
     });
 }
@@ -545,6 +544,20 @@ void ProgrammingScreen::selectNode(const QString& key)
     QTreeWidgetItem* item = treeItem(key);
     m_tree->setCurrentItem(item);
     if (item) m_tree->scrollToItem(item);
+}
+
+void ProgrammingScreen::selectTab(int index)
+{
+    const QScopedValueRollback filling(m_filling, true);
+    m_tabs->setCurrentIndex(index);
+}
+
+void ProgrammingScreen::busyPointer(bool busy)
+{
+    if (busy)
+        fillCursor().emplace();
+    else
+        fillCursor().reset();
 }
 
 QTreeWidgetItem* ProgrammingScreen::treeItem(const QString& key) const

@@ -36,7 +36,7 @@ class NonWaterPanel;
 class SchedulePanel;
 } // namespace programming
 
-class ProgrammingScreen : public QObject, public ScreenBase<ProgramState> {
+class ProgrammingScreen : public QObject, public ScreenBase<ProgramState>, private programming::ProgramView {
     Q_OBJECT
 public:
     ProgrammingScreen(MainContext& context, AppServices& services);
@@ -93,11 +93,18 @@ protected:
 private:
     void buildPage();
     void makePresenters();
+    void followNetwork();
+    void namesChanged();
     void fillTree();
     void fillTabs();
-    void selectNode(const QString& key);
-    void showPanel(int panel);
-    void relayout();
+    // What the presenter asks of the widgets.
+    void treeChanged() override { fillTree(); }
+    void selectNode(const QString& key) override;
+    void tabsChanged() override { fillTabs(); }
+    void selectTab(int index) override;
+    void showPanel(int panel) override;
+    void busyPointer(bool busy) override;
+    void relayout() override;
     void treeMouse(QMouseEvent* event);
     bool splitterMouse(QEvent* event);
     void nodeClick(QTreeWidgetItem* item);

@@ -6,6 +6,7 @@
 
 #include "core/GlobalValues.h"
 #include "core/MessageBoxes.h"
+#include "core/NetworkNotifier.h"
 #include "core/TextProvider.h"
 #include "core/TypedEntry.h"
 
@@ -140,15 +141,15 @@ void ControllerMgr::ChangeControllerModel(int index)
         m_view.selectModel(present);
         return;
     }
+    const qint32 id = c->ControllerID();
     DeviceEditor editor(system(), t, m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr);
-    if (!editor.ChangeModel(c->ControllerID(), model, count).done()) {
+    if (!editor.ChangeModel(id, model, count).done()) {
         m_view.selectModel(present);
         return;
     }
-    if (m_seams.modelChanged)
-        m_seams.modelChanged();
-    else
-        m_hardware.FillHardwareTab(m_hardware.shownDevice());
+    // The tab shows the new model's stations; the other screens that show the controller are told.
+    m_hardware.FillHardwareTab(m_hardware.shownDevice());
+    if (m_seams.notifier) emit m_seams.notifier->devicesChanged({Level::Controller, id});
 }
 
 // ---- the station frame ----------------------------------------------------------------------------

@@ -53,8 +53,6 @@ public:
         std::function<int()> flowSetting;
         // The station-count box of a model: the count, -1 when cancelled.
         std::function<int(int model)> inputNumberOfStations;
-        // After a model change: the tabs rebuilt, the Hardware tab selected and filled again.
-        std::function<void()> modelChanged;
     };
 
     ControllerMgr(Seams seams, HardwareMgr& hardware, ControllerView& view);

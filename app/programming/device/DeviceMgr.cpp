@@ -17,10 +17,6 @@
 
 namespace zamo::programming {
 
-namespace {
-const QString kNone = QStringLiteral("NONE");
-} // namespace
-
 void showLimitBox(MessageBoxes& boxes, const TextProvider& texts, int text)
 {
     boxes.showDialog(texts.text(text) + QStringLiteral("[100]"), texts.text(115), 2, 2, 15, 2);
@@ -40,18 +36,22 @@ DeviceEditor DeviceMgr::editor() const
     return DeviceEditor(system(), *m_seams.texts, m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr);
 }
 
-qint32 DeviceMgr::currentSiteID() const
+qint32 DeviceMgr::siteOf(DeviceRef device) const
 {
-    const auto sites = system().Sites();
-    if (sites->CurrentKey().compare(kNone, Qt::CaseInsensitive) == 0) return 0;
-    return sites->Item(sites->CurrentKey())->sitEID();
+    switch (device.level) {
+    case Level::Site: return system().Sites()->findByID(device.id) ? device.id : 0;
+    case Level::Controller:
+    case Level::Programs: {
+        const auto c = system().Controllers()->findByID(device.id);
+        return c ? c->LocationID() : 0;
+    }
+    default: return 0;
+    }
 }
 
-qint32 DeviceMgr::currentControllerID() const
+qint32 DeviceMgr::controllerOf(DeviceRef device)
 {
-    const auto controllers = system().Controllers();
-    if (controllers->CurrentKey().compare(kNone, Qt::CaseInsensitive) == 0) return 0;
-    return controllers->Item(controllers->CurrentKey())->ControllerID();
+    return device.level == Level::Controller || device.level == Level::Programs ? device.id : 0;
 }
 
 // A limit reached: the program's own box (time-out 15 s), or the warning box.
@@ -67,8 +67,9 @@ void DeviceMgr::refusal(int text, bool hundred)
 
 // ---- Add ------------------------------------------------------------------------------------------
 
-void DeviceMgr::AddDevice(const QString& tabKey, Level level)
+void DeviceMgr::AddDevice(const QString& tabKey, DeviceRef shown)
 {
+    const Level level = shown.level;
     if (!m_seams.hasPrivilege || !m_seams.hasPrivilege(1, true)) return;
     const QChar letter = tabKey.isEmpty() ? QChar() : tabKey.at(0).toUpper();
     const TextProvider& t = *m_seams.texts;
@@ -81,15 +82,15 @@ void DeviceMgr::AddDevice(const QString& tabKey, Level level)
         const int rows = letter == u'H' && level == Level::Controller ? 3 : 2;
         choice = m_seams.addDeviceBox ? m_seams.addDeviceBox(rows) : kCancelled;
     }
-    if (choice != kCancelled) AddChosenDevice(choice);
+    if (choice != kCancelled) AddChosenDevice(choice, shown);
 }
 
-void DeviceMgr::AddChosenDevice(int choice)
+void DeviceMgr::AddChosenDevice(int choice, DeviceRef shown)
 {
     switch (choice) {
     case kSite: AddSite(); break;
-    case kController: AddController(); break;
-    case kStations: AddStations(); break;
+    case kController: AddController(siteOf(shown)); break;
+    case kStations: AddStations(controllerOf(shown)); break;
     default: break;
     }
 }
@@ -108,9 +109,8 @@ void DeviceMgr::AddSite()
     if (m_seams.showDevice) m_seams.showDevice({Level::Site, made.id}, QStringLiteral("H"));
 }
 
-void DeviceMgr::AddController()
+void DeviceMgr::AddController(qint32 siteID)
 {
-    const qint32 siteID = currentSiteID();
     if (!siteID) return;
     DeviceEditor edit = editor();
     if (const DeviceChange room = edit.canAddController(siteID, true); room.refused()) {
@@ -138,10 +138,9 @@ void DeviceMgr::AddController()
     if (m_seams.showDevice) m_seams.showDevice({Level::Controller, made.id}, QStringLiteral("H"));
 }
 
-void DeviceMgr::AddStations()
+void DeviceMgr::AddStations(qint32 controllerID)
 {
-    const qint32 controllerID = currentControllerID();
-    if (!controllerID) return;
+    if (!controllerID || !system().Controllers()->findByID(controllerID)) return;
     DeviceEditor edit = editor();
     const DeviceChange room = edit.canAddStations(controllerID);
     if (room.refused()) refusal(room.refusalText, false);
@@ -157,8 +156,9 @@ void DeviceMgr::AddStations()
 
 // ---- Delete ---------------------------------------------------------------------------------------
 
-void DeviceMgr::DeleteDevice(const QString& tabKey, Level level)
+void DeviceMgr::DeleteDevice(const QString& tabKey, DeviceRef shown)
 {
+    const Level level = shown.level;
     if (!m_seams.hasPrivilege || !m_seams.hasPrivilege(1, true)) return;
     const QChar letter = tabKey.isEmpty() ? QChar() : tabKey.at(0).toUpper();
     const TextProvider& t = *m_seams.texts;
@@ -173,7 +173,7 @@ void DeviceMgr::DeleteDevice(const QString& tabKey, Level level)
         const int rows = letter == u'H' ? 3 : 2;
         choice = m_seams.deleteDeviceBox ? m_seams.deleteDeviceBox(rows) : kCancelled;
     }
-    if (choice != kCancelled) deleteChosen(choice);
+    if (choice != kCancelled) deleteChosen(choice, shown);
 }
 
 namespace {
@@ -192,21 +192,20 @@ bool DeviceMgr::confirmDelete(const QString& question)
            MessageBoxes::Yes;
 }
 
-void DeviceMgr::deleteChosen(int choice)
+void DeviceMgr::deleteChosen(int choice, DeviceRef shown)
 {
     switch (choice) {
-    case kStations: deleteStations(); break;
-    case kController: deleteController(); break;
-    case kSite: deleteSite(); break;
+    case kStations: deleteStations(controllerOf(shown)); break;
+    case kController: deleteController(controllerOf(shown)); break;
+    case kSite: deleteSite(siteOf(shown)); break;
     default: break;
     }
 }
 
-void DeviceMgr::deleteStations()
+void DeviceMgr::deleteStations(qint32 controllerID)
 {
     DeviceEditor edit = editor();
-    const qint32 controllerID = currentControllerID();
-    if (!controllerID) return;
+    if (!controllerID || !system().Controllers()->findByID(controllerID)) return;
     // Nothing to remove is said first; then the count is chosen, and the question names the
     // stations it takes.
     const DeviceChange room = edit.canRemoveStations(controllerID);
@@ -222,10 +221,9 @@ void DeviceMgr::deleteStations()
     if (m_seams.showDevice) m_seams.showDevice({Level::Controller, controllerID}, QStringLiteral("H"));
 }
 
-void DeviceMgr::deleteController()
+void DeviceMgr::deleteController(qint32 controllerID)
 {
-    const qint32 controllerID = currentControllerID();
-    if (!controllerID) return;
+    if (!controllerID || !system().Controllers()->findByID(controllerID)) return;
     const auto c = system().Controllers()->byID(controllerID);
     const auto site = system().Sites()->findByID(c->LocationID());
     const QString question = m_seams.texts->text(1209).arg(deviceLabel(c->LocalID(), c->ControllerName()),
@@ -235,9 +233,8 @@ void DeviceMgr::deleteController()
     if (gone.done() && m_seams.showDevice) m_seams.showDevice({Level::Site, gone.id}, QString());
 }
 
-void DeviceMgr::deleteSite()
+void DeviceMgr::deleteSite(qint32 siteID)
 {
-    const qint32 siteID = currentSiteID();
     if (!siteID) return;
     const auto site = system().Sites()->byID(siteID);
     if (!confirmDelete(m_seams.texts->text(1208).arg(deviceLabel(site->LocalID(), site->SiteName())))) return;

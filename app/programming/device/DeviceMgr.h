@@ -51,26 +51,30 @@ public:
 
     explicit DeviceMgr(Seams seams);
 
-    // tabKey: the key of the tab shown ("S", "L", "C", "H", "Y"); level: the screen's level.
-    void AddDevice(const QString& tabKey, Level level);
-    void DeleteDevice(const QString& tabKey, Level level);
-    void AddChosenDevice(int choice);
+    // tabKey: the key of the tab shown ("S", "L", "C", "H", "Y"); shown: the device the screen shows.
+    // A controller is added to the site shown or the shown controller's site; stations are added to
+    // and removed from the controller shown.
+    void AddDevice(const QString& tabKey, DeviceRef shown);
+    void DeleteDevice(const QString& tabKey, DeviceRef shown);
+    void AddChosenDevice(int choice, DeviceRef shown);
 
 private:
     zam::cSystem& system() const;
     DeviceEditor editor() const;
-    qint32 currentSiteID() const;
-    qint32 currentControllerID() const;
+    // The site of a device (0 for the system or a device that is gone), and the controller (0 unless
+    // the device is one).
+    qint32 siteOf(DeviceRef device) const;
+    static qint32 controllerOf(DeviceRef device);
     void refusal(int text, bool hundred);
     void AddSite();
-    void AddController();
-    void AddStations();
-    void deleteChosen(int choice);
+    void AddController(qint32 siteID);
+    void AddStations(qint32 controllerID);
+    void deleteChosen(int choice, DeviceRef shown);
     // The delete question naming the device; true on Yes.
     bool confirmDelete(const QString& question);
-    void deleteStations();
-    void deleteController();
-    void deleteSite();
+    void deleteStations(qint32 controllerID);
+    void deleteController(qint32 controllerID);
+    void deleteSite(qint32 siteID);
 
     Seams m_seams;
 };

@@ -5,6 +5,7 @@
 #include "core/BusyState.h"
 #include "core/GlobalValues.h"
 #include "core/MessageBoxes.h"
+#include "core/NetworkNotifier.h"
 #include "core/TextProvider.h"
 #include "link/DialString.h"
 #include "ui/Guard.h"
@@ -176,7 +177,8 @@ void HardwareMgr::commitField(TextField field, const QString& typed)
     }
     }
     markChanged(false);
-    if (rule.rebuildsTree && m_seams.namesChanged) m_seams.namesChanged();
+    // The trees and lists of every screen show the new name.
+    if (rule.rebuildsTree && m_seams.notifier) emit m_seams.notifier->namesChanged();
 }
 
 // ---- system panel ---------------------------------------------------------------------------------
@@ -366,7 +368,8 @@ void HardwareMgr::sensorEdited()
 {
     markChanged(false);
     zam::cController* c = sensorController();
-    if (c && m_seams.sensorsChanged) m_seams.sensorsChanged(c->LocationID());
+    // The Programming screen asks later whether to send it; the lists show the new sensor.
+    if (c && m_seams.notifier) emit m_seams.notifier->sensorsChanged(c->LocationID());
 }
 
 void HardwareMgr::EditSensorType(int input, int typeIndex)

@@ -65,10 +65,6 @@ public:
         std::function<void()> testModemPort;
         std::function<void()> refreshModemPort;
         BusyState* busy = nullptr;
-        // A name was stored: the tree and the tabs show it.
-        std::function<void()> namesChanged;
-        // A sensor setting of that site's controllers changed (the screen asks later whether to send it).
-        std::function<void(qint32 siteID)> sensorsChanged;
         // The controller panel's own fill (name, model, flow, stations), before its sensors.
         std::function<void(zam::cController& controller, bool admin)> fillController;
     };

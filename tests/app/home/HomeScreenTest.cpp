@@ -139,6 +139,20 @@ TEST(HomeScreenTest, nodeClick_listsTheSitesControllers)
     EXPECT_EQ(w.home->mgr().tip().key(), "TL10");
 }
 
+// The alarms marked read from the list's own pop-up: the list shows them read at once.
+TEST(HomeScreenTest, alarmsMarkedReadFromTheList_theListShowsThemRead)
+{
+    HomeWindow w;
+    w.tree()->setCurrentItem(w.home->treeItem(QStringLiteral("TL10")));
+    ASSERT_EQ(w.row(0).value(0), "(02) Lawn");
+    ASSERT_EQ(w.row(0).value(3), "(2)");
+    w.window->menus().setPopupShower([] { return 19; }); // Mark alarms read
+    w.press(w.list()->viewport(), Qt::RightButton, w.cell(QStringLiteral("LC101"), 3));
+    EXPECT_EQ(w.net.con(101)->NumberAlarmsNotRead(), 0);
+    EXPECT_EQ(w.row(0).value(0), "(02) Lawn");
+    EXPECT_EQ(w.row(0).value(3), "");
+}
+
 TEST(HomeScreenTest, rightClicks_reachThePopupsAndDoubleClickTheProgrammingScreen)
 {
     HomeWindow w;

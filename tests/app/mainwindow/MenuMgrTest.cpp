@@ -30,16 +30,12 @@ QStringList visiblePopup(const MenuMgr& menus)
 }
 
 const auto kAllSync = std::tie(
-    op::SyncSystemDateTime,        op::SyncSystemSeasonAdjust,   op::SyncSystemRainOff,
-    op::SyncSystemOnOff,           op::SyncSystemFull,           op::SyncSiteDateTime,
-    op::SyncSiteSeasonAdjust,      op::SyncSiteRainOff,          op::SyncSiteOnOff,
-    op::SyncSiteFull,              op::SyncControllerDateTime,   op::SyncControllerSeasonAdjust,
-    op::SyncControllerRainOff,     op::SyncControllerOnOff,      op::SyncControllerFull,
-    op::SyncControllerRunProgram,  op::SyncControllerRunStations, op::SyncControllerStationsOff,
-    op::SyncControllerRepair,      op::SyncControllerResetSensors, op::GoToOverview,
-    op::GoToProgram,               op::ShowHardwareTab,          op::RefreshListData,
-    op::AddDayNote,                op::EditDayNotes,             op::ShowUnreadAlarms,
-    op::ShowVerResults,            op::ShowWizard);
+    op::SyncSystemDateTime, op::SyncSystemSeasonAdjust, op::SyncSystemRainOff, op::SyncSystemOnOff, op::SyncSystemFull,
+    op::SyncSiteDateTime, op::SyncSiteSeasonAdjust, op::SyncSiteRainOff, op::SyncSiteOnOff, op::SyncSiteFull,
+    op::SyncControllerDateTime, op::SyncControllerSeasonAdjust, op::SyncControllerRainOff, op::SyncControllerOnOff,
+    op::SyncControllerFull, op::SyncControllerRunProgram, op::SyncControllerRunStations, op::SyncControllerStationsOff,
+    op::SyncControllerRepair, op::SyncControllerResetSensors, op::GoToOverview, op::GoToProgram, op::ShowHardwareTab,
+    op::AddDayNote, op::EditDayNotes, op::ShowUnreadAlarms, op::ShowVerResults, op::ShowWizard);
 
 } // namespace
 
@@ -51,6 +47,10 @@ protected:
     void SetUp() override
     {
         c.rec.record(c.ops, kAllSync);
+        // The screens are told of a change through the notifier, in the order of the calls.
+        QObject::connect(c.ctx.services.notifier.get(), &NetworkNotifier::devicesChanged, [this](DeviceRef device) {
+            c.rec.calls << QStringLiteral("devicesChanged(%1)").arg(toText(device));
+        });
         c.menus.setPopupShower([this] {
             shown << visiblePopup(c.menus).join(QLatin1Char('|'));
             return chosen;
@@ -206,24 +206,31 @@ TEST_F(Menus, administratorItems_byUserLevel)
     }
 }
 
-TEST_F(Menus, seasonAdjust_rebuildsTheHomeListOnlyOnHome)
+TEST_F(Menus, seasonAdjust_tellsTheScreensWhichDeviceWasAdjusted_onEveryScreen)
 {
-    chosen = 13;
-    c.screens.SetSBActiveScreen(eHomeScreen);
-    c.menus.ShowSystemPopup();
-    EXPECT_EQ(c.rec.calls, (QStringList{"SyncSystemSeasonAdjust", "RefreshListData"}));
+    const QString system = QStringLiteral("devicesChanged(System:%1)").arg(c.ctx.services.system->SystemID());
+    for (int screen : {eHomeScreen, eProgramScreen}) {
+        SCOPED_TRACE(screen);
+        c.screens.SetSBActiveScreen(screen);
+        chosen = 13;
+        c.rec.calls.clear();
+        c.menus.ShowSystemPopup();
+        EXPECT_EQ(c.rec.calls, (QStringList{"SyncSystemSeasonAdjust", system}));
+        c.rec.calls.clear();
+        c.menus.ShowSitePopup();
+        EXPECT_EQ(c.rec.calls, (QStringList{"SyncSiteSeasonAdjust(7)", "devicesChanged(Site:7)"}));
+        c.rec.calls.clear();
+        chosen = 6;
+        c.menus.ShowControllerPopup();
+        EXPECT_EQ(c.rec.calls, (QStringList{"SyncControllerSeasonAdjust(72)", "devicesChanged(Controller:72)"}));
+    }
+    // Refused: nothing was adjusted, nobody is told.
+    c.ctx.userLevel = 0;
     c.rec.calls.clear();
-    c.menus.ShowSitePopup();
-    EXPECT_EQ(c.rec.calls, (QStringList{"SyncSiteSeasonAdjust(7)", "RefreshListData"}));
-    c.rec.calls.clear();
-    chosen = 6;
+    c.ctx.boxes->expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
     c.menus.ShowControllerPopup();
-    EXPECT_EQ(c.rec.calls, (QStringList{"SyncControllerSeasonAdjust(72)", "RefreshListData"}));
-
-    c.screens.SetSBActiveScreen(eProgramScreen);
-    c.rec.calls.clear();
-    c.menus.ShowControllerPopup();
-    EXPECT_EQ(c.rec.calls, QStringList{"SyncControllerSeasonAdjust(72)"});
+    c.ctx.boxes->verify();
+    EXPECT_TRUE(c.rec.calls.isEmpty()) << c.rec.calls.join('|').toStdString();
 }
 
 TEST_F(Menus, systemPopupOfTheProgrammingScreen_offersTheWizardFirst)
@@ -269,7 +276,7 @@ TEST_F(Menus, clearAlarms_marksTheControllersAlarmsRead_andSetsTheSaveMark)
     c.menus.ShowAlarmPopup();
     for (int i = 1; i <= 3; ++i)
         EXPECT_FALSE(alarms->Item(i)->NotReadFlag()) << i;
-    EXPECT_EQ(c.rec.calls, QStringList{"RefreshListData"});
+    EXPECT_EQ(c.rec.calls, QStringList{"devicesChanged(Controller:72)"});
     EXPECT_TRUE(c.ctx.services.system->saveDirty());
 }
 

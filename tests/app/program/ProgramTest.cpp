@@ -82,12 +82,11 @@ const auto kBuiltRoutines = std::tie(
     op::ToggleWatering, op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW, op::StartVerification, op::DoPrint,
     op::DoPrintPreview, op::ShowPrintSetup, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp,
     op::ShowAboutDialog, op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue,
-    op::RunVerification, op::ClearVerificationData, op::HomeTreeSelectedKey, op::RefreshListData,
-    op::ClickIconsHomeToolbar, op::ClickListHomeToolbar,
-    op::ClickControllersHomeToolbar, op::ClickSensorsHomeToolbar, op::ClickAlarmsHomeToolbar, op::ClickOffHomeToolbar,
-    op::ClickRepairsHomeToolbar, op::ShowHardwareTab, op::RefreshProgramButtons, op::ProgramTreeSelectedKey,
-    op::SensorSettingsChanged, op::AskSendSensorSettings, op::CommitPendingEdits, op::TestMurnPort, op::TestModemPort,
-    op::RefreshModemPort, op::HasModemPort, op::SyncSiteFull);
+    op::RunVerification, op::ClearVerificationData, op::HomeTreeSelectedKey, op::ClickIconsHomeToolbar,
+    op::ClickListHomeToolbar, op::ClickControllersHomeToolbar, op::ClickSensorsHomeToolbar, op::ClickAlarmsHomeToolbar,
+    op::ClickOffHomeToolbar, op::ClickRepairsHomeToolbar, op::ShowHardwareTab, op::RefreshProgramButtons,
+    op::ProgramTreeSelectedKey, op::SensorSettingsChanged, op::AskSendSensorSettings, op::CommitPendingEdits,
+    op::TestMurnPort, op::TestModemPort, op::RefreshModemPort, op::HasModemPort, op::SyncSiteFull);
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -234,19 +233,18 @@ const auto kAllRoutines = std::tie(
     op::RefreshOverviewToolbar, op::RefreshSettingsButton, op::SetMenusForScreen, op::HomeTreeSelectedKey,
     op::ProgramTreeSelectedKey, op::AnalysisSiteID, op::AnalysisControllerID, op::ClickAlarmsHomeToolbar,
     op::ClickIconsHomeToolbar, op::ClickListHomeToolbar, op::ClickControllersHomeToolbar, op::ClickSensorsHomeToolbar,
-    op::ClickOffHomeToolbar, op::ClickRepairsHomeToolbar, op::RefreshListData, op::AddDevice, op::DeleteDevice,
-    op::ShowWizard, op::ShowConfigReport, op::ShowIrrigationSummary, op::StartVerification, op::SensorSettingsChanged,
+    op::ClickOffHomeToolbar, op::ClickRepairsHomeToolbar, op::AddDevice, op::DeleteDevice, op::ShowWizard,
+    op::ShowConfigReport, op::ShowIrrigationSummary, op::StartVerification, op::SensorSettingsChanged,
     op::AskSendSensorSettings, op::CommitPendingEdits, op::TestMurnPort, op::TestModemPort, op::RefreshModemPort,
-    op::HasModemPort, op::ShowReportView, op::ShowMonthView, op::ToggleWatering, op::ToggleAlarms,
-    op::ToggleNotes, op::ToggleNonWW, op::ShowUnreadAlarms, op::AddDayNote, op::EditDayNotes, op::ExportAnalysisCSV,
-    op::DoPrint, op::ShowPrintSetup, op::DoPrintPreview, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp,
+    op::HasModemPort, op::ShowReportView, op::ShowMonthView, op::ToggleWatering, op::ToggleAlarms, op::ToggleNotes,
+    op::ToggleNonWW, op::ShowUnreadAlarms, op::AddDayNote, op::EditDayNotes, op::ExportAnalysisCSV, op::DoPrint,
+    op::ShowPrintSetup, op::DoPrintPreview, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp,
     op::ShowAboutDialog, op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue,
     op::ShowVerResults, op::HasVerResults, op::RunVerification, op::ClearVerificationData, op::AutoSyncCheck,
-    op::SyncSystemDateTime, op::SyncSystemSeasonAdjust,
-    op::SyncSystemRainOff, op::SyncSystemOnOff, op::SyncSystemFull, op::SyncSiteDateTime, op::SyncSiteSeasonAdjust,
-    op::SyncSiteRainOff, op::SyncSiteOnOff, op::SyncSiteFull, op::SyncControllerDateTime,
-    op::SyncControllerSeasonAdjust, op::SyncControllerRainOff, op::SyncControllerOnOff, op::SyncControllerFull,
-    op::SyncControllerRunProgram, op::SyncControllerRunStations, op::SyncControllerStationsOff,
+    op::SyncSystemDateTime, op::SyncSystemSeasonAdjust, op::SyncSystemRainOff, op::SyncSystemOnOff, op::SyncSystemFull,
+    op::SyncSiteDateTime, op::SyncSiteSeasonAdjust, op::SyncSiteRainOff, op::SyncSiteOnOff, op::SyncSiteFull,
+    op::SyncControllerDateTime, op::SyncControllerSeasonAdjust, op::SyncControllerRainOff, op::SyncControllerOnOff,
+    op::SyncControllerFull, op::SyncControllerRunProgram, op::SyncControllerRunStations, op::SyncControllerStationsOff,
     op::SyncControllerRepair, op::SyncControllerResetSensors);
 
 // The wired program's registry is strict: every published routine is registered (the parts still to

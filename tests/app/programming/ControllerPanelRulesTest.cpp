@@ -9,6 +9,7 @@
 #include "programming/device/ControllerMgr.h"
 #include "programming/device/HardwareMgr.h"
 
+#include "core/NetworkNotifier.h"
 #include "core/ResourceTexts.h"
 
 #include "zamcore/ModelShape.h"
@@ -93,6 +94,7 @@ struct Panel {
     int flowSetting = 0;
     QList<int> stationCounts; // the station-count box's next answers
     int modelChanges = 0;
+    zamo::NetworkNotifier notifier;
     QuietHardwareView hardwareView;
     FakeControllerView view;
     std::unique_ptr<HardwareMgr> hardware;
@@ -119,10 +121,13 @@ struct Panel {
         s.hasPrivilege = privilege;
         s.flowSetting = [this] { return flowSetting; };
         s.inputNumberOfStations = [this](int) { return stationCounts.isEmpty() ? -1 : stationCounts.takeFirst(); };
-        s.modelChanged = [this] {
+        s.notifier = &notifier;
+        // The other screens are told of the new model, once the tab shows it.
+        QObject::connect(&notifier, &zamo::NetworkNotifier::devicesChanged, [this](zamo::DeviceRef device) {
             ++modelChanges;
-            show(mgr->controllerID());
-        };
+            EXPECT_EQ(device, (zamo::DeviceRef{Level::Controller, mgr->controllerID()}));
+            EXPECT_EQ(view.list.rows.size(), size_t(net.con(mgr->controllerID())->Stations()->count()));
+        });
         mgr = std::make_unique<ControllerMgr>(std::move(s), *hardware, view);
         view.mgr = mgr.get();
     }

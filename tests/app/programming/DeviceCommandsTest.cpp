@@ -73,17 +73,18 @@ struct Commands {
         // Counters above every ID the network holds.
         for (int table : {zam::Programs_tt, zam::StartTimes_tt, zam::Stations_tt, zam::RunTimes_tt})
             net.system->setNextID(table, 5000 + 100 * table);
+        net.system->Sites()->setCurrentKey(QStringLiteral("SIT100000"));
+        net.system->Controllers()->setCurrentKey(QStringLiteral("CON2000000"));
     }
-    void atSite(qint32 id)
+    // The device the screen shows; the model's current site and controller are left elsewhere, as
+    // another screen may leave them.
+    zamo::DeviceRef at{Level::System, 1};
+    void atSite(qint32 id) { at = {Level::Site, id}; }
+    void atController(qint32 id) { at = {Level::Controller, id}; }
+    // A device at each level: the system, North and Lawn.
+    static zamo::DeviceRef deviceAt(Level level)
     {
-        net.system->Sites()->setCurrentID(id);
-        net.system->Controllers()->setCurrentKey("NONE");
-    }
-    void atController(qint32 id)
-    {
-        const auto c = net.con(id);
-        net.system->Sites()->setCurrentID(c->LocationID());
-        net.system->Controllers()->setCurrentID(id);
+        return {level, level == Level::System ? 1 : level == Level::Site ? 10 : 102};
     }
 };
 
@@ -105,7 +106,7 @@ TEST(DeviceCommands, addOffers_byTabAndLevel)
         Commands t;
         const int sites = t.net.system->Sites()->count();
         if (QString(c.offered) == "question") t.boxes.expectBox(BoxKind::Standard, 780, MessageBoxes::No);
-        t.mgr->AddDevice(c.tab, c.level);
+        t.mgr->AddDevice(c.tab, Commands::deviceAt(c.level));
         EXPECT_EQ(t.asked.join(','), QString(c.offered) == "question" ? QString() : QString(c.offered));
         EXPECT_EQ(t.net.system->Sites()->count(), sites);
         EXPECT_TRUE(t.shown.isEmpty());
@@ -136,7 +137,7 @@ TEST(DeviceCommands, deleteOffers_byTabAndLevel)
         if (c.box)
             t.boxes.expectBoxText(BoxKind::Standard, QLatin1String(c.box),
                                   c.level == Level::System ? MessageBoxes::Ok : MessageBoxes::No);
-        t.mgr->DeleteDevice(c.tab, c.level);
+        t.mgr->DeleteDevice(c.tab, Commands::deviceAt(c.level));
         EXPECT_EQ(t.asked.join(','), c.offered);
         EXPECT_TRUE(t.net.system->Sites()->findByID(10));
         EXPECT_TRUE(t.shown.isEmpty());
@@ -148,9 +149,9 @@ TEST(DeviceCommands, aNormalUser_isRefusedBeforeAnyQuestion)
     Commands t;
     t.userLevel = 0;
     t.boxes.expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
-    t.mgr->AddDevice("S", Level::System);
+    t.mgr->AddDevice("S", {Level::System, 1});
     t.boxes.expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
-    t.mgr->DeleteDevice("L", Level::Site);
+    t.mgr->DeleteDevice("L", {Level::Site, 10});
     EXPECT_TRUE(t.asked.isEmpty());
     EXPECT_FALSE(t.net.system->saveDirty());
 }
@@ -163,25 +164,25 @@ TEST(DeviceCommands, addSite_showsTheNewSitesHardwareTab_andWarnsOfASecondHardwi
     // North is hardwired: the new site is a modem site and, without a modem port, the notice says so.
     t.boxes.expectBox(BoxKind::Standard, 780, MessageBoxes::Yes);
     t.boxes.expectBox(BoxKind::Standard, 1015, MessageBoxes::Ok);
-    t.mgr->AddDevice("S", Level::System);
+    t.mgr->AddDevice("S", {Level::System, 1});
     EXPECT_EQ(t.shown, "1/300/H");
     EXPECT_EQ(t.net.sit(300)->CommType(), zam::eModemComm);
     EXPECT_EQ(t.net.sit(300)->SiteName(), "SITE 03");
     // With a modem port, no notice.
     t.modemPort = true;
     t.boxes.expectBox(BoxKind::Standard, 780, MessageBoxes::Yes);
-    t.mgr->AddDevice("H", Level::System);
+    t.mgr->AddDevice("H", {Level::System, 1});
     EXPECT_EQ(t.shown, "1/301/H");
 
     // The 101st site: the program's own box with "[100]", and nothing else.
     while (t.net.system->Sites()->count() < 100) {
         t.boxes.expectBox(BoxKind::Standard, 780, MessageBoxes::Yes);
-        t.mgr->AddDevice("S", Level::System);
+        t.mgr->AddDevice("S", {Level::System, 1});
     }
     t.shown.clear();
     t.boxes.expectBox(BoxKind::Standard, 780, MessageBoxes::Yes);
     t.boxes.expectBoxText(BoxKind::Dialog, t.texts->text(782) + "[100]", MessageBoxes::Ok);
-    t.mgr->AddDevice("S", Level::System);
+    t.mgr->AddDevice("S", {Level::System, 1});
     EXPECT_TRUE(t.shown.isEmpty());
     EXPECT_EQ(t.net.system->Sites()->count(), 100);
 }
@@ -195,7 +196,7 @@ TEST(DeviceCommands, addController_newOrTheSiteInterface_andTheWaysOut)
     t.deviceChoice = DeviceMgr::kController;
     t.controller = {zam::eKelvoController, 6};
     t.boxes.expectBox(BoxKind::Standard, 786, MessageBoxes::No);
-    t.mgr->AddDevice("H", Level::Site);
+    t.mgr->AddDevice("H", t.at);
     EXPECT_EQ(t.asked.join(','), "add(2),controller");
     EXPECT_EQ(t.shown, "2/4000/H");
     EXPECT_EQ(t.net.con(4000)->LocalID(), 4);
@@ -206,7 +207,7 @@ TEST(DeviceCommands, addController_newOrTheSiteInterface_andTheWaysOut)
     t.atSite(10);
     t.controller = {zam::eVoskController, 12};
     t.boxes.expectBox(BoxKind::Standard, 786, MessageBoxes::Yes);
-    t.mgr->AddDevice("L", Level::Site);
+    t.mgr->AddDevice("L", t.at);
     EXPECT_EQ(t.shown, "2/100/H");
     EXPECT_EQ(t.net.con(100)->ControllerType(), zam::eVoskController);
     EXPECT_EQ(t.net.con(100)->Stations()->count(), 12);
@@ -214,10 +215,10 @@ TEST(DeviceCommands, addController_newOrTheSiteInterface_andTheWaysOut)
     // South has an active number 1: no question. The box cancelled: nothing.
     t.asked.clear();
     t.shown.clear();
-    t.atSite(20);
+    t.atController(201); // the Scheduling tab of a South controller
     t.controller = {zam::eVoskController, 0};
     const int before = t.net.system->Controllers()->count();
-    t.mgr->AddDevice("Y", Level::Controller);
+    t.mgr->AddDevice("Y", t.at);
     EXPECT_EQ(t.asked.join(','), "add(2),controller");
     EXPECT_EQ(t.net.system->Controllers()->count(), before);
     EXPECT_TRUE(t.shown.isEmpty());
@@ -225,7 +226,7 @@ TEST(DeviceCommands, addController_newOrTheSiteInterface_andTheWaysOut)
     // East: no number 1 at all, no question (there is nothing to activate).
     t.atSite(100000);
     t.controller = {zam::eDaxController, 9};
-    t.mgr->AddDevice("L", Level::Site);
+    t.mgr->AddDevice("L", t.at);
     EXPECT_EQ(t.net.con(t.net.system->NextID(zam::Controllers_tt) - 1)->LocalID(), 3);
 }
 
@@ -236,7 +237,7 @@ TEST(DeviceCommands, stations_addAndRemove_withTheirRefusals)
     t.atController(102);
     t.deviceChoice = DeviceMgr::kStations;
     t.stationCount = 8;
-    t.mgr->AddDevice("H", Level::Controller);
+    t.mgr->AddDevice("H", t.at);
     EXPECT_EQ(t.asked.join(','), "add(3),addStations(2,8)");
     EXPECT_EQ(t.net.con(102)->Stations()->count(), 16);
     EXPECT_EQ(t.shown, "2/102/H");
@@ -246,28 +247,28 @@ TEST(DeviceCommands, stations_addAndRemove_withTheirRefusals)
     t.stationCount = 4;
     t.boxes.expectBoxText(BoxKind::Standard,
                           QStringLiteral("delete the stations 13 to 16 of the controller (02) Lawn"), MessageBoxes::No);
-    t.mgr->DeleteDevice("H", Level::Controller);
+    t.mgr->DeleteDevice("H", t.at);
     EXPECT_EQ(t.asked.join(','), "delete(3),removeStations(2,16)");
     EXPECT_EQ(t.net.con(102)->Stations()->count(), 16);
     // Yes: removed. A cancelled count asks nothing.
     t.boxes.expectBoxText(BoxKind::Standard, QStringLiteral("stations 13 to 16"), MessageBoxes::Yes);
-    t.mgr->DeleteDevice("H", Level::Controller);
+    t.mgr->DeleteDevice("H", t.at);
     EXPECT_EQ(t.net.con(102)->Stations()->count(), 12);
     t.stationCount = 0;
-    t.mgr->DeleteDevice("H", Level::Controller);
+    t.mgr->DeleteDevice("H", t.at);
     EXPECT_EQ(t.net.con(102)->Stations()->count(), 12);
 
     // Beds, a Dax of 6: nothing to remove, said before any question.
     t.atController(103);
     t.boxes.expectBox(BoxKind::Standard, 1021, MessageBoxes::Ok);
-    t.mgr->DeleteDevice("H", Level::Controller);
+    t.mgr->DeleteDevice("H", t.at);
     EXPECT_EQ(t.net.con(103)->Stations()->count(), 6);
     // A Dax of 9 takes no more.
     t.stationCount = 3;
-    t.mgr->AddDevice("H", Level::Controller);
+    t.mgr->AddDevice("H", t.at);
     EXPECT_EQ(t.net.con(103)->Stations()->count(), 9);
     t.boxes.expectBox(BoxKind::Standard, 1017, MessageBoxes::Ok);
-    t.mgr->AddDevice("H", Level::Controller);
+    t.mgr->AddDevice("H", t.at);
     EXPECT_EQ(t.net.con(103)->Stations()->count(), 9);
 }
 
@@ -279,7 +280,7 @@ TEST(DeviceCommands, deleteControllerAndSite_showTheSiteAndTheSystem)
     t.boxes.expectBoxText(BoxKind::Standard,
                           QStringLiteral("delete the controller (03) Orchard of the site (02) South and all its information?"),
                           MessageBoxes::Yes);
-    t.mgr->DeleteDevice("C", Level::Controller);
+    t.mgr->DeleteDevice("C", t.at);
     EXPECT_FALSE(t.net.system->Controllers()->findByID(203));
     EXPECT_EQ(t.shown, "1/20/");
 
@@ -288,11 +289,11 @@ TEST(DeviceCommands, deleteControllerAndSite_showTheSiteAndTheSystem)
     t.atSite(20);
     t.boxes.expectBoxText(BoxKind::Standard, QStringLiteral("delete the site (02) South with its controllers"),
                           MessageBoxes::No);
-    t.mgr->DeleteDevice("L", Level::Site);
+    t.mgr->DeleteDevice("L", t.at);
     EXPECT_TRUE(t.net.system->Sites()->findByID(20));
 
     t.boxes.expectBoxText(BoxKind::Standard, QStringLiteral("the site (02) South"), MessageBoxes::Yes);
-    t.mgr->DeleteDevice("H", Level::Site);
+    t.mgr->DeleteDevice("H", t.at);
     EXPECT_FALSE(t.net.system->Sites()->findByID(20));
     EXPECT_FALSE(t.net.system->Controllers()->findByID(201));
     EXPECT_EQ(t.shown, "0/1/");

@@ -10,6 +10,7 @@
 #include "programming/device/HardwareMgr.h"
 
 #include "core/BusyState.h"
+#include "core/NetworkNotifier.h"
 #include "core/ResourceTexts.h"
 #include "link/DialString.h"
 
@@ -95,6 +96,7 @@ struct Hardware {
     QStringList calls;
     std::function<void()> testFails;
     FakeView view;
+    zamo::NetworkNotifier notifier;
     std::unique_ptr<HardwareMgr> mgr;
 
     Hardware()
@@ -119,8 +121,10 @@ struct Hardware {
         s.testModemPort = [this] { calls << "TestModemPort"; };
         s.refreshModemPort = [this] { calls << "RefreshModemPort"; };
         s.busy = &busy;
-        s.namesChanged = [this] { calls << "namesChanged"; };
-        s.sensorsChanged = [this](qint32 site) { calls << QStringLiteral("sensorsChanged(%1)").arg(site); };
+        s.notifier = &notifier;
+        QObject::connect(&notifier, &zamo::NetworkNotifier::namesChanged, [this] { calls << "namesChanged"; });
+        QObject::connect(&notifier, &zamo::NetworkNotifier::sensorsChanged,
+                         [this](qint32 site) { calls << QStringLiteral("sensorsChanged(%1)").arg(site); });
         mgr = std::make_unique<HardwareMgr>(std::move(s), view);
         view.mgr = mgr.get();
     }

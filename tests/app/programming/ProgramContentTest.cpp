@@ -92,30 +92,42 @@ TEST(ProgramTree, orderRule_table)
     }
 }
 
-TEST(ProgramTabs, byLevelAndCurrentDevice_table)
+TEST(ProgramTabs, byDevice_table)
 {
     zamtest::ProgramNetwork net;
     const auto texts = zamo::createTextProvider(0);
     const struct {
         Level level;
-        QString siteKey, controllerKey;
+        qint32 id;
         QStringList keys;
         QStringList captions;
         int selected;
         Level levelAfter;
     } cases[] = {
-        {Level::System, "NONE", "NONE", {"S", "H"}, {"Green Valley - Non Water Windows", "Hardware"}, 0, Level::System},
-        {Level::Site, "SIT100000", "NONE", {"L", "H"}, {"(07) East - Non Water Windows", "Hardware"}, 0, Level::Site},
-        {Level::Site, "NONE", "NONE", {}, {}, -1, Level::Site},
-        {Level::Controller, "SIT10", "CON102", {"Y", "C", "H"}, {"(02) Lawn - Scheduling", "Non Water Windows", "Hardware"}, 2, Level::Controller},
-        {Level::Programs, "SIT10", "CON102", {"Y", "C", "H"}, {"(02) Lawn - Scheduling", "Non Water Windows", "Hardware"}, 0, Level::Controller},
-        {Level::Controller, "SIT20", "NONE", {}, {}, -1, Level::Controller},
+        {Level::System, 1, {"S", "H"}, {"Green Valley - Non Water Windows", "Hardware"}, 0, Level::System},
+        {Level::Site, 100000, {"L", "H"}, {"(07) East - Non Water Windows", "Hardware"}, 0, Level::Site},
+        {Level::Site, 30, {}, {}, -1, Level::Site},
+        {Level::Controller,
+         102,
+         {"Y", "C", "H"},
+         {"(02) Lawn - Scheduling", "Non Water Windows", "Hardware"},
+         2,
+         Level::Controller},
+        {Level::Programs,
+         102,
+         {"Y", "C", "H"},
+         {"(02) Lawn - Scheduling", "Non Water Windows", "Hardware"},
+         0,
+         Level::Controller},
+        {Level::Controller, 20, {}, {}, -1, Level::Controller},
     };
+    // The model's current site and controller name another device: the tabs are the device's own.
+    net.system->Sites()->setCurrentKey(QStringLiteral("SIT20"));
+    net.system->Controllers()->setCurrentKey(QStringLiteral("CON201"));
     for (const auto& c : cases) {
-        net.system->Sites()->setCurrentKey(c.siteKey);
-        net.system->Controllers()->setCurrentKey(c.controllerKey);
-        Level level = c.level;
-        const ProgramTabs tabs = buildProgramTabs(*net.system, *texts, level);
+        zamo::DeviceRef device{c.level, c.id};
+        const ProgramTabs tabs = buildProgramTabs(*net.system, *texts, device);
+        const Level level = device.level;
         QStringList keys, captions;
         for (const auto& t : tabs.tabs) {
             keys << t.key;
@@ -123,7 +135,7 @@ TEST(ProgramTabs, byLevelAndCurrentDevice_table)
             // Every tab has its own page in the manual.
             EXPECT_NE(zamo::findHelpTopic(programTabHelpTopic(t.key)), nullptr) << t.key.toStdString();
         }
-        EXPECT_EQ(keys, c.keys) << zamo::levelNumber(c.level) << " " << c.siteKey.toStdString();
+        EXPECT_EQ(keys, c.keys) << zamo::levelNumber(c.level) << " " << c.id;
         EXPECT_EQ(captions, c.captions) << zamo::levelNumber(c.level);
         EXPECT_EQ(tabs.tabs.empty() ? -1 : std::max(tabs.selected, 0), c.selected) << zamo::levelNumber(c.level);
         EXPECT_EQ(level, c.levelAfter) << zamo::levelNumber(c.level);

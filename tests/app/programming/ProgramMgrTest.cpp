@@ -18,6 +18,21 @@ using zamtest::BoxKind;
 
 namespace {
 
+// The screen's widgets as the presenter sees them: what was selected and shown.
+struct FakeProgramView : ProgramView {
+    QString selectedNode = QStringLiteral("-");
+    int viewTab = -1;
+    int panel = -1;
+    std::function<int()> selectedTab;
+    void treeChanged() override {}
+    void selectNode(const QString& key) override { selectedNode = key; }
+    void tabsChanged() override { viewTab = selectedTab(); }
+    void selectTab(int index) override { viewTab = index; }
+    void showPanel(int p) override { panel = p; }
+    void busyPointer(bool) override {}
+    void relayout() override {}
+};
+
 struct Presenter {
     zamtest::ProgramNetwork net;
     std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
@@ -26,9 +41,10 @@ struct Presenter {
     int activeScreen = 2;
     int sensorAnswer = 2;
     QStringList calls;
-    QString selectedNode = QStringLiteral("-");
-    int viewTab = -1;
-    int panel = -1;
+    FakeProgramView view;
+    QString& selectedNode = view.selectedNode;
+    int& viewTab = view.viewTab;
+    int& panel = view.panel;
     // What a pop-up's chosen item does while it is open.
     std::function<void(int popup)> duringPopup;
     std::unique_ptr<ProgramMgr> mgr;
@@ -58,12 +74,8 @@ struct Presenter {
         s.fillHardware = [this](zamo::DeviceRef d) { calls << QStringLiteral("fill H %1").arg(zamo::toText(d)); };
         s.fillScheduling = [this](qint32 id) { calls << QStringLiteral("fill Y %1").arg(id); };
         s.fillNonWater = [this](zamo::DeviceRef d) { calls << QStringLiteral("fill N %1").arg(zamo::toText(d)); };
-        ProgramMgr::View v;
-        v.selectNode = [this](const QString& key) { selectedNode = key; };
-        v.tabsChanged = [this] { viewTab = mgr->selectedTab(); };
-        v.selectTab = [this](int index) { viewTab = index; };
-        v.showPanel = [this](int p) { panel = p; };
-        mgr = std::make_unique<ProgramMgr>(std::move(s), std::move(v));
+        view.selectedTab = [this] { return mgr->selectedTab(); };
+        mgr = std::make_unique<ProgramMgr>(std::move(s), view);
     }
 
     // GoToProgram's steps as the screen runs them.

@@ -4,6 +4,7 @@
 
 #include "ProgramWindow.h"
 
+#include "home/HomeScreen.h"
 #include "programming/device/HardwarePanel.h"
 #include "programming/scheduling/NonWaterPanel.h"
 #include "ui/ocxInputDevice.h"
@@ -206,4 +207,107 @@ TEST(ProgrammingRefresh, seasonAdjustFromThePopup_theSchedulingTabShowsItsRunAnd
     EXPECT_EQ(runs->item(0, 1)->text(), QStringLiteral("0:15"));
     EXPECT_NE(starts->item(2, 1)->text(), endBefore);
     EXPECT_EQ(w.mgr().selectedTabKey(), QStringLiteral("Y"));
+}
+
+// ---- change told through the notifier -------------------------------------------------------------
+
+namespace {
+
+zamo::HomeScreen& homeOf(ProgramWindow& w)
+{
+    return *dynamic_cast<zamo::HomeScreen*>(w.window->screen(zamo::eHomeScreen));
+}
+
+QStringList homeListNames(ProgramWindow& w)
+{
+    QStringList names;
+    for (const auto& row : homeOf(w).mgr().list().rows) names << row.text();
+    return names;
+}
+
+} // namespace
+
+// A name changed by another window of the program: the tree and the strip show it.
+TEST(ProgrammingRefresh, nameChangedElsewhere_theTreeAndTheStripShowIt)
+{
+    ProgramWindow w;
+    w.go(zamo::Level::Controller, 102);
+    ASSERT_EQ(w.screen->treeItem(QStringLiteral("C102"))->text(0), QStringLiteral(" (02) Lawn"));
+    w.net.con(102)->setControllerName(QStringLiteral("Front lawn"));
+    emit w.services.notifier->namesChanged();
+    EXPECT_EQ(w.screen->treeItem(QStringLiteral("C102"))->text(0), QStringLiteral(" (02) Front lawn"));
+    QStringList captions;
+    for (int i = 0; i < w.screen->tabs()->count(); ++i) captions << w.screen->tabs()->tabText(i);
+    EXPECT_TRUE(captions.join('|').contains(QStringLiteral("Front lawn"))) << captions.join('|').toStdString();
+    EXPECT_EQ(w.mgr().selectedTabKey(), QStringLiteral("H"));
+}
+
+// A site renamed on the Hardware tab: the Programming tree shows it at once, Home's tree and list
+// when the user goes back to them.
+TEST(ProgrammingRefresh, siteRenamedOnTheHardwareTab_reachesTheTreeThenHome)
+{
+    ProgramWindow w;
+    w.window->operations().run(op::GoToHome);
+    ASSERT_TRUE(homeListNames(w).contains(QStringLiteral("(01) North")));
+    w.go(zamo::Level::Site, 10);
+    w.mgr().ShowHardwareTab();
+    w.screen->hardware().commitField(zamo::programming::TextField::SiteName, QStringLiteral("Northfield"));
+    EXPECT_EQ(w.screen->treeItem(QStringLiteral("L10"))->text(0), QStringLiteral(" (01) Northfield"));
+    w.window->operations().run(op::GoToHome);
+    ASSERT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eHomeScreen);
+    EXPECT_TRUE(homeListNames(w).contains(QStringLiteral("(01) Northfield")))
+        << homeListNames(w).join('|').toStdString();
+    EXPECT_EQ(homeOf(w).treeItem(QStringLiteral("TL10"))->text(0), QStringLiteral("(01) Northfield"));
+}
+
+// A hidden Home screen is left alone when the network changes: building its list would make the
+// controllers of its site current, one after the other, under the Programming screen in front.
+TEST(ProgrammingRefresh, changeWhileHomeIsHidden_homeLeavesTheCurrentControllerAlone)
+{
+    ProgramWindow w;
+    w.window->operations().run(op::GoToHome);
+    homeOf(w).tree()->setCurrentItem(homeOf(w).treeItem(QStringLiteral("TL10")));
+    const QStringList before = homeListNames(w);
+    ASSERT_EQ(before.size(), 2);
+    ASSERT_TRUE(before.contains(QStringLiteral("(02) Lawn")));
+    w.go(zamo::Level::Controller, 103);
+    ASSERT_EQ(w.services.system->Controllers()->CurrentKey(), QStringLiteral("CON103"));
+    w.net.con(102)->setControllerName(QStringLiteral("Front lawn"));
+    emit w.services.notifier->devicesChanged({zamo::Level::Controller, 102});
+    emit w.services.notifier->sensorsChanged(10);
+    EXPECT_EQ(w.services.system->Controllers()->CurrentKey(), QStringLiteral("CON103"));
+    EXPECT_EQ(homeListNames(w), before);
+}
+
+// A sensor set on the Hardware tab: the screen asks whether to send the site's settings, and the
+// answer synchronizes that site.
+TEST(ProgrammingRefresh, sensorSetOnTheHardwareTab_theScreenOffersToSendItsSite)
+{
+    ProgramWindow w;
+    w.go(zamo::Level::Controller, 2000000);
+    ASSERT_TRUE(w.screen->hardware().HardwarePanelReady());
+    ASSERT_FALSE(w.mgr().SensorSettingsChanged());
+    w.screen->hardware().EditSensorType(2, zam::eFlowSensor);
+    ASSERT_TRUE(w.mgr().SensorSettingsChanged());
+    w.sensorAnswer = 1;
+    w.calls.clear();
+    w.mgr().AskSendSensorSettings();
+    EXPECT_EQ(w.calls, (QStringList{"SensorQuestion", "SyncSiteFull(SIT100000)"}));
+}
+
+// A closed main window's screens stop listening with it: nothing of them is left connected.
+TEST(ProgrammingRefresh, closedWindow_leavesNothingConnectedToTheNotifier)
+{
+    ProgramWindow w;
+    w.go(zamo::Level::Controller, 102);
+    emit w.services.notifier->sensorsChanged(10);
+    ASSERT_TRUE(w.mgr().SensorSettingsChanged());
+    zamo::NetworkNotifier* notifier = w.services.notifier.get();
+    w.services.window = nullptr;
+    w.window.reset();
+    EXPECT_FALSE(QObject::disconnect(notifier, nullptr, nullptr, nullptr));
+    // Told after the close, nothing reaches a screen that is gone.
+    emit notifier->namesChanged();
+    emit notifier->devicesChanged({zamo::Level::Controller, 102});
+    emit notifier->sensorsChanged(10);
 }
