@@ -221,7 +221,7 @@ void CommandDispatcher::run(const QString& key)
         m_ops.run(op::ShowLoginDialog);
         m_toolbar.RefreshSettingsButton();
         // A user who is now at the normal level may not stay on the Programming screen.
-        if (m_screens.GetSBActiveScreen() == eProgramScreen && !hasPrivilegeOf(m_services, 2, false))
+        if (m_screens.GetSBActiveScreen() == eProgramScreen && !mayAdminister(m_services, false))
             m_ops.run(op::GoToHome);
     } else if (key == QLatin1String("Settings")) {
         m_ops.run(op::ShowSettingsDialog);

@@ -305,8 +305,6 @@ void MenuMgr::ShowVerifyPopup()
     showPopup(ePopupVerify);
 }
 
-bool MenuMgr::privileged() { return hasPrivilegeOf(m_services, 1, true); }
-
 void MenuMgr::configureHardware(int level)
 {
     m_ops.run(op::GoToProgram, level, m_PopupTargetID);
@@ -332,7 +330,7 @@ void MenuMgr::runPopupItem(int index)
     const qint32 id = m_PopupTargetID;
     // A field command checks the user level itself before it runs.
     auto guardedRun = [&](const auto& routine, auto... args) {
-        if (!privileged())
+        if (!mayAdminister(m_services, true))
             return false;
         m_ops.run(routine, args...);
         return true;

@@ -120,7 +120,6 @@ private:
     void setPopupVisible(int slot, bool visible);
     std::vector<MenuItemState>& items(int menu);
     void notify(int menu, int index);
-    bool privileged();
     void configureHardware(int level);
     void refreshHomeAfterSeasonAdjust();
 

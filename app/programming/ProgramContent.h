@@ -4,6 +4,8 @@
 // tab strip's tabs for the device shown, and the screen's layout in twips. No widgets: the screen
 // shows these and the rules' tests read them.
 
+#include "core/Privilege.h"
+
 #include <QRect>
 #include <QString>
 #include <QtGlobal>
@@ -32,14 +34,16 @@ struct ProgramState {
 namespace programming {
 
 // What every presenter of the screen reaches of the program: the open model, the verification
-// manager, the texts and boxes, and the user-level check (true for a user at the level asked; a
-// refusal with showMessage says so).
+// manager, the texts and boxes, and the user-level check (Privilege.h).
 struct PresenterSeams {
     std::function<zam::cSystem*()> system;
     std::function<zam::CVerifyMgr*()> verifyMgr;
     const TextProvider* texts = nullptr;
     MessageBoxes* boxes = nullptr;
-    std::function<bool(int required, bool showMessage)> hasPrivilege;
+    PrivilegeCheck hasPrivilege;
+
+    // Whether the user is an administrator; a refusal with showMessage says so in its box.
+    bool mayAdminister(bool showMessage) const { return zamo::mayAdminister(hasPrivilege, showMessage); }
 };
 
 // Device kinds as the tree's tags hold them.

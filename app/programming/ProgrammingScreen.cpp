@@ -192,7 +192,9 @@ void ProgrammingScreen::makePresenters()
     common.verifyMgr = [&s] { return s.verifyMgr.get(); };
     common.texts = s.texts.get();
     common.boxes = s.boxes.get();
-    common.hasPrivilege = [&s](int required, bool message) { return hasPrivilegeOf(s, required, message); };
+    common.hasPrivilege = [&s](Privilege required, bool message) {
+        return hasPrivilegeOf(s.hasPrivilege, required, message);
+    };
 
     ProgramMgr::Seams seams;
     static_cast<PresenterSeams&>(seams) = common;
@@ -442,7 +444,7 @@ void ProgrammingScreen::showWizard()
     zam::cSystem& sys = need(m_services.system, "ProgMgr.ShowWizard");
     const TextProvider& t = *m_services.texts;
     // An administrator's, as the Add command is; and only while a site may be added.
-    if (!hasPrivilegeOf(m_services, 1, true)) return;
+    if (!mayAdminister(m_services, true)) return;
     if (const DeviceChange room = DeviceEditor(sys, t).canAddSite(); room.refused()) {
         showLimitBox(*m_services.boxes, t, room.refusalText);
         return;
@@ -452,7 +454,7 @@ void ProgrammingScreen::showWizard()
     const auto create = [this, &sys, &t, flowSetting](const WizardAnswers& answers) {
         WizardCreated made;
         ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmWizard.cmdCreate_Click"), [&] {
-            if (!hasPrivilegeOf(m_services, 1, true)) return;
+            if (!mayAdminister(m_services, true)) return;
             made = createWizardSite(sys, t, m_services.verifyMgr.get(), answers, flowSetting);
             if (made.refusalText) showLimitBox(*m_services.boxes, t, made.refusalText);
             if (!made.done()) return;

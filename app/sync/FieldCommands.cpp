@@ -19,9 +19,6 @@ namespace zamo {
 
 namespace {
 
-
-// The administrator level the field commands ask for.
-constexpr int kAdministrator = 1;
 // Levels of the marking job.
 constexpr qint32 kSystemLevel = 0;
 constexpr qint32 kSiteLevel = 1;
@@ -56,7 +53,7 @@ bool FieldCommands::allowed() const
 {
     // Never while long work runs (a modeless transmission leaves the window live): nothing re-enters it.
     if (m_services.busy->held()) return false;
-    return hasPrivilegeOf(m_services, kAdministrator, true);
+    return mayAdminister(m_services, true);
 }
 
 bool FieldCommands::confirm(const QString& prompt, const QString& title) const

@@ -68,7 +68,7 @@ void DeviceMgr::refusal(int text, bool hundred)
 
 void DeviceMgr::AddDevice(const QString& tabKey, int level)
 {
-    if (!m_seams.hasPrivilege || !m_seams.hasPrivilege(1, true)) return;
+    if (!m_seams.mayAdminister(true)) return;
     const QChar letter = tabKey.isEmpty() ? QChar() : tabKey.at(0).toUpper();
     const TextProvider& t = *m_seams.texts;
     int choice = kCancelled;
@@ -158,7 +158,7 @@ void DeviceMgr::AddStations()
 
 void DeviceMgr::DeleteDevice(const QString& tabKey, int level)
 {
-    if (!m_seams.hasPrivilege || !m_seams.hasPrivilege(1, true)) return;
+    if (!m_seams.mayAdminister(true)) return;
     const QChar letter = tabKey.isEmpty() ? QChar() : tabKey.at(0).toUpper();
     const TextProvider& t = *m_seams.texts;
     int choice = kCancelled;

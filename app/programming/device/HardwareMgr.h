@@ -132,7 +132,6 @@ public:
 
 private:
     zam::cSystem& system() const;
-    bool admin(bool showMessage) const;
     zam::cSite* shownSite() const;
     zam::cController* shownController() const;
     void FillSystemHardware();

@@ -131,7 +131,8 @@ TEST(SettingsMgr, securityFile_isPrivate_andHoldsNoPasswordInTheClear)
     CoreServices c;
     c.services.settingsMgr->SetDefaultSettings();
     Registry::LoadSettings(c.services);
-    ASSERT_TRUE(c.services.passwords->SetPassword(c.services, QStringLiteral("SECRET42"), QStringLiteral("SECRET42"), 2));
+    ASSERT_TRUE(c.services.passwords->SetPassword(c.services, QStringLiteral("SECRET42"), QStringLiteral("SECRET42"),
+                                                  zamo::PasswordMgr::PasswordKind::Administrator));
     ASSERT_TRUE(Registry::SaveSettings(c.services));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(c.services.security->path()).constData(), &st), 0);

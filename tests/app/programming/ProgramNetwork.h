@@ -106,14 +106,14 @@ struct ProgramNetwork {
     // The seams every presenter shares, over this network: a user at userLevel (which the test may
     // change); a refusal with a message shows text 734 as the program does.
     zamo::programming::PresenterSeams presenterSeams(const zamo::TextProvider& texts, zamo::MessageBoxes& boxes,
-                                                     const int& userLevel)
+                                                     const zamo::Privilege& userLevel)
     {
         zamo::programming::PresenterSeams s;
         s.system = [this] { return system.get(); };
         s.verifyMgr = [this] { return verify.get(); };
         s.texts = &texts;
         s.boxes = &boxes;
-        s.hasPrivilege = [&texts, &boxes, &userLevel](int required, bool showMessage) {
+        s.hasPrivilege = [&texts, &boxes, &userLevel](zamo::Privilege required, bool showMessage) {
             const bool granted = userLevel >= required;
             if (!granted && showMessage)
                 boxes.msgBox(texts.text(734), zamo::MessageBoxes::OkOnly, zamo::MessageBoxes::Critical, texts.text(735));

@@ -58,7 +58,7 @@ struct ProgramWindow {
     std::shared_ptr<MemoryStore> store = std::make_shared<MemoryStore>();
     std::unique_ptr<zamo::frmMain> window;
     zamo::ProgrammingScreen* screen = nullptr;
-    int userLevel = 2;
+    zamo::Privilege userLevel = zamo::Privilege::Administrator;
     // What the other parts' routines were asked: "<name>(<args>)".
     QStringList calls;
     // The next modal dialogs by object name; a dialog nobody drives is closed with Cancel and fails.
@@ -83,7 +83,7 @@ struct ProgramWindow {
         services.daysToVerify = [this] { return services.settingsMgr->DaysToVerify(); };
         services.printing = std::make_shared<zamo::PrintServices>();
         services.dialogs = std::make_shared<zamo::DialogSet>(services);
-        services.hasPrivilege = [this](int required, bool showMessage) {
+        services.hasPrivilege = [this](zamo::Privilege required, bool showMessage) {
             const bool granted = userLevel >= required;
             if (!granted && showMessage)
                 boxes->msgBox(services.T(734), zamo::MessageBoxes::OkOnly, zamo::MessageBoxes::Critical,

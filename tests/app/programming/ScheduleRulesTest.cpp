@@ -38,7 +38,7 @@ struct Tab {
     zamtest::ProgramNetwork net;
     std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
     zamtest::ScriptedBoxes boxes{texts};
-    int userLevel = 1;
+    zamo::Privilege userLevel = zamo::Privilege::Administrator;
     zam::cVerFunctions prediction;
     QString timeSetting = QStringLiteral("24 Hour");
     QString shortFormat = QStringLiteral("HH:mm");
@@ -363,7 +363,7 @@ TEST(ScheduleEditors, whichEditorEachCellGetsPerModel)
         }
     }
     // A normal user opens nothing.
-    t.userLevel = 0;
+    t.userLevel = zamo::Privilege::User;
     t.mgr->ShowSchedule(kVosk);
     EXPECT_EQ(t.mgr->editorAt(WhichGrid::Run, 0, 1).kind, EditorKind::None);
     EXPECT_EQ(t.mgr->editorAt(WhichGrid::Start, 0, 1).kind, EditorKind::None);
@@ -574,7 +574,7 @@ TEST(ScheduleSteppers, boxesWriteTheControllerAndWarnOnce)
     EXPECT_EQ(t.c().delayText, QStringLiteral("0:30"));
 
     // A normal user changes nothing.
-    t.userLevel = 0;
+    t.userLevel = zamo::Privilege::User;
     t.mgr->StepSeasonAdjust(+1);
     t.mgr->StepValveDelay(+1);
     t.mgr->EditSummaryRunTime(0, 1, QStringLiteral("0:10"), 0);

@@ -152,7 +152,7 @@ protected:
         services.syncFlags = std::make_shared<zamo::SyncFlags>();
         services.commReport = std::make_shared<zamo::CommReport>(clock);
         services.verFunctions = std::make_shared<zam::cVerFunctions>();
-        services.hasPrivilege = [](int, bool) { return true; }; // an administrator
+        services.hasPrivilege = [](zamo::Privilege, bool) { return true; }; // an administrator
         services.linkControls = std::make_shared<zamo::LinkControls>(std::make_shared<zamo::QtLinkPort>(settings),
                                                                      std::make_shared<zamo::QtLinkClock>(5));
         services.system->setBaseUnitPort(1);

@@ -591,7 +591,7 @@ TEST_F(SyncRunTest, everyFieldCommand_refusesWithoutTheAdministratorLevel)
     network();
     makeCurrent(11);
     int asked = 0;
-    services.hasPrivilege = [&](int required, bool showMessage) {
+    services.hasPrivilege = [&](zamo::Privilege required, bool showMessage) {
         ++asked;
         EXPECT_GE(required, 1);
         EXPECT_TRUE(showMessage);

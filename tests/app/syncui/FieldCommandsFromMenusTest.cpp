@@ -58,7 +58,7 @@ protected:
         s.verFunctions = std::make_shared<zam::cVerFunctions>();
         s.commReport = std::make_shared<zamo::CommReport>(s.clock);
         s.dialogs = std::make_shared<zamo::DialogSet>(s);
-        s.hasPrivilege = [](int, bool) { return true; }; // an administrator
+        s.hasPrivilege = [](zamo::Privilege, bool) { return true; }; // an administrator
         s.syncMgr = std::make_shared<zamo::SyncMgr>(s);
         s.syncMgr->InitializeSyncMgr();
         s.system->setBaseUnitPort(1);

@@ -47,7 +47,7 @@ protected:
         services.verFunctions = std::make_shared<zam::cVerFunctions>();
         services.commReport = std::make_shared<zamo::CommReport>(clock);
         services.dialogs = std::make_shared<zamo::DialogSet>(services);
-        services.hasPrivilege = [](int, bool) { return true; }; // an administrator
+        services.hasPrivilege = [](zamo::Privilege, bool) { return true; }; // an administrator
         services.linkControls = std::make_shared<zamo::LinkControls>(std::make_shared<zamo::QtLinkPort>(settings),
                                                                      std::make_shared<zamo::QtLinkClock>(5));
         services.system->setBaseUnitPort(1);

@@ -198,7 +198,7 @@ TEST_F(SyncUiTest, everySynchronizationCommand_isRegisteredByItsPublishedName)
 
     // Reached through the registry, a command still checks the user's level itself.
     int asked = 0;
-    services.hasPrivilege = [&](int, bool) {
+    services.hasPrivilege = [&](zamo::Privilege, bool) {
         ++asked;
         return false;
     };
