@@ -2,6 +2,7 @@
 
 #include "link/LinkControls.h"
 
+#include "core/SettingsMgr.h"
 #include "zamplatform/SettingsStore.h"
 
 #include <QDir>
@@ -54,11 +55,6 @@ QtLinkPort::~QtLinkPort()
         m_port->close();
 }
 
-QString QtLinkPort::settingName(int portNumber)
-{
-    return QStringLiteral("ComPortDevice%1").arg(portNumber);
-}
-
 QtLinkPort::Device QtLinkPort::device(int portNumber) const
 {
     Device d;
@@ -66,7 +62,7 @@ QtLinkPort::Device QtLinkPort::device(int portNumber) const
         return d;
     zam::SettingsStore::WholeValue stored;
     if (m_settings)
-        stored = m_settings->readWhole(zam::SettingsStore::kSettingsKey, settingName(portNumber));
+        stored = RegistryMgr::ReadComPortDevice(*m_settings, portNumber);
     if (!stored.present) {
         d.path = QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);
         return d;
@@ -92,7 +88,7 @@ void QtLinkPort::refuse(const Device& d, LinkPortError::Kind kind, LinkPortError
                         const QString& description, int portNumber)
 {
     if (d.fromSetting)
-        throw LinkPortError{kind, description, fault, settingName(portNumber), d.value};
+        throw LinkPortError{kind, description, fault, comPortDeviceName(portNumber), d.value};
     throw LinkPortError{kind, description};
 }
 

@@ -6,6 +6,7 @@
 #include "link/LinkBytes.h"
 
 #include "core/AppServices.h"
+#include "core/SettingsMgr.h"
 
 #include "zamplatform/Clock.h"
 #include "zamplatform/Regional.h"
@@ -185,7 +186,7 @@ QString clsHub::modemLineSettings()
 {
     int baud = 0;
     if (m_settings)
-        baud = m_settings->readString(zam::SettingsStore::kSettingsKey, QStringLiteral("BaudRate")).trimmed().toInt();
+        baud = RegistryMgr::ReadSetting(*m_settings, Setting::BaudRate).trimmed().toInt();
     if (baud != 2400 && baud != 4800 && baud != 9600 && baud != 19200)
         baud = 19200;
     m_baudInUse = baud;

@@ -27,7 +27,6 @@
 
 #include "zamcore/cSystem.h"
 #include "zamcore/modThing.h"
-#include "zamplatform/SettingsStore.h"
 
 #include <QPushButton>
 #include <QApplication>
@@ -254,11 +253,11 @@ void ProgrammingScreen::makePresenters()
     hw.daysToVerify = [&s] { return s.daysToVerify ? s.daysToVerify() : 0; };
     hw.storeVerifyMode = [this, &s](int mode) {
         if (s.settingsMgr) s.settingsMgr->SetVerifyMode(mode);
-        return storeSetting(QStringLiteral("VerifyMode"), QString::number(mode));
+        return storeSetting(Setting::VerifyMode, QString::number(mode));
     };
     hw.storeDaysToVerify = [this, &s](int days) {
         if (s.settingsMgr) s.settingsMgr->SetDaysToVerify(days);
-        return storeSetting(QStringLiteral("DaysToVerify"), QString::number(days));
+        return storeSetting(Setting::DaysToVerify, QString::number(days));
     };
     hw.testMurnPort = [this](int port) { m_context.ops.run(op::TestMurnPort, port); };
     hw.testModemPort = [this] { m_context.ops.run(op::TestModemPort); };
@@ -358,12 +357,10 @@ void ProgrammingScreen::showWaterDays(int tile)
     });
 }
 
-bool ProgrammingScreen::storeSetting(const QString& name, const QString& value)
+bool ProgrammingScreen::storeSetting(Setting setting, const QString& value)
 {
     // Written at once and read back: a store that does not keep it says so.
-    zam::SettingsStore& store = need(m_services.settings, "ProgMgr.SaveSetting");
-    store.writeString(zam::SettingsStore::kSettingsKey, name, value);
-    return store.readString(zam::SettingsStore::kSettingsKey, name) == value;
+    return RegistryMgr::WriteSetting(need(m_services.settings, "ProgMgr.SaveSetting"), setting, value);
 }
 
 void ProgrammingScreen::showNonWaterDialog(const NonWaterDialogSetup& setup,

@@ -29,6 +29,8 @@ class QTreeWidgetItem;
 
 namespace zamo {
 
+enum class Setting;
+
 namespace programming {
 class ControllerPanel;
 class HardwarePanel;
@@ -107,7 +109,7 @@ private:
     void showWizard();
     void showNonWaterDialog(const programming::NonWaterDialogSetup& setup,
                             const std::function<bool(const programming::NonWaterDialogValues&)>& ok);
-    bool storeSetting(const QString& name, const QString& value);
+    bool storeSetting(Setting setting, const QString& value);
 
     AppServices& m_services;
     std::unique_ptr<programming::ProgramMgr> m_mgr;

@@ -201,6 +201,39 @@ TEST(SettingsMgr, saveSettings_writeThatIsLost_isReportedNotTakenAsSaved)
     c.boxes->verify();
 }
 
+// Every setting under the name an installed settings file holds it by, read and written through the
+// one module; a value the store loses is reported by the write.
+TEST(SettingsMgr, eachSetting_isStoredUnderItsName_andAWriteThatIsLostSaysSo)
+{
+    const struct {
+        zamo::Setting setting;
+        const char* name;
+    } cases[] = {
+        {zamo::Setting::Language, "Language"},       {zamo::Setting::VerifyMode, "VerifyMode"},
+        {zamo::Setting::DaysToVerify, "DaysToVerify"}, {zamo::Setting::DateFormat, "DateFormat"},
+        {zamo::Setting::TimeFormat, "TimeFormat"},   {zamo::Setting::SortMode, "SortMode"},
+        {zamo::Setting::WaterFlow, "WaterFlowSetting"}, {zamo::Setting::ToolbarText, "ToolbarText"},
+        {zamo::Setting::BaudRate, "BaudRate"},       {zamo::Setting::WebSite, "WebSite"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LosingStore store;
+        store.writeString(kSettings, QLatin1String(c.name), QStringLiteral("7"));
+        EXPECT_EQ(Registry::ReadSetting(store, c.setting), QStringLiteral("7"));
+        EXPECT_TRUE(Registry::WriteSetting(store, c.setting, QStringLiteral("12")));
+        EXPECT_EQ(store.readString(kSettings, QLatin1String(c.name)), QStringLiteral("12"));
+        store.m_losing = true;
+        EXPECT_FALSE(Registry::WriteSetting(store, c.setting, QStringLiteral("3")));
+    }
+    LosingStore store;
+    store.writeString(kSettings, QStringLiteral("ComPortDevice4"), QStringLiteral("/dev/ttyUSB1"));
+    EXPECT_EQ(zamo::comPortDeviceName(4), QStringLiteral("ComPortDevice4"));
+    const auto device = Registry::ReadComPortDevice(store, 4);
+    EXPECT_TRUE(device.present);
+    EXPECT_EQ(device.text, QStringLiteral("/dev/ttyUSB1"));
+    EXPECT_FALSE(Registry::ReadComPortDevice(store, 3).present);
+}
+
 TEST(SettingsMgr, saveSettings_missingKey_warnsAndWritesNothing)
 {
     CoreServices c;

@@ -8,6 +8,7 @@
 #include "core/CommLog.h"
 #include "core/CommReport.h"
 #include "core/ResourceTexts.h"
+#include "core/SettingsMgr.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cVerFunctions.h"
@@ -47,7 +48,7 @@ protected:
         for (int n = 103; n <= 1200; ++n)
             if (english->has(n) && !c.ctx.texts->has(n)) c.ctx.texts->set(n, english->text(n));
         auto& s = c.ctx.services;
-        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::QtLinkPort::settingName(1),
+        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::comPortDeviceName(1),
                               QString::fromStdString(sim.slavePath()));
         s.settings = settings;
         s.commLog = std::make_shared<zamo::MemoryCommLog>();

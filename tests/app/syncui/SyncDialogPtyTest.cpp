@@ -7,6 +7,7 @@
 #include "core/CommReport.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "core/ResourceTexts.h"
+#include "core/SettingsMgr.h"
 #include "link/LinkControls.h"
 #include "link/QtLinkPort.h"
 #include "sync/FieldCommands.h"
@@ -35,7 +36,7 @@ protected:
     {
         std::string error;
         if (!sim.start(&error)) GTEST_SKIP() << "no pseudo-terminal could be had: " << error;
-        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::QtLinkPort::settingName(1),
+        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::comPortDeviceName(1),
                               QString::fromStdString(sim.slavePath()));
         english = zamo::createTextProvider(0);
         services.texts = english;
