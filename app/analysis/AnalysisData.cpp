@@ -37,16 +37,6 @@ zam::DateTime dayOf(zam::DateTime t)
     return zam::DateTime::fromDayAndSeconds(t.dayNumber(), 0);
 }
 
-std::optional<double> readNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    bool ok = false;
-    double v = zam::Regional::locale().toDouble(t, &ok);
-    if (!ok) v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
 // How a stored detail row's station counts its flow, as the history keeping counts it when it folds
 // the row into a summary: by the station's unit code, per minute when the station is gone or its
 // code has no rule.
@@ -66,13 +56,11 @@ double DayValues::total() const
 
 std::optional<WaterCost> readWaterCost(const QString& priceText, const QString& unitSizeText)
 {
-    const auto price = readNumber(priceText);
-    const auto amount = readNumber(unitSizeText);
-    if (!price || !amount) return std::nullopt;
-    if (std::abs(*price) > std::numeric_limits<float>::max()) return std::nullopt;
-    const double rounded = std::nearbyint(*amount); // half to even under the default rounding mode
-    if (rounded < 1.0 || rounded > std::numeric_limits<qint32>::max()) return std::nullopt;
-    return WaterCost{float(*price), qint32(rounded)};
+    const QLocale locale = zam::Regional::locale();
+    const NumberReading price = readNumber(priceText, kWaterPriceRule, locale);
+    const NumberReading amount = readNumber(unitSizeText, kWaterAmountRule, locale);
+    if (!price.ok() || !amount.ok()) return std::nullopt;
+    return WaterCost{float(*price.value), qint32(*amount.value)};
 }
 
 AnalysisData::AnalysisData(Seams seams) : m_seams(std::move(seams)) {}

@@ -5,6 +5,7 @@
 // today and later days from the events the prediction forecasts for the programs.
 
 #include "AnalysisState.h"
+#include "core/TypedEntry.h"
 
 #include "zamcore/PredictedDays.h"
 #include "zamplatform/DateTime.h"
@@ -71,8 +72,12 @@ struct PlotRequest {
     QString unitSizeText;
 };
 
-// Reads the two cost fields: the price a number, the amount a whole number (a half to the even
-// neighbour) above 0, each in the regional format or the plain one. None when either is not.
+// What the two cost fields take: the price (a single) 0 to 99999.99 with two decimals, as it is
+// shown; the amount it is for a whole number from 1, as it is kept. Both in the regional format.
+inline constexpr NumberRule kWaterPriceRule{0, 99999.99, 2};
+inline constexpr NumberRule kWaterAmountRule{1, 2147483647, 0};
+
+// Reads the two cost fields by their rules; none when either does not read (nothing is rounded).
 std::optional<WaterCost> readWaterCost(const QString& priceText, const QString& unitSizeText);
 
 class AnalysisData {

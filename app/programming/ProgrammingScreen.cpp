@@ -22,8 +22,10 @@
 #include "reports/PrintMgr.h"
 #include "ui/Guard.h"
 #include "ui/Modal.h"
+#include "ui/MultiEntry.h"
 #include "ui/Twips.h"
 #include "ui/WaitCursor.h"
+#include "ui/ocxInputDevice.h"
 
 #include "zamcore/cSystem.h"
 #include "zamcore/modThing.h"
@@ -156,6 +158,10 @@ void ProgrammingScreen::buildPage()
         panel->resize(ui::px(m_frame, ProgramLayout::kPanelWidth), ui::px(m_frame, ProgramLayout::kPanelHeight));
         panel->hide();
     }
+    ui::explainSteppers(m_frame, *m_services.texts);
+    // A typed number the Hardware tab refuses is said in a box.
+    for (MultiEntry* entry : m_frame->findChildren<MultiEntry*>())
+        entry->setMessages(m_services.boxes.get(), m_services.texts.get());
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (m_filling || !item) return;

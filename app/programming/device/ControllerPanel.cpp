@@ -25,7 +25,6 @@ namespace zamo::programming {
 namespace {
 
 constexpr ui::BoxShape kShape = ui::BoxShape::ErrorInProcedure;
-constexpr double kMaxFlow = 9999;
 
 QLabel* label(const char* name, QWidget* parent)
 {
@@ -95,7 +94,7 @@ void ControllerPanel::buildControllerFrame()
     g->addWidget(m_chkControllerVoskVersion, 3, 0, 1, 3);
     g->addWidget(label("lblControllerWaterFlow", frame), 4, 0);
     m_meControllerFlow = new MultiEntry(frame, "meControllerFlow");
-    m_meControllerFlow->setMaximum(kMaxFlow);
+    m_meControllerFlow->setRule(kDecimalFlowRule);
     g->addWidget(m_meControllerFlow, 4, 1);
     m_cmbControllerWaterFlowUnit = new QComboBox(frame);
     m_cmbControllerWaterFlowUnit->setObjectName(QStringLiteral("cmbControllerWaterFlowUnit"));
@@ -138,7 +137,7 @@ void ControllerPanel::buildStationFrame()
     g->addWidget(m_txtStationName, 3, 1, 1, 2);
     g->addWidget(label("lblStationWaterFlow", frame), 4, 1, 1, 2);
     m_meStationFlow = new MultiEntry(frame, "meStationFlow");
-    m_meStationFlow->setMaximum(kMaxFlow);
+    m_meStationFlow->setRule(kDecimalFlowRule);
     g->addWidget(m_meStationFlow, 5, 1);
     m_cmbStationWaterFlowUnit = new QComboBox(frame);
     m_cmbStationWaterFlowUnit->setObjectName(QStringLiteral("cmbStationWaterFlowUnit"));

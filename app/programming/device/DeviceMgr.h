@@ -66,6 +66,11 @@ private:
     void AddController();
     void AddStations();
     void deleteChosen(int choice);
+    // The delete question naming the device; true on Yes.
+    bool confirmDelete(const QString& question);
+    void deleteStations();
+    void deleteController();
+    void deleteSite();
 
     Seams m_seams;
 };

@@ -120,6 +120,7 @@ frmWizard::frmWizard(WizardContext context, MessageBoxes& boxes, CreateSite crea
     layout->addLayout(right, 1);
 
     buildPages();
+    ui::explainSteppers(this, m_texts);
     // Room for the largest page from the start: the window keeps its size from page to page.
     QSize room = m_pages->minimumSize();
     for (int i = 0; i < m_pages->count(); ++i) room = room.expandedTo(m_pages->widget(i)->sizeHint());

@@ -179,8 +179,8 @@ TEST_F(AnalysisDataTest, cost_convertsAfterCheckingTheFields_andWritesTheRootObj
     EXPECT_FALSE(net.system->saveDirty());
 
     DayValues w = data->BuildArray(eCost, 0, d(2025, 6, 10), d(2025, 6, 10), {});
-    data->ApplyWaterCost(w, *readWaterCost(QStringLiteral("3"), QStringLiteral("1500.5")));
-    EXPECT_DOUBLE_EQ(w.values[0], 6000.0 / 1500.0 * 3.0); // the amount's half goes to the even 1500
+    data->ApplyWaterCost(w, *readWaterCost(QStringLiteral("3"), QStringLiteral("1500")));
+    EXPECT_DOUBLE_EQ(w.values[0], 6000.0 / 1500.0 * 3.0);
     EXPECT_TRUE(net.system->saveDirty());
     EXPECT_FLOAT_EQ(net.system->WaterCost(), 3.0f);
     EXPECT_EQ(net.system->WaterCostUnitSize(), 1500);
@@ -191,7 +191,10 @@ TEST_F(AnalysisDataTest, cost_convertsAfterCheckingTheFields_andWritesTheRootObj
         const char* amount;
     };
     const int before = *predictedDays;
-    for (const Case c : {Case{"2.5", "0"}, Case{"abc", "1000"}, Case{"2.5", ""}, Case{"2.5", "-5"}, Case{"1e99", "10"}}) {
+    // The amount is kept whole: 2.5 or 1500.5 is refused, never rounded (nor 2.5 read as 25).
+    for (const Case c : {Case{"2.5", "0"}, Case{"abc", "1000"}, Case{"2.5", ""}, Case{"2.5", "-5"}, Case{"1e99", "10"},
+                         Case{"3", "2.5"}, Case{"3", "1500.5"}, Case{"2.555", "10"}, Case{"100000", "10"},
+                         Case{"-1", "10"}, Case{"2,5", "10"}}) {
         SCOPED_TRACE(std::string(c.price) + " / " + c.amount);
         net.system->setsaveDirty(false);
         boxes->expectBox(BoxKind::Standard, 626, zamo::MessageBoxes::Ok);

@@ -40,6 +40,7 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -158,6 +159,45 @@ TEST(AnalysisScreenTest, firstOpening_todayToToday_waterFlow_allSites_withEveryC
     // Opening it again changes nothing.
     w.open();
     EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eAnalysisScreen);
+}
+
+TEST(AnalysisScreenTest, priceAndAmount_typedValuesAreKeptOrRefusedWithTheRange_neverChanged)
+{
+    AnalysisWindow w;
+    w.open();
+    w.option(1)->click();
+    auto* amount = w.child<QLineEdit>(QStringLiteral("txtUnitSize"));
+    auto* price = w.child<QLineEdit>(QStringLiteral("txtAnalysisCost"));
+    const auto typeIn = [](QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &press);
+        }
+        EXPECT_EQ(field->text(), text); // every key is taken as typed
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(field, &enter);
+    };
+    // 2.5 is no whole amount: refused with the range, never read as 25 nor rounded.
+    w.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("type a whole number from 1 to 2147483647"),
+                           zamo::MessageBoxes::Ok);
+    typeIn(amount, QStringLiteral("2.5"));
+    w.boxes->verify();
+    EXPECT_EQ(amount->text(), QStringLiteral("1000"));
+    // The box takes the focus from the field, which then reports its end again: no second box.
+    emit amount->editingFinished();
+    w.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("type a number from 0 to 99999.99, with at most 2 decimals"),
+                           zamo::MessageBoxes::Ok);
+    typeIn(price, QStringLiteral("1e5"));
+    w.boxes->verify();
+    EXPECT_EQ(price->text(), QStringLiteral("2.50"));
+    // What reads is kept, and the plot takes it.
+    typeIn(amount, QStringLiteral("2500"));
+    typeIn(price, QStringLiteral("3.25"));
+    w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click();
+    EXPECT_EQ(w.net.system->WaterCostUnitSize(), 2500);
+    EXPECT_FLOAT_EQ(w.net.system->WaterCost(), 3.25f);
 }
 
 TEST(AnalysisScreenTest, costPlot_showsMoney_andTheBackRoundTripKeepsPeriodTypeAndIDs)

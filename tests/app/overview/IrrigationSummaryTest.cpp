@@ -234,8 +234,10 @@ TEST_F(IrrigationSummaryTest, longTexts_wrapInTheirColumns_neverPastThePage)
     net.con(101)->NonWaterBlocks()->Item(1)->setNote(longText);
     net.system->Notes()->Item(1)->setNoteMessage(longText);
     RecordingSurface surface; // 15120 wide, characters of 120
-    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 24), d(2025, 6, 24)));
-    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 10), d(2025, 6, 10)));
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 24), d(2025, 6, 24)), zamtest::heldPrediction(net.system),
+                                 d(2025, 6, 1));
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 10), d(2025, 6, 10)), zamtest::heldPrediction(net.system),
+                                 d(2025, 6, 1));
     std::map<std::pair<int, double>, std::vector<RecordingSurface::Item>> lines;
     for (const auto& i : surface.texts()) lines[{i.page, i.y}].push_back(i);
     for (auto& [at, items] : lines) {

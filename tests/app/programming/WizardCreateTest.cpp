@@ -277,10 +277,15 @@ void panelsForController(ProgramWindow& w, const ControllerSpec& c, int model, q
     if (model != zam::eVoskController) return;
     for (int row = 0; row < stations; ++row) {
         const StationSpec s = c.individual ? c.station(row + 1) : c.station(1);
-        int shown = 0;
-        repeat(s.cycle, [&](int d) { shown = sc.StepCycleSoak(row, 6, shown, d); });
-        shown = 0;
-        repeat(s.soak, [&](int d) { shown = sc.StepCycleSoak(row, 7, shown, d); });
+        // Stepped in the cell's stepper from 0, committed when it closes.
+        const auto stepper = [&](int steps, RunColumnKind kind) {
+            if (steps == 0) return;
+            int shown = 0;
+            repeat(steps, [&](int d) { shown = steppedCycleSoak(shown, d); });
+            sc.EditSummaryCycleSoak(row, runColumnIndex(kind), shown);
+        };
+        stepper(s.cycle, RunColumnKind::Cycle);
+        stepper(s.soak, RunColumnKind::Soak);
     }
 }
 
