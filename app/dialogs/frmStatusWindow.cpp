@@ -6,6 +6,7 @@
 #include "core/AppServices.h"
 #include "ui/Modal.h"
 #include "ui/DialogParts.h"
+#include "ui/Guard.h"
 #include "ui/Twips.h"
 #include "ui/WaitCursor.h"
 #include "ui/Guard.h"
@@ -222,11 +223,8 @@ void frmStatusWindow::ProgramVerifStatusWindow(const std::shared_ptr<zam::cSyste
             m_services.boxes->msgBox(QStringLiteral("There are no programs running during the selected time."),
                                      MessageBoxes::OkOnly, MessageBoxes::Information, QStringLiteral("No Programs"));
         } else {
-            m_services.boxes->msgBox(QStringLiteral("A Verification violation '%1 [%2] occured. Verification aborted.")
-                                         .arg(e.description())
-                                         .arg(e.number()),
-                                     MessageBoxes::OkOnly, MessageBoxes::Critical,
-                                     QStringLiteral("Verification Aborted"));
+            ui::showError(*m_services.boxes, ui::BoxShape::RunAborted, QStringLiteral("Verification"), e,
+                          {MessageBoxes::Critical, QStringLiteral("Verification Aborted")});
         }
     }
 }

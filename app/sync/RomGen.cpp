@@ -1,6 +1,7 @@
 #include "sync/RomGen.h"
 
 #include "core/MessageBoxes.h"
+#include "ui/Guard.h"
 
 #include "zamcore/SeasonAdjust.h"
 #include "zamplatform/Numeric.h"
@@ -524,8 +525,7 @@ MapResult RomGen::guarded(const char* tag, WordList& words, Body body) const
         return {MapStatus::Refused, r.what};
     } catch (const zam::ZamError& e) {
         words.clear();
-        m_boxes.msgBox(QLatin1String(tag) + QString::number(e.number()) + QLatin1Char(' ') + e.description(),
-                       MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
+        ui::showError(m_boxes, ui::BoxShape::SourceNumber, QLatin1String(tag), e);
         return {MapStatus::Failed, {}};
     }
     words = std::move(result);
@@ -534,22 +534,22 @@ MapResult RomGen::guarded(const char* tag, WordList& words, Body body) const
 
 MapResult RomGen::Dax_ROMMap(WordList& words, int kind, const ROMParams& parameters) const
 {
-    return guarded("ROMGen.Dax_ROMMap ", words, [&](WordList& out) { return daxItem(out, kind, parameters); });
+    return guarded("ROMGen.Dax_ROMMap", words, [&](WordList& out) { return daxItem(out, kind, parameters); });
 }
 
 MapResult RomGen::KELVO_ROMMap(WordList& words, int kind, const ROMParams& parameters) const
 {
-    return guarded("ROMGen.KELVO_ROMMap ", words, [&](WordList& out) { return kelvoItem(out, kind, parameters); });
+    return guarded("ROMGen.KELVO_ROMMap", words, [&](WordList& out) { return kelvoItem(out, kind, parameters); });
 }
 
 MapResult RomGen::Vosk_ROMMap(WordList& words, int kind, const ROMParams& parameters) const
 {
-    return guarded("ROMGen.Vosk_ROMMap ", words, [&](WordList& out) { return voskItem(out, kind, parameters); });
+    return guarded("ROMGen.Vosk_ROMMap", words, [&](WordList& out) { return voskItem(out, kind, parameters); });
 }
 
 MapResult RomGen::JebCommand(WordList& words, int kind, const ROMParams& parameters) const
 {
-    return guarded("ROMGen.JebCommand ", words, [&](WordList& out) { return jebItem(out, kind, parameters); });
+    return guarded("ROMGen.JebCommand", words, [&](WordList& out) { return jebItem(out, kind, parameters); });
 }
 
 bool RomGen::hasMap(qint32 controllerType) { return controllerType >= 1 && controllerType <= 3; }

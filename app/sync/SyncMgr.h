@@ -136,7 +136,6 @@ private:
     std::shared_ptr<zam::cController> currentController() const;
     void assignInterface(const zam::cController& controller, bool asRemote);
     void trace(const QString& line) const;
-    void errorBox(const QString& operation, const QString& description) const;
     // Runs one buffer operation: true when it went through; a raised error shows the operation's
     // box and answers false.
     bool bufferStep(const QString& operation, const std::function<void()>& step) const;
