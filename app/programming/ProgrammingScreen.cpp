@@ -35,7 +35,6 @@
 #include <QGuiApplication>
 #include <QFrame>
 #include <QMouseEvent>
-#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -164,7 +163,7 @@ void ProgrammingScreen::buildPage()
         entry->setMessages(m_services.boxes.get(), m_services.texts.get());
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (m_filling || !item) return;
+        if (m_fill.filling() || !item) return;
         m_pressedChange = item;
         nodeClick(item);
     });
@@ -177,13 +176,13 @@ void ProgrammingScreen::buildPage()
         nodeClick(item);
     });
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
-        if (m_filling) return;
+        if (m_fill.filling()) return;
         ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tabProgramFunctions_Click"),
                     [&] { m_mgr->tabChosen(index); });
     });
     connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
         // A click on the tab already selected shows its panel again.
-        if (m_filling || index != m_tabs->currentIndex()) return;
+        if (m_fill.filling() || index != m_tabs->currentIndex()) return;
         ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tabProgramFunctions_Click"),
                     [&] { m_mgr->tabChosen(index); });
     });
@@ -239,7 +238,7 @@ void ProgrammingScreen::makePresenters()
     view.selectNode = [this](const QString& key) { selectNode(key); };
     view.tabsChanged = [this] { fillTabs(); };
     view.selectTab = [this](int index) {
-        const QScopedValueRollback filling(m_filling, true);
+        const ui::FillScope filling(m_fill);
         m_tabs->setCurrentIndex(index);
     };
     view.showPanel = [this](int panel) { showPanel(panel); };
@@ -515,7 +514,7 @@ void ProgrammingScreen::CommitPendingEdits()
 
 void ProgrammingScreen::fillTree()
 {
-    const QScopedValueRollback filling(m_filling, true);
+    const ui::FillScope filling(m_fill);
     const QSignalBlocker blocker(m_tree);
     m_tree->clear();
     const auto& nodes = m_mgr->nodes();
@@ -543,7 +542,7 @@ void ProgrammingScreen::fillTree()
 
 void ProgrammingScreen::selectNode(const QString& key)
 {
-    const QScopedValueRollback filling(m_filling, true);
+    const ui::FillScope filling(m_fill);
     const QSignalBlocker blocker(m_tree);
     QTreeWidgetItem* item = treeItem(key);
     m_tree->setCurrentItem(item);
@@ -564,7 +563,7 @@ QTreeWidgetItem* ProgrammingScreen::treeItem(const QString& key) const
 
 void ProgrammingScreen::fillTabs()
 {
-    const QScopedValueRollback filling(m_filling, true);
+    const ui::FillScope filling(m_fill);
     const QSignalBlocker blocker(m_tabs);
     while (m_tabs->count() > 0) m_tabs->removeTab(0);
     for (const ProgramTab& tab : m_mgr->tabs()) {
@@ -602,7 +601,7 @@ void ProgrammingScreen::treeMouse(QMouseEvent* event)
     QTreeWidgetItem* node = m_tree->itemAt(event->position().toPoint());
     if (node) {
         // Selected by the right click without opening its device.
-        const QScopedValueRollback filling(m_filling, true);
+        const ui::FillScope filling(m_fill);
         m_tree->setCurrentItem(node);
     }
     const QString key = node ? keyOf(node) : QStringLiteral("None");

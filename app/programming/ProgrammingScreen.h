@@ -16,6 +16,7 @@
 #include "scheduling/ScheduleMgr.h"
 
 #include "mainwindow/ScreenBase.h"
+#include "ui/FillScope.h"
 
 #include <QObject>
 #include <QPointer>
@@ -130,7 +131,7 @@ private:
     QPointer<programming::SchedulePanel> m_summary;
     int m_splitterLeft = -1;
     bool m_splitterDragging = false;
-    bool m_filling = false;
+    ui::FillState m_fill;
     QTreeWidgetItem* m_pressedChange = nullptr;
     QString m_timeFormatSetting;
     int m_SummaryEditKind = 0;

@@ -24,19 +24,6 @@ namespace zamo::programming {
 
 namespace {
 constexpr int kFiftyRule = 50;
-
-// A flag set for the length of a scope.
-class Raised {
-public:
-    explicit Raised(bool& flag) : m_flag(flag), m_kept(flag) { m_flag = true; }
-    ~Raised() { m_flag = m_kept; }
-    Raised(const Raised&) = delete;
-    Raised& operator=(const Raised&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_kept;
-};
 } // namespace
 
 HardwareMgr::HardwareMgr(Seams seams, HardwareView& view) : m_seams(std::move(seams)), m_view(view) {}
@@ -95,7 +82,7 @@ void HardwareMgr::FillHardwareTab(int level, qint32 deviceID)
 
 void HardwareMgr::FillSystemHardware()
 {
-    const Raised filling(m_filling);
+    const ui::FillScope filling(m_fill);
     const SystemHardwareFill fill = fillSystemHardware(system(), *m_seams.texts, m_seams.mayAdminister(false),
                                                        m_seams.verifyMode ? m_seams.verifyMode() : 0,
                                                        m_seams.daysToVerify ? m_seams.daysToVerify() : 0);
@@ -245,7 +232,7 @@ void HardwareMgr::TestModemPort()
 
 void HardwareMgr::ChangeVerify(bool on)
 {
-    if (m_filling) return;
+    if (m_fill.filling()) return;
     const int mode = on ? 1 : 0;
     if (zam::CVerifyMgr* verify = m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr) {
         verify->setRunVerify(on);
@@ -260,11 +247,11 @@ void HardwareMgr::ChangeVerify(bool on)
 
 void HardwareMgr::DaysToVerifyChanged(double value)
 {
-    if (m_filling) return;
+    if (m_fill.filling()) return;
     const int days = daysToVerifyFrom(value);
     if (days != value) {
         // The entry shows the value kept; its echo is this same value.
-        const Raised filling(m_filling);
+        const ui::FillScope filling(m_fill);
         m_view.setDaysToVerify(days);
     }
     if (m_seams.storeDaysToVerify && !m_seams.storeDaysToVerify(days))

@@ -7,6 +7,7 @@
 
 #include "HardwareContent.h"
 #include "programming/ProgramContent.h"
+#include "ui/FillScope.h"
 
 #include <functional>
 
@@ -150,7 +151,7 @@ private:
     int m_level = -1;
     qint32 m_deviceID = 0;
     bool m_ready = false;
-    bool m_filling = false;
+    ui::FillState m_fill;
     int m_syncPeriod = 0;
 };
 
