@@ -104,7 +104,7 @@ OverviewScreen::OverviewScreen(MainContext& context, AppServices& services)
              [] { return DatabaseUpkeep::databasePath(); }, overview::enginePrediction([&services] {
                  return overview::PredictionRun{services.system, services.verFunctions.get(), services.verifyMgr};
              }),
-             [&services] { return services.clock ? services.clock->now() : zam::DateTime::now(); }})
+             [&services] { return services.clock ? services.clock->now() : zam::DateTime::now(); }, services.busy})
 {
     if (services.clock) {
         overview::OverviewState state = m_mgr.state();
