@@ -1,7 +1,7 @@
 // The Analysis screen's day values over a small network with stored history in a temporary database
 // and a pinned clock: history before today, predictions from today on, the flow units of each, run
 // time, cost with its checks and write-back, the filters and the prediction's marks.
-#include "../overview/OverviewNetwork.h"
+#include "OverviewNetwork.h"
 #include "DbTestUtil.h"
 #include "HeldPrediction.h"
 #include "ScriptedBoxes.h"

@@ -20,7 +20,7 @@
 #include "reports/PrintOptionsDialog.h"
 #include "reports/frmPrintHomeOptions.h"
 #include "reports/RecordingSurface.h"
-#include "../reports/PrintTestSupport.h"
+#include "PrintTestSupport.h"
 
 #include <QAction>
 #include <QApplication>

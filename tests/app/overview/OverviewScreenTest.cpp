@@ -27,7 +27,7 @@
 #include "ui/Twips.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrintTarget.h"
-#include "../reports/PrintTestSupport.h"
+#include "PrintTestSupport.h"
 #include "TestOverviewPage.h"
 #include "zamcore/PredictedDays.h"
 #include "zamcore/CVerifyMgr.h"

@@ -1,7 +1,7 @@
 // The program put together: start-up on a program folder holding only the template reaches the
 // real main window, and every menu item and toolbar button whose routine exists reaches it and does
 // its job; the list window prints and previews through the print services.
-#include "../core/CoreFixture.h"
+#include "CoreFixture.h"
 #include "Routines.h"
 
 #include "core/CommReport.h"

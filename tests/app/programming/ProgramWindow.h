@@ -36,19 +36,14 @@
 
 namespace zamtest {
 
-// The settings store in memory; with keep false it loses every write (a store that fails).
-class MemoryStore : public zam::SettingsStore {
+// The program's settings store in memory; with keep false it loses every write (a store that fails).
+class MemoryStore : public zamo::MemorySettingsStore {
 public:
-    QString readString(const QString& key, const QString& name) const override { return m_values.value(key + '/' + name); }
     void writeString(const QString& key, const QString& name, const QString& value) override
     {
-        if (keep) m_values.insert(key + '/' + name, value);
+        if (keep) zamo::MemorySettingsStore::writeString(key, name, value);
     }
-    bool contains(const QString& key, const QString& name) const override { return m_values.contains(key + '/' + name); }
     bool keep = true;
-
-private:
-    QHash<QString, QString> m_values;
 };
 
 struct ProgramWindow {

@@ -3,7 +3,7 @@
 // boxes it expects, whether the program runs on, at which user level, and which entries of the two
 // folders (the program folder and the settings folder) may have changed; every other entry must
 // keep its kind, mode and bytes, and a database left in place must pass its integrity check.
-#include "../core/CoreFixture.h"
+#include "CoreFixture.h"
 #include "library/DbTestUtil.h"
 
 #include "core/DatabaseLock.h"

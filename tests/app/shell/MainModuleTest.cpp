@@ -1,4 +1,4 @@
-#include "../core/CoreFixture.h"
+#include "CoreFixture.h"
 #include "library/DbTestUtil.h"
 
 #include "core/DatabaseUpkeep.h"

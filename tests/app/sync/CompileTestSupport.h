@@ -6,6 +6,7 @@
 #include "ScriptedBoxes.h"
 
 #include "core/AppServices.h"
+#include "core/SettingsMgr.h"
 #include "sync/CompileReport.h"
 #include "sync/RomGen.h"
 #include "sync/SyncCommands.h"
@@ -40,25 +41,6 @@ inline zamo::WordList wordsOf(const Nibbles& nibbles)
     return w;
 }
 
-// Settings held in memory.
-class MapSettings : public zam::SettingsStore {
-public:
-    QString readString(const QString& key, const QString& valueName) const override
-    {
-        return m_values.value(key + QLatin1Char('/') + valueName);
-    }
-    void writeString(const QString& key, const QString& valueName, const QString& value) override
-    {
-        m_values.insert(key + QLatin1Char('/') + valueName, value);
-    }
-    bool contains(const QString& key, const QString& valueName) const override
-    {
-        return m_values.contains(key + QLatin1Char('/') + valueName);
-    }
-
-private:
-    QMap<QString, QString> m_values;
-};
 
 struct ReportRow {
     QString device, deviceType, message;

@@ -1,7 +1,7 @@
 // The results chart's builders on the chart model (which keeps every row, bar and style handed to
 // it): violation bars, window bars, the program walk of the Site and Controller reports, the System
 // and Program reports, and the caught errors.
-#include "../overview/OverviewNetwork.h"
+#include "OverviewNetwork.h"
 #include "ModelInternals.h"
 
 #include "core/MessageBoxes.h"

@@ -1,5 +1,9 @@
 #pragma once
 
+// The shell's run context for tests (settings and password files of their own, scripted boxes, a
+// fixed clock) and the English texts of the shell, shared by every folder that starts the program's
+// shell or its windows.
+
 #include "ScriptedBoxes.h"
 #include "TestEnvironment.h"
 

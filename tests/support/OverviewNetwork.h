@@ -1,6 +1,7 @@
 #pragma once
 
-// A small network for the Overview's tests, built through the library's public API:
+// A small network for the tests of the Overview and of the screens that show its watering (Analysis,
+// verification), built through the library's public API:
 //   system "Green Valley" (ID 1)
 //   site (01) North, sitEID 10
 //     site interface CON100 (model 0), freeze sensor 1 reporting only
@@ -12,6 +13,8 @@
 //   site (03) East, sitEID 100000, only its site interface CON300
 // Station IDs follow one counter from 1: Lawn 1-4, Beds 5-6, Orchard 7-9; each is named "Valve" and
 // its local number.
+
+#include "NetworkBuilder.h"
 
 #include "core/TextProvider.h"
 #include "zamcore/Controllers.h"
@@ -29,9 +32,7 @@
 
 namespace zamtest {
 
-struct OverviewNetwork {
-    std::shared_ptr<zam::cSystem> system = std::make_shared<zam::cSystem>();
-    qint32 progID = 1, stationID = 1, runTimeID = 1, startTimeID = 1;
+struct OverviewNetwork : NetworkBuilder {
 
     OverviewNetwork()
     {
@@ -50,25 +51,16 @@ struct OverviewNetwork {
         hub(300, 100000);
     }
 
-    std::shared_ptr<zam::cSite> site(qint32 id, qint32 localID, const QString& name)
-    {
-        return system->Sites()->AddDefault(1, localID, id, name, zam::eHardwireComm);
-    }
-    std::shared_ptr<zam::cController> hub(qint32 id, qint32 siteID)
-    {
-        zam::EnumControllerType type = zam::eNoController;
-        return system->Controllers()->AddEmptySiteInterface(id, siteID, 1, type);
-    }
+    std::shared_ptr<zam::cSite> site(qint32 id, qint32 localID, const QString& name) { return addSite(id, localID, name); }
+    std::shared_ptr<zam::cController> hub(qint32 id, qint32 siteID) { return addSiteInterface(id, siteID); }
+    // Its stations named "Valve" and their number.
     std::shared_ptr<zam::cController> controller(qint32 id, qint32 siteID, qint32 localID, zam::EnumControllerType type,
                                                  const QString& name, qint16 stations)
     {
-        auto c = system->Controllers()->AddDefault(id, siteID, localID, type, 3, stations, 4, progID, stationID,
-                                                   runTimeID, startTimeID);
-        c->setControllerName(name);
+        auto c = addController(id, siteID, localID, type, name, stations);
         for (const auto& st : *c->Stations()) st->setStationName(QStringLiteral("Valve %1").arg(st->LocalID()));
         return c;
     }
-    std::shared_ptr<zam::cController> con(qint32 id) const { return system->Controllers()->byID(id); }
 
     // Lawn's program A waters every day from `start`: stations 1 to 3 for 25 minutes each, one after
     // the other, at 10 a minute (from 11:30 PM: 23:30, 23:55 and 00:20, the run ending at 00:45).
@@ -88,7 +80,6 @@ struct OverviewNetwork {
             st->setWaterFlowUnits(1);
         }
     }
-    std::shared_ptr<zam::cSite> sit(qint32 id) const { return system->Sites()->byID(id); }
 };
 
 // The English texts the Overview's rows use.
