@@ -201,7 +201,7 @@ TEST_F(Menus, administratorItems_byUserLevel)
             (c.menus.*k.builder)();
             c.ctx.boxes->verify();
             EXPECT_EQ(c.rec.calls.join('|'), refused ? QString() : QString::fromLatin1(k.call))
-                << k.call << " at level " << level;
+                << k.call << (level == zamo::Privilege::User ? " as a user" : " as administrator");
         }
     }
 }

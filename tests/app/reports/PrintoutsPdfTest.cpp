@@ -3,6 +3,7 @@
 // numbers in the region's decimal sign. The files are also copied to the temporary folder's
 // "zamo-printouts" for a look at their pages.
 #include "ConfigNetwork.h"
+#include "HeldPrediction.h"
 #include "PdfLayout.h"
 
 #include "home/HomePrint.h"
@@ -202,7 +203,8 @@ TEST_F(PrintoutsPdfTest, irrigationSummary_longTextsWrapInsideThePage)
     overview::SummaryOptions options;
     options.startDate = options.endDate = day;
     const QString file = print(QStringLiteral("irrigation-summary.pdf"), [&](PrinterSurface& out) {
-        overview::PrintSystemIrrigationSummary(out, *net.system, *texts, options);
+        // The events filed above stand for the prediction; today is the printed day.
+        overview::PrintSystemIrrigationSummary(out, *net.system, *texts, options, zamtest::heldPrediction(net.system), day);
     });
     const QStringList pages = zamtest::pdfPages(file);
     ASSERT_EQ(pages.size(), 1);

@@ -366,7 +366,7 @@ const Case kCases[] = {
          s.sql(QStringLiteral("UPDATE Controllers SET UpdateDate = 'yesterday-ish'"));
      },
      {{1101, {QStringLiteral("Controllers"), QStringLiteral("UpdateDate"), QStringLiteral("yesterday-ish")}}}, false,
-     0, {kLog}, {}},
+     kUser, {kLog}, {}},
     {"negativeStationCount_refusedNamingIt",
      [](StartCase& s) {
          s.network();

@@ -595,7 +595,7 @@ TEST_F(SyncRunTest, everyFieldCommand_refusesWithoutTheAdministratorLevel)
     int asked = 0;
     services.hasPrivilege = [&](zamo::Privilege required, bool showMessage) {
         ++asked;
-        EXPECT_GE(required, 1);
+        EXPECT_EQ(required, zamo::Privilege::Administrator);
         EXPECT_TRUE(showMessage);
         return false;
     };
