@@ -190,7 +190,12 @@ void BM_AnalysisOpenWholeNetwork(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         zamo::analysis::AnalysisData data = n.analysis();
-        total = data.plot(r).total();
+        const auto plot = data.plot(r);
+        if (!plot) {
+            state.SkipWithError("the plot was refused");
+            break;
+        }
+        total = plot->total();
     }
     state.counters["water"] = total;
     finish(state, n);
