@@ -41,6 +41,26 @@ inline zamo::WordList wordsOf(const Nibbles& nibbles)
     return w;
 }
 
+// Settings held in memory, every value read whole (unlike the program's memory store, which
+// refuses an overlong value as its settings file does), for the device names the runs set up.
+class MapSettings : public zam::SettingsStore {
+public:
+    QString readString(const QString& key, const QString& valueName) const override
+    {
+        return m_values.value(key + QLatin1Char('/') + valueName);
+    }
+    void writeString(const QString& key, const QString& valueName, const QString& value) override
+    {
+        m_values.insert(key + QLatin1Char('/') + valueName, value);
+    }
+    bool contains(const QString& key, const QString& valueName) const override
+    {
+        return m_values.contains(key + QLatin1Char('/') + valueName);
+    }
+
+private:
+    QMap<QString, QString> m_values;
+};
 
 struct ReportRow {
     QString device, deviceType, message;

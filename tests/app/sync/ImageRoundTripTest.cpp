@@ -107,7 +107,7 @@ protected:
         });
     }
 
-    std::shared_ptr<zamo::MemorySettingsStore> settings = std::make_shared<zamo::MemorySettingsStore>();
+    std::shared_ptr<MapSettings> settings = std::make_shared<MapSettings>();
     simsi::PtySiteInterface sim;
     RecordingReport report;
 };

@@ -522,7 +522,7 @@ TEST_F(CompileTest, timeFormatSetting_comesFromTheSettingsUnlessSet)
         EXPECT_EQ(buffers.data.at(0).back(), zamo::ROMData(256, 7)); // the first clock word goes last
         EXPECT_EQ(buffers.data.at(0)[10], zamo::ROMData(478, 0));
     }
-    auto settings = std::make_shared<zamo::MemorySettingsStore>();
+    auto settings = std::make_shared<MapSettings>();
     settings->writeString(QStringLiteral("Settings"), QStringLiteral("TimeFormat"), QStringLiteral("1"));
     services.settings = settings;
     zamo::SyncCommands cmd(services, buffers, &report);

@@ -45,7 +45,7 @@ protected:
         if (sim) sim->stop();
     }
 
-    std::shared_ptr<zamo::MemorySettingsStore> settings = std::make_shared<zamo::MemorySettingsStore>();
+    std::shared_ptr<MapSettings> settings = std::make_shared<MapSettings>();
     std::unique_ptr<simsi::PtySiteInterface> sim;
     RecordingReport report;
 };

@@ -206,7 +206,7 @@ protected:
     }
     QString T(int n) const { return englishTexts->text(n); }
 
-    std::shared_ptr<zamo::MemorySettingsStore> settings = std::make_shared<zamo::MemorySettingsStore>();
+    std::shared_ptr<MapSettings> settings = std::make_shared<MapSettings>();
     std::shared_ptr<zamo::MemoryCommLog> log = std::make_shared<zamo::MemoryCommLog>();
     std::shared_ptr<zamo::TextProvider> englishTexts;
     std::unique_ptr<simsi::PtySiteInterface> sim;

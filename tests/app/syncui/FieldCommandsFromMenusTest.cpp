@@ -157,7 +157,7 @@ protected:
 
     Components c;
     simsi::PtySiteInterface sim;
-    std::shared_ptr<zamo::MemorySettingsStore> settings = std::make_shared<zamo::MemorySettingsStore>();
+    std::shared_ptr<MapSettings> settings = std::make_shared<MapSettings>();
     std::unique_ptr<zamo::SyncModule> module;
     std::shared_ptr<zam::cController> vosk;
     std::map<QString, std::function<void(QDialog&)>> drivers;

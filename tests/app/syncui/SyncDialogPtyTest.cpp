@@ -91,7 +91,7 @@ protected:
     }
 
     simsi::PtySiteInterface sim;
-    std::shared_ptr<zamo::MemorySettingsStore> settings = std::make_shared<zamo::MemorySettingsStore>();
+    std::shared_ptr<MapSettings> settings = std::make_shared<MapSettings>();
     std::shared_ptr<zamo::TextProvider> english;
     std::unique_ptr<zamo::SyncModule> module;
     zamo::frmSyncDialogBox* dialog = nullptr;
