@@ -97,7 +97,8 @@ bool PasswordMgr::SetPassword(AppServices& services, const QString& password, co
         ShowWarningBox(services, services.T(1007));
         return false;
     }
-    if (kind == PasswordKind::Administrator) m_admin = PasswordDigest::make(normalized(password), m_iterations);
+    if (kind == PasswordKind::Administrator)
+        m_admin = PasswordDigest::make(normalized(password), m_iterations);
     else setBypassOn(IsBypassWord(password));
     return true;
 }

@@ -172,9 +172,9 @@ zam::SettingsStore::WholeValue ReadComPortDevice(const zam::SettingsStore& store
 bool SettingsKeyExists(const AppServices& services)
 {
     const zam::SettingsStore& store = *services.settings;
-    for (const Setting setting : {Setting::Language, Setting::VerifyMode, Setting::DaysToVerify, Setting::DateFormat,
-                                  Setting::TimeFormat, Setting::SortMode, Setting::WaterFlow, Setting::ToolbarText,
-                                  Setting::BaudRate}) {
+    for (const Setting setting :
+         {Setting::Language, Setting::VerifyMode, Setting::DaysToVerify, Setting::DateFormat, Setting::TimeFormat,
+          Setting::SortMode, Setting::WaterFlow, Setting::ToolbarText, Setting::BaudRate}) {
         if (store.contains(kSettings, settingName(setting))) return true;
     }
     return false;
@@ -308,8 +308,8 @@ bool RepairRegistry(AppServices& services)
     // there is never rewritten by the repair of the settings.
     const bool security = SecurityKeyExists(services) || writeMissingSecurity(services);
     ensureStoreFolder(*services.settings);
-    const bool settings = WriteSetting(*services.settings, Setting::Language,
-                                       QString::number(services.settingsMgr->LanguageSetting()));
+    const bool settings =
+        WriteSetting(*services.settings, Setting::Language, QString::number(services.settingsMgr->LanguageSetting()));
     if (security && settings) return SaveSettings(services);
     ShowErrorBox(services, kRepairProblem);
     return false;
@@ -329,11 +329,11 @@ SettingsChoices SettingsChoices::current(const SettingsMgr& settings)
 QString languageChangeMessage(int language)
 {
     switch (language) {
-    case 0: return QStringLiteral("The language change to English will take place after the Zamo is restarted.");
-    case 1: return QStringLiteral("Pour rendre le changement à la langue française, redémarrez Zamo.");
-    case 2: return QStringLiteral("Per rendere effettiva l'impostazione della lingua italiana, riavviare Zamo.");
-    case 3: return QStringLiteral("Die deutsche Sprachführung wird nach dem Neustart von Zamo aktiviert.");
-    case 4: return QStringLiteral("La versión en Español se activará después de reiniciar el Zamo.");
+    case 0: return QStringLiteral("Zamo will switch to English the next time it starts.");
+    case 1: return QStringLiteral("Zamo passera au français à son prochain démarrage.");
+    case 2: return QStringLiteral("Zamo passerà all'italiano al prossimo avvio.");
+    case 3: return QStringLiteral("Zamo wechselt beim nächsten Start auf Deutsch.");
+    case 4: return QStringLiteral("Zamo cambiará a español la próxima vez que se inicie.");
     default: return {};
     }
 }

@@ -2,8 +2,8 @@
 
 #include "HomeKeys.h"
 
-#include "core/MessageBoxes.h"
 #include "core/GlobalValues.h"
+#include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
 #include "ui/Guard.h"
 

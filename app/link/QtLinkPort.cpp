@@ -61,8 +61,7 @@ QtLinkPort::Device QtLinkPort::device(int portNumber) const
     if (portNumber < 1 || portNumber > 8)
         return d;
     zam::SettingsStore::WholeValue stored;
-    if (m_settings)
-        stored = RegistryMgr::ReadComPortDevice(*m_settings, portNumber);
+    if (m_settings) stored = RegistryMgr::ReadComPortDevice(*m_settings, portNumber);
     if (!stored.present) {
         d.path = QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);
         return d;
@@ -87,8 +86,7 @@ QString QtLinkPort::devicePath(int portNumber) const
 void QtLinkPort::refuse(const Device& d, LinkPortError::Kind kind, LinkPortError::DeviceFault fault,
                         const QString& description, int portNumber)
 {
-    if (d.fromSetting)
-        throw LinkPortError{kind, description, fault, comPortDeviceName(portNumber), d.value};
+    if (d.fromSetting) throw LinkPortError{kind, description, fault, comPortDeviceName(portNumber), d.value};
     throw LinkPortError{kind, description};
 }
 

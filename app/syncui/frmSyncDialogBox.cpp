@@ -79,7 +79,10 @@ void frmSyncDialogBox::activateRun()
     if (isVisible() && !m_finished) DisplayReportButton();
 }
 
-bool frmSyncDialogBox::running() const { return m_services.busy->holders().contains(kDialogRun); }
+bool frmSyncDialogBox::running() const
+{
+    return m_services.busy->holders().contains(kDialogRun);
+}
 
 void frmSyncDialogBox::StartAnimation() { m_panel->startAnimation(); }
 
@@ -140,7 +143,8 @@ void frmSyncDialogBox::unloadDialog()
 void frmSyncDialogBox::closeEvent(QCloseEvent* event)
 {
     // The window has no close box; while a run goes on it stays.
-    if (running()) event->ignore();
+    if (running())
+        event->ignore();
     else QDialog::closeEvent(event);
 }
 

@@ -34,8 +34,8 @@ struct NetworkBuilder {
     // A named controller with the library's defaults: its programs, stations and four start times
     // numbered on from the counters.
     std::shared_ptr<zam::cController> addController(qint32 id, qint32 siteID, qint32 localID,
-                                                    zam::EnumControllerType type, const QString& name,
-                                                    qint16 stations, int programs = 3)
+                                                    zam::EnumControllerType type, const QString& name, qint16 stations,
+                                                    int programs = 3)
     {
         auto c = system->Controllers()->AddDefault(id, siteID, localID, type, programs, stations, 4, progID, stationID,
                                                    runTimeID, startTimeID);

@@ -51,7 +51,10 @@ struct OverviewNetwork : NetworkBuilder {
         hub(300, 100000);
     }
 
-    std::shared_ptr<zam::cSite> site(qint32 id, qint32 localID, const QString& name) { return addSite(id, localID, name); }
+    std::shared_ptr<zam::cSite> site(qint32 id, qint32 localID, const QString& name)
+    {
+        return addSite(id, localID, name);
+    }
     std::shared_ptr<zam::cController> hub(qint32 id, qint32 siteID) { return addSiteInterface(id, siteID); }
     // Its stations named "Valve" and their number.
     std::shared_ptr<zam::cController> controller(qint32 id, qint32 siteID, qint32 localID, zam::EnumControllerType type,
@@ -85,19 +88,41 @@ struct OverviewNetwork : NetworkBuilder {
 // The English texts the Overview's rows use.
 inline std::shared_ptr<zamo::MapTextProvider> overviewTexts()
 {
-    return std::make_shared<zamo::MapTextProvider>(QHash<int, QString>{
-        {164, QStringLiteral("Special Event Notes ")}, {180, QStringLiteral("Site")}, {181, QStringLiteral("Controller")},
-        {142, QStringLiteral("Station")}, {579, QStringLiteral("Start Date")}, {143, QStringLiteral("Start Time")},
-        {149, QStringLiteral("End Time")}, {524, QStringLiteral("Run Time (HH:MM)")}, {139, QStringLiteral("Description")},
-        {624, QStringLiteral("Total water flow")}, {288, QStringLiteral("NA")}, {996, QStringLiteral("Total")},
-        {997, QStringLiteral("ALL")}, {998, QStringLiteral("Global Non WW")}, {724, QStringLiteral("Global Sensor")},
-        {363, QStringLiteral("Program A")}, {362, QStringLiteral("Program B")}, {361, QStringLiteral("Program C")},
-        {360, QStringLiteral("Program D")}, {266, QStringLiteral("Never")}, {228, QStringLiteral("Weekly")},
-        {227, QStringLiteral("Monthly")}, {226, QStringLiteral("Yearly")}, {890, QStringLiteral("Once")},
-        {659, QStringLiteral("Daily")}, {950, QStringLiteral("Report only")}, {951, QStringLiteral("Shutdown controller")},
-        {952, QStringLiteral("Shutdown site")}, {897, QStringLiteral("Sensor 1 alarm")}, {898, QStringLiteral("Sensor 2 alarm")},
-        {899, QStringLiteral("Sensor 3 alarm")},
-        {894, QStringLiteral("Sensor 1 closed")}, {895, QStringLiteral("Sensor 2 closed")}, {896, QStringLiteral("Sensor 3 closed")}, {1044, QStringLiteral("Unknown alarm")}});
+    return std::make_shared<zamo::MapTextProvider>(QHash<int, QString>{{164, QStringLiteral("Special Event Notes ")},
+                                                                       {180, QStringLiteral("Site")},
+                                                                       {181, QStringLiteral("Controller")},
+                                                                       {142, QStringLiteral("Station")},
+                                                                       {579, QStringLiteral("Start Date")},
+                                                                       {143, QStringLiteral("Start Time")},
+                                                                       {149, QStringLiteral("End Time")},
+                                                                       {524, QStringLiteral("Run Time (HH:MM)")},
+                                                                       {139, QStringLiteral("Description")},
+                                                                       {624, QStringLiteral("Total water flow")},
+                                                                       {288, QStringLiteral("NA")},
+                                                                       {996, QStringLiteral("Total")},
+                                                                       {997, QStringLiteral("ALL")},
+                                                                       {998, QStringLiteral("Global Non WW")},
+                                                                       {724, QStringLiteral("Global Sensor")},
+                                                                       {363, QStringLiteral("Program A")},
+                                                                       {362, QStringLiteral("Program B")},
+                                                                       {361, QStringLiteral("Program C")},
+                                                                       {360, QStringLiteral("Program D")},
+                                                                       {266, QStringLiteral("Never")},
+                                                                       {228, QStringLiteral("Weekly")},
+                                                                       {227, QStringLiteral("Monthly")},
+                                                                       {226, QStringLiteral("Yearly")},
+                                                                       {890, QStringLiteral("Once")},
+                                                                       {659, QStringLiteral("Daily")},
+                                                                       {950, QStringLiteral("Report only")},
+                                                                       {951, QStringLiteral("Shutdown controller")},
+                                                                       {952, QStringLiteral("Shutdown site")},
+                                                                       {897, QStringLiteral("Sensor 1 alarm")},
+                                                                       {898, QStringLiteral("Sensor 2 alarm")},
+                                                                       {899, QStringLiteral("Sensor 3 alarm")},
+                                                                       {894, QStringLiteral("Sensor 1 closed")},
+                                                                       {895, QStringLiteral("Sensor 2 closed")},
+                                                                       {896, QStringLiteral("Sensor 3 closed")},
+                                                                       {1044, QStringLiteral("Unknown alarm")}});
 }
 
 } // namespace zamtest

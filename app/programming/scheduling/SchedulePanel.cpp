@@ -117,7 +117,7 @@ void SchedulePanel::build()
     m_mvHeading = label(this, "lblSummaryMasterValve", true, Shade::Grey, true, Qt::AlignCenter);
     m_cycleHeading = label(this, "lblSummaryCycleTime", true, Shade::Grey, true, Qt::AlignCenter);
     m_soakHeading = label(this, "lblSummarySoakTime", true, Shade::Grey, true, Qt::AlignCenter);
-    m_minutes = label(this, "lblMinutes", false, Shade::Window, false, Qt::AlignCenter);
+    m_minutes = label(this, "lblMinutes", false, Shade::Grey, true, Qt::AlignCenter);
     m_totalCaption = label(this, "lblSummaryTotal", false, Shade::Window, false, Qt::AlignRight | Qt::AlignVCenter);
     m_effectiveCaption = label(this, "lblEffectiveTotal", false, Shade::Window, false, Qt::AlignRight | Qt::AlignVCenter);
     for (int i = 0; i < 4; ++i) {
@@ -506,7 +506,8 @@ void SchedulePanel::editorClosed()
     const EditorKind was = m_open;
     m_open = EditorKind::None;
     // Closing a start time orders the program's slots (not while a new controller is laid out).
-    if (was == EditorKind::StartTime && !m_fill.filling()) guarded("txtStartTimeEntry_LostFocus", [&] { m_mgr->EndStartTimeEdit(); });
+    if (was == EditorKind::StartTime && !m_fill.filling())
+        guarded("txtStartTimeEntry_LostFocus", [&] { m_mgr->EndStartTimeEdit(); });
 }
 
 void SchedulePanel::endEditor(bool commit)

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-using zamtest::BoxKind;
-using zamtest::CoreServices;
 using zamo::MessageBoxes;
 using zamo::PasswordMgr;
 using zamo::Privilege;
+using zamtest::BoxKind;
+using zamtest::CoreServices;
 
 namespace {
 constexpr Privilege kAdmin = Privilege::Administrator;
@@ -68,10 +68,10 @@ TEST(PasswordMgr, checkLogin_table)
         {"TORVY00", kUser, false, nullptr, kAdmin}, // trailing zeros of a short password count as padding
         {"KWELDY", kUser, false, nullptr, kAdmin},  // the bypass word, bypass off
         {"KWELDY", kUser, false, "GARDEN7", kAdmin},
-        {"WRONG", kAdmin, true, nullptr, kUser},    // a wrong password lowers an administrator
+        {"WRONG", kAdmin, true, nullptr, kUser}, // a wrong password lowers an administrator
         {"GARDEN7", kUser, false, "GARDEN7", kAdmin},
-        {"TORVY", kUser, false, "GARDEN7", kUser},  // the default no longer works once changed
-        {"TORVY", kAdmin, false, "", kUser},        // an empty stored value is passed only by the bypass word
+        {"TORVY", kUser, false, "GARDEN7", kUser}, // the default no longer works once changed
+        {"TORVY", kAdmin, false, "", kUser},       // an empty stored value is passed only by the bypass word
         {"KWELDY", kUser, false, "", kAdmin},
     };
     for (const Case& tc : cases) {

@@ -209,11 +209,11 @@ TEST(SettingsMgr, eachSetting_isStoredUnderItsName_andAWriteThatIsLostSaysSo)
         zamo::Setting setting;
         const char* name;
     } cases[] = {
-        {zamo::Setting::Language, "Language"},       {zamo::Setting::VerifyMode, "VerifyMode"},
-        {zamo::Setting::DaysToVerify, "DaysToVerify"}, {zamo::Setting::DateFormat, "DateFormat"},
-        {zamo::Setting::TimeFormat, "TimeFormat"},   {zamo::Setting::SortMode, "SortMode"},
+        {zamo::Setting::Language, "Language"},          {zamo::Setting::VerifyMode, "VerifyMode"},
+        {zamo::Setting::DaysToVerify, "DaysToVerify"},  {zamo::Setting::DateFormat, "DateFormat"},
+        {zamo::Setting::TimeFormat, "TimeFormat"},      {zamo::Setting::SortMode, "SortMode"},
         {zamo::Setting::WaterFlow, "WaterFlowSetting"}, {zamo::Setting::ToolbarText, "ToolbarText"},
-        {zamo::Setting::BaudRate, "BaudRate"},       {zamo::Setting::WebSite, "WebSite"},
+        {zamo::Setting::BaudRate, "BaudRate"},          {zamo::Setting::WebSite, "WebSite"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

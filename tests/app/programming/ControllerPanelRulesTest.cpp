@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace zamo::programming;
+using zamo::Level;
 using zamtest::BoxKind;
 using zamo::MessageBoxes;
 
@@ -130,7 +131,7 @@ struct Panel {
     }
     void show(qint32 controllerID)
     {
-        hardware->FillHardwareTab(kControllerLevel, controllerID);
+        hardware->FillHardwareTab({Level::Controller, controllerID});
     }
     void clearMarks()
     {
@@ -322,7 +323,7 @@ TEST(ControllerPanel, modelChange_voskOf16ToKelvoOf6_andEveryWayOut)
         EXPECT_EQ(program->RunTimes()->count(), 6);
     }
     ASSERT_EQ(c->Stations()->count(), 6);
-    EXPECT_EQ(c->Stations()->Item(1)->StationName(), "Station01");
+    EXPECT_EQ(c->Stations()->Item(1)->StationName(), p.net.system->Controllers()->DefaultStationName(1));
     EXPECT_EQ(c->ControllerName(), "Sixteen");
     EXPECT_FLOAT_EQ(c->WaterFlowSingle(), 30.f);
     EXPECT_EQ(c->ValveDelay(), 45);
@@ -389,15 +390,22 @@ TEST(ControllerPanel, stationEdits_table)
         int box;
     } cases[] = {
         {"typed 3", 0, 2.5f, 1, kAdmin, [](ControllerMgr& m) { m.EditStationFlow(3); }, 3.f, 1, true, true, 0},
-        {"typed the same", 0, 2.5f, 1, kAdmin, [](ControllerMgr& m) { m.EditStationFlow(2.5); }, 2.5f, 1, true, false, 0},
+        {"typed the same", 0, 2.5f, 1, kAdmin, [](ControllerMgr& m) { m.EditStationFlow(2.5); }, 2.5f, 1, true, false,
+         0},
         {"GPH", 0, 2.5f, 1, kAdmin, [](ControllerMgr& m) { m.ChangeStationFlowUnit(1); }, 150.f, 2, true, true, 0},
         {"GPM", 0, 150.f, 2, kAdmin, [](ControllerMgr& m) { m.ChangeStationFlowUnit(0); }, 2.5f, 1, true, true, 0},
-        {"GPM chosen again", 0, 2.5f, 1, kAdmin, [](ControllerMgr& m) { m.ChangeStationFlowUnit(0); }, 2.5f, 1, false, false, 0},
-        {"cubic metres", 2, 2.5f, 5, kAdmin, [](ControllerMgr& m) { m.ChangeStationFlowUnit(0); }, 2.5f, 0, false, false, 0},
-        {"master valve off", 0, 2.5f, 1, kAdmin, [](ControllerMgr& m) { m.EditStationMasterValve(false); }, 2.5f, 1, true, false, 0},
-        {"a normal user types", 0, 2.5f, 1, kUser, [](ControllerMgr& m) { m.EditStationFlow(9); }, 2.5f, 1, false, false, 734},
-        {"a normal user's master valve", 0, 2.5f, 1, kUser, [](ControllerMgr& m) { m.EditStationMasterValve(false); }, 2.5f, 1, false, false, 734},
-        {"a normal user's name", 0, 2.5f, 1, kUser, [](ControllerMgr& m) { m.EditStationName("Mine"); }, 2.5f, 1, false, false, 734},
+        {"GPM chosen again", 0, 2.5f, 1, kAdmin, [](ControllerMgr& m) { m.ChangeStationFlowUnit(0); }, 2.5f, 1, false,
+         false, 0},
+        {"cubic metres", 2, 2.5f, 5, kAdmin, [](ControllerMgr& m) { m.ChangeStationFlowUnit(0); }, 2.5f, 0, false,
+         false, 0},
+        {"master valve off", 0, 2.5f, 1, kAdmin, [](ControllerMgr& m) { m.EditStationMasterValve(false); }, 2.5f, 1,
+         true, false, 0},
+        {"a normal user types", 0, 2.5f, 1, kUser, [](ControllerMgr& m) { m.EditStationFlow(9); }, 2.5f, 1, false,
+         false, 734},
+        {"a normal user's master valve", 0, 2.5f, 1, kUser, [](ControllerMgr& m) { m.EditStationMasterValve(false); },
+         2.5f, 1, false, false, 734},
+        {"a normal user's name", 0, 2.5f, 1, kUser, [](ControllerMgr& m) { m.EditStationName("Mine"); }, 2.5f, 1, false,
+         false, 734},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

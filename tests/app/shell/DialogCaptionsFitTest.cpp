@@ -1,11 +1,10 @@
 // The program's dialogs with its own text tables in each of its five languages: every caption fits
 // its control. With ZAMO_SCREENSHOTS set to a folder, each dialog is also saved there as a picture.
-#include "CoreFixture.h"
 #include "CaptionsFit.h"
+#include "CoreFixture.h"
 
 #include "core/CommReport.h"
 #include "core/ResourceTexts.h"
-#include "dialogs/AutoVerification.h"
 #include "dialogs/CommandDialogs.h"
 #include "dialogs/NoteDialogs.h"
 #include "dialogs/frmDisplayList.h"
@@ -18,6 +17,7 @@
 #include "sync/SyncMgr.h"
 #include "syncui/frmCommProgress.h"
 #include "syncui/frmSyncDialogBox.h"
+#include "verification/frmVerifyReminder.h"
 
 #include "zamcore/cSystem.h"
 

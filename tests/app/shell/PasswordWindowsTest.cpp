@@ -39,8 +39,8 @@ TEST(frmLogin, table)
         bool closes;
         zamo::Privilege level;
     } cases[] = {
-        {"torvy", 1008, true, kAdmin},  {"TORVY", 1008, true, kAdmin}, {"kweldy", 1008, true, kAdmin},
-        {"guess", 1009, true, kUser},   {"", 1004, false, kAdmin},     {"ab!c", 1006, false, kAdmin},
+        {"torvy", 1008, true, kAdmin}, {"TORVY", 1008, true, kAdmin}, {"kweldy", 1008, true, kAdmin},
+        {"guess", 1009, true, kUser},  {"", 1004, false, kAdmin},     {"ab!c", 1006, false, kAdmin},
     };
     for (const Case& tc : cases) {
         Windows w;

@@ -10,13 +10,13 @@
 #include "core/ResourceTexts.h"
 #include "core/SettingsMgr.h"
 #include "dialogs/DialogBoxMgr.h"
-#include "zamcore/CVerifyMgr.h"
-#include "zamcore/cVerFunctions.h"
 #include "link/LinkControls.h"
 #include "link/QtLinkPort.h"
 #include "sync/SyncMgr.h"
 #include "syncui/SyncOperations.h"
 #include "syncui/frmSyncDialogBox.h"
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/cVerFunctions.h"
 
 #include "PtySiteInterface.h"
 

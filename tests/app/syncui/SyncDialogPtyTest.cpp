@@ -5,18 +5,18 @@
 
 #include "core/CommLog.h"
 #include "core/CommReport.h"
-#include "dialogs/DialogBoxMgr.h"
 #include "core/ResourceTexts.h"
 #include "core/SettingsMgr.h"
+#include "dialogs/DialogBoxMgr.h"
 #include "link/LinkControls.h"
 #include "link/QtLinkPort.h"
 #include "sync/FieldCommands.h"
 #include "sync/SyncMgr.h"
-#include "zamcore/CVerifyMgr.h"
-#include "zamcore/cVerFunctions.h"
 #include "syncui/QtSyncWindows.h"
 #include "syncui/SyncOperations.h"
 #include "syncui/frmSyncDialogBox.h"
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/cVerFunctions.h"
 
 #include "PtySiteInterface.h"
 
@@ -104,7 +104,7 @@ TEST_F(SyncDialogPtyTest, aSiteSynchronization_runsInTheDialog_andEndsWithItsOk)
 {
     if (IsSkipped()) return;
     boxes->expectBox(BoxKind::Standard, 811, zamo::MessageBoxes::Ok);
-    module->commands().SyncSiteFull();
+    module->commands().SyncSiteFull(1);
     for (int local = 2; local <= 5; ++local) EXPECT_EQ(transfers(local), 1) << local;
     EXPECT_EQ(hubAtEnd, english->text(840));
     EXPECT_TRUE(visibleAtEnd); // offered its report and OK
@@ -127,7 +127,7 @@ TEST_F(SyncDialogPtyTest, cancelClickedHalfWay_stopsTheRun_andOpensTheReport)
         }
     });
     poll.start(1);
-    module->commands().SyncSiteFull();
+    module->commands().SyncSiteFull(1);
     EXPECT_TRUE(clicked);
     EXPECT_EQ(transfers(2), 1);
     EXPECT_EQ(transfers(4), 0);

@@ -6,21 +6,21 @@
 
 #include "core/AppServices.h"
 #include "core/CommReport.h"
-#include "dialogs/DialogBoxMgr.h"
 #include "core/ResourceTexts.h"
 #include "core/SettingsMgr.h"
+#include "dialogs/DialogBoxMgr.h"
+#include "dialogs/frmDisplayList.h"
 #include "link/LinkControls.h"
 #include "link/QtLinkPort.h"
 #include "mainwindow/Operations.h"
 #include "sync/SyncMgr.h"
-#include "zamcore/CVerifyMgr.h"
-#include "zamcore/cVerFunctions.h"
 #include "syncui/QtSyncWindows.h"
+#include "syncui/SyncOperations.h"
 #include "syncui/frmAutoSyncMessage.h"
 #include "syncui/frmCommProgress.h"
-#include "syncui/SyncOperations.h"
 #include "syncui/frmSyncDialogBox.h"
-#include "dialogs/frmDisplayList.h"
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/cVerFunctions.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/cSite.h"
@@ -116,7 +116,7 @@ TEST_F(SyncUiTest, duringTheRun_theDialogHoldsTheBusyState_andStaysOpen)
     zamo::frmSyncDialogBox& d = module->windows().dialog();
     module->windows().setTimerSwitch([&](bool on) {
         if (on || duringRun) return;
-        duringRun = true; // the run's start switches the minute timer off
+        duringRun = true;                              // the run's start switches the minute timer off
         EXPECT_EQ(services.busy->holders().size(), 2); // the transmission and the dialog's run
         EXPECT_FALSE(d.close());
         EXPECT_TRUE(d.isVisible());
@@ -143,7 +143,8 @@ TEST_F(SyncUiTest, aFailedRun_closesTheDialog_andOpensTheReport)
     services.system->Sites()->AddDefault(services.system->SystemID(), 1, 1, QStringLiteral("North Field"),
                                          zam::eHardwireComm);
     services.linkControls = std::make_shared<zamo::LinkControls>(
-        std::make_shared<zamo::QtLinkPort>(std::make_shared<zamo::MemorySettingsStore>()), std::make_shared<zamo::QtLinkClock>());
+        std::make_shared<zamo::QtLinkPort>(std::make_shared<zamo::MemorySettingsStore>()),
+        std::make_shared<zamo::QtLinkClock>());
     // A hardwire site without a port: the port check refuses it.
     services.system->setBaseUnitPort(0);
     module->mgr().AddHubToBuffer(1, false);
@@ -161,7 +162,8 @@ TEST_F(SyncUiTest, aFailedRun_theReportWindowShowsTheRowsItsPrintoutPrints)
     services.system->Sites()->AddDefault(services.system->SystemID(), 1, 1, QStringLiteral("North Field"),
                                          zam::eHardwireComm);
     services.linkControls = std::make_shared<zamo::LinkControls>(
-        std::make_shared<zamo::QtLinkPort>(std::make_shared<zamo::MemorySettingsStore>()), std::make_shared<zamo::QtLinkClock>());
+        std::make_shared<zamo::QtLinkPort>(std::make_shared<zamo::MemorySettingsStore>()),
+        std::make_shared<zamo::QtLinkClock>());
     services.system->setBaseUnitPort(0);
     module->mgr().AddHubToBuffer(1, false);
     QStringList shown;

@@ -1,8 +1,8 @@
 // The results chart's builders on the chart model (which keeps every row, bar and style handed to
 // it): violation bars, window bars, the program walk of the Site and Controller reports, the System
 // and Program reports, and the caught errors.
-#include "OverviewNetwork.h"
 #include "ModelInternals.h"
+#include "OverviewNetwork.h"
 
 #include "core/MessageBoxes.h"
 #include "verification/ChartBuilder.h"
