@@ -119,7 +119,7 @@ TEST(OverMgr, monthRefresh_holdsTheApplicationsBusyState_andOtherWorkLeavesTheOv
     net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 1:00:00 AM"), 5,
                                 false, true);
     const zamo::BusyScope screenSwitch(*busy, QStringLiteral("screen switch"));
-    mgr.open(0, 1, false);
+    mgr.open({zamo::Level::System, 1}, false);
     EXPECT_FALSE(mgr.busy());
     mgr.setState({eMonthView, {false, true, false, false}, d(2025, 6, 12)});
     mgr.setAllChecks(true);
