@@ -52,7 +52,7 @@ struct Maximal {
         services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
         services.verFunctions = std::make_shared<zam::cVerFunctions>();
         services.printing = std::make_shared<zamo::PrintServices>();
-        services.hasPrivilege = [](int, bool) { return true; };
+        services.hasPrivilege = [](zamo::Privilege, bool) { return true; };
         zamfixture::buildNetwork(*services.system, kMaximal);
         window = std::make_unique<zamo::frmMain>(services);
         services.window = window.get();

@@ -2,6 +2,7 @@
 
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
+#include "ui/Guard.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
@@ -209,7 +210,8 @@ DayValues AnalysisData::BuildArray(qint32 evalType, qint32 unitChoice, zam::Date
         std::fill(out.values.begin(), out.values.end(), 0.0);
         // The memory guard refused the prediction: its own words say how much it would need.
         if (e.number() == zam::errOutOfMemory)
-            m_seams.boxes->msgBox(e.description(), MessageBoxes::OkOnly, MessageBoxes::Critical, m_seams.texts->text(1260));
+            ui::showError(*m_seams.boxes, ui::BoxShape::Description, QString(), e,
+                          {MessageBoxes::Critical, m_seams.texts->text(1260)});
         else
             m_seams.boxes->msgBox(m_seams.texts->text(975), MessageBoxes::OkOnly, MessageBoxes::Critical,
                                   m_seams.texts->text(628));

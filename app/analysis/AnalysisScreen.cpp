@@ -440,9 +440,8 @@ void AnalysisScreen::AnalysisPlotData()
             m_mgr.setLastPlot(std::move(*values));
         }
     } catch (const zam::ZamError& e) {
-        m_services.boxes->msgBox(QStringLiteral("Error '") + e.description()
-                                     + QStringLiteral("' has occured in AnalysisPlotData. Some information may not show properly."),
-                                 MessageBoxes::OkOnly, MessageBoxes::Exclamation, QStringLiteral("Plot Error"));
+        ui::showError(*m_services.boxes, ui::BoxShape::OccurredIn, QStringLiteral("AnalysisPlotData"), e,
+                      {MessageBoxes::Exclamation, QStringLiteral("Plot Error")});
     }
     setInputsEnabled(true);
 }

@@ -5,6 +5,7 @@
 #include "MainWindowHooks.h"
 #include "MessageBoxes.h"
 #include "NetworkNotifier.h"
+#include "Privilege.h"
 #include "SyncFlags.h"
 #include "TextProvider.h"
 
@@ -101,12 +102,10 @@ struct AppServices {
     // Where a change of the open network is told to every window that shows it (NetworkNotifier.h).
     // Never empty.
     std::shared_ptr<NetworkNotifier> notifier = std::make_shared<NetworkNotifier>();
-    // The user-level check of the password module: true when the current user has at least the
-    // required level (0 normal, 1 and 2 both mean administrator); when refused and showMessage is
-    // set, it shows its "User Not Allowed" box itself. Empty means no password module is installed:
-    // every level is refused (a test that wants an administrator installs a check that says so). Ask
-    // through hasPrivilegeOf() rather than directly.
-    std::function<bool(int required, bool showMessage)> hasPrivilege;
+    // The user-level check of the password module (Privilege.h). Empty means no password module is
+    // installed: every privilege is refused (a test that wants an administrator installs a check
+    // that says so). Ask through mayAdminister() rather than directly.
+    PrivilegeCheck hasPrivilege;
 
     // Settings the shell owns, read live because the settings window changes them during a run:
     // automatic verification on (1) or off (0), and the number of days an automatic run covers
@@ -125,10 +124,10 @@ struct AppServices {
     QString T(int number) const { return texts->text(number); }
 };
 
-// The user-level check through the seam above; refused when no check is installed.
-inline bool hasPrivilegeOf(const AppServices& services, int required, bool showMessage)
+// The administrator check through the seam above; refused when no check is installed.
+inline bool mayAdminister(const AppServices& services, bool showMessage)
 {
-    return services.hasPrivilege ? services.hasPrivilege(required, showMessage) : false;
+    return mayAdminister(services.hasPrivilege, showMessage);
 }
 
 // A service of the run that its consumer needs: raises "Object variable not set" (91) from source when

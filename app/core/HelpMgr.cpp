@@ -140,8 +140,7 @@ void openHelp(AppServices& services, const QString& key)
 QString webSiteAddress(const AppServices& services)
 {
     if (!services.settings) return {};
-    const QString address =
-        services.settings->readString(zam::SettingsStore::kSettingsKey, QStringLiteral("WebSite")).trimmed();
+    const QString address = RegistryMgr::ReadSetting(*services.settings, Setting::WebSite).trimmed();
     const QUrl url(address, QUrl::StrictMode);
     if (address.isEmpty() || address == kPlaceholderWebSite || !url.isValid() || url.host().isEmpty()
         || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))

@@ -24,7 +24,7 @@ std::optional<QString> PasswordMgr::digestOfWord(const QString& word, int iterat
 
 void PasswordMgr::InitPasswords()
 {
-    m_userLevel = kNormal;
+    m_userLevel = Privilege::User;
     m_admin.reset();
     m_adminDefaultDigest.reset();
     m_bypass = kBypassOn;
@@ -90,13 +90,15 @@ bool PasswordMgr::ValidatePassword(AppServices& services, const QString& text) c
     return false;
 }
 
-bool PasswordMgr::SetPassword(AppServices& services, const QString& password, const QString& verification, int kind)
+bool PasswordMgr::SetPassword(AppServices& services, const QString& password, const QString& verification,
+                              PasswordKind kind)
 {
     if (password != verification) {
         ShowWarningBox(services, services.T(1007));
         return false;
     }
-    if (kind == kAdministrator) m_admin = PasswordDigest::make(normalized(password), m_iterations);
+    if (kind == PasswordKind::Administrator)
+        m_admin = PasswordDigest::make(normalized(password), m_iterations);
     else setBypassOn(IsBypassWord(password));
     return true;
 }
@@ -105,24 +107,24 @@ void PasswordMgr::refuseAdministrator(const QString& reason)
 {
     m_refusal = reason;
     m_bypass = kBypassOff;
-    m_userLevel = kNormal;
+    m_userLevel = Privilege::User;
 }
 
 void PasswordMgr::CheckLogin(AppServices& services, const QString& text)
 {
     if (m_refusal) {
-        m_userLevel = kNormal;
+        m_userLevel = Privilege::User;
         ShowErrorBox(services, services.T(1108) + QStringLiteral("\n\n") + *m_refusal);
         return;
     }
     const bool admin = IsAdminPassword(text) || IsBypassWord(text);
     ShowInfoBox(services, services.T(admin ? 1008 : 1009));
-    m_userLevel = admin ? kAdministrator : kNormal;
+    m_userLevel = admin ? Privilege::Administrator : Privilege::User;
 }
 
-bool PasswordMgr::HasPrivilege(AppServices& services, int requiredLevel, bool showMessage) const
+bool PasswordMgr::HasPrivilege(AppServices& services, Privilege required, bool showMessage) const
 {
-    if (m_userLevel >= requiredLevel) return true;
+    if (m_userLevel >= required) return true;
     if (showMessage)
         services.boxes->msgBox(services.T(734), MessageBoxes::OkOnly, MessageBoxes::Critical, services.T(735));
     return false;

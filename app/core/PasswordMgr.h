@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PasswordDigest.h"
+#include "Privilege.h"
 
 #include <QString>
 #include <optional>
@@ -9,16 +10,16 @@ namespace zamo {
 
 struct AppServices;
 
-// The two user levels and the stored values that govern them. Passwords are kept only as salted
+// The user's privilege and the stored values that govern it. Passwords are kept only as salted
 // one-way digests (PasswordDigest); the bypass value holds just its state ("ON" or "OFF").
 //
 // A typed password counts by its first 13 characters after it has been padded with "0" to 13
 // (so "ABC" and "ABC00" are the same password), as the login has always treated it.
 class PasswordMgr {
 public:
-    static constexpr int kNormal = 0;
-    static constexpr int kAdministrator = 2;
     static constexpr int kMaxLength = 13;
+    // Which of the two stored values a new password sets.
+    enum class PasswordKind { Bypass, Administrator };
     // The built-in administrator password and bypass word; a digest stored in the settings
     // ("DefaultPassword", "BypassWord" under Security) takes their place.
     static inline const QString kDefaultPassword = QStringLiteral("TORVY");
@@ -28,11 +29,11 @@ public:
 
     explicit PasswordMgr(int iterations = PasswordDigest::kIterations) : m_iterations(iterations) {}
 
-    // Level 0; the administrator password is the default one; the bypass is on.
+    // A plain user; the administrator password is the default one; the bypass is on.
     void InitPasswords();
 
-    int UserLevel() const { return m_userLevel; }
-    void setUserLevel(int level) { m_userLevel = level; }
+    Privilege UserLevel() const { return m_userLevel; }
+    void setUserLevel(Privilege level) { m_userLevel = level; }
 
     // The stored administrator value ("AUPD"): the digest of the password. Reading it while it is
     // still the built-in default makes that digest.
@@ -51,14 +52,14 @@ public:
     // 1005 too long, 1006 not letters and digits) and gives false.
     bool ValidatePassword(AppServices& services, const QString& text) const;
     bool IsPasswordBypassed() const { return m_bypass == kBypassOn && !m_refusal; }
-    // Kind 2 stores the administrator password; any other kind sets the bypass on when the text is
-    // the bypass word and off otherwise. Entries that differ show warning text 1007, store nothing
-    // and give false.
-    bool SetPassword(AppServices& services, const QString& password, const QString& verification, int kind);
+    // The administrator kind stores the administrator password; the bypass kind sets the bypass on
+    // when the text is the bypass word and off otherwise. Entries that differ show warning text 1007,
+    // store nothing and give false.
+    bool SetPassword(AppServices& services, const QString& password, const QString& verification, PasswordKind kind);
     void setBypassOn(bool on) { m_bypass = on ? kBypassOn : kBypassOff; }
-    // Level 2 for the administrator password or the bypass word, else 0, told in an information box
-    // (text 1008 or 1009). While the administrator is refused, every login gives 0 and the error box
-    // of text 1108 with the reason.
+    // An administrator for the administrator password or the bypass word, else a plain user, told in
+    // an information box (text 1008 or 1009). While the administrator is refused, every login gives a
+    // plain user and the error box of text 1108 with the reason.
     void CheckLogin(AppServices& services, const QString& text);
     // The stored values cannot be trusted (the password file cannot be used): the bypass is off and
     // no login reaches the administrator level for the rest of the run. The reason names the file.
@@ -67,9 +68,9 @@ public:
     QString refusalReason() const { return m_refusal.value_or(QString()); }
     bool IsBypassWord(const QString& text) const;
     bool IsAdminPassword(const QString& text) const;
-    // Whether the level reaches the required one; otherwise, when asked, text 734 in a critical box
-    // titled text 735.
-    bool HasPrivilege(AppServices& services, int requiredLevel, bool showMessage) const;
+    // Whether the user's privilege reaches the required one; otherwise, when asked, text 734 in a
+    // critical box titled text 735.
+    bool HasPrivilege(AppServices& services, Privilege required, bool showMessage) const;
 
     // The digest to store for a word an administrator chooses (as "BypassWord" or "DefaultPassword"
     // under Security): the word as the login takes it (upper case, padded). No value for a word
@@ -83,7 +84,7 @@ private:
     bool matchesStored(const std::optional<QString>& digest, const QString& builtIn, const QString& text) const;
 
     int m_iterations;
-    int m_userLevel = kNormal;
+    Privilege m_userLevel = Privilege::User;
     // Empty while the built-in default password applies.
     std::optional<QString> m_admin;
     mutable std::optional<QString> m_adminDefaultDigest;

@@ -99,22 +99,36 @@ std::optional<bool> settingToBool(const QString& text)
     return v != 0.0;
 }
 
+QString settingName(Setting setting)
+{
+    switch (setting) {
+    case Setting::Language: return QStringLiteral("Language");
+    case Setting::VerifyMode: return QStringLiteral("VerifyMode");
+    case Setting::DaysToVerify: return QStringLiteral("DaysToVerify");
+    case Setting::DateFormat: return QStringLiteral("DateFormat");
+    case Setting::TimeFormat: return QStringLiteral("TimeFormat");
+    case Setting::SortMode: return QStringLiteral("SortMode");
+    case Setting::WaterFlow: return QStringLiteral("WaterFlowSetting");
+    case Setting::ToolbarText: return QStringLiteral("ToolbarText");
+    case Setting::BaudRate: return QStringLiteral("BaudRate");
+    case Setting::WebSite: return QStringLiteral("WebSite");
+    }
+    return {};
+}
+
+QString comPortDeviceName(int portNumber)
+{
+    return QStringLiteral("ComPortDevice%1").arg(portNumber);
+}
+
 namespace RegistryMgr {
 
 namespace {
 
 const QString& kSettings = zam::SettingsStore::kSettingsKey;
-const QString kLanguage = QStringLiteral("Language");
-const QString kVerifyMode = QStringLiteral("VerifyMode");
-const QString kDaysToVerify = QStringLiteral("DaysToVerify");
-const QString kDateFormat = QStringLiteral("DateFormat");
-const QString kTimeFormat = QStringLiteral("TimeFormat");
-const QString kSortMode = QStringLiteral("SortMode");
-const QString kWaterFlow = QStringLiteral("WaterFlowSetting");
-const QString kToolbarText = QStringLiteral("ToolbarText");
-const QString kBaudRate = QStringLiteral("BaudRate");
-const QString kAdmin = QStringLiteral("AUPD");
-const QString kBypass = QStringLiteral("PUPD");
+const QString& kAdmin = SecurityStore::kAdmin;
+const QString& kBypass = SecurityStore::kBypass;
+// The digests that replace the built-in words, when an installation gives them.
 const QString kDefaultPassword = QStringLiteral("DefaultPassword");
 const QString kBypassWord = QStringLiteral("BypassWord");
 
@@ -125,15 +139,9 @@ const QString kSaveProblem = QStringLiteral("There were problems while saving th
                              + QStringLiteral("These settings might be lost after exiting the application");
 const QString kRepairProblem = QStringLiteral("There were problems while correcting the registry.");
 
-void readInt(const zam::SettingsStore& store, const QString& name, const std::function<void(int)>& set)
+void readInt(const zam::SettingsStore& store, Setting setting, const std::function<void(int)>& set)
 {
-    if (const auto v = settingToInt16(store.readString(kSettings, name))) set(*v);
-}
-
-bool writeChecked(zam::SettingsStore& store, const QString& name, const QString& value)
-{
-    store.writeString(kSettings, name, value);
-    return store.readString(kSettings, name) == value;
+    if (const auto v = settingToInt16(ReadSetting(store, setting))) set(*v);
 }
 
 // Makes the folder of an INI store, so that its first write can succeed.
@@ -145,12 +153,29 @@ void ensureStoreFolder(zam::SettingsStore& store)
 
 } // namespace
 
+QString ReadSetting(const zam::SettingsStore& store, Setting setting)
+{
+    return store.readString(kSettings, settingName(setting));
+}
+
+bool WriteSetting(zam::SettingsStore& store, Setting setting, const QString& value)
+{
+    store.writeString(kSettings, settingName(setting), value);
+    return ReadSetting(store, setting) == value;
+}
+
+zam::SettingsStore::WholeValue ReadComPortDevice(const zam::SettingsStore& store, int portNumber)
+{
+    return store.readWhole(kSettings, comPortDeviceName(portNumber));
+}
+
 bool SettingsKeyExists(const AppServices& services)
 {
     const zam::SettingsStore& store = *services.settings;
-    for (const QString& name : {kLanguage, kVerifyMode, kDaysToVerify, kDateFormat, kTimeFormat, kSortMode,
-                                kWaterFlow, kToolbarText, kBaudRate}) {
-        if (store.contains(kSettings, name)) return true;
+    for (const Setting setting :
+         {Setting::Language, Setting::VerifyMode, Setting::DaysToVerify, Setting::DateFormat, Setting::TimeFormat,
+          Setting::SortMode, Setting::WaterFlow, Setting::ToolbarText, Setting::BaudRate}) {
+        if (store.contains(kSettings, settingName(setting))) return true;
     }
     return false;
 }
@@ -172,8 +197,8 @@ void takeSecurity(AppServices& services, const SecurityStore::Found& found)
         return;
     }
     if (found.state != SecurityStore::Found::Usable) return;
-    p.setAdminPassword(found.values.value(SecurityStore::kAdmin));
-    p.setPasswordBypass(found.values.value(SecurityStore::kBypass));
+    p.setAdminPassword(found.values.value(kAdmin));
+    p.setPasswordBypass(found.values.value(kBypass));
     p.setDefaultPasswordDigest(found.values.value(kDefaultPassword));
     p.setBypassWordDigest(found.values.value(kBypassWord));
 }
@@ -183,17 +208,17 @@ void readSettings(AppServices& services)
     const zam::SettingsStore& store = *services.settings;
     SettingsMgr& s = *services.settingsMgr;
     // A language outside the five keeps the default, as the other settings keep theirs.
-    readInt(store, kLanguage, [&](int v) {
+    readInt(store, Setting::Language, [&](int v) {
         if (v >= 0 && v <= 4) s.setLanguageSetting(v);
     });
-    readInt(store, kVerifyMode, [&](int v) { s.SetVerifyMode(v); });
-    readInt(store, kDaysToVerify, [&](int v) { s.SetDaysToVerify(v); });
-    readInt(store, kDateFormat, [&](int v) { s.setDateFormatSetting(v); });
-    readInt(store, kTimeFormat, [&](int v) { s.setTimeFormatSetting(v); });
-    readInt(store, kSortMode, [&](int v) { s.setSortModeSetting(v); });
-    readInt(store, kWaterFlow, [&](int v) { s.setWaterFlowUnitSetting(v); });
-    if (const auto v = settingToBool(store.readString(kSettings, kToolbarText))) s.SetToolbarText(*v);
-    if (const auto v = settingToInt16(store.readString(kSettings, kBaudRate))) s.setBaudRateSetting(*v);
+    readInt(store, Setting::VerifyMode, [&](int v) { s.SetVerifyMode(v); });
+    readInt(store, Setting::DaysToVerify, [&](int v) { s.SetDaysToVerify(v); });
+    readInt(store, Setting::DateFormat, [&](int v) { s.setDateFormatSetting(v); });
+    readInt(store, Setting::TimeFormat, [&](int v) { s.setTimeFormatSetting(v); });
+    readInt(store, Setting::SortMode, [&](int v) { s.setSortModeSetting(v); });
+    readInt(store, Setting::WaterFlow, [&](int v) { s.setWaterFlowUnitSetting(v); });
+    if (const auto v = settingToBool(ReadSetting(store, Setting::ToolbarText))) s.SetToolbarText(*v);
+    if (const auto v = settingToInt16(ReadSetting(store, Setting::BaudRate))) s.setBaudRateSetting(*v);
 }
 
 // Makes the password file a new user starts with (the values in memory, in one step).
@@ -217,14 +242,15 @@ bool WriteSettingsValues(AppServices& services)
     zam::SettingsStore& store = *services.settings;
     const SettingsMgr& s = *services.settingsMgr;
     bool ok = true;
-    ok &= writeChecked(store, kLanguage, QString::number(s.LanguageSetting()));
-    ok &= writeChecked(store, kVerifyMode, QString::number(s.VerifyMode()));
-    ok &= writeChecked(store, kDaysToVerify, QString::number(s.DaysToVerify()));
-    ok &= writeChecked(store, kDateFormat, QString::number(s.DateFormatSetting()));
-    ok &= writeChecked(store, kTimeFormat, QString::number(s.TimeFormatSetting()));
-    ok &= writeChecked(store, kSortMode, QString::number(s.SortModeSetting()));
-    ok &= writeChecked(store, kWaterFlow, QString::number(s.WaterFlowUnitSetting()));
-    ok &= writeChecked(store, kToolbarText, s.GetToolbarText() ? QStringLiteral("True") : QStringLiteral("False"));
+    ok &= WriteSetting(store, Setting::Language, QString::number(s.LanguageSetting()));
+    ok &= WriteSetting(store, Setting::VerifyMode, QString::number(s.VerifyMode()));
+    ok &= WriteSetting(store, Setting::DaysToVerify, QString::number(s.DaysToVerify()));
+    ok &= WriteSetting(store, Setting::DateFormat, QString::number(s.DateFormatSetting()));
+    ok &= WriteSetting(store, Setting::TimeFormat, QString::number(s.TimeFormatSetting()));
+    ok &= WriteSetting(store, Setting::SortMode, QString::number(s.SortModeSetting()));
+    ok &= WriteSetting(store, Setting::WaterFlow, QString::number(s.WaterFlowUnitSetting()));
+    const QString toolbarText = s.GetToolbarText() ? QStringLiteral("True") : QStringLiteral("False");
+    ok &= WriteSetting(store, Setting::ToolbarText, toolbarText);
     return ok;
 }
 
@@ -282,8 +308,8 @@ bool RepairRegistry(AppServices& services)
     // there is never rewritten by the repair of the settings.
     const bool security = SecurityKeyExists(services) || writeMissingSecurity(services);
     ensureStoreFolder(*services.settings);
-    const bool settings = writeChecked(*services.settings, kLanguage,
-                                       QString::number(services.settingsMgr->LanguageSetting()));
+    const bool settings =
+        WriteSetting(*services.settings, Setting::Language, QString::number(services.settingsMgr->LanguageSetting()));
     if (security && settings) return SaveSettings(services);
     ShowErrorBox(services, kRepairProblem);
     return false;

@@ -15,6 +15,27 @@ namespace zamo {
 
 struct AppServices;
 
+// The values of the program's own settings (the "Settings" key of the settings store). Their stored
+// names are written only in SettingsMgr.cpp; everything else reads and writes them through
+// RegistryMgr below.
+enum class Setting {
+    Language,
+    VerifyMode,
+    DaysToVerify,
+    DateFormat,
+    TimeFormat,
+    SortMode,
+    WaterFlow,
+    ToolbarText,
+    BaudRate,
+    WebSite, // the address of the Help menu's web site (set by the installation, never written)
+};
+
+// The name a setting is stored under ("Language", "WaterFlowSetting", ...).
+QString settingName(Setting setting);
+// The name of the value that gives the terminal device of COM port n ("ComPortDevice<n>").
+QString comPortDeviceName(int portNumber);
+
 // The program's own settings in memory: read once at start-up, changed by the settings dialog and
 // the programming screen, written back by SaveSettings.
 class SettingsMgr {
@@ -115,6 +136,14 @@ bool RepairRegistry(AppServices& services);
 
 bool SettingsKeyExists(const AppServices& services);
 bool SecurityKeyExists(const AppServices& services);
+
+// One value as the store holds it now ("" when it has none), for the parts that read a setting live
+// rather than as start-up took it (the link's baud rate, the web address).
+QString ReadSetting(const zam::SettingsStore& store, Setting setting);
+// Writes one value and reads it back: false when the store did not keep it.
+bool WriteSetting(zam::SettingsStore& store, Setting setting, const QString& value);
+// The device value of COM port n, read whole whatever its length.
+zam::SettingsStore::WholeValue ReadComPortDevice(const zam::SettingsStore& store, int portNumber);
 
 } // namespace RegistryMgr
 

@@ -236,7 +236,7 @@ void HomeScreen::buildTip()
 void HomeScreen::connectTreeAndList()
 {
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (m_filling || !item) return;
+        if (m_fill.filling() || !item) return;
         const QString key = keyOf(item);
         ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tvwHomeTree_NodeClick"), [&] {
             m_mgr->HomeTreeNodeClick(key);
@@ -362,7 +362,7 @@ void HomeScreen::fillTree()
 {
     page();
     const QSignalBlocker blocker(m_tree);
-    m_filling = true;
+    const ui::FillScope filling(m_fill);
     m_tree->clear();
     const auto& tree = m_mgr->tree();
     QTreeWidgetItem* root = nullptr;
@@ -375,7 +375,6 @@ void HomeScreen::fillTree()
     }
     if (root) root->setExpanded(true);
     if (QTreeWidgetItem* selected = treeItem(tree.selectedKey)) m_tree->setCurrentItem(selected);
-    m_filling = false;
 }
 
 void HomeScreen::fillList()
@@ -556,9 +555,8 @@ void HomeScreen::treeMouse(QEvent* event)
         QTreeWidgetItem* node = m_tree->itemAt(mouse->position().toPoint());
         if (node) {
             // Selected by the right click without opening its content in the list.
-            m_filling = true;
+            const ui::FillScope filling(m_fill);
             m_tree->setCurrentItem(node);
-            m_filling = false;
         }
         m_mgr->HomeTreeRightClick(keyOf(node));
     });

@@ -3,6 +3,7 @@
 #include "HomeMgr.h"
 
 #include "mainwindow/ScreenBase.h"
+#include "ui/FillScope.h"
 
 #include <QObject>
 #include <QPointer>
@@ -93,7 +94,7 @@ private:
     QTimer* m_tipTimer = nullptr;
     QSplitter* m_splitter = nullptr;
     std::function<QPoint()> m_cursor;
-    bool m_filling = false;
+    ui::FillState m_fill;
     // The tree key whose content the list shows.
     QString m_listContent;
 };

@@ -2,9 +2,10 @@
 
 #include "HomeKeys.h"
 
-#include "core/MessageBoxes.h"
 #include "core/GlobalValues.h"
+#include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
+#include "ui/Guard.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/cController.h"
@@ -28,9 +29,7 @@ const QString kNewLine = QStringLiteral("\r\n");
 
 void showError(MessageBoxes& boxes, const zam::ZamError& e)
 {
-    boxes.msgBox(QStringLiteral("HomeMgr.HomeShowToolTip ") + QString::number(e.number()) + QLatin1Char(' ') +
-                     e.description(),
-                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
+    ui::showError(boxes, ui::BoxShape::SourceNumber, QStringLiteral("HomeMgr.HomeShowToolTip"), e);
 }
 
 // Runs one part of a controller's text; a part that fails is left out.

@@ -5,6 +5,7 @@
 #include "link/LinkBytes.h"
 
 #include "core/AppServices.h"
+#include "core/SettingsMgr.h"
 
 #include "zamplatform/Clock.h"
 #include "zamplatform/Regional.h"
@@ -63,8 +64,7 @@ HubModem::HubModem(const AppServices& services, HubLine& line, const QString& ph
 QString HubModem::lineSettings()
 {
     int baud = 0;
-    if (m_settings)
-        baud = m_settings->readString(zam::SettingsStore::kSettingsKey, QStringLiteral("BaudRate")).trimmed().toInt();
+    if (m_settings) baud = RegistryMgr::ReadSetting(*m_settings, Setting::BaudRate).trimmed().toInt();
     if (baud != 2400 && baud != 4800 && baud != 9600 && baud != 19200)
         baud = 19200;
     return QStringLiteral("%1,N,8,1").arg(baud);

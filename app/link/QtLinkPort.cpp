@@ -2,6 +2,7 @@
 
 #include "link/LinkControls.h"
 
+#include "core/SettingsMgr.h"
 #include "zamplatform/SettingsStore.h"
 
 #include <QDir>
@@ -54,19 +55,13 @@ QtLinkPort::~QtLinkPort()
         m_port->close();
 }
 
-QString QtLinkPort::settingName(int portNumber)
-{
-    return QStringLiteral("ComPortDevice%1").arg(portNumber);
-}
-
 QtLinkPort::Device QtLinkPort::device(int portNumber) const
 {
     Device d;
     if (portNumber < 1 || portNumber > 8)
         return d;
     zam::SettingsStore::WholeValue stored;
-    if (m_settings)
-        stored = m_settings->readWhole(zam::SettingsStore::kSettingsKey, settingName(portNumber));
+    if (m_settings) stored = RegistryMgr::ReadComPortDevice(*m_settings, portNumber);
     if (!stored.present) {
         d.path = QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);
         return d;
@@ -91,8 +86,7 @@ QString QtLinkPort::devicePath(int portNumber) const
 void QtLinkPort::refuse(const Device& d, LinkPortError::Kind kind, LinkPortError::DeviceFault fault,
                         const QString& description, int portNumber)
 {
-    if (d.fromSetting)
-        throw LinkPortError{kind, description, fault, settingName(portNumber), d.value};
+    if (d.fromSetting) throw LinkPortError{kind, description, fault, comPortDeviceName(portNumber), d.value};
     throw LinkPortError{kind, description};
 }
 

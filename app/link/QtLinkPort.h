@@ -31,7 +31,6 @@ public:
     // The device path of COM port n under the current settings, as the settings give it (empty when
     // n is out of 1 to 8).
     QString devicePath(int portNumber) const;
-    static QString settingName(int portNumber);
 
     void open(int portNumber) override;
     void close() override;

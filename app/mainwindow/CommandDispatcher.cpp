@@ -269,8 +269,7 @@ void CommandDispatcher::login()
     m_ops.run(op::ShowLoginDialog);
     m_toolbar.RefreshSettingsButton();
     // A user who is now at the normal level may not stay on the Programming screen.
-    if (m_screens.GetSBActiveScreen() == eProgramScreen && !hasPrivilegeOf(m_services, 2, false))
-        m_ops.run(op::GoToHome);
+    if (m_screens.GetSBActiveScreen() == eProgramScreen && !mayAdminister(m_services, false)) m_ops.run(op::GoToHome);
 }
 
 void CommandDispatcher::save()

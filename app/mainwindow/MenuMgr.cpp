@@ -304,7 +304,10 @@ void MenuMgr::ShowVerifyPopup()
     showPopup(ePopupVerify);
 }
 
-bool MenuMgr::privileged() { return hasPrivilegeOf(m_services, 1, true); }
+bool MenuMgr::privileged()
+{
+    return mayAdminister(m_services, true);
+}
 
 void MenuMgr::configureHardware(Level level)
 {

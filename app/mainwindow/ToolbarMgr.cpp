@@ -155,7 +155,7 @@ void ToolbarMgr::RebuildToolbar()
         m_view->addButton(m_ButtonKeys[i], caption, m_ButtonStyles[i], withoutAccelerator(m_ButtonCaptions[i]));
     }
     // A new button starts enabled: Settings keeps following the user level across screen changes.
-    m_view->setButtonEnabled(QStringLiteral("Settings"), hasPrivilegeOf(m_services, 2, false));
+    m_view->setButtonEnabled(QStringLiteral("Settings"), mayAdminister(m_services, false));
 }
 
 QString ToolbarMgr::viewOptionKey(int index)
@@ -185,7 +185,7 @@ void ToolbarMgr::RefreshSettingsButton()
     case eProgramScreen: m_ops.run(op::RefreshProgramButtons); break;
     default: break;
     }
-    const bool allowed = hasPrivilegeOf(m_services, 2, false);
+    const bool allowed = mayAdminister(m_services, false);
     if (m_view)
         m_view->setButtonEnabled(QStringLiteral("Settings"), allowed);
     m_menus.setEnabled(mnuTools, 3, allowed);

@@ -14,14 +14,24 @@
 
 namespace zamo::overview {
 
+namespace {
+// What the Overview's own drawing is called in the busy state.
+const QString kDrawing = QStringLiteral("Overview drawing");
+} // namespace
+
 OverMgr::OverMgr(Seams seams) : m_seams(std::move(seams))
 {
     m_state.date = zam::DateTime::today();
 }
 
+bool OverMgr::busy() const
+{
+    return m_seams.busy->holders().contains(kDrawing);
+}
+
 QString OverMgr::open(DeviceRef device, bool alarmsOnly)
 {
-    BusyFlag busy(m_busy);
+    const BusyScope drawing(*m_seams.busy, kDrawing);
     zam::cSystem& system = *m_seams.system();
     m_tree.build(system);
     m_tree.setAll(false);
@@ -39,7 +49,7 @@ bool OverMgr::switchView(int view)
 {
     m_state.view = view;
     m_tree.setAll(false);
-    return !m_busy;
+    return !busy();
 }
 
 bool OverMgr::userCheck(const QString& key, bool checked)
@@ -50,7 +60,7 @@ bool OverMgr::userCheck(const QString& key, bool checked)
 
 bool OverMgr::monthChange(zam::DateTime newDate)
 {
-    if (m_busy) return false;
+    if (busy()) return false;
     m_state.date = newDate;
     return true;
 }
@@ -79,7 +89,7 @@ bool OverMgr::controllerChecked(const zam::cController& c) const
 
 void OverMgr::refreshMonth(MonthMarker& marker)
 {
-    BusyFlag busy(m_busy);
+    const BusyScope drawing(*m_seams.busy, kDrawing);
     zam::cSystem& system = *m_seams.system();
     MonthSink sink(marker);
     walkOverview(system, m_tree, walkRequest(false), sink);

@@ -8,10 +8,12 @@
 #include "OverviewMonth.h"
 #include "OverviewRows.h"
 
+#include "core/BusyState.h"
 #include "zamplatform/DateTime.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace zam {
@@ -45,6 +47,9 @@ public:
         // The prediction of a period (the engine's, or a test's stand-in) and the clock's now.
         PredictFn predict;
         std::function<zam::DateTime()> now;
+        // The application's busy state, held while the screen opens and while the month is redrawn
+        // (a state of its own when none is given).
+        std::shared_ptr<BusyState> busy = std::make_shared<BusyState>();
         // The predicted rows the Report view lists at most.
         qint64 reportRoom = kReportRoom;
     };
@@ -58,7 +63,8 @@ public:
     void setState(const OverviewState& state) { m_state = state; }
     const CheckTreeModel& tree() const { return m_tree; }
     // Set while the screen opens and while the month is redrawn: refreshes and month changes wait.
-    bool busy() const { return m_busy; }
+    // Other work holding the busy state does not count here.
+    bool busy() const;
 
     // Opening on a device (mode 0 system, 1 site, 2 controller): the tree built anew and every node
     // unchecked, the device's node to select (a site interface selects its site; empty when the tree
@@ -108,11 +114,6 @@ public:
     NoteAction dayNoteAction(zam::DateTime day);
 
 private:
-    struct BusyFlag {
-        explicit BusyFlag(bool& flag) : m_flag(flag) { m_flag = true; }
-        ~BusyFlag() { m_flag = false; }
-        bool& m_flag;
-    };
     WalkRequest walkRequest(bool notes) const;
     zam::DateTime today() const;
     bool controllerChecked(const zam::cController& c) const;
@@ -126,7 +127,6 @@ private:
     OverviewState m_state;
     CheckTreeModel m_tree;
     PredictedMonth m_predicted;
-    bool m_busy = false;
 };
 
 } // namespace overview

@@ -104,7 +104,7 @@ OverviewScreen::OverviewScreen(MainContext& context, AppServices& services)
              [] { return DatabaseUpkeep::databasePath(); }, overview::enginePrediction([&services] {
                  return overview::PredictionRun{services.system, services.verFunctions.get(), services.verifyMgr};
              }),
-             [&services] { return services.clock ? services.clock->now() : zam::DateTime::now(); }})
+             [&services] { return services.clock ? services.clock->now() : zam::DateTime::now(); }, services.busy})
 {
     if (services.clock) {
         overview::OverviewState state = m_mgr.state();
@@ -206,8 +206,8 @@ void OverviewScreen::buildReportPane()
         auto* caption = new QLabel(m_services.T(text), m_frame);
         caption->setObjectName(QString::fromLatin1(label));
         caption->hide();
-        connect(edit, &QDateEdit::dateChanged, this, [this, picker] {
-            ui::guarded(*m_services.boxes, kShape, QString::fromLatin1(picker) + QStringLiteral("_Change, frmMain"),
+        connect(edit, &QDateEdit::dateChanged, this, [this, name = picker] {
+            ui::guarded(*m_services.boxes, kShape, QString::fromLatin1(name) + QStringLiteral("_Change, frmMain"),
                         [this] { refreshReportView(); });
         });
     }

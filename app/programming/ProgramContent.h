@@ -5,6 +5,7 @@
 // shows these and the rules' tests read them.
 
 #include "core/DeviceRef.h"
+#include "core/Privilege.h"
 
 #include <QRect>
 #include <QString>
@@ -35,16 +36,18 @@ struct ProgramState {
 namespace programming {
 
 // What every presenter of the screen reaches of the program: the open model, the verification
-// manager, the texts and boxes, the user-level check (true for a user at the level asked; a
-// refusal with showMessage says so) and the notifier it tells what it changed in the network (none:
-// nobody is told).
+// manager, the texts and boxes, the user-level check (Privilege.h) and the notifier it tells what it
+// changed in the network (none: nobody is told).
 struct PresenterSeams {
     std::function<zam::cSystem*()> system;
     std::function<zam::CVerifyMgr*()> verifyMgr;
     const TextProvider* texts = nullptr;
     MessageBoxes* boxes = nullptr;
-    std::function<bool(int required, bool showMessage)> hasPrivilege;
+    PrivilegeCheck hasPrivilege;
     NetworkNotifier* notifier = nullptr;
+
+    // Whether the user is an administrator; a refusal with showMessage says so in its box.
+    bool mayAdminister(bool showMessage) const { return zamo::mayAdminister(hasPrivilege, showMessage); }
 };
 
 // One node of the device tree.

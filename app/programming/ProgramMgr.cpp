@@ -42,11 +42,6 @@ zam::CVerifyMgr* ProgramMgr::verifyMgr() const
     return m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr;
 }
 
-bool ProgramMgr::admin() const
-{
-    return m_seams.hasPrivilege && m_seams.hasPrivilege(1, false);
-}
-
 QString ProgramMgr::selectedTabKey() const
 {
     return m_selectedTab >= 0 && m_selectedTab < int(m_tabs.size()) ? m_tabs[size_t(m_selectedTab)].key : QString();
@@ -153,7 +148,7 @@ void ProgramMgr::ShowProgramTab()
     m_view.showPanel(kNoPanel);
     m_panel = kNoPanel;
     const BusyPointer pointer(m_view);
-    m_filledAsAdmin = admin();
+    m_filledAsAdmin = m_seams.mayAdminister(false);
     const QString key = selectedTabKey();
     if (key.isEmpty()) return; // no tab: the device is gone, nothing to show
     const DeviceRef device = shownDevice();
@@ -173,7 +168,7 @@ void ProgramMgr::ShowProgramTab()
 
 void ProgramMgr::RefreshProgramButtons()
 {
-    const bool administrator = m_seams.hasPrivilege && m_seams.hasPrivilege(2, false);
+    const bool administrator = m_seams.mayAdminister(false);
     const auto sites = system().Sites();
     if (m_seams.setButtons) m_seams.setButtons(administrator, administrator && sites && sites->count() > 0, administrator);
 }
@@ -181,7 +176,7 @@ void ProgramMgr::RefreshProgramButtons()
 void ProgramMgr::userLevelChecked()
 {
     RefreshProgramButtons();
-    if (m_panel != kNoPanel && admin() != m_filledAsAdmin) ShowProgramTab();
+    if (m_panel != kNoPanel && m_seams.mayAdminister(false) != m_filledAsAdmin) ShowProgramTab();
 }
 
 void ProgramMgr::LeaveControllerCheck()
@@ -341,7 +336,7 @@ void ProgramMgr::AskSendSensorSettings()
     m_sensorSettingsChanged = false;
     const int answer = m_seams.showSensorDialog ? m_seams.showSensorDialog() : 2;
     // The synchronization is an administrator's: a user who is no longer one is told so.
-    if (answer == 1 && m_seams.hasPrivilege && m_seams.hasPrivilege(1, true)) {
+    if (answer == 1 && m_seams.mayAdminister(true)) {
         // The site whose sensors were edited, as long as it is still there.
         const auto site = system().Sites()->findByID(m_sensorSiteID);
         if (site && m_seams.syncSiteFull) m_seams.syncSiteFull(site->sitEID());

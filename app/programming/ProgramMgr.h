@@ -120,7 +120,6 @@ public:
 private:
     zam::cSystem& system() const;
     zam::CVerifyMgr* verifyMgr() const;
-    bool admin() const;
     void resolveDevice();
     void applyLevelToModel();
     void selectTabKey(const QString& key);

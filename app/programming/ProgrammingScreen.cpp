@@ -28,14 +28,12 @@
 
 #include "zamcore/cSystem.h"
 #include "zamcore/modThing.h"
-#include "zamplatform/SettingsStore.h"
 
-#include <QPushButton>
 #include <QApplication>
-#include <QGuiApplication>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QMouseEvent>
-#include <QScopedValueRollback>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -164,7 +162,7 @@ void ProgrammingScreen::buildPage()
         entry->setMessages(m_services.boxes.get(), m_services.texts.get());
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (m_filling || !item) return;
+        if (m_fill.filling() || !item) return;
         m_pressedChange = item;
         nodeClick(item);
     });
@@ -177,13 +175,13 @@ void ProgrammingScreen::buildPage()
         nodeClick(item);
     });
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
-        if (m_filling) return;
+        if (m_fill.filling()) return;
         ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tabProgramFunctions_Click"),
                     [&] { m_mgr->tabChosen(index); });
     });
     connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
         // A click on the tab already selected shows its panel again.
-        if (m_filling || index != m_tabs->currentIndex()) return;
+        if (m_fill.filling() || index != m_tabs->currentIndex()) return;
         ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tabProgramFunctions_Click"),
                     [&] { m_mgr->tabChosen(index); });
     });
@@ -197,7 +195,9 @@ void ProgrammingScreen::makePresenters()
     common.verifyMgr = [&s] { return s.verifyMgr.get(); };
     common.texts = s.texts.get();
     common.boxes = s.boxes.get();
-    common.hasPrivilege = [&s](int required, bool message) { return hasPrivilegeOf(s, required, message); };
+    common.hasPrivilege = [&s](Privilege required, bool message) {
+        return hasPrivilegeOf(s.hasPrivilege, required, message);
+    };
     common.notifier = s.notifier.get();
 
     ProgramMgr::Seams seams;
@@ -242,11 +242,11 @@ void ProgrammingScreen::makePresenters()
     hw.daysToVerify = [&s] { return s.daysToVerify ? s.daysToVerify() : 0; };
     hw.storeVerifyMode = [this, &s](int mode) {
         if (s.settingsMgr) s.settingsMgr->SetVerifyMode(mode);
-        return storeSetting(QStringLiteral("VerifyMode"), QString::number(mode));
+        return storeSetting(Setting::VerifyMode, QString::number(mode));
     };
     hw.storeDaysToVerify = [this, &s](int days) {
         if (s.settingsMgr) s.settingsMgr->SetDaysToVerify(days);
-        return storeSetting(QStringLiteral("DaysToVerify"), QString::number(days));
+        return storeSetting(Setting::DaysToVerify, QString::number(days));
     };
     hw.testMurnPort = [this](int port) { m_context.ops.run(op::TestMurnPort, port); };
     hw.testModemPort = [this] { m_context.ops.run(op::TestModemPort); };
@@ -357,12 +357,10 @@ void ProgrammingScreen::showWaterDays(int tile)
     });
 }
 
-bool ProgrammingScreen::storeSetting(const QString& name, const QString& value)
+bool ProgrammingScreen::storeSetting(Setting setting, const QString& value)
 {
     // Written at once and read back: a store that does not keep it says so.
-    zam::SettingsStore& store = need(m_services.settings, "ProgMgr.SaveSetting");
-    store.writeString(zam::SettingsStore::kSettingsKey, name, value);
-    return store.readString(zam::SettingsStore::kSettingsKey, name) == value;
+    return RegistryMgr::WriteSetting(need(m_services.settings, "ProgMgr.SaveSetting"), setting, value);
 }
 
 void ProgrammingScreen::showNonWaterDialog(const NonWaterDialogSetup& setup,
@@ -443,7 +441,7 @@ void ProgrammingScreen::showWizard()
     zam::cSystem& sys = need(m_services.system, "ProgMgr.ShowWizard");
     const TextProvider& t = *m_services.texts;
     // An administrator's, as the Add command is; and only while a site may be added.
-    if (!hasPrivilegeOf(m_services, 1, true)) return;
+    if (!mayAdminister(m_services, true)) return;
     if (const DeviceChange room = DeviceEditor(sys, t).canAddSite(); room.refused()) {
         showLimitBox(*m_services.boxes, t, room.refusalText);
         return;
@@ -453,7 +451,7 @@ void ProgrammingScreen::showWizard()
     const auto create = [this, &sys, &t, flowSetting](const WizardAnswers& answers) {
         WizardCreated made;
         ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmWizard.cmdCreate_Click"), [&] {
-            if (!hasPrivilegeOf(m_services, 1, true)) return;
+            if (!mayAdminister(m_services, true)) return;
             made = createWizardSite(sys, t, m_services.verifyMgr.get(), answers, flowSetting);
             if (made.refusalText) showLimitBox(*m_services.boxes, t, made.refusalText);
             if (!made.done()) return;
@@ -511,7 +509,7 @@ void ProgrammingScreen::CommitPendingEdits()
 
 void ProgrammingScreen::fillTree()
 {
-    const QScopedValueRollback filling(m_filling, true);
+    const ui::FillScope filling(m_fill);
     const QSignalBlocker blocker(m_tree);
     m_tree->clear();
     const auto& nodes = m_mgr->nodes();
@@ -539,7 +537,7 @@ void ProgrammingScreen::fillTree()
 
 void ProgrammingScreen::selectNode(const QString& key)
 {
-    const QScopedValueRollback filling(m_filling, true);
+    const ui::FillScope filling(m_fill);
     const QSignalBlocker blocker(m_tree);
     QTreeWidgetItem* item = treeItem(key);
     m_tree->setCurrentItem(item);
@@ -548,7 +546,7 @@ void ProgrammingScreen::selectNode(const QString& key)
 
 void ProgrammingScreen::selectTab(int index)
 {
-    const QScopedValueRollback filling(m_filling, true);
+    const ui::FillScope filling(m_fill);
     m_tabs->setCurrentIndex(index);
 }
 
@@ -574,7 +572,7 @@ QTreeWidgetItem* ProgrammingScreen::treeItem(const QString& key) const
 
 void ProgrammingScreen::fillTabs()
 {
-    const QScopedValueRollback filling(m_filling, true);
+    const ui::FillScope filling(m_fill);
     const QSignalBlocker blocker(m_tabs);
     while (m_tabs->count() > 0) m_tabs->removeTab(0);
     for (const ProgramTab& tab : m_mgr->tabs()) {
@@ -612,7 +610,7 @@ void ProgrammingScreen::treeMouse(QMouseEvent* event)
     QTreeWidgetItem* node = m_tree->itemAt(event->position().toPoint());
     if (node) {
         // Selected by the right click without opening its device.
-        const QScopedValueRollback filling(m_filling, true);
+        const ui::FillScope filling(m_fill);
         m_tree->setCurrentItem(node);
     }
     const QString key = node ? keyOf(node) : QStringLiteral("None");

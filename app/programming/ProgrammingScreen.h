@@ -16,6 +16,7 @@
 #include "scheduling/ScheduleMgr.h"
 
 #include "mainwindow/ScreenBase.h"
+#include "ui/FillScope.h"
 
 #include <QObject>
 #include <QPointer>
@@ -28,6 +29,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace zamo {
+
+enum class Setting;
 
 namespace programming {
 class ControllerPanel;
@@ -113,7 +116,7 @@ private:
     void showWizard();
     void showNonWaterDialog(const programming::NonWaterDialogSetup& setup,
                             const std::function<bool(const programming::NonWaterDialogValues&)>& ok);
-    bool storeSetting(const QString& name, const QString& value);
+    bool storeSetting(Setting setting, const QString& value);
 
     AppServices& m_services;
     std::unique_ptr<programming::ProgramMgr> m_mgr;
@@ -134,7 +137,7 @@ private:
     QPointer<programming::SchedulePanel> m_summary;
     int m_splitterLeft = -1;
     bool m_splitterDragging = false;
-    bool m_filling = false;
+    ui::FillState m_fill;
     QTreeWidgetItem* m_pressedChange = nullptr;
     QString m_timeFormatSetting;
     int m_SummaryEditKind = 0;

@@ -2,6 +2,7 @@
 
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
+#include "ui/Guard.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/cController.h"
@@ -53,7 +54,7 @@ void ConfigReportMgr::DisplayData(const QString& kindText)
         DisplayReport();
     } catch (const zam::ZamError& error) {
         m_selectedRow = -1;
-        if (m_seams.boxes) m_seams.boxes->msgBox(error.description(), MessageBoxes::OkOnly, MessageBoxes::NoIcon, {});
+        if (m_seams.boxes) ui::showError(*m_seams.boxes, ui::BoxShape::Description, QString(), error);
     }
 }
 

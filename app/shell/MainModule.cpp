@@ -126,7 +126,7 @@ void MainModule::fillServices()
     if (!s.openUrl) s.openUrl = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
     // The user-level check and the verification settings the shell owns, read live.
     if (!s.hasPrivilege)
-        s.hasPrivilege = [&s](int required, bool showMessage) {
+        s.hasPrivilege = [&s](Privilege required, bool showMessage) {
             return s.passwords->HasPrivilege(s, required, showMessage);
         };
     if (!s.verifyMode) s.verifyMode = [&s] { return s.settingsMgr->VerifyMode(); };
@@ -327,7 +327,7 @@ bool MainModule::start(const StartOptions& options)
     if (options.afterMainWindowLoaded) options.afterMainWindowLoaded(s, *m_main);
     pump();
 
-    s.passwords->setUserLevel(s.passwords->IsPasswordBypassed() ? PasswordMgr::kAdministrator : PasswordMgr::kNormal);
+    s.passwords->setUserLevel(s.passwords->IsPasswordBypassed() ? Privilege::Administrator : Privilege::User);
 
     showSplashStatus(QStringLiteral("Building the screen..."));
     m_main->show();

@@ -37,8 +37,7 @@ void registerShellOperations(AppServices& services, frmMain& window)
     // Administrators only; the active screen is hidden while the window shows and comes back
     // through the back stack, in the toolbar look the window chose.
     ops.add(op::ShowSettingsDialog, [&s, &window] {
-        if (!hasPrivilegeOf(s, 2, true))
-            return;
+        if (!mayAdminister(s, true)) return;
         window.runOverScreen([&s, &window] {
             frmSettings dialog(s, &window);
             ui::runModal(s, dialog);

@@ -148,7 +148,7 @@ bool frmPasswordSetting::store()
         m_verification->setFocus();
         return false;
     }
-    if (!p.SetPassword(m_services, password, repeated, PasswordMgr::kAdministrator)) {
+    if (!p.SetPassword(m_services, password, repeated, PasswordMgr::PasswordKind::Administrator)) {
         m_input->setFocus();
         return false;
     }

@@ -9,6 +9,7 @@
 #include "sync/HistoryMgr.h"
 #include "sync/SyncMgr.h"
 #include "sync/SyncWindows.h"
+#include "ui/Guard.h"
 
 #include "zamcore/cSite.h"
 #include "zamcore/cSystem.h"
@@ -115,10 +116,8 @@ void AutoSync::SynchronizeSystem()
         m_services.syncFlags->CancelCommFlag = false;
     } catch (const zam::ZamError& e) {
         m_services.syncFlags->CancelCommFlag = false;
-        m_services.boxes->msgBox(QStringLiteral("Error %1 (%2) in procedure SynchronizeSystem of Module SyncCommands")
-                                     .arg(e.number())
-                                     .arg(e.description()),
-                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
+        ui::showError(*m_services.boxes, ui::BoxShape::ErrorInProcedure,
+                      QStringLiteral("SynchronizeSystem of Module SyncCommands"), e);
     }
 }
 

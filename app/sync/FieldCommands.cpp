@@ -19,9 +19,6 @@ namespace zamo {
 
 namespace {
 
-
-// The administrator level the field commands ask for.
-constexpr int kAdministrator = 1;
 // Remote-command interface and the sensor reset: a trigger delay of 15 for sensor 0 is the reset.
 constexpr qint16 kResetTriggerDelay = 15;
 
@@ -52,7 +49,7 @@ bool FieldCommands::allowed() const
 {
     // Never while long work runs (a modeless transmission leaves the window live): nothing re-enters it.
     if (m_services.busy->held()) return false;
-    return hasPrivilegeOf(m_services, kAdministrator, true);
+    return mayAdminister(m_services, true);
 }
 
 bool FieldCommands::confirm(const QString& prompt, const QString& title) const

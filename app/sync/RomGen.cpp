@@ -1,6 +1,7 @@
 #include "sync/RomGen.h"
 
 #include "core/MessageBoxes.h"
+#include "ui/Guard.h"
 
 #include "zamcore/SeasonAdjust.h"
 #include "zamplatform/Numeric.h"
@@ -503,8 +504,7 @@ MapResult RomGen::guarded(const char* tag, WordList& words, Body body) const
         return {MapStatus::Refused, r.what};
     } catch (const zam::ZamError& e) {
         words.clear();
-        m_boxes.msgBox(QLatin1String(tag) + QString::number(e.number()) + QLatin1Char(' ') + e.description(),
-                       MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
+        ui::showError(m_boxes, ui::BoxShape::SourceNumber, QLatin1String(tag), e);
         return {MapStatus::Failed, {}};
     }
     words = std::move(result);
@@ -513,22 +513,22 @@ MapResult RomGen::guarded(const char* tag, WordList& words, Body body) const
 
 MapResult RomGen::Dax_ROMMap(WordList& words, const RomItem& item) const
 {
-    return guarded("ROMGen.Dax_ROMMap ", words, [&](WordList& out) { return std::visit(DaxMap(out), item); });
+    return guarded("ROMGen.Dax_ROMMap", words, [&](WordList& out) { return std::visit(DaxMap(out), item); });
 }
 
 MapResult RomGen::KELVO_ROMMap(WordList& words, const RomItem& item) const
 {
-    return guarded("ROMGen.KELVO_ROMMap ", words, [&](WordList& out) { return std::visit(KelvoMap(out), item); });
+    return guarded("ROMGen.KELVO_ROMMap", words, [&](WordList& out) { return std::visit(KelvoMap(out), item); });
 }
 
 MapResult RomGen::Vosk_ROMMap(WordList& words, const RomItem& item) const
 {
-    return guarded("ROMGen.Vosk_ROMMap ", words, [&](WordList& out) { return std::visit(VoskMap(out), item); });
+    return guarded("ROMGen.Vosk_ROMMap", words, [&](WordList& out) { return std::visit(VoskMap(out), item); });
 }
 
 MapResult RomGen::JebCommand(WordList& words, const RemoteCommand& command) const
 {
-    return guarded("ROMGen.JebCommand ", words, [&](WordList& out) { return std::visit(JebMap(out), command); });
+    return guarded("ROMGen.JebCommand", words, [&](WordList& out) { return std::visit(JebMap(out), command); });
 }
 
 bool RomGen::hasMap(qint32 controllerType) { return controllerType >= 1 && controllerType <= 3; }

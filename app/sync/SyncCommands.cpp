@@ -1,6 +1,7 @@
 #include "sync/SyncCommands.h"
 
 #include "core/AppServices.h"
+#include "core/SettingsMgr.h"
 #include "sync/CompileReport.h"
 
 #include "zamcore/Controllers.h"
@@ -39,9 +40,7 @@ SyncCommands::SyncCommands(AppServices& services, ControllerBuffers& buffers, Co
 {
     // The "TimeFormat" setting as start-up reads it (0 when absent or not a number).
     if (services.settings)
-        m_timeFormat = services.settings->readString(zam::SettingsStore::kSettingsKey, QStringLiteral("TimeFormat"))
-                           .trimmed()
-                           .toInt();
+        m_timeFormat = RegistryMgr::ReadSetting(*services.settings, Setting::TimeFormat).trimmed().toInt();
 }
 
 qint32 SyncCommands::waterDayMask(const zam::cProgram& program)

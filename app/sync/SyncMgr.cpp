@@ -5,6 +5,7 @@
 #include "link/LinkPort.h"
 #include "link/clsHub.h"
 #include "sync/CompileReport.h"
+#include "ui/Guard.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/cController.h"
@@ -45,22 +46,13 @@ void SyncMgr::trace(const QString& line) const
 
 bool SyncMgr::bufferStep(const QString& operation, const std::function<void()>& step) const
 {
+    if (m_services.boxes) return ui::guarded(*m_services.boxes, ui::BoxShape::ErrorIn, operation, step);
     try {
         step();
         return true;
-    } catch (const zam::ZamError& e) {
-        errorBox(operation, e.description());
-    } catch (const std::exception& e) {
-        errorBox(operation, QString::fromLocal8Bit(e.what()));
+    } catch (const std::exception&) {
+        return false;
     }
-    return false;
-}
-
-void SyncMgr::errorBox(const QString& operation, const QString& description) const
-{
-    if (m_services.boxes)
-        m_services.boxes->msgBox(QStringLiteral("Error in ") + operation + QStringLiteral(": ") + description,
-                                 MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
 }
 
 std::shared_ptr<clsHub> SyncMgr::newHub()

@@ -141,7 +141,6 @@ private:
     // probed further; result then holds the port's status).
     void traceHubAdded(qint32 k, qint32 siteID, qint32 siteLocalID) const;
     bool openSiteModem(clsHub& hub, zam::cSite& site, int& result);
-    void errorBox(const QString& operation, const QString& description) const;
     // Runs one buffer operation: true when it went through; a raised error shows the operation's
     // box and answers false.
     bool bufferStep(const QString& operation, const std::function<void()>& step) const;

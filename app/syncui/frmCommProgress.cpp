@@ -42,7 +42,6 @@ void frmCommProgress::showEvent(QShowEvent* event)
     if (m_activated) return;
     setCursor(Qt::WaitCursor);
     cancelButton()->setCursor(Qt::ArrowCursor);
-    m_busy = true;
     setWindowTitle(m_services.T(408));
     cancelButton()->setText(m_services.T(125));
     cancelButton()->setEnabled(true);
@@ -59,7 +58,6 @@ void frmCommProgress::StartAnimation() { m_panel->startAnimation(); }
 
 void frmCommProgress::StopAnimation()
 {
-    m_busy = false;
     m_panel->stopAnimation();
 }
 

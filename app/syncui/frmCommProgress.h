@@ -53,7 +53,6 @@ private:
     ui::SyncProgressPanel* m_panel;
     std::function<void()> m_showReport;
     bool m_activated = false;
-    bool m_busy = false;
     bool m_finished = false;
 };
 

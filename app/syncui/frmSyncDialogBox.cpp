@@ -1,6 +1,7 @@
 #include "syncui/frmSyncDialogBox.h"
 
 #include "core/AppServices.h"
+#include "core/BusyState.h"
 #include "sync/SyncMgr.h"
 #include "ui/DialogParts.h"
 #include "ui/SyncProgressPanel.h"
@@ -12,6 +13,11 @@
 #include <QVBoxLayout>
 
 namespace zamo {
+
+namespace {
+// What the dialog's run is called in the busy state.
+const QString kDialogRun = QStringLiteral("synchronization dialog run");
+} // namespace
 
 frmSyncDialogBox::frmSyncDialogBox(AppServices& services, SyncMgr& mgr, QWidget* parent)
     : QDialog(parent, ui::titleOnlyFlags()), m_services(services), m_mgr(mgr)
@@ -60,24 +66,28 @@ void frmSyncDialogBox::activateRun()
     setCursor(Qt::WaitCursor);
     cancelButton()->setCursor(Qt::ArrowCursor);
     m_panel->restart();
-    m_busy = true;
     reportButton()->setVisible(false);
     setUpCaptions();
     cancelButton()->setEnabled(true);
     m_finished = false;
-    m_running = true;
-    m_mgr.RunDialogTransmission();
-    m_running = false;
+    {
+        const BusyScope run(*m_services.busy, kDialogRun);
+        m_mgr.RunDialogTransmission();
+    }
     // Whatever ended the run, the dialog can be left: the loop has either unloaded it or given it
     // its OK; a run that ended otherwise gets its OK here.
     if (isVisible() && !m_finished) DisplayReportButton();
+}
+
+bool frmSyncDialogBox::running() const
+{
+    return m_services.busy->holders().contains(kDialogRun);
 }
 
 void frmSyncDialogBox::StartAnimation() { m_panel->startAnimation(); }
 
 void frmSyncDialogBox::StopAnimation()
 {
-    m_busy = false;
     m_panel->stopAnimation();
     unsetCursor();
 }
@@ -102,7 +112,7 @@ void frmSyncDialogBox::DisplayReportButton()
 
 void frmSyncDialogBox::cmdCancel_Click()
 {
-    if (m_finished || !m_running) {
+    if (m_finished || !running()) {
         // OK after the run: only closes. The cancel request belongs to a running transmission.
         unloadDialog();
         return;
@@ -133,7 +143,8 @@ void frmSyncDialogBox::unloadDialog()
 void frmSyncDialogBox::closeEvent(QCloseEvent* event)
 {
     // The window has no close box; while a run goes on it stays.
-    if (m_running) event->ignore();
+    if (running())
+        event->ignore();
     else QDialog::closeEvent(event);
 }
 

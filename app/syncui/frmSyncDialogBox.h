@@ -39,7 +39,8 @@ public:
 
     bool started() const { return m_started; }
     bool finished() const { return m_finished; }
-    bool running() const { return m_running; }
+    // Whether the dialog's run is going on: it holds the application's busy state for its length.
+    bool running() const;
     QPushButton* cancelButton() const;
     QPushButton* reportButton() const;
     QProgressBar* progressBar() const;
@@ -64,8 +65,6 @@ private:
     std::function<void()> m_showReport;
     bool m_started = false;
     bool m_finished = false;
-    bool m_running = false;
-    bool m_busy = false;
 };
 
 } // namespace zamo

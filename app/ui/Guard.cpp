@@ -18,13 +18,22 @@ QString errorText(BoxShape shape, const QString& source, const zam::ZamError& er
         return source + QStringLiteral(" - ") + error.description();
     case BoxShape::ErrorIn:
         return QStringLiteral("Error in ") + source + QStringLiteral(": ") + error.description();
+    case BoxShape::ReceivedIn: return error.description() + QStringLiteral(" received in ") + source;
+    case BoxShape::Description: return error.description();
+    case BoxShape::OccurredIn:
+        return QStringLiteral("Error '") + error.description() + QStringLiteral("' has occured in ") + source +
+               QStringLiteral(". Some information may not show properly.");
+    case BoxShape::RunAborted:
+        return QStringLiteral("A %1 violation '%2 [%3] occured. %1 aborted.")
+            .arg(source, error.description(), QString::number(error.number()));
     }
     return error.description();
 }
 
-void showError(MessageBoxes& boxes, BoxShape shape, const QString& source, const zam::ZamError& error)
+void showError(MessageBoxes& boxes, BoxShape shape, const QString& source, const zam::ZamError& error,
+               const BoxLook& look)
 {
-    boxes.msgBox(errorText(shape, source, error), MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
+    boxes.msgBox(errorText(shape, source, error), MessageBoxes::OkOnly, look.icon, look.title);
 }
 
 bool guarded(MessageBoxes& boxes, BoxShape shape, const QString& source, const std::function<void()>& fn)

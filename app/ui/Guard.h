@@ -12,6 +12,8 @@
 //
 // No widgets here: presenters of a screen's rules target use it too.
 
+#include "core/MessageBoxes.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -21,9 +23,6 @@ class ZamError;
 }
 
 namespace zamo {
-
-class MessageBoxes;
-
 namespace ui {
 
 // The shapes in which a procedure reports an error it caught.
@@ -37,13 +36,30 @@ enum class BoxShape {
     SourceDash,
     // "Error in <source>: <description>".
     ErrorIn,
+    // "<description> received in <source>": the report or step that caught it ("DisplaySiteReport").
+    ReceivedIn,
+    // "<description>": the error's own words, nothing added.
+    Description,
+    // "Error '<description>' has occured in <source>. Some information may not show properly.": a
+    // step whose failure leaves part of a picture unshown.
+    OccurredIn,
+    // "A <source> violation '<description> [<n>] occured. <source> aborted.": a run that stops
+    // ("Verification").
+    RunAborted,
 };
 
 // The text of a box of that shape for an error caught in source.
 QString errorText(BoxShape shape, const QString& source, const zam::ZamError& error);
 
-// Shows the error in a plain box (OK button, no icon, the program's title) of that shape.
-void showError(MessageBoxes& boxes, BoxShape shape, const QString& source, const zam::ZamError& error);
+// The box an error is shown in: an OK button, and by default no icon and the program's title.
+struct BoxLook {
+    MessageBoxes::Icon icon = MessageBoxes::NoIcon;
+    QString title; // empty: the program's title
+};
+
+// Shows the error in a box of that shape and look.
+void showError(MessageBoxes& boxes, BoxShape shape, const QString& source, const zam::ZamError& error,
+               const BoxLook& look = {});
 
 // Runs fn; a raised ZamError is shown (showError) and gives false. Any other std::exception (memory,
 // a container's bounds) is shown the same way as error 5 with its text. True when fn ran to its end.

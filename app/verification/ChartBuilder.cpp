@@ -1,5 +1,7 @@
 #include "ChartBuilder.h"
 
+#include "ui/Guard.h"
+
 #include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cController.h"
@@ -88,7 +90,10 @@ void ChartBuilder::AddNonWinBars(int row, const zam::NonWaterWindows& windows, q
                    span);
         }
     } catch (const zam::ZamError& e) {
-        if (m_seams.errorBox) m_seams.errorBox(e.description() + QStringLiteral(" received in AddNonWinBars."));
+        // The step's name ends the sentence here, unlike a report's.
+        if (m_seams.boxes)
+            ui::showError(*m_seams.boxes, ui::BoxShape::ReceivedIn, QStringLiteral("AddNonWinBars."), e,
+                          {MessageBoxes::Critical, QStringLiteral("Error")});
     }
 }
 
@@ -148,8 +153,8 @@ void ChartBuilder::caught(const char* report, const std::function<void()>& body)
     } catch (const zam::ZamError& e) {
         if (e.number() == zam::errInvalidProcedureCall) {
             if (m_seams.showNoEvents) m_seams.showNoEvents(true);
-        } else if (m_seams.plainBox) {
-            m_seams.plainBox(e.description() + QStringLiteral(" received in ") + QLatin1String(report));
+        } else if (m_seams.boxes) {
+            ui::showError(*m_seams.boxes, ui::BoxShape::ReceivedIn, QLatin1String(report), e);
         }
     }
 }

@@ -16,6 +16,10 @@ class cSystem;
 class NonWaterWindows;
 } // namespace zam
 
+namespace zamo {
+class MessageBoxes;
+}
+
 namespace zamo::verification {
 
 // The bar styles of the chart, numbered by creation.
@@ -29,10 +33,9 @@ inline constexpr quint32 kStyleColours[6] = {0x0000FF00, 0x000000FF, 0x0000FFFF,
 class ChartBuilder {
 public:
     struct Seams {
-        // A plain box (OK only, no icon): a report's caught error.
-        std::function<void(const QString&)> plainBox;
-        // An error box titled "Error": a window collection's caught error.
-        std::function<void(const QString&)> errorBox;
+        // Where a report's caught error is shown (in a plain box) and a window collection's (in a
+        // box titled "Error"); none: not shown.
+        MessageBoxes* boxes = nullptr;
         // Shows (true) or hides the "no events" notice over the chart.
         std::function<void(bool)> showNoEvents;
     };

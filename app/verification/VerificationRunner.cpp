@@ -5,6 +5,7 @@
 #include "core/AppServices.h"
 #include "core/BusyState.h"
 #include "core/MessageBoxes.h"
+#include "ui/Guard.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
@@ -198,10 +199,8 @@ void VerificationRunner::showError(const zam::ZamError& error)
                                  MessageBoxes::OkOnly, MessageBoxes::Information, QStringLiteral("No Programs"));
         return;
     }
-    m_services.boxes->msgBox(QStringLiteral("A Verification violation '%1 [%2] occured. Verification aborted.")
-                                 .arg(error.description())
-                                 .arg(error.number()),
-                             MessageBoxes::OkOnly, MessageBoxes::Critical, QStringLiteral("Verification Aborted"));
+    ui::showError(*m_services.boxes, ui::BoxShape::RunAborted, QStringLiteral("Verification"), error,
+                  {MessageBoxes::Critical, QStringLiteral("Verification Aborted")});
 }
 
 } // namespace zamo::verification

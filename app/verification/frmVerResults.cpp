@@ -243,12 +243,7 @@ void frmVerResults::buildChart(const verification::ReportRequest& request)
 {
     if (!m_system) return;
     verification::ChartBuilder::Seams seams;
-    seams.plainBox = [this](const QString& text) {
-        m_services.boxes->msgBox(text, MessageBoxes::OkOnly, MessageBoxes::NoIcon, QString());
-    };
-    seams.errorBox = [this](const QString& text) {
-        m_services.boxes->msgBox(text, MessageBoxes::OkOnly, MessageBoxes::Critical, QStringLiteral("Error"));
-    };
+    seams.boxes = m_services.boxes.get();
     seams.showNoEvents = [this](bool on) { m_txtNoEvents->setVisible(on); };
     const zam::ViolationRows* rows = m_controller.hasList() ? &m_controller.allRows() : nullptr;
     verification::ChartBuilder builder(m_chart->model(), *m_system, rows, m_controller.VerificationDay(), seams);

@@ -46,11 +46,6 @@ zam::cStation* ControllerMgr::station() const
     return nullptr;
 }
 
-bool ControllerMgr::admin(bool showMessage) const
-{
-    return m_seams.hasPrivilege && m_seams.hasPrivilege(1, showMessage);
-}
-
 int ControllerMgr::flowSetting() const
 {
     return m_seams.flowSetting ? m_seams.flowSetting() : 0;
@@ -77,7 +72,7 @@ void ControllerMgr::EditControllerFlow(double value)
     if (!m_hardware.HardwarePanelReady()) return;
     zam::cController* c = controller();
     if (!c) return;
-    if (!admin(true)) {
+    if (!m_seams.mayAdminister(true)) {
         const HardwareMgr::ReadyHold hold(m_hardware);
         m_view.setControllerFlow(double(c->WaterFlowSingle()));
         return;
@@ -96,7 +91,7 @@ void ControllerMgr::EditControllerFlow(double value)
 void ControllerMgr::ChangeControllerFlowUnit(int index)
 {
     zam::cController* c = controller();
-    if (!c || index < 0 || !admin(true)) return;
+    if (!c || index < 0 || !m_seams.mayAdminister(true)) return;
     const int entries = int(flowUnitEntries(flowSetting(), *m_seams.texts).size());
     const UnitChoice choice = siteUnitChoice(c->WaterFlowUnits(), double(c->WaterFlowSingle()), index, entries);
     c->setWaterFlowUnits(qint16(choice.storedUnit));
@@ -110,7 +105,7 @@ void ControllerMgr::EditNewVoskFlag(bool ticked)
     if (!m_hardware.HardwarePanelReady()) return;
     zam::cController* c = controller();
     if (!c || c->ControllerType() != zam::eVoskController) return;
-    if (!admin(true)) {
+    if (!m_seams.mayAdminister(true)) {
         // The box shows the stored flag again; showing is no edit.
         const HardwareMgr::ReadyHold hold(m_hardware);
         m_view.showController(controllerFill(*c, flowSetting(), false, *m_seams.texts));
@@ -130,7 +125,7 @@ void ControllerMgr::ChangeControllerModel(int index)
     const int present = c->ControllerType() - 1;
     if (model == c->ControllerType()) return;
     const TextProvider& t = *m_seams.texts;
-    if (!admin(true)) {
+    if (!m_seams.mayAdminister(true)) {
         m_view.selectModel(present);
         return;
     }
@@ -158,7 +153,7 @@ void ControllerMgr::DisplayStationList()
 {
     zam::cController* c = controller();
     if (!c) return;
-    m_view.showStationList(stationListFill(*c, admin(false)));
+    m_view.showStationList(stationListFill(*c, m_seams.mayAdminister(false)));
     DisplayStationDetails(0);
 }
 
@@ -191,7 +186,7 @@ void ControllerMgr::EditStationName(const QString& typed)
 {
     zam::cStation* s = station();
     if (!s) return;
-    if (!admin(true)) {
+    if (!m_seams.mayAdminister(true)) {
         m_view.setStationName(s->StationName());
         return;
     }
@@ -212,7 +207,7 @@ void ControllerMgr::EditStationFlow(double value)
     if (!m_hardware.HardwarePanelReady()) return;
     zam::cStation* s = station();
     if (!s) return;
-    if (!admin(true)) {
+    if (!m_seams.mayAdminister(true)) {
         const HardwareMgr::ReadyHold hold(m_hardware);
         m_view.setStationFlow(double(s->WaterFlow()));
         return;
@@ -231,7 +226,7 @@ void ControllerMgr::ChangeStationFlowUnit(int index)
 {
     zam::cStation* s = station();
     // Only a real change of unit: the one-entry lists never change.
-    if (!s || index < 0 || index == m_stationUnitIndex || !admin(true)) return;
+    if (!s || index < 0 || index == m_stationUnitIndex || !m_seams.mayAdminister(true)) return;
     s->setWaterFlowUnits(stationUnitCode(index, flowSetting()));
     m_stationUnitIndex = index;
     changed(false);
@@ -244,7 +239,7 @@ void ControllerMgr::EditStationMasterValve(bool checked)
     zam::cStation* s = station();
     if (!c || !s) return;
     // The box never shows what the model does not hold, nor a change the user may not make.
-    if (!stationListFill(*c, true).masterValveEnabled || !admin(true)) {
+    if (!stationListFill(*c, true).masterValveEnabled || !m_seams.mayAdminister(true)) {
         m_view.setMasterValve(stationDetailsFill(*c, s, flowSetting(), *m_seams.texts).masterValve);
         return;
     }

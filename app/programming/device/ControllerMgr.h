@@ -83,7 +83,6 @@ private:
     zam::cSystem& system() const;
     zam::cController* controller() const;
     zam::cStation* station() const;
-    bool admin(bool showMessage) const;
     int flowSetting() const;
     void changed(bool watering);
 

@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 namespace zamo::programming {
@@ -68,7 +67,7 @@ ControllerPanel::ControllerPanel(HardwarePanel& hardware, MessageBoxes& boxes)
 
 void ControllerPanel::guarded(const char* procedure, const std::function<void()>& fn)
 {
-    if (m_filling || !m_mgr) return;
+    if (m_fill.filling() || !m_mgr) return;
     ui::guarded(m_boxes, kShape, QString::fromLatin1(procedure) + QStringLiteral(" of Form frmMain"), fn);
 }
 
@@ -164,7 +163,7 @@ void ControllerPanel::buildStationFrame()
         if (row >= 0) guarded("lstStationList_Click", [&] { m_mgr->SelectStation(row); });
     });
     connect(m_txtStationName, &QLineEdit::textEdited, this, [this] {
-        if (!m_filling) m_nameTyped = true;
+        if (!m_fill.filling()) m_nameTyped = true;
     });
     connect(m_meStationFlow, &MultiEntry::Change, this,
             [this] { guarded("meStationFlow_Change", [&] { m_mgr->EditStationFlow(m_meStationFlow->Value()); }); });
@@ -181,7 +180,7 @@ void ControllerPanel::buildStationFrame()
 
 void ControllerPanel::showController(const ControllerFill& fill)
 {
-    const QScopedValueRollback filling(m_filling, true);
+    const ui::FillScope filling(m_fill);
     for (QWidget* w : std::initializer_list<QWidget*>{m_cmbControllerType, m_chkControllerVoskVersion,
                                                       m_meControllerFlow, m_cmbControllerWaterFlowUnit})
         w->setEnabled(fill.admin);
@@ -209,7 +208,7 @@ void ControllerPanel::selectModel(int index)
 
 void ControllerPanel::showStationList(const StationListFill& fill)
 {
-    const QScopedValueRollback filling(m_filling, true);
+    const ui::FillScope filling(m_fill);
     m_nameTyped = false;
     m_chkStationMasterValve->setChecked(false);
     {
@@ -238,7 +237,7 @@ void ControllerPanel::showStationDetails(const StationDetailsFill& fill)
     m_lblStationNumberOfStations->setText(fill.countText);
     if (!fill.hasStation) return;
     {
-        const QScopedValueRollback filling(m_filling, true);
+        const ui::FillScope filling(m_fill);
         m_txtStationName->setText(fill.name);
         m_nameTyped = false;
         m_lblStationNumber->setText(fill.numberText);
@@ -256,7 +255,7 @@ void ControllerPanel::setStationFlow(double flow)
 
 void ControllerPanel::setStationName(const QString& name)
 {
-    const QScopedValueRollback filling(m_filling, true);
+    const ui::FillScope filling(m_fill);
     m_txtStationName->setText(name);
 }
 
@@ -267,7 +266,7 @@ void ControllerPanel::setStationRow(int row, const QString& text)
 
 void ControllerPanel::setMasterValve(bool checked)
 {
-    const QScopedValueRollback filling(m_filling, true);
+    const ui::FillScope filling(m_fill);
     m_chkStationMasterValve->setChecked(checked);
 }
 
@@ -299,7 +298,7 @@ bool ControllerPanel::eventFilter(QObject* watched, QEvent* event)
             return QObject::eventFilter(watched, event);
         }
         // Every character key counts as typing, also one the box does not take.
-        if (!key->text().isEmpty() && !m_filling) m_nameTyped = true;
+        if (!key->text().isEmpty() && !m_fill.filling()) m_nameTyped = true;
         const bool adds = !key->text().isEmpty() && key->text().at(0).isPrint();
         if (adds && m_txtStationName->text().size() >= kStationNameLength && !m_txtStationName->hasSelectedText())
             return true;

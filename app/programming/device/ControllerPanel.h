@@ -7,6 +7,8 @@
 
 #include "ControllerMgr.h"
 
+#include "ui/FillScope.h"
+
 #include <QObject>
 
 class QCheckBox;
@@ -57,7 +59,7 @@ private:
     HardwarePanel& m_hardware;
     MessageBoxes& m_boxes;
     ControllerMgr* m_mgr = nullptr;
-    bool m_filling = false;
+    ui::FillState m_fill;
     bool m_nameTyped = false;
 
     QComboBox* m_cmbControllerType = nullptr;

@@ -70,7 +70,7 @@ void DeviceMgr::refusal(int text, bool hundred)
 void DeviceMgr::AddDevice(const QString& tabKey, DeviceRef shown)
 {
     const Level level = shown.level;
-    if (!m_seams.hasPrivilege || !m_seams.hasPrivilege(1, true)) return;
+    if (!m_seams.mayAdminister(true)) return;
     const QChar letter = tabKey.isEmpty() ? QChar() : tabKey.at(0).toUpper();
     const TextProvider& t = *m_seams.texts;
     int choice = kCancelled;
@@ -159,7 +159,7 @@ void DeviceMgr::AddStations(qint32 controllerID)
 void DeviceMgr::DeleteDevice(const QString& tabKey, DeviceRef shown)
 {
     const Level level = shown.level;
-    if (!m_seams.hasPrivilege || !m_seams.hasPrivilege(1, true)) return;
+    if (!m_seams.mayAdminister(true)) return;
     const QChar letter = tabKey.isEmpty() ? QChar() : tabKey.at(0).toUpper();
     const TextProvider& t = *m_seams.texts;
     int choice = kCancelled;

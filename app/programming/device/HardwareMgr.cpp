@@ -25,19 +25,6 @@ namespace zamo::programming {
 
 namespace {
 constexpr int kFiftyRule = 50;
-
-// A flag set for the length of a scope.
-class Raised {
-public:
-    explicit Raised(bool& flag) : m_flag(flag), m_kept(flag) { m_flag = true; }
-    ~Raised() { m_flag = m_kept; }
-    Raised(const Raised&) = delete;
-    Raised& operator=(const Raised&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_kept;
-};
 } // namespace
 
 HardwareMgr::HardwareMgr(Seams seams, HardwareView& view) : m_seams(std::move(seams)), m_view(view) {}
@@ -47,11 +34,6 @@ zam::cSystem& HardwareMgr::system() const
     zam::cSystem* open = m_seams.system ? m_seams.system() : nullptr;
     if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("HardwareMgr"));
     return *open;
-}
-
-bool HardwareMgr::admin(bool showMessage) const
-{
-    return m_seams.hasPrivilege && m_seams.hasPrivilege(1, showMessage);
 }
 
 zam::cSite* HardwareMgr::shownSite() const
@@ -101,10 +83,10 @@ void HardwareMgr::FillHardwareTab(DeviceRef device)
 
 void HardwareMgr::FillSystemHardware()
 {
-    const Raised filling(m_filling);
-    const SystemHardwareFill fill =
-        fillSystemHardware(system(), *m_seams.texts, admin(false), m_seams.verifyMode ? m_seams.verifyMode() : 0,
-                           m_seams.daysToVerify ? m_seams.daysToVerify() : 0);
+    const ui::FillScope filling(m_fill);
+    const SystemHardwareFill fill = fillSystemHardware(system(), *m_seams.texts, m_seams.mayAdminister(false),
+                                                       m_seams.verifyMode ? m_seams.verifyMode() : 0,
+                                                       m_seams.daysToVerify ? m_seams.daysToVerify() : 0);
     m_syncPeriod = fill.syncPeriod;
     m_view.showSystem(fill);
 }
@@ -115,7 +97,7 @@ void HardwareMgr::FillSiteHardware()
     zam::cSite* site = shownSite();
     if (!site) return;
     m_view.showSite(fillSiteHardware(system(), *site, *m_seams.texts, m_seams.flowSetting ? m_seams.flowSetting() : 0,
-                                     admin(false)));
+                                     m_seams.mayAdminister(false)));
     DisplaySensorSettings();
     m_ready = true;
 }
@@ -125,7 +107,7 @@ void HardwareMgr::FillControllerHardware()
     m_ready = false;
     zam::cController* controller = shownController();
     if (!controller) return;
-    if (m_seams.fillController) m_seams.fillController(*controller, admin(false));
+    if (m_seams.fillController) m_seams.fillController(*controller, m_seams.mayAdminister(false));
     DisplaySensorSettings();
     m_ready = true;
 }
@@ -185,14 +167,14 @@ void HardwareMgr::commitField(TextField field, const QString& typed)
 
 void HardwareMgr::ChangeMurnPort(int option)
 {
-    if (!admin(true)) return;
+    if (!m_seams.mayAdminister(true)) return;
     system().setBaseUnitPort(qint16(option));
     markChanged(false);
 }
 
 void HardwareMgr::ChangeModemPort(int option)
 {
-    if (!admin(true)) return;
+    if (!m_seams.mayAdminister(true)) return;
     system().setModemPort(qint16(option));
     markChanged(false);
     // The synchronization dials on the new port from now on.
@@ -201,7 +183,7 @@ void HardwareMgr::ChangeModemPort(int option)
 
 void HardwareMgr::StepSyncStartTime(int direction)
 {
-    if (!admin(true)) return;
+    if (!m_seams.mayAdminister(true)) return;
     const zam::DateTime start = steppedSyncStart(system().SyncStartTime(), direction);
     system().setSyncStartTime(start);
     markChanged(false);
@@ -210,7 +192,7 @@ void HardwareMgr::StepSyncStartTime(int direction)
 
 void HardwareMgr::StepSyncPeriod(int direction)
 {
-    if (!admin(true)) return;
+    if (!m_seams.mayAdminister(true)) return;
     m_syncPeriod = steppedSyncPeriod(m_syncPeriod, direction);
     system().setSyncPeriod(qint16(m_syncPeriod));
     markChanged(false);
@@ -221,7 +203,7 @@ void HardwareMgr::runPortTest(const QString& procedure, const std::function<void
 {
     // Nothing starts while long work runs (a transmission lets clicks through while it waits).
     if (m_seams.busy && m_seams.busy->held()) return;
-    if (!admin(true)) return;
+    if (!m_seams.mayAdminister(true)) return;
     m_view.setTesting(true);
     {
         // The link lets painting and input through while it waits: nothing may start meanwhile.
@@ -252,7 +234,7 @@ void HardwareMgr::TestModemPort()
 
 void HardwareMgr::ChangeVerify(bool on)
 {
-    if (m_filling) return;
+    if (m_fill.filling()) return;
     const int mode = on ? 1 : 0;
     if (zam::CVerifyMgr* verify = m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr) {
         verify->setRunVerify(on);
@@ -267,11 +249,11 @@ void HardwareMgr::ChangeVerify(bool on)
 
 void HardwareMgr::DaysToVerifyChanged(double value)
 {
-    if (m_filling) return;
+    if (m_fill.filling()) return;
     const int days = daysToVerifyFrom(value);
     if (days != value) {
         // The entry shows the value kept; its echo is this same value.
-        const Raised filling(m_filling);
+        const ui::FillScope filling(m_fill);
         m_view.setDaysToVerify(days);
     }
     if (m_seams.storeDaysToVerify && !m_seams.storeDaysToVerify(days))
@@ -285,7 +267,7 @@ void HardwareMgr::EditSiteFlow(double value)
 {
     if (!m_ready) return;
     zam::cSite* site = shownSite();
-    if (!site || !admin(true)) return;
+    if (!site || !m_seams.mayAdminister(true)) return;
     {
         const ReadyHold hold(*this);
         m_view.setSiteFlow(value);
@@ -298,7 +280,7 @@ void HardwareMgr::EditSiteFlow(double value)
 void HardwareMgr::ChangeSiteFlowUnit(int index)
 {
     zam::cSite* site = shownSite();
-    if (!site || index < 0 || !admin(true)) return;
+    if (!site || index < 0 || !m_seams.mayAdminister(true)) return;
     const int entries = int(flowUnitEntries(m_seams.flowSetting ? m_seams.flowSetting() : 0, *m_seams.texts).size());
     const UnitChoice choice = siteUnitChoice(site->WaterFlowUnits(), site->WaterFlow(), index, entries);
     site->setWaterFlowUnits(choice.storedUnit);
@@ -310,7 +292,7 @@ void HardwareMgr::ChangeSiteFlowUnit(int index)
 void HardwareMgr::ChangeSiteCommType(const QString& chosenText)
 {
     zam::cSite* site = shownSite();
-    if (!site || !admin(true)) return;
+    if (!site || !m_seams.mayAdminister(true)) return;
     // The list may hold "Modem" alone: the choice is read from its text.
     const bool modem = chosenText == m_seams.texts->text(893);
     const qint32 type = modem ? zam::eModemComm : zam::eHardwireComm;
@@ -326,7 +308,7 @@ void HardwareMgr::EditSitePhoneNumber(const QString& text)
     zam::cSite* site = shownSite();
     if (!site || site->PhoneNumber() == text) return;
     // The number decides whom the program dials: an administrator's, in the dial alphabet only.
-    if (!admin(true)) {
+    if (!m_seams.mayAdminister(true)) {
         m_view.setSitePhone(false, false, site->PhoneNumber());
         return;
     }
@@ -354,7 +336,7 @@ void HardwareMgr::DisplaySensorSettings()
         if (controller) sys.Controllers()->setCurrentID(controller->ControllerID());
     }
     if (site && sys.Sites()->CurrentKey() == QLatin1String("NONE")) sys.Sites()->setCurrentID(site->sitEID());
-    m_sensors = sensorFill(m_level, site, controller, admin(false), *m_seams.texts);
+    m_sensors = sensorFill(m_level, site, controller, m_seams.mayAdminister(false), *m_seams.texts);
     m_view.showSensors(m_sensors);
 }
 
@@ -376,7 +358,7 @@ void HardwareMgr::EditSensorType(int input, int typeIndex)
 {
     if (!m_ready || input < 0 || input > 2 || typeIndex < 0) return;
     zam::cController* c = sensorController();
-    if (!c || !admin(true)) return;
+    if (!c || !m_seams.mayAdminister(true)) return;
     const qint16 n = qint16(input + 1);
     c->setSensorType(n, qint16(typeIndex));
     if (typeIndex != zam::eNoSensor) {
@@ -387,7 +369,7 @@ void HardwareMgr::EditSensorType(int input, int typeIndex)
     } else {
         c->setSensorResponse(n, 0);
     }
-    SensorRowFill row = sensorRow(*c, input, m_level, admin(false), *m_seams.texts);
+    SensorRowFill row = sensorRow(*c, input, m_level, m_seams.mayAdminister(false), *m_seams.texts);
     if (typeIndex == zam::eNoSensor) row.responseIndex = 0; // shown as stored, not as a new sensor's default
     m_sensors.rows[size_t(input)] = row;
     m_view.showSensorRow(input, row);
@@ -398,7 +380,7 @@ void HardwareMgr::EditSensorResponse(int input, int responseIndex)
 {
     if (input < 0 || input > 2 || responseIndex < 0) return;
     zam::cController* c = sensorController();
-    if (!c || !admin(true)) return;
+    if (!c || !m_seams.mayAdminister(true)) return;
     c->setSensorResponse(qint16(input + 1), responseIndex);
     m_sensors.rows[size_t(input)].responseIndex = responseIndex;
     sensorEdited();
@@ -408,7 +390,7 @@ void HardwareMgr::StepSensorTriggerDelay(int step, int input)
 {
     if (input < 0 || input > 2) return;
     zam::cController* c = sensorController();
-    if (!c || !admin(true)) return;
+    if (!c || !m_seams.mayAdminister(true)) return;
     const qint16 n = qint16(input + 1);
     const qint32 delay = steppedTriggerDelay(c->SensorTriggerDelay(n), step);
     c->setSensorTriggerDelay(n, delay);
@@ -422,7 +404,7 @@ void HardwareMgr::StepSensorShutdownTime(int step, int input)
 {
     if (input < 0 || input > 2) return;
     zam::cController* c = sensorController();
-    if (!c || !admin(true)) return;
+    if (!c || !m_seams.mayAdminister(true)) return;
     const qint16 n = qint16(input + 1);
     const qint32 minutes = steppedShutdownTime(c->SensorShutdownTime(n), step);
     c->setSensorShutdownTime(n, minutes);

@@ -7,6 +7,7 @@
 
 #include "HardwareContent.h"
 #include "programming/ProgramContent.h"
+#include "ui/FillScope.h"
 
 #include <functional>
 
@@ -127,7 +128,6 @@ public:
 
 private:
     zam::cSystem& system() const;
-    bool admin(bool showMessage) const;
     zam::cSite* shownSite() const;
     zam::cController* shownController() const;
     void FillSystemHardware();
@@ -146,7 +146,7 @@ private:
     Level m_level = Level::System;
     qint32 m_deviceID = 0;
     bool m_ready = false;
-    bool m_filling = false;
+    ui::FillState m_fill;
     int m_syncPeriod = 0;
 };
 

@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -87,7 +86,7 @@ QLabel* HardwarePanel::label(const char* name, QWidget* parent, bool wrap)
 
 void HardwarePanel::guarded(const char* procedure, const std::function<void()>& fn)
 {
-    if (m_filling || !m_mgr) return;
+    if (m_fill.filling() || !m_mgr) return;
     ui::guarded(m_boxes, kShape, QString::fromLatin1(procedure) + QStringLiteral(" of Form frmMain"), fn);
 }
 
@@ -98,13 +97,13 @@ void HardwarePanel::addTextField(TextField field, QWidget* editor)
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         if (rule.entryLimit > 0) line->setMaxLength(rule.entryLimit);
         connect(line, &QLineEdit::textEdited, this, [this, field] {
-            if (m_mgr && !m_filling) m_mgr->gate().keyPress(field, false);
+            if (m_mgr && !m_fill.filling()) m_mgr->gate().keyPress(field, false);
         });
     } else if (auto* text = qobject_cast<QPlainTextEdit*>(editor)) {
         text->setTabChangesFocus(true);
         text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         connect(text, &QPlainTextEdit::textChanged, this, [this, field] {
-            if (m_mgr && !m_filling) m_mgr->gate().keyPress(field, false);
+            if (m_mgr && !m_fill.filling()) m_mgr->gate().keyPress(field, false);
         });
     }
     editor->installEventFilter(this);
@@ -423,7 +422,7 @@ void HardwarePanel::buildSensorCover()
 
 void HardwarePanel::showLayout(const HardwareLayoutContent& layout)
 {
-    const QScopedValueRollback filling(m_filling, true);
+    const ui::FillScope filling(m_fill);
     for (const QString& name : hardwareFrames())
         if (QGroupBox* f = m_frames.value(name)) f->hide();
     for (auto it = layout.captions.cbegin(); it != layout.captions.cend(); ++it) {
@@ -460,7 +459,7 @@ void HardwarePanel::selectOption(QButtonGroup* group, int option)
 
 void HardwarePanel::showSystem(const SystemHardwareFill& fill)
 {
-    const QScopedValueRollback filling(m_filling, true);
+    const ui::FillScope filling(m_fill);
     for (auto* w : std::initializer_list<QWidget*>{m_fraMurn, m_fraModem, m_cmdVerifyComPort, m_cmdVerifyModemPort,
                                                    m_txtSystemSyncStartTime, m_txtSystemSyncPeriod})
         w->setEnabled(fill.admin);
@@ -477,7 +476,7 @@ void HardwarePanel::showSystem(const SystemHardwareFill& fill)
 
 void HardwarePanel::showSite(const SiteHardwareFill& fill)
 {
-    const QScopedValueRollback filling(m_filling, true);
+    const ui::FillScope filling(m_fill);
     m_meLocationFlow->setEnabled(fill.admin);
     m_cmbLocationWaterFlowUnit->setEnabled(fill.admin);
     m_cmbLocationCommType->setEnabled(fill.admin);
@@ -501,7 +500,7 @@ void HardwarePanel::showSite(const SiteHardwareFill& fill)
 
 void HardwarePanel::showSensors(const SensorFill& fill)
 {
-    const QScopedValueRollback filling(m_filling, true);
+    const ui::FillScope filling(m_fill);
     m_frames.value(QStringLiteral("fraHardwareSensor"))->setVisible(!fill.cover);
     QGroupBox* cover = m_frames.value(QStringLiteral("fraHardwareSensorCover"));
     cover->setVisible(fill.cover);
@@ -520,7 +519,7 @@ void HardwarePanel::showSensors(const SensorFill& fill)
 
 void HardwarePanel::showSensorRow(int input, const SensorRowFill& row)
 {
-    const QScopedValueRollback filling(m_filling, true);
+    const ui::FillScope filling(m_fill);
     SensorControls& s = m_sensors.at(size_t(input));
     s.config->setEnabled(row.titleEnabled);
     s.typeLabel->setEnabled(row.typeEnabled);
@@ -541,7 +540,7 @@ void HardwarePanel::showSensorRow(int input, const SensorRowFill& row)
 
 void HardwarePanel::setFieldText(TextField field, const QString& text)
 {
-    const QScopedValueRollback filling(m_filling, true);
+    const ui::FillScope filling(m_fill);
     QWidget* w = m_fields.at(field);
     if (auto* line = qobject_cast<QLineEdit*>(w)) {
         line->setText(text);
@@ -558,7 +557,7 @@ void HardwarePanel::setSiteFlow(double flow)
 
 void HardwarePanel::setSitePhone(bool labelEnabled, bool enabled, const QString& text)
 {
-    const QScopedValueRollback filling(m_filling, true);
+    const ui::FillScope filling(m_fill);
     m_lblLocationPhoneNumber->setEnabled(labelEnabled);
     m_txtLocationPhoneNumber->setEnabled(enabled);
     m_txtLocationPhoneNumber->setText(text);

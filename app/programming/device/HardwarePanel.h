@@ -7,6 +7,8 @@
 
 #include "HardwareMgr.h"
 
+#include "ui/FillScope.h"
+
 #include <QFrame>
 #include <QHash>
 #include <array>
@@ -94,7 +96,7 @@ private:
     HardwareMgr* m_mgr = nullptr;
     std::function<void()> m_goToSensorSetup;
     std::function<bool(QWidget*)> m_pendingCommit;
-    bool m_filling = false;
+    ui::FillState m_fill;
 
     QHash<QString, QGroupBox*> m_frames;
     std::map<TextField, QWidget*> m_fields;

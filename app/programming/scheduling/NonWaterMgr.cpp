@@ -68,7 +68,7 @@ void NonWaterMgr::FillNonWaterWindowGrid()
     m_view.showWindows(m_content);
     m_view.setSelectionAlwaysShown(false);
     m_view.setEditDeleteEnabled(false);
-    m_view.setAddEnabled(m_seams.hasPrivilege && m_seams.hasPrivilege(1, false));
+    m_view.setAddEnabled(m_seams.mayAdminister(false));
 }
 
 void NonWaterMgr::SelectNonWaterWindow(int row, const QString& cellText)
@@ -81,13 +81,13 @@ void NonWaterMgr::SelectNonWaterWindow(int row, const QString& cellText)
     }
     list->setCurrentID(m_content.rows[size_t(row)].id);
     m_view.setSelectionAlwaysShown(true);
-    const bool admin = m_seams.hasPrivilege && m_seams.hasPrivilege(1, false);
+    const bool admin = m_seams.mayAdminister(false);
     if (list->CurrentKey() != QLatin1String("NONE")) m_view.setEditDeleteEnabled(admin);
 }
 
 void NonWaterMgr::AddNonWaterWindow()
 {
-    if (!m_seams.hasPrivilege || !m_seams.hasPrivilege(1, true)) return;
+    if (!m_seams.mayAdminister(true)) return;
     const zam::DateTime now = m_seams.now ? m_seams.now() : zam::DateTime::now();
     m_seams.showDialog(addWindowSetup(m_level, now, *m_seams.texts,
                                       m_seams.shortTimeFormat ? m_seams.shortTimeFormat() : QString()),
@@ -100,7 +100,7 @@ void NonWaterMgr::EditNonWaterWindow()
 {
     zam::NonWaterWindows* list = windows();
     if (!list || list->CurrentKey() == QLatin1String("NONE")) return;
-    if (!m_seams.hasPrivilege || !m_seams.hasPrivilege(1, true)) return;
+    if (!m_seams.mayAdminister(true)) return;
     const auto window = list->Item(list->CurrentKey());
     const zam::DateTime now = m_seams.now ? m_seams.now() : zam::DateTime::now();
     m_seams.showDialog(editWindowSetup(m_level, *window, now, *m_seams.texts,
@@ -113,7 +113,7 @@ void NonWaterMgr::DeleteNonWaterWindow()
 {
     zam::NonWaterWindows* list = windows();
     if (!list) return;
-    if (!m_seams.hasPrivilege || !m_seams.hasPrivilege(1, true)) return;
+    if (!m_seams.mayAdminister(true)) return;
     const QString key = list->CurrentKey();
     if (key != QLatin1String("NONE")) {
         const int answer = m_seams.boxes->msgBox(m_seams.texts->text(1013), MessageBoxes::YesNo, MessageBoxes::NoIcon,
@@ -139,7 +139,7 @@ bool NonWaterMgr::valid(const NonWaterDialogValues& values) const
 bool NonWaterMgr::acceptAdd(const NonWaterDialogValues& values)
 {
     if (!valid(values)) return false;
-    if (!m_seams.hasPrivilege || !m_seams.hasPrivilege(1, true)) return true;
+    if (!m_seams.mayAdminister(true)) return true;
     zam::cSystem& sys = system();
     zam::NonWaterWindows* list = windows();
     if (!list) return true;
@@ -156,7 +156,7 @@ bool NonWaterMgr::acceptAdd(const NonWaterDialogValues& values)
 bool NonWaterMgr::acceptEdit(const NonWaterDialogValues& values)
 {
     if (!valid(values)) return false;
-    if (!m_seams.hasPrivilege || !m_seams.hasPrivilege(1, true)) return true;
+    if (!m_seams.mayAdminister(true)) return true;
     zam::NonWaterWindows* list = windows();
     if (!list || list->CurrentKey() == QLatin1String("NONE")) return true;
     const auto window = list->Item(list->CurrentKey());

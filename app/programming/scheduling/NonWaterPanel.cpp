@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTableWidget>
 
@@ -60,7 +59,7 @@ NonWaterPanel::NonWaterPanel(MessageBoxes& boxes, QWidget* parent) : QFrame(pare
     connect(m_flexNonWW, &QTableWidget::cellClicked, this, [this](int row, int column) { choose(row, column); });
     // The arrow keys choose as a click does.
     connect(m_flexNonWW, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
-        if (!m_filling && row >= 0) choose(row, column);
+        if (!m_fill.filling() && row >= 0) choose(row, column);
     });
     connect(m_flexNonWW, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
         const QTableWidgetItem* item = m_flexNonWW->item(row, column);
@@ -86,7 +85,7 @@ void NonWaterPanel::choose(int row, int column)
 
 void NonWaterPanel::showWindows(const NonWaterContent& content)
 {
-    const QScopedValueRollback filling(m_filling, true);
+    const ui::FillScope filling(m_fill);
     const QSignalBlocker blocker(m_flexNonWW);
     m_fraNonWW->setTitle(content.caption);
     m_flexNonWW->clear();

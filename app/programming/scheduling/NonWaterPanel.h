@@ -6,6 +6,8 @@
 
 #include "NonWaterMgr.h"
 
+#include "ui/FillScope.h"
+
 #include <QFrame>
 
 class QGroupBox;
@@ -46,7 +48,7 @@ private:
     QPushButton* m_cmdAddNonWW = nullptr;
     QPushButton* m_cmdEditNonWW = nullptr;
     QPushButton* m_cmdDeleteNonWW = nullptr;
-    bool m_filling = false;
+    ui::FillState m_fill;
     bool m_selectionAlways = false;
 };
 

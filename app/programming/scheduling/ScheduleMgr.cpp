@@ -54,7 +54,7 @@ zam::cProgram* ScheduleMgr::program(int localID) const
 
 bool ScheduleMgr::editable() const
 {
-    return m_seams.hasPrivilege && m_seams.hasPrivilege(1, false);
+    return m_seams.mayAdminister(false);
 }
 
 bool ScheduleMgr::mayCommit() const

@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -150,7 +149,7 @@ void SchedulePanel::build()
         const WhichGrid which = t == m_start ? WhichGrid::Start : WhichGrid::Run;
         connect(t, &QTableWidget::cellClicked, this, [this, which](int row, int col) { openCell(which, row, col); });
         connect(t->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, which](int top) {
-            if (m_filling) return;
+            if (m_fill.filling()) return;
             // Scrolling closes the grid's editor, with its value.
             if (m_open != EditorKind::None && m_openGrid == which) endEditor(true);
             if (which == WhichGrid::Start) {
@@ -205,7 +204,7 @@ void SchedulePanel::fillGrid(QTableWidget* t, const ScheduleGrid& g, const std::
 
 void SchedulePanel::showSchedule(const ScheduleContent& c)
 {
-    const QScopedValueRollback filling(m_filling, true);
+    const ui::FillScope filling(m_fill);
     const bool relayout = m_layoutSerial != c.layoutSerial;
     m_layoutSerial = c.layoutSerial;
     m_layout = c.layout;
@@ -507,7 +506,8 @@ void SchedulePanel::editorClosed()
     const EditorKind was = m_open;
     m_open = EditorKind::None;
     // Closing a start time orders the program's slots (not while a new controller is laid out).
-    if (was == EditorKind::StartTime && !m_filling) guarded("txtStartTimeEntry_LostFocus", [&] { m_mgr->EndStartTimeEdit(); });
+    if (was == EditorKind::StartTime && !m_fill.filling())
+        guarded("txtStartTimeEntry_LostFocus", [&] { m_mgr->EndStartTimeEdit(); });
 }
 
 void SchedulePanel::endEditor(bool commit)

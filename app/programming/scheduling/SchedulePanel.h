@@ -18,6 +18,8 @@
 
 #include "ScheduleMgr.h"
 
+#include "ui/FillScope.h"
+
 #include <QFrame>
 #include <array>
 #include <functional>
@@ -100,7 +102,7 @@ private:
     MessageBoxes& m_boxes;
     ScheduleMgr* m_mgr = nullptr;
     ScheduleLayout m_layout;
-    bool m_filling = false;
+    ui::FillState m_fill;
 
     QLabel *m_name, *m_model, *m_stations;
     QLabel *m_pgm, *m_schType, *m_nextDate, *m_stUsed;

@@ -1,11 +1,11 @@
 // The Analysis screen's day values over a small network with stored history in a temporary database
 // and a pinned clock: history before today, predictions from today on, the flow units of each, run
 // time, cost with its checks and write-back, the filters and the prediction's marks.
-#include "../overview/OverviewNetwork.h"
+#include "analysis/AnalysisData.h"
 #include "DbTestUtil.h"
 #include "HeldPrediction.h"
+#include "OverviewNetwork.h"
 #include "ScriptedBoxes.h"
-#include "analysis/AnalysisData.h"
 #include "analysis/AnalysisMgr.h"
 
 #include "core/ResourceTexts.h"

@@ -6,8 +6,8 @@
 // the age at which station 0 begins to mean a summary, stations gone, stations with no rule, far
 // station IDs and a controller that is no longer in the network. The sums must be the reference's
 // to the last bit: the same rows added in the same order.
-#include "../overview/OverviewNetwork.h"
 #include "DbConnection.h"
+#include "OverviewNetwork.h"
 #include "ScriptedBoxes.h"
 #include "analysis/AnalysisData.h"
 

@@ -2,12 +2,12 @@
 // cost plot, the Back round trip with IDs kept, the export through the Export routine, the printout
 // as the status window's job 3 written to a PDF, and screenshots of each evaluation type in English
 // and French.
-#include "../overview/OverviewNetwork.h"
-#include "../reports/PrintTestSupport.h"
+#include "analysis/AnalysisScreen.h"
+#include "OverviewNetwork.h"
+#include "PrintTestSupport.h"
 #include "ScreenTestServices.h"
 #include "ScriptedBoxes.h"
 #include "TestOverviewPage.h"
-#include "analysis/AnalysisScreen.h"
 
 #include "core/AppServices.h"
 #include "core/CommReport.h"

@@ -1,6 +1,6 @@
 // The question before the analysis printout: Cancel reads false only after OK; Cancel, and Setup
 // when the set-up failed, leave it true; a cancelled set-up keeps the window open.
-#include "../reports/PrintTestSupport.h"
+#include "PrintTestSupport.h"
 #include "analysis/frmPrintAnalysisMsg.h"
 
 #include "core/ResourceTexts.h"

@@ -5,10 +5,17 @@
 
 #include <gtest/gtest.h>
 
-using zamtest::BoxKind;
-using zamtest::CoreServices;
 using zamo::MessageBoxes;
 using zamo::PasswordMgr;
+using zamo::Privilege;
+using zamtest::BoxKind;
+using zamtest::CoreServices;
+
+namespace {
+constexpr Privilege kAdmin = Privilege::Administrator;
+constexpr Privilege kUser = Privilege::User;
+using Kind = PasswordMgr::PasswordKind;
+} // namespace
 
 TEST(PasswordDigest, saltedSlowAndComparedWhole)
 {
@@ -52,20 +59,20 @@ TEST(PasswordMgr, checkLogin_table)
 {
     struct Case {
         const char* typed;
-        int startLevel;
+        Privilege startLevel;
         bool bypassOn;
         const char* adminPassword; // nullptr: the default
-        int level;
+        Privilege level;
     } cases[] = {
-        {"TORVY", 0, false, nullptr, 2},
-        {"TORVY00", 0, false, nullptr, 2},      // trailing zeros of a short password count as padding
-        {"KWELDY", 0, false, nullptr, 2},       // the bypass word, bypass off
-        {"KWELDY", 0, false, "GARDEN7", 2},
-        {"WRONG", 2, true, nullptr, 0},         // a wrong password lowers an administrator
-        {"GARDEN7", 0, false, "GARDEN7", 2},
-        {"TORVY", 0, false, "GARDEN7", 0},      // the default no longer works once changed
-        {"TORVY", 2, false, "", 0},             // an empty stored value is passed only by the bypass word
-        {"KWELDY", 0, false, "", 2},
+        {"TORVY", kUser, false, nullptr, kAdmin},
+        {"TORVY00", kUser, false, nullptr, kAdmin}, // trailing zeros of a short password count as padding
+        {"KWELDY", kUser, false, nullptr, kAdmin},  // the bypass word, bypass off
+        {"KWELDY", kUser, false, "GARDEN7", kAdmin},
+        {"WRONG", kAdmin, true, nullptr, kUser}, // a wrong password lowers an administrator
+        {"GARDEN7", kUser, false, "GARDEN7", kAdmin},
+        {"TORVY", kUser, false, "GARDEN7", kUser}, // the default no longer works once changed
+        {"TORVY", kAdmin, false, "", kUser},       // an empty stored value is passed only by the bypass word
+        {"KWELDY", kUser, false, "", kAdmin},
     };
     for (const Case& tc : cases) {
         CoreServices c;
@@ -75,12 +82,12 @@ TEST(PasswordMgr, checkLogin_table)
         if (tc.adminPassword) {
             if (*tc.adminPassword) {
                 ASSERT_TRUE(p.SetPassword(c.services, QLatin1String(tc.adminPassword), QLatin1String(tc.adminPassword),
-                                          PasswordMgr::kAdministrator));
+                                          Kind::Administrator));
             } else {
                 p.setAdminPassword(QString());
             }
         }
-        c.boxes->expectBox(BoxKind::Standard, tc.level == 2 ? 1008 : 1009, MessageBoxes::Ok);
+        c.boxes->expectBox(BoxKind::Standard, tc.level == kAdmin ? 1008 : 1009, MessageBoxes::Ok);
         p.CheckLogin(c.services, QLatin1String(tc.typed));
         c.boxes->verify();
         EXPECT_EQ(p.UserLevel(), tc.level) << tc.typed;
@@ -94,7 +101,7 @@ TEST(PasswordMgr, setPassword_differentEntries_storeNothing)
     PasswordMgr& p = *c.services.passwords;
     const QString before = p.AdminPassword();
     c.boxes->expectBox(BoxKind::Standard, 1007, MessageBoxes::Ok);
-    EXPECT_FALSE(p.SetPassword(c.services, QStringLiteral("ONE"), QStringLiteral("TWO"), 2));
+    EXPECT_FALSE(p.SetPassword(c.services, QStringLiteral("ONE"), QStringLiteral("TWO"), Kind::Administrator));
     EXPECT_EQ(p.AdminPassword(), before);
     EXPECT_EQ(c.boxes->shown()[0].icon, MessageBoxes::Exclamation);
 }
@@ -104,22 +111,23 @@ TEST(PasswordMgr, bypassState_and_privileges)
     CoreServices c;
     PasswordMgr& p = *c.services.passwords;
     EXPECT_TRUE(p.IsPasswordBypassed()); // the initial values: bypass on
-    EXPECT_TRUE(p.SetPassword(c.services, QStringLiteral("QIXA"), QStringLiteral("QIXA"), 1));
+    EXPECT_TRUE(p.SetPassword(c.services, QStringLiteral("QIXA"), QStringLiteral("QIXA"), Kind::Bypass));
     EXPECT_FALSE(p.IsPasswordBypassed());
     EXPECT_EQ(p.PasswordBypass(), QStringLiteral("OFF"));
-    EXPECT_TRUE(p.SetPassword(c.services, QStringLiteral("KWELDY"), QStringLiteral("KWELDY"), 1));
+    EXPECT_TRUE(p.SetPassword(c.services, QStringLiteral("KWELDY"), QStringLiteral("KWELDY"), Kind::Bypass));
     EXPECT_TRUE(p.IsPasswordBypassed());
     p.setPasswordBypass(QStringLiteral("1Xy7aBcDeFgHi")); // an old scrambled value: bypass off
     EXPECT_FALSE(p.IsPasswordBypassed());
 
-    p.setUserLevel(0);
+    p.setUserLevel(kUser);
+    EXPECT_TRUE(p.HasPrivilege(c.services, kUser, true));
     c.boxes->expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
-    EXPECT_FALSE(p.HasPrivilege(c.services, 1, true));
+    EXPECT_FALSE(p.HasPrivilege(c.services, kAdmin, true));
     EXPECT_EQ(c.boxes->shown()[0].title, QStringLiteral("User Not Allowed"));
-    EXPECT_FALSE(p.HasPrivilege(c.services, 2, false));
-    p.setUserLevel(2);
-    EXPECT_TRUE(p.HasPrivilege(c.services, 1, true));
-    EXPECT_TRUE(p.HasPrivilege(c.services, 2, true));
+    EXPECT_FALSE(p.HasPrivilege(c.services, kAdmin, false));
+    p.setUserLevel(kAdmin);
+    EXPECT_TRUE(p.HasPrivilege(c.services, kUser, true));
+    EXPECT_TRUE(p.HasPrivilege(c.services, kAdmin, true));
 }
 
 TEST(PasswordMgr, wordsFromTheSettings_replaceTheBuiltInOnes)

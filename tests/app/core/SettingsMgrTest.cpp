@@ -131,7 +131,8 @@ TEST(SettingsMgr, securityFile_isPrivate_andHoldsNoPasswordInTheClear)
     CoreServices c;
     c.services.settingsMgr->SetDefaultSettings();
     Registry::LoadSettings(c.services);
-    ASSERT_TRUE(c.services.passwords->SetPassword(c.services, QStringLiteral("SECRET42"), QStringLiteral("SECRET42"), 2));
+    ASSERT_TRUE(c.services.passwords->SetPassword(c.services, QStringLiteral("SECRET42"), QStringLiteral("SECRET42"),
+                                                  zamo::PasswordMgr::PasswordKind::Administrator));
     ASSERT_TRUE(Registry::SaveSettings(c.services));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(c.services.security->path()).constData(), &st), 0);
@@ -198,6 +199,39 @@ TEST(SettingsMgr, saveSettings_writeThatIsLost_isReportedNotTakenAsSaved)
                            zamo::MessageBoxes::Ok);
     EXPECT_FALSE(Registry::SaveSettings(c.services));
     c.boxes->verify();
+}
+
+// Every setting under the name an installed settings file holds it by, read and written through the
+// one module; a value the store loses is reported by the write.
+TEST(SettingsMgr, eachSetting_isStoredUnderItsName_andAWriteThatIsLostSaysSo)
+{
+    const struct {
+        zamo::Setting setting;
+        const char* name;
+    } cases[] = {
+        {zamo::Setting::Language, "Language"},          {zamo::Setting::VerifyMode, "VerifyMode"},
+        {zamo::Setting::DaysToVerify, "DaysToVerify"},  {zamo::Setting::DateFormat, "DateFormat"},
+        {zamo::Setting::TimeFormat, "TimeFormat"},      {zamo::Setting::SortMode, "SortMode"},
+        {zamo::Setting::WaterFlow, "WaterFlowSetting"}, {zamo::Setting::ToolbarText, "ToolbarText"},
+        {zamo::Setting::BaudRate, "BaudRate"},          {zamo::Setting::WebSite, "WebSite"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LosingStore store;
+        store.writeString(kSettings, QLatin1String(c.name), QStringLiteral("7"));
+        EXPECT_EQ(Registry::ReadSetting(store, c.setting), QStringLiteral("7"));
+        EXPECT_TRUE(Registry::WriteSetting(store, c.setting, QStringLiteral("12")));
+        EXPECT_EQ(store.readString(kSettings, QLatin1String(c.name)), QStringLiteral("12"));
+        store.m_losing = true;
+        EXPECT_FALSE(Registry::WriteSetting(store, c.setting, QStringLiteral("3")));
+    }
+    LosingStore store;
+    store.writeString(kSettings, QStringLiteral("ComPortDevice4"), QStringLiteral("/dev/ttyUSB1"));
+    EXPECT_EQ(zamo::comPortDeviceName(4), QStringLiteral("ComPortDevice4"));
+    const auto device = Registry::ReadComPortDevice(store, 4);
+    EXPECT_TRUE(device.present);
+    EXPECT_EQ(device.text, QStringLiteral("/dev/ttyUSB1"));
+    EXPECT_FALSE(Registry::ReadComPortDevice(store, 3).present);
 }
 
 TEST(SettingsMgr, saveSettings_missingKey_warnsAndWritesNothing)

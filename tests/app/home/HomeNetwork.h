@@ -12,6 +12,8 @@
 //   site (03) East, sitEID 100000, hardwire, only its hub entry CON300
 // on a clock pinned at 3 March 2026, 10:00.
 
+#include "NetworkBuilder.h"
+
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/cAlarm.h"
@@ -29,11 +31,9 @@ inline zam::DateTime homeTestNow()
     return zam::DateTime::fromParts(2026, 3, 3, 10, 0, 0);
 }
 
-struct HomeNetwork {
+struct HomeNetwork : NetworkBuilder {
     std::shared_ptr<zam::FixedClock> clock = std::make_shared<zam::FixedClock>(homeTestNow());
-    std::shared_ptr<zam::cSystem> system = std::make_shared<zam::cSystem>();
     std::shared_ptr<zam::CVerifyMgr> verify = std::make_shared<zam::CVerifyMgr>();
-    qint32 progID = 1, stationID = 1, runTimeID = 1, startTimeID = 1;
 
     HomeNetwork()
     {
@@ -70,22 +70,11 @@ struct HomeNetwork {
     }
     ~HomeNetwork() { zam::setClock(nullptr); }
 
-    std::shared_ptr<zam::cSite> addSite(qint32 id, qint32 localID, const QString& name, zam::EnumCommType comm)
-    {
-        return system->Sites()->AddDefault(1, localID, id, name, comm);
-    }
-    std::shared_ptr<zam::cController> hub(qint32 id, qint32 siteID)
-    {
-        zam::EnumControllerType type = zam::eNoController;
-        return system->Controllers()->AddEmptySiteInterface(id, siteID, 1, type);
-    }
+    std::shared_ptr<zam::cController> hub(qint32 id, qint32 siteID) { return addSiteInterface(id, siteID); }
     std::shared_ptr<zam::cController> controller(qint32 id, qint32 siteID, qint32 localID, zam::EnumControllerType type,
                                                  const QString& name, qint16 stations)
     {
-        auto c = system->Controllers()->AddDefault(id, siteID, localID, type, 3, stations, 4, progID, stationID,
-                                                   runTimeID, startTimeID);
-        c->setControllerName(name);
-        return c;
+        return addController(id, siteID, localID, type, name, stations);
     }
     void alarm(const std::shared_ptr<zam::cController>& c, qint32 id)
     {

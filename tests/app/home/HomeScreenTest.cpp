@@ -6,21 +6,21 @@
 
 #include "home/HomeScreen.h"
 
+#include "PageScreen.h"
+#include "PrintTestSupport.h"
+#include "ScriptedBoxes.h"
+#include "TestOverviewPage.h"
 #include "core/AppServices.h"
 #include "core/ResourceTexts.h"
+#include "home/HomePrintJob.h"
 #include "mainwindow/MenuMgr.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
-#include "PageScreen.h"
 #include "programming/ProgrammingWiring.h"
-#include "TestOverviewPage.h"
-#include "ScriptedBoxes.h"
-#include "home/HomePrintJob.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrintOptionsDialog.h"
-#include "reports/frmPrintHomeOptions.h"
 #include "reports/RecordingSurface.h"
-#include "../reports/PrintTestSupport.h"
+#include "reports/frmPrintHomeOptions.h"
 
 #include <QAction>
 #include <QApplication>

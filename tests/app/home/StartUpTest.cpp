@@ -1,6 +1,6 @@
 // The program's start-up with its real main window: it opens on the Home screen over the network of
 // the template database.
-#include "../core/CoreFixture.h"
+#include "CoreFixture.h"
 
 #include "home/HomeScreen.h"
 
@@ -31,7 +31,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "../reports/PrintTestSupport.h"
+#include "PrintTestSupport.h"
 
 TEST(StartUp, opensOnTheHomeScreen)
 {

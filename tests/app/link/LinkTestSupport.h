@@ -11,6 +11,7 @@
 
 #include "core/AppServices.h"
 #include "core/CommLog.h"
+#include "core/SettingsMgr.h"
 #include "core/SyncFlags.h"
 #include "core/TextProvider.h"
 
@@ -129,25 +130,8 @@ private:
     int m_portNumber = 0;
 };
 
-class MemorySettingsStore : public zam::SettingsStore {
-public:
-    QString readString(const QString& key, const QString& valueName) const override
-    {
-        const QString v = m_values.value(key + QLatin1Char('/') + valueName);
-        return v.size() > kMaxValueLength ? QString() : v;
-    }
-    void writeString(const QString& key, const QString& valueName, const QString& value) override
-    {
-        m_values.insert(key + QLatin1Char('/') + valueName, value);
-    }
-    bool contains(const QString& key, const QString& valueName) const override
-    {
-        return m_values.contains(key + QLatin1Char('/') + valueName);
-    }
-
-private:
-    QHash<QString, QString> m_values;
-};
+// The settings in memory: the program's own store of a run without a settings file.
+using zamo::MemorySettingsStore;
 
 // The texts the link shows (modem results).
 inline std::shared_ptr<zamo::MapTextProvider> linkTexts()

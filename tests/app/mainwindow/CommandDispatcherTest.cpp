@@ -215,7 +215,7 @@ TEST_F(Dispatcher, hardwareKey_choosesTheDeviceByTheActiveScreen)
 
 TEST_F(Dispatcher, loginLeavingNormalUserOnProgramming_returnsHome)
 {
-    c.ctx.userLevel = 0;
+    c.ctx.userLevel = zamo::Privilege::User;
     c.screens.SetSBActiveScreen(eProgramScreen);
     c.dispatcher.ClickToolbar(QStringLiteral("Login"));
     EXPECT_EQ(c.rec.calls, (QStringList{"ShowLoginDialog", "RefreshProgramButtons", "GoToHome"}));
@@ -226,7 +226,7 @@ TEST_F(Dispatcher, loginLeavingNormalUserOnProgramming_returnsHome)
     EXPECT_EQ(c.rec.calls, (QStringList{"ShowLoginDialog", "RefreshOverviewToolbar"}));
 
     c.rec.calls.clear();
-    c.ctx.userLevel = 2;
+    c.ctx.userLevel = zamo::Privilege::Administrator;
     c.screens.SetSBActiveScreen(eProgramScreen);
     c.dispatcher.ClickToolbar(QStringLiteral("Login"));
     EXPECT_EQ(c.rec.calls, (QStringList{"ShowLoginDialog", "RefreshProgramButtons"}));

@@ -151,7 +151,7 @@ struct TestContext {
     std::shared_ptr<zamo::MapTextProvider> texts;
     std::shared_ptr<ScriptedBoxes> boxes;
     zamo::AppServices services;
-    int userLevel = 2;
+    zamo::Privilege userLevel = zamo::Privilege::Administrator;
 
     explicit TestContext(QHash<int, QString> table = englishWindowTexts(), int language = 0)
         : texts(std::make_shared<zamo::MapTextProvider>(std::move(table), language)),
@@ -166,7 +166,7 @@ struct TestContext {
         services.commReport = std::make_shared<zamo::CommReport>(services.clock);
         buildSmallNetwork(*services.system);
         // The password module's check as the shell installs it: the box when refused and asked for.
-        services.hasPrivilege = [this](int required, bool showMessage) {
+        services.hasPrivilege = [this](zamo::Privilege required, bool showMessage) {
             const bool granted = userLevel >= required;
             if (!granted && showMessage)
                 boxes->msgBox(texts->text(734), zamo::MessageBoxes::OkOnly, zamo::MessageBoxes::Critical,

@@ -191,17 +191,17 @@ TEST_F(Menus, administratorItems_byUserLevel)
         {&MenuMgr::ShowAlarmPopup, 18, "ShowUnreadAlarms(SIT7,CON72)", false},
     };
     for (const auto& k : cases) {
-        for (int level : {2, 0}) {
+        for (const zamo::Privilege level : {zamo::Privilege::Administrator, zamo::Privilege::User}) {
             c.ctx.userLevel = level;
             chosen = k.slot;
             c.rec.calls.clear();
-            const bool refused = k.administrator && level == 0;
+            const bool refused = k.administrator && level == zamo::Privilege::User;
             if (refused)
                 c.ctx.boxes->expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
             (c.menus.*k.builder)();
             c.ctx.boxes->verify();
             EXPECT_EQ(c.rec.calls.join('|'), refused ? QString() : QString::fromLatin1(k.call))
-                << k.call << " at level " << level;
+                << k.call << (level == zamo::Privilege::User ? " as a user" : " as administrator");
         }
     }
 }
@@ -272,7 +272,7 @@ TEST_F(Menus, clearAlarms_marksTheControllersAlarmsRead_andSetsTheSaveMark)
     ASSERT_EQ(alarms->count(), 3);
     c.ctx.services.system->setsaveDirty(false);
     chosen = 19;
-    c.ctx.userLevel = 0; // no level check
+    c.ctx.userLevel = zamo::Privilege::User; // no level check
     c.menus.ShowAlarmPopup();
     for (int i = 1; i <= 3; ++i)
         EXPECT_FALSE(alarms->Item(i)->NotReadFlag()) << i;

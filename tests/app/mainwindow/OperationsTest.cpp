@@ -45,13 +45,16 @@ TEST(Operations, unregisteredRoutine_emptyResult_orTheStrictHandler)
     EXPECT_EQ(zamtest::errorOf([&] { ops.run(op::AddDevice); }), zam::errObjectNotSet);
 }
 
-// No user-level check installed: every level is refused.
+// No user-level check installed: every privilege is refused; once one is, it is asked for the
+// administrator's.
 TEST(Operations, privilegeWithoutACheck_isRefused)
 {
     AppServices services;
-    EXPECT_FALSE(hasPrivilegeOf(services, 0, false));
-    EXPECT_FALSE(hasPrivilegeOf(services, 2, true));
-    services.hasPrivilege = [](int required, bool) { return required <= 1; };
-    EXPECT_TRUE(hasPrivilegeOf(services, 1, false));
-    EXPECT_FALSE(hasPrivilegeOf(services, 2, false));
+    EXPECT_FALSE(hasPrivilegeOf(services.hasPrivilege, Privilege::User, false));
+    EXPECT_FALSE(mayAdminister(services, true));
+    services.hasPrivilege = [](Privilege required, bool) { return required == Privilege::User; };
+    EXPECT_TRUE(hasPrivilegeOf(services.hasPrivilege, Privilege::User, false));
+    EXPECT_FALSE(mayAdminister(services, false));
+    services.hasPrivilege = [](Privilege required, bool) { return required == Privilege::Administrator; };
+    EXPECT_TRUE(mayAdminister(services, false));
 }

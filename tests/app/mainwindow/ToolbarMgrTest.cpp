@@ -140,11 +140,11 @@ TEST(ToolbarMgr, settingsCommand_enabledByUserLevel)
     c.toolbar.ShowToolbar();
     c.screens.SetSBActiveScreen(eHomeScreen);
     c.toolbar.SetHomeToolbar();
-    c.ctx.userLevel = 2;
+    c.ctx.userLevel = zamo::Privilege::Administrator;
     c.toolbar.RefreshSettingsButton();
     EXPECT_TRUE(c.view.find("Settings")->enabled);
     EXPECT_TRUE(c.menus.item(mnuTools, 3).enabled);
-    c.ctx.userLevel = 0;
+    c.ctx.userLevel = zamo::Privilege::User;
     c.toolbar.RefreshSettingsButton(); // asked without a message: no box
     EXPECT_FALSE(c.view.find("Settings")->enabled);
     EXPECT_FALSE(c.menus.item(mnuTools, 3).enabled);

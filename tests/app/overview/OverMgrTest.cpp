@@ -3,6 +3,7 @@
 #include "OverviewNetwork.h"
 #include "overview/OverMgr.h"
 
+#include "core/BusyState.h"
 #include "zamcore/cNote.h"
 #include "zamplatform/ZamError.h"
 
@@ -95,6 +96,41 @@ TEST(OverMgr, monthRefresh_ignoresMonthChangesWhileBusy_andClearsBusyAfterAFailu
     EXPECT_FALSE(f.mgr.busy());
     EXPECT_TRUE(f.mgr.monthChange(d(2025, 7, 1)));
     EXPECT_EQ(f.mgr.state().date, d(2025, 7, 1));
+}
+
+// A marker that notes what holds the busy state while it is called.
+struct HoldersMarker : MonthMarker {
+    const zamo::BusyState* busy = nullptr;
+    QStringList seen;
+    void SetWatering(DateTime, DateTime, qint32) override {}
+    void SetAlarm(DateTime, DateTime) override { seen = busy->holders(); }
+    void SetNonWW(DateTime, DateTime, const QString&, qint32) override {}
+    void AddNote(DateTime) override {}
+};
+
+// The month's redraw holds the application's busy state, so nothing the user can start re-enters it;
+// other work holding that state (a screen switch) does not make the Overview itself busy.
+TEST(OverMgr, monthRefresh_holdsTheApplicationsBusyState_andOtherWorkLeavesTheOverviewFree)
+{
+    zamtest::OverviewNetwork net;
+    auto texts = zamtest::overviewTexts();
+    auto busy = std::make_shared<zamo::BusyState>();
+    OverMgr mgr{{[&net] { return net.system.get(); }, texts.get(), [] { return QString(); }, {}, {}, busy}};
+    net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 1:00:00 AM"), 5,
+                                false, true);
+    const zamo::BusyScope screenSwitch(*busy, QStringLiteral("screen switch"));
+    mgr.open({zamo::Level::System, 1}, false);
+    EXPECT_FALSE(mgr.busy());
+    mgr.setState({eMonthView, {false, true, false, false}, d(2025, 6, 12)});
+    mgr.setAllChecks(true);
+    HoldersMarker marker;
+    marker.busy = busy.get();
+    mgr.refreshMonth(marker);
+    ASSERT_EQ(marker.seen.size(), 2);
+    EXPECT_EQ(marker.seen[0], QStringLiteral("screen switch"));
+    EXPECT_EQ(busy->holders(), QStringList{QStringLiteral("screen switch")});
+    EXPECT_TRUE(mgr.switchView(eReportView));
+    EXPECT_TRUE(mgr.monthChange(d(2025, 7, 1)));
 }
 
 TEST(OverMgr, dayNoteAction_editsANoteDatedOnTheDay_elseAdds_andNothingWhileNotesAreHidden)

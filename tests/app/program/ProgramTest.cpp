@@ -1,7 +1,7 @@
 // The program put together: start-up on a program folder holding only the template reaches the
 // real main window, and every menu item and toolbar button whose routine exists reaches it and does
 // its job; the list window prints and previews through the print services.
-#include "../core/CoreFixture.h"
+#include "CoreFixture.h"
 #include "Routines.h"
 
 #include "core/CommReport.h"
@@ -200,9 +200,9 @@ TEST_F(ProgramTest, templateOnly_startsIntoTheRealMainWindowOnHome)
     ASSERT_TRUE(s.system);
     EXPECT_EQ(s.system->SystemName(), QStringLiteral("Zamo Central"));
     ASSERT_TRUE(s.hasPrivilege && s.verifyMode && s.daysToVerify && s.unloadAllDialogs && s.closeAllHubs);
-    EXPECT_TRUE(s.hasPrivilege(2, false)); // first start: the bypass is on
-    s.passwords->setUserLevel(zamo::PasswordMgr::kNormal);
-    EXPECT_FALSE(s.hasPrivilege(2, false));
+    EXPECT_TRUE(zamo::mayAdminister(s.hasPrivilege, false)); // first start: the bypass is on
+    s.passwords->setUserLevel(zamo::Privilege::User);
+    EXPECT_FALSE(zamo::mayAdminister(s.hasPrivilege, false));
     EXPECT_TRUE(s.window->isOnScreen());
     s.settingsMgr->SetDaysToVerify(5);
     EXPECT_EQ(s.daysToVerify(), 5);
@@ -374,7 +374,7 @@ TEST_F(ProgramTest, settings_normalUser_isRefused_andTheScreenStays)
 {
     zamo::frmMain* window = start();
     ASSERT_NE(window, nullptr);
-    c.services.passwords->setUserLevel(zamo::PasswordMgr::kNormal);
+    c.services.passwords->setUserLevel(zamo::Privilege::User);
     c.boxes->expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
     window->menuAction(zamo::mnuTools, 3)->trigger();
     c.boxes->verify();
@@ -590,7 +590,7 @@ TEST_F(ProgramTest, login_atBothLevels_fromTheFileMenu)
     c.boxes->expectBox(BoxKind::Standard, 1009, MessageBoxes::Ok);
     window->menuAction(zamo::mnuFile, 0)->trigger();
     c.boxes->verify();
-    EXPECT_EQ(c.services.passwords->UserLevel(), zamo::PasswordMgr::kNormal);
+    EXPECT_EQ(c.services.passwords->UserLevel(), zamo::Privilege::User);
     EXPECT_EQ(window->screens().GetSBActiveScreen(), zamo::eHomeScreen);
     EXPECT_FALSE(settingsEnabled());
 
@@ -603,7 +603,7 @@ TEST_F(ProgramTest, login_atBothLevels_fromTheFileMenu)
     };
     window->menuAction(zamo::mnuFile, 0)->trigger();
     c.boxes->verify();
-    EXPECT_EQ(c.services.passwords->UserLevel(), zamo::PasswordMgr::kNormal);
+    EXPECT_EQ(c.services.passwords->UserLevel(), zamo::Privilege::User);
 
     // The administrator's password (the built-in default) raises the user again.
     onShow = [&](QDialog& d) {
@@ -616,7 +616,7 @@ TEST_F(ProgramTest, login_atBothLevels_fromTheFileMenu)
     c.boxes->expectBox(BoxKind::Standard, 1008, MessageBoxes::Ok);
     window->menuAction(zamo::mnuFile, 0)->trigger();
     c.boxes->verify();
-    EXPECT_EQ(c.services.passwords->UserLevel(), zamo::PasswordMgr::kAdministrator);
+    EXPECT_EQ(c.services.passwords->UserLevel(), zamo::Privilege::Administrator);
     EXPECT_TRUE(settingsEnabled());
 }
 
@@ -719,7 +719,7 @@ TEST_F(ProgramTest, titlesAndTooltips_showNoAcceleratorMarks)
 {
     zamo::frmMain* window = start();
     ASSERT_NE(window, nullptr);
-    c.services.passwords->setUserLevel(zamo::PasswordMgr::kAdministrator);
+    c.services.passwords->setUserLevel(zamo::Privilege::Administrator);
     window->dispatcher().ClickToolbar(QStringLiteral("Program"));
     EXPECT_FALSE(hasAcceleratorMark(window->windowTitle())) << window->windowTitle().toStdString();
     // Each screen's buttons (the template has no stations to open the Overview or the Analysis).

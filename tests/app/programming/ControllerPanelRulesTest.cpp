@@ -25,6 +25,9 @@ using zamo::MessageBoxes;
 
 namespace {
 
+constexpr zamo::Privilege kAdmin = zamo::Privilege::Administrator;
+constexpr zamo::Privilege kUser = zamo::Privilege::User;
+
 // The Hardware tab's other frames: nothing of them matters here.
 struct QuietHardwareView : HardwareView {
     void showLayout(const HardwareLayoutContent&) override {}
@@ -90,7 +93,7 @@ struct Panel {
     zamtest::ProgramNetwork net;
     std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
     zamtest::ScriptedBoxes boxes{texts};
-    int userLevel = 2;
+    zamo::Privilege userLevel = zamo::Privilege::Administrator;
     int flowSetting = 0;
     QList<int> stationCounts; // the station-count box's next answers
     int modelChanges = 0;
@@ -176,7 +179,7 @@ TEST(ControllerPanel, fill_showsTheControllerAndWritesOnlyTheNeverChosenUnit)
     EXPECT_FLOAT_EQ(lawn->WaterFlowSingle(), 12.5f);
 
     // A Dax: no later-production box; a normal user: the administrator's controls off.
-    p.userLevel = 0;
+    p.userLevel = zamo::Privilege::User;
     p.show(103);
     EXPECT_FALSE(p.view.controller.voskVisible);
     EXPECT_FALSE(p.view.controller.voskChecked);
@@ -187,7 +190,7 @@ TEST(ControllerPanel, fill_showsTheControllerAndWritesOnlyTheNeverChosenUnit)
     EXPECT_FALSE(p.saved());
 
     // Showing a Vosk without the flag after one with it changes neither.
-    p.userLevel = 2;
+    p.userLevel = zamo::Privilege::Administrator;
     p.net.con(201)->setNewVoskFlag(false);
     p.show(102);
     p.show(201);
@@ -213,7 +216,7 @@ TEST(ControllerPanel, flowAndUnitEdits_table)
         int setting;
         float stored;
         qint16 unit;
-        int userLevel;
+        zamo::Privilege userLevel;
         bool isUnit; // a unit choice (value = index), else a typed flow
         double value;
         float flowAfter;
@@ -221,15 +224,15 @@ TEST(ControllerPanel, flowAndUnitEdits_table)
         bool saved, verify;
         int deniedBox;
     } cases[] = {
-        {"typed 20", 0, 12.5f, 1, 2, false, 20, 20.f, 1, true, true, 0},
-        {"typed the same", 0, 20.f, 1, 2, false, 20, 20.f, 1, true, false, 0},
-        {"GPM to GPH", 0, 10.f, 1, 2, true, 1, 600.f, 2, true, true, 0},
-        {"GPH to GPM", 0, 600.f, 2, 2, true, 0, 10.f, 1, true, true, 0},
-        {"GPM again", 0, 10.f, 1, 2, true, 0, 10.f, 1, true, false, 0},
-        {"litres, one unit", 1, 10.f, 1, 2, true, 0, 10.f, 1, true, false, 0},
-        {"a stored second unit under litres", 1, 10.f, 2, 2, true, 0, 10.f, 1, true, false, 0},
-        {"a normal user types", 0, 10.f, 1, 0, false, 30, 10.f, 1, false, false, 734},
-        {"a normal user chooses", 0, 10.f, 1, 0, true, 1, 10.f, 1, false, false, 734},
+        {"typed 20", 0, 12.5f, 1, kAdmin, false, 20, 20.f, 1, true, true, 0},
+        {"typed the same", 0, 20.f, 1, kAdmin, false, 20, 20.f, 1, true, false, 0},
+        {"GPM to GPH", 0, 10.f, 1, kAdmin, true, 1, 600.f, 2, true, true, 0},
+        {"GPH to GPM", 0, 600.f, 2, kAdmin, true, 0, 10.f, 1, true, true, 0},
+        {"GPM again", 0, 10.f, 1, kAdmin, true, 0, 10.f, 1, true, false, 0},
+        {"litres, one unit", 1, 10.f, 1, kAdmin, true, 0, 10.f, 1, true, false, 0},
+        {"a stored second unit under litres", 1, 10.f, 2, kAdmin, true, 0, 10.f, 1, true, false, 0},
+        {"a normal user types", 0, 10.f, 1, kUser, false, 30, 10.f, 1, false, false, 734},
+        {"a normal user chooses", 0, 10.f, 1, kUser, true, 1, 10.f, 1, false, false, 734},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -268,7 +271,7 @@ TEST(ControllerPanel, laterVoskBox_storesTheFlagAndClearsTheDelay_onlyForAnAdmin
     EXPECT_TRUE(p.saved());
     EXPECT_FALSE(p.verify());
 
-    p.userLevel = 0;
+    p.userLevel = zamo::Privilege::User;
     pump->setValveDelay(60);
     p.boxes.expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
     p.mgr->EditNewVoskFlag(false);
@@ -307,11 +310,11 @@ TEST(ControllerPanel, modelChange_voskOf16ToKelvoOf6_andEveryWayOut)
     EXPECT_FALSE(p.saved());
 
     // A normal user is refused before the question.
-    p.userLevel = 0;
+    p.userLevel = zamo::Privilege::User;
     p.boxes.expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
     p.mgr->ChangeControllerModel(2);
     EXPECT_EQ(c->ControllerType(), zam::eVoskController);
-    p.userLevel = 2;
+    p.userLevel = zamo::Privilege::Administrator;
 
     // Yes and 6 stations.
     p.stationCounts = {6};
@@ -384,23 +387,30 @@ TEST(ControllerPanel, stationEdits_table)
         int setting;
         float flow;
         qint32 unit;
-        int userLevel;
+        zamo::Privilege userLevel;
         std::function<void(ControllerMgr&)> edit;
         float flowAfter;
         qint32 unitAfter;
         bool saved, verify;
         int box;
     } cases[] = {
-        {"typed 3", 0, 2.5f, 1, 2, [](ControllerMgr& m) { m.EditStationFlow(3); }, 3.f, 1, true, true, 0},
-        {"typed the same", 0, 2.5f, 1, 2, [](ControllerMgr& m) { m.EditStationFlow(2.5); }, 2.5f, 1, true, false, 0},
-        {"GPH", 0, 2.5f, 1, 2, [](ControllerMgr& m) { m.ChangeStationFlowUnit(1); }, 150.f, 2, true, true, 0},
-        {"GPM", 0, 150.f, 2, 2, [](ControllerMgr& m) { m.ChangeStationFlowUnit(0); }, 2.5f, 1, true, true, 0},
-        {"GPM chosen again", 0, 2.5f, 1, 2, [](ControllerMgr& m) { m.ChangeStationFlowUnit(0); }, 2.5f, 1, false, false, 0},
-        {"cubic metres", 2, 2.5f, 5, 2, [](ControllerMgr& m) { m.ChangeStationFlowUnit(0); }, 2.5f, 0, false, false, 0},
-        {"master valve off", 0, 2.5f, 1, 2, [](ControllerMgr& m) { m.EditStationMasterValve(false); }, 2.5f, 1, true, false, 0},
-        {"a normal user types", 0, 2.5f, 1, 0, [](ControllerMgr& m) { m.EditStationFlow(9); }, 2.5f, 1, false, false, 734},
-        {"a normal user's master valve", 0, 2.5f, 1, 0, [](ControllerMgr& m) { m.EditStationMasterValve(false); }, 2.5f, 1, false, false, 734},
-        {"a normal user's name", 0, 2.5f, 1, 0, [](ControllerMgr& m) { m.EditStationName("Mine"); }, 2.5f, 1, false, false, 734},
+        {"typed 3", 0, 2.5f, 1, kAdmin, [](ControllerMgr& m) { m.EditStationFlow(3); }, 3.f, 1, true, true, 0},
+        {"typed the same", 0, 2.5f, 1, kAdmin, [](ControllerMgr& m) { m.EditStationFlow(2.5); }, 2.5f, 1, true, false,
+         0},
+        {"GPH", 0, 2.5f, 1, kAdmin, [](ControllerMgr& m) { m.ChangeStationFlowUnit(1); }, 150.f, 2, true, true, 0},
+        {"GPM", 0, 150.f, 2, kAdmin, [](ControllerMgr& m) { m.ChangeStationFlowUnit(0); }, 2.5f, 1, true, true, 0},
+        {"GPM chosen again", 0, 2.5f, 1, kAdmin, [](ControllerMgr& m) { m.ChangeStationFlowUnit(0); }, 2.5f, 1, false,
+         false, 0},
+        {"cubic metres", 2, 2.5f, 5, kAdmin, [](ControllerMgr& m) { m.ChangeStationFlowUnit(0); }, 2.5f, 0, false,
+         false, 0},
+        {"master valve off", 0, 2.5f, 1, kAdmin, [](ControllerMgr& m) { m.EditStationMasterValve(false); }, 2.5f, 1,
+         true, false, 0},
+        {"a normal user types", 0, 2.5f, 1, kUser, [](ControllerMgr& m) { m.EditStationFlow(9); }, 2.5f, 1, false,
+         false, 734},
+        {"a normal user's master valve", 0, 2.5f, 1, kUser, [](ControllerMgr& m) { m.EditStationMasterValve(false); },
+         2.5f, 1, false, false, 734},
+        {"a normal user's name", 0, 2.5f, 1, kUser, [](ControllerMgr& m) { m.EditStationName("Mine"); }, 2.5f, 1, false,
+         false, 734},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -420,7 +430,7 @@ TEST(ControllerPanel, stationEdits_table)
         EXPECT_EQ(first->WaterFlowUnits(), c.unitAfter);
         EXPECT_EQ(p.saved(), c.saved);
         EXPECT_EQ(p.verify(), c.verify);
-        if (c.userLevel < 1) {
+        if (c.userLevel == kUser) {
             EXPECT_TRUE(first->MasterValve());
             EXPECT_EQ(first->StationName(), name);
             EXPECT_TRUE(p.view.masterValve);

@@ -213,7 +213,7 @@ TEST(ControllerPanelScreen, modelChange_throughTheQuestionAndTheCountBox)
 TEST(ControllerPanelScreen, aNormalUser_editsNamesOnly)
 {
     ProgramWindow w;
-    w.userLevel = 0;
+    w.userLevel = zamo::Privilege::User;
     QWidget* page = w.screen->page();
     showController(w, 102);
     for (const char* name : {"cmbControllerType", "chkControllerVoskVersion", "meControllerFlow",

@@ -26,7 +26,7 @@ struct Commands {
     zamtest::ProgramNetwork net;
     std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
     zamtest::ScriptedBoxes boxes{texts};
-    int userLevel = 2;
+    zamo::Privilege userLevel = zamo::Privilege::Administrator;
     bool modemPort = false;
     // The boxes' next answers, and what they were asked.
     int deviceChoice = DeviceMgr::kCancelled;
@@ -147,7 +147,7 @@ TEST(DeviceCommands, deleteOffers_byTabAndLevel)
 TEST(DeviceCommands, aNormalUser_isRefusedBeforeAnyQuestion)
 {
     Commands t;
-    t.userLevel = 0;
+    t.userLevel = zamo::Privilege::User;
     t.boxes.expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
     t.mgr->AddDevice("S", {Level::System, 1});
     t.boxes.expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);

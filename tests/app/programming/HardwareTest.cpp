@@ -88,7 +88,7 @@ struct Hardware {
     std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
     zamtest::ScriptedBoxes boxes{texts};
     zamo::BusyState busy;
-    int userLevel = 2;
+    zamo::Privilege userLevel = zamo::Privilege::Administrator;
     int flowSetting = 0;
     int verifyMode = 1, daysToVerify = 7;
     bool storeKeeps = true;
@@ -406,7 +406,7 @@ TEST(HardwareMgr, ports_storedAboveFourSelectNone_normalUserSeesThemOff_andIsRef
     EXPECT_EQ(h.net.system->ModemPort(), 2);
     EXPECT_EQ(h.calls, QStringList{"RefreshModemPort"});
 
-    h.userLevel = 0;
+    h.userLevel = zamo::Privilege::User;
     h.show(Level::System, 1);
     EXPECT_FALSE(h.view.system.admin);
     for (const auto& action : std::vector<std::function<void()>>{
@@ -530,7 +530,7 @@ TEST(HardwareMgr, siteFill_unitNeverChosenShowsNone_unitBeyondTheListNone_commLi
     EXPECT_EQ(h.view.site.units, QStringList{"L/min"});
     EXPECT_EQ(h.view.site.unitIndex, -1);
     // A normal user: flow, unit, communication and phone off; name and description open.
-    h.userLevel = 0;
+    h.userLevel = zamo::Privilege::User;
     h.show(Level::Site, 20);
     EXPECT_FALSE(h.view.site.admin);
     EXPECT_FALSE(h.view.site.phoneEnabled);
@@ -626,7 +626,7 @@ TEST(HardwareMgr, phoneNumber_dialAlphabetOnly_administratorOnly)
         EXPECT_EQ(h.boxes.shown().back().title, "Wrong input");
         EXPECT_EQ(h.net.sit(20)->PhoneNumber(), "") << bad.toStdString();
     }
-    h.userLevel = 0;
+    h.userLevel = zamo::Privilege::User;
     h.boxes.expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
     h.mgr->EditSitePhoneNumber("555");
     h.boxes.verify();
@@ -694,7 +694,7 @@ TEST(Sensors, fill_siteShowsItsInterfacesInputs_controllerOneHasTheCover_noInter
     EXPECT_FALSE(h.saveDirty());
 
     // A normal user sees the values, every list and box off; the titles stay on.
-    h.userLevel = 0;
+    h.userLevel = zamo::Privilege::User;
     h.show(Level::Site, 10);
     EXPECT_EQ(h.view.rows[1].typeIndex, zam::eWindSensor);
     EXPECT_FALSE(h.view.rows[1].typeEnabled);

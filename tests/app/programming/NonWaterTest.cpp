@@ -37,7 +37,7 @@ struct Panel {
     zamtest::ProgramNetwork net;
     std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
     zamtest::ScriptedBoxes boxes{texts};
-    int userLevel = 2;
+    zamo::Privilege userLevel = zamo::Privilege::Administrator;
     FakeNonWaterView view;
     // The dialog: what it was prepared with, and what its OK hands over (none: Cancel).
     std::vector<NonWaterDialogSetup> setups;
@@ -301,7 +301,7 @@ TEST(NonWaterMgr, delete_asksFirst_noKeepsIt_eitherWayTheGridIsFilledAndVerifica
 TEST(NonWaterMgr, normalUser_looksButDoesNotChange)
 {
     Panel p;
-    p.userLevel = 0;
+    p.userLevel = zamo::Privilege::User;
     p.mgr->ShowNonWaterWindows({zamo::Level::System, 1});
     EXPECT_FALSE(p.view.add);
     p.mgr->SelectNonWaterWindow(0, "Weekly");

@@ -37,7 +37,7 @@ struct Presenter {
     zamtest::ProgramNetwork net;
     std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
     zamtest::ScriptedBoxes boxes{texts};
-    int userLevel = 2;
+    zamo::Privilege userLevel = zamo::Privilege::Administrator;
     int activeScreen = 2;
     int sensorAnswer = 2;
     QStringList calls;
@@ -232,11 +232,11 @@ TEST(ProgramMgr, buttonsByUserLevel)
     Presenter p;
     p.open(Level::System, 1);
     EXPECT_EQ(p.calls.filter("buttons").last(), "buttons(1,1,1)");
-    p.userLevel = 0;
+    p.userLevel = zamo::Privilege::User;
     p.mgr->userLevelChecked();
     EXPECT_EQ(p.calls.filter("buttons").last(), "buttons(0,0,0)");
     // An administrator on a network without sites: Delete has nothing to delete.
-    p.userLevel = 2;
+    p.userLevel = zamo::Privilege::Administrator;
     while (p.net.system->Sites()->count() > 0) p.net.system->Sites()->Remove(1);
     p.mgr->RefreshProgramButtons();
     EXPECT_EQ(p.calls.filter("buttons").last(), "buttons(1,0,1)");
@@ -250,7 +250,7 @@ TEST(ProgramMgr, userLevelChange_fillsTheShownPanelAgain_onlyWhenItChanged)
     p.calls.clear();
     p.mgr->userLevelChecked();
     EXPECT_EQ(p.fills(), "");
-    p.userLevel = 0;
+    p.userLevel = zamo::Privilege::User;
     p.mgr->userLevelChecked();
     EXPECT_EQ(p.fills(), "fill H Site:10");
 }
@@ -279,7 +279,7 @@ TEST(ProgramMgr, sensorQuestion_onceForAllEdits_yesSynchronizesTheirSite_forAnAd
 
     // A user who is no longer an administrator is told, and nothing is sent.
     p.mgr->sensorSettingsChanged(20);
-    p.userLevel = 0;
+    p.userLevel = zamo::Privilege::User;
     p.sensorAnswer = 1;
     p.calls.clear();
     p.boxes.expectBox(BoxKind::Standard, 734, zamo::MessageBoxes::Ok);

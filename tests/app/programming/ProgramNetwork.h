@@ -12,6 +12,8 @@
 //     (02) Meadow, Vosk CON2000000
 // on a clock pinned at 3 March 2026, 10:00, in the en_US locale.
 
+#include "NetworkBuilder.h"
+
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
 #include "programming/ProgramContent.h"
@@ -34,11 +36,9 @@ inline zam::DateTime programTestNow()
     return zam::DateTime::fromParts(2026, 3, 3, 10, 0, 0);
 }
 
-struct ProgramNetwork {
+struct ProgramNetwork : NetworkBuilder {
     std::shared_ptr<zam::FixedClock> clock = std::make_shared<zam::FixedClock>(programTestNow());
-    std::shared_ptr<zam::cSystem> system = std::make_shared<zam::cSystem>();
     std::shared_ptr<zam::CVerifyMgr> verify = std::make_shared<zam::CVerifyMgr>();
-    qint32 progID = 1, stationID = 1, runTimeID = 1, startTimeID = 1;
 
     ProgramNetwork()
     {
@@ -85,35 +85,26 @@ struct ProgramNetwork {
 
     std::shared_ptr<zam::cSite> site(qint32 id, qint32 localID, const QString& name, zam::EnumCommType comm)
     {
-        return system->Sites()->AddDefault(1, localID, id, name, comm);
+        return addSite(id, localID, name, comm);
     }
-    std::shared_ptr<zam::cController> hubPlace(qint32 id, qint32 siteID)
-    {
-        zam::EnumControllerType type = zam::eNoController;
-        return system->Controllers()->AddEmptySiteInterface(id, siteID, 1, type);
-    }
+    std::shared_ptr<zam::cController> hubPlace(qint32 id, qint32 siteID) { return addSiteInterface(id, siteID); }
     std::shared_ptr<zam::cController> controller(qint32 id, qint32 siteID, qint32 localID, zam::EnumControllerType type,
                                                  const QString& name, qint16 stations)
     {
-        auto c = system->Controllers()->AddDefault(id, siteID, localID, type, 3, stations, 4, progID, stationID,
-                                                   runTimeID, startTimeID);
-        c->setControllerName(name);
-        return c;
+        return addController(id, siteID, localID, type, name, stations);
     }
-    std::shared_ptr<zam::cController> con(qint32 id) const { return system->Controllers()->byID(id); }
-    std::shared_ptr<zam::cSite> sit(qint32 id) const { return system->Sites()->byID(id); }
 
     // The seams every presenter shares, over this network: a user at userLevel (which the test may
     // change); a refusal with a message shows text 734 as the program does.
     zamo::programming::PresenterSeams presenterSeams(const zamo::TextProvider& texts, zamo::MessageBoxes& boxes,
-                                                     const int& userLevel)
+                                                     const zamo::Privilege& userLevel)
     {
         zamo::programming::PresenterSeams s;
         s.system = [this] { return system.get(); };
         s.verifyMgr = [this] { return verify.get(); };
         s.texts = &texts;
         s.boxes = &boxes;
-        s.hasPrivilege = [&texts, &boxes, &userLevel](int required, bool showMessage) {
+        s.hasPrivilege = [&texts, &boxes, &userLevel](zamo::Privilege required, bool showMessage) {
             const bool granted = userLevel >= required;
             if (!granted && showMessage)
                 boxes.msgBox(texts.text(734), zamo::MessageBoxes::OkOnly, zamo::MessageBoxes::Critical, texts.text(735));

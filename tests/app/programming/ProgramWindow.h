@@ -36,19 +36,14 @@
 
 namespace zamtest {
 
-// The settings store in memory; with keep false it loses every write (a store that fails).
-class MemoryStore : public zam::SettingsStore {
+// The program's settings store in memory; with keep false it loses every write (a store that fails).
+class MemoryStore : public zamo::MemorySettingsStore {
 public:
-    QString readString(const QString& key, const QString& name) const override { return m_values.value(key + '/' + name); }
     void writeString(const QString& key, const QString& name, const QString& value) override
     {
-        if (keep) m_values.insert(key + '/' + name, value);
+        if (keep) zamo::MemorySettingsStore::writeString(key, name, value);
     }
-    bool contains(const QString& key, const QString& name) const override { return m_values.contains(key + '/' + name); }
     bool keep = true;
-
-private:
-    QHash<QString, QString> m_values;
 };
 
 struct ProgramWindow {
@@ -58,7 +53,7 @@ struct ProgramWindow {
     std::shared_ptr<MemoryStore> store = std::make_shared<MemoryStore>();
     std::unique_ptr<zamo::frmMain> window;
     zamo::ProgrammingScreen* screen = nullptr;
-    int userLevel = 2;
+    zamo::Privilege userLevel = zamo::Privilege::Administrator;
     // What the other parts' routines were asked: "<name>(<args>)".
     QStringList calls;
     // The next modal dialogs by object name; a dialog nobody drives is closed with Cancel and fails.
@@ -83,7 +78,7 @@ struct ProgramWindow {
         services.daysToVerify = [this] { return services.settingsMgr->DaysToVerify(); };
         services.printing = std::make_shared<zamo::PrintServices>();
         services.dialogs = std::make_shared<zamo::DialogSet>(services);
-        services.hasPrivilege = [this](int required, bool showMessage) {
+        services.hasPrivilege = [this](zamo::Privilege required, bool showMessage) {
             const bool granted = userLevel >= required;
             if (!granted && showMessage)
                 boxes->msgBox(services.T(734), zamo::MessageBoxes::OkOnly, zamo::MessageBoxes::Critical,

@@ -355,13 +355,13 @@ TEST(ProgrammingScreen, systemPanel_portsAndTests_normalUserOff_loginBringsThemB
     EXPECT_EQ(w.store->readString("Settings", "VerifyMode"), "0");
     EXPECT_EQ(w.services.settingsMgr->VerifyMode(), 0);
 
-    w.userLevel = 0;
+    w.userLevel = zamo::Privilege::User;
     w.window->operations().run(op::RefreshProgramButtons);
     EXPECT_FALSE(child(w.screen->page(), "optMurnPort0")->isEnabled());
     EXPECT_FALSE(child(w.screen->page(), "txtSystemSyncPeriod")->isEnabled());
     EXPECT_TRUE(child(w.screen->page(), "txtDeviceProffName")->isEnabled());
     EXPECT_FALSE(toolbarButton(*w.window, "Add")->isEnabled());
-    w.userLevel = 2;
+    w.userLevel = zamo::Privilege::Administrator;
     w.window->operations().run(op::RefreshProgramButtons);
     EXPECT_TRUE(child(w.screen->page(), "optMurnPort0")->isEnabled());
     EXPECT_TRUE(toolbarButton(*w.window, "Delete")->isEnabled());

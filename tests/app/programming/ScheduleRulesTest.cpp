@@ -38,7 +38,7 @@ struct Tab {
     zamtest::ProgramNetwork net;
     std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
     zamtest::ScriptedBoxes boxes{texts};
-    int userLevel = 1;
+    zamo::Privilege userLevel = zamo::Privilege::Administrator;
     zam::cVerFunctions prediction;
     QString timeSetting = QStringLiteral("24 Hour");
     QString shortFormat = QStringLiteral("HH:mm");
@@ -401,7 +401,7 @@ TEST(ScheduleEditors, whichEditorEachCellGetsPerModel)
         }
     }
     // A normal user opens nothing.
-    t.userLevel = 0;
+    t.userLevel = zamo::Privilege::User;
     t.mgr->ShowSchedule(kVosk);
     EXPECT_EQ(t.mgr->editorAt(WhichGrid::Run, 0, kACol).kind, EditorKind::None);
     EXPECT_EQ(t.mgr->editorAt(WhichGrid::Start, 0, startCol(1)).kind, EditorKind::None);
@@ -705,7 +705,7 @@ TEST(ScheduleSteppers, boxesWriteTheControllerAndWarnOnce)
     EXPECT_EQ(t.c().delayText, QStringLiteral("0:30"));
 
     // A normal user changes nothing.
-    t.userLevel = 0;
+    t.userLevel = zamo::Privilege::User;
     t.mgr->StepSeasonAdjust(+1);
     t.mgr->StepValveDelay(+1);
     t.mgr->CommitRunTime(0, kACol, QStringLiteral("0:10"));

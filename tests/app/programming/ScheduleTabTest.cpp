@@ -86,7 +86,7 @@ QString startTime(ProgramWindow& w, qint32 id, int local, int slot)
 struct Tab {
     ProgramWindow w;
     SchedulePanel* panel = nullptr;
-    explicit Tab(int language = 0, int userLevel = 2) : w(language)
+    explicit Tab(int language = 0, zamo::Privilege userLevel = zamo::Privilege::Administrator) : w(language)
     {
         w.userLevel = userLevel;
         addControllers(w);
@@ -428,7 +428,7 @@ TEST(ScheduleTab, keys_enterTabArrowsAndTheBoxes)
 
 TEST(ScheduleTab, aNormalUser_opensNothing)
 {
-    Tab t(0, 0);
+    Tab t(0, zamo::Privilege::User);
     t.show(kVosk);
     t.click(t.panel->runGrid(), 0, kACol);
     t.click(t.panel->startGrid(), 0, startCol(1));

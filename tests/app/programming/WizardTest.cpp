@@ -133,7 +133,7 @@ TEST(Wizard, offeredOnTheProgrammingScreen_byItsToolsMenuAndTheSystemsPopup)
 TEST(Wizard, aNormalUser_cannotOpenIt)
 {
     ProgramWindow w;
-    w.userLevel = 0;
+    w.userLevel = zamo::Privilege::User;
     w.go(zamo::Level::System, 1);
     // The item waits for an administrator; the command and the pop-up say who may.
     EXPECT_FALSE(w.window->menuAction(zamo::mnuTools, zamo::kToolsWizardItem)->isEnabled());
@@ -145,7 +145,7 @@ TEST(Wizard, aNormalUser_cannotOpenIt)
     w.mgr().ProgramTreeRightClick(QStringLiteral("S1"));
     EXPECT_EQ(networkState(w), before);
     // Logged in as an administrator, it is offered again.
-    w.userLevel = 2;
+    w.userLevel = zamo::Privilege::Administrator;
     w.window->operations().run(op::RefreshProgramButtons);
     EXPECT_TRUE(w.window->menuAction(zamo::mnuTools, zamo::kToolsWizardItem)->isEnabled());
 }

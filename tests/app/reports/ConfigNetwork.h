@@ -12,6 +12,8 @@
 //          Beds in the collection)
 //   CON999: a controller of site 55, which the system does not hold
 
+#include "NetworkBuilder.h"
+
 #include "zamcore/Controllers.h"
 #include "zamcore/cController.h"
 #include "zamcore/cSite.h"
@@ -22,9 +24,7 @@
 
 namespace zamtest {
 
-struct ConfigNetwork {
-    std::shared_ptr<zam::cSystem> system = std::make_shared<zam::cSystem>();
-    qint32 progID = 1, stationID = 1, runTimeID = 1, startTimeID = 1;
+struct ConfigNetwork : NetworkBuilder {
 
     ConfigNetwork()
     {
@@ -62,16 +62,14 @@ struct ConfigNetwork {
 
     std::shared_ptr<zam::cSite> site(qint32 id, qint32 localID, const QString& name, zam::EnumCommType comm)
     {
-        return system->Sites()->AddDefault(1, localID, id, name, comm);
+        return addSite(id, localID, name, comm);
     }
     std::shared_ptr<zam::cController> controller(qint32 id, qint32 siteID, qint32 localID, zam::EnumControllerType type,
                                                  const QString& name, qint16 stations)
     {
         // Vosk controllers keep four programs, the other models three.
         const int programs = type == zam::eVoskController ? 4 : 3;
-        auto c = system->Controllers()->AddDefault(id, siteID, localID, type, programs, stations, 4, progID, stationID,
-                                                   runTimeID, startTimeID);
-        c->setControllerName(name);
+        auto c = addController(id, siteID, localID, type, name, stations, programs);
         // Names and valves of our own, whatever the library's defaults.
         for (const auto& station : *c->Stations()) {
             station->setStationName(QStringLiteral("Station %1").arg(station->LocalID()));
@@ -79,7 +77,6 @@ struct ConfigNetwork {
         }
         return c;
     }
-    std::shared_ptr<zam::cController> con(qint32 id) const { return system->Controllers()->byID(id); }
 };
 
 } // namespace zamtest

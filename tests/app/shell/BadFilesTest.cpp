@@ -3,7 +3,7 @@
 // boxes it expects, whether the program runs on, at which user level, and which entries of the two
 // folders (the program folder and the settings folder) may have changed; every other entry must
 // keep its kind, mode and bytes, and a database left in place must pass its integrity check.
-#include "../core/CoreFixture.h"
+#include "CoreFixture.h"
 #include "library/DbTestUtil.h"
 
 #include "core/DatabaseLock.h"
@@ -287,11 +287,12 @@ struct Case {
     std::function<void(StartCase&)> prepare;
     std::vector<ExpectedBox> boxes;
     bool starts;
-    int level; // the user level once started
+    zamo::Privilege level; // the user's privilege once started
     QStringList mayChange;
     std::function<void(StartCase&)> after;
 };
 
+constexpr zamo::Privilege kUser = zamo::Privilege::User;
 const QString kLog = QStringLiteral("home:CommLog.txt");
 const QString kDb = QStringLiteral("home:Data/DareV.mdb");
 const QString kIni = QStringLiteral("config:Zamo.ini");
@@ -306,7 +307,7 @@ void loginIsRefused(StartCase& s)
         s.c.boxes->expectBox(BoxKind::Standard, 1108, MessageBoxes::Ok);
         s.c.services.passwords->CheckLogin(s.c.services, word);
         s.c.boxes->verify();
-        EXPECT_EQ(s.c.services.passwords->UserLevel(), zamo::PasswordMgr::kNormal) << word.toStdString();
+        EXPECT_EQ(s.c.services.passwords->UserLevel(), zamo::Privilege::User) << word.toStdString();
     }
 }
 
@@ -344,39 +345,64 @@ const Case kCases[] = {
          s.sql(QStringLiteral("ALTER TABLE Controllers ADD COLUMN Shade REAL"));
          s.sql(QStringLiteral("UPDATE Controllers SET Shade = 0.5"));
      },
-     {{1101, {QStringLiteral("DareV.mdb"), QStringLiteral("2.0"), QStringLiteral("1.1")}}}, false, 0, {kLog}, {}},
+     {{1101, {QStringLiteral("DareV.mdb"), QStringLiteral("2.0"), QStringLiteral("1.1")}}},
+     false,
+     kUser,
+     {kLog},
+     {}},
     {"columnThisVersionDoesNotKnow_refusedNamingIt",
      [](StartCase& s) {
          s.network();
          s.sql(QStringLiteral("ALTER TABLE Stations ADD COLUMN Colour TEXT"));
          s.sql(QStringLiteral("UPDATE Stations SET Colour = 'green'"));
      },
-     {{1101, {QStringLiteral("Stations"), QStringLiteral("Colour")}}}, false, 0, {kLog}, {}},
+     {{1101, {QStringLiteral("Stations"), QStringLiteral("Colour")}}},
+     false,
+     kUser,
+     {kLog},
+     {}},
     {"nullStationCount_refusedNamingTableColumnAndValue",
      [](StartCase& s) {
          s.network();
          s.sql(QStringLiteral("UPDATE Controllers SET NumberOfStations = NULL"));
      },
-     {{1101, {QStringLiteral("Controllers"), QStringLiteral("NumberOfStations"), QStringLiteral("Null")}}}, false, 0,
-     {kLog}, {}},
+     {{1101, {QStringLiteral("Controllers"), QStringLiteral("NumberOfStations"), QStringLiteral("Null")}}},
+     false,
+     kUser,
+     {kLog},
+     {}},
     {"textInAControllersDate_refusedNamingIt",
      [](StartCase& s) {
          s.network();
          s.sql(QStringLiteral("UPDATE Controllers SET UpdateDate = 'yesterday-ish'"));
      },
-     {{1101, {QStringLiteral("Controllers"), QStringLiteral("UpdateDate"), QStringLiteral("yesterday-ish")}}}, false,
-     0, {kLog}, {}},
+     {{1101, {QStringLiteral("Controllers"), QStringLiteral("UpdateDate"), QStringLiteral("yesterday-ish")}}},
+     false,
+     kUser,
+     {kLog},
+     {}},
     {"negativeStationCount_refusedNamingIt",
      [](StartCase& s) {
          s.network();
          s.sql(QStringLiteral("UPDATE Controllers SET NumberOfStations = -3"));
      },
-     {{1101, {QStringLiteral("Controllers"), QStringLiteral("NumberOfStations"), QStringLiteral("-3")}}}, false, 0,
-     {kLog}, {}},
-    {"rowsWithoutTheirOwner_countedPerTable_stopLeavesTheFile", orphans,
-     {{1104, kOrphanCounts, MessageBoxes::No}}, false, 0, {kLog}, {}},
-    {"rowsWithoutTheirOwner_goOn_theSaveRemovesThemAndKeepsACopy", orphans,
-     {{1104, kOrphanCounts + QStringList{QStringLiteral("DareV-before-cleanup.mdb")}, MessageBoxes::Yes}}, true, 0,
+     {{1101, {QStringLiteral("Controllers"), QStringLiteral("NumberOfStations"), QStringLiteral("-3")}}},
+     false,
+     kUser,
+     {kLog},
+     {}},
+    {"rowsWithoutTheirOwner_countedPerTable_stopLeavesTheFile",
+     orphans,
+     {{1104, kOrphanCounts, MessageBoxes::No}},
+     false,
+     kUser,
+     {kLog},
+     {}},
+    {"rowsWithoutTheirOwner_goOn_theSaveRemovesThemAndKeepsACopy",
+     orphans,
+     {{1104, kOrphanCounts + QStringList{QStringLiteral("DareV-before-cleanup.mdb")}, MessageBoxes::Yes}},
+     true,
+     kUser,
      {kLog, kDb},
      [](StartCase& s) {
          const QByteArray before = entryAt(s.db()).bytes;
@@ -397,7 +423,11 @@ const Case kCases[] = {
          s.network();
          s.lockDatabase();
      },
-     {{1103, {QStringLiteral("DareV.mdb")}}}, false, 0, {kLog}, {}},
+     {{1103, {QStringLiteral("DareV.mdb")}}},
+     false,
+     kUser,
+     {kLog},
+     {}},
     // Held for its run by another program, through a link: said before anything is written (the file
     // is one its upgrade would change); once that program has ended, the file opens.
     {"fileHeldByAnotherRunThroughALink_saysSo_andWritesNothing",
@@ -406,7 +436,10 @@ const Case kCases[] = {
          s.sql(QStringLiteral("UPDATE SystemValues SET ItemValue = '1.0' WHERE ItemKey = 'DBVERSION'"));
          s.holdFromAnotherRun();
      },
-     {{1103, {QStringLiteral("DareV.mdb")}}}, false, 0, {kLog},
+     {{1103, {QStringLiteral("DareV.mdb")}}},
+     false,
+     kUser,
+     {kLog},
      [](StartCase& s) {
          EXPECT_FALSE(s.c.services.system);
          s.module.reset();
@@ -419,59 +452,97 @@ const Case kCases[] = {
          QFile::remove(s.db());
          ASSERT_TRUE(QDir().mkpath(s.db()));
      },
-     {{1101, {QStringLiteral("DareV.mdb"), QStringLiteral("folder")}}}, false, 0, {kLog}, {}},
+     {{1101, {QStringLiteral("DareV.mdb"), QStringLiteral("folder")}}},
+     false,
+     kUser,
+     {kLog},
+     {}},
     {"namedPipeAsTheCommunicationLog_isRefusedWithoutWaiting",
      [](StartCase&) { ASSERT_TRUE(mkfifoAt(zamo::FileCommLog::defaultPath())); },
-     {{0, {QStringLiteral("in procedure MainModule.Main"), QStringLiteral("CommLog.txt"), QStringLiteral("named pipe")}}},
-     false, 0, {}, {}},
+     {{0,
+       {QStringLiteral("in procedure MainModule.Main"), QStringLiteral("CommLog.txt"), QStringLiteral("named pipe")}}},
+     false,
+     kUser,
+     {},
+     {}},
     {"namedPipeAsThePasswordFile_normalLevelAndABox",
      [](StartCase& s) {
          QFile::remove(s.securityPath());
          ASSERT_TRUE(mkfifoAt(s.securityPath()));
      },
-     {{1107, {QStringLiteral("Zamo-Security.ini"), QStringLiteral("named pipe")}}}, true, 0, {kLog, kDb}, loginIsRefused},
+     {{1107, {QStringLiteral("Zamo-Security.ini"), QStringLiteral("named pipe")}}},
+     true,
+     kUser,
+     {kLog, kDb},
+     loginIsRefused},
     {"emptyPasswordFile_normalLevelAndABox",
      [](StartCase& s) { writeFile(s.securityPath(), QByteArray()); },
-     {{1107, {QStringLiteral("Zamo-Security.ini")}}}, true, 0, {kLog, kDb}, loginIsRefused},
+     {{1107, {QStringLiteral("Zamo-Security.ini")}}},
+     true,
+     kUser,
+     {kLog, kDb},
+     loginIsRefused},
     {"passwordFileLinkingToNothing_normalLevelAndABox",
      [](StartCase& s) {
          QFile::remove(s.securityPath());
          ASSERT_TRUE(QFile::link(s.c.dir.filePath(QStringLiteral("nowhere")), s.securityPath()));
      },
-     {{1107, {QStringLiteral("Zamo-Security.ini"), QStringLiteral("link")}}}, true, 0, {kLog, kDb}, loginIsRefused},
+     {{1107, {QStringLiteral("Zamo-Security.ini"), QStringLiteral("link")}}},
+     true,
+     kUser,
+     {kLog, kDb},
+     loginIsRefused},
     {"folderInThePasswordFilesPlace_normalLevelAndABox",
      [](StartCase& s) {
          QFile::remove(s.securityPath());
          ASSERT_TRUE(QDir().mkpath(s.securityPath()));
      },
-     {{1107, {QStringLiteral("Zamo-Security.ini"), QStringLiteral("folder")}}}, true, 0, {kLog, kDb}, loginIsRefused},
+     {{1107, {QStringLiteral("Zamo-Security.ini"), QStringLiteral("folder")}}},
+     true,
+     kUser,
+     {kLog, kDb},
+     loginIsRefused},
     {"passwordFileOthersMayRead_isMadePrivate",
      [](StartCase& s) {
          ASSERT_TRUE(QFile::setPermissions(s.securityPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
                                                                  | QFile::ReadOther));
      },
-     {}, true, 0, {kLog, kDb, kSecurity},
+     {},
+     true,
+     kUser,
+     {kLog, kDb, kSecurity},
      [](StartCase& s) {
          EXPECT_EQ(entryAt(s.securityPath()).mode, 0600u);
          s.c.boxes->expectBox(BoxKind::Standard, 1008, MessageBoxes::Ok);
          s.c.services.passwords->CheckLogin(s.c.services, QStringLiteral("GARDEN"));
-         EXPECT_EQ(s.c.services.passwords->UserLevel(), zamo::PasswordMgr::kAdministrator);
+         EXPECT_EQ(s.c.services.passwords->UserLevel(), zamo::Privilege::Administrator);
      }},
     {"noSettingsFile_repairLeavesThePasswordFileAlone",
      [](StartCase& s) { ASSERT_TRUE(QFile::remove(s.iniPath())); },
-     {{0, {kRegistryWarning}}}, true, 0, {kLog, kDb, kIni}, {}},
+     {{0, {kRegistryWarning}}},
+     true,
+     kUser,
+     {kLog, kDb, kIni},
+     {}},
     {"damagedSettingsFile_repairLeavesThePasswordFileAlone",
      [](StartCase& s) {
          static const char kGarbage[] = "\x01\xfe[not a settings file\n\0\0garbage";
          writeFile(s.iniPath(), QByteArray(kGarbage, sizeof kGarbage - 1));
      },
-     {{0, {kRegistryWarning}}}, true, 0, {kLog, kDb, kIni}, {}},
+     {{0, {kRegistryWarning}}},
+     true,
+     kUser,
+     {kLog, kDb, kIni},
+     {}},
     {"namedPipeAsTheSettingsFile_defaultsAndABox",
      [](StartCase& s) {
          QFile::remove(s.iniPath());
          ASSERT_TRUE(mkfifoAt(s.iniPath()));
      },
-     {{1109, {QStringLiteral("Zamo.ini"), QStringLiteral("named pipe")}}}, true, 0, {kLog, kDb},
+     {{1109, {QStringLiteral("Zamo.ini"), QStringLiteral("named pipe")}}},
+     true,
+     kUser,
+     {kLog, kDb},
      [](StartCase& s) {
          // The run's settings are kept in memory: saving them asks nothing and leaves the pipe alone.
          EXPECT_TRUE(zamo::RegistryMgr::SaveSettings(s.c.services));
@@ -481,12 +552,20 @@ const Case kCases[] = {
      [](StartCase& s) {
          s.c.services.settings->writeString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("99"));
      },
-     {}, true, 0, {kLog, kDb}, [](StartCase& s) { EXPECT_EQ(s.languageAsked, 0); }},
+     {},
+     true,
+     kUser,
+     {kLog, kDb},
+     [](StartCase& s) { EXPECT_EQ(s.languageAsked, 0); }},
     {"languageMinus1_keepsTheDefault",
      [](StartCase& s) {
          s.c.services.settings->writeString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("-1"));
      },
-     {}, true, 0, {kLog, kDb}, [](StartCase& s) { EXPECT_EQ(s.languageAsked, 0); }},
+     {},
+     true,
+     kUser,
+     {kLog, kDb},
+     [](StartCase& s) { EXPECT_EQ(s.languageAsked, 0); }},
     {"linkPlantedInDetail_isNotFollowed",
      [](StartCase& s) {
          s.network();
@@ -495,7 +574,10 @@ const Case kCases[] = {
          ASSERT_TRUE(QDir().mkpath(QFileInfo(detail).absolutePath()));
          ASSERT_TRUE(QFile::link(s.c.dir.filePath(QStringLiteral("victim.txt")), detail));
      },
-     {}, true, 0, {kLog, kDb},
+     {},
+     true,
+     kUser,
+     {kLog, kDb},
      [](StartCase& s) {
          s.c.services.texts = zamo::createTextProvider(0);
          // The verification engine is the program's wiring's to make; start-up alone does not.

@@ -1,7 +1,7 @@
 // The program's dialogs with its own text tables in each of its five languages: every caption fits
 // its control. With ZAMO_SCREENSHOTS set to a folder, each dialog is also saved there as a picture.
-#include "../core/CoreFixture.h"
 #include "CaptionsFit.h"
+#include "CoreFixture.h"
 
 #include "core/CommReport.h"
 #include "core/ResourceTexts.h"

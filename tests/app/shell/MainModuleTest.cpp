@@ -1,4 +1,4 @@
-#include "../core/CoreFixture.h"
+#include "CoreFixture.h"
 #include "library/DbTestUtil.h"
 
 #include "core/DatabaseUpkeep.h"
@@ -104,7 +104,7 @@ TEST_F(MainModuleTest, templateOnly_copiesOpensAndShowsTheMainWindow)
     EXPECT_EQ(languageAsked, 0);
     // First start: settings written quietly; the bypass is on, so the user is administrator.
     EXPECT_TRUE(c.boxes->shown().empty());
-    EXPECT_EQ(c.services.passwords->UserLevel(), 2);
+    EXPECT_EQ(c.services.passwords->UserLevel(), zamo::Privilege::Administrator);
     EXPECT_TRUE(contentOf(zamo::FileCommLog::defaultPath()).startsWith("Zamo Communication Log: 12/1/2026 9:30:00 AM\r\n"));
     EXPECT_EQ(dbValue(QStringLiteral("APPVERSION")), zamo::programVersion().text());
     EXPECT_FALSE(c.services.testMode);
@@ -175,7 +175,7 @@ TEST_F(MainModuleTest, bypassOff_startsAtTheNormalLevel_andTheTestSwitchIsRead)
     options.arguments = {QStringLiteral("/t")};
     zamo::MainModule module(c.services);
     ASSERT_TRUE(module.Main(options));
-    EXPECT_EQ(c.services.passwords->UserLevel(), 0);
+    EXPECT_EQ(c.services.passwords->UserLevel(), zamo::Privilege::User);
     EXPECT_EQ(languageAsked, 3);
     EXPECT_TRUE(c.services.testMode);
 }

@@ -1,4 +1,4 @@
-#include "../core/CoreFixture.h"
+#include "CoreFixture.h"
 
 #include "shell/frmLogin.h"
 #include "shell/frmPasswordSetting.h"
@@ -14,6 +14,9 @@ using zamtest::BoxKind;
 using zamo::MessageBoxes;
 
 namespace {
+
+constexpr zamo::Privilege kAdmin = zamo::Privilege::Administrator;
+constexpr zamo::Privilege kUser = zamo::Privilege::User;
 
 struct Windows {
     Windows()
@@ -34,15 +37,15 @@ TEST(frmLogin, table)
         const char* typed;
         int box;
         bool closes;
-        int level;
+        zamo::Privilege level;
     } cases[] = {
-        {"torvy", 1008, true, 2},  {"TORVY", 1008, true, 2}, {"kweldy", 1008, true, 2}, {"guess", 1009, true, 0},
-        {"", 1004, false, 2},      {"ab!c", 1006, false, 2},
+        {"torvy", 1008, true, kAdmin}, {"TORVY", 1008, true, kAdmin}, {"kweldy", 1008, true, kAdmin},
+        {"guess", 1009, true, kUser},  {"", 1004, false, kAdmin},     {"ab!c", 1006, false, kAdmin},
     };
     for (const Case& tc : cases) {
         Windows w;
         w.c.services.passwords->setBypassOn(false);
-        w.c.services.passwords->setUserLevel(2);
+        w.c.services.passwords->setUserLevel(kAdmin);
         zamo::frmLogin login(w.c.services);
         login.show();
         EXPECT_EQ(login.windowTitle(), QStringLiteral("Login")); // text 223 "&Login" without its mark
@@ -62,13 +65,13 @@ TEST(frmLogin, table)
 TEST(frmLogin, cancel_keepsTheLevel)
 {
     Windows w;
-    w.c.services.passwords->setUserLevel(0);
+    w.c.services.passwords->setUserLevel(kUser);
     zamo::frmLogin login(w.c.services);
     login.show();
     login.txtPasswordValue()->setText(QStringLiteral("TORVY"));
     login.cmdCancel()->click();
     EXPECT_FALSE(login.isVisible());
-    EXPECT_EQ(w.c.services.passwords->UserLevel(), 0);
+    EXPECT_EQ(w.c.services.passwords->UserLevel(), kUser);
 }
 
 TEST(frmPasswordSetting, activation_reflectsTheBypass)

@@ -1,7 +1,7 @@
 // The shell's windows in English and French: every caption fits its control. With ZAMO_SCREENSHOTS
 // set to a folder, each window is also saved there as a picture to look at.
-#include "../core/CoreFixture.h"
 #include "CaptionsFit.h"
+#include "CoreFixture.h"
 
 #include "core/ResourceTexts.h"
 #include "shell/MainModule.h"

@@ -1,4 +1,4 @@
-#include "../core/CoreFixture.h"
+#include "CoreFixture.h"
 
 #include "shell/DialogStyle.h"
 #include "shell/QtMessageBoxes.h"

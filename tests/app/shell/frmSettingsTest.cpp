@@ -1,4 +1,4 @@
-#include "../core/CoreFixture.h"
+#include "CoreFixture.h"
 
 #include "shell/frmSettings.h"
 

@@ -6,6 +6,7 @@
 #include "ScriptedBoxes.h"
 
 #include "core/AppServices.h"
+#include "core/SettingsMgr.h"
 #include "sync/CompileReport.h"
 #include "sync/RomGen.h"
 #include "sync/SyncCommands.h"
@@ -40,7 +41,8 @@ inline zamo::WordList wordsOf(const Nibbles& nibbles)
     return w;
 }
 
-// Settings held in memory.
+// Settings held in memory, every value read whole (unlike the program's memory store, which
+// refuses an overlong value as its settings file does), for the device names the runs set up.
 class MapSettings : public zam::SettingsStore {
 public:
     QString readString(const QString& key, const QString& valueName) const override

@@ -67,7 +67,7 @@ protected:
     {
         std::string error;
         if (!sim.start(&error)) GTEST_SKIP() << "no pseudo-terminal could be had: " << error;
-        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::QtLinkPort::settingName(1),
+        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::comPortDeviceName(1),
                               QString::fromStdString(sim.slavePath()));
         services.settings = settings;
         services.commLog = std::make_shared<zamo::MemoryCommLog>();

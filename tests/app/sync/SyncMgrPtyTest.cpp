@@ -24,9 +24,9 @@ protected:
         sim = std::make_unique<simsi::PtySiteInterface>(options);
         std::string error;
         if (!sim->start(&error)) GTEST_SKIP() << "no pseudo-terminal could be had: " << error;
-        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::QtLinkPort::settingName(1),
+        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::comPortDeviceName(1),
                               QString::fromStdString(sim->slavePath()));
-        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::QtLinkPort::settingName(2),
+        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::comPortDeviceName(2),
                               QStringLiteral("/nonexistent/serial-device"));
         services.settings = settings;
         services.commLog = std::make_shared<zamo::MemoryCommLog>();

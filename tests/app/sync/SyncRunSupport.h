@@ -139,9 +139,9 @@ protected:
         sim = std::make_unique<simsi::PtySiteInterface>(options);
         std::string error;
         if (!sim->start(&error)) GTEST_SKIP() << "no pseudo-terminal could be had: " << error;
-        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::QtLinkPort::settingName(1),
+        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::comPortDeviceName(1),
                               QString::fromStdString(sim->slavePath()));
-        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::QtLinkPort::settingName(2),
+        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::comPortDeviceName(2),
                               QStringLiteral("/nonexistent/serial-device"));
         englishTexts = zamo::createTextProvider(0);
         services.texts = englishTexts;
@@ -152,7 +152,7 @@ protected:
         services.syncFlags = std::make_shared<zamo::SyncFlags>();
         services.commReport = std::make_shared<zamo::CommReport>(clock);
         services.verFunctions = std::make_shared<zam::cVerFunctions>();
-        services.hasPrivilege = [](int, bool) { return true; }; // an administrator
+        services.hasPrivilege = [](zamo::Privilege, bool) { return true; }; // an administrator
         services.linkControls = std::make_shared<zamo::LinkControls>(std::make_shared<zamo::QtLinkPort>(settings),
                                                                      std::make_shared<zamo::QtLinkClock>(5));
         services.system->setBaseUnitPort(1);

@@ -5,6 +5,8 @@
 
 #include "SyncRunSupport.h"
 
+#include "core/SettingsMgr.h"
+
 #include "zamcore/DbSchema.h"
 #include "zamplatform/Regional.h"
 
@@ -456,7 +458,7 @@ TEST_F(SyncRunTest, aDeviceSettingThatCannotServe_failsTheSite_withOneRowNamingI
     if (IsSkipped()) return;
     network();
     makeCurrent(11);
-    settings->writeString(zam::SettingsStore::kSettingsKey, zamo::QtLinkPort::settingName(1), QStringLiteral("ttyUSB0"));
+    settings->writeString(zam::SettingsStore::kSettingsKey, zamo::comPortDeviceName(1), QStringLiteral("ttyUSB0"));
     boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
     commands->SyncControllerFull(11);
     ASSERT_EQ(rows().size(), 1u) << rowTexts().join(QLatin1Char('\n')).toStdString();
@@ -477,7 +479,7 @@ TEST_F(SyncRunTest, aLongDeviceName_isUsedWhole)
     ASSERT_TRUE(dir.isValid());
     const QString name = dir.path() + QLatin1Char('/') + QString(120 - int(dir.path().size()) - 1, QLatin1Char('u'));
     ASSERT_TRUE(QFile::link(QString::fromStdString(sim->slavePath()), name));
-    settings->writeString(zam::SettingsStore::kSettingsKey, zamo::QtLinkPort::settingName(1), name);
+    settings->writeString(zam::SettingsStore::kSettingsKey, zamo::comPortDeviceName(1), name);
     boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
     commands->SyncControllerFull(11);
     EXPECT_EQ(transfers(2), 1);
@@ -595,9 +597,9 @@ TEST_F(SyncRunTest, everyFieldCommand_refusesWithoutTheAdministratorLevel)
     network();
     makeCurrent(11);
     int asked = 0;
-    services.hasPrivilege = [&](int required, bool showMessage) {
+    services.hasPrivilege = [&](zamo::Privilege required, bool showMessage) {
         ++asked;
-        EXPECT_GE(required, 1);
+        EXPECT_EQ(required, zamo::Privilege::Administrator);
         EXPECT_TRUE(showMessage);
         return false;
     };
@@ -901,7 +903,7 @@ TEST_F(ModemSyncRunTest, aMissingModemDevice_failsTheSite_withOneRowNamingTheSet
     network();
     makeCurrent(11);
     const QString missing = QStringLiteral("/dev/serial/by-id/usb-Modem_That_Was_Unplugged-if00-port0");
-    settings->writeString(zam::SettingsStore::kSettingsKey, zamo::QtLinkPort::settingName(1), missing);
+    settings->writeString(zam::SettingsStore::kSettingsKey, zamo::comPortDeviceName(1), missing);
     boxes->expectBox(BoxKind::Standard, 814, BoxAnswer::Ok);
     commands->SyncControllerFull(11);
     ASSERT_EQ(rows().size(), 1u) << rowTexts().join(QLatin1Char('\n')).toStdString();

@@ -8,14 +8,15 @@
 #include "core/CommLog.h"
 #include "core/CommReport.h"
 #include "core/ResourceTexts.h"
+#include "core/SettingsMgr.h"
 #include "dialogs/DialogBoxMgr.h"
-#include "zamcore/CVerifyMgr.h"
-#include "zamcore/cVerFunctions.h"
 #include "link/LinkControls.h"
 #include "link/QtLinkPort.h"
 #include "sync/SyncMgr.h"
 #include "syncui/SyncOperations.h"
 #include "syncui/frmSyncDialogBox.h"
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/cVerFunctions.h"
 
 #include "PtySiteInterface.h"
 
@@ -47,7 +48,7 @@ protected:
         for (int n = 103; n <= 1300; ++n)
             if (english->has(n) && !c.ctx.texts->has(n)) c.ctx.texts->set(n, english->text(n));
         auto& s = c.ctx.services;
-        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::QtLinkPort::settingName(1),
+        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::comPortDeviceName(1),
                               QString::fromStdString(sim.slavePath()));
         s.settings = settings;
         s.commLog = std::make_shared<zamo::MemoryCommLog>();
@@ -58,7 +59,7 @@ protected:
         s.verFunctions = std::make_shared<zam::cVerFunctions>();
         s.commReport = std::make_shared<zamo::CommReport>(s.clock);
         s.dialogs = std::make_shared<zamo::DialogSet>(s);
-        s.hasPrivilege = [](int, bool) { return true; }; // an administrator
+        s.hasPrivilege = [](zamo::Privilege, bool) { return true; }; // an administrator
         s.syncMgr = std::make_shared<zamo::SyncMgr>(s);
         s.syncMgr->InitializeSyncMgr();
         s.system->setBaseUnitPort(1);

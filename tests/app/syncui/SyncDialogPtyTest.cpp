@@ -5,17 +5,18 @@
 
 #include "core/CommLog.h"
 #include "core/CommReport.h"
-#include "dialogs/DialogBoxMgr.h"
 #include "core/ResourceTexts.h"
+#include "core/SettingsMgr.h"
+#include "dialogs/DialogBoxMgr.h"
 #include "link/LinkControls.h"
 #include "link/QtLinkPort.h"
 #include "sync/FieldCommands.h"
 #include "sync/SyncMgr.h"
-#include "zamcore/CVerifyMgr.h"
-#include "zamcore/cVerFunctions.h"
 #include "syncui/QtSyncWindows.h"
 #include "syncui/SyncOperations.h"
 #include "syncui/frmSyncDialogBox.h"
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/cVerFunctions.h"
 
 #include "PtySiteInterface.h"
 
@@ -35,7 +36,7 @@ protected:
     {
         std::string error;
         if (!sim.start(&error)) GTEST_SKIP() << "no pseudo-terminal could be had: " << error;
-        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::QtLinkPort::settingName(1),
+        settings->writeString(zam::SettingsStore::kSettingsKey, zamo::comPortDeviceName(1),
                               QString::fromStdString(sim.slavePath()));
         english = zamo::createTextProvider(0);
         services.texts = english;
@@ -47,7 +48,7 @@ protected:
         services.verFunctions = std::make_shared<zam::cVerFunctions>();
         services.commReport = std::make_shared<zamo::CommReport>(clock);
         services.dialogs = std::make_shared<zamo::DialogSet>(services);
-        services.hasPrivilege = [](int, bool) { return true; }; // an administrator
+        services.hasPrivilege = [](zamo::Privilege, bool) { return true; }; // an administrator
         services.linkControls = std::make_shared<zamo::LinkControls>(std::make_shared<zamo::QtLinkPort>(settings),
                                                                      std::make_shared<zamo::QtLinkClock>(5));
         services.system->setBaseUnitPort(1);

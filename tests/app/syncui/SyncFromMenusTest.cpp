@@ -44,7 +44,7 @@ TEST(SyncFromMenus, theToolbarsSynchronize_isRefusedBelowTheAdministratorLevel)
     c.ctx.services.syncMgr = std::make_shared<zamo::SyncMgr>(c.ctx.services);
     zamo::SyncModule module(c.ctx.services);
     module.registerOperations(c.ops);
-    c.ctx.userLevel = 0;
+    c.ctx.userLevel = zamo::Privilege::User;
     c.ctx.boxes->expectBox(BoxKind::Standard, 734, zamo::MessageBoxes::Ok); // "User does not have privileges..."
     c.dispatcher.ClickToolbar(QStringLiteral("Synchronize"));
     EXPECT_EQ(c.ctx.boxes->shown().size(), 1u);

@@ -6,20 +6,21 @@
 
 #include "core/AppServices.h"
 #include "core/CommReport.h"
-#include "dialogs/DialogBoxMgr.h"
 #include "core/ResourceTexts.h"
+#include "core/SettingsMgr.h"
+#include "dialogs/DialogBoxMgr.h"
+#include "dialogs/frmDisplayList.h"
 #include "link/LinkControls.h"
 #include "link/QtLinkPort.h"
 #include "mainwindow/Operations.h"
 #include "sync/SyncMgr.h"
-#include "zamcore/CVerifyMgr.h"
-#include "zamcore/cVerFunctions.h"
 #include "syncui/QtSyncWindows.h"
+#include "syncui/SyncOperations.h"
 #include "syncui/frmAutoSyncMessage.h"
 #include "syncui/frmCommProgress.h"
-#include "syncui/SyncOperations.h"
 #include "syncui/frmSyncDialogBox.h"
-#include "dialogs/frmDisplayList.h"
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/cVerFunctions.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/cSite.h"
@@ -39,19 +40,6 @@
 using namespace zamtest;
 
 namespace {
-
-class MemorySettings : public zam::SettingsStore {
-public:
-    QString readString(const QString& key, const QString& name) const override { return m_v.value(key + name); }
-    void writeString(const QString& key, const QString& name, const QString& value) override
-    {
-        m_v.insert(key + name, value);
-    }
-    bool contains(const QString& key, const QString& name) const override { return m_v.contains(key + name); }
-
-private:
-    QHash<QString, QString> m_v;
-};
 
 class SyncUiTest : public ::testing::Test {
 protected:
@@ -120,6 +108,29 @@ TEST_F(SyncUiTest, aRunWithoutFailure_offersTheReportAndOk_andOkOnlyCloses)
     EXPECT_EQ(listsShown, 0);
 }
 
+// While its run goes on the dialog holds the application's busy state and refuses to close; once the
+// run is over it lets the busy state go and closes.
+TEST_F(SyncUiTest, duringTheRun_theDialogHoldsTheBusyState_andStaysOpen)
+{
+    bool duringRun = false;
+    zamo::frmSyncDialogBox& d = module->windows().dialog();
+    module->windows().setTimerSwitch([&](bool on) {
+        if (on || duringRun) return;
+        duringRun = true;                              // the run's start switches the minute timer off
+        EXPECT_EQ(services.busy->holders().size(), 2); // the transmission and the dialog's run
+        EXPECT_FALSE(d.close());
+        EXPECT_TRUE(d.isVisible());
+    });
+    onFinished = [&](zamo::frmSyncDialogBox& dlg) {
+        EXPECT_EQ(services.busy->holders(), QStringList{QStringLiteral("transmission")});
+        EXPECT_TRUE(dlg.close());
+        EXPECT_FALSE(dlg.isVisible());
+    };
+    module->mgr().StartTransmission(false);
+    EXPECT_TRUE(duringRun);
+    EXPECT_FALSE(services.busy->held());
+}
+
 TEST_F(SyncUiTest, inTestMode_theDialogClosesByItself)
 {
     services.testMode = true;
@@ -132,7 +143,8 @@ TEST_F(SyncUiTest, aFailedRun_closesTheDialog_andOpensTheReport)
     services.system->Sites()->AddDefault(services.system->SystemID(), 1, 1, QStringLiteral("North Field"),
                                          zam::eHardwireComm);
     services.linkControls = std::make_shared<zamo::LinkControls>(
-        std::make_shared<zamo::QtLinkPort>(std::make_shared<MemorySettings>()), std::make_shared<zamo::QtLinkClock>());
+        std::make_shared<zamo::QtLinkPort>(std::make_shared<zamo::MemorySettingsStore>()),
+        std::make_shared<zamo::QtLinkClock>());
     // A hardwire site without a port: the port check refuses it.
     services.system->setBaseUnitPort(0);
     module->mgr().AddHubToBuffer(1, false);
@@ -150,7 +162,8 @@ TEST_F(SyncUiTest, aFailedRun_theReportWindowShowsTheRowsItsPrintoutPrints)
     services.system->Sites()->AddDefault(services.system->SystemID(), 1, 1, QStringLiteral("North Field"),
                                          zam::eHardwireComm);
     services.linkControls = std::make_shared<zamo::LinkControls>(
-        std::make_shared<zamo::QtLinkPort>(std::make_shared<MemorySettings>()), std::make_shared<zamo::QtLinkClock>());
+        std::make_shared<zamo::QtLinkPort>(std::make_shared<zamo::MemorySettingsStore>()),
+        std::make_shared<zamo::QtLinkClock>());
     services.system->setBaseUnitPort(0);
     module->mgr().AddHubToBuffer(1, false);
     QStringList shown;
@@ -198,7 +211,7 @@ TEST_F(SyncUiTest, everySynchronizationCommand_isRegisteredByItsPublishedName)
 
     // Reached through the registry, a command still checks the user's level itself.
     int asked = 0;
-    services.hasPrivilege = [&](int, bool) {
+    services.hasPrivilege = [&](zamo::Privilege, bool) {
         ++asked;
         return false;
     };

@@ -40,6 +40,13 @@ TEST(Guard, everyBoxShape_givesItsText)
         {BoxShape::SourceNumber, "ScreenMgr.GoSBBack", "ScreenMgr.GoSBBack -3323 No current record for sites."},
         {BoxShape::SourceDash, "ClickToolbar, ToolbarMgr", "ClickToolbar, ToolbarMgr - No current record for sites."},
         {BoxShape::ErrorIn, "SyncControllerOnOff", "Error in SyncControllerOnOff: No current record for sites."},
+        {BoxShape::ReceivedIn, "DisplaySiteReport", "No current record for sites. received in DisplaySiteReport"},
+        {BoxShape::Description, "ignored", "No current record for sites."},
+        {BoxShape::OccurredIn, "AnalysisPlotData",
+         "Error 'No current record for sites.' has occured in AnalysisPlotData. Some information may not show "
+         "properly."},
+        {BoxShape::RunAborted, "Verification",
+         "A Verification violation 'No current record for sites. [-3323] occured. Verification aborted."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(zamo::ui::errorText(c.shape, QString::fromLatin1(c.source), error), QString::fromLatin1(c.text));
@@ -62,4 +69,24 @@ TEST(Guard, standardException_isShownAsAnInvalidCall_andGivesNoValue)
     const auto seven =
         zamo::ui::guardedValue<int>(boxes, BoxShape::SourceDash, QStringLiteral("Quiet"), [] { return 7; });
     EXPECT_EQ(seven, 7);
+}
+
+// A box's look goes with its shape: the icon and title given, else none and the program's title.
+TEST(Guard, showError_givesTheBoxItsLook)
+{
+    const zam::ZamError error(11, QStringLiteral("Verify"), QStringLiteral("Division by zero"));
+    zamtest::ScriptedBoxes boxes;
+    boxes.expectBoxText(BoxKind::Standard, QStringLiteral("A Verification violation 'Division by zero [11] occured."),
+                        zamo::MessageBoxes::Ok);
+    boxes.expectBoxText(BoxKind::Standard, QStringLiteral("Division by zero"), zamo::MessageBoxes::Ok);
+    zamo::ui::showError(boxes, BoxShape::RunAborted, QStringLiteral("Verification"), error,
+                        {zamo::MessageBoxes::Critical, QStringLiteral("Verification Aborted")});
+    zamo::ui::showError(boxes, BoxShape::Description, QString(), error);
+    boxes.verify();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].icon, zamo::MessageBoxes::Critical);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Verification Aborted"));
+    EXPECT_EQ(boxes.shown()[1].icon, zamo::MessageBoxes::NoIcon);
+    EXPECT_TRUE(boxes.shown()[1].title.isEmpty());
+    EXPECT_EQ(boxes.shown()[1].buttonsOrStyle, zamo::MessageBoxes::OkOnly);
 }

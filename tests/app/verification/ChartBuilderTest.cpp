@@ -1,9 +1,10 @@
 // The results chart's builders on the chart model (which keeps every row, bar and style handed to
 // it): violation bars, window bars, the program walk of the Site and Controller reports, the System
 // and Program reports, and the caught errors.
-#include "../overview/OverviewNetwork.h"
 #include "ModelInternals.h"
+#include "OverviewNetwork.h"
 
+#include "core/MessageBoxes.h"
 #include "verification/ChartBuilder.h"
 
 #include "zamcore/NonWaterWindow.h"
@@ -37,13 +38,29 @@ ChartBar bar(qint32 from, qint32 to, qint64 fromDay, qint64 toDay, int style, co
     return {from, to, fromDay, toDay, style, QString::fromLatin1(text), 2};
 }
 
+// Keeps the text of every box shown, "E:" before an error box's (a critical icon, titled "Error").
+struct RecordedBoxes : zamo::MessageBoxes {
+    QStringList texts;
+    int msgBox(const QString& text, Buttons, Icon icon, const QString& title) override
+    {
+        texts << (icon == Critical && title == QStringLiteral("Error") ? QStringLiteral("E:") + text : text);
+        return Ok;
+    }
+    int showDialog(const QString& text, const QString&, int, int, int, int) override
+    {
+        texts << QStringLiteral("D:") + text;
+        return Ok;
+    }
+};
+
 struct ChartTest : ::testing::Test {
     zamtest::OverviewNetwork net;
     ScheduleChartModel chart;
     zam::ViolationRows rows;
     bool withList = true;
     DateTime verificationDay = kDay;
-    QStringList boxes;
+    RecordedBoxes recorded;
+    const QStringList& boxes = recorded.texts;
     std::vector<bool> noEvents;
 
     void SetUp() override
@@ -94,8 +111,7 @@ struct ChartTest : ::testing::Test {
     ChartBuilder builder()
     {
         ChartBuilder::Seams seams;
-        seams.plainBox = [this](const QString& t) { boxes << t; };
-        seams.errorBox = [this](const QString& t) { boxes << QStringLiteral("E:") + t; };
+        seams.boxes = &recorded;
         seams.showNoEvents = [this](bool on) { noEvents.push_back(on); };
         return ChartBuilder(chart, *net.system, withList ? &rows : nullptr, verificationDay, seams);
     }

@@ -1,6 +1,6 @@
 // The results window's rules: taking the list and publishing its count, the selectors and report
 // kinds, Update with the chart request and the grid's filter.
-#include "../overview/OverviewNetwork.h"
+#include "OverviewNetwork.h"
 
 #include "verification/ResultsController.h"
 

@@ -4,7 +4,7 @@
 // pinned clock and a modal seam that shows each dialog, saves its screenshot when asked, and hands it
 // to the test's driver for its object name. Nothing blocks: a dialog nobody drives fails the test.
 
-#include "../overview/OverviewNetwork.h"
+#include "OverviewNetwork.h"
 #include "ScriptedBoxes.h"
 
 #include "core/AppServices.h"

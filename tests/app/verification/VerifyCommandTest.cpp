@@ -1,8 +1,8 @@
 // The Verify command end to end in the program's wiring: the set-up dialog, a real verification run
 // in the status window, the results window with its reports, Print to a PDF file, and reopening the
 // window from the status bar routine; a failing run leaves no hourglass behind.
-#include "../overview/OverviewNetwork.h"
-#include "../reports/PrintTestSupport.h"
+#include "OverviewNetwork.h"
+#include "PrintTestSupport.h"
 #include "ScriptedBoxes.h"
 #include "WateringIntoAWindow.h"
 

@@ -1,6 +1,6 @@
 // The set-up dialog's rules: the list and its flags, the user's ticks, the day count, the start and
 // the clearing of the previous results.
-#include "../overview/OverviewNetwork.h"
+#include "OverviewNetwork.h"
 
 #include "verification/VerifySetupModel.h"
 

@@ -4,7 +4,7 @@
 // station 1 every day from 06:00 for an hour, inside Lawn's daily non-water window from 05:30 to
 // 07:00, so a verification finds one window violation of Lawn a day. Nothing else waters.
 
-#include "../overview/OverviewNetwork.h"
+#include "OverviewNetwork.h"
 
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cProgram.h"

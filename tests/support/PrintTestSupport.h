@@ -139,8 +139,7 @@ inline QString pdfInfo(const QString& file, const QString& field)
 {
     const QString info = popplerOutput(QStringLiteral("pdfinfo"), {file});
     for (const QString& line : info.split(QLatin1Char('\n')))
-        if (line.startsWith(field + QLatin1Char(':')))
-            return line.mid(field.size() + 1).trimmed();
+        if (line.startsWith(field + QLatin1Char(':'))) return line.mid(field.size() + 1).trimmed();
     return {};
 }
 
