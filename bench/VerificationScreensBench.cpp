@@ -8,8 +8,8 @@
 #include "support/VerificationSite.h"
 
 #include "verification/ChartBuilder.h"
-#include "verification/ResultsController.h"
 #include "verification/ScheduleChart.h"
+#include "verification/VerResultsPresenter.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cVerFunctions.h"
@@ -57,10 +57,11 @@ void fillWindow(benchmark::State& state, const Run& run, int kind)
     double violations = 0, rows = 0, bars = 0;
     for (auto _ : state) {
         ScheduleChartModel chart;
-        ResultsController results({[&](qint32 n) { violations = n; },
-                                   [&](const ReportRequest& r) {
-                                       ChartBuilder(chart, *run.system, &results.allRows(), kFirstDay, {}).BuildReport(r);
-                                   }});
+        VerResultsPresenter results(
+            {[&](qint32 n) { violations = n; },
+             [&](const ReportRequest& r) {
+                 ChartBuilder(chart, *run.system, &results.allRows(), kFirstDay, {}).BuildReport(r);
+             }});
         results.setVerificationDay(kFirstDay);
         results.setXMLViolationList(run.xml);
         results.setDaysToVerify(run.days);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConfigReportMgr.h"
+#include "ConfigReportPresenter.h"
 
 #include <QAbstractItemModel>
 #include <QWidget>
@@ -47,7 +47,7 @@ class frmConfigReport : public QWidget {
 public:
     explicit frmConfigReport(AppServices& services);
 
-    ConfigReportMgr& mgr() { return m_mgr; }
+    ConfigReportPresenter& presenter() { return m_presenter; }
     // The width of "W" in the window's font, in twips: how far the printed numbers move right.
     double valueOffsetUnit() const;
 
@@ -71,7 +71,7 @@ private:
     void showState();
 
     AppServices& m_services;
-    ConfigReportMgr m_mgr;
+    ConfigReportPresenter m_presenter;
     ConfigReportModel* m_model = nullptr;
     QLabel* m_lblReportType = nullptr;
     QComboBox* m_cboReportType = nullptr;

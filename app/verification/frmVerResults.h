@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ResultsController.h"
+#include "VerResultsPresenter.h"
 
 #include <QDialog>
 #include <memory>
@@ -34,13 +34,13 @@ public:
     // Filled in this order by the run: the first day, the violation rows (which publish the number of
     // violations; none: no list), the number of days, then ShowForm. The list may also be given as
     // its text, where a text that is no list raises.
-    void setVerificationDay(zam::DateTime day) { m_controller.setVerificationDay(day); }
+    void setVerificationDay(zam::DateTime day) { m_presenter.setVerificationDay(day); }
     void setViolationRows(std::optional<zam::ViolationRows> rows);
     void setXMLViolationList(const QString& xml);
-    void setDaysToVerify(int days) { m_controller.setDaysToVerify(days); }
+    void setDaysToVerify(int days) { m_presenter.setDaysToVerify(days); }
     void ShowForm(const std::shared_ptr<zam::cSystem>& sys);
 
-    const verification::ResultsController& controller() const { return m_controller; }
+    const verification::VerResultsPresenter& presenter() const { return m_presenter; }
     TimeBarChart& chart() { return *m_chart; }
 
 protected:
@@ -56,7 +56,7 @@ private:
 
     AppServices& m_services;
     std::shared_ptr<zam::cSystem> m_system;
-    verification::ResultsController m_controller;
+    verification::VerResultsPresenter m_presenter;
     verification::ViolationTableModel* m_grid = nullptr;
     bool m_stylesMade = false;
     TimeBarChart* m_chart = nullptr;

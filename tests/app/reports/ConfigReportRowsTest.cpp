@@ -4,7 +4,7 @@
 // window's kind and selector choices and resize arithmetic without widgets.
 #include "ConfigNetwork.h"
 
-#include "reports/ConfigReportMgr.h"
+#include "reports/ConfigReportPresenter.h"
 #include "reports/ConfigReportRows.h"
 
 #include "core/ResourceTexts.h"
@@ -182,67 +182,67 @@ TEST_F(ConfigReportRowsTest, anotherLanguage_padsByItsOwnHeaders_andModelNamesSt
 }
 
 // The presenter: kinds, selectors, the selected row, the failure box and what Print would print.
-class ConfigReportMgrTest : public ConfigReportRowsTest {
+class ConfigReportPresenterTest : public ConfigReportRowsTest {
 protected:
     zamtest::ScriptedBoxes boxes;
-    ConfigReportMgr mgr{{[this]() -> const zam::cSystem& { return *net.system; }, texts.get(), &boxes}};
+    ConfigReportPresenter presenter{{[this]() -> const zam::cSystem& { return *net.system; }, texts.get(), &boxes}};
 };
 
-TEST_F(ConfigReportMgrTest, systemKind_elevenColumns_noSelector_firstRowSelected)
+TEST_F(ConfigReportPresenterTest, systemKind_elevenColumns_noSelector_firstRowSelected)
 {
-    EXPECT_EQ(mgr.kindTexts(), (QStringList{"System", "Site", "Controller"}));
-    mgr.DisplayData(QStringLiteral("System"));
-    EXPECT_EQ(mgr.columns(), 11);
-    EXPECT_FALSE(mgr.selectorVisible());
-    EXPECT_EQ(mgr.selectedRow(), 0);
-    EXPECT_EQ(mgr.rows().at(0).picture, kPictureSystem);
-    ASSERT_TRUE(mgr.printRequest());
-    EXPECT_EQ(mgr.printRequest()->kindText, QStringLiteral("System"));
-    EXPECT_EQ(mgr.printRequest()->id, 1);
+    EXPECT_EQ(presenter.kindTexts(), (QStringList{"System", "Site", "Controller"}));
+    presenter.DisplayData(QStringLiteral("System"));
+    EXPECT_EQ(presenter.columns(), 11);
+    EXPECT_FALSE(presenter.selectorVisible());
+    EXPECT_EQ(presenter.selectedRow(), 0);
+    EXPECT_EQ(presenter.rows().at(0).picture, kPictureSystem);
+    ASSERT_TRUE(presenter.printRequest());
+    EXPECT_EQ(presenter.printRequest()->kindText, QStringLiteral("System"));
+    EXPECT_EQ(presenter.printRequest()->id, 1);
 }
 
-TEST_F(ConfigReportMgrTest, siteKind_selectorInCollectionOrder_firstSiteBuilt_secondChosenWithoutSelection)
+TEST_F(ConfigReportPresenterTest, siteKind_selectorInCollectionOrder_firstSiteBuilt_secondChosenWithoutSelection)
 {
-    mgr.DisplayData(QStringLiteral("Site"));
-    EXPECT_EQ(mgr.columns(), 5);
-    EXPECT_TRUE(mgr.selectorVisible());
-    EXPECT_EQ(mgr.selectorLabel(), QStringLiteral("Site"));
-    EXPECT_EQ(mgr.entries(), (std::vector<ConfigReportMgr::SelectorEntry>{{"North", 10}, {"South", 20}}));
-    EXPECT_EQ(mgr.chosenEntry(), 0);
-    EXPECT_EQ(mgr.selectedRow(), 0);
-    EXPECT_EQ(mgr.rows().at(1).cells[0], QStringLiteral("(07) North"));
-    mgr.chooseEntry(1);
-    EXPECT_EQ(mgr.selectedRow(), -1);
-    EXPECT_EQ(mgr.rows().at(1).cells[0], QStringLiteral("(00) South"));
-    EXPECT_EQ(mgr.printRequest()->id, 20);
+    presenter.DisplayData(QStringLiteral("Site"));
+    EXPECT_EQ(presenter.columns(), 5);
+    EXPECT_TRUE(presenter.selectorVisible());
+    EXPECT_EQ(presenter.selectorLabel(), QStringLiteral("Site"));
+    EXPECT_EQ(presenter.entries(), (std::vector<ConfigReportPresenter::SelectorEntry>{{"North", 10}, {"South", 20}}));
+    EXPECT_EQ(presenter.chosenEntry(), 0);
+    EXPECT_EQ(presenter.selectedRow(), 0);
+    EXPECT_EQ(presenter.rows().at(1).cells[0], QStringLiteral("(07) North"));
+    presenter.chooseEntry(1);
+    EXPECT_EQ(presenter.selectedRow(), -1);
+    EXPECT_EQ(presenter.rows().at(1).cells[0], QStringLiteral("(00) South"));
+    EXPECT_EQ(presenter.printRequest()->id, 20);
 }
 
-TEST_F(ConfigReportMgrTest, controllerKind_listsEveryControllerAsSiteDashName_untilOneHasNoSite)
+TEST_F(ConfigReportPresenterTest, controllerKind_listsEveryControllerAsSiteDashName_untilOneHasNoSite)
 {
-    mgr.DisplayData(QStringLiteral("Controller"));
-    EXPECT_EQ(mgr.selectorLabel(), QStringLiteral("Controller"));
+    presenter.DisplayData(QStringLiteral("Controller"));
+    EXPECT_EQ(presenter.selectorLabel(), QStringLiteral("Controller"));
     // The stray controller's site is missing: the selector ends there, without a message.
-    EXPECT_EQ(mgr.entries(), (std::vector<ConfigReportMgr::SelectorEntry>{
-                                 {"North - Lawn", 101}, {"South - Orchard", 70001}, {"North - Beds", 102}}));
-    EXPECT_EQ(mgr.rows().at(1).cells[0], QStringLiteral("(12) Lawn"));
-    EXPECT_EQ(mgr.printRequest()->kindText, QStringLiteral("Controller"));
-    EXPECT_EQ(mgr.printRequest()->id, 101);
+    EXPECT_EQ(presenter.entries(), (std::vector<ConfigReportPresenter::SelectorEntry>{
+                                       {"North - Lawn", 101}, {"South - Orchard", 70001}, {"North - Beds", 102}}));
+    EXPECT_EQ(presenter.rows().at(1).cells[0], QStringLiteral("(12) Lawn"));
+    EXPECT_EQ(presenter.printRequest()->kindText, QStringLiteral("Controller"));
+    EXPECT_EQ(presenter.printRequest()->id, 101);
 }
 
-TEST_F(ConfigReportMgrTest, siteKindWithoutSites_emptySelectorAndList_oneMessage_nothingToPrint)
+TEST_F(ConfigReportPresenterTest, siteKindWithoutSites_emptySelectorAndList_oneMessage_nothingToPrint)
 {
     net.system = std::make_shared<zam::cSystem>();
     boxes.expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("Invalid property value"), MessageBoxes::Ok);
-    mgr.DisplayData(QStringLiteral("Site"));
+    presenter.DisplayData(QStringLiteral("Site"));
     boxes.verify();
-    EXPECT_TRUE(mgr.entries().empty());
-    EXPECT_TRUE(mgr.rows().empty());
-    EXPECT_EQ(mgr.selectedRow(), -1);
-    EXPECT_FALSE(mgr.printRequest());
+    EXPECT_TRUE(presenter.entries().empty());
+    EXPECT_TRUE(presenter.rows().empty());
+    EXPECT_EQ(presenter.selectedRow(), -1);
+    EXPECT_FALSE(presenter.printRequest());
     // An unknown kind: no columns, no rows, nothing to print.
-    mgr.DisplayData(QStringLiteral("Other"));
-    EXPECT_EQ(mgr.columns(), 0);
-    EXPECT_FALSE(mgr.printRequest());
+    presenter.DisplayData(QStringLiteral("Other"));
+    EXPECT_EQ(presenter.columns(), 0);
+    EXPECT_FALSE(presenter.printRequest());
 }
 
 TEST(ConfigReportLayoutTest, resize_placesTheControls_andStopsWhereAValueWouldBeNegative)

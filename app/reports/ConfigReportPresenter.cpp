@@ -1,4 +1,4 @@
-#include "ConfigReportMgr.h"
+#include "ConfigReportPresenter.h"
 
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
@@ -21,27 +21,28 @@ namespace {
 constexpr int kInvalidPropertyValue = 380;
 } // namespace
 
-ConfigReportMgr::ConfigReportMgr(Seams seams) : m_seams(std::move(seams)) {}
+ConfigReportPresenter::ConfigReportPresenter(Seams seams) : m_seams(std::move(seams))
+{}
 
-QStringList ConfigReportMgr::kindTexts() const
+QStringList ConfigReportPresenter::kindTexts() const
 {
     return {texts().text(textNo(178)), texts().text(textNo(180)), texts().text(textNo(181))};
 }
 
-void ConfigReportMgr::noteModel()
+void ConfigReportPresenter::noteModel()
 {
     const zam::cSystem& system = m_seams.system();
     m_builtFrom = &system;
     m_builtAtChange = system.changeCount();
 }
 
-bool ConfigReportMgr::modelChanged() const
+bool ConfigReportPresenter::modelChanged() const
 {
     const zam::cSystem& system = m_seams.system();
     return &system != m_builtFrom || system.changeCount() != m_builtAtChange;
 }
 
-void ConfigReportMgr::DisplayData(const QString& kindText)
+void ConfigReportPresenter::DisplayData(const QString& kindText)
 {
     noteModel();
     m_rows.clear();
@@ -57,7 +58,7 @@ void ConfigReportMgr::DisplayData(const QString& kindText)
     }
 }
 
-void ConfigReportMgr::DisplayReport()
+void ConfigReportPresenter::DisplayReport()
 {
     const auto& system = m_seams.system();
     switch (m_kind) {
@@ -74,22 +75,20 @@ void ConfigReportMgr::DisplayReport()
                        QStringLiteral("Invalid property value"));
         showEntry(0);
         break;
-    case ReportKind::None:
-        break;
+    case ReportKind::None: break;
     }
     m_selectedRow = m_rows.empty() ? -1 : 0;
 }
 
-void ConfigReportMgr::FillSiteSelector()
+void ConfigReportPresenter::FillSiteSelector()
 {
     m_entries.clear();
     m_chosenEntry = -1;
     m_selectorLabel = texts().text(textNo(134));
-    for (const auto& site : *m_seams.system().Sites())
-        m_entries.push_back({site->SiteName(), site->sitEID()});
+    for (const auto& site : *m_seams.system().Sites()) m_entries.push_back({site->SiteName(), site->sitEID()});
 }
 
-void ConfigReportMgr::FillControllerSelector()
+void ConfigReportPresenter::FillControllerSelector()
 {
     m_entries.clear();
     m_chosenEntry = -1;
@@ -98,15 +97,15 @@ void ConfigReportMgr::FillControllerSelector()
     try {
         for (const auto& controller : *system.Controllers()) {
             const auto site = system.Sites()->byID(controller->LocationID());
-            m_entries.push_back({site->SiteName() + QStringLiteral(" - ") + controller->ControllerName(),
-                                 controller->ControllerID()});
+            m_entries.push_back(
+                {site->SiteName() + QStringLiteral(" - ") + controller->ControllerName(), controller->ControllerID()});
         }
     } catch (const zam::ZamError&) {
         // A controller whose site is missing ends the selector there, without a message.
     }
 }
 
-void ConfigReportMgr::chooseEntry(int index)
+void ConfigReportPresenter::chooseEntry(int index)
 {
     if (index < 0 || index >= int(m_entries.size())) return;
     if (!modelChanged()) {
@@ -117,7 +116,8 @@ void ConfigReportMgr::chooseEntry(int index)
     const qint32 id = m_entries[std::size_t(index)].id;
     m_kind == ReportKind::Site ? FillSiteSelector() : FillControllerSelector();
     noteModel();
-    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [id](const SelectorEntry& e) { return e.id == id; });
+    const auto it =
+        std::find_if(m_entries.begin(), m_entries.end(), [id](const SelectorEntry& e) { return e.id == id; });
     if (it != m_entries.end()) {
         showEntry(int(it - m_entries.begin()));
     } else {
@@ -126,7 +126,7 @@ void ConfigReportMgr::chooseEntry(int index)
     }
 }
 
-void ConfigReportMgr::refresh()
+void ConfigReportPresenter::refresh()
 {
     if (!modelChanged()) return;
     if (m_kind != ReportKind::Site && m_kind != ReportKind::Controller) {
@@ -137,7 +137,8 @@ void ConfigReportMgr::refresh()
     const bool chosen = m_chosenEntry >= 0;
     m_kind == ReportKind::Site ? FillSiteSelector() : FillControllerSelector();
     noteModel();
-    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [id](const SelectorEntry& e) { return e.id == id; });
+    const auto it =
+        std::find_if(m_entries.begin(), m_entries.end(), [id](const SelectorEntry& e) { return e.id == id; });
     if (chosen && it != m_entries.end()) {
         showEntry(int(it - m_entries.begin()));
         return;
@@ -152,7 +153,7 @@ void ConfigReportMgr::refresh()
     m_selectedRow = m_rows.empty() ? -1 : 0;
 }
 
-void ConfigReportMgr::showEntry(int index)
+void ConfigReportPresenter::showEntry(int index)
 {
     m_chosenEntry = index;
     m_rows.clear();
@@ -164,7 +165,7 @@ void ConfigReportMgr::showEntry(int index)
         configreport::appendSiteSection(m_rows, m_seams.system(), texts(), id);
 }
 
-std::optional<ConfigReportMgr::PrintRequest> ConfigReportMgr::printRequest() const
+std::optional<ConfigReportPresenter::PrintRequest> ConfigReportPresenter::printRequest() const
 {
     switch (m_kind) {
     case ReportKind::System: return PrintRequest{m_kindText, m_seams.system().SystemID()};
@@ -181,11 +182,11 @@ ConfigReportLayout resizeLayout(int outerWidth, int outerHeight)
 {
     ConfigReportLayout layout;
     const std::array<std::pair<std::optional<int>*, int>, 6> steps{{{&layout.listWidth, outerWidth - 375},
-                                                                     {&layout.printLeft, outerWidth - 2910},
-                                                                     {&layout.exitLeft, outerWidth - 1470},
-                                                                     {&layout.listHeight, outerHeight - 1785},
-                                                                     {&layout.exitTop, outerHeight - 900},
-                                                                     {&layout.printTop, outerHeight - 900}}};
+                                                                    {&layout.printLeft, outerWidth - 2910},
+                                                                    {&layout.exitLeft, outerWidth - 1470},
+                                                                    {&layout.listHeight, outerHeight - 1785},
+                                                                    {&layout.exitTop, outerHeight - 900},
+                                                                    {&layout.printTop, outerHeight - 900}}};
     for (const auto& [field, value] : steps) {
         if (value < 0) break;
         *field = value;

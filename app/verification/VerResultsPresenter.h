@@ -37,7 +37,7 @@ struct SelectorEntry {
 // The results window without widgets: the run's violation list, its first day and day count, the
 // report kind with the site and controller selectors, Update (which has the chart drawn and filters
 // the grid) and the filter the grid and the printout show.
-class ResultsController {
+class VerResultsPresenter {
 public:
     struct Seams {
         // Publishes the number of violations of the run (the verification manager's TotalViolations).
@@ -46,7 +46,7 @@ public:
         std::function<void(const ReportRequest&)> buildChart;
     };
 
-    explicit ResultsController(Seams seams) : m_seams(std::move(seams)) {}
+    explicit VerResultsPresenter(Seams seams) : m_seams(std::move(seams)) {}
 
     // The report list: kinds by list index, and the kind of the list index (kNoReport outside it).
     static constexpr int kReportListKinds[3] = {kSystemReport, kSiteReport, kControllerReport};

@@ -1,4 +1,4 @@
-#include "ResultsController.h"
+#include "VerResultsPresenter.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/cController.h"
@@ -7,39 +7,42 @@
 
 namespace zamo::verification {
 
-int ResultsController::kindOfListIndex(int index)
+int VerResultsPresenter::kindOfListIndex(int index)
 {
     return index >= 0 && index < 3 ? kReportListKinds[index] : kNoReport;
 }
 
-int ResultsController::listIndexOfKind(int kind)
+int VerResultsPresenter::listIndexOfKind(int kind)
 {
     for (int i = 0; i < 3; ++i)
         if (kReportListKinds[i] == kind) return i;
     return -1;
 }
 
-void ResultsController::setViolationRows(std::optional<zam::ViolationRows> rows)
+void VerResultsPresenter::setViolationRows(std::optional<zam::ViolationRows> rows)
 {
     m_rows = std::move(rows);
     m_filter = zam::ViolationFilter::all();
     if (m_seams.publishTotal) m_seams.publishTotal(totalViolations());
 }
 
-void ResultsController::setXMLViolationList(const QString& xml)
+void VerResultsPresenter::setXMLViolationList(const QString& xml)
 {
     setViolationRows(zam::ViolationList::fromXml(xml));
 }
 
-const zam::ViolationRows& ResultsController::allRows() const
+const zam::ViolationRows& VerResultsPresenter::allRows() const
 {
     static const zam::ViolationRows none;
     return m_rows ? *m_rows : none;
 }
 
-zam::ViolationRows ResultsController::shownRows() const { return zam::ViolationList::filter(allRows(), m_filter); }
+zam::ViolationRows VerResultsPresenter::shownRows() const
+{
+    return zam::ViolationList::filter(allRows(), m_filter);
+}
 
-void ResultsController::showForm(const zam::cSystem& system, bool automatic, int automaticDays)
+void VerResultsPresenter::showForm(const zam::cSystem& system, bool automatic, int automaticDays)
 {
     m_system = &system;
     if (automatic) m_days = automaticDays;
@@ -51,7 +54,7 @@ void ResultsController::showForm(const zam::cSystem& system, bool automatic, int
     runReport();
 }
 
-void ResultsController::fillControllers()
+void VerResultsPresenter::fillControllers()
 {
     m_controllers.clear();
     m_controllerIndex = -1;
@@ -63,19 +66,19 @@ void ResultsController::fillControllers()
     if (!m_controllers.empty()) m_controllerIndex = 0;
 }
 
-void ResultsController::chooseSite(int index)
+void VerResultsPresenter::chooseSite(int index)
 {
     if (index < 0 || index >= int(m_sites.size())) return;
     m_siteIndex = index;
     fillControllers();
 }
 
-void ResultsController::chooseController(int index)
+void VerResultsPresenter::chooseController(int index)
 {
     if (index >= 0 && index < int(m_controllers.size())) m_controllerIndex = index;
 }
 
-void ResultsController::chooseReport(int kind)
+void VerResultsPresenter::chooseReport(int kind)
 {
     switch (kind) {
     case kProgramReport:
@@ -98,7 +101,7 @@ void ResultsController::chooseReport(int kind)
     m_kind = kind;
 }
 
-void ResultsController::runReport()
+void VerResultsPresenter::runReport()
 {
     ReportRequest request{m_kind, {}, {}};
     if (m_siteIndex >= 0) request.siteID = m_sites[size_t(m_siteIndex)].id;

@@ -13,7 +13,7 @@ class MessageBoxes;
 // The configuration report window without its widgets: the chosen kind, the selector of sites or
 // controllers, the rows and the selected row, rebuilt on a kind change or a selector choice. The
 // window shows what it holds and forwards the user's choices.
-class ConfigReportMgr {
+class ConfigReportPresenter {
 public:
     struct Seams {
         std::function<const zam::cSystem&()> system;
@@ -32,7 +32,7 @@ public:
         qint32 id = 0;
     };
 
-    explicit ConfigReportMgr(Seams seams);
+    explicit ConfigReportPresenter(Seams seams);
 
     // The kind selector's entries: System, Site, Controller.
     QStringList kindTexts() const;
