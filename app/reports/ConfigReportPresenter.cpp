@@ -21,7 +21,8 @@ namespace {
 constexpr int kInvalidPropertyValue = 380;
 } // namespace
 
-ConfigReportPresenter::ConfigReportPresenter(Seams seams) : m_seams(std::move(seams))
+ConfigReportPresenter::ConfigReportPresenter(Seams seams, ConfigReportView& view)
+    : m_seams(std::move(seams)), m_view(view)
 {}
 
 QStringList ConfigReportPresenter::kindTexts() const
@@ -43,6 +44,31 @@ bool ConfigReportPresenter::modelChanged() const
 }
 
 void ConfigReportPresenter::DisplayData(const QString& kindText)
+{
+    buildKind(kindText);
+    present();
+}
+
+void ConfigReportPresenter::chooseEntry(int index)
+{
+    pickEntry(index);
+    present();
+}
+
+void ConfigReportPresenter::refresh()
+{
+    if (!modelChanged()) return;
+    rebuild();
+    present();
+}
+
+void ConfigReportPresenter::present()
+{
+    m_view.showSelector(m_selectorLabel, m_entries, m_chosenEntry, m_selectorVisible);
+    m_view.showReport(m_rows, m_columns, m_selectedRow);
+}
+
+void ConfigReportPresenter::buildKind(const QString& kindText)
 {
     noteModel();
     m_rows.clear();
@@ -105,7 +131,7 @@ void ConfigReportPresenter::FillControllerSelector()
     }
 }
 
-void ConfigReportPresenter::chooseEntry(int index)
+void ConfigReportPresenter::pickEntry(int index)
 {
     if (index < 0 || index >= int(m_entries.size())) return;
     if (!modelChanged()) {
@@ -126,11 +152,10 @@ void ConfigReportPresenter::chooseEntry(int index)
     }
 }
 
-void ConfigReportPresenter::refresh()
+void ConfigReportPresenter::rebuild()
 {
-    if (!modelChanged()) return;
     if (m_kind != ReportKind::Site && m_kind != ReportKind::Controller) {
-        DisplayData(m_kindText);
+        buildKind(m_kindText);
         return;
     }
     const qint32 id = m_chosenEntry >= 0 ? m_entries[std::size_t(m_chosenEntry)].id : 0;

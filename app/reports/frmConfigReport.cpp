@@ -156,7 +156,8 @@ frmConfigReport::frmConfigReport(AppServices& services)
                            Qt::WindowCloseButtonHint),
       m_services(services),
       m_presenter({[&services]() -> const zam::cSystem& { return need(services.system, "frmConfigReport"); },
-                   services.texts.get(), services.boxes.get()})
+                   services.texts.get(), services.boxes.get()},
+                  *this)
 {
     setObjectName(QStringLiteral("frmConfigReport"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -222,21 +223,26 @@ void frmConfigReport::buildControls()
     connect(m_cmdExitConfig, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void frmConfigReport::showState()
+void frmConfigReport::showSelector(const QString& label, const std::vector<configreport::SelectorEntry>& entries,
+                                   int chosen, bool visible)
 {
     {
         const QSignalBlocker block(m_cboContSite);
         m_cboContSite->clear();
-        for (const auto& entry : m_presenter.entries()) m_cboContSite->addItem(entry.text, entry.id);
-        m_cboContSite->setCurrentIndex(m_presenter.chosenEntry());
+        for (const auto& entry : entries) m_cboContSite->addItem(entry.text, entry.id);
+        m_cboContSite->setCurrentIndex(chosen);
     }
-    m_lblContSite->setText(m_presenter.selectorLabel());
-    m_lblContSite->setVisible(m_presenter.selectorVisible());
-    m_cboContSite->setVisible(m_presenter.selectorVisible());
-    m_model->setRows(&m_presenter.rows(), m_presenter.columns());
-    for (int c = 0; c < m_presenter.columns(); ++c) m_lvwConfigReport->setColumnWidth(c, ui::px(this, kColumnWidth));
-    if (m_presenter.selectedRow() >= 0)
-        m_lvwConfigReport->setCurrentIndex(m_model->index(m_presenter.selectedRow(), 0));
+    m_lblContSite->setText(label);
+    m_lblContSite->setVisible(visible);
+    m_cboContSite->setVisible(visible);
+}
+
+void frmConfigReport::showReport(const configreport::ReportRows& rows, int columns, int selectedRow)
+{
+    m_model->setRows(&rows, columns);
+    for (int c = 0; c < columns; ++c) m_lvwConfigReport->setColumnWidth(c, ui::px(this, kColumnWidth));
+    if (selectedRow >= 0)
+        m_lvwConfigReport->setCurrentIndex(m_model->index(selectedRow, 0));
     else
         m_lvwConfigReport->selectionModel()->clearSelection();
 }
@@ -246,14 +252,12 @@ void frmConfigReport::cboReportType_Click()
     // A maximal network's System report takes a noticeable moment to build and show.
     ui::WaitCursor wait;
     m_presenter.DisplayData(m_cboReportType->currentText());
-    showState();
 }
 
 void frmConfigReport::cboContSite_Click()
 {
     ui::WaitCursor wait;
     m_presenter.chooseEntry(m_cboContSite->currentIndex());
-    showState();
 }
 
 void frmConfigReport::refreshIfChanged()
@@ -274,7 +278,6 @@ void frmConfigReport::refreshIfChanged()
     };
     const qint32 before = shown();
     m_presenter.refresh();
-    showState();
     if (shown() != before) return; // another site or controller: its report from the top
     if (chosen >= 0 && chosen < m_model->rowCount()) m_lvwConfigReport->setCurrentIndex(m_model->index(chosen, 0));
     scroll->setValue(std::min(top, scroll->maximum()));

@@ -43,7 +43,7 @@ private:
 // The configuration report window: modeless and without owner, so the main window stays usable. The
 // user picks the kind and, for a Site or Controller report, the site or controller; Print prints
 // the report shown.
-class frmConfigReport : public QWidget {
+class frmConfigReport : public QWidget, public ConfigReportView {
 public:
     explicit frmConfigReport(AppServices& services);
 
@@ -67,8 +67,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // ConfigReportView
+    void showSelector(const QString& label, const std::vector<configreport::SelectorEntry>& entries, int chosen,
+                      bool visible) override;
+    void showReport(const configreport::ReportRows& rows, int columns, int selectedRow) override;
+
     void buildControls();
-    void showState();
 
     AppServices& m_services;
     ConfigReportPresenter m_presenter;

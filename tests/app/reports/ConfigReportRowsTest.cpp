@@ -181,11 +181,43 @@ TEST_F(ConfigReportRowsTest, anotherLanguage_padsByItsOwnHeaders_andModelNamesSt
     EXPECT_EQ(rows[0].cells[0], french->text(936));
 }
 
-// The presenter: kinds, selectors, the selected row, the failure box and what Print would print.
+// What the presenter showed, each showing in turn.
+struct RecordingView : ConfigReportView {
+    struct Selector {
+        QString label;
+        std::vector<SelectorEntry> entries;
+        int chosen = -1;
+        bool visible = false;
+        bool operator==(const Selector&) const = default;
+    };
+    struct Report {
+        const ReportRows* rows = nullptr;
+        int columns = 0;
+        int selectedRow = -1;
+        bool operator==(const Report&) const = default;
+    };
+    std::vector<Selector> selectors;
+    std::vector<Report> reports;
+
+    void showSelector(const QString& label, const std::vector<SelectorEntry>& entries, int chosen,
+                      bool visible) override
+    {
+        selectors.push_back({label, entries, chosen, visible});
+    }
+    void showReport(const ReportRows& rows, int columns, int selectedRow) override
+    {
+        reports.push_back({&rows, columns, selectedRow});
+    }
+};
+
+// The presenter: kinds, selectors, the selected row, the failure box, what Print would print and
+// what it shows on its view.
 class ConfigReportPresenterTest : public ConfigReportRowsTest {
 protected:
     zamtest::ScriptedBoxes boxes;
-    ConfigReportPresenter presenter{{[this]() -> const zam::cSystem& { return *net.system; }, texts.get(), &boxes}};
+    RecordingView view;
+    ConfigReportPresenter presenter{{[this]() -> const zam::cSystem& { return *net.system; }, texts.get(), &boxes},
+                                    view};
 };
 
 TEST_F(ConfigReportPresenterTest, systemKind_elevenColumns_noSelector_firstRowSelected)
@@ -243,6 +275,34 @@ TEST_F(ConfigReportPresenterTest, siteKindWithoutSites_emptySelectorAndList_oneM
     presenter.DisplayData(QStringLiteral("Other"));
     EXPECT_EQ(presenter.columns(), 0);
     EXPECT_FALSE(presenter.printRequest());
+}
+
+TEST_F(ConfigReportPresenterTest, eachChoice_showsTheSelectorAndTheReportOnce_aRefreshOnlyAfterAChange)
+{
+    using Selector = RecordingView::Selector;
+    using Report = RecordingView::Report;
+    const ReportRows* rows = &presenter.rows();
+    const std::vector<SelectorEntry> sites{{"North", 10}, {"South", 20}};
+
+    presenter.DisplayData(QStringLiteral("System"));
+    presenter.DisplayData(QStringLiteral("Site"));
+    presenter.chooseEntry(1);
+    EXPECT_EQ(view.selectors,
+              (std::vector<Selector>{{QString(), {}, -1, false}, {"Site", sites, 0, true}, {"Site", sites, 1, true}}));
+    EXPECT_EQ(view.reports, (std::vector<Report>{{rows, 11, 0}, {rows, 5, 0}, {rows, 5, -1}}));
+
+    // Nothing changed: nothing is shown again.
+    presenter.refresh();
+    EXPECT_EQ(view.reports.size(), 3u);
+
+    // South deleted: the first site's report, its first row selected, shown once.
+    net.system->Sites()->Remove(QStringLiteral("SIT20"));
+    net.system->setsaveDirty(true);
+    presenter.refresh();
+    ASSERT_EQ(view.selectors.size(), 4u);
+    EXPECT_EQ(view.selectors.back(), (Selector{"Site", {{"North", 10}}, 0, true}));
+    EXPECT_EQ(view.reports.back(), (Report{rows, 5, 0}));
+    EXPECT_EQ(view.reports.size(), 4u);
 }
 
 TEST(ConfigReportLayoutTest, resize_placesTheControls_andStopsWhereAValueWouldBeNegative)
