@@ -56,9 +56,9 @@ QString colourCss(quint32 bgr)
 frmVerResults::frmVerResults(AppServices& services, QWidget* owner)
     : QDialog(owner, ui::fixedDialogFlags(true) | Qt::WindowMaximizeButtonHint), m_services(services),
       m_presenter({[&services](qint32 total) {
-                       if (services.verifyMgr) services.verifyMgr->setTotalViolations(total);
-                   },
-                   [this](const verification::ReportRequest& request) { buildChart(request); }})
+                      if (services.verifyMgr) services.verifyMgr->setTotalViolations(total);
+                  }},
+                  *this)
 {
     setObjectName(QStringLiteral("frmVerResults"));
     setWindowTitle(services.T(192));
@@ -67,7 +67,7 @@ frmVerResults::frmVerResults(AppServices& services, QWidget* owner)
     const bool twelveHour = zam::Regional::shortTimePattern().contains(QLatin1Char('a'), Qt::CaseInsensitive);
     m_chart->model().setTimeLabels(!twelveHour, twelveHour ? QStringLiteral("am") : QString(),
                                    twelveHour ? QStringLiteral("pm") : QString());
-    showState();
+    m_presenter.present();
 }
 
 frmVerResults::~frmVerResults() = default;
@@ -122,7 +122,6 @@ void frmVerResults::buildControls()
     auto guardedSlot = [this](const char* source, std::function<void()> body) {
         return [this, source, body = std::move(body)] {
             ui::guarded(*m_services.boxes, kShape, QString::fromLatin1(source), body);
-            showState();
         };
     };
     connect(m_cboReport, &QComboBox::activated, this, guardedSlot("cboReport_Click of Form frmVerResults", [this] {
@@ -184,18 +183,6 @@ QWidget* frmVerResults::buildLegend()
     return legend;
 }
 
-void frmVerResults::setViolationRows(std::optional<zam::ViolationRows> rows)
-{
-    m_presenter.setViolationRows(std::move(rows));
-    showState();
-}
-
-void frmVerResults::setXMLViolationList(const QString& xml)
-{
-    m_presenter.setXMLViolationList(xml);
-    showState();
-}
-
 void frmVerResults::ShowForm(const std::shared_ptr<zam::cSystem>& sys)
 {
     m_system = sys;
@@ -213,10 +200,9 @@ void frmVerResults::ShowForm(const std::shared_ptr<zam::cSystem>& sys)
         m_stylesMade = true;
     }
     m_chart->refresh();
-    showState();
 }
 
-void frmVerResults::buildChart(const verification::ReportRequest& request)
+void frmVerResults::drawReport(const verification::ReportRequest& request)
 {
     if (!m_system) return;
     verification::ChartBuilder::Seams seams;
@@ -233,23 +219,25 @@ void frmVerResults::buildChart(const verification::ReportRequest& request)
     m_chart->refresh();
 }
 
-void frmVerResults::showState()
+void frmVerResults::showChoices(const verification::ReportChoices& choices)
 {
-    {
-        const QSignalBlocker b1(m_cboReport), b2(m_cboSiteSelector), b3(m_cboControllerSelector);
-        m_cboReport->setCurrentIndex(verification::VerResultsPresenter::listIndexOfKind(m_presenter.reportKind()));
-        m_cboSiteSelector->clear();
-        for (const auto& e : m_presenter.sites()) m_cboSiteSelector->addItem(e.text, e.id);
-        m_cboSiteSelector->setCurrentIndex(m_presenter.siteIndex());
-        m_cboSiteSelector->setEnabled(m_presenter.siteSelectorEnabled());
-        m_cboControllerSelector->clear();
-        for (const auto& e : m_presenter.controllers()) m_cboControllerSelector->addItem(e.text, e.id);
-        m_cboControllerSelector->setCurrentIndex(m_presenter.controllerIndex());
-        m_cboControllerSelector->setEnabled(m_presenter.controllerSelectorEnabled());
-    }
-    const auto shown = m_presenter.shownRows();
-    if (shown != m_grid->rows()) m_grid->setRows(shown);
-    m_txtNoViolations->setVisible(m_presenter.totalViolations() == 0);
+    const QSignalBlocker b1(m_cboReport), b2(m_cboSiteSelector), b3(m_cboControllerSelector);
+    m_cboReport->setCurrentIndex(verification::VerResultsPresenter::listIndexOfKind(choices.kind));
+    m_cboSiteSelector->clear();
+    for (const auto& e : choices.sites) m_cboSiteSelector->addItem(e.text, e.id);
+    m_cboSiteSelector->setCurrentIndex(choices.siteIndex);
+    m_cboSiteSelector->setEnabled(choices.siteEnabled);
+    m_cboControllerSelector->clear();
+    for (const auto& e : choices.controllers) m_cboControllerSelector->addItem(e.text, e.id);
+    m_cboControllerSelector->setCurrentIndex(choices.controllerIndex);
+    m_cboControllerSelector->setEnabled(choices.controllerEnabled);
+}
+
+void frmVerResults::showRows(const zam::ViolationRows& rows, bool noViolations)
+{
+    // An unchanged list keeps the grid as it is (its selection and scroll position).
+    if (rows != m_grid->rows()) m_grid->setRows(rows);
+    m_txtNoViolations->setVisible(noViolations);
     setColumnWidths();
 }
 

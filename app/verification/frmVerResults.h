@@ -25,7 +25,7 @@ class ViolationTableModel;
 // The results window of a verification run: the time-bar chart of the verified days over the grid
 // of violations, the legend, the report choice with its site and controller selectors, Update,
 // Print and Close. One exists at a time; Close hides it and it keeps what it shows.
-class frmVerResults : public QDialog {
+class frmVerResults : public QDialog, public verification::VerResultsView {
     Q_OBJECT
 public:
     frmVerResults(AppServices& services, QWidget* owner);
@@ -35,8 +35,8 @@ public:
     // violations; none: no list), the number of days, then ShowForm. The list may also be given as
     // its text, where a text that is no list raises.
     void setVerificationDay(zam::DateTime day) { m_presenter.setVerificationDay(day); }
-    void setViolationRows(std::optional<zam::ViolationRows> rows);
-    void setXMLViolationList(const QString& xml);
+    void setViolationRows(std::optional<zam::ViolationRows> rows) { m_presenter.setViolationRows(std::move(rows)); }
+    void setXMLViolationList(const QString& xml) { m_presenter.setXMLViolationList(xml); }
     void setDaysToVerify(int days) { m_presenter.setDaysToVerify(days); }
     void ShowForm(const std::shared_ptr<zam::cSystem>& sys);
 
@@ -47,11 +47,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // VerResultsView
+    void showChoices(const verification::ReportChoices& choices) override;
+    void showRows(const zam::ViolationRows& rows, bool noViolations) override;
+    void drawReport(const verification::ReportRequest& request) override;
+
     void buildControls();
     QWidget* buildLegend();
-    void showState();
     void setColumnWidths();
-    void buildChart(const verification::ReportRequest& request);
     void print();
 
     AppServices& m_services;

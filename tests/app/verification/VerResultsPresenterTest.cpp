@@ -36,12 +36,35 @@ zam::ViolationRows sevenRows()
             violation("Controller", 101, 30, "Non Water Window")};
 }
 
+// What the presenter showed and had drawn, each showing in turn; a drawing can be made to fail.
+struct RecordingView : VerResultsView {
+    std::vector<ReportChoices> choices;
+    std::vector<std::vector<qint64>> rows; // the entity IDs of the rows shown
+    std::vector<bool> noViolations;
+    std::vector<ReportRequest> drawn;
+    bool failDrawing = false;
+
+    void showChoices(const ReportChoices& c) override { choices.push_back(c); }
+    void showRows(const zam::ViolationRows& shown, bool none) override
+    {
+        std::vector<qint64> ids;
+        for (const auto& r : shown) ids.push_back(r.entityid);
+        rows.push_back(ids);
+        noViolations.push_back(none);
+    }
+    void drawReport(const ReportRequest& request) override
+    {
+        if (failDrawing) zam::raise(5, QStringLiteral("drawReport"), QStringLiteral("no chart"));
+        drawn.push_back(request);
+    }
+};
+
 struct VerResultsPresenterTest : ::testing::Test {
     zamtest::OverviewNetwork net;
     std::vector<qint32> published;
-    std::vector<ReportRequest> drawn;
-    VerResultsPresenter results{
-        {[this](qint32 n) { published.push_back(n); }, [this](const ReportRequest& r) { drawn.push_back(r); }}};
+    RecordingView view;
+    std::vector<ReportRequest>& drawn = view.drawn;
+    VerResultsPresenter results{{[this](qint32 n) { published.push_back(n); }}, view};
 
     void open(const zam::ViolationRows& rows, DateTime day = DateTime::fromParts(2024, 5, 15), int days = 3)
     {
@@ -216,7 +239,8 @@ TEST_F(VerResultsPresenterTest, chartRange_startsOnTheStartDate_evenAfterNoon_an
          DateTime::fromParts(2024, 5, 22).dayNumber(), 390},
     };
     for (const Case& c : cases) {
-        VerResultsPresenter r({});
+        RecordingView quiet;
+        VerResultsPresenter r({}, quiet);
         r.setVerificationDay(c.start);
         r.setXMLViolationList(QString());
         r.setDaysToVerify(c.days);
@@ -234,4 +258,50 @@ TEST_F(VerResultsPresenterTest, aTextThatIsNoList_raises_andKeepsThePreviousList
     EXPECT_THROW(results.setXMLViolationList(QStringLiteral("<not a list")), zam::ZamError);
     EXPECT_TRUE(published.empty());
     EXPECT_EQ(results.totalViolations(), 7);
+}
+
+TEST_F(VerResultsPresenterTest, eachCommand_showsTheChoicesAndTheRowsOnce)
+{
+    open(sevenRows());
+    const std::vector<qint64> all{10, 101, 102, 20, 70001, 10, 101};
+    // The list taken, then the first display.
+    ASSERT_EQ(view.choices.size(), 2u);
+    EXPECT_EQ(view.choices.back(), results.choices());
+    EXPECT_EQ(view.rows, (std::vector<std::vector<qint64>>{all, all}));
+    EXPECT_EQ(view.noViolations, (std::vector<bool>{false, false}));
+
+    results.chooseReport(kSiteReport);
+    ASSERT_EQ(view.choices.size(), 3u);
+    EXPECT_TRUE(view.choices.back().siteEnabled);
+    EXPECT_FALSE(view.choices.back().controllerEnabled);
+    EXPECT_EQ(view.rows.back(), all); // the grid waits for Update
+    results.chooseSite(1);
+    EXPECT_EQ(view.choices.back().siteIndex, 1);
+    EXPECT_EQ(view.choices.back().controllers, (std::vector<SelectorEntry>{{"Orchard", 70001}}));
+    results.runReport();
+    EXPECT_EQ(view.rows.back(), std::vector<qint64>{20});
+    EXPECT_EQ(view.choices.size(), 5u);
+    EXPECT_EQ(view.rows.size(), 5u);
+
+    // A run without violations shows the grid's notice.
+    results.setViolationRows(zam::ViolationRows{});
+    EXPECT_TRUE(view.rows.back().empty());
+    EXPECT_TRUE(view.noViolations.back());
+}
+
+TEST_F(VerResultsPresenterTest, aDrawingThatFails_stillShowsTheChoicesMade_andKeepsTheGridUnfiltered)
+{
+    results.setXMLViolationList(zam::ViolationList::toXml(sevenRows()));
+    view.failDrawing = true;
+    EXPECT_THROW(results.showForm(*net.system, false, 0), zam::ZamError);
+    ASSERT_FALSE(view.choices.empty());
+    EXPECT_EQ(view.choices.back().sites.size(), 3u);
+    EXPECT_EQ(view.choices.back(), results.choices());
+    EXPECT_EQ(view.rows.back().size(), 7u);
+
+    results.chooseReport(kSiteReport);
+    const size_t shown = view.rows.size();
+    EXPECT_THROW(results.runReport(), zam::ZamError);
+    EXPECT_EQ(view.rows.size(), shown + 1);
+    EXPECT_EQ(view.rows.back().size(), 7u); // the filter stays where it was
 }
