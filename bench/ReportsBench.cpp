@@ -84,7 +84,7 @@ void BM_ConfigSystemReportShown(benchmark::State& state)
         zamo::frmConfigReport window(m.services);
         window.show();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(window.mgr().rows().size());
+        benchmark::DoNotOptimize(window.presenter().rows().size());
     }
 }
 BENCHMARK(BM_ConfigSystemReportShown)->Unit(benchmark::kMillisecond);
@@ -104,7 +104,7 @@ void BM_ConfigSystemReportRefreshed(benchmark::State& state)
         m.services.system->setsaveDirty(true);
         window.refreshIfChanged();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(window.mgr().rows().size());
+        benchmark::DoNotOptimize(window.presenter().rows().size());
     }
 }
 BENCHMARK(BM_ConfigSystemReportRefreshed)->Unit(benchmark::kMillisecond);

@@ -8,8 +8,8 @@
 #include "support/VerificationSite.h"
 
 #include "verification/ChartBuilder.h"
-#include "verification/ResultsController.h"
 #include "verification/ScheduleChart.h"
+#include "verification/VerResultsPresenter.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cVerFunctions.h"
@@ -52,15 +52,30 @@ double loadAverage()
     return load;
 }
 
+// The window without its widgets: the report drawn on the chart model, the grid's rows counted.
+struct ChartView : VerResultsView {
+    ScheduleChartModel chart;
+    const cSystem* system = nullptr;
+    const VerResultsPresenter* results = nullptr;
+    double gridRows = 0;
+
+    void showChoices(const ReportChoices&) override {}
+    void showRows(const ViolationRows& rows, bool) override { gridRows = double(rows.size()); }
+    void drawReport(const ReportRequest& r) override
+    {
+        ChartBuilder(chart, *system, &results->allRows(), kFirstDay, {}).BuildReport(r);
+    }
+};
+
 void fillWindow(benchmark::State& state, const Run& run, int kind)
 {
     double violations = 0, rows = 0, bars = 0;
     for (auto _ : state) {
-        ScheduleChartModel chart;
-        ResultsController results({[&](qint32 n) { violations = n; },
-                                   [&](const ReportRequest& r) {
-                                       ChartBuilder(chart, *run.system, &results.allRows(), kFirstDay, {}).BuildReport(r);
-                                   }});
+        ChartView view;
+        view.system = run.system.get();
+        ScheduleChartModel& chart = view.chart;
+        VerResultsPresenter results({[&](qint32 n) { violations = n; }}, view);
+        view.results = &results;
         results.setVerificationDay(kFirstDay);
         results.setXMLViolationList(run.xml);
         results.setDaysToVerify(run.days);
@@ -72,7 +87,7 @@ void fillWindow(benchmark::State& state, const Run& run, int kind)
             results.runReport();
         }
         ChartBuilder::setupStyles(chart);
-        rows = double(results.shownRows().size());
+        rows = view.gridRows;
         bars = 0;
         for (const auto& r : chart.rows()) bars += double(r.bars.size());
         benchmark::DoNotOptimize(bars);

@@ -1,15 +1,14 @@
 #include "ProgramWiring.h"
 
-#include "analysis/AnalysisScreen.h"
+#include "analysis/AnalysisWiring.h"
 #include "core/AppServices.h"
 #include "core/CommReport.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "dialogs/DialogOperations.h"
 #include "home/HomeWiring.h"
-#include "overview/OverviewScreen.h"
-#include "verification/VerificationWiring.h"
 #include "link/QtLinkPort.h"
 #include "mainwindow/frmMain.h"
+#include "overview/OverviewWiring.h"
 #include "programming/ProgrammingWiring.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrintOperations.h"
@@ -18,6 +17,7 @@
 #include "sync/SyncMgr.h"
 #include "sync/SyncServices.h"
 #include "syncui/SyncOperations.h"
+#include "verification/VerificationWiring.h"
 
 #include "zamcore/cVerFunctions.h"
 
@@ -41,9 +41,9 @@ void wireProgram(AppServices& services, frmMain& window)
     // Screens first: the window loads them after the wiring.
     registerHomeScreen(services, window);
     registerProgrammingScreen(services, window);
-    window.setScreen(makeOverviewScreen(window.context(), services));
+    registerOverviewScreen(services, window);
     registerVerificationScreens(services, window);
-    window.setScreen(makeAnalysisScreen(window.context(), services));
+    registerAnalysisScreen(services, window);
     registerDialogOperations(services, window);
     registerShellOperations(services, window);
     registerPrintOperations(services, window);

@@ -155,8 +155,9 @@ frmConfigReport::frmConfigReport(AppServices& services)
     : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                            Qt::WindowCloseButtonHint),
       m_services(services),
-      m_mgr({[&services]() -> const zam::cSystem& { return need(services.system, "frmConfigReport"); },
-             services.texts.get(), services.boxes.get()})
+      m_presenter({[&services]() -> const zam::cSystem& { return need(services.system, "frmConfigReport"); },
+                   services.texts.get(), services.boxes.get()},
+                  *this)
 {
     setObjectName(QStringLiteral("frmConfigReport"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -168,7 +169,7 @@ frmConfigReport::frmConfigReport(AppServices& services)
     setWindowTitle(services.T(textNo(173)));
     {
         const QSignalBlocker block(m_cboReportType);
-        m_cboReportType->addItems(m_mgr.kindTexts());
+        m_cboReportType->addItems(m_presenter.kindTexts());
         m_cboReportType->setCurrentIndex(0);
     }
     cboReportType_Click();
@@ -222,21 +223,26 @@ void frmConfigReport::buildControls()
     connect(m_cmdExitConfig, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void frmConfigReport::showState()
+void frmConfigReport::showSelector(const QString& label, const std::vector<configreport::SelectorEntry>& entries,
+                                   int chosen, bool visible)
 {
     {
         const QSignalBlocker block(m_cboContSite);
         m_cboContSite->clear();
-        for (const auto& entry : m_mgr.entries()) m_cboContSite->addItem(entry.text, entry.id);
-        m_cboContSite->setCurrentIndex(m_mgr.chosenEntry());
+        for (const auto& entry : entries) m_cboContSite->addItem(entry.text, entry.id);
+        m_cboContSite->setCurrentIndex(chosen);
     }
-    m_lblContSite->setText(m_mgr.selectorLabel());
-    m_lblContSite->setVisible(m_mgr.selectorVisible());
-    m_cboContSite->setVisible(m_mgr.selectorVisible());
-    m_model->setRows(&m_mgr.rows(), m_mgr.columns());
-    for (int c = 0; c < m_mgr.columns(); ++c) m_lvwConfigReport->setColumnWidth(c, ui::px(this, kColumnWidth));
-    if (m_mgr.selectedRow() >= 0)
-        m_lvwConfigReport->setCurrentIndex(m_model->index(m_mgr.selectedRow(), 0));
+    m_lblContSite->setText(label);
+    m_lblContSite->setVisible(visible);
+    m_cboContSite->setVisible(visible);
+}
+
+void frmConfigReport::showReport(const configreport::ReportRows& rows, int columns, int selectedRow)
+{
+    m_model->setRows(&rows, columns);
+    for (int c = 0; c < columns; ++c) m_lvwConfigReport->setColumnWidth(c, ui::px(this, kColumnWidth));
+    if (selectedRow >= 0)
+        m_lvwConfigReport->setCurrentIndex(m_model->index(selectedRow, 0));
     else
         m_lvwConfigReport->selectionModel()->clearSelection();
 }
@@ -245,23 +251,21 @@ void frmConfigReport::cboReportType_Click()
 {
     // A maximal network's System report takes a noticeable moment to build and show.
     ui::WaitCursor wait;
-    m_mgr.DisplayData(m_cboReportType->currentText());
-    showState();
+    m_presenter.DisplayData(m_cboReportType->currentText());
 }
 
 void frmConfigReport::cboContSite_Click()
 {
     ui::WaitCursor wait;
-    m_mgr.chooseEntry(m_cboContSite->currentIndex());
-    showState();
+    m_presenter.chooseEntry(m_cboContSite->currentIndex());
 }
 
 void frmConfigReport::refreshIfChanged()
 {
     // While the program is busy (a save, a synchronization) the model is not looked at; the next look
     // finds the change.
-    if ((m_services.busy && m_services.busy->held()) || QApplication::activeModalWidget() || !m_services.system
-        || !m_mgr.modelChanged())
+    if ((m_services.busy && m_services.busy->held()) || QApplication::activeModalWidget() || !m_services.system ||
+        !m_presenter.modelChanged())
         return;
     ui::WaitCursor wait;
     // The row the user chose and the part of the list in view stay where they still are.
@@ -269,12 +273,11 @@ void frmConfigReport::refreshIfChanged()
     const int top = scroll->value();
     const int chosen = m_lvwConfigReport->currentIndex().row();
     const auto shown = [this] {
-        const int entry = m_mgr.chosenEntry();
-        return entry >= 0 ? m_mgr.entries()[std::size_t(entry)].id : 0;
+        const int entry = m_presenter.chosenEntry();
+        return entry >= 0 ? m_presenter.entries()[std::size_t(entry)].id : 0;
     };
     const qint32 before = shown();
-    m_mgr.refresh();
-    showState();
+    m_presenter.refresh();
     if (shown() != before) return; // another site or controller: its report from the top
     if (chosen >= 0 && chosen < m_model->rowCount()) m_lvwConfigReport->setCurrentIndex(m_model->index(chosen, 0));
     scroll->setValue(std::min(top, scroll->maximum()));
@@ -309,7 +312,7 @@ void frmConfigReport::cmdPrintConfig_Click()
     if (m_services.busy->held()) return;
     // What is printed is what the window shows: the model as it is now.
     refreshIfChanged();
-    const auto request = m_mgr.printRequest();
+    const auto request = m_presenter.printRequest();
     if (!request) return; // nothing chosen: nothing to print
     BusyScope busy(*m_services.busy, QStringLiteral("configuration report"));
     ui::WaitCursor wait;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConfigReportMgr.h"
+#include "ConfigReportPresenter.h"
 
 #include <QAbstractItemModel>
 #include <QWidget>
@@ -43,11 +43,11 @@ private:
 // The configuration report window: modeless and without owner, so the main window stays usable. The
 // user picks the kind and, for a Site or Controller report, the site or controller; Print prints
 // the report shown.
-class frmConfigReport : public QWidget {
+class frmConfigReport : public QWidget, public ConfigReportView {
 public:
     explicit frmConfigReport(AppServices& services);
 
-    ConfigReportMgr& mgr() { return m_mgr; }
+    ConfigReportPresenter& presenter() { return m_presenter; }
     // The width of "W" in the window's font, in twips: how far the printed numbers move right.
     double valueOffsetUnit() const;
 
@@ -67,11 +67,15 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // ConfigReportView
+    void showSelector(const QString& label, const std::vector<configreport::SelectorEntry>& entries, int chosen,
+                      bool visible) override;
+    void showReport(const configreport::ReportRows& rows, int columns, int selectedRow) override;
+
     void buildControls();
-    void showState();
 
     AppServices& m_services;
-    ConfigReportMgr m_mgr;
+    ConfigReportPresenter m_presenter;
     ConfigReportModel* m_model = nullptr;
     QLabel* m_lblReportType = nullptr;
     QComboBox* m_cboReportType = nullptr;

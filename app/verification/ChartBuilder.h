@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ResultsController.h"
 #include "ScheduleChart.h"
+#include "VerResultsPresenter.h"
 
 #include "zamcore/ViolationList.h"
 

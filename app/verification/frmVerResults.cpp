@@ -44,7 +44,7 @@ constexpr LegendEntry kLegend[4] = {{"Text1", 0, textNo(197), 0x0000FFFF},
                                     {"Text4", 3, textNo(1061), 0x0000FF00},
                                     {"Text3", 2, textNo(199), 0x00FF0000},
                                     {"Text2", 1, textNo(1062), 0x000000FF}};
-// The report list's entries, in the order of ResultsController::kReportListKinds.
+// The report list's entries, in the order of VerResultsPresenter::kReportListKinds.
 constexpr int kReportTexts[3] = {textNo(208), textNo(209), textNo(210)};
 
 QString colourCss(quint32 bgr)
@@ -55,10 +55,10 @@ QString colourCss(quint32 bgr)
 
 frmVerResults::frmVerResults(AppServices& services, QWidget* owner)
     : QDialog(owner, ui::fixedDialogFlags(true) | Qt::WindowMaximizeButtonHint), m_services(services),
-      m_controller({[&services](qint32 total) {
-                        if (services.verifyMgr) services.verifyMgr->setTotalViolations(total);
-                    },
-                    [this](const verification::ReportRequest& request) { buildChart(request); }})
+      m_presenter({[&services](qint32 total) {
+                      if (services.verifyMgr) services.verifyMgr->setTotalViolations(total);
+                  }},
+                  *this)
 {
     setObjectName(QStringLiteral("frmVerResults"));
     setWindowTitle(services.T(192));
@@ -67,7 +67,7 @@ frmVerResults::frmVerResults(AppServices& services, QWidget* owner)
     const bool twelveHour = zam::Regional::shortTimePattern().contains(QLatin1Char('a'), Qt::CaseInsensitive);
     m_chart->model().setTimeLabels(!twelveHour, twelveHour ? QStringLiteral("am") : QString(),
                                    twelveHour ? QStringLiteral("pm") : QString());
-    showState();
+    m_presenter.present();
 }
 
 frmVerResults::~frmVerResults() = default;
@@ -142,20 +142,20 @@ void frmVerResults::connectControls()
     auto guardedSlot = [this](const char* source, std::function<void()> body) {
         return [this, source, body = std::move(body)] {
             ui::guarded(*m_services.boxes, kShape, QString::fromLatin1(source), body);
-            showState();
         };
     };
     connect(m_cboReport, &QComboBox::activated, this, guardedSlot("cboReport_Click of Form frmVerResults", [this] {
-                m_controller.chooseReport(verification::ResultsController::kindOfListIndex(m_cboReport->currentIndex()));
+                m_presenter.chooseReport(
+                    verification::VerResultsPresenter::kindOfListIndex(m_cboReport->currentIndex()));
             }));
     connect(m_cboSiteSelector, &QComboBox::activated, this,
             guardedSlot("cboSiteSelector_Click of Form frmVerResults",
-                        [this] { m_controller.chooseSite(m_cboSiteSelector->currentIndex()); }));
+                        [this] { m_presenter.chooseSite(m_cboSiteSelector->currentIndex()); }));
     connect(m_cboControllerSelector, &QComboBox::activated, this,
             guardedSlot("cboControllerSelector_Click of Form frmVerResults",
-                        [this] { m_controller.chooseController(m_cboControllerSelector->currentIndex()); }));
+                        [this] { m_presenter.chooseController(m_cboControllerSelector->currentIndex()); }));
     connect(m_cmdRunReport, &QPushButton::clicked, this,
-            guardedSlot("cmdRunReport_Click of Form frmVerResults", [this] { m_controller.runReport(); }));
+            guardedSlot("cmdRunReport_Click of Form frmVerResults", [this] { m_presenter.runReport(); }));
     connect(m_cmdPrint, &QPushButton::clicked, this, [this] { print(); });
     connect(m_cmdClose, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -207,18 +207,6 @@ QWidget* frmVerResults::buildLegend()
     return legend;
 }
 
-void frmVerResults::setViolationRows(std::optional<zam::ViolationRows> rows)
-{
-    m_controller.setViolationRows(std::move(rows));
-    showState();
-}
-
-void frmVerResults::setXMLViolationList(const QString& xml)
-{
-    m_controller.setXMLViolationList(xml);
-    showState();
-}
-
 void frmVerResults::ShowForm(const std::shared_ptr<zam::cSystem>& sys)
 {
     m_system = sys;
@@ -226,48 +214,49 @@ void frmVerResults::ShowForm(const std::shared_ptr<zam::cSystem>& sys)
     model.clear();
     const bool automatic = m_services.verifyMgr && m_services.verifyMgr->RunningAuto();
     const int automaticDays = m_services.daysToVerify ? m_services.daysToVerify() : 0;
-    if (automatic) m_controller.setDaysToVerify(automaticDays);
-    model.setFirstDate(m_controller.VerificationDay());
-    model.setLastDay(m_controller.lastDay());
+    if (automatic) m_presenter.setDaysToVerify(automaticDays);
+    model.setFirstDate(m_presenter.VerificationDay());
+    model.setLastDay(m_presenter.lastDay());
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("ShowForm of Form frmVerResults"),
-                [&] { m_controller.showForm(*sys, automatic, automaticDays); });
+                [&] { m_presenter.showForm(*sys, automatic, automaticDays); });
     if (!m_stylesMade) {
         verification::ChartBuilder::setupStyles(model);
         m_stylesMade = true;
     }
     m_chart->refresh();
-    showState();
 }
 
-void frmVerResults::buildChart(const verification::ReportRequest& request)
+void frmVerResults::drawReport(const verification::ReportRequest& request)
 {
     if (!m_system) return;
     verification::ChartBuilder::Seams seams;
     seams.boxes = m_services.boxes.get();
     seams.showNoEvents = [this](bool on) { m_txtNoEvents->setVisible(on); };
-    const zam::ViolationRows* rows = m_controller.hasList() ? &m_controller.allRows() : nullptr;
-    verification::ChartBuilder builder(m_chart->model(), *m_system, rows, m_controller.VerificationDay(), seams);
+    const zam::ViolationRows* rows = m_presenter.hasList() ? &m_presenter.allRows() : nullptr;
+    verification::ChartBuilder builder(m_chart->model(), *m_system, rows, m_presenter.VerificationDay(), seams);
     builder.BuildReport(request);
     m_chart->refresh();
 }
 
-void frmVerResults::showState()
+void frmVerResults::showChoices(const verification::ReportChoices& choices)
 {
-    {
-        const QSignalBlocker b1(m_cboReport), b2(m_cboSiteSelector), b3(m_cboControllerSelector);
-        m_cboReport->setCurrentIndex(verification::ResultsController::listIndexOfKind(m_controller.reportKind()));
-        m_cboSiteSelector->clear();
-        for (const auto& e : m_controller.sites()) m_cboSiteSelector->addItem(e.text, e.id);
-        m_cboSiteSelector->setCurrentIndex(m_controller.siteIndex());
-        m_cboSiteSelector->setEnabled(m_controller.siteSelectorEnabled());
-        m_cboControllerSelector->clear();
-        for (const auto& e : m_controller.controllers()) m_cboControllerSelector->addItem(e.text, e.id);
-        m_cboControllerSelector->setCurrentIndex(m_controller.controllerIndex());
-        m_cboControllerSelector->setEnabled(m_controller.controllerSelectorEnabled());
-    }
-    const auto shown = m_controller.shownRows();
-    if (shown != m_grid->rows()) m_grid->setRows(shown);
-    m_txtNoViolations->setVisible(m_controller.totalViolations() == 0);
+    const QSignalBlocker b1(m_cboReport), b2(m_cboSiteSelector), b3(m_cboControllerSelector);
+    m_cboReport->setCurrentIndex(verification::VerResultsPresenter::listIndexOfKind(choices.kind));
+    m_cboSiteSelector->clear();
+    for (const auto& e : choices.sites) m_cboSiteSelector->addItem(e.text, e.id);
+    m_cboSiteSelector->setCurrentIndex(choices.siteIndex);
+    m_cboSiteSelector->setEnabled(choices.siteEnabled);
+    m_cboControllerSelector->clear();
+    for (const auto& e : choices.controllers) m_cboControllerSelector->addItem(e.text, e.id);
+    m_cboControllerSelector->setCurrentIndex(choices.controllerIndex);
+    m_cboControllerSelector->setEnabled(choices.controllerEnabled);
+}
+
+void frmVerResults::showRows(const zam::ViolationRows& rows, bool noViolations)
+{
+    // An unchanged list keeps the grid as it is (its selection and scroll position).
+    if (rows != m_grid->rows()) m_grid->setRows(rows);
+    m_txtNoViolations->setVisible(noViolations);
     setColumnWidths();
 }
 
@@ -293,7 +282,7 @@ void frmVerResults::print()
         if (!PrintMgr::IsPrinterInstalled(m_services)) return;
         const BusyScope busy(*m_services.busy, QStringLiteral("print"));
         // The chart, then the rows the report shows.
-        const zam::ViolationRows rows = m_controller.shownRows();
+        const zam::ViolationRows rows = m_presenter.shownRows();
         const verification::ScheduleChartModel& chart = m_chart->model();
         const std::shared_ptr<TextProvider> texts = m_services.texts;
         PrintMgr::runOnCurrentTarget(

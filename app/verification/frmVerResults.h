@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ResultsController.h"
+#include "VerResultsPresenter.h"
 
 #include <QDialog>
 #include <memory>
@@ -25,7 +25,7 @@ class ViolationTableModel;
 // The results window of a verification run: the time-bar chart of the verified days over the grid
 // of violations, the legend, the report choice with its site and controller selectors, Update,
 // Print and Close. One exists at a time; Close hides it and it keeps what it shows.
-class frmVerResults : public QDialog {
+class frmVerResults : public QDialog, public verification::VerResultsView {
     Q_OBJECT
 public:
     frmVerResults(AppServices& services, QWidget* owner);
@@ -34,19 +34,24 @@ public:
     // Filled in this order by the run: the first day, the violation rows (which publish the number of
     // violations; none: no list), the number of days, then ShowForm. The list may also be given as
     // its text, where a text that is no list raises.
-    void setVerificationDay(zam::DateTime day) { m_controller.setVerificationDay(day); }
-    void setViolationRows(std::optional<zam::ViolationRows> rows);
-    void setXMLViolationList(const QString& xml);
-    void setDaysToVerify(int days) { m_controller.setDaysToVerify(days); }
+    void setVerificationDay(zam::DateTime day) { m_presenter.setVerificationDay(day); }
+    void setViolationRows(std::optional<zam::ViolationRows> rows) { m_presenter.setViolationRows(std::move(rows)); }
+    void setXMLViolationList(const QString& xml) { m_presenter.setXMLViolationList(xml); }
+    void setDaysToVerify(int days) { m_presenter.setDaysToVerify(days); }
     void ShowForm(const std::shared_ptr<zam::cSystem>& sys);
 
-    const verification::ResultsController& controller() const { return m_controller; }
+    const verification::VerResultsPresenter& presenter() const { return m_presenter; }
     TimeBarChart& chart() { return *m_chart; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // VerResultsView
+    void showChoices(const verification::ReportChoices& choices) override;
+    void showRows(const zam::ViolationRows& rows, bool noViolations) override;
+    void drawReport(const verification::ReportRequest& request) override;
+
     // Set-up, one group of controls at a time (in the order they are made: the tab order).
     void buildControls();
     void buildChartArea();
@@ -56,14 +61,12 @@ private:
     void layOutControls(QLabel* summary);
     QLabel* boldLabel(int index, int text);
     QWidget* buildLegend();
-    void showState();
     void setColumnWidths();
-    void buildChart(const verification::ReportRequest& request);
     void print();
 
     AppServices& m_services;
     std::shared_ptr<zam::cSystem> m_system;
-    verification::ResultsController m_controller;
+    verification::VerResultsPresenter m_presenter;
     verification::ViolationTableModel* m_grid = nullptr;
     bool m_stylesMade = false;
     TimeBarChart* m_chart = nullptr;

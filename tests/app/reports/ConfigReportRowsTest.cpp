@@ -4,7 +4,7 @@
 // window's kind and selector choices and resize arithmetic without widgets.
 #include "ConfigNetwork.h"
 
-#include "reports/ConfigReportMgr.h"
+#include "reports/ConfigReportPresenter.h"
 #include "reports/ConfigReportRows.h"
 
 #include "core/ResourceTexts.h"
@@ -181,68 +181,128 @@ TEST_F(ConfigReportRowsTest, anotherLanguage_padsByItsOwnHeaders_andModelNamesSt
     EXPECT_EQ(rows[0].cells[0], french->text(936));
 }
 
-// The presenter: kinds, selectors, the selected row, the failure box and what Print would print.
-class ConfigReportMgrTest : public ConfigReportRowsTest {
-protected:
-    zamtest::ScriptedBoxes boxes;
-    ConfigReportMgr mgr{{[this]() -> const zam::cSystem& { return *net.system; }, texts.get(), &boxes}};
+// What the presenter showed, each showing in turn.
+struct RecordingView : ConfigReportView {
+    struct Selector {
+        QString label;
+        std::vector<SelectorEntry> entries;
+        int chosen = -1;
+        bool visible = false;
+        bool operator==(const Selector&) const = default;
+    };
+    struct Report {
+        const ReportRows* rows = nullptr;
+        int columns = 0;
+        int selectedRow = -1;
+        bool operator==(const Report&) const = default;
+    };
+    std::vector<Selector> selectors;
+    std::vector<Report> reports;
+
+    void showSelector(const QString& label, const std::vector<SelectorEntry>& entries, int chosen,
+                      bool visible) override
+    {
+        selectors.push_back({label, entries, chosen, visible});
+    }
+    void showReport(const ReportRows& rows, int columns, int selectedRow) override
+    {
+        reports.push_back({&rows, columns, selectedRow});
+    }
 };
 
-TEST_F(ConfigReportMgrTest, systemKind_elevenColumns_noSelector_firstRowSelected)
+// The presenter: kinds, selectors, the selected row, the failure box, what Print would print and
+// what it shows on its view.
+class ConfigReportPresenterTest : public ConfigReportRowsTest {
+protected:
+    zamtest::ScriptedBoxes boxes;
+    RecordingView view;
+    ConfigReportPresenter presenter{{[this]() -> const zam::cSystem& { return *net.system; }, texts.get(), &boxes},
+                                    view};
+};
+
+TEST_F(ConfigReportPresenterTest, systemKind_elevenColumns_noSelector_firstRowSelected)
 {
-    EXPECT_EQ(mgr.kindTexts(), (QStringList{"System", "Site", "Controller"}));
-    mgr.DisplayData(QStringLiteral("System"));
-    EXPECT_EQ(mgr.columns(), 11);
-    EXPECT_FALSE(mgr.selectorVisible());
-    EXPECT_EQ(mgr.selectedRow(), 0);
-    EXPECT_EQ(mgr.rows().at(0).picture, kPictureSystem);
-    ASSERT_TRUE(mgr.printRequest());
-    EXPECT_EQ(mgr.printRequest()->kindText, QStringLiteral("System"));
-    EXPECT_EQ(mgr.printRequest()->id, 1);
+    EXPECT_EQ(presenter.kindTexts(), (QStringList{"System", "Site", "Controller"}));
+    presenter.DisplayData(QStringLiteral("System"));
+    EXPECT_EQ(presenter.columns(), 11);
+    EXPECT_FALSE(presenter.selectorVisible());
+    EXPECT_EQ(presenter.selectedRow(), 0);
+    EXPECT_EQ(presenter.rows().at(0).picture, kPictureSystem);
+    ASSERT_TRUE(presenter.printRequest());
+    EXPECT_EQ(presenter.printRequest()->kindText, QStringLiteral("System"));
+    EXPECT_EQ(presenter.printRequest()->id, 1);
 }
 
-TEST_F(ConfigReportMgrTest, siteKind_selectorInCollectionOrder_firstSiteBuilt_secondChosenWithoutSelection)
+TEST_F(ConfigReportPresenterTest, siteKind_selectorInCollectionOrder_firstSiteBuilt_secondChosenWithoutSelection)
 {
-    mgr.DisplayData(QStringLiteral("Site"));
-    EXPECT_EQ(mgr.columns(), 5);
-    EXPECT_TRUE(mgr.selectorVisible());
-    EXPECT_EQ(mgr.selectorLabel(), QStringLiteral("Site"));
-    EXPECT_EQ(mgr.entries(), (std::vector<ConfigReportMgr::SelectorEntry>{{"North", 10}, {"South", 20}}));
-    EXPECT_EQ(mgr.chosenEntry(), 0);
-    EXPECT_EQ(mgr.selectedRow(), 0);
-    EXPECT_EQ(mgr.rows().at(1).cells[0], QStringLiteral("(07) North"));
-    mgr.chooseEntry(1);
-    EXPECT_EQ(mgr.selectedRow(), -1);
-    EXPECT_EQ(mgr.rows().at(1).cells[0], QStringLiteral("(00) South"));
-    EXPECT_EQ(mgr.printRequest()->id, 20);
+    presenter.DisplayData(QStringLiteral("Site"));
+    EXPECT_EQ(presenter.columns(), 5);
+    EXPECT_TRUE(presenter.selectorVisible());
+    EXPECT_EQ(presenter.selectorLabel(), QStringLiteral("Site"));
+    EXPECT_EQ(presenter.entries(), (std::vector<ConfigReportPresenter::SelectorEntry>{{"North", 10}, {"South", 20}}));
+    EXPECT_EQ(presenter.chosenEntry(), 0);
+    EXPECT_EQ(presenter.selectedRow(), 0);
+    EXPECT_EQ(presenter.rows().at(1).cells[0], QStringLiteral("(07) North"));
+    presenter.chooseEntry(1);
+    EXPECT_EQ(presenter.selectedRow(), -1);
+    EXPECT_EQ(presenter.rows().at(1).cells[0], QStringLiteral("(00) South"));
+    EXPECT_EQ(presenter.printRequest()->id, 20);
 }
 
-TEST_F(ConfigReportMgrTest, controllerKind_listsEveryControllerAsSiteDashName_untilOneHasNoSite)
+TEST_F(ConfigReportPresenterTest, controllerKind_listsEveryControllerAsSiteDashName_untilOneHasNoSite)
 {
-    mgr.DisplayData(QStringLiteral("Controller"));
-    EXPECT_EQ(mgr.selectorLabel(), QStringLiteral("Controller"));
+    presenter.DisplayData(QStringLiteral("Controller"));
+    EXPECT_EQ(presenter.selectorLabel(), QStringLiteral("Controller"));
     // The stray controller's site is missing: the selector ends there, without a message.
-    EXPECT_EQ(mgr.entries(), (std::vector<ConfigReportMgr::SelectorEntry>{
-                                 {"North - Lawn", 101}, {"South - Orchard", 70001}, {"North - Beds", 102}}));
-    EXPECT_EQ(mgr.rows().at(1).cells[0], QStringLiteral("(12) Lawn"));
-    EXPECT_EQ(mgr.printRequest()->kindText, QStringLiteral("Controller"));
-    EXPECT_EQ(mgr.printRequest()->id, 101);
+    EXPECT_EQ(presenter.entries(), (std::vector<ConfigReportPresenter::SelectorEntry>{
+                                       {"North - Lawn", 101}, {"South - Orchard", 70001}, {"North - Beds", 102}}));
+    EXPECT_EQ(presenter.rows().at(1).cells[0], QStringLiteral("(12) Lawn"));
+    EXPECT_EQ(presenter.printRequest()->kindText, QStringLiteral("Controller"));
+    EXPECT_EQ(presenter.printRequest()->id, 101);
 }
 
-TEST_F(ConfigReportMgrTest, siteKindWithoutSites_emptySelectorAndList_oneMessage_nothingToPrint)
+TEST_F(ConfigReportPresenterTest, siteKindWithoutSites_emptySelectorAndList_oneMessage_nothingToPrint)
 {
     net.system = std::make_shared<zam::cSystem>();
     boxes.expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("Invalid property value"), MessageBoxes::Ok);
-    mgr.DisplayData(QStringLiteral("Site"));
+    presenter.DisplayData(QStringLiteral("Site"));
     boxes.verify();
-    EXPECT_TRUE(mgr.entries().empty());
-    EXPECT_TRUE(mgr.rows().empty());
-    EXPECT_EQ(mgr.selectedRow(), -1);
-    EXPECT_FALSE(mgr.printRequest());
+    EXPECT_TRUE(presenter.entries().empty());
+    EXPECT_TRUE(presenter.rows().empty());
+    EXPECT_EQ(presenter.selectedRow(), -1);
+    EXPECT_FALSE(presenter.printRequest());
     // An unknown kind: no columns, no rows, nothing to print.
-    mgr.DisplayData(QStringLiteral("Other"));
-    EXPECT_EQ(mgr.columns(), 0);
-    EXPECT_FALSE(mgr.printRequest());
+    presenter.DisplayData(QStringLiteral("Other"));
+    EXPECT_EQ(presenter.columns(), 0);
+    EXPECT_FALSE(presenter.printRequest());
+}
+
+TEST_F(ConfigReportPresenterTest, eachChoice_showsTheSelectorAndTheReportOnce_aRefreshOnlyAfterAChange)
+{
+    using Selector = RecordingView::Selector;
+    using Report = RecordingView::Report;
+    const ReportRows* rows = &presenter.rows();
+    const std::vector<SelectorEntry> sites{{"North", 10}, {"South", 20}};
+
+    presenter.DisplayData(QStringLiteral("System"));
+    presenter.DisplayData(QStringLiteral("Site"));
+    presenter.chooseEntry(1);
+    EXPECT_EQ(view.selectors,
+              (std::vector<Selector>{{QString(), {}, -1, false}, {"Site", sites, 0, true}, {"Site", sites, 1, true}}));
+    EXPECT_EQ(view.reports, (std::vector<Report>{{rows, 11, 0}, {rows, 5, 0}, {rows, 5, -1}}));
+
+    // Nothing changed: nothing is shown again.
+    presenter.refresh();
+    EXPECT_EQ(view.reports.size(), 3u);
+
+    // South deleted: the first site's report, its first row selected, shown once.
+    net.system->Sites()->Remove(QStringLiteral("SIT20"));
+    net.system->setsaveDirty(true);
+    presenter.refresh();
+    ASSERT_EQ(view.selectors.size(), 4u);
+    EXPECT_EQ(view.selectors.back(), (Selector{"Site", {{"North", 10}}, 0, true}));
+    EXPECT_EQ(view.reports.back(), (Report{rows, 5, 0}));
+    EXPECT_EQ(view.reports.size(), 4u);
 }
 
 TEST(ConfigReportLayoutTest, resize_placesTheControls_andStopsWhereAValueWouldBeNegative)

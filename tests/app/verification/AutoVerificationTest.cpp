@@ -78,11 +78,11 @@ TEST_F(AutoVerification, due_verifiesTheDaysFromTodayAtMidnight_keepsTheResultsH
     ops.run(op::RunVerificationIfDue, false);
     ASSERT_NE(results(), nullptr);
     EXPECT_FALSE(results()->isVisible()); // an automatic run keeps its results window hidden
-    EXPECT_EQ(results()->controller().VerificationDay(), DateTime::fromParts(2024, 5, 15)); // today, midnight
-    EXPECT_EQ(results()->controller().DaysToVerify(), 3);
+    EXPECT_EQ(results()->presenter().VerificationDay(), DateTime::fromParts(2024, 5, 15)); // today, midnight
+    EXPECT_EQ(results()->presenter().DaysToVerify(), 3);
     // One window violation of Lawn a day: the window shows the rows of the published list.
-    EXPECT_EQ(results()->controller().totalViolations(), 3);
-    EXPECT_EQ(results()->controller().allRows(), *zam::ViolationList::fromXml(mgr().LastVerificationXML()));
+    EXPECT_EQ(results()->presenter().totalViolations(), 3);
+    EXPECT_EQ(results()->presenter().allRows(), *zam::ViolationList::fromXml(mgr().LastVerificationXML()));
     EXPECT_TRUE(ops.run(op::HasVerResults));
     EXPECT_EQ(statusTexts, (QStringList{QStringLiteral("Verifying Day ... [1]"), QStringLiteral("Verifying Day ... [2]"),
                                         QStringLiteral("Verifying Day ... [3]"), QString()}));
@@ -188,8 +188,8 @@ TEST_F(AutoVerification, byHand_noProgressWindow_resultsShownBeforeTheStatusWind
     });
     ops.run(op::RunVerification, DateTime::fromParts(2024, 6, 1), 2);
     ASSERT_NE(results(), nullptr);
-    EXPECT_EQ(results()->controller().VerificationDay(), DateTime::fromParts(2024, 6, 1));
-    EXPECT_EQ(results()->controller().totalViolations(), 2);
+    EXPECT_EQ(results()->presenter().VerificationDay(), DateTime::fromParts(2024, 6, 1));
+    EXPECT_EQ(results()->presenter().totalViolations(), 2);
     EXPECT_FALSE(progressDuringRun);
     EXPECT_TRUE(statusTexts.isEmpty());
     ASSERT_EQ(shownCaptions.size(), 2u);

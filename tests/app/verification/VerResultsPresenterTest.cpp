@@ -2,7 +2,7 @@
 // kinds, Update with the chart request and the grid's filter.
 #include "OverviewNetwork.h"
 
-#include "verification/ResultsController.h"
+#include "verification/VerResultsPresenter.h"
 
 #include "zamcore/ViolationList.h"
 #include "zamplatform/ZamError.h"
@@ -18,24 +18,53 @@ namespace {
 ViolationRow violation(const char* type, qint64 id, int minute, const char* kind = "Maximum Flow")
 {
     const DateTime start = DateTime::fromParts(2024, 5, 15, 6, 0).addMinutes(minute);
-    return {QString::fromLatin1(type), id, QStringLiteral("(01) x"), zam::ViolationList::startText(start),
-            start.addMinutes(10), QString::fromLatin1(kind), QString::fromLatin1(type)};
+    return {QString::fromLatin1(type), id,
+            QStringLiteral("(01) x"),  zam::ViolationList::startText(start),
+            start.addMinutes(10),      QString::fromLatin1(kind),
+            QString::fromLatin1(type)};
 }
 
 // Seven violations: the North site twice, Lawn twice, Beds once, South once, Orchard once.
 zam::ViolationRows sevenRows()
 {
-    return {violation("Site", 10, 0),          violation("Controller", 101, 5), violation("Controller", 102, 10),
-            violation("Site", 20, 15, "Non Water Window"), violation("Controller", 70001, 20),
-            violation("Site", 10, 25),         violation("Controller", 101, 30, "Non Water Window")};
+    return {violation("Site", 10, 0),
+            violation("Controller", 101, 5),
+            violation("Controller", 102, 10),
+            violation("Site", 20, 15, "Non Water Window"),
+            violation("Controller", 70001, 20),
+            violation("Site", 10, 25),
+            violation("Controller", 101, 30, "Non Water Window")};
 }
 
-struct ResultsTest : ::testing::Test {
+// What the presenter showed and had drawn, each showing in turn; a drawing can be made to fail.
+struct RecordingView : VerResultsView {
+    std::vector<ReportChoices> choices;
+    std::vector<std::vector<qint64>> rows; // the entity IDs of the rows shown
+    std::vector<bool> noViolations;
+    std::vector<ReportRequest> drawn;
+    bool failDrawing = false;
+
+    void showChoices(const ReportChoices& c) override { choices.push_back(c); }
+    void showRows(const zam::ViolationRows& shown, bool none) override
+    {
+        std::vector<qint64> ids;
+        for (const auto& r : shown) ids.push_back(r.entityid);
+        rows.push_back(ids);
+        noViolations.push_back(none);
+    }
+    void drawReport(const ReportRequest& request) override
+    {
+        if (failDrawing) zam::raise(5, QStringLiteral("drawReport"), QStringLiteral("no chart"));
+        drawn.push_back(request);
+    }
+};
+
+struct VerResultsPresenterTest : ::testing::Test {
     zamtest::OverviewNetwork net;
     std::vector<qint32> published;
-    std::vector<ReportRequest> drawn;
-    ResultsController results{{[this](qint32 n) { published.push_back(n); },
-                               [this](const ReportRequest& r) { drawn.push_back(r); }}};
+    RecordingView view;
+    std::vector<ReportRequest>& drawn = view.drawn;
+    VerResultsPresenter results{{[this](qint32 n) { published.push_back(n); }}, view};
 
     void open(const zam::ViolationRows& rows, DateTime day = DateTime::fromParts(2024, 5, 15), int days = 3)
     {
@@ -54,7 +83,7 @@ struct ResultsTest : ::testing::Test {
 
 } // namespace
 
-TEST_F(ResultsTest, noViolations_publishesZero_andTheSystemReportIsStillDrawn)
+TEST_F(VerResultsPresenterTest, noViolations_publishesZero_andTheSystemReportIsStillDrawn)
 {
     for (const QString& xml : {QString(), zam::ViolationList::emptyXml()}) {
         published.clear();
@@ -69,7 +98,7 @@ TEST_F(ResultsTest, noViolations_publishesZero_andTheSystemReportIsStillDrawn)
     }
 }
 
-TEST_F(ResultsTest, sevenViolations_publishSeven_andOpenOnTheSystemReportWithEveryRow)
+TEST_F(VerResultsPresenterTest, sevenViolations_publishSeven_andOpenOnTheSystemReportWithEveryRow)
 {
     open(sevenRows());
     EXPECT_EQ(published, std::vector<qint32>{7});
@@ -84,7 +113,7 @@ TEST_F(ResultsTest, sevenViolations_publishSeven_andOpenOnTheSystemReportWithEve
     EXPECT_EQ(results.controllerIndex(), 0);
 }
 
-TEST_F(ResultsTest, reportKinds_filterTheGridToTheirEntityOnUpdate_only)
+TEST_F(VerResultsPresenterTest, reportKinds_filterTheGridToTheirEntityOnUpdate_only)
 {
     open(sevenRows());
     struct Step {
@@ -96,25 +125,53 @@ TEST_F(ResultsTest, reportKinds_filterTheGridToTheirEntityOnUpdate_only)
         size_t draws;
     };
     const Step steps[] = {
-        {"site report chosen: nothing changes before Update", [&] { results.chooseReport(kSiteReport); }, kSiteReport,
-         {10, 101, 102, 20, 70001, 10, 101}, true, false, 1},
+        {"site report chosen: nothing changes before Update",
+         [&] { results.chooseReport(kSiteReport); },
+         kSiteReport,
+         {10, 101, 102, 20, 70001, 10, 101},
+         true,
+         false,
+         1},
         {"update: the site's own rows", [&] { results.runReport(); }, kSiteReport, {10, 10}, true, false, 2},
-        {"another site: the controllers refill at once, the grid waits", [&] { results.chooseSite(1); }, kSiteReport,
-         {10, 10}, true, false, 2},
+        {"another site: the controllers refill at once, the grid waits",
+         [&] { results.chooseSite(1); },
+         kSiteReport,
+         {10, 10},
+         true,
+         false,
+         2},
         {"update: that site", [&] { results.runReport(); }, kSiteReport, {20}, true, false, 3},
-        {"controller report of South: Orchard", [&] {
+        {"controller report of South: Orchard",
+         [&] {
              results.chooseReport(kControllerReport);
              results.runReport();
-         }, kControllerReport, {70001}, true, true, 4},
-        {"back to North, second controller", [&] {
+         },
+         kControllerReport,
+         {70001},
+         true,
+         true,
+         4},
+        {"back to North, second controller",
+         [&] {
              results.chooseSite(0);
              results.chooseController(1);
              results.runReport();
-         }, kControllerReport, {102}, true, true, 5},
-        {"system report again: every row", [&] {
+         },
+         kControllerReport,
+         {102},
+         true,
+         true,
+         5},
+        {"system report again: every row",
+         [&] {
              results.chooseReport(kSystemReport);
              results.runReport();
-         }, kSystemReport, {10, 101, 102, 20, 70001, 10, 101}, false, false, 6},
+         },
+         kSystemReport,
+         {10, 101, 102, 20, 70001, 10, 101},
+         false,
+         false,
+         6},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -130,7 +187,7 @@ TEST_F(ResultsTest, reportKinds_filterTheGridToTheirEntityOnUpdate_only)
     EXPECT_EQ(drawn[4], (ReportRequest{kControllerReport, 10, 102}));
 }
 
-TEST_F(ResultsTest, siteWithoutControllers_siteAndSystemReportsAreDrawn_controllerReportChangesNothing)
+TEST_F(VerResultsPresenterTest, siteWithoutControllers_siteAndSystemReportsAreDrawn_controllerReportChangesNothing)
 {
     open(sevenRows());
     results.chooseReport(kSiteReport);
@@ -153,17 +210,17 @@ TEST_F(ResultsTest, siteWithoutControllers_siteAndSystemReportsAreDrawn_controll
     EXPECT_EQ(shownIDs().size(), 7u);
 }
 
-TEST_F(ResultsTest, theReportList_offersSystemSiteController_inThatOrder)
+TEST_F(VerResultsPresenterTest, theReportList_offersSystemSiteController_inThatOrder)
 {
-    EXPECT_EQ(ResultsController::kindOfListIndex(0), kSystemReport);
-    EXPECT_EQ(ResultsController::kindOfListIndex(1), kSiteReport);
-    EXPECT_EQ(ResultsController::kindOfListIndex(2), kControllerReport);
-    EXPECT_EQ(ResultsController::kindOfListIndex(3), kNoReport);
-    EXPECT_EQ(ResultsController::listIndexOfKind(kProgramReport), -1);
-    EXPECT_EQ(ResultsController::listIndexOfKind(kControllerReport), 2);
+    EXPECT_EQ(VerResultsPresenter::kindOfListIndex(0), kSystemReport);
+    EXPECT_EQ(VerResultsPresenter::kindOfListIndex(1), kSiteReport);
+    EXPECT_EQ(VerResultsPresenter::kindOfListIndex(2), kControllerReport);
+    EXPECT_EQ(VerResultsPresenter::kindOfListIndex(3), kNoReport);
+    EXPECT_EQ(VerResultsPresenter::listIndexOfKind(kProgramReport), -1);
+    EXPECT_EQ(VerResultsPresenter::listIndexOfKind(kControllerReport), 2);
 }
 
-TEST_F(ResultsTest, chartRange_startsOnTheStartDate_evenAfterNoon_andAutomaticRunsTakeTheirDays)
+TEST_F(VerResultsPresenterTest, chartRange_startsOnTheStartDate_evenAfterNoon_andAutomaticRunsTakeTheirDays)
 {
     struct Case {
         DateTime start;
@@ -182,7 +239,8 @@ TEST_F(ResultsTest, chartRange_startsOnTheStartDate_evenAfterNoon_andAutomaticRu
          DateTime::fromParts(2024, 5, 22).dayNumber(), 390},
     };
     for (const Case& c : cases) {
-        ResultsController r({});
+        RecordingView quiet;
+        VerResultsPresenter r({}, quiet);
         r.setVerificationDay(c.start);
         r.setXMLViolationList(QString());
         r.setDaysToVerify(c.days);
@@ -193,11 +251,57 @@ TEST_F(ResultsTest, chartRange_startsOnTheStartDate_evenAfterNoon_andAutomaticRu
     }
 }
 
-TEST_F(ResultsTest, aTextThatIsNoList_raises_andKeepsThePreviousList)
+TEST_F(VerResultsPresenterTest, aTextThatIsNoList_raises_andKeepsThePreviousList)
 {
     open(sevenRows());
     published.clear();
     EXPECT_THROW(results.setXMLViolationList(QStringLiteral("<not a list")), zam::ZamError);
     EXPECT_TRUE(published.empty());
     EXPECT_EQ(results.totalViolations(), 7);
+}
+
+TEST_F(VerResultsPresenterTest, eachCommand_showsTheChoicesAndTheRowsOnce)
+{
+    open(sevenRows());
+    const std::vector<qint64> all{10, 101, 102, 20, 70001, 10, 101};
+    // The list taken, then the first display.
+    ASSERT_EQ(view.choices.size(), 2u);
+    EXPECT_EQ(view.choices.back(), results.choices());
+    EXPECT_EQ(view.rows, (std::vector<std::vector<qint64>>{all, all}));
+    EXPECT_EQ(view.noViolations, (std::vector<bool>{false, false}));
+
+    results.chooseReport(kSiteReport);
+    ASSERT_EQ(view.choices.size(), 3u);
+    EXPECT_TRUE(view.choices.back().siteEnabled);
+    EXPECT_FALSE(view.choices.back().controllerEnabled);
+    EXPECT_EQ(view.rows.back(), all); // the grid waits for Update
+    results.chooseSite(1);
+    EXPECT_EQ(view.choices.back().siteIndex, 1);
+    EXPECT_EQ(view.choices.back().controllers, (std::vector<SelectorEntry>{{"Orchard", 70001}}));
+    results.runReport();
+    EXPECT_EQ(view.rows.back(), std::vector<qint64>{20});
+    EXPECT_EQ(view.choices.size(), 5u);
+    EXPECT_EQ(view.rows.size(), 5u);
+
+    // A run without violations shows the grid's notice.
+    results.setViolationRows(zam::ViolationRows{});
+    EXPECT_TRUE(view.rows.back().empty());
+    EXPECT_TRUE(view.noViolations.back());
+}
+
+TEST_F(VerResultsPresenterTest, aDrawingThatFails_stillShowsTheChoicesMade_andKeepsTheGridUnfiltered)
+{
+    results.setXMLViolationList(zam::ViolationList::toXml(sevenRows()));
+    view.failDrawing = true;
+    EXPECT_THROW(results.showForm(*net.system, false, 0), zam::ZamError);
+    ASSERT_FALSE(view.choices.empty());
+    EXPECT_EQ(view.choices.back().sites.size(), 3u);
+    EXPECT_EQ(view.choices.back(), results.choices());
+    EXPECT_EQ(view.rows.back().size(), 7u);
+
+    results.chooseReport(kSiteReport);
+    const size_t shown = view.rows.size();
+    EXPECT_THROW(results.runReport(), zam::ZamError);
+    EXPECT_EQ(view.rows.size(), shown + 1);
+    EXPECT_EQ(view.rows.back().size(), 7u); // the filter stays where it was
 }

@@ -34,19 +34,44 @@ struct SelectorEntry {
     friend bool operator==(const SelectorEntry&, const SelectorEntry&) = default;
 };
 
+// The report list's choice and the site and controller selectors: their entries, the entry chosen
+// (-1 none) and whether the selector can be used.
+struct ReportChoices {
+    int kind = kSystemReport;
+    std::vector<SelectorEntry> sites;
+    std::vector<SelectorEntry> controllers;
+    int siteIndex = -1;
+    int controllerIndex = -1;
+    bool siteEnabled = false;
+    bool controllerEnabled = false;
+    friend bool operator==(const ReportChoices&, const ReportChoices&) = default;
+};
+
+// What the presenter asks of the results window's widgets. It shows the choices and the rows after
+// each change (also when a step of it failed, so that the window never shows a state the presenter
+// has left).
+class VerResultsView {
+public:
+    virtual ~VerResultsView() = default;
+    virtual void showChoices(const ReportChoices& choices) = 0;
+    // The rows the grid shows (those the report lets through), and whether the run found no
+    // violation at all.
+    virtual void showRows(const zam::ViolationRows& rows, bool noViolations) = 0;
+    // Draws the report on the chart (the chart's builders), on Update and at the first display.
+    virtual void drawReport(const ReportRequest& request) = 0;
+};
+
 // The results window without widgets: the run's violation list, its first day and day count, the
 // report kind with the site and controller selectors, Update (which has the chart drawn and filters
 // the grid) and the filter the grid and the printout show.
-class ResultsController {
+class VerResultsPresenter {
 public:
     struct Seams {
         // Publishes the number of violations of the run (the verification manager's TotalViolations).
         std::function<void(qint32)> publishTotal;
-        // Draws the chosen report on the chart (the chart's builders).
-        std::function<void(const ReportRequest&)> buildChart;
     };
 
-    explicit ResultsController(Seams seams) : m_seams(std::move(seams)) {}
+    VerResultsPresenter(Seams seams, VerResultsView& view) : m_seams(std::move(seams)), m_view(view) {}
 
     // The report list: kinds by list index, and the kind of the list index (kNoReport outside it).
     static constexpr int kReportListKinds[3] = {kSystemReport, kSiteReport, kControllerReport};
@@ -79,13 +104,14 @@ public:
     qint64 lastDay() const { return firstDay() + m_days; }
     int timePosition() const { return m_verificationDay.secondsOfDay() / 60; }
 
-    const std::vector<SelectorEntry>& sites() const { return m_sites; }
-    const std::vector<SelectorEntry>& controllers() const { return m_controllers; }
-    int siteIndex() const { return m_siteIndex; }
-    int controllerIndex() const { return m_controllerIndex; }
-    bool siteSelectorEnabled() const { return m_siteEnabled; }
-    bool controllerSelectorEnabled() const { return m_controllerEnabled; }
-    int reportKind() const { return m_kind; }
+    const ReportChoices& choices() const { return m_choices; }
+    const std::vector<SelectorEntry>& sites() const { return m_choices.sites; }
+    const std::vector<SelectorEntry>& controllers() const { return m_choices.controllers; }
+    int siteIndex() const { return m_choices.siteIndex; }
+    int controllerIndex() const { return m_choices.controllerIndex; }
+    bool siteSelectorEnabled() const { return m_choices.siteEnabled; }
+    bool controllerSelectorEnabled() const { return m_choices.controllerEnabled; }
+    int reportKind() const { return m_choices.kind; }
 
     // The user's choices; nothing is drawn or filtered before runReport.
     void chooseReport(int kind);
@@ -96,22 +122,26 @@ public:
     // or site and controller (Controller report) is not chosen changes nothing.
     void runReport();
 
+    // Shows the choices and the rows as they are (the window's first look).
+    void present();
+
 private:
+    // Runs a command, then shows its result, also when the command failed part way.
+    void presenting(const std::function<void()>& command);
+    // The steps of the commands above, without showing.
+    void pickReport(int kind);
+    void pickSite(int index);
+    void drawAndFilter();
     void fillControllers();
 
     Seams m_seams;
+    VerResultsView& m_view;
     const zam::cSystem* m_system = nullptr;
     std::optional<zam::ViolationRows> m_rows;
     zam::ViolationFilter m_filter;
     zam::DateTime m_verificationDay;
     int m_days = 0;
-    int m_kind = kSystemReport;
-    std::vector<SelectorEntry> m_sites;
-    std::vector<SelectorEntry> m_controllers;
-    int m_siteIndex = -1;
-    int m_controllerIndex = -1;
-    bool m_siteEnabled = false;
-    bool m_controllerEnabled = false;
+    ReportChoices m_choices;
 };
 
 } // namespace zamo::verification

@@ -1,4 +1,4 @@
-#include "ConfigReportMgr.h"
+#include "ConfigReportPresenter.h"
 
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
@@ -22,27 +22,54 @@ namespace {
 constexpr int kInvalidPropertyValue = 380;
 } // namespace
 
-ConfigReportMgr::ConfigReportMgr(Seams seams) : m_seams(std::move(seams)) {}
+ConfigReportPresenter::ConfigReportPresenter(Seams seams, ConfigReportView& view)
+    : m_seams(std::move(seams)), m_view(view)
+{}
 
-QStringList ConfigReportMgr::kindTexts() const
+QStringList ConfigReportPresenter::kindTexts() const
 {
     return {texts().text(textNo(178)), texts().text(textNo(180)), texts().text(textNo(181))};
 }
 
-void ConfigReportMgr::noteModel()
+void ConfigReportPresenter::noteModel()
 {
     const zam::cSystem& system = m_seams.system();
     m_builtFrom = &system;
     m_builtAtChange = system.changeCount();
 }
 
-bool ConfigReportMgr::modelChanged() const
+bool ConfigReportPresenter::modelChanged() const
 {
     const zam::cSystem& system = m_seams.system();
     return &system != m_builtFrom || system.changeCount() != m_builtAtChange;
 }
 
-void ConfigReportMgr::DisplayData(const QString& kindText)
+void ConfigReportPresenter::DisplayData(const QString& kindText)
+{
+    buildKind(kindText);
+    present();
+}
+
+void ConfigReportPresenter::chooseEntry(int index)
+{
+    pickEntry(index);
+    present();
+}
+
+void ConfigReportPresenter::refresh()
+{
+    if (!modelChanged()) return;
+    rebuild();
+    present();
+}
+
+void ConfigReportPresenter::present()
+{
+    m_view.showSelector(m_selectorLabel, m_entries, m_chosenEntry, m_selectorVisible);
+    m_view.showReport(m_rows, m_columns, m_selectedRow);
+}
+
+void ConfigReportPresenter::buildKind(const QString& kindText)
 {
     noteModel();
     m_rows.clear();
@@ -58,7 +85,7 @@ void ConfigReportMgr::DisplayData(const QString& kindText)
     }
 }
 
-void ConfigReportMgr::DisplayReport()
+void ConfigReportPresenter::DisplayReport()
 {
     const auto& system = m_seams.system();
     switch (m_kind) {
@@ -75,22 +102,20 @@ void ConfigReportMgr::DisplayReport()
                        QStringLiteral("Invalid property value"));
         showEntry(0);
         break;
-    case ReportKind::None:
-        break;
+    case ReportKind::None: break;
     }
     m_selectedRow = m_rows.empty() ? -1 : 0;
 }
 
-void ConfigReportMgr::FillSiteSelector()
+void ConfigReportPresenter::FillSiteSelector()
 {
     m_entries.clear();
     m_chosenEntry = -1;
     m_selectorLabel = texts().text(textNo(134));
-    for (const auto& site : *m_seams.system().Sites())
-        m_entries.push_back({site->SiteName(), site->sitEID()});
+    for (const auto& site : *m_seams.system().Sites()) m_entries.push_back({site->SiteName(), site->sitEID()});
 }
 
-void ConfigReportMgr::FillControllerSelector()
+void ConfigReportPresenter::FillControllerSelector()
 {
     m_entries.clear();
     m_chosenEntry = -1;
@@ -99,15 +124,15 @@ void ConfigReportMgr::FillControllerSelector()
     try {
         for (const auto& controller : *system.Controllers()) {
             const auto site = system.Sites()->byID(controller->LocationID());
-            m_entries.push_back({site->SiteName() + QStringLiteral(" - ") + controller->ControllerName(),
-                                 controller->ControllerID()});
+            m_entries.push_back(
+                {site->SiteName() + QStringLiteral(" - ") + controller->ControllerName(), controller->ControllerID()});
         }
     } catch (const zam::ZamError&) {
         // A controller whose site is missing ends the selector there, without a message.
     }
 }
 
-void ConfigReportMgr::chooseEntry(int index)
+void ConfigReportPresenter::pickEntry(int index)
 {
     if (index < 0 || index >= int(m_entries.size())) return;
     if (!modelChanged()) {
@@ -118,7 +143,8 @@ void ConfigReportMgr::chooseEntry(int index)
     const qint32 id = m_entries[std::size_t(index)].id;
     m_kind == ReportKind::Site ? FillSiteSelector() : FillControllerSelector();
     noteModel();
-    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [id](const SelectorEntry& e) { return e.id == id; });
+    const auto it =
+        std::find_if(m_entries.begin(), m_entries.end(), [id](const SelectorEntry& e) { return e.id == id; });
     if (it != m_entries.end()) {
         showEntry(int(it - m_entries.begin()));
     } else {
@@ -127,18 +153,18 @@ void ConfigReportMgr::chooseEntry(int index)
     }
 }
 
-void ConfigReportMgr::refresh()
+void ConfigReportPresenter::rebuild()
 {
-    if (!modelChanged()) return;
     if (m_kind != ReportKind::Site && m_kind != ReportKind::Controller) {
-        DisplayData(m_kindText);
+        buildKind(m_kindText);
         return;
     }
     const qint32 id = m_chosenEntry >= 0 ? m_entries[std::size_t(m_chosenEntry)].id : 0;
     const bool chosen = m_chosenEntry >= 0;
     m_kind == ReportKind::Site ? FillSiteSelector() : FillControllerSelector();
     noteModel();
-    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [id](const SelectorEntry& e) { return e.id == id; });
+    const auto it =
+        std::find_if(m_entries.begin(), m_entries.end(), [id](const SelectorEntry& e) { return e.id == id; });
     if (chosen && it != m_entries.end()) {
         showEntry(int(it - m_entries.begin()));
         return;
@@ -153,7 +179,7 @@ void ConfigReportMgr::refresh()
     m_selectedRow = m_rows.empty() ? -1 : 0;
 }
 
-void ConfigReportMgr::showEntry(int index)
+void ConfigReportPresenter::showEntry(int index)
 {
     m_chosenEntry = index;
     m_rows.clear();
@@ -165,7 +191,7 @@ void ConfigReportMgr::showEntry(int index)
         configreport::appendSiteSection(m_rows, m_seams.system(), texts(), id);
 }
 
-std::optional<ConfigReportMgr::PrintRequest> ConfigReportMgr::printRequest() const
+std::optional<ConfigReportPresenter::PrintRequest> ConfigReportPresenter::printRequest() const
 {
     switch (m_kind) {
     case ReportKind::System: return PrintRequest{m_kindText, m_seams.system().SystemID()};
@@ -182,11 +208,11 @@ ConfigReportLayout resizeLayout(int outerWidth, int outerHeight)
 {
     ConfigReportLayout layout;
     const std::array<std::pair<std::optional<int>*, int>, 6> steps{{{&layout.listWidth, outerWidth - 375},
-                                                                     {&layout.printLeft, outerWidth - 2910},
-                                                                     {&layout.exitLeft, outerWidth - 1470},
-                                                                     {&layout.listHeight, outerHeight - 1785},
-                                                                     {&layout.exitTop, outerHeight - 900},
-                                                                     {&layout.printTop, outerHeight - 900}}};
+                                                                    {&layout.printLeft, outerWidth - 2910},
+                                                                    {&layout.exitLeft, outerWidth - 1470},
+                                                                    {&layout.listHeight, outerHeight - 1785},
+                                                                    {&layout.exitTop, outerHeight - 900},
+                                                                    {&layout.printTop, outerHeight - 900}}};
     for (const auto& [field, value] : steps) {
         if (value < 0) break;
         *field = value;

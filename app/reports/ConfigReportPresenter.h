@@ -5,34 +5,53 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace zamo {
 
 class MessageBoxes;
 
+namespace configreport {
+// An entry of the site or controller selector: its text and the ID of its object.
+struct SelectorEntry {
+    QString text;
+    qint32 id = 0;
+    bool operator==(const SelectorEntry&) const = default;
+};
+} // namespace configreport
+
+// What the presenter asks of the window's widgets. It shows the whole state after each of the
+// user's choices and after a refresh; the rows stay the presenter's, and the list reads them as it
+// draws.
+class ConfigReportView {
+public:
+    virtual ~ConfigReportView() = default;
+    // The site or controller selector: its label, its entries, the chosen one (-1 none), and whether
+    // the label and the selector show at all.
+    virtual void showSelector(const QString& label, const std::vector<configreport::SelectorEntry>& entries, int chosen,
+                              bool visible) = 0;
+    // The report in that many columns, with its selected row (-1 none).
+    virtual void showReport(const configreport::ReportRows& rows, int columns, int selectedRow) = 0;
+};
+
 // The configuration report window without its widgets: the chosen kind, the selector of sites or
-// controllers, the rows and the selected row, rebuilt on a kind change or a selector choice. The
-// window shows what it holds and forwards the user's choices.
-class ConfigReportMgr {
+// controllers, the rows and the selected row, rebuilt on a kind change or a selector choice and
+// shown on the view. The window forwards the user's choices.
+class ConfigReportPresenter {
 public:
     struct Seams {
         std::function<const zam::cSystem&()> system;
         const TextProvider* texts = nullptr;
         MessageBoxes* boxes = nullptr;
     };
-    // An entry of the site or controller selector: its text and the ID of its object.
-    struct SelectorEntry {
-        QString text;
-        qint32 id = 0;
-        bool operator==(const SelectorEntry&) const = default;
-    };
+    using SelectorEntry = configreport::SelectorEntry;
     // What Print prints: the kind's text and the ID of the system, site or controller.
     struct PrintRequest {
         QString kindText;
         qint32 id = 0;
     };
 
-    explicit ConfigReportMgr(Seams seams);
+    ConfigReportPresenter(Seams seams, ConfigReportView& view);
 
     // The kind selector's entries: System, Site, Controller.
     QStringList kindTexts() const;
@@ -69,6 +88,11 @@ public:
     std::optional<PrintRequest> printRequest() const;
 
 private:
+    // The steps of the commands above, which show the result once they are done.
+    void buildKind(const QString& kindText);
+    void pickEntry(int index);
+    void rebuild();
+    void present();
     void DisplayReport();
     void FillSiteSelector();
     void FillControllerSelector();
@@ -78,6 +102,7 @@ private:
     const TextProvider& texts() const { return *m_seams.texts; }
 
     Seams m_seams;
+    ConfigReportView& m_view;
     configreport::ReportKind m_kind = configreport::ReportKind::None;
     QString m_kindText;
     int m_columns = 0;
