@@ -13,8 +13,11 @@
 #   --cxx-flags FLAGS  optimization and debug flags in place of the build type's -O2 -g (CI builds
 #                      with -g1: line tables are all backtraces and sanitizer reports need); kept in
 #                      the build folder's cache like --linker, so a later run without it keeps them
+#   --test-cxx-flags FLAGS  compile options of the tests' own sources, after the build's (CI's
+#                      sanitizer build compiles them at -O0: the code under test keeps the build's flags)
 #   --linker NAME      link with this linker (-fuse-ld=NAME: gold links in half the time of ld)
 #   --no-benchmarks    do not build the benchmarks
+#   --no-tests         build the program, its tools and the benchmarks only, and run no test
 #   --no-setup         do not check the installed packages
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +29,7 @@ cmake_args=(-DZAMO_BUILD_TESTS=ON)
 ctest_args=()
 build_args=()
 setup=1
+run_tests=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$2; shift 2 ;;
@@ -36,8 +40,10 @@ while [ $# -gt 0 ]; do
     --jobs) jobs=$2; shift 2 ;;
     --test-jobs) test_jobs=$2; shift 2 ;;
     --cxx-flags) cmake_args+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$2 -DNDEBUG"); shift 2 ;;
+    --test-cxx-flags) cmake_args+=("-DZAMO_TEST_CXX_FLAGS=$2"); shift 2 ;;
     --linker) cmake_args+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld="$2" -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld="$2"); shift 2 ;;
     --no-benchmarks) cmake_args+=(-DZAMO_BUILD_BENCHMARKS=OFF); shift ;;
+    --no-tests) cmake_args+=(-DZAMO_BUILD_TESTS=OFF); run_tests=0; shift ;;
     --no-setup) setup=0; shift ;;
     *) echo "test.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -46,5 +52,6 @@ done
 [ "$setup" -eq 1 ] && bash scripts/setup.sh
 cmake -S . -B "$build" -G Ninja "${cmake_args[@]}"
 cmake --build "$build" -j "$jobs" "${build_args[@]}"
+[ "$run_tests" -eq 1 ] || exit 0
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "${test_jobs:-$jobs}" "${ctest_args[@]}"

@@ -1,0 +1,1 @@
+// Holds the tests' precompiled headers (see CMakeLists.txt); the test main it links runs no test.
