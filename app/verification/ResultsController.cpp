@@ -7,12 +7,12 @@
 
 namespace zamo::verification {
 
-int ResultsController::kindOfListIndex(int index)
+ReportKind ResultsController::kindOfListIndex(int index)
 {
     return index >= 0 && index < 3 ? kReportListKinds[index] : kNoReport;
 }
 
-int ResultsController::listIndexOfKind(int kind)
+int ResultsController::listIndexOfKind(ReportKind kind)
 {
     for (int i = 0; i < 3; ++i)
         if (kReportListKinds[i] == kind) return i;
@@ -75,7 +75,7 @@ void ResultsController::chooseController(int index)
     if (index >= 0 && index < int(m_controllers.size())) m_controllerIndex = index;
 }
 
-void ResultsController::chooseReport(int kind)
+void ResultsController::chooseReport(ReportKind kind)
 {
     switch (kind) {
     case kProgramReport:

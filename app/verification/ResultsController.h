@@ -21,7 +21,7 @@ enum ReportKind { kNoReport = 0, kProgramReport = 1, kControllerReport = 2, kSit
 // What the chart is asked to draw: the kind, and the site and controller chosen for it (none where
 // the selector has no entry).
 struct ReportRequest {
-    int kind = kSystemReport;
+    ReportKind kind = kSystemReport;
     std::optional<qint32> siteID;
     std::optional<qint32> controllerID;
     friend bool operator==(const ReportRequest&, const ReportRequest&) = default;
@@ -49,9 +49,9 @@ public:
     explicit ResultsController(Seams seams) : m_seams(std::move(seams)) {}
 
     // The report list: kinds by list index, and the kind of the list index (kNoReport outside it).
-    static constexpr int kReportListKinds[3] = {kSystemReport, kSiteReport, kControllerReport};
-    static int kindOfListIndex(int index);
-    static int listIndexOfKind(int kind);
+    static constexpr ReportKind kReportListKinds[3] = {kSystemReport, kSiteReport, kControllerReport};
+    static ReportKind kindOfListIndex(int index);
+    static int listIndexOfKind(ReportKind kind);
 
     void setVerificationDay(zam::DateTime day) { m_verificationDay = day; }
     zam::DateTime VerificationDay() const { return m_verificationDay; }
@@ -85,10 +85,10 @@ public:
     int controllerIndex() const { return m_controllerIndex; }
     bool siteSelectorEnabled() const { return m_siteEnabled; }
     bool controllerSelectorEnabled() const { return m_controllerEnabled; }
-    int reportKind() const { return m_kind; }
+    ReportKind reportKind() const { return m_kind; }
 
     // The user's choices; nothing is drawn or filtered before runReport.
-    void chooseReport(int kind);
+    void chooseReport(ReportKind kind);
     void chooseSite(int index);
     void chooseController(int index);
 
@@ -105,7 +105,7 @@ private:
     zam::ViolationFilter m_filter;
     zam::DateTime m_verificationDay;
     int m_days = 0;
-    int m_kind = kSystemReport;
+    ReportKind m_kind = kSystemReport;
     std::vector<SelectorEntry> m_sites;
     std::vector<SelectorEntry> m_controllers;
     int m_siteIndex = -1;

@@ -147,7 +147,7 @@ TEST_F(CommandDialogs, rainOff_downGivesSeven_cancelGivesMinusOne_french)
 
 TEST_F(CommandDialogs, numberOfStationsAndRunTime)
 {
-    const std::tuple<int, int, const char*, int> cases[] = {
+    const std::tuple<zam::EnumControllerType, int, const char*, int> cases[] = {
         {zam::eDaxController, +1, "Select the number of stations: (6 or 9)", 9},
         {zam::eVoskController, -1, "Select the number of stations: (8-48)", 48},
         {zam::eKelvoController, -1, "Select the number of stations: (3-12)", 12},

@@ -90,7 +90,7 @@ TEST_F(ResultsTest, reportKinds_filterTheGridToTheirEntityOnUpdate_only)
     struct Step {
         const char* what;
         std::function<void()> act;
-        int kind;
+        ReportKind kind;
         std::vector<qint64> shown;
         bool siteOn, controllerOn;
         size_t draws;
