@@ -98,7 +98,9 @@ TEST(ControllerModels, listRowsAndModels)
                           {zam::eNoController, -1}, {zam::eOtherController, -1}, {zam::eJebCommand, -1}};
     for (const Case& c : cases) {
         EXPECT_EQ(zamo::modelListIndex(c.model), c.row) << c.model;
-        if (c.row >= 0) EXPECT_EQ(zamo::modelAtListIndex(c.row), c.model) << c.row;
+        if (c.row >= 0) {
+            EXPECT_EQ(zamo::modelAtListIndex(c.row), c.model) << c.row;
+        }
     }
     for (const int outside : {-1, 3, 4}) EXPECT_EQ(zamo::modelAtListIndex(outside), zam::eNoController) << outside;
 }

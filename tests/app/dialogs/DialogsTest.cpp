@@ -153,7 +153,7 @@ TEST_F(CommandDialogs, numberOfStationsAndRunTime)
         {zam::eKelvoController, -1, "Select the number of stations: (3-12)", 12},
     };
     for (const auto& [model, step, message, expected] : cases) {
-        onShow(QStringLiteral("frmInputSetting"), [step, message](QDialog& d) {
+        onShow(QStringLiteral("frmInputSetting"), [step = step, message = message](QDialog& d) {
             EXPECT_EQ(labelText(d, "lblInputMsg"), QString::fromLatin1(message));
             click(*child<QWidget>(d, "txtInputValue"), step > 0 ? "udsScrollUp" : "udsScrollDown");
             click(d, "cmdOK");

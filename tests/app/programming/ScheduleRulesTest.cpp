@@ -408,7 +408,9 @@ TEST(ScheduleEditors, whichEditorEachCellGetsPerModel)
         t.mgr->ShowSchedule(k.id);
         const EditorChoice e = t.mgr->editorAt(k.grid, k.row, k.col);
         EXPECT_EQ(e.kind, k.kind) << k.id << " " << k.row << "," << k.col;
-        if (k.kind != EditorKind::None) EXPECT_EQ(e.model, k.model);
+        if (k.kind != EditorKind::None) {
+            EXPECT_EQ(e.model, k.model);
+        }
     }
     // A normal user opens nothing.
     t.userLevel = 0;
