@@ -6,6 +6,7 @@
 // shown (its activation), once per showing.
 
 #include "DialogLogic.h"
+#include "zamcore/Enums.h"
 
 #include <QDialog>
 
@@ -64,7 +65,7 @@ public:
 
     void setDefaultValue(int value) { m_box.setDefaultValue(value); }
     void setDeviceName(const QString& name) { m_box.setDeviceName(name); }
-    void setControllerType(int model) { m_box.setControllerType(model); }
+    void setControllerType(zam::EnumControllerType model) { m_box.setControllerType(model); }
     void SetRainOffBox();
     void SetSeasonAdjustBox();
     void SetNumberStationsBox();
@@ -98,7 +99,7 @@ class frmProgramSel : public QDialog {
 public:
     frmProgramSel(AppServices& services, QWidget* owner);
 
-    void seteControllerType(int model) { m_model = model; }
+    void seteControllerType(zam::EnumControllerType model) { m_model = model; }
     void setMessage(const QString& text);
     int iSelectedProgram() const { return m_selected; }
 
@@ -110,7 +111,8 @@ protected:
 
 private:
     AppServices& m_services;
-    int m_model = 0; // kept for the caller; the window offers the same programs for every model
+    // Kept for the caller; the window offers the same programs for every model.
+    zam::EnumControllerType m_model = zam::eNoController;
     int m_selected = -1;
     bool m_initialised = false;
     QLabel* m_lblProgramMsg;

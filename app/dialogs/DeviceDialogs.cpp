@@ -1,4 +1,5 @@
 #include "DeviceDialogs.h"
+#include "core/ControllerModels.h"
 
 #include "core/AppServices.h"
 #include "core/GlobalValues.h"
@@ -118,7 +119,7 @@ frmStationEdit::frmStationEdit(const TextProvider& texts, QWidget* owner)
     connect(this, &QDialog::rejected, this, [this] { m_result = 0; });
 }
 
-void frmStationEdit::prepare(bool remove, int model, int count)
+void frmStationEdit::prepare(bool remove, zam::EnumControllerType model, int count)
 {
     m_model = model;
     m_result = 0;
@@ -148,9 +149,9 @@ frmControllerEdit::frmControllerEdit(const TextProvider& texts, QWidget* owner)
     instructions->setObjectName(QStringLiteral("lblInstructions"));
     m_cmbControllerType = new QComboBox(this);
     m_cmbControllerType->setObjectName(QStringLiteral("cmbControllerType"));
-    for (int model = zam::eDaxController; model <= zam::eKelvoController; ++model)
+    for (const zam::EnumControllerType model : kListedModels)
         m_cmbControllerType->addItem(GlobalValues::GetControllerTypeName(model));
-    m_cmbControllerType->setCurrentIndex(zam::eVoskController - 1);
+    m_cmbControllerType->setCurrentIndex(modelListIndex(zam::eVoskController));
     // Stepped, never typed: the arrow keys and the spinner.
     m_txtNumberOfStations = new ocxInputDevice(this, "txtNumberOfStations");
     m_txtNumberOfStations->setFixedWidth(ui::px(this, 1200));
@@ -190,9 +191,9 @@ frmControllerEdit::frmControllerEdit(const TextProvider& texts, QWidget* owner)
     connect(this, &QDialog::rejected, this, [this] { m_count = 0; });
 }
 
-int frmControllerEdit::chosenModel() const
+zam::EnumControllerType frmControllerEdit::chosenModel() const
 {
-    return m_cmbControllerType->currentIndex() + 1;
+    return modelAtListIndex(m_cmbControllerType->currentIndex());
 }
 
 void frmControllerEdit::StepStationCount(int direction)
@@ -212,7 +213,7 @@ int showDeviceBox(AppServices& services, int iDevice, bool add)
     return dialog.iSelectedDevice();
 }
 
-int showStationBox(AppServices& services, bool remove, int model, int count)
+int showStationBox(AppServices& services, bool remove, zam::EnumControllerType model, int count)
 {
     frmStationEdit dialog(*services.texts, dialogOwnerOf(services));
     dialog.prepare(remove, model, count);
@@ -231,17 +232,17 @@ int ShowDeleteDeviceDialog(AppServices& services, int iDevice)
     return showDeviceBox(services, iDevice, false);
 }
 
-int ShowAddStationsDialog(AppServices& services, int model, int count)
+int ShowAddStationsDialog(AppServices& services, zam::EnumControllerType model, int count)
 {
     return showStationBox(services, false, model, count);
 }
 
-int ShowRemoveStationsDialog(AppServices& services, int model, int count)
+int ShowRemoveStationsDialog(AppServices& services, zam::EnumControllerType model, int count)
 {
     return showStationBox(services, true, model, count);
 }
 
-std::pair<int, int> ShowControllerEditDialog(AppServices& services)
+std::pair<zam::EnumControllerType, int> ShowControllerEditDialog(AppServices& services)
 {
     frmControllerEdit dialog(*services.texts, dialogOwnerOf(services));
     ui::runModal(services, dialog);

@@ -6,6 +6,8 @@
 //   frmControllerEdit  the model and station count of a new controller.
 // Each is made for its showing and run through ui::runModal, so tests answer it.
 
+#include "zamcore/Enums.h"
+
 #include <QDialog>
 #include <utility>
 
@@ -46,7 +48,7 @@ class frmStationEdit : public QDialog {
 public:
     frmStationEdit(const TextProvider& texts, QWidget* owner);
     // remove: stations removed (else added); model and the controller's present count.
-    void prepare(bool remove, int model, int count);
+    void prepare(bool remove, zam::EnumControllerType model, int count);
     // The stations to add or remove; 0 when cancelled or nothing was offered.
     int iNumStations() const { return m_result; }
     QComboBox* countList() const { return m_cmbNumStations; }
@@ -57,7 +59,7 @@ private:
     QComboBox* m_cmbNumStations = nullptr;
     QPushButton* m_cmdOK = nullptr;
     QPushButton* m_cmdCancel = nullptr;
-    int m_model = 0;
+    zam::EnumControllerType m_model = zam::eNoController;
     int m_result = 0;
 };
 
@@ -66,18 +68,18 @@ class frmControllerEdit : public QDialog {
 public:
     frmControllerEdit(const TextProvider& texts, QWidget* owner);
     // The model (1 Dax, 2 Vosk, 3 Kelvo) and station count; count 0 when cancelled.
-    int eContType() const { return m_model; }
+    zam::EnumControllerType eContType() const { return m_model; }
     int iNumStations() const { return m_count; }
     void StepStationCount(int direction);
 
 private:
-    int chosenModel() const;
+    zam::EnumControllerType chosenModel() const;
 
     QComboBox* m_cmbControllerType = nullptr;
     ocxInputDevice* m_txtNumberOfStations = nullptr;
     QPushButton* m_cmdOK = nullptr;
     QPushButton* m_cmdCancel = nullptr;
-    int m_model = 0;
+    zam::EnumControllerType m_model = zam::eNoController;
     int m_count = 0;
 };
 
@@ -85,8 +87,8 @@ private:
 // new controller's model and station count (count 0 cancelled).
 int ShowAddDeviceDialog(AppServices& services, int iDevice);
 int ShowDeleteDeviceDialog(AppServices& services, int iDevice);
-int ShowAddStationsDialog(AppServices& services, int model, int count);
-int ShowRemoveStationsDialog(AppServices& services, int model, int count);
-std::pair<int, int> ShowControllerEditDialog(AppServices& services);
+int ShowAddStationsDialog(AppServices& services, zam::EnumControllerType model, int count);
+int ShowRemoveStationsDialog(AppServices& services, zam::EnumControllerType model, int count);
+std::pair<zam::EnumControllerType, int> ShowControllerEditDialog(AppServices& services);
 
 } // namespace zamo

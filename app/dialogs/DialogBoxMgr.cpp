@@ -211,7 +211,7 @@ int InputRainOffDays(AppServices& services, const QString& name)
     return dialog.SelectedValue();
 }
 
-int InputNumberOfStations(AppServices& services, int model)
+int InputNumberOfStations(AppServices& services, zam::EnumControllerType model)
 {
     frmInputSetting& dialog = dialogsOf(services).inputSetting();
     dialog.setDefaultValue(0);
@@ -221,7 +221,7 @@ int InputNumberOfStations(AppServices& services, int model)
     return dialog.SelectedValue();
 }
 
-int InputRunTime(AppServices& services, int model)
+int InputRunTime(AppServices& services, zam::EnumControllerType model)
 {
     frmInputSetting& dialog = dialogsOf(services).inputSetting();
     dialog.setDefaultValue(0);

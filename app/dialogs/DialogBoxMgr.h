@@ -7,6 +7,7 @@
 
 #include "core/DeviceRef.h"
 #include "core/DisplayListSnapshot.h"
+#include "zamcore/Enums.h"
 #include "zamplatform/DateTime.h"
 
 #include <QPointer>
@@ -105,8 +106,8 @@ int ShowStationSelect(AppServices& services, const QString& name,
                       int highestStation = std::numeric_limits<int>::max());
 int InputSeasonAdjust(AppServices& services, const QString& name, int value);
 int InputRainOffDays(AppServices& services, const QString& name);
-int InputNumberOfStations(AppServices& services, int model);
-int InputRunTime(AppServices& services, int model);
+int InputNumberOfStations(AppServices& services, zam::EnumControllerType model);
+int InputRunTime(AppServices& services, zam::EnumControllerType model);
 // The sensor question of the programming screen: 1 synchronize the site now, 2 later.
 int ShowSensorDialog(AppServices& services);
 

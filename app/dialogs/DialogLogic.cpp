@@ -36,7 +36,7 @@ struct StationRange {
     int step;
 };
 // Station counts each model offers: Dax 6 or 9, Vosk 8 to 48 by 4, Kelvo 3 to 12 by 3.
-bool stationRange(int model, StationRange& out)
+bool stationRange(zam::EnumControllerType model, StationRange& out)
 {
     switch (model) {
     case zam::eDaxController: out = {6, 9, 3}; return true;

@@ -7,6 +7,7 @@
 // list window's kinds and rows and the progress meter's arithmetic.
 
 #include "core/DisplayListSnapshot.h"
+#include "zamcore/Enums.h"
 #include "zamplatform/DateTime.h"
 
 #include <QString>
@@ -43,7 +44,7 @@ public:
 
     void setDefaultValue(int value) { m_value = value; }
     void setDeviceName(const QString& name) { m_deviceName = name; }
-    void setControllerType(int model) { m_model = model; }
+    void setControllerType(zam::EnumControllerType model) { m_model = model; }
 
     // Each prepares the caption, the message and the start value of one kind.
     void setRainOffBox(const TextProvider& texts);
@@ -59,7 +60,7 @@ public:
     void ok();
     void cancel();
 
-    int kind() const { return m_kind; }
+    Kind kind() const { return m_kind; }
     const QString& caption() const { return m_caption; }
     const QString& message() const { return m_message; }
     const QString& shownText() const { return m_shown; }
@@ -70,9 +71,9 @@ public:
 private:
     void show(const QString& text);
 
-    int m_kind = RainOff;
+    Kind m_kind = RainOff;
     QString m_deviceName;
-    int m_model = 0;
+    zam::EnumControllerType m_model = zam::eNoController;
     int m_value = 0;
     QString m_caption;
     QString m_message;

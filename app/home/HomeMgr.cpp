@@ -199,7 +199,7 @@ void HomeMgr::restoreState(const HomeState& state)
     m_SelectedKey = state.selectedKey;
 }
 
-bool HomeMgr::setListViewMode(int mode)
+bool HomeMgr::setListViewMode(ListView mode)
 {
     HomeHideToolTip();
     if (m_ListViewMode == mode) return false;

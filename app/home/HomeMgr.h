@@ -1,8 +1,9 @@
 #pragma once
 
 #include "HomeContent.h"
-#include "core/DeviceRef.h"
 #include "HomeTooltip.h"
+#include "core/DeviceRef.h"
+#include "core/PopupKind.h"
 
 #include <QString>
 #include <array>
@@ -20,10 +21,13 @@ namespace zamo {
 class MessageBoxes;
 class TextProvider;
 
+// How the Home list shows its rows.
+enum class ListView : int { LargeIcons = 0, List = 2, Report = 3 };
+
 // What the Home screen keeps on the back stack: the list's view mode, the five filter flags
 // (controllers, sensors, alarms, off, repairs) and the selected node's key.
 struct HomeState {
-    int listViewMode = 3;
+    ListView listViewMode = ListView::Report;
     std::array<bool, 5> filters{true, true, true, true, true};
     QString selectedKey = QStringLiteral("TS1");
     bool operator==(const HomeState&) const = default;
@@ -35,15 +39,6 @@ struct HomeState {
 // The screen's window shows the tree and the list this class builds and forwards its events here.
 class HomeMgr {
 public:
-    // The pop-up kinds the Home screen opens (the main window's pop-up menu kinds).
-    enum PopupKind {
-        ePopupSort = 0,
-        ePopupSystem = 1,
-        ePopupSite = 2,
-        ePopupController = 3,
-        ePopupAlarm = 5,
-        ePopupVerify = 6
-    };
     // Mouse buttons as the handlers pass them.
     enum Button { eLeftButton = 1, eRightButton = 2 };
 
@@ -54,7 +49,7 @@ public:
         const TextProvider* texts = nullptr;
         MessageBoxes* boxes = nullptr;
         // Opens the main window's pop-up menu of that kind; returns when its chosen command has run.
-        std::function<void(int kind)> showPopup;
+        std::function<void(EnumPopupKind kind)> showPopup;
         // The Programming screen at a device: a site, or a controller's programs.
         std::function<void(DeviceRef device)> goToProgram;
         // The main window's active screen (1 Home).
@@ -112,9 +107,9 @@ public:
 
     // View and filter flags. The filters are kept and carried on the back stack; the tree and the
     // list always show every entry.
-    int ListViewMode() const { return m_ListViewMode; }
-    // 0 large icons, 2 list; false when the view was already that one.
-    bool setListViewMode(int mode);
+    ListView ListViewMode() const { return m_ListViewMode; }
+    // False when the view was already that one.
+    bool setListViewMode(ListView mode);
     enum Filter { eFilterControllers, eFilterSensors, eFilterAlarms, eFilterOff, eFilterRepairs };
     bool filter(Filter which) const { return m_filters.at(which); }
     // The filter command: the flag from the toolbar button's state, then tree and list rebuilt.
@@ -134,7 +129,7 @@ private:
     home::HomeListContent m_list;
     home::HomeListSort m_sort;
     QString m_SelectedKey = QStringLiteral("TS1");
-    int m_ListViewMode = 3;
+    ListView m_ListViewMode = ListView::Report;
     std::array<bool, 5> m_filters{true, true, true, true, true};
     bool m_HomeShownOnce = false;
     int m_lastListIndex = 0;

@@ -60,27 +60,15 @@ HomeScreen::HomeScreen(MainContext& context, AppServices& services)
     seams.verifyMgr = [&services] { return services.verifyMgr.get(); };
     seams.texts = services.texts.get();
     seams.boxes = services.boxes.get();
-    seams.showPopup = [this](int kind) {
+    seams.showPopup = [this](EnumPopupKind kind) {
         MenuMgr& menus = m_context.menus;
         switch (kind) {
-        case HomeMgr::ePopupSort:
-            menus.ShowSortPopup();
-            break;
-        case HomeMgr::ePopupSystem:
-            menus.ShowSystemPopup();
-            break;
-        case HomeMgr::ePopupSite:
-            menus.ShowSitePopup();
-            break;
-        case HomeMgr::ePopupController:
-            menus.ShowControllerPopup();
-            break;
-        case HomeMgr::ePopupAlarm:
-            menus.ShowAlarmPopup();
-            break;
-        case HomeMgr::ePopupVerify:
-            menus.ShowVerifyPopup();
-            break;
+        case ePopupSort: menus.ShowSortPopup(); break;
+        case ePopupSystem: menus.ShowSystemPopup(); break;
+        case ePopupSite: menus.ShowSitePopup(); break;
+        case ePopupController: menus.ShowControllerPopup(); break;
+        case ePopupAlarm: menus.ShowAlarmPopup(); break;
+        case ePopupVerify: menus.ShowVerifyPopup(); break;
         default:
             break;
         }
@@ -267,7 +255,7 @@ void HomeScreen::initializeScreen()
         const auto& columns = home::homeListColumns();
         for (int i = 0; i < int(columns.size()); ++i)
             m_list->setColumnWidth(i, ui::px(m_frame, columns[size_t(i)].widthTwips));
-        applyViewMode(3);
+        applyViewMode(ListView::Report);
     });
 }
 
@@ -278,16 +266,16 @@ void HomeScreen::registerOperations(Operations& ops)
             [this] { return m_tree && m_tree->currentItem() ? keyOf(m_tree->currentItem()) : QString(); });
     ops.add(op::ClickIconsHomeToolbar, [this] {
         ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.ClickIconsHomeToolbar"), [&] {
-            if (m_mgr->setListViewMode(0)) {
-                applyViewMode(0);
+            if (m_mgr->setListViewMode(ListView::LargeIcons)) {
+                applyViewMode(ListView::LargeIcons);
                 fillList(); // the rows' pictures at the new size
             }
         });
     });
     ops.add(op::ClickListHomeToolbar, [this] {
         ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.ClickListHomeToolbar"), [&] {
-            if (m_mgr->setListViewMode(2)) {
-                applyViewMode(2);
+            if (m_mgr->setListViewMode(ListView::List)) {
+                applyViewMode(ListView::List);
                 fillList();
             }
         });
@@ -348,13 +336,13 @@ void HomeScreen::leaveScreen()
     m_mgr->HomeHideToolTip();
 }
 
-void HomeScreen::applyViewMode(int mode)
+void HomeScreen::applyViewMode(ListView mode)
 {
-    const bool report = mode == 3;
+    const bool report = mode == ListView::Report;
     m_list->setHeaderHidden(!report);
     for (int c = 1; c < m_list->columnCount(); ++c)
         m_list->setColumnHidden(c, !report);
-    const int icon = mode == 0 ? 32 : 16;
+    const int icon = mode == ListView::LargeIcons ? 32 : 16;
     m_list->setIconSize(QSize(icon, icon));
 }
 

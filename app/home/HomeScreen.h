@@ -73,7 +73,7 @@ private:
     void connectTreeAndList();
     void fillTree();
     void fillList();
-    void applyViewMode(int mode);
+    void applyViewMode(ListView mode);
     // The Menu key and Shift+F10 (the current row's pop-up), Enter on a list row (its double click).
     bool keyPress(bool list, QKeyEvent* key);
     void listMouse(QEvent* event);

@@ -19,26 +19,20 @@ constexpr int kAnswerTicks = 10;
 
 } // namespace
 
-QByteArray HubAlarms::requestFrame(int mode) const
+QByteArray HubAlarms::requestFrame(AlarmSource source) const
 {
-    std::uint8_t high = 0;
-    std::uint8_t low = 0;
-    if (mode == 1) {
-        high = m_hubHigh;
-        low = m_hubLow;
-    } else if (mode == 2) {
-        high = 0xFF;
-        low = 0xFF;
-    }
+    const bool any = source == AlarmSource::AnyHub;
+    const std::uint8_t high = any ? std::uint8_t(lb::kAnyHubAddress >> 8) : m_hubHigh;
+    const std::uint8_t low = any ? std::uint8_t(lb::kAnyHubAddress & 0xFF) : m_hubLow;
     std::uint8_t frame[kRequestFrameLength] = {lb::kSOH, 1, 0xFE, high, low, 3, lb::kHubDestination,
                                                lb::kHubAlarmRequest, lb::kAlarmRequestData, 0, 0};
     m_crc.compute(frame, 0, 8, frame[9], frame[10]);
     return QByteArray(reinterpret_cast<const char*>(frame), kRequestFrameLength);
 }
 
-bool HubAlarms::requestAlarms(int mode)
+bool HubAlarms::requestAlarms(AlarmSource source)
 {
-    const QByteArray frame = requestFrame(mode);
+    const QByteArray frame = requestFrame(source);
     LinkControls& controls = m_line.controls();
     TimerOff off(controls);
     controls.setTimerInterval(1000);
@@ -114,7 +108,7 @@ bool HubAlarms::receiveAlarms()
     return false;
 }
 
-bool HubAlarms::upload(int mode, int attempts, bool testCancel)
+bool HubAlarms::upload(AlarmSource source, int attempts, bool testCancel)
 {
     try {
         for (int attempt = 0; attempt < attempts; ++attempt) {
@@ -123,8 +117,7 @@ bool HubAlarms::upload(int mode, int attempts, bool testCancel)
                 return false;
             }
             if (m_modem.connectIfNeeded()) {
-                if (requestAlarms(mode) && m_sender.sendEndOfTransmission() && receiveAlarms())
-                    return true;
+                if (requestAlarms(source) && m_sender.sendEndOfTransmission() && receiveAlarms()) return true;
             } else if (m_modem.cannotConnect()) {
                 break; // another attempt would meet the same refusal
             } else {
@@ -153,8 +146,7 @@ QList<AlarmRecord> HubAlarms::recordsFor(int n) const
 int HubAlarms::hubIdentity(int attempts)
 {
     m_buffer.clear();
-    if (!upload(2, attempts, false))
-        return 0;
+    if (!upload(AlarmSource::AnyHub, attempts, false)) return 0;
     if (m_buffer.size() >= 4 && m_buffer[0] == lb::kHubDestination)
         return static_cast<qint16>((m_buffer[2] << 8) | m_buffer[3]);
     return -1;

@@ -23,6 +23,10 @@ struct AlarmRecord {
 
 // The alarm upload of a hub: the request frame, its acknowledgement and end-of-transmission
 // handshake, the packets the hub answers with (AlarmReceiver) and the records read from them.
+// Whose alarms a request asks for: this hub's (its address bytes) or any hub's (the address that
+// calls any hub).
+enum class AlarmSource { ThisHub = 1, AnyHub = 2 };
+
 class HubAlarms {
 public:
     // The sender lends its end-of-transmission handshake, which follows the request.
@@ -35,11 +39,11 @@ public:
         m_hubLow = low;
     }
 
-    // The frames of an alarm request with the address bytes of `mode` (1 this hub, 2 any hub).
-    QByteArray requestFrame(int mode) const;
-    // Up to `attempts` attempts to upload the alarms of the hub `mode` names into the alarm buffer;
+    // The frames of an alarm request with the address bytes of the source.
+    QByteArray requestFrame(AlarmSource source) const;
+    // Up to `attempts` attempts to upload the alarms of the source into the alarm buffer;
     // testCancel: a set cancel flag before an attempt disconnects and ends the upload.
-    bool upload(int mode, int attempts, bool testCancel);
+    bool upload(AlarmSource source, int attempts, bool testCancel);
 
     // The records of the alarm buffer that belong to interface n or to the hub itself.
     QList<AlarmRecord> recordsFor(int n) const;
@@ -51,7 +55,7 @@ public:
     void clear() { m_buffer.clear(); }
 
 private:
-    bool requestAlarms(int mode);
+    bool requestAlarms(AlarmSource source);
     bool receiveAlarms();
 
     HubLine& m_line;

@@ -95,7 +95,7 @@ public:
     static std::uint8_t ConvertActiveDelay(qint16 ActualDelayTime);
 
     // Alarm upload.
-    bool DemandAlarms() { return m_alarms.upload(1, m_retries, true); }
+    bool DemandAlarms() { return m_alarms.upload(AlarmSource::ThisHub, m_retries, true); }
     QList<AlarmRecord> RetrieveAlarms(int n) const { return m_alarms.recordsFor(n); }
     void ResetAlarmBuf() { m_alarms.clear(); }
     int QueryHubID() { return m_alarms.hubIdentity(m_retries); }
@@ -117,8 +117,8 @@ public:
     const LinkPortError* deviceFault() const { return m_modem.deviceFault(); }
     const std::array<std::uint8_t, 16>& hubCommandBuffer() const { return m_sender.hubCommandBuffer(); }
     qint16 hubCommandLength() const { return m_sender.hubCommandLength(); }
-    // The frames of an alarm request with the address bytes of `mode` (1 this hub, 2 any hub).
-    QByteArray alarmRequestFrame(int mode) const { return m_alarms.requestFrame(mode); }
+    // The frames of an alarm request with the address bytes of the source.
+    QByteArray alarmRequestFrame(AlarmSource source) const { return m_alarms.requestFrame(source); }
 
 private:
     void setUpPort(const AppServices& services);

@@ -215,7 +215,7 @@ void MenuMgr::fillPopup(const std::vector<PopupDef>& defs, bool enable)
     }
 }
 
-void MenuMgr::showPopup(int kind)
+void MenuMgr::showPopup(EnumPopupKind kind)
 {
     // No pop-up while long work holds the busy state.
     if (m_services.busy->held()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DeviceRef.h"
+#include "core/PopupKind.h"
 
 #include <QPoint>
 #include <QString>
@@ -22,17 +23,6 @@ enum EnumMainMenu { mnuFile = 0, mnuView = 2, mnuReports = 3, mnuTools = 4, mnuH
 // pop-up menu there.
 inline constexpr int kToolsWizardItem = 10;
 inline constexpr int kPopupWizardSlot = 7;
-
-// The kinds of the context pop-up menu.
-enum EnumPopupKind {
-    ePopupSort = 0,
-    ePopupSystem = 1,
-    ePopupSite = 2,
-    ePopupController = 3,
-    ePopupNote = 4,
-    ePopupAlarm = 5,
-    ePopupVerify = 6
-};
 
 // One item of a main menu: its caption's text number (0 for a separator), its English caption as
 // the window is created with it, and the command key it sends ("" for none).
@@ -106,7 +96,7 @@ public:
     void PopupAddNote();
     void PopupEditNote();
 
-    int PopupKind() const { return m_PopupKind; }
+    EnumPopupKind PopupKind() const { return m_PopupKind; }
     qint32 PopupTargetID() const { return m_PopupTargetID; }
     const MenuItemState& popupSlot(int slot) const { return m_popup.at(slot); }
 
@@ -122,7 +112,7 @@ private:
     template <typename Routine, typename... Args>
     bool runPrivileged(const Routine& routine, Args... args);
     void fillPopup(const std::vector<PopupDef>& defs, bool enable);
-    void showPopup(int kind);
+    void showPopup(EnumPopupKind kind);
     void setPopupSlot(int slot, const QString& caption, bool visible, bool enabled);
     void setPopupVisible(int slot, bool visible);
     std::vector<MenuItemState>& items(int menu);
@@ -141,7 +131,7 @@ private:
     std::array<std::vector<MenuItemState>, 6> m_items;
     std::array<QString, 6> m_titles;
     std::array<MenuItemState, kPopupSlots> m_popup;
-    int m_PopupKind = 0;
+    EnumPopupKind m_PopupKind = ePopupSort;
     qint32 m_PopupTargetID = 0;
 };
 

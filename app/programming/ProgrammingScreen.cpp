@@ -258,7 +258,7 @@ void ProgrammingScreen::makePresenters()
     ControllerMgr::Seams ct;
     static_cast<PresenterSeams&>(ct) = common;
     ct.flowSetting = [&s] { return s.settingsMgr ? s.settingsMgr->WaterFlowUnitSetting() : 0; };
-    ct.inputNumberOfStations = [&s](int model) { return InputNumberOfStations(s, model); };
+    ct.inputNumberOfStations = [&s](zam::EnumControllerType model) { return InputNumberOfStations(s, model); };
     m_controller = std::make_unique<ControllerMgr>(std::move(ct), *m_hardware, *m_controllerPanel);
     m_controllerPanel->setMgr(m_controller.get());
 
@@ -267,8 +267,12 @@ void ProgrammingScreen::makePresenters()
     dv.hasModemPort = [this] { return m_context.ops.run(op::HasModemPort); };
     dv.addDeviceBox = [&s](int rows) { return ShowAddDeviceDialog(s, rows); };
     dv.deleteDeviceBox = [&s](int rows) { return ShowDeleteDeviceDialog(s, rows); };
-    dv.addStationsBox = [&s](int model, int count) { return ShowAddStationsDialog(s, model, count); };
-    dv.removeStationsBox = [&s](int model, int count) { return ShowRemoveStationsDialog(s, model, count); };
+    dv.addStationsBox = [&s](zam::EnumControllerType model, int count) {
+        return ShowAddStationsDialog(s, model, count);
+    };
+    dv.removeStationsBox = [&s](zam::EnumControllerType model, int count) {
+        return ShowRemoveStationsDialog(s, model, count);
+    };
     dv.controllerBox = [&s] { return ShowControllerEditDialog(s); };
     dv.warningBox = [&s](const QString& text) { ShowWarningBox(s, text); };
     dv.showDevice = [this](DeviceRef device, const QString& tabKey) { m_mgr->showDevice(device, tabKey); };
@@ -475,7 +479,7 @@ void ProgrammingScreen::initializeScreen()
     m_frame->setWindowTitle(m_services.T(513));
     m_timeFormatSetting = zam::GetTimeFormatSetting();
     m_summary->setTwelveHour(m_timeFormatSetting != QLatin1String("24 Hour"));
-    m_SummaryEditKind = 4;
+    m_SummaryEditKind = SummaryEdit::None;
 }
 
 void ProgrammingScreen::GoToProgram(DeviceRef device)

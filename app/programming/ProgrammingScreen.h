@@ -39,6 +39,9 @@ class NonWaterPanel;
 class SchedulePanel;
 } // namespace programming
 
+// Which summary cell the Scheduling tab's input field edits; None until a grid is clicked.
+enum class SummaryEdit : int { StartTime = 0, CycleTime = 2, SoakTime = 3, None = 4 };
+
 class ProgrammingScreen : public QObject, public ScreenBase<ProgramState>, private programming::ProgramView {
     Q_OBJECT
 public:
@@ -81,8 +84,8 @@ public:
     // "24 Hour" or "") for its start-time entry, which summary cell its input field edits (4 after
     // the load) and a guard flag of its editor handlers.
     const QString& timeFormatSetting() const { return m_timeFormatSetting; }
-    int SummaryEditKind() const { return m_SummaryEditKind; }
-    void setSummaryEditKind(int kind) { m_SummaryEditKind = kind; }
+    SummaryEdit SummaryEditKind() const { return m_SummaryEditKind; }
+    void setSummaryEditKind(SummaryEdit kind) { m_SummaryEditKind = kind; }
     bool UnwantedFocus() const { return m_UnwantedFocus; }
     void setUnwantedFocus(bool v) { m_UnwantedFocus = v; }
 
@@ -140,7 +143,7 @@ private:
     ui::FillState m_fill;
     QTreeWidgetItem* m_pressedChange = nullptr;
     QString m_timeFormatSetting;
-    int m_SummaryEditKind = 0;
+    SummaryEdit m_SummaryEditKind = SummaryEdit::StartTime;
     bool m_UnwantedFocus = false;
 };
 

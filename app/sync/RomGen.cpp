@@ -531,17 +531,18 @@ MapResult RomGen::JebCommand(WordList& words, const RemoteCommand& command) cons
     return guarded("ROMGen.JebCommand", words, [&](WordList& out) { return std::visit(JebMap(out), command); });
 }
 
-bool RomGen::hasMap(qint32 controllerType) { return controllerType >= 1 && controllerType <= 3; }
+bool RomGen::hasMap(zam::EnumControllerType controllerType)
+{
+    return controllerType == zam::eDaxController || controllerType == zam::eVoskController ||
+           controllerType == zam::eKelvoController;
+}
 
-MapResult RomGen::mapFor(qint32 controllerType, WordList& words, const RomItem& item) const
+MapResult RomGen::mapFor(zam::EnumControllerType controllerType, WordList& words, const RomItem& item) const
 {
     switch (controllerType) {
-    case 1:
-        return Dax_ROMMap(words, item);
-    case 2:
-        return Vosk_ROMMap(words, item);
-    case 3:
-        return KELVO_ROMMap(words, item);
+    case zam::eDaxController: return Dax_ROMMap(words, item);
+    case zam::eVoskController: return Vosk_ROMMap(words, item);
+    case zam::eKelvoController: return KELVO_ROMMap(words, item);
     default:
         return {MapStatus::NotServed, {}};
     }

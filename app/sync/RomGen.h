@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zamcore/Enums.h"
 #include "zamplatform/DateTime.h"
 
 #include <QString>
@@ -151,8 +152,8 @@ public:
     MapResult JebCommand(WordList& words, const RemoteCommand& command) const;
 
     // The map of a controller model (1 Dax, 2 Vosk, 3 Kelvo); false for a model without a map.
-    static bool hasMap(qint32 controllerType);
-    MapResult mapFor(qint32 controllerType, WordList& words, const RomItem& item) const;
+    static bool hasMap(zam::EnumControllerType controllerType);
+    MapResult mapFor(zam::EnumControllerType controllerType, WordList& words, const RomItem& item) const;
 
     // Model limits the maps' addressing is built for: items beyond them would land in another field.
     static constexpr int kDaxPrograms = 3, kDaxSlots = 4, kDaxStations = 12;

@@ -82,7 +82,7 @@ void SyncCommands::warned(const zam::cController& controller, const QString& wha
 
 void SyncCommands::addItem(ImageWords& words, const zam::cController& controller, const RomItem& item)
 {
-    const qint32 type = controller.ControllerType();
+    const zam::EnumControllerType type = controller.ControllerType();
     if (type == zam::eNoController) return;
     WordList itemWords;
     const MapResult r = m_romGen.mapFor(type, itemWords, item);
@@ -197,7 +197,7 @@ void SyncCommands::AddClockWords(ImageWords& words, const zam::cController& cont
 {
     const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::clock()->now();
     addItem(words, controller, ClockItem{.at = now, .timeFormat = m_timeFormat});
-    const qint32 type = controller.ControllerType();
+    const zam::EnumControllerType type = controller.ControllerType();
     if (!clockOnly && (type == zam::eVoskController || type == zam::eKelvoController))
         addItem(words, controller,
                 SeasonAdjustItem{.seasonAdjust = controller.SeasonAdjust(), .valveDelay = controller.ValveDelay()});
@@ -223,7 +223,7 @@ void SyncCommands::sendSensors(const zam::cController& controller)
 
 std::optional<WordList> SyncCommands::ItemCommandImage(const zam::cController& controller, const RomItem& item)
 {
-    const qint32 type = controller.ControllerType();
+    const zam::EnumControllerType type = controller.ControllerType();
     if (!RomGen::hasMap(type)) {
         refused(controller, QStringLiteral("the controller model has no memory image"));
         return std::nullopt;
@@ -301,7 +301,7 @@ CompileResult SyncCommands::compile(qint32 controllerID, bool clockOnly)
         auto controllers = system->Controllers();
         const auto controller = controllers->Item(controllerKey);
         controllers->setCurrentKey(controllerKey);
-        const qint32 type = controller->ControllerType();
+        const zam::EnumControllerType type = controller->ControllerType();
 
         // A fresh list for every controller: nothing of an earlier compile can reach this one.
         ImageWords words;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DeviceRef.h"
+#include "zamcore/Enums.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -43,7 +44,7 @@ public:
     virtual int ShowStationSelect(const QString& name, int highestStation) = 0;
     virtual int InputSeasonAdjust(const QString& name, int value) = 0;
     virtual int InputRainOffDays(const QString& name) = 0;
-    virtual int InputRunTime(int model) = 0;
+    virtual int InputRunTime(zam::EnumControllerType model) = 0;
     // Runs the marking job of a full synchronization inside the modal status window. False when the
     // job failed (the window has shown its error box and is closed).
     virtual bool ShowSyncStatus(DeviceRef device) = 0;

@@ -136,7 +136,10 @@ int QtSyncWindows::InputSeasonAdjust(const QString& name, int value)
 
 int QtSyncWindows::InputRainOffDays(const QString& name) { return zamo::InputRainOffDays(m_services, name); }
 
-int QtSyncWindows::InputRunTime(int model) { return zamo::InputRunTime(m_services, model); }
+int QtSyncWindows::InputRunTime(zam::EnumControllerType model)
+{
+    return zamo::InputRunTime(m_services, model);
+}
 
 bool QtSyncWindows::ShowSyncStatus(DeviceRef device)
 {

@@ -47,7 +47,7 @@ public:
     int ShowStationSelect(const QString& name, int highestStation) override;
     int InputSeasonAdjust(const QString& name, int value) override;
     int InputRainOffDays(const QString& name) override;
-    int InputRunTime(int model) override;
+    int InputRunTime(zam::EnumControllerType model) override;
     bool ShowSyncStatus(DeviceRef device) override;
     int ShowAutoSyncMessage() override;
     void setSyncTimerEnabled(bool on) override;

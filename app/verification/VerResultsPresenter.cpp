@@ -7,12 +7,12 @@
 
 namespace zamo::verification {
 
-int VerResultsPresenter::kindOfListIndex(int index)
+ReportKind VerResultsPresenter::kindOfListIndex(int index)
 {
     return index >= 0 && index < 3 ? kReportListKinds[index] : kNoReport;
 }
 
-int VerResultsPresenter::listIndexOfKind(int kind)
+int VerResultsPresenter::listIndexOfKind(ReportKind kind)
 {
     for (int i = 0; i < 3; ++i)
         if (kReportListKinds[i] == kind) return i;
@@ -106,12 +106,12 @@ void VerResultsPresenter::chooseController(int index)
     });
 }
 
-void VerResultsPresenter::chooseReport(int kind)
+void VerResultsPresenter::chooseReport(ReportKind kind)
 {
     presenting([&] { pickReport(kind); });
 }
 
-void VerResultsPresenter::pickReport(int kind)
+void VerResultsPresenter::pickReport(ReportKind kind)
 {
     switch (kind) {
     case kProgramReport:

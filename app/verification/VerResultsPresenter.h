@@ -21,7 +21,7 @@ enum ReportKind { kNoReport = 0, kProgramReport = 1, kControllerReport = 2, kSit
 // What the chart is asked to draw: the kind, and the site and controller chosen for it (none where
 // the selector has no entry).
 struct ReportRequest {
-    int kind = kSystemReport;
+    ReportKind kind = kSystemReport;
     std::optional<qint32> siteID;
     std::optional<qint32> controllerID;
     friend bool operator==(const ReportRequest&, const ReportRequest&) = default;
@@ -37,7 +37,7 @@ struct SelectorEntry {
 // The report list's choice and the site and controller selectors: their entries, the entry chosen
 // (-1 none) and whether the selector can be used.
 struct ReportChoices {
-    int kind = kSystemReport;
+    ReportKind kind = kSystemReport;
     std::vector<SelectorEntry> sites;
     std::vector<SelectorEntry> controllers;
     int siteIndex = -1;
@@ -74,9 +74,9 @@ public:
     VerResultsPresenter(Seams seams, VerResultsView& view) : m_seams(std::move(seams)), m_view(view) {}
 
     // The report list: kinds by list index, and the kind of the list index (kNoReport outside it).
-    static constexpr int kReportListKinds[3] = {kSystemReport, kSiteReport, kControllerReport};
-    static int kindOfListIndex(int index);
-    static int listIndexOfKind(int kind);
+    static constexpr ReportKind kReportListKinds[3] = {kSystemReport, kSiteReport, kControllerReport};
+    static ReportKind kindOfListIndex(int index);
+    static int listIndexOfKind(ReportKind kind);
 
     void setVerificationDay(zam::DateTime day) { m_verificationDay = day; }
     zam::DateTime VerificationDay() const { return m_verificationDay; }
@@ -111,10 +111,10 @@ public:
     int controllerIndex() const { return m_choices.controllerIndex; }
     bool siteSelectorEnabled() const { return m_choices.siteEnabled; }
     bool controllerSelectorEnabled() const { return m_choices.controllerEnabled; }
-    int reportKind() const { return m_choices.kind; }
+    ReportKind reportKind() const { return m_choices.kind; }
 
     // The user's choices; nothing is drawn or filtered before runReport.
-    void chooseReport(int kind);
+    void chooseReport(ReportKind kind);
     void chooseSite(int index);
     void chooseController(int index);
 
@@ -129,7 +129,7 @@ private:
     // Runs a command, then shows its result, also when the command failed part way.
     void presenting(const std::function<void()>& command);
     // The steps of the commands above, without showing.
-    void pickReport(int kind);
+    void pickReport(ReportKind kind);
     void pickSite(int index);
     void drawAndFilter();
     void fillControllers();

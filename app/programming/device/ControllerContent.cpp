@@ -1,4 +1,5 @@
 #include "ControllerContent.h"
+#include "core/ControllerModels.h"
 
 #include "HardwareContent.h"
 
@@ -25,10 +26,9 @@ ControllerFill controllerFill(zam::cController& controller, int flowSetting, boo
     f.admin = admin;
     f.name = controller.ControllerName();
     f.description = controller.Desciption();
-    for (int model = zam::eDaxController; model <= zam::eKelvoController; ++model)
-        f.models << GlobalValues::GetControllerTypeName(model);
-    const int model = controller.ControllerType();
-    f.modelIndex = model >= zam::eDaxController && model <= zam::eKelvoController ? model - 1 : -1;
+    for (const zam::EnumControllerType model : kListedModels) f.models << GlobalValues::GetControllerTypeName(model);
+    const zam::EnumControllerType model = controller.ControllerType();
+    f.modelIndex = modelListIndex(model);
     f.flow = zam::roundHalfEven(double(controller.WaterFlowSingle()));
     f.flowTag = QString::number(double(controller.WaterFlowSingle()));
     f.units = flowUnitEntries(flowSetting, texts);

@@ -117,13 +117,12 @@ void ControllerMgr::EditNewVoskFlag(bool ticked)
     changed(false);
 }
 
-void ControllerMgr::ChangeControllerModel(int index)
+void ControllerMgr::ChangeControllerModel(zam::EnumControllerType model)
 {
     zam::cController* c = controller();
     if (!c) return;
-    const int model = index + 1;
-    const int present = c->ControllerType() - 1;
-    if (model == c->ControllerType()) return;
+    const zam::EnumControllerType present = c->ControllerType();
+    if (model == present) return;
     const TextProvider& t = *m_seams.texts;
     if (!m_seams.mayAdminister(true)) {
         m_view.selectModel(present);

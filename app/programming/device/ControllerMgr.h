@@ -8,6 +8,7 @@
 
 #include "ControllerContent.h"
 #include "programming/ProgramContent.h"
+#include "zamcore/Enums.h"
 
 #include <functional>
 
@@ -33,8 +34,8 @@ public:
     virtual void showController(const ControllerFill& fill) = 0;
     // The flow entry's value; its change event follows, as for a value the user typed.
     virtual void setControllerFlow(double flow) = 0;
-    // The model list shows this index again (a refused or cancelled change).
-    virtual void selectModel(int index) = 0;
+    // The model list shows this model again (a refused or cancelled change).
+    virtual void selectModel(zam::EnumControllerType model) = 0;
     // The list's rows, its first selected; the cycle and soak fields stay hidden.
     virtual void showStationList(const StationListFill& fill) = 0;
     // The list's row selected, as a click would select it (no click event follows).
@@ -52,7 +53,7 @@ public:
     struct Seams : PresenterSeams {
         std::function<int()> flowSetting;
         // The station-count box of a model: the count, -1 when cancelled.
-        std::function<int(int model)> inputNumberOfStations;
+        std::function<int(zam::EnumControllerType model)> inputNumberOfStations;
     };
 
     ControllerMgr(Seams seams, HardwareMgr& hardware, ControllerView& view);
@@ -62,7 +63,7 @@ public:
 
     void EditControllerFlow(double value);
     void ChangeControllerFlowUnit(int index);
-    void ChangeControllerModel(int index);
+    void ChangeControllerModel(zam::EnumControllerType model);
     void EditNewVoskFlag(bool ticked);
 
     void DisplayStationList();

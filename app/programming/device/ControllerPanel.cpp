@@ -1,4 +1,5 @@
 #include "ControllerPanel.h"
+#include "core/ControllerModels.h"
 
 #include "HardwarePanel.h"
 
@@ -103,8 +104,9 @@ void ControllerPanel::buildControllerFrame()
     g->setRowStretch(5, 1);
 
     // activated and clicked: the user's choices only (mouse or keyboard), never a fill's.
-    connect(m_cmbControllerType, &QComboBox::activated, this,
-            [this](int index) { guarded("cmbControllerType_Click", [&] { m_mgr->ChangeControllerModel(index); }); });
+    connect(m_cmbControllerType, &QComboBox::activated, this, [this](int index) {
+        guarded("cmbControllerType_Click", [&] { m_mgr->ChangeControllerModel(modelAtListIndex(index)); });
+    });
     connect(m_chkControllerVoskVersion, &QCheckBox::clicked, this,
             [this](bool ticked) { guarded("chkControllerVoskVersion_Click", [&] { m_mgr->EditNewVoskFlag(ticked); }); });
     connect(m_meControllerFlow, &MultiEntry::Change, this, [this] {
@@ -200,10 +202,10 @@ void ControllerPanel::setControllerFlow(double flow)
     m_meControllerFlow->setValue(flow);
 }
 
-void ControllerPanel::selectModel(int index)
+void ControllerPanel::selectModel(zam::EnumControllerType model)
 {
     const QSignalBlocker blocker(m_cmbControllerType);
-    m_cmbControllerType->setCurrentIndex(index);
+    m_cmbControllerType->setCurrentIndex(modelListIndex(model));
 }
 
 void ControllerPanel::showStationList(const StationListFill& fill)

@@ -38,7 +38,7 @@ public:
     // ControllerView
     void showController(const ControllerFill& fill) override;
     void setControllerFlow(double flow) override;
-    void selectModel(int index) override;
+    void selectModel(zam::EnumControllerType model) override;
     void showStationList(const StationListFill& fill) override;
     void selectStationRow(int row) override;
     void showStationDetails(const StationDetailsFill& fill) override;

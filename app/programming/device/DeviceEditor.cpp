@@ -181,7 +181,7 @@ bool DeviceEditor::asksSiteInterface(qint32 siteID) const
     return hub && hub->ControllerType() == zam::eNoController;
 }
 
-DeviceChange DeviceEditor::AddController(qint32 siteID, int model, qint32 stations)
+DeviceChange DeviceEditor::AddController(qint32 siteID, zam::EnumControllerType model, qint32 stations)
 {
     const zam::ModelShape& shape = zam::modelShapeOf(model);
     if (!shape.hasStations() || stations <= 0 || !m_system.Sites()->findByID(siteID)) return {};
@@ -192,9 +192,8 @@ DeviceChange DeviceEditor::AddController(qint32 siteID, int model, qint32 statio
     qint32 progID = m_system.NextID(zam::Programs_tt), stationID = m_system.NextID(zam::Stations_tt),
            runTimeID = m_system.NextID(zam::RunTimes_tt), startTimeID = m_system.NextID(zam::StartTimes_tt);
     const qint32 id = m_system.NextID(zam::Controllers_tt);
-    const auto c = controllers->AddDefault(id, siteID, number, static_cast<zam::EnumControllerType>(model),
-                                           shape.programs, qint16(stations), shape.startTimes, progID, stationID,
-                                           runTimeID, startTimeID);
+    const auto c = controllers->AddDefault(id, siteID, number, model, shape.programs, qint16(stations),
+                                           shape.startTimes, progID, stationID, runTimeID, startTimeID);
     mark();
     // The counters advance by what was made: 1, P, P x S, P x N, N.
     m_system.setNextID(zam::Controllers_tt, id + 1);
@@ -209,12 +208,12 @@ DeviceChange DeviceEditor::AddController(qint32 siteID, int model, qint32 statio
     return done(id, stations);
 }
 
-DeviceChange DeviceEditor::ActivateSiteInterface(qint32 siteID, int model, qint32 stations)
+DeviceChange DeviceEditor::ActivateSiteInterface(qint32 siteID, zam::EnumControllerType model, qint32 stations)
 {
     const zam::ModelShape& shape = zam::modelShapeOf(model);
     const auto hub = numberOne(*m_system.Controllers(), siteID);
     if (!shape.hasStations() || stations <= 0 || !hub || hub->ControllerType() != zam::eNoController) return {};
-    hub->setControllerType(static_cast<zam::EnumControllerType>(model));
+    hub->setControllerType(model);
     m_system.Controllers()->ActivateController(zam::Controllers::keyOf(hub->ControllerID()), shape.programs,
                                                shape.startTimes, stations, m_system.NextID(zam::Programs_tt),
                                                m_system.NextID(zam::StartTimes_tt));
@@ -365,7 +364,7 @@ DeviceChange DeviceEditor::DeleteSite(qint32 siteID)
 
 // ---- the model change -----------------------------------------------------------------------------
 
-DeviceChange DeviceEditor::ChangeModel(qint32 controllerID, int model, qint32 stations)
+DeviceChange DeviceEditor::ChangeModel(qint32 controllerID, zam::EnumControllerType model, qint32 stations)
 {
     const zam::ModelShape& shape = zam::modelShapeOf(model);
     const auto c = m_system.Controllers()->findByID(controllerID);
@@ -380,7 +379,7 @@ DeviceChange DeviceEditor::ChangeModel(qint32 controllerID, int model, qint32 st
         held->Remove(held->count());
         mark();
     }
-    c->setControllerType(static_cast<zam::EnumControllerType>(model));
+    c->setControllerType(model);
     m_system.Controllers()->ActivateController(zam::Controllers::keyOf(controllerID), shape.programs,
                                                shape.startTimes, stations, m_system.NextID(zam::Programs_tt),
                                                m_system.NextID(zam::StartTimes_tt));

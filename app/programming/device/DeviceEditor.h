@@ -6,6 +6,8 @@
 // surviving item or "NONE". It asks nothing and shows nothing: the caller asks the user, calls the
 // step and shows what the returned DeviceChange says. No widgets.
 
+#include "zamcore/Enums.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -74,9 +76,9 @@ public:
     bool asksSiteInterface(qint32 siteID) const;
     // A new controller of the model with that many stations, one run time per station and program;
     // a Vosk is taken to be of the later production. Makes it current.
-    DeviceChange AddController(qint32 siteID, int model, qint32 stations);
+    DeviceChange AddController(qint32 siteID, zam::EnumControllerType model, qint32 stations);
     // The site's empty number 1 takes the model, its programs and stations. Makes it current.
-    DeviceChange ActivateSiteInterface(qint32 siteID, int model, qint32 stations);
+    DeviceChange ActivateSiteInterface(qint32 siteID, zam::EnumControllerType model, qint32 stations);
     // Refused (1017) when the controller holds its model's most stations; Nothing for a model that
     // takes none.
     DeviceChange canAddStations(qint32 controllerID) const;
@@ -96,7 +98,7 @@ public:
     // Replaces the controller's programs and stations by the new model's; the controller keeps its
     // number, names, flow, sensors, alarms and windows. A Dax's season adjust becomes 100 and the
     // station delay is brought into the new model's range.
-    DeviceChange ChangeModel(qint32 controllerID, int model, qint32 stations);
+    DeviceChange ChangeModel(qint32 controllerID, zam::EnumControllerType model, qint32 stations);
 
     // The run time of the station in the program: 0 minutes, to be sent.
     void AddRunTime(zam::cProgram& program, const zam::cStation& station);

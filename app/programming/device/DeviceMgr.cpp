@@ -129,7 +129,8 @@ void DeviceMgr::AddController(qint32 siteID)
             return;
         }
     }
-    const auto [model, count] = m_seams.controllerBox ? m_seams.controllerBox() : std::pair<int, int>{0, 0};
+    const auto [model, count] = m_seams.controllerBox ? m_seams.controllerBox()
+                                                      : std::pair<zam::EnumControllerType, int>{zam::eNoController, 0};
     if (count <= 0) return;
     const DeviceChange made =
         activation ? edit.ActivateSiteInterface(siteID, model, count) : edit.AddController(siteID, model, count);

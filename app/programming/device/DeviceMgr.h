@@ -7,6 +7,7 @@
 
 #include "DeviceEditor.h"
 #include "programming/ProgramContent.h"
+#include "zamcore/Enums.h"
 
 #include <functional>
 #include <utility>
@@ -38,9 +39,9 @@ public:
         // cancelled); a new controller's model and count (count 0 cancelled).
         std::function<int(int rows)> addDeviceBox;
         std::function<int(int rows)> deleteDeviceBox;
-        std::function<int(int model, int count)> addStationsBox;
-        std::function<int(int model, int count)> removeStationsBox;
-        std::function<std::pair<int, int>()> controllerBox;
+        std::function<int(zam::EnumControllerType model, int count)> addStationsBox;
+        std::function<int(zam::EnumControllerType model, int count)> removeStationsBox;
+        std::function<std::pair<zam::EnumControllerType, int>()> controllerBox;
         // The program's warning box.
         std::function<void(const QString& text)> warningBox;
         // The screen at a device (level 0, 1 or 2 and its ID), on the tab with that key ("" the first).

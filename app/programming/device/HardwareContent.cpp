@@ -1,4 +1,5 @@
 #include "HardwareContent.h"
+#include "core/ControllerModels.h"
 
 #include "programming/ProgramContent.h"
 
@@ -105,7 +106,7 @@ void layoutController(HardwareLayoutContent& c, int flowSetting, const TextProvi
     caption(c, "lblControllerType", t.text(759));
     caption(c, "lblControllerWaterFlow", t.text(274));
     caption(c, "chkControllerVoskVersion", t.text(760));
-    for (int model = zam::eDaxController; model <= zam::eKelvoController; ++model)
+    for (const zam::EnumControllerType model : kListedModels)
         c.controllerModels << GlobalValues::GetControllerTypeName(model);
     c.unitEntries = flowUnitEntries(flowSetting, t);
     caption(c, "fraHardwareStationInfo", t.text(769));

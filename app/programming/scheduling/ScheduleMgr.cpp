@@ -21,13 +21,6 @@
 
 namespace zamo::programming {
 
-namespace {
-
-bool isVosk(int model) { return model == zam::eVoskController; }
-bool isDax(int model) { return model == zam::eDaxController; }
-
-} // namespace
-
 ScheduleMgr::ScheduleMgr(Seams seams, ScheduleView& view) : m_seams(std::move(seams)), m_view(view) {}
 
 zam::cSystem& ScheduleMgr::system() const
@@ -80,7 +73,7 @@ void ScheduleMgr::ShowSchedule(qint32 controllerID)
     zam::cController* c = controller();
     if (!c) return;
     const TextProvider& t = *m_seams.texts;
-    const int model = c->ControllerType();
+    const zam::EnumControllerType model = c->ControllerType();
     const int stations = c->Stations() ? int(c->Stations()->count()) : 0;
     const int serial = m_content.layoutSerial + 1;
     m_content = {};
@@ -142,7 +135,7 @@ bool ScheduleMgr::refresh(bool keepGrids)
     zam::cController* c = controller();
     if (!c) return false;
     const TextProvider& t = *m_seams.texts;
-    const int model = c->ControllerType();
+    const zam::EnumControllerType model = c->ControllerType();
     fillHeader(*c);
     int n = 0;
     for (const auto& p : *c->Programs()) {
@@ -165,13 +158,13 @@ bool ScheduleMgr::refresh(bool keepGrids)
     }
     if (isDax(model)) {
         m_content.boxesEnabled = false;
-        m_content.seasonText.clear();
+        m_content.seasonAdjust.reset();
         m_content.delayText.clear();
         m_content.delayUnit.clear();
         m_content.seasonShade = Shade::White;
     } else {
         m_content.boxesEnabled = true;
-        m_content.seasonText = QString::number(c->SeasonAdjust());
+        m_content.seasonAdjust = c->SeasonAdjust();
         m_content.seasonShade = c->SeasonAdjust() != 100 ? Shade::Yellow : Shade::White;
         const DelayDisplay d = valveDelayDisplay(model, c->ValveDelay());
         m_content.delayText = d.text;
@@ -180,7 +173,7 @@ bool ScheduleMgr::refresh(bool keepGrids)
     m_content.editable = editable();
     if (!keepGrids) {
         displayPredictedStartTimes(m_content.startGrid, *c, *prediction(), shortFormat());
-        fillRunTimeGrid(m_content.runGrid, *c, m_content.seasonText, t);
+        fillRunTimeGrid(m_content.runGrid, *c, m_content.runTimePercent(), t);
     }
     return true;
 }
@@ -318,7 +311,7 @@ std::optional<qint64> ScheduleMgr::runTimeOnOpening(int row, int col) const
 bool ScheduleMgr::CommitRunTime(int row, int col, const QString& typed)
 {
     if (!mayCommit() || editorAt(WhichGrid::Run, row, col).kind != EditorKind::RunTime) return false;
-    const int model = controller()->ControllerType();
+    const zam::EnumControllerType model = controller()->ControllerType();
     const qint32 maximum = runTimeMaximum(model, col);
     const DurationReading entered = readDuration(typed, maximum);
     if (!entered.ok()) {
@@ -361,7 +354,7 @@ std::optional<bool> ScheduleMgr::setRunCell(int row, int col, const CellValue& v
                 if (r->LocalID() == row + 1) runTime = r.get();
             if (!runTime) return std::nullopt;
         }
-        const RunCellContext cell{c, *s, runTime, m_content.seasonText, *m_seams.texts};
+        const RunCellContext cell{c, *s, runTime, m_content.runTimePercent(), *m_seams.texts};
         const bool due = column.set(cell, value);
         if (const auto fill = column.get(cell)) {
             m_content.runGrid.at(row, col).text = fill->text;
@@ -416,20 +409,18 @@ void ScheduleMgr::StepSeasonAdjust(int direction)
     if (!mayCommit()) return;
     zam::cController& c = *controller();
     if (isDax(c.ControllerType())) return;
-    bool ok = false;
-    const int shown = m_content.seasonText.trimmed().toInt(&ok);
-    const int v = steppedSeasonAdjust(ok ? shown : c.SeasonAdjust(), direction);
+    const int v = steppedSeasonAdjust(m_content.seasonAdjust.value_or(c.SeasonAdjust()), direction);
     if (v != c.SeasonAdjust()) markVerificationDue();
     c.setSeasonAdjust(qint16(v));
     markSaveDirty();
-    m_content.seasonText = QString::number(v);
+    m_content.seasonAdjust = qint16(v);
     RefreshSummaryData(false);
     warnSeasonPastMaximum(c);
 }
 
 void ScheduleMgr::warnSeasonPastMaximum(zam::cController& c)
 {
-    const int model = c.ControllerType();
+    const zam::EnumControllerType model = c.ControllerType();
     for (const auto& s : *c.Stations()) {
         for (const auto& p : *c.Programs()) {
             for (const auto& rt : *p->RunTimes()) {
@@ -449,7 +440,7 @@ void ScheduleMgr::StepValveDelay(int direction)
 {
     if (!mayCommit()) return;
     zam::cController& c = *controller();
-    const int model = c.ControllerType();
+    const zam::EnumControllerType model = c.ControllerType();
     if (isDax(model)) return;
     const qint32 before = c.ValveDelay();
     const qint32 s = steppedValveDelay(model, c.NewVoskFlag(), before, direction);

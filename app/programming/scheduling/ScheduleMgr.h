@@ -33,7 +33,10 @@ struct ScheduleContent {
     std::array<QString, 4> perStart = {QStringLiteral("0:00"), QStringLiteral("0:00"), QStringLiteral("0:00"),
                                        QStringLiteral("0:00")};
     std::array<QString, 4> programTotal = perStart;
-    QString seasonText;
+    // The controller's season adjust, which its run times show at; none on a Dax (the box is blank and
+    // run times show as stored).
+    std::optional<qint16> seasonAdjust;
+    qint16 runTimePercent() const { return seasonAdjust.value_or(qint16(100)); }
     Shade seasonShade = Shade::White;
     QString delayText;
     QString delayUnit;

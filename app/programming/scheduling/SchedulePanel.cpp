@@ -222,7 +222,7 @@ void SchedulePanel::showSchedule(const ScheduleContent& c)
     m_minutes->setVisible(c.layout.minutesShown);
     m_percent->setVisible(c.layout.unitsShown);
     m_delayUnit->setVisible(c.layout.unitsShown);
-    m_season->setText(c.seasonText);
+    m_season->setText(c.seasonAdjust ? QString::number(*c.seasonAdjust) : QString());
     m_season->setBackgroundColor(shadeColour(c.seasonShade));
     m_delay->setText(c.delayText);
     m_delayUnit->setText(c.delayUnit);
@@ -383,7 +383,7 @@ QWidget* SchedulePanel::createEditor(QWidget* parent)
     }
     case EditorKind::RunTime: {
         auto* entry = new RuntimeEntry(parent);
-        entry->setControllertype(m_choice.runTimeMode);
+        entry->setControllertype(m_choice.model);
         editor = entry;
         break;
     }

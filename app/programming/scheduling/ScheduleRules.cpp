@@ -19,31 +19,16 @@ namespace zamo::programming {
 
 namespace {
 
-
-bool isVosk(int model) { return model == zam::eVoskController; }
-bool isDax(int model) { return model == zam::eDaxController; }
-bool isKelvo(int model) { return model == zam::eKelvoController; }
-
 // Two digits with a leading zero.
 QString twoDigits(qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 bool used(const zam::cStartTime& st) { return st.StartTime() != QLatin1String("OFF"); }
 
-// The model's seasonal adjust box text as a number (100 when blank).
-int seasonOfBox(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return 100;
-    bool ok = false;
-    const int v = t.toInt(&ok);
-    return ok ? v : 100;
-}
-
 } // namespace
 
 // ---- layout -------------------------------------------------------------------------------------------
 
-ScheduleLayout scheduleLayoutOf(int model, int stations)
+ScheduleLayout scheduleLayoutOf(zam::EnumControllerType model, int stations)
 {
     ScheduleLayout l;
     l.model = model;
@@ -129,7 +114,7 @@ qint64 minutesOfSeconds(qint64 seconds)
     return zam::roundHalfEven(double(seconds) / 60.0);
 }
 
-DelayDisplay valveDelayDisplay(int model, qint32 seconds)
+DelayDisplay valveDelayDisplay(zam::EnumControllerType model, qint32 seconds)
 {
     const qint32 threshold = isVosk(model) ? 600 : 60;
     if (seconds < threshold) return {QString::number(seconds / 60) + QLatin1Char(':') + twoDigits(seconds % 60), 940};
@@ -175,14 +160,14 @@ RunGridColumn runTimeColumn(int program)
     RunGridColumn c{RunColumnKind::RunTime, program, textNo(524), EditorKind::RunTime, program < 4, program < 4,
                     program < 4 ? 1035 : 1290, {}, {}};
     c.get = [](const RunCellContext& x) -> std::optional<CellFill> {
-        return CellFill{hoursMinutes(zam::SentRunMinutes(x.runTime->RunTime(), seasonOfBox(x.seasonText))), {}};
+        return CellFill{hoursMinutes(zam::SentRunMinutes(x.runTime->RunTime(), x.seasonAdjust)), {}};
     };
     // Entered at the season adjust shown; stored at 100 %. Verification is due when the entered
     // time differs from the one shown.
     c.set = [](const RunCellContext& x, const CellValue& v) {
         const qint64 entered = std::get<qint64>(v);
-        const bool differs = entered != zam::SentRunMinutes(x.runTime->RunTime(), seasonOfBox(x.seasonText));
-        x.runTime->setRunTime(storedRunMinutes(entered, x.seasonText));
+        const bool differs = entered != zam::SentRunMinutes(x.runTime->RunTime(), x.seasonAdjust);
+        x.runTime->setRunTime(qint32(zam::StoredRunMinutes(entered, x.seasonAdjust)));
         return differs;
     };
     return c;
@@ -267,7 +252,7 @@ int startColumnIndex(int program)
     return -1;
 }
 
-bool offeredOn(int model, bool onDax, bool onKelvo)
+bool offeredOn(zam::EnumControllerType model, bool onDax, bool onKelvo)
 {
     if (isDax(model)) return onDax;
     if (isKelvo(model)) return onKelvo;
@@ -308,10 +293,9 @@ ScheduleGrid layoutStartTimeGrid(const ScheduleLayout& layout, const TextProvide
     return g;
 }
 
-void fillRunTimeGrid(ScheduleGrid& grid, zam::cController& controller, const QString& seasonBoxText,
-                     const TextProvider& texts)
+void fillRunTimeGrid(ScheduleGrid& grid, zam::cController& controller, qint32 seasonAdjust, const TextProvider& texts)
 {
-    const int model = controller.ControllerType();
+    const zam::EnumControllerType model = controller.ControllerType();
     const auto& columns = runGridColumns();
     int r = -1;
     for (const auto& station : *controller.Stations()) {
@@ -323,7 +307,7 @@ void fillRunTimeGrid(ScheduleGrid& grid, zam::cController& controller, const QSt
                 runTime = runTimeOf(controller, column.program, station->LocalID());
                 if (!runTime) continue;
             }
-            const auto fill = column.get({controller, *station, runTime, seasonBoxText, texts});
+            const auto fill = column.get({controller, *station, runTime, seasonAdjust, texts});
             if (!fill) continue;
             grid.at(r, c).text = fill->text;
             if (fill->shade) grid.at(r, c).shade = *fill->shade;
@@ -332,7 +316,7 @@ void fillRunTimeGrid(ScheduleGrid& grid, zam::cController& controller, const QSt
     for (int row = 0; row < grid.rows; ++row) setVoskExclusiveCells(grid, row, model);
 }
 
-void setVoskExclusiveCells(ScheduleGrid& grid, int row, int model)
+void setVoskExclusiveCells(ScheduleGrid& grid, int row, zam::EnumControllerType model)
 {
     if (!isVosk(model) || !grid.contains(row, 4)) return;
     const auto zero = [&](int c) { return grid.at(row, c).text == QLatin1String("0:00"); };
@@ -369,7 +353,7 @@ void displayPredictedStartTimes(ScheduleGrid& grid, zam::cController& controller
     auto programs = controller.Programs();
     auto stations = controller.Stations();
     prediction.SetPredictedStartTimes(programs, stations, 2, zam::DateTime::noDate(), controller.SeasonAdjust());
-    const int model = controller.ControllerType();
+    const zam::EnumControllerType model = controller.ControllerType();
     int p = 0;
     for (const auto& program : *programs) {
         ++p;
@@ -481,7 +465,7 @@ QStringList sortStartTimes(zam::cController& controller, const QString& timeForm
 
 // ---- editors ------------------------------------------------------------------------------------------
 
-EditorChoice editorFor(WhichGrid which, const ScheduleGrid& cells, int row, int col, int model)
+EditorChoice editorFor(WhichGrid which, const ScheduleGrid& cells, int row, int col, zam::EnumControllerType model)
 {
     if (!cells.contains(row, col)) return {};
     if (which == WhichGrid::Start) {
@@ -489,28 +473,18 @@ EditorChoice editorFor(WhichGrid which, const ScheduleGrid& cells, int row, int 
         if (col >= int(columns.size()) || row % 3 != 0) return {};
         const StartGridColumn& column = columns[size_t(col)];
         if (!offeredOn(model, column.onDax, column.onKelvo)) return {};
-        return {column.editor, 0};
+        return {column.editor, model};
     }
     const auto& columns = runGridColumns();
     if (col >= int(columns.size()) || cells.at(row, col).shade == Shade::Grey) return {};
     const RunGridColumn& column = columns[size_t(col)];
     if (!offeredOn(model, column.onDax, column.onKelvo)) return {};
-    const int mode = isDax(model) ? 0 : isKelvo(model) ? 3 : (column.program == 4 ? 2 : 1);
-    return {column.editor, mode};
+    return {column.editor, model};
 }
 
-qint32 runTimeMaximum(int model, int column)
+qint32 runTimeMaximum(zam::EnumControllerType model, int column)
 {
     return zam::modelShapeOf(model).runTimeMax(column);
-}
-
-qint32 storedRunMinutes(qint64 entered, const QString& seasonBoxText)
-{
-    const QString t = seasonBoxText.trimmed();
-    if (t.isEmpty()) return qint32(entered);
-    const int season = seasonOfBox(t);
-    if (season <= 0) return qint32(entered);
-    return qint32(zam::StoredRunMinutes(entered, season));
 }
 
 // ---- steppers -----------------------------------------------------------------------------------------
@@ -523,7 +497,7 @@ int steppedSeasonAdjust(int value, int direction)
     return v;
 }
 
-qint32 valveDelayStep(int model, bool newVosk, qint32 s, int d)
+qint32 valveDelayStep(zam::EnumControllerType model, bool newVosk, qint32 s, int d)
 {
     if (isVosk(model)) {
         const qint32 top = newVosk ? 36000 : 100;
@@ -539,7 +513,7 @@ qint32 valveDelayStep(int model, bool newVosk, qint32 s, int d)
     return 0;
 }
 
-qint32 steppedValveDelay(int model, bool newVosk, qint32 seconds, int direction)
+qint32 steppedValveDelay(zam::EnumControllerType model, bool newVosk, qint32 seconds, int direction)
 {
     const qint32 top = zam::valveDelayMax(model, newVosk);
     qint32 s = seconds + valveDelayStep(model, newVosk, seconds, direction) * direction;

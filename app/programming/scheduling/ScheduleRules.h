@@ -4,6 +4,7 @@
 // and totals, the two grids as plain cell tables, the predicted rows, the ordering of start times,
 // which editor a cell gets, the steps of the boxes and editors, and the program tiles' contents.
 
+#include "zamcore/Enums.h"
 #include "zamplatform/DateTime.h"
 
 #include <QRect>
@@ -28,6 +29,19 @@ class TextProvider;
 }
 
 namespace zamo::programming {
+
+constexpr bool isDax(zam::EnumControllerType model)
+{
+    return model == zam::eDaxController;
+}
+constexpr bool isVosk(zam::EnumControllerType model)
+{
+    return model == zam::eVoskController;
+}
+constexpr bool isKelvo(zam::EnumControllerType model)
+{
+    return model == zam::eKelvoController;
+}
 
 // Cell and box colours of the tab.
 enum class Shade { Window, Grey, Blue, Yellow, White };
@@ -58,7 +72,7 @@ struct ScheduleGrid {
 
 // Where the tab's controls stand for a model and a number of stations (twips, within the panel).
 struct ScheduleLayout {
-    int model = 0;
+    zam::EnumControllerType model = zam::eNoController;
     int programColumns = 3;       // 4 for Vosk
     int startSlots = 4;           // 8 for Vosk
     std::vector<int> greyRunColumns;
@@ -79,7 +93,7 @@ struct ScheduleLayout {
     static constexpr int kRowHeight = 315;
 };
 
-ScheduleLayout scheduleLayoutOf(int model, int stations);
+ScheduleLayout scheduleLayoutOf(zam::EnumControllerType model, int stations);
 
 // ---- formats ----------------------------------------------------------------------------------------
 
@@ -94,7 +108,7 @@ struct DelayDisplay {
     int unitText = 940;
     bool operator==(const DelayDisplay&) const = default;
 };
-DelayDisplay valveDelayDisplay(int model, qint32 seconds);
+DelayDisplay valveDelayDisplay(zam::EnumControllerType model, qint32 seconds);
 // The program total: the per-start minutes times the program's used start times, as h:mm.
 QString programTotalText(qint64 perStartMinutes, zam::cProgram& program);
 // One run of the program in whole minutes at the controller's season adjust and valve delay.
@@ -117,7 +131,7 @@ struct RunCellContext {
     zam::cController& controller;
     zam::cStation& station;
     zam::cRunTime* runTime;    // the station's run time in the column's program; null in other columns
-    const QString& seasonText; // the season adjust box's text: run times show at it (100 when blank)
+    qint32 seasonAdjust;       // the percentage run times show and are entered at
     const TextProvider& texts;
 };
 
@@ -163,7 +177,7 @@ const std::vector<StartGridColumn>& startGridColumns();
 int startColumnIndex(int program);
 
 // Whether a model offers a column that a Dax or a Kelvo may leave out.
-bool offeredOn(int model, bool onDax, bool onKelvo);
+bool offeredOn(zam::EnumControllerType model, bool onDax, bool onKelvo);
 // A cycle or soak cell's colour by its value: yellow when set, white when 0.
 Shade cycleSoakShade(qint64 value);
 
@@ -175,11 +189,10 @@ ScheduleGrid layoutRunTimeGrid(const ScheduleLayout& layout, int stations);
 // column 4 grey unless Vosk.
 ScheduleGrid layoutStartTimeGrid(const ScheduleLayout& layout, const TextProvider& texts);
 // Fills the run-time grid from the controller: labels, master valve (Vosk, Kelvo), cycle and soak
-// (Vosk), run times at the season adjust shown (100 when the box is blank), then the Vosk rule.
-void fillRunTimeGrid(ScheduleGrid& grid, zam::cController& controller, const QString& seasonBoxText,
-                     const TextProvider& texts);
+// (Vosk), run times at the season adjust shown (100 on a Dax), then the Vosk rule.
+void fillRunTimeGrid(ScheduleGrid& grid, zam::cController& controller, qint32 seasonAdjust, const TextProvider& texts);
 // The Vosk rule on one row: a station runs in program D or in programs A to C, never both.
-void setVoskExclusiveCells(ScheduleGrid& grid, int row, int model);
+void setVoskExclusiveCells(ScheduleGrid& grid, int row, zam::EnumControllerType model);
 
 // The start, predicted start and end rows of every start slot, after the library's prediction at the
 // controller's season adjust. A run that rounds to no minute shows empty predicted rows.
@@ -205,21 +218,20 @@ enum class WhichGrid { Start, Run };
 
 struct EditorChoice {
     EditorKind kind = EditorKind::None;
-    int runTimeMode = 0; // the run-time entry's mode: 0 Dax, 1 Vosk A-C / others, 2 Vosk D, 3 Kelvo
+    zam::EnumControllerType model =
+        zam::eNoController; // the controller's: a run-time entry takes the form it is entered in
     bool operator==(const EditorChoice&) const = default;
 };
-EditorChoice editorFor(WhichGrid grid, const ScheduleGrid& cells, int row, int col, int model);
+EditorChoice editorFor(WhichGrid grid, const ScheduleGrid& cells, int row, int col, zam::EnumControllerType model);
 
 // The longest run time of a column (1 A ... 4 D) for the model.
-qint32 runTimeMaximum(int model, int column);
-// The minutes stored for the entered ones at a season adjust (blank: as entered).
-qint32 storedRunMinutes(qint64 entered, const QString& seasonBoxText);
+qint32 runTimeMaximum(zam::EnumControllerType model, int column);
 
 // ---- steppers -----------------------------------------------------------------------------------------
 
 int steppedSeasonAdjust(int value, int direction);
-qint32 valveDelayStep(int model, bool newVosk, qint32 seconds, int direction);
-qint32 steppedValveDelay(int model, bool newVosk, qint32 seconds, int direction);
+qint32 valveDelayStep(zam::EnumControllerType model, bool newVosk, qint32 seconds, int direction);
+qint32 steppedValveDelay(zam::EnumControllerType model, bool newVosk, qint32 seconds, int direction);
 // Cycle and soak run 0 to 60 minutes; a step past either end wraps to the other.
 constexpr int kCycleSoakLeast = 0, kCycleSoakMost = 60;
 int steppedCycleSoak(int value, int direction);

@@ -2,6 +2,7 @@
 
 #include "core/TypedEntry.h"
 #include "ui/Twips.h"
+#include "zamcore/ModelShape.h"
 
 #include "zamplatform/DateTime.h"
 #include "zamplatform/Regional.h"
@@ -38,7 +39,7 @@ RuntimeEntry::RuntimeEntry(QWidget* parent) : QLineEdit(parent)
 
 void RuntimeEntry::setMinutes(qint64 minutes)
 {
-    setText(m_mode == 0 ? QString::number(minutes) : hoursMinutes(minutes));
+    setText(zam::modelShapeOf(m_model).runTimeInMinutes ? QString::number(minutes) : hoursMinutes(minutes));
 }
 
 void RuntimeEntry::keyPressEvent(QKeyEvent* event)

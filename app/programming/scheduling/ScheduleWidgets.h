@@ -17,24 +17,24 @@ namespace zamo::programming {
 // Background colour of a shade.
 QColor shadeColour(Shade shade);
 
-// A run time as the user edits it: whole minutes in mode 0 (Dax), h:mm in the others; either form
-// may be typed. Up and Down step a minute. The entry only holds text: its host reads it whole when
+// A run time as the user edits it: in the form its controller's model takes run times in (whole
+// minutes on a Dax, h:mm on the others); either form may be typed. Up and Down step a minute. The entry only holds text: its host reads it whole when
 // the entry closes.
 class RuntimeEntry : public QLineEdit {
     Q_OBJECT
 public:
     explicit RuntimeEntry(QWidget* parent);
-    int controllertype() const { return m_mode; }
-    void setControllertype(int mode) { m_mode = mode; }
+    zam::EnumControllerType controllertype() const { return m_model; }
+    void setControllertype(zam::EnumControllerType model) { m_model = model; }
     QString DisplayText() const { return text(); }
-    // Shows minutes in the mode's form.
+    // Shows minutes in the model's form.
     void setMinutes(qint64 minutes);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    int m_mode = 0;
+    zam::EnumControllerType m_model = zam::eNoController;
 };
 
 // A start time as "hh:mm" or "OFF", shown in 12- or 24-hour form. Up and Down step by the increment

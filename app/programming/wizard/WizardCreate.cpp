@@ -154,7 +154,8 @@ QString controllerLine(const WizardController& c, const QStringList& units, cons
     return labelled(t, deviceLabel(c.number, c.name), text);
 }
 
-QString stationLine(qint32 n, const WizardStation& s, int model, const QStringList& units, const TextProvider& t)
+QString stationLine(qint32 n, const WizardStation& s, zam::EnumControllerType model, const QStringList& units,
+                    const TextProvider& t)
 {
     QString text = flowText(s.flow, s.unit, units, t);
     if (WizardFlow::asksMasterValve(model))

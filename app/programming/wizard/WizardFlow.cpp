@@ -70,22 +70,22 @@ WizardFlow::WizardFlow(WizardContext context) : m_context(std::move(context))
     s.modem = m_context.hardwireTaken;
 }
 
-bool WizardFlow::asksProduction(int model)
+bool WizardFlow::asksProduction(zam::EnumControllerType model)
 {
     return model == zam::eVoskController;
 }
 
-bool WizardFlow::asksSeasonAndDelay(int model)
+bool WizardFlow::asksSeasonAndDelay(zam::EnumControllerType model)
 {
     return model == zam::eVoskController || model == zam::eKelvoController;
 }
 
-bool WizardFlow::asksMasterValve(int model)
+bool WizardFlow::asksMasterValve(zam::EnumControllerType model)
 {
     return zam::modelShapeOf(model).hasMasterValve;
 }
 
-bool WizardFlow::asksCycleSoak(int model)
+bool WizardFlow::asksCycleSoak(zam::EnumControllerType model)
 {
     return model == zam::eVoskController;
 }
@@ -314,7 +314,7 @@ WizardFlow::Position WizardFlow::following() const
         return p.sensor + 1 < kSensors ? Position{kSensorType, p.sensor + 1} : Position{kControllerCount};
     };
     const WizardController* c = controller();
-    const int model = c ? c->model : 0;
+    const zam::EnumControllerType model = c ? c->model : zam::eNoController;
     switch (p.page) {
     case kSiteFlow: return {kSensorType, 0};
     case kSensorType: {
@@ -410,7 +410,7 @@ QString WizardFlow::stepShutdownTime(int direction)
     return shutdownTimeText();
 }
 
-void WizardFlow::chooseModel(int model)
+void WizardFlow::chooseModel(zam::EnumControllerType model)
 {
     WizardController* c = editedController();
     if (!c || !zam::modelShapeOf(model).hasStations() || model == c->model) return;

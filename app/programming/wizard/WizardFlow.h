@@ -9,6 +9,8 @@
 // site only through WizardCreate. No widgets: frmWizard shows the page it names, hands it the
 // page's inputs and shows the notices it returns.
 
+#include "zamcore/Enums.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -43,7 +45,7 @@ struct WizardController {
     qint32 number = 0;     // its number at the site, as the Add command gives it
     QString name;
     QString description;
-    int model = 2;         // Vosk
+    zam::EnumControllerType model = zam::eVoskController;
     qint32 stationCount = 8;
     bool newVosk = true;   // a Vosk of the later production
     int seasonAdjust = 100;
@@ -174,8 +176,8 @@ public:
     QString stepShutdownTime(int direction);
     QString triggerDelayText() const;
     QString shutdownTimeText() const;
-    // The model chosen on page 10 (1 Dax, 2 Vosk, 3 Kelvo): the count becomes the model's fewest.
-    void chooseModel(int model);
+    // The model chosen on page 10: the count becomes the model's fewest.
+    void chooseModel(zam::EnumControllerType model);
     QString stepStations(int direction);
     QString stationCountText() const;
     QString stepSeasonAdjust(int direction);
@@ -189,10 +191,10 @@ public:
 
     // Whether a model takes the pages of the production, the season adjust and delay, the master
     // valve and the cycle and soak.
-    static bool asksProduction(int model);
-    static bool asksSeasonAndDelay(int model);
-    static bool asksMasterValve(int model);
-    static bool asksCycleSoak(int model);
+    static bool asksProduction(zam::EnumControllerType model);
+    static bool asksSeasonAndDelay(zam::EnumControllerType model);
+    static bool asksMasterValve(zam::EnumControllerType model);
+    static bool asksCycleSoak(zam::EnumControllerType model);
 
 private:
     // Keeps the inputs of the page shown; checked: as Next checks them (Back keeps them as they are).

@@ -1,4 +1,5 @@
 #include "frmWizard.h"
+#include "core/ControllerModels.h"
 
 #include "core/GlobalValues.h"
 #include "core/MessageBoxes.h"
@@ -313,13 +314,14 @@ void frmWizard::buildControllerTypePage()
     QWidget* p = page(WizardFlow::kControllerType);
     prompt(p, 473);
     m_cmbContType = named(new QComboBox(p), "cmbContType");
-    for (int model = 1; model <= 3; ++model) m_cmbContType->addItem(GlobalValues::GetControllerTypeName(model));
+    for (const zam::EnumControllerType model : kListedModels)
+        m_cmbContType->addItem(GlobalValues::GetControllerTypeName(model));
     form(p)->addRow(t.text(525), m_cmbContType);
     prompt(p, 501);
     m_txtContNumberOfStations = stepper(p, "txtContNumberOfStations", [this](int d) { return m_flow.stepStations(d); });
     form(p)->addRow(t.text(670).trimmed(), m_txtContNumberOfStations);
     connect(m_cmbContType, &QComboBox::activated, this, [this](int index) {
-        m_flow.chooseModel(index + 1);
+        m_flow.chooseModel(modelAtListIndex(index));
         m_txtContNumberOfStations->setText(m_flow.stationCountText());
     });
 }
@@ -507,7 +509,7 @@ void frmWizard::showControllerPage(int p)
         m_txtContDescription->setPlainText(c->description);
         break;
     case WizardFlow::kControllerType:
-        m_cmbContType->setCurrentIndex(c->model - 1);
+        m_cmbContType->setCurrentIndex(modelListIndex(c->model));
         m_txtContNumberOfStations->setText(m_flow.stationCountText());
         break;
     case WizardFlow::kVoskProduction: check(m_opnVoskAnswer, c->newVosk ? 1 : 0); break;

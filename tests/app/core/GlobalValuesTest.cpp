@@ -1,5 +1,6 @@
 #include "TestErrors.h"
 
+#include "core/ControllerModels.h"
 #include "core/GlobalValues.h"
 #include "core/TextProvider.h"
 
@@ -83,6 +84,25 @@ TEST(GlobalValues, textTables_andOutOfRange)
     EXPECT_EQ(zamtest::errorOf([&] { GV::GetProgramName(t, 4); }), zam::errSubscriptOutOfRange);
     EXPECT_EQ(zamtest::errorOf([&] { GV::GetControllerTypeName(6); }), zam::errSubscriptOutOfRange);
     EXPECT_EQ(zamtest::errorOf([&] { GV::GetAlarmActionName(t, -1); }), zam::errSubscriptOutOfRange);
+}
+
+// The model lists show Dax, Vosk and Kelvo in that order; any other model has no row, and a row
+// outside the list names no model.
+TEST(ControllerModels, listRowsAndModels)
+{
+    struct Case {
+        zam::EnumControllerType model;
+        int row;
+    };
+    const Case cases[] = {{zam::eDaxController, 0}, {zam::eVoskController, 1},   {zam::eKelvoController, 2},
+                          {zam::eNoController, -1}, {zam::eOtherController, -1}, {zam::eJebCommand, -1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(zamo::modelListIndex(c.model), c.row) << c.model;
+        if (c.row >= 0) {
+            EXPECT_EQ(zamo::modelAtListIndex(c.row), c.model) << c.row;
+        }
+    }
+    for (const int outside : {-1, 3, 4}) EXPECT_EQ(zamo::modelAtListIndex(outside), zam::eNoController) << outside;
 }
 
 TEST(GlobalValues, weekdayNames)

@@ -49,8 +49,8 @@ TEST(DialogResults, onOffAndSeasonAdjust)
 namespace {
 struct StepCase {
     const char* name;
-    int kind;
-    int model;
+    InputSettingBox::Kind kind;
+    zam::EnumControllerType model;
     int start;            // DefaultValue
     std::vector<int> steps;
     const char* shownAtStart;
@@ -77,24 +77,59 @@ InputSettingBox prepared(const StepCase& c, const zamo::TextProvider& texts)
 TEST(InputSettingBoxRules, stepsWrapAndOkTakesTheShownValue)
 {
     const StepCase cases[] = {
-        {"rain off: 0 down gives 7", InputSettingBox::RainOff, 0, 0, {-1}, "0", "7", 7},
-        {"rain off: 7 up gives 0", InputSettingBox::RainOff, 0, 0, {-1, +1}, "0", "0", 0},
-        {"rain off: OK at once gives 0", InputSettingBox::RainOff, 0, 0, {}, "0", "0", 0},
+        {"rain off: 0 down gives 7", InputSettingBox::RainOff, zam::eNoController, 0, {-1}, "0", "7", 7},
+        {"rain off: 7 up gives 0", InputSettingBox::RainOff, zam::eNoController, 0, {-1, +1}, "0", "0", 0},
+        {"rain off: OK at once gives 0", InputSettingBox::RainOff, zam::eNoController, 0, {}, "0", "0", 0},
         // Up to the real top: 6 up gives 7 (a wrap planted at 6 would show 0), and only 7 up wraps.
-        {"rain off: 6 up gives 7", InputSettingBox::RainOff, 0, 0, {+1, +1, +1, +1, +1, +1, +1}, "0", "7", 7},
-        {"rain off: 7 up wraps to 0", InputSettingBox::RainOff, 0, 0, {+1, +1, +1, +1, +1, +1, +1, +1}, "0", "0", 0},
-        {"season adjust of a site: blank, first step 100", InputSettingBox::SeasonAdjust, 0, 0, {-1}, "---", "100", 100},
-        {"season adjust: 150 up gives 10", InputSettingBox::SeasonAdjust, 0, 150, {+1}, "150", "10", 10},
-        {"season adjust: 10 down gives 150", InputSettingBox::SeasonAdjust, 0, 10, {-1}, "10", "150", 150},
-        {"season adjust: unchanged", InputSettingBox::SeasonAdjust, 0, 0, {}, "---", "---", 0},
+        {"rain off: 6 up gives 7",
+         InputSettingBox::RainOff,
+         zam::eNoController,
+         0,
+         {+1, +1, +1, +1, +1, +1, +1},
+         "0",
+         "7",
+         7},
+        {"rain off: 7 up wraps to 0",
+         InputSettingBox::RainOff,
+         zam::eNoController,
+         0,
+         {+1, +1, +1, +1, +1, +1, +1, +1},
+         "0",
+         "0",
+         0},
+        {"season adjust of a site: blank, first step 100",
+         InputSettingBox::SeasonAdjust,
+         zam::eNoController,
+         0,
+         {-1},
+         "---",
+         "100",
+         100},
+        {"season adjust: 150 up gives 10",
+         InputSettingBox::SeasonAdjust,
+         zam::eNoController,
+         150,
+         {+1},
+         "150",
+         "10",
+         10},
+        {"season adjust: 10 down gives 150",
+         InputSettingBox::SeasonAdjust,
+         zam::eNoController,
+         10,
+         {-1},
+         "10",
+         "150",
+         150},
+        {"season adjust: unchanged", InputSettingBox::SeasonAdjust, zam::eNoController, 0, {}, "---", "---", 0},
         {"stations Dax: 6 up 9 up 6", InputSettingBox::NumberStations, zam::eDaxController, 0, {+1, +1}, "6", "6", 6},
         {"stations Dax: 6 up 9", InputSettingBox::NumberStations, zam::eDaxController, 0, {+1}, "6", "9", 9},
         {"stations Vosk: 8 down 48", InputSettingBox::NumberStations, zam::eVoskController, 0, {-1}, "8", "48", 48},
         {"stations Vosk: 8 up 12", InputSettingBox::NumberStations, zam::eVoskController, 0, {+1}, "8", "12", 12},
         {"stations Kelvo: 12 up 3", InputSettingBox::NumberStations, zam::eKelvoController, 0, {-1, +1}, "3", "3", 3},
         {"stations Kelvo: 3 down 12", InputSettingBox::NumberStations, zam::eKelvoController, 0, {-1}, "3", "12", 12},
-        {"run time: 0 down 30", InputSettingBox::RunTime, 0, 0, {-1}, "0", "30", 30},
-        {"run time: 30 up 0", InputSettingBox::RunTime, 0, 0, {-1, +1}, "0", "0", 0},
+        {"run time: 0 down 30", InputSettingBox::RunTime, zam::eNoController, 0, {-1}, "0", "30", 30},
+        {"run time: 30 up 0", InputSettingBox::RunTime, zam::eNoController, 0, {-1, +1}, "0", "0", 0},
     };
     auto texts = dlgtest::texts(0);
     for (const auto& c : cases) {

@@ -147,13 +147,13 @@ TEST_F(CommandDialogs, rainOff_downGivesSeven_cancelGivesMinusOne_french)
 
 TEST_F(CommandDialogs, numberOfStationsAndRunTime)
 {
-    const std::tuple<int, int, const char*, int> cases[] = {
+    const std::tuple<zam::EnumControllerType, int, const char*, int> cases[] = {
         {zam::eDaxController, +1, "Select the number of stations: (6 or 9)", 9},
         {zam::eVoskController, -1, "Select the number of stations: (8-48)", 48},
         {zam::eKelvoController, -1, "Select the number of stations: (3-12)", 12},
     };
     for (const auto& [model, step, message, expected] : cases) {
-        onShow(QStringLiteral("frmInputSetting"), [step, message](QDialog& d) {
+        onShow(QStringLiteral("frmInputSetting"), [step = step, message = message](QDialog& d) {
             EXPECT_EQ(labelText(d, "lblInputMsg"), QString::fromLatin1(message));
             click(*child<QWidget>(d, "txtInputValue"), step > 0 ? "udsScrollUp" : "udsScrollDown");
             click(d, "cmdOK");

@@ -114,7 +114,7 @@ TEST_F(HomeMgrTest, treeRightClick_opensThePopupOfTheNodeKind)
     home->HomeTreeRightClick(QStringLiteral("None"));
     home->HomeTreeRightClick(QStringLiteral("TS1"));
     home->HomeTreeRightClick(QStringLiteral("TL20"));
-    EXPECT_EQ(popups, (std::vector<int>{HomeMgr::ePopupSort, HomeMgr::ePopupSystem, HomeMgr::ePopupSite}));
+    EXPECT_EQ(popups, (std::vector<int>{zamo::ePopupSort, zamo::ePopupSystem, zamo::ePopupSite}));
     EXPECT_EQ(net.system->Sites()->CurrentKey(), "SIT20");
     EXPECT_EQ(home->SelectedKey(), "TL20");
 }
@@ -134,7 +134,7 @@ TEST_F(HomeMgrTest, controllerRowRightClick_makesItCurrentAndRebuildsWhileHomeSt
     QString currentInPopup;
     onPopup = [&] { currentInPopup = net.system->Controllers()->CurrentKey(); };
     home->HomeListRightClick(QStringLiteral("LC101"));
-    EXPECT_EQ(popups.back(), HomeMgr::ePopupController);
+    EXPECT_EQ(popups.back(), zamo::ePopupController);
     EXPECT_EQ(currentInPopup, "CON101");
     EXPECT_EQ(treeBuilds, before + 1);
     // A command that switched to another screen leaves the Home tree and list as they were.
@@ -172,19 +172,19 @@ TEST_P(HomeListPressTest, rightPress)
 
 INSTANTIATE_TEST_SUITE_P(
     Zones, HomeListPressTest,
-    ::testing::Values(PressCase{"ControllerAlarmsCell", 340, "LC102", {HomeMgr::ePopupAlarm}, "LC102", "CON102"},
-                      PressCase{"ControllerVerificationCell", 500, "LC101", {HomeMgr::ePopupVerify}, "LC101", "CON100"},
+    ::testing::Values(PressCase{"ControllerAlarmsCell", 340, "LC102", {zamo::ePopupAlarm}, "LC102", "CON102"},
+                      PressCase{"ControllerVerificationCell", 500, "LC101", {zamo::ePopupVerify}, "LC101", "CON100"},
                       PressCase{"ControllerSensorsCell", 250, "LC101", {}, "LC101", "CON100"},
                       PressCase{"ControllerStatusCell", 410, "LC101", {}, "LC101", "CON100"},
-                      PressCase{"ControllerNameCell", 20, "LC101", {HomeMgr::ePopupController}, "LC101", "CON102"},
-                      PressCase{"AlarmsLeftEdgeIsNoZone", 327, "LC101", {HomeMgr::ePopupController}, "LC101", "CON102"},
+                      PressCase{"ControllerNameCell", 20, "LC101", {zamo::ePopupController}, "LC101", "CON102"},
+                      PressCase{"AlarmsLeftEdgeIsNoZone", 327, "LC101", {zamo::ePopupController}, "LC101", "CON102"},
                       PressCase{"BelowLastRowInAlarms", 340, "None", {}, "", "CON100"},
                       PressCase{"BelowLastRowInStatus", 410, "None", {}, "", "CON100"},
-                      PressCase{"BelowLastRowInVerification", 500, "None", {HomeMgr::ePopupVerify}, "", "CON100"},
+                      PressCase{"BelowLastRowInVerification", 500, "None", {zamo::ePopupVerify}, "", "CON100"},
                       PressCase{"BelowLastRowInName", 20, "None", {}, "", "CON100"},
                       // A site row has no controller of its own for the alarm items: its Alarms cell opens the
                       // site's own menu.
-                      PressCase{"SiteAlarmsCell", 340, "LL10", {HomeMgr::ePopupSite}, "LL10", "CON100"}),
+                      PressCase{"SiteAlarmsCell", 340, "LL10", {zamo::ePopupSite}, "LL10", "CON100"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HomeMgrTest, leftPressOnAnyCell_selectsTheRowOnly)
@@ -200,7 +200,7 @@ TEST_F(HomeMgrTest, zonesAreTestedOnlyUnderTheAlarmsHeader)
 {
     home->listMousePress(HomeMgr::eRightButton, 340, kLefts, QStringLiteral("Something else"), QStringLiteral("LC101"),
                          [](const QString&) {});
-    EXPECT_EQ(popups, (std::vector<int>{HomeMgr::ePopupController}));
+    EXPECT_EQ(popups, (std::vector<int>{zamo::ePopupController}));
 }
 
 TEST_F(HomeMgrTest, columnClick_sortsTheShownList)
@@ -291,16 +291,16 @@ TEST_F(HomeMgrTest, hover_preparesTheSelectedItemsTipOnceAndHidesElsewhere)
 TEST_F(HomeMgrTest, stateRecord_viewFiltersAndKey_restored)
 {
     home->HomeTreeNodeClick(QStringLiteral("TL20"));
-    home->setListViewMode(2);
+    home->setListViewMode(zamo::ListView::List);
     home->setFilter(HomeMgr::eFilterAlarms, false);
     const zamo::HomeState saved = home->saveState();
-    EXPECT_EQ(saved, (zamo::HomeState{2, {true, true, false, true, true}, QStringLiteral("TL20")}));
+    EXPECT_EQ(saved, (zamo::HomeState{zamo::ListView::List, {true, true, false, true, true}, QStringLiteral("TL20")}));
     home->HomeTreeNodeClick(QStringLiteral("TS1"));
     home->setFilter(HomeMgr::eFilterAlarms, true);
     home->restoreState(saved);
     EXPECT_EQ(home->SelectedKey(), "TL20");
     EXPECT_FALSE(home->filter(HomeMgr::eFilterAlarms));
-    EXPECT_EQ(home->ListViewMode(), 2);
+    EXPECT_EQ(home->ListViewMode(), zamo::ListView::List);
 }
 
 TEST_F(HomeMgrTest, filterCommand_rebuildsButShowsTheSameEntries)
@@ -311,9 +311,9 @@ TEST_F(HomeMgrTest, filterCommand_rebuildsButShowsTheSameEntries)
     home->setFilter(HomeMgr::eFilterControllers, false);
     EXPECT_EQ(treeBuilds, trees + 1);
     EXPECT_EQ(listKeys(), before);
-    EXPECT_FALSE(home->setListViewMode(3));
-    EXPECT_TRUE(home->setListViewMode(0));
-    EXPECT_FALSE(home->setListViewMode(0));
+    EXPECT_FALSE(home->setListViewMode(zamo::ListView::Report));
+    EXPECT_TRUE(home->setListViewMode(zamo::ListView::LargeIcons));
+    EXPECT_FALSE(home->setListViewMode(zamo::ListView::LargeIcons));
 }
 
 } // namespace

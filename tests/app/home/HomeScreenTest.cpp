@@ -294,7 +294,7 @@ TEST(HomeScreenTest, backStackRecord_restoresTheSelectedSite)
     w.tree()->setCurrentItem(w.home->treeItem(QStringLiteral("TL20")));
     w.window->screens().HideSBActiveScreen();
     EXPECT_EQ(std::any_cast<zamo::HomeState>(w.window->screens().stackInfo(1)),
-              (zamo::HomeState{3, {true, true, true, true, true}, QStringLiteral("TL20")}));
+              (zamo::HomeState{zamo::ListView::Report, {true, true, true, true, true}, QStringLiteral("TL20")}));
     w.window->screens().GoSBBack();
     EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eHomeScreen);
     EXPECT_EQ(w.home->locationLabel()->text(), "South (02)");
@@ -344,12 +344,12 @@ TEST(HomeScreenTest, viewCommands_largeIconsAndList_filtersKeepEveryRow)
     HomeWindow w;
     auto& ops = w.window->operations();
     ops.run(zamo::op::ClickIconsHomeToolbar);
-    EXPECT_EQ(w.home->mgr().ListViewMode(), 0);
+    EXPECT_EQ(w.home->mgr().ListViewMode(), zamo::ListView::LargeIcons);
     EXPECT_TRUE(w.list()->isHeaderHidden());
     EXPECT_TRUE(w.list()->isColumnHidden(1));
     EXPECT_EQ(w.list()->iconSize(), QSize(32, 32));
     ops.run(zamo::op::ClickListHomeToolbar);
-    EXPECT_EQ(w.home->mgr().ListViewMode(), 2);
+    EXPECT_EQ(w.home->mgr().ListViewMode(), zamo::ListView::List);
     EXPECT_EQ(w.list()->iconSize(), QSize(16, 16));
     ops.run(zamo::op::ClickAlarmsHomeToolbar);
     EXPECT_FALSE(w.home->mgr().filter(HomeMgr::eFilterAlarms)); // no pressed "Alarms" button on Home

@@ -230,8 +230,10 @@ TEST(clsHubFrames, hubInitialisation_isTheExactFrame)
 TEST(clsHubFrames, alarmRequests_endWithThePrintedCrcs)
 {
     MemoryRig rig({}, false);
-    EXPECT_EQ(rig.hub->alarmRequestFrame(1), bytes({1, 1, 0xFE, 0xAC, 0x66, 3, 0xFE, 1, 0x10, 0xCD, 0xFD}));
-    EXPECT_EQ(rig.hub->alarmRequestFrame(2), bytes({1, 1, 0xFE, 0xFF, 0xFF, 3, 0xFE, 1, 0x10, 0xFD, 0x7F}));
+    EXPECT_EQ(rig.hub->alarmRequestFrame(zamo::AlarmSource::ThisHub),
+              bytes({1, 1, 0xFE, 0xAC, 0x66, 3, 0xFE, 1, 0x10, 0xCD, 0xFD}));
+    EXPECT_EQ(rig.hub->alarmRequestFrame(zamo::AlarmSource::AnyHub),
+              bytes({1, 1, 0xFE, 0xFF, 0xFF, 3, 0xFE, 1, 0x10, 0xFD, 0x7F}));
 }
 
 TEST(clsHubFrames, defaultAddress_isFF33)

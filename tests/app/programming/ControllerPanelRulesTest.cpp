@@ -53,6 +53,7 @@ struct FakeControllerView : ControllerView {
     StationDetailsFill details;
     double controllerFlow = -1, stationFlow = -1;
     int modelShown = -2;
+    zam::EnumControllerType modelSelected = zam::eNoController;
     QString stationName;
     bool masterValve = false;
 
@@ -67,7 +68,7 @@ struct FakeControllerView : ControllerView {
         controllerFlow = flow;
         mgr->EditControllerFlow(flow);
     }
-    void selectModel(int index) override { modelShown = index; }
+    void selectModel(zam::EnumControllerType model) override { modelSelected = model; }
     void showStationList(const StationListFill& f) override { list = f; }
     void selectStationRow(int row) override { selectedRow = row; }
     int selectedRow = -2;
@@ -290,36 +291,36 @@ TEST(ControllerPanel, modelChange_voskOf16ToKelvoOf6_andEveryWayOut)
     p.clearMarks();
 
     // The same model: nothing asked.
-    p.mgr->ChangeControllerModel(1);
+    p.mgr->ChangeControllerModel(zam::eVoskController);
     EXPECT_EQ(p.modelChanges, 0);
 
     // No to the question: the list shows Vosk again.
-    p.view.modelShown = 2;
+    p.view.modelSelected = zam::eKelvoController;
     p.boxes.expectBox(BoxKind::Standard, 793, MessageBoxes::No);
-    p.mgr->ChangeControllerModel(2);
-    EXPECT_EQ(p.view.modelShown, 1);
+    p.mgr->ChangeControllerModel(zam::eKelvoController);
+    EXPECT_EQ(p.view.modelSelected, zam::eVoskController);
     EXPECT_EQ(c->ControllerType(), zam::eVoskController);
     EXPECT_EQ(c->Stations()->count(), 16);
 
     // Yes, then the count box cancelled: the same.
-    p.view.modelShown = 2;
+    p.view.modelSelected = zam::eKelvoController;
     p.boxes.expectBox(BoxKind::Standard, 793, MessageBoxes::Yes);
-    p.mgr->ChangeControllerModel(2);
-    EXPECT_EQ(p.view.modelShown, 1);
+    p.mgr->ChangeControllerModel(zam::eKelvoController);
+    EXPECT_EQ(p.view.modelSelected, zam::eVoskController);
     EXPECT_EQ(c->Stations()->count(), 16);
     EXPECT_FALSE(p.saved());
 
     // A normal user is refused before the question.
     p.userLevel = zamo::Privilege::User;
     p.boxes.expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
-    p.mgr->ChangeControllerModel(2);
+    p.mgr->ChangeControllerModel(zam::eKelvoController);
     EXPECT_EQ(c->ControllerType(), zam::eVoskController);
     p.userLevel = zamo::Privilege::Administrator;
 
     // Yes and 6 stations.
     p.stationCounts = {6};
     p.boxes.expectBox(BoxKind::Standard, 793, MessageBoxes::Yes);
-    p.mgr->ChangeControllerModel(2);
+    p.mgr->ChangeControllerModel(zam::eKelvoController);
     EXPECT_EQ(p.modelChanges, 1);
     EXPECT_EQ(c->ControllerType(), zam::eKelvoController);
     EXPECT_EQ(c->Programs()->count(), 3);

@@ -61,7 +61,7 @@ TEST(ControllerPanelScreen, eachModel_showsItsFrames_andScreenshots)
         const struct {
             qint32 id;
             const char* shot;
-            int model;
+            int modelRow;
             int stations;
             bool voskBox;
             bool masterValve;
@@ -76,7 +76,7 @@ TEST(ControllerPanelScreen, eachModel_showsItsFrames_andScreenshots)
             EXPECT_TRUE(child(page, "fraHardwareControllerConfiguration")->isVisible());
             EXPECT_TRUE(child(page, "fraHardwareStationInfo")->isVisible());
             EXPECT_EQ(child<QLineEdit>(page, "txtDeviceContName")->text(), w.net.con(c.id)->ControllerName());
-            EXPECT_EQ(child<QComboBox>(page, "cmbControllerType")->currentIndex(), c.model);
+            EXPECT_EQ(child<QComboBox>(page, "cmbControllerType")->currentIndex(), c.modelRow);
             EXPECT_EQ(child(page, "chkControllerVoskVersion")->isVisible(), c.voskBox);
             EXPECT_EQ(child<QListWidget>(page, "lstStationList")->count(), c.stations);
             EXPECT_EQ(child(page, "chkStationMasterValve")->isEnabled(), c.masterValve);

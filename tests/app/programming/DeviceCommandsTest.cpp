@@ -31,7 +31,7 @@ struct Commands {
     // The boxes' next answers, and what they were asked.
     int deviceChoice = DeviceMgr::kCancelled;
     int stationCount = 0;
-    std::pair<int, int> controller{0, 0};
+    std::pair<zam::EnumControllerType, int> controller{zam::eNoController, 0};
     QStringList asked;
     QString shown;
     std::unique_ptr<DeviceMgr> mgr;
@@ -53,11 +53,11 @@ struct Commands {
             asked << QStringLiteral("delete(%1)").arg(rows);
             return deviceChoice;
         };
-        s.addStationsBox = [this](int model, int count) {
+        s.addStationsBox = [this](zam::EnumControllerType model, int count) {
             asked << QStringLiteral("addStations(%1,%2)").arg(model).arg(count);
             return stationCount;
         };
-        s.removeStationsBox = [this](int model, int count) {
+        s.removeStationsBox = [this](zam::EnumControllerType model, int count) {
             asked << QStringLiteral("removeStations(%1,%2)").arg(model).arg(count);
             return stationCount;
         };

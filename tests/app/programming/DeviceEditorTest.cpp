@@ -64,7 +64,8 @@ struct Editing {
     }
     zam::cSystem& sys() { return *net.system; }
     // Every station numbered 1..n by position, named as made here, with one run time per program.
-    void expectProgramming(const zam::cController& c, int model, qint32 stations, const QString& firstName)
+    void expectProgramming(const zam::cController& c, zam::EnumControllerType model, qint32 stations,
+                           const QString& firstName)
     {
         const zam::ModelShape& shape = zam::modelShapeOf(model);
         EXPECT_EQ(c.ControllerType(), model);
@@ -170,7 +171,7 @@ TEST(DeviceEditor, theNamesAndNumbersForetold_areThoseTheStepsGive)
         EXPECT_EQ(e.sys().Sites()->byID(site.id)->SiteName(), name);
         EXPECT_EQ(site.anotherHardwire, hardwired);
 
-        for (const int model : {zam::eDaxController, zam::eVoskController, zam::eKelvoController}) {
+        for (const zam::EnumControllerType model : {zam::eDaxController, zam::eVoskController, zam::eKelvoController}) {
             SCOPED_TRACE(model);
             const qint32 fewest = zam::modelShapeOf(model).fewestStations;
             const DeviceChange added = e.editor.AddController(site.id, model, fewest);
@@ -195,7 +196,7 @@ TEST(DeviceEditor, theNamesAndNumbersForetold_areThoseTheStepsGive)
 TEST(DeviceEditor, addController_perModel_programmingCountersAndCurrentKeys)
 {
     const struct {
-        int model;
+        zam::EnumControllerType model;
         qint32 stations;
         bool newVosk;
     } cases[] = {
@@ -229,7 +230,7 @@ TEST(DeviceEditor, addController_perModel_programmingCountersAndCurrentKeys)
 
 TEST(DeviceEditor, activateSiteInterface_perModel_turnsNumberOneIntoAController)
 {
-    for (const int model : {zam::eDaxController, zam::eVoskController, zam::eKelvoController}) {
+    for (const zam::EnumControllerType model : {zam::eDaxController, zam::eVoskController, zam::eKelvoController}) {
         SCOPED_TRACE(model);
         Editing e;
         const zam::ModelShape& shape = zam::modelShapeOf(model);
@@ -287,7 +288,7 @@ TEST(DeviceEditor, controllerLimits_100PerSite_andNumbersAbove100_areRefused)
 TEST(DeviceEditor, addStations_table_offersNumbersAndRefusals)
 {
     const struct {
-        int model;
+        zam::EnumControllerType model;
         qint32 held, add;
         bool done;
         int refusal;
@@ -389,7 +390,7 @@ TEST(DeviceEditor, deleteStations_removesByNumber_notByPosition)
     EXPECT_EQ(e.editor.DeleteStations(901, 3).refusalText, 1021);
 
     const struct {
-        int model;
+        zam::EnumControllerType model;
         qint32 held, remove;
         bool done;
     } cases[] = {

@@ -157,7 +157,7 @@ TEST(ProgrammingScreen, routes_commandsPopupsAndBack_endOnTheirDeviceAndTab)
     toolbarButton(*w.window, "Back")->trigger();
     EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eProgramScreen);
     EXPECT_EQ(shown(w), (Shown{{203, zamo::Level::Controller}, "C203", "YC[H]", kHardware}));
-    EXPECT_EQ(w.screen->SummaryEditKind(), 4);
+    EXPECT_EQ(w.screen->SummaryEditKind(), zamo::SummaryEdit::None);
 }
 
 TEST(ProgrammingScreen, keyboard_arrowsInTheTreeClickNodes_tabStripArrowsSwitchPanels)

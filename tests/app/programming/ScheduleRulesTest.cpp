@@ -121,7 +121,8 @@ int startCol(int program) { return startColumnIndex(program); }
 TEST(ScheduleLayout, perModel_gridsGreysTilesAndLabels)
 {
     struct Case {
-        int model, stations;
+        zam::EnumControllerType model;
+        int stations;
         int runHeight, runWidth, startRows;
         std::vector<int> grey;
         bool units, totalsD, minutes, tileDOff;
@@ -170,7 +171,7 @@ TEST(ScheduleLayout, perModel_gridsGreysTilesAndLabels)
 
 TEST(ScheduleLayout, minutesNote_headsTheCycleAndSoakColumns_apartFromTheStationDelay)
 {
-    for (const int model : {zam::eDaxController, zam::eVoskController, zam::eKelvoController}) {
+    for (const zam::EnumControllerType model : {zam::eDaxController, zam::eVoskController, zam::eKelvoController}) {
         SCOPED_TRACE(model);
         const ScheduleLayout l = scheduleLayoutOf(model, 12);
         // One cell as wide as the two headings, on them (their borders overlap by one pixel).
@@ -193,7 +194,12 @@ TEST(ScheduleFormats, durationsRoundingAndValveDelay)
     EXPECT_EQ(hoursMinutes(1500), QStringLiteral("25:00"));
     for (auto [seconds, text] : std::vector<std::pair<int, const char*>>{{89, "0:01"}, {90, "0:02"}, {150, "0:02"}, {0, "0:00"}})
         EXPECT_EQ(hoursMinutes(minutesOfSeconds(seconds)), QLatin1String(text)) << seconds;
-    struct D { int model, seconds; const char* text; int unit; };
+    struct D {
+        zam::EnumControllerType model;
+        int seconds;
+        const char* text;
+        int unit;
+    };
     const D delays[] = {{zam::eVoskController, 599, "9:59", 940}, {zam::eVoskController, 600, "0:10", 939},
                         {zam::eKelvoController, 59, "0:59", 940}, {zam::eKelvoController, 60, "0:01", 939},
                         {zam::eKelvoController, 3599, "0:59", 939}, {zam::eVoskController, 36000, "10:00", 939},
@@ -238,7 +244,7 @@ TEST(ScheduleFill, totalsBoxesAndStationColumns)
     // Dax: boxes empty and off, master valve, cycle and soak empty and grey.
     t.mgr->ShowSchedule(kDax);
     EXPECT_FALSE(t.c().boxesEnabled);
-    EXPECT_TRUE(t.c().seasonText.isEmpty());
+    EXPECT_FALSE(t.c().seasonAdjust.has_value());
     EXPECT_EQ(t.c().seasonShade, Shade::White);
     EXPECT_EQ(t.c().runGrid.at(0, kValveCol), (ScheduleCell{QString(), Shade::Grey}));
     EXPECT_EQ(t.c().tiles[3].header, QStringLiteral("D"));
@@ -371,33 +377,39 @@ TEST(ScheduleSort, aTextThatIsNoTimeLeavesItsProgramAndIsReported)
 TEST(ScheduleEditors, whichEditorEachCellGetsPerModel)
 {
     Tab t;
-    struct Case { qint32 id; WhichGrid grid; int row, col; EditorKind kind; int mode; };
+    struct Case {
+        qint32 id;
+        WhichGrid grid;
+        int row, col;
+        EditorKind kind;
+        zam::EnumControllerType model;
+    };
     const Case cases[] = {
-        {kDax, WhichGrid::Run, 0, kDCol, EditorKind::None, 0},
-        {kDax, WhichGrid::Run, 0, kValveCol, EditorKind::None, 0},
-        {kDax, WhichGrid::Run, 0, kCycleCol, EditorKind::None, 0},
-        {kDax, WhichGrid::Run, 0, kACol, EditorKind::RunTime, 0},
-        {kDax, WhichGrid::Start, 0, startCol(4), EditorKind::None, 0},
-        {kDax, WhichGrid::Start, 3, startCol(1), EditorKind::StartTime, 0},
-        {kKelvo, WhichGrid::Run, 2, kValveCol, EditorKind::MasterValve, 3},
-        {kKelvo, WhichGrid::Run, 2, kCycleCol, EditorKind::None, 0},
-        {kKelvo, WhichGrid::Run, 2, kDCol, EditorKind::None, 0},
-        {kKelvo, WhichGrid::Run, 2, kBCol, EditorKind::RunTime, 3},
-        {kVosk, WhichGrid::Run, 1, kDCol, EditorKind::RunTime, 2},
-        {kVosk, WhichGrid::Run, 1, kCCol, EditorKind::RunTime, 1},
-        {kVosk, WhichGrid::Run, 1, kStationCol, EditorKind::StationName, 1},
-        {kVosk, WhichGrid::Run, 1, kSoakCol, EditorKind::CycleSoak, 1},
-        {kVosk, WhichGrid::Start, 1, startCol(1), EditorKind::None, 0},
-        {kVosk, WhichGrid::Start, 2, startCol(2), EditorKind::None, 0},
-        {kVosk, WhichGrid::Start, 21, startCol(4), EditorKind::StartTime, 0},
-        {kVosk, WhichGrid::Start, 0, startCol(0), EditorKind::None, 0},
+        {kDax, WhichGrid::Run, 0, kDCol, EditorKind::None, zam::eNoController},
+        {kDax, WhichGrid::Run, 0, kValveCol, EditorKind::None, zam::eNoController},
+        {kDax, WhichGrid::Run, 0, kCycleCol, EditorKind::None, zam::eNoController},
+        {kDax, WhichGrid::Run, 0, kACol, EditorKind::RunTime, zam::eDaxController},
+        {kDax, WhichGrid::Start, 0, startCol(4), EditorKind::None, zam::eNoController},
+        {kDax, WhichGrid::Start, 3, startCol(1), EditorKind::StartTime, zam::eDaxController},
+        {kKelvo, WhichGrid::Run, 2, kValveCol, EditorKind::MasterValve, zam::eKelvoController},
+        {kKelvo, WhichGrid::Run, 2, kCycleCol, EditorKind::None, zam::eNoController},
+        {kKelvo, WhichGrid::Run, 2, kDCol, EditorKind::None, zam::eNoController},
+        {kKelvo, WhichGrid::Run, 2, kBCol, EditorKind::RunTime, zam::eKelvoController},
+        {kVosk, WhichGrid::Run, 1, kDCol, EditorKind::RunTime, zam::eVoskController},
+        {kVosk, WhichGrid::Run, 1, kCCol, EditorKind::RunTime, zam::eVoskController},
+        {kVosk, WhichGrid::Run, 1, kStationCol, EditorKind::StationName, zam::eVoskController},
+        {kVosk, WhichGrid::Run, 1, kSoakCol, EditorKind::CycleSoak, zam::eVoskController},
+        {kVosk, WhichGrid::Start, 1, startCol(1), EditorKind::None, zam::eNoController},
+        {kVosk, WhichGrid::Start, 2, startCol(2), EditorKind::None, zam::eNoController},
+        {kVosk, WhichGrid::Start, 21, startCol(4), EditorKind::StartTime, zam::eVoskController},
+        {kVosk, WhichGrid::Start, 0, startCol(0), EditorKind::None, zam::eNoController},
     };
     for (const Case& k : cases) {
         t.mgr->ShowSchedule(k.id);
         const EditorChoice e = t.mgr->editorAt(k.grid, k.row, k.col);
         EXPECT_EQ(e.kind, k.kind) << k.id << " " << k.row << "," << k.col;
-        if (k.kind != EditorKind::None && k.kind != EditorKind::StartTime) {
-            EXPECT_EQ(e.runTimeMode, k.mode);
+        if (k.kind != EditorKind::None) {
+            EXPECT_EQ(e.model, k.model);
         }
     }
     // A normal user opens nothing.
@@ -440,12 +452,18 @@ TEST(ScheduleEditors, runTimeTyped_storedAsTypedAtTheSeason_andMarked)
 {
     struct Case { qint32 id; int season; int col; const char* typed; qint32 stored; const char* cell; };
     const Case cases[] = {
-        {kVosk, 100, kDCol, "12:00", 720, "12:00"}, {kVosk, 100, kBCol, "2:00", 120, "2:00"},
-        {kVosk, 100, kACol, "45", 45, "0:45"},      {kVosk, 100, kACol, "1:05", 65, "1:05"},
-        {kDax, 100, kACol, "99", 99, "1:39"},       {kDax, 100, kACol, "1:30", 90, "1:30"},
-        {kDax, 100, kACol, "0:10", 10, "0:10"},     {kKelvo, 100, kCCol, "6:00", 360, "6:00"},
-        {kVosk, 50, kACol, "0:45", 90, "0:45"},     {kVosk, 70, kACol, "1:40", 143, "1:40"},
+        {kVosk, 100, kDCol, "12:00", 720, "12:00"},
+        {kVosk, 100, kBCol, "2:00", 120, "2:00"},
+        {kVosk, 100, kACol, "45", 45, "0:45"},
+        {kVosk, 100, kACol, "1:05", 65, "1:05"},
+        {kDax, 100, kACol, "99", 99, "1:39"},
+        {kDax, 100, kACol, "1:30", 90, "1:30"},
+        {kDax, 100, kACol, "0:10", 10, "0:10"},
+        {kKelvo, 100, kCCol, "6:00", 360, "6:00"},
+        {kVosk, 50, kACol, "0:45", 90, "0:45"},
+        {kVosk, 70, kACol, "1:40", 143, "1:40"},
         {kVosk, 100, kACol, " ", 0, "0:00"},
+        {kDax, 70, kACol, "0:15", 15, "0:15"}, // a Dax has no season adjust, whatever it holds
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.typed);
@@ -649,7 +667,11 @@ TEST(ScheduleSteppers, seasonValveDelayCycleAndSnapping)
     EXPECT_EQ(steppedSeasonAdjust(145, +1), 10);
     EXPECT_EQ(steppedSeasonAdjust(15, -1), 150);
     EXPECT_EQ(steppedSeasonAdjust(95, +1), 105);
-    struct V { int model; bool newVosk; int from, d, to; };
+    struct V {
+        zam::EnumControllerType model;
+        bool newVosk;
+        int from, d, to;
+    };
     const V steps[] = {
         {zam::eVoskController, true, 595, +1, 600},   {zam::eVoskController, true, 600, +1, 900},
         {zam::eVoskController, true, 600, -1, 595},   {zam::eVoskController, true, 0, -1, 36000},

@@ -181,7 +181,7 @@ TEST(ScheduleTab, editorsLieOverTheirCell_andWhatIsTypedIsCommittedWhenTheEditor
     t.click(run, 2, kACol);
     ASSERT_EQ(t.panel->openEditor(), EditorKind::RunTime);
     EXPECT_EQ(t.editorRect(t.panel->runTimeEntry()), t.cellRect(run, 2, kACol));
-    EXPECT_EQ(t.panel->runTimeEntry()->controllertype(), 1);
+    EXPECT_EQ(t.panel->runTimeEntry()->controllertype(), zam::eVoskController);
     t.panel->runTimeEntry()->selectAll();
     t.type(t.panel->runTimeEntry(), QStringLiteral("0:45"));
     // Nothing is stored while typing.
@@ -383,7 +383,7 @@ TEST(ScheduleTab, keys_enterTabArrowsAndTheBoxes)
     run->setCurrentCell(1, kBCol);
     key(run, Qt::Key_Return);
     ASSERT_EQ(t.panel->openEditor(), EditorKind::RunTime);
-    EXPECT_EQ(t.panel->runTimeEntry()->controllertype(), 3);
+    EXPECT_EQ(t.panel->runTimeEntry()->controllertype(), zam::eKelvoController);
     // Tab: the next editable cell, skipping program D (grey on a Kelvo): the master valve.
     key(t.panel->runTimeEntry(), Qt::Key_Tab);
     EXPECT_EQ(t.panel->openEditor(), EditorKind::RunTime);

@@ -6,6 +6,7 @@
 
 #include "ProgramWindow.h"
 #include "WidgetFinders.h"
+#include "core/ControllerModels.h"
 
 #include "mainwindow/MenuMgr.h"
 #include "programming/wizard/frmWizard.h"
@@ -82,7 +83,7 @@ struct SiteSpec {
     std::vector<ControllerSpec> controllers;
 };
 
-SiteSpec answersFor(int model)
+SiteSpec answersFor(zam::EnumControllerType model)
 {
     SiteSpec s;
     ControllerSpec first;
@@ -117,7 +118,7 @@ void step(zamo::ocxInputDevice* box, int steps)
     for (int i = 0; i < std::abs(steps); ++i) steps > 0 ? emit box->UpClick() : emit box->DownClick();
 }
 
-void answerPage(frmWizard& d, const SiteSpec& spec, int model)
+void answerPage(frmWizard& d, const SiteSpec& spec, zam::EnumControllerType model)
 {
     const WizardFlow& f = d.flow();
     const WizardFlow::Position at = f.position();
@@ -152,8 +153,8 @@ void answerPage(frmWizard& d, const SiteSpec& spec, int model)
         break;
     case WizardFlow::kControllerType: {
         auto* models = child<QComboBox>(&d, "cmbContType");
-        models->setCurrentIndex(model - 1);
-        emit models->activated(model - 1);
+        models->setCurrentIndex(zamo::modelListIndex(model));
+        emit models->activated(zamo::modelListIndex(model));
         step(child<zamo::ocxInputDevice>(&d, "txtContNumberOfStations"), c->countSteps);
         break;
     }
@@ -195,7 +196,7 @@ void answerPage(frmWizard& d, const SiteSpec& spec, int model)
 }
 
 // From the Tools menu of the Programming screen; the wizard's pages answered one by one, then Create.
-void createByWizard(ProgramWindow& w, const SiteSpec& spec, int model, QStringList& pages)
+void createByWizard(ProgramWindow& w, const SiteSpec& spec, zam::EnumControllerType model, QStringList& pages)
 {
     w.drivers[QStringLiteral("frmWizard")] = [&](QDialog& dialog) {
         auto& d = static_cast<frmWizard&>(dialog);
@@ -232,12 +233,12 @@ std::function<void(QDialog&)> chooseDevice(int row)
     };
 }
 
-std::function<void(QDialog&)> newController(int model, int countSteps)
+std::function<void(QDialog&)> newController(zam::EnumControllerType model, int countSteps)
 {
     return [=](QDialog& d) {
         auto* models = child<QComboBox>(&d, "cmbControllerType");
-        models->setCurrentIndex(model - 1);
-        emit models->activated(model - 1);
+        models->setCurrentIndex(zamo::modelListIndex(model));
+        emit models->activated(zamo::modelListIndex(model));
         step(child<zamo::ocxInputDevice>(&d, "txtNumberOfStations"), countSteps);
         child<QPushButton>(&d, "cmdOK")->click();
     };
@@ -248,7 +249,7 @@ void repeat(int steps, const std::function<void(int)>& f)
     for (int i = 0; i < std::abs(steps); ++i) f(steps > 0 ? +1 : -1);
 }
 
-void panelsForController(ProgramWindow& w, const ControllerSpec& c, int model, qint32 id)
+void panelsForController(ProgramWindow& w, const ControllerSpec& c, zam::EnumControllerType model, qint32 id)
 {
     HardwareMgr& hw = w.screen->hardware();
     ControllerMgr& ct = w.screen->controller();
@@ -289,7 +290,7 @@ void panelsForController(ProgramWindow& w, const ControllerSpec& c, int model, q
     }
 }
 
-void createByAddAndPanels(ProgramWindow& w, const SiteSpec& spec, int model)
+void createByAddAndPanels(ProgramWindow& w, const SiteSpec& spec, zam::EnumControllerType model)
 {
     // The site, from the system's Hardware tab.
     w.go(zamo::Level::System, 1);
@@ -375,7 +376,7 @@ void sameCounters(ProgramWindow& w)
 TEST(WizardCreate, eachModel_makesTheSiteTheAddCommandsAndPanelsMake_savedDatabasesEqual)
 {
     const struct {
-        int model;
+        zam::EnumControllerType model;
         const char* pages;
     } cases[] = {
         // Sensor 1 the flow sensor (4, 5, 6), sensor 2 rain (4, 6), sensor 3 not used (4); then the

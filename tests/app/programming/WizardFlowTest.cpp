@@ -74,8 +74,8 @@ struct Walk {
 
 // The answers of a walk: `controllers` controllers of the model, the site interface the first of them
 // or not, their stations individually or all alike.
-std::function<void(WizardInputs&, const WizardFlow&)> answers(int controllers, int model, bool interface,
-                                                              bool individual)
+std::function<void(WizardInputs&, const WizardFlow&)> answers(int controllers, zam::EnumControllerType model,
+                                                              bool interface, bool individual)
 {
     return [=](WizardInputs& in, const WizardFlow& f) {
         in.choice = 0;
@@ -106,7 +106,8 @@ TEST(WizardFlow, thePagesOfEachModel_table)
 {
     const struct {
         const char* what;
-        int controllers, model;
+        int controllers;
+        zam::EnumControllerType model;
         bool interface, individual;
         const char* pages;
     } cases[] = {
@@ -316,7 +317,7 @@ TEST(WizardFlow, controllers_takeTheAddCommandsNumbersAndNames)
 
 TEST(WizardFlow, stationCounts_stepThroughTheAddBoxsCountsOfEachModel)
 {
-    for (const int model : {zam::eDaxController, zam::eVoskController, zam::eKelvoController}) {
+    for (const zam::EnumControllerType model : {zam::eDaxController, zam::eVoskController, zam::eKelvoController}) {
         SCOPED_TRACE(model);
         Walk w;
         w.in.count = "1";

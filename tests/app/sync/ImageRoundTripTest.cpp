@@ -13,7 +13,7 @@
 
 #include "PtySiteInterface.h"
 
-#include "zamplatform/Numeric.h"
+#include "zamcore/SeasonAdjust.h"
 #include "zamplatform/Regional.h"
 #include "zamplatform/SettingsStore.h"
 
@@ -49,7 +49,7 @@ int modelStartMinutes(const zam::cStartTime& st)
 
 int adjusted(const zam::cController& c, const zam::cRunTime& rt)
 {
-    return int(zam::roundHalfEven(rt.RunTime() * (c.SeasonAdjust() / 100.0)));
+    return int(zam::SentRunMinutes(rt.RunTime(), c.SeasonAdjust()));
 }
 
 struct ClockAt {

@@ -90,7 +90,7 @@ public:
     }
     int InputSeasonAdjust(const QString& name, int) override { return next(name); }
     int InputRainOffDays(const QString& name) override { return next(name); }
-    int InputRunTime(int) override { return next(QStringLiteral("run time")); }
+    int InputRunTime(zam::EnumControllerType) override { return next(QStringLiteral("run time")); }
     bool ShowSyncStatus(zamo::DeviceRef device) override
     {
         ++statusJobs;

@@ -92,7 +92,7 @@ public:
     int ShowStationSelect(const QString&, int) override { return -1; }
     int InputSeasonAdjust(const QString&, int) override { return -1; }
     int InputRainOffDays(const QString&) override { return -1; }
-    int InputRunTime(int) override { return -1; }
+    int InputRunTime(zam::EnumControllerType) override { return -1; }
     bool ShowSyncStatus(zamo::DeviceRef) override { return false; }
     int ShowAutoSyncMessage() override { return 0; }
     void setSyncTimerEnabled(bool) override {}

@@ -115,7 +115,7 @@ struct ChartTest : ::testing::Test {
         seams.showNoEvents = [this](bool on) { noEvents.push_back(on); };
         return ChartBuilder(chart, *net.system, withList ? &rows : nullptr, verificationDay, seams);
     }
-    void build(int kind, std::optional<qint32> site = 10, std::optional<qint32> controller = 101)
+    void build(ReportKind kind, std::optional<qint32> site = 10, std::optional<qint32> controller = 101)
     {
         builder().BuildReport({kind, site, controller});
     }

@@ -119,7 +119,7 @@ TEST_F(VerResultsPresenterTest, reportKinds_filterTheGridToTheirEntityOnUpdate_o
     struct Step {
         const char* what;
         std::function<void()> act;
-        int kind;
+        ReportKind kind;
         std::vector<qint64> shown;
         bool siteOn, controllerOn;
         size_t draws;
