@@ -222,6 +222,7 @@ void frmDisplayList::showEvent(QShowEvent* event)
     refill();
     m_activating = true;
     m_cmdOK->setText(m_services.T(104));
+    m_cmdPrint->setText(m_services.T(193));
     if (m_preview) m_cmdPreview->setText(m_services.T(1071));
     m_cmdOK->setDefault(true);
     m_cmdOK->setFocus();

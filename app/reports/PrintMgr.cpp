@@ -250,7 +250,7 @@ std::optional<PrintTarget> chooseTarget(AppServices& app, const QString& documen
                                                              "%1 already exists.\nDo you want to replace it?")
                                      .arg(QFileInfo(chosen).fileName()),
                                  MessageBoxes::YesNo, MessageBoxes::Exclamation,
-                                 QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"))
+                                 app.T(1306))
                    == MessageBoxes::Yes;
         if (replace) {
             const PrintTarget file = PrintTarget::pdfFile(chosen, target.layout());

@@ -86,7 +86,8 @@ void ScheduleMgr::ShowSchedule(qint32 controllerID)
     static const std::pair<QString ScheduleContent::*, int> kCaptions[] = {
         {&ScheduleContent::nameLine, 640},          {&ScheduleContent::modelLine, 129},
         {&ScheduleContent::stationsLine, 128},      {&ScheduleContent::offText, 314},
-        {&ScheduleContent::onText, 315},            {&ScheduleContent::totalCaption, 774},
+        {&ScheduleContent::onText, 315},            {&ScheduleContent::emptyStartText, 1300},
+        {&ScheduleContent::totalCaption, 774},
         {&ScheduleContent::effectiveCaption, 775},  {&ScheduleContent::stationHeading, 523},
         {&ScheduleContent::runTimeHeading, 524},    {&ScheduleContent::masterValveHeading, 943},
         {&ScheduleContent::cycleHeading, 941},      {&ScheduleContent::soakHeading, 942},

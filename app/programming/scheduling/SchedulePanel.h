@@ -72,7 +72,8 @@ protected:
 private:
     void build();
     void place();
-    void fillGrid(QTableWidget* table, const ScheduleGrid& grid, const std::vector<int>& widths, bool leftFirst);
+    void fillGrid(QTableWidget* table, const ScheduleGrid& grid, const std::vector<int>& widths, bool leftFirst,
+                  const QString& emptyStart = {});
     void placeOver(QWidget* editor, WhichGrid grid, int row, int col, bool keepHeight = false);
     bool editorKey(QWidget* editor, QKeyEvent* key);
     void moveToNextCell(bool forward);
@@ -90,7 +91,9 @@ private:
     QLabel *m_name, *m_model, *m_stations;
     QLabel *m_pgm, *m_schType, *m_nextDate, *m_stUsed;
     QLabel *m_seasonCaption, *m_percent, *m_delayCaption, *m_delayUnit;
-    QLabel *m_separator, *m_stationHeading, *m_runHeading, *m_mvHeading, *m_cycleHeading, *m_soakHeading, *m_minutes;
+    // The bar over the start-time grid: it carries its caption but draws no text.
+    QFrame* m_separator;
+    QLabel *m_stationHeading, *m_runHeading, *m_mvHeading, *m_cycleHeading, *m_soakHeading, *m_minutes;
     QLabel *m_totalCaption, *m_effectiveCaption;
     std::array<QLabel*, 4> m_perStart{}, m_programTotal{};
     std::array<ocxScheduleSummary*, 4> m_tiles{};

@@ -61,7 +61,9 @@ StartTimeEntry::StartTimeEntry(QWidget* parent) : QLineEdit(parent)
     setMaxLength(8);
     connect(this, &QLineEdit::textEdited, this, [this](const QString& typed) {
         zam::DateTime t;
-        if (typed.trimmed().compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0 || typed.trimmed().isEmpty())
+        const QString word = typed.trimmed();
+        if (word.isEmpty() || word.compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0 ||
+            word.compare(m_emptyText, Qt::CaseInsensitive) == 0)
             m_minutes = -1;
         else if (zam::Regional::tryParse(typed, t))
             m_minutes = t.secondsOfDay() / 60;
@@ -87,7 +89,7 @@ void StartTimeEntry::show(int minutesOfDay)
 {
     m_minutes = minutesOfDay;
     if (m_minutes < 0) {
-        setText(QStringLiteral("OFF"));
+        setText(m_emptyText);
         return;
     }
     const zam::DateTime t = zam::DateTime::fromTimeOfDay(m_minutes / 60, m_minutes % 60);
@@ -177,7 +179,8 @@ void ocxScheduleSummary::paintEvent(QPaintEvent*)
 
     // The schedule picture: seven framed day cells, or the odd/even/interval text.
     if (m_content.scheduleType == 0) {
-        const QString initials = QStringLiteral("SMTWTFS");
+        // Sunday first, in the program's language.
+        const QStringList initials = zam::Regional::weekdayInitials();
         const int cell = std::max(8, (picture.width() - 6) / 7);
         const int cellHeight = std::max(8, picture.height() - 2);
         const int left = picture.left() + (picture.width() - 7 * cell) / 2;
@@ -192,7 +195,7 @@ void ocxScheduleSummary::paintEvent(QPaintEvent*)
             p.setPen(kNavy);
             p.drawRect(r);
             p.setPen(on ? QColor(Qt::black) : kInitialGrey);
-            p.drawText(r, Qt::AlignCenter, initials.mid(d, 1));
+            p.drawText(r, Qt::AlignCenter, initials.value(d));
         }
         p.setFont(font());
     } else {

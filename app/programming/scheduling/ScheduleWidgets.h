@@ -49,6 +49,9 @@ public:
     // "hh:mm" (24-hour) or "OFF"; an unreadable text reads "OFF".
     QString timetext() const;
     void setTimetext(const QString& text);
+    // What an empty slot shows (the stored "OFF" in the program's language); typed, it empties the slot
+    // as "OFF" does.
+    void setEmptyText(const QString& text) { m_emptyText = text; }
     bool TwelveHour() const { return m_twelveHour; }
     void setTwelveHour(bool v) { m_twelveHour = v; }
     int timeincrement() const { return m_increment; }
@@ -63,6 +66,7 @@ protected:
 private:
     void show(int minutesOfDay);
     int m_minutes = -1; // -1: "OFF"
+    QString m_emptyText = QStringLiteral("OFF");
     bool m_twelveHour = false;
     int m_increment = 3;
 };

@@ -357,6 +357,9 @@ TEST(StartScreenPrintJob, pdfTarget_asksWhereToWrite_neverReplacesUnasked_failur
     const int jobsBefore = int(f.log.size());
     PrintMgr::DoPrint(f.app, 2);
     f.boxes->verify();
+    // Titled in the program's language, from its own table.
+    ASSERT_FALSE(f.boxes->shown().empty());
+    EXPECT_EQ(f.boxes->shown().back().title, f.texts->text(1306));
     ASSERT_EQ(f.pdfProposals.size(), 3);
     EXPECT_EQ(f.pdfProposals[1], other.filePath(QStringLiteral("Print Program 2024-05-15.pdf")));
     EXPECT_EQ(f.pdfProposals[2], chosen); // asked again, from the name refused
