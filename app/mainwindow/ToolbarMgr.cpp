@@ -156,6 +156,7 @@ void ToolbarMgr::RebuildToolbar()
     }
     // A new button starts enabled: Settings keeps following the user level across screen changes.
     m_view->setButtonEnabled(QStringLiteral("Settings"), hasPrivilegeOf(m_services, 2, false));
+    m_view->fitToWindow();
 }
 
 QString ToolbarMgr::viewOptionKey(int index)
