@@ -18,6 +18,7 @@
 #include "zamcore/cSystem.h"
 #include "zamplatform/Regional.h"
 
+#include <QEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -98,6 +99,7 @@ void frmVerResults::buildControls()
     m_dgdViolations->setColumnHidden(0, true);
     m_dgdViolations->setColumnHidden(1, true);
     m_dgdViolations->horizontalHeader()->setStretchLastSection(false);
+    m_dgdViolations->viewport()->installEventFilter(this);
     m_txtNoViolations = new QLabel(m_services.T(212), m_dgdViolations);
     m_txtNoViolations->setObjectName(QStringLiteral("txtNoViolations"));
     m_txtNoViolations->setAlignment(Qt::AlignCenter);
@@ -116,7 +118,7 @@ void frmVerResults::buildControls()
     m_cmdPrint->setText(m_services.T(193));
     m_cmdClose = ui::dialogButton(this, "cmdClose");
     m_cmdClose->setText(m_services.T(194));
-    auto* lblReportSummary = new QLabel(QStringLiteral("Report Results"), this);
+    auto* lblReportSummary = new QLabel(m_services.T(1302), this);
     lblReportSummary->setObjectName(QStringLiteral("lblReportSummary"));
 
     auto guardedSlot = [this](const char* source, std::function<void()> body) {
@@ -222,6 +224,7 @@ void frmVerResults::buildChart(const verification::ReportRequest& request)
     seams.showNoEvents = [this](bool on) { m_txtNoEvents->setVisible(on); };
     const zam::ViolationRows* rows = m_controller.hasList() ? &m_controller.allRows() : nullptr;
     verification::ChartBuilder builder(m_chart->model(), *m_system, rows, m_controller.VerificationDay(), seams);
+    builder.setSystemCaption(m_services.T(1303));
     builder.BuildReport(request);
     m_chart->refresh();
 }
@@ -251,6 +254,8 @@ void frmVerResults::setColumnWidths()
     const int width = m_dgdViolations->viewport()->width();
     for (int c = verification::ViolationTableModel::kFirstShownColumn; c < verification::ViolationTableModel::kColumns; ++c)
         m_dgdViolations->setColumnWidth(c, width / 5);
+    // A fifth each, unless a language's heading needs more.
+    ui::widenSectionsToHeadings(m_dgdViolations->horizontalHeader());
     const int h = m_dgdViolations->horizontalHeader()->height();
     m_txtNoViolations->setGeometry(0, h + (m_dgdViolations->height() - h) / 3, m_dgdViolations->width(), ui::px(this, 400));
     m_txtNoEvents->setGeometry(0, m_chart->height() / 3, m_chart->width(), ui::px(this, 400));
@@ -260,6 +265,12 @@ void frmVerResults::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     setColumnWidths();
+}
+
+bool frmVerResults::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_dgdViolations->viewport() && event->type() == QEvent::Resize) setColumnWidths();
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmVerResults::print()
