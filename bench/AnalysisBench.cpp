@@ -98,7 +98,7 @@ struct YearOfHistory {
     AnalysisData data()
     {
         return AnalysisData({[this] { return system; }, [this] { return path; }, zam::clock(), &boxes, texts.get(), &engine,
-                             manager, [] { return 0; }});
+                             manager, [] { return 0; }, {}});
     }
 };
 
@@ -124,7 +124,7 @@ void BM_AnalysisPlotPastYear(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         AnalysisData data = h.data();
-        total = data.plot(r).total();
+        total = data.plot(r)->total();
     }
     state.counters["total"] = total;
     finish(state);
@@ -181,7 +181,7 @@ void BM_AnalysisPlotNext31Days(benchmark::State& state)
     r.last = kToday.addDays(30);
     for (auto _ : state) {
         AnalysisData data = h.data();
-        benchmark::DoNotOptimize(data.plot(r).total());
+        benchmark::DoNotOptimize(data.plot(r)->total());
     }
     state.counters["predicted_events"] = double(h.system->Controllers()->TotalEventCount());
     finish(state);

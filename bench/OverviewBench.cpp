@@ -1,6 +1,7 @@
 // The Overview's month on the verification benchmark's site (100 controllers, 68 events each a day):
-// "Update Overview" for a whole month ahead (31 prediction-only days, then the walk over the stored
-// and predicted watering, the alarms and the windows, marked on a month of day cells) beside the
+// "Update Overview" for a whole month ahead (the month's prediction-only days with the day before
+// them, one at a time, then the walk over the stored watering and the predicted marks kept, the
+// alarms and the windows, marked on a month of day cells) beside the
 // month's 31 prediction-only verifications alone, the month's redraw alone, and reading the month's
 // stored watering alone, which the redraw includes. The site's database holds 31 days of history for
 // every controller: the events the prediction gives, stored as the synchronization stores them.
@@ -17,6 +18,7 @@
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/HistoricalEvent.h"
+#include "zamcore/PredictedDays.h"
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/Clock.h"
 
@@ -98,20 +100,25 @@ void BM_UpdateOverviewSiteMonth(benchmark::State& state)
 {
     setClock(std::make_shared<FixedClock>(kFirstDay.addDays(-1).addSeconds(9 * 3600)));
     SiteMonth site;
-    const PredictionRun run{site.system, &site.engine, site.manager};
+    const PredictFn prediction = enginePrediction([&site] { return PredictionRun{site.system, &site.engine, site.manager}; });
     qint64 marks = 0;
     for (auto _ : state) {
         DayCells cells;
         cells.month = Month::of(kFirstDay);
-        const int days = predictMonth(run, site.tree, kFirstDay.addDays(-1), kFirstDay);
+        PredictedMonth month(cells.month);
+        const int days = month.predict(
+            prediction,
+            [&site](const cController& c) { return site.tree.isChecked(CheckTreeModel::controllerKey(c.ControllerID())); },
+            kFirstDay.addDays(-1), false);
         MonthSink sink(cells);
-        walkOverview(*site.system, site.tree, site.request(), sink);
+        WalkRequest request = site.request();
+        request.predicted = &month;
+        walkOverview(*site.system, site.tree, request, sink);
         markNotes(*site.system->Notes(), cells.month, cells);
         marks = cells.marks;
         benchmark::DoNotOptimize(days);
     }
     state.counters["history_rows"] = double(site.historyRows);
-    state.counters["predicted_events"] = double(site.system->Controllers()->TotalEventCount());
     state.counters["marks"] = double(marks);
     setClock(nullptr);
 }
@@ -122,7 +129,7 @@ void BM_VerifySiteMonth(benchmark::State& state)
     setClock(std::make_shared<FixedClock>(kFirstDay.addDays(-1).addSeconds(9 * 3600)));
     SiteMonth site;
     for (auto _ : state) {
-        clearPredictedEvents(*site.system);
+        PredictedDays::clearAll(*site.system);
         QString violations;
         for (int d = 0; d < 31; ++d)
             site.engine.Verify(site.system, kFirstDay.addDays(d), violations, 24, QStringLiteral("NONE"),

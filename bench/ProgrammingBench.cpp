@@ -157,8 +157,8 @@ void BM_GoToProgram(benchmark::State& state)
 }
 BENCHMARK(BM_GoToProgram)->Unit(benchmark::kMillisecond);
 
-// One keystroke's commit in the run-time entry of station 48, program A: stored, the tab refreshed,
-// the Vosk rule applied, the predicted rows recomputed and the panel redrawn.
+// One run-time entry's commit as it closes on station 48, program A: read, stored, the tab
+// refreshed, the Vosk rule applied, the predicted rows recomputed and the panel redrawn.
 void BM_RunTimeCommit(benchmark::State& state)
 {
     auto& m = Maximal::get();
@@ -169,20 +169,21 @@ void BM_RunTimeCommit(benchmark::State& state)
         state.SkipWithError("the last controller is not a 48-station Vosk");
         return;
     }
-    qint64 entry = 0;
     int i = 0;
     for (auto _ : state) {
         const QString typed = (i++ % 2) ? QStringLiteral("0:25") : QStringLiteral("0:35");
-        const auto minutes = schedule.EditSummaryRunTime(47, 1, typed, entry);
-        if (minutes) entry = *minutes;
+        if (!schedule.CommitRunTime(47, 1, typed)) {
+            state.SkipWithError("the run time was refused");
+            return;
+        }
         QApplication::processEvents();
     }
     state.counters["stations"] = schedule.content().runGrid.rows;
 }
 BENCHMARK(BM_RunTimeCommit)->Unit(benchmark::kMillisecond);
 
-// Leaving a stepped cycle cell: the predicted starts of all 10,000 controllers recomputed, then the
-// tab's predicted rows.
+// A stepped cycle cell's commit as its stepper closes: the predicted starts of all 10,000
+// controllers recomputed, then the tab's predicted rows.
 void BM_LeaveSteppedCycle(benchmark::State& state)
 {
     auto& m = Maximal::get();
@@ -192,8 +193,7 @@ void BM_LeaveSteppedCycle(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         const int shown = schedule.content().runGrid.at(0, 6).text.toInt();
-        schedule.StepCycleSoak(0, 6, shown, (i++ % 2) ? -1 : +1);
-        schedule.LeaveNumericEditor(true);
+        schedule.EditSummaryCycleSoak(0, 6, zamo::programming::steppedCycleSoak(shown, (i++ % 2) ? -1 : +1));
         QApplication::processEvents();
     }
     state.counters["controllers"] = double(m.services.system->Controllers()->count());

@@ -1,7 +1,8 @@
 // The reports on a maximal network (100 sites of 100 controllers, each with 48 stations): the rows of
-// the on-screen System report (about 500,000) built alone, and built and shown in the configuration
-// report window's list; and the printed Site report of one site of 100 controllers (about 5,000
-// rows) written to a PDF file.
+// the on-screen System report (about 500,000) built alone, as the window keeps them and every one
+// made; built and shown in the configuration report window's list, on opening and after a change of
+// the model; and the printed Site report of one site of 100 controllers (about 5,000 rows) written
+// to a PDF file.
 #include "NetworkFixture.h"
 #include "support/BenchMain.h"
 #include "support/NoBoxes.h"
@@ -13,6 +14,9 @@
 #include "reports/PrintTarget.h"
 #include "reports/frmConfigReport.h"
 
+#include "zamcore/Controllers.h"
+#include "zamcore/cController.h"
+#include "zamcore/cStation.h"
 #include "zamcore/cSystem.h"
 
 #include <QApplication>
@@ -41,7 +45,24 @@ struct Maximal {
     }
 };
 
+// The System report as the window keeps it: the header, site and controller rows made, each
+// station's row made when the list paints it.
 void BM_ConfigSystemReportRows(benchmark::State& state)
+{
+    auto& m = Maximal::get();
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        zamo::configreport::ReportRows out;
+        zamo::configreport::appendSystemReport(out, *m.services.system, *m.services.texts);
+        rows = out.size();
+        benchmark::DoNotOptimize(out.size());
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_ConfigSystemReportRows)->Unit(benchmark::kMillisecond);
+
+// Every row of the System report made at once, as a printout or a comparison takes them.
+void BM_ConfigSystemReportAllRowsMade(benchmark::State& state)
 {
     auto& m = Maximal::get();
     std::size_t rows = 0;
@@ -53,7 +74,7 @@ void BM_ConfigSystemReportRows(benchmark::State& state)
     }
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_ConfigSystemReportRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfigSystemReportAllRowsMade)->Unit(benchmark::kMillisecond);
 
 // The window opens on the System report: its rows built and shown in the list, painted once.
 void BM_ConfigSystemReportShown(benchmark::State& state)
@@ -67,6 +88,26 @@ void BM_ConfigSystemReportShown(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ConfigSystemReportShown)->Unit(benchmark::kMillisecond);
+
+// The window open on the System report while a station is renamed in the main window: the report
+// built again and painted.
+void BM_ConfigSystemReportRefreshed(benchmark::State& state)
+{
+    auto& m = Maximal::get();
+    zamo::frmConfigReport window(m.services);
+    window.show();
+    QApplication::processEvents();
+    const auto station = *(*m.services.system->Controllers()->begin())->Stations()->begin();
+    int round = 0;
+    for (auto _ : state) {
+        station->setStationName(QStringLiteral("Renamed %1").arg(++round));
+        m.services.system->setsaveDirty(true);
+        window.refreshIfChanged();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window.mgr().rows().size());
+    }
+}
+BENCHMARK(BM_ConfigSystemReportRefreshed)->Unit(benchmark::kMillisecond);
 
 // The printed Site report of a site of 100 controllers of 48 stations, to a PDF file.
 void BM_ConfigSiteReportPdf(benchmark::State& state)

@@ -10,6 +10,7 @@
 #include "zamcore/cController.h"
 #include "zamcore/cEvent.h"
 #include "zamcore/cProgram.h"
+#include "zamcore/cSite.h"
 #include "zamcore/cStation.h"
 #include "zamcore/cSystem.h"
 #include "zamcore/cVerFunctions.h"
@@ -20,6 +21,7 @@
 #include <QLocale>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <numeric>
 #include <unordered_map>
 
@@ -33,16 +35,6 @@ constexpr qint64 kSummaryAge = 31;
 zam::DateTime dayOf(zam::DateTime t)
 {
     return zam::DateTime::fromDayAndSeconds(t.dayNumber(), 0);
-}
-
-std::optional<double> readNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    bool ok = false;
-    double v = zam::Regional::locale().toDouble(t, &ok);
-    if (!ok) v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
 }
 
 // How a stored detail row's station counts its flow, as the history keeping counts it when it folds
@@ -64,13 +56,11 @@ double DayValues::total() const
 
 std::optional<WaterCost> readWaterCost(const QString& priceText, const QString& unitSizeText)
 {
-    const auto price = readNumber(priceText);
-    const auto amount = readNumber(unitSizeText);
-    if (!price || !amount) return std::nullopt;
-    if (std::abs(*price) > std::numeric_limits<float>::max()) return std::nullopt;
-    const double rounded = std::nearbyint(*amount); // half to even under the default rounding mode
-    if (rounded < 1.0 || rounded > std::numeric_limits<qint32>::max()) return std::nullopt;
-    return WaterCost{float(*price), qint32(rounded)};
+    const QLocale locale = zam::Regional::locale();
+    const NumberReading price = readNumber(priceText, kWaterPriceRule, locale);
+    const NumberReading amount = readNumber(unitSizeText, kWaterAmountRule, locale);
+    if (!price.ok() || !amount.ok()) return std::nullopt;
+    return WaterCost{float(*price.value), qint32(*amount.value)};
 }
 
 AnalysisData::AnalysisData(Seams seams) : m_seams(std::move(seams)) {}
@@ -81,7 +71,7 @@ zam::DateTime AnalysisData::today() const
     return dayOf(now);
 }
 
-DayValues AnalysisData::plot(const PlotRequest& r)
+std::optional<DayValues> AnalysisData::plot(const PlotRequest& r)
 {
     std::optional<WaterCost> cost;
     if (r.evalType == eCost) {
@@ -89,41 +79,55 @@ DayValues AnalysisData::plot(const PlotRequest& r)
         if (!cost) {
             m_seams.boxes->msgBox(m_seams.texts->text(626), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
                                   m_seams.texts->text(627));
-            DayValues none;
-            none.evalType = r.evalType;
-            none.unitChoice = r.unitChoice;
-            none.flowSetting = m_seams.flowSetting ? m_seams.flowSetting() : 0;
-            none.first = dayOf(r.first);
-            return none;
+            return std::nullopt;
         }
     }
-    PredictAnalysisEvents(r.filter, r.first, r.last);
     DayValues values = BuildArray(r.evalType, r.unitChoice, r.first, r.last, r.filter);
     if (cost) ApplyWaterCost(values, *cost);
     return values;
 }
 
+namespace {
+
+// A visitor that keeps nothing: the prediction alone.
+struct NoVisitor : zam::PredictedDays::Visitor {
+    void event(const zam::cController&, int, const zam::cProgram&, int, const zam::PredictedEvent&) override {}
+};
+
+// Whether a controller is predicted for the filter: every one without a site filter; else the site's
+// controllers, or with a controller filter that controller alone (the controller filter counts only
+// together with a site filter).
+bool predictedFor(const AnalysisFilter& filter, const zam::cController& c)
+{
+    if (filter.site == 0) return true;
+    return filter.controller == 0 ? c.LocationID() == filter.site : c.ControllerID() == filter.controller;
+}
+
+} // namespace
+
 int AnalysisData::PredictAnalysisEvents(const AnalysisFilter& filter, zam::DateTime first, zam::DateTime last)
 {
+    NoVisitor none;
+    return PredictAnalysisEvents(filter, first, last, none);
+}
+
+int AnalysisData::PredictAnalysisEvents(const AnalysisFilter& filter, zam::DateTime first, zam::DateTime last,
+                                        zam::PredictedDays::Visitor& visitor)
+{
     const std::shared_ptr<zam::cSystem> system = m_seams.system();
-    for (const auto& c : *system->Controllers()) {
-        bool exclude = false;
-        if (filter.site != 0)
-            exclude = filter.controller == 0 ? c->LocationID() != filter.site : c->ControllerID() != filter.controller;
-        c->setExclude(exclude);
-        for (const auto& program : *c->Programs()) program->ClearExistingEvents();
-    }
     if (m_seams.verifyMgr) m_seams.verifyMgr->ClearViolationDics();
-    const zam::DateTime today = this->today();
-    int predicted = 0;
-    QString violations;
-    for (zam::DateTime day = std::max(dayOf(first), today); day <= dayOf(last); day = day.addDays(1)) {
+    zam::PredictedDays::Request request;
+    request.first = std::max(dayOf(first), today());
+    request.last = dayOf(last);
+    request.included = [filter](const zam::cController& c) { return predictedFor(filter, c); };
+    if (m_seams.predict) {
+        m_seams.predict(request, visitor);
+    } else {
         if (!m_seams.verFunctions) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("AnalysisMgr"));
-        m_seams.verFunctions->Verify(system, day, violations, 24, QStringLiteral("NONE"),
-                                     zam::cVerFunctions::vfPredictionOnly, m_seams.verifyMgr);
-        ++predicted;
+        zam::PredictedDays(*m_seams.verFunctions, system, m_seams.verifyMgr).run(request, visitor);
     }
-    return predicted;
+    // The days from the first to the last, and the day before them.
+    return request.last < request.first ? 0 : int(zam::DateTime::dayDiff(request.first, request.last)) + 2;
 }
 
 DayValues AnalysisData::BuildArray(qint32 evalType, qint32 unitChoice, zam::DateTime first, zam::DateTime last,
@@ -147,14 +151,24 @@ DayValues AnalysisData::BuildArray(qint32 evalType, qint32 unitChoice, zam::Date
             taken.push_back(c->ControllerID());
         }
         sumHistory(out, taken, dayOf(last), time);
-        sumPredicted(out, taken, dayOf(last), time);
+        sumPredicted(out, filter, dayOf(last), time);
         // Run time is summed in minutes; the hours entry shows hours.
         if (time && unitChoice != eMinutes)
             for (double& v : out.values) v /= 60.0;
-    } catch (const zam::ZamError&) {
+    } catch (const zam::ZamError& e) {
         std::fill(out.values.begin(), out.values.end(), 0.0);
-        m_seams.boxes->msgBox(m_seams.texts->text(975), MessageBoxes::OkOnly, MessageBoxes::Critical,
-                              m_seams.texts->text(628));
+        // The memory guard refused the prediction: its own words say how much it would need.
+        if (e.number() == zam::errOutOfMemory)
+            m_seams.boxes->msgBox(e.description(), MessageBoxes::OkOnly, MessageBoxes::Critical, m_seams.texts->text(1260));
+        else
+            m_seams.boxes->msgBox(m_seams.texts->text(975), MessageBoxes::OkOnly, MessageBoxes::Critical,
+                                  m_seams.texts->text(628));
+    } catch (const std::bad_alloc&) {
+        // Memory ran out all the same: what the prediction built is let go (the programs hold none
+        // of it), the plot stays empty.
+        std::fill(out.values.begin(), out.values.end(), 0.0);
+        m_seams.boxes->msgBox(m_seams.texts->text(1261), MessageBoxes::OkOnly, MessageBoxes::Critical,
+                              m_seams.texts->text(1260));
     }
     return out;
 }
@@ -196,38 +210,45 @@ void AnalysisData::sumHistory(DayValues& out, const std::vector<qint32>& control
     });
 }
 
-void AnalysisData::sumPredicted(DayValues& out, const std::vector<qint32>& controllers, zam::DateTime last,
-                                bool time) const
+void AnalysisData::sumPredicted(DayValues& out, const AnalysisFilter& filter, zam::DateTime last, bool time)
 {
-    const zam::DateTime from = std::max(out.first, today());
-    const zam::DateTime end = last.addDays(1);
-    if (from >= end) return;
-    const auto& all = *m_seams.system()->Controllers();
-    const qint64 firstDay = out.first.dayNumber();
-    std::unordered_map<qint32, std::optional<zam::FlowBasis>> bases; // by station ID, of one controller
-    for (const qint32 id : controllers) {
-        const auto controller = all.byID(id);
-        bases.clear();
-        for (const auto& program : *controller->Programs()) {
-            if (!program->Events_prg()) continue;
-            for (const auto& event : *program->Events_prg()) {
-                const zam::DateTime start = event->StartTime();
-                if (start < from || start >= end) continue;
-                const size_t i = size_t(start.dayNumber() - firstDay);
-                if (time) {
-                    out.values[i] += event->Duration() / 60.0;
-                    continue;
-                }
-                auto basis = bases.find(event->StationID());
-                if (basis == bases.end()) {
-                    // A station missing from its controller raises (the box of the caller).
-                    const auto station = controller->Stations()->byID(event->StationID());
-                    basis = bases.emplace(event->StationID(), zam::StationFlowBasis(station->WaterFlowUnits())).first;
-                }
-                if (basis->second) out.values[i] += zam::WaterAmount(event->Duration(), event->WaterFlowFactor(), *basis->second);
+    // Each predicted event is added to the day it starts on as the prediction hands it over; the
+    // events of the day before the period only bring the runs that go on past its midnight.
+    struct Sum : zam::PredictedDays::Visitor {
+        DayValues& out;
+        const AnalysisFilter& filter;
+        qint64 firstDay = 0, fromDay = 0, endDay = 0;
+        bool time = false;
+        // How each (controller, station) counts its flow, worked out once.
+        std::unordered_map<qint64, std::optional<zam::FlowBasis>> bases;
+
+        Sum(DayValues& o, const AnalysisFilter& f) : out(o), filter(f) {}
+        void event(const zam::cController& c, int, const zam::cProgram&, int, const zam::PredictedEvent& e) override
+        {
+            const qint64 day = e.startDay();
+            if (day < fromDay || day >= endDay) return;
+            if (filter.site != 0 && c.LocationID() != filter.site) return;
+            if (filter.controller != 0 && c.ControllerID() != filter.controller) return;
+            const size_t i = size_t(day - firstDay);
+            if (time) {
+                out.values[i] += e.duration / 60.0;
+                return;
             }
+            const qint64 key = (qint64(c.ControllerID()) << 32) | quint32(e.stationID);
+            auto basis = bases.find(key);
+            if (basis == bases.end()) {
+                // A station missing from its controller raises (the box of the caller).
+                const auto station = c.Stations()->byID(e.stationID);
+                basis = bases.emplace(key, zam::StationFlowBasis(station->WaterFlowUnits())).first;
+            }
+            if (basis->second) out.values[i] += zam::WaterAmount(e.duration, e.waterFlowFactor, *basis->second);
         }
-    }
+    } sum(out, filter);
+    sum.firstDay = out.first.dayNumber();
+    sum.fromDay = std::max(out.first, today()).dayNumber();
+    sum.endDay = last.dayNumber() + 1;
+    sum.time = time;
+    PredictAnalysisEvents(filter, out.first, last, sum);
 }
 
 void AnalysisData::ApplyWaterCost(DayValues& values, const WaterCost& cost)

@@ -5,7 +5,9 @@
 // today and later days from the events the prediction forecasts for the programs.
 
 #include "AnalysisState.h"
+#include "core/TypedEntry.h"
 
+#include "zamcore/PredictedDays.h"
 #include "zamplatform/DateTime.h"
 
 #include <QString>
@@ -70,8 +72,12 @@ struct PlotRequest {
     QString unitSizeText;
 };
 
-// Reads the two cost fields: the price a number, the amount a whole number (a half to the even
-// neighbour) above 0, each in the regional format or the plain one. None when either is not.
+// What the two cost fields take: the price (a single) 0 to 99999.99 with two decimals, as it is
+// shown; the amount it is for a whole number from 1, as it is kept. Both in the regional format.
+inline constexpr NumberRule kWaterPriceRule{0, 99999.99, 2};
+inline constexpr NumberRule kWaterAmountRule{1, 2147483647, 0};
+
+// Reads the two cost fields by their rules; none when either does not read (nothing is rounded).
 std::optional<WaterCost> readWaterCost(const QString& priceText, const QString& unitSizeText);
 
 class AnalysisData {
@@ -87,23 +93,31 @@ public:
         std::shared_ptr<zam::CVerifyMgr> verifyMgr;
         // The flow-unit setting (0 gallons, 1 litres, 2 cubic metres); empty: 0.
         std::function<int()> flowSetting;
+        // The prediction of a period (zam::PredictedDays on verFunctions when empty).
+        std::function<void(const zam::PredictedDays::Request&, zam::PredictedDays::Visitor&)> predict;
     };
 
     explicit AnalysisData(Seams seams);
 
     // The whole computation of a plot: for the cost evaluation the fields are checked first (a
-    // refusal shows the "Invalid Value" box and gives no values, the root object unchanged); the
-    // prediction of the period from today on; the day values; the cost with the price written back.
-    DayValues plot(const PlotRequest& request);
+    // refusal shows the "Invalid Value" box and gives no plot at all, the root object unchanged);
+    // the prediction of the period from today on; the day values; the cost with the price written
+    // back.
+    std::optional<DayValues> plot(const PlotRequest& request);
 
-    // Marks the controllers outside the filter excluded, empties every program's predicted events
-    // and the violation lists, then predicts each day from today (or the first day, when later) to
-    // the last. Answers the number of days predicted.
+    // Empties the violation lists, then predicts the days from today (or the first day, when later)
+    // to the last, one at a time with the day before them (zam::PredictedDays): every site and
+    // controller takes part but the controllers outside the filter. Each predicted event goes to the
+    // visitor; the programs hold none afterwards. Answers the number of days predicted.
+    int PredictAnalysisEvents(const AnalysisFilter& filter, zam::DateTime first, zam::DateTime last,
+                              zam::PredictedDays::Visitor& visitor);
     int PredictAnalysisEvents(const AnalysisFilter& filter, zam::DateTime first, zam::DateTime last);
 
     // The day values of the period: the history of the controllers taken read once, for the days
-    // before today, and the predicted events in one pass. A failure shows the "BuildArray Error"
-    // box and leaves every day empty (0).
+    // before today, and the events predicted from today on, each added to the day it starts on as
+    // the prediction hands it over. A failure shows the "BuildArray Error" box and leaves every day
+    // empty (0); a prediction the memory guard refuses shows the guard's message instead, and memory
+    // that runs out all the same a box that says so.
     DayValues BuildArray(qint32 evalType, qint32 unitChoice, zam::DateTime first, zam::DateTime last,
                          const AnalysisFilter& filter);
 
@@ -115,7 +129,7 @@ public:
 
 private:
     void sumHistory(DayValues& out, const std::vector<qint32>& controllers, zam::DateTime last, bool time) const;
-    void sumPredicted(DayValues& out, const std::vector<qint32>& controllers, zam::DateTime last, bool time) const;
+    void sumPredicted(DayValues& out, const AnalysisFilter& filter, zam::DateTime last, bool time);
 
     Seams m_seams;
 };

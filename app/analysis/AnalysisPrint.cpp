@@ -2,6 +2,7 @@
 
 #include "core/TextProvider.h"
 #include "reports/PrinterSurface.h"
+#include "reports/TextFit.h"
 
 #include <cmath>
 
@@ -42,10 +43,12 @@ void PrintAnalysis(PrinterSurface& surface, const TextProvider& texts, const Ana
     const QString lines[4] = {texts.text(324) + QLatin1Char(' ') + text.startDate, texts.text(325) + QLatin1Char(' ') + text.endDate,
                               texts.text(639) + QLatin1Char(' ') + text.site,
                               texts.text(640) + QLatin1Char(' ') + text.controller};
+    // Each line stays inside the frame: a long site or controller name is cut at its right side.
+    const double room = l.frame.right() - kGap - l.textX;
     for (int i = 0; i < 4; ++i) {
         surface.setCurrentX(l.textX);
         surface.setCurrentY(l.textY[i]);
-        surface.Print(lines[i]);
+        surface.Print(elidedText(surface, lines[i], room));
     }
     surface.EndDoc();
 }

@@ -32,10 +32,8 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleValidator>
 #include <QFileDialog>
 #include <QGraphicsScene>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLegend>
 #include <QLineEdit>
@@ -112,7 +110,8 @@ analysis::AnalysisData AnalysisScreen::data()
                                    m_services.texts.get(),
                                    m_services.verFunctions.get(),
                                    m_services.verifyMgr,
-                                   [this] { return flowSetting(); }});
+                                   [this] { return flowSetting(); },
+                                   {}});
 }
 
 void AnalysisScreen::buildPage()
@@ -209,15 +208,13 @@ void AnalysisScreen::buildTools()
     place(m_site, 5280, 600, 2835, 315);
     place(m_controller, 5280, 1560, 2835, 315);
     place(m_unit, 9840, 1200, 1095, 315);
+    // The price and the amount are read whole when the field is left (checkNumberField).
     m_cost = named<QLineEdit>(m_tools, QStringLiteral("txtAnalysisCost"));
-    m_costValidator = new QDoubleValidator(0.0, 1e9, 4, m_cost);
-    m_cost->setValidator(m_costValidator);
     place(m_cost, 9120, 600, 1335, 255);
     m_per = named<QLabel>(m_tools, QStringLiteral("lblCostPerUnit"));
     m_per->setAlignment(Qt::AlignCenter);
     place(m_per, 8640, 960, 2295, 255);
     m_unitSize = named<QLineEdit>(m_tools, QStringLiteral("txtUnitSize"));
-    m_unitSize->setValidator(new QIntValidator(1, std::numeric_limits<int>::max(), m_unitSize));
     place(m_unitSize, 8640, 1200, 1095, 255);
     m_update = named<QPushButton>(m_tools, QStringLiteral("cmdAnalysisUpdate"));
     place(m_update, 8640, 1560, 2295, 495);
@@ -254,6 +251,10 @@ void AnalysisScreen::connectTools()
     connect(m_controller, &QComboBox::activated, this, [this](int position) {
         m_mgr.TakeControllerChoice(qint32(m_controller->itemData(position).toInt()));
     });
+    connect(m_cost, &QLineEdit::editingFinished, this,
+            [this] { checkNumberField(m_cost, analysis::kWaterPriceRule, m_costShown); });
+    connect(m_unitSize, &QLineEdit::editingFinished, this,
+            [this] { checkNumberField(m_unitSize, analysis::kWaterAmountRule, m_unitSizeShown); });
     connect(m_update, &QPushButton::clicked, this, [this] {
         if (m_services.busy->held()) return; // other long work is running
         AnalysisPlotData();
@@ -365,10 +366,28 @@ void AnalysisScreen::FillUnitList()
         QLocale locale = zam::Regional::locale();
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
         // The price is typed in the regional format, as it is shown.
-        m_costValidator->setLocale(locale);
-        m_cost->setText(locale.toString(double(m_services.system->WaterCost()), 'f', 2));
-        m_unitSize->setText(QString::number(m_services.system->WaterCostUnitSize()));
+        m_costShown = locale.toString(double(m_services.system->WaterCost()), 'f', 2);
+        m_unitSizeShown = QString::number(m_services.system->WaterCostUnitSize());
+        m_cost->setText(m_costShown);
+        m_unitSize->setText(m_unitSizeShown);
     }
+}
+
+void AnalysisScreen::checkNumberField(QLineEdit* field, const NumberRule& rule, QString& accepted)
+{
+    // What the field showed is not read again: nothing was typed (a stored value outside the rule,
+    // as the template's amount 0, is said by the plot), or it was just put back after a refusal.
+    if (field->text() == accepted) return;
+    const QLocale locale = zam::Regional::locale();
+    if (readNumber(field->text(), rule, locale).ok()) {
+        accepted = field->text();
+        return;
+    }
+    // The field shows what it held before, then the box says what it takes.
+    const QString typed = field->text();
+    field->setText(accepted);
+    m_services.boxes->msgBox(numberRefusalText(*m_services.texts, typed, rule, locale), MessageBoxes::OkOnly,
+                             MessageBoxes::Exclamation, m_services.T(792));
 }
 
 void AnalysisScreen::FillAnalysisControllerList()
@@ -391,12 +410,16 @@ void AnalysisScreen::AnalysisPlotData()
     BusyScope busy(*m_services.busy, QStringLiteral("Analysis"));
     ui::WaitCursor wait;
     setInputsEnabled(false);
-    m_title->setText(analysis::plotCaption(m_site->currentText(), m_controller->currentText()));
     try {
         analysis::AnalysisData computation = data();
-        analysis::DayValues values = computation.plot(m_mgr.plotRequest(m_cost->text(), m_unitSize->text()));
-        showChart(values);
-        m_mgr.setLastPlot(std::move(values));
+        // A refused plot (its box shown) leaves the last good plot, its title and its export as they were.
+        std::optional<analysis::DayValues> values =
+            computation.plot(m_mgr.plotRequest(m_cost->text(), m_unitSize->text()));
+        if (values) {
+            m_title->setText(analysis::plotCaption(m_site->currentText(), m_controller->currentText()));
+            showChart(*values);
+            m_mgr.setLastPlot(std::move(*values));
+        }
     } catch (const zam::ZamError& e) {
         m_services.boxes->msgBox(QStringLiteral("Error '") + e.description()
                                      + QStringLiteral("' has occured in AnalysisPlotData. Some information may not show properly."),

@@ -19,7 +19,6 @@ class QStackedBarSeries;
 class QValueAxis;
 class QComboBox;
 class QDateEdit;
-class QDoubleValidator;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -71,6 +70,9 @@ private:
     void SetUpAnalysisControls();
     void ApplyAnalysisState();
     void FillUnitList();
+    // A price or amount field left with something typed: its text kept when it reads by the rule,
+    // else the text before put back and a box naming what the field takes.
+    void checkNumberField(QLineEdit* field, const NumberRule& rule, QString& accepted);
     void FillAnalysisControllerList();
     void setInputsEnabled(bool on);
     void showChart(const analysis::DayValues& values);
@@ -96,8 +98,9 @@ private:
     QComboBox* m_unit = nullptr;
     QLabel* m_unitHeading = nullptr;
     QLineEdit* m_cost = nullptr;
-    QDoubleValidator* m_costValidator = nullptr;
     QLineEdit* m_unitSize = nullptr;
+    // The price and amount texts last shown or accepted: a refused entry puts them back.
+    QString m_costShown, m_unitSizeShown;
     QLabel* m_per = nullptr;
     QPushButton* m_update = nullptr;
 };

@@ -28,6 +28,7 @@ class cVerFunctions;
 namespace zamo {
 
 class CommReport;
+class DatabaseLock;
 class DialogSet;
 class LinkControls;
 class PrintServices;
@@ -56,6 +57,8 @@ struct AppServices {
     std::shared_ptr<SyncMgr> syncMgr;
     // The open network; empty until start-up has opened the database.
     std::shared_ptr<zam::cSystem> system;
+    // The database file held for the run, from start-up's check of the file on (DatabaseLock.h).
+    std::shared_ptr<DatabaseLock> databaseLock;
     // The one verification engine, kept to the end.
     std::shared_ptr<zam::cVerFunctions> verFunctions;
     // The communication report's rows and failure marks (commReportOf).

@@ -1,5 +1,7 @@
 #include "DatabaseUpkeep.h"
 
+#include "DatabaseLock.h"
+
 #include "AppServices.h"
 #include "PrivateFile.h"
 #include "ProgramVersion.h"
@@ -75,6 +77,14 @@ void ShowDatabaseRefusal(AppServices& services, int text, const QString& detail)
                            MessageBoxes::Critical, services.T(1102));
 }
 
+bool ShowSaveRefusal(const AppServices& services, const zam::ZamError& error, const QString& path)
+{
+    if (error.number() != zam::errSavedElsewhere) return false;
+    services.boxes->msgBox(services.T(textNo(1230)) + QStringLiteral("\n\n") + QDir::toNativeSeparators(path),
+                           MessageBoxes::OkOnly, MessageBoxes::Critical, services.T(textNo(1231)));
+    return true;
+}
+
 bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplash)
 {
     const QString db = databasePath();
@@ -105,9 +115,34 @@ bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplas
             return false;
         }
     }
+    // The file is the run's before anything writes into it: a file another program holds is left
+    // to it.
+    if (!holdDatabase(services, db)) {
+        if (hideSplash) hideSplash();
+        ShowDatabaseRefusal(services, textNo(1103), QDir::toNativeSeparators(db));
+        return false;
+    }
     // Only a file that exists is upgraded: no connection may make a missing database.
     if (!UpdateDatabase(services, hideSplash)) return false;
     return found;
+}
+
+bool holdDatabase(AppServices& services, const QString& path)
+{
+    if (services.databaseLock && services.databaseLock->holds(path)) return true;
+    std::shared_ptr<DatabaseLock> lock = DatabaseLock::acquire(path);
+    switch (lock->outcome()) {
+    case DatabaseLock::Outcome::InUse: return false;
+    case DatabaseLock::Outcome::Unsupported:
+        // The run goes on without: the saves still refuse to write over another program's save.
+        if (services.commLog)
+            services.commLog->WriteCommLog(QStringLiteral("The database file could not be locked: ") + lock->problem());
+        services.databaseLock.reset();
+        return true;
+    case DatabaseLock::Outcome::Held: break;
+    }
+    services.databaseLock = std::move(lock);
+    return true;
 }
 
 bool UpdateDatabase(AppServices& services, const std::function<void()>& beforeRefusal)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zamplatform/DateTime.h"
+#include "zamplatform/ZamError.h"
 
 #include <QString>
 #include <functional>
@@ -25,8 +26,14 @@ QString backupPath();
 // shows text 662, ": [", the template's path, "]" and text 663 in a plain box and gives false,
 // without touching any database. Something else than a file in the database's place (a folder, a
 // named pipe, a link to nothing) is said as it is (text 1101 with the path and what is there) and
-// left alone: false. So is a file another program holds (text 1103).
+// left alone: false. So is a file another program holds (text 1103), whether that program is in
+// the middle of writing it or holds it for its run (holdDatabase).
 bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplash = {});
+
+// Holds the database file at path for the run (AppServices::databaseLock), before anything writes
+// into it. False when another program holds the same file, whatever path leads to it. A file that
+// takes no lock is used without one (said in the log).
+bool holdDatabase(AppServices& services, const QString& path);
 
 // Brings the schema to "1.1" by "DBVERSION". A failure shows its plain box (procedure UpdateDatabase
 // of Module GlobalValues); start-up goes on. A file of a newer version is left untouched (the
@@ -42,6 +49,11 @@ void StampAppVersion(AppServices& services);
 // The box of a database file that cannot be used: text N, a blank line and the detail (the file's
 // path and the reason), with the critical icon and the title text 1102.
 void ShowDatabaseRefusal(AppServices& services, int text, const QString& detail);
+
+// A save of the file at path that another program's save of it stopped (the library's
+// errSavedElsewhere): text 1230, a blank line and the path, with the critical icon and the title
+// text 1231. False, and nothing shown, for any other failure.
+bool ShowSaveRefusal(const AppServices& services, const zam::ZamError& error, const QString& path);
 
 // The upgrade loop: true when the version text reached "1.1". Raises what the steps raise.
 bool AutoUpgrade(const QString& path, QString& version);

@@ -126,6 +126,7 @@ frmInputSetting::frmInputSetting(AppServices& services, QWidget* owner)
         accept();
     });
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmInputSetting::reject);
+    ui::explainSteppers(m_txtInputValue, *services.texts);
 }
 
 void frmInputSetting::reject()

@@ -61,9 +61,9 @@ void frmProgEdit::setRows(int rows)
     rows = std::clamp(rows, 1, 3);
     for (int i = 0; i < 3; ++i) m_opnDevice[i]->setVisible(i < rows);
     m_opnDevice[rows - 1]->setChecked(true);
-    // Enter takes OK; the focus starts on Cancel.
+    // Enter is OK, as in every window: the focus starts on it (a focused button takes Enter).
     m_cmdOK->setDefault(true);
-    m_cmdCancel->setFocus();
+    m_cmdOK->setFocus();
     adjustSize();
 }
 
@@ -155,6 +155,7 @@ frmControllerEdit::frmControllerEdit(const TextProvider& texts, QWidget* owner)
     m_txtNumberOfStations = new ocxInputDevice(this, "txtNumberOfStations");
     m_txtNumberOfStations->setFixedWidth(ui::px(this, 1200));
     m_txtNumberOfStations->setText(QString::number(zam::modelShapeOf(zam::eVoskController).fewestStations));
+    ui::explainSteppers(m_txtNumberOfStations, texts);
     auto* typeLabel = new QLabel(texts.text(129), this);
     typeLabel->setObjectName(QStringLiteral("lblControllerType"));
     auto* countLabel = new QLabel(texts.text(128), this);

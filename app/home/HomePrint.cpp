@@ -3,6 +3,7 @@
 #include "core/GlobalValues.h"
 #include "core/TextProvider.h"
 #include "reports/PagedPrintout.h"
+#include "reports/TextFit.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/cController.h"
@@ -42,16 +43,13 @@ public:
         if (L <= 8) zam::raiseRuntime(zam::errOverflow, QStringLiteral("HomeMgr"));
     }
 
-    void line(const QString& text = QString()) { m_surface.Print(text); }
-    void indented(int tabs, const QString& text)
-    {
-        m_surface.setCurrentX(tabs * kTabTwips);
-        m_surface.Print(text);
-    }
+    // Each line ends at the page's right edge: a longer text is cut there with an ellipsis.
+    void line(const QString& text = QString()) { at(0, text); }
+    void indented(int tabs, const QString& text) { at(tabs * kTabTwips, text); }
     void at(double x, const QString& text)
     {
         m_surface.setCurrentX(x);
-        m_surface.Print(text);
+        m_surface.Print(elidedText(m_surface, text, W - x));
     }
     void fill()
     {
@@ -155,8 +153,10 @@ void PrintHomeInformation(PrinterSurface& surface, const HomePrintContext& conte
             pages.line(texts.text(634) + zam::Regional::shortDate(context.today));
             pages.line(QStringLiteral(" "));
             pages.line(texts.text(683) + gap + system.SystemName());
+            // Every site is served by one site interface, which the controllers' collection holds as
+            // the site's entry of model 0: C counts those entries with the controllers.
             pages.line(texts.text(668) + gap + QString::number(S));
-            pages.line(texts.text(685) + gap + QString::number(C - S));
+            pages.line(texts.text(1280) + gap + QString::number(S));
             pages.line(texts.text(669) + gap + QString::number(C));
             pages.line(texts.text(670) + gap + QString::number(stations));
             pages.counter = 7;

@@ -6,6 +6,7 @@
 #include "ToolbarMgr.h"
 
 #include "core/AppServices.h"
+#include "core/DatabaseUpkeep.h"
 #include "ui/Guard.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/LibraryErrors.h"
@@ -300,8 +301,13 @@ void CommandDispatcher::save()
         if (!m_services.system->SaveDB(databasePath()))
             zam::raise(zam::errDatabase, QStringLiteral("ToolbarMgr.ClickToolbar"),
                        QStringLiteral("The database was not saved"));
-    } catch (...) {
+    } catch (const zam::ZamError& e) {
         // The notice must not stay over the window once the failure box is shown.
+        m_ops.run(op::UnloadSavingNotice);
+        // Another program saved the file meanwhile: said in words of its own; every edit stays.
+        if (DatabaseUpkeep::ShowSaveRefusal(m_services, e, databasePath())) return;
+        throw;
+    } catch (...) {
         m_ops.run(op::UnloadSavingNotice);
         throw;
     }

@@ -39,6 +39,7 @@ const std::vector<MenuItemDef> kTools = {
     {598, "&Programming", "Program"}, {965, "&Overview", "Overview"}, {966, "&Analysis", "Analysis"},
     {967, "&Settings", "Settings"},   {599, "&Hardware", "Hardware"}, {0, "-", ""},
     {963, "&CSV File Export", "Export"}, {964, "&Verify", "Verify"}, {600, "S&ynchronize", "Synchronize"},
+    {0, "-", ""}, {428, "Programming &Wizard", "Wizard"},
 };
 // Item 1 opens the maker's web page and sends no key.
 const std::vector<MenuItemDef> kHelp = {
@@ -163,17 +164,19 @@ void MenuMgr::SetMenusForScreen(const QString& screenName)
     std::vector<int> view;
     std::vector<int> tools;
     const std::vector<int> viewDisplayItems{2, 3, 4, 5, 6, 7, 8, 9};
+    // The wizard and its separator belong to the Programming screen.
+    const int wizard = kToolsWizardItem;
     if (screenName == QLatin1String("Home")) {
         view = viewDisplayItems;
-        tools = {2, 6, 7};
+        tools = {2, 6, 7, wizard - 1, wizard};
     } else if (screenName == QLatin1String("Program")) {
         view = viewDisplayItems;
         tools = {0, 6};
     } else if (screenName == QLatin1String("Overview")) {
-        tools = {1, 6, 7};
+        tools = {1, 6, 7, wizard - 1, wizard};
     } else if (screenName == QLatin1String("Analysis")) {
         view = viewDisplayItems;
-        tools = {2, 7};
+        tools = {2, 7, wizard - 1, wizard};
     } else {
         return;
     }
@@ -234,9 +237,11 @@ void MenuMgr::ShowSortPopup()
 
 void MenuMgr::ShowSystemPopup()
 {
-    fillPopup({{9, 697}, {10, 698}, {11, 0}, {12, 699}, {13, 700}, {14, 701}, {15, 0}, {16, 702}, {17, 703},
-               {18, 0}, {19, 704}},
-              true);
+    std::vector<PopupDef> defs{{9, 697},  {10, 698}, {11, 0},  {12, 699}, {13, 700}, {14, 701},
+                               {15, 0},   {16, 702}, {17, 703}, {18, 0},  {19, 704}};
+    // On the Programming screen's tree the system also offers the wizard.
+    if (m_screens.GetSBActiveScreen() == eProgramScreen) defs.insert(defs.begin(), {{kPopupWizardSlot, 428}, {8, 0}});
+    fillPopup(defs, true);
     m_PopupTargetID = m_services.system->SystemID();
     showPopup(ePopupSystem);
 }
@@ -339,6 +344,10 @@ void MenuMgr::runPopupItem(int index)
         const bool system = m_PopupKind == ePopupSystem;
         const int mode = system ? 0 : 1;
         switch (index) {
+        case kPopupWizardSlot:
+            // Offered on the Programming screen only; the wizard checks the user level itself.
+            if (system && m_popup[kPopupWizardSlot].visible) m_ops.run(op::ShowWizard);
+            break;
         case 9: m_ops.run(op::GoToOverview, mode, id, false); break;
         case 10: m_ops.run(op::GoToOverview, mode, id, true); break;
         case 12:

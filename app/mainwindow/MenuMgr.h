@@ -16,6 +16,11 @@ class ScreenMgr;
 // The main menus by their index in the menu bar (index 1 does not exist).
 enum EnumMainMenu { mnuFile = 0, mnuView = 2, mnuReports = 3, mnuTools = 4, mnuHelp = 5 };
 
+// The Tools menu's Programming Wizard item (the Programming screen's), and its slot in the system's
+// pop-up menu there.
+inline constexpr int kToolsWizardItem = 10;
+inline constexpr int kPopupWizardSlot = 7;
+
 // The kinds of the context pop-up menu.
 enum EnumPopupKind {
     ePopupSort = 0,

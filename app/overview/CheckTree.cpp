@@ -4,6 +4,8 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 namespace zamo {
 
 namespace {
@@ -24,6 +26,9 @@ void CheckTree::setNodes(const std::vector<Node>& nodes)
     m_fromCode = true;
     clear();
     m_items.clear();
+    m_byKey.clear();
+    m_items.reserve(nodes.size());
+    m_byKey.reserve(qsizetype(nodes.size()));
     for (const Node& n : nodes) {
         QTreeWidgetItem* parentItem =
             n.parent >= 0 && size_t(n.parent) < m_items.size() ? m_items[size_t(n.parent)] : nullptr;
@@ -33,6 +38,7 @@ void CheckTree::setNodes(const std::vector<Node>& nodes)
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, n.checked ? Qt::Checked : Qt::Unchecked);
         m_items.push_back(item);
+        if (!m_byKey.contains(n.key)) m_byKey.insert(n.key, item); // the first node of a key
     }
     expandAll();
     m_fromCode = false;
@@ -40,9 +46,18 @@ void CheckTree::setNodes(const std::vector<Node>& nodes)
 
 QTreeWidgetItem* CheckTree::itemOf(const QString& key) const
 {
-    for (QTreeWidgetItem* item : m_items)
-        if (item->data(0, kKeyRole).toString() == key) return item;
-    return nullptr;
+    return m_byKey.value(key, nullptr);
+}
+
+void CheckTree::setAllChecked(const std::vector<bool>& checked)
+{
+    m_fromCode = true;
+    const size_t n = std::min(checked.size(), m_items.size());
+    for (size_t i = 0; i < n; ++i) {
+        const Qt::CheckState state = checked[i] ? Qt::Checked : Qt::Unchecked;
+        if (m_items[i]->checkState(0) != state) m_items[i]->setCheckState(0, state);
+    }
+    m_fromCode = false;
 }
 
 void CheckTree::setChecked(const QString& key, bool checked)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QTreeWidget>
 #include <vector>
@@ -24,6 +25,9 @@ public:
     void setNodes(const std::vector<Node>& nodes);
     // Sets the check state of the node of each key (unknown keys are passed over), silently.
     void setChecked(const QString& key, bool checked);
+    // Sets the check state of every node at once, silently: nodes[i] gives the i-th node's (in the
+    // order setNodes was given them). Only nodes whose state differs change.
+    void setAllChecked(const std::vector<bool>& checked);
     bool isChecked(const QString& key) const;
     // Selects the node of the key; an empty or unknown key leaves the selection as it is.
     void selectKey(const QString& key);
@@ -37,6 +41,8 @@ signals:
 private:
     void onItemChanged(QTreeWidgetItem* item, int column);
     std::vector<QTreeWidgetItem*> m_items;
+    // The node of each key: one lookup per node asked about.
+    QHash<QString, QTreeWidgetItem*> m_byKey;
     bool m_fromCode = false;
 };
 

@@ -33,13 +33,15 @@ void CheckTreeModel::build(const zam::cSystem& system)
             m_nodes[size_t(siteIndex)].children.push_back(index);
         }
     }
+    m_index.clear();
+    m_index.reserve(qsizetype(m_nodes.size()));
+    for (size_t i = 0; i < m_nodes.size(); ++i)
+        if (!m_index.contains(m_nodes[i].key)) m_index.insert(m_nodes[i].key, int(i)); // the first node of a key
 }
 
 int CheckTreeModel::indexOf(const QString& key) const
 {
-    for (size_t i = 0; i < m_nodes.size(); ++i)
-        if (m_nodes[i].key == key) return int(i);
-    return -1;
+    return m_index.value(key, -1);
 }
 
 bool CheckTreeModel::isChecked(const QString& key) const

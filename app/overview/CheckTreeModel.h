@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QtGlobal>
 #include <vector>
@@ -62,6 +63,8 @@ public:
 private:
     void setSubtree(int index, bool checked);
     std::vector<Node> m_nodes;
+    // The node of each key: one lookup per node asked about.
+    QHash<QString, int> m_index;
 };
 
 } // namespace zamo::overview

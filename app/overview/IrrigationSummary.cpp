@@ -6,11 +6,11 @@
 #include "core/GlobalValues.h"
 #include "core/TextProvider.h"
 #include "reports/PrinterSurface.h"
+#include "reports/TextFit.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
-#include "zamcore/cEvent.h"
 #include "zamcore/cNote.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cSite.h"
@@ -20,7 +20,10 @@
 
 #include <QColor>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 namespace zamo::overview {
 
@@ -50,44 +53,91 @@ SummaryOptions defaultSummaryOptions(int viewMode, DateTime overviewDate)
 
 namespace {
 
+// Room kept free between a field's text and the next column.
+constexpr double kFieldGap = 90;
+// A row's fields wrap onto at most this many lines (a long description or note), then are cut.
+constexpr int kRowLines = 3;
+
 // The general date: the short date, and the long time unless it is midnight.
 QString generalDate(DateTime t)
 {
     return t.secondsOfDay() == 0 ? R::shortDate(t) : R::shortDate(t) + QLatin1Char(' ') + R::longTime(t);
 }
 
-class SummaryWriter {
+class SummaryWriter : public zam::PredictedDays::Visitor {
 public:
     SummaryWriter(PrinterSurface& s, const zam::cSystem& system, const TextProvider& texts, const SummaryOptions& o)
-        : m_s(s), m_system(system), m_texts(texts), m_o(o)
+        : m_s(s), m_system(system), m_texts(texts), m_o(o), m_next(o.startDate.datePart())
     {
         m_width = std::round(s.ScaleWidth());
         m_lineHeight = std::round(s.TextHeight(QStringLiteral("T")));
         m_lines = qint64(std::round(s.ScaleHeight() - s.ScaleTop())) / qint64(std::max(1.0, m_lineHeight));
     }
 
-    void print()
+    void print(const PredictFn& prediction, DateTime today)
     {
         title();
-        for (DateTime day = m_o.startDate; day.dayNumber() <= m_o.endDate.dayNumber(); day = day.addDays(1)) {
-            blockCheck(true);
-            dayBand(day);
-            if (m_o.wateringEvents || m_o.nonWaterWins || m_o.alarms) events(day);
-            if (m_o.nonWaterWins) windows(day);
-            if (m_o.notes && m_system.Notes() && m_system.Notes()->count() > 0) notes(day);
+        // Each day is printed once the prediction has handed over every watering starting on it.
+        const DateTime from = std::max(m_o.startDate.datePart(), today.datePart());
+        if (m_o.wateringEvents && prediction && from.dayNumber() <= m_o.endDate.dayNumber()) {
+            m_predictedFrom = from.dayNumber();
+            zam::PredictedDays::Request request;
+            request.first = from;
+            request.last = m_o.endDate.datePart();
+            prediction(request, *this);
         }
+        printDaysUntil(m_o.endDate.dayNumber());
         fillPage();
         m_s.Print(QStringLiteral("  "));
         m_s.Print(pageText());
         m_s.EndDoc();
     }
 
+    void event(const zam::cController& c, int controllerPosition, const zam::cProgram&, int programPosition,
+               const zam::PredictedEvent& e) override
+    {
+        const qint64 day = e.startDay();
+        if (day < m_predictedFrom || day > m_o.endDate.dayNumber()) return;
+        m_pending.push_back({day, controllerPosition, programPosition, c.ControllerID(), PredictedRow::of(e)});
+    }
+    void dayDone(DateTime day) override { printDaysUntil(day.dayNumber()); }
+
 private:
+    // A predicted watering waiting for its day to be printed.
+    struct Pending {
+        qint64 day = 0;
+        int controllerPosition = 0;
+        int programPosition = 0;
+        qint32 controllerID = 0;
+        PredictedRow row;
+    };
+
+    void printDaysUntil(qint64 last)
+    {
+        for (; m_next.dayNumber() <= std::min(last, m_o.endDate.dayNumber()); m_next = m_next.addDays(1)) {
+            const DateTime day = m_next;
+            // The day's waterings, by controller and program as the controllers are printed.
+            auto later = std::stable_partition(m_pending.begin(), m_pending.end(),
+                                               [&](const Pending& p) { return p.day == day.dayNumber(); });
+            std::vector<Pending> watering(m_pending.begin(), later);
+            m_pending.erase(m_pending.begin(), later);
+            std::stable_sort(watering.begin(), watering.end(), [](const Pending& a, const Pending& b) {
+                return std::tie(a.controllerPosition, a.programPosition) < std::tie(b.controllerPosition, b.programPosition);
+            });
+            blockCheck(true);
+            dayBand(day);
+            if (m_o.wateringEvents || m_o.nonWaterWins || m_o.alarms) events(day, watering);
+            if (m_o.nonWaterWins) windows(day);
+            if (m_o.notes && m_system.Notes() && m_system.Notes()->count() > 0) notes(day);
+        }
+    }
+
     QString T(int n) const { return m_texts.text(n); }
     QString pageText() const { return T(179) + QLatin1Char(' ') + QString::number(m_page); }
 
-    void centred(const QString& text)
+    void centred(const QString& whole)
     {
+        const QString text = elidedText(m_s, whole, m_width);
         m_s.setCurrentX((m_width - m_s.TextWidth(text)) / 2);
         m_s.Print(text);
     }
@@ -173,44 +223,70 @@ private:
         m_count += 3;
     }
 
-    // The fields of one line, field k at x + k * C; each print ends its line.
-    void fields(const QStringList& texts)
+    // The fields of a line wrapped to their columns: field k from k * C up to the next column, the
+    // last field up to the page's right edge, each on at most maxLines lines.
+    std::vector<QStringList> wrappedFields(const QStringList& texts, int maxLines) const
+    {
+        std::vector<QStringList> out;
+        for (qsizetype k = 0; k < texts.size(); ++k) {
+            const double room = k + 1 == texts.size() ? m_width - double(k) * m_columnWidth : m_columnWidth - kFieldGap;
+            out.push_back(wrappedText(m_s, texts[k], std::max(0.0, room), maxLines));
+        }
+        return out;
+    }
+
+    static int linesOf(const std::vector<QStringList>& fields)
+    {
+        qsizetype lines = 1;
+        for (const QStringList& f : fields) lines = std::max(lines, f.size());
+        return int(lines);
+    }
+
+    // The fields of one row, field k at x + k * C, their wrapped lines under them; the position ends
+    // at the left of the line after the row's last.
+    void fields(const QStringList& texts, int maxLines = 1)
     {
         const double x = m_s.CurrentX();
         const double y = m_s.CurrentY();
-        for (qsizetype k = 0; k < texts.size(); ++k) {
-            m_s.setCurrentX(x + double(k) * m_columnWidth);
-            m_s.setCurrentY(y);
-            m_s.Print(texts[k]);
+        const std::vector<QStringList> wrapped = wrappedFields(texts, maxLines);
+        const int lines = linesOf(wrapped);
+        const double lineHeight = m_s.TextHeight();
+        for (int line = 0; line < lines; ++line) {
+            for (std::size_t k = 0; k < wrapped.size(); ++k) {
+                if (line >= wrapped[k].size()) continue;
+                m_s.setCurrentX(x + double(k) * m_columnWidth);
+                m_s.setCurrentY(y + line * lineHeight);
+                m_s.Print(wrapped[k][line]);
+            }
         }
+        m_s.setCurrentX(x);
+        m_s.setCurrentY(y + lines * lineHeight);
     }
 
+    // A row of a table: it starts a new page when its lines would reach the page's foot.
     void row(const QStringList& texts)
     {
-        if (m_count >= m_lines - 3) pageEnd(QStringLiteral(" "));
-        fields(texts);
-        ++m_count;
+        const int lines = linesOf(wrappedFields(texts, kRowLines));
+        if (m_count + lines - 1 >= m_lines - 3) pageEnd(QStringLiteral(" "));
+        fields(texts, kRowLines);
+        m_count += lines;
     }
 
-    void events(DateTime day)
+    void events(DateTime day, const std::vector<Pending>& watering)
     {
         blockCheck(true);
         heading(T(725), {T(726), T(296), T(727), T(728), T(143), T(729), T(139)}, 7);
+        auto next = watering.begin();
+        int position = 0;
         for (const auto& c : *m_system.Controllers()) {
-            if (m_o.wateringEvents) {
-                for (const auto& program : *c->Programs()) {
-                    const auto& list = program->Events_prg();
-                    if (!list) continue;
-                    for (qint32 i = 1; i <= list->count(); ++i) {
-                        const auto e = list->Item(i);
-                        if (e->StartTime().dayNumber() != day.dayNumber()) continue;
-                        const auto site = m_system.Sites()->byID(c->LocationID());
-                        const auto station = c->Stations()->byID(e->StationID());
-                        row({deviceLabel(site->LocalID(), site->SiteName()), deviceLabel(c->LocalID(), c->ControllerName()),
-                             deviceLabel(station->LocalID(), station->StationName()), T(730), R::longTime(e->StartTime()),
-                             runTimeText(e->Duration() / 60), GlobalValues::GetProgramName(m_texts, e->ProgramLocalID() - 1)});
-                    }
-                }
+            ++position;
+            for (; next != watering.end() && next->controllerPosition == position; ++next) {
+                const PredictedRow& e = next->row;
+                const auto site = m_system.Sites()->byID(c->LocationID());
+                const auto station = c->Stations()->byID(e.stationID);
+                row({deviceLabel(site->LocalID(), site->SiteName()), deviceLabel(c->LocalID(), c->ControllerName()),
+                     deviceLabel(station->LocalID(), station->StationName()), T(730), R::longTime(e.start),
+                     runTimeText(e.duration / 60), GlobalValues::GetProgramName(m_texts, e.programLocalID - 1)});
             }
             if (m_o.alarms) {
                 for (const auto& a : *c->Alarms()) {
@@ -271,15 +347,18 @@ private:
     double m_columnWidth = 0;
     qint64 m_count = 0;
     int m_page = 1;
+    DateTime m_next;              // the next day to print
+    qint64 m_predictedFrom = 0;   // the first day whose watering is predicted
+    std::vector<Pending> m_pending;
 };
 
 } // namespace
 
 void PrintSystemIrrigationSummary(PrinterSurface& surface, const zam::cSystem& system, const TextProvider& texts,
-                                  const SummaryOptions& options)
+                                  const SummaryOptions& options, const PredictFn& prediction, DateTime today)
 {
     try {
-        SummaryWriter(surface, system, texts, options).print();
+        SummaryWriter(surface, system, texts, options).print(prediction, today);
     } catch (...) {
         surface.KillDoc();
         throw;

@@ -3,6 +3,8 @@
 // The printed irrigation summary of the whole system: for each day of a range a grey date band and
 // the tables of that day's predicted watering and alarms, non-water windows and notes.
 
+#include "PredictedMonth.h"
+
 #include "zamplatform/DateTime.h"
 
 namespace zam {
@@ -29,13 +31,16 @@ struct SummaryOptions {
 // eight days from the Sunday on or before the displayed date for a week view (1), else that day.
 SummaryOptions defaultSummaryOptions(int viewMode, zam::DateTime overviewDate);
 
-// Prints the summary and ends the document. It reads the predicted events the programs hold, every
-// controller's alarms, every window and every note, whatever the Overview's tree shows. Pages hold
+// Prints the summary and ends the document. It predicts the range's days from today on, every
+// controller taking part, whatever the Overview's tree shows (with the day before them, so that the
+// first day has the runs of the evening before that go on past midnight), and prints each day as
+// soon as its watering is known; it reads every controller's alarms, every window and every note.
+// Days before today list no watering. Pages hold
 // as many lines as fit; a day band or an events heading that would start within six lines of the
 // foot fills the page first, a window or notes heading ends it at once, and each page ends with
 // "Page n". A failure abandons the document (nothing of it is printed) and is raised again.
 void PrintSystemIrrigationSummary(PrinterSurface& surface, const zam::cSystem& system, const TextProvider& texts,
-                                  const SummaryOptions& options);
+                                  const SummaryOptions& options, const PredictFn& prediction, zam::DateTime today);
 
 } // namespace overview
 } // namespace zamo

@@ -1,7 +1,14 @@
 #include "OverMgr.h"
 
+#include "zamcore/Controllers.h"
+#include "zamcore/cController.h"
 #include "zamcore/cNote.h"
 #include "zamcore/cSystem.h"
+#include "zamplatform/ZamError.h"
+
+#include "core/TextProvider.h"
+
+#include <new>
 
 namespace zamo::overview {
 
@@ -53,7 +60,19 @@ WalkRequest OverMgr::walkRequest(bool notes) const
     r.month = Month::of(m_state.date);
     r.databasePath = m_seams.databasePath ? m_seams.databasePath() : QString();
     r.withNotes = notes;
+    r.predicted = &m_predicted;
     return r;
+}
+
+zam::DateTime OverMgr::today() const
+{
+    const zam::DateTime now = m_seams.now ? m_seams.now() : zam::DateTime::now();
+    return now.datePart();
+}
+
+bool OverMgr::controllerChecked(const zam::cController& c) const
+{
+    return m_tree.isChecked(CheckTreeModel::controllerKey(c.ControllerID()));
 }
 
 void OverMgr::refreshMonth(MonthMarker& marker)
@@ -66,17 +85,51 @@ void OverMgr::refreshMonth(MonthMarker& marker)
         markNotes(*system.Notes(), Month::of(m_state.date), marker);
 }
 
-std::vector<ReportRow> OverMgr::refreshReport()
+ReportList OverMgr::refreshReport()
 {
     zam::cSystem& system = *m_seams.system();
-    ReportRowBuilder rows(system, *m_seams.texts, Month::of(m_state.date));
+    const Month month = Month::of(m_state.date);
+    if (!(m_predicted.month() == month)) m_predicted = PredictedMonth(month);
+    if (m_state.kinds.watering && m_tree.isChecked(CheckTreeModel::systemKey(system.SystemID()))) {
+        bool missing = false;
+        for (const auto& c : *system.Controllers())
+            if (controllerChecked(*c) && !m_predicted.hasRows(c->ControllerID())) missing = true;
+        if (missing && m_seams.predict)
+            guardMemory([&] {
+                m_predicted.predict(m_seams.predict, [this](const zam::cController& c) {
+                    return controllerChecked(c) && !m_predicted.hasRows(c.ControllerID());
+                }, today(), true);
+            });
+    }
+    ReportRowBuilder rows(system, *m_seams.texts, Month::of(m_state.date), [system = m_seams.system] { return system(); });
     walkOverview(system, m_tree, walkRequest(true), rows);
-    return rows.rows();
+    return rows.take();
 }
 
-int OverMgr::predict(const PredictionRun& run, zam::DateTime today)
+int OverMgr::predict()
 {
-    return predictMonth(run, m_tree, today, m_state.date);
+    m_predicted = PredictedMonth(Month::of(m_state.date));
+    if (!m_seams.predict) return 0;
+    int days = 0;
+    guardMemory([&] {
+        days = m_predicted.predict(m_seams.predict, [this](const zam::cController& c) { return controllerChecked(c); },
+                                   today(), m_state.view == eReportView);
+    });
+    return days;
+}
+
+void OverMgr::guardMemory(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const std::bad_alloc&) {
+        // What was kept goes; the model lost nothing (the prediction's events are let go already).
+        m_predicted = PredictedMonth(Month::of(m_state.date));
+        zam::raise(zam::errOutOfMemory, QStringLiteral("OverMgr"), m_seams.texts ? m_seams.texts->text(1261) : QString());
+    } catch (...) {
+        m_predicted = PredictedMonth(Month::of(m_state.date));
+        throw;
+    }
 }
 
 OverMgr::NoteAction OverMgr::dayNoteAction(zam::DateTime day)

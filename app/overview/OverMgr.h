@@ -41,6 +41,9 @@ public:
         const TextProvider* texts = nullptr;
         // The database file the stored watering is read from.
         std::function<QString()> databasePath;
+        // The prediction of a period (the engine's, or a test's stand-in) and the clock's now.
+        PredictFn predict;
+        std::function<zam::DateTime()> now;
     };
 
     explicit OverMgr(Seams seams);
@@ -78,10 +81,17 @@ public:
     // notes when the system node is checked and notes are shown. Busy while it runs, cleared on every
     // path.
     void refreshMonth(MonthMarker& marker);
-    // The Report view's rows of the displayed month.
-    std::vector<ReportRow> refreshReport();
-    // The prediction of the displayed month from the tree's checks; answers the days predicted.
-    int predict(const PredictionRun& run, zam::DateTime today);
+    // The Report view's rows of the displayed month. A checked controller whose predicted rows of the
+    // month are not kept is predicted first (only those), so that the view lists the month's rows
+    // whichever way it was reached.
+    ReportList refreshReport();
+    // The prediction of the displayed month for the checked controllers, day by day: what it keeps
+    // replaces what was kept (marks, and the rows when the Report view is shown); answers the days
+    // predicted. A failure (the memory guard's refusal among them) keeps nothing and is raised.
+    int predict();
+    const PredictedMonth& predicted() const { return m_predicted; }
+    // The prediction the screen's lists and printout ask for.
+    const PredictFn& prediction() const { return m_seams.predict; }
 
     // What a double click on a day opens, notes shown: the editor when a note is dated on the day
     // exactly (made the current note), else the note input; nothing while notes are hidden.
@@ -95,10 +105,16 @@ private:
         bool& m_flag;
     };
     WalkRequest walkRequest(bool notes) const;
+    zam::DateTime today() const;
+    bool controllerChecked(const zam::cController& c) const;
+    // Runs a prediction: on any failure what it kept goes; memory that ran out is raised as the
+    // out-of-memory error (7) with a text that says so.
+    void guardMemory(const std::function<void()>& work);
 
     Seams m_seams;
     OverviewState m_state;
     CheckTreeModel m_tree;
+    PredictedMonth m_predicted;
     bool m_busy = false;
 };
 

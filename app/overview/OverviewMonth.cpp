@@ -7,12 +7,11 @@
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
-#include "zamcore/cEvent.h"
 #include "zamcore/cNote.h"
-#include "zamcore/cProgram.h"
 #include "zamcore/cSystem.h"
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/Regional.h"
+#include "zamplatform/ZamError.h"
 
 namespace zamo::overview {
 
@@ -21,9 +20,10 @@ void MonthSink::historical(const zam::HistoricalEvent& event, const zam::cSite&,
     m_marker.SetWatering(event.EventDate(), event.StartTime(), event.Duration());
 }
 
-void MonthSink::predicted(const zam::cEvent& event, const zam::cSite&, const zam::cController&)
+void MonthSink::predicted(const PredictedMonth::Controller& kept, const zam::cSite&, const zam::cController&)
 {
-    m_marker.SetWatering(event.EventDate(), event.StartTime(), event.Duration());
+    for (const PredictedMonth::Mark& m : kept.marks)
+        if (m.set) m_marker.SetWatering(m.start.datePart(), m.start, m.duration);
 }
 
 void MonthSink::alarm(const zam::cAlarm& alarm, const zam::cSite&, const zam::cController&)
@@ -45,23 +45,13 @@ void markNotes(const zam::Notes& notes, Month month, MonthMarker& marker)
         for (const int day : noteMarkDays(*note, month)) marker.AddNote(first.addDays(day - 1));
 }
 
-void clearPredictedEvents(zam::cSystem& system)
+PredictFn enginePrediction(std::function<PredictionRun()> run)
 {
-    for (const auto& c : *system.Controllers())
-        for (const auto& program : *c->Programs()) program->ClearExistingEvents();
-}
-
-int predictMonth(const PredictionRun& run, const CheckTreeModel& tree, zam::DateTime today, zam::DateTime displayed)
-{
-    const std::vector<zam::DateTime> days = predictionDays(today, displayed);
-    if (days.empty()) return 0;
-    tree.excludeUnchecked(*run.system);
-    clearPredictedEvents(*run.system);
-    QString violations;
-    for (const zam::DateTime day : days)
-        run.verFunctions->Verify(run.system, day, violations, 24, QStringLiteral("NONE"),
-                                 zam::cVerFunctions::vfPredictionOnly, run.verifyMgr);
-    return int(days.size());
+    return [run = std::move(run)](const zam::PredictedDays::Request& request, zam::PredictedDays::Visitor& visitor) {
+        const PredictionRun r = run();
+        if (!r.verFunctions) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("OverMgr"));
+        zam::PredictedDays(*r.verFunctions, r.system, r.verifyMgr).run(request, visitor);
+    };
 }
 
 } // namespace zamo::overview

@@ -35,7 +35,7 @@ class MonthSink : public OverviewSink {
 public:
     explicit MonthSink(MonthMarker& marker) : m_marker(marker) {}
     void historical(const zam::HistoricalEvent& event, const zam::cSite&, const zam::cController&) override;
-    void predicted(const zam::cEvent& event, const zam::cSite&, const zam::cController&) override;
+    void predicted(const PredictedMonth::Controller& kept, const zam::cSite&, const zam::cController&) override;
     void alarm(const zam::cAlarm& alarm, const zam::cSite&, const zam::cController&) override;
     void window(const zam::NonWaterWindow& window, WindowLevel, const zam::cSite*, const zam::cController*) override;
     void note(const zam::cNote&) override {}
@@ -47,18 +47,14 @@ private:
 // Marks the notes of the month on the calendar: each day of noteMarkDays.
 void markNotes(const zam::Notes& notes, Month month, MonthMarker& marker);
 
-// The prediction of the displayed month: for each day of predictionDays(today, displayed), after the
-// controllers' exclusion flags were set from the tree and every program's predicted events cleared,
-// one prediction-only Verify of 24 hours. A month that is over predicts and clears nothing. Returns
-// the number of days predicted.
+// The program's engine and the model it predicts.
 struct PredictionRun {
     std::shared_ptr<zam::cSystem> system;
     zam::cVerFunctions* verFunctions = nullptr;
     std::shared_ptr<zam::CVerifyMgr> verifyMgr;
 };
-int predictMonth(const PredictionRun& run, const CheckTreeModel& tree, zam::DateTime today, zam::DateTime displayed);
-
-// Empties the predicted events of every program of every controller.
-void clearPredictedEvents(zam::cSystem& system);
+// The prediction of a period on the engine (zam::PredictedDays); the engine is asked for when the
+// prediction runs (a null one raises 91).
+PredictFn enginePrediction(std::function<PredictionRun()> run);
 
 } // namespace zamo::overview

@@ -10,7 +10,6 @@
 #include "zamcore/WaterAmount.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
-#include "zamcore/cEvent.h"
 #include "zamcore/cNote.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cSite.h"
@@ -22,6 +21,8 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace zamo::overview {
 
@@ -98,9 +99,86 @@ QStringList reportHeaders(const TextProvider& texts)
     return headers;
 }
 
-std::optional<std::array<int, 8>> reportColumnTwips(const std::vector<ReportRow>& walkOrder, int sortColumn,
+ReportRow& ReportList::addWhole(RowKind kind, WholeRow texts)
+{
+    whole.push_back(std::move(texts));
+    ReportRow& row = rows.emplace_back();
+    row.kind = kind;
+    row.whole = qint32(whole.size() - 1);
+    return row;
+}
+
+QString ReportList::text(const ReportRow& row, int column) const
+{
+    if (column < 0 || column >= kReportColumns) return {};
+    if (row.whole >= 0) return whole[size_t(row.whole)].texts[size_t(column)];
+    const auto T = [this](int n) { return m_texts ? m_texts->text(n) : QString(); };
+    switch (column) {
+    case kStartDate: return R::shortDate(row.start);
+    case kStartTime: return row.total ? T(288) : R::longTime(row.start);
+    case kEndTime: return row.total ? T(288) : R::longTime(plusMinutes(row.start, row.seconds / 60));
+    case kRunTime: return runTimeText(row.seconds / 60);
+    case kDescription:
+        if (row.total) return T(997);
+        return m_texts && row.program >= 1 && row.program <= 4 ? GlobalValues::GetProgramName(*m_texts, row.program - 1) : QString();
+    case kFlow: return row.hasWater ? numberText(row.water) : QString();
+    default: break;
+    }
+    const zam::cSystem* system = m_system ? m_system() : nullptr;
+    const auto controller = system ? system->Controllers()->findByID(row.controllerID) : nullptr;
+    if (!controller) return {};
+    switch (column) {
+    case kSite: return siteLabelOf(*system, *controller);
+    case kController: return controllerLabel(*controller);
+    case kStation: return row.total ? T(996) : stationLabel(*controller, row.stationID);
+    default: return {};
+    }
+}
+
+QStringList ReportList::texts(const ReportRow& row) const
+{
+    QStringList out;
+    for (int c = 0; c < kReportColumns; ++c) out << text(row, c);
+    return out;
+}
+
+QVariant ReportList::sortKey(const ReportRow& row, int column) const
+{
+    if (column < 0 || column >= kReportColumns) return {};
+    if (row.whole >= 0) return whole[size_t(row.whole)].sortKeys[size_t(column)];
+    switch (column) {
+    case kStartDate: return row.start.dayNumber();
+    case kStartTime: return row.total ? QVariant() : QVariant(row.start.secondsOfDay());
+    case kEndTime: return row.total ? QVariant() : QVariant(plusMinutes(row.start, row.seconds / 60).secondsOfDay());
+    case kRunTime: return qint64(row.seconds / 60);
+    case kFlow: return row.hasWater ? QVariant(row.water) : QVariant();
+    default: return {};
+    }
+}
+
+bool ReportList::less(const ReportRow& a, const ReportRow& b, int column) const
+{
+    if (column < 0 || column >= kReportColumns) return false;
+    const QVariant ka = sortKey(a, column);
+    const QVariant kb = sortKey(b, column);
+    if (ka.isValid() && kb.isValid()) return ka.toDouble() < kb.toDouble();
+    // A cell with a value sorts after an empty one, and texts among themselves.
+    if (ka.isValid() != kb.isValid()) return kb.isValid();
+    return QString::localeAwareCompare(text(a, column), text(b, column)) < 0;
+}
+
+qint64 ReportList::bytes() const
+{
+    qint64 n = qint64(rows.capacity() * sizeof(ReportRow) + whole.capacity() * sizeof(WholeRow));
+    for (const WholeRow& w : whole)
+        for (const QString& t : w.texts) n += t.size() * qint64(sizeof(QChar));
+    return n;
+}
+
+std::optional<std::array<int, 8>> reportColumnTwips(const ReportList& list, int sortColumn,
                                                     const std::function<int(const QString&)>& textTwips)
 {
+    const auto& walkOrder = list.rows;
     const auto last = std::find_if(walkOrder.rbegin(), walkOrder.rend(),
                                    [](const ReportRow& r) { return r.kind != RowKind::NonWW; });
     if (last == walkOrder.rend()) return std::nullopt;
@@ -110,38 +188,22 @@ std::optional<std::array<int, 8>> reportColumnTwips(const std::vector<ReportRow>
     auto first = walkOrder.begin();
     if (sortColumn >= 0)
         first = std::min_element(walkOrder.begin(), end,
-                                 [sortColumn](const ReportRow& a, const ReportRow& b) { return reportRowLess(a, b, sortColumn); });
+                                 [&](const ReportRow& a, const ReportRow& b) { return list.less(a, b, sortColumn); });
     std::array<int, 8> twips{};
-    twips[0] = textTwips(sizing.kind == RowKind::Alarm ? sizing.texts[0] : first->texts[0]) + 500;
-    for (size_t c = 1; c < 7; ++c) twips[c] = textTwips(first->texts[c]) + 200;
-    twips[7] = textTwips(first->texts[7]) + (sizing.kind == RowKind::Watering ? 500 : 1500);
+    twips[0] = textTwips(list.text(sizing.kind == RowKind::Alarm ? sizing : *first, 0)) + 500;
+    for (int c = 1; c < 7; ++c) twips[size_t(c)] = textTwips(list.text(*first, c)) + 200;
+    twips[7] = textTwips(list.text(*first, 7)) + (sizing.kind == RowKind::Watering ? 500 : 1500);
     return twips;
 }
 
-bool reportRowLess(const ReportRow& a, const ReportRow& b, int column)
-{
-    if (column < 0 || column >= 9) return false;
-    const QVariant& ka = a.sortKeys[size_t(column)];
-    const QVariant& kb = b.sortKeys[size_t(column)];
-    if (ka.isValid() && kb.isValid()) return ka.toDouble() < kb.toDouble();
-    // A cell with a value sorts after an empty one, and texts among themselves.
-    if (ka.isValid() != kb.isValid()) return kb.isValid();
-    return QString::localeAwareCompare(a.texts[size_t(column)], b.texts[size_t(column)]) < 0;
-}
-
-ReportRowBuilder::ReportRowBuilder(const zam::cSystem& system, const TextProvider& texts, Month month)
-    : m_system(system), m_texts(texts), m_month(month)
+ReportRowBuilder::ReportRowBuilder(const zam::cSystem& system, const TextProvider& texts, Month month,
+                                   std::function<const zam::cSystem*()> model)
+    : m_system(system), m_texts(texts), m_month(month),
+      m_list(model ? std::move(model) : std::function<const zam::cSystem*()>([s = &system] { return s; }), &texts)
 {
 }
 
-ReportRow& ReportRowBuilder::add(RowKind kind)
-{
-    ReportRow& row = m_rows.emplace_back();
-    row.kind = kind;
-    return row;
-}
-
-void ReportRowBuilder::setRun(ReportRow& row, DateTime start, qint64 minutes)
+void ReportRowBuilder::setRun(WholeRow& row, DateTime start, qint64 minutes)
 {
     row.texts[kStartDate] = R::shortDate(start);
     row.sortKeys[kStartDate] = start.dayNumber();
@@ -154,53 +216,60 @@ void ReportRowBuilder::setRun(ReportRow& row, DateTime start, qint64 minutes)
     row.sortKeys[kRunTime] = minutes;
 }
 
-void ReportRowBuilder::historical(const zam::HistoricalEvent& event, const zam::cSite& site,
-                                  const zam::cController& controller)
+namespace {
+
+// A watering row of the controller; a program without a name raises as its text would.
+ReportRow wateringRow(const zam::cController& controller, const TextProvider& texts, DateTime start, qint32 seconds,
+                      qint32 stationID, qint32 program, std::optional<double> water)
+{
+    if (program < 1 || program > 4) GlobalValues::GetProgramName(texts, program - 1);
+    ReportRow row;
+    row.kind = RowKind::Watering;
+    row.controllerID = controller.ControllerID();
+    row.stationID = stationID;
+    row.start = start;
+    row.seconds = seconds;
+    row.program = qint16(program);
+    row.hasWater = water.has_value();
+    row.water = water.value_or(0.0);
+    return row;
+}
+
+} // namespace
+
+void ReportRowBuilder::historical(const zam::HistoricalEvent& event, const zam::cSite&, const zam::cController& controller)
 {
     if (!m_month.contains(event.StartTime())) return;
     try {
-        ReportRow row;
-        row.kind = RowKind::Watering;
-        row.texts[kSite] = siteLabel(site);
-        row.texts[kController] = controllerLabel(controller);
-        setRun(row, event.StartTime(), event.Duration() / 60);
         if (event.StationID() == 0) {
-            // A total of the controller: no station, start or program of its own.
-            row.texts[kStation] = m_texts.text(996);
-            row.texts[kStartTime] = row.texts[kEndTime] = m_texts.text(288);
-            row.sortKeys[kStartTime] = row.sortKeys[kEndTime] = QVariant();
-            row.texts[kDescription] = m_texts.text(997);
-            row.texts[kFlow] = numberText(event.WaterFlow());
-            row.sortKeys[kFlow] = double(event.WaterFlow());
+            // A total of the controller: no station, start or program of its own; its water as stored.
+            ReportRow row;
+            row.kind = RowKind::Watering;
+            row.total = true;
+            row.controllerID = controller.ControllerID();
+            row.start = event.StartTime();
+            row.seconds = event.Duration();
+            row.hasWater = true;
+            row.water = double(event.WaterFlow());
+            m_list.rows.push_back(row);
         } else {
-            row.texts[kStation] = stationLabel(controller, event.StationID());
-            row.texts[kDescription] = GlobalValues::GetProgramName(m_texts, event.ProgramLocalID() - 1);
-            if (const auto water = stationWater(controller, event.StationID(), event.Duration(), event.WaterFlow())) {
-                row.texts[kFlow] = numberText(*water);
-                row.sortKeys[kFlow] = *water;
-            }
+            m_list.rows.push_back(wateringRow(controller, m_texts, event.StartTime(), event.Duration(), event.StationID(),
+                                              event.ProgramLocalID(),
+                                              stationWater(controller, event.StationID(), event.Duration(), event.WaterFlow())));
         }
-        m_rows.push_back(std::move(row));
     } catch (const zam::ZamError& e) {
         throw e.prefixed(QStringLiteral("TextViewHistoricalEvent: "));
     }
 }
 
-void ReportRowBuilder::predicted(const zam::cEvent& event, const zam::cSite& site, const zam::cController& controller)
+void ReportRowBuilder::predicted(const PredictedMonth::Controller& kept, const zam::cSite&, const zam::cController& controller)
 {
-    if (!m_month.contains(event.StartTime())) return;
-    ReportRow row;
-    row.kind = RowKind::Watering;
-    row.texts[kSite] = siteLabel(site);
-    row.texts[kController] = controllerLabel(controller);
-    row.texts[kStation] = stationLabel(controller, event.StationID());
-    setRun(row, event.StartTime(), event.Duration() / 60);
-    row.texts[kDescription] = GlobalValues::GetProgramName(m_texts, event.ProgramLocalID() - 1);
-    if (const auto water = stationWater(controller, event.StationID(), event.Duration(), event.WaterFlowFactor())) {
-        row.texts[kFlow] = numberText(*water);
-        row.sortKeys[kFlow] = *water;
+    for (const PredictedRow& event : kept.rows) {
+        if (!m_month.contains(event.start)) continue;
+        m_list.rows.push_back(wateringRow(controller, m_texts, event.start, event.duration, event.stationID,
+                                          event.programLocalID,
+                                          stationWater(controller, event.stationID, event.duration, event.waterFlowFactor)));
     }
-    m_rows.push_back(std::move(row));
 }
 
 void ReportRowBuilder::alarm(const zam::cAlarm& alarm, const zam::cSite& site, const zam::cController& controller)
@@ -208,8 +277,7 @@ void ReportRowBuilder::alarm(const zam::cAlarm& alarm, const zam::cSite& site, c
     const DateTime date = R::parse(alarm.AlarmDate());
     if (!m_month.contains(date)) return;
     const DateTime start = R::parse(alarm.StartTime());
-    ReportRow row;
-    row.kind = RowKind::Alarm;
+    WholeRow row;
     row.texts[kSite] = siteLabel(site);
     row.texts[kController] =
         controller.ControllerType() == zam::eNoController ? m_texts.text(724) : controllerLabel(controller);
@@ -220,7 +288,7 @@ void ReportRowBuilder::alarm(const zam::cAlarm& alarm, const zam::cSite& site, c
     const QString key = zam::Controllers::keyOf(controller.ControllerID());
     row.texts[kDescription] = GlobalValues::GetAlarmSensorPrefix(m_system, alarm.AlarmType(), key)
                               + GlobalValues::GetAlarmCodeText(m_texts, alarm.AlarmType());
-    m_rows.push_back(std::move(row));
+    m_list.addWhole(RowKind::Alarm, std::move(row));
 }
 
 void ReportRowBuilder::window(const zam::NonWaterWindow& window, WindowLevel level, const zam::cSite* site,
@@ -228,7 +296,7 @@ void ReportRowBuilder::window(const zam::NonWaterWindow& window, WindowLevel lev
 {
     const auto recurrence = windowRecurrence(window.Repeat());
     if (!recurrence || !occursInMonth(*recurrence, window.StartTime(), m_month)) return;
-    ReportRow& row = add(RowKind::NonWW);
+    WholeRow row;
     row.texts[kSite] = level == WindowLevel::System || !site ? m_texts.text(998) : siteLabel(*site);
     if (level == WindowLevel::Controller && controller) row.texts[kController] = controllerLabel(*controller);
     const DateTime start = window.StartTime();
@@ -247,18 +315,20 @@ void ReportRowBuilder::window(const zam::NonWaterWindow& window, WindowLevel lev
     row.texts[kStartTime] = R::longTime(start);
     row.sortKeys[kStartTime] = start.secondsOfDay();
     row.texts[kDescription] = GlobalValues::GetRepeatTypeName(m_texts, window.Repeat()).value_or(QString());
+    m_list.addWhole(RowKind::NonWW, std::move(row));
 }
 
 void ReportRowBuilder::note(const zam::cNote& note)
 {
     const auto recurrence = noteRecurrence(note.Recurrence());
     if (!recurrence || !occursInMonth(*recurrence, note.NoteDate(), m_month)) return;
-    ReportRow& row = add(RowKind::Note);
+    WholeRow row;
     row.texts[kSite] = m_texts.text(164);
     row.texts[kStartDate] = R::shortDate(note.NoteDate());
     row.sortKeys[kStartDate] = note.NoteDate().dayNumber();
     row.texts[kDescription] = GlobalValues::GetRecurrenceName(m_texts, note.Recurrence()) + QLatin1Char('-')
                               + note.NoteMessage().trimmed();
+    m_list.addWhole(RowKind::Note, std::move(row));
 }
 
 // ---- Day lists -------------------------------------------------------------------------------------
@@ -310,8 +380,38 @@ AlarmLine alarmLine(const zam::cSystem& system, const TextProvider& texts, const
 
 } // namespace
 
+namespace {
+
+// The predicted rows of one day, by controller.
+std::unordered_map<qint32, std::vector<PredictedRow>> predictedOfDay(const std::vector<std::shared_ptr<zam::cController>>& controllers,
+                                                                     DateTime day, const PredictFn& prediction, DateTime today)
+{
+    std::unordered_map<qint32, std::vector<PredictedRow>> out;
+    if (!prediction || controllers.empty() || day.dayNumber() < today.dayNumber()) return out;
+    std::unordered_set<qint32> wanted;
+    for (const auto& c : controllers) wanted.insert(c->ControllerID());
+    struct Keep : zam::PredictedDays::Visitor {
+        std::unordered_map<qint32, std::vector<PredictedRow>>& out;
+        qint64 day = 0;
+        explicit Keep(std::unordered_map<qint32, std::vector<PredictedRow>>& o) : out(o) {}
+        void event(const zam::cController& c, int, const zam::cProgram&, int, const zam::PredictedEvent& e) override
+        {
+            if (e.startDay() == day) out[c.ControllerID()].push_back(PredictedRow::of(e));
+        }
+    } keep(out);
+    keep.day = day.dayNumber();
+    zam::PredictedDays::Request request;
+    request.first = request.last = day;
+    request.included = [&wanted](const zam::cController& c) { return wanted.count(c.ControllerID()) > 0; };
+    prediction(request, keep);
+    return out;
+}
+
+} // namespace
+
 std::vector<EventLine> dayWateringLines(const zam::cSystem& system, const CheckTreeModel& tree,
-                                        const TextProvider& texts, const QString& databasePath, DateTime day)
+                                        const TextProvider& texts, const QString& databasePath, DateTime day,
+                                        const PredictFn& prediction, DateTime today)
 {
     const DateTime first = DateTime::fromDayAndSeconds(day.dayNumber(), 0);
     const auto controllers = checkedControllers(system, tree);
@@ -319,6 +419,7 @@ std::vector<EventLine> dayWateringLines(const zam::cSystem& system, const CheckT
     for (const auto& c : controllers) ids.push_back(c->ControllerID());
     const zam::HistoryRange history = ids.empty() ? zam::HistoryRange()
                                                   : zam::HistoryRange::read(databasePath, ids, first, first.addDays(1));
+    const auto predicted = predictedOfDay(controllers, first, prediction, today.datePart());
     std::vector<EventLine> lines;
     for (const auto& c : controllers) {
         const QString site = siteLabelOf(system, *c);
@@ -338,24 +439,14 @@ std::vector<EventLine> dayWateringLines(const zam::cSystem& system, const CheckT
             }
             lines.push_back(std::move(line));
         }
-        for (const auto& program : *c->Programs()) {
-            const auto& events = program->Events_prg();
-            if (!events) continue;
-            for (qint32 i = 1; i <= events->count(); ++i) {
-                const auto e = events->Item(i);
-                if (e->StartTime().dayNumber() != first.dayNumber()) continue;
-                // Every station of one start shows the start's predicted time.
-                QString time;
-                if (program->hasStartTimes())
-                    if (const auto slot = program->StartTimes()->findByID(e->StartTimeID())) {
-                        const auto parsed = R::parseOrEmpty(slot->PredictedStart());
-                        time = parsed ? R::longTime(*parsed) : slot->PredictedStart();
-                    }
-                lines.push_back({site, controller, stationLabel(*c, e->StationID()), R::shortDate(e->StartTime()), time,
-                                 runTimeText(e->Duration() / 60),
-                                 GlobalValues::GetProgramName(texts, e->ProgramLocalID() - 1),
-                                 waterCell(*c, e->StationID(), e->Duration(), e->WaterFlowFactor())});
-            }
+        const auto rows = predicted.find(c->ControllerID());
+        if (rows == predicted.end()) continue;
+        for (const PredictedRow& e : rows->second) {
+            const qint64 minutes = e.duration / 60;
+            lines.push_back({site, controller, stationLabel(*c, e.stationID), R::shortDate(e.start),
+                             R::longTime(e.start) + QStringLiteral(" - ") + R::longTime(plusMinutes(e.start, minutes)),
+                             runTimeText(minutes), GlobalValues::GetProgramName(texts, e.programLocalID - 1),
+                             waterCell(*c, e.stationID, e.duration, e.waterFlowFactor)});
         }
     }
     return lines;
@@ -365,11 +456,24 @@ std::vector<AlarmLine> dayAlarmLines(const zam::cSystem& system, const CheckTree
                                      DateTime day)
 {
     std::vector<AlarmLine> lines;
-    for (const auto& c : checkedControllers(system, tree)) {
-        const QString site = siteLabelOf(system, *c);
-        for (const auto& a : *c->Alarms()) {
-            if (R::parse(a->StartTime()).dayNumber() != day.dayNumber()) continue;
-            lines.push_back(alarmLine(system, texts, *a, *c, site, day));
+    const auto add = [&](const zam::cController& c, const QString& site) {
+        for (const auto& a : *c.Alarms()) {
+            if (R::parse(a->AlarmDate()).dayNumber() != day.dayNumber()) continue;
+            AlarmLine line = alarmLine(system, texts, *a, c, site, day);
+            if (c.ControllerType() == zam::eNoController && line.controller != texts.text(997)) line.controller = texts.text(724);
+            lines.push_back(std::move(line));
+        }
+    };
+    for (const auto& node : tree.nodes()) {
+        if (!node.checked) continue;
+        if (node.key.startsWith(QLatin1Char('L'))) {
+            // The site interfaces of the site: their alarms are the whole site's.
+            const auto site = system.Sites()->byID(node.key.mid(1).toInt());
+            for (const auto& c : *system.Controllers())
+                if (c->LocationID() == site->sitEID() && c->ControllerType() == zam::eNoController) add(*c, siteLabel(*site));
+        } else if (node.key.startsWith(QLatin1Char('C'))) {
+            const auto c = system.Controllers()->byID(node.key.mid(1).toInt());
+            add(*c, siteLabelOf(system, *c));
         }
     }
     return lines;

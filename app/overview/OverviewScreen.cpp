@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QTreeView>
 #include <tuple>
+#include <utility>
 
 namespace zamo {
 
@@ -102,7 +103,10 @@ OverviewScreen::OverviewScreen(MainContext& context, AppServices& services)
                   ui::BoxShape::SourceDash}),
       m_services(services),
       m_mgr({[&services] { return services.system.get(); }, services.texts.get(),
-             [] { return DatabaseUpkeep::databasePath(); }})
+             [] { return DatabaseUpkeep::databasePath(); }, overview::enginePrediction([&services] {
+                 return overview::PredictionRun{services.system, services.verFunctions.get(), services.verifyMgr};
+             }),
+             [&services] { return services.clock ? services.clock->now() : zam::DateTime::now(); }})
 {
     if (services.clock) {
         overview::OverviewState state = m_mgr.state();
@@ -296,7 +300,9 @@ void OverviewScreen::registerOperations(Operations& ops)
                             o.nonWaterWins = dialog.NonWaterWins();
                             o.alarms = dialog.Alarms();
                             o.notes = dialog.notes();
-                            overview::PrintSystemIrrigationSummary(surface, *m_services.system, *m_services.texts, o);
+                            const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::DateTime::now();
+                            overview::PrintSystemIrrigationSummary(surface, *m_services.system, *m_services.texts, o,
+                                                                   m_mgr.prediction(), now);
                         });
     ops.add(op::ShowIrrigationSummary, [this] {
         GoToOverview(0, m_services.system ? m_services.system->SystemID() : 0, false);
@@ -408,7 +414,11 @@ void OverviewScreen::fillTree()
 
 void OverviewScreen::syncChecks()
 {
-    for (const auto& n : m_mgr.tree().nodes()) m_tree->setChecked(n.key, n.checked);
+    // The widget's nodes are the model's, in the same order (fillTree).
+    std::vector<bool> checked;
+    checked.reserve(m_mgr.tree().nodes().size());
+    for (const auto& n : m_mgr.tree().nodes()) checked.push_back(n.checked);
+    m_tree->setAllChecked(checked);
 }
 
 void OverviewScreen::refreshToolbar()
@@ -458,6 +468,10 @@ void OverviewScreen::showStatus()
 void OverviewScreen::RefreshOverview()
 {
     ui::WaitCursor wait;
+    if (std::exchange(m_predictFirst, false)) {
+        BusyScope busy(*m_services.busy, QStringLiteral("Overview"));
+        m_mgr.predict();
+    }
     if (m_mgr.state().view == overview::eMonthView) refreshMonthView();
     else if (m_mgr.state().view == overview::eReportView) refreshReportView();
     refreshToolbar();
@@ -479,7 +493,7 @@ void OverviewScreen::refreshReportView()
     for (QWidget* w : reportControls()) w->setVisible(true);
     setCaption();
     m_model->setRows({});
-    std::vector<overview::ReportRow> rows = m_mgr.refreshReport();
+    overview::ReportList rows = m_mgr.refreshReport();
     // The columns are laid out afresh by each refresh: the list's default widths, then the widths the
     // rows give (measured in the main window's font); a header click later sorts without resizing.
     const QWidget* mainWindow = m_report->window();
@@ -502,14 +516,11 @@ void OverviewScreen::setCaption()
 
 void OverviewScreen::UpdateOverview()
 {
-    {
-        BusyScope busy(*m_services.busy, QStringLiteral("Overview"));
-        ui::WaitCursor wait;
-        overview::PredictionRun run{m_services.system, &need(m_services.verFunctions, "OverMgr"), m_services.verifyMgr};
-        const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::DateTime::now();
-        m_mgr.predict(run, now);
-    }
+    // The prediction runs as the first part of the refresh's job, so that the status window shows
+    // while the month is predicted (a whole network's month takes minutes).
+    m_predictFirst = true;
     showStatus();
+    m_predictFirst = false;
 }
 
 void OverviewScreen::MonthCalendarChange(zam::DateTime newDate)
@@ -553,8 +564,9 @@ void OverviewScreen::EditDayNotes()
 void OverviewScreen::showWateringList(zam::DateTime day)
 {
     m_mgr.dayTouched(day);
+    const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::DateTime::now();
     const auto lines = overview::dayWateringLines(*m_services.system, m_mgr.tree(), *m_services.texts,
-                                                  DatabaseUpkeep::databasePath(), day);
+                                                  DatabaseUpkeep::databasePath(), day, m_mgr.prediction(), now);
     InitEventList(m_services);
     for (const auto& l : lines)
         AddEventLine(m_services, l.site, l.controller, l.station, l.date, l.time, l.duration, l.program, l.flow);

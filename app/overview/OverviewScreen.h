@@ -104,6 +104,8 @@ private:
     QPushButton* m_next = nullptr;
     int m_splitterLeft = 3000; // twips
     bool m_dragging = false;
+    // Set while "Update Overview" waits for the refresh's job, which predicts first.
+    bool m_predictFirst = false;
 };
 
 std::unique_ptr<Screen> makeOverviewScreen(MainContext& context, AppServices& services);

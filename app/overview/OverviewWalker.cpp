@@ -7,9 +7,7 @@
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
-#include "zamcore/cEvent.h"
 #include "zamcore/cNote.h"
-#include "zamcore/cProgram.h"
 #include "zamcore/cSite.h"
 #include "zamcore/cSystem.h"
 
@@ -74,11 +72,8 @@ void walkOverview(zam::cSystem& system, const CheckTreeModel& tree, const WalkRe
             if (!tree.isChecked(CheckTreeModel::controllerKey(c->ControllerID()))) continue;
             if (request.kinds.watering) {
                 for (const auto& e : history.of(c->ControllerID())) sink.historical(e, *site, *c);
-                for (const auto& program : *c->Programs()) {
-                    const auto& events = program->Events_prg();
-                    if (!events) continue;
-                    for (qint32 i = 1; i <= events->count(); ++i) sink.predicted(*events->Item(i), *site, *c);
-                }
+                if (request.predicted)
+                    if (const auto* kept = request.predicted->find(c->ControllerID())) sink.predicted(*kept, *site, *c);
             }
             if (request.kinds.alarms)
                 for (const auto& a : *c->Alarms()) sink.alarm(*a, *site, *c);

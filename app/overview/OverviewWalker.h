@@ -4,13 +4,13 @@
 // and predicted watering, alarms, non-water windows and notes, handed to the active view's sink.
 
 #include "OverviewDates.h"
+#include "PredictedMonth.h"
 
 #include <QString>
 
 namespace zam {
 class cAlarm;
 class cController;
-class cEvent;
 class cNote;
 class cSite;
 class cSystem;
@@ -31,7 +31,8 @@ class OverviewSink {
 public:
     virtual ~OverviewSink() = default;
     virtual void historical(const zam::HistoricalEvent& event, const zam::cSite& site, const zam::cController& controller) = 0;
-    virtual void predicted(const zam::cEvent& event, const zam::cSite& site, const zam::cController& controller) = 0;
+    // What the prediction of the month kept of the controller (its marks, and its rows when kept).
+    virtual void predicted(const PredictedMonth::Controller& kept, const zam::cSite& site, const zam::cController& controller) = 0;
     virtual void alarm(const zam::cAlarm& alarm, const zam::cSite& site, const zam::cController& controller) = 0;
     // site is null for a system window; controller is null unless the level is Controller.
     virtual void window(const zam::NonWaterWindow& window, WindowLevel level, const zam::cSite* site,
@@ -57,13 +58,15 @@ struct WalkRequest {
     QString databasePath;
     // Notes are handed over (the Report view); the Month view marks them itself.
     bool withNotes = false;
+    // What the prediction of the month kept; none: no predicted watering.
+    const PredictedMonth* predicted = nullptr;
 };
 
 // Walks the model for the checked devices of the tree. Nothing is handed over unless the system node
 // is checked. For each checked site in collection order: the site becomes the model's current site;
 // each controller of the site (in the system's collection order) of a model becomes the current
 // controller and, when its node is checked, hands over its stored watering (read in one go for all
-// checked controllers, in store order), its predicted events (program by program), its alarms and
+// checked controllers, in store order), what the month's prediction kept of it, its alarms and
 // its windows; a site interface hands over its alarms; then the site's windows. Then the system's
 // windows, then the notes. A failed read raises the store's error before anything is handed over.
 void walkOverview(zam::cSystem& system, const CheckTreeModel& tree, const WalkRequest& request, OverviewSink& sink);

@@ -20,17 +20,17 @@ QString ReportTableModel::iconKey(RowKind kind)
     return {};
 }
 
-void ReportTableModel::setRows(std::vector<ReportRow> rows)
+void ReportTableModel::setRows(ReportList rows)
 {
     beginResetModel();
-    m_rows = std::move(rows);
+    m_list = std::move(rows);
     applySort();
     endResetModel();
 }
 
 int ReportTableModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_list.rows.size());
 }
 
 int ReportTableModel::columnCount(const QModelIndex& parent) const
@@ -40,13 +40,13 @@ int ReportTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant ReportTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(m_rows.size()) || index.column() >= 9) return {};
-    const ReportRow& row = m_rows[size_t(index.row())];
+    if (!index.isValid() || index.row() >= int(m_list.rows.size()) || index.column() >= kReportColumns) return {};
+    const ReportRow& row = m_list.rows[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole: return row.texts[size_t(index.column())];
+    case Qt::ToolTipRole: return m_list.text(row, index.column());
     case Qt::DecorationRole: return index.column() == 0 ? QVariant(iconKey(row.kind)) : QVariant();
-    case Qt::UserRole: return row.sortKeys[size_t(index.column())];
+    case Qt::UserRole: return m_list.sortKey(row, index.column());
     default: return {};
     }
 }
@@ -71,12 +71,35 @@ void ReportTableModel::applySort()
 {
     if (m_sortColumn < 0) return;
     const int column = m_sortColumn;
+    // Each row's value or text in the column is made once, not at every comparison.
+    struct Key {
+        QVariant value;
+        QString text;
+        size_t row = 0;
+    };
+    std::vector<Key> keys;
+    keys.reserve(m_list.rows.size());
+    for (size_t i = 0; i < m_list.rows.size(); ++i) {
+        Key k;
+        k.value = m_list.sortKey(m_list.rows[i], column);
+        if (!k.value.isValid()) k.text = m_list.text(m_list.rows[i], column);
+        k.row = i;
+        keys.push_back(std::move(k));
+    }
+    // As ReportList::less: by value where both have one, a value after an empty cell, texts among themselves.
+    const auto less = [](const Key& a, const Key& b) {
+        if (a.value.isValid() && b.value.isValid()) return a.value.toDouble() < b.value.toDouble();
+        if (a.value.isValid() != b.value.isValid()) return b.value.isValid();
+        return QString::localeAwareCompare(a.text, b.text) < 0;
+    };
     if (m_order == Qt::AscendingOrder)
-        std::stable_sort(m_rows.begin(), m_rows.end(),
-                         [column](const ReportRow& a, const ReportRow& b) { return reportRowLess(a, b, column); });
+        std::stable_sort(keys.begin(), keys.end(), less);
     else
-        std::stable_sort(m_rows.begin(), m_rows.end(),
-                         [column](const ReportRow& a, const ReportRow& b) { return reportRowLess(b, a, column); });
+        std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) { return less(b, a); });
+    std::vector<ReportRow> sorted;
+    sorted.reserve(keys.size());
+    for (const Key& k : keys) sorted.push_back(m_list.rows[k.row]);
+    m_list.rows = std::move(sorted);
 }
 
 } // namespace zamo::overview

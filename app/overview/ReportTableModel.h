@@ -10,14 +10,16 @@ namespace zamo::overview {
 
 // The Report view's rows as a table for a view: nine columns under the headers, each row's kind for
 // its icon (Qt::DecorationRole answers the icon key: "Watering", "Alarm", "Notes" or "NonWW"), texts
-// shown as plain text. Sorting orders dates, times, durations and numbers by value and keeps the
-// chosen column across refreshes: every setRows() sorts the new rows by it.
+// shown as plain text and made when a cell is shown. Sorting orders dates, times, durations and
+// numbers by value and keeps the chosen column across refreshes: every setRows() sorts the new rows
+// by it.
 class ReportTableModel : public QAbstractTableModel {
 public:
     explicit ReportTableModel(QStringList headers, QObject* parent = nullptr);
 
-    void setRows(std::vector<ReportRow> rows);
-    const std::vector<ReportRow>& rows() const { return m_rows; }
+    void setRows(ReportList rows);
+    const std::vector<ReportRow>& rows() const { return m_list.rows; }
+    const ReportList& list() const { return m_list; }
     // The icon key of a kind of row.
     static QString iconKey(RowKind kind);
 
@@ -32,7 +34,7 @@ public:
 private:
     void applySort();
     QStringList m_headers;
-    std::vector<ReportRow> m_rows;
+    ReportList m_list;
     int m_sortColumn = -1;
     Qt::SortOrder m_order = Qt::AscendingOrder;
 };

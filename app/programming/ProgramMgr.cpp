@@ -249,6 +249,7 @@ void ProgramMgr::ProgramTreeRightClick(const QString& key)
     const QString siteBefore = sites->CurrentKey();
     const QString controllerBefore = controllers->CurrentKey();
     const ProgramState shown = m_state;
+    const quint64 changesBefore = sys.changeCount();
     const QString kind = key == QLatin1String("None") ? QString() : nodeKind(key);
     if (key == QLatin1String("None")) {
         m_seams.showPopup(kSortPopup);
@@ -279,6 +280,10 @@ void ProgramMgr::ProgramTreeRightClick(const QString& key)
     sites->setCurrentKey(siteBefore);
     controllers->setCurrentKey(controllerBefore);
     if (m_view.selectNode) selectShownNode();
+    // A command of the pop-up changed the network (a season adjust or rain-off days sent to the
+    // field, say): the panel shows it now, whether or not the command's own window took the screen
+    // over and rebuilt it.
+    if (sys.changeCount() != changesBefore && m_panel != kNoPanel) ShowProgramTab();
 }
 
 void ProgramMgr::ShowHardwareTab()

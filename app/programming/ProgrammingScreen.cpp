@@ -23,8 +23,10 @@
 #include "ui/DialogParts.h"
 #include "ui/Guard.h"
 #include "ui/Modal.h"
+#include "ui/MultiEntry.h"
 #include "ui/Twips.h"
 #include "ui/WaitCursor.h"
+#include "ui/ocxInputDevice.h"
 
 #include "zamcore/cSystem.h"
 #include "zamcore/modThing.h"
@@ -32,6 +34,7 @@
 
 #include <QPushButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
@@ -166,6 +169,10 @@ void ProgrammingScreen::buildPage()
         panel->resize(ui::px(m_frame, ProgramLayout::kPanelWidth), ui::px(m_frame, ProgramLayout::kPanelHeight));
         panel->hide();
     }
+    ui::explainSteppers(m_frame, *m_services.texts);
+    // A typed number the Hardware tab refuses is said in a box.
+    for (MultiEntry* entry : m_frame->findChildren<MultiEntry*>())
+        entry->setMessages(m_services.boxes.get(), m_services.texts.get());
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (m_filling || !item) return;
@@ -223,6 +230,8 @@ void ProgrammingScreen::makePresenters()
         m_context.toolbar.setButtonEnabled(QStringLiteral("Add"), add);
         m_context.toolbar.setButtonEnabled(QStringLiteral("Delete"), remove);
         m_context.toolbar.setButtonEnabled(QStringLiteral("Settings"), settings);
+        // The wizard adds a site as Add does: an administrator's.
+        m_context.menus.setEnabled(mnuTools, kToolsWizardItem, add);
     };
     seams.fillHardware = [this](int level, qint32 id) {
         m_hardware->LayoutHardwareTab(level);
@@ -269,7 +278,21 @@ void ProgrammingScreen::makePresenters()
     hw.testModemPort = [this] { m_context.ops.run(op::TestModemPort); };
     hw.refreshModemPort = [this] { m_context.ops.run(op::RefreshModemPort); };
     hw.busy = s.busy.get();
-    hw.namesChanged = [this] { m_mgr->namesChanged(); };
+    hw.namesChanged = [this] {
+        // A name stored as the focus leaves its field for a click elsewhere (a tab, a node): the tree
+        // and the strip show it once that click has landed on them as the user saw them.
+        if (QGuiApplication::mouseButtons() == Qt::NoButton) {
+            m_mgr->namesChanged();
+            return;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_context.screens.GetSBActiveScreen() != eProgramScreen) return;
+                ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.NamesChanged"), [&] { m_mgr->namesChanged(); });
+            },
+            Qt::QueuedConnection);
+    };
     hw.sensorsChanged = [this](qint32 siteID) { m_mgr->sensorSettingsChanged(siteID); };
     hw.fillController = [this](zam::cController& c, bool admin) { m_controller->FillControllerHardware(c, admin); };
     m_hardware = std::make_unique<HardwareMgr>(std::move(hw), *m_hardwarePanel);
@@ -292,6 +315,7 @@ void ProgrammingScreen::makePresenters()
     dv.controllerBox = [&s] { return ShowControllerEditDialog(s); };
     dv.warningBox = [&s](const QString& text) { ShowWarningBox(s, text); };
     dv.showDevice = [this](int level, qint32 id, const QString& tabKey) { m_mgr->showDevice(level, id, tabKey); };
+    dv.showStation = [this](int row) { m_controller->ShowStation(row); };
     m_devices = std::make_unique<DeviceMgr>(std::move(dv));
 
     ProgramCommands::Seams pc;
@@ -388,15 +412,9 @@ void ProgrammingScreen::registerOperations(Operations& ops)
         if (m_mgr) m_mgr->AskSendSensorSettings();
     });
     ops.add(op::CommitPendingEdits, [this] { CommitPendingEdits(); });
-    // The programming wizard: its questions only; the model is not changed.
+    // The programming wizard: a new site with its controllers and stations, made on Create.
     ops.add(op::ShowWizard, [this] {
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.ShowWizard"), [&] {
-            frmWizard wizard(*m_services.texts, dialogOwnerOf(m_services));
-            // Its Help button opens the wizard's page of the manual, as F1 does.
-            QObject::connect(wizard.navButton(0), &QPushButton::clicked, &wizard,
-                             [this] { openHelp(m_services, QStringLiteral("frmWizard")); });
-            ui::runModal(m_services, wizard);
-        });
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.ShowWizard"), [&] { showWizard(); });
     });
     // Verify: a run by hand through the set-up window, or the automatic run.
     ops.add(op::StartVerification, [this] {
@@ -431,6 +449,41 @@ void ProgrammingScreen::registerOperations(Operations& ops)
             m_devices->DeleteDevice(m_mgr->selectedTabKey(), m_mgr->ProgramLevel());
         });
     });
+}
+
+void ProgrammingScreen::showWizard()
+{
+    page();
+    CommitPendingEdits();
+    zam::cSystem& sys = need(m_services.system, "ProgMgr.ShowWizard");
+    const TextProvider& t = *m_services.texts;
+    // An administrator's, as the Add command is; and only while a site may be added.
+    if (!hasPrivilegeOf(m_services, 1, true)) return;
+    if (const DeviceChange room = DeviceEditor(sys, t).canAddSite(); room.refused()) {
+        showLimitBox(*m_services.boxes, t, room.refusalText);
+        return;
+    }
+    const int flowSetting = m_services.settingsMgr ? m_services.settingsMgr->WaterFlowUnitSetting() : 0;
+    const bool modemPort = m_context.ops.run(op::HasModemPort);
+    const auto create = [this, &sys, &t, flowSetting](const WizardAnswers& answers) {
+        WizardCreated made;
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmWizard.cmdCreate_Click"), [&] {
+            if (!hasPrivilegeOf(m_services, 1, true)) return;
+            made = createWizardSite(sys, t, m_services.verifyMgr.get(), answers, flowSetting);
+            if (made.refusalText) showLimitBox(*m_services.boxes, t, made.refusalText);
+            if (!made.done()) return;
+            // The new site on its Hardware tab, as the Add command shows it.
+            if (m_context.screens.GetSBActiveScreen() != eProgramScreen) GoToProgram(kSiteLevel, made.siteID);
+            m_mgr->showDevice(kSiteLevel, made.siteID, QStringLiteral("H"));
+        });
+        return made;
+    };
+    frmWizard wizard(wizardContextOf(sys, t, flowSetting, modemPort), *m_services.boxes, create,
+                     dialogOwnerOf(m_services));
+    // Its Help button opens the wizard's page of the manual, as F1 does.
+    QObject::connect(wizard.navButton(0), &QPushButton::clicked, &wizard,
+                     [this] { openHelp(m_services, QStringLiteral("frmWizard")); });
+    ui::runModal(m_services, wizard);
 }
 
 void ProgrammingScreen::initializeScreen()
@@ -597,11 +650,13 @@ void ProgrammingScreen::relayout()
     const int width = ui::twipsOf(m_frame, m_frame->width());
     const int height = ui::twipsOf(m_frame, m_frame->height());
     const int tabHeight = m_tabs->sizeHint().height();
-    // The tree's first width is taken once the frame shows, at its size in the window.
-    if (m_splitterLeft < 0 && (!m_frame->isVisible() || m_frame->width() < m_frame->minimumWidth())) return;
-    if (m_splitterLeft < 0) m_splitterLeft = ProgramLayout::initialSplitterLeft(width);
-    m_splitterLeft = ProgramLayout::splitterOnLayout(m_splitterLeft, width);
-    const ProgramGeometry g = ProgramLayout::layout(width, height, m_splitterLeft, ui::twipsOf(m_frame, tabHeight));
+    // The splitter's place follows the frame as the user sees it: a pass over the page while it is
+    // hidden (a picture taken of the window lays out its hidden pages at whatever size they have)
+    // places it for that pass only.
+    int splitterLeft = m_splitterLeft >= 0 ? m_splitterLeft : ProgramLayout::initialSplitterLeft(width);
+    splitterLeft = ProgramLayout::splitterOnLayout(splitterLeft, width);
+    if (m_frame->isVisible()) m_splitterLeft = splitterLeft;
+    const ProgramGeometry g = ProgramLayout::layout(width, height, splitterLeft, ui::twipsOf(m_frame, tabHeight));
     const auto px = [this](const QRect& twips) {
         return ui::pxRect(m_frame, twips.x(), twips.y(), twips.width(), twips.height());
     };

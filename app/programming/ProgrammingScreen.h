@@ -104,6 +104,7 @@ private:
     void nodeClick(QTreeWidgetItem* item);
     void sensorQuestion();
     void showWaterDays(int tile);
+    void showWizard();
     void showNonWaterDialog(const programming::NonWaterDialogSetup& setup,
                             const std::function<bool(const programming::NonWaterDialogValues&)>& ok);
     bool storeSetting(const QString& name, const QString& value);

@@ -9,6 +9,7 @@
 #include "zamcore/cSystem.h"
 #include "zamplatform/ZamError.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zamo {
@@ -27,8 +28,22 @@ QStringList ConfigReportMgr::kindTexts() const
     return {texts().text(textNo(178)), texts().text(textNo(180)), texts().text(textNo(181))};
 }
 
+void ConfigReportMgr::noteModel()
+{
+    const zam::cSystem& system = m_seams.system();
+    m_builtFrom = &system;
+    m_builtAtChange = system.changeCount();
+}
+
+bool ConfigReportMgr::modelChanged() const
+{
+    const zam::cSystem& system = m_seams.system();
+    return &system != m_builtFrom || system.changeCount() != m_builtAtChange;
+}
+
 void ConfigReportMgr::DisplayData(const QString& kindText)
 {
+    noteModel();
     m_rows.clear();
     m_selectedRow = -1;
     m_kindText = kindText;
@@ -57,7 +72,7 @@ void ConfigReportMgr::DisplayReport()
         if (m_entries.empty())
             zam::raise(kInvalidPropertyValue, QStringLiteral("frmConfigReport.DisplayReport"),
                        QStringLiteral("Invalid property value"));
-        chooseEntry(0);
+        showEntry(0);
         break;
     case ReportKind::None:
         break;
@@ -94,6 +109,51 @@ void ConfigReportMgr::FillControllerSelector()
 void ConfigReportMgr::chooseEntry(int index)
 {
     if (index < 0 || index >= int(m_entries.size())) return;
+    if (!modelChanged()) {
+        showEntry(index);
+        return;
+    }
+    // The selector shows a model that changed since: the same device from the selector as it is now.
+    const qint32 id = m_entries[std::size_t(index)].id;
+    m_kind == ReportKind::Site ? FillSiteSelector() : FillControllerSelector();
+    noteModel();
+    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [id](const SelectorEntry& e) { return e.id == id; });
+    if (it != m_entries.end()) {
+        showEntry(int(it - m_entries.begin()));
+    } else {
+        m_rows.clear();
+        m_selectedRow = -1;
+    }
+}
+
+void ConfigReportMgr::refresh()
+{
+    if (!modelChanged()) return;
+    if (m_kind != ReportKind::Site && m_kind != ReportKind::Controller) {
+        DisplayData(m_kindText);
+        return;
+    }
+    const qint32 id = m_chosenEntry >= 0 ? m_entries[std::size_t(m_chosenEntry)].id : 0;
+    const bool chosen = m_chosenEntry >= 0;
+    m_kind == ReportKind::Site ? FillSiteSelector() : FillControllerSelector();
+    noteModel();
+    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [id](const SelectorEntry& e) { return e.id == id; });
+    if (chosen && it != m_entries.end()) {
+        showEntry(int(it - m_entries.begin()));
+        return;
+    }
+    // The device shown is gone (or none was): the selector's first entry, as a kind change chooses it,
+    // or nothing at all when none is left.
+    m_rows.clear();
+    m_selectedRow = -1;
+    m_chosenEntry = -1;
+    if (m_entries.empty()) return;
+    showEntry(0);
+    m_selectedRow = m_rows.empty() ? -1 : 0;
+}
+
+void ConfigReportMgr::showEntry(int index)
+{
     m_chosenEntry = index;
     m_rows.clear();
     m_selectedRow = -1;

@@ -41,13 +41,22 @@ public:
     // Controller refill the selector and choose its first entry; every kind then selects the first
     // row. A failure shows its description in a plain box; the rows built so far stay.
     void DisplayData(const QString& kindText);
-    // A selector entry chosen: that site's or controller's rows, none selected.
+    // A selector entry chosen: that site's or controller's rows, none selected. Chosen on a selector
+    // the model has changed under, the same site or controller is shown from the refilled selector.
     void chooseEntry(int index);
+
+    // Whether the model changed (or was replaced) since the report was built: what is shown may name
+    // a device that is gone.
+    bool modelChanged() const;
+    // The report of the same kind built again from the model as it is: the same site or controller
+    // when it is still there (else the selector's first entry with its first row selected, as a kind
+    // change chooses it). Nothing when the model did not change.
+    void refresh();
 
     configreport::ReportKind kind() const { return m_kind; }
     const QString& kindText() const { return m_kindText; }
     int columns() const { return m_columns; }
-    const configreport::ConfigRows& rows() const { return m_rows; }
+    const configreport::ReportRows& rows() const { return m_rows; }
     int selectedRow() const { return m_selectedRow; }
     const std::vector<SelectorEntry>& entries() const { return m_entries; }
     int chosenEntry() const { return m_chosenEntry; }
@@ -63,18 +72,23 @@ private:
     void DisplayReport();
     void FillSiteSelector();
     void FillControllerSelector();
+    void showEntry(int index);
+    // The model as the report was built from it.
+    void noteModel();
     const TextProvider& texts() const { return *m_seams.texts; }
 
     Seams m_seams;
     configreport::ReportKind m_kind = configreport::ReportKind::None;
     QString m_kindText;
     int m_columns = 0;
-    configreport::ConfigRows m_rows;
+    configreport::ReportRows m_rows;
     int m_selectedRow = -1;
     std::vector<SelectorEntry> m_entries;
     int m_chosenEntry = -1;
     bool m_selectorVisible = false;
     QString m_selectorLabel;
+    const zam::cSystem* m_builtFrom = nullptr;
+    quint64 m_builtAtChange = 0;
 };
 
 // Where the window's resize puts its controls for an outer size in twips, step by step: the list's

@@ -65,9 +65,11 @@ private:
         m_page.setColumns(11);
         m_page.setBold(true);
         m_page.band();
+        // Eleven narrow columns: a heading wraps onto the empty line under it.
         m_page.row({{T(textNo(178))}, {T(textNo(261))}, {T(textNo(544))}, {T(textNo(543))}, {T(textNo(546))},
                     {T(textNo(545))}, {T(textNo(547))}, {T(textNo(535))}, {T(textNo(529))}, {T(textNo(537))},
-                    {T(textNo(536))}});
+                    {T(textNo(536))}},
+                   2);
         m_page.emptyLine();
         m_page.setBold(false);
         // An empty specialist field prints nothing.
@@ -83,7 +85,7 @@ private:
             for (const auto& controller : *s.Controllers()) {
                 m_page.breakTest();
                 if (controller->LocationID() != site->sitEID()) continue;
-                controllerBlock(*controller, T(textNo(139)), T(textNo(937)));
+                controllerBlock(*controller);
                 stationRows(*controller);
             }
         }
@@ -94,7 +96,7 @@ private:
         m_page.setColumns(5);
         m_page.setBold(true);
         m_page.emptyLine();
-        m_page.row({{T(textNo(726)).toUpper()}, {T(textNo(129))}, {T(textNo(259))}, {T(textNo(257))}});
+        m_page.row({{T(textNo(726)).toUpper()}, {T(textNo(139))}, {T(textNo(259))}, {T(textNo(257))}});
         m_page.addLines(2);
         m_page.setBold(false);
         m_page.row({{deviceLabel(site.LocalID(), site.SiteName())},
@@ -104,15 +106,19 @@ private:
         m_page.addLines(1);
     }
 
-    // A controller's header row (the heading of its descriptions and of its model names as the report
-    // has them) and its row; then an empty line and the station header row.
-    void controllerBlock(const zam::cController& controller, const QString& descriptionHeading,
-                         const QString& modelHeading)
+    // The controller header row: the descriptions under "Description", the models under "Model:".
+    void controllerHeaderRow()
+    {
+        m_page.row({{T(textNo(296))}, {T(textNo(139))}, {T(textNo(937))}, {T(textNo(257))}, {T(textNo(670))}});
+    }
+
+    // A controller's header row and its row; then an empty line and the station header row.
+    void controllerBlock(const zam::cController& controller)
     {
         m_page.emptyLine();
         m_page.setColumns(5);
         m_page.setBold(true);
-        m_page.row({{T(textNo(296))}, {descriptionHeading}, {modelHeading}, {T(textNo(257))}, {T(textNo(670))}});
+        controllerHeaderRow();
         m_page.addLines(2);
         m_page.setBold(false);
         controllerRow(controller);
@@ -170,7 +176,7 @@ private:
         for (const auto& controller : *system().Controllers()) {
             m_page.breakTest();
             if (controller->LocationID() != sitEID) continue;
-            controllerBlock(*controller, T(textNo(129)), T(textNo(937)));
+            controllerBlock(*controller);
             stationRows(*controller);
         }
     }
@@ -181,7 +187,7 @@ private:
         m_page.setColumns(5);
         m_page.setBold(true);
         m_page.band();
-        m_page.row({{T(textNo(296))}, {T(textNo(129))}, {T(textNo(209))}, {T(textNo(257))}, {T(textNo(670))}});
+        controllerHeaderRow();
         m_page.emptyLine();
         m_page.setLineCount(8);
         m_page.setBold(false);

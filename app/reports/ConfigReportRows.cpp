@@ -38,14 +38,30 @@ ConfigRow controllerHeaderRow(const TextProvider& texts)
     return headerRow(kPictureController, texts, {textNo(936), textNo(926), textNo(927), textNo(929), textNo(930)});
 }
 
-ConfigRow stationRow(const zam::cStation& station, const TextProvider& texts)
+} // namespace
+
+// What every station row of a report repeats, fetched from the texts once.
+struct StationTexts {
+    explicit StationTexts(const TextProvider& texts)
+        : on(texts.text(textNo(315))), off(texts.text(textNo(314))),
+          flowPad(texts.text(textNo(933)).size(), QLatin1Char(' ')),
+          cyclePad(texts.text(textNo(934)).size(), QLatin1Char(' ')),
+          soakPad(texts.text(textNo(935)).size(), QLatin1Char(' ')), header(stationHeaderRow(texts))
+    {
+    }
+    QString on, off;
+    QString flowPad, cyclePad, soakPad;
+    ConfigRow header;
+};
+
+namespace {
+
+ConfigRow stationRow(const zam::cStation& station, const StationTexts& texts)
 {
     return {kPictureData,
-            {deviceLabel(station.LocalID(), station.StationName()),
-             texts.text(station.MasterValve() ? textNo(315) : textNo(314)),
-             padded(texts, textNo(933), singleText(station.WaterFlow())),
-             padded(texts, textNo(934), QString::number(station.CycleTime())),
-             padded(texts, textNo(935), QString::number(station.SoakTime()))}};
+            {deviceLabel(station.LocalID(), station.StationName()), station.MasterValve() ? texts.on : texts.off,
+             texts.flowPad + singleText(station.WaterFlow()), texts.cyclePad + QString::number(station.CycleTime()),
+             texts.soakPad + QString::number(station.SoakTime())}};
 }
 
 // The controller row; the screen writes the description and the flow differently in a site's
@@ -63,16 +79,88 @@ ConfigRow controllerRow(const zam::cController& controller, const TextProvider& 
 // The controller's rows after its header row: its own row, the station header row (also without
 // stations) and one row per station. Each row is appended as soon as it is made, so a failure keeps
 // what came before it.
-void appendControllerRows(ConfigRows& rows, const zam::cController& controller, const TextProvider& texts,
-                          bool ownSection)
+void appendControllerRows(ReportRows& rows, const zam::cController& controller, const TextProvider& texts,
+                          const std::shared_ptr<const StationTexts>& stationTexts, bool ownSection)
 {
-    rows.push_back(controllerRow(controller, texts, ownSection));
-    rows.push_back(stationHeaderRow(texts));
-    for (const auto& station : *controller.Stations())
-        rows.push_back(stationRow(*station, texts));
+    rows.append(controllerRow(controller, texts, ownSection));
+    rows.append(stationTexts->header);
+    for (const auto& station : *controller.Stations()) rows.appendStation(station, stationTexts);
+}
+
+void appendSiteRows(ReportRows& rows, const zam::cSystem& system, const TextProvider& texts,
+                    const std::shared_ptr<const StationTexts>& stationTexts, qint32 sitEID)
+{
+    try {
+        const auto site = system.Sites()->byID(sitEID);
+        ConfigRow header = headerRow(kPictureSite, texts, {textNo(639), textNo(926), textNo(927), textNo(928)});
+        header.cells[0] = header.cells[0].toUpper();
+        rows.append(std::move(header));
+        rows.append({kPictureData,
+                     {deviceLabel(site->LocalID(), site->SiteName()), site->Description(),
+                      padded(texts, textNo(927), QString::number(site->WaterFlow())),
+                      GetCommTypeName(texts, site->CommType())}});
+        const ConfigRow controllerHeader = controllerHeaderRow(texts);
+        for (const auto& controller : *system.Controllers()) {
+            if (controller->LocationID() != sitEID) continue;
+            rows.append(controllerHeader);
+            appendControllerRows(rows, *controller, texts, stationTexts, false);
+        }
+    } catch (const zam::ZamError&) {
+        // The section ends at its first failure; what was added stays.
+    }
+}
+
+// A report made whole into rows: also the rows made before a failure, which then passes on.
+template <class Fill>
+void appendMade(ConfigRows& rows, Fill&& fill)
+{
+    ReportRows report;
+    try {
+        fill(report);
+    } catch (...) {
+        for (ConfigRow& row : report.all()) rows.push_back(std::move(row));
+        throw;
+    }
+    for (ConfigRow& row : report.all()) rows.push_back(std::move(row));
 }
 
 } // namespace
+
+void ReportRows::clear()
+{
+    m_made.clear();
+    m_lines.clear();
+    m_stationTexts.reset();
+}
+
+ConfigRow ReportRows::at(qsizetype i) const
+{
+    const Line& line = m_lines[std::size_t(i)];
+    if (line.made >= 0) return m_made[std::size_t(line.made)];
+    const std::shared_ptr<const zam::cStation> station = line.station.lock();
+    if (!station || !m_stationTexts) return {kPictureData, {}};
+    return stationRow(*station, *m_stationTexts);
+}
+
+ConfigRows ReportRows::all() const
+{
+    ConfigRows out;
+    out.reserve(m_lines.size());
+    for (qsizetype i = 0; i < size(); ++i) out.push_back(at(i));
+    return out;
+}
+
+void ReportRows::append(ConfigRow row)
+{
+    m_lines.push_back({qint32(m_made.size()), {}});
+    m_made.push_back(std::move(row));
+}
+
+void ReportRows::appendStation(const std::shared_ptr<zam::cStation>& station, std::shared_ptr<const StationTexts> texts)
+{
+    if (m_stationTexts != texts) m_stationTexts = std::move(texts);
+    m_lines.push_back({-1, station});
+}
 
 ReportKind kindOfText(const TextProvider& texts, const QString& text)
 {
@@ -124,44 +212,45 @@ ConfigRow systemRow(const zam::cSystem& system, const TextProvider& texts)
              padded(texts, textNo(924), QString::number(system.SyncPeriod()))}};
 }
 
-void appendSiteSection(ConfigRows& rows, const zam::cSystem& system, const TextProvider& texts, qint32 sitEID)
+void appendSiteSection(ReportRows& rows, const zam::cSystem& system, const TextProvider& texts, qint32 sitEID)
 {
-    try {
-        const auto site = system.Sites()->byID(sitEID);
-        rows.push_back(headerRow(kPictureSite, texts, {textNo(639), textNo(926), textNo(927), textNo(928)}));
-        rows.back().cells[0] = rows.back().cells[0].toUpper();
-        rows.push_back({kPictureData,
-                        {deviceLabel(site->LocalID(), site->SiteName()), site->Description(),
-                         padded(texts, textNo(927), QString::number(site->WaterFlow())),
-                         GetCommTypeName(texts, site->CommType())}});
-        for (const auto& controller : *system.Controllers()) {
-            if (controller->LocationID() != sitEID) continue;
-            rows.push_back(controllerHeaderRow(texts));
-            appendControllerRows(rows, *controller, texts, false);
-        }
-    } catch (const zam::ZamError&) {
-        // The section ends at its first failure; what was added stays.
-    }
+    appendSiteRows(rows, system, texts, std::make_shared<const StationTexts>(texts), sitEID);
 }
 
-void appendControllerSection(ConfigRows& rows, const zam::cSystem& system, const TextProvider& texts,
+void appendControllerSection(ReportRows& rows, const zam::cSystem& system, const TextProvider& texts,
                              qint32 controllerID)
 {
     try {
         const auto controller = system.Controllers()->byID(controllerID);
-        rows.push_back(controllerHeaderRow(texts));
-        appendControllerRows(rows, *controller, texts, true);
+        rows.append(controllerHeaderRow(texts));
+        appendControllerRows(rows, *controller, texts, std::make_shared<const StationTexts>(texts), true);
     } catch (const zam::ZamError&) {
         // As a site section: the rows made so far stay.
     }
 }
 
+void appendSystemReport(ReportRows& rows, const zam::cSystem& system, const TextProvider& texts)
+{
+    rows.append(systemHeaderRow(texts));
+    rows.append(systemRow(system, texts));
+    const auto stationTexts = std::make_shared<const StationTexts>(texts);
+    for (const auto& site : *system.Sites()) appendSiteRows(rows, system, texts, stationTexts, site->sitEID());
+}
+
+void appendSiteSection(ConfigRows& rows, const zam::cSystem& system, const TextProvider& texts, qint32 sitEID)
+{
+    appendMade(rows, [&](ReportRows& report) { appendSiteSection(report, system, texts, sitEID); });
+}
+
+void appendControllerSection(ConfigRows& rows, const zam::cSystem& system, const TextProvider& texts,
+                             qint32 controllerID)
+{
+    appendMade(rows, [&](ReportRows& report) { appendControllerSection(report, system, texts, controllerID); });
+}
+
 void appendSystemReport(ConfigRows& rows, const zam::cSystem& system, const TextProvider& texts)
 {
-    rows.push_back(systemHeaderRow(texts));
-    rows.push_back(systemRow(system, texts));
-    for (const auto& site : *system.Sites())
-        appendSiteSection(rows, system, texts, site->sitEID());
+    appendMade(rows, [&](ReportRows& report) { appendSystemReport(report, system, texts); });
 }
 
 } // namespace zamo::configreport

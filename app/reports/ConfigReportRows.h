@@ -6,11 +6,13 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 #include <vector>
 
 namespace zam {
+class cStation;
 class cSystem;
-}
+} // namespace zam
 
 namespace zamo {
 
@@ -35,6 +37,35 @@ struct ConfigRow {
 };
 using ConfigRows = std::vector<ConfigRow>;
 
+struct StationTexts;
+
+// The rows of a report as the window keeps them: the header, system, site and controller rows made
+// at once (a few for each controller), a station's row made when it is read, from the station as it
+// is then. A maximal network's System report holds about half a million station rows, of which the
+// window paints a few dozen. A station removed from its controller since reads as it was, or as an
+// empty row once nothing holds it, until the report is built again.
+class ReportRows {
+public:
+    qsizetype size() const { return qsizetype(m_lines.size()); }
+    bool empty() const { return m_lines.empty(); }
+    void clear();
+    ConfigRow at(qsizetype i) const;
+    // Every row made (a report to compare or to print whole).
+    ConfigRows all() const;
+
+    void append(ConfigRow row);
+    void appendStation(const std::shared_ptr<zam::cStation>& station, std::shared_ptr<const StationTexts> texts);
+
+private:
+    struct Line {
+        qint32 made = -1; // the row in m_made, or -1 for a station's
+        std::weak_ptr<const zam::cStation> station;
+    };
+    ConfigRows m_made;
+    std::vector<Line> m_lines;
+    std::shared_ptr<const StationTexts> m_stationTexts;
+};
+
 // The report kinds, as the kind selector names them (texts 178, 180, 181).
 enum class ReportKind { None, System, Site, Controller };
 // The kind a selector text names in the current language; None for any other text.
@@ -55,13 +86,19 @@ ConfigRow systemRow(const zam::cSystem& system, const TextProvider& texts);
 // Appends the section of the site whose sitEID is given: site header row, site row, then every
 // controller of the site (in the system's collection order) with its station rows. A failure ends
 // the section where it happens, without a message; the rows made so far stay.
-void appendSiteSection(ConfigRows& rows, const zam::cSystem& system, const TextProvider& texts, qint32 sitEID);
+void appendSiteSection(ReportRows& rows, const zam::cSystem& system, const TextProvider& texts, qint32 sitEID);
 // Appends the section of one controller: header row, controller row, station header row, station
 // rows. Failures as for a site section.
-void appendControllerSection(ConfigRows& rows, const zam::cSystem& system, const TextProvider& texts,
+void appendControllerSection(ReportRows& rows, const zam::cSystem& system, const TextProvider& texts,
                              qint32 controllerID);
 // Appends the whole System report: the system header row, the system row and every site's section.
 // A failure in the system rows raises (no site section follows); site sections handle their own.
+void appendSystemReport(ReportRows& rows, const zam::cSystem& system, const TextProvider& texts);
+
+// The same, every row made at once.
+void appendSiteSection(ConfigRows& rows, const zam::cSystem& system, const TextProvider& texts, qint32 sitEID);
+void appendControllerSection(ConfigRows& rows, const zam::cSystem& system, const TextProvider& texts,
+                             qint32 controllerID);
 void appendSystemReport(ConfigRows& rows, const zam::cSystem& system, const TextProvider& texts);
 
 } // namespace configreport

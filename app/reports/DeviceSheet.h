@@ -2,11 +2,15 @@
 
 // The device configuration sheet: the settings of the system, a site or a controller as labelled
 // lines in an information frame, for a site or a controller its three sensor slots, and the
-// device's non-water windows, as one sheet page.
+// device's non-water windows. Every text stays inside its frame and cell: a cell's text wraps onto
+// a taller row, a line is cut with an ellipsis at its frame's edge, and the windows stand in bands
+// of as many columns as the grid's width holds, one band under the other, continued on further
+// pages when the page is full.
 
 #include "SheetPage.h"
 
 #include <functional>
+#include <vector>
 
 namespace zam {
 class cSystem;
@@ -22,15 +26,21 @@ struct DeviceSheetSource {
     const TextProvider& texts;
     int flowSetting = 0; // the program's flow-unit setting, which names the stored unit codes
     // The width of a text in the sheet's font, in twips (the window columns are as wide as their
-    // start texts).
+    // texts, and cells wrap at their width).
     std::function<double(const QString&)> textWidth;
+    // The height of a line of the sheet's font, in twips (a row of wrapped lines is that many tall).
+    double lineHeight = 240.0;
 };
 
 // The sheet of the system (device 0, id its SystemID), a site (1, its sitEID) or a controller
-// (2, its ControllerID). A device the model does not hold raises.
+// (2, its ControllerID): its pages, the first with the information frame. A device the model does
+// not hold raises.
+std::vector<SheetPage> DeviceSheetPages(const DeviceSheetSource& source, int device, qint32 id, int pageWidth,
+                                        int pageHeight);
+// Its first page.
 SheetPage DeviceSheet(const DeviceSheetSource& source, int device, qint32 id, int pageWidth, int pageHeight);
-// The sheet on the surface's page, as one document; the window texts are measured in its font. A
-// failure prints nothing.
+// The sheet on the surface's pages, as one document; its texts are measured in the surface's font.
+// A failure prints nothing.
 void PrintDeviceSheet(PrinterSurface& out, DeviceSheetSource source, int device, qint32 id);
 
 } // namespace zamo

@@ -7,16 +7,15 @@
 
 #include "zamplatform/ZamError.h"
 
-#include <QDir>
-#include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QTemporaryFile>
 #include <QPaintEngine>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QSaveFile>
 
-#include <cstdio>
 #include <optional>
 
 namespace zamo {
@@ -97,35 +96,36 @@ void runJob(QtPrinterSurface& surface, const PrintJob& job)
     }
 }
 
-// A PDF file is written beside its place under a temporary name and put in place when complete:
-// a printout that fails, or a full disk, leaves the earlier file whole.
-void writePdfThroughTemporary(QPrinter& printer, const QString& fileName, const PrintJob& job)
+[[noreturn]] void raiseCannotWrite(const QString& path, const QString& why)
 {
-    const QFileInfo file(fileName);
-    QTemporaryFile partial(file.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(file.fileName())));
-    if (!partial.open())
-        zam::raise(482, QStringLiteral("Printer"),
-                   QStringLiteral("Printer error: cannot write %1").arg(file.absoluteFilePath()));
-    partial.close();
-    printer.setOutputFileName(partial.fileName());
-    try {
-        QtPrinterSurface surface(printer);
-        runJob(surface, job);
-    } catch (...) {
-        printer.setOutputFileName(file.absoluteFilePath());
-        throw;
+    zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error: cannot write %1: %2").arg(path, why));
+}
+
+// A PDF file is written beside its place under a temporary name and put in place only once every
+// byte of it reached the disk: a printout that fails, or a disk that fills up under it, leaves the
+// earlier file (or none) in its place, and the failure is raised. A printout that draws nothing
+// writes no file.
+void writePdf(const QPageLayout& layout, int resolution, const QString& fileName, const PrintJob& job)
+{
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        raiseCannotWrite(path, file.errorString());
+    QPdfWriter writer(&file);
+    writer.setResolution(resolution);
+    writer.setPageLayout(layout);
+    writer.setCreator(QCoreApplication::applicationName());
+    QtPrinterSurface surface(writer, path);
+    runJob(surface, job); // a failure leaves the temporary file to go with `file`
+    if (!surface.began()) {
+        file.cancelWriting();
+        return;
     }
-    printer.setOutputFileName(file.absoluteFilePath());
-    if (QFileInfo(partial.fileName()).size() == 0)
-        return; // the printout drew nothing: no file, and the earlier one stays
-    if (std::rename(QFile::encodeName(partial.fileName()).constData(),
-                    QFile::encodeName(file.absoluteFilePath()).constData())
-        != 0)
-        zam::raise(482, QStringLiteral("Printer"),
-                   QStringLiteral("Printer error: cannot write %1").arg(file.absoluteFilePath()));
-    partial.setAutoRemove(false); // renamed: nothing left to remove
-    QFile(file.absoluteFilePath()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                                  | QFile::ReadOther);
+    // The writer does not report a failed write; the file does, and commit puts it in place only
+    // when everything was written and flushed to the disk.
+    if (!file.commit())
+        raiseCannotWrite(path, file.errorString());
 }
 
 } // namespace
@@ -149,7 +149,7 @@ void printOnTarget(const PrintTarget& target, const PrintJob& job)
         runJob(surface, job);
         return;
     }
-    writePdfThroughTemporary(printer, target.fileName(), job);
+    writePdf(printer.pageLayout(), printer.resolution(), target.fileName(), job);
 }
 
 void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent)
@@ -166,7 +166,7 @@ void previewOnTarget(AppServices& services, const PrintTarget& target, const Pri
         const bool toFile = device->paintEngine() && device->paintEngine()->type() != QPaintEngine::Picture;
         try {
             if (toFile && device->outputFormat() == QPrinter::PdfFormat && !device->outputFileName().isEmpty()) {
-                writePdfThroughTemporary(*device, device->outputFileName(), job);
+                writePdf(device->pageLayout(), device->resolution(), device->outputFileName(), job);
             } else {
                 QtPrinterSurface surface(*device, toFile);
                 runJob(surface, job);

@@ -1,5 +1,7 @@
 #include "PrinterSurface.h"
 
+#include "zamplatform/Regional.h"
+
 #include <QImage>
 #include <QPicture>
 #include <QRectF>
@@ -62,10 +64,11 @@ void PrinterSurface::Print(const QString& text)
 QString PrinterSurface::numberText(double value)
 {
     // A single-precision value: seven significant digits, an exponent ("1.234568E+07") past them or
-    // below a ten-thousandth, no leading zero before the decimal point (".5").
+    // below a ten-thousandth, no leading zero before the decimal sign (".5"); the sign is the region's,
+    // as on the screen.
     const float single = float(value);
-    QString digits = QString::number(std::fabs(double(single)), 'g', 7).toUpper();
-    if (digits.startsWith(QLatin1String("0.")))
+    QString digits = zam::Regional::number(std::fabs(double(single)), 'G', 7);
+    if (digits.startsWith(QLatin1Char('0') + zam::Regional::decimalSign()))
         digits.remove(0, 1);
     return (single < 0.0f ? QStringLiteral("-") : QStringLiteral(" ")) + digits;
 }

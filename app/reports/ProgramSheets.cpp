@@ -6,6 +6,7 @@
 #include "core/TextProvider.h"
 
 #include "zamcore/Controllers.h"
+#include "zamcore/SeasonAdjust.h"
 #include "zamcore/cController.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cRunTime.h"
@@ -339,7 +340,8 @@ QPoint sheetOrigin(int pageWidth, int pageHeight, int boxWidth, int boxHeight)
 
 QString sheetRunTime(qint32 minutes, int seasonAdjust)
 {
-    const auto m = qint64(std::nearbyint(seasonAdjust * 0.01 * minutes));
+    // The minutes the controller is sent and runs, as the Scheduling tab shows them.
+    const qint64 m = zam::SentRunMinutes(minutes, seasonAdjust);
     return QString::number(m / 60) + QLatin1Char(':') + twoDigits(m % 60);
 }
 

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPdfWriter>
 #include <QPicture>
 #include <QPrinter>
 #include <QWidget>
@@ -56,8 +57,20 @@ QPicture widgetPicture(QWidget& widget)
 }
 
 QtPrinterSurface::QtPrinterSurface(QPrinter& printer, bool removeFileOnAbort)
-    : PrinterSurface(printoutFontFamily()), m_printer(printer), m_removeFileOnAbort(removeFileOnAbort)
+    : PrinterSurface(printoutFontFamily()), m_device(printer), m_printer(&printer),
+      m_fileName(printer.outputFileName()), m_resolution(printer.resolution()), m_removeFileOnAbort(removeFileOnAbort)
 {
+}
+
+QtPrinterSurface::QtPrinterSurface(QPdfWriter& writer, const QString& fileName)
+    : PrinterSurface(printoutFontFamily()), m_device(writer), m_printer(nullptr), m_fileName(fileName),
+      m_resolution(writer.resolution()), m_removeFileOnAbort(false)
+{
+}
+
+QString QtPrinterSurface::deviceName() const
+{
+    return !m_fileName.isEmpty() || !m_printer ? m_fileName : m_printer->printerName();
 }
 
 QtPrinterSurface::~QtPrinterSurface()
@@ -82,10 +95,10 @@ QPainter& QtPrinterSurface::painter()
 {
 
     if (!m_painter.isActive()) {
-        if (!m_painter.begin(&m_printer))
-            raisePrinterError(m_printer.outputFileName().isEmpty() ? m_printer.printerName()
-                                                                  : m_printer.outputFileName());
-        const double scale = m_printer.resolution() / kTwipsPerInch;
+        if (!m_painter.begin(&m_device))
+            raisePrinterError(deviceName());
+        m_began = true;
+        const double scale = m_resolution / kTwipsPerInch;
         m_painter.scale(scale, scale);
         m_painter.setRenderHint(QPainter::Antialiasing, true);
     }
@@ -94,12 +107,12 @@ QPainter& QtPrinterSurface::painter()
 
 double QtPrinterSurface::ScaleWidth() const
 {
-    return m_printer.pageLayout().paintRect(QPageLayout::Point).width() * kTwipsPerPoint;
+    return m_device.pageLayout().paintRect(QPageLayout::Point).width() * kTwipsPerPoint;
 }
 
 double QtPrinterSurface::ScaleHeight() const
 {
-    return m_printer.pageLayout().paintRect(QPageLayout::Point).height() * kTwipsPerPoint;
+    return m_device.pageLayout().paintRect(QPageLayout::Point).height() * kTwipsPerPoint;
 }
 
 double QtPrinterSurface::TextWidth(const QString& text) const
@@ -171,8 +184,8 @@ void QtPrinterSurface::drawPicture(const QPicture& picture, const QRectF& target
     p.translate(-bounds.topLeft());
     // Playing a picture scales it from the screen's resolution to the device's; the target
     // rectangle already sets its size.
-    p.scale(double(picture.logicalDpiX()) / m_printer.logicalDpiX(),
-            double(picture.logicalDpiY()) / m_printer.logicalDpiY());
+    p.scale(double(picture.logicalDpiX()) / m_device.logicalDpiX(),
+            double(picture.logicalDpiY()) / m_device.logicalDpiY());
     p.drawPicture(0, 0, picture);
     p.restore();
 }
@@ -182,17 +195,16 @@ void QtPrinterSurface::pageBreak()
     if (m_measureOnly)
         return;
     painter();
-    if (!m_printer.newPage())
+    if (!m_device.newPage())
         raisePrinterError(QStringLiteral("new page"));
 }
 
 void QtPrinterSurface::finish()
 {
     if (m_painter.isActive() && !m_painter.end())
-        raisePrinterError(m_printer.outputFileName().isEmpty() ? m_printer.printerName()
-                                                              : m_printer.outputFileName());
-    if (m_printer.printerState() == QPrinter::Error)
-        raisePrinterError(m_printer.printerName());
+        raisePrinterError(deviceName());
+    if (m_printer && m_printer->printerState() == QPrinter::Error)
+        raisePrinterError(m_printer->printerName());
 }
 
 void QtPrinterSurface::documentAbort()
@@ -201,13 +213,13 @@ void QtPrinterSurface::documentAbort()
         return;
     // A preview's pages are dropped with its window; aborting its picture engine would leave the
     // painter's end on freed pages.
-    if (m_removeFileOnAbort)
-        m_printer.abort();
+    if (m_printer && m_removeFileOnAbort)
+        m_printer->abort();
     m_painter.end();
     // No half document is kept: the PDF file this surface began is removed.
-    if (m_removeFileOnAbort && m_printer.outputFormat() == QPrinter::PdfFormat
-        && !m_printer.outputFileName().isEmpty())
-        QFile::remove(m_printer.outputFileName());
+    if (m_printer && m_removeFileOnAbort && m_printer->outputFormat() == QPrinter::PdfFormat
+        && !m_printer->outputFileName().isEmpty())
+        QFile::remove(m_printer->outputFileName());
 }
 
 } // namespace zamo

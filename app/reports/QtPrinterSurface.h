@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QPainter>
 
+class QPagedPaintDevice;
+class QPdfWriter;
 class QPicture;
 class QPrinter;
 class QWidget;
@@ -19,15 +21,18 @@ QString printoutFontFamily();
 // a page (the printed sheets print such windows).
 QPicture widgetPicture(QWidget& widget);
 
-// A printer surface on a Qt printer (a real printer, a PDF file or a preview page): draws in twips
-// through a painter scaled to the printer's resolution. The painter starts with the first output,
-// so a printout that draws nothing sends nothing. finish() sends the document; a failure before it
-// should call KillDoc(), which aborts the printer and removes a partial PDF file.
+// A printer surface on a Qt printer (a real printer or a preview page) or a PDF writer: draws in
+// twips through a painter scaled to the device's resolution. The painter starts with the first
+// output, so a printout that draws nothing sends nothing. finish() sends the document; a failure
+// before it should call KillDoc(), which aborts the printer and removes a partial PDF file.
 class QtPrinterSurface : public PrinterSurface {
 public:
     // removeFileOnAbort: the printer writes a PDF file of this printout, which an abort removes (a
     // preview's printer also names a file, which its painting never touches).
     explicit QtPrinterSurface(QPrinter& printer, bool removeFileOnAbort = true);
+    // A PDF writer on a device of its caller's, which decides what becomes of what was written;
+    // fileName names it in a failure.
+    QtPrinterSurface(QPdfWriter& writer, const QString& fileName);
     ~QtPrinterSurface() override;
 
     double ScaleWidth() const override;
@@ -41,6 +46,8 @@ public:
     // Ends painting, which completes the printer job or the file. Raises a printer error when the
     // printer reports one.
     void finish();
+    // Whether anything was drawn: a printout that drew nothing made no document.
+    bool began() const { return m_began; }
 
 protected:
     void drawText(double x, double y, const QString& text) override;
@@ -55,11 +62,17 @@ protected:
 private:
     QPainter& painter();
     QFont currentFont() const;
+    // The printer's name, or the file written.
+    QString deviceName() const;
 
-    QPrinter& m_printer;
+    QPagedPaintDevice& m_device;
+    QPrinter* m_printer; // null for a PDF writer
+    QString m_fileName;
+    int m_resolution;
     QPainter m_painter;
     bool m_removeFileOnAbort;
     bool m_measureOnly = false;
+    bool m_began = false;
 };
 
 } // namespace zamo

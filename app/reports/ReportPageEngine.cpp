@@ -1,9 +1,11 @@
 #include "ReportPageEngine.h"
 
 #include "PrinterSurface.h"
+#include "TextFit.h"
 
 #include <QColor>
 #include <cmath>
+#include <vector>
 
 namespace zamo {
 
@@ -18,6 +20,8 @@ int twips(double value)
 const QColor kBandColour(224, 224, 224);
 // The second rule under the title stands this far below the first.
 constexpr int kRuleGap = 60;
+// Room kept free between a cell's text and the next column.
+constexpr double kCellGap = 90;
 
 } // namespace
 
@@ -34,8 +38,9 @@ QString ReportPageEngine::integerText(qint64 value)
     return (value < 0 ? QString() : QStringLiteral(" ")) + QString::number(value);
 }
 
-void ReportPageEngine::centred(const QString& text)
+void ReportPageEngine::centred(const QString& whole)
 {
+    const QString text = elidedText(m_out, whole, m_pageWidth);
     m_out.setCurrentX(double(float((m_pageWidth - m_out.TextWidth(text)) / 2.0)));
     m_out.Print(text);
 }
@@ -74,19 +79,37 @@ void ReportPageEngine::band()
     m_out.setCurrentY(top);
 }
 
-void ReportPageEngine::row(std::initializer_list<Cell> cells)
+void ReportPageEngine::row(std::initializer_list<Cell> cells, int lines)
 {
     const int left = twips(m_out.CurrentX());
     const int position = twips(m_out.CurrentY());
+    // Each cell's first line, printed as a row always was: the last print leaves the position on the
+    // next line. The lines a cell wraps onto follow under it.
+    std::vector<std::pair<QStringList, double>> wrapped;
     int column = 0;
-    for (const Cell& cell : cells) {
+    for (const Cell& c : cells) {
+        const bool last = column + 1 == int(cells.size());
         if (column > 0) {
             m_out.setCurrentY(position);
-            m_out.setCurrentX(left + column * m_columnWidth + cell.offsetW * m_w);
+            m_out.setCurrentX(left + column * m_columnWidth + c.offsetW * m_w);
         }
-        m_out.Print(cell.text);
+        const double x = m_out.CurrentX();
+        const double right = last ? left + m_pageWidth : left + (column + 1) * m_columnWidth - kCellGap;
+        QStringList parts = wrappedText(m_out, c.text, std::max(0.0, right - x), lines);
+        m_out.Print(parts.takeFirst());
+        if (!parts.isEmpty()) wrapped.emplace_back(parts, x);
         ++column;
     }
+    const double nextX = m_out.CurrentX(), nextY = m_out.CurrentY();
+    for (const auto& [parts, x] : wrapped) {
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            m_out.setCurrentX(x);
+            m_out.setCurrentY(position + double(i + 1) * m_lineHeight);
+            m_out.Print(parts[i]);
+        }
+    }
+    m_out.setCurrentX(nextX);
+    m_out.setCurrentY(nextY);
 }
 
 void ReportPageEngine::emptyLine()

@@ -12,7 +12,9 @@ class PrinterSurface;
 // block, rows of cells at column positions, the grey band behind a report's first block, the line
 // count with its page-break test (filler lines, a blank line and the "Page n" footer), and the end of
 // the document. The layout counts lines itself, as the reports say, and prints with the surface's
-// current font, changing only bold.
+// current font, changing only bold. Every text stays in its room: a cell up to the next column (the
+// row's last cell up to the page's edge), a title line across the page; what does not fit is cut
+// with an ellipsis, or wrapped where the row is given more than one line.
 class ReportPageEngine {
 public:
     // A cell of a row: its text and how many value offset units (W) it stands right of its column.
@@ -32,8 +34,9 @@ public:
     // The light grey band from a quarter line above the current line to a quarter line below the third.
     void band();
     // One row: the first cell at the current position, every other at its column position (+ its
-    // offset) on the same line; the position ends at the left edge of the next line.
-    void row(std::initializer_list<Cell> cells);
+    // offset) on the same line; the position ends at the left edge of the next line. With lines > 1
+    // a cell wider than its room wraps onto the lines under it, which the caller keeps free.
+    void row(std::initializer_list<Cell> cells, int lines = 1);
     void emptyLine();
     void setBold(bool on);
 

@@ -1,6 +1,7 @@
 #include "SheetPage.h"
 
 #include "PrinterSurface.h"
+#include "TextFit.h"
 
 #include "zamplatform/ZamError.h"
 
@@ -57,18 +58,40 @@ void paintShape(PrinterSurface& out, const SheetShape& s)
     }
 }
 
-// A text in a box, vertically centred, aligned as asked.
+// Lines of text in a box, as a block vertically centred, each aligned as asked; lines wider than
+// the box are cut.
+void paintLines(PrinterSurface& out, const QRectF& box, const QStringList& lines, SheetAlign align)
+{
+    const double height = out.TextHeight();
+    double y = box.top() + (box.height() - height * double(lines.size())) / 2.0;
+    for (const QString& whole : lines) {
+        const QString text = elidedText(out, whole, box.width());
+        const double width = out.TextWidth(text);
+        double x = box.left();
+        if (align == SheetAlign::Centre) x = box.left() + (box.width() - width) / 2.0;
+        if (align == SheetAlign::RightCentre) x = box.right() - width;
+        if (!text.isEmpty()) {
+            out.setCurrentX(x);
+            out.setCurrentY(y);
+            out.Print(text);
+        }
+        y += height;
+    }
+}
+
+// A text in a box on one line, vertically centred, aligned as asked, cut to the box's width.
 void paintText(PrinterSurface& out, const QRectF& box, const QString& text, SheetAlign align)
 {
     if (text.isEmpty()) return;
-    const double width = out.TextWidth(text);
-    const double height = out.TextHeight(text);
-    double x = box.left();
-    if (align == SheetAlign::Centre) x = box.left() + (box.width() - width) / 2.0;
-    if (align == SheetAlign::RightCentre) x = box.right() - width;
-    out.setCurrentX(x);
-    out.setCurrentY(box.top() + (box.height() - height) / 2.0);
-    out.Print(text);
+    paintLines(out, box, {text}, align);
+}
+
+// A cell's text, wrapped onto the lines its height holds.
+void paintCell(PrinterSurface& out, const QRectF& box, const QString& text, SheetAlign align)
+{
+    if (text.isEmpty()) return;
+    const int lines = std::max(1, int(box.height() / std::max(1.0, out.TextHeight())));
+    paintLines(out, box, wrappedText(out, text, box.width(), lines), align);
 }
 
 // Where a frame's caption stands in its top line, and the room around it, in twips.
@@ -87,7 +110,7 @@ void paintGrid(PrinterSurface& out, const SheetGrid& g)
         for (int c = 0; c < g.Cols(); ++c) {
             const double w = g.ColWidth(c);
             out.Box(x, y, x + w, y + h);
-            paintText(out, QRectF(x + kCellMargin, y, w - 2 * kCellMargin, h), g.TextMatrix(r, c),
+            paintCell(out, QRectF(x + kCellMargin, y, sheetCellRoom(int(w)), h), g.TextMatrix(r, c),
                       g.cellAlignment(r, c));
             x += w;
         }
@@ -100,6 +123,16 @@ void paintGrid(PrinterSurface& out, const SheetGrid& g)
 int centredOffset(double outer, double inner)
 {
     return int(std::nearbyint(outer - inner)) / 2;
+}
+
+double sheetCellRoom(int cellWidth)
+{
+    return std::max(0.0, cellWidth - 2 * kCellMargin);
+}
+
+int sheetCellWidth(double textWidth)
+{
+    return int(std::ceil(textWidth + 2 * kCellMargin));
 }
 
 void SheetGrid::Clear()
@@ -203,13 +236,19 @@ QString SheetPage::item(const char* name, int index)
 
 void SheetPage::paint(PrinterSurface& out) const
 {
-    const PrinterSurface::TextStyle style = out.style();
+    const PrinterSurface::TextStyle outer = out.style();
+    PrinterSurface::TextStyle style = outer;
+    style.fontSize = kSheetFontSize;
+    out.setStyle(style);
     for (const auto& [name, f] : m_frames) {
         if (!f.visible) continue;
         // The border with a gap in its top line where the caption stands.
-        const double captionHeight = out.TextHeight(f.caption);
-        const double captionWidth = f.caption.isEmpty() ? 0.0 : out.TextWidth(f.caption) + 2 * kFrameCaptionPad;
         const QRectF r(f.rect);
+        // A caption longer than the frame's top line is cut to it.
+        const QString caption =
+            elidedText(out, f.caption, std::max(0.0, r.width() - 2 * (kFrameCaptionLeft + kFrameCaptionPad)));
+        const double captionHeight = out.TextHeight(caption);
+        const double captionWidth = caption.isEmpty() ? 0.0 : out.TextWidth(caption) + 2 * kFrameCaptionPad;
         const double top = r.top() + captionHeight / 2.0;
         out.Line(r.left(), top, r.left() + kFrameCaptionLeft, top);
         out.Line(std::min(r.right(), r.left() + kFrameCaptionLeft + captionWidth), top, r.right(), top);
@@ -217,7 +256,7 @@ void SheetPage::paint(PrinterSurface& out) const
         out.Line(r.right(), r.bottom(), r.left(), r.bottom());
         out.Line(r.left(), r.bottom(), r.left(), top);
         paintText(out, QRectF(r.left() + kFrameCaptionLeft + kFrameCaptionPad, r.top(), captionWidth, captionHeight),
-                  f.caption, SheetAlign::LeftCentre);
+                  caption, SheetAlign::LeftCentre);
     }
     for (const auto& [name, s] : m_shapes)
         if (s.visible) paintShape(out, s);
@@ -230,10 +269,14 @@ void SheetPage::paint(PrinterSurface& out) const
         if (l.fontSize > 0) labelStyle.fontSize = l.fontSize;
         out.setStyle(labelStyle);
         QRectF box(l.rect);
-        if (l.autoSize) box.setSize(QSizeF(out.TextWidth(l.text), out.TextHeight(l.text)));
+        if (l.autoSize) {
+            const double width = out.TextWidth(l.text);
+            box.setSize(QSizeF(l.maxWidth > 0 ? std::min<double>(width, l.maxWidth) : width, out.TextHeight(l.text)));
+        }
         paintText(out, box, l.text, l.align);
         out.setStyle(style);
     }
+    out.setStyle(outer);
 }
 
 } // namespace zamo

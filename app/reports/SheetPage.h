@@ -26,6 +26,9 @@ struct SheetLabel {
     double fontSize = 0.0; // points; 0 is the sheet's default font
     // Sized to its text from its left and top (the device sheet's lines).
     bool autoSize = false;
+    // The widest a label sized to its text may grow (0: no limit). A text wider than the label's
+    // room is cut with an ellipsis: a label never prints past its box or this width.
+    int maxWidth = 0;
 };
 
 struct SheetShape {
@@ -45,7 +48,8 @@ struct SheetFrame {
 
 // A grid of text cells: its rows and columns, the width and alignment of each column, the height
 // of each row, and each cell's text (and alignment where a cell has its own). A cell outside the
-// grid's rows or columns is refused (error 381).
+// grid's rows or columns is refused (error 381). A cell's text stays inside its cell: it wraps at
+// blanks onto as many lines as the row's height holds and is cut with an ellipsis past them.
 class SheetGrid {
 public:
     QRect rect;
@@ -96,8 +100,8 @@ public:
     // "name(index)": the name of an item of a control array.
     static QString item(const char* name, int index);
 
-    // Paints the page on the surface (the surface's current page); labels sized to their text are
-    // measured in the surface's font.
+    // Paints the page on the surface (the surface's current page) in the surface's font at the
+    // sheet's size; labels sized to their text are measured in it. The surface's font is kept.
     void paint(PrinterSurface& out) const;
 
 private:
@@ -107,7 +111,16 @@ private:
     std::map<QString, SheetGrid> m_grids;
 };
 
+// The size a sheet prints its texts in, in points: the small size of the controllers' charts and
+// windows that the sheets reproduce, which their cells were laid out for. A label may have its own.
+constexpr double kSheetFontSize = 8.0;
+
 // Half of (outer - inner), the difference first rounded (halves to even), the half's fraction dropped.
 int centredOffset(double outer, double inner);
+
+// Room for text in a grid cell of a width: the cell less its margins; and the width of a cell whose
+// room holds a text of a width.
+double sheetCellRoom(int cellWidth);
+int sheetCellWidth(double textWidth);
 
 } // namespace zamo

@@ -16,6 +16,7 @@
 #include "zamplatform/Clock.h"
 #include "zamplatform/Regional.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,8 +24,12 @@
 #include <QPolygonF>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace zamo {
 
@@ -35,6 +40,8 @@ constexpr int kColumnWidth = 2100;
 // Design client size, in twips.
 constexpr int kDesignWidth = 9030;
 constexpr int kDesignHeight = 7095;
+// How often the window on screen looks whether the model changed under it, in milliseconds.
+constexpr int kModelWatchInterval = 300;
 
 // The pictures of the rows, drawn here: the system a blue screen, a site a green flag, a controller
 // a grey box with a dial, a station a blue drop; data rows get an empty picture of the same size, so
@@ -91,12 +98,23 @@ QFont boldOf(QFont font)
 
 } // namespace
 
-void ConfigReportModel::setRows(const configreport::ConfigRows* rows, int columns)
+void ConfigReportModel::setRows(const configreport::ReportRows* rows, int columns)
 {
     beginResetModel();
     m_rows = rows;
     m_columns = columns;
+    m_cachedRow = -1;
+    m_cached = {};
     endResetModel();
+}
+
+const configreport::ConfigRow& ConfigReportModel::rowAt(int row) const
+{
+    if (row != m_cachedRow) {
+        m_cached = m_rows->at(row);
+        m_cachedRow = row;
+    }
+    return m_cached;
 }
 
 QModelIndex ConfigReportModel::index(int row, int column, const QModelIndex& parent) const
@@ -118,7 +136,7 @@ int ConfigReportModel::columnCount(const QModelIndex& parent) const
 QVariant ConfigReportModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || !m_rows) return {};
-    const auto& row = (*m_rows)[std::size_t(index.row())];
+    const auto& row = rowAt(index.row());
     if (role == Qt::DisplayRole) {
         const auto column = std::size_t(index.column());
         return column < row.cells.size() ? row.cells[column] : QString();
@@ -193,6 +211,11 @@ void frmConfigReport::buildControls()
     m_lvwConfigReport->header()->setSectionResizeMode(QHeaderView::Interactive);
     m_lvwConfigReport->setModel(m_model);
 
+    // A look at the model is one comparison; the report is built again only when it changed.
+    m_modelWatch = new QTimer(this);
+    m_modelWatch->setInterval(kModelWatchInterval);
+    connect(m_modelWatch, &QTimer::timeout, this, [this] { refreshIfChanged(); });
+
     connect(m_cboReportType, qOverload<int>(&QComboBox::activated), this, [this] { cboReportType_Click(); });
     connect(m_cboContSite, qOverload<int>(&QComboBox::activated), this, [this] { cboContSite_Click(); });
     connect(m_cmdPrintConfig, &QPushButton::clicked, this, [this] { cmdPrintConfig_Click(); });
@@ -220,14 +243,60 @@ void frmConfigReport::showState()
 
 void frmConfigReport::cboReportType_Click()
 {
+    // A maximal network's System report takes a noticeable moment to build and show.
+    ui::WaitCursor wait;
     m_mgr.DisplayData(m_cboReportType->currentText());
     showState();
 }
 
 void frmConfigReport::cboContSite_Click()
 {
+    ui::WaitCursor wait;
     m_mgr.chooseEntry(m_cboContSite->currentIndex());
     showState();
+}
+
+void frmConfigReport::refreshIfChanged()
+{
+    // While the program is busy (a save, a synchronization) the model is not looked at; the next look
+    // finds the change.
+    if ((m_services.busy && m_services.busy->held()) || QApplication::activeModalWidget() || !m_services.system
+        || !m_mgr.modelChanged())
+        return;
+    ui::WaitCursor wait;
+    // The row the user chose and the part of the list in view stay where they still are.
+    QScrollBar* scroll = m_lvwConfigReport->verticalScrollBar();
+    const int top = scroll->value();
+    const int chosen = m_lvwConfigReport->currentIndex().row();
+    const auto shown = [this] {
+        const int entry = m_mgr.chosenEntry();
+        return entry >= 0 ? m_mgr.entries()[std::size_t(entry)].id : 0;
+    };
+    const qint32 before = shown();
+    m_mgr.refresh();
+    showState();
+    if (shown() != before) return; // another site or controller: its report from the top
+    if (chosen >= 0 && chosen < m_model->rowCount()) m_lvwConfigReport->setCurrentIndex(m_model->index(chosen, 0));
+    scroll->setValue(std::min(top, scroll->maximum()));
+}
+
+void frmConfigReport::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refreshIfChanged();
+    m_modelWatch->start();
+}
+
+void frmConfigReport::hideEvent(QHideEvent* event)
+{
+    m_modelWatch->stop();
+    QWidget::hideEvent(event);
+}
+
+void frmConfigReport::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) refreshIfChanged();
 }
 
 double frmConfigReport::valueOffsetUnit() const
@@ -237,9 +306,11 @@ double frmConfigReport::valueOffsetUnit() const
 
 void frmConfigReport::cmdPrintConfig_Click()
 {
+    if (m_services.busy->held()) return;
+    // What is printed is what the window shows: the model as it is now.
+    refreshIfChanged();
     const auto request = m_mgr.printRequest();
     if (!request) return; // nothing chosen: nothing to print
-    if (m_services.busy->held()) return;
     BusyScope busy(*m_services.busy, QStringLiteral("configuration report"));
     ui::WaitCursor wait;
     const double w = valueOffsetUnit();

@@ -8,6 +8,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QTimer;
 class QTreeView;
 
 namespace zamo {
@@ -20,7 +21,7 @@ struct AppServices;
 class ConfigReportModel : public QAbstractItemModel {
 public:
     explicit ConfigReportModel(QObject* parent = nullptr) : QAbstractItemModel(parent) {}
-    void setRows(const configreport::ConfigRows* rows, int columns);
+    void setRows(const configreport::ReportRows* rows, int columns);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex&) const override { return {}; }
@@ -30,8 +31,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    const configreport::ConfigRows* m_rows = nullptr;
+    // The row last read: the list reads a row's cells one by one.
+    const configreport::ConfigRow& rowAt(int row) const;
+
+    const configreport::ReportRows* m_rows = nullptr;
     int m_columns = 0;
+    mutable int m_cachedRow = -1;
+    mutable configreport::ConfigRow m_cached;
 };
 
 // The configuration report window: modeless and without owner, so the main window stays usable. The
@@ -49,9 +55,16 @@ public:
     void cboReportType_Click();
     void cboContSite_Click();
     void cmdPrintConfig_Click();
+    // The report built again when the model changed since it was shown (a device added, renamed or
+    // deleted in the main window): the window looks for such a change while it is on screen, when it
+    // comes to the front and before it prints.
+    void refreshIfChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildControls();
@@ -67,6 +80,7 @@ private:
     QTreeView* m_lvwConfigReport = nullptr;
     QPushButton* m_cmdPrintConfig = nullptr;
     QPushButton* m_cmdExitConfig = nullptr;
+    QTimer* m_modelWatch = nullptr;
 };
 
 } // namespace zamo

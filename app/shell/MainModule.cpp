@@ -345,7 +345,8 @@ int ExitFunction(AppServices& services, QWidget* mainWindow)
                 // The program stays open with every edit: the user may try again, or leave without
                 // saving by answering No.
                 exitWindow.close();
-                ShowPlainBox(s, procedureErrorText(e, QStringLiteral("MainModule.ExitFunction")));
+                if (!DatabaseUpkeep::ShowSaveRefusal(s, e, DatabaseUpkeep::databasePath()))
+                    ShowPlainBox(s, procedureErrorText(e, QStringLiteral("MainModule.ExitFunction")));
                 return 1;
             }
             s.system->setsaveDirty(false);

@@ -6,6 +6,7 @@
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
+#include "zamcore/PredictedDays.h"
 #include "zamcore/cController.h"
 #include "zamcore/cEvent.h"
 #include "zamcore/cProgram.h"
@@ -44,7 +45,8 @@ HistoryMgr::HistoryMgr(AppServices& services) : m_services(services)
 
 void HistoryMgr::IncludeAllControllers()
 {
-    for (const auto& c : *m_services.system->Controllers()) c->setExclude(false);
+    // Sites too: what a verification set-up left out must not be missing from the day's history.
+    zam::PredictedDays::includeEverything(*m_services.system);
 }
 
 void HistoryMgr::ClearAllProgramEvents()

@@ -2,6 +2,7 @@
 
 #include "core/MessageBoxes.h"
 
+#include "zamcore/SeasonAdjust.h"
 #include "zamplatform/Numeric.h"
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
@@ -104,12 +105,6 @@ qint64 formatAt(const ROMParams& p, size_t i)
 qint64 lo(qint64 v) { return v & 0xF; }
 qint64 mid(qint64 v) { return (v >> 4) & 0xF; }
 qint64 hi(qint64 v) { return (v >> 8) & 0xF; }
-
-// Run time in whole minutes after the season adjust, halves to even.
-qint64 adjustedRunTime(qint64 minutes, qint64 seasonAdjust)
-{
-    return zam::roundHalfEven(static_cast<double>(minutes) * (static_cast<double>(seasonAdjust) / 100.0));
-}
 
 // Season adjust goes out in tens of percent in one nibble.
 qint64 seasonTens(qint64 seasonAdjust)
@@ -222,7 +217,7 @@ bool kelvoItem(WordList& words, int kind, const ROMParams& p)
         const qint64 sa = intAt(p, 3);
         const qint64 tens = seasonTens(sa);
         const qint64 b = kelvoRunTimeByte(
-            adjustedRunTime(minutes, sa),
+            zam::SentRunMinutes(minutes, sa),
             QStringLiteral("adjusted run time of station %1 in %2:").arg(station).arg(programName(prog)));
         const qint64 a = 16 + 45 * prog + 3 * (station - 1);
         Out out(words, 3);
@@ -343,7 +338,7 @@ bool voskItem(WordList& words, int kind, const ROMParams& p)
         const qint64 sa = intAt(p, 3);
         const qint64 tens = seasonTens(sa);
         // Minutes and hours, the hours in one nibble: at most 15 h 59 min.
-        const qint64 r = fit(adjustedRunTime(minutes, sa), 15 * 60 + 59,
+        const qint64 r = fit(zam::SentRunMinutes(minutes, sa), 15 * 60 + 59,
                              QStringLiteral("adjusted run time of station %1 in %2:")
                                  .arg(station)
                                  .arg(programName(prog)),

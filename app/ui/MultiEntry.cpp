@@ -1,16 +1,25 @@
 #include "ui/MultiEntry.h"
 
+#include "core/MessageBoxes.h"
+#include "core/TextProvider.h"
+
 #include "zamplatform/Regional.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 
-#include <cmath>
+#include <limits>
 
 namespace zamo {
 
+namespace {
+constexpr int kMostDecimals = 10;
+constexpr double kNoLargest = std::numeric_limits<double>::max();
+} // namespace
+
 MultiEntry::MultiEntry(QWidget* parent, const char* objectName) : QLineEdit(parent)
 {
+    m_rule = {0, kNoLargest, kMostDecimals};
     if (objectName) setObjectName(QString::fromLatin1(objectName));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setText(formatValue(0));
@@ -32,17 +41,15 @@ QString MultiEntry::formatValue(double value)
     return text;
 }
 
-std::optional<double> MultiEntry::parseValue(const QString& text)
+void MultiEntry::setMaximum(double maximum)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) return std::nullopt;
-    bool ok = false;
-    QLocale locale = zam::Regional::locale();
-    locale.setNumberOptions(QLocale::RejectGroupSeparator);
-    double v = locale.toDouble(trimmed, &ok);
-    if (!ok) v = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
+    m_rule.highest = maximum > 0 ? maximum : kNoLargest;
+}
+
+void MultiEntry::setMessages(MessageBoxes* boxes, const TextProvider* texts)
+{
+    m_boxes = boxes;
+    m_texts = texts;
 }
 
 void MultiEntry::setValue(double value)
@@ -56,15 +63,19 @@ void MultiEntry::setValue(double value)
 bool MultiEntry::commitPending()
 {
     if (!isModified()) return false;
-    const auto typed = parseValue(text());
-    if (!typed) {
+    const QString typed = text();
+    const QLocale locale = zam::Regional::locale();
+    const NumberReading reading = readNumber(typed, m_rule, locale);
+    if (!reading.ok()) {
+        // The box says so after the last value is back, so nothing commits twice while it shows.
         setText(formatValue(m_value));
         setModified(false);
+        if (m_boxes && m_texts)
+            m_boxes->msgBox(numberRefusalText(*m_texts, typed, m_rule, locale), MessageBoxes::OkOnly,
+                            MessageBoxes::Exclamation, m_texts->text(792));
         return true;
     }
-    double v = std::max(0.0, *typed);
-    if (m_maximum > 0) v = std::min(v, m_maximum);
-    setValue(v);
+    setValue(*reading.value);
     return true;
 }
 

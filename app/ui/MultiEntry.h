@@ -1,20 +1,27 @@
 #pragma once
 
 // The multi-value entry: a box for one number the user types (a flow, a number of days). It keeps a
-// numeric value, a largest value and a tag text, and raises Change whenever its value is set: by the
-// user, once the typing is committed (Enter, leaving the box, or commitPending() before a command),
-// and equally when code sets it. A host whose code sets the value during a fill guards its handler
-// with a flag of its own.
+// numeric value, the rule of the values it takes and a tag text, and raises Change whenever its value
+// is set: by the user, once the typing is committed (Enter, leaving the box, or commitPending() before
+// a command), and equally when code sets it. A typed text is read whole by the rule (readNumber): a
+// number outside it, with more decimals than it keeps, or no number at all is refused: the last value
+// comes back and a box names the range. A host whose code sets the value during a fill guards its
+// handler with a flag of its own.
 //
 //     m_meLocationFlow = new MultiEntry(frame, "meLocationFlow");
-//     m_meLocationFlow->setMaximum(9999);
+//     m_meLocationFlow->setRule({0, 9999, 0});
+//     m_meLocationFlow->setMessages(&boxes, &texts);
 //     connect(m_meLocationFlow, &MultiEntry::Change, this, [this] { if (ready()) editFlow(); });
+
+#include "core/TypedEntry.h"
 
 #include <QLineEdit>
 
-#include <optional>
 
 namespace zamo {
+
+class MessageBoxes;
+class TextProvider;
 
 class MultiEntry : public QLineEdit {
     Q_OBJECT
@@ -25,24 +32,27 @@ public:
     // Shows the value (up to ten decimals, in the regional form) and raises Change.
     void setValue(double value);
 
-    // Typed values above it are taken as it; 0 or below means no largest value.
-    double Maximum() const { return m_maximum; }
-    void setMaximum(double maximum) { m_maximum = maximum; }
+    // The values a typed text may give (by default 0 and up, with up to ten decimals).
+    const NumberRule& rule() const { return m_rule; }
+    void setRule(const NumberRule& rule) { m_rule = rule; }
+    // The rule's largest value; setting 0 or below means no largest value.
+    double Maximum() const { return m_rule.highest; }
+    void setMaximum(double maximum);
+    // Where a refusal is said (without them the last value only comes back).
+    void setMessages(MessageBoxes* boxes, const TextProvider* texts);
 
     QString Tag() const { return m_tag; }
     void setTag(const QString& tag) { m_tag = tag; }
 
     // Whether the box holds typing not yet taken as its value.
     bool pending() const { return isModified(); }
-    // Takes the typed text as the value now (as leaving the box would): a number is kept within 0 and
-    // the largest value and raises Change; a text that is no number puts the last value back. False
-    // when nothing was pending.
+    // Takes the typed text as the value now (as leaving the box would): a number within the rule
+    // becomes the value and raises Change; any other text puts the last value back and says why.
+    // False when nothing was pending.
     bool commitPending();
 
     // The text a value is shown as (regional decimal sign, no trailing zeros).
     static QString formatValue(double value);
-    // A typed text as a number (regional or plain decimal sign); none for a text that is no number.
-    static std::optional<double> parseValue(const QString& text);
 
 signals:
     void Change();
@@ -53,8 +63,10 @@ protected:
 
 private:
     double m_value = 0;
-    double m_maximum = 0;
+    NumberRule m_rule;
     QString m_tag;
+    MessageBoxes* m_boxes = nullptr;
+    const TextProvider* m_texts = nullptr;
 };
 
 } // namespace zamo

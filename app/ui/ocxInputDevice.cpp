@@ -1,5 +1,6 @@
 #include "ui/ocxInputDevice.h"
 
+#include "core/TextProvider.h"
 #include "ui/Twips.h"
 
 #include "zamplatform/ZamError.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace zamo {
@@ -262,10 +264,15 @@ bool ocxInputDevice::eventFilter(QObject* watched, QEvent* event)
                 spin(key == Qt::Key_Up ? +1 : -1);
                 return true;
             }
-            // Every other key but the focus keys does nothing in the locked box.
+            // Every other key but the focus keys does nothing in the locked box; one that would type
+            // says how the value changes instead.
             if (key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Return && key != Qt::Key_Enter &&
-                key != Qt::Key_Escape)
+                key != Qt::Key_Escape) {
+                const QString typed = static_cast<QKeyEvent*>(event)->text();
+                if (!typed.isEmpty() && typed.at(0).isPrint() && !toolTip().isEmpty())
+                    QToolTip::showText(mapToGlobal(QPoint(0, height())), toolTip(), this);
                 return true;
+            }
         }
         break;
     default:
@@ -273,5 +280,19 @@ bool ocxInputDevice::eventFilter(QObject* watched, QEvent* event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+namespace ui {
+
+void explainSteppers(QWidget* root, const TextProvider& texts)
+{
+    if (!root) return;
+    const QString tip = texts.text(1207);
+    QList<ocxInputDevice*> devices = root->findChildren<ocxInputDevice*>();
+    if (auto* self = qobject_cast<ocxInputDevice*>(root)) devices.prepend(self);
+    for (ocxInputDevice* d : devices)
+        if (d->DeviceType() == 0) d->setToolTip(tip);
+}
+
+} // namespace ui
 
 } // namespace zamo

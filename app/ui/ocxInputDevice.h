@@ -10,6 +10,9 @@
 //     connect(m_txtSyncPeriod, &ocxInputDevice::UpClick, this, [this] { stepPeriod(+1); });
 //     m_txtSyncPeriod->setText(periodName);
 //
+// A key that would type into the value box shows the control's tooltip (ui::explainSteppers gives it
+// the text that says how the value changes), so a user who tries to type learns to step instead.
+//
 // SelectionChange fires also when code changes the list's selection (SelectionIndex, setText): a host
 // that selects from code and does not want its handler to run guards the handler itself.
 
@@ -21,6 +24,8 @@ class QLineEdit;
 class QToolButton;
 
 namespace zamo {
+
+class TextProvider;
 
 class ocxInputDevice : public QWidget {
     Q_OBJECT
@@ -85,5 +90,11 @@ private:
     bool m_hasFocus = false;
     bool m_stepping = false;
 };
+
+namespace ui {
+// Gives every stepped input control in root (root itself included) the tooltip saying that the arrow
+// keys or the arrows beside the box change its value, and that it cannot be typed.
+void explainSteppers(QWidget* root, const TextProvider& texts);
+} // namespace ui
 
 } // namespace zamo

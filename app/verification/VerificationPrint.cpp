@@ -4,6 +4,7 @@
 #include "ViolationTableModel.h"
 
 #include "reports/PrinterSurface.h"
+#include "reports/TextFit.h"
 
 #include "zamplatform/DateTime.h"
 #include "zamplatform/Regional.h"
@@ -18,6 +19,20 @@ namespace {
 constexpr int kFirstPrintedField = 2;
 // How far below the header line's top the rule runs, beyond the line itself.
 constexpr double kRuleGap = 20;
+// Room kept free between a text and the next column, and inside a chart's cells.
+constexpr double kTextGap = 90;
+constexpr double kCellPad = 60;
+
+// A bar's text (its program's letter) centred in the bar, cut to it; nothing when even the
+// ellipsis does not fit, as the screen leaves a too narrow bar without it.
+void barText(PrinterSurface& surface, const QString& whole, double x0, double x1, double top, double height)
+{
+    const QString text = elidedText(surface, whole, x1 - x0 - kTextGap);
+    if (text.isEmpty()) return;
+    surface.setCurrentX(x0 + (x1 - x0 - surface.TextWidth(text)) / 2);
+    surface.setCurrentY(top + (height - surface.TextHeight()) / 2);
+    surface.Print(text);
+}
 } // namespace
 
 QColor colourOf(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
@@ -32,11 +47,13 @@ ViolationListPrinter::Metrics ViolationListPrinter::metricsOf(const PrinterSurfa
     return m;
 }
 
+// A text of a column, cut before the next column (the last before the page's printed width).
 void ViolationListPrinter::printAt(double x, double y, const QString& text)
 {
+    const double right = x + m_m.columnStep < m_m.pageWidth ? x + m_m.columnStep - kTextGap : m_m.pageWidth;
     m_surface.setCurrentX(x);
     m_surface.setCurrentY(y);
-    m_surface.Print(text);
+    m_surface.Print(elidedText(m_surface, text, right - x));
 }
 
 bool ViolationListPrinter::PrintViolationList(const zam::ViolationRows& rows)
@@ -66,7 +83,9 @@ void ViolationListPrinter::PrintReportTitle()
     const double top = y0 + std::floor(m_m.lineHeight / 2);
     m_surface.FillBox(x0, top, x0 + m_m.pageWidth, top + 2 * m_m.lineHeight, QColor(224, 224, 224));
     const QString title = QStringLiteral("Verification Results");
-    printAt((m_m.pageWidth - m_surface.TextWidth(title)) / 2, y0 + m_m.lineHeight, title);
+    m_surface.setCurrentX((m_m.pageWidth - m_surface.TextWidth(title)) / 2);
+    m_surface.setCurrentY(y0 + m_m.lineHeight);
+    m_surface.Print(title);
     m_surface.setFontBold(false);
 }
 
@@ -110,9 +129,9 @@ void printChart(PrinterSurface& surface, const ScheduleChartModel& chart)
                 const double x = captionWidth + d * dayWidth;
                 const zam::DateTime day(double(chart.firstDay() + d0 + d));
                 surface.setFontBold(true);
-                surface.setCurrentX(x + 60);
+                surface.setCurrentX(x + kCellPad);
                 surface.setCurrentY(0);
-                surface.Print(zam::Regional::shortDate(day));
+                surface.Print(elidedText(surface, zam::Regional::shortDate(day), dayWidth - 2 * kCellPad));
                 surface.setFontBold(false);
                 for (int h = 0; h < 24; h += 6) {
                     surface.setCurrentX(x + h * dayWidth / 24 + 30);
@@ -127,9 +146,9 @@ void printChart(PrinterSurface& surface, const ScheduleChartModel& chart)
                 const ChartRow& row = chart.rows()[size_t(r0 + r)];
                 const double y = headerHeight + r * rowHeight;
                 surface.setFontBold(row.emphasis);
-                surface.setCurrentX(60);
+                surface.setCurrentX(kCellPad);
                 surface.setCurrentY(y + (rowHeight - lh) / 2);
-                surface.Print(row.caption);
+                surface.Print(elidedText(surface, row.caption, captionWidth - 2 * kCellPad));
                 surface.setFontBold(false);
                 surface.Line(0, y + rowHeight, right, y + rowHeight);
                 for (const ChartBar* drawn : ScheduleChartModel::paintOrder(row)) {
@@ -140,10 +159,13 @@ void printChart(PrinterSurface& surface, const ScheduleChartModel& chart)
                         if (d < 0 || d >= dn) continue;
                         const double x0 = captionWidth + d * dayWidth + seg.fromMinute * dayWidth / 1440;
                         const double x1 = captionWidth + d * dayWidth + seg.toMinute * dayWidth / 1440;
-                        if (x1 <= x0)
+                        if (x1 <= x0) {
                             surface.Line(x0, y + 30, x0, y + rowHeight - 30);
-                        else
-                            surface.FillBox(x0, y + 40, x1, y + rowHeight - 40, colour);
+                            continue;
+                        }
+                        surface.FillBox(x0, y + 40, x1, y + rowHeight - 40, colour);
+                        // The bar's program letter, as the screen writes it on the bar.
+                        if (!bar.text.isEmpty()) barText(surface, bar.text, x0, x1, y, rowHeight);
                     }
                 }
             }

@@ -36,6 +36,7 @@ frmVerifyList::frmVerifyList(AppServices& services, QWidget* owner)
     setObjectName(QStringLiteral("frmVerifyList"));
     setWindowTitle(services.T(946));
     buildControls();
+    ui::explainSteppers(this, *services.texts);
     // A fresh dialog: today at 00:00:00, one day, not confirmed.
     const zam::DateTime today = services.clock ? services.clock->now() : zam::DateTime::now();
     m_dtStartDate->setDate(QDate(today.year(), today.month(), today.day()));

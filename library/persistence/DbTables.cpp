@@ -167,6 +167,18 @@ void refuseModelValue(ColumnRef c, qint64 rowID, const QString& value)
     raiseRefused(c, QStringLiteral(" of the row with %1 %2").arg(idColumn(c)).arg(rowID), shown(QVariant(value)));
 }
 
+void refuseRowValue(ColumnRef c, const QVariant& rowID, const QVariant& value)
+{
+    raiseRefused(c, QStringLiteral(" of the row with %1 %2").arg(idColumn(c), shown(rowID)), shown(value));
+}
+
+std::optional<qint64> wholeNumber(const QVariant& v)
+{
+    qint64 x = 0;
+    if (!wholeOf(v, x)) return std::nullopt;
+    return x;
+}
+
 namespace detail {
 
 void refuse(const Statement& q, ColumnRef c)

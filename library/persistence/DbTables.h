@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <cmath>
+#include <optional>
 
 // The columns of the model's tables, each written once: the column table. From a table's list come
 // the text of its INSERT (every column, in this order), the text of the loader's SELECT (the
@@ -234,6 +235,11 @@ QString neededText(Kind kind);
 // The refusal of a value the model holds, for the save: "<Table.Column> of the row with <ID
 // column> <id> holds <value>; it may hold only <what the kind allows>."
 [[noreturn]] void refuseModelValue(ColumnRef c, qint64 rowID, const QString& value);
+// The refusal of a value read outside a row's statement (a table's highest ID): the row named by
+// its ID, the value as the file holds it.
+[[noreturn]] void refuseRowValue(ColumnRef c, const QVariant& rowID, const QVariant& value);
+// A whole number from a stored value of any type (12.0 and "12" are 12), or none.
+std::optional<qint64> wholeNumber(const QVariant& v);
 
 inline qint64 readInt64(const Statement& q, ColumnRef c)
 {

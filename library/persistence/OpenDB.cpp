@@ -9,6 +9,7 @@
 #include "DbValues.h"
 #include "LargeBlock.h"
 #include "ModelStore.h"
+#include "SaveStamp.h"
 #include "zamcore/BulkAllocator.h"
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cAlarm.h"
@@ -609,7 +610,7 @@ private:
     std::shared_ptr<Alarms> LoadAlarms(qint32 controllerID);
     std::shared_ptr<zam::StartTimes> LoadStartTimes(qint32 programID);
     Table<WindowRow, qint64>& windows();
-    qint32 highestID(const char* table, const char* column);
+    qint32 highestID(db::ColumnRef id);
 
     cSystem& m_sys;
     db::Connection& m_cn;
@@ -744,15 +745,27 @@ void Loader::LoadNonWaterWindows(qint32 deviceID, NonWaterWindows& target, qint3
     }
 }
 
-qint32 Loader::highestID(const char* table, const char* column)
+qint32 Loader::highestID(db::ColumnRef id)
 {
-    const QString sql = QStringLiteral("SELECT max(%1) FROM %2").arg(QString::fromLatin1(column), QString::fromLatin1(table));
+    const QString qualified = QLatin1String(id.name());
+    const qsizetype dot = qualified.indexOf(QLatin1Char('.'));
+    const QString sql = QStringLiteral("SELECT max(%1) FROM %2").arg(qualified.mid(dot + 1), qualified.left(dot));
     db::Statement q(m_cn, sql);
     const QVariant v = q.scalar();
     if (v.isNull()) return 1;
-    const qint64 next = db::readInt64(v, column) + 1;
-    if (next > INT32_MAX || next < INT32_MIN) raiseRuntime(errOverflow, kSource);
-    return static_cast<qint32>(next);
+    return db::withSource(kSource, [&] {
+        // IDs are 32-bit: a highest ID outside them is refused as any value its column may not
+        // hold, and the highest there is leaves no number for the next row.
+        const std::optional<qint64> highest = db::wholeNumber(v);
+        if (!highest || *highest > INT32_MAX || *highest < INT32_MIN) db::refuseRowValue(id, v, v);
+        if (*highest == INT32_MAX)
+            raise(errOverflow, QString(),
+                  QStringLiteral("%1 of the row with %2 %3 holds %3, the highest ID there is, so no new row could be "
+                                 "given one.")
+                      .arg(qualified, qualified.mid(dot + 1))
+                      .arg(*highest));
+        return static_cast<qint32>(*highest + 1);
+    });
 }
 
 void Loader::ReadAheadOn(const QString& path, unsigned helpers)
@@ -776,24 +789,27 @@ void Loader::ReadAheadOn(const QString& path, unsigned helpers)
         m_programsAhead.start(path, [](db::Connection& cn) { return ProgramTables{readPrograms(cn), readEvents(cn)}; });
 }
 
-void Loader::InitRunTimeNextID() { m_sys.setNextID(RunTimes_tt, highestID("RunTimes", "RunTimeID")); }
+void Loader::InitRunTimeNextID()
+{
+    m_sys.setNextID(RunTimes_tt, highestID(tbl::RunTimes::col(tbl::RunTimes::RunTimeID)));
+}
 
 void Loader::InitNextIDs()
 {
-    struct Counter {
-        TableType table;
-        const char* name;
-        const char* column;
+    const std::pair<TableType, db::ColumnRef> counters[] = {
+        {Systems_tt, tbl::Systems::col(tbl::Systems::SystemID)},
+        {Controllers_tt, tbl::Controllers::col(tbl::Controllers::ControllerID)},
+        {Sites_tt, tbl::Locations::col(tbl::Locations::LocationID)},
+        {OffDates_tt, tbl::OffDates::col(tbl::OffDates::OffDateID)},
+        {Notes_tt, tbl::Notes::col(tbl::Notes::NoteID)},
+        {Events_tt, tbl::Events::col(tbl::Events::EventID)},
+        {Alarm_tt, tbl::Alarms::col(tbl::Alarms::AlarmID)},
+        {WaterWindow_tt, tbl::NonWaterWindows::col(tbl::NonWaterWindows::NonWWID)},
+        {Programs_tt, tbl::Programs::col(tbl::Programs::ProgramID)},
+        {Stations_tt, tbl::Stations::col(tbl::Stations::StationID)},
+        {StartTimes_tt, tbl::StartTimes::col(tbl::StartTimes::StartTimeID)},
     };
-    static const Counter counters[] = {
-        {Systems_tt, "Systems", "SystemID"},       {Controllers_tt, "Controllers", "ControllerID"},
-        {Sites_tt, "Locations", "LocationID"},     {OffDates_tt, "OffDates", "OffDateID"},
-        {Notes_tt, "Notes", "NoteID"},             {Events_tt, "Events", "EventID"},
-        {Alarm_tt, "Alarms", "AlarmID"},           {WaterWindow_tt, "NonWaterWindows", "NonWWID"},
-        {Programs_tt, "Programs", "ProgramID"},    {Stations_tt, "Stations", "StationID"},
-        {StartTimes_tt, "StartTimes", "StartTimeID"},
-    };
-    for (const Counter& c : counters) m_sys.setNextID(c.table, highestID(c.name, c.column));
+    for (const auto& [table, id] : counters) m_sys.setNextID(table, highestID(id));
 }
 
 qint64 Loader::unreadTableRows(const char* table)
@@ -1132,6 +1148,10 @@ bool cSystem::OpenDB(const QString& fileName)
         db::ReadTransaction snapshot(cn);
         // A file this version could not save back unchanged is not read at all.
         db::checkFileSchema(cn);
+        // The file and its save count as read: a later save finds whether another program saved it
+        // in between.
+        const std::optional<db::FileIdentity> file = db::fileIdentity(fileName);
+        m_savedFile = file ? SavedFile{file->device, file->inode, db::saveCount(cn), true} : SavedFile{};
         // The model's many small blocks are carved from large ones while it is read.
         const bulk::Scope bulkMemory;
         Loader load(*this, cn);

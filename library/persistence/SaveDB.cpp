@@ -8,6 +8,7 @@
 #include "DbTables.h"
 #include "DbValues.h"
 #include "ModelStore.h"
+#include "SaveStamp.h"
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
@@ -413,6 +414,8 @@ bool cSystem::SaveDB(const QString& fileName)
                   .arg(fileName, counts.join(QStringLiteral(", "))));
     }
     std::vector<Trim> trims;
+    std::optional<db::FileIdentity> file;
+    qint32 saves = 0;
     db::withSource(kSource, [&] {
         DateValues dates;
         checkModel(*this, dates);
@@ -421,6 +424,17 @@ bool cSystem::SaveDB(const QString& fileName)
         db::Transaction tx(cn);
         // Nothing is written into a file whose columns this version does not all know.
         db::checkFileSchema(cn);
+        // Nor over what another program saved into this same file since this model last read or
+        // saved it (the write lock is held: no save can come in between).
+        file = db::fileIdentity(fileName);
+        saves = db::saveCount(cn);
+        if (m_savedFile.known && file && *file == db::FileIdentity{m_savedFile.device, m_savedFile.inode}
+            && saves != m_savedFile.saves)
+            raise(errSavedElsewhere, kSource,
+                  QStringLiteral("The file '%1' was saved by another program after this network was read from it or "
+                                 "last saved into it; saving now would erase that program's changes. The file was "
+                                 "not changed.")
+                      .arg(fileName));
         // The write lock is held: the copy is the file as it was before this save.
         if (removesOrphans) db::keepCopy(fileName, OrphanCopyPath());
         db::SaveSystemData(*this, cn);
@@ -428,8 +442,11 @@ bool cSystem::SaveDB(const QString& fileName)
         SaveSiteData(*this, cn);
         SaveOffDates(*this, cn);
         SaveNotes(*this, cn);
+        saves = db::nextSaveCount(saves);
+        db::setSaveCount(cn, saves);
         tx.commit();
     });
+    m_savedFile = file ? SavedFile{file->device, file->inode, saves, true} : SavedFile{};
     for (const Trim& t : trims) {
         while (t.runTimes->count() > t.keep) t.runTimes->Remove(t.runTimes->count());
     }

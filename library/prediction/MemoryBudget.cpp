@@ -5,8 +5,12 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace zam {
 
@@ -47,17 +51,46 @@ qint64 groupAvailable()
     return used < 0 ? limit : std::max<qint64>(limit - used, 0);
 }
 
+// The address space the process takes now, in bytes (the first field of /proc/self/statm, in
+// pages); -1 when it cannot be told.
+qint64 addressSpaceInUse()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    bool ok = false;
+    const qint64 pages = f.readAll().split(' ').value(0).toLongLong(&ok);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return ok && pageSize > 0 ? pages * pageSize : -1;
+}
+
+// What is left under the process's address-space limit (setrlimit RLIMIT_AS), -1 when it has none.
+// Memory the process's allocator reserved but has not touched counts as taken: under such a limit a
+// reservation fails as an allocation does.
+qint64 addressSpaceAvailable()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return -1;
+    const qint64 used = addressSpaceInUse();
+    const qint64 cap = limit.rlim_cur > rlim_t(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
+                                                                                   : qint64(limit.rlim_cur);
+    return used < 0 ? cap : std::max<qint64>(cap - used, 0);
+}
+
+// The smaller of two answers, where -1 is no answer.
+qint64 smallerKnown(qint64 a, qint64 b)
+{
+    if (a < 0) return b;
+    if (b < 0) return a;
+    return std::min(a, b);
+}
+
 } // namespace
 
 qint64 AvailableMemoryBytes()
 {
     const qint64 forced = gTestAvailable.load();
     if (forced >= 0) return forced;
-    const qint64 system = systemAvailable();
-    const qint64 group = groupAvailable();
-    if (system < 0) return group;
-    if (group < 0) return system;
-    return std::min(system, group);
+    return smallerKnown(smallerKnown(systemAvailable(), groupAvailable()), addressSpaceAvailable());
 }
 
 void setAvailableMemoryForTesting(qint64 bytes) { gTestAvailable.store(bytes < 0 ? -1 : bytes); }

@@ -59,10 +59,14 @@ void stackDay(std::vector<PredictedStartSlot>& list, DateTime day)
 
 } // namespace
 
-void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const std::shared_ptr<Stations>& ptrStations,
-                            qint32 lParam, DateTime fromDate, qint16 SeasonalAdjust)
+namespace {
+
+// Every start time in use of every program that runs, stacked on its run date: the list
+// SetPredictedStartTimes writes, each slot with its program's run length (totals[i] seconds).
+std::vector<PredictedStartSlot> stackedSlots(const std::shared_ptr<Programs>& ptrPrograms,
+                                             const std::shared_ptr<Stations>& ptrStations, qint32 lParam,
+                                             DateTime fromDate, qint16 SeasonalAdjust, std::vector<qint32>* totals)
 {
-    if (!ptrPrograms) raiseRuntime(errObjectNotSet, QStringLiteral("cVerFunctions.SetPredictedStartTimes"));
     const bool dayGiven = !fromDate.isNoDate();
     const DateTime day = fromDate.datePart();
 
@@ -72,10 +76,12 @@ void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const 
     for (const auto& program : *ptrPrograms)
         if (program->hasStartTimes()) startCount += program->StartTimes()->count();
     list.reserve(static_cast<size_t>(startCount));
+    std::vector<std::pair<const cProgram*, qint32>> lengths;
     for (const auto& program : *ptrPrograms) {
         const qint32 total = program->ReturnTotalRunTime(ptrStations, lParam, 0, fromDate, SeasonalAdjust, DateTime::zero());
         const qint32 duration = static_cast<qint32>(roundHalfEven(total / 60.0));
         if (duration == 0) continue;
+        lengths.emplace_back(program.get(), total);
         // With a day given the programs are stacked on that day when they water on it; otherwise
         // on their next water date counted from today.
         std::optional<DateTime> rundate;
@@ -99,7 +105,7 @@ void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const 
             list.push_back(std::move(e));
         }
     }
-    if (list.empty()) return;
+    if (list.empty()) return list;
 
     // By run date, then start, then program ID: equal starts go to the lower program ID first.
     std::stable_sort(list.begin(), list.end(), [](const PredictedStartSlot& a, const PredictedStartSlot& b) {
@@ -114,6 +120,36 @@ void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const 
     for (const auto& e : list)
         if (e.rundate && (days.empty() || days.back() != *e.rundate)) days.push_back(*e.rundate);
     for (DateTime d : days) stackDay(list, d);
+    if (totals) {
+        totals->clear();
+        for (const auto& e : list) {
+            const auto it = std::find_if(lengths.begin(), lengths.end(), [&](const auto& l) { return l.first == e.program.get(); });
+            totals->push_back(it == lengths.end() ? 0 : it->second);
+        }
+    }
+    return list;
+}
+
+} // namespace
+
+qint64 LatestRunEnd(const std::shared_ptr<Programs>& ptrPrograms, const std::shared_ptr<Stations>& ptrStations,
+                    DateTime day, qint16 SeasonalAdjust)
+{
+    if (!ptrPrograms) return -1;
+    std::vector<qint32> totals;
+    const std::vector<PredictedStartSlot> list = stackedSlots(ptrPrograms, ptrStations, 2, day, SeasonalAdjust, &totals);
+    qint64 latest = -1;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].stacked) latest = std::max(latest, list[i].starttime + totals[i]);
+    return latest;
+}
+
+void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const std::shared_ptr<Stations>& ptrStations,
+                            qint32 lParam, DateTime fromDate, qint16 SeasonalAdjust)
+{
+    if (!ptrPrograms) raiseRuntime(errObjectNotSet, QStringLiteral("cVerFunctions.SetPredictedStartTimes"));
+    std::vector<PredictedStartSlot> list = stackedSlots(ptrPrograms, ptrStations, lParam, fromDate, SeasonalAdjust, nullptr);
+    if (list.empty()) return;
 
     // Write each predicted start and move the events of that start on that day to it. A start that
     // took part in no day's stacking predicts its own time and moves nothing.

@@ -37,14 +37,22 @@ void ApplyPredictedStarts(cProgram& program, const std::vector<StackedStart>& st
 void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const std::shared_ptr<Stations>& ptrStations,
                             qint32 lParam = 2, DateTime fromDate = DateTime::noDate(), qint16 SeasonalAdjust = 100);
 
+// When the day's runs of one controller's programs end at the latest, in seconds after the day's
+// midnight: each start stacked as SetPredictedStartTimes stacks it, plus its program's run length
+// (every event of a run starts before its start plus that length). -1 when nothing waters on the
+// day. Reads the programs only: nothing is written or filed.
+qint64 LatestRunEnd(const std::shared_ptr<Programs>& ptrPrograms, const std::shared_ptr<Stations>& ptrStations,
+                    DateTime day, qint16 SeasonalAdjust);
+
 // How many predicted events ReturnTotalRunTime with lParam 0x86 would file for the program on that
 // day (one per cycle and start time of day), without filing any: 0 where it would file none or its
 // arithmetic fails. Exact: lets a verification know its size, and the draws of its event IDs,
 // before it starts.
 qint64 DayEventCount(cProgram& program, const Stations* stations, DateTime day, qint16 SeasonalAdjust);
 
-// The memory a verification may still take, in bytes: what the system reports available, within
-// the process's memory limit when it has one; -1 when it cannot be told.
+// The memory a verification may still take, in bytes: what the system reports available, within the
+// process's memory limit (control group) and what is left of its address-space limit (RLIMIT_AS)
+// when it has them; -1 when it cannot be told.
 qint64 AvailableMemoryBytes();
 // Tests set what AvailableMemoryBytes answers (a negative value gives the system's answer again).
 void setAvailableMemoryForTesting(qint64 bytes);

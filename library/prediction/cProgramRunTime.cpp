@@ -4,6 +4,7 @@
 #include "ModelInternals.h"
 #include "PredictedStartTimes.h"
 
+#include "zamcore/SeasonAdjust.h"
 #include "zamcore/cStation.h"
 #include "zamcore/modThing.h"
 #include "zamplatform/Numeric.h"
@@ -111,7 +112,7 @@ thread_local bool HeldPlan::t_held = false;
 // Step 1: one slot per run time of more than 0 minutes, with its station's cycle, soak and flow.
 void collectSlots(RunPlan& plan, const RunTimes& runTimes, const Stations* stations, qint16 seasonalAdjust)
 {
-    const float seasonFactor = static_cast<float>(seasonalAdjust / 100.0);
+    const float seasonFactor = PredictionSeasonFactor(seasonalAdjust);
     // The StationID of the first station with each LocalID, in the stations' order: read once, as
     // every run time looks its station up.
     std::vector<FirstOfLocal>& firstOfLocal = plan.firstOfLocal;
@@ -138,8 +139,7 @@ void collectSlots(RunPlan& plan, const RunTimes& runTimes, const Stations* stati
         if (!station) station = stations->Item(StationKeyByLocalID(rt->LocalID(), *stations));
         RunTimeSlot slot;
         slot.stationLocalID = rt->LocalID();
-        slot.runSeconds =
-            toInt32(roundHalfEven(static_cast<double>(rt->RunTime()) * 60.0 * static_cast<double>(seasonFactor)), kSource);
+        slot.runSeconds = toInt32(PredictedRunSeconds(rt->RunTime(), seasonFactor), kSource);
         // Minutes to seconds in 32 bits: a cycle or soak of more than 546 minutes is still valid.
         slot.cycleSeconds = static_cast<qint32>(station->CycleTime()) * 60;
         slot.soakSeconds = static_cast<qint32>(station->SoakTime()) * 60;

@@ -345,6 +345,19 @@ QString format(DateTime t, const QString& pattern)
     return (names ? namesLocale() : locale()).toString(t.toQDateTime(), out);
 }
 
+namespace {
+QLocale numberLocale()
+{
+    QLocale loc = locale();
+    loc.setNumberOptions(QLocale::OmitGroupSeparator);
+    return loc;
+}
+} // namespace
+
+QString fixedNumber(double value, int decimals) { return numberLocale().toString(value, 'f', decimals); }
+QString number(double value, char format, int precision) { return numberLocale().toString(value, format, precision); }
+QString decimalSign() { return locale().decimalPoint(); }
+
 QString systemTimeFormat()
 {
     const TimeShape shape = timeShape();

@@ -78,7 +78,7 @@ StationDetailsFill stationDetailsFill(const zam::cController& controller, zam::c
     f.hasStation = true;
     f.name = station->StationName();
     f.numberText = texts.text(771) + QStringLiteral("    ") + GlobalValues::FormatID2(station->LocalID());
-    f.flow = double(station->WaterFlow());
+    f.flow = decimalOfSingle(station->WaterFlow());
     f.units = flowUnitEntries(flowSetting, texts);
     const StationUnit unit = stationUnitOf(station->WaterFlowUnits(), flowSetting);
     if (unit.code != station->WaterFlowUnits()) station->setWaterFlowUnits(unit.code);

@@ -7,6 +7,7 @@
 #include "core/GlobalValues.h"
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
+#include "core/TypedEntry.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
@@ -84,7 +85,7 @@ void ControllerMgr::EditControllerFlow(double value)
     {
         // The entry shows the value taken; its echo does not commit again.
         const HardwareMgr::ReadyHold hold(m_hardware);
-        m_view.setControllerFlow(double(v));
+        m_view.setControllerFlow(decimalOfSingle(v));
     }
     const bool watering = c->WaterFlowSingle() != v;
     c->setWaterFlow(v);
@@ -178,6 +179,13 @@ void ControllerMgr::DisplayStationDetails(int row)
     m_view.showStationDetails(fill);
 }
 
+void ControllerMgr::ShowStation(int row)
+{
+    if (!controller()) return;
+    m_view.selectStationRow(row);
+    DisplayStationDetails(row);
+}
+
 void ControllerMgr::EditStationName(const QString& typed)
 {
     zam::cStation* s = station();
@@ -211,7 +219,7 @@ void ControllerMgr::EditStationFlow(double value)
     const float v = float(value);
     {
         const HardwareMgr::ReadyHold hold(m_hardware);
-        m_view.setStationFlow(double(v));
+        m_view.setStationFlow(decimalOfSingle(v));
     }
     const bool watering = s->WaterFlow() != v;
     s->setWaterFlow(v);

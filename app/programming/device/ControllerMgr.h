@@ -37,6 +37,8 @@ public:
     virtual void selectModel(int index) = 0;
     // The list's rows, its first selected; the cycle and soak fields stay hidden.
     virtual void showStationList(const StationListFill& fill) = 0;
+    // The list's row selected, as a click would select it (no click event follows).
+    virtual void selectStationRow(int row) = 0;
     virtual void showStationDetails(const StationDetailsFill& fill) = 0;
     // The station's flow entry; its change event follows.
     virtual void setStationFlow(double flow) = 0;
@@ -68,6 +70,8 @@ public:
     void DisplayStationList();
     void DisplayStationDetails(int row);
     void SelectStation(int row) { DisplayStationDetails(row); }
+    // The station at that row selected in the list and shown, as after stations were added.
+    void ShowStation(int row);
     void EditStationName(const QString& text);
     void EditStationFlow(double value);
     void ChangeStationFlowUnit(int index);

@@ -26,7 +26,6 @@ namespace zamo::programming {
 namespace {
 
 constexpr ui::BoxShape kShape = ui::BoxShape::ErrorInProcedure;
-constexpr double kMaxFlow = 9999;
 
 // A longer language's caption takes a second line rather than being cut.
 QLabel* label(const char* name, QWidget* parent)
@@ -101,7 +100,7 @@ void ControllerPanel::buildControllerFrame()
     g->addWidget(m_chkControllerVoskVersion, 3, 0, 1, 3);
     g->addWidget(label("lblControllerWaterFlow", frame), 4, 0);
     m_meControllerFlow = new MultiEntry(frame, "meControllerFlow");
-    m_meControllerFlow->setMaximum(kMaxFlow);
+    m_meControllerFlow->setRule(kDecimalFlowRule);
     g->addWidget(m_meControllerFlow, 4, 1);
     m_cmbControllerWaterFlowUnit = new QComboBox(frame);
     m_cmbControllerWaterFlowUnit->setObjectName(QStringLiteral("cmbControllerWaterFlowUnit"));
@@ -144,7 +143,7 @@ void ControllerPanel::buildStationFrame()
     g->addWidget(m_txtStationName, 3, 1, 1, 2);
     g->addWidget(label("lblStationWaterFlow", frame), 4, 1, 1, 2);
     m_meStationFlow = new MultiEntry(frame, "meStationFlow");
-    m_meStationFlow->setMaximum(kMaxFlow);
+    m_meStationFlow->setRule(kDecimalFlowRule);
     g->addWidget(m_meStationFlow, 5, 1);
     m_cmbStationWaterFlowUnit = new QComboBox(frame);
     m_cmbStationWaterFlowUnit->setObjectName(QStringLiteral("cmbStationWaterFlowUnit"));
@@ -232,6 +231,12 @@ void ControllerPanel::showStationList(const StationListFill& fill)
     // The caption may not fit the frame: it is whole in the tip.
     m_chkStationMasterValve->setToolTip(m_chkStationMasterValve->text());
     for (QWidget* w : std::as_const(m_cycleSoak)) w->hide();
+}
+
+void ControllerPanel::selectStationRow(int row)
+{
+    const QSignalBlocker blocker(m_lstStationList);
+    m_lstStationList->setCurrentRow(row);
 }
 
 void ControllerPanel::showStationDetails(const StationDetailsFill& fill)

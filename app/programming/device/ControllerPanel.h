@@ -38,6 +38,7 @@ public:
     void setControllerFlow(double flow) override;
     void selectModel(int index) override;
     void showStationList(const StationListFill& fill) override;
+    void selectStationRow(int row) override;
     void showStationDetails(const StationDetailsFill& fill) override;
     void setStationFlow(double flow) override;
     void setStationName(const QString& name) override;

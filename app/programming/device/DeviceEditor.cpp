@@ -83,16 +83,50 @@ void DeviceEditor::addStations(zam::cController& controller, qint32 from, qint32
 
 // ---- adding ---------------------------------------------------------------------------------------
 
+DeviceChange DeviceEditor::canAddSite() const
+{
+    if (m_system.Sites()->count() >= kMostSites) return refused(textNo(782));
+    DeviceChange ok;
+    ok.outcome = DeviceChange::Done;
+    return ok;
+}
+
+qint32 DeviceEditor::nextSiteNumber() const
+{
+    return GlobalValues::NextSiteLocal(*m_system.Sites());
+}
+
+QString DeviceEditor::siteName(qint32 number) const
+{
+    return m_texts.text(788) + GlobalValues::FormatID2(number);
+}
+
+bool DeviceEditor::hardwireTaken() const
+{
+    for (const auto& site : *m_system.Sites())
+        if (site->CommType() == zam::eHardwireComm) return true;
+    return false;
+}
+
+QString DeviceEditor::createdControllerName(qint32 number) const
+{
+    return m_system.Controllers()->DefaultControllerWord() + zam::Controllers::TwoDigits(number);
+}
+
+QString DeviceEditor::createdStationName(bool activation, qint32 number) const
+{
+    return activation ? stationName(number)
+                      : m_system.Controllers()->DefaultStationWord() + zam::Controllers::TwoDigits(number);
+}
+
 DeviceChange DeviceEditor::AddSite()
 {
     const auto sites = m_system.Sites();
-    if (sites->count() >= kMostSites) return refused(textNo(782));
-    bool hardwireTaken = false;
-    for (const auto& site : *sites) hardwireTaken = hardwireTaken || site->CommType() == zam::eHardwireComm;
-    const qint16 number = GlobalValues::NextSiteLocal(*sites);
+    if (const DeviceChange room = canAddSite(); room.refused()) return room;
+    const bool taken = hardwireTaken();
+    const qint16 number = qint16(nextSiteNumber());
     const qint32 id = m_system.NextID(zam::Sites_tt);
-    sites->AddDefault(m_system.SystemID(), number, id, m_texts.text(788) + GlobalValues::FormatID2(number),
-                      hardwireTaken ? zam::eModemComm : zam::eHardwireComm);
+    sites->AddDefault(m_system.SystemID(), number, id, siteName(number), taken ? zam::eModemComm : zam::eHardwireComm);
     sites->SortByLocalID();
     mark();
     m_system.setNextID(zam::Sites_tt, id + 1);
@@ -105,8 +139,8 @@ DeviceChange DeviceEditor::AddSite()
     m_system.Controllers()->setCurrentKey(QStringLiteral("NONE"));
 
     DeviceChange change = done(id);
-    change.hardwire = !hardwireTaken;
-    change.anotherHardwire = hardwireTaken;
+    change.hardwire = !taken;
+    change.anotherHardwire = taken;
     return change;
 }
 

@@ -54,9 +54,15 @@ public:
     DeviceEditor(zam::cSystem& system, const TextProvider& texts, zam::CVerifyMgr* verify = nullptr);
 
     // ---- adding
+    // Refused (782) when the system holds its most sites.
+    DeviceChange canAddSite() const;
     // A site named "SITE nn" with the lowest free number and its empty site interface (number 1);
     // hardwired unless another site is. Makes it current, no controller current.
     DeviceChange AddSite();
+    // The number and name AddSite gives the next site, and whether it will be hardwired.
+    qint32 nextSiteNumber() const;
+    QString siteName(qint32 number) const;
+    bool hardwireTaken() const;
     // A controller for the site: refused at 100 controllers, and a new one (not the activation of the
     // site interface) when its number would pass 100.
     DeviceChange canAddController(qint32 siteID, bool activation) const;
@@ -93,6 +99,11 @@ public:
     void AddRunTime(zam::cProgram& program, const zam::cStation& station);
     // "Station" and the number in two digits, without a blank.
     QString stationName(qint32 number) const;
+    // The names a controller of that number, and a station of that number, are given when they are
+    // made here: a new controller's stations by the library, the site interface's own (activation)
+    // by this editor.
+    QString createdControllerName(qint32 number) const;
+    QString createdStationName(bool activation, qint32 number) const;
 
 private:
     void mark();

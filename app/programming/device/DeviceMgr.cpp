@@ -2,6 +2,7 @@
 
 #include "programming/ProgramContent.h"
 
+#include "core/GlobalValues.h"
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
 
@@ -19,6 +20,11 @@ namespace zamo::programming {
 namespace {
 const QString kNone = QStringLiteral("NONE");
 } // namespace
+
+void showLimitBox(MessageBoxes& boxes, const TextProvider& texts, int text)
+{
+    boxes.showDialog(texts.text(text) + QStringLiteral("[100]"), texts.text(115), 2, 2, 15, 2);
+}
 
 DeviceMgr::DeviceMgr(Seams seams) : m_seams(std::move(seams)) {}
 
@@ -53,7 +59,7 @@ void DeviceMgr::refusal(int text, bool hundred)
 {
     const TextProvider& t = *m_seams.texts;
     if (hundred) {
-        m_seams.boxes->showDialog(t.text(text) + QStringLiteral("[100]"), t.text(115), 2, 2, 15, 2);
+        showLimitBox(*m_seams.boxes, t, text);
     } else if (m_seams.warningBox) {
         m_seams.warningBox(t.text(text));
     }
@@ -141,9 +147,12 @@ void DeviceMgr::AddStations()
     if (room.refused()) refusal(room.refusalText, false);
     if (!room.done()) return;
     const auto c = system().Controllers()->byID(controllerID);
-    const int k = m_seams.addStationsBox ? m_seams.addStationsBox(c->ControllerType(), c->Stations()->count()) : 0;
+    const int held = int(c->Stations()->count());
+    const int k = m_seams.addStationsBox ? m_seams.addStationsBox(c->ControllerType(), held) : 0;
     if (k <= 0 || !edit.AddStations(controllerID, k).done()) return;
     if (m_seams.showDevice) m_seams.showDevice(kControllerLevel, controllerID, QStringLiteral("H"));
+    // The last station held before the new ones is the one shown.
+    if (m_seams.showStation && held > 0) m_seams.showStation(held - 1);
 }
 
 // ---- Delete ---------------------------------------------------------------------------------------
@@ -167,50 +176,76 @@ void DeviceMgr::DeleteDevice(const QString& tabKey, int level)
     if (choice != kCancelled) deleteChosen(choice);
 }
 
+namespace {
+
+// A device as the tree names it: "(03) North".
+QString deviceLabel(qint32 localID, const QString& name)
+{
+    return QLatin1Char('(') + GlobalValues::FormatID2(localID) + QStringLiteral(") ") + name;
+}
+
+} // namespace
+
+bool DeviceMgr::confirmDelete(const QString& question)
+{
+    return m_seams.boxes->msgBox(question, MessageBoxes::YesNo, MessageBoxes::Question, m_seams.texts->text(357)) ==
+           MessageBoxes::Yes;
+}
+
 void DeviceMgr::deleteChosen(int choice)
 {
-    const TextProvider& t = *m_seams.texts;
-    DeviceEditor edit = editor();
-    const qint32 controllerID = currentControllerID();
-    // Nothing to remove is said before the question.
-    if (choice == kStations) {
-        if (!controllerID) return;
-        const DeviceChange room = edit.canRemoveStations(controllerID);
-        if (room.refused()) refusal(room.refusalText, false);
-        if (!room.done()) return;
-    }
-    const int question = choice == kSite ? textNo(1018) : choice == kController ? textNo(1019) : textNo(1020);
-    if (m_seams.boxes->msgBox(t.text(question), MessageBoxes::YesNo, MessageBoxes::Question, t.text(357)) !=
-        MessageBoxes::Yes)
-        return;
-
     switch (choice) {
-    case kStations: {
-        const auto c = system().Controllers()->byID(controllerID);
-        const int k = m_seams.removeStationsBox ? m_seams.removeStationsBox(c->ControllerType(), c->NumberOfStations())
-                                                : 0;
-        if (k <= 0 || !edit.DeleteStations(controllerID, k).done()) return;
-        if (m_seams.showDevice) m_seams.showDevice(kControllerLevel, controllerID, QStringLiteral("H"));
-        break;
-    }
-    case kController: {
-        if (!controllerID) return;
-        const DeviceChange gone = edit.DeleteController(controllerID);
-        if (gone.done() && m_seams.showDevice) m_seams.showDevice(kSiteLevel, gone.id, QString());
-        break;
-    }
-    case kSite: {
-        const qint32 siteID = currentSiteID();
-        if (!siteID) return;
-        const DeviceChange gone = edit.DeleteSite(siteID);
-        if (!gone.errors.isEmpty())
-            m_seams.boxes->msgBox(gone.errors.join(QLatin1Char('\n')), MessageBoxes::OkOnly, MessageBoxes::Critical,
-                                  t.text(649));
-        if (gone.done() && m_seams.showDevice) m_seams.showDevice(kSystemLevel, gone.id, QString());
-        break;
-    }
+    case kStations: deleteStations(); break;
+    case kController: deleteController(); break;
+    case kSite: deleteSite(); break;
     default: break;
     }
+}
+
+void DeviceMgr::deleteStations()
+{
+    DeviceEditor edit = editor();
+    const qint32 controllerID = currentControllerID();
+    if (!controllerID) return;
+    // Nothing to remove is said first; then the count is chosen, and the question names the
+    // stations it takes.
+    const DeviceChange room = edit.canRemoveStations(controllerID);
+    if (room.refused()) refusal(room.refusalText, false);
+    if (!room.done()) return;
+    const auto c = system().Controllers()->byID(controllerID);
+    const qint32 held = c->NumberOfStations();
+    const int k = m_seams.removeStationsBox ? m_seams.removeStationsBox(c->ControllerType(), held) : 0;
+    if (k <= 0) return;
+    const QString question = m_seams.texts->text(1210).arg(held - k + 1).arg(held).arg(
+        deviceLabel(c->LocalID(), c->ControllerName()));
+    if (!confirmDelete(question) || !edit.DeleteStations(controllerID, k).done()) return;
+    if (m_seams.showDevice) m_seams.showDevice(kControllerLevel, controllerID, QStringLiteral("H"));
+}
+
+void DeviceMgr::deleteController()
+{
+    const qint32 controllerID = currentControllerID();
+    if (!controllerID) return;
+    const auto c = system().Controllers()->byID(controllerID);
+    const auto site = system().Sites()->findByID(c->LocationID());
+    const QString question = m_seams.texts->text(1209).arg(deviceLabel(c->LocalID(), c->ControllerName()),
+                                                           site ? deviceLabel(site->LocalID(), site->SiteName()) : QString());
+    if (!confirmDelete(question)) return;
+    const DeviceChange gone = editor().DeleteController(controllerID);
+    if (gone.done() && m_seams.showDevice) m_seams.showDevice(kSiteLevel, gone.id, QString());
+}
+
+void DeviceMgr::deleteSite()
+{
+    const qint32 siteID = currentSiteID();
+    if (!siteID) return;
+    const auto site = system().Sites()->byID(siteID);
+    if (!confirmDelete(m_seams.texts->text(1208).arg(deviceLabel(site->LocalID(), site->SiteName())))) return;
+    const DeviceChange gone = editor().DeleteSite(siteID);
+    if (!gone.errors.isEmpty())
+        m_seams.boxes->msgBox(gone.errors.join(QLatin1Char('\n')), MessageBoxes::OkOnly, MessageBoxes::Critical,
+                              m_seams.texts->text(649));
+    if (gone.done() && m_seams.showDevice) m_seams.showDevice(kSystemLevel, gone.id, QString());
 }
 
 } // namespace zamo::programming

@@ -23,6 +23,10 @@ class TextProvider;
 
 namespace programming {
 
+// The box of a limit the Add command reaches (782 sites, 785 controllers): the program's own box with
+// the text and "[100]", which closes itself after 15 seconds.
+void showLimitBox(MessageBoxes& boxes, const TextProvider& texts, int text);
+
 class DeviceMgr {
 public:
     // Device choices of the add and delete boxes.
@@ -41,6 +45,8 @@ public:
         std::function<void(const QString& text)> warningBox;
         // The screen at a device (level 0, 1 or 2 and its ID), on the tab with that key ("" the first).
         std::function<void(int level, qint32 id, const QString& tabKey)> showDevice;
+        // The controller shown: the station at that row of its list selected and shown.
+        std::function<void(int row)> showStation;
     };
 
     explicit DeviceMgr(Seams seams);
@@ -60,6 +66,11 @@ private:
     void AddController();
     void AddStations();
     void deleteChosen(int choice);
+    // The delete question naming the device; true on Yes.
+    bool confirmDelete(const QString& question);
+    void deleteStations();
+    void deleteController();
+    void deleteSite();
 
     Seams m_seams;
 };

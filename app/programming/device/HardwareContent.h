@@ -4,6 +4,8 @@
 // fixed lists, what the system, site and sensor panels show of the model, the text fields' commit
 // rules and the stepped values. No widgets.
 
+#include "core/TypedEntry.h"
+
 #include "zamplatform/DateTime.h"
 
 #include <QHash>
@@ -120,6 +122,12 @@ zam::DateTime steppedSyncStart(zam::DateTime start, int direction);
 int steppedSyncPeriod(int index, int direction);
 // Days to verify as the entry takes them: above 31 is 31, below 1 is 1, rounded half to even.
 int daysToVerifyFrom(double value);
+
+// What the Hardware tab's number entries take when typed: days to verify 1 to 31; flows 0 to 9999,
+// a site's kept whole, a controller's or a station's (single precision) to two decimals.
+inline constexpr NumberRule kDaysToVerifyRule{1, 31, 0};
+inline constexpr NumberRule kSiteFlowRule{0, 9999, 0};
+inline constexpr NumberRule kDecimalFlowRule{0, 9999, 2};
 
 // ---- Site panel ----------------------------------------------------------------------------------
 

@@ -34,8 +34,6 @@ namespace zamo::programming {
 namespace {
 
 constexpr ui::BoxShape kShape = ui::BoxShape::ErrorInProcedure;
-// The flow entries take at most this.
-constexpr double kMaxFlow = 9999;
 
 bool isEnter(const QKeyEvent* key)
 {
@@ -214,6 +212,7 @@ void HardwarePanel::buildSystemFrames()
     v->setContentsMargins(ui::px(this, 120), 0, ui::px(this, 120), 0);
     v->addWidget(label("lblDaysToVerify", verification));
     m_meDaysToVerify = new MultiEntry(verification, "meDaysToVerify");
+    m_meDaysToVerify->setRule(kDaysToVerifyRule);
     m_meDaysToVerify->setFixedWidth(ui::px(this, 700));
     v->addWidget(m_meDaysToVerify);
     v->addStretch();
@@ -252,7 +251,7 @@ void HardwarePanel::buildSiteFrames()
     auto* f = grid(flow);
     f->addWidget(label("lblLocationWaterFlow", flow), 0, 0, 1, 2);
     m_meLocationFlow = new MultiEntry(flow, "meLocationFlow");
-    m_meLocationFlow->setMaximum(kMaxFlow);
+    m_meLocationFlow->setRule(kSiteFlowRule);
     f->addWidget(m_meLocationFlow, 1, 0);
     m_cmbLocationWaterFlowUnit = new QComboBox(flow);
     m_cmbLocationWaterFlowUnit->setObjectName(QStringLiteral("cmbLocationWaterFlowUnit"));

@@ -92,6 +92,13 @@ std::vector<RepeatChoice> allRepeatChoices(const TextProvider& texts)
     return all;
 }
 
+int keptRepeatIndex(const std::vector<RepeatChoice>& choices, int chosenRepeat)
+{
+    for (size_t i = 0; i < choices.size(); ++i)
+        if (choices[i].repeat == chosenRepeat) return int(i);
+    return 0;
+}
+
 std::vector<RepeatChoice> repeatChoices(zam::DateTime start, zam::DateTime end, const TextProvider& texts)
 {
     const qint64 hours = clockHoursBetween(start, end);

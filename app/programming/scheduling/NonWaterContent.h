@@ -64,6 +64,9 @@ struct RepeatChoice {
 std::vector<RepeatChoice> repeatChoices(zam::DateTime start, zam::DateTime end, const TextProvider& texts);
 // All five, as the add path offers them until a picker changes.
 std::vector<RepeatChoice> allRepeatChoices(const TextProvider& texts);
+// Where the list selects after it was rebuilt: the repeat chosen before while the new choices still
+// hold it, else "Once" (the first).
+int keptRepeatIndex(const std::vector<RepeatChoice>& choices, int chosenRepeat);
 // Clock hours from start to end, counting hour boundaries (08:59 to 09:00 is 1, 08:00 to 08:59 is 0).
 qint64 clockHoursBetween(zam::DateTime start, zam::DateTime end);
 

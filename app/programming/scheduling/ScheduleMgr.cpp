@@ -4,16 +4,20 @@
 #include "core/GlobalValues.h"
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
+#include "core/TypedEntry.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/LibraryErrors.h"
+#include "zamcore/SeasonAdjust.h"
 #include "zamcore/cController.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cStation.h"
 #include "zamcore/cSystem.h"
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/Regional.h"
+
+#include <limits>
 
 namespace zamo::programming {
 
@@ -87,19 +91,24 @@ void ScheduleMgr::ShowSchedule(qint32 controllerID)
         {&ScheduleContent::nameLine, 640},          {&ScheduleContent::modelLine, 129},
         {&ScheduleContent::stationsLine, 128},      {&ScheduleContent::offText, 314},
         {&ScheduleContent::onText, 315},            {&ScheduleContent::emptyStartText, 1300},
-        {&ScheduleContent::totalCaption, 774},
-        {&ScheduleContent::effectiveCaption, 775},  {&ScheduleContent::stationHeading, 523},
-        {&ScheduleContent::runTimeHeading, 524},    {&ScheduleContent::masterValveHeading, 943},
-        {&ScheduleContent::cycleHeading, 941},      {&ScheduleContent::soakHeading, 942},
+        {&ScheduleContent::totalCaption, 774},      {&ScheduleContent::effectiveCaption, 775},
     };
     for (const auto& [member, number] : kCaptions) m_content.*member = t.text(number);
+    // The grid's headings, from its columns.
+    const auto heading = [&t](RunColumnKind kind, int program = 0) {
+        return t.text(runGridColumns()[size_t(runColumnIndex(kind, program))].headerText);
+    };
+    m_content.stationHeading = heading(RunColumnKind::Station);
+    m_content.runTimeHeading = heading(RunColumnKind::RunTime, 1);
+    m_content.masterValveHeading = heading(RunColumnKind::MasterValve);
+    m_content.cycleHeading = heading(RunColumnKind::Cycle);
+    m_content.soakHeading = heading(RunColumnKind::Soak);
     m_content.runGrid = layoutRunTimeGrid(m_content.layout, stations);
     m_content.startGrid = layoutStartTimeGrid(m_content.layout, t);
     for (int i = 0; i < 4; ++i) {
         m_content.tiles[size_t(i)].disabled = i == 3 && m_content.layout.tileDDisabled;
         m_content.used[size_t(i)].disabled = i == 3 && m_content.layout.tileDDisabled;
     }
-    m_cycleSoakChanged = false;
     RefreshSummaryData(false);
 }
 
@@ -221,6 +230,23 @@ QString ScheduleMgr::startTimeOnOpening(int row, int col) const
     return zam::Regional::format(t, QStringLiteral("hh:mm"));
 }
 
+void ScheduleMgr::refuse(const QString& text)
+{
+    m_seams.boxes->msgBox(text, MessageBoxes::OkOnly, MessageBoxes::Exclamation, m_seams.texts->text(792));
+}
+
+bool ScheduleMgr::CommitStartTime(int row, int col, const QString& typed)
+{
+    if (!mayCommit() || editorAt(WhichGrid::Start, row, col).kind != EditorKind::StartTime) return false;
+    const TimeOfDayReading time = readTimeOfDay(typed, zam::Regional::locale());
+    if (!time.ok()) {
+        refuse(timeOfDayRefusalText(*m_seams.texts, typed, time));
+        return false;
+    }
+    EditSummaryStartTime(row, col, time.off ? QStringLiteral("OFF") : timeOfDayText(*time.minuteOfDay, false));
+    return true;
+}
+
 void ScheduleMgr::EditSummaryStartTime(int row, int col, const QString& timetext)
 {
     if (!mayCommit() || !m_content.startGrid.contains(row, col) || row % 3 != 0) return;
@@ -285,107 +311,101 @@ void ScheduleMgr::EndStartTimeEdit()
 std::optional<qint64> ScheduleMgr::runTimeOnOpening(int row, int col) const
 {
     if (!m_content.runGrid.contains(row, col)) return std::nullopt;
-    QString text = m_content.runGrid.at(row, col).text;
-    if (text.isEmpty()) text = QStringLiteral("0:00");
-    const auto minutes = enteredRunMinutes(text, zam::eVoskController);
-    return minutes;
+    // The cell shows h:mm of any length; an empty cell is no time.
+    return readDuration(m_content.runGrid.at(row, col).text, std::numeric_limits<qint64>::max()).minutes;
 }
 
-std::optional<qint64> ScheduleMgr::EditSummaryRunTime(int row, int col, const QString& displayText, qint64 entryMinutes)
+bool ScheduleMgr::CommitRunTime(int row, int col, const QString& typed)
 {
-    if (!mayCommit() || !m_content.runGrid.contains(row, col) || col < 1 || col > 4) return std::nullopt;
-    zam::cController& c = *controller();
-    const int model = c.ControllerType();
-    zam::cProgram* p = program(col);
-    if (!p) return std::nullopt;
-    // Text that is neither whole minutes (Dax) nor h:mm never reaches the model.
-    const auto entered = enteredRunMinutes(displayText, model);
-    if (!entered) return std::nullopt;
-    const qint64 e = std::min<qint64>(*entered, runTimeMaximum(model, col));
-    const qint32 stored = storedRunMinutes(e, m_content.seasonText);
-    if (entryMinutes != e) markVerificationDue();
-    zam::cRunTime* rt = nullptr;
-    for (const auto& r : *p->RunTimes())
-        if (r->LocalID() == row + 1) rt = r.get();
-    if (!rt) return std::nullopt;
-    rt->setRunTime(stored);
+    if (!mayCommit() || editorAt(WhichGrid::Run, row, col).kind != EditorKind::RunTime) return false;
+    const int model = controller()->ControllerType();
+    const qint32 maximum = runTimeMaximum(model, col);
+    const DurationReading entered = readDuration(typed, maximum);
+    if (!entered.ok()) {
+        const QString letter(QLatin1Char(char('A' + col - 1)));
+        refuse(durationRefusalText(*m_seams.texts, typed, entered, maximum, letter,
+                                   GlobalValues::GetControllerTypeName(model)));
+        return false;
+    }
+    EditSummaryRunTime(row, col, *entered.minutes);
+    return true;
+}
+
+void ScheduleMgr::EditSummaryRunTime(int row, int col, qint64 entered)
+{
+    if (!mayCommit() || col < 1 || col > 4 || entered < 0 || entered > runTimeMaximum(controller()->ControllerType(), col))
+        return;
+    const auto due = setRunCell(row, col, entered);
+    if (!due) return;
+    if (*due) markVerificationDue();
     markSaveDirty();
-    const QString season = m_content.seasonText.trimmed();
-    const int percent = season.isEmpty() ? 100 : season.toInt();
-    m_content.runGrid.at(row, col).text = hoursMinutes(adjustedMinutes(stored, percent));
     refresh(true);
-    setVoskExclusiveCells(m_content.runGrid, row, model);
+    setVoskExclusiveCells(m_content.runGrid, row, controller()->ControllerType());
     predictRows();
     show();
-    return e;
+}
+
+std::optional<bool> ScheduleMgr::setRunCell(int row, int col, const CellValue& value)
+{
+    const auto& columns = runGridColumns();
+    if (!m_content.runGrid.contains(row, col) || col >= int(columns.size())) return std::nullopt;
+    zam::cController& c = *controller();
+    const RunGridColumn& column = columns[size_t(col)];
+    for (const auto& s : *c.Stations()) {
+        if (s->LocalID() != row + 1) continue;
+        zam::cRunTime* runTime = nullptr;
+        if (column.kind == RunColumnKind::RunTime) {
+            zam::cProgram* p = program(column.program);
+            if (!p) return std::nullopt;
+            for (const auto& r : *p->RunTimes())
+                if (r->LocalID() == row + 1) runTime = r.get();
+            if (!runTime) return std::nullopt;
+        }
+        const RunCellContext cell{c, *s, runTime, m_content.seasonText, *m_seams.texts};
+        const bool due = column.set(cell, value);
+        if (const auto fill = column.get(cell)) {
+            m_content.runGrid.at(row, col).text = fill->text;
+            if (fill->shade) m_content.runGrid.at(row, col).shade = *fill->shade;
+        }
+        return due;
+    }
+    return std::nullopt;
 }
 
 void ScheduleMgr::EditSummaryStationName(int row, const QString& name)
 {
-    if (!mayCommit() || !m_content.runGrid.contains(row, 0)) return;
-    zam::cController& c = *controller();
-    for (const auto& s : *c.Stations()) {
-        if (s->LocalID() != row + 1) continue;
-        s->setStationName(name.left(25));
-        markSaveDirty();
-        m_content.runGrid.at(row, 0).text = stationLabel(s->LocalID(), s->StationName());
-        show();
-        return;
-    }
+    if (!mayCommit() || !setRunCell(row, runColumnIndex(RunColumnKind::Station), name)) return;
+    markSaveDirty();
+    show();
 }
 
 void ScheduleMgr::EditSummaryMasterValve(int row, bool on)
 {
-    if (!mayCommit() || !m_content.runGrid.contains(row, 5)) return;
-    zam::cController& c = *controller();
-    for (const auto& s : *c.Stations()) {
-        if (s->LocalID() != row + 1) continue;
-        s->setMasterValve(on);
-        markSaveDirty();
-        m_content.runGrid.at(row, 5).text = m_seams.texts->text(on ? 315 : 314);
-        show();
-        return;
-    }
-}
-
-int ScheduleMgr::StepCycleSoak(int row, int col, int shown, int direction)
-{
-    if (!mayCommit() || !m_content.runGrid.contains(row, col) || (col != 6 && col != 7)) return shown;
-    zam::cController& c = *controller();
-    const int v = steppedCycleSoak(shown, direction);
-    for (const auto& s : *c.Stations()) {
-        if (s->LocalID() != row + 1) continue;
-        const int before = col == 6 ? s->CycleTime() : s->SoakTime();
-        if (v != before) markVerificationDue();
-        if (col == 6) s->setCycleTime(qint16(v));
-        else s->setSoakTime(qint16(v));
-        markSaveDirty();
-        m_cycleSoakChanged = true;
-        m_content.runGrid.at(row, col) = {QString::number(v), v != 0 ? Shade::Yellow : Shade::White};
-        rewriteTotals(c);
-        show();
-        break;
-    }
-    return v;
-}
-
-void ScheduleMgr::LeaveNumericEditor(bool cycleSoak)
-{
-    zam::cController* c = controller();
-    if (!c) return;
-    if (cycleSoak) {
-        if (m_cycleSoakChanged) {
-            std::optional<BusyScope> busy;
-            if (m_seams.busy) busy.emplace(*m_seams.busy, QStringLiteral("predicted start times"));
-            prediction()->SetAllPredictedStartTimes(system().Controllers(), 2, zam::DateTime::noDate(), 100);
-            // The predicted rows follow the new cycle and soak at once.
-            DisplayPredictedStartTimes();
-        }
-        m_cycleSoakChanged = false;
-        return;
-    }
+    if (!mayCommit() || !setRunCell(row, runColumnIndex(RunColumnKind::MasterValve), on)) return;
+    markSaveDirty();
+    // The whole tab follows.
     refresh(false);
     predictRows();
+    show();
+}
+
+void ScheduleMgr::EditSummaryCycleSoak(int row, int col, int value)
+{
+    const bool cycleSoak = col == runColumnIndex(RunColumnKind::Cycle) || col == runColumnIndex(RunColumnKind::Soak);
+    if (!mayCommit() || !cycleSoak) return;
+    if (value < kCycleSoakLeast || value > kCycleSoakMost) return;
+    const auto due = setRunCell(row, col, qint64(value));
+    if (!due) return;
+    markSaveDirty();
+    rewriteTotals(*controller());
+    if (*due) {
+        markVerificationDue();
+        // Every controller's stored predicted starts follow, then this tab's predicted rows.
+        std::optional<BusyScope> busy;
+        if (m_seams.busy) busy.emplace(*m_seams.busy, QStringLiteral("predicted start times"));
+        prediction()->SetAllPredictedStartTimes(system().Controllers(), 2, zam::DateTime::noDate(), 100);
+        predictRows();
+    }
     show();
 }
 
@@ -414,7 +434,7 @@ void ScheduleMgr::warnSeasonPastMaximum(zam::cController& c)
         for (const auto& p : *c.Programs()) {
             for (const auto& rt : *p->RunTimes()) {
                 if (rt->LocalID() != s->LocalID()) continue;
-                if (adjustedMinutes(rt->RunTime(), c.SeasonAdjust()) <= runTimeMaximum(model, p->LocalID())) continue;
+                if (zam::SentRunMinutes(rt->RunTime(), c.SeasonAdjust()) <= runTimeMaximum(model, p->LocalID())) continue;
                 const QString station = stationLabel(s->LocalID(), s->StationName());
                 const QString letter(QLatin1Char(char('A' + p->LocalID() - 1)));
                 m_seams.boxes->msgBox(m_seams.texts->text(1112).arg(station, letter), MessageBoxes::OkOnly,

@@ -76,6 +76,7 @@ public:
     void DisplayPredictedStartTimes();
 
     const ScheduleContent& content() const { return m_content; }
+    const TextProvider& texts() const { return *m_seams.texts; }
     qint32 controllerID() const { return m_controllerID; }
     zam::cController* controller() const;
     zam::cProgram* program(int localID) const;
@@ -83,26 +84,30 @@ public:
     // Which editor a cell gets: none for a normal user, a refused or grey cell.
     EditorChoice editorAt(WhichGrid grid, int row, int col) const;
 
-    // Start times: the entry's text on opening ("hh:mm" or "OFF"; nothing is committed), the commit
-    // of each of its changes, and the end of the edit (ordering and the predicted rows).
+    // Start times: the entry's text on opening ("hh:mm" or "OFF"; nothing is committed). What the
+    // user typed is read whole when the entry closes (CommitStartTime): written, or refused with a
+    // box that says what is allowed (the slot keeps its time). EditSummaryStartTime writes a time
+    // already read ("HH:mm" or "OFF"); EndStartTimeEdit orders the slots when the entry closes.
     QString startTimeOnOpening(int row, int col) const;
+    bool CommitStartTime(int row, int col, const QString& typed);
     void EditSummaryStartTime(int row, int col, const QString& timetext);
     void EndStartTimeEdit();
 
-    // Run times: the minutes the entry opens with (nothing for a cell that is no time), and the
-    // commit of the entry's text; it answers the entry's new minutes (nothing when refused).
+    // Run times: the minutes the entry opens with (nothing for a cell that is no time). The typed
+    // text is read whole when the entry closes (CommitRunTime): stored, or refused with a box (a
+    // text that is no time, a time above the model's longest for the program); the run time keeps
+    // its value. EditSummaryRunTime stores minutes already read and within the maximum.
     std::optional<qint64> runTimeOnOpening(int row, int col) const;
-    std::optional<qint64> EditSummaryRunTime(int row, int col, const QString& displayText, qint64 entryMinutes);
+    bool CommitRunTime(int row, int col, const QString& typed);
+    void EditSummaryRunTime(int row, int col, qint64 entered);
 
-    // Station cells.
+    // Station cells, each committed once when its editor closes.
     void EditSummaryStationName(int row, const QString& name);
+    // The master valve: the station and then the whole tab.
     void EditSummaryMasterValve(int row, bool on);
-    // A cycle (column 6) or soak (column 7) step from the value shown; answers the new value.
-    int StepCycleSoak(int row, int col, int shown, int direction);
-    // The numeric editor left: after cycle or soak steps every controller's predicted starts are
-    // recomputed and the predicted rows redrawn; after the master-valve list the whole tab.
-    void LeaveNumericEditor(bool cycleSoak);
-    bool cycleSoakChanged() const { return m_cycleSoakChanged; }
+    // A cycle (column 6) or soak (column 7) value chosen with the stepper: stored, the totals
+    // rewritten and, when it changed, every controller's predicted starts recomputed.
+    void EditSummaryCycleSoak(int row, int col, int value);
 
     // The two boxes.
     void StepSeasonAdjust(int direction);
@@ -127,6 +132,10 @@ private:
     void fillHeader(zam::cController& c);
     void rewriteTotals(zam::cController& c);
     void warnSeasonPastMaximum(zam::cController& c);
+    // Writes a value into a run-time grid cell through its column and redraws the cell's text;
+    // answers whether verification is due (nothing when the row or column has no such value).
+    std::optional<bool> setRunCell(int row, int col, const CellValue& value);
+    void refuse(const QString& text);
     void show() { m_view.showSchedule(m_content); }
     // The fill and the predicted rows without drawing (false without a controller).
     bool refresh(bool keepGrids);
@@ -138,7 +147,6 @@ private:
     ScheduleView& m_view;
     qint32 m_controllerID = 0;
     ScheduleContent m_content;
-    bool m_cycleSoakChanged = false;
 };
 
 } // namespace zamo::programming

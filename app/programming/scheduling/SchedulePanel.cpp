@@ -142,8 +142,6 @@ void SchedulePanel::build()
     connect(m_season, &ocxInputDevice::DownClick, this, [this] { guarded("txtSummarySeasonAdjust_DownClick", [&] { m_mgr->StepSeasonAdjust(-1); }); });
     connect(m_delay, &ocxInputDevice::UpClick, this, [this] { guarded("txtSummaryValveDelay_UpClick", [&] { m_mgr->StepValveDelay(+1); }); });
     connect(m_delay, &ocxInputDevice::DownClick, this, [this] { guarded("txtSummaryValveDelay_DownClick", [&] { m_mgr->StepValveDelay(-1); }); });
-    m_season->installEventFilter(this);
-    m_delay->installEventFilter(this);
 
     m_start = grid(this, "mfgSummaryStartTimeTable");
     m_run = grid(this, "mfgSummaryRunTimeTable");
@@ -154,7 +152,8 @@ void SchedulePanel::build()
         connect(t, &QTableWidget::cellClicked, this, [this, which](int row, int col) { openCell(which, row, col); });
         connect(t->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, which](int top) {
             if (m_filling) return;
-            if (m_open != EditorKind::None && m_openGrid == which) endEditor(false);
+            // Scrolling closes the grid's editor, with its value.
+            if (m_open != EditorKind::None && m_openGrid == which) endEditor(true);
             if (which == WhichGrid::Start) {
                 // Whole start slots from the top.
                 const int snapped = snappedStartTopRow(top, m_lastStartTop);
@@ -167,68 +166,18 @@ void SchedulePanel::build()
         });
     }
 
-    // The editors, hidden until a cell opens one.
-    m_startEntry = new StartTimeEntry(this);
-    m_runEntry = new RuntimeEntry(this);
-    m_nameBox = new QLineEdit(this);
-    m_nameBox->setObjectName(QStringLiteral("txtSummaryInputString"));
-    m_nameBox->setMaxLength(25);
-    m_inputValue = new ocxInputDevice(this, "txtSummaryInputValue");
-    for (QWidget* e : std::initializer_list<QWidget*>{m_startEntry, m_runEntry, m_nameBox, m_inputValue}) {
-        e->hide();
-        e->installEventFilter(this);
-    }
-    for (QObject* child : m_inputValue->findChildren<QWidget*>()) child->installEventFilter(this);
-    for (QObject* child : m_season->findChildren<QWidget*>()) child->installEventFilter(this);
-    for (QObject* child : m_delay->findChildren<QWidget*>()) child->installEventFilter(this);
+    buildEditing();
+}
 
-    connect(m_startEntry, &StartTimeEntry::Changed, this, [this] {
-        guarded("txtStartTimeEntry_Change",
-                [&] { m_mgr->EditSummaryStartTime(m_openRow, m_openCol, m_startEntry->timetext()); });
-    });
-    connect(m_runEntry, &RuntimeEntry::Changed, this, [this] {
-        guarded("RuntimeEntry1_Change", [&] {
-            const auto minutes =
-                m_mgr->EditSummaryRunTime(m_openRow, m_openCol, m_runEntry->DisplayText(), m_runEntry->Minutes());
-            if (minutes) {
-                const QSignalBlocker block(m_runEntry);
-                const int cursor = m_runEntry->cursorPosition();
-                const QString typed = m_runEntry->text();
-                m_runEntry->setMinutes(*minutes);
-                // Typing keeps what was typed unless the value was limited.
-                if (enteredRunMinutes(typed, m_runEntry->controllertype() == 0 ? 1 : 2) == minutes) {
-                    m_runEntry->setText(typed);
-                    m_runEntry->setCursorPosition(cursor);
-                }
-            }
-        });
-    });
-    connect(m_nameBox, &QLineEdit::textEdited, this,
-            [this](const QString& name) { guarded("txtSummaryInputString_Change", [&] { m_mgr->EditSummaryStationName(m_openRow, name); }); });
-    connect(m_inputValue, &ocxInputDevice::UpClick, this, [this] {
-        if (m_open != EditorKind::CycleSoak) return;
-        guarded("txtSummaryInputValue_UpClick", [&] {
-            m_inputValue->setText(QString::number(m_mgr->StepCycleSoak(m_openRow, m_openCol, m_inputValue->text().toInt(), +1)));
-            m_inputValue->setBackgroundColor(shadeColour(m_mgr->content().runGrid.at(m_openRow, m_openCol).shade));
-        });
-    });
-    connect(m_inputValue, &ocxInputDevice::DownClick, this, [this] {
-        if (m_open != EditorKind::CycleSoak) return;
-        guarded("txtSummaryInputValue_DownClick", [&] {
-            m_inputValue->setText(QString::number(m_mgr->StepCycleSoak(m_openRow, m_openCol, m_inputValue->text().toInt(), -1)));
-            m_inputValue->setBackgroundColor(shadeColour(m_mgr->content().runGrid.at(m_openRow, m_openCol).shade));
-        });
-    });
-    connect(m_inputValue, &ocxInputDevice::SelectionChange, this, [this] {
-        if (m_open != EditorKind::MasterValve || m_loading) return;
-        guarded("txtSummaryInputValue_SelectionChange",
-                [&] { m_mgr->EditSummaryMasterValve(m_openRow, m_inputValue->SelectionIndex() != 0); });
-    });
+SchedulePanel::~SchedulePanel()
+{
+    // The grids' editors go with the panel: their last hooks find it ending.
+    m_ending = true;
 }
 
 void SchedulePanel::setTwelveHour(bool twelve)
 {
-    m_startEntry->setTwelveHour(twelve);
+    m_twelveHour = twelve;
 }
 
 // ---- drawing -------------------------------------------------------------------------------------------
@@ -284,13 +233,16 @@ void SchedulePanel::showSchedule(const ScheduleContent& c)
     m_delayUnit->setText(c.delayUnit);
     for (QWidget* w : std::initializer_list<QWidget*>{m_season, m_delay, m_percent, m_delayUnit})
         w->setEnabled(c.boxesEnabled && (c.editable || (w != m_season && w != m_delay)));
-    const std::vector<int> run(ScheduleLayout::kRunColumnWidths.begin(), ScheduleLayout::kRunColumnWidths.end());
-    const std::vector<int> start(ScheduleLayout::kStartColumnWidths.begin(), ScheduleLayout::kStartColumnWidths.end());
+    // A new controller's layout never takes over an edit begun on the one before.
+    if (relayout) endEditor(false);
+    std::vector<int> run, start;
+    for (const RunGridColumn& column : runGridColumns()) run.push_back(column.widthTwips);
+    for (const StartGridColumn& column : startGridColumns()) start.push_back(column.widthTwips);
     {
         const QSignalBlocker b1(m_run), b2(m_start);
         fillGrid(m_run, c.runGrid, run, true);
         fillGrid(m_start, c.startGrid, start, true, c.emptyStartText);
-        m_startEntry->setEmptyText(c.emptyStartText);
+        m_emptyStart = c.emptyStartText;
     }
     if (relayout) {
         m_totalCaption->setText(c.totalCaption);
@@ -349,124 +301,255 @@ void SchedulePanel::place()
 
 // ---- editors -------------------------------------------------------------------------------------------
 
-void SchedulePanel::placeOver(QWidget* editor, WhichGrid which, int row, int col, bool keepHeight)
+void SchedulePanel::buildEditing()
 {
-    QTableWidget* t = table(which);
-    t->scrollToItem(t->item(row, col));
-    const QRect cell = t->visualRect(t->model()->index(row, col));
-    const QPoint topLeft = t->viewport()->mapTo(this, cell.topLeft());
-    editor->setGeometry(topLeft.x(), topLeft.y(), cell.width(), keepHeight ? editor->sizeHint().height() : cell.height());
-    editor->raise();
-    editor->show();
+    CellEditorDelegate::Hooks hooks;
+    hooks.create = [this](QWidget* parent, const QModelIndex&) { return m_ending ? nullptr : createEditor(parent); };
+    hooks.load = [this](QWidget* editor, const QModelIndex&) { loadEditor(editor); };
+    hooks.commit = [this](QWidget* editor, const QModelIndex&) {
+        if (!m_ending) commitEditor(editor);
+    };
+    hooks.closed = [this](const QModelIndex&) {
+        if (!m_ending) editorClosed();
+    };
+    // The station-name box's arrows walk the run-time grid.
+    hooks.arrowMoves = [this](QWidget*, int) { return m_open == EditorKind::StationName; };
+    // The Off/On list keeps its own height.
+    hooks.ownHeight = [this](QWidget* editor) -> std::optional<int> {
+        if (m_open != EditorKind::MasterValve) return std::nullopt;
+        return editor->sizeHint().height();
+    };
+    m_startDelegate = new CellEditorDelegate(hooks, this);
+    m_runDelegate = new CellEditorDelegate(hooks, this);
+    m_start->setItemDelegate(m_startDelegate);
+    m_run->setItemDelegate(m_runDelegate);
+    for (CellEditorDelegate* d : {m_startDelegate, m_runDelegate})
+        connect(d, &CellEditorDelegate::endedByKey, this, [this](int key) { endedByKey(key); });
+}
+
+QWidget* SchedulePanel::openEditorWidget() const
+{
+    if (QWidget* e = m_startDelegate->editor()) return e;
+    return m_runDelegate->editor();
+}
+
+StartTimeEntry* SchedulePanel::startTimeEntry() const
+{
+    return m_open == EditorKind::StartTime ? qobject_cast<StartTimeEntry*>(openEditorWidget()) : nullptr;
+}
+
+RuntimeEntry* SchedulePanel::runTimeEntry() const
+{
+    return m_open == EditorKind::RunTime ? qobject_cast<RuntimeEntry*>(openEditorWidget()) : nullptr;
+}
+
+QLineEdit* SchedulePanel::stationNameBox() const
+{
+    return m_open == EditorKind::StationName ? qobject_cast<QLineEdit*>(openEditorWidget()) : nullptr;
+}
+
+ocxInputDevice* SchedulePanel::inputValue() const
+{
+    const bool numeric = m_open == EditorKind::MasterValve || m_open == EditorKind::CycleSoak;
+    return numeric ? qobject_cast<ocxInputDevice*>(openEditorWidget()) : nullptr;
 }
 
 void SchedulePanel::openCell(WhichGrid which, int row, int col)
 {
     if (!m_mgr) return;
-    if (m_open != EditorKind::None) endEditor(false);
+    endEditor(true);
     QTableWidget* t = table(which);
-    {
-        const QSignalBlocker block(t);
-        t->setCurrentCell(row, col);
-    }
     guarded(which == WhichGrid::Start ? "mfgSummaryStartTimeTable_Click" : "mfgSummaryRunTimeTable_Click", [&] {
+        {
+            const QSignalBlocker block(t);
+            t->setCurrentCell(row, col);
+        }
         const EditorChoice choice = m_mgr->editorAt(which, row, col);
         if (choice.kind == EditorKind::None) return;
-        const QScopedValueRollback loading(m_loading, true);
-        m_open = choice.kind;
+        m_choice = choice;
         m_openGrid = which;
         m_openRow = row;
         m_openCol = col;
-        const QString cellText = m_mgr->content().startGrid.contains(row, col) && which == WhichGrid::Start
-                                     ? m_mgr->content().startGrid.at(row, col).text
-                                     : m_mgr->content().runGrid.at(row, col).text;
-        switch (choice.kind) {
-        case EditorKind::StartTime:
-            // Loading the entry commits nothing.
-            m_startEntry->setTimetext(m_mgr->startTimeOnOpening(row, col));
-            placeOver(m_startEntry, which, row, col);
-            m_startEntry->setFocus();
-            m_startEntry->selectAll();
-            break;
-        case EditorKind::RunTime: {
-            m_runEntry->setControllertype(choice.runTimeMode);
-            m_runEntry->setValidated(false);
-            if (const auto minutes = m_mgr->runTimeOnOpening(row, col)) m_runEntry->setMinutes(*minutes);
-            placeOver(m_runEntry, which, row, col);
-            m_runEntry->setFocus();
-            m_runEntry->selectAll();
-            break;
-        }
-        case EditorKind::StationName:
-            m_nameBox->setText(cellText.section(QLatin1Char(' '), 1));
-            placeOver(m_nameBox, which, row, col);
-            m_nameBox->setFocus();
-            break;
-        case EditorKind::MasterValve:
-            m_inputValue->setDeviceType(1);
-            m_inputValue->Clear();
-            m_inputValue->AddItem(m_mgr->content().offText, 0);
-            m_inputValue->AddItem(m_mgr->content().onText, 1);
-            m_inputValue->setText(cellText);
-            m_inputValue->setBackgroundColor(Qt::white);
-            placeOver(m_inputValue, which, row, col, true);
-            m_inputValue->setFocus();
-            break;
-        case EditorKind::CycleSoak:
-            m_inputValue->setDeviceType(0);
-            m_inputValue->setText(cellText);
-            m_inputValue->setBackgroundColor(shadeColour(m_mgr->content().runGrid.at(row, col).shade));
-            placeOver(m_inputValue, which, row, col);
-            m_inputValue->setFocus();
-            break;
-        case EditorKind::None: break;
-        }
+        // The start grid shows whole slots from the top.
+        t->scrollToItem(t->item(row, col), which == WhichGrid::Start ? QAbstractItemView::PositionAtTop
+                                                                     : QAbstractItemView::EnsureVisible);
+        t->edit(t->model()->index(row, col));
     });
 }
 
-void SchedulePanel::endEditor(bool focusCell)
+QWidget* SchedulePanel::createEditor(QWidget* parent)
 {
-    if (m_open == EditorKind::None) return;
-    const EditorKind was = m_open;
-    const WhichGrid which = m_openGrid;
-    m_open = EditorKind::None;
     QWidget* editor = nullptr;
-    switch (was) {
-    case EditorKind::StartTime: editor = m_startEntry; break;
-    case EditorKind::RunTime: editor = m_runEntry; break;
-    case EditorKind::StationName: editor = m_nameBox; break;
-    default: editor = m_inputValue; break;
-    }
-    if (focusCell) table(which)->setFocus();
-    editor->hide();
-    // What closing ends: the start times ordered, the run time validated, the numeric editor's
-    // follow-up.
-    switch (was) {
-    case EditorKind::StartTime: guarded("txtStartTimeEntry_LostFocus", [&] { m_mgr->EndStartTimeEdit(); }); break;
-    case EditorKind::RunTime:
-        m_runEntry->setValidated(true);
-        guarded("RuntimeEntry1_Validate", [&] {
-            m_mgr->EditSummaryRunTime(m_openRow, m_openCol, m_runEntry->DisplayText(), m_runEntry->Minutes());
-        });
+    switch (m_choice.kind) {
+    case EditorKind::StartTime: {
+        auto* entry = new StartTimeEntry(parent);
+        entry->setTwelveHour(m_twelveHour);
+        entry->setEmptyText(m_emptyStart);
+        editor = entry;
         break;
-    case EditorKind::MasterValve: guarded("txtSummaryInputValue_LostFocus", [&] { m_mgr->LeaveNumericEditor(false); }); break;
-    case EditorKind::CycleSoak: guarded("txtSummaryInputValue_LostFocus", [&] { m_mgr->LeaveNumericEditor(true); }); break;
-    default: break;
     }
-    if (focusCell) {
-        const QSignalBlocker block(table(which));
-        table(which)->setCurrentCell(m_openRow, m_openCol);
+    case EditorKind::RunTime: {
+        auto* entry = new RuntimeEntry(parent);
+        entry->setControllertype(m_choice.runTimeMode);
+        editor = entry;
+        break;
     }
+    case EditorKind::StationName: {
+        auto* box = new QLineEdit(parent);
+        box->setObjectName(QStringLiteral("txtSummaryInputString"));
+        box->setMaxLength(25);
+        editor = box;
+        break;
+    }
+    case EditorKind::MasterValve:
+    case EditorKind::CycleSoak: {
+        auto* value = new ocxInputDevice(parent, "txtSummaryInputValue");
+        if (m_choice.kind == EditorKind::MasterValve) {
+            value->setDeviceType(1);
+            value->AddItem(m_mgr->content().offText, 0);
+            value->AddItem(m_mgr->content().onText, 1);
+        } else {
+            // Stepped, never typed; the value is committed when the stepper closes.
+            value->setDeviceType(0);
+            ui::explainSteppers(value, m_mgr->texts());
+            connect(value, &ocxInputDevice::UpClick, this, [this, value] { stepCycleSoak(value, +1); });
+            connect(value, &ocxInputDevice::DownClick, this, [this, value] { stepCycleSoak(value, -1); });
+        }
+        editor = value;
+        break;
+    }
+    case EditorKind::None: return nullptr;
+    }
+    m_open = m_choice.kind;
+    return editor;
+}
+
+void SchedulePanel::loadEditor(QWidget* editor)
+{
+    const ScheduleGrid& cells = m_openGrid == WhichGrid::Start ? m_mgr->content().startGrid : m_mgr->content().runGrid;
+    const QString cellText = cells.contains(m_openRow, m_openCol) ? cells.at(m_openRow, m_openCol).text : QString();
+    switch (m_open) {
+    case EditorKind::StartTime:
+        static_cast<StartTimeEntry*>(editor)->setTimetext(m_mgr->startTimeOnOpening(m_openRow, m_openCol));
+        break;
+    case EditorKind::RunTime:
+        if (const auto minutes = m_mgr->runTimeOnOpening(m_openRow, m_openCol))
+            static_cast<RuntimeEntry*>(editor)->setMinutes(*minutes);
+        break;
+    case EditorKind::StationName: static_cast<QLineEdit*>(editor)->setText(cellText.section(QLatin1Char(' '), 1)); break;
+    case EditorKind::MasterValve: {
+        auto* list = static_cast<ocxInputDevice*>(editor);
+        list->setText(cellText);
+        list->setBackgroundColor(Qt::white);
+        m_loadedIndex = list->SelectionIndex();
+        break;
+    }
+    case EditorKind::CycleSoak: {
+        auto* stepper = static_cast<ocxInputDevice*>(editor);
+        stepper->setText(cellText);
+        stepper->setBackgroundColor(shadeColour(cells.at(m_openRow, m_openCol).shade));
+        break;
+    }
+    case EditorKind::None: return;
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        m_loadedText = line->text();
+        line->selectAll();
+    } else if (m_open == EditorKind::CycleSoak) {
+        m_loadedText = static_cast<ocxInputDevice*>(editor)->text();
+    }
+}
+
+void SchedulePanel::stepCycleSoak(ocxInputDevice* editor, int direction)
+{
+    bool ok = false;
+    const int shown = editor->text().trimmed().toInt(&ok);
+    const int v = steppedCycleSoak(ok ? shown : 0, direction);
+    editor->setText(QString::number(v));
+    editor->setBackgroundColor(shadeColour(cycleSoakShade(v)));
+}
+
+void SchedulePanel::commitEditor(QWidget* editor)
+{
+    // An editor closed as it was opened commits nothing.
+    switch (m_open) {
+    case EditorKind::StartTime: {
+        // The empty slot's word of the program's language reads as the stored "OFF".
+        const QString typed = static_cast<StartTimeEntry*>(editor)->typedText();
+        if (static_cast<StartTimeEntry*>(editor)->text() != m_loadedText)
+            guarded("txtStartTimeEntry_Validate", [&] { m_mgr->CommitStartTime(m_openRow, m_openCol, typed); });
+        break;
+    }
+    case EditorKind::RunTime: {
+        const QString typed = static_cast<RuntimeEntry*>(editor)->DisplayText();
+        if (typed != m_loadedText)
+            guarded("RuntimeEntry1_Validate", [&] { m_mgr->CommitRunTime(m_openRow, m_openCol, typed); });
+        break;
+    }
+    case EditorKind::StationName: {
+        const QString name = static_cast<QLineEdit*>(editor)->text();
+        if (name != m_loadedText)
+            guarded("txtSummaryInputString_Validate", [&] { m_mgr->EditSummaryStationName(m_openRow, name); });
+        break;
+    }
+    case EditorKind::MasterValve: {
+        const int index = static_cast<ocxInputDevice*>(editor)->SelectionIndex();
+        if (index >= 0 && index != m_loadedIndex)
+            guarded("txtSummaryInputValue_LostFocus", [&] { m_mgr->EditSummaryMasterValve(m_openRow, index != 0); });
+        break;
+    }
+    case EditorKind::CycleSoak: {
+        const QString shown = static_cast<ocxInputDevice*>(editor)->text();
+        if (shown != m_loadedText)
+            guarded("txtSummaryInputValue_LostFocus",
+                    [&] { m_mgr->EditSummaryCycleSoak(m_openRow, m_openCol, shown.trimmed().toInt()); });
+        break;
+    }
+    case EditorKind::None: break;
+    }
+}
+
+void SchedulePanel::editorClosed()
+{
+    const EditorKind was = m_open;
+    m_open = EditorKind::None;
+    // Closing a start time orders the program's slots (not while a new controller is laid out).
+    if (was == EditorKind::StartTime && !m_filling) guarded("txtStartTimeEntry_LostFocus", [&] { m_mgr->EndStartTimeEdit(); });
+}
+
+void SchedulePanel::endEditor(bool commit)
+{
+    m_startDelegate->finish(commit);
+    m_runDelegate->finish(commit);
 }
 
 void SchedulePanel::closeEditors()
 {
-    endEditor(false);
+    endEditor(true);
 }
 
 void SchedulePanel::commitPending()
 {
-    endEditor(false);
+    endEditor(true);
+}
+
+void SchedulePanel::endedByKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: moveToNextCell(key == Qt::Key_Tab); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape: {
+        // The keyboard stays on the cell, also after a box said the value was refused.
+        QTableWidget* t = table(m_openGrid);
+        t->setFocus();
+        const QSignalBlocker block(t);
+        t->setCurrentCell(m_openRow, m_openCol);
+        return;
+    }
+    default: navigate(key); return;
+    }
 }
 
 void SchedulePanel::moveToNextCell(bool forward)
@@ -476,7 +559,6 @@ void SchedulePanel::moveToNextCell(bool forward)
     QTableWidget* t = table(which);
     int row = m_openRow, col = m_openCol;
     const int rows = t->rowCount(), cols = t->columnCount();
-    endEditor(false);
     for (;;) {
         col += forward ? 1 : -1;
         if (col >= cols) {
@@ -510,58 +592,14 @@ void SchedulePanel::navigate(int key)
     case Qt::Key_Left: if (col > 0) --col; break;
     default: return;
     }
-    endEditor(true);
+    m_run->setFocus();
     const QSignalBlocker block(m_run);
     m_run->setCurrentCell(row, col);
-}
-
-bool SchedulePanel::editorKey(QWidget* editor, QKeyEvent* key)
-{
-    switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (editor == m_nameBox) guarded("txtSummaryInputString_KeyDown", [&] { m_mgr->EditSummaryStationName(m_openRow, m_nameBox->text()); });
-        [[fallthrough]];
-    case Qt::Key_Escape:
-        // No undo: what was committed stays.
-        endEditor(true);
-        return true;
-    case Qt::Key_Tab: moveToNextCell(true); return true;
-    case Qt::Key_Backtab: moveToNextCell(false); return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        if (editor == m_nameBox) {
-            navigate(key->key());
-            return true;
-        }
-        return false;
-    default: return false;
-    }
 }
 
 bool SchedulePanel::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    QWidget* editor = nullptr;
-    for (QWidget* e : std::initializer_list<QWidget*>{m_startEntry, m_runEntry, m_nameBox, m_inputValue})
-        if (watched == e || (e == m_inputValue && m_inputValue->isAncestorOf(qobject_cast<QWidget*>(watched)))) editor = e;
-    if (editor && type == QEvent::KeyPress && m_open != EditorKind::None)
-        return editorKey(editor, static_cast<QKeyEvent*>(event));
-    if (editor && type == QEvent::ShortcutOverride) {
-        const int k = static_cast<QKeyEvent*>(event)->key();
-        if (k == Qt::Key_Escape || k == Qt::Key_Tab || k == Qt::Key_Backtab) event->accept();
-    }
-    if (editor && type == QEvent::FocusOut && m_open != EditorKind::None) {
-        // A click elsewhere closes the editor; focus moving inside the editor or to a pop-up does not.
-        auto* focus = static_cast<QFocusEvent*>(event);
-        QWidget* now = QApplication::focusWidget();
-        const bool inside = now && (now == editor || editor->isAncestorOf(now));
-        if (!inside && focus->reason() != Qt::PopupFocusReason && focus->reason() != Qt::ActiveWindowFocusReason)
-            endEditor(false);
-        return false;
-    }
     if ((watched == m_start || watched == m_run) && type == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         QTableWidget* t = static_cast<QTableWidget*>(watched);
@@ -570,12 +608,7 @@ bool SchedulePanel::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if ((watched == m_start->viewport() || watched == m_run->viewport()) && type == QEvent::Wheel)
-        endEditor(false);
-    if ((watched == m_season || watched == m_delay || m_season->isAncestorOf(qobject_cast<QWidget*>(watched)) ||
-         m_delay->isAncestorOf(qobject_cast<QWidget*>(watched))) &&
-        type == QEvent::FocusIn)
-        endEditor(false);
+    if ((watched == m_start->viewport() || watched == m_run->viewport()) && type == QEvent::Wheel) endEditor(true);
     return QFrame::eventFilter(watched, event);
 }
 

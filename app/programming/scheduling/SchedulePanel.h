@@ -5,10 +5,16 @@
 // totals, the season adjust and valve delay boxes, and the in-place editors laid over grid cells.
 // ScheduleMgr holds the rules; this panel draws its content and forwards the user's acts.
 //
+// Editing goes through each grid's delegate; what a cell holds and which editor it gets come from the
+// grids' column tables. An editor's value is read and committed once, when it closes: Enter, Tab, a
+// click elsewhere, the wheel, a command or a screen switch; Escape closes it and the cell keeps the
+// value it had when the editor opened. A refused value leaves the model as it was and a box says
+// what is allowed.
+//
 // Keys: Enter on a cell opens its editor; Enter or Escape in an editor closes it (focus back on the
 // cell); Tab and Shift+Tab open the next or previous editable cell, row after row, and leave the grid
-// past its last one; Up and Down step an entry; Delete turns a start time to "OFF". A click on another
-// cell moves the editor; a click elsewhere or the wheel closes it.
+// past its last one; the arrows of the station-name box walk the run-time grid; Up and Down step an
+// entry; Delete turns a start time to "OFF". A click on another cell moves the editor there.
 
 #include "ScheduleMgr.h"
 
@@ -27,6 +33,7 @@ class ocxInputDevice;
 
 namespace programming {
 
+class CellEditorDelegate;
 class RuntimeEntry;
 class StartTimeEntry;
 class ocxScheduleSummary;
@@ -36,6 +43,7 @@ class SchedulePanel : public QFrame, public ScheduleView {
     Q_OBJECT
 public:
     SchedulePanel(MessageBoxes& boxes, QWidget* parent);
+    ~SchedulePanel() override;
     void setMgr(ScheduleMgr* mgr) { m_mgr = mgr; }
     void setTwelveHour(bool twelve);
 
@@ -44,10 +52,11 @@ public:
 
     QTableWidget* startGrid() const { return m_start; }
     QTableWidget* runGrid() const { return m_run; }
-    StartTimeEntry* startTimeEntry() const { return m_startEntry; }
-    RuntimeEntry* runTimeEntry() const { return m_runEntry; }
-    QLineEdit* stationNameBox() const { return m_nameBox; }
-    ocxInputDevice* inputValue() const { return m_inputValue; }
+    // The editor open, by its kind (null when another or none is open).
+    StartTimeEntry* startTimeEntry() const;
+    RuntimeEntry* runTimeEntry() const;
+    QLineEdit* stationNameBox() const;
+    ocxInputDevice* inputValue() const;
     ocxInputDevice* seasonBox() const { return m_season; }
     ocxInputDevice* delayBox() const { return m_delay; }
     ocxScheduleSummary* tile(int i) const { return m_tiles[size_t(i)]; }
@@ -56,10 +65,11 @@ public:
     EditorKind openEditor() const { return m_open; }
     WhichGrid openGrid() const { return m_openGrid; }
 
-    // Opens the editor of a cell as a click does; closes any other first.
+    // Opens the editor of a cell as a click does; closes any other first (with its value).
     void openCell(WhichGrid grid, int row, int col);
+    // Closes the open editor with its value committed.
     void closeEditors();
-    // Hides the editors and gives up focus (the page is about to go).
+    // The same before a command or a screen switch.
     void commitPending();
 
 signals:
@@ -72,13 +82,19 @@ protected:
 private:
     void build();
     void place();
+    void buildEditing();
     void fillGrid(QTableWidget* table, const ScheduleGrid& grid, const std::vector<int>& widths, bool leftFirst,
                   const QString& emptyStart = {});
-    void placeOver(QWidget* editor, WhichGrid grid, int row, int col, bool keepHeight = false);
-    bool editorKey(QWidget* editor, QKeyEvent* key);
+    QWidget* createEditor(QWidget* parent);
+    void loadEditor(QWidget* editor);
+    void commitEditor(QWidget* editor);
+    void editorClosed();
+    void stepCycleSoak(ocxInputDevice* editor, int direction);
+    void endedByKey(int key);
     void moveToNextCell(bool forward);
     void navigate(int key);
-    void endEditor(bool focusCell);
+    void endEditor(bool commit);
+    QWidget* openEditorWidget() const;
     void guarded(const char* procedure, const std::function<void()>& fn);
     QTableWidget* table(WhichGrid grid) const;
 
@@ -86,7 +102,6 @@ private:
     ScheduleMgr* m_mgr = nullptr;
     ScheduleLayout m_layout;
     bool m_filling = false;
-    bool m_loading = false;
 
     QLabel *m_name, *m_model, *m_stations;
     QLabel *m_pgm, *m_schType, *m_nextDate, *m_stUsed;
@@ -96,6 +111,8 @@ private:
     QLabel *m_stationHeading, *m_runHeading, *m_mvHeading, *m_cycleHeading, *m_soakHeading, *m_minutes;
     QLabel *m_totalCaption, *m_effectiveCaption;
     std::array<QLabel*, 4> m_perStart{}, m_programTotal{};
+    // What an empty start slot shows, in the program's language.
+    QString m_emptyStart = QStringLiteral("OFF");
     std::array<ocxScheduleSummary*, 4> m_tiles{};
     std::array<ocxUsedStarts*, 4> m_used{};
     ocxInputDevice* m_season = nullptr;
@@ -103,13 +120,17 @@ private:
     QTableWidget* m_start = nullptr;
     QTableWidget* m_run = nullptr;
 
-    StartTimeEntry* m_startEntry = nullptr;
-    RuntimeEntry* m_runEntry = nullptr;
-    QLineEdit* m_nameBox = nullptr;
-    ocxInputDevice* m_inputValue = nullptr;
+    CellEditorDelegate* m_startDelegate = nullptr;
+    CellEditorDelegate* m_runDelegate = nullptr;
+    bool m_twelveHour = false;
+    bool m_ending = false;
+    // The edit: the editor chosen for the cell, and what it was loaded with.
+    EditorChoice m_choice;
     EditorKind m_open = EditorKind::None;
     WhichGrid m_openGrid = WhichGrid::Run;
     int m_openRow = -1, m_openCol = -1;
+    QString m_loadedText;
+    int m_loadedIndex = -1;
     int m_lastStartTop = 0;
     int m_layoutSerial = -1;
 };

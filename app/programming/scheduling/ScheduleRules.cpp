@@ -4,6 +4,7 @@
 #include "core/TextProvider.h"
 
 #include "zamcore/ModelShape.h"
+#include "zamcore/SeasonAdjust.h"
 #include "zamcore/cController.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cStation.h"
@@ -49,8 +50,10 @@ ScheduleLayout scheduleLayoutOf(int model, int stations)
     const bool vosk = isVosk(model);
     l.programColumns = vosk ? 4 : 3;
     l.startSlots = vosk ? 8 : 4;
-    if (isDax(model)) l.greyRunColumns = {4, 5, 6, 7};
-    else if (isKelvo(model)) l.greyRunColumns = {4, 6, 7};
+    l.greyRunColumns.clear();
+    const auto& columns = runGridColumns();
+    for (size_t c = 0; c < columns.size(); ++c)
+        if (!offeredOn(model, columns[c].onDax, columns[c].onKelvo)) l.greyRunColumns.push_back(int(c));
     l.greyStartColumn4 = !vosk;
     l.unitsShown = !isDax(model);
     l.programDTotalsShown = vosk;
@@ -124,11 +127,6 @@ qint64 minutesOfSeconds(qint64 seconds)
     return zam::roundHalfEven(double(seconds) / 60.0);
 }
 
-qint64 adjustedMinutes(qint64 runTime, int seasonAdjust)
-{
-    return zam::roundHalfEven(double(seasonAdjust) * 0.01 * double(runTime));
-}
-
 DelayDisplay valveDelayDisplay(int model, qint32 seconds)
 {
     const qint32 threshold = isVosk(model) ? 600 : 60;
@@ -154,6 +152,129 @@ qint64 perStartMinutesOf(zam::cController& controller, zam::cProgram& program)
 QString stationLabel(qint32 localID, const QString& name)
 {
     return QLatin1Char('(') + GlobalValues::FormatID2(localID) + QStringLiteral(") ") + name;
+}
+
+// ---- the column tables ------------------------------------------------------------------------------
+
+namespace {
+
+zam::cRunTime* runTimeOf(zam::cController& controller, int programLocal, qint32 stationLocal)
+{
+    for (const auto& program : *controller.Programs()) {
+        if (program->LocalID() != programLocal) continue;
+        for (const auto& rt : *program->RunTimes())
+            if (rt->LocalID() == stationLocal) return rt.get();
+    }
+    return nullptr;
+}
+
+RunGridColumn runTimeColumn(int program)
+{
+    RunGridColumn c{RunColumnKind::RunTime, program, textNo(524), EditorKind::RunTime, program < 4, program < 4,
+                    program < 4 ? 1035 : 1290, {}, {}};
+    c.get = [](const RunCellContext& x) -> std::optional<CellFill> {
+        return CellFill{hoursMinutes(zam::SentRunMinutes(x.runTime->RunTime(), seasonOfBox(x.seasonText))), {}};
+    };
+    // Entered at the season adjust shown; stored at 100 %. Verification is due when the entered
+    // time differs from the one shown.
+    c.set = [](const RunCellContext& x, const CellValue& v) {
+        const qint64 entered = std::get<qint64>(v);
+        const bool differs = entered != zam::SentRunMinutes(x.runTime->RunTime(), seasonOfBox(x.seasonText));
+        x.runTime->setRunTime(storedRunMinutes(entered, x.seasonText));
+        return differs;
+    };
+    return c;
+}
+
+RunGridColumn cycleSoakColumn(RunColumnKind kind)
+{
+    const bool cycle = kind == RunColumnKind::Cycle;
+    RunGridColumn c{kind, 0, cycle ? textNo(941) : textNo(942), EditorKind::CycleSoak, false, false, 690, {}, {}};
+    c.get = [cycle](const RunCellContext& x) -> std::optional<CellFill> {
+        if (!isVosk(x.controller.ControllerType())) return std::nullopt;
+        const qint64 v = cycle ? x.station.CycleTime() : x.station.SoakTime();
+        return CellFill{QString::number(v), cycleSoakShade(v)};
+    };
+    c.set = [cycle](const RunCellContext& x, const CellValue& v) {
+        const auto value = qint16(std::get<qint64>(v));
+        const bool differs = value != (cycle ? x.station.CycleTime() : x.station.SoakTime());
+        if (cycle) x.station.setCycleTime(value);
+        else x.station.setSoakTime(value);
+        return differs;
+    };
+    return c;
+}
+
+} // namespace
+
+const std::vector<RunGridColumn>& runGridColumns()
+{
+    static const std::vector<RunGridColumn> columns = [] {
+        RunGridColumn station{RunColumnKind::Station, 0, textNo(523), EditorKind::StationName, true, true, 1800, {}, {}};
+        station.get = [](const RunCellContext& x) -> std::optional<CellFill> {
+            return CellFill{stationLabel(x.station.LocalID(), x.station.StationName()), {}};
+        };
+        station.set = [](const RunCellContext& x, const CellValue& v) {
+            x.station.setStationName(std::get<QString>(v).left(25));
+            return false;
+        };
+        RunGridColumn valve{RunColumnKind::MasterValve, 0, textNo(943), EditorKind::MasterValve, false, true, 690, {}, {}};
+        valve.get = [](const RunCellContext& x) -> std::optional<CellFill> {
+            if (x.controller.ControllerType() <= zam::eDaxController) return std::nullopt;
+            return CellFill{x.texts.text(x.station.MasterValve() ? textNo(315) : textNo(314)), {}};
+        };
+        valve.set = [](const RunCellContext& x, const CellValue& v) {
+            x.station.setMasterValve(std::get<bool>(v));
+            return false;
+        };
+        return std::vector<RunGridColumn>{station,
+                                          runTimeColumn(1),
+                                          runTimeColumn(2),
+                                          runTimeColumn(3),
+                                          runTimeColumn(4),
+                                          valve,
+                                          cycleSoakColumn(RunColumnKind::Cycle),
+                                          cycleSoakColumn(RunColumnKind::Soak)};
+    }();
+    return columns;
+}
+
+int runColumnIndex(RunColumnKind kind, int program)
+{
+    const auto& columns = runGridColumns();
+    for (size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].kind == kind && (kind != RunColumnKind::RunTime || columns[c].program == program)) return int(c);
+    return -1;
+}
+
+const std::vector<StartGridColumn>& startGridColumns()
+{
+    static const std::vector<StartGridColumn> columns = {
+        {0, EditorKind::None, true, true, 1800},      {1, EditorKind::StartTime, true, true, 1035},
+        {2, EditorKind::StartTime, true, true, 1035}, {3, EditorKind::StartTime, true, true, 1035},
+        {4, EditorKind::StartTime, false, false, 1035},
+    };
+    return columns;
+}
+
+int startColumnIndex(int program)
+{
+    const auto& columns = startGridColumns();
+    for (size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].program == program) return int(c);
+    return -1;
+}
+
+bool offeredOn(int model, bool onDax, bool onKelvo)
+{
+    if (isDax(model)) return onDax;
+    if (isKelvo(model)) return onKelvo;
+    return true;
+}
+
+Shade cycleSoakShade(qint64 value)
+{
+    return value != 0 ? Shade::Yellow : Shade::White;
 }
 
 // ---- the grids --------------------------------------------------------------------------------------
@@ -189,34 +310,24 @@ void fillRunTimeGrid(ScheduleGrid& grid, zam::cController& controller, const QSt
                      const TextProvider& texts)
 {
     const int model = controller.ControllerType();
-    const int season = seasonOfBox(seasonBoxText);
-    auto stations = controller.Stations();
-    int p = 0;
-    for (const auto& program : *controller.Programs()) {
-        ++p;
-        if (p >= grid.cols) break;
-        int r = -1;
-        for (const auto& station : *stations) {
-            ++r;
-            if (r >= grid.rows) break;
-            for (const auto& rt : *program->RunTimes()) {
-                if (rt->LocalID() != station->LocalID()) continue;
-                if (program->LocalID() == 1) {
-                    grid.at(r, 0).text = stationLabel(station->LocalID(), station->StationName());
-                    if (model > zam::eDaxController)
-                        grid.at(r, 5).text = texts.text(station->MasterValve() ? 315 : 314);
-                    if (isVosk(model)) {
-                        grid.at(r, 6) = {QString::number(station->CycleTime()),
-                                         station->CycleTime() > 0 ? Shade::Yellow : Shade::White};
-                        grid.at(r, 7) = {QString::number(station->SoakTime()),
-                                         station->SoakTime() > 0 ? Shade::Yellow : Shade::White};
-                    }
-                }
-                grid.at(r, p).text = hoursMinutes(adjustedMinutes(rt->RunTime(), season));
+    const auto& columns = runGridColumns();
+    int r = -1;
+    for (const auto& station : *controller.Stations()) {
+        if (++r >= grid.rows) break;
+        for (int c = 0; c < grid.cols && c < int(columns.size()); ++c) {
+            const RunGridColumn& column = columns[size_t(c)];
+            zam::cRunTime* runTime = nullptr;
+            if (column.kind == RunColumnKind::RunTime) {
+                runTime = runTimeOf(controller, column.program, station->LocalID());
+                if (!runTime) continue;
             }
+            const auto fill = column.get({controller, *station, runTime, seasonBoxText, texts});
+            if (!fill) continue;
+            grid.at(r, c).text = fill->text;
+            if (fill->shade) grid.at(r, c).shade = *fill->shade;
         }
     }
-    for (int r = 0; r < grid.rows; ++r) setVoskExclusiveCells(grid, r, model);
+    for (int row = 0; row < grid.rows; ++row) setVoskExclusiveCells(grid, row, model);
 }
 
 void setVoskExclusiveCells(ScheduleGrid& grid, int row, int model)
@@ -371,36 +482,19 @@ QStringList sortStartTimes(zam::cController& controller, const QString& timeForm
 EditorChoice editorFor(WhichGrid which, const ScheduleGrid& cells, int row, int col, int model)
 {
     if (!cells.contains(row, col)) return {};
-    const bool threePrograms = isDax(model) || isKelvo(model);
     if (which == WhichGrid::Start) {
-        if (col < 1 || row % 3 != 0) return {};
-        if (threePrograms && col >= 4) return {};
-        return {EditorKind::StartTime, 0};
+        const auto& columns = startGridColumns();
+        if (col >= int(columns.size()) || row % 3 != 0) return {};
+        const StartGridColumn& column = columns[size_t(col)];
+        if (!offeredOn(model, column.onDax, column.onKelvo)) return {};
+        return {column.editor, 0};
     }
-    if (cells.at(row, col).shade == Shade::Grey) return {};
-    if (isDax(model) && col >= 4) return {};
-    if (isKelvo(model) && (col == 4 || col == 6 || col == 7)) return {};
-    const int mode = isDax(model) ? 0 : isKelvo(model) ? 3 : (col == 4 ? 2 : 1);
-    if (col == 0) return {EditorKind::StationName, mode};
-    if (col <= 4) return {EditorKind::RunTime, mode};
-    if (col == 5) return {EditorKind::MasterValve, mode};
-    return {EditorKind::CycleSoak, mode};
-}
-
-std::optional<qint64> enteredRunMinutes(const QString& displayText, int model)
-{
-    const QString t = displayText.trimmed();
-    if (isDax(model)) {
-        static const QRegularExpression whole(QStringLiteral("^\\d{1,9}$"));
-        if (!whole.match(t).hasMatch()) return std::nullopt;
-        return t.toLongLong();
-    }
-    static const QRegularExpression hm(QStringLiteral("^(\\d{1,6}):(\\d{1,2})$"));
-    const auto m = hm.match(t);
-    if (!m.hasMatch()) return std::nullopt;
-    const qint64 minutes = m.captured(2).toLongLong();
-    if (minutes > 59) return std::nullopt;
-    return m.captured(1).toLongLong() * 60 + minutes;
+    const auto& columns = runGridColumns();
+    if (col >= int(columns.size()) || cells.at(row, col).shade == Shade::Grey) return {};
+    const RunGridColumn& column = columns[size_t(col)];
+    if (!offeredOn(model, column.onDax, column.onKelvo)) return {};
+    const int mode = isDax(model) ? 0 : isKelvo(model) ? 3 : (column.program == 4 ? 2 : 1);
+    return {column.editor, mode};
 }
 
 qint32 runTimeMaximum(int model, int column)
@@ -414,7 +508,7 @@ qint32 storedRunMinutes(qint64 entered, const QString& seasonBoxText)
     if (t.isEmpty()) return qint32(entered);
     const int season = seasonOfBox(t);
     if (season <= 0) return qint32(entered);
-    return qint32(zam::roundHalfEven(double(entered) / (double(season) / 100.0)));
+    return qint32(zam::StoredRunMinutes(entered, season));
 }
 
 // ---- steppers -----------------------------------------------------------------------------------------
@@ -455,8 +549,8 @@ qint32 steppedValveDelay(int model, bool newVosk, qint32 seconds, int direction)
 int steppedCycleSoak(int value, int direction)
 {
     int v = value + direction;
-    if (v > 60) v = 0;
-    if (v < 0) v = 60;
+    if (v > kCycleSoakMost) v = kCycleSoakLeast;
+    if (v < kCycleSoakLeast) v = kCycleSoakMost;
     return v;
 }
 

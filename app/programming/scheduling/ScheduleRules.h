@@ -10,12 +10,16 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace zam {
 class cController;
 class cProgram;
+class cRunTime;
+class cStation;
 class cVerFunctions;
 } // namespace zam
 
@@ -73,8 +77,6 @@ struct ScheduleLayout {
     QRect seasonCaption, seasonBox, percent, delayCaption, delayBox, delayUnit;
 
     static constexpr int kRowHeight = 315;
-    static constexpr std::array<int, 8> kRunColumnWidths = {1800, 1035, 1035, 1035, 1290, 690, 690, 690};
-    static constexpr std::array<int, 5> kStartColumnWidths = {1800, 1035, 1035, 1035, 1035};
 };
 
 ScheduleLayout scheduleLayoutOf(int model, int stations);
@@ -85,8 +87,6 @@ ScheduleLayout scheduleLayoutOf(int model, int stations);
 QString hoursMinutes(qint64 minutes);
 // Seconds to whole minutes, halves to even; 0 stays 0.
 qint64 minutesOfSeconds(qint64 seconds);
-// A stored run time as shown at a season adjust: P x 0.01 x R minutes, halves to even.
-qint64 adjustedMinutes(qint64 runTime, int seasonAdjust);
 // The valve delay's box text and its unit's text number (940 "(MM:SS)" below the model's
 // threshold, 939 "(HH:MM)" from it on): Vosk 600 s, every other model 60 s.
 struct DelayDisplay {
@@ -101,6 +101,71 @@ QString programTotalText(qint64 perStartMinutes, zam::cProgram& program);
 qint64 perStartMinutesOf(zam::cController& controller, zam::cProgram& program);
 // The station label "(07) Name".
 QString stationLabel(qint32 localID, const QString& name);
+
+// ---- the column tables ------------------------------------------------------------------------------
+
+enum class EditorKind { None, StartTime, StationName, RunTime, MasterValve, CycleSoak };
+
+// What a column of the run-time grid holds.
+enum class RunColumnKind { Station, RunTime, MasterValve, Cycle, Soak };
+
+// A value an editor commits: minutes or a step value, an on/off choice, or a text.
+using CellValue = std::variant<qint64, bool, QString>;
+
+// One station's row of the run-time grid, as its cells are read and written.
+struct RunCellContext {
+    zam::cController& controller;
+    zam::cStation& station;
+    zam::cRunTime* runTime;    // the station's run time in the column's program; null in other columns
+    const QString& seasonText; // the season adjust box's text: run times show at it (100 when blank)
+    const TextProvider& texts;
+};
+
+// What a cell shows: its text and, where the column decides it, its colour (none keeps the
+// layout's).
+struct CellFill {
+    QString text;
+    std::optional<Shade> shade;
+};
+
+// A column of the run-time grid, as the Home list's columns are: what it holds and for which
+// program (1 A ... 4 D; 0 for the station's own columns), its heading's text number, the editor its
+// cells get, whether a Dax or a Kelvo offers it, its width (twips), how a row's cell reads (nothing
+// where the model has no such value) and how an editor's value is written into the model (true when
+// the change concerns the watering, so verification is due).
+struct RunGridColumn {
+    RunColumnKind kind;
+    int program;
+    int headerText;
+    EditorKind editor;
+    bool onDax;
+    bool onKelvo;
+    int widthTwips;
+    std::function<std::optional<CellFill>(const RunCellContext&)> get;
+    std::function<bool(const RunCellContext&, const CellValue&)> set;
+};
+// The eight columns in display order: station, programs A to D, master valve, cycle, soak.
+const std::vector<RunGridColumn>& runGridColumns();
+// The position of a column in the run-time grid (-1 when there is none).
+int runColumnIndex(RunColumnKind kind, int program = 0);
+
+// A column of the start-time grid: the slot captions (program 0), or a program's start times with
+// their predicted start and end below each.
+struct StartGridColumn {
+    int program;
+    EditorKind editor;
+    bool onDax;
+    bool onKelvo;
+    int widthTwips;
+};
+const std::vector<StartGridColumn>& startGridColumns();
+// The position of a program's column in the start-time grid.
+int startColumnIndex(int program);
+
+// Whether a model offers a column that a Dax or a Kelvo may leave out.
+bool offeredOn(int model, bool onDax, bool onKelvo);
+// A cycle or soak cell's colour by its value: yellow when set, white when 0.
+Shade cycleSoakShade(qint64 value);
 
 // ---- the grids --------------------------------------------------------------------------------------
 
@@ -136,7 +201,6 @@ QString normalisedStartTime(const QString& text, const QString& timeFormatSettin
 
 // ---- editors ------------------------------------------------------------------------------------------
 
-enum class EditorKind { None, StartTime, StationName, RunTime, MasterValve, CycleSoak };
 enum class WhichGrid { Start, Run };
 
 struct EditorChoice {
@@ -146,9 +210,6 @@ struct EditorChoice {
 };
 EditorChoice editorFor(WhichGrid grid, const ScheduleGrid& cells, int row, int col, int model);
 
-// The entered run time in minutes: whole minutes for Dax, h:mm for the other models; nothing for a
-// text that is neither (it never reaches the model). Parsed in full width before it is limited.
-std::optional<qint64> enteredRunMinutes(const QString& displayText, int model);
 // The longest run time of a column (1 A ... 4 D) for the model.
 qint32 runTimeMaximum(int model, int column);
 // The minutes stored for the entered ones at a season adjust (blank: as entered).
@@ -159,6 +220,8 @@ qint32 storedRunMinutes(qint64 entered, const QString& seasonBoxText);
 int steppedSeasonAdjust(int value, int direction);
 qint32 valveDelayStep(int model, bool newVosk, qint32 seconds, int direction);
 qint32 steppedValveDelay(int model, bool newVosk, qint32 seconds, int direction);
+// Cycle and soak run 0 to 60 minutes; a step past either end wraps to the other.
+constexpr int kCycleSoakLeast = 0, kCycleSoakMost = 60;
 int steppedCycleSoak(int value, int direction);
 // The Vosk stations' own delay in the field carries at most this many seconds.
 constexpr qint32 kVoskStationDelayField = 1275;

@@ -1,13 +1,17 @@
 #include "ScheduleWidgets.h"
 
+#include "core/TypedEntry.h"
 #include "ui/Twips.h"
 
 #include "zamplatform/DateTime.h"
 #include "zamplatform/Regional.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <limits>
 
 namespace zamo::programming {
 
@@ -30,23 +34,19 @@ RuntimeEntry::RuntimeEntry(QWidget* parent) : QLineEdit(parent)
     setObjectName(QStringLiteral("RuntimeEntry1"));
     setAlignment(Qt::AlignCenter);
     setMaxLength(9);
-    connect(this, &QLineEdit::textEdited, this, [this] { emit Changed(); });
 }
 
 void RuntimeEntry::setMinutes(qint64 minutes)
 {
-    m_minutes = minutes;
     setText(m_mode == 0 ? QString::number(minutes) : hoursMinutes(minutes));
 }
 
 void RuntimeEntry::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
-        const auto shown = enteredRunMinutes(text(), m_mode == 0 ? 1 : 2);
-        const qint64 now = shown ? *shown : m_minutes;
-        const qint64 next = std::max<qint64>(0, now + (event->key() == Qt::Key_Up ? 1 : -1));
-        setText(m_mode == 0 ? QString::number(next) : hoursMinutes(next));
-        emit Changed();
+        // A step from the time shown; a text that is no time is left for the user to mend.
+        if (const auto shown = readDuration(text(), std::numeric_limits<qint64>::max()).minutes)
+            setMinutes(std::max<qint64>(0, *shown + (event->key() == Qt::Key_Up ? 1 : -1)));
         return;
     }
     QLineEdit::keyPressEvent(event);
@@ -59,24 +59,11 @@ StartTimeEntry::StartTimeEntry(QWidget* parent) : QLineEdit(parent)
     setObjectName(QStringLiteral("txtStartTimeEntry"));
     setAlignment(Qt::AlignCenter);
     setMaxLength(8);
-    connect(this, &QLineEdit::textEdited, this, [this](const QString& typed) {
-        zam::DateTime t;
-        const QString word = typed.trimmed();
-        if (word.isEmpty() || word.compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0 ||
-            word.compare(m_emptyText, Qt::CaseInsensitive) == 0)
-            m_minutes = -1;
-        else if (zam::Regional::tryParse(typed, t))
-            m_minutes = t.secondsOfDay() / 60;
-        else
-            return; // half-typed: nothing to commit yet
-        emit Changed();
-    });
 }
 
-QString StartTimeEntry::timetext() const
+QString StartTimeEntry::typedText() const
 {
-    if (m_minutes < 0) return QStringLiteral("OFF");
-    return QStringLiteral("%1:%2").arg(m_minutes / 60, 2, 10, QLatin1Char('0')).arg(m_minutes % 60, 2, 10, QLatin1Char('0'));
+    return text().trimmed().compare(m_emptyText, Qt::CaseInsensitive) == 0 ? QStringLiteral("OFF") : text();
 }
 
 void StartTimeEntry::setTimetext(const QString& text)
@@ -87,13 +74,7 @@ void StartTimeEntry::setTimetext(const QString& text)
 
 void StartTimeEntry::show(int minutesOfDay)
 {
-    m_minutes = minutesOfDay;
-    if (m_minutes < 0) {
-        setText(m_emptyText);
-        return;
-    }
-    const zam::DateTime t = zam::DateTime::fromTimeOfDay(m_minutes / 60, m_minutes % 60);
-    setText(zam::Regional::format(t, m_twelveHour ? QStringLiteral("hh:mm AM/PM") : QStringLiteral("HH:mm")));
+    setText(minutesOfDay < 0 ? m_emptyText : timeOfDayText(minutesOfDay, m_twelveHour));
 }
 
 void StartTimeEntry::keyPressEvent(QKeyEvent* event)
@@ -101,19 +82,132 @@ void StartTimeEntry::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down: {
+        const TimeOfDayReading shown = readTimeOfDay(typedText(), zam::Regional::locale());
+        if (!shown.ok()) return; // a text that is no time is left for the user to mend
         const int step = event->key() == Qt::Key_Up ? m_increment : -m_increment;
-        const int from = m_minutes < 0 ? 0 : m_minutes;
+        const int from = shown.off ? 0 : *shown.minuteOfDay;
         show(((from + step) % 1440 + 1440) % 1440);
-        emit Changed();
         return;
     }
-    case Qt::Key_Delete:
-        show(-1);
-        emit Changed();
-        return;
+    case Qt::Key_Delete: show(-1); return;
     default: break;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+// ---- in-place editing -------------------------------------------------------------------------------
+
+CellEditorDelegate::CellEditorDelegate(Hooks hooks, QObject* parent) : QStyledItemDelegate(parent), m_hooks(std::move(hooks))
+{
+}
+
+QWidget* CellEditorDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    QWidget* editor = m_hooks.create ? m_hooks.create(parent, index) : nullptr;
+    if (!editor) return nullptr;
+    // The view watches the editor itself; its inner controls (a stepper's box, a list) are watched too.
+    for (QWidget* inner : editor->findChildren<QWidget*>())
+        inner->installEventFilter(const_cast<CellEditorDelegate*>(this));
+    m_editor = editor;
+    m_loaded = nullptr;
+    return editor;
+}
+
+void CellEditorDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    // Loaded once, when it opens: a redraw of the grid never overwrites what is being typed.
+    if (editor == m_loaded) return;
+    m_loaded = editor;
+    if (m_hooks.load) m_hooks.load(editor, index);
+}
+
+void CellEditorDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
+{
+    if (m_hooks.commit) m_hooks.commit(editor, index);
+}
+
+void CellEditorDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    QRect r = option.rect;
+    if (m_hooks.ownHeight)
+        if (const auto height = m_hooks.ownHeight(editor)) r.setHeight(*height);
+    editor->setGeometry(r);
+}
+
+void CellEditorDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
+{
+    if (editor == m_editor) m_editor = nullptr;
+    QStyledItemDelegate::destroyEditor(editor, index);
+    if (m_hooks.closed) m_hooks.closed(index);
+}
+
+void CellEditorDelegate::finish(bool commit)
+{
+    QWidget* editor = m_editor;
+    if (!editor) return;
+    // One end per edit, whatever the commit sets off (a box, a redraw, a focus change).
+    m_editor = nullptr;
+    if (commit) emit commitData(editor);
+    emit closeEditor(editor, commit ? NoHint : RevertModelCache);
+}
+
+QWidget* CellEditorDelegate::editorOf(QObject* watched) const
+{
+    QWidget* editor = m_editor;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!editor || !widget) return nullptr;
+    return widget == editor || editor->isAncestorOf(widget) ? editor : nullptr;
+}
+
+bool CellEditorDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    QWidget* editor = editorOf(watched);
+    if (!editor) return false;
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // The editor's keys before any shortcut of the window.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return ||
+            key == Qt::Key_Enter) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            finish(key != Qt::Key_Escape);
+            emit endedByKey(key);
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            if (!m_hooks.arrowMoves || !m_hooks.arrowMoves(editor, key)) return false;
+            finish(true);
+            emit endedByKey(key);
+            return true;
+        default: return false;
+        }
+    }
+    case QEvent::FocusOut: {
+        // A click elsewhere commits; the focus moving inside the editor, to its own drop-down or to a
+        // box it raised does not.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;
+        QWidget* now = QApplication::focusWidget();
+        if (now && (now == editor || editor->isAncestorOf(now))) return false;
+        finish(true);
+        return false;
+    }
+    default: return false;
+    }
 }
 
 // ---- tiles ---------------------------------------------------------------------------------------------

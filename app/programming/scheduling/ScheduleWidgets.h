@@ -6,15 +6,20 @@
 #include "ScheduleRules.h"
 
 #include <QLineEdit>
+#include <QPointer>
+#include <QStyledItemDelegate>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 namespace zamo::programming {
 
 // Background colour of a shade.
 QColor shadeColour(Shade shade);
 
-// A run time as the user edits it: whole minutes in mode 0 (Dax), h:mm in the others. Up and Down
-// step a minute. Changed fires on the user's edits only, never when the program sets a value.
+// A run time as the user edits it: whole minutes in mode 0 (Dax), h:mm in the others; either form
+// may be typed. Up and Down step a minute. The entry only holds text: its host reads it whole when
+// the entry closes.
 class RuntimeEntry : public QLineEdit {
     Q_OBJECT
 public:
@@ -22,53 +27,92 @@ public:
     int controllertype() const { return m_mode; }
     void setControllertype(int mode) { m_mode = mode; }
     QString DisplayText() const { return text(); }
-    qint64 Minutes() const { return m_minutes; }
-    // Sets the minutes held and shows them in the mode's form.
+    // Shows minutes in the mode's form.
     void setMinutes(qint64 minutes);
-    bool Validated() const { return m_validated; }
-    void setValidated(bool v) { m_validated = v; }
-
-signals:
-    void Changed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int m_mode = 0;
-    qint64 m_minutes = 0;
-    bool m_validated = false;
 };
 
 // A start time as "hh:mm" or "OFF", shown in 12- or 24-hour form. Up and Down step by the increment
-// (minutes), Delete turns it to "OFF". Changed fires on the user's edits only.
+// (minutes), Delete turns it to "OFF". The entry only holds text: its host reads it whole when the
+// entry closes.
 class StartTimeEntry : public QLineEdit {
     Q_OBJECT
 public:
     explicit StartTimeEntry(QWidget* parent);
-    // "hh:mm" (24-hour) or "OFF"; an unreadable text reads "OFF".
-    QString timetext() const;
+    // "hh:mm" (24-hour) or "OFF"; shown in the entry's form.
     void setTimetext(const QString& text);
     // What an empty slot shows (the stored "OFF" in the program's language); typed, it empties the slot
     // as "OFF" does.
     void setEmptyText(const QString& text) { m_emptyText = text; }
+    // The text as its host reads it: the empty slot's word, in any case, as "OFF".
+    QString typedText() const;
     bool TwelveHour() const { return m_twelveHour; }
     void setTwelveHour(bool v) { m_twelveHour = v; }
     int timeincrement() const { return m_increment; }
     void setTimeincrement(int minutes) { m_increment = minutes; }
-
-signals:
-    void Changed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void show(int minutesOfDay);
-    int m_minutes = -1; // -1: "OFF"
     QString m_emptyText = QStringLiteral("OFF");
     bool m_twelveHour = false;
     int m_increment = 3;
+};
+
+// The in-place editing of a grid, as a view's delegate: its host makes the editor a cell gets, loads
+// it and commits its value. The view calls these when an editor opens and when it closes with a
+// commit; the host ends an edit through finish(). Keys inside an editor: Enter commits and closes,
+// Escape closes without a commit (the cell keeps the value it had when the editor opened), Tab and
+// Shift+Tab commit and close, as do the arrows where the host asks for them; each of these keys is
+// reported once the edit has ended. Leaving the editor for another control commits and closes.
+class CellEditorDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<QWidget*(QWidget* parent, const QModelIndex& index)> create;
+        std::function<void(QWidget* editor, const QModelIndex& index)> load;
+        std::function<void(QWidget* editor, const QModelIndex& index)> commit;
+        // Whether the editor takes this arrow key to move to another cell.
+        std::function<bool(QWidget* editor, int key)> arrowMoves;
+        // The editor is gone (after a commit or not).
+        std::function<void(const QModelIndex& index)> closed;
+        // The editor's height where it keeps its own (none: the cell's).
+        std::function<std::optional<int>(QWidget* editor)> ownHeight;
+    };
+
+    CellEditorDelegate(Hooks hooks, QObject* parent);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+
+    // The editor open (null when none).
+    QWidget* editor() const { return m_editor; }
+    // Ends the open edit: with the value committed, or without (Escape).
+    void finish(bool commit);
+
+signals:
+    // An edit ended by a key: Enter, Escape, Tab, Backtab or an arrow.
+    void endedByKey(int key);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* editorOf(QObject* watched) const;
+
+    Hooks m_hooks;
+    mutable QPointer<QWidget> m_editor;
+    mutable QPointer<QWidget> m_loaded;
 };
 
 // A program's tile: its letter, its schedule picture and its next water date. A click on the

@@ -166,8 +166,10 @@ void frmAddNonWW::showRepeats(const std::vector<RepeatChoice>& choices, int sele
 
 void frmAddNonWW::RefreshRepeatChoices()
 {
+    // The repeat chosen stays while the window's new length still allows it; else "Once".
     const NonWaterDialogValues v = values();
-    showRepeats(repeatChoices(v.start, v.end, m_texts), 0);
+    const std::vector<RepeatChoice> choices = repeatChoices(v.start, v.end, m_texts);
+    showRepeats(choices, keptRepeatIndex(choices, v.repeat));
 }
 
 NonWaterDialogValues frmAddNonWW::values() const

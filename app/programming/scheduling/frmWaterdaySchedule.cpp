@@ -98,6 +98,7 @@ frmWaterdaySchedule::frmWaterdaySchedule(ScheduleMgr& mgr, const TextProvider& t
     at(m_nextDate, 1800, 1800, 6300, 300);
     at(m_cmdOK, 3645, 2640, 1215, 375);
     setFixedSize(ui::px(this, 8520), ui::px(this, 3180));
+    ui::explainSteppers(this, m_texts);
 }
 
 void frmWaterdaySchedule::guarded(const char* procedure, const std::function<void()>& fn)

@@ -1,8 +1,11 @@
 #include "frmWizard.h"
 
 #include "core/GlobalValues.h"
+#include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
+#include "link/DialString.h"
 #include "ui/DialogParts.h"
+#include "ui/MultiEntry.h"
 #include "ui/Twips.h"
 #include "ui/ocxInputDevice.h"
 
@@ -11,6 +14,8 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,20 +25,20 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace zamo::programming {
 
 namespace {
 
-QString fixed2(double v)
-{
-    return QString::number(v, 'f', 2);
-}
+// The most flow a flow entry of the panels takes.
+constexpr double kMaxFlow = 9999;
 
 QFormLayout* form(QWidget* page)
 {
     auto* f = new QFormLayout;
+    f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     static_cast<QVBoxLayout*>(page->layout())->addLayout(f);
     return f;
 }
@@ -45,13 +50,19 @@ W* named(W* widget, const char* name)
     return widget;
 }
 
+void check(QButtonGroup* group, int id)
+{
+    if (QAbstractButton* b = group->button(id)) b->setChecked(true);
+}
+
 } // namespace
 
-frmWizard::frmWizard(const TextProvider& texts, QWidget* owner)
-    : QDialog(owner, ui::titleOnlyFlags()), m_texts(texts), m_flow(texts)
+frmWizard::frmWizard(WizardContext context, MessageBoxes& boxes, CreateSite create, QWidget* owner)
+    : QDialog(owner, ui::titleOnlyFlags()), m_texts(*context.texts), m_boxes(boxes), m_create(std::move(create)),
+      m_flow(std::move(context))
 {
     setObjectName(QStringLiteral("frmWizard"));
-    setWindowTitle(texts.text(428));
+    setWindowTitle(m_texts.text(428));
     setModal(true);
 
     // The picture strip on the left.
@@ -64,20 +75,33 @@ frmWizard::frmWizard(const TextProvider& texts, QWidget* owner)
     QFont bold = m_lblWizardTitle->font();
     bold.setBold(true);
     m_lblWizardTitle->setFont(bold);
+    m_lblWizardTitle->setWordWrap(true);
+    // Hidden on the introduction only; its line is kept so that the pages do not move.
+    QSizePolicy titleLine = m_lblWizardTitle->sizePolicy();
+    titleLine.setRetainSizeWhenHidden(true);
+    m_lblWizardTitle->setSizePolicy(titleLine);
     m_pages = named(new QStackedWidget(this), "fraPages");
-    m_pages->setMinimumSize(ui::px(this, 6000), ui::px(this, 3600));
+    m_pages->setMinimumSize(ui::px(this, 8400), ui::px(this, 4800));
 
-    const QString navText[4] = {texts.text(1035), QStringLiteral("< ") + texts.text(1029), texts.text(1091),
-                                texts.text(174)};
+    const QString navText[4] = {m_texts.text(1035), QStringLiteral("< ") + m_texts.text(1029), m_texts.text(1091),
+                                m_texts.text(174)};
     for (int i = 0; i < 4; ++i) {
         m_nav[i] = ui::dialogButton(this, "cmdNavButton");
         m_nav[i]->setObjectName(QStringLiteral("cmdNavButton%1").arg(i));
         m_nav[i]->setText(navText[i]);
         m_nav[i]->setAutoDefault(false);
     }
+    m_cmdCreate = ui::dialogButton(this, "cmdCreate");
+    m_cmdCreate->setText(m_texts.text(1400));
+    m_cmdCreate->setAutoDefault(false);
+    // Its place is kept on every page: Next never moves, so a click meant for Next never lands on it.
+    QSizePolicy keep = m_cmdCreate->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_cmdCreate->setSizePolicy(keep);
     connect(m_nav[1], &QPushButton::clicked, this, [this] { move(-1); });
     connect(m_nav[2], &QPushButton::clicked, this, [this] { move(+1); });
     connect(m_nav[3], &QPushButton::clicked, this, [this] { QDialog::reject(); });
+    connect(m_cmdCreate, &QPushButton::clicked, this, [this] { this->create(); });
 
     auto* right = new QVBoxLayout;
     right->addWidget(m_lblWizardTitle);
@@ -87,6 +111,7 @@ frmWizard::frmWizard(const TextProvider& texts, QWidget* owner)
     buttons->addStretch();
     buttons->addWidget(m_nav[1]);
     buttons->addWidget(m_nav[2]);
+    buttons->addWidget(m_cmdCreate);
     buttons->addSpacing(ui::px(this, 240));
     buttons->addWidget(m_nav[3]);
     right->addLayout(buttons);
@@ -95,8 +120,15 @@ frmWizard::frmWizard(const TextProvider& texts, QWidget* owner)
     layout->addLayout(right, 1);
 
     buildPages();
+    ui::explainSteppers(this, m_texts);
+    // Room for the largest page from the start: the window keeps its size from page to page.
+    QSize room = m_pages->minimumSize();
+    for (int i = 0; i < m_pages->count(); ++i) room = room.expandedTo(m_pages->widget(i)->sizeHint());
+    m_pages->setMinimumSize(room);
     showPage();
 }
+
+// ---- the pages ---------------------------------------------------------------------------------------
 
 QWidget* frmWizard::page(int index)
 {
@@ -117,263 +149,408 @@ QLabel* frmWizard::prompt(QWidget* page, int text)
     return l;
 }
 
-QButtonGroup* frmWizard::options(QWidget* page, const char* name, std::initializer_list<int> texts, int chosen)
+// Option buttons with their ids (the answer each stands for) and caption texts.
+QButtonGroup* frmWizard::options(QWidget* page, const char* name, std::initializer_list<std::pair<int, int>> idTexts)
 {
     auto* group = new QButtonGroup(page);
-    int i = 0;
-    for (const int text : texts) {
+    for (const auto& [id, text] : idTexts) {
         auto* b = new QRadioButton(m_texts.text(text), page);
-        b->setObjectName(QString::fromLatin1(name) + QString::number(i));
-        group->addButton(b, i);
-        b->setChecked(i == chosen);
+        b->setObjectName(QString::fromLatin1(name) + QString::number(id));
+        group->addButton(b, id);
         page->layout()->addWidget(b);
-        ++i;
     }
     return group;
 }
 
 frmWizard::FlowRows frmWizard::flowRows(QWidget* page, const char* boxName, const char* unitsName)
 {
-    const TextProvider& t = m_texts;
     FlowRows rows;
-    rows.box = new ocxInputDevice(page, boxName);
+    rows.box = new MultiEntry(page, boxName);
+    rows.box->setMaximum(kMaxFlow);
     rows.box->setFixedWidth(ui::px(this, 1500));
-    // Every unit of every flow setting: "GPM", "GPH", "L/min", "m³/hr".
     rows.units = named(new QComboBox(page), unitsName);
-    rows.units->addItems({t.text(949), t.text(948), t.text(371), t.text(370)});
-    rows.unitLabel = new QLabel(t.text(487), page);
+    rows.units->addItems(m_flow.unitEntries());
+    rows.unitLabel = new QLabel(m_texts.text(487), page);
     QFormLayout* f = form(page);
-    f->addRow(t.text(486), rows.box);
+    f->addRow(m_texts.text(486), rows.box);
     f->addRow(rows.unitLabel, rows.units);
     return rows;
 }
 
+// A box the user steps but does not type into; step(direction) gives the text to show.
+ocxInputDevice* frmWizard::stepper(QWidget* page, const char* name, const std::function<QString(int)>& step)
+{
+    auto* box = new ocxInputDevice(page, name);
+    box->setFixedWidth(ui::px(this, 1500));
+    connect(box, &ocxInputDevice::UpClick, this, [box, step] { box->setText(step(+1)); });
+    connect(box, &ocxInputDevice::DownClick, this, [box, step] { box->setText(step(-1)); });
+    return box;
+}
+
 void frmWizard::buildPages()
 {
-    const TextProvider& t = m_texts;
-    // 0: the introduction.
-    prompt(page(0), 480);
+    prompt(page(WizardFlow::kIntro), 480);
+    buildSitePages();
+    buildSensorPages();
+    buildControllerPages();
+    buildStationPages();
+    QWidget* p = page(WizardFlow::kSummary);
+    m_lblSummary = prompt(p, 1401);
+    m_lblSummary->setObjectName(QStringLiteral("lblSummary"));
+    // Read only, each line whole (a long one wraps), indented by what it belongs to.
+    m_txtWizardSummary = named(new QTextBrowser(p), "txtWizardSummary");
+    static_cast<QVBoxLayout*>(p->layout())->addWidget(m_txtWizardSummary, 1);
+}
 
-    // 1: the site's name and description.
-    QWidget* p = page(1);
+void frmWizard::buildSitePages()
+{
+    const TextProvider& t = m_texts;
+    QWidget* p = page(WizardFlow::kSiteInfo);
     prompt(p, 438);
     QFormLayout* f = form(p);
     m_txtLocName = named(new QLineEdit(p), "txtLocName");
+    m_txtLocName->setMaxLength(50);
     m_txtLocDescription = named(new QPlainTextEdit(p), "txtLocDescription");
     m_txtLocDescription->setTabChangesFocus(true);
     f->addRow(t.text(261), m_txtLocName);
     f->addRow(t.text(273), m_txtLocDescription);
 
-    // 2: communications.
-    p = page(2);
+    p = page(WizardFlow::kComm);
     prompt(p, 481);
     f = form(p);
     m_cmbLocCommType = named(new QComboBox(p), "cmbLocCommType");
-    m_cmbLocCommType->addItems({t.text(892), t.text(893)});
+    m_cmbLocCommType->addItems(m_flow.commTypes());
     f->addRow(t.text(483), m_cmbLocCommType);
     m_lblLocComm2 = named(new QLabel(t.text(482), p), "lblLocComm2");
     m_lblLocComm2->setWordWrap(true);
     p->layout()->addWidget(m_lblLocComm2);
-    auto* f2 = form(p);
     m_txtLocTelephone = named(new QLineEdit(p), "txtLocTelephone");
+    m_txtLocTelephone->setMaxLength(kMaxDialLength);
     m_lblTelephone = new QLabel(t.text(484), p);
-    f2->addRow(m_lblTelephone, m_txtLocTelephone);
-    connect(m_cmbLocCommType, &QComboBox::activated, this, [this](int index) { commChosen(index); });
+    form(p)->addRow(m_lblTelephone, m_txtLocTelephone);
+    connect(m_cmbLocCommType, &QComboBox::activated, this, [this] { commChosen(); });
 
-    // 3: the site's flow.
-    p = page(3);
+    p = page(WizardFlow::kSiteFlow);
     prompt(p, 485);
-    const FlowRows site = flowRows(p, "txtLocWaterFlow", "cmbLocWaterFlowUnits");
-    m_txtLocWaterFlow = site.box;
-    m_cmbLocWaterFlowUnits = site.units;
-    m_lblUnits = site.unitLabel;
-    connect(m_txtLocWaterFlow, &ocxInputDevice::UpClick, this, [this] { stepFlow(+1); });
-    connect(m_txtLocWaterFlow, &ocxInputDevice::DownClick, this, [this] { stepFlow(-1); });
+    m_siteFlow = flowRows(p, "txtLocWaterFlow", "cmbLocWaterFlowUnits");
+    connect(m_siteFlow.box, &MultiEntry::Change, this, [this] { siteFlowChanged(); });
+}
 
-    // 4: a sensor's type.
-    p = page(4);
+void frmWizard::buildSensorPages()
+{
+    const TextProvider& t = m_texts;
+    QWidget* p = page(WizardFlow::kSensorType);
     prompt(p, 488);
-    m_opnSensorType = options(p, "opnSensorType", {489, 490, 491, 492, 493, 494}, 0);
+    m_opnSensorType = options(p, "opnSensorType", {{0, 489}, {1, 490}, {2, 491}, {3, 492}, {4, 493}, {5, 494}});
 
-    // 5: the flow sensor's delays.
-    p = page(5);
+    p = page(WizardFlow::kFlowSensor);
     prompt(p, 495);
-    f = form(p);
-    m_txtOverflowStartup = new ocxInputDevice(p, "txtOverflowStartup");
-    m_txtOverflowInterrupt = new ocxInputDevice(p, "txtOverflowInterrupt");
+    QFormLayout* f = form(p);
+    m_txtOverflowStartup = stepper(p, "txtOverflowStartup", [this](int d) { return m_flow.stepTriggerDelay(d); });
+    m_txtOverflowInterrupt = stepper(p, "txtOverflowInterrupt", [this](int d) { return m_flow.stepShutdownTime(d); });
     f->addRow(t.text(464) + QLatin1Char(' ') + t.text(947), m_txtOverflowStartup);
     f->addRow(t.text(496) + QLatin1Char(' ') + t.text(447), m_txtOverflowInterrupt);
 
-    // 6: a sensor's response.
-    p = page(6);
+    // The site interface's responses, as its sensor panel offers them.
+    p = page(WizardFlow::kSensorResponse);
     prompt(p, 497);
-    m_opnSensorResp = options(p, "opnSensorResp", {433, 434, 435, 436}, 0);
+    m_opnSensorResp = options(p, "opnSensorResp", {{0, 434}, {1, 435}, {2, 436}});
+}
 
-    // 7: the number of controllers.
-    p = page(7);
+void frmWizard::buildControllerPages()
+{
+    const TextProvider& t = m_texts;
+    QWidget* p = page(WizardFlow::kControllerCount);
     prompt(p, 462);
-    form(p)->addRow(t.text(461), new ocxInputDevice(p, "txtNumControllers"));
+    m_txtNumControllers = named(new QLineEdit(p), "txtNumControllers");
+    m_txtNumControllers->setValidator(new QIntValidator(0, 999, m_txtNumControllers));
+    m_txtNumControllers->setMaxLength(3);
+    m_txtNumControllers->setFixedWidth(ui::px(this, 1500));
+    form(p)->addRow(t.text(461), m_txtNumControllers);
 
-    // 8: a controller at the site interface.
-    p = page(8);
+    p = page(WizardFlow::kControllerAttached);
     prompt(p, 500);
-    options(p, "opnCont1Ans", {431, 430}, 0);
+    m_opnCont1Ans = options(p, "opnCont1Ans", {{0, 431}, {1, 430}});
 
-    // 9: the controller's name and description.
-    p = page(9);
+    p = page(WizardFlow::kControllerInfo);
     prompt(p, 474);
-    f = form(p);
+    QFormLayout* f = form(p);
     m_txtContName = named(new QLineEdit(p), "txtContName");
+    m_txtContName->setMaxLength(50);
     m_txtContDescription = named(new QPlainTextEdit(p), "txtContDescription");
     m_txtContDescription->setTabChangesFocus(true);
     f->addRow(t.text(261), m_txtContName);
     f->addRow(t.text(273), m_txtContDescription);
 
-    // 10: its model and stations.
-    p = page(10);
+    p = page(WizardFlow::kControllerType);
     prompt(p, 473);
-    auto* models = named(new QComboBox(p), "cmbContType");
-    for (int model = 1; model <= 3; ++model) models->addItem(GlobalValues::GetControllerTypeName(model));
-    form(p)->addRow(t.text(525), models);
+    m_cmbContType = named(new QComboBox(p), "cmbContType");
+    for (int model = 1; model <= 3; ++model) m_cmbContType->addItem(GlobalValues::GetControllerTypeName(model));
+    form(p)->addRow(t.text(525), m_cmbContType);
     prompt(p, 501);
-    form(p)->addRow(t.text(670), new ocxInputDevice(p, "txtContNumberOfStations"));
+    m_txtContNumberOfStations = stepper(p, "txtContNumberOfStations", [this](int d) { return m_flow.stepStations(d); });
+    form(p)->addRow(t.text(670).trimmed(), m_txtContNumberOfStations);
+    connect(m_cmbContType, &QComboBox::activated, this, [this](int index) {
+        m_flow.chooseModel(index + 1);
+        m_txtContNumberOfStations->setText(m_flow.stationCountText());
+    });
 
-    // 11: the Vosk's production.
-    p = page(11);
+    p = page(WizardFlow::kVoskProduction);
     prompt(p, 457);
-    options(p, "opnVoskAnswer", {431, 430}, 0);
+    m_opnVoskAnswer = options(p, "opnVoskAnswer", {{0, 431}, {1, 430}});
 
-    // 12: season adjust and valve delay.
-    p = page(12);
+    p = page(WizardFlow::kSeasonDelay);
     prompt(p, 471);
     f = form(p);
-    f->addRow(t.text(470) + QStringLiteral(" %"), new ocxInputDevice(p, "txtSeasonAdjust"));
-    f->addRow(t.text(318) + QLatin1Char(' ') + t.text(447), new ocxInputDevice(p, "txtValveDelay"));
+    m_txtSeasonAdjust = stepper(p, "txtSeasonAdjust", [this](int d) { return m_flow.stepSeasonAdjust(d); });
+    f->addRow(t.text(470) + QStringLiteral(" %"), m_txtSeasonAdjust);
+    m_txtValveDelay = stepper(p, "txtValveDelay", [this](int d) {
+        if (const WizardNotice n = m_flow.stepValveDelay(d)) showWizardNotice(m_boxes, m_texts, n);
+        m_lblValveDelayUnit->setText(m_texts.text(m_flow.valveDelayUnitText()));
+        return m_flow.valveDelayText();
+    });
+    m_lblValveDelayUnit = named(new QLabel(p), "lblValveDelayUnit");
+    auto* delayRow = new QHBoxLayout;
+    delayRow->addWidget(m_txtValveDelay);
+    delayRow->addWidget(m_lblValveDelayUnit);
+    delayRow->addStretch();
+    f->addRow(t.text(318), delayRow);
 
-    // 13: the controller's flow.
-    p = page(13);
+    p = page(WizardFlow::kControllerFlow);
     prompt(p, 503);
-    flowRows(p, "txtContWaterFlow", "cmbContWaterFlowUnits");
-
-    // 14: stations one by one or all alike.
-    p = page(14);
-    prompt(p, 454);
-    options(p, "opnStnProgAnswer", {452, 453}, 0);
-
-    // 15: a station's name.
-    p = page(15);
-    prompt(p, 507);
-    p->layout()->addWidget(named(new QLineEdit(p), "txtStnName"));
-
-    // 16: every station's name.
-    p = page(16);
-    prompt(p, 508);
-    auto* table = named(new QTableWidget(0, 2, p), "mfgStnNameTable");
-    p->layout()->addWidget(table);
-
-    // 17: a station's flow.
-    p = page(17);
-    prompt(p, 509);
-    flowRows(p, "txtStnWaterflow", "txtStnWaterflowUnits");
-
-    // 18: the master valve.
-    p = page(18);
-    prompt(p, 459);
-    options(p, "opnMasterValveAnswer", {431, 430}, 0);
-
-    // 19: cycle and soak.
-    p = page(19);
-    prompt(p, 510);
-    form(p)->addRow(t.text(450) + QLatin1Char(' ') + t.text(447), new ocxInputDevice(p, "txtCycleTime"));
-    prompt(p, 448);
-    form(p)->addRow(t.text(451) + QLatin1Char(' ') + t.text(447), new ocxInputDevice(p, "txtSoakTime"));
-
-    // 20: the end.
-    prompt(page(20), 458);
+    m_controllerFlow = flowRows(p, "txtContWaterFlow", "cmbContWaterFlowUnits");
 }
 
-WizardInputs frmWizard::inputs() const
+void frmWizard::buildStationPages()
 {
+    const TextProvider& t = m_texts;
+    QWidget* p = page(WizardFlow::kStationMode);
+    prompt(p, 454);
+    m_opnStnProgAnswer = options(p, "opnStnProgAnswer", {{0, 452}, {1, 453}});
+
+    p = page(WizardFlow::kStationName);
+    prompt(p, 507);
+    m_txtStnName = named(new QLineEdit(p), "txtStnName");
+    p->layout()->addWidget(m_txtStnName);
+
+    p = page(WizardFlow::kStationNames);
+    prompt(p, 508);
+    m_mfgStnNameTable = named(new QTableWidget(0, 1, p), "mfgStnNameTable");
+    m_mfgStnNameTable->setHorizontalHeaderLabels({t.text(142)});
+    m_mfgStnNameTable->horizontalHeader()->setStretchLastSection(true);
+    static_cast<QVBoxLayout*>(p->layout())->addWidget(m_mfgStnNameTable, 1);
+
+    p = page(WizardFlow::kStationFlow);
+    prompt(p, 509);
+    m_stationFlow = flowRows(p, "txtStnWaterflow", "txtStnWaterflowUnits");
+
+    p = page(WizardFlow::kMasterValve);
+    prompt(p, 459);
+    m_opnMasterValveAnswer = options(p, "opnMasterValveAnswer", {{0, 431}, {1, 430}});
+
+    p = page(WizardFlow::kCycleSoak);
+    prompt(p, 510);
+    m_txtCycleTime = stepper(p, "txtCycleTime", [this](int d) { return m_flow.stepCycle(d); });
+    form(p)->addRow(t.text(450) + QLatin1Char(' ') + t.text(447), m_txtCycleTime);
+    prompt(p, 448);
+    m_txtSoakTime = stepper(p, "txtSoakTime", [this](int d) { return m_flow.stepSoak(d); });
+    form(p)->addRow(t.text(451) + QLatin1Char(' ') + t.text(447), m_txtSoakTime);
+}
+
+// ---- moving ------------------------------------------------------------------------------------------
+
+WizardInputs frmWizard::inputs()
+{
+    // Typing not yet taken by a flow entry is taken now, as leaving the box would.
+    for (MultiEntry* e : {m_siteFlow.box, m_controllerFlow.box, m_stationFlow.box}) e->commitPending();
     WizardInputs in;
-    in.siteName = m_txtLocName->text();
-    in.siteDescription = m_txtLocDescription->toPlainText();
-    in.commType = m_cmbLocCommType->currentIndex();
+    const int p = m_flow.page();
+    const bool site = p == WizardFlow::kSiteInfo;
+    in.name = site ? m_txtLocName->text() : m_txtContName->text();
+    in.description = site ? m_txtLocDescription->toPlainText() : m_txtContDescription->toPlainText();
+    in.modem = m_cmbLocCommType->currentText() == m_texts.text(893);
     in.phone = m_txtLocTelephone->text();
-    in.flow = m_flowValue;
-    in.unit = m_cmbLocWaterFlowUnits->currentIndex();
-    in.choice = m_flow.page() == WizardFlow::kSensorResponse ? m_opnSensorResp->checkedId() : m_opnSensorType->checkedId();
-    in.startup = m_txtOverflowStartup->text().toDouble();
-    in.interrupt = m_txtOverflowInterrupt->text().toDouble();
+    const FlowRows& rows = p == WizardFlow::kSiteFlow         ? m_siteFlow
+                           : p == WizardFlow::kControllerFlow ? m_controllerFlow
+                                                              : m_stationFlow;
+    in.flow = rows.box->Value();
+    in.unit = std::max(rows.units->currentIndex(), 0);
+    QButtonGroup* group = nullptr;
+    switch (p) {
+    case WizardFlow::kSensorType: group = m_opnSensorType; break;
+    case WizardFlow::kSensorResponse: group = m_opnSensorResp; break;
+    case WizardFlow::kControllerAttached: group = m_opnCont1Ans; break;
+    case WizardFlow::kVoskProduction: group = m_opnVoskAnswer; break;
+    case WizardFlow::kStationMode: group = m_opnStnProgAnswer; break;
+    case WizardFlow::kMasterValve: group = m_opnMasterValveAnswer; break;
+    default: break;
+    }
+    in.choice = group ? std::max(group->checkedId(), 0) : 0;
+    in.count = m_txtNumControllers->text();
+    in.stationName = m_txtStnName->text();
+    for (int r = 0; r < m_mfgStnNameTable->rowCount(); ++r) {
+        const QTableWidgetItem* item = m_mfgStnNameTable->item(r, 0);
+        in.stationNames << (item ? item->text() : QString());
+    }
     return in;
 }
 
 void frmWizard::move(int direction)
 {
-    direction > 0 ? m_flow.next(inputs()) : m_flow.back(inputs());
+    if (direction > 0) {
+        const WizardNotice notice = m_flow.next(inputs());
+        if (notice) showWizardNotice(m_boxes, m_texts, notice);
+        // A refused answer stays on its page, shown as it was kept (a text cut to its length).
+    } else {
+        m_flow.back(inputs());
+    }
     showPage();
 }
 
-void frmWizard::commChosen(int index)
+void frmWizard::create()
 {
-    const bool modem = WizardFlow::phoneEnabled(index);
+    if (m_created.done() || m_flow.page() != WizardFlow::kSummary || !m_create) return;
+    m_created = m_create(m_flow.answers());
+    showPage();
+}
+
+// ---- showing -----------------------------------------------------------------------------------------
+
+void frmWizard::commChosen()
+{
+    const bool modem = m_cmbLocCommType->currentText() == m_texts.text(893);
     m_lblLocComm2->setEnabled(modem);
     m_lblTelephone->setEnabled(modem);
     m_txtLocTelephone->setEnabled(modem);
     if (!modem) m_txtLocTelephone->clear();
 }
 
-void frmWizard::stepFlow(int direction)
+void frmWizard::siteFlowChanged()
 {
-    m_flowValue = WizardFlow::steppedFlow(m_flowValue, direction);
-    m_txtLocWaterFlow->setText(fixed2(m_flowValue));
-    const bool unit = WizardFlow::unitEnabled(m_flowValue);
-    if (!unit) m_cmbLocWaterFlowUnits->setCurrentIndex(0);
-    m_cmbLocWaterFlowUnits->setEnabled(unit);
-    m_lblUnits->setEnabled(unit);
+    // A site without a flow keeps no unit: the list waits on its first entry.
+    const bool unit = m_siteFlow.box->Value() != 0;
+    if (!unit) m_siteFlow.units->setCurrentIndex(0);
+    m_siteFlow.units->setEnabled(unit);
+    m_siteFlow.unitLabel->setEnabled(unit);
 }
 
-void frmWizard::showPage()
+void frmWizard::showSitePage(int p)
 {
-    const int p = m_flow.page();
-    const WizardSite& site = m_flow.site();
+    const WizardSite& site = m_flow.answers().site;
+    const WizardSensor* sensor = m_flow.sensor();
     switch (p) {
     case WizardFlow::kSiteInfo:
         m_txtLocName->setText(site.name);
         m_txtLocDescription->setPlainText(site.description);
         break;
     case WizardFlow::kComm:
-        m_cmbLocCommType->setCurrentIndex(site.commType);
-        commChosen(site.commType);
+        m_cmbLocCommType->setCurrentIndex(m_cmbLocCommType->count() == 1 ? 0 : int(site.modem));
         m_txtLocTelephone->setText(site.phone);
+        commChosen();
         break;
     case WizardFlow::kSiteFlow:
-        m_flowValue = site.flow;
-        m_txtLocWaterFlow->setText(fixed2(site.flow));
-        m_cmbLocWaterFlowUnits->setCurrentIndex(site.unit);
-        m_cmbLocWaterFlowUnits->setEnabled(WizardFlow::unitEnabled(site.flow));
-        m_lblUnits->setEnabled(WizardFlow::unitEnabled(site.flow));
+        m_siteFlow.units->setCurrentIndex(site.unit);
+        m_siteFlow.box->setValue(site.flow);
         break;
-    case WizardFlow::kSensorType: m_opnSensorType->button(m_flow.choice())->setChecked(true); break;
+    case WizardFlow::kSensorType: check(m_opnSensorType, sensor ? sensor->type : 0); break;
     case WizardFlow::kFlowSensor:
-        m_txtOverflowStartup->setText(fixed2(0));
-        m_txtOverflowInterrupt->setText(fixed2(0));
+        m_txtOverflowStartup->setText(m_flow.triggerDelayText());
+        m_txtOverflowInterrupt->setText(m_flow.shutdownTimeText());
         break;
-    case WizardFlow::kSensorResponse: m_opnSensorResp->button(m_flow.choice())->setChecked(true); break;
-    case WizardFlow::kControllerInfo: {
-        const auto& records = m_flow.controllers();
-        const int current = m_flow.currentController();
-        if (current >= 0 && current < int(records.size())) {
-            m_txtContName->setText(records[size_t(current)].name);
-            m_txtContDescription->setPlainText(records[size_t(current)].description);
-        }
-        break;
-    }
+    case WizardFlow::kSensorResponse: check(m_opnSensorResp, sensor ? sensor->response : 2); break;
+    case WizardFlow::kControllerCount: m_txtNumControllers->setText(QString::number(site.controllers)); break;
+    case WizardFlow::kControllerAttached: check(m_opnCont1Ans, site.interfaceIsController ? 1 : 0); break;
     default: break;
     }
+}
+
+void frmWizard::showControllerPage(int p)
+{
+    const WizardController* c = m_flow.controller();
+    if (!c) return;
+    switch (p) {
+    case WizardFlow::kControllerInfo:
+        m_txtContName->setText(c->name);
+        m_txtContDescription->setPlainText(c->description);
+        break;
+    case WizardFlow::kControllerType:
+        m_cmbContType->setCurrentIndex(c->model - 1);
+        m_txtContNumberOfStations->setText(m_flow.stationCountText());
+        break;
+    case WizardFlow::kVoskProduction: check(m_opnVoskAnswer, c->newVosk ? 1 : 0); break;
+    case WizardFlow::kSeasonDelay:
+        m_txtSeasonAdjust->setText(m_flow.seasonAdjustText());
+        m_txtValveDelay->setText(m_flow.valveDelayText());
+        m_lblValveDelayUnit->setText(m_texts.text(m_flow.valveDelayUnitText()));
+        break;
+    case WizardFlow::kControllerFlow:
+        m_controllerFlow.units->setCurrentIndex(c->unit);
+        m_controllerFlow.box->setValue(c->flow);
+        break;
+    case WizardFlow::kStationMode: check(m_opnStnProgAnswer, c->individual ? 0 : 1); break;
+    default: showStationPage(p); break;
+    }
+}
+
+void frmWizard::showStationPage(int p)
+{
+    const WizardController* c = m_flow.controller();
+    const WizardStation* s = m_flow.station();
+    if (!c) return;
+    if (p == WizardFlow::kStationNames) {
+        m_mfgStnNameTable->setRowCount(int(c->stations.size()));
+        QStringList numbers;
+        for (int j = 0; j < int(c->stations.size()); ++j) {
+            numbers << GlobalValues::FormatID2(j + 1);
+            m_mfgStnNameTable->setItem(j, 0, new QTableWidgetItem(c->stations[size_t(j)].name));
+        }
+        m_mfgStnNameTable->setVerticalHeaderLabels(numbers);
+        return;
+    }
+    if (!s) return;
+    switch (p) {
+    case WizardFlow::kStationName: m_txtStnName->setText(s->name); break;
+    case WizardFlow::kStationFlow:
+        m_stationFlow.units->setCurrentIndex(s->unit);
+        m_stationFlow.box->setValue(s->flow);
+        break;
+    case WizardFlow::kMasterValve: check(m_opnMasterValveAnswer, s->masterValve ? 1 : 0); break;
+    case WizardFlow::kCycleSoak:
+        m_txtCycleTime->setText(QString::number(s->cycle));
+        m_txtSoakTime->setText(QString::number(s->soak));
+        break;
+    default: break;
+    }
+}
+
+void frmWizard::showSummary()
+{
+    QString html;
+    for (const WizardSummaryLine& line : wizardSummary(m_flow.answers(), m_flow.context()))
+        html += QStringLiteral("<p style=\"margin-top:0; margin-bottom:2px; margin-left:%1px;%2\">%3</p>")
+                    .arg(ui::px(this, 300) * line.depth)
+                    .arg(line.depth == 0 ? QStringLiteral(" font-weight:bold;") : QString())
+                    .arg(line.text.toHtmlEscaped());
+    m_txtWizardSummary->setHtml(html);
+    m_lblSummary->setText(m_created.done() ? wizardCreatedText(m_texts, m_created) : m_texts.text(1401));
+}
+
+void frmWizard::showPage()
+{
+    const int p = m_flow.page();
+    if (p <= WizardFlow::kControllerAttached)
+        showSitePage(p);
+    else if (p < WizardFlow::kSummary)
+        showControllerPage(p);
+    else
+        showSummary();
     m_lblWizardTitle->setVisible(m_flow.titleVisible());
     m_lblWizardTitle->setText(m_flow.title());
-    m_nav[1]->setEnabled(m_flow.backEnabled());
+    // Once the site is made the wizard only closes.
+    m_nav[1]->setEnabled(m_flow.backEnabled() && !m_created.done());
     m_nav[2]->setEnabled(m_flow.nextEnabled());
+    m_cmdCreate->setVisible(p == WizardFlow::kSummary);
+    m_cmdCreate->setEnabled(!m_created.done());
     m_pages->setCurrentIndex(p);
 }
 
@@ -386,11 +563,6 @@ void frmWizard::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void frmWizard::reject()
-{
-    QDialog::reject();
 }
 
 } // namespace zamo::programming

@@ -1,14 +1,16 @@
 #pragma once
 
 // The programming wizard's window: a picture strip, the title line, the 21 pages in a stack (one
-// shown at a time) and the Help, Back, Next and Exit buttons; no close box, Exit is the way out
-// (Escape), Enter is Next. WizardFlow decides the pages; the window shows them and hands it the
-// page's inputs. Nothing is written to the model.
+// shown at a time) and the Help, Back, Next, Create and Exit buttons; no close box, Exit is the way
+// out (Escape), Enter is Next. WizardFlow decides the pages and checks the answers; the window
+// shows the page it names, hands it the page's inputs and shows its notices. The last page lists
+// what will be made; Create hands the answers to the screen, which makes the site.
 
+#include "WizardCreate.h"
 #include "WizardFlow.h"
 
 #include <QDialog>
-#include <QHash>
+#include <functional>
 
 class QButtonGroup;
 class QComboBox;
@@ -17,9 +19,13 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
+class QTableWidget;
+class QTextBrowser;
 
 namespace zamo {
 
+class MessageBoxes;
+class MultiEntry;
 class ocxInputDevice;
 class TextProvider;
 
@@ -28,55 +34,89 @@ namespace programming {
 class frmWizard : public QDialog {
     Q_OBJECT
 public:
-    frmWizard(const TextProvider& texts, QWidget* owner);
+    // create: makes the site of the answers (its refusals shown by it); the window then says what
+    // was made.
+    using CreateSite = std::function<WizardCreated(const WizardAnswers& answers)>;
+
+    frmWizard(WizardContext context, MessageBoxes& boxes, CreateSite create, QWidget* owner);
 
     const WizardFlow& flow() const { return m_flow; }
     QStackedWidget* pages() const { return m_pages; }
+    // 0 Help, 1 Back, 2 Next, 3 Exit.
     QPushButton* navButton(int index) const { return m_nav[index]; }
+    QPushButton* createButton() const { return m_cmdCreate; }
+    bool created() const { return m_created.done(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void reject() override;
 
 private:
     void buildPages();
+    void buildSitePages();
+    void buildSensorPages();
+    void buildControllerPages();
+    void buildStationPages();
     QWidget* page(int index);
     QLabel* prompt(QWidget* page, int text);
-    QButtonGroup* options(QWidget* page, const char* name, std::initializer_list<int> texts, int chosen);
-    // A flow box with its unit list, as the site, controller and station flow pages have them.
+    QButtonGroup* options(QWidget* page, const char* name, std::initializer_list<std::pair<int, int>> idTexts);
     struct FlowRows {
-        ocxInputDevice* box = nullptr;
+        MultiEntry* box = nullptr;
         QLabel* unitLabel = nullptr;
         QComboBox* units = nullptr;
     };
     FlowRows flowRows(QWidget* page, const char* boxName, const char* unitsName);
-    WizardInputs inputs() const;
+    ocxInputDevice* stepper(QWidget* page, const char* name, const std::function<QString(int)>& step);
+    WizardInputs inputs();
     void move(int direction);
+    void create();
     void showPage();
-    void stepFlow(int direction);
-    void commChosen(int index);
+    void showSitePage(int page);
+    void showControllerPage(int page);
+    void showStationPage(int page);
+    void showSummary();
+    void commChosen();
+    void siteFlowChanged();
 
     const TextProvider& m_texts;
+    MessageBoxes& m_boxes;
+    CreateSite m_create;
     WizardFlow m_flow;
+    WizardCreated m_created;
     QLabel* m_lblWizardTitle = nullptr;
     QStackedWidget* m_pages = nullptr;
     QPushButton* m_nav[4] = {};
+    QPushButton* m_cmdCreate = nullptr;
     QLineEdit* m_txtLocName = nullptr;
     QPlainTextEdit* m_txtLocDescription = nullptr;
     QComboBox* m_cmbLocCommType = nullptr;
     QLabel* m_lblLocComm2 = nullptr;
     QLabel* m_lblTelephone = nullptr;
     QLineEdit* m_txtLocTelephone = nullptr;
-    ocxInputDevice* m_txtLocWaterFlow = nullptr;
-    QLabel* m_lblUnits = nullptr;
-    QComboBox* m_cmbLocWaterFlowUnits = nullptr;
+    FlowRows m_siteFlow;
     QButtonGroup* m_opnSensorType = nullptr;
     QButtonGroup* m_opnSensorResp = nullptr;
     ocxInputDevice* m_txtOverflowStartup = nullptr;
     ocxInputDevice* m_txtOverflowInterrupt = nullptr;
+    QLineEdit* m_txtNumControllers = nullptr;
+    QButtonGroup* m_opnCont1Ans = nullptr;
     QLineEdit* m_txtContName = nullptr;
     QPlainTextEdit* m_txtContDescription = nullptr;
-    double m_flowValue = 0;
+    QComboBox* m_cmbContType = nullptr;
+    ocxInputDevice* m_txtContNumberOfStations = nullptr;
+    QButtonGroup* m_opnVoskAnswer = nullptr;
+    ocxInputDevice* m_txtSeasonAdjust = nullptr;
+    ocxInputDevice* m_txtValveDelay = nullptr;
+    QLabel* m_lblValveDelayUnit = nullptr;
+    FlowRows m_controllerFlow;
+    QButtonGroup* m_opnStnProgAnswer = nullptr;
+    QLineEdit* m_txtStnName = nullptr;
+    QTableWidget* m_mfgStnNameTable = nullptr;
+    FlowRows m_stationFlow;
+    QButtonGroup* m_opnMasterValveAnswer = nullptr;
+    ocxInputDevice* m_txtCycleTime = nullptr;
+    ocxInputDevice* m_txtSoakTime = nullptr;
+    QLabel* m_lblSummary = nullptr;
+    QTextBrowser* m_txtWizardSummary = nullptr;
 };
 
 } // namespace programming

@@ -59,6 +59,10 @@ enum LibraryError : int {
     // A save that would remove rows left out by the opening because their owner is missing, before
     // the removal was accepted (cSystem::AcceptOrphanRemoval). The file was not changed.
     errOrphanRows = -45,
+    // A save into the file the model was read from (or last saved to) after another program saved
+    // that file: writing would erase that program's changes. The file was not changed, and the
+    // model keeps its own.
+    errSavedElsewhere = -46,
 };
 
 } // namespace zam

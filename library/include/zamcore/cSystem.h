@@ -103,6 +103,9 @@ public:
 
     // The database file: save the whole model, open and load it.
     // Defined in persistence/SaveDB.cpp and persistence/OpenDB.cpp.
+    // A save into the file the model was read from or last saved to (the same file, whatever path
+    // leads to it) that another program saved since is refused (errSavedElsewhere): nothing is
+    // written, and the model keeps its changes.
     bool SaveDB(const QString& fileName);
     bool OpenDB(const QString& fileName);
     // The opening of a large file reads its largest tables on helper threads, each on a connection
@@ -126,7 +129,14 @@ public:
     std::shared_ptr<zam::Notes> Notes() const { return m_Notes; }
     void setNotes(std::shared_ptr<zam::Notes> v);
     bool saveDirty() const { return m_saveDirty; }
-    void setsaveDirty(bool v) { m_saveDirty = v; }
+    void setsaveDirty(bool v)
+    {
+        m_saveDirty = v;
+        if (v) ++m_changes;
+    }
+    // How many changes were marked (setsaveDirty(true)) since the model was made: a view of the model
+    // that noted it knows whether it shows the model as it is.
+    quint64 changeCount() const { return m_changes; }
     std::shared_ptr<zam::OffDates> OffDates() const { return m_OffDates; }
     void setOffDates(std::shared_ptr<zam::OffDates> v);
     std::shared_ptr<zam::Sites> Sites() const { return m_Sites; }
@@ -267,6 +277,7 @@ private:
     unsigned m_violationListThreads = 0;
     unsigned m_openThreads = 0;
     bool m_saveDirty = false;
+    quint64 m_changes = 0;
     float m_WaterCost = 0.0f;
     qint32 m_WaterCostUnitSize = 0;
     qint16 m_SyncCMDType = CMDStandard;
@@ -275,6 +286,14 @@ private:
     std::vector<OrphanCount> m_OrphanRows;
     QString m_OrphanCopyPath;
     bool m_OrphanRemovalAccepted = false;
+    // The file last read or saved (its device and inode) and the save count it held then.
+    struct SavedFile {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint32 saves = 0;
+        bool known = false;
+    };
+    SavedFile m_savedFile;
 };
 
 } // namespace zam

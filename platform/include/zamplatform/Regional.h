@@ -40,6 +40,13 @@ QString toText(DateTime t);
 // Format with a pattern in the classic notation ("hh:mm AM/PM", "H:mm", "mm/dd/yyyy", "Short Date").
 QString format(DateTime t, const QString& pattern);
 
+// A number as the region writes it: its decimal sign, no group separators. fixedNumber has exactly
+// that many decimals (120.00, 12,50); the format and precision of number are QLocale's ('g' with 7
+// significant digits, 'E' for an exponent in capitals).
+QString fixedNumber(double value, int decimals);
+QString number(double value, char format, int precision);
+QString decimalSign();
+
 // The system's time format in the classic notation ("h:mm:ss tt", "H:mm:ss", "HH:mm:ss"), from which
 // the 12- or 24-hour setting is judged.
 QString systemTimeFormat();

@@ -3,6 +3,7 @@
 // time, cost with its checks and write-back, the filters and the prediction's marks.
 #include "../overview/OverviewNetwork.h"
 #include "DbTestUtil.h"
+#include "HeldPrediction.h"
 #include "ScriptedBoxes.h"
 #include "analysis/AnalysisData.h"
 #include "analysis/AnalysisMgr.h"
@@ -46,9 +47,16 @@ protected:
         lawn->Stations()->byID(2)->setWaterFlowUnits(2);
         lawn->Stations()->byID(3)->setWaterFlowUnits(3);
         net.con(70001)->Stations()->byID(7)->setWaterFlowUnits(1);
-        data = std::make_unique<AnalysisData>(AnalysisData::Seams{
-            [this] { return net.system; }, [this] { return m_path; }, clock, boxes.get(), texts.get(),
-            &verFunctions, verifyMgr, [] { return 0; }});
+        // The events the tests file into the programs stand for the prediction's.
+        AnalysisData::Seams held = seams();
+        held.predict = zamtest::heldPrediction(net.system, predictedDays);
+        data = std::make_unique<AnalysisData>(held);
+    }
+    // The seams with the program's engine.
+    AnalysisData::Seams seams()
+    {
+        return AnalysisData::Seams{[this] { return net.system; }, [this] { return m_path; }, clock, boxes.get(), texts.get(),
+                                   &verFunctions, verifyMgr, [] { return 0; }, {}};
     }
     void TearDown() override { zam::setClock(nullptr); }
 
@@ -69,7 +77,6 @@ protected:
         program->Events_prg()->Add(++m_eventID, 1, slot->StartTimeID(), stationID, 1, DateTime::fromDayAndSeconds(start.dayNumber(), 0),
                                    start, seconds, flow);
     }
-    qsizetype lawnEvents() const { return net.con(101)->Programs()->Item(1)->Events_prg()->count(); }
 
     std::shared_ptr<zam::FixedClock> clock = std::make_shared<zam::FixedClock>(d(2025, 6, 10, 10));
     QTemporaryDir m_dir;
@@ -80,6 +87,7 @@ protected:
     zam::cVerFunctions verFunctions;
     std::shared_ptr<zam::CVerifyMgr> verifyMgr = std::make_shared<zam::CVerifyMgr>();
     std::unique_ptr<AnalysisData> data;
+    std::shared_ptr<int> predictedDays = std::make_shared<int>(0);
     qint32 m_eventID = 0;
 };
 
@@ -98,7 +106,9 @@ TEST_F(AnalysisDataTest, pastPeriod_countsStoredHistoryByEachRowsOwnUnit_andPred
     PlotRequest r;
     r.first = d(2025, 4, 1);
     r.last = d(2025, 6, 9);
-    const DayValues v = data->plot(r);
+    const std::optional<DayValues> plotted = data->plot(r);
+    ASSERT_TRUE(plotted.has_value());
+    const DayValues& v = *plotted;
     ASSERT_EQ(v.days(), 70);
     EXPECT_EQ(v.firstPredicted, 70); // every day is history
     EXPECT_DOUBLE_EQ(v.values[0], 800.0);
@@ -106,7 +116,7 @@ TEST_F(AnalysisDataTest, pastPeriod_countsStoredHistoryByEachRowsOwnUnit_andPred
     EXPECT_DOUBLE_EQ(v.values[65], 300.0 + 10.0 + 5.0); // 5 June
     EXPECT_DOUBLE_EQ(v.values[66], 200.0);             // 6 June
     EXPECT_DOUBLE_EQ(v.total(), 800.0 + 100.0 + 315.0 + 200.0);
-    EXPECT_EQ(lawnEvents(), 0);
+    EXPECT_EQ(*predictedDays, 0); // nothing is predicted for days before today
     EXPECT_EQ(data->PredictAnalysisEvents({}, d(2025, 4, 1), d(2025, 6, 9)), 0);
 
     // Run time: minutes of every row, or hours.
@@ -169,18 +179,22 @@ TEST_F(AnalysisDataTest, cost_convertsAfterCheckingTheFields_andWritesTheRootObj
     EXPECT_FALSE(net.system->saveDirty());
 
     DayValues w = data->BuildArray(eCost, 0, d(2025, 6, 10), d(2025, 6, 10), {});
-    data->ApplyWaterCost(w, *readWaterCost(QStringLiteral("3"), QStringLiteral("1500.5")));
-    EXPECT_DOUBLE_EQ(w.values[0], 6000.0 / 1500.0 * 3.0); // the amount's half goes to the even 1500
+    data->ApplyWaterCost(w, *readWaterCost(QStringLiteral("3"), QStringLiteral("1500")));
+    EXPECT_DOUBLE_EQ(w.values[0], 6000.0 / 1500.0 * 3.0);
     EXPECT_TRUE(net.system->saveDirty());
     EXPECT_FLOAT_EQ(net.system->WaterCost(), 3.0f);
     EXPECT_EQ(net.system->WaterCostUnitSize(), 1500);
 
-    // Fields that are no price and amount: the box, no values, the root object as it was.
+    // Fields that are no price and amount: the box, no plot, the root object as it was.
     struct Case {
         const char* price;
         const char* amount;
     };
-    for (const Case c : {Case{"2.5", "0"}, Case{"abc", "1000"}, Case{"2.5", ""}, Case{"2.5", "-5"}, Case{"1e99", "10"}}) {
+    const int before = *predictedDays;
+    // The amount is kept whole: 2.5 or 1500.5 is refused, never rounded (nor 2.5 read as 25).
+    for (const Case c : {Case{"2.5", "0"}, Case{"abc", "1000"}, Case{"2.5", ""}, Case{"2.5", "-5"}, Case{"1e99", "10"},
+                         Case{"3", "2.5"}, Case{"3", "1500.5"}, Case{"2.555", "10"}, Case{"100000", "10"},
+                         Case{"-1", "10"}, Case{"2,5", "10"}}) {
         SCOPED_TRACE(std::string(c.price) + " / " + c.amount);
         net.system->setsaveDirty(false);
         boxes->expectBox(BoxKind::Standard, 626, zamo::MessageBoxes::Ok);
@@ -189,12 +203,10 @@ TEST_F(AnalysisDataTest, cost_convertsAfterCheckingTheFields_andWritesTheRootObj
         r.evalType = eCost;
         r.priceText = QString::fromLatin1(c.price);
         r.unitSizeText = QString::fromLatin1(c.amount);
-        const DayValues refused = data->plot(r);
-        EXPECT_TRUE(refused.empty());
-        EXPECT_EQ(refused.evalType, eCost);
+        EXPECT_FALSE(data->plot(r).has_value());
         EXPECT_FALSE(net.system->saveDirty());
         EXPECT_EQ(net.system->WaterCostUnitSize(), 1500);
-        EXPECT_EQ(lawnEvents(), 1); // nothing was predicted either
+        EXPECT_EQ(*predictedDays, before); // nothing was predicted either
         boxes->verify();
     }
     EXPECT_EQ(boxes->shown().back().title, texts->text(627));
@@ -217,9 +229,11 @@ TEST_F(AnalysisDataTest, filters_excludeOtherControllersFromThePrediction_andThe
         {{10, 102}, 2.0, {100, 101, 200, 70001, 300}},
         {{20, 0}, 4.0, {100, 101, 102, 300}},
     };
+    // The program's engine sets the flags.
+    data = std::make_unique<AnalysisData>(seams());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filter.site * 1000 + c.filter.controller);
-        EXPECT_EQ(data->PredictAnalysisEvents(c.filter, d(2025, 6, 5), d(2025, 6, 11)), 2); // the 10th and 11th
+        EXPECT_EQ(data->PredictAnalysisEvents(c.filter, d(2025, 6, 5), d(2025, 6, 11)), 3); // the 10th and 11th, and the 9th
         std::vector<qint32> excluded;
         for (const auto& con : *net.system->Controllers())
             if (con->Exclude()) excluded.push_back(con->ControllerID());

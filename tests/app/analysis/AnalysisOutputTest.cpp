@@ -261,4 +261,18 @@ TEST_F(AnalysisOutputTest, printout_placesTitlePictureFrameAndFourLines)
     EXPECT_EQ(got, expected);
 }
 
+// A name longer than the frame is cut with an ellipsis inside it.
+TEST_F(AnalysisOutputTest, printout_longNames_cutInsideTheFrame)
+{
+    zamo::RecordingSurface surface(11520, 15120, 240);
+    const QString longName = QStringLiteral("(01) The north field along the river by the old mill pond");
+    PrintAnalysis(surface, *texts, {QStringLiteral("6/1/2025"), QStringLiteral("6/30/2025"), longName, longName}, {});
+    int cut = 0;
+    for (const auto& t : surface.texts()) {
+        EXPECT_LE(t.x + zamo::RecordingSurface::kCharWidth * t.text.size(), 8760 - 240) << t.text.toStdString();
+        cut += t.text.endsWith(QChar(0x2026));
+    }
+    EXPECT_EQ(cut, 2);
+}
+
 } // namespace

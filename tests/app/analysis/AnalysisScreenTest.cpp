@@ -40,6 +40,7 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -176,6 +177,45 @@ TEST(AnalysisScreenTest, firstOpening_todayToToday_waterFlow_allSites_withEveryC
     EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eAnalysisScreen);
 }
 
+TEST(AnalysisScreenTest, priceAndAmount_typedValuesAreKeptOrRefusedWithTheRange_neverChanged)
+{
+    AnalysisWindow w;
+    w.open();
+    w.option(1)->click();
+    auto* amount = w.child<QLineEdit>(QStringLiteral("txtUnitSize"));
+    auto* price = w.child<QLineEdit>(QStringLiteral("txtAnalysisCost"));
+    const auto typeIn = [](QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &press);
+        }
+        EXPECT_EQ(field->text(), text); // every key is taken as typed
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(field, &enter);
+    };
+    // 2.5 is no whole amount: refused with the range, never read as 25 nor rounded.
+    w.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("type a whole number from 1 to 2147483647"),
+                           zamo::MessageBoxes::Ok);
+    typeIn(amount, QStringLiteral("2.5"));
+    w.boxes->verify();
+    EXPECT_EQ(amount->text(), QStringLiteral("1000"));
+    // The box takes the focus from the field, which then reports its end again: no second box.
+    emit amount->editingFinished();
+    w.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("type a number from 0 to 99999.99, with at most 2 decimals"),
+                           zamo::MessageBoxes::Ok);
+    typeIn(price, QStringLiteral("1e5"));
+    w.boxes->verify();
+    EXPECT_EQ(price->text(), QStringLiteral("2.50"));
+    // What reads is kept, and the plot takes it.
+    typeIn(amount, QStringLiteral("2500"));
+    typeIn(price, QStringLiteral("3.25"));
+    w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click();
+    EXPECT_EQ(w.net.system->WaterCostUnitSize(), 2500);
+    EXPECT_FLOAT_EQ(w.net.system->WaterCost(), 3.25f);
+}
+
 TEST(AnalysisScreenTest, costPlot_showsMoney_andTheBackRoundTripKeepsPeriodTypeAndIDs)
 {
     AnalysisWindow w;
@@ -204,13 +244,33 @@ TEST(AnalysisScreenTest, costPlot_showsMoney_andTheBackRoundTripKeepsPeriodTypeA
     EXPECT_DOUBLE_EQ(sets[0]->at(1), 15.0);
     EXPECT_EQ(w.window->operations().run(zamo::op::AnalysisControllerID), 101);
 
-    // A price that is no number: the box, no cost plotted, the root object unchanged.
+    // An amount of 0, for another period and site: the box, the root object unchanged, and the
+    // last good plot left whole (its total, days, bars, caption and what the export writes).
+    const QStringList daysBefore = static_cast<QBarCategoryAxis*>(w.analysis->chart()->axes(Qt::Horizontal).first())->categories();
+    const QString captionBefore = w.child<QLabel>(QStringLiteral("lblAnalysisPlotTitle"))->text();
+    start->setDate(QDate(2025, 6, 1));
+    emit start->userDateChanged(QDate(2025, 6, 1));
+    w.choose("cmbAnalysisLocation", 0);
     w.child<QLineEdit>(QStringLiteral("txtUnitSize"))->setText(QStringLiteral("0"));
     w.boxes->expectBox(BoxKind::Standard, 626, zamo::MessageBoxes::Ok);
     w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click();
-    EXPECT_EQ(w.net.system->WaterCostUnitSize(), 1000);
-    EXPECT_EQ(w.titleLine(), QStringLiteral("Total cost  0.00"));
     w.boxes->verify();
+    EXPECT_EQ(w.net.system->WaterCostUnitSize(), 1000);
+    EXPECT_EQ(w.titleLine(), QStringLiteral("Total cost  15.00"));
+    EXPECT_EQ(static_cast<QBarCategoryAxis*>(w.analysis->chart()->axes(Qt::Horizontal).first())->categories(),
+              daysBefore);
+    const auto setsAfter = static_cast<QStackedBarSeries*>(w.analysis->chart()->series().first())->barSets();
+    ASSERT_EQ(setsAfter.size(), 2);
+    EXPECT_EQ(setsAfter[0]->count(), 3);
+    EXPECT_DOUBLE_EQ(setsAfter[0]->at(1), 15.0);
+    EXPECT_EQ(w.child<QLabel>(QStringLiteral("lblAnalysisPlotTitle"))->text(), captionBefore);
+    ASSERT_TRUE(w.analysis->mgr().hasPlot());
+    EXPECT_EQ(w.analysis->mgr().lastPlot().days(), 3);
+    EXPECT_DOUBLE_EQ(w.analysis->mgr().lastPlot().total(), 15.0);
+    start->setDate(QDate(2025, 6, 8));
+    emit start->userDateChanged(QDate(2025, 6, 8));
+    w.choose("cmbAnalysisLocation", 1);
+    w.choose("cmbAnalysisController", 1);
     w.child<QLineEdit>(QStringLiteral("txtUnitSize"))->setText(QStringLiteral("1000"));
     w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click();
 

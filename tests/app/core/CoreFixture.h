@@ -69,6 +69,10 @@ inline std::shared_ptr<zamo::MapTextProvider> shellTexts()
         {1108, QStringLiteral("Administrator login is refused: the password file cannot be used.")},
         {1109, QStringLiteral("The settings file cannot be used. Zamo starts with the default settings and cannot keep "
                               "changes to them.")},
+        {1230, QStringLiteral("Another program saved the database file after Zamo opened it. Saving now would erase what "
+                              "that program saved, so nothing was written. Your changes are kept in Zamo but are not "
+                              "saved.")},
+        {1231, QStringLiteral("Database Not Saved")},
         {1301, QStringLiteral("Status")},
         {1304, QStringLiteral("Opening the network...")},
         {1305, QStringLiteral("Building the screen...")},

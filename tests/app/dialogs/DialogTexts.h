@@ -116,6 +116,9 @@ inline const TextRow kTexts[] = {
      "La programmation a changé. Voulez-vous la vérifier maintenant pour les jours à venir ?"},
     {1086, "None of this controller's stations can be reached by this command.",
      "Aucune station de ce programmateur ne peut être atteinte par cette commande."},
+    {1207, "Change this value with the Up and Down arrow keys or the arrows beside it; it cannot be typed.",
+     "Cette valeur se change avec les flèches Haut et Bas du clavier ou les flèches à côté de la case ; elle ne "
+     "se tape pas."},
 };
 
 // The provider of one language: 0 English, 1 French.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using zamo::home::HomePrintContext;
 using zamtest::HomeNetwork;
 
@@ -151,7 +153,7 @@ TEST_F(HomePrintTest, information_totalsThenABlockPerSiteAndController)
                                                "0| ",
                                                "0|System name:  Green Valley",
                                                "0|Number of sites:   3",
-                                               "0|Number of controller interfaces:  3",
+                                               "0|Number of site interfaces:  3",
                                                "0|Number of controllers:   6",
                                                "0|Number of stations:   26",
                                                "0|",
@@ -192,6 +194,44 @@ TEST_F(HomePrintTest, information_totalsThenABlockPerSiteAndController)
     ASSERT_EQ(surface.lines().size(), 60u);
     EXPECT_EQ(surface.lines()[58].text, "  ");
     EXPECT_EQ(surface.lines()[59].text, "Page 1 of 1");
+}
+
+// One site interface with two controllers is one site interface, whatever the controllers count.
+TEST_F(HomePrintTest, information_countsTheSiteInterfaces)
+{
+    zam::cSystem one;
+    one.setSystemName(QStringLiteral("One"));
+    one.Sites()->AddDefault(1, 1, 10, QStringLiteral("North"), zam::eHardwireComm);
+    qint32 prog = 1, station = 1, runTime = 1, start = 1;
+    for (const auto& [id, local, model] : {std::tuple{100, 0, zam::eNoController}, std::tuple{101, 1, zam::eVoskController},
+                                           std::tuple{102, 2, zam::eDaxController}})
+        one.Controllers()->AddDefault(id, 10, local, model, 3, 2, 4, prog, station, runTime, start);
+    RecordingHomeSurface surface(12000, 14400, 240);
+    zamo::home::PrintHomeInformation(surface, {one, *texts, zamtest::homeTestNow()});
+    EXPECT_EQ(shown(surface.lines(), 3, 3),
+              (std::vector<std::string>{"0|Number of sites:   1", "0|Number of site interfaces:  1",
+                                        "0|Number of controllers:   3"}));
+}
+
+// A name too long for the rest of its line is cut with an ellipsis at the page's right edge.
+TEST_F(HomePrintTest, longNames_cutAtTheRightEdge)
+{
+    const QString longName = QStringLiteral("The long lawn along the river by the old orchard gate ").repeated(3);
+    net.controller(103, 10, 4, zam::eVoskController, longName, 2);
+    net.system->Sites()->byID(10)->setSiteName(longName);
+    for (bool information : {false, true}) {
+        RecordingHomeSurface surface(12000, 14400, 240);
+        if (information)
+            zamo::home::PrintHomeInformation(surface, context());
+        else
+            zamo::home::PrintHomeList(surface, context());
+        int cut = 0;
+        for (const auto& l : surface.lines()) {
+            EXPECT_LE(l.x + zamo::RecordingSurface::kCharWidth * l.text.size(), 12000) << l.text.toStdString();
+            cut += l.text.endsWith(QChar(0x2026));
+        }
+        EXPECT_EQ(cut, 2) << information;
+    }
 }
 
 TEST_F(HomePrintTest, systemWithoutSites_headerFillAndFooterOfPageOneOfOne)

@@ -268,6 +268,39 @@ TEST_F(Dispatcher, failedSave_keepsTheMarkAndWritesNoSettings)
     QFile::remove(path);
 }
 
+// Another program saved the file after this one last read or saved it: Save says so in its own box
+// and writes nothing; the edits stay, marked for the save, and no settings are written.
+TEST_F(Dispatcher, saveOverAnotherProgramsSave_saysSo_keepsTheEditsAndWritesNothing)
+{
+    const QString path = CommandDispatcher::databasePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    zam::db::Schema::createTemplate(path);
+    ASSERT_TRUE(c.ctx.services.system->SaveDB(path));
+    zam::cSystem other;
+    ASSERT_TRUE(other.OpenDB(path));
+    other.setSystemName(QStringLiteral("Saved by the other program"));
+    ASSERT_TRUE(other.SaveDB(path));
+
+    c.ctx.texts->set(1230, QStringLiteral("Another program saved the database file after Zamo opened it."));
+    c.ctx.texts->set(1231, QStringLiteral("Database Not Saved"));
+    c.ctx.services.system->setSystemName(QStringLiteral("Edited here"));
+    c.ctx.services.system->setsaveDirty(true);
+    c.ctx.boxes->expectBox(BoxKind::Standard, 1230, MessageBoxes::Ok);
+    c.dispatcher.ClickToolbar(QStringLiteral("Save"));
+    c.ctx.boxes->verify();
+    ASSERT_EQ(c.ctx.boxes->shown().size(), 1u);
+    EXPECT_EQ(c.ctx.boxes->shown()[0].title, QStringLiteral("Database Not Saved"));
+    EXPECT_TRUE(c.ctx.boxes->shown()[0].text.contains(QStringLiteral("DareV.mdb")));
+    EXPECT_EQ(c.rec.calls, (QStringList{"ShowSavingNotice", "UnloadSavingNotice"}));
+    EXPECT_TRUE(c.ctx.services.system->saveDirty());
+    EXPECT_EQ(c.ctx.services.system->SystemName(), QStringLiteral("Edited here"));
+    zam::cSystem reread;
+    reread.OpenDB(path);
+    EXPECT_EQ(reread.SystemName(), QStringLiteral("Saved by the other program"));
+    QFile::remove(path);
+}
+
 TEST_F(Dispatcher, menuItems_sendTheirKeys)
 {
     struct Case {
@@ -277,7 +310,8 @@ TEST_F(Dispatcher, menuItems_sendTheirKeys)
         {mnuFile, {"Login", "", "Save", "Print", "PrintPreview", "PrintSetup", "", "Exit"}},
         {mnuView, {"Back", "Home", "", "Report", "Month", "", "", "", "", ""}},
         {mnuReports, {"ConfigReport", "IrrReport"}},
-        {mnuTools, {"Program", "Overview", "Analysis", "Settings", "Hardware", "", "Export", "Verify", "Synchronize"}},
+        {mnuTools,
+         {"Program", "Overview", "Analysis", "Settings", "Hardware", "", "Export", "Verify", "Synchronize", "", "Wizard"}},
         {mnuHelp, {"Help", "", "About"}},
     };
     for (const auto& k : cases) {

@@ -57,7 +57,7 @@ inline QHash<int, QString> englishWindowTexts()
         {962, "&Configuration Report"}, {597, "&Tools"}, {598, "&Programming"}, {965, "&Overview"},
         {966, "&Analysis"}, {967, "&Settings"}, {599, "&Hardware"}, {963, "&CSV File Export"}, {964, "&Verify"},
         {600, "S&ynchronize"}, {601, "&Help"}, {602, "&Zamo Help"}, {603, "&Brevik Web Site"},
-        {604, "&About Zamo"},
+        {604, "&About Zamo"}, {428, "Programming Wizard"},
         // pop-up
         {695, "Sort by &ID"}, {696, "Sort by &Name"}, {697, "&Overview"}, {698, "&Alarms"},
         {699, "Set System &Date/Time"}, {700, "Set System Season Ad&just"}, {701, "Set System Ra&in Off Days"},
@@ -90,6 +90,7 @@ inline QHash<int, QString> frenchWindowTexts()
         {598, "&Programmation"}, {965, "&Vue d'ensemble"}, {966, "&Analyse"}, {967, "&Paramètres"},
         {599, "&Matériel"}, {963, "Exportation &CSV"}, {964, "&Vérifier"}, {600, "S&ynchroniser"}, {601, "&Aide"},
         {602, "&Aide de Zamo"}, {603, "Site &Web de Brevik"}, {604, "À &propos de Zamo"},
+        {428, "Assistant de programmation"},
         {571, "Écran d'accueil"}, {513, "Écran de programmation"}, {566, "Écran de vue d'ensemble"},
         {573, "Écran d'analyse"},
     };

@@ -39,7 +39,7 @@ const auto kAllSync = std::tie(
     op::SyncControllerRepair,      op::SyncControllerResetSensors, op::GoToOverview,
     op::GoToProgram,               op::ShowHardwareTab,          op::RefreshListData,
     op::AddDayNote,                op::EditDayNotes,             op::ShowUnreadAlarms,
-    op::ShowVerResults);
+    op::ShowVerResults,            op::ShowWizard);
 
 } // namespace
 
@@ -66,10 +66,10 @@ TEST_F(Menus, setMenusForScreen_hidesTheItemsOfEachScreen)
         const char* name;
         QList<int> view, tools;
     } cases[] = {
-        {"Home", {2, 3, 4, 5, 6, 7, 8, 9}, {2, 6, 7}},
+        {"Home", {2, 3, 4, 5, 6, 7, 8, 9}, {2, 6, 7, 9, 10}},
         {"Program", {2, 3, 4, 5, 6, 7, 8, 9}, {0, 6}},
-        {"Overview", {}, {1, 6, 7}},
-        {"Analysis", {2, 3, 4, 5, 6, 7, 8, 9}, {2, 7}},
+        {"Overview", {}, {1, 6, 7, 9, 10}},
+        {"Analysis", {2, 3, 4, 5, 6, 7, 8, 9}, {2, 7, 9, 10}},
     };
     for (const auto& k : cases) {
         c.menus.SetMenusForScreen(QString::fromLatin1(k.name));
@@ -80,7 +80,7 @@ TEST_F(Menus, setMenusForScreen_hidesTheItemsOfEachScreen)
     c.menus.SetMenusForScreen(QStringLiteral("Analysis"));
     c.menus.SetMenusForScreen(QStringLiteral("home"));
     c.menus.SetMenusForScreen(QString());
-    EXPECT_EQ(hiddenItems(c.menus, mnuTools), (QList<int>{2, 7}));
+    EXPECT_EQ(hiddenItems(c.menus, mnuTools), (QList<int>{2, 7, 9, 10}));
     c.menus.ShowAllMenus();
     EXPECT_TRUE(hiddenItems(c.menus, mnuView).isEmpty());
     EXPECT_TRUE(hiddenItems(c.menus, mnuTools).isEmpty());
@@ -224,6 +224,27 @@ TEST_F(Menus, seasonAdjust_rebuildsTheHomeListOnlyOnHome)
     c.rec.calls.clear();
     c.menus.ShowControllerPopup();
     EXPECT_EQ(c.rec.calls, QStringList{"SyncControllerSeasonAdjust(72)"});
+}
+
+TEST_F(Menus, systemPopupOfTheProgrammingScreen_offersTheWizardFirst)
+{
+    const QString system = QStringLiteral("&Overview|&Alarms|-|Set System &Date/Time|Set System Season Ad&just|"
+                                          "Set System Ra&in Off Days|-|&Turn System On/Off|S&ynchronize System|-|"
+                                          "&Configure Hardware");
+    c.screens.SetSBActiveScreen(eProgramScreen);
+    chosen = kPopupWizardSlot;
+    c.menus.ShowSystemPopup();
+    EXPECT_EQ(shown.value(0), QStringLiteral("Programming Wizard|-|") + system);
+    // The wizard asks for the user level itself: the pop-up runs it for every user.
+    EXPECT_EQ(c.rec.calls, QStringList{"ShowWizard"});
+    // Not a site's pop-up, nor the system's on another screen.
+    c.rec.calls.clear();
+    c.menus.ShowSitePopup();
+    c.screens.SetSBActiveScreen(eHomeScreen);
+    c.menus.ShowSystemPopup();
+    ASSERT_EQ(shown.size(), 3) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(shown.value(2).toStdString(), system.toStdString());
+    EXPECT_TRUE(c.rec.calls.isEmpty());
 }
 
 TEST_F(Menus, sortItems_changeNothing_unlistedIndexDoesNothing)

@@ -1,5 +1,6 @@
 // The printed irrigation summary on the recording printer: bands, tables and rows of each day, the
 // page ends, the default ranges and a failure that abandons the document.
+#include "HeldPrediction.h"
 #include "OverviewNetwork.h"
 #include "overview/IrrigationSummary.h"
 
@@ -14,6 +15,9 @@
 #include "zamplatform/ZamError.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 using namespace zamo::overview;
 using zam::DateTime;
@@ -68,7 +72,7 @@ protected:
 TEST_F(IrrigationSummaryTest, aDay_printsItsBand_eventsWindowsAndNotes_inColumns)
 {
     RecordingSurface surface; // 15120 x 11520 twips, lines of 240: 48 lines a page
-    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 10), d(2025, 6, 10)));
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 10), d(2025, 6, 10)), zamtest::heldPrediction(net.system), d(2025, 6, 1));
     const auto items = surface.texts();
     QStringList printed = textsOf(items);
     printed.removeAll(QString());
@@ -79,7 +83,8 @@ TEST_F(IrrigationSummaryTest, aDay_printsItsBand_eventsWindowsAndNotes_inColumns
         "Date:  " + R::shortDate(d(2025, 6, 10)),
         "Events", "Site Name", "Controller Name", "Station Name", "Event Type", "Start Time", "Runtime", "Description",
         "(01) North", "(02) Lawn", "(01) Valve 1", "Watering event", R::longTime(d(2025, 6, 10, 5)), "1:02", "Program A",
-        "North", "Lawn", " ", "Alarm", R::longTime(d(2025, 6, 10, 1)), "2:05", rain + " - " + texts->text(895),
+        // The alarm's description, wider than the last column, wraps onto three lines of it.
+        "North", "Lawn", " ", "Alarm", R::longTime(d(2025, 6, 10, 1)), "2:05", "Rain-Tesk/Zavi-", "Tesk - Sensor 2", "off",
         "Non Water Windows", "Type", "Start Time", "End Time", "Repeats", "Note",
         "(Controller) Lawn", weekday + " " + R::longTime(d(2025, 6, 10, 8)), weekday + " " + R::longTime(d(2025, 6, 10, 9)),
         "Weekly", "mowing",
@@ -87,8 +92,9 @@ TEST_F(IrrigationSummaryTest, aDay_printsItsBand_eventsWindowsAndNotes_inColumns
         "Monthly", "monthly", R::shortDate(d(2025, 5, 10)),
     };
     // Blank lines fill the page up to three lines above its foot (title 3, band 3, three headings of
-    // 3, four rows: 19 lines used of 48), then the foot.
-    for (int i = 0; i < 48 - 3 - 19; ++i) expected << " ";
+    // 3, four rows, one of three lines: 21 lines used of 48), then the foot.
+    ASSERT_EQ(rain + " - " + texts->text(895), QStringLiteral("Rain-Tesk/Zavi-Tesk - Sensor 2 off"));
+    for (int i = 0; i < 48 - 3 - 21; ++i) expected << " ";
     expected << "  " << "Page 1";
     EXPECT_EQ(printed, expected);
 
@@ -125,8 +131,9 @@ TEST_F(IrrigationSummaryTest, kindsAndRecurrences_chooseWhatADayLists)
         QStringList hasNot;
     };
     const Case cases[] = {
-        {"a daily window on its stored start only", d(2025, 6, 3), true, true, true, true, {"(System) Green Valley"}, {}},
-        {"and not the day after", d(2025, 6, 4), true, true, true, true, {"Non Water Windows"}, {"(System) Green Valley"}},
+        // "(System) Green Valley" is wider than its column: it wraps after "Green".
+        {"a daily window on its stored start only", d(2025, 6, 3), true, true, true, true, {"(System) Green", "Valley"}, {}},
+        {"and not the day after", d(2025, 6, 4), true, true, true, true, {"Non Water Windows"}, {"(System) Green"}},
         {"a weekly note from its date on", d(2025, 6, 24), true, true, true, true, {"weekly"}, {}},
         {"not before it", d(2025, 6, 3), true, true, true, true, {}, {"weekly"}},
         {"a run of 59 seconds", d(2025, 6, 11), true, true, true, true, {"0:00", "Program B"}, {}},
@@ -141,7 +148,7 @@ TEST_F(IrrigationSummaryTest, kindsAndRecurrences_chooseWhatADayLists)
         o.nonWaterWins = c.windows;
         o.alarms = c.alarms;
         o.notes = c.notes;
-        PrintSystemIrrigationSummary(surface, *net.system, *texts, o);
+        PrintSystemIrrigationSummary(surface, *net.system, *texts, o, zamtest::heldPrediction(net.system), d(2025, 6, 1));
         const QStringList printed = textsOf(surface.texts());
         EXPECT_TRUE(printed.contains("Date:  " + R::shortDate(c.day))) << c.what;
         for (const QString& t : c.has) EXPECT_TRUE(printed.contains(t)) << c.what << " " << t.toStdString();
@@ -152,7 +159,7 @@ TEST_F(IrrigationSummaryTest, kindsAndRecurrences_chooseWhatADayLists)
 TEST_F(IrrigationSummaryTest, pages_endWithTheirNumber_andBlocksNeverStartNearTheFoot)
 {
     RecordingSurface surface(15120, 11520, 240);
-    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 1), d(2025, 6, 30)));
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 1), d(2025, 6, 30)), zamtest::heldPrediction(net.system), d(2025, 6, 1));
     const int pages = surface.pageEnds() + 1;
     EXPECT_GT(pages, 5);
     for (int page = 1; page <= pages; ++page) {
@@ -161,10 +168,11 @@ TEST_F(IrrigationSummaryTest, pages_endWithTheirNumber_andBlocksNeverStartNearTh
         EXPECT_EQ(onPage.back().text, QStringLiteral("Page %1").arg(page)) << page;
         // The foot stands on the page (48 lines of 240 twips).
         EXPECT_LE(onPage.back().y, 11520.0 - 240.0) << page;
-        // No date band starts within the last six lines.
+        // No day band starts within the last six lines: its first line, the blank one two lines
+        // above its date, stands before line 48 - 6.
         for (const auto& i : onPage)
             if (i.text.startsWith(QStringLiteral("Date:  "))) {
-                EXPECT_LT(i.y, 240.0 * (48 - 6 + 1)) << page;
+                EXPECT_LT(i.y - 2 * 240.0, 240.0 * (48 - 6)) << page;
             }
     }
     // Every day is there once.
@@ -174,7 +182,7 @@ TEST_F(IrrigationSummaryTest, pages_endWithTheirNumber_andBlocksNeverStartNearTh
 
     // A start after the end: the title, the filler, the foot.
     RecordingSurface empty;
-    PrintSystemIrrigationSummary(empty, *net.system, *texts, days(d(2025, 6, 2), d(2025, 6, 1)));
+    PrintSystemIrrigationSummary(empty, *net.system, *texts, days(d(2025, 6, 2), d(2025, 6, 1)), zamtest::heldPrediction(net.system), d(2025, 6, 1));
     const QStringList printed = textsOf(empty.texts());
     EXPECT_EQ(printed.count(QStringLiteral(" ")), 48 - 3 - 3);
     EXPECT_EQ(printed.last(), QStringLiteral("Page 1"));
@@ -186,7 +194,7 @@ TEST_F(IrrigationSummaryTest, aFailure_abandonsTheDocument)
     // An event of a station the controller no longer has.
     net.con(101)->Programs()->Item(1)->Events_prg()->Add(3, 3, 1, 99, 1, d(2025, 6, 12), d(2025, 6, 12, 5), 60, 1);
     RecordingSurface surface;
-    EXPECT_THROW(PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 12), d(2025, 6, 12))),
+    EXPECT_THROW(PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 12), d(2025, 6, 12)), zamtest::heldPrediction(net.system), d(2025, 6, 1)),
                  zam::ZamError);
     EXPECT_EQ(surface.items().back().kind, RecordingSurface::Kind::Abort);
 }
@@ -211,6 +219,51 @@ TEST(IrrigationSummaryOptions, defaultRange_byViewMode)
         EXPECT_EQ(o.endDate, c.to) << c.mode;
         EXPECT_TRUE(o.wateringEvents && o.nonWaterWins && o.alarms && o.notes);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Long names, notes and messages stay in their columns: a field is cut or wrapped before the next
+// column, the last one before the page's right edge, and a wrapped row's lines follow one another.
+TEST_F(IrrigationSummaryTest, longTexts_wrapInTheirColumns_neverPastThePage)
+{
+    const QString longText = QStringLiteral("water the roses along the north fence before the frost comes ").repeated(4);
+    net.system->Sites()->byID(10)->setSiteName(QStringLiteral("North field by the river and the old mill"));
+    net.con(101)->NonWaterBlocks()->Item(1)->setNote(longText);
+    net.system->Notes()->Item(1)->setNoteMessage(longText);
+    RecordingSurface surface; // 15120 wide, characters of 120
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 24), d(2025, 6, 24)), zamtest::heldPrediction(net.system),
+                                 d(2025, 6, 1));
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 10), d(2025, 6, 10)), zamtest::heldPrediction(net.system),
+                                 d(2025, 6, 1));
+    std::map<std::pair<int, double>, std::vector<RecordingSurface::Item>> lines;
+    for (const auto& i : surface.texts()) lines[{i.page, i.y}].push_back(i);
+    for (auto& [at, items] : lines) {
+        std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            const double right = items[k].x + RecordingSurface::kCharWidth * items[k].text.size();
+            EXPECT_LE(right, k + 1 < items.size() ? items[k + 1].x : 15120.0) << items[k].text.toStdString();
+        }
+    }
+    // Pieces of the long text printed at a column.
+    auto piecesAt = [&](double x) {
+        std::vector<RecordingSurface::Item> pieces;
+        for (const auto& i : surface.texts()) {
+            const QString piece = i.text.chopped(i.text.endsWith(QChar(0x2026)) ? 1 : 0).trimmed();
+            if (i.x == x && !piece.isEmpty() && longText.contains(piece)) pieces.push_back(i);
+        }
+        return pieces;
+    };
+    // The note's message wraps onto three lines of its column (3024 twips, 25 characters), the last cut.
+    const auto message = piecesAt(3024.0);
+    ASSERT_EQ(message.size(), 3u);
+    EXPECT_EQ(message[1].y, message[0].y + 240);
+    EXPECT_EQ(message[2].y, message[1].y + 240);
+    EXPECT_TRUE(message[2].text.endsWith(QChar(0x2026)));
+    // The window's note, the last field, wraps up to the page's edge.
+    EXPECT_EQ(piecesAt(4 * 2520.0).size(), 3u);
 }
 
 } // namespace

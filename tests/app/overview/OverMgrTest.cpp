@@ -21,7 +21,7 @@ DateTime d(int y, int m, int day)
 struct Fixture {
     zamtest::OverviewNetwork net;
     std::shared_ptr<zamo::MapTextProvider> texts = zamtest::overviewTexts();
-    OverMgr mgr{{[this] { return net.system.get(); }, texts.get(), [] { return QString(); }}};
+    OverMgr mgr{{[this] { return net.system.get(); }, texts.get(), [] { return QString(); }, {}, {}}};
 };
 
 TEST(OverMgr, open_buildsTheTreeUnchecked_selectsTheDevice_andSetsViewAndKinds)

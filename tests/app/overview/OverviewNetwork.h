@@ -17,7 +17,10 @@
 #include "zamcore/Controllers.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
+#include "zamcore/cProgram.h"
+#include "zamcore/cRunTime.h"
 #include "zamcore/cSite.h"
+#include "zamcore/cStartTime.h"
 #include "zamcore/cStation.h"
 #include "zamcore/cSystem.h"
 
@@ -66,6 +69,25 @@ struct OverviewNetwork {
         return c;
     }
     std::shared_ptr<zam::cController> con(qint32 id) const { return system->Controllers()->byID(id); }
+
+    // Lawn's program A waters every day from `start`: stations 1 to 3 for 25 minutes each, one after
+    // the other, at 10 a minute (from 11:30 PM: 23:30, 23:55 and 00:20, the run ending at 00:45).
+    void eveningRun(const QString& start = QStringLiteral("11:30 PM"))
+    {
+        auto lawn = con(101);
+        lawn->setPowerState(true);
+        auto program = lawn->Programs()->Item(1);
+        for (auto set : {&zam::cProgram::setSunday, &zam::cProgram::setMonday, &zam::cProgram::setTuesday,
+                         &zam::cProgram::setWednesday, &zam::cProgram::setThursday, &zam::cProgram::setFriday,
+                         &zam::cProgram::setSaturday})
+            ((*program).*set)(true);
+        program->StartTimes()->Item(1)->setStartTime(start);
+        for (const auto& rt : *program->RunTimes()) rt->setRunTime(rt->LocalID() <= 3 ? 25 : 0);
+        for (const auto& st : *lawn->Stations()) {
+            st->setWaterFlow(10.0f);
+            st->setWaterFlowUnits(1);
+        }
+    }
     std::shared_ptr<zam::cSite> sit(qint32 id) const { return system->Sites()->byID(id); }
 };
 

@@ -29,6 +29,7 @@
 #include "reports/PrintTarget.h"
 #include "../reports/PrintTestSupport.h"
 #include "TestOverviewPage.h"
+#include "zamcore/PredictedDays.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/NonWaterWindow.h"
@@ -159,7 +160,7 @@ TEST(OverviewScreenTest, goToOverview_alarmsOnly_showsTheReportOfAlarms_andAChec
     QTreeWidgetItem* item = w.overview->tree()->itemOf(QStringLiteral("C101"));
     item->setCheckState(0, Qt::Checked); // as the view does for a click
     ASSERT_EQ(w.overview->reportModel()->rowCount(), 1);
-    EXPECT_EQ(w.overview->reportModel()->rows()[0].texts[1], QStringLiteral("(02) Lawn"));
+    EXPECT_EQ(w.overview->reportModel()->list().text(w.overview->reportModel()->rows()[0], 1), QStringLiteral("(02) Lawn"));
     EXPECT_TRUE(w.overview->tree()->isChecked(QStringLiteral("S1")));
     // A site interface's controller opens on its site.
     w.run(zamo::op::GoToHome);
@@ -224,6 +225,48 @@ TEST(OverviewScreenTest, aDoubleClickOnADaysWatering_listsItsStoredWatering)
     w.grab(QStringLiteral("overview-marks-en.png"));
 }
 
+// The Report view reached from the Month view through the view switch: after "Update Overview" in
+// the Month view, the user checks the system again and the month's predicted rows are listed.
+TEST(OverviewScreenTest, reportView_reachedFromTheMonthView_listsTheMonthsPredictedRows)
+{
+    OverviewWindow w;
+    w.net.eveningRun();
+    w.window->operations().run(zamo::op::GoToOverview, 0, qint32(1), false);
+    w.button("cmdOverviewShowAll")->click();
+    w.button("cmdUpdateOverview")->click();
+    EXPECT_TRUE(w.cell(d(2025, 6, 20))->Watering());
+    // Another user of the engine empties the programs' predicted events meanwhile (the automatic
+    // synchronization's history save, the Analysis screen, a verification set-up).
+    zam::PredictedDays::clearAll(*w.net.system);
+    w.run(zamo::op::ShowReportView);
+    w.overview->tree()->itemOf(QStringLiteral("S1"))->setCheckState(0, Qt::Checked);
+    int watering = 0;
+    for (const auto& row : w.overview->reportModel()->rows()) watering += row.kind == zamo::overview::RowKind::Watering ? 1 : 0;
+    // Three stations a day from the 10th (today) to the 30th.
+    EXPECT_EQ(watering, 21 * 3);
+    // The same way back and forth again.
+    w.run(zamo::op::ShowMonthView);
+    w.run(zamo::op::ShowReportView);
+    w.overview->tree()->itemOf(QStringLiteral("S1"))->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(w.overview->reportModel()->rowCount(), 21 * 3);
+}
+
+// A site interface's alarm (a rain shutdown of the whole site) marks its day; a double click on the
+// mark lists it.
+TEST(OverviewScreenTest, aDoubleClickOnASiteInterfacesAlarm_listsIt)
+{
+    OverviewWindow w;
+    w.net.con(100)->Alarms()->Add(1, 1, 100, 1, QStringLiteral("6/12/2025"), QStringLiteral("6/12/2025 3:00:00 AM"), 30, false, true);
+    w.window->operations().run(zamo::op::GoToOverview, 0, qint32(1), false);
+    w.button("cmdOverviewShowAll")->click();
+    w.button("cmdUpdateOverview")->click();
+    ASSERT_TRUE(w.cell(d(2025, 6, 12))->Alarm());
+    emit w.overview->calendar()->AlarmDblClick(d(2025, 6, 12));
+    ASSERT_EQ(w.listed.size(), 1u);
+    EXPECT_EQ(w.listed[0].cells.value(0), QStringLiteral("(01) North"));
+    EXPECT_EQ(w.listCaption, w.services.T(133));
+}
+
 TEST(OverviewScreenTest, aNoteAddedThroughTheDialog_isMarkedOnItsDay)
 {
     OverviewWindow w;
@@ -263,7 +306,7 @@ TEST(OverviewScreenTest, screenshots_bothViews_inEnglishAndFrench)
         auto* report = w.window->findChild<QTreeView*>(QStringLiteral("lvwOverviewTextDisplay"));
         ASSERT_NE(report, nullptr);
         const QFontMetrics metrics(report->window()->font());
-        const auto widths = zamo::overview::reportColumnTwips(w.overview->reportModel()->rows(), -1, [&](const QString& t) {
+        const auto widths = zamo::overview::reportColumnTwips(w.overview->reportModel()->list(), -1, [&](const QString& t) {
             return zamo::ui::twipsOf(report->window(), metrics.horizontalAdvance(t));
         });
         ASSERT_TRUE(widths.has_value());
@@ -285,7 +328,8 @@ TEST(OverviewScreenTest, irrigationSummary_printsToPdf)
     options.endDate = d(2025, 6, 10);
     options.startDate = d(2025, 6, 9);
     zamo::printOnTarget(zamo::PrintTarget::pdfFile(file), [&](zamo::PrinterSurface& surface) {
-        zamo::overview::PrintSystemIrrigationSummary(surface, *w.net.system, *w.services.texts, options);
+        zamo::overview::PrintSystemIrrigationSummary(surface, *w.net.system, *w.services.texts, options,
+                                                     w.overview->mgr().prediction(), w.clock->now());
     });
     // pdftotext lays out by position: runs of blanks come back as one.
     const QString text = zamtest::pdfText(file).simplified();

@@ -1,6 +1,7 @@
 // The Overview's walk over a small network with stored history in a temporary database, the Report
 // view's rows and the day lists built from it.
 #include "DbTestUtil.h"
+#include "HeldPrediction.h"
 #include "OverviewNetwork.h"
 #include "overview/CheckTreeModel.h"
 #include "overview/OverviewMonth.h"
@@ -42,9 +43,10 @@ struct RecordingSink : OverviewSink {
     {
         items << QStringLiteral("H %1/%2 st%3 %4").arg(s.sitEID()).arg(c.ControllerID()).arg(e.StationID()).arg(e.StartTime().day());
     }
-    void predicted(const zam::cEvent& e, const zam::cSite& s, const zam::cController& c) override
+    void predicted(const PredictedMonth::Controller& kept, const zam::cSite& s, const zam::cController& c) override
     {
-        items << QStringLiteral("P %1/%2 st%3 %4").arg(s.sitEID()).arg(c.ControllerID()).arg(e.StationID()).arg(e.StartTime().day());
+        for (const PredictedRow& e : kept.rows)
+            items << QStringLiteral("P %1/%2 st%3 %4").arg(s.sitEID()).arg(c.ControllerID()).arg(e.stationID).arg(e.start.day());
     }
     void alarm(const zam::cAlarm& a, const zam::cSite& s, const zam::cController& c) override
     {
@@ -109,6 +111,9 @@ protected:
         net.system->Notes()->Add(1, d(2025, 6, 3), QStringLiteral("  fertilise  "), 1);
         net.system->Notes()->Add(2, d(2024, 6, 3), QStringLiteral("last year"), 0);
         tree.build(*net.system);
+        // The month's prediction as the Report view keeps it, from the first of June on.
+        predicted = PredictedMonth(Month{2025, 6});
+        predicted.predict(zamtest::heldPrediction(net.system), [](const zam::cController&) { return true; }, d(2025, 6, 1), true);
     }
 
     static std::shared_ptr<zam::cStation> stationOf(const std::shared_ptr<zam::cController>& c, qint32 id)
@@ -123,7 +128,7 @@ protected:
                       {controllerID, stationID, start.value(), duration, flow,
                        DateTime::fromDayAndSeconds(start.dayNumber(), 0).value()});
     }
-    WalkRequest request(bool notes = false) const { return {ShownKinds{}, Month{2025, 6}, m_path, notes}; }
+    WalkRequest request(bool notes = false) const { return {ShownKinds{}, Month{2025, 6}, m_path, notes, &predicted}; }
 
     QTemporaryDir m_dir;
     QString m_path;
@@ -131,6 +136,7 @@ protected:
     zamtest::OverviewNetwork net;
     CheckTreeModel tree;
     std::shared_ptr<zam::cStartTime> m_slot;
+    PredictedMonth predicted;
 };
 
 TEST_F(OverviewWalkTest, walk_handsOverTheCheckedDevicesItemsInOrder_andLeavesTheLastCurrentKeys)
@@ -219,9 +225,9 @@ TEST_F(OverviewWalkTest, monthSink_passesEveryItemToTheCalendar_andNotesAreMarke
     EXPECT_THROW(walkOverview(*net.system, tree, request(), sink), zam::ZamError);
 }
 
-QStringList texts(const ReportRow& row)
+QStringList texts(const ReportList& list, const ReportRow& row)
 {
-    return QStringList(row.texts.begin(), row.texts.end());
+    return list.texts(row);
 }
 
 TEST_F(OverviewWalkTest, reportRows_ofTheMonth_withWaterByUnitCode_andMendedCells)
@@ -260,8 +266,8 @@ TEST_F(OverviewWalkTest, reportRows_ofTheMonth_withWaterByUnitCode_andMendedCell
         {"Global Non WW", "", "", sd(d(2025, 1, 1)), t(d(2025, 1, 1)), sd(d(2025, 1, 1)) + " " + t(d(2025, 1, 1, 6)), "", "Monthly", ""},
         {"Special Event Notes ", "", "", sd(d(2025, 6, 3)), "", "", "", "Weekly-fertilise", ""},
     };
-    ASSERT_EQ(rows.rows().size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(texts(rows.rows()[i]), expected[i]) << i;
+    ASSERT_EQ(rows.list().rows.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(texts(rows.list(), rows.list().rows[i]), expected[i]) << i;
     EXPECT_EQ(reportHeaders(*m_texts).size(), 9);
 }
 
@@ -270,11 +276,12 @@ TEST_F(OverviewWalkTest, reportRows_sortByValue_datesTimesAndNumbers)
     tree.userCheck(QStringLiteral("C102"), false);
     ReportRowBuilder builder(*net.system, *m_texts, Month{2025, 6});
     walkOverview(*net.system, tree, request(), builder);
-    std::vector<ReportRow> rows = builder.rows();
+    const ReportList& list = builder.list();
+    std::vector<ReportRow> rows = list.rows;
     auto sortedColumn = [&](int column) {
-        std::stable_sort(rows.begin(), rows.end(), [&](const ReportRow& a, const ReportRow& b) { return reportRowLess(a, b, column); });
+        std::stable_sort(rows.begin(), rows.end(), [&](const ReportRow& a, const ReportRow& b) { return list.less(a, b, column); });
         QStringList out;
-        for (const auto& r : rows) out << r.texts[size_t(column)];
+        for (const auto& r : rows) out << list.text(r, column);
         return out;
     };
     // Start dates by value: the weekly window by its weekday first, the system's January window,
@@ -292,17 +299,31 @@ TEST_F(OverviewWalkTest, reportRows_sortByValue_datesTimesAndNumbers)
     // Run times by length: 0:01 ... 2:05.
     const QStringList runs = sortedColumn(6);
     EXPECT_EQ(runs.back(), QStringLiteral("2:05"));
-    EXPECT_TRUE(reportRowLess(rows[0], rows[0], 99) == false);
+    EXPECT_TRUE(list.less(rows[0], rows[0], 99) == false);
+    // A watering row keeps a few numbers; its texts are made when shown.
+    EXPECT_LE(sizeof(ReportRow), 48u);
 }
 
 // A report row whose texts are runs of x: column c holds base + c of them; it sorts by its start date.
-ReportRow widthRow(RowKind kind, int base, int startDay)
+struct WidthRow {
+    RowKind kind;
+    int base;
+    int startDay;
+};
+ReportList widthList(const std::vector<WidthRow>& rows)
 {
-    ReportRow r;
-    r.kind = kind;
-    for (size_t c = 0; c < 9; ++c) r.texts[c] = QString(base + int(c), QLatin1Char('x'));
-    r.sortKeys[3] = startDay;
-    return r;
+    ReportList list;
+    for (const WidthRow& w : rows) {
+        WholeRow r;
+        for (size_t c = 0; c < 9; ++c) r.texts[c] = QString(w.base + int(c), QLatin1Char('x'));
+        r.sortKeys[3] = w.startDay;
+        list.addWhole(w.kind, r);
+    }
+    return list;
+}
+WidthRow widthRow(RowKind kind, int base, int startDay)
+{
+    return {kind, base, startDay};
 }
 
 TEST(ReportColumnWidths, followTheFirstRowAsTheLastSizingRowFoundIt)
@@ -312,7 +333,7 @@ TEST(ReportColumnWidths, followTheFirstRowAsTheLastSizingRowFoundIt)
     using K = RowKind;
     struct Case {
         const char* what;
-        std::vector<ReportRow> rows; // walk order
+        std::vector<WidthRow> rows; // walk order
         int sortColumn;
         int firstBase;  // the row the widths follow
         int siteBase;   // column 1's text
@@ -331,7 +352,7 @@ TEST(ReportColumnWidths, followTheFirstRowAsTheLastSizingRowFoundIt)
                                                                               widthRow(K::Alarm, 11, 5)}, 3, 8, 11, 1500},
     };
     for (const Case& k : cases) {
-        const auto widths = reportColumnTwips(k.rows, k.sortColumn, measure);
+        const auto widths = reportColumnTwips(widthList(k.rows), k.sortColumn, measure);
         ASSERT_TRUE(widths.has_value()) << k.what;
         std::array<int, 8> expected{};
         expected[0] = k.siteBase * 10 + 500;
@@ -340,30 +361,32 @@ TEST(ReportColumnWidths, followTheFirstRowAsTheLastSizingRowFoundIt)
         EXPECT_EQ(*widths, expected) << k.what;
     }
     // A list of windows alone keeps the default widths.
-    EXPECT_FALSE(reportColumnTwips({widthRow(K::NonWW, 5, 1), widthRow(K::NonWW, 6, 2)}, -1, measure).has_value());
-    EXPECT_FALSE(reportColumnTwips({}, 3, measure).has_value());
+    EXPECT_FALSE(reportColumnTwips(widthList({widthRow(K::NonWW, 5, 1), widthRow(K::NonWW, 6, 2)}), -1, measure).has_value());
+    EXPECT_FALSE(reportColumnTwips(ReportList(), 3, measure).has_value());
 }
 
-TEST_F(OverviewWalkTest, dayLists_wateringOfTheDay_storedFirst_flowsByUnitCode)
+TEST_F(OverviewWalkTest, dayLists_wateringOfTheDay_storedFirst_flowsByUnitCode_eachStationAtItsOwnTimes)
 {
     tree.userCheck(QStringLiteral("C102"), false);
-    const auto lines = dayWateringLines(*net.system, tree, *m_texts, m_path, d(2025, 6, 10, 13));
+    const auto prediction = zamtest::heldPrediction(net.system);
+    const auto lines = dayWateringLines(*net.system, tree, *m_texts, m_path, d(2025, 6, 10, 13), prediction, d(2025, 6, 1));
     const QString lawn = QStringLiteral("(02) Lawn"), north = QStringLiteral("(01) North");
     const QString day = R::shortDate(d(2025, 6, 10));
-    // The slot's predicted start, not the events' own starts (5:00 and 5:15).
-    const QString slotStart = m_slot->PredictedStart();
+    const auto span = [](DateTime from, DateTime to) { return R::longTime(from) + QStringLiteral(" - ") + R::longTime(to); };
     const std::vector<EventLine> expected = {
         {north, lawn, "(01) Valve 1", day, R::longTime(d(2025, 6, 10, 6)), "0:30", "Program A", "3600"},
         {north, lawn, "Total", day, "NA", "1:30", "ALL", "800"},
         {north, lawn, "", day, R::longTime(d(2025, 6, 10, 7)), "0:10", "Program A", ""},
         {north, lawn, "(03) Valve 3", day, R::longTime(d(2025, 6, 10, 8)), "0:10", "Program A", ""},
-        // Both predicted stations show their start slot's predicted start.
-        {north, lawn, "(01) Valve 1", day, slotStart, "0:15", "Program A", "900"},
-        {north, lawn, "(02) Valve 2", day, slotStart, "0:15", "Program A", "15"},
+        // Each predicted station at its own start and end.
+        {north, lawn, "(01) Valve 1", day, span(d(2025, 6, 10, 5), d(2025, 6, 10, 5, 15)), "0:15", "Program A", "900"},
+        {north, lawn, "(02) Valve 2", day, span(d(2025, 6, 10, 5, 15), d(2025, 6, 10, 5, 30)), "0:15", "Program A", "15"},
     };
     EXPECT_EQ(lines, expected);
+    // A day before today lists what is stored alone.
+    EXPECT_EQ(dayWateringLines(*net.system, tree, *m_texts, m_path, d(2025, 6, 10), prediction, d(2025, 6, 11)).size(), 4u);
     tree.setAll(false);
-    EXPECT_TRUE(dayWateringLines(*net.system, tree, *m_texts, m_path, d(2025, 6, 10)).empty());
+    EXPECT_TRUE(dayWateringLines(*net.system, tree, *m_texts, m_path, d(2025, 6, 10), prediction, d(2025, 6, 1)).empty());
 }
 
 TEST_F(OverviewWalkTest, dayLists_alarmsOfTheDay_withSensorTexts)
@@ -377,12 +400,21 @@ TEST_F(OverviewWalkTest, dayLists_alarmsOfTheDay_withSensorTexts)
     const auto lines = dayAlarmLines(*net.system, tree, *m_texts, d(2025, 6, 10));
     const QString day = R::shortDate(d(2025, 6, 10));
     const QString rain = zamo::GlobalValues::GetSensorTypeName(zam::eRainSensor) + QStringLiteral(" - ");
+    const QString freeze = zamo::GlobalValues::GetSensorTypeName(zam::eFreezeSensor) + QStringLiteral(" - ");
     const std::vector<AlarmLine> expected = {
+        // The site interface's alarm, which the calendar marks on the 10th, under its site's node.
+        {"(01) North", "Global Sensor", day, R::longTime(d(2025, 6, 10, 4)), "1:30", "Report only", freeze + "Sensor 1 alarm"},
         {"(01) North", "(02) Lawn", day, R::longTime(d(2025, 6, 10, 14, 30)), "2:05", "", "Unknown alarm"},
         {"(01) North", "ALL", day, R::longTime(d(2025, 6, 10, 21)), "1:01", "Shutdown site", rain + "Sensor 2 closed"},
         {"(01) North", "(02) Lawn", day, R::longTime(d(2025, 6, 10, 22)), "0:00", "None", "None - Sensor 3 alarm"},
     };
     EXPECT_EQ(lines, expected);
+    // With Lawn unchecked and its site checked (through Beds): the site interface's alarm alone.
+    tree.setAll(false);
+    tree.userCheck(QStringLiteral("C102"), true);
+    const auto siteOnly = dayAlarmLines(*net.system, tree, *m_texts, d(2025, 6, 10));
+    ASSERT_EQ(siteOnly.size(), 1u);
+    EXPECT_EQ(siteOnly[0], expected[0]);
 }
 
 TEST_F(OverviewWalkTest, dayLists_windowsOfTheKeyList_ofCheckedNodes)
@@ -430,7 +462,7 @@ TEST_F(OverviewWalkTest, reportTable_keepsItsSortColumnAcrossRefreshes)
     ReportTableModel model(reportHeaders(*m_texts));
     ReportRowBuilder first(*net.system, *m_texts, Month{2025, 6});
     walkOverview(*net.system, tree, request(true), first);
-    model.setRows(first.rows());
+    model.setRows(first.take());
     EXPECT_EQ(model.columnCount(), 9);
     EXPECT_EQ(model.headerData(6, Qt::Horizontal).toString(), QStringLiteral("Run Time (HH:MM)"));
     EXPECT_EQ(model.data(model.index(0, 0), Qt::DecorationRole).toString(), QStringLiteral("Alarm"));
@@ -441,7 +473,7 @@ TEST_F(OverviewWalkTest, reportTable_keepsItsSortColumnAcrossRefreshes)
     WalkRequest watering = request();
     watering.kinds = {true, false, false, false};
     walkOverview(*net.system, tree, watering, second);
-    model.setRows(second.rows());
+    model.setRows(second.take());
     EXPECT_EQ(model.rowCount(), 9);
     EXPECT_EQ(model.sortColumn(), 6);
     EXPECT_EQ(model.data(model.index(0, 6)).toString(), QStringLiteral("1:30"));

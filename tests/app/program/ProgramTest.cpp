@@ -19,6 +19,7 @@
 #include "programming/ProgrammingScreen.h"
 #include "programming/device/HardwarePanel.h"
 #include "programming/scheduling/NonWaterPanel.h"
+#include "programming/wizard/frmWizard.h"
 #include "program/ProgramWiring.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrintTarget.h"
@@ -28,6 +29,7 @@
 #include "sync/SyncMgr.h"
 
 #include "zamcore/CVerifyMgr.h"
+#include "zamcore/Controllers.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/cSite.h"
 #include "zamcore/cSystem.h"
@@ -770,6 +772,70 @@ TEST_F(ProgramTest, captionTable_everyRowOfABuiltScreenFindsItsControl)
     zamo::ApplyLanguageCaptions(c.services, *window, window->menus());
     c.boxes->verify();
     EXPECT_EQ(c.boxes->shown().back().title, zamo::missingStringTitle());
+}
+
+// The wizard in the program, from the template: opened from the Programming screen's Tools menu, its
+// pages answered, Create; the new site is on the screen, and Save and a restart keep it.
+TEST_F(ProgramTest, wizard_fromTheTemplate_createsASite_thatSaveAndARestartKeep)
+{
+    zamo::frmMain* window = start();
+    ASSERT_NE(window, nullptr);
+    window->menuAction(zamo::mnuTools, 0)->trigger();
+    ASSERT_EQ(window->screens().GetSBActiveScreen(), zamo::eProgramScreen);
+    QAction* item = window->menuAction(zamo::mnuTools, zamo::kToolsWizardItem);
+    ASSERT_TRUE(item->isVisible());
+    ASSERT_TRUE(item->isEnabled());
+    onShow = [](QDialog& d) {
+        auto* wizard = qobject_cast<zamo::programming::frmWizard*>(&d);
+        ASSERT_NE(wizard, nullptr);
+        using zamo::programming::WizardFlow;
+        for (int i = 0; i < 100 && wizard->navButton(2)->isEnabled(); ++i) {
+            const int page = wizard->pages()->currentIndex();
+            if (page == WizardFlow::kSiteInfo)
+                wizard->findChild<QLineEdit*>(QStringLiteral("txtLocName"))->setText(QStringLiteral("Hill"));
+            if (page == WizardFlow::kControllerCount)
+                wizard->findChild<QLineEdit*>(QStringLiteral("txtNumControllers"))->setText(QStringLiteral("2"));
+            wizard->navButton(2)->click();
+        }
+        ASSERT_EQ(wizard->pages()->currentIndex(), WizardFlow::kSummary);
+        wizard->createButton()->click();
+        ASSERT_TRUE(wizard->created());
+        wizard->navButton(3)->click();
+    };
+    item->trigger();
+    onShow = nullptr;
+    EXPECT_EQ(dialogs, QStringList{QStringLiteral("frmWizard")});
+    EXPECT_TRUE(c.boxes->shown().empty());
+    auto* screen = dynamic_cast<zamo::ProgrammingScreen*>(window->screen(zamo::eProgramScreen));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(c.services.system->Sites()->count(), 1);
+    const qint32 siteID = c.services.system->Sites()->Item(1)->sitEID();
+    EXPECT_EQ(screen->state(), (zamo::ProgramState{siteID, 1}));
+    QTreeWidgetItem* node = screen->treeItem(QStringLiteral("L%1").arg(siteID));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->text(0), QStringLiteral(" (01) Hill"));
+    EXPECT_EQ(screen->tree()->currentItem(), node);
+    EXPECT_EQ(node->childCount(), 2);
+    EXPECT_TRUE(c.services.system->saveDirty());
+
+    window->menuAction(zamo::mnuFile, 2)->trigger();
+    EXPECT_FALSE(c.services.system->saveDirty());
+    module.reset();
+    c.services.system.reset();
+    c.services.dialogs.reset();
+
+    window = start();
+    ASSERT_NE(window, nullptr);
+    zam::cSystem& reread = *c.services.system;
+    ASSERT_EQ(reread.Sites()->count(), 1);
+    EXPECT_EQ(reread.Sites()->Item(1)->SiteName(), QStringLiteral("Hill"));
+    EXPECT_EQ(reread.Sites()->Item(1)->CommType(), zam::eHardwireComm);
+    EXPECT_EQ(reread.Controllers()->CountBySite(siteID), 3);
+    EXPECT_EQ(reread.TotalNumberStations(-1), 16);
+    window->operations().run(op::GoToProgram, 1, siteID);
+    screen = dynamic_cast<zamo::ProgrammingScreen*>(window->screen(zamo::eProgramScreen));
+    ASSERT_NE(screen->treeItem(QStringLiteral("L%1").arg(siteID)), nullptr);
+    EXPECT_EQ(screen->treeItem(QStringLiteral("L%1").arg(siteID))->childCount(), 2);
 }
 
 } // namespace

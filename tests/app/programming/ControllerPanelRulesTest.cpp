@@ -64,6 +64,8 @@ struct FakeControllerView : ControllerView {
     }
     void selectModel(int index) override { modelShown = index; }
     void showStationList(const StationListFill& f) override { list = f; }
+    void selectStationRow(int row) override { selectedRow = row; }
+    int selectedRow = -2;
     void showStationDetails(const StationDetailsFill& f) override
     {
         details = f;

@@ -137,9 +137,23 @@ TEST(ControllerPanelScreen, flowUnitStationsAndMasterValve_throughTheControls)
     EXPECT_FALSE(third->MasterValve());
     EXPECT_FALSE(valve->isChecked());
 
-    // The station's flow.
-    typeInto(child<zamo::MultiEntry>(page, "meStationFlow"), "7.5");
+    // The station's flow, shown as typed (a single holds 2.1 as 2.0999999...).
+    auto* stationFlow = child<zamo::MultiEntry>(page, "meStationFlow");
+    typeInto(stationFlow, "7.5");
     EXPECT_FLOAT_EQ(third->WaterFlow(), 7.5f);
+    typeInto(stationFlow, "2.1");
+    EXPECT_FLOAT_EQ(third->WaterFlow(), 2.1f);
+    EXPECT_EQ(stationFlow->text(), "2.1");
+    // No flow from 0 to 9999 with two decimals: refused, the box says so, 2.1 stays.
+    for (const char* typed : {"-3.5", "1e39", "inf", "2.125", "12000"}) {
+        SCOPED_TRACE(typed);
+        w.boxes->expectBoxText(BoxKind::Standard, "type a number from 0 to 9999, with at most 2 decimals",
+                               zamo::MessageBoxes::Ok);
+        typeInto(stationFlow, typed);
+        w.boxes->verify();
+        EXPECT_FLOAT_EQ(third->WaterFlow(), 2.1f);
+        EXPECT_EQ(stationFlow->text(), "2.1");
+    }
 
     // A stored name of 30 characters shows whole; the keyboard adds nothing to it; left after a key
     // press, it is cut to 25 with the warning and the row rewritten.

@@ -118,17 +118,23 @@ TEST(DeviceCommands, deleteOffers_byTabAndLevel)
         const char* tab;
         int level;
         const char* offered;
-        int box; // the first box shown
+        const char* box; // the first box shown
     } cases[] = {
-        {"S", kSystemLevel, "", 789},       {"H", kSystemLevel, "", 789},        {"L", kSiteLevel, "", 1018},
-        {"H", kSiteLevel, "", 1018},        {"C", kControllerLevel, "delete(2)", 0}, {"Y", kControllerLevel, "delete(2)", 0},
-        {"H", kControllerLevel, "delete(3)", 0},
+        {"S", kSystemLevel, "", "Unable to delete System Information"},
+        {"H", kSystemLevel, "", "Unable to delete System Information"},
+        {"L", kSiteLevel, "", "delete the site (01) North with its controllers"},
+        {"H", kSiteLevel, "", "delete the site (01) North with its controllers"},
+        {"C", kControllerLevel, "delete(2)", nullptr},
+        {"Y", kControllerLevel, "delete(2)", nullptr},
+        {"H", kControllerLevel, "delete(3)", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tab << " level " << c.level);
         Commands t;
         t.atSite(10);
-        if (c.box) t.boxes.expectBox(BoxKind::Standard, c.box, c.box == 789 ? MessageBoxes::Ok : MessageBoxes::No);
+        if (c.box)
+            t.boxes.expectBoxText(BoxKind::Standard, QLatin1String(c.box),
+                                  c.level == kSystemLevel ? MessageBoxes::Ok : MessageBoxes::No);
         t.mgr->DeleteDevice(c.tab, c.level);
         EXPECT_EQ(t.asked.join(','), c.offered);
         EXPECT_TRUE(t.net.system->Sites()->findByID(10));
@@ -234,12 +240,20 @@ TEST(DeviceCommands, stations_addAndRemove_withTheirRefusals)
     EXPECT_EQ(t.net.con(102)->Stations()->count(), 16);
     EXPECT_EQ(t.shown, "2/102/H");
 
-    // Removing 4 after the question.
+    // The count is chosen first; the question names the stations it removes. No: nothing goes.
     t.asked.clear();
     t.stationCount = 4;
-    t.boxes.expectBox(BoxKind::Standard, 1020, MessageBoxes::Yes);
+    t.boxes.expectBoxText(BoxKind::Standard,
+                          QStringLiteral("delete the stations 13 to 16 of the controller (02) Lawn"), MessageBoxes::No);
     t.mgr->DeleteDevice("H", kControllerLevel);
     EXPECT_EQ(t.asked.join(','), "delete(3),removeStations(2,16)");
+    EXPECT_EQ(t.net.con(102)->Stations()->count(), 16);
+    // Yes: removed. A cancelled count asks nothing.
+    t.boxes.expectBoxText(BoxKind::Standard, QStringLiteral("stations 13 to 16"), MessageBoxes::Yes);
+    t.mgr->DeleteDevice("H", kControllerLevel);
+    EXPECT_EQ(t.net.con(102)->Stations()->count(), 12);
+    t.stationCount = 0;
+    t.mgr->DeleteDevice("H", kControllerLevel);
     EXPECT_EQ(t.net.con(102)->Stations()->count(), 12);
 
     // Beds, a Dax of 6: nothing to remove, said before any question.
@@ -261,7 +275,9 @@ TEST(DeviceCommands, deleteControllerAndSite_showTheSiteAndTheSystem)
     Commands t;
     t.atController(203);
     t.deviceChoice = DeviceMgr::kController;
-    t.boxes.expectBox(BoxKind::Standard, 1019, MessageBoxes::Yes);
+    t.boxes.expectBoxText(BoxKind::Standard,
+                          QStringLiteral("delete the controller (03) Orchard of the site (02) South and all its information?"),
+                          MessageBoxes::Yes);
     t.mgr->DeleteDevice("C", kControllerLevel);
     EXPECT_FALSE(t.net.system->Controllers()->findByID(203));
     EXPECT_EQ(t.shown, "1/20/");
@@ -269,11 +285,12 @@ TEST(DeviceCommands, deleteControllerAndSite_showTheSiteAndTheSystem)
     // No to the question: nothing.
     t.shown.clear();
     t.atSite(20);
-    t.boxes.expectBox(BoxKind::Standard, 1018, MessageBoxes::No);
+    t.boxes.expectBoxText(BoxKind::Standard, QStringLiteral("delete the site (02) South with its controllers"),
+                          MessageBoxes::No);
     t.mgr->DeleteDevice("L", kSiteLevel);
     EXPECT_TRUE(t.net.system->Sites()->findByID(20));
 
-    t.boxes.expectBox(BoxKind::Standard, 1018, MessageBoxes::Yes);
+    t.boxes.expectBoxText(BoxKind::Standard, QStringLiteral("the site (02) South"), MessageBoxes::Yes);
     t.mgr->DeleteDevice("H", kSiteLevel);
     EXPECT_FALSE(t.net.system->Sites()->findByID(20));
     EXPECT_FALSE(t.net.system->Controllers()->findByID(201));

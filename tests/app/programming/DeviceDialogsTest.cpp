@@ -146,11 +146,13 @@ TEST(DeviceDialogs, buildANetworkFromAnEmptySystem_thenSaveOpenAndCompare)
     EXPECT_EQ(vosk->Stations()->count(), 8);
     EXPECT_TRUE(vosk->NewVoskFlag());
 
-    // Removing three of the Kelvo's stations: back at it, the delete box, the question, the count box.
+    // Removing three of the Kelvo's stations: back at it, the delete box, the count box, then the
+    // question naming the stations.
     w.go(2, hub->ControllerID());
     w.window->operations().run(op::ShowHardwareTab);
     w.drivers[QStringLiteral("frmProgEdit")] = chooseDevice(3);
-    w.boxes->expectBox(BoxKind::Standard, 1020, MessageBoxes::Yes);
+    w.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("the stations 10 to 12 of the controller (01) "),
+                           MessageBoxes::Yes);
     w.drivers[QStringLiteral("frmStationEdit")] = [](QDialog& d) {
         auto* list = child<QComboBox>(&d, "cmbNumStations");
         list->setCurrentIndex(list->count() - 1); // 3
@@ -166,7 +168,7 @@ TEST(DeviceDialogs, buildANetworkFromAnEmptySystem_thenSaveOpenAndCompare)
     run(w, op::AddDevice);
     EXPECT_EQ(sys.Sites()->count(), 2);
     EXPECT_EQ(sys.Sites()->Item(2)->CommType(), zam::eModemComm);
-    w.boxes->expectBox(BoxKind::Standard, 1018, MessageBoxes::Yes);
+    w.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("delete the site (02) SITE 02"), MessageBoxes::Yes);
     run(w, op::DeleteDevice);
     EXPECT_EQ(sys.Sites()->count(), 1);
     EXPECT_EQ(sys.Controllers()->count(), 2);
@@ -249,4 +251,29 @@ TEST(DeviceDialogs, theBoxes_captionsKeysAndScreenshots)
         EXPECT_EQ(w.net.con(102)->Stations()->count(), 8);
         EXPECT_FALSE(w.services.system->saveDirty());
     }
+}
+
+TEST(DeviceDialogs, theAddAndDeleteBoxesStartOnOk_soEnterIsOk)
+{
+    ProgramWindow w;
+    w.go(2, 102);
+    w.window->operations().run(op::ShowHardwareTab);
+    int accepted = 0;
+    const auto enter = [&accepted](QDialog& d) {
+        QWidget* focus = d.focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->objectName(), QStringLiteral("cmdOK"));
+        // Enter on the window as it opens: the last row, Station, is taken.
+        key(focus, Qt::Key_Return);
+        accepted += d.result() == QDialog::Accepted ? 1 : 0;
+    };
+    w.drivers[QStringLiteral("frmProgEdit")] = enter;
+    w.drivers[QStringLiteral("frmStationEdit")] = [](QDialog& d) { child<QPushButton>(&d, "cmdCancel")->click(); };
+    run(w, op::AddDevice);
+    // Lawn, a Vosk of 8, has no module to remove: said once Station was taken.
+    w.drivers[QStringLiteral("frmProgEdit")] = enter;
+    w.boxes->expectBox(BoxKind::Standard, 1021, MessageBoxes::Ok);
+    run(w, op::DeleteDevice);
+    w.boxes->verify();
+    EXPECT_EQ(accepted, 2);
 }

@@ -152,6 +152,44 @@ TEST(DeviceEditor, addSite_onAnEmptySystem_thenASecond_thenAGapIsFilled_andThe10
     EXPECT_FALSE(e.sys().saveDirty());
 }
 
+// What the wizard shows before anything is made must be what the steps then make.
+TEST(DeviceEditor, theNamesAndNumbersForetold_areThoseTheStepsGive)
+{
+    for (const bool hardwired : {true, false}) {
+        Editing e;
+        if (!hardwired) e.sys().Sites()->byID(10)->setCommType(zam::eModemComm);
+        EXPECT_TRUE(e.editor.canAddSite().done());
+        const qint32 number = e.editor.nextSiteNumber();
+        const QString name = e.editor.siteName(number);
+        EXPECT_EQ(e.editor.hardwireTaken(), hardwired);
+        const DeviceChange site = e.editor.AddSite();
+        ASSERT_TRUE(site.done());
+        EXPECT_EQ(e.sys().Sites()->byID(site.id)->LocalID(), number);
+        EXPECT_EQ(e.sys().Sites()->byID(site.id)->SiteName(), name);
+        EXPECT_EQ(site.anotherHardwire, hardwired);
+
+        for (const int model : {zam::eDaxController, zam::eVoskController, zam::eKelvoController}) {
+            SCOPED_TRACE(model);
+            const qint32 fewest = zam::modelShapeOf(model).fewestStations;
+            const DeviceChange added = e.editor.AddController(site.id, model, fewest);
+            ASSERT_TRUE(added.done());
+            const auto c = e.net.con(added.id);
+            EXPECT_EQ(c->ControllerName(), e.editor.createdControllerName(c->LocalID()));
+            for (const auto& s : *c->Stations()) EXPECT_EQ(s->StationName(), e.editor.createdStationName(false, s->LocalID()));
+        }
+    }
+    Editing e;
+    const DeviceChange site = e.editor.AddSite();
+    const DeviceChange hub = e.editor.ActivateSiteInterface(site.id, zam::eKelvoController, 6);
+    ASSERT_TRUE(hub.done());
+    const auto c = e.net.con(hub.id);
+    EXPECT_EQ(c->ControllerName(), e.editor.createdControllerName(1));
+    for (const auto& s : *c->Stations()) EXPECT_EQ(s->StationName(), e.editor.createdStationName(true, s->LocalID()));
+    // A full system says so before anything is asked.
+    while (e.sys().Sites()->count() < DeviceEditor::kMostSites) ASSERT_TRUE(e.editor.AddSite().done());
+    EXPECT_EQ(e.editor.canAddSite().refusalText, 782);
+}
+
 TEST(DeviceEditor, addController_perModel_programmingCountersAndCurrentKeys)
 {
     const struct {

@@ -141,6 +141,19 @@ TEST(NonWaterContent, repeatChoices_byLength_table)
     EXPECT_EQ(repeatChoices(at(2026, 3, 3), at(2026, 3, 3, 1), *texts).back().name, "Yearly");
 }
 
+TEST(NonWaterContent, aRebuiltRepeatListKeepsTheChoiceWhileItIsOffered)
+{
+    const auto texts = zamo::createTextProvider(0);
+    const auto all = repeatChoices(at(2026, 3, 3, 8), at(2026, 3, 3, 9), *texts);
+    const auto nineDays = repeatChoices(at(2026, 3, 3), at(2026, 3, 12), *texts); // once, monthly, yearly
+    EXPECT_EQ(keptRepeatIndex(all, zam::weekly), 2);
+    EXPECT_EQ(keptRepeatIndex(all, zam::once), 0);
+    EXPECT_EQ(keptRepeatIndex(nineDays, zam::monthly), 1);
+    EXPECT_EQ(keptRepeatIndex(nineDays, zam::anually), 2);
+    EXPECT_EQ(keptRepeatIndex(nineDays, zam::weekly), 0); // no longer offered: Once
+    EXPECT_EQ(keptRepeatIndex(nineDays, zam::daily), 0);
+}
+
 TEST(NonWaterMgr, add_offersAllFive_storesWithTheNextID_okRefusedUntilTheEndFollowsTheStart)
 {
     Panel p;

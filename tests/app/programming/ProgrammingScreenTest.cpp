@@ -260,6 +260,19 @@ TEST(ProgrammingScreen, typingIsCommitted_beforeACommand_andOnLeavingTheField)
     key(flow, Qt::Key_Return);
     EXPECT_EQ(w.net.sit(20)->WaterFlow(), 42);
     EXPECT_TRUE(w.services.verifyMgr->NeedToRunVer());
+    // What is no whole flow from 0 to 9999 is refused with a box naming the range; 42 stays.
+    for (const char* typed : {"2.5", "1e39", "inf", "-3.5", "10000", ""}) {
+        SCOPED_TRACE(typed);
+        w.boxes->expectBoxText(zamtest::BoxKind::Standard, "type a whole number from 0 to 9999",
+                               zamo::MessageBoxes::Ok);
+        flow->selectAll();
+        type(flow, typed);
+        if (QLatin1String(typed).isEmpty()) key(flow, Qt::Key_Delete);
+        key(flow, Qt::Key_Return);
+        w.boxes->verify();
+        EXPECT_EQ(w.net.sit(20)->WaterFlow(), 42);
+        EXPECT_EQ(flow->text(), "42");
+    }
     auto* phone = child<QLineEdit>(w.screen->page(), "txtLocationPhoneNumber");
     EXPECT_TRUE(phone->isEnabled());
     phone->setFocus();
@@ -268,6 +281,35 @@ TEST(ProgrammingScreen, typingIsCommitted_beforeACommand_andOnLeavingTheField)
     EXPECT_EQ(phone->text(), "555T0"); // what the modem may not dial is not even taken
     key(phone, Qt::Key_Return);
     EXPECT_EQ(w.net.sit(20)->PhoneNumber(), "555T0");
+}
+
+TEST(ProgrammingScreen, daysToVerify_aWholeNumberFrom1To31_elseRefusedAndKept)
+{
+    ProgramWindow w;
+    w.go(0, 1);
+    w.window->operations().run(op::ShowHardwareTab);
+    auto* days = child<zamo::MultiEntry>(w.screen->page(), "meDaysToVerify");
+    ASSERT_TRUE(days->isVisible());
+    EXPECT_EQ(days->text(), "7");
+    for (const char* typed : {"-5", "3.7", "99999999999", "0", "32", "x"}) {
+        SCOPED_TRACE(typed);
+        w.boxes->expectBoxText(zamtest::BoxKind::Standard, "type a whole number from 1 to 31", zamo::MessageBoxes::Ok);
+        days->setFocus();
+        days->selectAll();
+        type(days, typed);
+        key(days, Qt::Key_Return);
+        w.boxes->verify();
+        EXPECT_EQ(w.services.settingsMgr->DaysToVerify(), 7);
+        EXPECT_EQ(days->text(), "7");
+    }
+    for (const char* typed : {"31", "1", "12"}) {
+        days->selectAll();
+        type(days, typed);
+        key(days, Qt::Key_Return);
+        EXPECT_EQ(w.services.settingsMgr->DaysToVerify(), QByteArray(typed).toInt());
+    }
+    // The stepped boxes of the tab say how they change.
+    EXPECT_FALSE(child<zamo::ocxInputDevice>(w.screen->page(), "txtSystemSyncPeriod")->toolTip().isEmpty());
 }
 
 TEST(ProgrammingScreen, sensorEdits_askOnceAtTheNextTreeFocus_yesSynchronizesTheSite)
@@ -375,6 +417,36 @@ TEST(ProgrammingScreen, nonWaterWindows_addEditDeleteThroughTheGridAndDialog)
     w.boxes->verify();
     EXPECT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(w.net.con(102)->NonWaterBlocks()->count(), 0);
+}
+
+TEST(ProgrammingScreen, nonWaterWindowDialog_keepsTheChosenRepeatWhileItIsStillAllowed)
+{
+    ProgramWindow w;
+    w.go(2, 102);
+    w.screen->tabs()->setCurrentIndex(1);
+    w.drivers["frmAddNonWW"] = [&](QDialog& d) {
+        auto& dialog = static_cast<zamo::programming::frmAddNonWW&>(d);
+        QComboBox* repeat = dialog.repeatList();
+        dialog.endTime()->setTime(QTime(12, 0)); // two hours: all five
+        repeat->setCurrentIndex(repeat->findData(int(zam::weekly)));
+        dialog.startTime()->setTime(QTime(11, 0));
+        EXPECT_EQ(repeat->currentData().toInt(), int(zam::weekly));
+        dialog.endTime()->setTime(QTime(13, 30));
+        EXPECT_EQ(repeat->currentData().toInt(), int(zam::weekly));
+        // Nine days: weekly is no longer offered, so Once.
+        dialog.endDate()->setDate(QDate(2026, 3, 12));
+        EXPECT_EQ(repeat->findData(int(zam::weekly)), -1);
+        EXPECT_EQ(repeat->currentData().toInt(), int(zam::once));
+        dialog.endDate()->setDate(QDate(2026, 3, 3));
+        EXPECT_EQ(repeat->currentData().toInt(), int(zam::once));
+        repeat->setCurrentIndex(repeat->findData(int(zam::daily)));
+        dialog.endTime()->setTime(QTime(14, 0));
+        EXPECT_EQ(repeat->currentData().toInt(), int(zam::daily));
+        key(&dialog, Qt::Key_Return);
+    };
+    child<QPushButton>(w.screen->page(), "cmdAddNonWW")->click();
+    ASSERT_EQ(w.net.con(102)->NonWaterBlocks()->count(), 1);
+    EXPECT_EQ(w.net.con(102)->NonWaterBlocks()->Item(1)->Repeat(), zam::daily);
 }
 
 TEST(ProgrammingScreen, resizingAndSplitter_keepTheLayoutInItsBounds)

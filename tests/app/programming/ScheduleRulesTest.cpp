@@ -104,6 +104,16 @@ struct Tab {
 
 constexpr qint32 kVosk = 301, kDax = 302, kKelvo = 303;
 
+// The run-time grid's columns, looked up in its column table.
+const int kStationCol = runColumnIndex(RunColumnKind::Station);
+const int kValveCol = runColumnIndex(RunColumnKind::MasterValve);
+const int kCycleCol = runColumnIndex(RunColumnKind::Cycle);
+const int kSoakCol = runColumnIndex(RunColumnKind::Soak);
+int programCol(int program) { return runColumnIndex(RunColumnKind::RunTime, program); }
+int programOf(int col) { return runGridColumns()[size_t(col)].program; }
+const int kACol = programCol(1), kBCol = programCol(2), kCCol = programCol(3), kDCol = programCol(4);
+int startCol(int program) { return startColumnIndex(program); }
+
 } // namespace
 
 // ---- layout per model --------------------------------------------------------------------------------
@@ -118,9 +128,9 @@ TEST(ScheduleLayout, perModel_gridsGreysTilesAndLabels)
         int mvWidth;
     };
     const Case cases[] = {
-        {zam::eDaxController, 6, 1935, 8280, 12, {4, 5, 6, 7}, false, false, false, true, 690},
+        {zam::eDaxController, 6, 1935, 8280, 12, {kDCol, kValveCol, kCycleCol, kSoakCol}, false, false, false, true, 690},
         {zam::eVoskController, 48, 2520, 8535, 24, {}, true, true, true, false, 690},
-        {zam::eKelvoController, 6, 1935, 8280, 12, {4, 6, 7}, true, false, false, true, 675},
+        {zam::eKelvoController, 6, 1935, 8280, 12, {kDCol, kCycleCol, kSoakCol}, true, false, false, true, 675},
         {zam::eVoskController, 7, 2250, 8280, 24, {}, true, true, true, false, 690},
         {zam::eVoskController, 8, 2520, 8535, 24, {}, true, true, true, false, 690},
     };
@@ -139,7 +149,7 @@ TEST(ScheduleLayout, perModel_gridsGreysTilesAndLabels)
         const ScheduleGrid run = layoutRunTimeGrid(l, k.stations);
         ASSERT_EQ(run.rows, k.stations);
         for (int r = 0; r < run.rows; ++r)
-            for (int col = 0; col < 8; ++col) {
+            for (int col = 0; col < int(runGridColumns().size()); ++col) {
                 const bool grey = std::find(k.grey.begin(), k.grey.end(), col) != k.grey.end();
                 EXPECT_EQ(run.at(r, col).shade == Shade::Grey, grey) << r << "," << col;
             }
@@ -148,7 +158,7 @@ TEST(ScheduleLayout, perModel_gridsGreysTilesAndLabels)
         EXPECT_EQ(start.at(3, 0).text, QStringLiteral("Start Time 2:"));
         EXPECT_EQ(start.at(4, 0).text, QStringLiteral("Actual Start:"));
         EXPECT_EQ(start.at(5, 0).text, QStringLiteral("End Time:"));
-        EXPECT_EQ(start.at(0, 4).shade == Shade::Grey, k.model != zam::eVoskController);
+        EXPECT_EQ(start.at(0, startCol(4)).shade == Shade::Grey, k.model != zam::eVoskController);
         // Tiles stand over the program columns; the indicators between tiles and start grid.
         EXPECT_EQ(l.tiles[0].left(), 1920);
         EXPECT_EQ(l.tiles[2].left(), 1920 + 2070);
@@ -167,9 +177,6 @@ TEST(ScheduleFormats, durationsRoundingAndValveDelay)
     EXPECT_EQ(hoursMinutes(1500), QStringLiteral("25:00"));
     for (auto [seconds, text] : std::vector<std::pair<int, const char*>>{{89, "0:01"}, {90, "0:02"}, {150, "0:02"}, {0, "0:00"}})
         EXPECT_EQ(hoursMinutes(minutesOfSeconds(seconds)), QLatin1String(text)) << seconds;
-    EXPECT_EQ(hoursMinutes(adjustedMinutes(45, 50)), QStringLiteral("0:22"));
-    EXPECT_EQ(hoursMinutes(adjustedMinutes(45, 30)), QStringLiteral("0:14"));
-    EXPECT_EQ(hoursMinutes(adjustedMinutes(1500, 100)), QStringLiteral("25:00"));
     struct D { int model, seconds; const char* text; int unit; };
     const D delays[] = {{zam::eVoskController, 599, "9:59", 940}, {zam::eVoskController, 600, "0:10", 939},
                         {zam::eKelvoController, 59, "0:59", 940}, {zam::eKelvoController, 60, "0:01", 939},
@@ -201,11 +208,14 @@ TEST(ScheduleFill, totalsBoxesAndStationColumns)
     EXPECT_EQ(c.seasonShade, Shade::Yellow);
     EXPECT_EQ(c.delayText, QStringLiteral("9:59"));
     EXPECT_EQ(c.delayUnit, QStringLiteral("(MM:SS)"));
-    EXPECT_EQ(c.runGrid.at(0, 1).text, QStringLiteral("0:45"));
-    EXPECT_EQ(c.runGrid.at(1, 0).text, QStringLiteral("(02) ") + t.station(kVosk, 2).StationName());
-    EXPECT_EQ(c.runGrid.at(1, 5).text, QStringLiteral("On"));
-    EXPECT_EQ(c.runGrid.at(1, 6), (ScheduleCell{QStringLiteral("5"), Shade::Yellow}));
-    EXPECT_EQ(c.runGrid.at(1, 7), (ScheduleCell{QStringLiteral("0"), Shade::White}));
+    EXPECT_EQ(c.runGrid.at(0, kACol).text, QStringLiteral("0:45"));
+    EXPECT_EQ(c.runGrid.at(1, kStationCol).text, QStringLiteral("(02) ") + t.station(kVosk, 2).StationName());
+    EXPECT_EQ(c.runGrid.at(1, kValveCol).text, QStringLiteral("On"));
+    EXPECT_EQ(c.runGrid.at(1, kCycleCol), (ScheduleCell{QStringLiteral("5"), Shade::Yellow}));
+    EXPECT_EQ(c.runGrid.at(1, kSoakCol), (ScheduleCell{QStringLiteral("0"), Shade::White}));
+    // The headings come from the columns.
+    EXPECT_EQ(c.stationHeading, t.texts->text(runGridColumns()[size_t(kStationCol)].headerText));
+    EXPECT_EQ(c.cycleHeading, t.texts->text(runGridColumns()[size_t(kCycleCol)].headerText));
     EXPECT_TRUE(c.nameLine.endsWith(QStringLiteral("(11) Lawn")));
     EXPECT_EQ(c.used[0].filled, (std::vector<bool>{true, true, true, false, false, false, false, false}));
 
@@ -214,14 +224,31 @@ TEST(ScheduleFill, totalsBoxesAndStationColumns)
     EXPECT_FALSE(t.c().boxesEnabled);
     EXPECT_TRUE(t.c().seasonText.isEmpty());
     EXPECT_EQ(t.c().seasonShade, Shade::White);
-    EXPECT_EQ(t.c().runGrid.at(0, 5), (ScheduleCell{QString(), Shade::Grey}));
+    EXPECT_EQ(t.c().runGrid.at(0, kValveCol), (ScheduleCell{QString(), Shade::Grey}));
     EXPECT_EQ(t.c().tiles[3].header, QStringLiteral("D"));
     EXPECT_TRUE(t.c().tiles[3].disabled);
     EXPECT_FALSE(t.c().used[3].startVisible);
     // Kelvo: master valve filled, cycle and soak empty and grey.
     t.mgr->ShowSchedule(kKelvo);
-    EXPECT_EQ(t.c().runGrid.at(0, 5).text, QLatin1String(t.station(kKelvo, 1).MasterValve() ? "On" : "Off"));
-    EXPECT_EQ(t.c().runGrid.at(0, 6), (ScheduleCell{QString(), Shade::Grey}));
+    EXPECT_EQ(t.c().runGrid.at(0, kValveCol).text, QLatin1String(t.station(kKelvo, 1).MasterValve() ? "On" : "Off"));
+    EXPECT_EQ(t.c().runGrid.at(0, kCycleCol), (ScheduleCell{QString(), Shade::Grey}));
+}
+
+// A run-time cell shows the minutes the controller is sent at the season adjust, also where a product
+// written with hundredths first would round the other way (15 min at 70 % is 10.5 minutes, sent as 10).
+TEST(ScheduleFill, runTimeCellsShowTheMinutesTheControllerIsSent)
+{
+    struct Case { int season; qint32 stored; const char* cell; };
+    const Case cases[] = {{70, 15, "0:10"}, {70, 45, "0:31"}, {114, 25, "0:28"}, {50, 45, "0:22"},
+                          {30, 45, "0:14"}, {100, 1500, "25:00"}, {50, 5, "0:02"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.stored << " min at " << k.season << " %");
+        Tab t;
+        t.net.con(kVosk)->setSeasonAdjust(qint16(k.season));
+        t.runTime(kVosk, 1, 1).setRunTime(k.stored);
+        t.mgr->ShowSchedule(kVosk);
+        EXPECT_EQ(t.c().runGrid.at(0, kACol).text, QLatin1String(k.cell));
+    }
 }
 
 // ---- predicted rows -----------------------------------------------------------------------------------
@@ -330,15 +357,24 @@ TEST(ScheduleEditors, whichEditorEachCellGetsPerModel)
     Tab t;
     struct Case { qint32 id; WhichGrid grid; int row, col; EditorKind kind; int mode; };
     const Case cases[] = {
-        {kDax, WhichGrid::Run, 0, 4, EditorKind::None, 0},      {kDax, WhichGrid::Run, 0, 5, EditorKind::None, 0},
-        {kDax, WhichGrid::Run, 0, 6, EditorKind::None, 0},      {kDax, WhichGrid::Run, 0, 1, EditorKind::RunTime, 0},
-        {kDax, WhichGrid::Start, 0, 4, EditorKind::None, 0},    {kDax, WhichGrid::Start, 3, 1, EditorKind::StartTime, 0},
-        {kKelvo, WhichGrid::Run, 2, 5, EditorKind::MasterValve, 3}, {kKelvo, WhichGrid::Run, 2, 6, EditorKind::None, 0},
-        {kKelvo, WhichGrid::Run, 2, 4, EditorKind::None, 0},    {kKelvo, WhichGrid::Run, 2, 2, EditorKind::RunTime, 3},
-        {kVosk, WhichGrid::Run, 1, 4, EditorKind::RunTime, 2},  {kVosk, WhichGrid::Run, 1, 3, EditorKind::RunTime, 1},
-        {kVosk, WhichGrid::Run, 1, 0, EditorKind::StationName, 1}, {kVosk, WhichGrid::Run, 1, 7, EditorKind::CycleSoak, 1},
-        {kVosk, WhichGrid::Start, 1, 1, EditorKind::None, 0},   {kVosk, WhichGrid::Start, 2, 2, EditorKind::None, 0},
-        {kVosk, WhichGrid::Start, 21, 4, EditorKind::StartTime, 0}, {kVosk, WhichGrid::Start, 0, 0, EditorKind::None, 0},
+        {kDax, WhichGrid::Run, 0, kDCol, EditorKind::None, 0},
+        {kDax, WhichGrid::Run, 0, kValveCol, EditorKind::None, 0},
+        {kDax, WhichGrid::Run, 0, kCycleCol, EditorKind::None, 0},
+        {kDax, WhichGrid::Run, 0, kACol, EditorKind::RunTime, 0},
+        {kDax, WhichGrid::Start, 0, startCol(4), EditorKind::None, 0},
+        {kDax, WhichGrid::Start, 3, startCol(1), EditorKind::StartTime, 0},
+        {kKelvo, WhichGrid::Run, 2, kValveCol, EditorKind::MasterValve, 3},
+        {kKelvo, WhichGrid::Run, 2, kCycleCol, EditorKind::None, 0},
+        {kKelvo, WhichGrid::Run, 2, kDCol, EditorKind::None, 0},
+        {kKelvo, WhichGrid::Run, 2, kBCol, EditorKind::RunTime, 3},
+        {kVosk, WhichGrid::Run, 1, kDCol, EditorKind::RunTime, 2},
+        {kVosk, WhichGrid::Run, 1, kCCol, EditorKind::RunTime, 1},
+        {kVosk, WhichGrid::Run, 1, kStationCol, EditorKind::StationName, 1},
+        {kVosk, WhichGrid::Run, 1, kSoakCol, EditorKind::CycleSoak, 1},
+        {kVosk, WhichGrid::Start, 1, startCol(1), EditorKind::None, 0},
+        {kVosk, WhichGrid::Start, 2, startCol(2), EditorKind::None, 0},
+        {kVosk, WhichGrid::Start, 21, startCol(4), EditorKind::StartTime, 0},
+        {kVosk, WhichGrid::Start, 0, startCol(0), EditorKind::None, 0},
     };
     for (const Case& k : cases) {
         t.mgr->ShowSchedule(k.id);
@@ -351,66 +387,127 @@ TEST(ScheduleEditors, whichEditorEachCellGetsPerModel)
     // A normal user opens nothing.
     t.userLevel = 0;
     t.mgr->ShowSchedule(kVosk);
-    EXPECT_EQ(t.mgr->editorAt(WhichGrid::Run, 0, 1).kind, EditorKind::None);
-    EXPECT_EQ(t.mgr->editorAt(WhichGrid::Start, 0, 1).kind, EditorKind::None);
+    EXPECT_EQ(t.mgr->editorAt(WhichGrid::Run, 0, kACol).kind, EditorKind::None);
+    EXPECT_EQ(t.mgr->editorAt(WhichGrid::Start, 0, startCol(1)).kind, EditorKind::None);
     EXPECT_FALSE(t.c().editable);
 }
 
-TEST(ScheduleEditors, runTimeCommitsLimitsSeasonAndMarks)
+TEST(ScheduleEditors, theColumnTable_keysKindsAndModels)
 {
-    struct Case { qint32 id; int season; int col; const char* typed; qint64 entry; qint32 stored; const char* cell; };
+    const auto& columns = runGridColumns();
+    ASSERT_EQ(columns.size(), 8u);
+    const struct { RunColumnKind kind; int program; EditorKind editor; bool dax, kelvo; } expected[] = {
+        {RunColumnKind::Station, 0, EditorKind::StationName, true, true},
+        {RunColumnKind::RunTime, 1, EditorKind::RunTime, true, true},
+        {RunColumnKind::RunTime, 2, EditorKind::RunTime, true, true},
+        {RunColumnKind::RunTime, 3, EditorKind::RunTime, true, true},
+        {RunColumnKind::RunTime, 4, EditorKind::RunTime, false, false},
+        {RunColumnKind::MasterValve, 0, EditorKind::MasterValve, false, true},
+        {RunColumnKind::Cycle, 0, EditorKind::CycleSoak, false, false},
+        {RunColumnKind::Soak, 0, EditorKind::CycleSoak, false, false},
+    };
+    for (size_t c = 0; c < columns.size(); ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(columns[c].kind, expected[c].kind);
+        EXPECT_EQ(columns[c].program, expected[c].program);
+        EXPECT_EQ(columns[c].editor, expected[c].editor);
+        EXPECT_EQ(columns[c].onDax, expected[c].dax);
+        EXPECT_EQ(columns[c].onKelvo, expected[c].kelvo);
+        EXPECT_EQ(runColumnIndex(columns[c].kind, columns[c].program), int(c));
+    }
+    EXPECT_EQ(runColumnIndex(RunColumnKind::RunTime, 5), -1);
+    ASSERT_EQ(startGridColumns().size(), 5u);
+    for (int p = 1; p <= 4; ++p) EXPECT_EQ(startGridColumns()[size_t(startCol(p))].editor, EditorKind::StartTime);
+}
+
+TEST(ScheduleEditors, runTimeTyped_storedAsTypedAtTheSeason_andMarked)
+{
+    struct Case { qint32 id; int season; int col; const char* typed; qint32 stored; const char* cell; };
     const Case cases[] = {
-        {kVosk, 100, 4, "13:20", 720, 720, "12:00"}, {kVosk, 100, 2, "2:30", 120, 120, "2:00"},
-        {kDax, 100, 1, "150", 99, 99, "1:39"},        {kVosk, 50, 1, "0:45", 45, 90, "0:45"},
-        {kVosk, 70, 1, "1:40", 100, 143, "1:40"},
+        {kVosk, 100, kDCol, "12:00", 720, "12:00"}, {kVosk, 100, kBCol, "2:00", 120, "2:00"},
+        {kVosk, 100, kACol, "45", 45, "0:45"},      {kVosk, 100, kACol, "1:05", 65, "1:05"},
+        {kDax, 100, kACol, "99", 99, "1:39"},       {kDax, 100, kACol, "1:30", 90, "1:30"},
+        {kDax, 100, kACol, "0:10", 10, "0:10"},     {kKelvo, 100, kCCol, "6:00", 360, "6:00"},
+        {kVosk, 50, kACol, "0:45", 90, "0:45"},     {kVosk, 70, kACol, "1:40", 143, "1:40"},
+        {kVosk, 100, kACol, " ", 0, "0:00"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.typed);
         Tab t;
         t.net.con(k.id)->setSeasonAdjust(qint16(k.season));
+        t.runTime(k.id, programOf(k.col), 1).setRunTime(k.stored == 0 ? 5 : 0);
         t.mgr->ShowSchedule(k.id);
         t.clearMarks();
-        const auto minutes = t.mgr->EditSummaryRunTime(0, k.col, QLatin1String(k.typed), 0);
-        ASSERT_TRUE(minutes.has_value());
-        EXPECT_EQ(*minutes, k.entry);
-        EXPECT_EQ(t.runTime(k.id, k.col, 1).RunTime(), k.stored);
+        EXPECT_TRUE(t.mgr->CommitRunTime(0, k.col, QLatin1String(k.typed)));
+        EXPECT_EQ(t.runTime(k.id, programOf(k.col), 1).RunTime(), k.stored);
         EXPECT_EQ(t.c().runGrid.at(0, k.col).text, QLatin1String(k.cell));
         EXPECT_TRUE(t.net.system->saveDirty());
         EXPECT_TRUE(t.net.verify->NeedToRunVer());
     }
-    // The value the entry was opened with: saved, not re-verified.
+    // The value the cell shows: saved, not re-verified.
     Tab t;
     t.mgr->ShowSchedule(kVosk);
     t.clearMarks();
-    t.mgr->EditSummaryRunTime(0, 1, QStringLiteral("0:00"), 0);
+    t.mgr->CommitRunTime(0, kACol, QStringLiteral("0:00"));
     EXPECT_TRUE(t.net.system->saveDirty());
     EXPECT_FALSE(t.net.verify->NeedToRunVer());
-    // Text that is neither minutes nor h:mm, or too wide for 16 bits, never reaches the model.
-    t.runTime(kVosk, 1, 1).setRunTime(30);
-    for (const char* bad : {"abc", "1:75", "99999999:00", "", "1:2:3"})
-        EXPECT_FALSE(t.mgr->EditSummaryRunTime(0, 1, QLatin1String(bad), 30).has_value()) << bad;
-    EXPECT_EQ(t.runTime(kVosk, 1, 1).RunTime(), 30);
-    EXPECT_EQ(enteredRunMinutes(QStringLiteral("70000"), zam::eDaxController), 70000); // then limited to 99
-    EXPECT_FALSE(enteredRunMinutes(QStringLiteral("1:30"), zam::eDaxController).has_value());
+}
+
+TEST(ScheduleEditors, runTimeRefused_aboveTheModelsMaximumOrUnreadable_modelUnchangedAndABoxSaysWhy)
+{
+    struct Case { qint32 id; int col; const char* typed; const char* box; };
+    const Case cases[] = {
+        {kVosk, kDCol, "13:20", "at most 12:00 (720 minutes)"},
+        {kVosk, kDCol, "12:01", "at most 12:00 (720 minutes)"},
+        {kVosk, kBCol, "2:30", "program B of a Vosk controller can run: at most 2:00 (120 minutes)"},
+        {kVosk, kACol, "3:00", "at most 2:00 (120 minutes)"},
+        {kVosk, kACol, "121", "at most 2:00 (120 minutes)"},
+        {kVosk, kACol, "99999:59", "at most 2:00"},
+        {kDax, kACol, "150", "program A of a Dax controller can run: at most 1:39 (99 minutes)"},
+        {kDax, kACol, "1:40", "at most 1:39"},
+        {kKelvo, kACol, "6:01", "at most 6:00 (360 minutes)"},
+        {kVosk, kACol, "1:75", "the minutes after the colon run from 00 to 59"},
+        {kVosk, kACol, "1:60", "00 to 59"},
+        {kVosk, kACol, "abc", "is not a run time"},
+        {kVosk, kACol, "1:2:3", "is not a run time"},
+        {kDax, kACol, "-5", "is not a run time"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        Tab t;
+        t.runTime(k.id, programOf(k.col), 1).setRunTime(30);
+        t.mgr->ShowSchedule(k.id);
+        t.clearMarks();
+        t.boxes.expectBoxText(BoxKind::Standard, QLatin1String(k.box), zamo::MessageBoxes::Ok);
+        EXPECT_FALSE(t.mgr->CommitRunTime(0, k.col, QLatin1String(k.typed)));
+        t.boxes.verify();
+        EXPECT_EQ(t.runTime(k.id, programOf(k.col), 1).RunTime(), 30);
+        EXPECT_EQ(t.c().runGrid.at(0, k.col).text, QStringLiteral("0:30"));
+        EXPECT_FALSE(t.net.system->saveDirty());
+        EXPECT_FALSE(t.net.verify->NeedToRunVer());
+    }
 }
 
 TEST(ScheduleEditors, voskStationRunsInProgramDOrInAToC)
 {
     Tab t;
     t.mgr->ShowSchedule(kVosk);
-    t.mgr->EditSummaryRunTime(0, 1, QStringLiteral("0:10"), 0);
-    EXPECT_EQ(t.c().runGrid.at(0, 4).shade, Shade::Grey);
-    EXPECT_EQ(t.mgr->editorAt(WhichGrid::Run, 0, 4).kind, EditorKind::None);
-    t.mgr->EditSummaryRunTime(0, 1, QStringLiteral("0:00"), 10);
-    EXPECT_EQ(t.c().runGrid.at(0, 4).shade, Shade::Window);
-    t.mgr->EditSummaryRunTime(0, 4, QStringLiteral("0:30"), 0);
-    for (int c = 1; c <= 3; ++c) EXPECT_EQ(t.c().runGrid.at(0, c).shade, Shade::Grey);
-    EXPECT_EQ(t.mgr->editorAt(WhichGrid::Run, 0, 2).kind, EditorKind::None);
+    t.mgr->CommitRunTime(0, kACol, QStringLiteral("0:10"));
+    EXPECT_EQ(t.c().runGrid.at(0, kDCol).shade, Shade::Grey);
+    EXPECT_EQ(t.mgr->editorAt(WhichGrid::Run, 0, kDCol).kind, EditorKind::None);
+    // A grey cell takes no value either.
+    EXPECT_FALSE(t.mgr->CommitRunTime(0, kDCol, QStringLiteral("0:30")));
+    EXPECT_EQ(t.runTime(kVosk, 4, 1).RunTime(), 0);
+    t.mgr->CommitRunTime(0, kACol, QStringLiteral("0:00"));
+    EXPECT_EQ(t.c().runGrid.at(0, kDCol).shade, Shade::Window);
+    t.mgr->CommitRunTime(0, kDCol, QStringLiteral("0:30"));
+    for (int c : {kACol, kBCol, kCCol}) EXPECT_EQ(t.c().runGrid.at(0, c).shade, Shade::Grey);
+    EXPECT_EQ(t.mgr->editorAt(WhichGrid::Run, 0, kBCol).kind, EditorKind::None);
     // The other rows are untouched.
-    EXPECT_EQ(t.c().runGrid.at(1, 4).shade, Shade::Window);
+    EXPECT_EQ(t.c().runGrid.at(1, kDCol).shade, Shade::Window);
     // A refill keeps the rule.
     t.mgr->RefreshSummaryData(false);
-    EXPECT_EQ(t.c().runGrid.at(0, 1).shade, Shade::Grey);
+    EXPECT_EQ(t.c().runGrid.at(0, kACol).shade, Shade::Grey);
 }
 
 TEST(ScheduleEditors, startTimeCommitOpeningAndEnd)
@@ -422,21 +519,23 @@ TEST(ScheduleEditors, startTimeCommitOpeningAndEnd)
     t.runTime(kVosk, 1, 1).setRunTime(30);
     t.mgr->ShowSchedule(kVosk);
     t.clearMarks();
+    const int colA = startCol(1);
     // Opening an "OFF" cell commits nothing.
-    EXPECT_EQ(t.mgr->startTimeOnOpening(0, 1), QStringLiteral("OFF"));
+    EXPECT_EQ(t.mgr->startTimeOnOpening(0, colA), QStringLiteral("OFF"));
     EXPECT_FALSE(t.net.system->saveDirty());
     EXPECT_FALSE(t.net.verify->NeedToRunVer());
 
-    t.mgr->EditSummaryStartTime(3, 1, QStringLiteral("13:30"));
+    EXPECT_TRUE(t.mgr->CommitStartTime(3, colA, QStringLiteral("1:30 PM")));
     EXPECT_EQ(t.slot(kVosk, 1, 2).StartTime(), QStringLiteral("13:30"));
-    EXPECT_EQ(t.c().startGrid.at(4, 1).text, QStringLiteral("13:30"));
-    EXPECT_EQ(t.c().startGrid.at(5, 1).text, QStringLiteral("14:00"));
+    EXPECT_EQ(t.c().startGrid.at(3, colA).text, QStringLiteral("13:30"));
+    EXPECT_EQ(t.c().startGrid.at(4, colA).text, QStringLiteral("13:30"));
+    EXPECT_EQ(t.c().startGrid.at(5, colA).text, QStringLiteral("14:00"));
     EXPECT_EQ(t.c().perStart[0], QStringLiteral("0:30"));
     EXPECT_EQ(t.c().programTotal[0], QStringLiteral("0:30"));
     EXPECT_TRUE(t.net.verify->NeedToRunVer());
-    // The same text again: saved, not re-verified.
+    // The same time again, in another form: saved, not re-verified.
     t.clearMarks();
-    t.mgr->EditSummaryStartTime(3, 1, QStringLiteral("13:30"));
+    t.mgr->CommitStartTime(3, colA, QStringLiteral("1330"));
     EXPECT_TRUE(t.net.system->saveDirty());
     EXPECT_FALSE(t.net.verify->NeedToRunVer());
     // Stays in its slot until the edit ends; then packed to the front.
@@ -444,16 +543,42 @@ TEST(ScheduleEditors, startTimeCommitOpeningAndEnd)
     t.mgr->EndStartTimeEdit();
     EXPECT_EQ(t.slot(kVosk, 1, 1).StartTime(), QStringLiteral("13:30"));
     EXPECT_EQ(t.slot(kVosk, 1, 2).StartTime(), QStringLiteral("OFF"));
-    EXPECT_EQ(t.c().startGrid.at(0, 1).text, QStringLiteral("13:30"));
+    EXPECT_EQ(t.c().startGrid.at(0, colA).text, QStringLiteral("13:30"));
     EXPECT_EQ(t.c().used[0].filled[0], true);
-    // In 12-hour mode 13:30 is stored as 01:30 PM; "OFF" clears the predicted rows.
+    // In 12-hour mode 13:30 is stored as 01:30 PM; "OFF" (or nothing) clears the predicted rows.
     t.shortFormat = QStringLiteral("hh:mm AM/PM");
-    t.mgr->EditSummaryStartTime(0, 1, QStringLiteral("13:30"));
+    t.mgr->CommitStartTime(0, colA, QStringLiteral("13:30"));
     EXPECT_EQ(t.slot(kVosk, 1, 1).StartTime(), QStringLiteral("01:30 PM"));
-    t.mgr->EditSummaryStartTime(0, 1, QStringLiteral("OFF"));
+    t.mgr->CommitStartTime(0, colA, QString());
     EXPECT_EQ(t.slot(kVosk, 1, 1).StartTime(), QStringLiteral("OFF"));
-    EXPECT_TRUE(t.c().startGrid.at(1, 1).text.isEmpty());
-    EXPECT_TRUE(t.c().startGrid.at(2, 1).text.isEmpty());
+    EXPECT_TRUE(t.c().startGrid.at(1, colA).text.isEmpty());
+    EXPECT_TRUE(t.c().startGrid.at(2, colA).text.isEmpty());
+}
+
+TEST(ScheduleEditors, startTimeRefused_slotUnchangedAndABoxSaysWhy)
+{
+    const struct { const char* typed; const char* box; } cases[] = {
+        {"12:60", "the minutes after the colon run from 00 to 59"},
+        {"25:00", "the hours of a time of day run from 0 to 23"},
+        {"24:00", "run from 0 to 23"},
+        {"13:00 PM", "from 1 to 12 with AM or PM"},
+        {"six", "is not a start time"},
+        {"6:3", "is not a start time"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        Tab t;
+        t.slot(kVosk, 1, 1).setStartTime(QStringLiteral("06:00"));
+        t.mgr->ShowSchedule(kVosk);
+        t.clearMarks();
+        t.boxes.expectBoxText(BoxKind::Standard, QLatin1String(k.box), zamo::MessageBoxes::Ok);
+        EXPECT_FALSE(t.mgr->CommitStartTime(0, startCol(1), QLatin1String(k.typed)));
+        t.boxes.verify();
+        EXPECT_EQ(t.slot(kVosk, 1, 1).StartTime(), QStringLiteral("06:00"));
+        EXPECT_EQ(t.c().startGrid.at(0, startCol(1)).text, QStringLiteral("06:00"));
+        EXPECT_FALSE(t.net.system->saveDirty());
+        EXPECT_FALSE(t.net.verify->NeedToRunVer());
+    }
 }
 
 TEST(ScheduleEditors, stationCellsCommitAndCycleSoakFollowUp)
@@ -466,33 +591,37 @@ TEST(ScheduleEditors, stationCellsCommitAndCycleSoakFollowUp)
     t.mgr->ShowSchedule(kVosk);
     t.clearMarks();
     t.mgr->EditSummaryStationName(6, QStringLiteral("Roses"));
-    EXPECT_EQ(t.c().runGrid.at(6, 0).text, QStringLiteral("(07) Roses"));
+    EXPECT_EQ(t.c().runGrid.at(6, kStationCol).text, QStringLiteral("(07) Roses"));
     EXPECT_EQ(t.station(kVosk, 7).StationName(), QStringLiteral("Roses"));
     t.mgr->EditSummaryMasterValve(6, true);
     EXPECT_TRUE(t.station(kVosk, 7).MasterValve());
-    EXPECT_EQ(t.c().runGrid.at(6, 5).text, QStringLiteral("On"));
+    EXPECT_EQ(t.c().runGrid.at(6, kValveCol).text, QStringLiteral("On"));
     EXPECT_FALSE(t.net.verify->NeedToRunVer());
     EXPECT_TRUE(t.net.system->saveDirty());
 
-    // Cycle 60 up gives 0 (white); 0 down gives 60 (yellow).
-    EXPECT_EQ(t.mgr->StepCycleSoak(0, 6, 60, +1), 0);
-    EXPECT_EQ(t.c().runGrid.at(0, 6).shade, Shade::White);
-    EXPECT_EQ(t.mgr->StepCycleSoak(0, 6, 0, -1), 60);
-    EXPECT_EQ(t.c().runGrid.at(0, 6).shade, Shade::Yellow);
+    // The stepper's values: 60 up gives 0, 0 down gives 60; committed once, with its colour.
+    EXPECT_EQ(steppedCycleSoak(60, +1), 0);
+    EXPECT_EQ(steppedCycleSoak(0, -1), 60);
+    EXPECT_EQ(cycleSoakShade(0), Shade::White);
+    EXPECT_EQ(cycleSoakShade(60), Shade::Yellow);
+    t.mgr->EditSummaryCycleSoak(0, kCycleCol, 60);
+    EXPECT_EQ(t.c().runGrid.at(0, kCycleCol), (ScheduleCell{QStringLiteral("60"), Shade::Yellow}));
     EXPECT_EQ(t.station(kVosk, 1).CycleTime(), 60);
     EXPECT_TRUE(t.net.verify->NeedToRunVer());
-    // A soak of 10 between cycles of 5 lengthens the run: leaving the stepper redraws the rows.
-    t.mgr->StepCycleSoak(0, 6, 4, +1);
-    t.mgr->StepCycleSoak(0, 7, 9, +1);
+    // A soak of 10 between cycles of 5 lengthens the run: the predicted rows follow at once.
     const QString endBefore = QStringLiteral("06:20");
-    EXPECT_EQ(t.c().startGrid.at(2, 1).text, endBefore);
-    t.mgr->LeaveNumericEditor(true);
-    EXPECT_NE(t.c().startGrid.at(2, 1).text, endBefore);
-    EXPECT_FALSE(t.mgr->cycleSoakChanged());
-    // Leaving without a step recomputes nothing.
-    const int draws = t.view.draws;
-    t.mgr->LeaveNumericEditor(true);
-    EXPECT_EQ(t.view.draws, draws);
+    t.mgr->EditSummaryCycleSoak(0, kCycleCol, 0);
+    EXPECT_EQ(t.c().startGrid.at(2, startCol(1)).text, endBefore);
+    t.mgr->EditSummaryCycleSoak(0, kCycleCol, 5);
+    t.mgr->EditSummaryCycleSoak(0, kSoakCol, 10);
+    EXPECT_NE(t.c().startGrid.at(2, startCol(1)).text, endBefore);
+    // The same value again recomputes nothing and marks no verification.
+    t.clearMarks();
+    t.mgr->EditSummaryCycleSoak(0, kSoakCol, 10);
+    EXPECT_FALSE(t.net.verify->NeedToRunVer());
+    // Past the range: nothing.
+    t.mgr->EditSummaryCycleSoak(0, kSoakCol, 61);
+    EXPECT_EQ(t.station(kVosk, 1).SoakTime(), 10);
 }
 
 // ---- steppers -----------------------------------------------------------------------------------------
@@ -563,8 +692,8 @@ TEST(ScheduleSteppers, boxesWriteTheControllerAndWarnOnce)
     t.userLevel = 0;
     t.mgr->StepSeasonAdjust(+1);
     t.mgr->StepValveDelay(+1);
-    t.mgr->EditSummaryRunTime(0, 1, QStringLiteral("0:10"), 0);
-    t.mgr->EditSummaryStartTime(0, 1, QStringLiteral("06:00"));
+    t.mgr->CommitRunTime(0, kACol, QStringLiteral("0:10"));
+    t.mgr->CommitStartTime(0, startCol(1), QStringLiteral("06:00"));
     EXPECT_EQ(vosk->ValveDelay(), 1800);
     EXPECT_EQ(t.runTime(kVosk, 1, 1).RunTime(), 0);
     EXPECT_EQ(t.slot(kVosk, 1, 1).StartTime(), QStringLiteral("OFF"));

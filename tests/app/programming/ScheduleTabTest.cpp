@@ -34,6 +34,15 @@ namespace {
 
 constexpr qint32 kVosk = 301, kDax = 302, kKelvo = 303;
 
+// The grids' columns, looked up in their column tables.
+const int kStationCol = runColumnIndex(RunColumnKind::Station);
+const int kCycleCol = runColumnIndex(RunColumnKind::Cycle);
+const int kValveCol = runColumnIndex(RunColumnKind::MasterValve);
+const int kACol = runColumnIndex(RunColumnKind::RunTime, 1);
+const int kBCol = runColumnIndex(RunColumnKind::RunTime, 2);
+const int kDCol = runColumnIndex(RunColumnKind::RunTime, 4);
+int startCol(int program) { return startColumnIndex(program); }
+
 // Controllers programmed as a new one of their model is (Vosk A to D, eight start times).
 void addControllers(ProgramWindow& w)
 {
@@ -88,6 +97,8 @@ struct Tab {
         w.go(4, id);
         QApplication::processEvents();
     }
+    // An editor's rectangle in the panel's coordinates.
+    QRect editorRect(QWidget* editor) { return QRect(editor->parentWidget()->mapTo(panel, editor->pos()), editor->size()); }
     QRect cellRect(QTableWidget* t, int row, int col)
     {
         t->scrollToItem(t->item(row, col));
@@ -139,8 +150,8 @@ TEST(ScheduleTab, eachModel_laidOutAndScreenshots_withEveryEditorOpen)
         // Each editor open, on the Vosk.
         t.show(kVosk);
         const struct { bool start; int row, col; const char* name; } editors[] = {
-            {true, 0, 1, "start"}, {false, 0, 1, "runtime"}, {false, 1, 0, "name"}, {false, 2, 5, "mastervalve"},
-            {false, 3, 6, "cycle"}};
+            {true, 0, startCol(1), "start"}, {false, 0, kACol, "runtime"}, {false, 1, kStationCol, "name"},
+            {false, 2, kValveCol, "mastervalve"}, {false, 3, kCycleCol, "cycle"}};
         for (const auto& e : editors) {
             t.click(e.start ? t.panel->startGrid() : t.panel->runGrid(), e.row, e.col);
             EXPECT_NE(t.panel->openEditor(), EditorKind::None) << e.name;
@@ -162,65 +173,204 @@ TEST(ScheduleTab, eachModel_laidOutAndScreenshots_withEveryEditorOpen)
     }
 }
 
-TEST(ScheduleTab, editorsLieOverTheirCell_andTypingReachesModelAndCell)
+TEST(ScheduleTab, editorsLieOverTheirCell_andWhatIsTypedIsCommittedWhenTheEditorCloses)
 {
     Tab t;
     t.show(kVosk);
     QTableWidget* run = t.panel->runGrid();
-    t.click(run, 2, 1);
+    t.click(run, 2, kACol);
     ASSERT_EQ(t.panel->openEditor(), EditorKind::RunTime);
-    EXPECT_EQ(t.panel->runTimeEntry()->geometry(), t.cellRect(run, 2, 1));
+    EXPECT_EQ(t.editorRect(t.panel->runTimeEntry()), t.cellRect(run, 2, kACol));
     EXPECT_EQ(t.panel->runTimeEntry()->controllertype(), 1);
     t.panel->runTimeEntry()->selectAll();
     t.type(t.panel->runTimeEntry(), QStringLiteral("0:45"));
-    EXPECT_EQ(runTime(t.w, kVosk, 1, 3), 45);
-    EXPECT_EQ(run->item(2, 1)->text(), QStringLiteral("0:45"));
-    // Program D of the row is now grey and refuses its editor.
-    EXPECT_EQ(run->item(2, 4)->background().color(), shadeColour(Shade::Grey));
+    // Nothing is stored while typing.
+    EXPECT_EQ(runTime(t.w, kVosk, 1, 3), 0);
+    EXPECT_EQ(run->item(2, kACol)->text(), QStringLiteral("0:00"));
     key(t.panel->runTimeEntry(), Qt::Key_Return);
     EXPECT_EQ(t.panel->openEditor(), EditorKind::None);
-    EXPECT_TRUE(run->hasFocus() || !t.panel->runTimeEntry()->isVisible());
-    t.click(run, 2, 4);
+    EXPECT_EQ(runTime(t.w, kVosk, 1, 3), 45);
+    EXPECT_EQ(run->item(2, kACol)->text(), QStringLiteral("0:45"));
+    // Program D of the row is now grey and refuses its editor.
+    EXPECT_EQ(run->item(2, kDCol)->background().color(), shadeColour(Shade::Grey));
+    t.click(run, 2, kDCol);
     EXPECT_EQ(t.panel->openEditor(), EditorKind::None);
 
-    // The start-time entry: typing commits, Escape ends the edit (ordering), Delete turns it "OFF".
+    // The start-time entry: Enter commits and ends the edit (ordering), Delete turns it "OFF".
     QTableWidget* start = t.panel->startGrid();
     t.w.net.verify->setNeedToRunVer(false);
-    t.click(start, 3, 1);
+    t.click(start, 3, startCol(1));
     ASSERT_EQ(t.panel->openEditor(), EditorKind::StartTime);
-    EXPECT_EQ(t.panel->startTimeEntry()->geometry(), t.cellRect(start, 3, 1));
+    EXPECT_EQ(t.editorRect(t.panel->startTimeEntry()), t.cellRect(start, 3, startCol(1)));
     EXPECT_EQ(t.panel->startTimeEntry()->text(), QStringLiteral("OFF"));
     EXPECT_FALSE(t.w.net.verify->NeedToRunVer()); // opening an "OFF" cell marks nothing
     t.panel->startTimeEntry()->selectAll();
-    t.type(t.panel->startTimeEntry(), QStringLiteral("06:30"));
-    // Stored in the program's short format (12-hour in this locale).
-    EXPECT_EQ(startTime(t.w, kVosk, 1, 2), QStringLiteral("06:30 AM"));
+    t.type(t.panel->startTimeEntry(), QStringLiteral("630"));
+    EXPECT_EQ(startTime(t.w, kVosk, 1, 2), QStringLiteral("OFF"));
+    key(t.panel->startTimeEntry(), Qt::Key_Return);
+    // Stored in the program's short format (12-hour in this locale) and packed to the front.
+    EXPECT_EQ(startTime(t.w, kVosk, 1, 1), QStringLiteral("06:30 AM"));
+    EXPECT_EQ(start->item(0, startCol(1))->text(), QStringLiteral("06:30 AM"));
     EXPECT_TRUE(t.w.net.verify->NeedToRunVer());
-    key(t.panel->startTimeEntry(), Qt::Key_Escape);
-    EXPECT_EQ(startTime(t.w, kVosk, 1, 1), QStringLiteral("06:30 AM")); // packed to the front
-    EXPECT_EQ(start->item(0, 1)->text(), QStringLiteral("06:30 AM"));
-    t.click(start, 0, 1);
+    t.click(start, 0, startCol(1));
     key(t.panel->startTimeEntry(), Qt::Key_Up);
-    EXPECT_EQ(startTime(t.w, kVosk, 1, 1), QStringLiteral("06:33 AM"));
+    EXPECT_EQ(t.panel->startTimeEntry()->text(), QStringLiteral("06:33 AM"));
     key(t.panel->startTimeEntry(), Qt::Key_Delete);
-    EXPECT_EQ(startTime(t.w, kVosk, 1, 1), QStringLiteral("OFF"));
-    // A click outside closes the editor.
+    EXPECT_EQ(t.panel->startTimeEntry()->text(), QStringLiteral("OFF"));
+    EXPECT_EQ(startTime(t.w, kVosk, 1, 1), QStringLiteral("06:30 AM"));
+    // A click outside closes the editor and commits.
     t.panel->seasonBox()->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(t.panel->openEditor(), EditorKind::None);
+    EXPECT_EQ(startTime(t.w, kVosk, 1, 1), QStringLiteral("OFF"));
 
-    // Cycle stepper and the name box.
-    t.click(run, 0, 6);
+    // The cycle stepper steps in the editor and commits when it closes.
+    t.click(run, 0, kCycleCol);
     ASSERT_EQ(t.panel->openEditor(), EditorKind::CycleSoak);
+    EXPECT_FALSE(t.panel->inputValue()->toolTip().isEmpty());
     emit t.panel->inputValue()->UpClick();
-    EXPECT_EQ(run->item(0, 6)->text(), QStringLiteral("1"));
-    EXPECT_EQ(t.w.net.con(kVosk)->Stations()->Item(1)->CycleTime(), 1);
-    t.click(run, 4, 0);
+    emit t.panel->inputValue()->UpClick();
+    EXPECT_EQ(t.panel->inputValue()->text(), QStringLiteral("2"));
+    EXPECT_EQ(t.w.net.con(kVosk)->Stations()->Item(1)->CycleTime(), 0);
+    key(t.panel->inputValue(), Qt::Key_Return);
+    EXPECT_EQ(run->item(0, kCycleCol)->text(), QStringLiteral("2"));
+    EXPECT_EQ(t.w.net.con(kVosk)->Stations()->Item(1)->CycleTime(), 2);
+    // The name box, committed by Tab (which opens the next cell).
+    t.click(run, 4, kStationCol);
     ASSERT_EQ(t.panel->openEditor(), EditorKind::StationName);
     EXPECT_EQ(t.panel->stationNameBox()->text(), QStringLiteral("Zone 5"));
     t.panel->stationNameBox()->selectAll();
     t.type(t.panel->stationNameBox(), QStringLiteral("Roses"));
-    EXPECT_EQ(run->item(4, 0)->text(), QStringLiteral("(05) Roses"));
+    EXPECT_EQ(run->item(4, kStationCol)->text(), QStringLiteral("(05) Zone 5"));
+    key(t.panel->stationNameBox(), Qt::Key_Tab);
+    EXPECT_EQ(run->item(4, kStationCol)->text(), QStringLiteral("(05) Roses"));
+    EXPECT_EQ(t.panel->openEditor(), EditorKind::RunTime);
+    t.panel->closeEditors();
+}
+
+TEST(ScheduleTab, typedTimes_enterSaveReopen_escapeRestores_refusedLeavesTheModel)
+{
+    Tab t;
+    t.show(kVosk);
+    QTableWidget* run = t.panel->runGrid();
+    QTableWidget* start = t.panel->startGrid();
+    const auto edit = [&](QTableWidget* grid, int row, int col, const QString& typed, int closing) {
+        t.click(grid, row, col);
+        QWidget* editor = grid == run ? static_cast<QWidget*>(t.panel->runTimeEntry())
+                                      : static_cast<QWidget*>(t.panel->startTimeEntry());
+        if (!editor) {
+            ADD_FAILURE() << "no editor on " << row << "," << col;
+            return;
+        }
+        static_cast<QLineEdit*>(editor)->selectAll();
+        t.type(editor, typed);
+        key(editor, closing);
+        QApplication::processEvents();
+    };
+    // Typed and Enter: what was typed.
+    edit(run, 0, kACol, QStringLiteral("1:30"), Qt::Key_Return);
+    edit(run, 1, kACol, QStringLiteral("45"), Qt::Key_Return);
+    edit(start, 0, startCol(2), QStringLiteral("6:30 PM"), Qt::Key_Return);
+    edit(start, 0, startCol(3), QStringLiteral("1830"), Qt::Key_Return);
+    // Escape: the cell and the model keep what they had when the editor opened.
+    edit(run, 2, kACol, QStringLiteral("1:10"), Qt::Key_Escape);
+    edit(start, 0, startCol(1), QStringLiteral("7:00"), Qt::Key_Escape);
+    EXPECT_EQ(run->item(2, kACol)->text(), QStringLiteral("0:00"));
+    EXPECT_EQ(start->item(0, startCol(1))->text(), QStringLiteral("OFF"));
+    // Refused: a box that names what is allowed; the model and the cell unchanged.
+    t.w.boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("at most 2:00 (120 minutes)"),
+                             zamo::MessageBoxes::Ok);
+    edit(run, 0, kBCol, QStringLiteral("3:00"), Qt::Key_Return);
+    // The keyboard is back on the cell: Enter opens it again.
+    EXPECT_TRUE(run->hasFocus());
+    EXPECT_EQ(run->currentColumn(), kBCol);
+    t.w.boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("00 to 59"), zamo::MessageBoxes::Ok);
+    edit(run, 0, kACol, QStringLiteral("1:75"), Qt::Key_Tab);
+    t.panel->closeEditors();
+    t.w.boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("0 to 23"), zamo::MessageBoxes::Ok);
+    edit(start, 0, startCol(1), QStringLiteral("25:00"), Qt::Key_Return);
+    t.w.boxes->verify();
+    EXPECT_EQ(run->item(0, kBCol)->text(), QStringLiteral("0:00"));
+    EXPECT_EQ(run->item(0, kACol)->text(), QStringLiteral("1:30"));
+    EXPECT_EQ(start->item(0, startCol(1))->text(), QStringLiteral("OFF"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("network.mdb");
+    zam::db::Schema::createTemplate(path);
+    ASSERT_TRUE(t.w.net.system->SaveDB(path));
+    zam::cSystem opened;
+    ASSERT_TRUE(opened.OpenDB(path));
+    const auto c = opened.Controllers()->findByID(kVosk);
+    ASSERT_TRUE(c);
+    const auto stored = [&](int program, int station) {
+        for (const auto& p : *c->Programs())
+            if (p->LocalID() == program)
+                for (const auto& r : *p->RunTimes())
+                    if (r->LocalID() == station) return r->RunTime();
+        return -1;
+    };
+    const auto startOf = [&](int program, int slot) {
+        for (const auto& p : *c->Programs())
+            if (p->LocalID() == program)
+                for (const auto& s : *p->StartTimes())
+                    if (s->LocalID() == slot) return s->StartTime();
+        return QString();
+    };
+    EXPECT_EQ(stored(1, 1), 90);
+    EXPECT_EQ(stored(1, 2), 45);
+    EXPECT_EQ(stored(1, 3), 0);  // escaped
+    EXPECT_EQ(stored(2, 1), 0);  // refused
+    EXPECT_EQ(startOf(2, 1), QStringLiteral("06:30 PM"));
+    EXPECT_EQ(startOf(3, 1), QStringLiteral("06:30 PM"));
+    EXPECT_EQ(startOf(1, 1), QStringLiteral("OFF")); // escaped, then refused
+}
+
+TEST(ScheduleTab, typingShowsWhatIsTyped_andDaxTakesHoursAndMinutes)
+{
+    Tab t;
+    t.show(kVosk);
+    QTableWidget* run = t.panel->runGrid();
+    t.click(run, 0, kACol);
+    t.panel->runTimeEntry()->selectAll();
+    // Each keystroke stays as typed: "2:3" is never taken as 2:03 and redrawn.
+    for (const QString& typed : {QStringLiteral("2"), QStringLiteral("2:"), QStringLiteral("2:3"), QStringLiteral("2:30")}) {
+        t.type(t.panel->runTimeEntry(), typed.right(1));
+        EXPECT_EQ(t.panel->runTimeEntry()->text(), typed);
+        EXPECT_EQ(runTime(t.w, kVosk, 1, 1), 0);
+    }
+    // 2:30 is past program A's 2:00: refused, and the entry is gone.
+    t.w.boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("at most 2:00"), zamo::MessageBoxes::Ok);
+    key(t.panel->runTimeEntry(), Qt::Key_Return);
+    t.w.boxes->verify();
+    EXPECT_EQ(runTime(t.w, kVosk, 1, 1), 0);
+
+    // The Dax column says HH:MM, and takes it; minutes alone too.
+    t.show(kDax);
+    run = t.panel->runGrid();
+    t.click(run, 0, kACol);
+    ASSERT_EQ(t.panel->openEditor(), EditorKind::RunTime);
+    t.panel->runTimeEntry()->selectAll();
+    t.type(t.panel->runTimeEntry(), QStringLiteral("1:30"));
+    key(t.panel->runTimeEntry(), Qt::Key_Return);
+    EXPECT_EQ(runTime(t.w, kDax, 1, 1), 90);
+    EXPECT_EQ(run->item(0, kACol)->text(), QStringLiteral("1:30"));
+    t.click(run, 1, kACol);
+    t.panel->runTimeEntry()->selectAll();
+    t.type(t.panel->runTimeEntry(), QStringLiteral("0:10"));
+    key(t.panel->runTimeEntry(), Qt::Key_Return);
+    EXPECT_EQ(runTime(t.w, kDax, 1, 2), 10);
+}
+
+TEST(ScheduleTab, anOpenEditorIsCommittedByAScreenSwitch)
+{
+    Tab t;
+    t.show(kKelvo);
+    t.click(t.panel->runGrid(), 0, kBCol);
+    t.panel->runTimeEntry()->selectAll();
+    t.type(t.panel->runTimeEntry(), QStringLiteral("1:15"));
+    t.w.window->operations().run(zamo::op::GoToHome);
+    QApplication::processEvents();
+    EXPECT_EQ(runTime(t.w, kKelvo, 2, 1), 75);
 }
 
 TEST(ScheduleTab, keys_enterTabArrowsAndTheBoxes)
@@ -230,7 +380,7 @@ TEST(ScheduleTab, keys_enterTabArrowsAndTheBoxes)
     QTableWidget* run = t.panel->runGrid();
     // Enter on a cell opens its editor.
     run->setFocus();
-    run->setCurrentCell(1, 2);
+    run->setCurrentCell(1, kBCol);
     key(run, Qt::Key_Return);
     ASSERT_EQ(t.panel->openEditor(), EditorKind::RunTime);
     EXPECT_EQ(t.panel->runTimeEntry()->controllertype(), 3);
@@ -247,15 +397,28 @@ TEST(ScheduleTab, keys_enterTabArrowsAndTheBoxes)
     EXPECT_EQ(t.panel->openEditor(), EditorKind::MasterValve);
     t.panel->closeEditors();
     // Up in the station-name box reaches row 0.
-    t.click(run, 1, 0);
+    t.click(run, 1, kStationCol);
     key(t.panel->stationNameBox(), Qt::Key_Up);
     EXPECT_EQ(run->currentRow(), 0);
-    // Escape closes with no undo.
-    t.click(run, 0, 0);
+    // Escape closes and the cell keeps the value it had when the editor opened.
+    const QString name = t.w.net.con(kKelvo)->Stations()->Item(1)->StationName();
+    t.click(run, 0, kStationCol);
     t.type(t.panel->stationNameBox(), QStringLiteral("X"));
     key(t.panel->stationNameBox(), Qt::Key_Escape);
     EXPECT_EQ(t.panel->openEditor(), EditorKind::None);
-    EXPECT_TRUE(t.w.net.con(kKelvo)->Stations()->Item(1)->StationName().endsWith(QLatin1Char('X')));
+    EXPECT_EQ(t.w.net.con(kKelvo)->Stations()->Item(1)->StationName(), name);
+    EXPECT_EQ(run->item(0, kStationCol)->text(), QStringLiteral("(01) ") + name);
+    // The master valve's list: a choice escaped is dropped, a choice with Enter is kept.
+    const bool valve = t.w.net.con(kKelvo)->Stations()->Item(1)->MasterValve();
+    t.click(run, 0, kValveCol);
+    ASSERT_EQ(t.panel->openEditor(), EditorKind::MasterValve);
+    t.panel->inputValue()->setSelectionIndex(valve ? 0 : 1);
+    key(t.panel->inputValue(), Qt::Key_Escape);
+    EXPECT_EQ(t.w.net.con(kKelvo)->Stations()->Item(1)->MasterValve(), valve);
+    t.click(run, 0, kValveCol);
+    t.panel->inputValue()->setSelectionIndex(valve ? 0 : 1);
+    key(t.panel->inputValue(), Qt::Key_Return);
+    EXPECT_EQ(t.w.net.con(kKelvo)->Stations()->Item(1)->MasterValve(), !valve);
     // The season adjust box steps the controller.
     emit t.panel->seasonBox()->UpClick();
     EXPECT_EQ(t.w.net.con(kKelvo)->SeasonAdjust(), 110);
@@ -267,9 +430,9 @@ TEST(ScheduleTab, aNormalUser_opensNothing)
 {
     Tab t(0, 0);
     t.show(kVosk);
-    t.click(t.panel->runGrid(), 0, 1);
-    t.click(t.panel->startGrid(), 0, 1);
-    t.click(t.panel->runGrid(), 0, 0);
+    t.click(t.panel->runGrid(), 0, kACol);
+    t.click(t.panel->startGrid(), 0, startCol(1));
+    t.click(t.panel->runGrid(), 0, kStationCol);
     EXPECT_EQ(t.panel->openEditor(), EditorKind::None);
     EXPECT_FALSE(t.panel->seasonBox()->isEnabled());
     QTest::mouseClick(t.panel->tile(0), Qt::LeftButton, {}, t.panel->tile(0)->pictureRect().center());
@@ -313,15 +476,15 @@ TEST(ScheduleTab, aControllerAddedByTheCommand_programmedSavedAndOpenedUnchanged
             QApplication::sendEvent(target, &press);
         }
     };
-    click(panel->runGrid(), 1, 2);
+    click(panel->runGrid(), 1, kBCol);
     panel->runTimeEntry()->selectAll();
     type(panel->runTimeEntry(), QStringLiteral("1:15"));
     key(panel->runTimeEntry(), Qt::Key_Return);
-    click(panel->startGrid(), 0, 2);
+    click(panel->startGrid(), 0, startCol(2));
     panel->startTimeEntry()->selectAll();
     type(panel->startTimeEntry(), QStringLiteral("05:45"));
     key(panel->startTimeEntry(), Qt::Key_Return);
-    click(panel->runGrid(), 1, 7);
+    click(panel->runGrid(), 1, runColumnIndex(RunColumnKind::Soak));
     emit panel->inputValue()->UpClick();
     emit panel->inputValue()->UpClick();
     panel->closeEditors();

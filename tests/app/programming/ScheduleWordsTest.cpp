@@ -1,6 +1,5 @@
 // The Scheduling tab's words in the program's language: an empty start-time slot is stored and sent
-// as "OFF" but shown in the language's own word, which the start-time entry also takes; the water
-// days' initials are the language's.
+// as "OFF" but shown in the language's own word, which the start-time entry also takes.
 #include "ProgramWindow.h"
 
 #include "programming/scheduling/SchedulePanel.h"
@@ -37,17 +36,17 @@ TEST(ScheduleWords, emptyStartSlot_shownInTheLanguage_storedAndTakenAsOFF)
         ASSERT_TRUE(panel->isVisible());
         EXPECT_EQ(storedStart(w, 102, 1), QStringLiteral("OFF"));
         EXPECT_EQ(panel->startGrid()->item(0, 1)->text(), word);
-        // The entry shows the word, and typing it (in any case) empties the slot as "OFF" does.
+        // The entry shows the word, and its host reads the word (in any case) as the stored "OFF".
         zamo::programming::StartTimeEntry entry(nullptr);
         entry.setEmptyText(word);
         entry.setTimetext(QStringLiteral("OFF"));
         EXPECT_EQ(entry.text(), word);
-        emit entry.textEdited(QStringLiteral("06:30"));
-        EXPECT_EQ(entry.timetext(), QStringLiteral("06:30"));
-        emit entry.textEdited(word.toLower());
-        EXPECT_EQ(entry.timetext(), QStringLiteral("OFF"));
-        emit entry.textEdited(QStringLiteral("06:30"));
-        emit entry.textEdited(QStringLiteral("off"));
-        EXPECT_EQ(entry.timetext(), QStringLiteral("OFF"));
+        EXPECT_EQ(entry.typedText(), QStringLiteral("OFF"));
+        entry.setText(word.toLower());
+        EXPECT_EQ(entry.typedText(), QStringLiteral("OFF"));
+        entry.setText(QStringLiteral("06:30"));
+        EXPECT_EQ(entry.typedText(), QStringLiteral("06:30"));
+        entry.setText(QStringLiteral("off"));
+        EXPECT_EQ(entry.typedText(), QStringLiteral("off"));
     }
 }

@@ -1,9 +1,18 @@
-// The programming wizard's page machine as walks of Next and Back: the pages, the buttons, the
-// title line, the sensors' branches, the controller records, and the site flow's stepping.
+// The programming wizard's page machine without widgets: the pages each model walks through, Back
+// along the way it came, the answers kept, each page's checks with the panels' and the Add
+// command's messages, the numbers and names the controllers and stations will get, and the values
+// that step as the panels' boxes step.
 
+#include "ProgramNetwork.h"
+
+#include "programming/device/DeviceEditor.h"
+#include "programming/wizard/WizardCreate.h"
 #include "programming/wizard/WizardFlow.h"
 
+#include "core/GlobalValues.h"
 #include "core/ResourceTexts.h"
+
+#include "zamcore/ModelShape.h"
 
 #include <gtest/gtest.h>
 
@@ -12,145 +21,403 @@ using namespace zamo::programming;
 namespace {
 
 struct Walk {
+    zamtest::ProgramNetwork net;
     std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
-    WizardFlow flow{*texts};
+    WizardFlow flow;
     WizardInputs in;
 
-    // Moves by a script of 'N' (Next) and 'B' (Back); returns the pages reached, comma-separated.
-    QString go(const char* script)
+    // North is hardwired unless said otherwise.
+    explicit Walk(bool modemPort = true, bool hardwired = true) : flow(prepared(net, *texts, modemPort, hardwired)) {}
+    static WizardContext prepared(zamtest::ProgramNetwork& net, const zamo::TextProvider& t, bool modemPort,
+                                  bool hardwired)
+    {
+        if (!hardwired) net.sit(10)->setCommType(zam::eModemComm);
+        return wizardContextOf(*net.system, t, 0, modemPort);
+    }
+    // The inputs as the window holds them on the page shown: the names it shows, unless the test
+    // typed one.
+    WizardInputs shown() const
+    {
+        WizardInputs page = in;
+        if (page.name.isEmpty() && flow.page() == WizardFlow::kSiteInfo) page.name = flow.answers().site.name;
+        if (page.name.isEmpty() && flow.controller()) page.name = flow.controller()->name;
+        if (page.stationName.isEmpty() && flow.station()) page.stationName = flow.station()->name;
+        if (page.stationNames.isEmpty() && flow.controller())
+            for (const auto& s : flow.controller()->stations) page.stationNames << s.name;
+        return page;
+    }
+    // Next until the page is reached (at most 400 moves); the inputs stay as set.
+    void to(int page)
+    {
+        for (int i = 0; i < 400 && flow.page() != page; ++i) {
+            const int before = flow.page();
+            const WizardNotice n = flow.next(shown());
+            ASSERT_FALSE(n.stays) << "refused on page " << before << ": text " << n.text;
+        }
+        ASSERT_EQ(flow.page(), page);
+    }
+    // Next with the inputs given per page, until the summary; the pages passed, comma-separated.
+    QString walk(const std::function<void(WizardInputs&, const WizardFlow&)>& answer)
     {
         QStringList pages;
-        for (const char* c = script; *c; ++c) {
-            *c == 'N' ? flow.next(in) : flow.back(in);
+        for (int i = 0; i < 400 && flow.page() != WizardFlow::kSummary; ++i) {
+            WizardInputs page = in;
+            answer(page, flow);
+            const WizardNotice n = flow.next(page);
+            EXPECT_FALSE(n.stays) << "refused on page " << flow.page() << ": text " << n.text;
+            if (n.stays) break;
             pages << QString::number(flow.page());
         }
         return pages.join(',');
     }
 };
 
+// The answers of a walk: `controllers` controllers of the model, the site interface the first of them
+// or not, their stations individually or all alike.
+std::function<void(WizardInputs&, const WizardFlow&)> answers(int controllers, int model, bool interface,
+                                                              bool individual)
+{
+    return [=](WizardInputs& in, const WizardFlow& f) {
+        in.choice = 0;
+        switch (f.page()) {
+        case WizardFlow::kSiteInfo: in.name = f.answers().site.name; break;
+        case WizardFlow::kControllerCount: in.count = QString::number(controllers); break;
+        case WizardFlow::kControllerAttached: in.choice = interface ? 1 : 0; break;
+        case WizardFlow::kControllerInfo: in.name = f.controller()->name; break;
+        case WizardFlow::kControllerType:
+            const_cast<WizardFlow&>(f).chooseModel(model);
+            break;
+        case WizardFlow::kVoskProduction: in.choice = 1; break;
+        case WizardFlow::kStationMode: in.choice = individual ? 0 : 1; break;
+        case WizardFlow::kStationName: in.stationName = f.station()->name; break;
+        case WizardFlow::kStationNames:
+            in.stationNames.clear();
+            for (const auto& s : f.controller()->stations) in.stationNames << s.name;
+            break;
+        case WizardFlow::kMasterValve: in.choice = 1; break;
+        default: break;
+        }
+    };
+}
+
 } // namespace
 
-TEST(WizardFlow, walks_table)
+TEST(WizardFlow, thePagesOfEachModel_table)
 {
     const struct {
         const char* what;
-        std::vector<int> sensorTypes; // the type chosen on each visit of page 4, in order
-        const char* script;
+        int controllers, model;
+        bool interface, individual;
         const char* pages;
     } cases[] = {
-        {"no sensor at all: page 4 three times, then 7", {0, 0, 0}, "NNNNNNNN", "1,2,3,4,4,4,7,8"},
-        {"the flow sensor for sensor 2", {0, 5, 0}, "NNNNNNNN", "1,2,3,4,4,5,6,4"},
-        {"a rain sensor for sensor 1", {1, 0, 0}, "NNNNNNN", "1,2,3,4,6,4,4"},
-        {"Back from the intro's next", {}, "NB", "1,0"},
-        {"to the end and back", {0, 0, 0}, "NNNNNNNNNNNNNNNNNNNNNB", "1,2,3,4,4,4,7,8,9,10,11,12,13,14,15,16,17,18,19,20,20,19"},
+        {"no controller: the site alone", 0, zam::eVoskController, false, true, "1,2,3,4,4,4,7,20"},
+        {"a Dax of 6, station by station: no season, delay, master valve or cycle", 1, zam::eDaxController, false, true,
+         "1,2,3,4,4,4,7,8,9,10,13,14,15,17,15,17,15,17,15,17,15,17,15,17,20"},
+        {"a Kelvo of 3: season and delay, master valve, no cycle", 1, zam::eKelvoController, true, true,
+         "1,2,3,4,4,4,7,8,9,10,12,13,14,15,17,18,15,17,18,15,17,18,20"},
+        {"a Vosk of 8 all alike: production, every station page once", 1, zam::eVoskController, false, false,
+         "1,2,3,4,4,4,7,8,9,10,11,12,13,14,16,17,18,19,20"},
+        {"two Kelvos all alike", 2, zam::eKelvoController, false, false,
+         "1,2,3,4,4,4,7,8,9,10,12,13,14,16,17,18,9,10,12,13,14,16,17,18,20"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Walk w;
-        QStringList pages;
-        size_t visit = 0;
-        for (const char* s = c.script; *s; ++s) {
-            if (w.flow.page() == WizardFlow::kSensorType && visit < c.sensorTypes.size()) w.in.choice = c.sensorTypes[visit++];
-            else if (w.flow.page() != WizardFlow::kSensorType) w.in.choice = 0;
-            *s == 'N' ? w.flow.next(w.in) : w.flow.back(w.in);
-            pages << QString::number(w.flow.page());
+        EXPECT_EQ(w.walk(answers(c.controllers, c.model, c.interface, c.individual)), c.pages);
+        EXPECT_FALSE(w.flow.nextEnabled());
+        EXPECT_EQ(int(w.flow.answers().controllers.size()), c.controllers);
+        for (const auto& ctl : w.flow.answers().controllers) {
+            EXPECT_EQ(ctl.model, c.model);
+            EXPECT_EQ(ctl.stationCount, zam::modelShapeOf(c.model).fewestStations);
+            EXPECT_EQ(int(ctl.stations.size()), ctl.stationCount);
         }
-        EXPECT_EQ(pages.join(','), c.pages);
     }
 }
 
-TEST(WizardFlow, buttonsAndTitle_andTheSensorBacks)
+TEST(WizardFlow, sensors_branchAsTheirTypesAsk_andBackRetracesTheWay)
 {
     Walk w;
-    EXPECT_FALSE(w.flow.backEnabled());
-    EXPECT_TRUE(w.flow.nextEnabled());
-    EXPECT_FALSE(w.flow.titleVisible());
-    w.go("N");
-    EXPECT_TRUE(w.flow.backEnabled());
-    EXPECT_EQ(w.flow.title(), "(0) Site 0");
-    EXPECT_EQ(w.flow.site().name, "Site 0");
-    EXPECT_EQ(w.flow.controllers().size(), 2u);
-    EXPECT_EQ(w.flow.currentController(), 0);
-
-    // The name kept from page 1 titles the next pages.
-    w.in.siteName = "Hill";
-    w.in.flow = 12.5;
-    w.in.unit = 1;
-    w.go("NN");
-    EXPECT_EQ(w.flow.page(), 3);
-    EXPECT_EQ(w.flow.title(), "(0) Hill");
-    w.go("N");
-    EXPECT_EQ(w.flow.title(), "(0) Hill - Sensor 1");
-    EXPECT_DOUBLE_EQ(w.flow.site().flow, 12.5);
-    EXPECT_EQ(w.flow.site().unit, 1);
-
-    // Sensor 1 the flow sensor, with its delays, then a response.
+    w.to(WizardFlow::kSensorType);
+    EXPECT_EQ(w.flow.title(), "(03) SITE 03 - Sensor 1");
+    // Sensor 1 the flow sensor: its delays page, stepped through the sensor panel's values.
     w.in.choice = 5;
-    w.in.startup = 40.4;
-    w.in.interrupt = 9.6;
-    EXPECT_EQ(w.go("N"), "5");
-    w.in.choice = 2;
-    EXPECT_EQ(w.go("N"), "6");
-    // Back from page 6 goes to page 5 of the flow sensor, which keeps its delays.
-    EXPECT_EQ(w.go("B"), "5");
-    EXPECT_EQ(w.flow.controllers()[0].sensors[0].response, 2);
-    EXPECT_EQ(w.go("B"), "4");
-    EXPECT_EQ(w.flow.controllers()[0].sensors[0].delay, 40);
-    EXPECT_EQ(w.flow.controllers()[0].sensors[0].period, 10);
-    // Entering page 4 shows the kept type chosen.
-    EXPECT_EQ(w.flow.choice(), 5);
-    w.in.choice = 5;
-    w.go("NN");
-    w.in.choice = 2;
-    EXPECT_EQ(w.go("N"), "4");
-    EXPECT_EQ(w.flow.currentSensor(), 1);
-    EXPECT_EQ(w.flow.title(), "(0) Hill - Sensor 2");
-    // Back from sensor 2's type: sensor 1's response, with its kept answer.
-    EXPECT_EQ(w.go("B"), "6");
-    EXPECT_EQ(w.flow.currentSensor(), 0);
-    EXPECT_EQ(w.flow.choice(), 2);
-    w.in.choice = 2;
-    w.go("N");
+    w.flow.next(w.in);
+    EXPECT_EQ(w.flow.page(), WizardFlow::kFlowSensor);
+    EXPECT_EQ(w.flow.stepTriggerDelay(+1), "20");
+    EXPECT_EQ(w.flow.stepTriggerDelay(-1), "0");
+    EXPECT_EQ(w.flow.stepTriggerDelay(-1), "300");
+    EXPECT_EQ(w.flow.stepShutdownTime(-1), "Manual");
+    w.flow.next(w.in);
+    EXPECT_EQ(w.flow.page(), WizardFlow::kSensorResponse);
+    // A new sensor shuts the site down, as the sensor panel starts it.
+    EXPECT_EQ(w.flow.sensor()->response, 2);
+    w.in.choice = 1;
+    w.flow.next(w.in);
+    // Sensor 2 rain: straight to its response; sensor 3 not used.
+    w.in.choice = 1;
+    w.flow.next(w.in);
+    EXPECT_EQ(w.flow.page(), WizardFlow::kSensorResponse);
+    EXPECT_EQ(w.flow.title(), "(03) SITE 03 - Sensor 2");
     w.in.choice = 0;
-    EXPECT_EQ(w.go("NN"), "4,7");
-    // Back from page 7: sensor 3's response page.
-    EXPECT_EQ(w.go("B"), "6");
-    EXPECT_EQ(w.flow.currentSensor(), 2);
-    EXPECT_EQ(w.flow.title(), "(0) Hill - Sensor 3");
-    w.in.choice = 0;
-    // Page 8 sets up record 1, "Controller 1", as the current controller.
-    EXPECT_EQ(w.go("NNN"), "7,8,9");
-    EXPECT_EQ(w.flow.currentController(), 1);
-    EXPECT_EQ(w.flow.controllers()[1].name, "Controller 1");
-    EXPECT_EQ(w.flow.controllers()[1].model, 2);
-    EXPECT_EQ(w.flow.title(), "(0) Hill - (1) Controller 1");
-    // Pages 11 to 19 keep the title as it was.
-    w.go("NN");
-    EXPECT_EQ(w.flow.page(), 11);
-    EXPECT_EQ(w.flow.title(), "(0) Hill - (1) Controller 1");
-    w.go("NNNNNNNNN");
-    EXPECT_EQ(w.flow.page(), 20);
-    EXPECT_FALSE(w.flow.nextEnabled());
-    EXPECT_EQ(w.flow.title(), "(0) Hill");
-    // Next on the last page does nothing.
-    EXPECT_EQ(w.go("N"), "20");
+    w.flow.next(w.in);
+    w.flow.next(w.in);
+    EXPECT_EQ(w.flow.page(), WizardFlow::kControllerCount);
+
+    // Back: the pages the user came through, in reverse; each page left keeps what it shows.
+    QStringList pages;
+    while (w.flow.page() != WizardFlow::kSiteFlow) {
+        if (w.flow.page() == WizardFlow::kSensorType) w.in.choice = w.flow.sensor()->type;
+        if (w.flow.page() == WizardFlow::kSensorResponse) w.in.choice = w.flow.sensor()->response;
+        w.flow.back(w.in);
+        pages << QString::number(w.flow.page()) + "/" + QString::number(w.flow.position().sensor);
+    }
+    EXPECT_EQ(pages.join(','), "4/2,6/1,4/1,6/0,5/0,4/0,3/0");
+    const auto& sensors = w.flow.answers().site.sensors;
+    EXPECT_EQ(sensors[0].type, 5);
+    EXPECT_EQ(sensors[0].delay, 300);
+    EXPECT_EQ(sensors[0].period, 70);
+    EXPECT_EQ(sensors[0].response, 1);
+    EXPECT_EQ(sensors[1].type, 1);
+    EXPECT_EQ(sensors[1].response, 0);
+    EXPECT_EQ(sensors[2].type, 0);
+    // A type chosen afresh starts again without delays.
+    w.to(WizardFlow::kSensorType);
+    w.in.choice = 3;
+    w.flow.next(w.in);
+    EXPECT_EQ(w.flow.answers().site.sensors[0].type, 3);
+    EXPECT_EQ(w.flow.answers().site.sensors[0].delay, 0);
+    EXPECT_EQ(w.flow.answers().site.sensors[0].response, 2);
+    EXPECT_FALSE(w.flow.backEnabled() && w.flow.page() == WizardFlow::kIntro);
 }
 
-TEST(WizardFlow, siteFlowSteps_wrapBetween0And1000)
+TEST(WizardFlow, eachPagesChecks_refuseWithThePanelsAndAddCommandsMessages)
 {
     const struct {
-        double flow;
-        int direction;
-        double expected;
+        const char* what;
+        int page;
+        std::function<void(WizardInputs&)> set;
+        WizardNotice::Kind kind;
+        int text;
+        bool stays;
     } cases[] = {
-        {0, -1, 1000}, {1000, +1, 0}, {0, +1, 0.01}, {12.34, -1, 12.33}, {999.99, +1, 1000}, {0.01, -1, 0},
+        {"a site name beyond 50", WizardFlow::kSiteInfo, [](WizardInputs& in) { in.name = QString(51, 'n'); },
+         WizardNotice::WrongInput, 791, true},
+        {"a description beyond 50", WizardFlow::kSiteInfo,
+         [](WizardInputs& in) { in.name = "Hill", in.description = QString(60, 'd'); }, WizardNotice::WrongInput, 791,
+         true},
+        {"a number no modem dials", WizardFlow::kComm, [](WizardInputs& in) { in.modem = true, in.phone = "555;0100"; },
+         WizardNotice::WrongInput, 1084, true},
+        {"101 controllers", WizardFlow::kControllerCount, [](WizardInputs& in) { in.count = "101"; },
+         WizardNotice::Limit, 785, true},
+        {"100 controllers beside the empty site interface", WizardFlow::kControllerAttached,
+         [](WizardInputs& in) { in.choice = 0; }, WizardNotice::Limit, 785, true},
+        {"100 controllers, the site interface the first", WizardFlow::kControllerAttached,
+         [](WizardInputs& in) { in.choice = 1; }, WizardNotice::None, 0, false},
+        {"a controller name beyond 50", WizardFlow::kControllerInfo,
+         [](WizardInputs& in) { in.name = QString(70, 'c'); }, WizardNotice::WrongInput, 791, true},
+        {"a station name beyond 25", WizardFlow::kStationName,
+         [](WizardInputs& in) { in.stationName = QString(26, 's'); }, WizardNotice::WrongInput, 1089, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.flow << " " << c.direction);
-        EXPECT_DOUBLE_EQ(WizardFlow::steppedFlow(c.flow, c.direction), c.expected);
+        SCOPED_TRACE(c.what);
+        Walk w;
+        w.in.count = c.page == WizardFlow::kControllerAttached ? "100" : "1";
+        w.to(c.page);
+        WizardInputs in = w.in;
+        if (c.page == WizardFlow::kControllerInfo) in.name = w.flow.controller()->name;
+        if (c.page == WizardFlow::kStationName) in.stationName = w.flow.station()->name;
+        c.set(in);
+        const WizardNotice n = w.flow.next(in);
+        EXPECT_EQ(n.kind, c.kind);
+        EXPECT_EQ(n.text, c.text);
+        EXPECT_EQ(n.stays, c.stays);
+        EXPECT_EQ(w.flow.page() == c.page, c.stays);
     }
-    EXPECT_FALSE(WizardFlow::unitEnabled(0));
-    EXPECT_TRUE(WizardFlow::unitEnabled(0.01));
-    EXPECT_TRUE(WizardFlow::phoneEnabled(1));
-    EXPECT_FALSE(WizardFlow::phoneEnabled(0));
+}
+
+TEST(WizardFlow, refusedAnswers_areKeptAsThePanelKeepsThem_andPassOnTheSecondNext)
+{
+    Walk w;
+    w.to(WizardFlow::kSiteInfo);
+    w.in.name = QString(55, 'x');
+    EXPECT_TRUE(w.flow.next(w.in).stays);
+    EXPECT_EQ(w.flow.answers().site.name, QString(50, 'x'));
+    w.in.name = w.flow.answers().site.name;
+    EXPECT_FALSE(w.flow.next(w.in));
+    EXPECT_EQ(w.flow.page(), WizardFlow::kComm);
+    w.in.modem = true;
+    w.in.phone = "555-0100";
+    w.flow.next(w.in);
+    EXPECT_EQ(w.flow.answers().site.phone, "555-0100");
+    // Hardwire, where no other site is: no number is kept.
+    Walk h(true, false);
+    h.in.modem = true;
+    h.in.phone = "555";
+    h.to(WizardFlow::kSiteFlow);
+    h.flow.back(h.in);
+    h.in.modem = false;
+    h.flow.next(h.in);
+    EXPECT_FALSE(h.flow.answers().site.modem);
+    EXPECT_TRUE(h.flow.answers().site.phone.isEmpty());
+}
+
+TEST(WizardFlow, aSecondHardwiredSite_isAModemSite_andSaysSoWithoutAModemPort)
+{
+    // North is hardwired: the list offers Modem alone, and the Add command's notice comes on the page.
+    Walk w(false);
+    EXPECT_EQ(w.flow.commTypes(), QStringList{"Modem"});
+    EXPECT_TRUE(w.flow.answers().site.modem);
+    w.to(WizardFlow::kComm);
+    w.in.modem = false;
+    const WizardNotice n = w.flow.next(w.in);
+    EXPECT_EQ(n.kind, WizardNotice::Hardwire);
+    EXPECT_EQ(n.text, 1015);
+    EXPECT_FALSE(n.stays);
+    EXPECT_EQ(w.flow.page(), WizardFlow::kSiteFlow);
+    EXPECT_TRUE(w.flow.answers().site.modem);
+
+    // Without a hardwired site: both, hardwire first, and no notice.
+    Walk free(false, false);
+    EXPECT_EQ(free.flow.commTypes(), (QStringList{"Hardwire", "Modem"}));
+    EXPECT_FALSE(free.flow.answers().site.modem);
+    free.to(WizardFlow::kComm);
+    EXPECT_FALSE(free.flow.next(free.in));
+}
+
+TEST(WizardFlow, controllers_takeTheAddCommandsNumbersAndNames)
+{
+    for (const bool interface : {false, true}) {
+        SCOPED_TRACE(interface ? "the site interface the first" : "beside the empty site interface");
+        Walk w;
+        zamo::programming::DeviceEditor editor(*w.net.system, *w.texts);
+        w.in.count = "3";
+        w.to(WizardFlow::kControllerAttached);
+        w.in.choice = interface ? 1 : 0;
+        w.flow.next(w.in);
+        const auto& records = w.flow.answers().controllers;
+        ASSERT_EQ(records.size(), 3u);
+        for (int k = 0; k < 3; ++k) {
+            const qint32 number = k + (interface ? 1 : 2);
+            EXPECT_EQ(records[size_t(k)].number, number);
+            EXPECT_EQ(records[size_t(k)].name, editor.createdControllerName(number));
+            const bool activation = interface && k == 0;
+            EXPECT_EQ(records[size_t(k)].stations.at(0).name, editor.createdStationName(activation, 1));
+        }
+        EXPECT_EQ(w.flow.title(), "(03) SITE 03 - " + zamo::deviceLabel(records[0].number, records[0].name));
+        // Back to the question and the other answer: numbers and untouched names follow.
+        w.flow.back(w.in);
+        w.in.choice = interface ? 0 : 1;
+        w.flow.next(w.in);
+        EXPECT_EQ(w.flow.answers().controllers[0].number, interface ? 2 : 1);
+        EXPECT_EQ(w.flow.answers().controllers[0].name, editor.createdControllerName(interface ? 2 : 1));
+        EXPECT_EQ(w.flow.answers().controllers[0].stations.at(0).name, editor.createdStationName(!interface, 1));
+    }
+}
+
+TEST(WizardFlow, stationCounts_stepThroughTheAddBoxsCountsOfEachModel)
+{
+    for (const int model : {zam::eDaxController, zam::eVoskController, zam::eKelvoController}) {
+        SCOPED_TRACE(model);
+        Walk w;
+        w.in.count = "1";
+        w.to(WizardFlow::kControllerType);
+        w.flow.chooseModel(model == zam::eVoskController ? zam::eDaxController : zam::eVoskController);
+        w.flow.chooseModel(model);
+        const std::vector<qint32> counts = zam::stationCountsOf(model);
+        QStringList up, expected;
+        up << QString::number(w.flow.controller()->stationCount);
+        for (size_t i = 0; i < counts.size(); ++i) up << w.flow.stepStations(+1);
+        for (size_t i = 0; i <= counts.size(); ++i) expected << QString::number(counts[i % counts.size()]);
+        EXPECT_EQ(up, expected);
+        EXPECT_EQ(w.flow.stepStations(-1), QString::number(counts.back()));
+        w.flow.next(w.in);
+        EXPECT_EQ(int(w.flow.answers().controllers[0].stations.size()), counts.back());
+    }
+}
+
+TEST(WizardFlow, seasonDelayCycleAndSoak_stepAsTheSchedulingTab)
+{
+    Walk w;
+    w.in.count = "1";
+    w.to(WizardFlow::kVoskProduction);
+    w.in.choice = 1;
+    w.flow.next(w.in);
+    ASSERT_EQ(w.flow.page(), WizardFlow::kSeasonDelay);
+    EXPECT_EQ(w.flow.stepSeasonAdjust(+1), "110");
+    for (int i = 0; i < 4; ++i) w.flow.stepSeasonAdjust(+1);
+    EXPECT_EQ(w.flow.stepSeasonAdjust(+1), "10");
+    EXPECT_EQ(w.flow.valveDelayText(), "0:00");
+    EXPECT_FALSE(w.flow.stepValveDelay(+1));
+    EXPECT_EQ(w.flow.valveDelayText(), "0:05");
+    EXPECT_EQ(w.flow.valveDelayUnitText(), 940);
+    // Past the stations' own 1275 seconds: the Scheduling tab's notice.
+    bool told = false;
+    for (int i = 0; i < 400 && w.flow.controller()->valveDelay <= 1275; ++i) {
+        const WizardNotice n = w.flow.stepValveDelay(+1);
+        if (n) {
+            EXPECT_EQ(n.text, 1113);
+            EXPECT_EQ(n.kind, WizardNotice::Schedule);
+            told = true;
+        }
+    }
+    EXPECT_TRUE(told);
+    EXPECT_EQ(w.flow.valveDelayUnitText(), 939);
+    // An earlier Vosk: the delay starts again from 0, in its shorter range.
+    w.flow.back(w.in);
+    w.in.choice = 0;
+    w.flow.next(w.in);
+    EXPECT_EQ(w.flow.controller()->valveDelay, 0);
+    EXPECT_FALSE(w.flow.controller()->newVosk);
+    w.flow.stepValveDelay(-1);
+    EXPECT_EQ(w.flow.controller()->valveDelay, 100);
+
+    w.to(WizardFlow::kStationMode);
+    w.in.choice = 1; // all alike
+    w.to(WizardFlow::kCycleSoak);
+    EXPECT_EQ(w.flow.stepCycle(-1), "60");
+    EXPECT_EQ(w.flow.stepSoak(+1), "1");
+    for (const auto& s : w.flow.answers().controllers[0].stations) {
+        EXPECT_EQ(s.cycle, 60);
+        EXPECT_EQ(s.soak, 1);
+    }
+}
+
+TEST(WizardFlow, theSummary_listsTheSiteItsSensorsControllersAndStations)
+{
+    Walk w;
+    w.to(WizardFlow::kSiteInfo);
+    w.in.name = "Hill";
+    w.to(WizardFlow::kSiteFlow);
+    w.in.flow = 120.5;
+    w.in.unit = 1;
+    w.to(WizardFlow::kSensorType);
+    w.in.choice = 5;
+    w.flow.next(w.in);
+    w.flow.stepTriggerDelay(+1);
+    w.flow.stepShutdownTime(+1);
+    w.flow.next(w.in);
+    w.in.choice = 2;
+    w.flow.next(w.in);
+    w.in.choice = 0;
+    w.in.count = "1";
+    w.to(WizardFlow::kControllerType);
+    w.flow.chooseModel(zam::eKelvoController);
+    w.in.choice = 0;
+    w.to(WizardFlow::kControllerFlow);
+    w.in.flow = 12.5;
+    w.in.unit = 0;
+    w.to(WizardFlow::kSummary);
+    const auto lines = wizardSummary(w.flow.answers(), w.flow.context());
+    ASSERT_EQ(lines.size(), 1u + 1u + 1u + 3u);
+    EXPECT_EQ(lines[0], (WizardSummaryLine{0, "(03) Hill: Modem, Water flow: 120 GPH"}));
+    EXPECT_EQ(lines[1].depth, 1);
+    EXPECT_EQ(lines[1].text, "Sensor 1: Flow-Tesk Zamo, Shutdown site, Startup delay: 20 SEC, Interrupt period: 2 MIN");
+    EXPECT_EQ(lines[2].depth, 1);
+    EXPECT_TRUE(lines[2].text.startsWith("(02) ")) << lines[2].text.toStdString();
+    EXPECT_TRUE(lines[2].text.contains("Kelvo, Number of stations: 3, Water flow: 12.5 GPM, Season adjust: 100\u00A0%, "
+                                       "Valve delay: 0:00 (MM:SS)"))
+        << lines[2].text.toStdString();
+    EXPECT_EQ(lines[3].depth, 2);
+    EXPECT_TRUE(lines[3].text.endsWith(": Water flow: 12.5 GPM, Master Valve: No"))
+        << lines[3].text.toStdString();
 }

@@ -1,97 +1,269 @@
-// The programming wizard's window from the Wizard command, offscreen: Enter is Next, the buttons by
-// page, the communications and flow controls, Exit leaving the model as it was; screenshots of the
-// pages in English and French.
+// The programming wizard's window inside the main window, offscreen: where it is offered (the
+// Programming screen's Tools menu and its system pop-up, to an administrator), a normal user and a
+// full system refused before it opens, Enter and Escape, Exit on every page leaving the network as
+// it was, Create with its closing text, its Help button, and screenshots of every page in English,
+// French and German.
 
 #include "ProgramWindow.h"
 #include "WidgetFinders.h"
 
+#include "mainwindow/MenuMgr.h"
 #include "programming/wizard/frmWizard.h"
+#include "ui/MultiEntry.h"
 #include "ui/ocxInputDevice.h"
 
-#include <QUrl>
-#include <QFile>
-#include <QDir>
-#include <QTemporaryDir>
+#include "zamcore/Controllers.h"
+
+#include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <QUrl>
 #include <gtest/gtest.h>
 
+using zamtest::BoxKind;
 using zamtest::ProgramWindow;
 using zamtest::child;
 using zamtest::key;
+using zamo::MessageBoxes;
+using zamo::programming::WizardFlow;
+using zamo::programming::frmWizard;
 namespace op = zamo::op;
 
 namespace {
 
+// What a network holds, to tell that nothing changed.
+QString networkState(ProgramWindow& w)
+{
+    zam::cSystem& s = *w.services.system;
+    QStringList ids;
+    for (int table = 1; table <= 12; ++table) ids << QString::number(s.NextID(table));
+    return QStringLiteral("sites %1 controllers %2 stations %3 ids %4 dirty %5")
+        .arg(s.Sites()->count())
+        .arg(s.Controllers()->count())
+        .arg(s.TotalNumberStations(-1))
+        .arg(ids.join(','))
+        .arg(s.saveDirty());
+}
+
+// Answers for a walk through every kind of page: the flow sensor, then a Vosk whose stations are
+// all alike and a Dax station by station.
+void answer(frmWizard& d)
+{
+    const WizardFlow::Position at = d.flow().position();
+    switch (at.page) {
+    case WizardFlow::kSensorType:
+        child<QRadioButton>(&d, at.sensor == 0 ? "opnSensorType5" : "opnSensorType0")->setChecked(true);
+        break;
+    case WizardFlow::kControllerCount: child<QLineEdit>(&d, "txtNumControllers")->setText("2"); break;
+    case WizardFlow::kControllerType:
+        if (at.controller == 1) {
+            auto* models = child<QComboBox>(&d, "cmbContType");
+            models->setCurrentIndex(0);
+            emit models->activated(0);
+        }
+        break;
+    case WizardFlow::kStationMode:
+        child<QRadioButton>(&d, at.controller == 0 ? "opnStnProgAnswer1" : "opnStnProgAnswer0")->setChecked(true);
+        break;
+    default: break;
+    }
+}
+
+void openFromMenu(ProgramWindow& w)
+{
+    QAction* item = w.window->menuAction(zamo::mnuTools, zamo::kToolsWizardItem);
+    ASSERT_TRUE(item->isVisible());
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    QApplication::processEvents();
+}
+
 } // namespace
 
-TEST(Wizard, walkedByKeyboard_andExitChangesNothing)
+TEST(Wizard, offeredOnTheProgrammingScreen_byItsToolsMenuAndTheSystemsPopup)
 {
     ProgramWindow w;
-    const int sites = w.services.system->Sites()->count();
-    const int controllers = w.services.system->Controllers()->count();
+    QAction* item = w.window->menuAction(zamo::mnuTools, zamo::kToolsWizardItem);
+    EXPECT_EQ(item->text(), "Programming Wizard");
+    // Home: neither the item nor its separator.
+    EXPECT_FALSE(item->isVisible());
+    EXPECT_FALSE(w.window->menuAction(zamo::mnuTools, zamo::kToolsWizardItem - 1)->isVisible());
+    w.window->menus().ShowSystemPopup();
+    EXPECT_FALSE(w.window->menus().popupSlot(zamo::kPopupWizardSlot).visible);
+
+    w.go(0, 1);
+    EXPECT_TRUE(item->isVisible());
+    EXPECT_TRUE(item->isEnabled());
     bool shown = false;
     w.drivers[QStringLiteral("frmWizard")] = [&](QDialog& d) {
         shown = true;
-        auto& wizard = static_cast<zamo::programming::frmWizard&>(d);
+        static_cast<frmWizard&>(d).navButton(3)->click();
+    };
+    openFromMenu(w);
+    EXPECT_TRUE(shown);
+
+    // The system's node of the device tree: its pop-up offers the wizard first.
+    shown = false;
+    w.drivers[QStringLiteral("frmWizard")] = [&](QDialog& d) {
+        shown = true;
+        static_cast<frmWizard&>(d).navButton(3)->click();
+    };
+    w.popupChoice = zamo::kPopupWizardSlot;
+    w.mgr().ProgramTreeRightClick(QStringLiteral("S1"));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(w.window->menus().popupSlot(zamo::kPopupWizardSlot).caption, "Programming Wizard");
+    EXPECT_TRUE(w.window->menus().popupSlot(zamo::kPopupWizardSlot).visible);
+    // A site's pop-up does not.
+    w.popupChoice = -1;
+    w.mgr().ProgramTreeRightClick(QStringLiteral("L10"));
+    EXPECT_FALSE(w.window->menus().popupSlot(zamo::kPopupWizardSlot).visible);
+}
+
+TEST(Wizard, aNormalUser_cannotOpenIt)
+{
+    ProgramWindow w;
+    w.userLevel = 0;
+    w.go(0, 1);
+    // The item waits for an administrator; the command and the pop-up say who may.
+    EXPECT_FALSE(w.window->menuAction(zamo::mnuTools, zamo::kToolsWizardItem)->isEnabled());
+    const QString before = networkState(w);
+    w.boxes->expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
+    w.window->operations().run(op::ShowWizard);
+    w.boxes->expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
+    w.popupChoice = zamo::kPopupWizardSlot;
+    w.mgr().ProgramTreeRightClick(QStringLiteral("S1"));
+    EXPECT_EQ(networkState(w), before);
+    // Logged in as an administrator, it is offered again.
+    w.userLevel = 2;
+    w.window->operations().run(op::RefreshProgramButtons);
+    EXPECT_TRUE(w.window->menuAction(zamo::mnuTools, zamo::kToolsWizardItem)->isEnabled());
+}
+
+TEST(Wizard, aSystemOf100Sites_saysSoAndDoesNotOpen)
+{
+    ProgramWindow w;
+    zam::cSystem& s = *w.services.system;
+    for (qint32 id = 1000; s.Sites()->count() < 100; ++id)
+        s.Sites()->AddDefault(1, qint16(id - 990), id, QStringLiteral("S%1").arg(id), zam::eModemComm);
+    w.go(0, 1);
+    s.setsaveDirty(false);
+    const QString before = networkState(w);
+    w.boxes->expectBoxText(BoxKind::Dialog, w.services.T(782) + "[100]", MessageBoxes::Ok);
+    openFromMenu(w);
+    EXPECT_EQ(networkState(w), before);
+}
+
+TEST(Wizard, exitOnEveryPage_andBackFromTheEnd_changeNothing)
+{
+    ProgramWindow w;
+    w.go(0, 1);
+    const QString before = networkState(w);
+    QList<int> exited;
+    for (int moves = 0; moves < 200; ++moves) {
+        bool atEnd = false;
+        w.drivers[QStringLiteral("frmWizard")] = [&](QDialog& dialog) {
+            auto& d = static_cast<frmWizard&>(dialog);
+            for (int i = 0; i < moves && d.navButton(2)->isEnabled(); ++i) {
+                answer(d);
+                d.navButton(2)->click();
+            }
+            exited << d.pages()->currentIndex();
+            atEnd = d.pages()->currentIndex() == WizardFlow::kSummary;
+            if (atEnd) {
+                // Back from the end, then Exit.
+                d.navButton(1)->click();
+                EXPECT_NE(d.pages()->currentIndex(), WizardFlow::kSummary);
+            }
+            d.navButton(3)->click();
+        };
+        openFromMenu(w);
+        EXPECT_EQ(networkState(w), before) << "after Exit on page " << exited.back();
+        if (atEnd) break;
+    }
+    // Every page was left by Exit once at least.
+    for (int page = 0; page < WizardFlow::kPages; ++page) EXPECT_TRUE(exited.contains(page)) << page;
+}
+
+TEST(Wizard, walkedByKeyboard_createsTheSite_andSaysWhatItMade)
+{
+    ProgramWindow w;
+    for (int table = 1; table <= 12; ++table) w.services.system->setNextID(table, 5000 + 100 * table);
+    w.go(0, 1);
+    w.drivers[QStringLiteral("frmWizard")] = [&](QDialog& dialog) {
+        auto& d = static_cast<frmWizard&>(dialog);
         EXPECT_EQ(d.windowTitle(), "Programming Wizard");
         EXPECT_FALSE(d.windowFlags() & Qt::WindowCloseButtonHint);
-        EXPECT_FALSE(wizard.navButton(1)->isEnabled());
+        EXPECT_FALSE(d.navButton(1)->isEnabled());
+        EXPECT_FALSE(d.createButton()->isVisible());
         EXPECT_FALSE(child(&d, "lblWizardTitle")->isVisible());
         key(&d, Qt::Key_Return);
-        EXPECT_EQ(wizard.pages()->currentIndex(), 1);
-        EXPECT_EQ(child<QLabel>(&d, "lblWizardTitle")->text(), "(0) Site 0");
-        EXPECT_EQ(child<QLineEdit>(&d, "txtLocName")->text(), "Site 0");
+        EXPECT_EQ(d.pages()->currentIndex(), 1);
+        EXPECT_EQ(child<QLabel>(&d, "lblWizardTitle")->text(), "(03) SITE 03");
+        EXPECT_EQ(child<QLineEdit>(&d, "txtLocName")->text(), "SITE 03");
         child<QLineEdit>(&d, "txtLocName")->setText("Hill");
-        wizard.navButton(2)->click();
-        // Communications: hardwire closes the telephone box, modem opens it.
+        key(&d, Qt::Key_Return);
+        // North is hardwired: Modem alone, and the telephone box open.
         auto* comm = child<QComboBox>(&d, "cmbLocCommType");
-        auto* phone = child<QLineEdit>(&d, "txtLocTelephone");
-        EXPECT_FALSE(phone->isEnabled());
-        comm->setFocus();
-        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-        QApplication::sendEvent(comm, &down);
-        EXPECT_TRUE(phone->isEnabled());
-        phone->setText("555");
-        QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
-        QApplication::sendEvent(comm, &up);
-        EXPECT_FALSE(phone->isEnabled());
-        EXPECT_EQ(phone->text(), "");
-        wizard.navButton(2)->click();
-        // The flow wraps below 0 to 1000.00 and the unit list opens.
-        auto* flow = child<zamo::ocxInputDevice>(&d, "txtLocWaterFlow");
-        EXPECT_EQ(flow->text(), "0.00");
+        EXPECT_EQ(comm->count(), 1);
+        EXPECT_TRUE(child(&d, "txtLocTelephone")->isEnabled());
+        child<QLineEdit>(&d, "txtLocTelephone")->setText("555-0123");
+        key(&d, Qt::Key_Return);
+        // The flow: no unit until there is a flow.
+        auto* flow = child<zamo::MultiEntry>(&d, "txtLocWaterFlow");
         EXPECT_FALSE(child(&d, "cmbLocWaterFlowUnits")->isEnabled());
-        emit flow->DownClick();
-        EXPECT_EQ(flow->text(), "1000.00");
+        flow->setValue(80);
         EXPECT_TRUE(child(&d, "cmbLocWaterFlowUnits")->isEnabled());
-        emit flow->UpClick();
-        EXPECT_EQ(flow->text(), "0.00");
-        EXPECT_FALSE(child(&d, "cmbLocWaterFlowUnits")->isEnabled());
-        // Three unused sensors, then on to the end.
-        for (int i = 0; i < 3; ++i) {
-            wizard.navButton(2)->click();
-            EXPECT_EQ(wizard.pages()->currentIndex(), 4);
-            EXPECT_TRUE(child<QRadioButton>(&d, "opnSensorType0")->isChecked());
-        }
-        wizard.navButton(2)->click();
-        EXPECT_EQ(wizard.pages()->currentIndex(), 7);
-        while (wizard.navButton(2)->isEnabled()) wizard.navButton(2)->click();
-        EXPECT_EQ(wizard.pages()->currentIndex(), 20);
-        EXPECT_TRUE(wizard.navButton(1)->isEnabled());
+        while (d.pages()->currentIndex() != WizardFlow::kControllerCount) key(&d, Qt::Key_Return);
+        // 101 controllers: the Add command's box, and the page stays.
+        child<QLineEdit>(&d, "txtNumControllers")->setText("101");
+        w.boxes->expectBoxText(BoxKind::Dialog, w.services.T(785) + "[100]", MessageBoxes::Ok);
+        key(&d, Qt::Key_Return);
+        EXPECT_EQ(d.pages()->currentIndex(), WizardFlow::kControllerCount);
+        child<QLineEdit>(&d, "txtNumControllers")->setText("1");
+        while (d.navButton(2)->isEnabled()) key(&d, Qt::Key_Return);
+        EXPECT_EQ(d.pages()->currentIndex(), WizardFlow::kSummary);
+        EXPECT_TRUE(d.createButton()->isVisible());
+        // The site, its controller and the controller's eight stations.
+        const QStringList summary = child<QTextBrowser>(&d, "txtWizardSummary")->toPlainText().split('\n');
+        ASSERT_EQ(summary.size(), 10);
+        EXPECT_EQ(summary[0], "(03) Hill: Modem 555-0123, Water flow: 80 GPM");
+        EXPECT_TRUE(summary[1].startsWith("(02) ")) << summary[1].toStdString();
+        EXPECT_TRUE(summary[9].startsWith("(08) ")) << summary[9].toStdString();
+        d.createButton()->click();
+        EXPECT_EQ(child<QLabel>(&d, "lblSummary")->text(),
+                  "The site (03) Hill was created (controllers: 1, stations: 8); the Programming screen shows it. "
+                  "Save keeps it. Press Exit to close the wizard.");
+        EXPECT_FALSE(d.navButton(1)->isEnabled());
         // Escape is Exit.
         key(&d, Qt::Key_Escape);
     };
-    w.window->operations().run(op::ShowWizard);
-    EXPECT_TRUE(shown);
-    EXPECT_EQ(w.services.system->Sites()->count(), sites);
-    EXPECT_EQ(w.services.system->Controllers()->count(), controllers);
-    EXPECT_FALSE(w.services.system->saveDirty());
+    openFromMenu(w);
+    zam::cSystem& s = *w.services.system;
+    ASSERT_EQ(s.Sites()->count(), 4);
+    const auto site = s.Sites()->Item(3);
+    EXPECT_EQ(site->SiteName(), "Hill");
+    EXPECT_EQ(site->LocalID(), 3);
+    EXPECT_EQ(site->CommType(), zam::eModemComm);
+    EXPECT_EQ(site->WaterFlow(), 80);
+    EXPECT_EQ(site->WaterFlowUnits(), 1);
+    EXPECT_EQ(s.Controllers()->CountBySite(site->sitEID()), 2);
+    EXPECT_TRUE(s.saveDirty());
+    // The Programming screen shows it, selected in the tree.
+    EXPECT_EQ(w.mgr().ProgramLevel(), 1);
+    EXPECT_EQ(w.mgr().ProgramDeviceID(), site->sitEID());
+    ASSERT_TRUE(w.screen->tree()->currentItem());
+    EXPECT_EQ(w.screen->tree()->currentItem()->text(0).trimmed(), "(03) Hill");
 }
 
 TEST(Wizard, helpButton_opensTheWizardsPageOfTheManual)
@@ -109,7 +281,7 @@ TEST(Wizard, helpButton_opensTheWizardsPageOfTheManual)
         return true;
     };
     w.drivers[QStringLiteral("frmWizard")] = [&](QDialog& d) {
-        auto& wizard = static_cast<zamo::programming::frmWizard&>(d);
+        auto& wizard = static_cast<frmWizard&>(d);
         wizard.navButton(0)->click();
         wizard.navButton(3)->click();
     };
@@ -119,23 +291,30 @@ TEST(Wizard, helpButton_opensTheWizardsPageOfTheManual)
     EXPECT_EQ(opened[0].fragment(), QStringLiteral("wizard"));
 }
 
-TEST(Wizard, screenshots_ofThePages)
+TEST(Wizard, screenshots_ofEveryPage)
 {
-    for (int language : {0, 1}) {
+    for (int language : {0, 1, 3}) {
         ProgramWindow w(language);
-        const QString suffix = language == 0 ? QStringLiteral("_en") : QStringLiteral("_fr");
-        w.drivers[QStringLiteral("frmWizard")] = [&](QDialog& d) {
-            auto& wizard = static_cast<zamo::programming::frmWizard&>(d);
-            for (int i = 0; i < 21 && wizard.navButton(2)->isEnabled(); ++i) {
-                const int page = wizard.pages()->currentIndex();
-                if (page == 0 || page == 2 || page == 4 || page == 6 || page == 10 || page == 16)
+        const QString suffix = QStringList{"_en", "_fr", "_it", "_de"}.at(language);
+        w.go(0, 1);
+        w.drivers[QStringLiteral("frmWizard")] = [&](QDialog& dialog) {
+            auto& d = static_cast<frmWizard&>(dialog);
+            QSet<int> shot;
+            for (int i = 0; i < 100 && d.navButton(2)->isEnabled(); ++i) {
+                const int page = d.pages()->currentIndex();
+                answer(d);
+                if (!shot.contains(page))
                     ProgramWindow::shot(d, QStringLiteral("frmWizard_page%1").arg(page, 2, 10, QChar('0')) + suffix);
-                wizard.navButton(2)->click();
+                shot << page;
+                d.navButton(2)->click();
             }
-            EXPECT_EQ(wizard.pages()->currentIndex(), 20);
+            EXPECT_EQ(shot.size(), WizardFlow::kPages - 1);
             ProgramWindow::shot(d, QStringLiteral("frmWizard_page20") + suffix);
-            wizard.navButton(3)->click();
+            d.createButton()->click();
+            ProgramWindow::shot(d, QStringLiteral("frmWizard_created") + suffix);
+            d.navButton(3)->click();
         };
-        w.window->operations().run(op::ShowWizard);
+        openFromMenu(w);
+        ProgramWindow::shot(*w.window, QStringLiteral("frmWizard_programScreen") + suffix);
     }
 }

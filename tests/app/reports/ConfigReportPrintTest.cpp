@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 using namespace zamo;
 using zamtest::ConfigNetwork;
 using Item = RecordingSurface::Item;
@@ -57,6 +60,21 @@ double lineY(int n)
     return n * kLine;
 }
 
+// No text of a page runs into the next text of its line or past the page's right edge.
+void expectNoOverlap(const RecordingSurface& out, int page)
+{
+    std::map<double, std::vector<Item>> lines;
+    for (const Item& i : out.textsOnPage(page)) lines[i.y].push_back(i);
+    for (auto& [y, items] : lines) {
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.x < b.x; });
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            const double right = items[k].x + RecordingSurface::kCharWidth * items[k].text.size();
+            const double limit = k + 1 < items.size() ? items[k + 1].x : kWidth;
+            EXPECT_LE(right, limit) << items[k].text.toStdString() << " on the line at " << y;
+        }
+    }
+}
+
 TEST_F(ConfigReportPrintTest, systemReport_titleRulesBandAndRows_atTheirPositions)
 {
     const RecordingSurface out = print(QStringLiteral("System"), 1);
@@ -83,17 +101,23 @@ TEST_F(ConfigReportPrintTest, systemReport_titleRulesBandAndRows_atTheirPosition
     EXPECT_EQ(bands[0].y2, lineY(5) - kLine / 4 + 3.5 * kLine);
     EXPECT_EQ(bands[0].colour, QColor(224, 224, 224));
 
+    // Eleven columns of 1100 twips hold eight characters and a gap: a longer heading wraps onto the
+    // empty line under it, a longer value is cut with an ellipsis.
     EXPECT_EQ(line(out, 1, lineY(5)),
               (std::vector<std::string>{"0:System", "1100:Name:", "2200:Email:", "3300:Address:", "4400:Phone:",
-                                        "5500:Fax:", "6600:Job/Account:", "7700:Murn Port", "8800:Modem Port",
-                                        "9900:Sync start time:", "11000:Sync period:"}));
+                                        "5500:Fax:", "6600:Job/", "7700:Murn", "8800:Modem", "9900:Sync",
+                                        "11000:Sync"}));
+    EXPECT_EQ(line(out, 1, lineY(6)),
+              (std::vector<std::string>{"6600:Account:", "7700:Port", "8800:Port", "9900:start t\u2026", "11000:period:"}));
     // Empty specialist fields (e-mail, fax) print nothing; numbers move 3 W right of their column.
     EXPECT_EQ(line(out, 1, lineY(7)),
-              (std::vector<std::string>{"0:Green Valley", "1100:Pat Rivers", "3300:1 Main St", "4400:555-0100",
-                                        "6600:A-7", "8150: 1", "9250: 0", "9900:6:30:00 AM", "11450: 3"}));
-    // Site block, then the first controller block and its first station.
+              (std::vector<std::string>{"0:Green V\u2026", "1100:Pat Riv\u2026", "3300:1 Main\u2026", "4400:555-0100",
+                                        "6600:A-7", "8150: 1", "9250: 0", "9900:6:30:00\u2026", "11450: 3"}));
+    for (int page = 1; page <= out.pageEnds() + 1; ++page) expectNoOverlap(out, page);
+    // Site block, then the first controller block and its first station; the descriptions stand
+    // under "Description", the models under "Model:".
     EXPECT_EQ(line(out, 1, lineY(9)),
-              (std::vector<std::string>{"0:SITE NAME", "2420:Controller type:", "4840:Comm Type", "7260:Water flow"}));
+              (std::vector<std::string>{"0:SITE NAME", "2420:Description", "4840:Comm Type", "7260:Water flow"}));
     EXPECT_EQ(line(out, 1, lineY(10)),
               (std::vector<std::string>{"0:(07) North", "2420:Main field", "5290:Hardwire", "7260: 120"}));
     EXPECT_EQ(line(out, 1, lineY(12)),
@@ -154,9 +178,9 @@ TEST_F(ConfigReportPrintTest, controllerReport_LMinus20RowsOnPageOne_thenLMinus6
     const auto lastOfPage2 = out.textsOnPage(2).back();
     EXPECT_EQ(lastOfPage2.text, QStringLiteral("Page 2"));
     EXPECT_EQ(lastOfPage2.y, lineY(L - 2));
-    // The Controller report's own headings: text 129 over the descriptions, 209 over the models.
+    // The descriptions under "Description", the models under "Model:", as in the other reports.
     EXPECT_EQ(line(out, 1, lineY(5)),
-              (std::vector<std::string>{"0:Controller Name", "2420:Controller type:", "4840:Site Report",
+              (std::vector<std::string>{"0:Controller Name", "2420:Description", "4840:Model:",
                                         "7260:Water flow", "9680:Number of stations: "}));
     EXPECT_EQ(line(out, 1, lineY(2)), (std::vector<std::string>{QStringLiteral("%1:Big").arg((kWidth - 360) / 2)
                                                                     .toStdString()}));
@@ -173,7 +197,7 @@ TEST_F(ConfigReportPrintTest, siteReport_headingsRows_andTheTestRunsForOtherSite
     EXPECT_EQ(line(out, 1, lineY(7)),
               (std::vector<std::string>{"0:(07) North", "2420:Main field", "5290: 120", "7260:Hardwire"}));
     EXPECT_EQ(line(out, 1, lineY(9)),
-              (std::vector<std::string>{"0:Controller Name", "2420:Controller type:", "4840:Model:",
+              (std::vector<std::string>{"0:Controller Name", "2420:Description", "4840:Model:",
                                         "7260:Water flow", "9680:Number of stations: "}));
     EXPECT_EQ(line(out, 1, lineY(15)), (std::vector<std::string>{"0:(03) Hedge", "2870: 0", "5290:Off", "7710: 0",
                                                                   "10130: 0"}));
@@ -230,6 +254,18 @@ TEST_F(ConfigReportPrintTest, unknownSite_raises_andAnotherKindText_printsTitleA
             EXPECT_LT(i.y, lineY(3));
         }
     EXPECT_EQ(other.textsOnPage(1).back().text, QStringLiteral("Page 1"));
+}
+
+// Flows print with the region's decimal sign, as the report window shows them.
+TEST_F(ConfigReportPrintTest, numbers_inTheRegionsDecimalSign)
+{
+    zam::Regional::setLocale(QLocale(QLocale::German, QLocale::Germany));
+    net.con(101)->setWaterFlow(20.5f);
+    const RecordingSurface out = print(QStringLiteral("Controller"), 101);
+    EXPECT_EQ(line(out, 1, lineY(7)),
+              (std::vector<std::string>{"0:(12) Lawn", "2420:Front", "4840:Vosk", "7710: 20,5", "10580: 3"}));
+    EXPECT_EQ(line(out, 1, lineY(11)),
+              (std::vector<std::string>{"0:(01) Front lawn", "2870: 2,5", "5290:On", "7710: 5", "10130: 10"}));
 }
 
 TEST_F(ConfigReportPrintTest, french_kindsAndHeadingsInTheLanguage)

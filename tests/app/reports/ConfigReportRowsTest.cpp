@@ -195,7 +195,7 @@ TEST_F(ConfigReportMgrTest, systemKind_elevenColumns_noSelector_firstRowSelected
     EXPECT_EQ(mgr.columns(), 11);
     EXPECT_FALSE(mgr.selectorVisible());
     EXPECT_EQ(mgr.selectedRow(), 0);
-    EXPECT_EQ(mgr.rows().front().picture, kPictureSystem);
+    EXPECT_EQ(mgr.rows().at(0).picture, kPictureSystem);
     ASSERT_TRUE(mgr.printRequest());
     EXPECT_EQ(mgr.printRequest()->kindText, QStringLiteral("System"));
     EXPECT_EQ(mgr.printRequest()->id, 1);
@@ -210,10 +210,10 @@ TEST_F(ConfigReportMgrTest, siteKind_selectorInCollectionOrder_firstSiteBuilt_se
     EXPECT_EQ(mgr.entries(), (std::vector<ConfigReportMgr::SelectorEntry>{{"North", 10}, {"South", 20}}));
     EXPECT_EQ(mgr.chosenEntry(), 0);
     EXPECT_EQ(mgr.selectedRow(), 0);
-    EXPECT_EQ(mgr.rows()[1].cells[0], QStringLiteral("(07) North"));
+    EXPECT_EQ(mgr.rows().at(1).cells[0], QStringLiteral("(07) North"));
     mgr.chooseEntry(1);
     EXPECT_EQ(mgr.selectedRow(), -1);
-    EXPECT_EQ(mgr.rows()[1].cells[0], QStringLiteral("(00) South"));
+    EXPECT_EQ(mgr.rows().at(1).cells[0], QStringLiteral("(00) South"));
     EXPECT_EQ(mgr.printRequest()->id, 20);
 }
 
@@ -224,7 +224,7 @@ TEST_F(ConfigReportMgrTest, controllerKind_listsEveryControllerAsSiteDashName_un
     // The stray controller's site is missing: the selector ends there, without a message.
     EXPECT_EQ(mgr.entries(), (std::vector<ConfigReportMgr::SelectorEntry>{
                                  {"North - Lawn", 101}, {"South - Orchard", 70001}, {"North - Beds", 102}}));
-    EXPECT_EQ(mgr.rows()[1].cells[0], QStringLiteral("(12) Lawn"));
+    EXPECT_EQ(mgr.rows().at(1).cells[0], QStringLiteral("(12) Lawn"));
     EXPECT_EQ(mgr.printRequest()->kindText, QStringLiteral("Controller"));
     EXPECT_EQ(mgr.printRequest()->id, 101);
 }

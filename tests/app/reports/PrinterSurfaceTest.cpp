@@ -5,6 +5,8 @@
 #include "reports/QtPrinterSurface.h"
 #include "reports/RecordingSurface.h"
 
+#include "zamplatform/Regional.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -60,6 +62,15 @@ TEST(RecordingSurface, printNumber_blankForSign_sevenDigits)
                  {3.14159265, " 3.141593"}, {12345678, " 1.234568E+07"}, {0, " 0"}, {-0.25, "-.25"}};
     for (const auto& c : cases)
         EXPECT_EQ(PrinterSurface::numberText(c.value), QString::fromLatin1(c.text)) << c.value;
+    // The region's decimal sign, as the screen writes numbers; never a group separator.
+    zam::Regional::setLocale(QLocale(QLocale::German, QLocale::Germany));
+    const struct {
+        double value;
+        const char* text;
+    } german[] = {{-2.5, "-2,5"}, {0.5, " ,5"}, {1234567.8, " 1234568"}, {12345678, " 1,234568E+07"}, {20, " 20"}};
+    for (const auto& c : german)
+        EXPECT_EQ(PrinterSurface::numberText(c.value), QString::fromLatin1(c.text)) << c.value;
+    zam::Regional::setLocale(std::nullopt);
 
     RecordingSurface s;
     s.setCurrentX(300);
@@ -352,6 +363,67 @@ TEST(PrintPreview, printingToAPdfFileFromTheWindow_keepsTheEarlierFileUntilThePr
             EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), QStringLiteral("3"));
         }
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("chosen.pdf")});
+    }
+}
+
+// A disk that fills up while a PDF printout is written: the failure is raised (the printouts show
+// it in their error box), and the earlier file stays whole in its place, or no file is left where
+// there was none; nothing is left beside it. Printed directly and from the preview window.
+TEST(QtPrinterSurface, pdfOnAFullDisk_raises_andLeavesTheEarlierFileOrNothing)
+{
+    struct Case {
+        const char* name;
+        bool earlier;
+        bool fromPreview;
+    };
+    const Case cases[] = {{"earlier file, printed", true, false},
+                          {"no earlier file, printed", false, false},
+                          {"earlier file, from the preview", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("report.pdf"));
+        if (c.earlier) {
+            QFile earlier(file);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        zamo::AppServices app;
+        app.execDialog = [&](QDialog& dialog) {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
+            if (!preview)
+                return int(QDialog::Rejected);
+            preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+            preview->printer()->setOutputFileName(file);
+            emit preview->paintRequested(preview->printer());
+            return int(QDialog::Accepted);
+        };
+        int error = 0;
+        QString description;
+        {
+            const zamtest::FullDisk full(4096);
+            ASSERT_TRUE(full.set());
+            error = zamtest::errorOf(
+                [&] {
+                    if (c.fromPreview)
+                        zamo::previewOnTarget(app, zamo::PrintTarget::preview(QString()), threePages, nullptr);
+                    else
+                        zamo::printOnTarget(zamo::PrintTarget::pdfFile(file), threePages);
+                },
+                nullptr, &description);
+        }
+        EXPECT_EQ(error, 482);
+        EXPECT_TRUE(description.contains(file)) << description.toStdString();
+        if (c.earlier) {
+            QFile kept(file);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), QByteArray("earlier"));
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  c.earlier ? QStringList{QStringLiteral("report.pdf")} : QStringList());
+        // With room again the same printout is written whole.
+        zamo::printOnTarget(zamo::PrintTarget::pdfFile(file), threePages);
+        EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), QStringLiteral("3"));
     }
 }
 

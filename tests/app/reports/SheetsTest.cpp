@@ -36,9 +36,18 @@ protected:
     ConfigNetwork net;
     std::shared_ptr<TextProvider> texts = createTextProvider(0);
     SheetSource source() const { return {*net.system, *texts, 0}; }
-    DeviceSheetSource deviceSource(int flowSetting = 0) const
+    // Texts measured charWidth twips a character, lines 240 twips tall.
+    DeviceSheetSource deviceSource(int flowSetting = 0, double charWidth = 100.0) const
     {
-        return {*net.system, *texts, flowSetting, [](const QString& t) { return 100.0 * t.size(); }};
+        return {*net.system, *texts, flowSetting, [charWidth](const QString& t) { return charWidth * t.size(); }, 240.0};
+    }
+    // Windows 1 to n of a site, on the w-th day from 1 March 2026, 6:00 to 8:00, noted "Mow w".
+    void addWindows(qint32 sitEID, int n, const QString& note = QStringLiteral("Mow %1")) const
+    {
+        auto site = net.system->Sites()->byID(sitEID);
+        for (int w = 1; w <= n; ++w)
+            site->NonWaterBlocks()->Add(w, sitEID, 1, zam::DateTime::fromParts(2026, 3, 1, 6, 0, 0).addDays(w - 1),
+                                        zam::DateTime::fromParts(2026, 3, 1, 8, 0, 0).addDays(w - 1), 1, note.arg(w));
     }
 
     std::shared_ptr<zam::cProgram> program(qint32 controllerID, int position) const
@@ -69,7 +78,8 @@ TEST_F(SheetsTest, sheetTexts_runTimesTotalsAndValveDelays)
         int adjust;
         const char* text;
     } runTimes[] = {{15, 100, "0:15"}, {100, 100, "1:40"}, {10, 150, "0:15"}, {7, 30, "0:02"}, {0, 100, "0:00"},
-                    {5, 50, "0:02"}, {7, 50, "0:04"}}; // 2.5 and 3.5 go to the even neighbour
+                    {5, 50, "0:02"}, {7, 50, "0:04"},  // 2.5 and 3.5 go to the even neighbour
+                    {15, 70, "0:10"}, {45, 70, "0:31"}}; // what the controller is sent, as the tab shows
     for (const auto& c : runTimes) EXPECT_EQ(sheetRunTime(c.minutes, c.adjust), QLatin1String(c.text)) << c.minutes;
     const struct {
         qint32 seconds;
@@ -295,10 +305,9 @@ TEST_F(SheetsTest, deviceSheet_siteLinesFlowUnitSensorsAndWindows)
     lawn->setSensorShutdownTime(2, 15);
     lawn->setSensorType(3, 3);
     lawn->setSensorTriggerDelay(3, 12);
-    for (int w = 1; w <= 9; ++w)
-        north->NonWaterBlocks()->Add(w, 10, 1, zam::DateTime::fromParts(2026, 3, w, 6, 0, 0),
-                                     zam::DateTime::fromParts(2026, 3, w, 8, 0, 0), 1, QStringLiteral("Mow %1").arg(w));
-    const SheetPage p = DeviceSheet(deviceSource(), 1, 10, kPageWidth, kPageHeight);
+    addWindows(10, 3);
+    // Texts that fit their cells: the frames stand where the sheet's own layout puts them.
+    const SheetPage p = DeviceSheet(deviceSource(0, 50), 1, 10, kPageWidth, kPageHeight);
     EXPECT_EQ(labelText(p, "lblLocationName"), QStringLiteral("Name (Number): North (05)"));
     EXPECT_EQ(labelText(p, "lblLocationWaterFlow"), QStringLiteral("Maximum water flow: 120.00 GPM"));
     EXPECT_EQ(labelText(p, "lblLocationCommType"), QStringLiteral("Type of communication: Hardwire"));
@@ -315,15 +324,16 @@ TEST_F(SheetsTest, deviceSheet_siteLinesFlowUnitSensorsAndWindows)
     EXPECT_EQ(cell(p, "mfgLocationSensor", 3, 3), QStringLiteral("12"));
     EXPECT_EQ(p.findGrid(QStringLiteral("mfgLocationSensor"))->ColWidth(2), 1203);
     EXPECT_EQ(p.findGrid(QStringLiteral("mfgLocationSensor"))->RowHeight(4), 243);
-    // Seven of nine windows, each column as wide as its start text.
+    // Three windows side by side, each column as wide as its widest text with the cell's margins.
     const SheetGrid& windows = *p.findGrid(QStringLiteral("mfgWaterWindow"));
-    EXPECT_EQ(cell(p, "mfgWaterWindow", 0, 7), QStringLiteral("7"));
-    EXPECT_EQ(cell(p, "mfgWaterWindow", 4, 7), QStringLiteral("Mow 7"));
+    EXPECT_EQ(cell(p, "mfgWaterWindow", 0, 3), QStringLiteral("3"));
+    EXPECT_EQ(cell(p, "mfgWaterWindow", 4, 3), QStringLiteral("Mow 3"));
     EXPECT_EQ(cell(p, "mfgWaterWindow", 1, 1), QStringLiteral("Daily"));
     EXPECT_EQ(cell(p, "mfgWaterWindow", 2, 3), zam::Regional::toText(zam::DateTime::fromParts(2026, 3, 3, 6, 0, 0)));
     EXPECT_EQ(windows.ColWidth(0), 961);
-    EXPECT_EQ(windows.ColWidth(2), 100 * cell(p, "mfgWaterWindow", 2, 2).size());
-    EXPECT_EQ(windows.Cols(), 8);
+    EXPECT_EQ(windows.ColWidth(2), 50 * cell(p, "mfgWaterWindow", 2, 2).size() + 90);
+    EXPECT_EQ(windows.Cols(), 4);
+    EXPECT_EQ(windows.rect, QRect(2032 + 240, 9270 + 360, 7695, 1215));
 
     // A modem site shows its phone line; a site whose controller 1 is elsewhere fills no sensor grid.
     auto south = net.system->Sites()->byID(20);
@@ -352,6 +362,126 @@ TEST_F(SheetsTest, deviceSheet_gphSiteAndControllerVariant)
     EXPECT_EQ(labelText(c, "lblControllerType"), QStringLiteral("Model: Vosk"));
     EXPECT_EQ(labelText(c, "lblControllerWaterFlow"), QStringLiteral("Maximum water flow: 12.50 L/min"));
     EXPECT_THROW(DeviceSheet(deviceSource(), 1, 77, kPageWidth, kPageHeight), zam::ZamError);
+}
+
+// Nine windows stand in three bands of three, one under the other, all inside the window frame; a
+// sensor response too wide for its cell wraps onto a second line and the frames around it grow.
+TEST_F(SheetsTest, deviceSheet_nineWindows_inBandsInsideTheFrame_andWrappedCellsGrowTheirRows)
+{
+    net.con(101)->setLocalID(1);
+    net.con(101)->setSensorResponse(1, 1); // "Shutdown controller"
+    addWindows(10, 9);
+    const SheetPage p = DeviceSheet(deviceSource(), 1, 10, kPageWidth, kPageHeight);
+    const SheetGrid& sensors = *p.findGrid(QStringLiteral("mfgLocationSensor"));
+    EXPECT_EQ(sensors.RowHeight(2), 480);
+    EXPECT_EQ(sensors.RowHeight(0), 243);
+    int rows = 0;
+    for (int r = 0; r < 5; ++r) rows += sensors.RowHeight(r);
+    const QRect info = p.findFrame(QStringLiteral("fraLocationInfo"))->rect;
+    const QRect sensorFrame = p.findFrame(QStringLiteral("fraLocationSensorInfo"))->rect;
+    EXPECT_EQ(sensors.rect.height(), rows);
+    EXPECT_EQ(info.height(), 4215 + rows - 1215);
+    EXPECT_EQ(sensorFrame.height(), 1815 + rows - 1215);
+    EXPECT_TRUE(info.contains(sensorFrame));
+    EXPECT_TRUE(sensorFrame.contains(sensors.rect));
+
+    const QRect frame = p.findFrame(QStringLiteral("fraWaterWindowInfo"))->rect;
+    EXPECT_TRUE(QRect(0, 0, kPageWidth, kPageHeight).contains(frame));
+    EXPECT_TRUE(QRect(0, 0, kPageWidth, kPageHeight).contains(info));
+    EXPECT_EQ(frame.top(), info.bottom() + 1 + 300);
+    QStringList numbers;
+    for (int b = 0; b < 3; ++b) {
+        const SheetGrid* band = p.findGrid(b == 0 ? QStringLiteral("mfgWaterWindow") : SheetPage::item("mfgWaterWindow", b));
+        ASSERT_NE(band, nullptr) << b;
+        EXPECT_EQ(band->Cols(), 4) << b;
+        int width = 0;
+        for (int c = 0; c < band->Cols(); ++c) width += band->ColWidth(c);
+        EXPECT_LE(width, band->rect.width()) << b;
+        EXPECT_TRUE(frame.contains(band->rect)) << b;
+        EXPECT_EQ(band->TextMatrix(0, 0), QStringLiteral("Non WW"));
+        for (int c = 1; c < band->Cols(); ++c) numbers << band->TextMatrix(0, c);
+        EXPECT_EQ(band->TextMatrix(4, 3), QStringLiteral("Mow %1").arg(3 * b + 3));
+    }
+    EXPECT_EQ(numbers, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    EXPECT_EQ(p.findGrid(SheetPage::item("mfgWaterWindow", 3)), nullptr);
+    // A long note wraps onto at most three lines of its cell.
+    net.system->Sites()->byID(10)->NonWaterBlocks()->Item(1)->setNote(QString(QStringLiteral("mow the grass ")).repeated(20));
+    const SheetPage n = DeviceSheet(deviceSource(), 1, 10, kPageWidth, kPageHeight);
+    EXPECT_EQ(n.findGrid(QStringLiteral("mfgWaterWindow"))->RowHeight(4), 720);
+    EXPECT_EQ(n.findGrid(SheetPage::item("mfgWaterWindow", 1))->RowHeight(4), 243);
+}
+
+// Windows that a page cannot hold continue in a window frame of their own on the next pages, each
+// window once, every frame on its page.
+TEST_F(SheetsTest, deviceSheet_manyWindows_continueOnFurtherPages)
+{
+    addWindows(10, 40);
+    const int width = 15120, height = 11520;
+    const std::vector<SheetPage> pages = DeviceSheetPages(deviceSource(), 1, 10, width, height);
+    ASSERT_GE(pages.size(), 2u);
+    QStringList numbers;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const SheetFrame* frame = pages[i].findFrame(QStringLiteral("fraWaterWindowInfo"));
+        ASSERT_NE(frame, nullptr) << i;
+        EXPECT_TRUE(QRect(0, 0, width, height).contains(frame->rect)) << i;
+        EXPECT_EQ(frame->caption, i == 0 ? QStringLiteral("Non Water Window Information")
+                                         : QStringLiteral("Non Water Window Information (continued)"));
+        EXPECT_EQ(pages[i].findFrame(QStringLiteral("fraLocationInfo")) != nullptr, i == 0) << i;
+        for (int b = 0; b < 40; ++b) {
+            const SheetGrid* band =
+                pages[i].findGrid(b == 0 ? QStringLiteral("mfgWaterWindow") : SheetPage::item("mfgWaterWindow", b));
+            if (!band) continue;
+            EXPECT_TRUE(frame->rect.contains(band->rect)) << i << " " << b;
+            for (int c = 1; c < band->Cols(); ++c) numbers << band->TextMatrix(0, c);
+        }
+    }
+    QStringList expected;
+    for (int w = 1; w <= 40; ++w) expected << QString::number(w);
+    EXPECT_EQ(numbers, expected);
+}
+
+// Painted, every text of the sheet stands inside a frame of its page: a description longer than its
+// frame is cut with an ellipsis at the frame's edge, and a sensor cell wraps inside its cell.
+TEST_F(SheetsTest, deviceSheet_printed_everyTextInsideAFrame)
+{
+    net.con(101)->setLocalID(1);
+    net.con(101)->setSensorResponse(1, 2); // "Shutdown site"
+    net.system->Sites()->byID(10)->setDescription(QStringLiteral("The north field along the river, with the old orchard"));
+    addWindows(10, 9);
+    RecordingSurface out(kPageWidth, kPageHeight, 240);
+    PrintDeviceSheet(out, deviceSource(), 1, 10);
+    DeviceSheetSource measured = deviceSource(0, RecordingSurface::kCharWidth);
+    const SheetPage page = DeviceSheet(measured, 1, 10, kPageWidth, kPageHeight);
+    std::vector<QRect> frames;
+    for (const char* name : {"fraLocationInfo", "fraWaterWindowInfo"}) frames.push_back(page.findFrame(QLatin1String(name))->rect);
+    int inside = 0;
+    QStringList texts;
+    for (const auto& t : out.texts()) {
+        texts << t.text;
+        const QRectF box(t.x, t.y, RecordingSurface::kCharWidth * t.text.size(), 240);
+        const bool within = std::any_of(frames.begin(), frames.end(), [&](const QRect& f) { return QRectF(f).contains(box); });
+        EXPECT_TRUE(within) << t.text.toStdString() << " at " << t.x << ", " << t.y;
+        inside += within;
+        EXPECT_EQ(t.page, 1);
+    }
+    EXPECT_GT(inside, 50);
+    const QString description = *std::find_if(texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(QStringLiteral("Description:")); });
+    EXPECT_TRUE(description.endsWith(QChar(0x2026))) << description.toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Shutdown")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("site")));
+    for (int w = 1; w <= 9; ++w) EXPECT_TRUE(texts.contains(QStringLiteral("Mow %1").arg(w))) << w;
+}
+
+// The sheet's numbers follow the region, as the screen's do.
+TEST_F(SheetsTest, deviceSheet_flowInTheRegionsDecimalSign)
+{
+    zam::Regional::setLocale(QLocale(QLocale::German, QLocale::Germany));
+    net.con(101)->setWaterFlow(12.5f);
+    net.con(101)->setWaterFlowUnits(1);
+    EXPECT_EQ(labelText(DeviceSheet(deviceSource(1), 2, 101, kPageWidth, kPageHeight), "lblControllerWaterFlow"),
+              QStringLiteral("Maximum water flow: 12,50 L/min"));
+    EXPECT_EQ(labelText(DeviceSheet(deviceSource(), 1, 10, kPageWidth, kPageHeight), "lblLocationWaterFlow"),
+              QStringLiteral("Maximum water flow: 120,00 GPM"));
 }
 
 } // namespace

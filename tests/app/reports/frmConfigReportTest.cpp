@@ -18,6 +18,9 @@
 #include "zamplatform/Regional.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QTest>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -182,8 +185,9 @@ TEST_F(frmConfigReportTest, print_eachKindToPdf_readBack)
     frmConfigReport w(app);
     const QString system = pdfText(printToPdf(w, QStringLiteral("system.pdf")));
     EXPECT_TRUE(system.contains(QStringLiteral("Configuration Summary - System"))) << system.toStdString();
-    for (const char* text : {"Green Valley", "Job/Account:", "SITE NAME", "(07) North", "(12) Lawn", "(01) Front lawn",
-                             "(00) South", "(01) Orchard", "Page 1"})
+    // "Job/Account:" is wider than its column of eleven: it wraps after the slash.
+    for (const char* text : {"Green Valley", "Job/", "Account:", "SITE NAME", "(07) North", "(12) Lawn",
+                             "(01) Front lawn", "(00) South", "(01) Orchard", "Page 1"})
         EXPECT_TRUE(system.contains(QLatin1String(text))) << text;
 
     choose(w, "cboReportType", 1);
@@ -195,7 +199,7 @@ TEST_F(frmConfigReportTest, print_eachKindToPdf_readBack)
 
     choose(w, "cboReportType", 2);
     const QString controller = pdfText(printToPdf(w, QStringLiteral("controller.pdf")));
-    for (const char* text : {"Configuration Summary - Controller", "Site Report", "(12) Lawn", "(03) Hedge", "Vosk"})
+    for (const char* text : {"Configuration Summary - Controller", "Model:", "(12) Lawn", "(03) Hedge", "Vosk"})
         EXPECT_TRUE(controller.contains(QLatin1String(text))) << text << controller.toStdString();
 }
 
@@ -212,6 +216,90 @@ TEST_F(frmConfigReportTest, printFailure_isShownInItsProcedure_andNoDocumentStay
     EXPECT_FALSE(QFile::exists(file));
     // The window is unchanged.
     EXPECT_EQ(child<QTreeView>(w, "lvwConfigReport")->model()->index(1, 0).data().toString(), QStringLiteral("(07) North"));
+}
+
+// A device deleted or renamed in the main window while the window is open: the window on screen shows
+// the model as it is soon after (the same site or controller where it is still there, else the
+// selector's first entry), and Print prints the model as it is, never the device that is gone.
+TEST_F(frmConfigReportTest, modelChangedWhileOpen_theReportFollows_andPrintNeverNamesADeviceThatIsGone)
+{
+    auto* sheet = net.system.get();
+    frmConfigReport w(app);
+    w.show();
+    auto* list = child<QTreeView>(w, "lvwConfigReport");
+    auto* selector = child<QComboBox>(w, "cboContSite");
+    auto rowTexts = [list] {
+        QStringList out;
+        for (int r = 0; r < list->model()->rowCount(); ++r) out << list->model()->index(r, 0).data().toString();
+        return out;
+    };
+
+    // The System report: a controller renamed, another deleted, as the Programming screen does it
+    // (each change marked for the save); the row chosen stays chosen.
+    list->setCurrentIndex(list->model()->index(3, 0));
+    sheet->Controllers()->byID(101)->setControllerName(QStringLiteral("Big lawn"));
+    sheet->setsaveDirty(true);
+    sheet->Controllers()->Remove(QStringLiteral("CON70001"));
+    sheet->setsaveDirty(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowTexts().contains(QStringLiteral("(12) Big lawn")); }, 3000));
+    EXPECT_FALSE(rowTexts().contains(QStringLiteral("(01) Orchard")));
+    EXPECT_EQ(list->currentIndex().row(), 3);
+
+    // The Site report of South, which is then deleted: the first site's report instead.
+    choose(w, "cboReportType", 1);
+    choose(w, "cboContSite", 1);
+    ASSERT_EQ(selector->currentText(), QStringLiteral("South"));
+    sheet->Sites()->Remove(QStringLiteral("SIT20"));
+    sheet->setsaveDirty(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return selector->count() == 1; }, 3000));
+    EXPECT_EQ(selector->currentText(), QStringLiteral("North"));
+    EXPECT_EQ(list->model()->index(1, 0).data().toString(), QStringLiteral("(07) North"));
+    EXPECT_EQ(list->currentIndex().row(), 0);
+
+    // The Controller report of Lawn, deleted just before Print is pressed: what prints is the
+    // report of the model as it is (no box, no device that is gone).
+    choose(w, "cboReportType", 2);
+    ASSERT_EQ(selector->currentText(), QStringLiteral("North - Big lawn"));
+    sheet->Controllers()->Remove(QStringLiteral("CON101"));
+    sheet->setsaveDirty(true);
+    const QString printed = pdfText(printToPdf(w, QStringLiteral("after-delete.pdf")));
+    boxes->verify();
+    EXPECT_TRUE(printed.contains(QStringLiteral("(100) Beds"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("Big lawn")));
+    EXPECT_EQ(selector->currentText(), QStringLiteral("North - Beds"));
+}
+
+// The report fills under the wait cursor: on opening, and on every choice that builds it again.
+TEST_F(frmConfigReportTest, fillingTheReport_showsTheWaitCursor)
+{
+    struct WatchingTexts : TextProvider {
+        std::shared_ptr<TextProvider> inner;
+        mutable std::vector<bool> waiting; // at each fetch of the system header's first title
+        QString text(int number) const override
+        {
+            if (number == 914 || number == 639 || number == 936) {
+                const QCursor* c = QGuiApplication::overrideCursor();
+                waiting.push_back(c && c->shape() == Qt::WaitCursor);
+            }
+            return inner->text(number);
+        }
+        bool has(int number) const override { return inner->has(number); }
+        int languageIndex() const override { return inner->languageIndex(); }
+    };
+    auto texts = std::make_shared<WatchingTexts>();
+    texts->inner = app.texts;
+    app.texts = texts;
+    frmConfigReport w(app);
+    w.show();
+    choose(w, "cboReportType", 1);
+    choose(w, "cboContSite", 1);
+    choose(w, "cboReportType", 2);
+    net.system->setSystemName(QStringLiteral("Renamed"));
+    net.system->setsaveDirty(true);
+    w.refreshIfChanged();
+    ASSERT_GE(texts->waiting.size(), 5u);
+    for (size_t i = 0; i < texts->waiting.size(); ++i) EXPECT_TRUE(texts->waiting[i]) << "fill " << i;
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(frmConfigReportTest, printWithNothingChosen_doesNothing)

@@ -6,6 +6,7 @@
 #include "../core/CoreFixture.h"
 #include "library/DbTestUtil.h"
 
+#include "core/DatabaseLock.h"
 #include "core/DatabaseUpkeep.h"
 #include "core/LogFiles.h"
 #include "core/PasswordMgr.h"
@@ -16,6 +17,7 @@
 #include "shell/SingleInstance.h"
 #include "sync/HistoryMgr.h"
 
+#include "zamcore/Controllers.h"
 #include "zamcore/cSystem.h"
 #include "zamplatform/ProgramFolder.h"
 #include "zamplatform/ZamError.h"
@@ -23,6 +25,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
@@ -229,8 +232,19 @@ public:
         QSqlQuery q(m_locker);
         ASSERT_TRUE(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
     }
+    // Another run of the program holding the database, reached through a path of its own (a link
+    // in another folder), kept until unlock().
+    void holdFromAnotherRun()
+    {
+        const QString link = c.dir.filePath(QStringLiteral("other-folder/DareV.mdb"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(link).absolutePath()));
+        ASSERT_TRUE(QFile::link(db(), link));
+        m_otherRun = zamo::DatabaseLock::acquire(link);
+        ASSERT_EQ(m_otherRun->outcome(), zamo::DatabaseLock::Outcome::Held);
+    }
     void unlock()
     {
+        m_otherRun.reset();
         if (!m_locker.isValid()) return;
         {
             QSqlQuery q(m_locker);
@@ -248,6 +262,7 @@ public:
 
 private:
     QSqlDatabase m_locker;
+    std::unique_ptr<zamo::DatabaseLock> m_otherRun;
 };
 
 bool mkfifoAt(const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }
@@ -383,6 +398,22 @@ const Case kCases[] = {
          s.lockDatabase();
      },
      {{1103, {QStringLiteral("DareV.mdb")}}}, false, 0, {kLog}, {}},
+    // Held for its run by another program, through a link: said before anything is written (the file
+    // is one its upgrade would change); once that program has ended, the file opens.
+    {"fileHeldByAnotherRunThroughALink_saysSo_andWritesNothing",
+     [](StartCase& s) {
+         s.network();
+         s.sql(QStringLiteral("UPDATE SystemValues SET ItemValue = '1.0' WHERE ItemKey = 'DBVERSION'"));
+         s.holdFromAnotherRun();
+     },
+     {{1103, {QStringLiteral("DareV.mdb")}}}, false, 0, {kLog},
+     [](StartCase& s) {
+         EXPECT_FALSE(s.c.services.system);
+         s.module.reset();
+         ASSERT_TRUE(s.start());
+         ASSERT_TRUE(s.c.services.system);
+         EXPECT_EQ(s.c.services.system->Controllers()->count(), 1);
+     }},
     {"folderInTheDatabasesPlace_saysWhatIsThere",
      [](StartCase& s) {
          QFile::remove(s.db());
@@ -550,6 +581,41 @@ TEST(BadFilesExit, escapeOnTheSaveQuestion_staysWithTheEdits)
     EXPECT_EQ(s.c.services.system->SystemName(), QStringLiteral("Edited"));
     EXPECT_FALSE(s.c.services.exiting);
     EXPECT_TRUE(changes(before, snapshot(s.home(), s.config()), {}).isEmpty());
+}
+
+// Another program saved the file after this one opened it (one that took no lock: an older version,
+// a file system without locks): the save at exit says so instead of writing over it, and the program
+// stays open with its edits.
+TEST(BadFilesExit, anotherProgramSavedTheFile_theSaveSaysSo_andStaysWithTheEdits)
+{
+    StartCase s;
+    s.installed();
+    ASSERT_TRUE(s.start());
+    const QString link = s.c.dir.filePath(QStringLiteral("elsewhere.mdb"));
+    ASSERT_TRUE(QFile::link(s.db(), link));
+    zam::cSystem other;
+    ASSERT_TRUE(other.OpenDB(link));
+    other.setSystemName(QStringLiteral("Saved by the other program"));
+    ASSERT_TRUE(other.SaveDB(link));
+    const Snapshot before = snapshot(s.home(), s.config());
+
+    s.c.services.system->setSystemName(QStringLiteral("Edited"));
+    s.c.services.system->setsaveDirty(true);
+    s.c.boxes->expectBox(BoxKind::Standard, 690, MessageBoxes::Yes);
+    s.c.boxes->expectBox(BoxKind::Standard, 691, MessageBoxes::Yes);
+    s.c.boxes->expectBox(BoxKind::Standard, 1230, MessageBoxes::Ok);
+    EXPECT_EQ(zamo::ExitFunction(s.c.services, s.module->mainWindow()), 1);
+    s.c.boxes->verify();
+    ASSERT_EQ(s.c.boxes->shown().size(), 3u);
+    EXPECT_TRUE(s.c.boxes->shown()[2].text.contains(QStringLiteral("DareV.mdb")));
+    EXPECT_EQ(s.c.boxes->shown()[2].title, QStringLiteral("Database Not Saved"));
+    EXPECT_TRUE(s.c.services.system->saveDirty());
+    EXPECT_EQ(s.c.services.system->SystemName(), QStringLiteral("Edited"));
+    EXPECT_FALSE(s.c.services.exiting);
+    EXPECT_TRUE(changes(before, snapshot(s.home(), s.config()), {}).isEmpty());
+    zam::cSystem check;
+    ASSERT_TRUE(check.OpenDB(s.db()));
+    EXPECT_EQ(check.SystemName(), QStringLiteral("Saved by the other program"));
 }
 
 // The real box: Escape and the close box answer Cancel on a question with a Cancel button.

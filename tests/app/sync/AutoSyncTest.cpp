@@ -244,6 +244,27 @@ TEST_F(HistoryTest, saveHistory_writesTheDayDetailFile_withSettingsAndEvents)
     EXPECT_EQ(QDir(home.path() + QStringLiteral("/Detail")).entryList(QDir::Files).size(), 1);
 }
 
+// A site a verification set-up left unticked still has its day's watering stored.
+TEST_F(HistoryTest, saveHistory_storesTheWateringOfASiteAVerificationLeftOut)
+{
+    auto c = addController(11, 2, zam::eVoskController, QStringLiteral("Front Lawn"));
+    addStations(*c, 100, 1);
+    auto starts = std::make_shared<zam::StartTimes>();
+    starts->Add(501, 1, 50, QStringLiteral("6:00 AM"), false);
+    auto runs = std::make_shared<zam::RunTimes>();
+    runs->Add(601, 1, 50, 10, 0);
+    c->Programs()->Add(50, 1, 11, true, false, false, true, true, true, true, true, true, true, false, false, 0,
+                       zam::DateTime::fromParts(2026, 1, 1), false, starts, runs, std::make_shared<zam::Events>());
+    for (const auto& site : *services.system->Sites()) site->setExclude(true);
+    c->setExclude(true);
+    qint64 events = -1;
+    zamo::HistoryMgr history(services);
+    history.setEventStore([&](zam::cSystem& system) { events = system.Controllers()->TotalEventCount(); });
+    history.SaveHistory();
+    EXPECT_EQ(events, 1);
+    for (const auto& site : *services.system->Sites()) EXPECT_FALSE(site->Exclude());
+}
+
 TEST_F(HistoryTest, aFailingStore_raisesTheHistoryError)
 {
     zamo::HistoryMgr history(services);

@@ -1,6 +1,9 @@
 // The numeric input control and the multi-value entry: one event per step, the spinner and the list
 // only while focused, the list's selection from code, the entry's value and its change event.
 
+#include "ScriptedBoxes.h"
+
+#include "core/ResourceTexts.h"
 #include "ui/MultiEntry.h"
 #include "ui/Twips.h"
 #include "ui/ocxInputDevice.h"
@@ -15,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -74,6 +78,27 @@ TEST(ocxInputDevice, oneSpinnerClickIsOneStep_arrowKeysStep_otherKeysDoNothing)
     for (int k : {int(Qt::Key_A), int(Qt::Key_5), int(Qt::Key_Delete), int(Qt::Key_Backspace)}) h.key(h.box(), k);
     EXPECT_EQ(h.ocx->text(), QStringLiteral("19:00:00"));
     EXPECT_EQ(h.up + h.down, 5);
+}
+
+TEST(ocxInputDevice, aSteppedValueSaysHowItChanges_andATypedKeyShowsIt)
+{
+    Host h;
+    auto texts = zamo::createTextProvider(1);
+    zamo::ui::explainSteppers(&h.window, *texts);
+    EXPECT_EQ(h.ocx->toolTip(), texts->text(1207));
+    EXPECT_TRUE(h.ocx->toolTip().contains(QStringLiteral("Haut et Bas")));
+    // A list (the second kind) is chosen from, not stepped: it gets no such tip.
+    ocxInputDevice list(&h.window, "txtList");
+    list.setDeviceType(1);
+    zamo::ui::explainSteppers(&list, *texts);
+    EXPECT_TRUE(list.toolTip().isEmpty());
+    // A digit typed changes nothing and shows the tip.
+    h.ocx->setText(QStringLiteral("5"));
+    h.key(h.box(), Qt::Key_7);
+    EXPECT_EQ(h.ocx->text(), QStringLiteral("5"));
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), texts->text(1207));
+    QToolTip::hideText();
 }
 
 TEST(ocxInputDevice, aStepRaisedInsideTheHandlerOfTheLastIsDropped)
@@ -218,32 +243,46 @@ TEST_F(MultiEntryTest, settingTheValueFromCodeRaisesChange_andShowsIt)
     EXPECT_EQ(e.Tag(), QStringLiteral("12.5"));
 }
 
-TEST_F(MultiEntryTest, typingCommitsOnEnterOrLeaving_withinZeroAndTheMaximum)
+TEST_F(MultiEntryTest, typingCommitsOnEnterOrLeaving_byItsRule_elseRefusedWithABox)
 {
+    auto texts = zamo::createTextProvider(0);
+    zamtest::ScriptedBoxes boxes(texts);
     MultiEntry e(nullptr, "meStationFlow");
-    e.setMaximum(9999);
+    e.setRule({0, 9999, 2});
+    e.setMessages(&boxes, texts.get());
     std::vector<double> seen;
     QObject::connect(&e, &MultiEntry::Change, [&] { seen.push_back(e.Value()); });
     const struct {
         QString typed;
-        double value;
-        QString shown;
+        double value;   // the value after the commit
+        QString shown;  // the text after the commit
+        bool refused;
     } cases[] = {
-        {QStringLiteral("12.5"), 12.5, QStringLiteral("12.5")},
-        {QStringLiteral("12000"), 9999, QStringLiteral("9999")},
-        {QStringLiteral("-3"), 0, QStringLiteral("0")},
-        {QStringLiteral("abc"), 0, QStringLiteral("0")}, // no number: the last value comes back, no change
-        {QStringLiteral(" 7 "), 7, QStringLiteral("7")},
+        {QStringLiteral("12.5"), 12.5, QStringLiteral("12.5"), false},
+        {QStringLiteral("12000"), 12.5, QStringLiteral("12.5"), true}, // never cut to 9999
+        {QStringLiteral("-3"), 12.5, QStringLiteral("12.5"), true},   // never raised to 0
+        {QStringLiteral("1e39"), 12.5, QStringLiteral("12.5"), true},
+        {QStringLiteral("inf"), 12.5, QStringLiteral("12.5"), true},
+        {QStringLiteral("2.125"), 12.5, QStringLiteral("12.5"), true},
+        {QStringLiteral("abc"), 12.5, QStringLiteral("12.5"), true},
+        {QStringLiteral(" 7 "), 7, QStringLiteral("7"), false},
+        {QStringLiteral("9999"), 9999, QStringLiteral("9999"), false},
+        {QStringLiteral("0"), 0, QStringLiteral("0"), false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
         seen.clear();
+        if (c.refused)
+            boxes.expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("type a number from 0 to 9999"),
+                                zamo::MessageBoxes::Ok);
         e.setText(c.typed);
         e.setModified(true);
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(&e, &enter);
-        EXPECT_DOUBLE_EQ(e.Value(), c.value) << c.typed.toStdString();
-        EXPECT_EQ(e.text(), c.shown) << c.typed.toStdString();
-        EXPECT_EQ(seen.size(), c.typed == QLatin1String("abc") ? 0u : 1u) << c.typed.toStdString();
+        boxes.verify();
+        EXPECT_DOUBLE_EQ(e.Value(), c.value);
+        EXPECT_EQ(e.text(), c.shown);
+        EXPECT_EQ(seen.size(), c.refused ? 0u : 1u);
     }
     // Leaving the box commits; nothing typed, nothing committed.
     e.setText(QStringLiteral("40"));
@@ -264,8 +303,17 @@ TEST_F(MultiEntryTest, regionalDecimalSign)
     MultiEntry e;
     e.setValue(2.5);
     EXPECT_EQ(e.text(), QStringLiteral("2,5"));
-    EXPECT_EQ(MultiEntry::parseValue(QStringLiteral("3,25")), 3.25);
-    EXPECT_EQ(MultiEntry::parseValue(QStringLiteral("3.25")), 3.25);
-    EXPECT_EQ(MultiEntry::parseValue(QStringLiteral("1 000")), std::nullopt);
+    // The regional sign only: "3.25" is refused in French, never read as something else.
+    e.setText(QStringLiteral("3,25"));
+    e.setModified(true);
+    EXPECT_TRUE(e.commitPending());
+    EXPECT_EQ(e.Value(), 3.25);
+    for (const char* typed : {"3.25", "1 000"}) {
+        e.setText(QLatin1String(typed));
+        e.setModified(true);
+        EXPECT_TRUE(e.commitPending());
+        EXPECT_EQ(e.Value(), 3.25) << typed;
+        EXPECT_EQ(e.text(), QStringLiteral("3,25"));
+    }
     EXPECT_EQ(MultiEntry::formatValue(1234567), QStringLiteral("1234567"));
 }

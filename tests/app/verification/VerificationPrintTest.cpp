@@ -177,3 +177,57 @@ TEST(ChartPrint, pageByPage_daysAcross_rowsDown_barsInTheirColours)
     printChart(empty, ScheduleChartModel{});
     EXPECT_FALSE(empty.hasOutput());
 }
+
+// Each bar carries its program's letter as on the screen, centred in the bar; a bar too narrow for it
+// carries none. Captions and list cells longer than their room are cut with an ellipsis.
+TEST(ChartPrint, barsCarryTheirProgramLetters_andTextsStayInTheirCells)
+{
+    ScheduleChartModel chart;
+    chart.setFirstDate(DateTime::fromParts(2024, 5, 15));
+    chart.setLastDay(DateTime::fromParts(2024, 5, 15).dayNumber());
+    const int style = chart.addStyle(0, 0);
+    chart.addRow(QStringLiteral("(01) The north lawn along the river fence"));
+    const qint64 L = chart.firstDay();
+    const int wide = chart.addBar(0, 360, 600, L, L);   // 4 hours of a 4320-twip day: 720 twips
+    const int narrow = chart.addBar(0, 700, 710, L, L); // 30 twips
+    chart.setBarStyle(0, wide, style);
+    chart.setBarStyle(0, narrow, style);
+    chart.setBarText(0, wide, QStringLiteral("A"));
+    chart.setBarText(0, narrow, QStringLiteral("B"));
+    RecordingSurface s;
+    printChart(s, chart);
+    const double dayLeft = 2160, dayWidth = 4320;
+    const double wideLeft = dayLeft + 360 * dayWidth / 1440, wideRight = dayLeft + 600 * dayWidth / 1440;
+    bool letterA = false;
+    int captions = 0;
+    for (const auto& t : s.texts()) {
+        EXPECT_NE(t.text, QStringLiteral("B"));
+        if (t.text == QStringLiteral("A")) {
+            letterA = true;
+            EXPECT_DOUBLE_EQ(t.x + 60, (wideLeft + wideRight) / 2);
+            EXPECT_GE(t.y, 2 * 240 + 60);
+        }
+        if (t.text.startsWith(QStringLiteral("(01)"))) {
+            ++captions;
+            EXPECT_TRUE(t.text.endsWith(QChar(0x2026))) << t.text.toStdString();
+            EXPECT_LE(t.x + RecordingSurface::kCharWidth * t.text.size(), dayLeft);
+        }
+    }
+    EXPECT_TRUE(letterA);
+    EXPECT_EQ(captions, 1);
+
+    // The list: a long name is cut before the next column.
+    zam::ViolationRows list = rows(1);
+    list[0].entityname = QStringLiteral("The north lawn along the river fence by the mill");
+    RecordingSurface out;
+    ViolationListPrinter(out, kTexts).PrintViolationList(list);
+    int names = 0;
+    for (const auto& t : out.texts()) {
+        if (t.x == 0 && t.text.startsWith(QStringLiteral("The north"))) {
+            ++names;
+            EXPECT_TRUE(t.text.endsWith(QChar(0x2026)));
+            EXPECT_LE(t.x + RecordingSurface::kCharWidth * t.text.size(), 3024);
+        }
+    }
+    EXPECT_EQ(names, 1);
+}

@@ -109,6 +109,22 @@ TEST(SystemTest, newObject_defaults)
     EXPECT_TRUE(sys.LoadedInPart());
 }
 
+// Every change marked for the save counts, also on a model already marked; clearing the mark (a
+// save) counts nothing: a view that noted the count knows whether the model changed since.
+TEST(SystemTest, changesMarked_areCounted)
+{
+    zam::cSystem sys;
+    EXPECT_EQ(sys.changeCount(), 0u);
+    sys.setsaveDirty(true);
+    sys.setsaveDirty(true);
+    EXPECT_EQ(sys.changeCount(), 2u);
+    sys.setsaveDirty(false);
+    EXPECT_EQ(sys.changeCount(), 2u);
+    EXPECT_FALSE(sys.saveDirty());
+    sys.setsaveDirty(true);
+    EXPECT_EQ(sys.changeCount(), 3u);
+}
+
 TEST(SystemTest, collectionGetters_createOnceAndSettersReplace)
 {
     cSystem sys;

@@ -143,6 +143,46 @@ TEST_F(OpenDBRefusalTest, aValueItsColumnMayNotHold_refusesTheFile_namingTableCo
     }
 }
 
+// IDs are 32-bit: an ID past them is refused as any other value its column may not hold, named by
+// table, column, row and value, whichever table holds it; the highest ID there is opens nothing
+// either (no new row could be numbered), and says so in the same terms.
+TEST_F(OpenDBRefusalTest, anIDPastThirtyTwoBits_refusesTheFile_namingTableColumnRowAndValue)
+{
+    struct Case {
+        const char* spoil;
+        int number;
+        QStringList words;
+    };
+    const Case cases[] = {
+        {"UPDATE RunTimes SET RunTimeID = 2147483648 WHERE RunTimeID = 508", errValueRefused,
+         {"RunTimes.RunTimeID", "RunTimeID 2147483648", "holds 2147483648", "-2147483648 to 2147483647"}},
+        {"UPDATE Stations SET StationID = 2147483648 WHERE StationID = 108", errValueRefused,
+         {"Stations.StationID", "StationID 2147483648", "holds 2147483648"}},
+        {"UPDATE Notes SET NoteID = 4294967296", errValueRefused, {"Notes.NoteID", "NoteID 4294967296"}},
+        {"UPDATE Locations SET LocationID = -2147483649", errValueRefused,
+         {"Locations.LocationID", "LocationID -2147483649"}},
+        {"UPDATE StartTimes SET StartTimeID = 2147483647 WHERE StartTimeID = 602", errOverflow,
+         {"StartTimes.StartTimeID", "StartTimeID 2147483647", "holds 2147483647", "highest ID"}},
+    };
+    for (const Case& k : cases) {
+        freshNetwork();
+        exec(m_path, QString::fromLatin1(k.spoil));
+        const QStringList before = dump(m_path);
+        cSystem sys;
+        const ZamError e = errorOf([&] { sys.OpenDB(m_path); });
+        EXPECT_EQ(e.number(), k.number) << k.spoil << ": " << e.what();
+        EXPECT_TRUE(sys.LoadedInPart()) << k.spoil;
+        const ZamError problem = sys.LoadProblem();
+        EXPECT_EQ(problem.number(), k.number) << k.spoil << ": " << problem.what();
+        EXPECT_EQ(problem.source(), QStringLiteral("cSystem.OpenDB")) << k.spoil;
+        for (const QString& w : k.words)
+            EXPECT_TRUE(problem.description().contains(w)) << k.spoil << " lacks " << w.toStdString() << ": "
+                                                           << problem.description().toStdString();
+        EXPECT_EQ(errorOf([&] { sys.SaveDB(m_path); }).number(), errTableLoad) << k.spoil;
+        EXPECT_EQ(dump(m_path), before) << k.spoil;
+    }
+}
+
 // Null in a text or a yes/no column means what the empty text and "no" mean: the file opens, and
 // the save writes those values.
 TEST_F(OpenDBRefusalTest, nullInATextOrAYesNo_opensAsEmptyAndNo)

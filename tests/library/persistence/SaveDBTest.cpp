@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 using namespace zam;
 using namespace zamfixture;
 using zamtest::count;
@@ -315,4 +317,65 @@ TEST_F(SaveDBTest, AControllerAddedWithoutAlarms_Saves_AndComesBack)
     ASSERT_EQ(opened.Controllers()->count(), 1);
     EXPECT_EQ(opened.Controllers()->Item(1)->Stations()->count(), 6);
     EXPECT_EQ(opened.Controllers()->Item(1)->Alarms()->count(), 0);
+}
+
+// Two programs on one file, whatever path leads each to it (a link, another folder): the save of
+// the second never writes over what the first saved after the second read the file. It is refused,
+// the file keeps the first's change and the second model keeps its own; a model's own saves, one
+// after the other, and a save into another file, go through.
+TEST_F(SaveDBTest, SaveOverAnotherProgramsSave_IsRefused_WhateverPathLeadsToTheFile)
+{
+    cSystem original;
+    buildNetwork(original, NetworkSize{1, 1, 2, 1, 2, 0, 0});
+    ASSERT_TRUE(original.SaveDB(m_path));
+    const QString linked = m_dir.filePath(QStringLiteral("linked.mdb"));
+    ASSERT_TRUE(QFile::link(m_path, linked));
+    const QString hardLinked = m_dir.filePath(QStringLiteral("other/DareV.mdb"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(hardLinked).absolutePath()));
+    ASSERT_EQ(::link(QFile::encodeName(m_path).constData(), QFile::encodeName(hardLinked).constData()), 0);
+    for (const QString& second : {linked, hardLinked, m_path}) {
+        SCOPED_TRACE(second.toStdString());
+        cSystem first;
+        cSystem other;
+        ASSERT_TRUE(first.OpenDB(m_path));
+        ASSERT_TRUE(other.OpenDB(second));
+        first.setSystemName(QStringLiteral("Saved first"));
+        ASSERT_TRUE(first.SaveDB(m_path));
+        // The first program goes on saving its own changes.
+        first.setWaterCost(3.5f);
+        ASSERT_TRUE(first.SaveDB(m_path));
+        const QStringList saved = dump(m_path);
+
+        other.setSystemName(QStringLiteral("Saved second"));
+        other.setsaveDirty(true);
+        const ZamError refused = errorOf([&] { other.SaveDB(second); });
+        EXPECT_EQ(refused.number(), errSavedElsewhere) << refused.what();
+        EXPECT_EQ(refused.source(), QStringLiteral("cSystem.SaveDB"));
+        EXPECT_TRUE(refused.description().contains(second)) << refused.what();
+        EXPECT_EQ(dump(m_path), saved);
+        EXPECT_EQ(other.SystemName(), QStringLiteral("Saved second"));
+        EXPECT_TRUE(other.saveDirty());
+        // Asked again, the answer is the same.
+        EXPECT_EQ(errorOf([&] { other.SaveDB(second); }).number(), errSavedElsewhere);
+        EXPECT_EQ(dump(m_path), saved);
+        // Into a file of its own, the second program's network is written.
+        const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere.mdb"));
+        QFile::remove(elsewhere);
+        db::Schema::createTemplate(elsewhere);
+        EXPECT_TRUE(other.SaveDB(elsewhere));
+        EXPECT_TRUE(other.SaveDB(elsewhere));
+
+        // Read again after the first's save, the file is the second's to save.
+        cSystem reread;
+        ASSERT_TRUE(reread.OpenDB(second));
+        EXPECT_EQ(reread.SystemName(), QStringLiteral("Saved first"));
+        reread.setSystemName(QStringLiteral("Saved after reading"));
+        EXPECT_TRUE(reread.SaveDB(second));
+        // And now the first program is the one that has to read it again.
+        first.setSystemName(QStringLiteral("Too late"));
+        EXPECT_EQ(errorOf([&] { first.SaveDB(m_path); }).number(), errSavedElsewhere);
+        cSystem check;
+        ASSERT_TRUE(check.OpenDB(m_path));
+        EXPECT_EQ(check.SystemName(), QStringLiteral("Saved after reading"));
+    }
 }

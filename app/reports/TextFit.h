@@ -1,0 +1,33 @@
+#pragma once
+
+// Texts made to fit the room a printout gives them, measured in the surface's current font: cut at
+// the end with an ellipsis, as the screen's lists cut theirs, or wrapped at blanks onto lines of that
+// width. A printout keeps every text inside its column, cell or frame with these.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace zamo {
+
+class PrinterSurface;
+
+// The width of a text in twips, in the font the text will be printed in.
+using TextMeasure = std::function<double(const QString&)>;
+
+// What a cut text ends with.
+QString ellipsis();
+
+// The text as it fits a width: whole when it fits, else its longest beginning that fits with the
+// ellipsis after it; empty when not even the ellipsis fits.
+QString elidedText(const TextMeasure& measure, const QString& text, double width);
+QString elidedText(const PrinterSurface& out, const QString& text, double width);
+
+// The text on lines of at most width: broken at blanks and line ends, a word wider than a line broken
+// within it. At most maxLines lines (at least one); when text is left over, the last line is cut
+// with the ellipsis. An empty text is one empty line.
+QStringList wrappedText(const TextMeasure& measure, const QString& text, double width, int maxLines);
+QStringList wrappedText(const PrinterSurface& out, const QString& text, double width, int maxLines);
+
+} // namespace zamo

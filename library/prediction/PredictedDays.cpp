@@ -1,0 +1,113 @@
+// The prediction of a period day by day for the screens: each day's events handed over from the
+// records the programs store them in, then let go before the next day is predicted.
+#include "zamcore/PredictedDays.h"
+
+#include "ModelInternals.h"
+#include "PredictedStartTimes.h"
+
+#include "zamcore/Controllers.h"
+#include "zamcore/cController.h"
+#include "zamcore/cEvent.h"
+#include "zamcore/cProgram.h"
+#include "zamcore/cSite.h"
+#include "zamcore/cSystem.h"
+#include "zamcore/cVerFunctions.h"
+#include "zamplatform/ZamError.h"
+
+#include <utility>
+#include <vector>
+
+namespace zam {
+
+PredictedDays::PredictedDays(cVerFunctions& engine, std::shared_ptr<cSystem> system, std::shared_ptr<CVerifyMgr> verifyMgr)
+    : m_engine(engine), m_system(std::move(system)), m_verifyMgr(std::move(verifyMgr))
+{
+}
+
+void PredictedDays::clearAll(cSystem& system)
+{
+    for (const auto& c : *system.Controllers())
+        for (const auto& program : *c->Programs())
+            if (program->Events_prg()) program->ClearExistingEvents();
+}
+
+void PredictedDays::includeEverything(cSystem& system)
+{
+    for (const auto& site : *system.Sites()) site->setExclude(false);
+    for (const auto& c : *system.Controllers()) c->setExclude(false);
+}
+
+int PredictedDays::run(const Request& request, Visitor& visitor)
+{
+    if (!m_system) raiseRuntime(errObjectNotSet, QStringLiteral("PredictedDays"));
+    cSystem& system = *m_system;
+    includeEverything(system);
+    // The caller's answer for each controller, asked once.
+    std::vector<std::pair<cController*, bool>> taking;
+    for (const auto& c : *system.Controllers()) taking.emplace_back(c.get(), !request.included || request.included(*c));
+    for (const auto& [c, in] : taking) c->setExclude(!in);
+    clearAll(system);
+    const DateTime first = request.first.datePart();
+    const DateTime last = request.last.datePart();
+    if (last < first) return 0;
+    // Whatever way the run ends, the programs hold no event of it afterwards.
+    struct LetGo {
+        cSystem& system;
+        ~LetGo() { clearAll(system); }
+    } letGo{system};
+
+    // The day before: only the controllers whose runs of that day can go on past its midnight are
+    // predicted (the others' events would all start before the period).
+    const DateTime before = first.addDays(-1);
+    for (const auto& [c, in] : taking)
+        if (in) c->setExclude(c->IsOff() || LatestRunEnd(c->Programs(), c->Stations(), before, c->SeasonAdjust()) <= 86400);
+    int days = 0;
+    QString violations;
+    for (DateTime day = before; day <= last; day = day.addDays(1)) {
+        if (day == first)
+            for (const auto& [c, in] : taking) c->setExclude(!in);
+        clearAll(system);
+        m_engine.Verify(m_system, day, violations, 24, QStringLiteral("NONE"), cVerFunctions::vfPredictionOnly,
+                        m_verifyMgr);
+        ++days;
+        handOver(request, visitor);
+        visitor.dayDone(day);
+    }
+    return days;
+}
+
+void PredictedDays::handOver(const Request& request, Visitor& visitor) const
+{
+    // Runs of events that all start at or after the period's end are passed over whole.
+    const double end = request.last.datePart().addDays(1).value();
+    const auto skip = [end](const ModelInternals::EventBlock& b) { return b.minStart >= end; };
+    int controllerPosition = 0;
+    for (const auto& c : *m_system->Controllers()) {
+        ++controllerPosition;
+        if (c->Exclude()) continue; // the prediction cleared its events
+        int programPosition = 0;
+        for (const auto& program : *c->Programs()) {
+            ++programPosition;
+            const auto& events = program->Events_prg();
+            if (!events || events->count() == 0) continue;
+            ModelInternals::readEvents(
+                *events, skip,
+                [&](const ModelInternals::EventRecord& r) {
+                    if (r.startTime.value() >= end) return;
+                    PredictedEvent e;
+                    e.startTime = r.startTime;
+                    e.eventDate = r.eventDate;
+                    e.duration = r.duration;
+                    e.waterFlowFactor = r.waterFlowFactor;
+                    e.stationID = r.stationID;
+                    e.programLocalID = r.programLocalID;
+                    e.startTimeID = r.startTimeID;
+                    e.eventID = r.eventID;
+                    visitor.event(*c, controllerPosition, *program, programPosition, e);
+                },
+                [](size_t) {});
+        }
+    }
+}
+
+} // namespace zam

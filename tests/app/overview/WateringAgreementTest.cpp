@@ -1,0 +1,229 @@
+// One network, one month: the water of each day agrees between the Overview's calendar, its Report
+// view, the day lists, the printed irrigation summary and the Analysis chart and export, whatever an
+// earlier verification set-up left unticked and whatever period each is asked for. Lawn waters every
+// evening from 11:30 PM: three stations of 25 minutes at 10 a minute, the third one starting at 00:20
+// of the next day, so every day has 750 of water in 75 minutes.
+#include "OverviewNetwork.h"
+#include "analysis/AnalysisData.h"
+#include "analysis/AnalysisExport.h"
+#include "overview/IrrigationSummary.h"
+#include "overview/OverMgr.h"
+#include "overview/OverviewRows.h"
+
+#include "ScriptedBoxes.h"
+#include "core/ResourceTexts.h"
+#include "reports/RecordingSurface.h"
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/DbSchema.h"
+#include "zamcore/cVerFunctions.h"
+#include "zamplatform/Clock.h"
+#include "zamplatform/Regional.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+
+using namespace zamo::overview;
+using zam::DateTime;
+namespace R = zam::Regional;
+
+namespace {
+
+DateTime d(int y, int m, int day, int h = 0, int min = 0)
+{
+    return DateTime::fromParts(y, m, day, h, min);
+}
+
+constexpr double kDayWater = 750.0;
+constexpr qint64 kDayMinutes = 75;
+
+// Day of June -> value.
+using ByDay = std::map<int, double>;
+
+class WateringAgreementTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        zam::setClock(clock);
+        m_path = m_dir.filePath(QStringLiteral("DareV.mdb"));
+        zam::db::Schema::createTemplate(m_path);
+        net.eveningRun();
+        leftOutByAVerification();
+    }
+    void TearDown() override { zam::setClock(nullptr); }
+
+    // What a verification set-up leaves when the user unticks North and Lawn.
+    void leftOutByAVerification()
+    {
+        net.sit(10)->setExclude(true);
+        net.con(101)->setExclude(true);
+    }
+
+    PredictFn prediction()
+    {
+        return enginePrediction([this] { return PredictionRun{net.system, &engine, verifyMgr}; });
+    }
+    std::unique_ptr<OverMgr> overview()
+    {
+        return std::make_unique<OverMgr>(OverMgr::Seams{[this] { return net.system.get(); }, texts.get(),
+                                                        [this] { return m_path; }, prediction(),
+                                                        [this] { return clock->now(); }});
+    }
+    zamo::analysis::AnalysisData analysis()
+    {
+        return zamo::analysis::AnalysisData({[this] { return net.system; }, [this] { return m_path; }, clock, boxes.get(),
+                                             texts.get(), &engine, verifyMgr, [] { return 0; }, {}});
+    }
+
+    // The water of the Report view's watering rows of June, by the day they start on.
+    ByDay reportWater()
+    {
+        auto mgr = overview();
+        mgr->open(0, 1, false);
+        mgr->switchView(eReportView);
+        mgr->setAllChecks(true);
+        ByDay out;
+        const ReportList list = mgr->refreshReport();
+        for (const ReportRow& row : list.rows)
+            if (row.kind == RowKind::Watering)
+                out[DateTime::fromDayAndSeconds(list.sortKey(row, 3).toLongLong(), 0).day()] += list.sortKey(row, 8).toDouble();
+        return out;
+    }
+
+    std::shared_ptr<zam::FixedClock> clock = std::make_shared<zam::FixedClock>(d(2025, 6, 10, 10));
+    QTemporaryDir m_dir;
+    QString m_path;
+    zamtest::OverviewNetwork net;
+    std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
+    std::shared_ptr<zamtest::ScriptedBoxes> boxes = std::make_shared<zamtest::ScriptedBoxes>(texts);
+    zam::cVerFunctions engine;
+    std::shared_ptr<zam::CVerifyMgr> verifyMgr = std::make_shared<zam::CVerifyMgr>();
+};
+
+ByDay expectedJune()
+{
+    ByDay out;
+    for (int day = 10; day <= 30; ++day) out[day] = kDayWater; // today is the 10th
+    return out;
+}
+
+TEST_F(WateringAgreementTest, reportView_andDayLists_haveEachDaysWater_fromTodayOn)
+{
+    EXPECT_EQ(reportWater(), expectedJune());
+    leftOutByAVerification();
+    auto mgr = overview();
+    mgr->open(0, 1, false);
+    mgr->setAllChecks(true);
+    ByDay lists;
+    for (int day = 1; day <= 30; ++day)
+        for (const EventLine& line : dayWateringLines(*net.system, mgr->tree(), *texts, m_path, d(2025, 6, day),
+                                                      prediction(), clock->now()))
+            lists[day] += R::locale().toDouble(line.flow);
+    EXPECT_EQ(lists, expectedJune());
+    // The 10th's list: the evening before's third station, then the day's own two, each at its times.
+    const auto tenth = dayWateringLines(*net.system, mgr->tree(), *texts, m_path, d(2025, 6, 10), prediction(), clock->now());
+    ASSERT_EQ(tenth.size(), 3u);
+    EXPECT_EQ(tenth[0].time, R::longTime(d(2025, 6, 10, 0, 20)) + " - " + R::longTime(d(2025, 6, 10, 0, 45)));
+    EXPECT_EQ(tenth[0].date, R::shortDate(d(2025, 6, 10)));
+    EXPECT_EQ(tenth[2].time, R::longTime(d(2025, 6, 10, 23, 55)) + " - " + R::longTime(d(2025, 6, 11, 0, 20)));
+}
+
+// The Report view reached from the Month view (the view switch unchecks every node; the user checks
+// them again) lists the month's predicted rows: they were not kept by the Month view's prediction.
+TEST_F(WateringAgreementTest, reportView_reachedFromTheMonthView_listsTheMonthsRows)
+{
+    auto mgr = overview();
+    mgr->open(0, 1, false);
+    mgr->setAllChecks(true);
+    EXPECT_EQ(mgr->predict(), 21);
+    EXPECT_FALSE(mgr->predicted().hasRows(101));
+    mgr->switchView(eReportView);
+    mgr->userCheck(QStringLiteral("S1"), true);
+    qint64 rows = 0;
+    for (const ReportRow& row : mgr->refreshReport().rows) rows += row.kind == RowKind::Watering ? 1 : 0;
+    EXPECT_EQ(rows, 21 * 3);
+}
+
+TEST_F(WateringAgreementTest, calendar_marksEveryDayWithWater)
+{
+    struct Marks : MonthMarker {
+        std::set<int> days;
+        void SetWatering(DateTime, DateTime start, qint32 duration) override
+        {
+            const DateTime end = DateTime::fromLinearSeconds(start.linearSeconds() + duration);
+            for (DateTime day = start.datePart(); day <= end; day = day.addDays(1))
+                if (day.month() == 6) days.insert(day.day());
+        }
+        void SetAlarm(DateTime, DateTime) override {}
+        void SetNonWW(DateTime, DateTime, const QString&, qint32) override {}
+        void AddNote(DateTime) override {}
+    } marks;
+    auto mgr = overview();
+    mgr->open(0, 1, false);
+    mgr->setAllChecks(true);
+    mgr->predict();
+    mgr->refreshMonth(marks);
+    // From the 9th, whose evening run goes on into the 10th, to the 30th.
+    std::set<int> expected;
+    for (int day = 9; day <= 30; ++day) expected.insert(day);
+    EXPECT_EQ(marks.days, expected);
+}
+
+TEST_F(WateringAgreementTest, printedSummary_hasEachDaysMinutes)
+{
+    zamo::RecordingSurface surface(15120, 1000000, 240);
+    SummaryOptions o;
+    o.startDate = d(2025, 6, 1);
+    o.endDate = d(2025, 6, 30);
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, o, prediction(), clock->now());
+    std::map<int, qint64> minutes;
+    int day = 0;
+    const auto items = surface.texts();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].text.startsWith(QStringLiteral("Date:  ")))
+            day = R::parse(items[i].text.mid(7)).day();
+        if (items[i].text == texts->text(730) && i + 2 < items.size()) {
+            const QStringList hm = items[i + 2].text.split(QLatin1Char(':'));
+            minutes[day] += hm.value(0).toLongLong() * 60 + hm.value(1).toLongLong();
+        }
+    }
+    std::map<int, qint64> expected;
+    for (int k = 10; k <= 30; ++k) expected[k] = kDayMinutes;
+    EXPECT_EQ(minutes, expected);
+}
+
+TEST_F(WateringAgreementTest, analysis_chartAndExport_haveEachDaysWater_whateverThePeriod)
+{
+    using namespace zamo::analysis;
+    AnalysisData data = analysis();
+    const DayValues month = data.BuildArray(eWaterFlow, 0, d(2025, 6, 1), d(2025, 6, 30), {});
+    ByDay chart;
+    for (qsizetype i = 0; i < month.days(); ++i)
+        if (month.values[size_t(i)] != 0.0) chart[int(i) + 1] = month.values[size_t(i)];
+    EXPECT_EQ(chart, expectedJune());
+    // Each day alone, and within shorter periods, as the first day of each.
+    struct Period {
+        int first, last;
+    };
+    for (const Period p : {Period{10, 10}, Period{12, 12}, Period{12, 14}, Period{30, 30}}) {
+        leftOutByAVerification();
+        const DayValues v = data.BuildArray(eWaterFlow, 0, d(2025, 6, p.first), d(2025, 6, p.last), {});
+        for (qsizetype i = 0; i < v.days(); ++i) EXPECT_DOUBLE_EQ(v.values[size_t(i)], kDayWater) << p.first << " +" << i;
+        const DayValues time = data.BuildArray(eTime, eMinutes, d(2025, 6, p.first), d(2025, 6, p.first), {});
+        EXPECT_DOUBLE_EQ(time.values[0], double(kDayMinutes)) << p.first;
+    }
+    // The export writes the chart's values: one line a day, the value first.
+    const QStringList lines = buildAnalysisCsv(month, *texts, clock->now()).split(QStringLiteral("\r\n"));
+    ByDay exported;
+    for (int day = 1; day <= 30; ++day)
+        for (const QString& line : lines)
+            if (line.endsWith(R::shortDate(d(2025, 6, day)))) {
+                const double value = QLocale::c().toDouble(line.section(QLatin1Char(','), 0, 0).remove(QLatin1Char('"')));
+                if (value != 0.0) exported[day] = value;
+            }
+    EXPECT_EQ(exported, expectedJune());
+}
+
+} // namespace

@@ -1,0 +1,286 @@
+// The printouts as a user gets them: each printed to a real PDF file and read back with pdftotext,
+// its texts checked on their page and inside their frames and columns (word boxes in points), and
+// numbers in the region's decimal sign. The files are also copied to the temporary folder's
+// "zamo-printouts" for a look at their pages.
+#include "ConfigNetwork.h"
+#include "PdfLayout.h"
+
+#include "home/HomePrint.h"
+#include "overview/IrrigationSummary.h"
+#include "reports/ConfigReportPrint.h"
+#include "reports/DeviceSheet.h"
+#include "reports/PrintTarget.h"
+#include "reports/PrinterSurface.h"
+#include "reports/QtPrinterSurface.h"
+#include "verification/ScheduleChart.h"
+#include "verification/VerificationPrint.h"
+
+#include "core/ResourceTexts.h"
+#include "core/TextProvider.h"
+
+#include "zamcore/NonWaterWindow.h"
+#include "zamcore/cEvent.h"
+#include "zamcore/cNote.h"
+#include "zamcore/cProgram.h"
+#include "zamplatform/Regional.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zamo;
+using zamtest::ConfigNetwork;
+using zamtest::PdfWord;
+using zam::DateTime;
+
+namespace {
+
+// The default page: US Letter across, margins of 18 points; the printable area 15120 x 11520 twips.
+constexpr double kPrintableWidth = 15120;
+constexpr double kPrintableHeight = 11520;
+const QRectF kPrintable(zamtest::pdfPoint(0), zamtest::pdfPoint(0), kPrintableWidth / 20, kPrintableHeight / 20);
+// pdftotext's boxes may stand a fraction of a point beyond the glyphs drawn.
+constexpr double kSlack = 0.6;
+
+const QString kEllipsis(QChar(0x2026));
+
+bool within(const QRectF& outer, const QRectF& box)
+{
+    return box.left() >= outer.left() - kSlack && box.right() <= outer.right() + kSlack &&
+           box.top() >= outer.top() - kSlack && box.bottom() <= outer.bottom() + kSlack;
+}
+
+// A frame of the surface (twips from the printable corner) in the PDF's points.
+QRectF inPoints(const QRectF& twips)
+{
+    return QRectF(zamtest::pdfPoint(twips.left()), zamtest::pdfPoint(twips.top()), twips.width() / 20, twips.height() / 20);
+}
+
+class PrintoutsPdfTest : public ::testing::Test {
+protected:
+    void SetUp() override { zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override { zam::Regional::setLocale(std::nullopt); }
+
+    QString print(const QString& name, const PrintJob& job)
+    {
+        const QString file = dir.filePath(name);
+        printOnTarget(PrintTarget::pdfFile(file), job);
+        const QString look = QDir::temp().filePath(QStringLiteral("zamo-printouts"));
+        QDir().mkpath(look);
+        QFile::remove(QDir(look).filePath(name));
+        QFile::copy(file, QDir(look).filePath(name));
+        return file;
+    }
+
+    // Every word on the printable area of its page, and no two words of a line over one another.
+    static void expectOnPageAndApart(const std::vector<PdfWord>& words)
+    {
+        ASSERT_FALSE(words.empty());
+        for (const PdfWord& w : words) {
+            EXPECT_TRUE(within(kPrintable, w.box)) << w.text.toStdString() << " on page " << w.page;
+            const auto line = zamtest::pdfLineOf(words, w);
+            for (std::size_t k = 0; k + 1 < line.size(); ++k)
+                EXPECT_LE(line[k].box.right(), line[k + 1].box.left() + kSlack)
+                    << line[k].text.toStdString() << " runs into " << line[k + 1].text.toStdString();
+        }
+    }
+
+    static const PdfWord* find(const std::vector<PdfWord>& words, const QString& text, int page = 1)
+    {
+        for (const PdfWord& w : words)
+            if (w.page == page && w.text == text) return &w;
+        return nullptr;
+    }
+
+    QTemporaryDir dir;
+    ConfigNetwork net;
+    std::shared_ptr<TextProvider> texts = createTextProvider(0);
+};
+
+// A site's sheet with nine windows, a long description and a sensor response wider than its cell:
+// every window on the page inside the window frame, the description cut at its frame's edge, the
+// response wrapped in its cell.
+TEST_F(PrintoutsPdfTest, deviceSheet_nineWindows_allInsideTheFrame_onePage)
+{
+    auto north = net.system->Sites()->byID(10);
+    north->setDescription(QStringLiteral("The north field along the river, with the old orchard and the mill pond"));
+    for (int w = 1; w <= 9; ++w)
+        north->NonWaterBlocks()->Add(w, 10, 1, DateTime::fromParts(2026, 3, 1, 6, 0, 0).addDays(w - 1),
+                                     DateTime::fromParts(2026, 3, 1, 8, 0, 0).addDays(w - 1), 1,
+                                     QStringLiteral("Mow %1").arg(w));
+    net.con(101)->setLocalID(1);
+    net.con(101)->setSensorResponse(1, 1); // "Shutdown controller"
+    const QString file = print(QStringLiteral("device-sheet-site.pdf"), [&](PrinterSurface& out) {
+        PrintDeviceSheet(out, {*net.system, *texts, 0, {}}, 1, 10);
+    });
+    const QStringList pages = zamtest::pdfPages(file);
+    ASSERT_EQ(pages.size(), 1);
+    for (int w = 1; w <= 9; ++w) EXPECT_TRUE(pages[0].contains(QStringLiteral("Mow %1").arg(w))) << w;
+
+    const auto words = zamtest::pdfWords(file);
+    expectOnPageAndApart(words);
+    // The sheet's frames, laid out in the PDF's font: every word stands inside one of them.
+    QPrinter printer(QPrinter::HighResolution);
+    PrintTarget::pdfFile(dir.filePath(QStringLiteral("measure.pdf"))).applyTo(printer);
+    QtPrinterSurface measure(printer, false);
+    measure.setFontSize(kSheetFontSize);
+    const SheetPage laid = DeviceSheet({*net.system, *texts, 0, [&](const QString& t) { return measure.TextWidth(t); },
+                                        measure.TextHeight()},
+                                       1, 10, int(kPrintableWidth), int(kPrintableHeight));
+    const QRectF infoSpan = inPoints(laid.findFrame(QStringLiteral("fraLocationInfo"))->rect);
+    const QRectF windowFrame = inPoints(laid.findFrame(QStringLiteral("fraWaterWindowInfo"))->rect);
+    for (const PdfWord& w : words)
+        EXPECT_TRUE(within(infoSpan, w.box) || within(windowFrame, w.box)) << w.text.toStdString();
+    for (int w = 1; w <= 9; ++w) {
+        const PdfWord* number = nullptr;
+        for (const PdfWord& word : words)
+            if (word.text == QString::number(w) && within(windowFrame, word.box)) number = &word;
+        EXPECT_NE(number, nullptr) << "window " << w;
+    }
+    const PdfWord* description = find(words, QStringLiteral("Description:"));
+    ASSERT_NE(description, nullptr);
+    const auto line = zamtest::pdfLineOf(words, *description);
+    EXPECT_TRUE(line.back().text.endsWith(kEllipsis)) << line.back().text.toStdString();
+    for (const PdfWord& w : line) EXPECT_TRUE(within(infoSpan, w.box)) << w.text.toStdString();
+    // "Shutdown controller" on two lines of its cell.
+    const PdfWord* shutdown = find(words, QStringLiteral("Shutdown"));
+    const PdfWord* controller = find(words, QStringLiteral("controller"));
+    ASSERT_NE(shutdown, nullptr);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_GT(controller->box.top(), shutdown->box.bottom() - kSlack);
+}
+
+// The System report: the site's description under "Description", the headings of the eleven narrow
+// columns wrapped, long values cut; no text over another.
+TEST_F(PrintoutsPdfTest, systemReport_headingsApart_descriptionUnderItsHeading)
+{
+    net.system->setSpecialistEmail(QStringLiteral("pat.rivers@green-valley-irrigation.example.com"));
+    net.system->setSpecialistAddress(QStringLiteral("1 Main Street, Riverside County, Springfield"));
+    const QString file = print(QStringLiteral("configuration-system.pdf"), [&](PrinterSurface& out) {
+        PrintConfigReport(out, {*net.system, *texts, QStringLiteral("3/3/2026"), 150.0}, QStringLiteral("System"), 1);
+    });
+    const QStringList pages = zamtest::pdfPages(file);
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("Controller type:")));
+    const auto words = zamtest::pdfWords(file);
+    expectOnPageAndApart(words);
+    // "Main field" stands in the column of "Description", the site header's second.
+    const PdfWord* heading = find(words, QStringLiteral("Description"));
+    const PdfWord* value = nullptr;
+    for (const PdfWord& w : words) {
+        const auto line = zamtest::pdfLineOf(words, w);
+        for (std::size_t k = 0; k + 1 < line.size(); ++k)
+            if (w.text == QStringLiteral("Main") && line[k].box == w.box && line[k + 1].text == QStringLiteral("field"))
+                value = &w;
+    }
+    ASSERT_NE(heading, nullptr);
+    ASSERT_NE(value, nullptr);
+    EXPECT_NEAR(heading->box.left(), value->box.left(), kSlack);
+    EXPECT_LT(heading->box.top(), value->box.top());
+    const PdfWord* email = nullptr;
+    for (const PdfWord& w : words)
+        if (w.text.startsWith(QStringLiteral("pat.rivers"))) email = &w;
+    ASSERT_NE(email, nullptr);
+    EXPECT_TRUE(email->text.endsWith(kEllipsis)) << email->text.toStdString();
+}
+
+// The irrigation summary: a long alarm description, window note and note message wrap inside their
+// columns and never leave the page.
+TEST_F(PrintoutsPdfTest, irrigationSummary_longTextsWrapInsideThePage)
+{
+    const DateTime day = DateTime::fromParts(2025, 6, 10);
+    const QString longText = QStringLiteral("water the roses along the north fence before the frost comes ").repeated(4);
+    auto lawn = net.con(101);
+    lawn->Programs()->Item(1)->Events_prg()->Add(1, 1, 1, lawn->Stations()->Item(1)->StationID(), 1, day,
+                                                 DateTime::fromParts(2025, 6, 10, 5, 0, 0), 3725, 60);
+    lawn->NonWaterBlocks()->Add(7, 101, 2, DateTime::fromParts(2025, 6, 10, 8, 0, 0),
+                                DateTime::fromParts(2025, 6, 10, 9, 0, 0), 0, longText);
+    net.system->Notes()->Add(1, day, longText, 0);
+    overview::SummaryOptions options;
+    options.startDate = options.endDate = day;
+    const QString file = print(QStringLiteral("irrigation-summary.pdf"), [&](PrinterSurface& out) {
+        overview::PrintSystemIrrigationSummary(out, *net.system, *texts, options);
+    });
+    const QStringList pages = zamtest::pdfPages(file);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Program A")));
+    EXPECT_TRUE(pages[0].contains(kEllipsis));
+    expectOnPageAndApart(zamtest::pdfWords(file));
+}
+
+// The verification chart: each bar carries its program's letter, inside the bar.
+TEST_F(PrintoutsPdfTest, verificationChart_barsCarryTheirProgramLetters)
+{
+    verification::ScheduleChartModel chart;
+    chart.setFirstDate(DateTime::fromParts(2024, 5, 15));
+    chart.setLastDay(DateTime::fromParts(2024, 5, 15).dayNumber());
+    const int style = chart.addStyle(0, 0);
+    chart.setStyleColour(style, 0x00C0C0FF);
+    chart.addRow(QStringLiteral("(12) Lawn"));
+    const qint64 first = chart.firstDay();
+    const struct {
+        int from, to;
+        const char* letter;
+    } bars[] = {{360, 600, "A"}, {800, 1000, "C"}};
+    for (const auto& b : bars) {
+        const int bar = chart.addBar(0, b.from, b.to, first, first);
+        chart.setBarStyle(0, bar, style);
+        chart.setBarText(0, bar, QLatin1String(b.letter));
+    }
+    const QString file = print(QStringLiteral("verification-chart.pdf"),
+                               [&](PrinterSurface& out) { verification::printChart(out, chart); });
+    const auto words = zamtest::pdfWords(file);
+    expectOnPageAndApart(words);
+    // Three days across the page after the captions' 2160 twips: 4320 twips a day.
+    for (const auto& b : bars) {
+        const PdfWord* letter = find(words, QLatin1String(b.letter));
+        ASSERT_NE(letter, nullptr) << b.letter;
+        const QRectF bar = inPoints(QRectF(2160 + b.from * 3.0, 0, (b.to - b.from) * 3.0, kPrintableHeight));
+        EXPECT_TRUE(within(bar, letter->box)) << b.letter;
+    }
+}
+
+// The Home information pages: one site interface counted as one, long names cut at the page's edge.
+TEST_F(PrintoutsPdfTest, homeInformation_siteInterfacesCounted_namesOnThePage)
+{
+    zam::cSystem one;
+    one.setSystemName(QStringLiteral("One"));
+    one.Sites()->AddDefault(1, 1, 10, QStringLiteral("North"), zam::eHardwireComm);
+    qint32 prog = 1, station = 1, runTime = 1, start = 1;
+    one.Controllers()->AddDefault(100, 10, 0, zam::eNoController, 3, 0, 4, prog, station, runTime, start);
+    one.Controllers()->AddDefault(101, 10, 1, zam::eVoskController, 4, 2, 4, prog, station, runTime, start)
+        ->setControllerName(QStringLiteral("The long lawn along the river by the old orchard gate ").repeated(4));
+    one.Controllers()->AddDefault(102, 10, 2, zam::eDaxController, 3, 2, 4, prog, station, runTime, start);
+    const QString file = print(QStringLiteral("home-information.pdf"), [&](PrinterSurface& out) {
+        home::PrintHomeInformation(out, {one, *texts, DateTime::fromParts(2026, 3, 3)});
+    });
+    const QString page = zamtest::pdfPages(file).value(0).simplified();
+    EXPECT_TRUE(page.contains(QStringLiteral("Number of site interfaces: 1"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Number of controllers: 3")));
+    EXPECT_TRUE(page.contains(kEllipsis));
+    expectOnPageAndApart(zamtest::pdfWords(file));
+}
+
+// Numbers on paper in the region's decimal sign, as on the screen.
+TEST_F(PrintoutsPdfTest, numbers_inTheRegionsDecimalSign)
+{
+    zam::Regional::setLocale(QLocale(QLocale::German, QLocale::Germany));
+    net.con(101)->setWaterFlow(20.5f);
+    const QString report = print(QStringLiteral("configuration-controller-de.pdf"), [&](PrinterSurface& out) {
+        PrintConfigReport(out, {*net.system, *texts, QStringLiteral("03.03.2026"), 150.0}, QStringLiteral("Controller"),
+                          101);
+    });
+    const QString text = zamtest::pdfPages(report).value(0);
+    EXPECT_TRUE(text.contains(QStringLiteral(" 20,5"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" 2,5")));
+    EXPECT_FALSE(text.contains(QStringLiteral("2.5")));
+    const QString sheet = print(QStringLiteral("device-sheet-de.pdf"), [&](PrinterSurface& out) {
+        PrintDeviceSheet(out, {*net.system, *texts, 0, {}}, 1, 10);
+    });
+    EXPECT_TRUE(zamtest::pdfPages(sheet).value(0).contains(QStringLiteral("120,00")));
+}
+
+} // namespace

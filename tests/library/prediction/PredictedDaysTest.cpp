@@ -1,0 +1,146 @@
+// The day-by-day prediction the screens ask for: the day before the period brings the runs that go on
+// past its midnight, every day's events are let go before the next day, and every site and controller
+// takes part but those the caller leaves out.
+#include "VerificationNetwork.h"
+
+#include "zamcore/PredictedDays.h"
+#include "zamcore/cStation.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <utility>
+
+using namespace vnet;
+
+namespace {
+
+// A site of two controllers: Evening's program A waters every day from 11:30 PM, three stations of
+// 25 minutes one after the other (23:30, 23:55, 00:20; the run ends at 00:45); Morning's at 6:00 AM,
+// one station of 10 minutes.
+struct EveningNetwork {
+    Network net;
+    std::shared_ptr<cController> evening, morning;
+
+    EveningNetwork()
+    {
+        net.site(1, 1, QStringLiteral("Site"), 1000);
+        net.site(2, 2, QStringLiteral("Other"), 1000);
+        evening = programmed(5, 1, QStringLiteral("11:30 PM"), {25, 25, 25});
+        morning = programmed(6, 2, QStringLiteral("6:00 AM"), {10});
+    }
+
+    std::shared_ptr<cController> programmed(qint32 id, qint32 site, const QString& start, const std::vector<qint16>& minutes)
+    {
+        auto c = net.controller(id, site, id, QStringLiteral("C%1").arg(id), 1000.0f);
+        auto programs = std::make_shared<Programs>();
+        const qint32 programID = id * 10 + 1;
+        auto a = programs->Add(programID, 1, id, true, false, false, true, true, true, true, true, true, true, false, false,
+                               0, DateTime::zero(), false, std::make_shared<StartTimes>(), std::make_shared<RunTimes>(),
+                               std::make_shared<Events>());
+        a->StartTimes()->Add(programID * 100 + 1, 1, programID, start, true);
+        for (qint32 s = 1; s <= qint32(minutes.size()); ++s) {
+            c->Stations()->Add(id * 100 + s, s, id, QStringLiteral("S%1").arg(s), 10.0f, 0, false, 0, 0, true, false);
+            a->RunTimes()->Add(programID * 1000 + s, s, programID, minutes[size_t(s - 1)], -1);
+        }
+        c->setPrograms(programs);
+        return c;
+    }
+
+    PredictedDays predictor() { return PredictedDays(net.engine, net.system, net.manager); }
+};
+
+// Records what the prediction hands over: the seconds of watering starting on each day, by
+// controller, and whether an event ever came after the day of its start was done.
+struct Recorder : PredictedDays::Visitor {
+    std::map<std::pair<qint32, qint64>, qint64> seconds; // (controller, start day) -> seconds
+    std::vector<qint64> done;
+    bool lateEvent = false;
+    void event(const cController& c, int, const cProgram&, int, const PredictedEvent& e) override
+    {
+        seconds[{c.ControllerID(), e.startDay()}] += e.duration;
+        if (!done.empty() && e.startDay() <= done.back()) lateEvent = true;
+    }
+    void dayDone(DateTime day) override { done.push_back(day.dayNumber()); }
+    qint64 on(qint32 controller, int dayIndex) const
+    {
+        const auto it = seconds.find({controller, day(dayIndex).dayNumber()});
+        return it == seconds.end() ? 0 : it->second;
+    }
+};
+
+TEST(PredictedDays, aRunPastMidnight_givesTheNextDayTheSameMinutes_whateverPeriodItIsAskedIn)
+{
+    EveningNetwork n;
+    struct Period {
+        int first, last;
+    };
+    // Day 1 alone, within a longer period, as the last day, and from the day before.
+    for (const Period p : {Period{1, 1}, Period{1, 3}, Period{0, 1}, Period{-3, 5}}) {
+        SCOPED_TRACE(testing::Message() << p.first << ".." << p.last);
+        Recorder r;
+        PredictedDays predictor = n.predictor();
+        EXPECT_EQ(predictor.run({day(p.first), day(p.last), {}}, r), p.last - p.first + 2);
+        // Day 1 has the station of the evening before that starts at 00:20, and its own two of the
+        // evening: 75 minutes of Evening, beside the 10 of Morning.
+        EXPECT_EQ(r.on(5, 1), 75 * 60);
+        EXPECT_EQ(r.on(6, 1), 10 * 60);
+        // The day before the period is handed over with its own run (the caller counts by start);
+        // Morning's runs of that day end before its midnight, so it is not predicted on it.
+        EXPECT_EQ(r.on(5, p.first - 1), 50 * 60);
+        EXPECT_EQ(r.on(6, p.first - 1), 0);
+        EXPECT_FALSE(r.lateEvent);
+        ASSERT_FALSE(r.done.empty());
+        EXPECT_EQ(r.done.front(), day(p.first - 1).dayNumber());
+        EXPECT_EQ(r.done.back(), day(p.last).dayNumber());
+        // Nothing starting after the period: the last day's run past midnight is not handed over.
+        EXPECT_EQ(r.on(5, p.last + 1), 0);
+        // The programs hold nothing afterwards.
+        EXPECT_EQ(n.net.eventCount(n.evening), 0);
+        EXPECT_EQ(n.net.eventCount(n.morning), 0);
+    }
+    // A period that ends before it begins predicts nothing.
+    Recorder none;
+    PredictedDays predictor = n.predictor();
+    EXPECT_EQ(predictor.run({day(2), day(1), {}}, none), 0);
+    EXPECT_TRUE(none.seconds.empty());
+}
+
+// A station that cycles: 40 minutes in cycles of 10 with soaks of 20 from 11:00 PM (23:00, 23:30,
+// 00:00, 00:30): the run goes past midnight by its soaks alone, and the next day gets its two cycles
+// after midnight whatever the period.
+TEST(PredictedDays, aRunThatGoesPastMidnightByItsSoaks_givesTheNextDayItsCycles)
+{
+    EveningNetwork n;
+    auto soaking = n.programmed(7, 1, QStringLiteral("11:00 PM"), {40});
+    soaking->Stations()->Item(1)->setCycleTime(10);
+    soaking->Stations()->Item(1)->setSoakTime(20);
+    for (const auto& [first, last] : {std::pair{1, 1}, std::pair{0, 2}}) {
+        Recorder r;
+        PredictedDays predictor = n.predictor();
+        predictor.run({day(first), day(last), {}}, r);
+        EXPECT_EQ(r.on(7, 1), 40 * 60) << first << ".." << last;
+    }
+}
+
+TEST(PredictedDays, startsFromEverythingIncluded_andLeavesOutWhatTheCallerLeavesOut)
+{
+    EveningNetwork n;
+    // What a verification set-up left unticked.
+    n.net.system->Sites()->byID(2)->setExclude(true);
+    n.evening->setExclude(true);
+    Recorder all;
+    PredictedDays predictor = n.predictor();
+    predictor.run({day(1), day(1), {}}, all);
+    EXPECT_EQ(all.on(5, 1), 75 * 60);
+    EXPECT_EQ(all.on(6, 1), 10 * 60);
+    EXPECT_FALSE(n.net.system->Sites()->byID(2)->Exclude());
+
+    Recorder some;
+    predictor.run({day(1), day(1), [](const cController& c) { return c.ControllerID() == 6; }}, some);
+    EXPECT_EQ(some.on(5, 1), 0);
+    EXPECT_EQ(some.on(6, 1), 10 * 60);
+    EXPECT_TRUE(n.evening->Exclude());
+    EXPECT_FALSE(n.morning->Exclude());
+}
+
+} // namespace
