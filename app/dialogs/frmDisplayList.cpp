@@ -34,8 +34,9 @@ frmDisplayList::frmDisplayList(AppServices& services, QWidget* owner)
     : QDialog(owner, ui::titleOnlyFlags()), m_services(services)
 {
     setObjectName(QStringLiteral("frmDisplayList"));
-    setWindowTitle(QStringLiteral("Event Information"));
-    m_lblDescription = new QLabel(QStringLiteral("Watering events:"), this);
+    // The watering events' captions until a kind of list is set up.
+    setWindowTitle(services.T(141));
+    m_lblDescription = new QLabel(services.T(146), this);
     m_lblDescription->setObjectName(QStringLiteral("lblDescription"));
     m_lvwInformation = new QTreeWidget(this);
     m_lvwInformation->setObjectName(QStringLiteral("lvwInformation"));

@@ -59,16 +59,13 @@ void wrapCaptionToParent(QAbstractButton* button, const QString& caption, int ma
     button->setText(wrappedCaption(button->fontMetrics(), caption, room));
 }
 
-namespace {
-// A heading's text, the header's margins either side and the sort arrow.
-int headingRoom(const QHeaderView* header, int section)
+int headingWidth(const QHeaderView* header, int section)
 {
     const QString heading = header->model()->headerData(section, header->orientation()).toString();
     const QStyle* style = header->style();
     return header->fontMetrics().horizontalAdvance(heading) + 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
            style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
 }
-} // namespace
 
 void fitListToEntries(QComboBox* list)
 {
@@ -88,7 +85,7 @@ void widenSectionsToHeadings(QHeaderView* header)
     if (!header->model()) return;
     for (int s = 0; s < header->count(); ++s) {
         if (header->isSectionHidden(s)) continue;
-        const int room = headingRoom(header, s);
+        const int room = headingWidth(header, s);
         if (header->sectionSize(s) < room) header->resizeSection(s, room);
     }
 }

@@ -50,6 +50,8 @@ void fitListToEntries(QComboBox* list);
 // tree scrolls sideways where it is narrower.
 void scrollRatherThanElide(QTreeView* tree);
 
+// The width a column's heading needs: its text, the header's margins either side and the sort arrow.
+int headingWidth(const QHeaderView* header, int section);
 // Widens each shown column of a header that is narrower than its heading (with room for the sort
 // arrow), so that no heading is cut in a longer language.
 void widenSectionsToHeadings(QHeaderView* header);

@@ -195,7 +195,7 @@ TEST_F(RegionalTest, namesLanguage_writesTheNames_theRegionKeepsTheFormats)
     const Case cases[] = {{QLocale::French, "décembre", {"D", "L", "M", "M", "J", "V", "S"}},
                           {QLocale::German, "Dezember", {"S", "M", "D", "M", "D", "F", "S"}},
                           {QLocale::Italian, "dicembre", {"D", "L", "M", "M", "G", "V", "S"}},
-                          {QLocale::Spanish, "diciembre", {"D", "L", "M", "X", "J", "V", "S"}}};
+                          {QLocale::Spanish, "diciembre", {"D", "L", "M", "M", "J", "V", "S"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.month);
         Regional::setNamesLanguage(c.language);

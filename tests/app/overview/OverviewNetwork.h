@@ -105,7 +105,7 @@ inline std::shared_ptr<zamo::MapTextProvider> overviewTexts()
         {227, QStringLiteral("Monthly")}, {226, QStringLiteral("Yearly")}, {890, QStringLiteral("Once")},
         {659, QStringLiteral("Daily")}, {950, QStringLiteral("Report only")}, {951, QStringLiteral("Shutdown controller")},
         {952, QStringLiteral("Shutdown site")}, {897, QStringLiteral("Sensor 1 alarm")}, {898, QStringLiteral("Sensor 2 alarm")},
-        {899, QStringLiteral("Sensor 3 alarm")},
+        {899, QStringLiteral("Sensor 3 alarm")}, {444, QStringLiteral("None")},
         {894, QStringLiteral("Sensor 1 closed")}, {895, QStringLiteral("Sensor 2 closed")}, {896, QStringLiteral("Sensor 3 closed")}, {1044, QStringLiteral("Unknown alarm")}});
 }
 

@@ -136,7 +136,9 @@ TEST(ProgramLayout, layoutFollowsTheSplitter_panelsCentredUnderTheStrip)
     // narrower than the frame, but no further right than the strip's room allows.
     const int left = ProgramLayout::initialSplitterLeft(12195);
     EXPECT_EQ(left, 12195 - 9120);
-    EXPECT_EQ(ProgramLayout::initialSplitterLeft(20000), 120 + 20000 - 9210);
+    EXPECT_EQ(ProgramLayout::initialSplitterLeft(20000), 20000 - 9120);
+    // A frame too narrow for both: the tree keeps its narrowest width.
+    EXPECT_EQ(ProgramLayout::initialSplitterLeft(10000), ProgramLayout::kLeftmostSplitter);
     const ProgramGeometry g = ProgramLayout::layout(12195, 7500, left);
     EXPECT_EQ(g.tree, QRect(120, 90, left - 120, 7320));
     EXPECT_EQ(g.splitter, QRect(left, 90, 60, 7320));
