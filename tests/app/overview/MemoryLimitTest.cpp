@@ -32,6 +32,7 @@
 
 #include <cstdio>
 #include <new>
+#include <optional>
 
 using zam::DateTime;
 
@@ -134,9 +135,10 @@ int childWork(qint64 headroom)
                                                &engine, manager, [] { return 0; }, {}});
         zamo::analysis::PlotRequest today;
         today.first = today.last = kToday;
-        const zamo::analysis::DayValues plot = analysis.plot(today);
+        // No plot when the guard refused it (its box was shown) or the plot failed otherwise.
+        const std::optional<zamo::analysis::DayValues> plot = analysis.plot(today);
         guarded = boxes.titles.contains(texts->text(1260));
-        if (!guarded && plot.total() <= 0.0) return kOtherFailure;
+        if (!guarded && (!plot || plot->total() <= 0.0)) return kOtherFailure;
 
         // The Overview: View All, then Update Overview of the month in the Month view.
         zamo::overview::OverMgr overview({[&] { return system.get(); }, texts.get(), [&] { return path; },
