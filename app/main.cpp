@@ -1,4 +1,5 @@
 #include "core/AppServices.h"
+#include "mainwindow/Icons.h"
 #include "program/ProgramWiring.h"
 #include "shell/LibraryLog.h"
 #include "shell/MainModule.h"
@@ -37,6 +38,9 @@ int main(int argc, char** argv)
     zamo::ui::ZamApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brevik Ruvirevudi"));
     QApplication::setApplicationName(QStringLiteral("Zamo"));
+    // The icon and the desktop entry the installation puts in the desktop's menu (zamo.desktop).
+    QApplication::setWindowIcon(zamo::Icons::application());
+    QGuiApplication::setDesktopFileName(QStringLiteral("zamo"));
 
     // An installed program starts on a per-user program folder: give it the template database.
     zam::ProgramFolder::provideFile(QStringLiteral("Data/DareVSample.mdb"));

@@ -2,7 +2,8 @@
 // last 31 days as detail rows (the prediction's own events, stored as the synchronization stores
 // them: about 68 runs a controller a day) and one summary row a controller a day before them, as the
 // history keeping leaves them.
-//   - a plot of the 365 past days beside one SQLite pass over the same period's rows (the floor);
+//   - a plot of the 365 past days beside one pass of SQLite's C interface over the same period's
+//     rows, every column read (the floor);
 //   - a plot of 31 days from today beside its 31 prediction-only Verify calls alone.
 // The network has one site of 100 controllers by default; ZAMO_ANALYSIS_SITES=N builds N sites (the
 // largest network, 100, stores about 24 million rows and takes long to set up). Every result carries
@@ -10,6 +11,7 @@
 #include "support/BenchMain.h"
 #include "support/HistoryStore.h"
 #include "support/NoBoxes.h"
+#include "support/Spread.h"
 #include "support/VerificationSite.h"
 
 #include "analysis/AnalysisData.h"
@@ -21,11 +23,11 @@
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/Clock.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sqlite3.h>
 #include <stdexcept>
+#include <string>
 
 using namespace zam;
 using namespace zambench;
@@ -130,32 +132,40 @@ void BM_AnalysisPlotPastYear(benchmark::State& state)
     finish(state);
 }
 
-// The floor: one pass of SQLite over the period's rows, summing what they hold.
+// The floor: one pass of SQLite over the period's rows through its C interface, in the order the
+// plot reads them, every column read as the number it holds and summed; the connection is this
+// thread's alone (no lock per call).
 void BM_SqlitePassPastYear(benchmark::State& state)
 {
     YearOfHistory& h = history();
+    const auto check = [](int rc, sqlite3* db, const char* what) {
+        if (rc != SQLITE_OK) throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+    };
     qint64 rows = 0;
     for (auto _ : state) {
         rows = 0;
         double sum = 0;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("floor"));
-            db.setDatabaseName(h.path);
-            if (!db.open()) throw std::runtime_error("cannot open the bench database");
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            q.prepare(QStringLiteral("SELECT LocalID, StationID, StartTime, Duration, WaterFlow, EventDate FROM HistoricalEvents "
-                                     "WHERE StartTime >= ? AND StartTime < ?"));
-            q.addBindValue(kToday.addDays(-365).value());
-            q.addBindValue(kToday.value());
-            q.exec();
-            while (q.next()) {
-                sum += q.value(3).toDouble() * q.value(4).toDouble();
-                ++rows;
-            }
-            benchmark::DoNotOptimize(sum);
+        sqlite3* db = nullptr;
+        check(sqlite3_open_v2(h.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr), db,
+              "open");
+        sqlite3_stmt* q = nullptr;
+        check(sqlite3_prepare_v2(db,
+                                 "SELECT HistID, LocalID, Duration, EventDate, ProgramLocalID, StartTime, StationID, "
+                                 "WaterFlow FROM HistoricalEvents WHERE StartTime >= ? AND StartTime < ? ORDER BY HistID",
+                                 -1, &q, nullptr),
+              db, "prepare");
+        sqlite3_bind_double(q, 1, kToday.addDays(-365).value());
+        sqlite3_bind_double(q, 2, kToday.value());
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            const qint64 ids = sqlite3_column_int64(q, 0) + sqlite3_column_int64(q, 1) + sqlite3_column_int64(q, 4)
+                               + sqlite3_column_int64(q, 6);
+            sum += double(ids) + sqlite3_column_double(q, 3) + sqlite3_column_double(q, 5)
+                   + double(sqlite3_column_int64(q, 2)) * double(sqlite3_column_int64(q, 7));
+            ++rows;
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("floor"));
+        sqlite3_finalize(q);
+        sqlite3_close(db);
+        benchmark::DoNotOptimize(sum);
     }
     state.counters["rows_read"] = double(rows);
     finish(state);
@@ -200,9 +210,10 @@ void BM_Verify31Days(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_SqlitePassPastYear)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_HistoryRangeReadPastYear)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AnalysisPlotPastYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The past year beside its floor: min, median and max of five runs each.
+BENCHMARK(BM_SqlitePassPastYear)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(zambench::spread);
+BENCHMARK(BM_HistoryRangeReadPastYear)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(zambench::spread);
+BENCHMARK(BM_AnalysisPlotPastYear)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(zambench::spread);
 BENCHMARK(BM_Verify31Days)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AnalysisPlotNext31Days)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -109,7 +109,7 @@ void BM_UpdateOverviewSiteMonth(benchmark::State& state)
         const int days = month.predict(
             prediction,
             [&site](const cController& c) { return site.tree.isChecked(CheckTreeModel::controllerKey(c.ControllerID())); },
-            kFirstDay.addDays(-1), false);
+            kFirstDay.addDays(-1));
         MonthSink sink(cells);
         WalkRequest request = site.request();
         request.predicted = &month;

@@ -6,6 +6,7 @@
 #include "NetworkFixture.h"
 #include "support/BenchMain.h"
 #include "support/NoBoxes.h"
+#include "support/Spread.h"
 
 #include "core/AppServices.h"
 #include "core/ResourceTexts.h"
@@ -26,6 +27,9 @@
 #include <QTabBar>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -62,7 +66,7 @@ struct Maximal {
         window->screens().InitializeSB();
         window->resize(1024, 720);
         window->show();
-        window->operations().run(zamo::op::GoToProgram, 2, kLastController);
+        window->operations().run(zamo::op::GoToProgram, {zamo::Level::Controller, kLastController});
         QApplication::processEvents();
     }
     // Made once and never taken down: its window cannot outlive the application object, which
@@ -73,6 +77,25 @@ struct Maximal {
         return *m;
     }
 };
+
+// The CPU time of every thread of the process so far, in milliseconds.
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+double loadAverage()
+{
+    double load = -1.0;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1) load = -1.0;
+        std::fclose(f);
+    }
+    return load;
+}
 
 int treeItems(const QTreeWidget& tree)
 {
@@ -101,7 +124,7 @@ void BM_ProgramTabsContents(benchmark::State& state)
     auto& m = Maximal::get();
     m.services.system->Controllers()->setCurrentID(kLastController);
     for (auto _ : state) {
-        int level = zamo::programming::kControllerLevel;
+        zamo::Level level = zamo::Level::Controller;
         benchmark::DoNotOptimize(zamo::programming::buildProgramTabs(*m.services.system, *m.services.texts, level));
     }
 }
@@ -150,7 +173,7 @@ void BM_GoToProgram(benchmark::State& state)
 {
     auto& m = Maximal::get();
     for (auto _ : state) {
-        m.window->operations().run(zamo::op::GoToProgram, 2, kLastController);
+        m.window->operations().run(zamo::op::GoToProgram, {zamo::Level::Controller, kLastController});
         QApplication::processEvents();
     }
     state.counters["items"] = treeItems(*m.screen->tree());
@@ -162,7 +185,7 @@ BENCHMARK(BM_GoToProgram)->Unit(benchmark::kMillisecond);
 void BM_RunTimeCommit(benchmark::State& state)
 {
     auto& m = Maximal::get();
-    m.window->operations().run(zamo::op::GoToProgram, 4, kLastController);
+    m.window->operations().run(zamo::op::GoToProgram, {zamo::Level::Programs, kLastController});
     QApplication::processEvents();
     auto& schedule = m.screen->schedule();
     if (schedule.controller()->ControllerType() != zam::eVoskController || schedule.content().runGrid.rows != 48) {
@@ -187,18 +210,22 @@ BENCHMARK(BM_RunTimeCommit)->Unit(benchmark::kMillisecond);
 void BM_LeaveSteppedCycle(benchmark::State& state)
 {
     auto& m = Maximal::get();
-    m.window->operations().run(zamo::op::GoToProgram, 4, kLastController);
+    m.window->operations().run(zamo::op::GoToProgram, {zamo::Level::Programs, kLastController});
     QApplication::processEvents();
     auto& schedule = m.screen->schedule();
     int i = 0;
+    const double cpuBefore = processCpuMs();
     for (auto _ : state) {
         const int shown = schedule.content().runGrid.at(0, 6).text.toInt();
         schedule.EditSummaryCycleSoak(0, 6, zamo::programming::steppedCycleSoak(shown, (i++ % 2) ? -1 : +1));
         QApplication::processEvents();
     }
     state.counters["controllers"] = double(m.services.system->Controllers()->count());
+    // The work of every thread, which the machine's load does not stretch as it does the time.
+    state.counters["cpu_ms_all_threads"] = (processCpuMs() - cpuBefore) / double(state.iterations());
+    state.counters["loadavg"] = loadAverage();
 }
-BENCHMARK(BM_LeaveSteppedCycle)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LeaveSteppedCycle)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(zambench::spread);
 
 } // namespace
 

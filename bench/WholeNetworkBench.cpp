@@ -153,7 +153,7 @@ void BM_OverviewWholeNetworkMonth(benchmark::State& state)
     for (auto _ : state) {
         zamo::overview::OverMgr mgr({[&n] { return n.system.get(); }, n.texts.get(), [&n] { return n.path; }, n.prediction(),
                                      [&n] { return n.clock->now(); }});
-        mgr.open(0, n.system->SystemID(), false);
+        mgr.open({zamo::Level::System, n.system->SystemID()}, false);
         mgr.setState({zamo::overview::eMonthView, {}, kFirstDay});
         mgr.setAllChecks(true); // View All
         days = mgr.predict();   // Update Overview
@@ -190,7 +190,12 @@ void BM_AnalysisOpenWholeNetwork(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         zamo::analysis::AnalysisData data = n.analysis();
-        total = data.plot(r).total();
+        const auto plot = data.plot(r);
+        if (!plot) {
+            state.SkipWithError("the plot was refused");
+            break;
+        }
+        total = plot->total();
     }
     state.counters["water"] = total;
     finish(state, n);
@@ -288,7 +293,7 @@ void BM_OverviewSwitchView(benchmark::State& state)
     tree.widget.setNodes(tree.nodes);
     zamo::overview::OverMgr mgr({[&n] { return n.system.get(); }, n.texts.get(), [&n] { return n.path; }, {},
                                  [&n] { return n.clock->now(); }});
-    mgr.open(0, n.system->SystemID(), false);
+    mgr.open({zamo::Level::System, n.system->SystemID()}, false);
     for (auto _ : state) {
         state.PauseTiming();
         tree.model.setAll(true);

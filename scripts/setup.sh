@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what building and testing Zamo needs on Debian 12 (as root, or through sudo).
+# Usage: scripts/setup.sh [--style]
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev qt6-serialport-dev libqt6sql6-sqlite
           libqt6opengl6-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
-          fonts-dejavu-core qt6-translations-l10n)
+          fonts-dejavu-core qt6-translations-l10n desktop-file-utils)
+# --style: also the style tools CI's first stage runs (.ci/style).
+[ "${1:-}" = "--style" ] && packages+=(clang-format clang-tidy git python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -47,6 +47,56 @@ zam::FlowBasis historyBasis(qint32 stationID, const zam::cController& controller
     return zam::FlowBasis::PerMinute;
 }
 
+// Whether a stored row of station 0 dated on that day holds a whole day's water.
+bool isSummary(qint64 eventDay, qint64 summaryBefore, qint64 summaryAfter)
+{
+    return eventDay < summaryBefore || eventDay > summaryAfter;
+}
+
+// How the stations of one controller count a stored detail row's flow (historyBasis), worked out
+// once per station ID and then read from a table over the IDs its rows name; an ID too far from
+// the others for that table is kept in a map.
+class StationBases {
+public:
+    zam::FlowBasis of(qint32 stationID, const zam::cController& controller)
+    {
+        const qint64 at = qint64(stationID) - m_first;
+        if (at >= 0 && at < qint64(m_table.size()) && m_table[size_t(at)] != kUnknown)
+            return zam::FlowBasis(m_table[size_t(at)]);
+        return firstOf(stationID, controller);
+    }
+
+private:
+    static constexpr qint8 kUnknown = -1;
+    static constexpr qint64 kMaxTable = 4096;
+
+    zam::FlowBasis firstOf(qint32 stationID, const zam::cController& controller)
+    {
+        if (const auto far = m_far.find(stationID); far != m_far.end()) return far->second;
+        const zam::FlowBasis basis = historyBasis(stationID, controller);
+        const qint64 id = stationID;
+        if (m_table.empty()) {
+            m_first = id;
+            m_table.assign(1, kUnknown);
+        } else if (id < m_first && m_first + qint64(m_table.size()) - id <= kMaxTable) {
+            m_table.insert(m_table.begin(), size_t(m_first - id), kUnknown);
+            m_first = id;
+        } else if (id >= m_first + qint64(m_table.size()) && id - m_first < kMaxTable) {
+            m_table.resize(size_t(id - m_first + 1), kUnknown);
+        }
+        const qint64 at = id - m_first;
+        if (at >= 0 && at < qint64(m_table.size()))
+            m_table[size_t(at)] = qint8(basis);
+        else
+            m_far.emplace(stationID, basis);
+        return basis;
+    }
+
+    qint64 m_first = 0;
+    std::vector<qint8> m_table; // a FlowBasis, or kUnknown
+    std::unordered_map<qint32, zam::FlowBasis> m_far;
+};
+
 } // namespace
 
 double DayValues::total() const
@@ -180,34 +230,32 @@ void AnalysisData::sumHistory(DayValues& out, const std::vector<qint32>& control
     const zam::DateTime end = std::min(last.addDays(1), today); // rows stored for today do not count
     if (out.first >= end || controllers.empty()) return;
     const auto& all = *m_seams.system()->Controllers();
-    std::unordered_map<qint32, const zam::cController*> byID;
-    for (const qint32 id : controllers) byID.emplace(id, all.byID(id).get());
-    // How each (controller, station) of a detail row counts its flow, worked out once.
-    std::unordered_map<qint64, zam::FlowBasis> bases;
+    // What each controller's rows need, by the controller's place in `controllers`: the controller
+    // and how its stations count their flow, found when its first detail row comes.
+    std::vector<const zam::cController*> byPlace(controllers.size(), nullptr);
+    std::vector<StationBases> bases(controllers.size());
     const qint64 firstDay = out.first.dayNumber();
+    const qint64 days = out.days();
     const qint64 summaryBefore = today.dayNumber() - kSummaryAge;
     const qint64 summaryAfter = today.dayNumber() + kSummaryAge;
     // Each row is added to its day as it is read: a year of a whole network is never held at once.
-    zam::HistoryRange::visit(m_seams.historyPath(), controllers, out.first, end, [&](const zam::HistoricalEvent& row) {
+    zam::HistoryCursor rows(m_seams.historyPath(), controllers, out.first, end);
+    zam::HistoricalEvent row;
+    while (rows.next(row)) {
         const qint64 i = row.StartTime().dayNumber() - firstDay;
-        if (i < 0 || i >= out.days()) return;
+        if (i < 0 || i >= days) continue;
         double add = 0.0;
         if (time) {
             add = row.Duration() / 60.0;
+        } else if (row.StationID() == 0 && isSummary(row.EventDate().dayNumber(), summaryBefore, summaryAfter)) {
+            add = row.WaterFlow(); // a summary row holds the day's water already
         } else {
-            const qint64 eventDay = row.EventDate().dayNumber();
-            if (row.StationID() == 0 && (eventDay < summaryBefore || eventDay > summaryAfter)) {
-                add = row.WaterFlow(); // a summary row holds the day's water already
-            } else {
-                const qint64 key = (qint64(row.ControllerID()) << 32) | quint32(row.StationID());
-                auto basis = bases.find(key);
-                if (basis == bases.end())
-                    basis = bases.emplace(key, historyBasis(row.StationID(), *byID.at(row.ControllerID()))).first;
-                add = zam::WaterAmount(row.Duration(), row.WaterFlow(), basis->second);
-            }
+            const size_t place = size_t(rows.slot());
+            if (!byPlace[place]) byPlace[place] = all.byID(controllers[place]).get();
+            add = zam::WaterAmount(row.Duration(), row.WaterFlow(), bases[place].of(row.StationID(), *byPlace[place]));
         }
         out.values[size_t(i)] += add;
-    });
+    }
 }
 
 void AnalysisData::sumPredicted(DayValues& out, const AnalysisFilter& filter, zam::DateTime last, bool time)

@@ -110,10 +110,6 @@ struct AppServices {
     std::function<int()> verifyMode;
     std::function<int()> daysToVerify;
 
-    // The verification results window: given the run's violation list, first day and day count, it
-    // prepares the window (which sets the manager's TotalViolations) and, when `show` is true, shows
-    // it modally until the user closes it. Empty: only the violation count is taken from the list.
-    std::function<void(const QString& xml, zam::DateTime startDate, int days, bool show)> showVerificationResults;
     // Set by the exit once the program is leaving; the link's shut-down closes its ports only then.
     bool exiting = false;
     // Steps of the exit that belong to other parts of the program, each run once with its failure

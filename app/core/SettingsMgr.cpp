@@ -303,11 +303,11 @@ SettingsChoices SettingsChoices::current(const SettingsMgr& settings)
 QString languageChangeMessage(int language)
 {
     switch (language) {
-    case 0: return QStringLiteral("The language change to English will take place after the Zamo is restarted.");
-    case 1: return QStringLiteral("Pour rendre le changement à la langue française, redémarrez Zamo.");
-    case 2: return QStringLiteral("Per rendere effettiva l'impostazione della lingua italiana, riavviare Zamo.");
-    case 3: return QStringLiteral("Die deutsche Sprachführung wird nach dem Neustart von Zamo aktiviert.");
-    case 4: return QStringLiteral("La versión en Español se activará después de reiniciar el Zamo.");
+    case 0: return QStringLiteral("Zamo will switch to English the next time it starts.");
+    case 1: return QStringLiteral("Zamo passera au français à son prochain démarrage.");
+    case 2: return QStringLiteral("Zamo passerà all'italiano al prossimo avvio.");
+    case 3: return QStringLiteral("Zamo wechselt beim nächsten Start auf Deutsch.");
+    case 4: return QStringLiteral("Zamo cambiará a español la próxima vez que se inicie.");
     default: return {};
     }
 }

@@ -1,6 +1,5 @@
 #include "DialogBoxMgr.h"
 
-#include "AutoVerification.h"
 #include "CommandDialogs.h"
 #include "NoteDialogs.h"
 #include "frmDisplayList.h"
@@ -87,10 +86,9 @@ frmStatusWindow& DialogSet::statusWindow()
 {
     return get(m_statusWindow, [this] { return new frmStatusWindow(m_services, dialogOwnerOf(m_services)); });
 }
-frmVerifyReminder& DialogSet::reminder()
+void DialogSet::adopt(QDialog* dialog)
 {
-    // Shown with no owner, centred on the screen.
-    return get(m_reminder, [this] { return new frmVerifyReminder(m_services, nullptr); });
+    m_adopted.emplace_back(dialog);
 }
 
 bool DialogSet::loaded(const char* name) const
@@ -98,7 +96,9 @@ bool DialogSet::loaded(const char* name) const
     const QString n = QString::fromLatin1(name);
     for (const QObject* w : std::initializer_list<const QObject*>{
              m_onOff, m_inputSetting, m_programSel, m_stationSel, m_sensorQuestion, m_noteInput, m_editList,
-             m_displayList, m_statusWindow, m_reminder})
+             m_displayList, m_statusWindow})
+        if (w && w->objectName() == n) return true;
+    for (const QPointer<QDialog>& w : m_adopted)
         if (w && w->objectName() == n) return true;
     return false;
 }
@@ -113,9 +113,10 @@ void DialogSet::unloadAll()
     // The program's order of unloading; a window never opened is skipped.
     if (m_sensorQuestion) m_sensorQuestion->unload();
     for (QDialog* w : std::initializer_list<QDialog*>{m_displayList, m_editList, m_inputSetting, m_noteInput, m_onOff,
-                                                      m_programSel, m_stationSel, m_statusWindow, m_sensorQuestion,
-                                                      m_reminder})
+                                                      m_programSel, m_stationSel, m_statusWindow, m_sensorQuestion})
         delete w;
+    for (const QPointer<QDialog>& w : m_adopted) delete w.data();
+    m_adopted.clear();
 }
 
 DialogSet& dialogsOf(AppServices& services)
@@ -328,21 +329,15 @@ void ShowPrintListStatus(AppServices& services)
     dialogsOf(services).statusWindow().printListStatusWindow();
 }
 
-void ShowVerificationStatus(AppServices& services, const std::shared_ptr<zam::cSystem>& target,
-                            zam::DateTime startDate, int days)
-{
-    dialogsOf(services).statusWindow().ProgramVerifStatusWindow(target, startDate, days);
-}
-
 void ShowOverviewStatus(AppServices& services)
 {
     dialogsOf(services).statusWindow().OverviewStatusWindow();
 }
 
-void ShowSyncStatus(AppServices& services, qint32 id, qint32 type)
+void ShowSyncStatus(AppServices& services, DeviceRef device)
 {
     frmStatusWindow& window = dialogsOf(services).statusWindow();
-    window.SetSyncParameters(id, type);
+    window.SetSyncParameters(device);
     window.SyncStatusWindow();
 }
 

@@ -5,6 +5,7 @@
 // over the main window and hands back what the user chose, so callers never touch a dialog's
 // controls. Results are plain integers: -1 cancelled; 6 and 7 yes and no.
 
+#include "core/DeviceRef.h"
 #include "core/DisplayListSnapshot.h"
 #include "zamplatform/DateTime.h"
 
@@ -14,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 class QDialog;
 class QWidget;
@@ -34,7 +36,6 @@ class frmProgramSel;
 class frmSensorDialogBox;
 class frmStationSel;
 class frmStatusWindow;
-class frmVerifyReminder;
 
 // The program's dialog windows: each made on first use, owned by the main window, reused until
 // unloaded. One set per run, kept in AppServices::dialogs.
@@ -54,7 +55,10 @@ public:
     frmEditList& editList();
     frmDisplayList& displayList();
     frmStatusWindow& statusWindow();
-    frmVerifyReminder& reminder();
+
+    // A window of another part of the program (the verification's reminder), unloaded with these,
+    // after them, and known to loaded().
+    void adopt(QDialog* dialog);
 
     // How the list window prints its list (preview false) or shows it in a preview (true); set by the
     // print services when they are installed, before the list window is first used. Unset: the Print
@@ -86,7 +90,7 @@ private:
     QPointer<frmEditList> m_editList;
     QPointer<frmDisplayList> m_displayList;
     QPointer<frmStatusWindow> m_statusWindow;
-    QPointer<frmVerifyReminder> m_reminder;
+    std::vector<QPointer<QDialog>> m_adopted;
 };
 
 // The run's dialog set (AppServices::dialogs, made by the composition root).
@@ -129,10 +133,8 @@ void AddWaterWindowLine(AppServices& services, const QString& sType, QString& sS
 
 // ---- Status window ---------------------------------------------------------------------------------
 void ShowPrintListStatus(AppServices& services);
-void ShowVerificationStatus(AppServices& services, const std::shared_ptr<zam::cSystem>& target,
-                            zam::DateTime startDate, int days);
 void ShowOverviewStatus(AppServices& services);
-void ShowSyncStatus(AppServices& services, qint32 id, qint32 type);
+void ShowSyncStatus(AppServices& services, DeviceRef device);
 
 // ---- Notes -----------------------------------------------------------------------------------------
 bool ShowAddNoteDialog(AppServices& services, zam::DateTime day);

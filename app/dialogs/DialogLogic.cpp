@@ -3,7 +3,6 @@
 #include "core/GlobalValues.h"
 #include "core/TextProvider.h"
 
-#include "zamcore/CVerifyMgr.h"
 #include "zamcore/cNote.h"
 #include "zamplatform/Numeric.h"
 #include "zamplatform/Regional.h"
@@ -265,26 +264,6 @@ int meterEnd(qint64 count, qint64 max, int width)
 QString captionCustom(const QString& message, const QString& progress)
 {
     return progress.isEmpty() ? message : message + QStringLiteral(" ") + progress + QStringLiteral("%");
-}
-
-// ---- Automatic verification ----------------------------------------------------------------------
-
-bool verificationDue(const zam::CVerifyMgr& mgr, int verifyMode)
-{
-    return mgr.NeedToRunVer() && verifyMode == 1 && mgr.ControllerLostFocus() && mgr.RunVerify();
-}
-
-void applyReminderChoice(zam::CVerifyMgr& mgr, bool yes, bool dontShowAgain)
-{
-    mgr.setDisplayWarning(!dontShowAgain);
-    mgr.setRunVerify(yes || !dontShowAgain);
-    mgr.setAbort(!yes);
-    if (!yes) mgr.setNeedToRunVer(false);
-}
-
-zam::DateTime MakeDateTime(zam::DateTime date, int hour, int minute, int second)
-{
-    return date.datePart().addSeconds(qint64(hour) * 3600 + qint64(minute) * 60 + second);
 }
 
 } // namespace zamo

@@ -4,8 +4,7 @@
 
 // The rules of the program's small dialogs, kept apart from their widgets so that tests call them
 // directly: the number boxes' stepping, the launchers' result codes, which notes fall on a day, the
-// list window's kinds and rows, the progress meter's arithmetic, and the automatic verification's
-// decision and reminder answers.
+// list window's kinds and rows and the progress meter's arithmetic.
 
 #include "core/DisplayListSnapshot.h"
 #include "zamplatform/DateTime.h"
@@ -18,7 +17,6 @@
 namespace zam {
 class cNote;
 class Notes;
-class CVerifyMgr;
 } // namespace zam
 
 namespace zamo {
@@ -155,15 +153,5 @@ int meterWidth(bool hasCancelButton);
 int meterEnd(qint64 count, qint64 max, int width);
 // The caption with an optional percentage: "message" or "message 40%".
 QString captionCustom(const QString& message, const QString& progress);
-
-// ---- Automatic verification ----------------------------------------------------------------------
-
-// Due when the programming changed, automatic verification is on, the user left the controller
-// and automatic runs are wanted.
-bool verificationDue(const zam::CVerifyMgr& mgr, int verifyMode);
-// The reminder's Yes (or No), with or without "do not show again", written into the manager.
-void applyReminderChoice(zam::CVerifyMgr& mgr, bool yes, bool dontShowAgain);
-// The date at the given time of day.
-zam::DateTime MakeDateTime(zam::DateTime date, int hour, int minute, int second);
 
 } // namespace zamo

@@ -6,7 +6,7 @@ struct AppServices;
 class frmMain;
 
 // The dialog services' part of the main window: the unloading of every dialog at exit, and the
-// routines of Help, the automatic verification and the verification command's automatic branch.
+// Help routine.
 void registerDialogOperations(AppServices& services, frmMain& window);
 
 } // namespace zamo

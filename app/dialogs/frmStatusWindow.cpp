@@ -2,7 +2,6 @@
 
 #include "CommandDialogs.h"
 #include "DialogBoxMgr.h"
-#include "ProgressWindow.h"
 #include "core/AppServices.h"
 #include "ui/Modal.h"
 #include "ui/DialogParts.h"
@@ -10,14 +9,10 @@
 #include "ui/WaitCursor.h"
 #include "ui/Guard.h"
 
-#include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
-#include "zamcore/ViolationList.h"
 #include "zamcore/cController.h"
 #include "zamcore/cSite.h"
 #include "zamcore/cSystem.h"
-#include "zamcore/cVerFunctions.h"
-#include "zamplatform/ZamError.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -30,9 +25,6 @@
 namespace zamo {
 
 namespace {
-// The verification's own code for a run in which no program waters.
-constexpr int kErrNoProgramsRunning = -10010;
-
 // How the window reports a failure of its job: "Error <n> (<description>) in procedure <procedure>
 // of Form frmStatusWindow".
 constexpr ui::BoxShape kShape = ui::BoxShape::ErrorInProcedure;
@@ -69,12 +61,12 @@ frmStatusWindow::frmStatusWindow(AppServices& services, QWidget* owner)
 
 frmStatusWindow::~frmStatusWindow() = default;
 
-void frmStatusWindow::setJobBody(int job, std::function<void()> body)
+void frmStatusWindow::setJobBody(StatusJob job, std::function<void()> body)
 {
     m_bodies[job] = std::move(body);
 }
 
-void frmStatusWindow::setSyncJobBody(std::function<void(qint32, qint32)> body)
+void frmStatusWindow::setSyncJobBody(std::function<void(DeviceRef)> body)
 {
     m_syncBody = std::move(body);
 }
@@ -84,7 +76,7 @@ QString frmStatusWindow::message() const
     return m_lblStatusMsg->text();
 }
 
-void frmStatusWindow::prepare(const QString& caption, const QString& message, int job)
+void frmStatusWindow::prepare(const QString& caption, const QString& message, StatusJob job)
 {
     setWindowTitle(caption);
     m_lblStatusMsg->setText(message);
@@ -111,56 +103,55 @@ void frmStatusWindow::runLaunched(bool busyPointer)
 
 void frmStatusWindow::PrintHomeStatusWindow()
 {
-    prepare(m_services.T(336), m_services.T(337), kPrintHome);
+    prepare(m_services.T(336), m_services.T(337), StatusJob::PrintHome);
     runLaunched(true);
 }
 
 void frmStatusWindow::PrintProgramStatusWindow()
 {
-    prepare(m_services.T(338), m_services.T(337), kPrintProgram);
+    prepare(m_services.T(338), m_services.T(337), StatusJob::PrintProgram);
     runLaunched(true);
 }
 
 void frmStatusWindow::PrintOverviewStatusWindow()
 {
-    prepare(m_services.T(339), m_services.T(337), kPrintOverview);
+    prepare(m_services.T(339), m_services.T(337), StatusJob::PrintOverview);
     runLaunched(true);
 }
 
 void frmStatusWindow::PrintAnalysisStatusWindow()
 {
-    prepare(m_services.T(340), m_services.T(337), kPrintAnalysis);
+    prepare(m_services.T(340), m_services.T(337), StatusJob::PrintAnalysis);
     runLaunched(true);
 }
 
 void frmStatusWindow::AnalysisStatusWindow()
 {
-    prepare(m_services.T(343), m_services.T(344), kAnalysis);
+    prepare(m_services.T(343), m_services.T(344), StatusJob::Analysis);
     runLaunched(true);
 }
 
 void frmStatusWindow::OverviewStatusWindow()
 {
-    prepare(m_services.T(345), m_services.T(346), kOverview);
+    prepare(m_services.T(345), m_services.T(346), StatusJob::Overview);
     runLaunched(true);
 }
 
 void frmStatusWindow::printListStatusWindow()
 {
-    prepare(QStringLiteral("Print"), QStringLiteral("Printing..."), kPrintList);
+    prepare(QStringLiteral("Print"), QStringLiteral("Printing..."), StatusJob::PrintList);
     runLaunched(true);
 }
 
-void frmStatusWindow::SetSyncParameters(qint32 id, qint32 type)
+void frmStatusWindow::SetSyncParameters(DeviceRef device)
 {
-    m_syncID = id;
-    m_syncType = type;
+    m_syncDevice = device;
 }
 
 void frmStatusWindow::SyncStatusWindow()
 {
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("SyncStatusWindow of Form frmStatusWindow"), [&] {
-        prepare(m_services.T(351), m_services.T(352), kMarkForFullSync);
+        prepare(m_services.T(351), m_services.T(352), StatusJob::MarkForFullSync);
         runLaunched(false);
     });
 }
@@ -197,81 +188,22 @@ void frmStatusWindow::activate()
 
 void frmStatusWindow::runJob()
 {
-    switch (m_job) {
-    case kVerification: ReadExclusionFlags(m_target); return;
-    case kMarkForFullSync:
-        if (m_syncBody) m_syncBody(m_syncID, m_syncType);
+    if (!m_job) return;
+    switch (*m_job) {
+    case StatusJob::Verification: ReadExclusionFlags(m_target); return;
+    case StatusJob::MarkForFullSync:
+        if (m_syncBody) m_syncBody(m_syncDevice);
         return;
     default: break;
     }
-    const auto body = m_bodies.find(m_job);
+    const auto body = m_bodies.find(*m_job);
     if (body != m_bodies.end() && body->second) body->second();
 }
 
-void frmStatusWindow::ProgramVerifStatusWindow(const std::shared_ptr<zam::cSystem>& target, zam::DateTime startDate,
-                                               int days)
+void frmStatusWindow::ProgramVerifStatusWindow(const std::shared_ptr<zam::cSystem>& target)
 {
     m_target = target;
-    prepare(m_services.T(341), m_services.T(342), kVerification);
-    ui::WaitCursor busy;
-    try {
-        verificationRun(startDate, days);
-    } catch (const zam::ZamError& e) {
-        if (m_progBar) m_progBar.reset();
-        if (e.number() == kErrNoProgramsRunning) {
-            m_services.boxes->msgBox(QStringLiteral("There are no programs running during the selected time."),
-                                     MessageBoxes::OkOnly, MessageBoxes::Information, QStringLiteral("No Programs"));
-        } else {
-            m_services.boxes->msgBox(QStringLiteral("A Verification violation '%1 [%2] occured. Verification aborted.")
-                                         .arg(e.description())
-                                         .arg(e.number()),
-                                     MessageBoxes::OkOnly, MessageBoxes::Critical,
-                                     QStringLiteral("Verification Aborted"));
-        }
-    }
-}
-
-void frmStatusWindow::verificationRun(zam::DateTime startDate, int days)
-{
-    auto& mgr = *m_services.verifyMgr;
-    const bool automatic = mgr.RunningAuto();
-    if (automatic) {
-        m_progBar = std::make_unique<clsProgBar>();
-        m_progBar->LoadDefaults();
-        m_progBar->setHasCancelButton(true);
-        m_progBar->setMax(m_services.daysToVerify ? m_services.daysToVerify() : 0);
-        m_progBar->ShowProgressWindow(dialogOwnerOf(m_services));
-    }
-    mgr.ClearViolationDics();
-    zam::cVerFunctions& verFunctions = need(m_services.verFunctions, "frmStatusWindow");
-    clsDoEvents pump;
-    QString xml; // one list text for the whole run: what the last day leaves is what the run keeps
-    zam::DateTime day = startDate;
-    for (int n = 1; n <= days; ++n) {
-        if (automatic) {
-            m_progBar->ProgressMeterPos(n, 0);
-            const QString caption = QStringLiteral("Verifying Day ... [%1]").arg(n);
-            m_progBar->SetWindowCaptionCustom(caption);
-            if (m_services.window) m_services.window->showAppStatusText(caption);
-            pump.GetInputState();
-            if (m_progBar->CancelProgressBar()) {
-                // Cancelled: the days already verified are dropped, and no results are shown.
-                m_progBar.reset();
-                mgr.setTotalViolations(0);
-                return;
-            }
-        }
-        verFunctions.Verify(m_target, day, xml, 24, QStringLiteral("NONE"), 0, m_services.verifyMgr);
-        day = day.addDays(1);
-    }
-    m_progBar.reset();
-    mgr.setLastVerificationXML(xml);
-    if (m_services.showVerificationResults) {
-        m_services.showVerificationResults(mgr.LastVerificationXML(), startDate, days, !automatic);
-    } else {
-        const auto rows = zam::ViolationList::fromXml(mgr.LastVerificationXML());
-        mgr.setTotalViolations(rows ? qint32(rows->size()) : 0);
-    }
+    prepare(m_services.T(341), m_services.T(342), StatusJob::Verification);
     runLaunched(false);
 }
 

@@ -5,13 +5,15 @@
 // window's first showing runs the job and hides the window, so the caller sees one blocking call.
 // The job bodies belong to the screens and services that own them and are registered here.
 
-#include "zamplatform/DateTime.h"
+#include "core/DeviceRef.h"
+#include "core/StatusJob.h"
 
 #include <QDialog>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -23,32 +25,18 @@ class cSystem;
 namespace zamo {
 
 struct AppServices;
-class clsProgBar;
 
 class frmStatusWindow : public QDialog {
     Q_OBJECT
 public:
-    enum Job {
-        kPrintHome = 0,
-        kPrintProgram = 1,
-        kPrintOverview = 2,
-        kPrintAnalysis = 3,
-        kVerification = 4,
-        kAnalysis = 5,
-        kOverview = 6,
-        kMarkForFullSync = 7,
-        kPrintList = 8,
-    };
-
     frmStatusWindow(AppServices& services, QWidget* owner);
     ~frmStatusWindow() override;
 
-    // The body of a job (0 to 3, 6, 8), given by the screen or service that owns it. A job without a
-    // body runs nothing, as job 5 does.
-    void setJobBody(int job, std::function<void()> body);
-    // The marking step of a full synchronization (job 7): identifier and type (0 system, 1 site,
-    // 2 controller).
-    void setSyncJobBody(std::function<void(qint32 id, qint32 type)> body);
+    // The body of a job (the printouts, the overview), given by the screen or service that owns it.
+    // A job without a body runs nothing, as the analysis job does.
+    void setJobBody(StatusJob job, std::function<void()> body);
+    // The marking step of a full synchronization (job 7), given the device to mark.
+    void setSyncJobBody(std::function<void(DeviceRef device)> body);
 
     void PrintHomeStatusWindow();
     void PrintProgramStatusWindow();
@@ -57,39 +45,33 @@ public:
     void AnalysisStatusWindow();
     void OverviewStatusWindow();
     void printListStatusWindow();
-    void SetSyncParameters(qint32 id, qint32 type);
+    void SetSyncParameters(DeviceRef device);
     void SyncStatusWindow();
-    // Verifies `days` days from `startDate` on the target, day by day (under a progress window with
-    // Cancel in an automatic run), then prepares the results window and shows this window once
-    // (job 4). Its own errors are shown in their boxes and end it.
-    void ProgramVerifStatusWindow(const std::shared_ptr<zam::cSystem>& target, zam::DateTime startDate, int days);
+    // The window once at the end of a verification run (job 4: reads the target's exclusion marks).
+    void ProgramVerifStatusWindow(const std::shared_ptr<zam::cSystem>& target);
 
-    int jobNumber() const { return m_job; }
+    // The job launched last (none before the first launch).
+    std::optional<StatusJob> job() const { return m_job; }
     bool hasRun() const { return m_hasRun; }
     QString message() const;
-    // The progress window of the running automatic verification (null otherwise).
-    clsProgBar* progressWindow() const { return m_progBar.get(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
     void reject() override;
 
 private:
-    void prepare(const QString& caption, const QString& message, int job);
+    void prepare(const QString& caption, const QString& message, StatusJob job);
     void runLaunched(bool busyPointer);
     void activate();
     void runJob();
-    void verificationRun(zam::DateTime startDate, int days);
 
     AppServices& m_services;
-    std::map<int, std::function<void()>> m_bodies;
-    std::function<void(qint32, qint32)> m_syncBody;
-    int m_job = -1;
+    std::map<StatusJob, std::function<void()>> m_bodies;
+    std::function<void(DeviceRef)> m_syncBody;
+    std::optional<StatusJob> m_job;
     bool m_hasRun = false;
     std::shared_ptr<zam::cSystem> m_target;
-    qint32 m_syncID = 0;
-    qint32 m_syncType = 0;
-    std::unique_ptr<clsProgBar> m_progBar;
+    DeviceRef m_syncDevice;
     QLabel* m_lblStatusMsg;
     QPushButton* m_cmdCancel;
 };

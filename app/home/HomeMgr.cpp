@@ -85,7 +85,7 @@ void HomeMgr::HomeListDoubleClick(const QString& key)
     if (isNone(key)) return;
     // IDs are 32-bit all the way to the Programming screen.
     const qint32 id = keyID(key);
-    m_seams.goToProgram(GetKeyKind(key) == QLatin1String("L") ? 1 : 4, id);
+    m_seams.goToProgram({GetKeyKind(key) == QLatin1String("L") ? Level::Site : Level::Programs, id});
 }
 
 void HomeMgr::HomeListRightClick(const QString& key)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HomeContent.h"
+#include "core/DeviceRef.h"
 #include "HomeTooltip.h"
 
 #include <QString>
@@ -54,9 +55,8 @@ public:
         MessageBoxes* boxes = nullptr;
         // Opens the main window's pop-up menu of that kind; returns when its chosen command has run.
         std::function<void(int kind)> showPopup;
-        // The Programming screen at a device: level 1 a site (its sitEID), 4 a controller's programs
-        // (its ControllerID).
-        std::function<void(int level, qint32 id)> goToProgram;
+        // The Programming screen at a device: a site, or a controller's programs.
+        std::function<void(DeviceRef device)> goToProgram;
         // The main window's active screen (1 Home).
         std::function<int()> activeScreen;
         // Told after the tree or the list was rebuilt.

@@ -1,6 +1,5 @@
 #include "HomeScreen.h"
 
-#include "HomeIcons.h"
 #include "HomeKeys.h"
 #include "HomePrintJob.h"
 
@@ -13,6 +12,7 @@
 #include "reports/frmPrintHomeOptions.h"
 #include "ui/DialogParts.h"
 #include "ui/Guard.h"
+#include "ui/NetworkIcons.h"
 #include "ui/Twips.h"
 
 #include "zamplatform/ZamError.h"
@@ -86,7 +86,7 @@ HomeScreen::HomeScreen(MainContext& context, AppServices& services)
             break;
         }
     };
-    seams.goToProgram = [this](int level, qint32 id) { m_context.ops.run(op::GoToProgram, level, id); };
+    seams.goToProgram = [this](DeviceRef device) { m_context.ops.run(op::GoToProgram, device); };
     seams.activeScreen = [this] { return m_context.screens.GetSBActiveScreen(); };
     seams.treeChanged = [this] { fillTree(); };
     seams.listChanged = [this] { fillList(); };
@@ -141,7 +141,18 @@ void HomeScreen::buildPage()
     // The bar turns grey while it is dragged.
     m_splitter->setStyleSheet(QStringLiteral("QSplitter::handle:pressed { background: #808080; }"));
     layout->addWidget(m_splitter);
+    buildTree();
+    m_splitter->addWidget(m_tree);
+    m_splitter->addWidget(buildListPane());
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({ui::px(m_frame, 2700), ui::px(m_frame, 8000)});
+    buildTip();
+    connectTreeAndList();
+}
 
+// The device tree, left of the bar.
+void HomeScreen::buildTree()
+{
     m_tree = new QTreeWidget;
     m_tree->setObjectName(QStringLiteral("tvwHomeTree"));
     m_tree->setHeaderHidden(true);
@@ -151,8 +162,11 @@ void HomeScreen::buildPage()
     m_tree->viewport()->setMouseTracking(true);
     m_tree->viewport()->installEventFilter(this);
     m_tree->installEventFilter(this);
-    m_splitter->addWidget(m_tree);
+}
 
+// The location's name over the list of what it holds, right of the bar.
+QWidget* HomeScreen::buildListPane()
+{
     auto* right = new QWidget;
     right->setMinimumWidth(ui::px(m_frame, kMinSideTwips));
     auto* column = new QVBoxLayout(right);
@@ -174,10 +188,12 @@ void HomeScreen::buildPage()
     m_list->installEventFilter(this);
     m_list->header()->setSectionsClickable(true);
     column->addWidget(m_list);
-    m_splitter->addWidget(right);
-    m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({ui::px(m_frame, 2700), ui::px(m_frame, 8000)});
+    return right;
+}
 
+// The tooltip box and the timer that hides it.
+void HomeScreen::buildTip()
+{
     m_tip = new QLabel(m_frame);
     m_tip->setObjectName(QStringLiteral("txtTooltipInfo"));
     m_tip->setStyleSheet(QStringLiteral("QLabel { background: #FFFFC0; color: black; border: 1px solid #7f7f7f; "
@@ -197,7 +213,10 @@ void HomeScreen::buildPage()
             m_mgr->HomeHideToolTip();
         }
     });
+}
 
+void HomeScreen::connectTreeAndList()
+{
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (m_filling || !item) return;
         const QString key = keyOf(item);
@@ -335,7 +354,7 @@ void HomeScreen::fillTree()
         auto* item = root ? new QTreeWidgetItem(root) : new QTreeWidgetItem(m_tree);
         if (!root) root = item;
         item->setText(0, node.text);
-        item->setIcon(0, home::homeIcon(node.icon));
+        item->setIcon(0, ui::networkIcon(node.icon));
         item->setData(0, kKeyRole, node.key);
     }
     if (root) root->setExpanded(true);
@@ -360,11 +379,11 @@ void HomeScreen::fillList()
     for (const auto& row : list.rows) {
         auto* item = new QTreeWidgetItem;
         item->setData(0, kKeyRole, row.key);
-        item->setIcon(0, home::homeIcon(row.icon, m_list->iconSize().width()));
+        item->setIcon(0, ui::networkIcon(row.icon, m_list->iconSize().width()));
         for (int c = 0; c < int(row.cells.size()); ++c) {
             const auto& cell = row.cells[size_t(c)];
             item->setText(c, cell.text);
-            if (c > 0 && cell.icon != home::kNoIcon) item->setIcon(c, home::homeIcon(cellIcons.at(cell.icon)));
+            if (c > 0 && cell.icon != home::kNoIcon) item->setIcon(c, ui::networkIcon(cellIcons.at(cell.icon)));
         }
         items << item;
     }

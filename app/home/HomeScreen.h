@@ -66,6 +66,10 @@ protected:
 
 private:
     void buildPage();
+    void buildTree();
+    QWidget* buildListPane();
+    void buildTip();
+    void connectTreeAndList();
     void fillTree();
     void fillList();
     void applyViewMode(int mode);

@@ -15,7 +15,7 @@ namespace zamo {
 // The byte-by-byte receiver of an alarm upload: it collects alarm packets, checks their sequence,
 // length and CRC, decides each reply (ACK, NAK or CAN) and appends the data of good packets to the
 // alarm buffer. It holds no port: its effects go out through the callbacks, so it can be fed any
-// bytes directly. clsHub::ReceiveAlarms drives it pass by pass.
+// bytes directly. HubAlarms drives it pass by pass.
 class AlarmReceiver {
 public:
     // After this many CANs in one upload the receiver gives up: a hub that keeps breaking its

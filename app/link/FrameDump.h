@@ -11,7 +11,7 @@ namespace zamo {
 // The lines the link writes to the communication log for the bytes it exchanges with a site
 // interface: each outgoing frame decoded field by field, each control byte sent, each group of
 // bytes received tagged with the routine that read it. These functions only build the lines and
-// never read beyond the bytes they are given; clsHub writes them.
+// never read beyond the bytes they are given; HubLine writes them.
 namespace framedump {
 
 // Hexadecimal in capitals, no prefix, no leading zeros.

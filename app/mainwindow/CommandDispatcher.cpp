@@ -16,38 +16,10 @@
 
 #include "core/HelpMgr.h"
 
-#include <QApplication>
-#include <QSet>
+#include <QHash>
 
 namespace zamo {
 
-namespace {
-
-const QSet<QString>& keysWithLeaveCheck()
-{
-    static const QSet<QString> keys{
-        QStringLiteral("Home"),     QStringLiteral("Back"),     QStringLiteral("Print"), QStringLiteral("PrintPreview"),
-        QStringLiteral("Synchronize"), QStringLiteral("Hardware"), QStringLiteral("Overview"),
-        QStringLiteral("Analysis"), QStringLiteral("Save"),     QStringLiteral("Add"),
-        QStringLiteral("Delete"),   QStringLiteral("Report"),   QStringLiteral("Wizard"),
-    };
-    return keys;
-}
-
-const QSet<QString>& allKeys()
-{
-    static const QSet<QString> keys = [] {
-        QSet<QString> k = keysWithLeaveCheck();
-        for (const char* key : {"PrintSetup", "Exit", "Login", "Settings", "Help", "About", "Icons", "List",
-                                "Controllers", "Sensors", "Alarms", "Off", "Repairs", "Program", "Verify",
-                                "Month", "Watering", "Notes", "NonWW", "Export", "IrrReport", "ConfigReport"})
-            k.insert(QString::fromLatin1(key));
-        return k;
-    }();
-    return keys;
-}
-
-} // namespace
 
 CommandDispatcher::CommandDispatcher(const AppServices& services, Operations& ops, ScreenMgr& screens,
                                      ToolbarMgr& toolbar, MenuMgr& menus)
@@ -55,9 +27,96 @@ CommandDispatcher::CommandDispatcher(const AppServices& services, Operations& op
 {
 }
 
-bool CommandDispatcher::knownKey(const QString& key) { return allKeys().contains(key); }
+// What a command key does: whether the leave-controller check comes first, and its steps.
+struct CommandDispatcher::Command {
+    bool leaveCheck;
+    void (*steps)(CommandDispatcher&);
+};
 
-bool CommandDispatcher::hasLeaveControllerCheck(const QString& key) { return keysWithLeaveCheck().contains(key); }
+const QHash<QString, CommandDispatcher::Command>& CommandDispatcher::commands()
+{
+    using D = CommandDispatcher;
+    constexpr bool check = true;
+    constexpr bool noCheck = false;
+    struct Row {
+        const char* key;
+        Command command;
+    };
+    static const Row rows[] = {
+        {"Home", {check, [](D& d) { d.m_ops.run(op::GoToHome); }}},
+        {"Back", {check, [](D& d) { d.m_screens.GoSBBack(); }}},
+        {"Print", {check, [](D& d) { d.m_ops.run(op::DoPrint); }}},
+        {"PrintPreview", {check, [](D& d) { d.m_ops.run(op::DoPrintPreview); }}},
+        {"PrintSetup", {noCheck, [](D& d) { d.m_ops.run(op::ShowPrintSetup); }}},
+        {"Synchronize", {check, [](D& d) {
+             d.m_ops.run(op::GoToHome);
+             d.m_ops.run(op::SyncSystemFull);
+         }}},
+        {"Exit", {noCheck, [](D& d) {
+             if (d.m_window)
+                 d.m_window->closeWindow();
+         }}},
+        {"Login", {noCheck, [](D& d) { d.login(); }}},
+        {"Settings", {noCheck, [](D& d) {
+             d.m_ops.run(op::ShowSettingsDialog);
+             d.m_toolbar.RefreshSettingsButton();
+         }}},
+        {"Help", {noCheck, [](D& d) { d.m_ops.run(op::ShowHelp); }}},
+        {"About", {noCheck, [](D& d) { d.m_ops.run(op::ShowAboutDialog); }}},
+        {"Icons", {noCheck, [](D& d) { d.m_ops.run(op::ClickIconsHomeToolbar); }}},
+        {"List", {noCheck, [](D& d) { d.m_ops.run(op::ClickListHomeToolbar); }}},
+        {"Controllers", {noCheck, [](D& d) { d.m_ops.run(op::ClickControllersHomeToolbar); }}},
+        {"Sensors", {noCheck, [](D& d) { d.m_ops.run(op::ClickSensorsHomeToolbar); }}},
+        {"Alarms", {noCheck, [](D& d) {
+             if (d.m_screens.GetSBActiveScreen() == eHomeScreen)
+                 d.m_ops.run(op::ClickAlarmsHomeToolbar);
+             else
+                 d.m_ops.run(op::ToggleAlarms);
+         }}},
+        {"Off", {noCheck, [](D& d) { d.m_ops.run(op::ClickOffHomeToolbar); }}},
+        {"Repairs", {noCheck, [](D& d) { d.m_ops.run(op::ClickRepairsHomeToolbar); }}},
+        {"Program", {noCheck, [](D& d) {
+             const Device device = d.programDevice();
+             d.m_ops.run(op::GoToProgram, device);
+         }}},
+        {"Hardware", {check, [](D& d) {
+             const Device device = d.hardwareDevice();
+             d.m_ops.run(op::GoToProgram, device);
+             d.m_ops.run(op::ShowHardwareTab);
+         }}},
+        {"Overview", {check, [](D& d) { d.m_ops.run(op::GoToOverview, {Level::System, d.systemID()}, false); }}},
+        {"Analysis", {check, [](D& d) { d.m_ops.run(op::GoToAnalysis); }}},
+        {"Save", {check, [](D& d) { d.save(); }}},
+        {"Add", {check, [](D& d) { d.m_ops.run(op::AddDevice); }}},
+        {"Delete", {check, [](D& d) { d.m_ops.run(op::DeleteDevice); }}},
+        {"Verify", {noCheck, [](D& d) { d.verify(); }}},
+        {"Wizard", {check, [](D& d) { d.m_ops.run(op::ShowWizard); }}},
+        {"Report", {check, [](D& d) { d.m_ops.run(op::ShowReportView); }}},
+        {"Month", {noCheck, [](D& d) { d.m_ops.run(op::ShowMonthView); }}},
+        {"Watering", {noCheck, [](D& d) { d.m_ops.run(op::ToggleWatering); }}},
+        {"Notes", {noCheck, [](D& d) { d.m_ops.run(op::ToggleNotes); }}},
+        {"NonWW", {noCheck, [](D& d) { d.m_ops.run(op::ToggleNonWW); }}},
+        {"Export", {noCheck, [](D& d) { d.m_ops.run(op::ExportAnalysisCSV); }}},
+        // The Configuration Report item sends "IrrReport", the Irrigation Summary item "ConfigReport".
+        {"IrrReport", {noCheck, [](D& d) { d.m_ops.run(op::ShowConfigReport); }}},
+        {"ConfigReport", {noCheck, [](D& d) { d.m_ops.run(op::ShowIrrigationSummary); }}},
+    };
+    static const QHash<QString, Command> table = [] {
+        QHash<QString, Command> t;
+        for (const Row& row : rows)
+            t.insert(QString::fromLatin1(row.key), row.command);
+        return t;
+    }();
+    return table;
+}
+
+bool CommandDispatcher::knownKey(const QString& key) { return commands().contains(key); }
+
+bool CommandDispatcher::hasLeaveControllerCheck(const QString& key)
+{
+    const auto it = commands().constFind(key);
+    return it != commands().constEnd() && it->leaveCheck;
+}
 
 QString CommandDispatcher::menuKey(int menu, int index)
 {
@@ -81,7 +140,8 @@ bool CommandDispatcher::refusedWhileBusy() const
 {
     if (!m_services.busy->held())
         return false;
-    QApplication::beep();
+    if (m_window)
+        m_window->beep();
     return true;
 }
 
@@ -144,30 +204,30 @@ void CommandDispatcher::leaveControllerCheck()
 CommandDispatcher::Device CommandDispatcher::deviceFromHomeKey(const QString& key, qint32 systemID)
 {
     if (key.isEmpty())
-        return {0, systemID};
+        return {Level::System, systemID};
     const QString kind = key.left(2);
-    Device device{0, key.mid(2).toInt()};
+    Device device{Level::System, key.mid(2).toInt()};
     if (kind == QLatin1String("TL"))
-        device.level = 1;
+        device.level = Level::Site;
     else if (kind == QLatin1String("TC"))
-        device.level = 2;
+        device.level = Level::Controller;
     else if (kind != QLatin1String("TS"))
-        return {0, systemID};
+        return {Level::System, systemID};
     return device;
 }
 
 CommandDispatcher::Device CommandDispatcher::deviceFromProgramKey(const QString& key, qint32 systemID)
 {
     if (key.isEmpty())
-        return {0, systemID};
+        return {Level::System, systemID};
     const QString kind = key.left(1);
-    Device device{0, key.mid(1).toInt()};
+    Device device{Level::System, key.mid(1).toInt()};
     if (kind == QLatin1String("L"))
-        device.level = 1;
+        device.level = Level::Site;
     else if (kind == QLatin1String("C"))
-        device.level = 2;
+        device.level = Level::Controller;
     else if (kind != QLatin1String("S"))
-        return {0, systemID};
+        return {Level::System, systemID};
     return device;
 }
 
@@ -183,108 +243,34 @@ CommandDispatcher::Device CommandDispatcher::hardwareDevice() const
     case eAnalysisScreen: {
         const qint32 controller = m_ops.run(op::AnalysisControllerID);
         if (controller != 0)
-            return {2, controller};
+            return {Level::Controller, controller};
         const qint32 site = m_ops.run(op::AnalysisSiteID);
         if (site != 0)
-            return {1, site};
-        return {0, systemID()};
+            return {Level::Site, site};
+        return {Level::System, systemID()};
     }
     case eProgramScreen: return deviceFromProgramKey(m_ops.run(op::ProgramTreeSelectedKey), systemID());
-    default: return {0, systemID()};
+    default: return {Level::System, systemID()};
     }
 }
 
 void CommandDispatcher::run(const QString& key)
 {
-    if (!knownKey(key))
+    const auto it = commands().constFind(key);
+    if (it == commands().constEnd())
         return;
-    if (hasLeaveControllerCheck(key))
+    if (it->leaveCheck)
         leaveControllerCheck();
+    it->steps(*this);
+}
 
-    if (key == QLatin1String("Home")) {
+void CommandDispatcher::login()
+{
+    m_ops.run(op::ShowLoginDialog);
+    m_toolbar.RefreshSettingsButton();
+    // A user who is now at the normal level may not stay on the Programming screen.
+    if (m_screens.GetSBActiveScreen() == eProgramScreen && !hasPrivilegeOf(m_services, 2, false))
         m_ops.run(op::GoToHome);
-    } else if (key == QLatin1String("Back")) {
-        m_screens.GoSBBack();
-    } else if (key == QLatin1String("Print")) {
-        m_ops.run(op::DoPrint);
-    } else if (key == QLatin1String("PrintPreview")) {
-        m_ops.run(op::DoPrintPreview);
-    } else if (key == QLatin1String("PrintSetup")) {
-        m_ops.run(op::ShowPrintSetup);
-    } else if (key == QLatin1String("Synchronize")) {
-        m_ops.run(op::GoToHome);
-        m_ops.run(op::SyncSystemFull);
-    } else if (key == QLatin1String("Exit")) {
-        if (m_window)
-            m_window->closeWindow();
-    } else if (key == QLatin1String("Login")) {
-        m_ops.run(op::ShowLoginDialog);
-        m_toolbar.RefreshSettingsButton();
-        // A user who is now at the normal level may not stay on the Programming screen.
-        if (m_screens.GetSBActiveScreen() == eProgramScreen && !hasPrivilegeOf(m_services, 2, false))
-            m_ops.run(op::GoToHome);
-    } else if (key == QLatin1String("Settings")) {
-        m_ops.run(op::ShowSettingsDialog);
-        m_toolbar.RefreshSettingsButton();
-    } else if (key == QLatin1String("Help")) {
-        m_ops.run(op::ShowHelp);
-    } else if (key == QLatin1String("About")) {
-        m_ops.run(op::ShowAboutDialog);
-    } else if (key == QLatin1String("Icons")) {
-        m_ops.run(op::ClickIconsHomeToolbar);
-    } else if (key == QLatin1String("List")) {
-        m_ops.run(op::ClickListHomeToolbar);
-    } else if (key == QLatin1String("Controllers")) {
-        m_ops.run(op::ClickControllersHomeToolbar);
-    } else if (key == QLatin1String("Sensors")) {
-        m_ops.run(op::ClickSensorsHomeToolbar);
-    } else if (key == QLatin1String("Alarms")) {
-        if (m_screens.GetSBActiveScreen() == eHomeScreen)
-            m_ops.run(op::ClickAlarmsHomeToolbar);
-        else
-            m_ops.run(op::ToggleAlarms);
-    } else if (key == QLatin1String("Off")) {
-        m_ops.run(op::ClickOffHomeToolbar);
-    } else if (key == QLatin1String("Repairs")) {
-        m_ops.run(op::ClickRepairsHomeToolbar);
-    } else if (key == QLatin1String("Program")) {
-        const Device d = programDevice();
-        m_ops.run(op::GoToProgram, d.level, d.id);
-    } else if (key == QLatin1String("Hardware")) {
-        const Device d = hardwareDevice();
-        m_ops.run(op::GoToProgram, d.level, d.id);
-        m_ops.run(op::ShowHardwareTab);
-    } else if (key == QLatin1String("Overview")) {
-        m_ops.run(op::GoToOverview, 0, systemID(), false);
-    } else if (key == QLatin1String("Analysis")) {
-        m_ops.run(op::GoToAnalysis);
-    } else if (key == QLatin1String("Save")) {
-        save();
-    } else if (key == QLatin1String("Add")) {
-        m_ops.run(op::AddDevice);
-    } else if (key == QLatin1String("Delete")) {
-        m_ops.run(op::DeleteDevice);
-    } else if (key == QLatin1String("Verify")) {
-        verify();
-    } else if (key == QLatin1String("Wizard")) {
-        m_ops.run(op::ShowWizard);
-    } else if (key == QLatin1String("Report")) {
-        m_ops.run(op::ShowReportView);
-    } else if (key == QLatin1String("Month")) {
-        m_ops.run(op::ShowMonthView);
-    } else if (key == QLatin1String("Watering")) {
-        m_ops.run(op::ToggleWatering);
-    } else if (key == QLatin1String("Notes")) {
-        m_ops.run(op::ToggleNotes);
-    } else if (key == QLatin1String("NonWW")) {
-        m_ops.run(op::ToggleNonWW);
-    } else if (key == QLatin1String("Export")) {
-        m_ops.run(op::ExportAnalysisCSV);
-    } else if (key == QLatin1String("IrrReport")) {
-        m_ops.run(op::ShowConfigReport);
-    } else if (key == QLatin1String("ConfigReport")) {
-        m_ops.run(op::ShowIrrigationSummary);
-    }
 }
 
 void CommandDispatcher::save()
@@ -328,7 +314,7 @@ void CommandDispatcher::verify()
     if (verifyMgr)
         verifyMgr->setVerStatus(1);
     if (m_window) {
-        m_window->setAppStatus(verifyMgr && verifyMgr->TotalViolations() != 0 ? 2 : 1);
+        m_window->setAppStatus(appStatusAfterVerification(verifyMgr && verifyMgr->TotalViolations() != 0));
         m_window->showAppStatusText(QString());
     }
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/DeviceRef.h"
+
+#include <QHash>
 #include <QString>
 #include <functional>
 
@@ -20,12 +23,8 @@ class ToolbarMgr;
 // nothing either (see Operations).
 class CommandDispatcher {
 public:
-    // A device for the Programming screen: level 0 system, 1 site, 2 controller, and its ID.
-    struct Device {
-        int level = 0;
-        qint32 id = 0;
-        bool operator==(const Device&) const = default;
-    };
+    // A device for the Programming screen.
+    using Device = DeviceRef;
 
     CommandDispatcher(const AppServices& services, Operations& ops, ScreenMgr& screens, ToolbarMgr& toolbar,
                       MenuMgr& menus);
@@ -61,7 +60,12 @@ public:
     static QString databasePath();
 
 private:
+    struct Command;
+    // Every key the dispatcher knows, with its steps.
+    static const QHash<QString, Command>& commands();
+
     void run(const QString& key);
+    void login();
     bool refusedWhileBusy() const;
     void leaveControllerCheck();
     void sensorSettingsQuestion();

@@ -69,4 +69,12 @@ QIcon appStatusIcon(int position)
 
 QIcon logo() { return QIcon(QStringLiteral(":/icons/status/logo.png")); }
 
+QIcon application()
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/zamo.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 } // namespace zamo::Icons

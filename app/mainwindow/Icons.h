@@ -23,6 +23,8 @@ QIcon appStatusIcon(int position);
 QString toolbarFile(const QString& key);
 // The logo of status panel 5.
 QIcon logo();
+// The program's icon in every size drawn, as its desktop entry shows it.
+QIcon application();
 
 } // namespace Icons
 } // namespace zamo

@@ -1,7 +1,5 @@
 #include "MainTexts.h"
 
-#include "PageScreen.h"
-
 #include "MenuMgr.h"
 #include "ScreenMgr.h"
 
@@ -159,7 +157,7 @@ void ApplyLanguageCaptions(const AppServices& services, QWidget& window, MenuMgr
         auto* frame = window.findChild<QWidget*>(QString::fromLatin1(section.frame));
         // A caption-only page (a screen plugged in by a test) holds none of its screen's controls.
         const bool built = std::find(notBuilt.begin(), notBuilt.end(), section.screen) == notBuilt.end() &&
-                           !isPageFrame(frame);
+                           !(frame && frame->property(kCaptionOnlyFrame).toBool());
         for (const auto& row : section.rows) {
             QWidget* control = nullptr;
             if (frame)

@@ -34,6 +34,10 @@ struct CaptionSection {
 // The captions of the window's frames, labels, buttons and tabs in the order they are set.
 const std::vector<CaptionSection>& mainWindowCaptionSections();
 
+// The property that marks a screen frame holding only its caption (a screen a test plugs in): the
+// caption check leaves the controls of its screen unasked.
+inline constexpr char kCaptionOnlyFrame[] = "captionOnlyFrame";
+
 // The screens not built yet (their frames are placeholder pages): their rows' controls may be missing.
 const std::vector<int>& screensNotBuiltYet();
 

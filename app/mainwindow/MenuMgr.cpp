@@ -6,7 +6,6 @@
 #include "core/AppServices.h"
 #include "ui/Guard.h"
 
-#include <QApplication>
 #include "zamcore/Controllers.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
@@ -220,7 +219,7 @@ void MenuMgr::showPopup(int kind)
 {
     // No pop-up while long work holds the busy state.
     if (m_services.busy->held()) {
-        QApplication::beep();
+        if (m_services.window) m_services.window->beep();
         return;
     }
     m_PopupKind = kind;
@@ -307,9 +306,9 @@ void MenuMgr::ShowVerifyPopup()
 
 bool MenuMgr::privileged() { return hasPrivilegeOf(m_services, 1, true); }
 
-void MenuMgr::configureHardware(int level)
+void MenuMgr::configureHardware(Level level)
 {
-    m_ops.run(op::GoToProgram, level, m_PopupTargetID);
+    m_ops.run(op::GoToProgram, {level, m_PopupTargetID});
     m_ops.run(op::ShowHardwareTab);
 }
 
@@ -329,67 +328,11 @@ void MenuMgr::PopupMenuClick(int index)
 
 void MenuMgr::runPopupItem(int index)
 {
-    const qint32 id = m_PopupTargetID;
-    // A field command checks the user level itself before it runs.
-    auto guardedRun = [&](const auto& routine, auto... args) {
-        if (!privileged())
-            return false;
-        m_ops.run(routine, args...);
-        return true;
-    };
     switch (m_PopupKind) {
     case ePopupSort: break; // both items only close the menu
     case ePopupSystem:
-    case ePopupSite: {
-        const bool system = m_PopupKind == ePopupSystem;
-        const int mode = system ? 0 : 1;
-        switch (index) {
-        case kPopupWizardSlot:
-            // Offered on the Programming screen only; the wizard checks the user level itself.
-            if (system && m_popup[kPopupWizardSlot].visible) m_ops.run(op::ShowWizard);
-            break;
-        case 9: m_ops.run(op::GoToOverview, mode, id, false); break;
-        case 10: m_ops.run(op::GoToOverview, mode, id, true); break;
-        case 12:
-            if (system)
-                guardedRun(op::SyncSystemDateTime);
-            else
-                guardedRun(op::SyncSiteDateTime, false);
-            break;
-        case 13:
-            if (guardedRun(system ? op::SyncSystemSeasonAdjust : op::SyncSiteSeasonAdjust))
-                refreshHomeAfterSeasonAdjust();
-            break;
-        case 14: guardedRun(system ? op::SyncSystemRainOff : op::SyncSiteRainOff); break;
-        case 16: guardedRun(system ? op::SyncSystemOnOff : op::SyncSiteOnOff); break;
-        case 17: guardedRun(system ? op::SyncSystemFull : op::SyncSiteFull); break;
-        case 19: configureHardware(mode); break;
-        default: break;
-        }
-        break;
-    }
-    case ePopupController:
-        switch (index) {
-        case 0: guardedRun(op::GoToProgram, 4, id); break;
-        case 2: m_ops.run(op::GoToOverview, 2, id, false); break;
-        case 3: m_ops.run(op::GoToOverview, 2, id, true); break;
-        case 5: guardedRun(op::SyncControllerDateTime, id); break;
-        case 6:
-            if (guardedRun(op::SyncControllerSeasonAdjust, id))
-                refreshHomeAfterSeasonAdjust();
-            break;
-        case 7: guardedRun(op::SyncControllerRainOff, id); break;
-        case 9: guardedRun(op::SyncControllerOnOff, id); break;
-        case 10: guardedRun(op::SyncControllerFull, id); break;
-        case 12: guardedRun(op::SyncControllerRunProgram, id); break;
-        case 13: guardedRun(op::SyncControllerRunStations, id); break;
-        case 14: guardedRun(op::SyncControllerStationsOff, id); break;
-        case 16: guardedRun(op::SyncControllerRepair, id); break;
-        case 17: guardedRun(op::SyncControllerResetSensors, id); break;
-        case 19: configureHardware(2); break;
-        default: break;
-        }
-        break;
+    case ePopupSite: runNetworkItem(index, m_PopupKind == ePopupSystem); break;
+    case ePopupController: runControllerItem(index); break;
     case ePopupNote:
         if (index == 18)
             PopupAddNote();
@@ -407,6 +350,70 @@ void MenuMgr::runPopupItem(int index)
         if (index == 19 && m_ops.run(op::HasVerResults))
             m_ops.run(op::ShowVerResults);
         break;
+    default: break;
+    }
+}
+
+// A field command checks the user level itself before it runs.
+template <typename Routine, typename... Args>
+bool MenuMgr::runPrivileged(const Routine& routine, Args... args)
+{
+    if (!privileged())
+        return false;
+    m_ops.run(routine, args...);
+    return true;
+}
+
+void MenuMgr::runNetworkItem(int index, bool system)
+{
+    const qint32 id = m_PopupTargetID;
+    const Level level = system ? Level::System : Level::Site;
+    switch (index) {
+    case kPopupWizardSlot:
+        // Offered on the Programming screen only; the wizard checks the user level itself.
+        if (system && m_popup[kPopupWizardSlot].visible) m_ops.run(op::ShowWizard);
+        break;
+    case 9: m_ops.run(op::GoToOverview, {level, id}, false); break;
+    case 10: m_ops.run(op::GoToOverview, {level, id}, true); break;
+    case 12:
+        if (system)
+            runPrivileged(op::SyncSystemDateTime);
+        else
+            runPrivileged(op::SyncSiteDateTime, id, false);
+        break;
+    case 13:
+        if (system ? runPrivileged(op::SyncSystemSeasonAdjust) : runPrivileged(op::SyncSiteSeasonAdjust, id))
+            refreshHomeAfterSeasonAdjust();
+        break;
+    case 14: system ? runPrivileged(op::SyncSystemRainOff) : runPrivileged(op::SyncSiteRainOff, id); break;
+    case 16: system ? runPrivileged(op::SyncSystemOnOff) : runPrivileged(op::SyncSiteOnOff, id); break;
+    case 17: system ? runPrivileged(op::SyncSystemFull) : runPrivileged(op::SyncSiteFull, id); break;
+    case 19: configureHardware(level); break;
+    default: break;
+    }
+}
+
+void MenuMgr::runControllerItem(int index)
+{
+    const qint32 id = m_PopupTargetID;
+    switch (index) {
+    case 0: runPrivileged(op::GoToProgram, DeviceRef{Level::Programs, id}); break;
+    case 2: m_ops.run(op::GoToOverview, {Level::Controller, id}, false); break;
+    case 3: m_ops.run(op::GoToOverview, {Level::Controller, id}, true); break;
+    case 5: runPrivileged(op::SyncControllerDateTime, id); break;
+    case 6:
+        if (runPrivileged(op::SyncControllerSeasonAdjust, id))
+            refreshHomeAfterSeasonAdjust();
+        break;
+    case 7: runPrivileged(op::SyncControllerRainOff, id); break;
+    case 9: runPrivileged(op::SyncControllerOnOff, id); break;
+    case 10: runPrivileged(op::SyncControllerFull, id); break;
+    case 12: runPrivileged(op::SyncControllerRunProgram, id); break;
+    case 13: runPrivileged(op::SyncControllerRunStations, id); break;
+    case 14: runPrivileged(op::SyncControllerStationsOff, id); break;
+    case 16: runPrivileged(op::SyncControllerRepair, id); break;
+    case 17: runPrivileged(op::SyncControllerResetSensors, id); break;
+    case 19: configureHardware(Level::Controller); break;
     default: break;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DeviceRef.h"
+
 #include <QPoint>
 #include <QString>
 #include <array>
@@ -114,6 +116,11 @@ private:
         int textNumber; // 0: separator
     };
     void runPopupItem(int index);
+    // The items of the system's or a site's menu, and of a controller's.
+    void runNetworkItem(int index, bool system);
+    void runControllerItem(int index);
+    template <typename Routine, typename... Args>
+    bool runPrivileged(const Routine& routine, Args... args);
     void fillPopup(const std::vector<PopupDef>& defs, bool enable);
     void showPopup(int kind);
     void setPopupSlot(int slot, const QString& caption, bool visible, bool enabled);
@@ -121,7 +128,7 @@ private:
     std::vector<MenuItemState>& items(int menu);
     void notify(int menu, int index);
     bool privileged();
-    void configureHardware(int level);
+    void configureHardware(Level level);
     void refreshHomeAfterSeasonAdjust();
 
     const AppServices& m_services;

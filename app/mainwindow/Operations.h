@@ -3,19 +3,21 @@
 // The typed routines: how the main window's commands, the pop-up items and the screens call each
 // other. Each published routine is declared once below, by name and signature:
 //
-//     inline constexpr Op<void(int level, qint32 id)> GoToProgram{"GoToProgram"};
+//     inline constexpr Op<void(DeviceRef device)> GoToProgram{"GoToProgram"};
 //
 // The part that provides it registers a function of exactly that signature, and callers run it with
 // arguments of that signature, so the compiler checks both sides:
 //
-//     ops.add(op::GoToProgram, [this](int level, qint32 id) { open(level, id); });
-//     ops.run(op::GoToProgram, 2, controllerID);
+//     ops.add(op::GoToProgram, [this](DeviceRef device) { open(device); });
+//     ops.run(op::GoToProgram, DeviceRef{Level::Controller, controllerID});
 //
 // A name nobody registered does nothing and gives an empty result, unless the registry is strict
 // (setMissing): the program's wiring makes it raise, tests make it fail the test. Every routine the
 // window can reach is registered by the program's wiring (app/program), the routines of screens still
 // to come as placeholders there.
 
+#include "core/DeviceRef.h"
+#include "zamcore/Enums.h"
 #include "zamplatform/ZamError.h"
 
 #include <QHash>
@@ -123,12 +125,12 @@ private:
 
 // The published routines.
 namespace op {
-// Screens: open routines and their helpers. Programming opens at a device: level 0 the system, 1 a
-// site, 2 a controller, 4 a controller's programs, with its ID. Overview: mode 0 system, 1 site, 2
-// controller, with its ID; alarmsOnly opens the report of alarms.
+// Screens: open routines and their helpers. Programming opens at a device (Level::Programs: a
+// controller at its programs). Overview opens at the system, a site or a controller; alarmsOnly opens
+// the report of alarms.
 inline constexpr Op<void()> GoToHome{"GoToHome"};
-inline constexpr Op<void(int level, qint32 id)> GoToProgram{"GoToProgram"};
-inline constexpr Op<void(int mode, qint32 id, bool alarmsOnly)> GoToOverview{"GoToOverview"};
+inline constexpr Op<void(DeviceRef device)> GoToProgram{"GoToProgram"};
+inline constexpr Op<void(DeviceRef device, bool alarmsOnly)> GoToOverview{"GoToOverview"};
 inline constexpr Op<void()> GoToAnalysis{"GoToAnalysis"};
 inline constexpr Op<void()> ShowHardwareTab{"ShowHardwareTab"}; // tab "H" selected, ClickProgramTab
 inline constexpr Op<void()> RefreshProgramButtons{"RefreshProgramButtons"};
@@ -159,11 +161,15 @@ inline constexpr Op<void()> ShowIrrigationSummary{"ShowIrrigationSummary"};
 inline constexpr Op<void()> StartVerification{"StartVerification"};
 // The verification set-up window of a run by hand: false when cancelled, else the start and the days.
 inline constexpr Op<bool(zam::DateTime& start, int& days)> ShowVerifyForm{"ShowVerifyForm"};
-// The Programming screen's printouts: a controller's programming sheet of its model (1 Dax, 2 Vosk,
-// 3 Kelvo), and the configuration sheet of a device (0 system, 1 site, 2 controller).
-inline constexpr Op<void(PrinterSurface& surface, int model, qint32 controllerID)> PrintControllerSheet{
-    "PrintControllerSheet"};
-inline constexpr Op<void(PrinterSurface& surface, int device, qint32 id)> PrintDeviceSheet{"PrintDeviceSheet"};
+// A verification run of the system over the days from the start, with its results and status window;
+// and the start of an automatic run (everything takes part, the earlier results are cleared).
+inline constexpr Op<void(zam::DateTime start, int days)> RunVerification{"RunVerification"};
+inline constexpr Op<void()> ClearVerificationData{"ClearVerificationData"};
+// The Programming screen's printouts: a controller's programming sheet of its model, and the
+// configuration sheet of a device (the system, a site or a controller).
+inline constexpr Op<void(PrinterSurface& surface, zam::EnumControllerType model, qint32 controllerID)>
+    PrintControllerSheet{"PrintControllerSheet"};
+inline constexpr Op<void(PrinterSurface& surface, DeviceRef device)> PrintDeviceSheet{"PrintDeviceSheet"};
 // Whether a sensor setting of the shown site changed since it was sent, and the question whether to
 // send it now (asked before another command runs).
 inline constexpr Op<bool()> SensorSettingsChanged{"SensorSettingsChanged"};
@@ -205,13 +211,13 @@ inline constexpr Op<void()> SyncSystemSeasonAdjust{"SyncSystemSeasonAdjust"};
 inline constexpr Op<void()> SyncSystemRainOff{"SyncSystemRainOff"};
 inline constexpr Op<void()> SyncSystemOnOff{"SyncSystemOnOff"};
 inline constexpr Op<void()> SyncSystemFull{"SyncSystemFull"};
-// The site commands act on the current site; SyncSiteDateTime's quiet run asks nothing and sends
-// nothing (the system command sends once for all sites).
-inline constexpr Op<void(bool quiet)> SyncSiteDateTime{"SyncSiteDateTime"};
-inline constexpr Op<void()> SyncSiteSeasonAdjust{"SyncSiteSeasonAdjust"};
-inline constexpr Op<void()> SyncSiteRainOff{"SyncSiteRainOff"};
-inline constexpr Op<void()> SyncSiteOnOff{"SyncSiteOnOff"};
-inline constexpr Op<void()> SyncSiteFull{"SyncSiteFull"};
+// The site commands act on the site whose ID they are given; SyncSiteDateTime's quiet run asks
+// nothing and sends nothing (the system command sends once for all sites).
+inline constexpr Op<void(qint32 siteID, bool quiet)> SyncSiteDateTime{"SyncSiteDateTime"};
+inline constexpr Op<void(qint32 siteID)> SyncSiteSeasonAdjust{"SyncSiteSeasonAdjust"};
+inline constexpr Op<void(qint32 siteID)> SyncSiteRainOff{"SyncSiteRainOff"};
+inline constexpr Op<void(qint32 siteID)> SyncSiteOnOff{"SyncSiteOnOff"};
+inline constexpr Op<void(qint32 siteID)> SyncSiteFull{"SyncSiteFull"};
 // The port tests behind the Programming screen's Test buttons, each with its own outcome box: the
 // Murn unit on a COM port (1 to 4), the modem on the system's modem port. RefreshModemPort takes the
 // system's modem port into the synchronization at once; HasModemPort: the synchronization has one.

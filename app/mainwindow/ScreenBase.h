@@ -12,7 +12,7 @@
 //                                               QStringLiteral("OverMgr.HideOverviewScreen")}) {}
 //         QWidget* page() override;                        // the frame, made once
 //         void registerOperations(Operations& ops) override {
-//             ops.add(op::GoToOverview, [this](int mode, qint32 id, bool alarmsOnly) {
+//             ops.add(op::GoToOverview, [this](DeviceRef device, bool alarmsOnly) {
 //                 openScreen({eOverviewScreen, QStringLiteral("Overview"), false, true, 723},
 //                            [&] { m_state = OverviewState{...}; });  // the state of a new opening
 //             });

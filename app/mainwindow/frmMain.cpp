@@ -423,20 +423,18 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmMain::setAppStatus(const QVariant& state)
+void frmMain::setAppStatus(AppStatus state)
 {
-    bool ok = false;
-    const int value = state.toInt(&ok);
-    switch (ok ? value : 1) {
-    case 0:
+    switch (state) {
+    case AppStatus::Verifying:
         m_appStatusIcon = 1;
         m_statusIcon->setPixmap(Icons::appStatusIcon(1).pixmap(16, 16));
         break;
-    case 2:
+    case AppStatus::Violations:
         m_appStatusIcon = 2;
         m_statusIcon->setPixmap(Icons::appStatusIcon(2).pixmap(16, 16));
         break;
-    default:
+    case AppStatus::Clear:
         m_appStatusIcon = 0;
         m_statusIcon->clear();
         m_statusText->clear();
@@ -450,6 +448,8 @@ void frmMain::openWebPage(const QString& address)
 {
     if (m_services.openUrl) m_services.openUrl(QUrl(address));
 }
+
+void frmMain::beep() { QApplication::beep(); }
 
 QString frmMain::helpTopic() const
 {

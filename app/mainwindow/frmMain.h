@@ -61,18 +61,17 @@ public:
     // The shell's exit confirmation: the close is cancelled when it returns 1.
     void setExitHandler(std::function<int()> handler) { m_exitHandler = std::move(handler); }
 
-    // The verification state of status panel 1: 0 running (icon 1), 2 violations (icon 2), any other
-    // value nothing (no icon, empty text).
-    void setAppStatus(const QVariant& state);
     void ShowAppStatusText(const QString& text);
 
     // What the rest of the program asks of the window (MainWindowHooks).
     QWidget* dialogOwner() override { return this; }
     bool isOnScreen() const override { return isVisible(); }
-    void setAppStatus(int state) override { setAppStatus(QVariant(state)); }
+    // The verification state of status panel 1; Clear also empties the panel's text.
+    void setAppStatus(AppStatus state) override;
     void showAppStatusText(const QString& text) override { ShowAppStatusText(text); }
     void closeWindow() override { close(); }
     void openWebPage(const QString& address) override;
+    void beep() override;
     QString helpTopic() const override;
     QString appStatusText() const;
     int appStatusIcon() const { return m_appStatusIcon; }

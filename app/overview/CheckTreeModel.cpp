@@ -91,13 +91,14 @@ void CheckTreeModel::excludeUnchecked(zam::cSystem& system) const
     }
 }
 
-QString CheckTreeModel::openingKey(const zam::cSystem& system, int mode, qint32 id) const
+QString CheckTreeModel::openingKey(const zam::cSystem& system, DeviceRef device) const
 {
+    const qint32 id = device.id;
     QString key;
-    switch (mode) {
-    case 0: key = systemKey(id); break;
-    case 1: key = siteKey(id); break;
-    case 2: {
+    switch (device.level) {
+    case Level::System: key = systemKey(id); break;
+    case Level::Site: key = siteKey(id); break;
+    case Level::Controller: {
         key = controllerKey(id);
         // A site interface has no node of its own: its site stands for it.
         const auto c = system.Controllers()->findByID(id);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DeviceRef.h"
+
 #include <QHash>
 #include <QString>
 #include <QtGlobal>
@@ -58,7 +60,7 @@ public:
     // The key of the node the screen selects when opened on a device: mode 0 the system, 1 a site,
     // 2 a controller; a site interface (model 0, which has no node) selects its site's node. Empty
     // when the tree has no node for the device or the mode is unknown.
-    QString openingKey(const zam::cSystem& system, int mode, qint32 id) const;
+    QString openingKey(const zam::cSystem& system, DeviceRef device) const;
 
 private:
     void setSubtree(int index, bool checked);

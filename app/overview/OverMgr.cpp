@@ -4,11 +4,13 @@
 #include "zamcore/cController.h"
 #include "zamcore/cNote.h"
 #include "zamcore/cSystem.h"
+#include "zamcore/cSite.h"
 #include "zamplatform/ZamError.h"
 
 #include "core/TextProvider.h"
 
 #include <new>
+#include <unordered_set>
 
 namespace zamo::overview {
 
@@ -17,7 +19,7 @@ OverMgr::OverMgr(Seams seams) : m_seams(std::move(seams))
     m_state.date = zam::DateTime::today();
 }
 
-QString OverMgr::open(int mode, qint32 id, bool alarmsOnly)
+QString OverMgr::open(DeviceRef device, bool alarmsOnly)
 {
     BusyFlag busy(m_busy);
     zam::cSystem& system = *m_seams.system();
@@ -30,7 +32,7 @@ QString OverMgr::open(int mode, qint32 id, bool alarmsOnly)
         m_state.kinds = {};
         m_state.view = eMonthView;
     }
-    return m_tree.openingKey(system, mode, id);
+    return m_tree.openingKey(system, device);
 }
 
 bool OverMgr::switchView(int view)
@@ -85,25 +87,41 @@ void OverMgr::refreshMonth(MonthMarker& marker)
         markNotes(*system.Notes(), Month::of(m_state.date), marker);
 }
 
+std::vector<const zam::cController*> OverMgr::listedControllers() const
+{
+    // The walk's order: the checked sites in collection order, each site's checked controllers.
+    std::vector<const zam::cController*> order;
+    zam::cSystem& system = *m_seams.system();
+    if (!m_tree.isChecked(CheckTreeModel::systemKey(system.SystemID()))) return order;
+    for (const auto& site : *system.Sites()) {
+        if (!m_tree.isChecked(CheckTreeModel::siteKey(site->sitEID()))) continue;
+        for (const auto& c : *system.Controllers())
+            if (c->LocationID() == site->sitEID() && controllerChecked(*c)) order.push_back(c.get());
+    }
+    return order;
+}
+
 ReportList OverMgr::refreshReport()
 {
     zam::cSystem& system = *m_seams.system();
     const Month month = Month::of(m_state.date);
     if (!(m_predicted.month() == month)) m_predicted = PredictedMonth(month);
-    if (m_state.kinds.watering && m_tree.isChecked(CheckTreeModel::systemKey(system.SystemID()))) {
-        bool missing = false;
-        for (const auto& c : *system.Controllers())
-            if (controllerChecked(*c) && !m_predicted.hasRows(c->ControllerID())) missing = true;
-        if (missing && m_seams.predict)
-            guardMemory([&] {
-                m_predicted.predict(m_seams.predict, [this](const zam::cController& c) {
-                    return controllerChecked(c) && !m_predicted.hasRows(c.ControllerID());
-                }, today(), true);
-            });
+    qint64 unlisted = 0;
+    if (m_state.kinds.watering) {
+        const std::vector<const zam::cController*> order = listedControllers();
+        // Rows of controllers the list no longer shows are let go before any are predicted.
+        std::unordered_set<qint32> listed;
+        for (const zam::cController* c : order) listed.insert(c->ControllerID());
+        m_predicted.keepRowsOf([&](qint32 id) { return listed.contains(id); });
+        guardMemory([&] {
+            unlisted = qint64(order.size() - m_predicted.predictRows(m_seams.predict, order, today(), m_seams.reportRoom));
+        });
     }
     ReportRowBuilder rows(system, *m_seams.texts, Month::of(m_state.date), [system = m_seams.system] { return system(); });
     walkOverview(system, m_tree, walkRequest(true), rows);
-    return rows.take();
+    ReportList list = rows.take();
+    list.unlistedControllers = unlisted;
+    return list;
 }
 
 int OverMgr::predict()
@@ -112,8 +130,14 @@ int OverMgr::predict()
     if (!m_seams.predict) return 0;
     int days = 0;
     guardMemory([&] {
-        days = m_predicted.predict(m_seams.predict, [this](const zam::cController& c) { return controllerChecked(c); },
-                                   today(), m_state.view == eReportView);
+        if (m_state.view == eReportView) {
+            // The Report view keeps the rows it lists, as many as its room holds.
+            m_predicted.predictRows(m_seams.predict, listedControllers(), today(), m_seams.reportRoom);
+            days = int(predictionDays(today(), m_predicted.month().first()).size());
+        } else {
+            days = m_predicted.predict(m_seams.predict, [this](const zam::cController& c) { return controllerChecked(c); },
+                                       today());
+        }
     });
     return days;
 }

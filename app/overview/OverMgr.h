@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace zam {
 class cSystem;
@@ -44,7 +45,12 @@ public:
         // The prediction of a period (the engine's, or a test's stand-in) and the clock's now.
         PredictFn predict;
         std::function<zam::DateTime()> now;
+        // The predicted rows the Report view lists at most.
+        qint64 reportRoom = kReportRoom;
     };
+    // 4 M rows, some 256 MiB with their list (PredictedMonth::kBytesPerListedRow): far more than
+    // anyone reads, far less than a whole network's month.
+    static constexpr qint64 kReportRoom = qint64(1) << 22;
 
     explicit OverMgr(Seams seams);
 
@@ -58,7 +64,7 @@ public:
     // unchecked, the device's node to select (a site interface selects its site; empty when the tree
     // has none), alarms only giving the Report view with only alarms shown, else the Month view with
     // all four kinds. The displayed date stays.
-    QString open(int mode, qint32 id, bool alarmsOnly);
+    QString open(DeviceRef device, bool alarmsOnly);
 
     // A view switch: the new view with every node unchecked. Answers whether the view refreshes
     // (not while busy).
@@ -81,12 +87,15 @@ public:
     // notes when the system node is checked and notes are shown. Busy while it runs, cleared on every
     // path.
     void refreshMonth(MonthMarker& marker);
-    // The Report view's rows of the displayed month. A checked controller whose predicted rows of the
-    // month are not kept is predicted first (only those), so that the view lists the month's rows
-    // whichever way it was reached.
+    // The Report view's rows of the displayed month. The checked controllers are taken in the list's
+    // order while their predicted rows fit in the room (Seams::reportRoom): one whose rows are not
+    // kept is predicted first (only those), so that the view lists the month's rows whichever way it
+    // was reached; rows of controllers not listed are let go. The list counts the checked
+    // controllers left out (ReportList::unlistedControllers).
     ReportList refreshReport();
     // The prediction of the displayed month for the checked controllers, day by day: what it keeps
-    // replaces what was kept (marks, and the rows when the Report view is shown); answers the days
+    // replaces what was kept (the marks; in the Report view the rows it lists, as refreshReport
+    // takes them); answers the days
     // predicted. A failure (the memory guard's refusal among them) keeps nothing and is raised.
     int predict();
     const PredictedMonth& predicted() const { return m_predicted; }
@@ -107,6 +116,8 @@ private:
     WalkRequest walkRequest(bool notes) const;
     zam::DateTime today() const;
     bool controllerChecked(const zam::cController& c) const;
+    // The checked controllers in the order the Report view lists them.
+    std::vector<const zam::cController*> listedControllers() const;
     // Runs a prediction: on any failure what it kept goes; memory that ran out is raised as the
     // out-of-memory error (7) with a text that says so.
     void guardMemory(const std::function<void()>& work);

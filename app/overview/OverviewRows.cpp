@@ -169,7 +169,8 @@ bool ReportList::less(const ReportRow& a, const ReportRow& b, int column) const
 
 qint64 ReportList::bytes() const
 {
-    qint64 n = qint64(rows.capacity() * sizeof(ReportRow) + whole.capacity() * sizeof(WholeRow));
+    const size_t held = rows.capacity() * sizeof(ReportRow) + whole.capacity() * sizeof(WholeRow);
+    auto n = qint64(held);
     for (const WholeRow& w : whole)
         for (const QString& t : w.texts) n += t.size() * qint64(sizeof(QChar));
     return n;
@@ -457,10 +458,13 @@ std::vector<AlarmLine> dayAlarmLines(const zam::cSystem& system, const CheckTree
 {
     std::vector<AlarmLine> lines;
     const auto add = [&](const zam::cController& c, const QString& site) {
-        for (const auto& a : *c.Alarms()) {
+        // Held here: the range of a for statement does not keep the pointer it is read through.
+        const auto alarms = c.Alarms();
+        for (const auto& a : *alarms) {
             if (R::parse(a->AlarmDate()).dayNumber() != day.dayNumber()) continue;
             AlarmLine line = alarmLine(system, texts, *a, c, site, day);
-            if (c.ControllerType() == zam::eNoController && line.controller != texts.text(997)) line.controller = texts.text(724);
+            if (c.ControllerType() == zam::eNoController && line.controller != texts.text(997))
+                line.controller = texts.text(724);
             lines.push_back(std::move(line));
         }
     };

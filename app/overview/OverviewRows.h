@@ -83,6 +83,9 @@ public:
 
     std::vector<ReportRow> rows;
     std::vector<WholeRow> whole;
+    // The checked controllers whose predicted watering the list leaves out: the rows of those before
+    // them filled its room.
+    qint64 unlistedControllers = 0;
 
     // A row made whole: its texts and sort values kept beside the rows.
     ReportRow& addWhole(RowKind kind, WholeRow texts);

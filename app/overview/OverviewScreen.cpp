@@ -130,8 +130,17 @@ void OverviewScreen::buildPage()
     const QSize least = overview::OverviewLayout::minimumFrame();
     m_frame->setMinimumSize(ui::px(m_frame, least.width()), ui::px(m_frame, least.height()));
     m_frame->setFrameShape(QFrame::NoFrame);
-    const auto& T = [this](int n) { return m_services.T(n); };
+    buildTreePane();
+    buildMonthPane();
+    buildReportPane();
+    connectTreePane();
+    connectMonthPane();
+}
 
+// The device tree with its three buttons, and the bar that sizes it.
+void OverviewScreen::buildTreePane()
+{
+    const auto& T = [this](int n) { return m_services.T(n); };
     m_hideAll = button(m_frame, QStringLiteral("cmdOverviewHideAll"), T(570));
     m_showAll = button(m_frame, QStringLiteral("cmdOverviewShowAll"), T(569));
     m_update = button(m_frame, QStringLiteral("cmdUpdateOverview"), T(567));
@@ -143,7 +152,11 @@ void OverviewScreen::buildPage()
     m_splitter->setCursor(Qt::SizeHorCursor);
     m_splitter->setStyleSheet(kBarStyle);
     m_splitter->installEventFilter(this);
+}
 
+// The month calendar, the displayed month between its two buttons.
+void OverviewScreen::buildMonthPane()
+{
     m_calendar = new ocxMonthCalendar(m_frame, QStringLiteral("axOverviewMonthDisplay"), m_services.clock);
     m_calendar->setLanguageSetting(m_services.texts->languageIndex());
     m_calendar->hide();
@@ -163,7 +176,11 @@ void OverviewScreen::buildPage()
     m_displayedDate->setFont(big);
     m_previous = button(m_frame, QStringLiteral("cmdPrevious"), QStringLiteral("<<"));
     m_next = button(m_frame, QStringLiteral("cmdNext"), QStringLiteral(">>"));
+}
 
+// The report view with its hidden date pickers.
+void OverviewScreen::buildReportPane()
+{
     m_report = new QTreeView(m_frame);
     m_report->setObjectName(QStringLiteral("lvwOverviewTextDisplay"));
     m_report->setRootIsDecorated(false);
@@ -177,6 +194,11 @@ void OverviewScreen::buildPage()
     m_report->header()->setSectionsClickable(true);
     m_report->header()->setSectionResizeMode(QHeaderView::Interactive);
     m_report->header()->setStretchLastSection(false);
+    connect(m_report->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        m_model->sort(column, Qt::AscendingOrder);
+        m_report->header()->setSortIndicatorShown(true);
+        m_report->header()->setSortIndicator(column, Qt::AscendingOrder);
+    });
     for (QWidget* w : reportControls()) w->hide();
     // The start and end date pickers with their labels stay hidden: a change of either refreshes the
     // report view; their values are not read.
@@ -186,7 +208,7 @@ void OverviewScreen::buildPage()
         edit->setObjectName(QString::fromLatin1(picker));
         ui::regionalDatePicker(edit);
         edit->hide();
-        auto* caption = new QLabel(T(text), m_frame);
+        auto* caption = new QLabel(m_services.T(text), m_frame);
         caption->setObjectName(QString::fromLatin1(label));
         caption->hide();
         connect(edit, &QDateEdit::dateChanged, this, [this, picker] {
@@ -194,10 +216,15 @@ void OverviewScreen::buildPage()
                         [this] { refreshReportView(); });
         });
     }
+}
 
-    const auto guard = [this](const char* source, const std::function<void()>& fn) {
-        ui::guarded(*m_services.boxes, kShape, QString::fromLatin1(source), fn);
-    };
+void OverviewScreen::guard(const char* source, const std::function<void()>& fn)
+{
+    ui::guarded(*m_services.boxes, kShape, QString::fromLatin1(source), fn);
+}
+
+void OverviewScreen::connectTreePane()
+{
     connect(m_hideAll, &QPushButton::clicked, this, [this] {
         m_mgr.setAllChecks(false);
         syncChecks();
@@ -206,11 +233,11 @@ void OverviewScreen::buildPage()
         m_mgr.setAllChecks(true);
         syncChecks();
     });
-    connect(m_update, &QPushButton::clicked, this, [this, guard] {
+    connect(m_update, &QPushButton::clicked, this, [this] {
         if (m_services.busy->held()) return; // other long work is running
         guard("cmdUpdateOverview_Click, frmMain", [this] { UpdateOverview(); });
     });
-    connect(m_tree, &CheckTree::nodeChecked, this, [this, guard](const QString& key, bool checked) {
+    connect(m_tree, &CheckTree::nodeChecked, this, [this](const QString& key, bool checked) {
         guard("tvwOverviewTree_NodeCheck, frmMain", [&] {
             m_tree->selectKey(key);
             const bool refresh = m_mgr.userCheck(key, checked);
@@ -218,41 +245,40 @@ void OverviewScreen::buildPage()
             if (refresh) showStatus();
         });
     });
-    connect(m_report->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        m_model->sort(column, Qt::AscendingOrder);
-        m_report->header()->setSortIndicatorShown(true);
-        m_report->header()->setSortIndicator(column, Qt::AscendingOrder);
-    });
-    connect(m_next, &QPushButton::clicked, this, [this, guard] {
+}
+
+void OverviewScreen::connectMonthPane()
+{
+    connect(m_next, &QPushButton::clicked, this, [this] {
         guard("cmdNext_Click, frmMain", [this] { MonthCalendarChange(overview::monthStep(m_mgr.state().date, 1)); });
     });
-    connect(m_previous, &QPushButton::clicked, this, [this, guard] {
+    connect(m_previous, &QPushButton::clicked, this, [this] {
         guard("cmdPrevious_Click, frmMain", [this] { MonthCalendarChange(overview::monthStep(m_mgr.state().date, -1)); });
     });
 
     // The calendar's events.
-    connect(m_calendar, &ocxMonthCalendar::CalendarChange, this, [this, guard](zam::DateTime date) {
+    connect(m_calendar, &ocxMonthCalendar::CalendarChange, this, [this](zam::DateTime date) {
         guard("MonthCalendarChange, OverMgr", [&] { MonthCalendarChange(date); });
     });
     connect(m_calendar, &ocxMonthCalendar::DayClick, this, [this](zam::DateTime date) { m_mgr.dayTouched(date); });
-    connect(m_calendar, &ocxMonthCalendar::DayDblClick, this, [this, guard](zam::DateTime date) {
+    connect(m_calendar, &ocxMonthCalendar::DayDblClick, this, [this](zam::DateTime date) {
         guard("MonthCalendarDayDblClick, OverMgr", [&] { dayDoubleClick(date); });
     });
     connect(m_calendar, &ocxMonthCalendar::DayRightClick, this, [this](zam::DateTime date) {
         m_mgr.dayTouched(date);
         if (m_mgr.state().kinds.notes) m_context.menus.ShowNotePopup();
     });
-    connect(m_calendar, &ocxMonthCalendar::NoteDblClick, this, [this, guard](zam::DateTime date) {
+    connect(m_calendar, &ocxMonthCalendar::NoteDblClick, this, [this](zam::DateTime date) {
         m_mgr.dayTouched(date);
         guard("MonthCalendarNoteDblClick, OverMgr", [this] { EditDayNotes(); });
     });
-    connect(m_calendar, &ocxMonthCalendar::NonWWDblClick, this, [this, guard](zam::DateTime date, const QString& keys) {
+    connect(m_calendar, &ocxMonthCalendar::NonWWDblClick, this, [this](zam::DateTime date, const QString& keys) {
         guard("ShowDayNonWaterWindows, OverMgr", [&] { showWindowList(date, keys); });
     });
-    connect(m_calendar, &ocxMonthCalendar::WateringDblClick, this, [this, guard](zam::DateTime date) {
+    connect(m_calendar, &ocxMonthCalendar::WateringDblClick, this, [this](zam::DateTime date) {
         guard("ShowDayWateringEvents, OverMgr", [&] { showWateringList(date); });
     });
-    connect(m_calendar, &ocxMonthCalendar::AlarmDblClick, this, [this, guard](zam::DateTime date) {
+    connect(m_calendar, &ocxMonthCalendar::AlarmDblClick, this, [this](zam::DateTime date) {
         guard("ShowDayAlarms, OverMgr", [&] { showAlarmList(date); });
     });
 }
@@ -266,12 +292,12 @@ void OverviewScreen::initializeScreen()
 {
     page();
     // The status window's Overview job redraws the view in force.
-    dialogsOf(m_services).statusWindow().setJobBody(frmStatusWindow::kOverview, [this] { RefreshOverview(); });
+    dialogsOf(m_services).statusWindow().setJobBody(StatusJob::Overview, [this] { RefreshOverview(); });
 }
 
 void OverviewScreen::registerOperations(Operations& ops)
 {
-    ops.add(op::GoToOverview, [this](int mode, qint32 id, bool alarmsOnly) { GoToOverview(mode, id, alarmsOnly); });
+    ops.add(op::GoToOverview, [this](DeviceRef device, bool alarmsOnly) { GoToOverview(device, alarmsOnly); });
     ops.add(op::ShowReportView, [this] { switchView(overview::eReportView); });
     ops.add(op::ShowMonthView, [this] { switchView(overview::eMonthView); });
     ops.add(op::ToggleWatering, [this] { toggle(&ShownKinds::watering, QStringLiteral("Watering"), 6); });
@@ -305,16 +331,16 @@ void OverviewScreen::registerOperations(Operations& ops)
                                                                    m_mgr.prediction(), now);
                         });
     ops.add(op::ShowIrrigationSummary, [this] {
-        GoToOverview(0, m_services.system ? m_services.system->SystemID() : 0, false);
+        GoToOverview({Level::System, m_services.system ? m_services.system->SystemID() : 0}, false);
         switchView(overview::eReportView);
     });
 }
 
-void OverviewScreen::GoToOverview(int mode, qint32 id, bool alarmsOnly)
+void OverviewScreen::GoToOverview(DeviceRef device, bool alarmsOnly)
 {
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("Error: GoToOverview, OverMgr"), [&] {
         if (!openScreen({eOverviewScreen, QStringLiteral("Overview"), false, true, 723})) return;
-        const QString key = m_mgr.open(mode, id, alarmsOnly);
+        const QString key = m_mgr.open(device, alarmsOnly);
         fillTree();
         m_tree->selectKey(key);
         auto& menus = m_context.menus;
@@ -506,7 +532,11 @@ void OverviewScreen::refreshReportView()
     if (widths)
         for (int c = 0; c < 8; ++c) header->resizeSection(c, ui::px(m_report, (*widths)[size_t(c)]));
     ui::widenSectionsToHeadings(header);
+    const qint64 unlisted = rows.unlistedControllers;
     m_model->setRows(std::move(rows));
+    if (unlisted > 0)
+        m_services.boxes->msgBox(m_services.T(1262).arg(unlisted), MessageBoxes::OkOnly,
+                                 MessageBoxes::Information, QString());
 }
 
 void OverviewScreen::setCaption()

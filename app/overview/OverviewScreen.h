@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QFrame>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,7 +38,7 @@ public:
     void initializeScreen() override;
     void resizeScreen() override;
 
-    void GoToOverview(int mode, qint32 id, bool alarmsOnly);
+    void GoToOverview(DeviceRef device, bool alarmsOnly);
     // Redraws the view in force (the status window's Overview job).
     void RefreshOverview();
     // The prediction of the displayed month, then the refresh.
@@ -66,6 +67,13 @@ protected:
 
 private:
     void buildPage();
+    void buildTreePane();
+    void buildMonthPane();
+    void buildReportPane();
+    void connectTreePane();
+    void connectMonthPane();
+    // Runs a handler, a failure shown in the screen's box naming the source.
+    void guard(const char* source, const std::function<void()>& fn);
     // The Report view's list and its month header.
     std::vector<QWidget*> reportControls() const;
     void layoutPage();

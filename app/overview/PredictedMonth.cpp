@@ -10,12 +10,20 @@ namespace zamo::overview {
 
 namespace {
 
-// Where a watering ends as the calendar counts it: its duration in whole minutes (a half to the even
-// minute, a negative one as none) after its start.
-qint64 markedEnd(zam::DateTime start, qint32 durationSeconds)
+constexpr qint64 kSecondsPerDay = 86400;
+
+// The whole minutes a watering runs as the calendar counts them: a half to the even minute, a
+// negative duration as none.
+qint64 markedMinutes(qint32 durationSeconds)
 {
-    const qint64 minutes = std::max<qint64>(0, zam::roundHalfEven(static_cast<double>(durationSeconds) / 60.0));
-    return start.linearSeconds() + minutes * 60;
+    return std::max<qint64>(0, zam::roundHalfEven(static_cast<double>(durationSeconds) / 60.0));
+}
+
+// The day number of a moment given in linear seconds.
+qint64 dayOfSeconds(qint64 seconds)
+{
+    const qint64 day = seconds / kSecondsPerDay;
+    return seconds % kSecondsPerDay < 0 ? day - 1 : day;
 }
 
 } // namespace
@@ -39,15 +47,16 @@ qint64 PredictedMonth::rowCount() const
     return n;
 }
 
-void PredictedMonth::mark(Controller& c, const zam::PredictedEvent& e) const
+void PredictedMonth::mark(Controller& c, const zam::PredictedEvent& e, qint64 startSeconds) const
 {
-    const qint64 index = e.startDay() - m_month.first().dayNumber() + 1;
+    const qint64 index = dayOfSeconds(startSeconds) - m_firstDay + 1;
     if (index < 0 || index >= qint64(c.marks.size())) return;
+    const qint64 end = startSeconds + markedMinutes(e.duration) * 60;
     Mark& m = c.marks[size_t(index)];
-    if (!m.set || markedEnd(e.startTime, e.duration) > markedEnd(m.start, m.duration)) m = {e.startTime, e.duration, true};
+    if (!m.set || end > m.end) m = {e.startTime, e.duration, true, end};
 }
 
-void PredictedMonth::checkRowRoom(qint64 rows) const
+void PredictedMonth::checkRowRoom(qint64 rows)
 {
     const qint64 available = zam::AvailableMemoryBytes();
     if (available < 0) return;
@@ -63,64 +72,168 @@ void PredictedMonth::checkRowRoom(qint64 rows) const
                    .arg(gib(available)));
 }
 
-int PredictedMonth::predict(const PredictFn& prediction, const std::function<bool(const zam::cController&)>& included,
-                            zam::DateTime today, bool rows)
+int PredictedMonth::run(const PredictFn& prediction, const std::function<bool(const zam::cController&)>& start,
+                        zam::DateTime today, zam::PredictedDays::Visitor& visitor, qint64& firstDay, qint64& lastDay)
 {
     const std::vector<zam::DateTime> days = predictionDays(today, m_month.first());
-    struct Keep : zam::PredictedDays::Visitor {
+    zam::PredictedDays::Request request;
+    request.included = start;
+    if (days.empty()) {
+        // A month that is over: nothing is predicted, the controllers show no predicted watering (the
+        // prediction still asks about each controller).
+        request.first = m_month.first();
+        request.last = request.first.addDays(-1);
+    } else {
+        request.first = days.front();
+        request.last = days.back();
+    }
+    firstDay = request.first.dayNumber();
+    lastDay = request.last.dayNumber();
+    prediction(request, visitor);
+    return int(days.size());
+}
+
+// The Month view's keeper: the marks of every controller predicted.
+int PredictedMonth::predict(const PredictFn& prediction, const std::function<bool(const zam::cController&)>& included,
+                            zam::DateTime today)
+{
+    m_firstDay = m_month.first().dayNumber();
+    struct Marks : zam::PredictedDays::Visitor {
         PredictedMonth& month;
-        bool rows = false;
         qint64 firstDay = 0, lastDay = 0;
-        qint64 rowCount = 0;
-        explicit Keep(PredictedMonth& m) : month(m) {}
         // The controller of the last event: a day's events come controller by controller.
         const zam::cController* lastController = nullptr;
-        Controller* lastKept = nullptr;
+        Controller* kept = nullptr;
+        explicit Marks(PredictedMonth& m) : month(m) {}
         void event(const zam::cController& c, int, const zam::cProgram&, int, const zam::PredictedEvent& e) override
         {
             if (&c != lastController) {
                 lastController = &c;
-                lastKept = &month.m_controllers[c.ControllerID()];
+                kept = &month.m_controllers[c.ControllerID()];
             }
-            Controller& kept = *lastKept;
-            const qint64 day = e.startDay();
+            const qint64 start = e.startTime.linearSeconds();
             // A run of the day before the first predicted day is marked where it runs into that day.
-            if (day >= firstDay || zam::DateTime::fromLinearSeconds(markedEnd(e.startTime, e.duration)).dayNumber() >= firstDay)
-                month.mark(kept, e);
-            if (rows && day >= firstDay && day <= lastDay) {
-                kept.rows.push_back(PredictedRow::of(e));
-                if (++rowCount % kRowsBetweenChecks == 0) month.checkRowRoom(rowCount);
-            }
+            if (dayOfSeconds(start) < firstDay && dayOfSeconds(start + markedMinutes(e.duration) * 60) < firstDay) return;
+            month.mark(*kept, e, start);
         }
-    };
-    Keep keep(*this);
-    keep.rows = rows;
+    } marks(*this);
     // Every included controller starts afresh, also one that waters on none of the days (the
     // prediction asks about each controller once, before its first day).
     const auto start = [&](const zam::cController& c) {
         if (!included(c)) return false;
-        Controller& kept = m_controllers[c.ControllerID()];
-        kept = Controller();
-        kept.rowsKept = rows;
+        m_controllers[c.ControllerID()] = Controller();
         return true;
     };
-    if (days.empty()) {
-        // A month that is over: nothing is predicted, the controllers show no predicted watering.
-        zam::PredictedDays::Request none;
-        none.first = m_month.first();
-        none.last = none.first.addDays(-1);
-        none.included = start;
-        prediction(none, keep);
-        return 0;
+    return run(prediction, start, today, marks, marks.firstDay, marks.lastDay);
+}
+
+// The Report view's keeper: the marks and rows of the controllers taken, as many as the room holds.
+struct PredictedMonth::RowKeeper : zam::PredictedDays::Visitor {
+    PredictedMonth& month;
+    qint64 room = 0;
+    qint64 firstDay = 0, lastDay = 0;
+    // The rows of the controllers taken.
+    qint64 used = 0;
+    qint64 kept = 0;
+    // Controllers at this place in the order and after it keep no rows.
+    size_t taken = 0;
+    std::unordered_map<const zam::cController*, size_t> place;
+    std::vector<Controller*> parts;
+    const zam::cController* lastController = nullptr;
+    size_t lastPlace = 0;
+
+    RowKeeper(PredictedMonth& m, const std::vector<const zam::cController*>& order, qint64 r)
+        : month(m), room(r), taken(order.size())
+    {
+        for (size_t i = 0; i < order.size(); ++i) {
+            place.emplace(order[i], i);
+            parts.push_back(&month.m_controllers[order[i]->ControllerID()]);
+        }
+        // Rows kept before count from the start, in the list's order.
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (parts[i]->rowsKept) used += qint64(parts[i]->rows.size());
+            if (used > room) {
+                letGoFrom(i);
+                break;
+            }
+        }
     }
-    keep.firstDay = days.front().dayNumber();
-    keep.lastDay = days.back().dayNumber();
-    zam::PredictedDays::Request request;
-    request.first = days.front();
-    request.last = days.back();
-    request.included = start;
-    prediction(request, keep);
-    return int(days.size());
+    // The controllers from place i on keep no rows.
+    void letGoFrom(size_t i)
+    {
+        for (size_t k = i; k < taken; ++k) {
+            if (parts[k]->rowsKept) used -= qint64(parts[k]->rows.size());
+            std::vector<PredictedRow>().swap(parts[k]->rows);
+            parts[k]->rowsKept = false;
+        }
+        taken = std::min(taken, i);
+    }
+    // The controller at place i is predicted afresh.
+    void begin(size_t i)
+    {
+        Controller& c = *parts[i];
+        c = Controller();
+        c.rowsKept = i < taken;
+    }
+    void event(const zam::cController& c, int, const zam::cProgram&, int, const zam::PredictedEvent& e) override
+    {
+        if (&c != lastController) {
+            lastController = &c;
+            lastPlace = place.at(&c);
+        }
+        Controller& part = *parts[lastPlace];
+        const qint64 start = e.startTime.linearSeconds();
+        const qint64 day = dayOfSeconds(start);
+        if (day >= firstDay || dayOfSeconds(start + markedMinutes(e.duration) * 60) >= firstDay) month.mark(part, e, start);
+        if (lastPlace >= taken || day < firstDay || day > lastDay) return;
+        part.rows.push_back(PredictedRow::of(e));
+        ++used;
+        // Over the room: the controllers last in the order give their rows up first.
+        while (used > room && taken > 0) letGoFrom(taken - 1);
+        if (++kept % kRowsBetweenChecks == 0) checkRowRoom(used);
+    }
+};
+
+size_t PredictedMonth::predictRows(const PredictFn& prediction, const std::vector<const zam::cController*>& controllers,
+                                   zam::DateTime today, qint64 room)
+{
+    m_firstDay = m_month.first().dayNumber();
+    RowKeeper keeper(*this, controllers, room);
+    std::vector<bool> wanted(controllers.size(), false);
+    bool any = false;
+    for (size_t i = 0; i < controllers.size(); ++i) {
+        wanted[i] = !keeper.parts[i]->rowsKept && i < keeper.taken;
+        any = any || wanted[i];
+    }
+    const auto start = [&](const zam::cController& c) {
+        const auto at = keeper.place.find(&c);
+        if (at == keeper.place.end() || !wanted[at->second]) return false;
+        keeper.begin(at->second);
+        return true;
+    };
+    if (any && prediction) {
+        try {
+            run(prediction, start, today, keeper, keeper.firstDay, keeper.lastDay);
+        } catch (...) {
+            // Rows half predicted are no rows.
+            for (size_t i = 0; i < controllers.size(); ++i)
+                if (wanted[i]) {
+                    std::vector<PredictedRow>().swap(keeper.parts[i]->rows);
+                    keeper.parts[i]->rowsKept = false;
+                }
+            throw;
+        }
+    }
+    return keeper.taken;
+}
+
+void PredictedMonth::keepRowsOf(const std::function<bool(qint32 controllerID)>& keep)
+{
+    for (auto& [id, c] : m_controllers) {
+        if (keep(id)) continue;
+        std::vector<PredictedRow>().swap(c.rows);
+        c.rowsKept = false;
+    }
 }
 
 } // namespace zamo::overview

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the Overview keeps of the prediction of its displayed month: per predicted controller the
-// calendar's watering marks and, when the Report view asked for them, the month's rows in a few
-// numbers each. The events behind them are let go day by day as the prediction hands them over.
+// calendar's watering marks and, for the controllers the Report view lists, the month's rows in a few
+// numbers each. The events behind them are let go day by day as the prediction hands them over, and
+// the rows kept never pass the bound the Report view gives.
 
 #include "OverviewDates.h"
 
@@ -45,6 +46,7 @@ public:
         zam::DateTime start;
         qint32 duration = 0;
         bool set = false;
+        qint64 end = 0; // where it ends as the calendar counts it, in linear seconds
     };
     struct Controller {
         // By the start's day: 0 the day before the month's 1st, 1 to 31 its days.
@@ -63,12 +65,23 @@ public:
     bool hasRows(qint32 controllerID) const;
 
     // Predicts the month's days from today on (predictionDays) for the controllers `included`
-    // answers true for, keeping their marks and, with `rows`, their rows of the month; what was kept
-    // of those controllers before is replaced. A month that is over predicts nothing, and its
-    // controllers are kept as predicted without watering. Answers the days the month's prediction
-    // covers (the day before them not counted).
+    // answers true for, keeping their marks only; what was kept of those controllers before is
+    // replaced. A month that is over predicts nothing, and its controllers are kept as predicted
+    // without watering. Answers the days the month's prediction covers (the day before them not
+    // counted).
     int predict(const PredictFn& prediction, const std::function<bool(const zam::cController&)>& included,
-                zam::DateTime today, bool rows);
+                zam::DateTime today);
+
+    // The predicted rows of the month for a list that holds at most `room` of them: `controllers` in
+    // the list's order are taken in order, each with all its rows, while the rows of those taken fit
+    // in the room; the first that would pass it and those after it keep no rows. Controllers whose
+    // rows are kept already are not predicted again; the others taken are, with their marks. Answers
+    // how many controllers were taken (controllers.size() when all fit). While the month is
+    // predicted the rows kept never pass the room by more than one.
+    size_t predictRows(const PredictFn& prediction, const std::vector<const zam::cController*>& controllers,
+                       zam::DateTime today, qint64 room);
+    // Lets the rows of every controller go but those `keep` answers true for.
+    void keepRowsOf(const std::function<bool(qint32 controllerID)>& keep);
 
     // The predicted rows kept, all controllers together.
     qint64 rowCount() const;
@@ -76,13 +89,19 @@ public:
     static constexpr qint64 kBytesPerListedRow = 64;
 
 private:
-    void mark(Controller& c, const zam::PredictedEvent& e) const;
+    struct RowKeeper;
+    void mark(Controller& c, const zam::PredictedEvent& e, qint64 startSeconds) const;
     // Refuses (the out-of-memory error, 7) to keep more rows than the memory available holds, with
     // room for the list they make; asked every kRowsBetweenChecks rows.
-    void checkRowRoom(qint64 rows) const;
+    static void checkRowRoom(qint64 rows);
     static constexpr qint64 kRowsBetweenChecks = 1 << 16;
+    // Runs the prediction of the month's days; answers their number.
+    int run(const PredictFn& prediction, const std::function<bool(const zam::cController&)>& start,
+            zam::DateTime today, zam::PredictedDays::Visitor& visitor, qint64& firstDay, qint64& lastDay);
 
     Month m_month;
+    // The day number of the month's 1st, set when a prediction starts.
+    qint64 m_firstDay = 0;
     std::unordered_map<qint32, Controller> m_controllers;
 };
 

@@ -1,7 +1,5 @@
 #include "ProgramWiring.h"
 
-#include "mainwindow/PageScreen.h"
-
 #include "analysis/AnalysisScreen.h"
 #include "core/AppServices.h"
 #include "core/CommReport.h"

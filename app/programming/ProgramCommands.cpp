@@ -20,8 +20,6 @@
 namespace zamo::programming {
 
 namespace {
-const QString kNone = QStringLiteral("NONE");
-
 bool hasStations(const zam::cSystem& system)
 {
     for (const auto& c : *system.Controllers())
@@ -68,23 +66,19 @@ void ProgramCommands::StartVerification()
     if (m_seams.runVerification) m_seams.runVerification(m_lastVerifyStart, days);
 }
 
-void ProgramCommands::PrintProgramSelection(PrinterSurface& surface, int level)
+void ProgramCommands::PrintProgramSelection(PrinterSurface& surface, DeviceRef device)
 {
     zam::cSystem& sys = system();
-    switch (level) {
-    case kSystemLevel:
-        if (m_seams.printDeviceSheet) m_seams.printDeviceSheet(surface, kSystemLevel, sys.SystemID());
+    switch (device.level) {
+    case Level::System:
+        if (m_seams.printDeviceSheet) m_seams.printDeviceSheet(surface, {Level::System, sys.SystemID()});
         break;
-    case kSiteLevel: {
-        const auto sites = sys.Sites();
-        if (sites->CurrentKey().compare(kNone, Qt::CaseInsensitive) == 0) return;
-        if (m_seams.printDeviceSheet) m_seams.printDeviceSheet(surface, kSiteLevel, sites->Item(sites->CurrentKey())->sitEID());
+    case Level::Site:
+        if (sys.Sites()->findByID(device.id) && m_seams.printDeviceSheet) m_seams.printDeviceSheet(surface, device);
         break;
-    }
-    case kControllerLevel: {
-        const auto controllers = sys.Controllers();
-        if (controllers->CurrentKey().compare(kNone, Qt::CaseInsensitive) == 0) return;
-        const auto c = controllers->Item(controllers->CurrentKey());
+    case Level::Controller: {
+        const auto c = sys.Controllers()->findByID(device.id);
+        if (!c) return;
         // Only the three models have a programming sheet; another prints nothing.
         if (zam::modelShapeOf(c->ControllerType()).hasStations() && m_seams.printControllerSheet)
             m_seams.printControllerSheet(surface, c->ControllerType(), c->ControllerID());

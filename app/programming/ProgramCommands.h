@@ -7,6 +7,7 @@
 // window and the sheets are reached through Seams. No widgets.
 
 #include "ProgramContent.h"
+#include "zamcore/Enums.h"
 
 #include "zamplatform/DateTime.h"
 
@@ -38,16 +39,17 @@ public:
         std::function<void()> clearVerificationData;
         // Verifies day after day from the start and shows the results.
         std::function<void(zam::DateTime start, int days)> runVerification;
-        std::function<void(PrinterSurface& surface, int model, qint32 controllerID)> printControllerSheet;
-        std::function<void(PrinterSurface& surface, int device, qint32 id)> printDeviceSheet;
+        std::function<void(PrinterSurface& surface, zam::EnumControllerType model, qint32 controllerID)>
+            printControllerSheet;
+        std::function<void(PrinterSurface& surface, DeviceRef device)> printDeviceSheet;
     };
 
     explicit ProgramCommands(Seams seams);
 
     // The Verify command and the automatic run (CVerifyMgr.RunningAuto).
     void StartVerification();
-    // The print job: by the screen's level and, for a controller, its model.
-    void PrintProgramSelection(PrinterSurface& surface, int level);
+    // The print job of the device shown: by its level and, for a controller, its model.
+    void PrintProgramSelection(PrinterSurface& surface, DeviceRef device);
 
     zam::DateTime LastVerifyStart() const { return m_lastVerifyStart; }
     qint16 LastVerifyDays() const { return m_lastVerifyDays; }

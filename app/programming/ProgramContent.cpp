@@ -16,7 +16,7 @@ namespace zamo::programming {
 namespace {
 
 ProgramNode deviceNode(const QString& kind, qint32 id, qint32 localID, const QString& name, const char* image,
-                       int tag, int parent)
+                       Level tag, int parent)
 {
     return {kind + QString::number(id), QLatin1Char(' ') + deviceLabel(localID, name), QString::fromLatin1(image), tag,
             parent};
@@ -51,7 +51,7 @@ std::vector<ProgramNode> buildProgramTreeNodes(const zam::cSystem& system)
 {
     std::vector<ProgramNode> nodes;
     nodes.push_back({QStringLiteral("S") + QString::number(system.SystemID()), system.SystemName(),
-                     QStringLiteral("System"), kSystemLevel, -1});
+                     QStringLiteral("System"), Level::System, -1});
     const auto sites = system.Sites();
     if (!sites) return nodes;
     // One pass over the controllers, by site, in collection order; a controller without a model (an
@@ -65,12 +65,12 @@ std::vector<ProgramNode> buildProgramTreeNodes(const zam::cSystem& system)
     for (const auto& site : *sites) {
         const int siteIndex = int(nodes.size());
         nodes.push_back(deviceNode(QStringLiteral("L"), site->sitEID(), site->LocalID(), site->SiteName(), "Location",
-                                   kSiteLevel, -1));
+                                   Level::Site, -1));
         const auto it = bySite.constFind(site->sitEID());
         if (it == bySite.constEnd()) continue;
         for (const zam::cController* c : siteOrder(*it))
             nodes.push_back(deviceNode(QStringLiteral("C"), c->ControllerID(), c->LocalID(), c->ControllerName(),
-                                       "Controller", kControllerLevel, siteIndex));
+                                       "Controller", Level::Controller, siteIndex));
     }
     return nodes;
 }
@@ -85,16 +85,16 @@ qint32 nodeID(const QString& key)
     return key.mid(1).toInt();
 }
 
-ProgramTabs buildProgramTabs(const zam::cSystem& system, const TextProvider& texts, int& level)
+ProgramTabs buildProgramTabs(const zam::cSystem& system, const TextProvider& texts, Level& level)
 {
     ProgramTabs result;
     const QString nonWater = QStringLiteral(" - ") + texts.text(320);
     const ProgramTab hardware{QStringLiteral("H"), texts.text(1012)};
     switch (level) {
-    case kSystemLevel:
+    case Level::System:
         result.tabs = {{QStringLiteral("S"), system.SystemName() + nonWater}, hardware};
         return result;
-    case kSiteLevel: {
+    case Level::Site: {
         const auto sites = system.Sites();
         if (!sites || sites->CurrentKey() == QLatin1String("NONE")) return result;
         const auto site = sites->Item(sites->CurrentKey());
@@ -109,11 +109,11 @@ ProgramTabs buildProgramTabs(const zam::cSystem& system, const TextProvider& tex
                                                  texts.text(741)},
                        {QStringLiteral("C"), texts.text(320)},
                        hardware};
-        if (level == kControllerLevel) {
+        if (level == Level::Controller) {
             result.selected = 2;
         } else {
             result.selected = 0;
-            level = kControllerLevel;
+            level = Level::Controller;
         }
         return result;
     }

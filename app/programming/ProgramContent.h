@@ -4,6 +4,8 @@
 // tab strip's tabs for the device shown, and the screen's layout in twips. No widgets: the screen
 // shows these and the rules' tests read them.
 
+#include "core/DeviceRef.h"
+
 #include <QRect>
 #include <QString>
 #include <QtGlobal>
@@ -21,11 +23,11 @@ class MessageBoxes;
 class TextProvider;
 
 // The device the Programming screen shows, as the back stack keeps it: its database ID first, then
-// its level (0 system, 1 site, 2 controller; 4 a controller opened on its Scheduling tab, which the
-// tab build turns into 2).
+// its level (Level::Programs: a controller opened on its Scheduling tab, which the tab build turns
+// into Level::Controller).
 struct ProgramState {
     qint32 ProgramDeviceID = 1;
-    int ProgramLevel = 0;
+    Level ProgramLevel = Level::System;
     bool operator==(const ProgramState&) const = default;
 };
 
@@ -42,15 +44,12 @@ struct PresenterSeams {
     std::function<bool(int required, bool showMessage)> hasPrivilege;
 };
 
-// Device kinds as the tree's tags hold them.
-enum Level { kSystemLevel = 0, kSiteLevel = 1, kControllerLevel = 2, kProgramLevel = 4 };
-
 // One node of the device tree.
 struct ProgramNode {
     QString key;     // "S", "L" or "C" and the device's database ID
     QString text;    // the system's name; " " and the device label for a site or a controller
     QString image;   // "System", "Location" or "Controller"
-    int tag = 0;     // the node's level
+    Level tag = Level::System; // the node's level
     int parent = -1; // the index of the parent node, -1 at the top level
     bool operator==(const ProgramNode&) const = default;
 };
@@ -77,7 +76,7 @@ struct ProgramTabs {
 
 // The tabs for the shown level, of the model's current site or controller; none when that current
 // key is "NONE". Level 4 selects the Scheduling tab and becomes 2; level 2 selects Hardware.
-ProgramTabs buildProgramTabs(const zam::cSystem& system, const TextProvider& texts, int& level);
+ProgramTabs buildProgramTabs(const zam::cSystem& system, const TextProvider& texts, Level& level);
 // The manual's topic of a tab: "Scheduling", "NonWaterWindows" or "Hardware"; empty for an unknown key.
 QString programTabHelpTopic(const QString& tabKey);
 

@@ -69,18 +69,18 @@ void ProgramMgr::RefreshProgramScreen()
 void ProgramMgr::resolveDevice()
 {
     zam::cSystem& sys = system();
-    int& level = m_state.ProgramLevel;
+    Level& level = m_state.ProgramLevel;
     const qint32 id = m_state.ProgramDeviceID;
     bool gone = false;
     switch (level) {
-    case kSystemLevel: break;
-    case kSiteLevel: gone = !sys.Sites()->findByID(id); break;
-    case kControllerLevel:
-    case kProgramLevel: gone = !sys.Controllers()->findByID(id); break;
+    case Level::System: break;
+    case Level::Site: gone = !sys.Sites()->findByID(id); break;
+    case Level::Controller:
+    case Level::Programs: gone = !sys.Controllers()->findByID(id); break;
     default: gone = true; break;
     }
-    if (gone) level = kSystemLevel;
-    if (level == kSystemLevel) m_state.ProgramDeviceID = sys.SystemID();
+    if (gone) level = Level::System;
+    if (level == Level::System) m_state.ProgramDeviceID = sys.SystemID();
 }
 
 // The model's current site and controller follow the device shown; a controller without a model (an
@@ -89,15 +89,15 @@ void ProgramMgr::applyLevelToModel()
 {
     zam::cSystem& sys = system();
     switch (m_state.ProgramLevel) {
-    case kSiteLevel: sys.Sites()->setCurrentID(m_state.ProgramDeviceID); break;
-    case kControllerLevel:
-    case kProgramLevel: {
+    case Level::Site: sys.Sites()->setCurrentID(m_state.ProgramDeviceID); break;
+    case Level::Controller:
+    case Level::Programs: {
         const auto controller = sys.Controllers()->byID(m_state.ProgramDeviceID);
         sys.Controllers()->setCurrentID(controller->ControllerID());
         sys.Sites()->setCurrentID(controller->LocationID());
         if (controller->ControllerType() == zam::eNoController) {
             m_state.ProgramDeviceID = controller->LocationID();
-            m_state.ProgramLevel = kSiteLevel;
+            m_state.ProgramLevel = Level::Site;
             // A site interface's place whose site is gone: the system.
             resolveDevice();
         }
@@ -117,7 +117,7 @@ void ProgramMgr::BuildProgramTree()
 
 void ProgramMgr::BuildProgramTabs()
 {
-    int level = m_state.ProgramLevel;
+    Level level = m_state.ProgramLevel;
     ProgramTabs built = buildProgramTabs(system(), *m_seams.texts, level);
     m_state.ProgramLevel = level;
     m_tabs = std::move(built.tabs);
@@ -139,9 +139,9 @@ void ProgramMgr::selectShownNode()
 {
     QString key;
     switch (m_state.ProgramLevel) {
-    case kSystemLevel: key = m_nodes.empty() ? QString() : m_nodes.front().key; break;
-    case kSiteLevel: key = QStringLiteral("L") + QString::number(m_state.ProgramDeviceID); break;
-    case kControllerLevel: key = QStringLiteral("C") + QString::number(m_state.ProgramDeviceID); break;
+    case Level::System: key = m_nodes.empty() ? QString() : m_nodes.front().key; break;
+    case Level::Site: key = QStringLiteral("L") + QString::number(m_state.ProgramDeviceID); break;
+    case Level::Controller: key = QStringLiteral("C") + QString::number(m_state.ProgramDeviceID); break;
     default: break;
     }
     if (m_view.selectNode) m_view.selectNode(key);
@@ -161,17 +161,16 @@ void ProgramMgr::ShowProgramTab()
     m_filledAsAdmin = admin();
     const QString key = selectedTabKey();
     if (key.isEmpty()) return; // no tab: the device is gone, nothing to show
-    const int level = m_state.ProgramLevel;
-    const qint32 id = m_state.ProgramDeviceID;
+    const DeviceRef device = shownDevice();
     int panel = kNonWaterPanel;
     if (key == QLatin1String("H")) {
         panel = kHardwarePanel;
-        if (m_seams.fillHardware) m_seams.fillHardware(level, id);
+        if (m_seams.fillHardware) m_seams.fillHardware(device);
     } else if (key == QLatin1String("Y")) {
         panel = kSchedulingPanel;
-        if (m_seams.fillScheduling) m_seams.fillScheduling(level, id);
+        if (m_seams.fillScheduling) m_seams.fillScheduling(device.id);
     } else if (m_seams.fillNonWater) {
-        m_seams.fillNonWater(level, id);
+        m_seams.fillNonWater(device);
     }
     m_panel = panel;
     if (m_view.showPanel) m_view.showPanel(panel);
@@ -198,23 +197,23 @@ void ProgramMgr::LeaveControllerCheck()
     if (m_seams.runVerificationIfDue) m_seams.runVerificationIfDue(false);
 }
 
-void ProgramMgr::ProgramTreeNodeClick(const QString& key, int tag)
+void ProgramMgr::ProgramTreeNodeClick(const QString& key, Level tag)
 {
     zam::cSystem& sys = system();
     zam::CVerifyMgr* verify = verifyMgr();
     const qint32 id = nodeID(key);
     switch (tag) {
-    case kSystemLevel:
+    case Level::System:
         LeaveControllerCheck();
         if (verify) verify->setLastObjectType(QStringLiteral("System"));
         break;
-    case kSiteLevel:
+    case Level::Site:
         sys.Sites()->setCurrentID(id);
         sys.Controllers()->setCurrentKey(QStringLiteral("NONE"));
         LeaveControllerCheck();
         if (verify) verify->setLastObjectType(QStringLiteral("Location"));
         break;
-    case kControllerLevel: {
+    case Level::Controller: {
         const QString controllerKey = zam::Controllers::keyOf(id);
         if (sys.Controllers()->CurrentKey().compare(controllerKey, Qt::CaseInsensitive) == 0) {
             if (verify) verify->setControllerLostFocus(false);
@@ -292,9 +291,9 @@ void ProgramMgr::ShowHardwareTab()
     ClickProgramTab();
 }
 
-void ProgramMgr::showDevice(int level, qint32 id, const QString& tabKey)
+void ProgramMgr::showDevice(DeviceRef device, const QString& tabKey)
 {
-    m_state = {id, level};
+    m_state = {device.id, device.level};
     resolveDevice();
     BuildProgramTabs();
     m_selectedTab = m_tabs.empty() ? -1 : 0;
@@ -316,9 +315,9 @@ void ProgramMgr::GoToSensorSetup()
 {
     zam::cSystem& sys = system();
     const auto controller = sys.Controllers()->findByID(m_state.ProgramDeviceID);
-    if (m_state.ProgramLevel != kControllerLevel || !controller) return;
+    if (m_state.ProgramLevel != Level::Controller || !controller) return;
     const qint32 siteID = controller->LocationID();
-    m_state = {siteID, kSiteLevel};
+    m_state = {siteID, Level::Site};
     sys.Sites()->setCurrentID(siteID);
     BuildProgramTabs();
     selectTabKey(QStringLiteral("H"));
@@ -349,7 +348,8 @@ void ProgramMgr::AskSendSensorSettings()
     if (answer == 1 && m_seams.hasPrivilege && m_seams.hasPrivilege(1, true)) {
         const auto sites = system().Sites();
         if (m_sensorSiteID != 0) sites->setCurrentID(m_sensorSiteID);
-        if (m_seams.syncSiteFull) m_seams.syncSiteFull();
+        const auto site = sites->find(sites->CurrentKey());
+        if (site && m_seams.syncSiteFull) m_seams.syncSiteFull(site->sitEID());
     }
     m_sensorSettingsChanged = false;
 }

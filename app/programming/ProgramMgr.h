@@ -38,13 +38,13 @@ public:
         std::function<int()> activeScreen;
         // The sensor question (1 synchronize now, 2 later) and the site's full synchronization.
         std::function<int()> showSensorDialog;
-        std::function<void()> syncSiteFull;
+        std::function<void(qint32 siteID)> syncSiteFull;
         // The toolbar's Add, Delete and Settings buttons.
         std::function<void(bool add, bool remove, bool settings)> setButtons;
-        // Fill the panel of a tab for the device shown (level 0, 1 or 2 and its ID).
-        std::function<void(int level, qint32 id)> fillHardware;
-        std::function<void(int level, qint32 id)> fillScheduling;
-        std::function<void(int level, qint32 id)> fillNonWater;
+        // Fill the panel of a tab for the device shown (Scheduling: a controller's).
+        std::function<void(DeviceRef device)> fillHardware;
+        std::function<void(qint32 controllerID)> fillScheduling;
+        std::function<void(DeviceRef device)> fillNonWater;
     };
 
     // What the presenter asks of the screen's widgets.
@@ -70,7 +70,8 @@ public:
     // The state the back stack keeps, and the device the screen opens at (GoToProgram's level and ID).
     const ProgramState& state() const { return m_state; }
     void setState(const ProgramState& state) { m_state = state; }
-    int ProgramLevel() const { return m_state.ProgramLevel; }
+    Level ProgramLevel() const { return m_state.ProgramLevel; }
+    DeviceRef shownDevice() const { return {m_state.ProgramLevel, m_state.ProgramDeviceID}; }
     qint32 ProgramDeviceID() const { return m_state.ProgramDeviceID; }
 
     // Layout, tree, tabs and the selected tab's panel for the device shown.
@@ -85,7 +86,7 @@ public:
 
     // The tree: a node clicked (key and tag as the node holds them), a right click on a node's key or
     // "None". The strip: the user chose the tab at that index.
-    void ProgramTreeNodeClick(const QString& key, int tag);
+    void ProgramTreeNodeClick(const QString& key, Level tag);
     // The Hardware tab selected and shown (the "Hardware" command and the pop-ups' Configure Hardware).
     void ShowHardwareTab();
     void ProgramTreeRightClick(const QString& key);
@@ -93,7 +94,7 @@ public:
 
     // The screen at a device after an add or a delete: its tabs with the tab of that key ("" the
     // first) shown, and the tree rebuilt with the device's node selected.
-    void showDevice(int level, qint32 id, const QString& tabKey);
+    void showDevice(DeviceRef device, const QString& tabKey);
     // The cover frame's button: the site of the shown controller on its Hardware tab.
     void GoToSensorSetup();
     // A name was stored: the tree and the strip show it; the tab shown stays selected.

@@ -12,16 +12,15 @@
 #include "core/HelpMgr.h"
 #include "core/SettingsMgr.h"
 #include "core/StandardBoxes.h"
-#include "dialogs/AutoVerification.h"
 #include "dialogs/DeviceDialogs.h"
 #include "dialogs/DialogBoxMgr.h"
-#include "home/HomeIcons.h"
 #include "mainwindow/MenuMgr.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/ToolbarMgr.h"
 #include "reports/PrintMgr.h"
 #include "ui/DialogParts.h"
 #include "ui/Guard.h"
+#include "ui/NetworkIcons.h"
 #include "ui/Modal.h"
 #include "ui/MultiEntry.h"
 #include "ui/Twips.h"
@@ -225,7 +224,7 @@ void ProgrammingScreen::makePresenters()
     };
     seams.activeScreen = [this] { return m_context.screens.GetSBActiveScreen(); };
     seams.showSensorDialog = [&s] { return ShowSensorDialog(s); };
-    seams.syncSiteFull = [this] { m_context.ops.run(op::SyncSiteFull); };
+    seams.syncSiteFull = [this](qint32 siteID) { m_context.ops.run(op::SyncSiteFull, siteID); };
     seams.setButtons = [this](bool add, bool remove, bool settings) {
         m_context.toolbar.setButtonEnabled(QStringLiteral("Add"), add);
         m_context.toolbar.setButtonEnabled(QStringLiteral("Delete"), remove);
@@ -233,15 +232,15 @@ void ProgrammingScreen::makePresenters()
         // The wizard adds a site as Add does: an administrator's.
         m_context.menus.setEnabled(mnuTools, kToolsWizardItem, add);
     };
-    seams.fillHardware = [this](int level, qint32 id) {
-        m_hardware->LayoutHardwareTab(level);
-        m_hardware->FillHardwareTab(level, id);
+    seams.fillHardware = [this](DeviceRef device) {
+        m_hardware->LayoutHardwareTab(device.level);
+        m_hardware->FillHardwareTab(device);
     };
-    seams.fillScheduling = [this](int, qint32 id) {
+    seams.fillScheduling = [this](qint32 controllerID) {
         m_summary->closeEditors();
-        m_schedule->ShowSchedule(id);
+        m_schedule->ShowSchedule(controllerID);
     };
-    seams.fillNonWater = [this](int level, qint32 id) { m_nonWater->ShowNonWaterWindows(level, id); };
+    seams.fillNonWater = [this](DeviceRef device) { m_nonWater->ShowNonWaterWindows(device); };
 
     ProgramMgr::View view;
     view.treeChanged = [this] { fillTree(); };
@@ -314,7 +313,7 @@ void ProgrammingScreen::makePresenters()
     dv.removeStationsBox = [&s](int model, int count) { return ShowRemoveStationsDialog(s, model, count); };
     dv.controllerBox = [&s] { return ShowControllerEditDialog(s); };
     dv.warningBox = [&s](const QString& text) { ShowWarningBox(s, text); };
-    dv.showDevice = [this](int level, qint32 id, const QString& tabKey) { m_mgr->showDevice(level, id, tabKey); };
+    dv.showDevice = [this](DeviceRef device, const QString& tabKey) { m_mgr->showDevice(device, tabKey); };
     dv.showStation = [this](int row) { m_controller->ShowStation(row); };
     m_devices = std::make_unique<DeviceMgr>(std::move(dv));
 
@@ -326,16 +325,13 @@ void ProgrammingScreen::makePresenters()
     pc.showVerifyForm = [this](zam::DateTime& start, int& days) {
         return m_context.ops.run(op::ShowVerifyForm, start, days);
     };
-    pc.clearVerificationData = [&s] {
-        IncludeAllInVerification(s.system);
-        ClearVerificationData(s.system);
-    };
-    pc.runVerification = [&s](zam::DateTime start, int days) { ShowVerificationStatus(s, s.system, start, days); };
-    pc.printControllerSheet = [this](PrinterSurface& surface, int model, qint32 id) {
+    pc.clearVerificationData = [this] { m_context.ops.run(op::ClearVerificationData); };
+    pc.runVerification = [this](zam::DateTime start, int days) { m_context.ops.run(op::RunVerification, start, days); };
+    pc.printControllerSheet = [this](PrinterSurface& surface, zam::EnumControllerType model, qint32 id) {
         m_context.ops.run(op::PrintControllerSheet, surface, model, id);
     };
-    pc.printDeviceSheet = [this](PrinterSurface& surface, int device, qint32 id) {
-        m_context.ops.run(op::PrintDeviceSheet, surface, device, id);
+    pc.printDeviceSheet = [this](PrinterSurface& surface, DeviceRef device) {
+        m_context.ops.run(op::PrintDeviceSheet, surface, device);
     };
     m_commands = std::make_unique<ProgramCommands>(std::move(pc));
     m_hardwarePanel->setMgr(m_hardware.get());
@@ -393,7 +389,7 @@ void ProgrammingScreen::showNonWaterDialog(const NonWaterDialogSetup& setup,
 
 void ProgrammingScreen::registerOperations(Operations& ops)
 {
-    ops.add(op::GoToProgram, [this](int level, qint32 id) { GoToProgram(level, id); });
+    ops.add(op::GoToProgram, [this](DeviceRef device) { GoToProgram(device); });
     ops.add(op::ShowHardwareTab, [this] {
         if (m_context.screens.GetSBActiveScreen() != eProgramScreen) return;
         ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.ShowHardwareTab"), [&] {
@@ -424,7 +420,7 @@ void ProgrammingScreen::registerOperations(Operations& ops)
     // The Overview on the system in its report view.
     ops.add(op::ShowIrrigationSummary, [this] {
         zam::cSystem& sys = need(m_services.system, "ProgMgr.ShowIrrigationSummary");
-        m_context.ops.run(op::GoToOverview, 0, sys.SystemID(), false);
+        m_context.ops.run(op::GoToOverview, {Level::System, sys.SystemID()}, false);
         m_context.ops.run(op::ShowReportView);
     });
     // Print while the Programming screen is active: the printer check, then the sheet of the device
@@ -432,7 +428,7 @@ void ProgrammingScreen::registerOperations(Operations& ops)
     PrintMgr::services(m_services)
         .registerScreen(eProgramScreen, PrintMgr::makePrintEntry(m_services), [this](PrinterSurface& surface) {
             page();
-            m_commands->PrintProgramSelection(surface, m_mgr->ProgramLevel());
+            m_commands->PrintProgramSelection(surface, m_mgr->shownDevice());
         });
     // The Add and Delete commands act on the device shown.
     ops.add(op::AddDevice, [this] {
@@ -473,8 +469,8 @@ void ProgrammingScreen::showWizard()
             if (made.refusalText) showLimitBox(*m_services.boxes, t, made.refusalText);
             if (!made.done()) return;
             // The new site on its Hardware tab, as the Add command shows it.
-            if (m_context.screens.GetSBActiveScreen() != eProgramScreen) GoToProgram(kSiteLevel, made.siteID);
-            m_mgr->showDevice(kSiteLevel, made.siteID, QStringLiteral("H"));
+            if (m_context.screens.GetSBActiveScreen() != eProgramScreen) GoToProgram({Level::Site, made.siteID});
+            m_mgr->showDevice({Level::Site, made.siteID}, QStringLiteral("H"));
         });
         return made;
     };
@@ -495,13 +491,13 @@ void ProgrammingScreen::initializeScreen()
     m_SummaryEditKind = 4;
 }
 
-void ProgrammingScreen::GoToProgram(int level, qint32 id)
+void ProgrammingScreen::GoToProgram(DeviceRef device)
 {
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.GoToProgram"), [&] {
         CommitPendingEdits();
         // Opens again at the new device even when active; on Back the saved device replaces it.
         openScreen({eProgramScreen, QStringLiteral("Program"), true, true, 0},
-                   [&] { m_mgr->setState({id, level}); });
+                   [&] { m_mgr->setState({device.id, device.level}); });
     });
 }
 
@@ -536,9 +532,9 @@ void ProgrammingScreen::fillTree()
     for (const ProgramNode& node : nodes) {
         auto* item = new QTreeWidgetItem;
         item->setText(0, node.text);
-        item->setIcon(0, home::homeIcon(node.image));
+        item->setIcon(0, ui::networkIcon(node.image));
         item->setData(0, kKeyRole, node.key);
-        item->setData(0, kTagRole, node.tag);
+        item->setData(0, kTagRole, levelNumber(node.tag));
         if (node.parent >= 0)
             items[size_t(node.parent)]->addChild(item);
         else
@@ -592,7 +588,7 @@ void ProgrammingScreen::nodeClick(QTreeWidgetItem* item)
 {
     if (!item) return;
     const QString key = keyOf(item);
-    const int tag = item->data(0, kTagRole).toInt();
+    const Level tag = levelOf(item->data(0, kTagRole).toInt());
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.tvwProgramTree_NodeClick"),
                 [&] { m_mgr->ProgramTreeNodeClick(key, tag); });
 }

@@ -48,9 +48,8 @@ public:
     void resizeScreen() override;
     QString helpTopic() const override;
 
-    // GoToProgram(level, id): the screen at that device (level 0 system, 1 site, 2 controller, 4 a
-    // controller on its Scheduling tab).
-    void GoToProgram(int level, qint32 id);
+    // The screen at that device (Level::Programs: a controller on its Scheduling tab).
+    void GoToProgram(DeviceRef device);
     // Takes typing not yet committed in a field of the screen (before a command, a tree click or a
     // screen switch).
     void CommitPendingEdits();

@@ -23,7 +23,6 @@ using namespace GlobalValues;
 
 namespace {
 
-enum Device { eSystemDevice = 0, eSiteDevice = 1, eControllerDevice = 2 };
 
 constexpr int kGap = 300; // between the information frame and the window frame
 const QSize kSystemFrame(4815, 2655);
@@ -68,19 +67,19 @@ public:
         newPage();
     }
 
-    std::vector<SheetPage> build(int device, qint32 id)
+    std::vector<SheetPage> build(Level device, qint32 id)
     {
         std::shared_ptr<zam::NonWaterWindows> windows;
         std::shared_ptr<zam::cController> sensorController;
         switch (device) {
-        case eSystemDevice: windows = m_source.system.NonWaterBlocks(); break;
-        case eSiteDevice: {
+        case Level::System: windows = m_source.system.NonWaterBlocks(); break;
+        case Level::Site: {
             const auto site = m_source.system.Sites()->byID(id);
             sensorController = siteController(*site);
             windows = site->NonWaterBlocks();
             break;
         }
-        case eControllerDevice: {
+        case Level::Controller: {
             const auto controller = m_source.system.Controllers()->byID(id);
             sensorController = controller;
             windows = controller->NonWaterBlocks();
@@ -95,13 +94,13 @@ public:
         m_bands = windowBands();
         arrange(device);
         switch (device) {
-        case eSystemDevice: systemLines(); break;
-        case eSiteDevice: siteLines(*m_source.system.Sites()->byID(id)); break;
-        case eControllerDevice: controllerLines(*m_source.system.Controllers()->byID(id)); break;
+        case Level::System: systemLines(); break;
+        case Level::Site: siteLines(*m_source.system.Sites()->byID(id)); break;
+        case Level::Controller: controllerLines(*m_source.system.Controllers()->byID(id)); break;
         default: break;
         }
         if (sensorController)
-            sensors(device == eSiteDevice ? QStringLiteral("mfgLocationSensor") : QStringLiteral("mfgControllerSensor"));
+            sensors(device == Level::Site ? QStringLiteral("mfgLocationSensor") : QStringLiteral("mfgControllerSensor"));
         placeWindows();
         return std::move(m_pages);
     }
@@ -143,20 +142,20 @@ private:
     // The frames of the device: the information frame (grown by what its sensor rows need) and the
     // window frame under it, one block centred on the page, each frame centred across it. A block
     // taller than the page starts at its top and the windows that do not fit go on further pages.
-    void arrange(int device)
+    void arrange(Level device)
     {
         const std::pair<const char*, QSize> frames[] = {
             {"fraSystemInfo", kSystemFrame}, {"fraLocationInfo", kDeviceFrame}, {"fraControllerInfo", kDeviceFrame}};
         for (int d = 0; d < 3; ++d) {
             SheetFrame& frame = page().frame(QLatin1String(frames[d].first));
-            frame.visible = d == device;
+            frame.visible = d == levelNumber(device);
             frame.rect.setSize(frames[d].second);
         }
         m_windowTop = 0;
         m_windowRoom = m_height;
-        if (device < eSystemDevice || device > eControllerDevice) return;
-        SheetFrame& info = page().frame(QLatin1String(frames[device].first));
-        if (device != eSystemDevice) info.rect.setHeight(info.rect.height() + sensorGrowth());
+        if (device != Level::System && device != Level::Site && device != Level::Controller) return;
+        SheetFrame& info = page().frame(QLatin1String(frames[levelNumber(device)].first));
+        if (device != Level::System) info.rect.setHeight(info.rect.height() + sensorGrowth());
         const int windowHeight = windowFrameHeight(0, int(m_bands.size()));
         const int block = info.rect.height() + kGap + windowHeight;
         const int top = block <= m_height ? centredOffset(m_height - info.rect.height() - windowHeight, kGap) : 0;
@@ -464,24 +463,24 @@ private:
 
 } // namespace
 
-std::vector<SheetPage> DeviceSheetPages(const DeviceSheetSource& source, int device, qint32 id, int pageWidth,
+std::vector<SheetPage> DeviceSheetPages(const DeviceSheetSource& source, DeviceRef device, int pageWidth,
                                         int pageHeight)
 {
-    return DeviceSheetBuilder(source, pageWidth, pageHeight).build(device, id);
+    return DeviceSheetBuilder(source, pageWidth, pageHeight).build(device.level, device.id);
 }
 
-SheetPage DeviceSheet(const DeviceSheetSource& source, int device, qint32 id, int pageWidth, int pageHeight)
+SheetPage DeviceSheet(const DeviceSheetSource& source, DeviceRef device, int pageWidth, int pageHeight)
 {
-    return DeviceSheetPages(source, device, id, pageWidth, pageHeight).front();
+    return DeviceSheetPages(source, device, pageWidth, pageHeight).front();
 }
 
-void PrintDeviceSheet(PrinterSurface& out, DeviceSheetSource source, int device, qint32 id)
+void PrintDeviceSheet(PrinterSurface& out, DeviceSheetSource source, DeviceRef device)
 {
     PrinterSurface::TextStyle sheet = out.style();
     sheet.fontSize = kSheetFontSize;
     source.textWidth = [&out, sheet](const QString& text) { return out.textWidthIn(sheet, text); };
     source.lineHeight = out.textHeightIn(sheet, QString());
-    const std::vector<SheetPage> pages = DeviceSheetPages(source, device, id, int(std::nearbyint(out.ScaleWidth())),
+    const std::vector<SheetPage> pages = DeviceSheetPages(source, device, int(std::nearbyint(out.ScaleWidth())),
                                                           int(std::nearbyint(out.ScaleHeight())));
     for (std::size_t p = 0; p < pages.size(); ++p) {
         if (p > 0) out.NewPage();

@@ -8,6 +8,7 @@
 // pages when the page is full.
 
 #include "SheetPage.h"
+#include "core/DeviceRef.h"
 
 #include <functional>
 #include <vector>
@@ -32,15 +33,14 @@ struct DeviceSheetSource {
     double lineHeight = 240.0;
 };
 
-// The sheet of the system (device 0, id its SystemID), a site (1, its sitEID) or a controller
-// (2, its ControllerID): its pages, the first with the information frame. A device the model does
-// not hold raises.
-std::vector<SheetPage> DeviceSheetPages(const DeviceSheetSource& source, int device, qint32 id, int pageWidth,
+// The sheet of the system, a site or a controller: its pages, the first with the information frame.
+// A device the model does not hold raises.
+std::vector<SheetPage> DeviceSheetPages(const DeviceSheetSource& source, DeviceRef device, int pageWidth,
                                         int pageHeight);
 // Its first page.
-SheetPage DeviceSheet(const DeviceSheetSource& source, int device, qint32 id, int pageWidth, int pageHeight);
+SheetPage DeviceSheet(const DeviceSheetSource& source, DeviceRef device, int pageWidth, int pageHeight);
 // The sheet on the surface's pages, as one document; its texts are measured in the surface's font.
 // A failure prints nothing.
-void PrintDeviceSheet(PrinterSurface& out, DeviceSheetSource source, int device, qint32 id);
+void PrintDeviceSheet(PrinterSurface& out, DeviceSheetSource source, DeviceRef device);
 
 } // namespace zamo

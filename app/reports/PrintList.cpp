@@ -126,7 +126,8 @@ void ShowPrintListStatus(AppServices& app, const DisplayListSnapshot& list, bool
         printoutRun(app, [list](PrinterSurface& s) { PrintDisplayList(s, list); }, list.caption);
     if (!run)
         return;
-    runInStatusWindow(app, StatusWindowJob{8, QStringLiteral("Print"), QStringLiteral("Printing..."), std::move(run)});
+    runInStatusWindow(app, StatusWindowJob{StatusJob::PrintList, QStringLiteral("Print"), QStringLiteral("Printing..."),
+                                           std::move(run)});
 }
 
 } // namespace zamo::PrintMgr

@@ -293,13 +293,13 @@ void StartScreenPrintJob(AppServices& app)
 {
     struct JobRow {
         int screen;
-        int code;
+        StatusJob code;
         int captionText; // also names a PDF printout ("Print Home 2024-05-15.pdf")
     };
-    static constexpr JobRow kJobs[] = {{eHomeScreen, 0, 336},
-                                       {eProgrammingScreen, 1, 338},
-                                       {eOverviewScreen, 2, 339},
-                                       {eAnalysisScreen, 3, 340}};
+    static constexpr JobRow kJobs[] = {{eHomeScreen, StatusJob::PrintHome, 336},
+                                       {eProgrammingScreen, StatusJob::PrintProgram, 338},
+                                       {eOverviewScreen, StatusJob::PrintOverview, 339},
+                                       {eAnalysisScreen, StatusJob::PrintAnalysis, 340}};
     PrintServices& print = services(app);
     const int screenNumber = print.commandScreen;
     for (const JobRow& row : kJobs) {

@@ -3,7 +3,9 @@
 #include "PrintTarget.h"
 
 #include "core/DisplayListSnapshot.h"
+#include "core/StatusJob.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +22,7 @@ struct AppServices;
 // A print job handed to the status window: it shows the caption and message while the job runs and
 // reports a failure of the job in its error box.
 struct StatusWindowJob {
-    int code;          // 0 Home, 1 Programming, 2 Overview, 3 Analysis, 8 list
+    StatusJob code;    // a printout: Home, Programming, Overview, Analysis or a list
     QString caption;
     QString message;
     std::function<void()> run;
@@ -57,8 +59,8 @@ public:
     // Asks where to write a PDF printout, proposing a path; the chosen path, empty when cancelled.
     // Empty seam: the program's file dialog (a file that exists is asked about after it).
     std::function<QString(AppServices&, const QString& proposed)> askPdfFile;
-    // The window print dialogs and previews open over (the main window).
-    QWidget* dialogParent = nullptr;
+    // The window print dialogs and previews open over (the main window); null once it is gone.
+    QPointer<QWidget> dialogParent;
 
     // State of the print command in progress.
     int commandScreen = 0;

@@ -18,11 +18,11 @@ void runInProgramStatusWindow(AppServices& services, const StatusWindowJob& job)
     frmStatusWindow& window = dialogsOf(services).statusWindow();
     window.setJobBody(job.code, job.run);
     switch (job.code) {
-    case frmStatusWindow::kPrintHome: window.PrintHomeStatusWindow(); break;
-    case frmStatusWindow::kPrintProgram: window.PrintProgramStatusWindow(); break;
-    case frmStatusWindow::kPrintOverview: window.PrintOverviewStatusWindow(); break;
-    case frmStatusWindow::kPrintAnalysis: window.PrintAnalysisStatusWindow(); break;
-    case frmStatusWindow::kPrintList: window.printListStatusWindow(); break;
+    case StatusJob::PrintHome: window.PrintHomeStatusWindow(); break;
+    case StatusJob::PrintProgram: window.PrintProgramStatusWindow(); break;
+    case StatusJob::PrintOverview: window.PrintOverviewStatusWindow(); break;
+    case StatusJob::PrintAnalysis: window.PrintAnalysisStatusWindow(); break;
+    case StatusJob::PrintList: window.printListStatusWindow(); break;
     default:
         // No launcher of the window has this number: the job runs as it would without the window.
         window.setJobBody(job.code, {});

@@ -408,7 +408,8 @@ SheetPage DaxSheet(const SheetSource& source, qint32 controllerID, int pageWidth
     return page;
 }
 
-void PrintControllerSheet(PrinterSurface& out, const SheetSource& source, int model, qint32 controllerID)
+void PrintControllerSheet(PrinterSurface& out, const SheetSource& source, zam::EnumControllerType model,
+                          qint32 controllerID)
 {
     const int width = int(std::nearbyint(out.ScaleWidth()));
     const int height = int(std::nearbyint(out.ScaleHeight()));

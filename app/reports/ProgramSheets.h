@@ -5,6 +5,7 @@
 // run times, the totals, season adjust and valve delay), as sheet pages.
 
 #include "SheetPage.h"
+#include "zamcore/Enums.h"
 
 #include <vector>
 
@@ -35,10 +36,11 @@ SheetPage KelvoSheet(const SheetSource& source, qint32 controllerID, int pageWid
 // The Dax sheet: three programs of four start times and 9 stations, run times in stored minutes.
 SheetPage DaxSheet(const SheetSource& source, qint32 controllerID, int pageWidth, int pageHeight);
 
-// A controller's sheet of its model (1 Dax, 2 Vosk, 3 Kelvo) on the surface, each page a document
-// of its own. All pages are laid out before the first prints, so a failure prints nothing. Any
-// other model prints nothing.
-void PrintControllerSheet(PrinterSurface& out, const SheetSource& source, int model, qint32 controllerID);
+// A controller's sheet of its model (Dax, Vosk or Kelvo) on the surface, each page a document of its
+// own. All pages are laid out before the first prints, so a failure prints nothing. Any other model
+// prints nothing.
+void PrintControllerSheet(PrinterSurface& out, const SheetSource& source, zam::EnumControllerType model,
+                          qint32 controllerID);
 
 // The texts the sheets write, for tests: a run time at a season adjust ("1:40"), a total of seconds
 // ("25:00"), a valve delay below or from the threshold.

@@ -228,12 +228,10 @@ bool MainModule::Main(const StartOptions& options)
     }
 }
 
-bool MainModule::start(const StartOptions& options)
+// The settings and passwords; the problem of a settings file the run cannot use (empty when none).
+QString MainModule::loadSettings()
 {
     AppServices& s = m_services;
-    // The wait cursor over the whole screen for as long as start-up runs.
-    ui::WaitCursor wait;
-
     s.settingsMgr->SetDefaultSettings();
     s.passwords->InitPasswords();
     // A settings file that is no plain file (a named pipe would block every read for ever) is not
@@ -246,7 +244,13 @@ bool MainModule::start(const StartOptions& options)
         RegistryMgr::LoadSecurity(s);
         RegistryMgr::WriteSettingsValues(s);
     }
+    return settingsProblem;
+}
 
+// The text tables of the language the settings keep, and Qt's own texts in it.
+void MainModule::loadTexts(const StartOptions& options)
+{
+    AppServices& s = m_services;
     // The settings keep the language within the five tables.
     const int language = s.settingsMgr->LanguageSetting();
     try {
@@ -261,15 +265,24 @@ bool MainModule::start(const StartOptions& options)
     // Qt's own buttons and dialogs, and the names of months and weekdays, in the same language (Qt's
     // texts stay English when its file is missing).
     applyProgramLanguage(language);
+}
+
+// What start-up found wrong with the settings or the administrator's password, said once the texts
+// are loaded.
+void MainModule::warnStartProblems(const QString& settingsProblem)
+{
+    AppServices& s = m_services;
     withoutWaitCursor([&] {
         if (!settingsProblem.isEmpty()) ShowWarningBox(s, s.T(1109) + QStringLiteral("\n\n") + settingsProblem);
         if (s.passwords->administratorRefused())
             ShowWarningBox(s, s.T(1107) + QStringLiteral("\n\n") + s.passwords->refusalReason());
         return 0;
     });
+}
 
-    showSplash();
-
+void MainModule::startCommLog()
+{
+    AppServices& s = m_services;
     auto log = std::make_shared<FileCommLog>(FileCommLog::defaultPath(), s.clock, [&s](const QString& message) {
         if (s.boxes) ShowPlainBox(s, message);
     });
@@ -277,6 +290,19 @@ bool MainModule::start(const StartOptions& options)
     if (!log->start(s.T(994), &error))
         zam::raise(75, QStringLiteral("MainModule.Main"), QStringLiteral("Path/File access error: ") + error);
     s.commLog = log;
+}
+
+bool MainModule::start(const StartOptions& options)
+{
+    AppServices& s = m_services;
+    // The wait cursor over the whole screen for as long as start-up runs.
+    ui::WaitCursor wait;
+
+    const QString settingsProblem = loadSettings();
+    loadTexts(options);
+    warnStartProblems(settingsProblem);
+    showSplash();
+    startCommLog();
 
     // A box that ends start-up has the splash and the wait cursor out of its way.
     if (!DatabaseUpkeep::CheckDatabase(s, [this, &wait] {

@@ -67,6 +67,10 @@ public:
 
 private:
     bool start(const StartOptions& options);
+    QString loadSettings();
+    void loadTexts(const StartOptions& options);
+    void warnStartProblems(const QString& settingsProblem);
+    void startCommLog();
     void fillServices();
     void showSplash();
     void closeSplash();

@@ -22,10 +22,6 @@ namespace {
 
 // The administrator level the field commands ask for.
 constexpr int kAdministrator = 1;
-// Levels of the marking job.
-constexpr qint32 kSystemLevel = 0;
-constexpr qint32 kSiteLevel = 1;
-constexpr qint32 kControllerLevel = 2;
 // Remote-command interface and the sensor reset: a trigger delay of 15 for sensor 0 is the reset.
 constexpr qint16 kResetTriggerDelay = 15;
 
@@ -82,10 +78,9 @@ zam::cSystem& FieldCommands::system() const
     return *m_services.system;
 }
 
-std::shared_ptr<zam::cSite> FieldCommands::currentSite() const
+std::shared_ptr<zam::cSite> FieldCommands::siteByID(qint32 siteID) const
 {
-    auto sites = system().Sites();
-    return sites->Item(sites->CurrentKey());
+    return system().Sites()->byID(siteID);
 }
 
 std::shared_ptr<zam::cController> FieldCommands::controllerByID(qint32 id) const
@@ -136,11 +131,11 @@ void FieldCommands::loadImage(const zam::cController& c, const WordList& image, 
 
 // ---- date and time ---------------------------------------------------------------------------------
 
-void FieldCommands::SyncSiteDateTime(bool quiet)
+void FieldCommands::SyncSiteDateTime(qint32 siteID, bool quiet)
 {
     const CommandScope scope(*this);
     if (!quiet && !allowed()) return;
-    auto site = currentSite();
+    auto site = siteByID(siteID);
     if (!quiet &&
         !confirm(m_services.T(807), QStringLiteral("(%1) ").arg(site->LocalID()) + site->SiteName() +
                                         QStringLiteral(": ") + m_services.T(1024)))
@@ -167,8 +162,9 @@ void FieldCommands::SyncSystemDateTime()
     auto sites = system().Sites();
     const qint32 count = sites->count();
     for (qint32 i = 1; i <= count; ++i) {
-        sites->setCurrentID(sites->Item(i)->sitEID());
-        SyncSiteDateTime(true);
+        const qint32 siteID = sites->Item(i)->sitEID();
+        sites->setCurrentID(siteID);
+        SyncSiteDateTime(siteID, true);
     }
     clearCancel();
     send();
@@ -218,18 +214,19 @@ void FieldCommands::restore(const std::map<qint32, Saved>& saved)
 
 void FieldCommands::loadItem(zam::cController& c, Item item, int value)
 {
-    const ROMParams params = item == Item::SeasonAdjust ? ROMParams{qint64(value), qint64(c.ValveDelay())}
-                                                        : ROMParams{qint64(value)};
-    const auto image =
-        m_mgr.compiler().ItemCommandImage(c, item == Item::SeasonAdjust ? eSeasonAdjustItem : eRainOffItem, params);
+    const RomItem romItem = item == Item::SeasonAdjust
+                                ? RomItem(SeasonAdjustItem{.seasonAdjust = value, .valveDelay = c.ValveDelay()})
+                                : RomItem(RainOffItem{.days = value});
+    const auto image = m_mgr.compiler().ItemCommandImage(c, romItem);
     // A refused value has its report row; the controller is then left out of the run.
     if (image) loadImage(c, *image, false);
 }
 
 // The system or site command of either item: confirmation, value, the images of every Vosk and
-// Kelvo controller of the sites, and the question whether to send them.
-void FieldCommands::itemForSites(const QString& label, bool allSites, Item item)
+// Kelvo controller of the sites, and the question whether to send them. Without a site: every site.
+void FieldCommands::itemForSites(const QString& label, std::shared_ptr<zam::cSite> site, Item item)
 {
+    const bool allSites = !site;
     const bool season = item == Item::SeasonAdjust;
     const QString titleText = m_services.T(season ? 798 : 802);
     const QString confirmTitle = label + QStringLiteral(": ") + titleText;
@@ -246,15 +243,15 @@ void FieldCommands::itemForSites(const QString& label, bool allSites, Item item)
     if (allSites) {
         for (const auto& s : *system().Sites()) sites.push_back(s);
     } else {
-        sites.push_back(currentSite());
+        sites.push_back(std::move(site));
     }
     m_mgr.ResetSyncCounters();
     std::map<qint32, Saved> saved;
-    for (const auto& site : sites) {
-        if (allSites && !season) system().Sites()->setCurrentID(site->sitEID());
-        m_mgr.AddHubToBuffer(site->sitEID(), false);
+    for (const auto& each : sites) {
+        if (allSites && !season) system().Sites()->setCurrentID(each->sitEID());
+        m_mgr.AddHubToBuffer(each->sitEID(), false);
         for (const auto& c : *controllers) {
-            if (c->LocationID() != site->sitEID() || !takesItems(*c)) continue;
+            if (c->LocationID() != each->sitEID() || !takesItems(*c)) continue;
             controllers->setCurrentID(c->ControllerID());
             setItem(*c, item, value, saved);
             loadItem(*c, item, value);
@@ -278,25 +275,29 @@ void FieldCommands::itemForSites(const QString& label, bool allSites, Item item)
 void FieldCommands::SyncSystemSeasonAdjust()
 {
     const CommandScope scope(*this);
-    if (allowed()) itemForSites(system().SystemName(), true, Item::SeasonAdjust);
+    if (allowed()) itemForSites(system().SystemName(), nullptr, Item::SeasonAdjust);
 }
 
-void FieldCommands::SyncSiteSeasonAdjust()
+void FieldCommands::SyncSiteSeasonAdjust(qint32 siteID)
 {
     const CommandScope scope(*this);
-    if (allowed()) itemForSites(labelOf(*currentSite()), false, Item::SeasonAdjust);
+    if (!allowed()) return;
+    auto site = siteByID(siteID);
+    itemForSites(labelOf(*site), site, Item::SeasonAdjust);
 }
 
 void FieldCommands::SyncSystemRainOff()
 {
     const CommandScope scope(*this);
-    if (allowed()) itemForSites(system().SystemName(), true, Item::RainOff);
+    if (allowed()) itemForSites(system().SystemName(), nullptr, Item::RainOff);
 }
 
-void FieldCommands::SyncSiteRainOff()
+void FieldCommands::SyncSiteRainOff(qint32 siteID)
 {
     const CommandScope scope(*this);
-    if (allowed()) itemForSites(labelOf(*currentSite()), false, Item::RainOff);
+    if (!allowed()) return;
+    auto site = siteByID(siteID);
+    itemForSites(labelOf(*site), site, Item::RainOff);
 }
 
 void FieldCommands::itemForController(qint32 controllerID, Item item)
@@ -358,14 +359,14 @@ void FieldCommands::MarkSystemForFullSync()
     for (qint32 i = 1; i <= count; ++i) MarkSiteForFullSync(sites->Item(i)->sitEID());
 }
 
-void FieldCommands::MarkForFullSync(qint32 id, qint32 level)
+void FieldCommands::MarkForFullSync(DeviceRef device)
 {
-    if (level == kSystemLevel) {
+    if (device.level == Level::System) {
         MarkSystemForFullSync();
-    } else if (level == kSiteLevel) {
-        MarkSiteForFullSync(id);
-    } else if (level == kControllerLevel) {
-        auto c = controllerByID(id);
+    } else if (device.level == Level::Site) {
+        MarkSiteForFullSync(device.id);
+    } else if (device.level == Level::Controller) {
+        auto c = controllerByID(device.id);
         auto site = siteOf(*c);
         m_mgr.AddHubToBuffer(site->sitEID(), false);
         site->setMarkedForTransmission(true);
@@ -381,7 +382,7 @@ bool FieldCommands::runSystemFullSync()
     m_mgr.ResetSyncCounters();
     clearCancel();
     // A marking job that failed has shown its box and closed its window: nothing is sent.
-    if (!windows().ShowSyncStatus(system().SystemID(), kSystemLevel)) {
+    if (!windows().ShowSyncStatus({Level::System, system().SystemID()})) {
         m_mgr.ResetSyncCounters();
         m_mgr.ClearSyncMarks();
         return true;
@@ -404,15 +405,15 @@ void FieldCommands::SyncSystemFull()
     runSystemFullSync();
 }
 
-void FieldCommands::SyncSiteFull()
+void FieldCommands::SyncSiteFull(qint32 siteID)
 {
     const CommandScope scope(*this);
     if (!allowed()) return;
-    auto site = currentSite();
+    auto site = siteByID(siteID);
     if (!confirm(m_services.T(811), labelOf(*site) + QStringLiteral(": ") + m_services.T(812))) return;
     m_mgr.ResetSyncCounters();
     clearCancel();
-    if (!windows().ShowSyncStatus(site->sitEID(), kSiteLevel)) {
+    if (!windows().ShowSyncStatus({Level::Site, site->sitEID()})) {
         m_mgr.ResetSyncCounters();
         m_mgr.ClearSyncMarks();
         return;
@@ -429,7 +430,7 @@ void FieldCommands::SyncControllerFull(qint32 controllerID)
     if (!confirm(m_services.T(814), labelOf(*c) + QStringLiteral(": ") + m_services.T(404))) return;
     m_mgr.ResetSyncCounters();
     clearCancel();
-    if (!windows().ShowSyncStatus(c->ControllerID(), kControllerLevel)) {
+    if (!windows().ShowSyncStatus({Level::Controller, c->ControllerID()})) {
         m_mgr.ResetSyncCounters();
         m_mgr.ClearSyncMarks();
         return;
@@ -450,7 +451,8 @@ void FieldCommands::compilePower(qint32 controllerID, bool on)
         if (!on) c->setOffDate(today());
         WordList image;
         if (RomGen::hasMap(c->ControllerType())) {
-            auto built = m_mgr.compiler().ItemCommandImage(*c, on ? eControllerOnItem : eControllerOffItem, {});
+            auto built = m_mgr.compiler().ItemCommandImage(
+                *c, on ? RomItem(ControllerOnItem{}) : RomItem(ControllerOffItem{}));
             if (!built) return;
             image = *built;
         } else {
@@ -471,7 +473,7 @@ void FieldCommands::CompileControllerStopStations(qint32 controllerID)
         auto c = controllerByID(controllerID);
         c->setPowerState(false);
         c->setOffDate(today());
-        auto image = m_mgr.compiler().RemoteCommandImage(*c, eStationOffCmd, {qint64(1)}, 0);
+        auto image = m_mgr.compiler().RemoteCommandImage(*c, StationOffCommand{.station = 1}, 0);
         if (image) loadImage(*c, *image, true);
     });
 }
@@ -537,12 +539,12 @@ void FieldCommands::SyncSystemOnOff()
     clearCancel();
 }
 
-void FieldCommands::SyncSiteOnOff()
+void FieldCommands::SyncSiteOnOff(qint32 siteID)
 {
     const CommandScope scope(*this);
     if (!allowed()) return;
     try {
-        auto site = currentSite();
+        auto site = siteByID(siteID);
         if (!confirm(m_services.T(809), labelOf(*site))) return;
         m_mgr.ResetSyncCounters();
         const int choice = windows().ShowOnOffDialog(labelOf(*site));
@@ -629,7 +631,7 @@ void FieldCommands::SyncControllerRunProgram(qint32 controllerID)
     auto c = selectController(controllerID);
     const int program = windows().ShowProgramSelect();
     if (program < 0) return;
-    sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, eRunProgramCmd, {qint64(program)}, 0));
+    sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, RunProgramCommand{.program = program}, 0));
     clearCancel();
 }
 
@@ -644,8 +646,8 @@ void FieldCommands::SyncControllerRunStations(qint32 controllerID)
     const int minutes = windows().InputRunTime(c->ControllerType());
     if (minutes < 0) return;
     if (!m_services.testMode) {
-        sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, eRunStationCmd, {qint64(station), qint64(minutes)},
-                                                           station));
+        sendRemote(*c, m_mgr.compiler().RemoteCommandImage(
+                           *c, RunStationCommand{.station = station, .minutes = minutes}, station));
         clearCancel();
         return;
     }
@@ -654,10 +656,9 @@ void FieldCommands::SyncControllerRunStations(qint32 controllerID)
     auto& report = commReportOf(m_services);
     while (!report.RunFailed()) {
         windows().pumpEvents();
-        if (!sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, eRunStationCmd, {qint64(1), qint64(1)}, 1)) ||
-            report.RunFailed())
-            break;
-        if (!sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, eStationOffCmd, {qint64(1)}, 0))) break;
+        const RunStationCommand oneMinute{.station = 1, .minutes = 1};
+        if (!sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, oneMinute, 1)) || report.RunFailed()) break;
+        if (!sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, StationOffCommand{.station = 1}, 0))) break;
     }
     report.setRunFailed(false);
     clearCancel();
@@ -669,7 +670,7 @@ void FieldCommands::SyncControllerStationsOff(qint32 controllerID)
     if (!allowed()) return;
     auto c = selectController(controllerID);
     if (!confirm(m_services.T(815), labelOf(*c) + QStringLiteral(": ") + m_services.T(816))) return;
-    sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, eStationOffCmd, {qint64(1)}, 0));
+    sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, StationOffCommand{.station = 1}, 0));
     clearCancel();
 }
 
@@ -683,7 +684,7 @@ void FieldCommands::SyncControllerRepair(qint32 controllerID)
     system().Controllers()->setCurrentID(controllerID);
     linkAndList(*c);
     m_mgr.AddControllerToBuffer(c->ControllerID(), true, true);
-    m_mgr.AddRepairCommandToBuffer();
+    m_mgr.AddRepairCommandToBuffer(c->ControllerID());
     clearCancel();
     send();
     clearCancel();
@@ -697,7 +698,7 @@ void FieldCommands::SyncControllerResetSensors(qint32 controllerID)
     if (!confirm(m_services.T(817), labelOf(*c) + QStringLiteral(": ") + m_services.T(818))) return;
     linkAndList(*c);
     m_mgr.AddControllerToBuffer(c->ControllerID(), true, true);
-    m_mgr.AddCommandsToControllerBuffer(0, 0, 0, kResetTriggerDelay, 0);
+    m_mgr.AddCommandsToControllerBuffer(c->ControllerID(), 0, 0, 0, kResetTriggerDelay, 0);
     clearCancel();
     send();
     clearCancel();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DeviceRef.h"
 #include "sync/RomGen.h"
 
 #include <QString>
@@ -26,33 +27,33 @@ class SyncWindows;
 // value into the model, prepares the run in the hub list and starts the transmission, which the
 // synchronization dialog carries. Every command checks the administrator level itself, wherever it
 // was started from, and refuses while long work holds the busy state (a transmission among them).
-// Site commands act on the current site; controller commands on the controller whose ID they are
-// given, which they make current.
+// Site commands act on the site whose ID they are given; controller commands on the controller whose
+// ID they are given, which they make current.
 class FieldCommands {
 public:
     FieldCommands(AppServices& services, SyncMgr& mgr);
 
     // Date and time.
     void SyncSystemDateTime();
-    void SyncSiteDateTime(bool quiet);
+    void SyncSiteDateTime(qint32 siteID, bool quiet);
     void SyncControllerDateTime(qint32 controllerID);
     // Season adjust and rain-off days.
     void SyncSystemSeasonAdjust();
-    void SyncSiteSeasonAdjust();
+    void SyncSiteSeasonAdjust(qint32 siteID);
     void SyncControllerSeasonAdjust(qint32 controllerID);
     void SyncSystemRainOff();
-    void SyncSiteRainOff();
+    void SyncSiteRainOff(qint32 siteID);
     void SyncControllerRainOff(qint32 controllerID);
     // Full synchronization and its marking job (the status window runs MarkForFullSync).
     void SyncSystemFull();
-    void SyncSiteFull();
+    void SyncSiteFull(qint32 siteID);
     void SyncControllerFull(qint32 controllerID);
-    void MarkForFullSync(qint32 id, qint32 level);
+    void MarkForFullSync(DeviceRef device);
     void MarkSystemForFullSync();
     void MarkSiteForFullSync(qint32 siteID);
     // On and off.
     void SyncSystemOnOff();
-    void SyncSiteOnOff();
+    void SyncSiteOnOff(qint32 siteID);
     void SyncControllerOnOff(qint32 controllerID);
     void CompileControllerOn(qint32 controllerID);
     void CompileControllerOff(qint32 controllerID);
@@ -82,7 +83,7 @@ private:
     bool askYes(const QString& prompt, const QString& title) const;
     SyncWindows& windows() const;
     zam::cSystem& system() const;
-    std::shared_ptr<zam::cSite> currentSite() const;
+    std::shared_ptr<zam::cSite> siteByID(qint32 siteID) const;
     std::shared_ptr<zam::cSite> siteOf(const zam::cController& controller) const;
     static QString labelOf(const zam::cSite& site);
     static QString labelOf(const zam::cController& controller);
@@ -97,7 +98,7 @@ private:
     // The item's image into the controller's interface (listed for a run of prepared buffers).
     void loadItem(zam::cController& c, Item item, int value);
     void loadImage(const zam::cController& c, const WordList& image, bool remote);
-    void itemForSites(const QString& labelForInput, bool allSites, Item item);
+    void itemForSites(const QString& labelForInput, std::shared_ptr<zam::cSite> site, Item item);
     void itemForController(qint32 controllerID, Item item);
     void compilePower(qint32 controllerID, bool on);
     bool onOffSite(const zam::cSite& site, bool on, bool lastSite);

@@ -51,57 +51,6 @@ QString programName(qint64 index)
     return QStringLiteral("program index %1").arg(index);
 }
 
-// Parameters are read by position; a missing entry is error 9, an unreadable one error 13.
-const ROMParam& at(const ROMParams& p, size_t i)
-{
-    if (i >= p.size()) zam::raiseRuntime(zam::errSubscriptOutOfRange);
-    return p[i];
-}
-
-qint64 intAt(const ROMParams& p, size_t i)
-{
-    const ROMParam& v = at(p, i);
-    if (const auto* n = std::get_if<qint64>(&v)) return *n;
-    if (const auto* b = std::get_if<bool>(&v)) return *b ? -1 : 0; // a truth value reads as -1 or 0
-    if (const auto* s = std::get_if<QString>(&v)) {
-        bool ok = false;
-        const qint64 n = s->trimmed().toLongLong(&ok);
-        if (ok) return n;
-    }
-    zam::raiseRuntime(zam::errTypeMismatch);
-}
-
-bool flagAt(const ROMParams& p, size_t i)
-{
-    const ROMParam& v = at(p, i);
-    if (const auto* b = std::get_if<bool>(&v)) return *b;
-    return intAt(p, i) != 0;
-}
-
-QString textAt(const ROMParams& p, size_t i)
-{
-    const ROMParam& v = at(p, i);
-    if (const auto* s = std::get_if<QString>(&v)) return *s;
-    if (const auto* n = std::get_if<qint64>(&v)) return QString::number(*n);
-    zam::raiseRuntime(zam::errTypeMismatch);
-}
-
-zam::DateTime dateAt(const ROMParams& p, size_t i)
-{
-    const ROMParam& v = at(p, i);
-    if (const auto* d = std::get_if<zam::DateTime>(&v)) return *d;
-    if (const auto* s = std::get_if<QString>(&v)) return zam::Regional::parse(*s);
-    zam::raiseRuntime(zam::errTypeMismatch);
-}
-
-// The time-format setting; an empty text counts as 0.
-qint64 formatAt(const ROMParams& p, size_t i)
-{
-    const ROMParam& v = at(p, i);
-    if (const auto* s = std::get_if<QString>(&v); s && s->trimmed().isEmpty()) return 0;
-    return intAt(p, i);
-}
-
 qint64 lo(qint64 v) { return v & 0xF; }
 qint64 mid(qint64 v) { return (v >> 4) & 0xF; }
 qint64 hi(qint64 v) { return (v >> 8) & 0xF; }
@@ -130,15 +79,27 @@ void clockWords(Out& out, const zam::DateTime& d, int address0)
     out(address0 + 2, ClockHour(d.hour()));
 }
 
+// A map's served items: an item of another kind is not served.
+struct Unserved {
+    template <class Item>
+    bool operator()(const Item&) const
+    {
+        return false;
+    }
+};
+
 // --- Dax -----------------------------------------------------------------------------------------
 
-bool daxItem(WordList& words, int kind, const ROMParams& p)
-{
-    switch (kind) {
-    case eRunTimeItem: {
-        const qint64 prog = within(intAt(p, 0), 0, RomGen::kDaxPrograms - 1, QStringLiteral("program index"));
-        const qint64 station = within(intAt(p, 1), 1, RomGen::kDaxStations, QStringLiteral("station"));
-        const qint64 v = fit(intAt(p, 2), 255,
+struct DaxMap : Unserved {
+    using Unserved::operator();
+    WordList& words;
+    explicit DaxMap(WordList& w) : words(w) {}
+
+    bool operator()(const RunTimeItem& item) const
+    {
+        const qint64 prog = within(item.program, 0, RomGen::kDaxPrograms - 1, QStringLiteral("program index"));
+        const qint64 station = within(item.station, 1, RomGen::kDaxStations, QStringLiteral("station"));
+        const qint64 v = fit(item.minutes, 255,
                              QStringLiteral("run time of station %1 in %2:").arg(station).arg(programName(prog)),
                              QStringLiteral("min"));
         const qint64 a = 304 + 24 * prog + 2 * (station - 1);
@@ -147,20 +108,22 @@ bool daxItem(WordList& words, int kind, const ROMParams& p)
         out(a + 1, mid(v));
         return true;
     }
-    case eStartTimeItem: {
-        const qint64 prog = within(intAt(p, 0), 0, RomGen::kDaxPrograms - 1, QStringLiteral("program index"));
-        const qint64 slot = within(intAt(p, 1), 1, RomGen::kDaxSlots, QStringLiteral("start slot"));
-        const int b = StartTimeByte(textAt(p, 2));
+    bool operator()(const StartTimeItem& item) const
+    {
+        const qint64 prog = within(item.program, 0, RomGen::kDaxPrograms - 1, QStringLiteral("program index"));
+        const qint64 slot = within(item.slot, 1, RomGen::kDaxSlots, QStringLiteral("start slot"));
+        const int b = StartTimeByte(item.time);
         const qint64 a = 264 + 16 * prog + 2 * (slot - 1);
         Out out(words, 2);
         out(a, lo(b));
         out(a + 1, mid(b));
         return true;
     }
-    case eWaterDaysItem: {
-        const qint64 prog = within(intAt(p, 0), 0, RomGen::kDaxPrograms - 1, QStringLiteral("program index"));
+    bool operator()(const WaterDaysItem& item) const
+    {
+        const qint64 prog = within(item.program, 0, RomGen::kDaxPrograms - 1, QStringLiteral("program index"));
         // The Dax has no interval schedule: bit 9 is dropped, bits 0 to 8 are its days.
-        const qint64 m = intAt(p, 1) & 511;
+        const qint64 m = item.days & 511;
         const qint64 a = 458 + 3 * prog;
         Out out(words, 3);
         out(a, lo(m));
@@ -168,9 +131,9 @@ bool daxItem(WordList& words, int kind, const ROMParams& p)
         out(a + 2, (m >> 8) & 1);
         return true;
     }
-    case eClockItem: {
-        const zam::DateTime d = dateAt(p, 0);
-        const qint64 f = formatAt(p, 1);
+    bool operator()(const ClockItem& item) const
+    {
+        const zam::DateTime& d = item.at;
         Out out(words, 11);
         clockWords(out, d, 256);
         out(259, d.hour() >= 12 ? 1 : 0);
@@ -180,23 +143,22 @@ bool daxItem(WordList& words, int kind, const ROMParams& p)
         out(293, d.month());
         out(294, lo(d.day()));
         out(295, mid(d.day()));
-        out(478, f & 1);
+        out(478, item.timeFormat & 1);
         return true;
     }
-    case eControllerOffItem: {
+    bool operator()(const ControllerOffItem&) const
+    {
         Out out(words, 1);
         out(445, 0);
         return true;
     }
-    case eControllerOnItem: {
+    bool operator()(const ControllerOnItem&) const
+    {
         Out out(words, 1);
         out(445, 1);
         return true;
     }
-    default:
-        return false;
-    }
-}
+};
 
 // --- Kelvo ---------------------------------------------------------------------------------------
 
@@ -207,17 +169,18 @@ qint64 kelvoRunTimeByte(qint64 r, const QString& what)
     return r <= 120 ? r : 120 + (r - 120) / 10;
 }
 
-bool kelvoItem(WordList& words, int kind, const ROMParams& p)
-{
-    switch (kind) {
-    case eRunTimeItem: {
-        const qint64 prog = within(intAt(p, 0), 0, RomGen::kKelvoPrograms - 1, QStringLiteral("program index"));
-        const qint64 station = within(intAt(p, 1), 1, RomGen::kKelvoStations, QStringLiteral("station"));
-        const qint64 minutes = intAt(p, 2);
-        const qint64 sa = intAt(p, 3);
-        const qint64 tens = seasonTens(sa);
+struct KelvoMap : Unserved {
+    using Unserved::operator();
+    WordList& words;
+    explicit KelvoMap(WordList& w) : words(w) {}
+
+    bool operator()(const RunTimeItem& item) const
+    {
+        const qint64 prog = within(item.program, 0, RomGen::kKelvoPrograms - 1, QStringLiteral("program index"));
+        const qint64 station = within(item.station, 1, RomGen::kKelvoStations, QStringLiteral("station"));
+        const qint64 tens = seasonTens(item.seasonAdjust);
         const qint64 b = kelvoRunTimeByte(
-            zam::SentRunMinutes(minutes, sa),
+            zam::SentRunMinutes(item.minutes, item.seasonAdjust),
             QStringLiteral("adjusted run time of station %1 in %2:").arg(station).arg(programName(prog)));
         const qint64 a = 16 + 45 * prog + 3 * (station - 1);
         Out out(words, 3);
@@ -226,26 +189,29 @@ bool kelvoItem(WordList& words, int kind, const ROMParams& p)
         out(a + 2, tens);
         return true;
     }
-    case eStartTimeItem: {
-        const qint64 prog = within(intAt(p, 0), 0, RomGen::kKelvoPrograms - 1, QStringLiteral("program index"));
-        const qint64 slot = within(intAt(p, 1), 1, RomGen::kKelvoSlots, QStringLiteral("start slot"));
-        const int b = StartTimeByte(textAt(p, 2));
+    bool operator()(const StartTimeItem& item) const
+    {
+        const qint64 prog = within(item.program, 0, RomGen::kKelvoPrograms - 1, QStringLiteral("program index"));
+        const qint64 slot = within(item.slot, 1, RomGen::kKelvoSlots, QStringLiteral("start slot"));
+        const int b = StartTimeByte(item.time);
         const qint64 a = 296 + 16 * prog + 2 * (slot - 1);
         Out out(words, 2);
         out(a, lo(b));
         out(a + 1, mid(b));
         return true;
     }
-    case eWaterDaysItem: {
-        const qint64 prog = within(intAt(p, 0), 0, RomGen::kKelvoPrograms - 1, QStringLiteral("program index"));
-        const qint64 c = fit(intAt(p, 1), 4095, QStringLiteral("water-day code of %1:").arg(programName(prog)));
+    bool operator()(const WaterDaysItem& item) const
+    {
+        const qint64 prog = within(item.program, 0, RomGen::kKelvoPrograms - 1, QStringLiteral("program index"));
+        const qint64 c = fit(item.days, 4095, QStringLiteral("water-day code of %1:").arg(programName(prog)));
         const qint64 a = 424 + 3 * prog;
         // Odd, even and interval codes have bit 7 set: the interval and remaining days go with them.
         const bool withDays = (c & 0x80) != 0;
         qint64 interval = 0, remaining = 0;
         if (withDays) {
-            interval = fit(intAt(p, 2), 255, QStringLiteral("interval days of %1:").arg(programName(prog)));
-            remaining = fit(intAt(p, 3), 255, QStringLiteral("remaining days of %1:").arg(programName(prog)));
+            interval = fit(item.intervalDays, 255, QStringLiteral("interval days of %1:").arg(programName(prog)));
+            remaining =
+                fit(item.remainingDays, 255, QStringLiteral("remaining days of %1:").arg(programName(prog)));
         }
         Out out(words, withDays ? 7 : 3);
         out(a, lo(c));
@@ -260,9 +226,9 @@ bool kelvoItem(WordList& words, int kind, const ROMParams& p)
         }
         return true;
     }
-    case eClockItem: {
-        const zam::DateTime d = dateAt(p, 0);
-        const qint64 f = formatAt(p, 1);
+    bool operator()(const ClockItem& item) const
+    {
+        const zam::DateTime& d = item.at;
         Out out(words, 10);
         clockWords(out, d, 256);
         out(259, d.hour() >= 12 ? 1 : 0);
@@ -272,22 +238,25 @@ bool kelvoItem(WordList& words, int kind, const ROMParams& p)
         out(263, d.month());
         out(264, lo(d.day()));
         out(265, mid(d.day()));
-        out(436, f & 1);
+        out(436, item.timeFormat & 1);
         return true;
     }
-    case eControllerOffItem: {
+    bool operator()(const ControllerOffItem&) const
+    {
         Out out(words, 1);
         out(409, 0);
         return true;
     }
-    case eControllerOnItem: {
+    bool operator()(const ControllerOnItem&) const
+    {
         Out out(words, 1);
         out(409, 3);
         return true;
     }
-    case eSeasonAdjustItem: {
-        const qint64 tens = seasonTens(intAt(p, 0));
-        const qint64 v = fit(intAt(p, 1), 255 * 60 + 59, QStringLiteral("valve delay"), QStringLiteral("s"));
+    bool operator()(const SeasonAdjustItem& item) const
+    {
+        const qint64 tens = seasonTens(item.seasonAdjust);
+        const qint64 v = fit(item.valveDelay, 255 * 60 + 59, QStringLiteral("valve delay"), QStringLiteral("s"));
         const qint64 m = v / 60, t = v % 60;
         Out out(words, 5);
         out(445, tens);
@@ -297,26 +266,24 @@ bool kelvoItem(WordList& words, int kind, const ROMParams& p)
         out(401, mid(t));
         return true;
     }
-    case eStationConfigItem: {
-        // One bit per station position, set for the stations without master valve.
-        const qint64 m = fit(intAt(p, 0), 4095, QStringLiteral("master-valve mask"));
+    bool operator()(const MasterValveMaskItem& item) const
+    {
+        const qint64 m = fit(item.mask, 4095, QStringLiteral("master-valve mask"));
         Out out(words, 3);
         out(290, lo(m));
         out(291, mid(m));
         out(292, hi(m));
         return true;
     }
-    case eRainOffItem: {
-        const qint64 days = fit(intAt(p, 0), 15, QStringLiteral("rain-off days"));
+    bool operator()(const RainOffItem& item) const
+    {
+        const qint64 days = fit(item.days, 15, QStringLiteral("rain-off days"));
         Out out(words, 2);
         out(422, days);
         out(409, 1);
         return true;
     }
-    default:
-        return false;
-    }
-}
+};
 
 // --- Vosk ----------------------------------------------------------------------------------------
 
@@ -328,17 +295,18 @@ qint64 voskValveDelayCode(qint64 v)
     return v <= 600 ? v / 5 : (0x80 | (v / 300));
 }
 
-bool voskItem(WordList& words, int kind, const ROMParams& p)
-{
-    switch (kind) {
-    case eRunTimeItem: {
-        const qint64 prog = within(intAt(p, 0), 0, RomGen::kVoskPrograms - 1, QStringLiteral("program index"));
-        const qint64 station = within(intAt(p, 1), 1, RomGen::kVoskStations, QStringLiteral("station"));
-        const qint64 minutes = intAt(p, 2);
-        const qint64 sa = intAt(p, 3);
-        const qint64 tens = seasonTens(sa);
+struct VoskMap : Unserved {
+    using Unserved::operator();
+    WordList& words;
+    explicit VoskMap(WordList& w) : words(w) {}
+
+    bool operator()(const RunTimeItem& item) const
+    {
+        const qint64 prog = within(item.program, 0, RomGen::kVoskPrograms - 1, QStringLiteral("program index"));
+        const qint64 station = within(item.station, 1, RomGen::kVoskStations, QStringLiteral("station"));
+        const qint64 tens = seasonTens(item.seasonAdjust);
         // Minutes and hours, the hours in one nibble: at most 15 h 59 min.
-        const qint64 r = fit(zam::SentRunMinutes(minutes, sa), 15 * 60 + 59,
+        const qint64 r = fit(zam::SentRunMinutes(item.minutes, item.seasonAdjust), 15 * 60 + 59,
                              QStringLiteral("adjusted run time of station %1 in %2:")
                                  .arg(station)
                                  .arg(programName(prog)),
@@ -351,21 +319,24 @@ bool voskItem(WordList& words, int kind, const ROMParams& p)
         out(a + 4, tens);
         return true;
     }
-    case eStartTimeItem: {
-        const qint64 prog = within(intAt(p, 0), 0, RomGen::kVoskPrograms - 1, QStringLiteral("program index"));
-        const qint64 slot = within(intAt(p, 1), 1, RomGen::kVoskSlots, QStringLiteral("start slot"));
-        const int b = StartTimeByte(textAt(p, 2));
+    bool operator()(const StartTimeItem& item) const
+    {
+        const qint64 prog = within(item.program, 0, RomGen::kVoskPrograms - 1, QStringLiteral("program index"));
+        const qint64 slot = within(item.slot, 1, RomGen::kVoskSlots, QStringLiteral("start slot"));
+        const int b = StartTimeByte(item.time);
         const qint64 a = 512 * prog + 2 * (slot - 1);
         Out out(words, 2);
         out(a, lo(b));
         out(a + 1, mid(b));
         return true;
     }
-    case eWaterDaysItem: {
-        const qint64 prog = within(intAt(p, 0), 0, RomGen::kVoskPrograms - 1, QStringLiteral("program index"));
-        const qint64 m = fit(intAt(p, 1), 4095, QStringLiteral("water-day mask of %1:").arg(programName(prog)));
-        const qint64 i = fit(intAt(p, 2), 255, QStringLiteral("interval days of %1:").arg(programName(prog)));
-        const qint64 d = fit(intAt(p, 3), 255, QStringLiteral("remaining days of %1:").arg(programName(prog)));
+    bool operator()(const WaterDaysItem& item) const
+    {
+        const qint64 prog = within(item.program, 0, RomGen::kVoskPrograms - 1, QStringLiteral("program index"));
+        const qint64 m = fit(item.days, 4095, QStringLiteral("water-day mask of %1:").arg(programName(prog)));
+        const qint64 i = fit(item.intervalDays, 255, QStringLiteral("interval days of %1:").arg(programName(prog)));
+        const qint64 d =
+            fit(item.remainingDays, 255, QStringLiteral("remaining days of %1:").arg(programName(prog)));
         const qint64 a = 512 * prog + 16;
         Out out(words, 8);
         out(a, lo(m));
@@ -380,13 +351,13 @@ bool voskItem(WordList& words, int kind, const ROMParams& p)
         out(a + 7, mid(d));
         return true;
     }
-    case eClockItem: {
-        const zam::DateTime t = dateAt(p, 0);
-        const qint64 f = formatAt(p, 1);
+    bool operator()(const ClockItem& item) const
+    {
+        const zam::DateTime& t = item.at;
         Out out(words, 10);
         clockWords(out, t, 3872);
         // Bit 0 PM, bit 1 the clock format.
-        out(3875, (t.hour() >= 12 ? 1 : 0) + (f != 0 ? 2 : 0));
+        out(3875, (t.hour() >= 12 ? 1 : 0) + (item.timeFormat != 0 ? 2 : 0));
         out(3876, lo(t.year()));
         out(3877, mid(t.year()));
         out(3878, hi(t.year()));
@@ -395,42 +366,45 @@ bool voskItem(WordList& words, int kind, const ROMParams& p)
         out(3881, mid(t.day()));
         return true;
     }
-    case eControllerOffItem: {
+    bool operator()(const ControllerOffItem&) const
+    {
         Out out(words, 1);
         out(4012, 4);
         return true;
     }
-    case eControllerOnItem: {
+    bool operator()(const ControllerOnItem&) const
+    {
         Out out(words, 1);
         out(4012, 3);
         return true;
     }
-    case eSeasonAdjustItem: {
-        const qint64 tens = seasonTens(intAt(p, 0));
-        const qint64 code = voskValveDelayCode(intAt(p, 1));
+    bool operator()(const SeasonAdjustItem& item) const
+    {
+        const qint64 tens = seasonTens(item.seasonAdjust);
+        const qint64 code = voskValveDelayCode(item.valveDelay);
         Out out(words, 3);
         out(2560, tens);
         out(2564, lo(code));
         out(2565, mid(code));
         return true;
     }
-    case eStationConfigItem: {
-        const qint64 station = within(intAt(p, 0), 1, RomGen::kVoskStations, QStringLiteral("station"));
-        const bool master = flagAt(p, 1);
-        const qint64 cycle =
-            fit(intAt(p, 2), 255, QStringLiteral("cycle time of station %1:").arg(station), QStringLiteral("min"));
-        const qint64 v = intAt(p, 3);
+    bool operator()(const StationConfigItem& item) const
+    {
+        const qint64 station = within(item.station, 1, RomGen::kVoskStations, QStringLiteral("station"));
+        const qint64 cycle = fit(item.cycleMinutes, 255, QStringLiteral("cycle time of station %1:").arg(station),
+                                 QStringLiteral("min"));
+        const qint64 v = item.valveDelay;
         // The station's valve delay goes out in units of 5 s in two nibbles: at most 1277 s.
         if (v < 0 || zam::roundHalfEven(static_cast<double>(v) / 5.0) > 255)
             refuse(QStringLiteral("valve delay %1 s for station %2 does not fit the controller (0 to 1277 s)")
                        .arg(v)
                        .arg(station));
         const qint64 q = zam::roundHalfEven(static_cast<double>(v) / 5.0);
-        const qint64 soak =
-            fit(intAt(p, 4), 255, QStringLiteral("soak time of station %1:").arg(station), QStringLiteral("min"));
+        const qint64 soak = fit(item.soakMinutes, 255, QStringLiteral("soak time of station %1:").arg(station),
+                                QStringLiteral("min"));
         const qint64 a = 2624 + 8 * (station - 1);
         Out out(words, 7);
-        out(a, master ? 1 : 0);
+        out(a, item.masterValve ? 1 : 0);
         out(a + 2, lo(cycle));
         out(a + 3, mid(cycle));
         out(a + 4, lo(q));
@@ -439,53 +413,58 @@ bool voskItem(WordList& words, int kind, const ROMParams& p)
         out(a + 7, mid(soak));
         return true;
     }
-    case eRainOffItem: {
-        const qint64 days = fit(intAt(p, 0), 15, QStringLiteral("rain-off days"));
+    bool operator()(const RainOffItem& item) const
+    {
+        const qint64 days = fit(item.days, 15, QStringLiteral("rain-off days"));
         Out out(words, 2);
         out(2562, days);
         out(4012, 5);
         return true;
     }
-    default:
-        return false;
-    }
-}
+};
 
 // --- Remote commands -----------------------------------------------------------------------------
 
-bool jebItem(WordList& words, int kind, const ROMParams& p)
-{
-    switch (kind) {
-    case eRunStationCmd:
-    case eStationOffCmd: {
-        // The receiver names the station in one nibble (station - 1): stations 1 to 16.
-        const qint64 s = within(intAt(p, 0), 1, RomGen::kJebStations, QStringLiteral("station"));
-        const qint64 t =
-            kind == eRunStationCmd ? fit(intAt(p, 1), 255, QStringLiteral("run time"), QStringLiteral("min")) : 0;
+struct JebMap {
+    WordList& words;
+    explicit JebMap(WordList& w) : words(w) {}
+
+    // The station's run time in the receiver's three run-time tables, then the station (station - 1:
+    // the receiver names it in one nibble, stations 1 to 16).
+    bool stationWords(qint64 station, qint64 minutes) const
+    {
         Out out(words, 7);
         for (const int base : {48, 72, 96}) {
-            out(base + 2 * (s - 1), t & 15);
-            out(base + 2 * (s - 1) + 1, (t & 240) / 16);
+            out(base + 2 * (station - 1), minutes & 15);
+            out(base + 2 * (station - 1) + 1, (minutes & 240) / 16);
         }
-        out(472, s - 1);
+        out(472, station - 1);
         return true;
     }
-    case eRunProgramCmd: {
-        const qint64 q = within(intAt(p, 0), 0, 15, QStringLiteral("program index"));
+    bool operator()(const RunStationCommand& command) const
+    {
+        const qint64 s = within(command.station, 1, RomGen::kJebStations, QStringLiteral("station"));
+        return stationWords(s, fit(command.minutes, 255, QStringLiteral("run time"), QStringLiteral("min")));
+    }
+    bool operator()(const StationOffCommand& command) const
+    {
+        return stationWords(within(command.station, 1, RomGen::kJebStations, QStringLiteral("station")), 0);
+    }
+    bool operator()(const RunProgramCommand& command) const
+    {
+        const qint64 q = within(command.program, 0, 15, QStringLiteral("program index"));
         Out out(words, 2);
         out(423, q);
         out(434, 11);
         return true;
     }
-    case eStopAllCmd: {
+    bool operator()(const StopAllCommand&) const
+    {
         Out out(words, 1);
         out(434, 12);
         return true;
     }
-    default:
-        return false;
-    }
-}
+};
 
 } // namespace
 
@@ -532,37 +511,37 @@ MapResult RomGen::guarded(const char* tag, WordList& words, Body body) const
     return {MapStatus::Done, {}};
 }
 
-MapResult RomGen::Dax_ROMMap(WordList& words, int kind, const ROMParams& parameters) const
+MapResult RomGen::Dax_ROMMap(WordList& words, const RomItem& item) const
 {
-    return guarded("ROMGen.Dax_ROMMap ", words, [&](WordList& out) { return daxItem(out, kind, parameters); });
+    return guarded("ROMGen.Dax_ROMMap ", words, [&](WordList& out) { return std::visit(DaxMap(out), item); });
 }
 
-MapResult RomGen::KELVO_ROMMap(WordList& words, int kind, const ROMParams& parameters) const
+MapResult RomGen::KELVO_ROMMap(WordList& words, const RomItem& item) const
 {
-    return guarded("ROMGen.KELVO_ROMMap ", words, [&](WordList& out) { return kelvoItem(out, kind, parameters); });
+    return guarded("ROMGen.KELVO_ROMMap ", words, [&](WordList& out) { return std::visit(KelvoMap(out), item); });
 }
 
-MapResult RomGen::Vosk_ROMMap(WordList& words, int kind, const ROMParams& parameters) const
+MapResult RomGen::Vosk_ROMMap(WordList& words, const RomItem& item) const
 {
-    return guarded("ROMGen.Vosk_ROMMap ", words, [&](WordList& out) { return voskItem(out, kind, parameters); });
+    return guarded("ROMGen.Vosk_ROMMap ", words, [&](WordList& out) { return std::visit(VoskMap(out), item); });
 }
 
-MapResult RomGen::JebCommand(WordList& words, int kind, const ROMParams& parameters) const
+MapResult RomGen::JebCommand(WordList& words, const RemoteCommand& command) const
 {
-    return guarded("ROMGen.JebCommand ", words, [&](WordList& out) { return jebItem(out, kind, parameters); });
+    return guarded("ROMGen.JebCommand ", words, [&](WordList& out) { return std::visit(JebMap(out), command); });
 }
 
 bool RomGen::hasMap(qint32 controllerType) { return controllerType >= 1 && controllerType <= 3; }
 
-MapResult RomGen::mapFor(qint32 controllerType, WordList& words, int kind, const ROMParams& parameters) const
+MapResult RomGen::mapFor(qint32 controllerType, WordList& words, const RomItem& item) const
 {
     switch (controllerType) {
     case 1:
-        return Dax_ROMMap(words, kind, parameters);
+        return Dax_ROMMap(words, item);
     case 2:
-        return Vosk_ROMMap(words, kind, parameters);
+        return Vosk_ROMMap(words, item);
     case 3:
-        return KELVO_ROMMap(words, kind, parameters);
+        return KELVO_ROMMap(words, item);
     default:
         return {MapStatus::NotServed, {}};
     }

@@ -17,36 +17,92 @@ class MessageBoxes;
 using ROMWord = qint16;
 using WordList = std::vector<ROMWord>;
 
-// The item a map is asked to encode (first argument of every model map).
-enum ROMItemKind : int {
-    eRunTimeItem = 0,
-    eStartTimeItem = 1,
-    eWaterDaysItem = 2,
-    eClockItem = 3,
-    eControllerOffItem = 4,
-    eControllerOnItem = 5,
-    eSeasonAdjustItem = 6,
-    eStationConfigItem = 7,
-    eRainOffItem = 8,
-};
-
-// The immediate commands of a controller's remote-command receiver.
-enum JebCommandKind : int {
-    eRunStationCmd = 0,
-    eStationOffCmd = 1,
-    eRunProgramCmd = 2,
-    eStopAllCmd = 3,
-};
-
 // The control words that head every word list sent to a controller (nibble 1, 2 or 3 holding 0).
 constexpr ROMWord kDaxControlWord = 0x0010;      // Dax image; remote commands for stations 1 to 12
 constexpr ROMWord kHighStationsControlWord = 0x0020; // remote commands for stations 13 and above
 constexpr ROMWord kImageControlWord = 0x0030;    // Vosk and Kelvo images
 
-// One value of an item's parameter list: whole numbers, texts (a start time, a format setting), a
-// date and time (the clock item) or a truth value (a master-valve flag).
-using ROMParam = std::variant<qint64, bool, QString, zam::DateTime>;
-using ROMParams = std::vector<ROMParam>;
+// The items of a controller image, one struct each. Program indices count from 0 (program A),
+// stations and start slots from 1; minutes, seconds and percentages are as the database holds them.
+// A map encodes the items its model has and leaves the others (MapStatus::NotServed).
+
+// A station's run time in a program. The Dax has no season adjust of its own and ignores it; Vosk
+// and Kelvo send the adjusted minutes and the adjust.
+struct RunTimeItem {
+    qint64 program = 0;
+    qint64 station = 1;
+    qint64 minutes = 0;
+    qint64 seasonAdjust = 100;
+};
+
+// One start slot of a program: a time of day as the database writes it, or exactly "OFF".
+struct StartTimeItem {
+    qint64 program = 0;
+    qint64 slot = 1;
+    QString time;
+};
+
+// A program's water days: the day mask (Dax, Vosk; 512 the interval mark) or the Kelvo's day code,
+// with the interval and the days remaining of it (Vosk, and the Kelvo's odd, even and interval codes).
+struct WaterDaysItem {
+    qint64 program = 0;
+    qint64 days = 0;
+    qint64 intervalDays = 0;
+    qint64 remainingDays = 0;
+};
+
+// The controller's clock, with the time-format setting (0 12-hour, 1 24-hour).
+struct ClockItem {
+    zam::DateTime at;
+    qint64 timeFormat = 0;
+};
+
+struct ControllerOffItem {};
+struct ControllerOnItem {};
+
+// The controller's season adjust (percent) and valve delay (seconds), sent together.
+struct SeasonAdjustItem {
+    qint64 seasonAdjust = 100;
+    qint64 valveDelay = 0;
+};
+
+// A Vosk station's settings: master valve, cycle and soak minutes, and the valve delay in seconds.
+struct StationConfigItem {
+    qint64 station = 1;
+    bool masterValve = false;
+    qint64 cycleMinutes = 0;
+    qint64 valveDelay = 0;
+    qint64 soakMinutes = 0;
+};
+
+// The Kelvo's station settings: one bit per station position, set for the stations without master
+// valve.
+struct MasterValveMaskItem {
+    qint64 mask = 0;
+};
+
+// Days the controller stays off for rain.
+struct RainOffItem {
+    qint64 days = 0;
+};
+
+using RomItem = std::variant<RunTimeItem, StartTimeItem, WaterDaysItem, ClockItem, ControllerOffItem,
+                             ControllerOnItem, SeasonAdjustItem, StationConfigItem, MasterValveMaskItem, RainOffItem>;
+
+// The immediate commands of a controller's remote-command receiver.
+struct RunStationCommand {
+    qint64 station = 1;
+    qint64 minutes = 0;
+};
+struct StationOffCommand {
+    qint64 station = 1;
+};
+struct RunProgramCommand {
+    qint64 program = 0;
+};
+struct StopAllCommand {};
+
+using RemoteCommand = std::variant<RunStationCommand, StationOffCommand, RunProgramCommand, StopAllCommand>;
 
 // What a map did with one item.
 enum class MapStatus {
@@ -81,22 +137,22 @@ int StartTimeByte(const QString& text);
 int ClockHour(int hourOfDay);
 
 // The memory-image maps of the three controller models and the remote-command receiver. Each replaces
-// the word list with exactly the words of one item. A parameter that cannot be read shows the map's
-// box ("ROMGen.<map> <number> <description>") and leaves the list empty; a value the controller's
-// field cannot hold is refused and also leaves the list empty: no placeholder or wrapped word is ever
-// produced.
+// the word list with exactly the words of one item. A start time that is no time of day shows the
+// map's box ("ROMGen.<map> <number> <description>") and leaves the list empty; a value the
+// controller's field cannot hold is refused and also leaves the list empty: no placeholder or wrapped
+// word is ever produced.
 class RomGen {
 public:
     explicit RomGen(MessageBoxes& boxes) : m_boxes(boxes) {}
 
-    MapResult Dax_ROMMap(WordList& words, int kind, const ROMParams& parameters) const;
-    MapResult KELVO_ROMMap(WordList& words, int kind, const ROMParams& parameters) const;
-    MapResult Vosk_ROMMap(WordList& words, int kind, const ROMParams& parameters) const;
-    MapResult JebCommand(WordList& words, int kind, const ROMParams& parameters) const;
+    MapResult Dax_ROMMap(WordList& words, const RomItem& item) const;
+    MapResult KELVO_ROMMap(WordList& words, const RomItem& item) const;
+    MapResult Vosk_ROMMap(WordList& words, const RomItem& item) const;
+    MapResult JebCommand(WordList& words, const RemoteCommand& command) const;
 
     // The map of a controller model (1 Dax, 2 Vosk, 3 Kelvo); false for a model without a map.
     static bool hasMap(qint32 controllerType);
-    MapResult mapFor(qint32 controllerType, WordList& words, int kind, const ROMParams& parameters) const;
+    MapResult mapFor(qint32 controllerType, WordList& words, const RomItem& item) const;
 
     // Model limits the maps' addressing is built for: items beyond them would land in another field.
     static constexpr int kDaxPrograms = 3, kDaxSlots = 4, kDaxStations = 12;

@@ -81,15 +81,15 @@ void SyncCommands::warned(const zam::cController& controller, const QString& wha
     m_report->addRow(deviceLabel(controller.LocalID(), controller.ControllerName()), m_services.T(831), what, true);
 }
 
-void SyncCommands::addItem(ImageWords& words, const zam::cController& controller, int kind, const ROMParams& params)
+void SyncCommands::addItem(ImageWords& words, const zam::cController& controller, const RomItem& item)
 {
     const qint32 type = controller.ControllerType();
     if (type == zam::eNoController) return;
-    WordList item;
-    const MapResult r = m_romGen.mapFor(type, item, kind, params);
+    WordList itemWords;
+    const MapResult r = m_romGen.mapFor(type, itemWords, item);
     switch (r.status) {
     case MapStatus::Done:
-        words.appendItem(item);
+        words.appendItem(itemWords);
         break;
     case MapStatus::NotServed:
         // A model the maps know serves every kind the compile asks of it; only a model without a
@@ -112,14 +112,17 @@ void SyncCommands::AddStationConfigWords(ImageWords& words, const zam::cControll
     case zam::eVoskController:
         // A longer valve delay than the settings' byte holds goes out as the longest it holds (the
         // compile says so once); the controller's own valve-delay item carries the whole value.
-        addItem(words, controller, eStationConfigItem,
-                {qint64(station.LocalID()), station.MasterValve(), qint64(station.CycleTime()),
-                 std::min<qint64>(controller.ValveDelay(), RomGen::kVoskStationValveDelayMax),
-                 qint64(station.SoakTime())});
+        addItem(words, controller,
+                StationConfigItem{.station = station.LocalID(),
+                                  .masterValve = station.MasterValve(),
+                                  .cycleMinutes = station.CycleTime(),
+                                  .valveDelay = std::min<qint64>(controller.ValveDelay(),
+                                                                 RomGen::kVoskStationValveDelayMax),
+                                  .soakMinutes = station.SoakTime()});
         break;
     case zam::eKelvoController:
         // Every call carries the mask of the whole controller, so the mask goes out once per station.
-        addItem(words, controller, eStationConfigItem, {qint64(kelvoMasterValveMask(controller))});
+        addItem(words, controller, MasterValveMaskItem{.mask = kelvoMasterValveMask(controller)});
         if (position == RomGen::kKelvoStations + 1) {
             refused(controller,
                     QStringLiteral("master-valve settings of stations %1 to %2: the controller holds %3 stations")
@@ -136,17 +139,19 @@ void SyncCommands::AddStationConfigWords(ImageWords& words, const zam::cControll
 void SyncCommands::AddStartTimeWords(ImageWords& words, const zam::cController& controller,
                                      const zam::cProgram& program, const zam::cStartTime& startTime)
 {
-    addItem(words, controller, eStartTimeItem,
-            {qint64(program.LocalID() - 1), qint64(startTime.LocalID()), startTime.StartTime()});
+    addItem(words, controller,
+            StartTimeItem{.program = program.LocalID() - 1, .slot = startTime.LocalID(), .time = startTime.StartTime()});
 }
 
 void SyncCommands::AddRunTimeWords(ImageWords& words, const zam::cController& controller,
                                    const zam::cProgram& program, const zam::cRunTime& runTime)
 {
-    ROMParams params{qint64(program.LocalID() - 1), qint64(runTime.LocalID()), qint64(runTime.RunTime())};
     // Vosk and Kelvo apply the season adjust themselves; the Dax has none.
-    if (controller.ControllerType() != zam::eDaxController) params.push_back(qint64(controller.SeasonAdjust()));
-    addItem(words, controller, eRunTimeItem, params);
+    addItem(words, controller,
+            RunTimeItem{.program = program.LocalID() - 1,
+                        .station = runTime.LocalID(),
+                        .minutes = runTime.RunTime(),
+                        .seasonAdjust = controller.SeasonAdjust()});
 }
 
 void SyncCommands::AddWaterDayWords(ImageWords& words, const zam::cController& controller,
@@ -155,27 +160,32 @@ void SyncCommands::AddWaterDayWords(ImageWords& words, const zam::cController& c
     const qint64 index = program.LocalID() - 1;
     switch (controller.ControllerType()) {
     case zam::eDaxController:
-        addItem(words, controller, eWaterDaysItem, {index, qint64(waterDayMask(program))});
+        addItem(words, controller, WaterDaysItem{.program = index, .days = waterDayMask(program)});
         break;
     case zam::eVoskController:
-        addItem(words, controller, eWaterDaysItem,
-                {index, qint64(program.Interval() ? 512 : waterDayMask(program)), qint64(program.IntervalDays()),
-                 qint64(program.RemainingDays()), qint64(program.Interval() ? 1 : 0)});
+        addItem(words, controller,
+                WaterDaysItem{.program = index,
+                              .days = program.Interval() ? 512 : waterDayMask(program),
+                              .intervalDays = program.IntervalDays(),
+                              .remainingDays = program.RemainingDays()});
         break;
     case zam::eKelvoController:
         switch (program.ScheduleType()) {
         case zam::odd_st:
-            addItem(words, controller, eWaterDaysItem, {index, qint64(767), qint64(1), qint64(0)});
+            addItem(words, controller, WaterDaysItem{.program = index, .days = 767, .intervalDays = 1});
             break;
         case zam::even_st:
-            addItem(words, controller, eWaterDaysItem, {index, qint64(511), qint64(1), qint64(0)});
+            addItem(words, controller, WaterDaysItem{.program = index, .days = 511, .intervalDays = 1});
             break;
         case zam::interval_st:
-            addItem(words, controller, eWaterDaysItem,
-                    {index, qint64(1023), qint64(program.IntervalDays()), qint64(program.RemainingDays())});
+            addItem(words, controller,
+                    WaterDaysItem{.program = index,
+                                  .days = 1023,
+                                  .intervalDays = program.IntervalDays(),
+                                  .remainingDays = program.RemainingDays()});
             break;
         default:
-            addItem(words, controller, eWaterDaysItem, {index, qint64(waterDayMask(program)), qint64(0), qint64(0)});
+            addItem(words, controller, WaterDaysItem{.program = index, .days = waterDayMask(program)});
             break;
         }
         break;
@@ -187,11 +197,11 @@ void SyncCommands::AddWaterDayWords(ImageWords& words, const zam::cController& c
 void SyncCommands::AddClockWords(ImageWords& words, const zam::cController& controller, bool clockOnly)
 {
     const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::clock()->now();
-    addItem(words, controller, eClockItem, {now, qint64(m_timeFormat)});
+    addItem(words, controller, ClockItem{.at = now, .timeFormat = m_timeFormat});
     const qint32 type = controller.ControllerType();
     if (!clockOnly && (type == zam::eVoskController || type == zam::eKelvoController))
-        addItem(words, controller, eSeasonAdjustItem,
-                {qint64(controller.SeasonAdjust()), qint64(controller.ValveDelay())});
+        addItem(words, controller,
+                SeasonAdjustItem{.seasonAdjust = controller.SeasonAdjust(), .valveDelay = controller.ValveDelay()});
 }
 
 void SyncCommands::sendSensors(const zam::cController& controller)
@@ -205,14 +215,14 @@ void SyncCommands::sendSensors(const zam::cController& controller)
             refused(controller, QStringLiteral("settings of sensor %1 do not fit the controller").arg(slot));
             continue;
         }
-        if (!m_buffers.AddCommandsToControllerBuffer(i, static_cast<qint16>(response), controller.SensorType(slot),
-                                                     static_cast<qint16>(trigger), static_cast<qint16>(shutdown)))
+        if (!m_buffers.AddCommandsToControllerBuffer(controller.ControllerID(), i, static_cast<qint16>(response),
+                                                     controller.SensorType(slot), static_cast<qint16>(trigger),
+                                                     static_cast<qint16>(shutdown)))
             m_failed = true;
     }
 }
 
-std::optional<WordList> SyncCommands::ItemCommandImage(const zam::cController& controller, int kind,
-                                                      const ROMParams& params)
+std::optional<WordList> SyncCommands::ItemCommandImage(const zam::cController& controller, const RomItem& item)
 {
     const qint32 type = controller.ControllerType();
     if (!RomGen::hasMap(type)) {
@@ -221,23 +231,59 @@ std::optional<WordList> SyncCommands::ItemCommandImage(const zam::cController& c
     }
     // The map fills the list itself (no per-word insertion as in the compile): the words keep the
     // map's order behind the control word.
-    WordList item;
-    const MapResult r = m_romGen.mapFor(type, item, kind, params);
+    WordList words;
+    const MapResult r = m_romGen.mapFor(type, words, item);
     if (r.status == MapStatus::Refused) refused(controller, r.refusal);
     if (r.status == MapStatus::Refused || r.status == MapStatus::Failed) return std::nullopt;
-    item.insert(item.begin(), ControlWordForType(type, 0));
-    return item;
+    words.insert(words.begin(), ControlWordForType(type, 0));
+    return words;
 }
 
-std::optional<WordList> SyncCommands::RemoteCommandImage(const zam::cController& controller, int kind,
-                                                        const ROMParams& params, qint32 station)
+std::optional<WordList> SyncCommands::RemoteCommandImage(const zam::cController& controller,
+                                                        const RemoteCommand& command, qint32 station)
 {
-    WordList item;
-    const MapResult r = m_romGen.JebCommand(item, kind, params);
+    WordList words;
+    const MapResult r = m_romGen.JebCommand(words, command);
     if (r.status == MapStatus::Refused) refused(controller, r.refusal);
     if (!r.ok()) return std::nullopt;
-    item.insert(item.begin(), ControlWordForType(controller.ControllerType() + 8, station));
-    return item;
+    words.insert(words.begin(), ControlWordForType(controller.ControllerType() + 8, station));
+    return words;
+}
+
+void SyncCommands::addStationWords(ImageWords& words, const zam::cController& controller)
+{
+    auto stations = controller.Stations();
+    const qint32 stationCount = stations->count();
+    if (controller.ControllerType() == zam::eVoskController && stationCount > 0 &&
+        controller.ValveDelay() > RomGen::kVoskStationValveDelayMax)
+        warned(controller, m_services.T(1085).arg(QString::number(controller.ValveDelay()),
+                                                  QString::number(RomGen::kVoskStationValveDelayMax)));
+    for (qint32 pos = 1; pos <= stationCount; ++pos) {
+        const auto station = stations->Item(pos);
+        stations->setCurrentID(station->StationID());
+        AddStationConfigWords(words, controller, *station, pos);
+    }
+}
+
+void SyncCommands::addProgramWords(ImageWords& words, const zam::cController& controller)
+{
+    auto programs = controller.Programs();
+    for (const auto& program : *programs) {
+        programs->setCurrentID(program->ProgramID());
+        auto startTimes = program->StartTimes();
+        for (const auto& st : *startTimes) {
+            if (!st->ModifiedFlag()) continue;
+            startTimes->setCurrentID(st->StartTimeID());
+            AddStartTimeWords(words, controller, *program, *st);
+        }
+        auto runTimes = program->RunTimes();
+        for (const auto& rt : *runTimes) {
+            if (rt->ModifiedFlag() == 0) continue;
+            runTimes->setCurrentID(rt->RunTimeID());
+            AddRunTimeWords(words, controller, *program, *rt);
+        }
+        if (program->ModifiedFlag()) AddWaterDayWords(words, controller, *program);
+    }
 }
 
 CompileResult SyncCommands::CompileController(qint32 controllerID) { return compile(controllerID, false); }
@@ -270,34 +316,8 @@ CompileResult SyncCommands::compile(qint32 controllerID, bool clockOnly)
         }
 
         if (!clockOnly) {
-            auto stations = controller->Stations();
-            const qint32 stationCount = stations->count();
-            if (type == zam::eVoskController && stationCount > 0 &&
-                controller->ValveDelay() > RomGen::kVoskStationValveDelayMax)
-                warned(*controller, m_services.T(1085).arg(QString::number(controller->ValveDelay()),
-                                                           QString::number(RomGen::kVoskStationValveDelayMax)));
-            for (qint32 pos = 1; pos <= stationCount; ++pos) {
-                const auto station = stations->Item(pos);
-                stations->setCurrentID(station->StationID());
-                AddStationConfigWords(words, *controller, *station, pos);
-            }
-            auto programs = controller->Programs();
-            for (const auto& program : *programs) {
-                programs->setCurrentID(program->ProgramID());
-                auto startTimes = program->StartTimes();
-                for (const auto& st : *startTimes) {
-                    if (!st->ModifiedFlag()) continue;
-                    startTimes->setCurrentID(st->StartTimeID());
-                    AddStartTimeWords(words, *controller, *program, *st);
-                }
-                auto runTimes = program->RunTimes();
-                for (const auto& rt : *runTimes) {
-                    if (rt->ModifiedFlag() == 0) continue;
-                    runTimes->setCurrentID(rt->RunTimeID());
-                    AddRunTimeWords(words, *controller, *program, *rt);
-                }
-                if (program->ModifiedFlag()) AddWaterDayWords(words, *controller, *program);
-            }
+            addStationWords(words, *controller);
+            addProgramWords(words, *controller);
             if (controller->ModifiedFlag()) AddClockWords(words, *controller, false);
         } else {
             AddClockWords(words, *controller, true);

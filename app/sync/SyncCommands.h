@@ -32,9 +32,9 @@ public:
     virtual bool AddControllerToHub(qint32 controllerID, bool asRemote) = 0;
     // Every word, in list order, into the interface of the controller under the key, then framed.
     virtual bool AddDataToControllerBuffer(const WordList& words, const QString& controllerKey) = 0;
-    // The commands of one sensor of the current controller into its interface's command buffer.
-    virtual bool AddCommandsToControllerBuffer(qint16 sensorNumber, qint16 response, qint16 sensorType,
-                                               qint16 triggerDelay, qint16 shutdownTime) = 0;
+    // The commands of one sensor of the controller into its interface's command buffer.
+    virtual bool AddCommandsToControllerBuffer(qint32 controllerID, qint16 sensorNumber, qint16 response,
+                                               qint16 sensorType, qint16 triggerDelay, qint16 shutdownTime) = 0;
 };
 
 // What one compile did.
@@ -68,15 +68,15 @@ public:
     // The clock alone.
     CompileResult CompileControllerDateTime(qint32 controllerID);
 
-    // The image of one immediate item command for the controller (kind 4 off, 5 on, 6 season adjust
-    // and valve delay, 8 rain-off days): the model's control word, then the item's words; a model
-    // whose image lacks the item (the Dax: season adjust, rain off) gets its control word alone.
-    // Nothing when the item was refused (a report row says why) or could not be read (a box did).
-    std::optional<WordList> ItemCommandImage(const zam::cController& controller, int kind, const ROMParams& params);
-    // The image of one remote command (JebCommandKind) for the controller's remote-command receiver:
-    // the control word of the receiver bank for the station (0 for commands without a station),
-    // then the command's words. Nothing when refused or unreadable, as above.
-    std::optional<WordList> RemoteCommandImage(const zam::cController& controller, int kind, const ROMParams& params,
+    // The image of one immediate item command for the controller (off, on, season adjust and valve
+    // delay, rain-off days): the model's control word, then the item's words; a model whose image
+    // lacks the item (the Dax: season adjust, rain off) gets its control word alone. Nothing when the
+    // item was refused (a report row says why) or could not be read (a box did).
+    std::optional<WordList> ItemCommandImage(const zam::cController& controller, const RomItem& item);
+    // The image of one remote command for the controller's remote-command receiver: the control word
+    // of the receiver bank for the station (0 for commands without a station), then the command's
+    // words. Nothing when refused or unreadable, as above.
+    std::optional<WordList> RemoteCommandImage(const zam::cController& controller, const RemoteCommand& command,
                                                qint32 station);
 
     // The item builders: each appends the words of one item of the given controller.
@@ -100,7 +100,11 @@ public:
 
 private:
     CompileResult compile(qint32 controllerID, bool clockOnly);
-    void addItem(ImageWords& words, const zam::cController& controller, int kind, const ROMParams& params);
+    // The settings of every station, and the flagged start times, run times and water days of every
+    // program.
+    void addStationWords(ImageWords& words, const zam::cController& controller);
+    void addProgramWords(ImageWords& words, const zam::cController& controller);
+    void addItem(ImageWords& words, const zam::cController& controller, const RomItem& item);
     void refused(const zam::cController& controller, const QString& what);
     // A value sent as the nearest the controller holds: an "Ok" row, once per controller and run.
     void warned(const zam::cController& controller, const QString& what);

@@ -107,11 +107,10 @@ std::shared_ptr<clsHub> SyncMgr::hubOfController(const zam::cController& control
     return hub;
 }
 
-std::shared_ptr<zam::cController> SyncMgr::currentController() const
+std::shared_ptr<zam::cController> SyncMgr::controllerByID(qint32 controllerID) const
 {
     if (!m_services.system) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SyncMgr"));
-    auto controllers = m_services.system->Controllers();
-    return controllers->Item(controllers->CurrentKey());
+    return m_services.system->Controllers()->byID(controllerID);
 }
 
 void SyncMgr::InitializeSyncMgr()
@@ -291,20 +290,20 @@ bool SyncMgr::AddDataToControllerBuffer(const WordList& words, const QString& co
     });
 }
 
-bool SyncMgr::AddCommandsToControllerBuffer(qint16 sensorNumber, qint16 response, qint16 sensorType,
-                                            qint16 triggerDelay, qint16 shutdownTime)
+bool SyncMgr::AddCommandsToControllerBuffer(qint32 controllerID, qint16 sensorNumber, qint16 response,
+                                            qint16 sensorType, qint16 triggerDelay, qint16 shutdownTime)
 {
     return bufferStep(QStringLiteral("AddCommandsToControllerBuffer"), [&] {
-        auto controller = currentController();
+        auto controller = controllerByID(controllerID);
         hubOfController(*controller)
             ->SensorCmd(controller->LocalID(), sensorNumber, response, sensorType, triggerDelay, shutdownTime);
     });
 }
 
-bool SyncMgr::AddRepairCommandToBuffer()
+bool SyncMgr::AddRepairCommandToBuffer(qint32 controllerID)
 {
     return bufferStep(QStringLiteral("AddRepairCommandToBuffer"), [&] {
-        auto controller = currentController();
+        auto controller = controllerByID(controllerID);
         const qint32 n = controller->LocalID();
         if (n < 0 || n > 255) zam::raiseRuntime(zam::errOverflow);
         hubOfController(*controller)->KillIF(static_cast<std::uint8_t>(n));

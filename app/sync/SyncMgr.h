@@ -66,9 +66,10 @@ public:
     // false the next call takes the same list entry again.
     void AddControllerToBuffer(qint32 controllerID, bool asRemote, bool countIt);
     bool AddDataToControllerBuffer(const WordList& words, const QString& controllerKey) override;
-    bool AddCommandsToControllerBuffer(qint16 sensorNumber, qint16 response, qint16 sensorType, qint16 triggerDelay,
-                                       qint16 shutdownTime) override;
-    bool AddRepairCommandToBuffer();
+    bool AddCommandsToControllerBuffer(qint32 controllerID, qint16 sensorNumber, qint16 response, qint16 sensorType,
+                                       qint16 triggerDelay, qint16 shutdownTime) override;
+    // The command that removes the controller's interface from its site's link.
+    bool AddRepairCommandToBuffer(qint32 controllerID);
 
     // Tests the port of the hardwire communication unit. With result 0 on entry the outcome is shown
     // in the program's own box; otherwise result takes the test code and nothing is shown.
@@ -133,7 +134,7 @@ private:
     std::shared_ptr<zam::cController> controllerOf(const QString& key) const;
     std::shared_ptr<zam::cSite> siteOf(const zam::cController& controller) const;
     std::shared_ptr<clsHub> hubOfController(const zam::cController& controller) const;
-    std::shared_ptr<zam::cController> currentController() const;
+    std::shared_ptr<zam::cController> controllerByID(qint32 controllerID) const;
     void assignInterface(const zam::cController& controller, bool asRemote);
     void trace(const QString& line) const;
     void errorBox(const QString& operation, const QString& description) const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DeviceRef.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -44,7 +46,7 @@ public:
     virtual int InputRunTime(int model) = 0;
     // Runs the marking job of a full synchronization inside the modal status window. False when the
     // job failed (the window has shown its error box and is closed).
-    virtual bool ShowSyncStatus(qint32 id, qint32 level) = 0;
+    virtual bool ShowSyncStatus(DeviceRef device) = 0;
     // The ten-second notice before an automatic synchronization: 1 go ahead, 0 cancelled.
     virtual int ShowAutoSyncMessage() = 0;
 

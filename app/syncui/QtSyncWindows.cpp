@@ -138,19 +138,19 @@ int QtSyncWindows::InputRainOffDays(const QString& name) { return zamo::InputRai
 
 int QtSyncWindows::InputRunTime(int model) { return zamo::InputRunTime(m_services, model); }
 
-bool QtSyncWindows::ShowSyncStatus(qint32 id, qint32 level)
+bool QtSyncWindows::ShowSyncStatus(DeviceRef device)
 {
     // The status window shows a failed job's box and closes; the command must then start nothing.
     m_markFailed = false;
-    dialogsOf(m_services).statusWindow().setSyncJobBody([this](qint32 jobID, qint32 jobLevel) {
+    dialogsOf(m_services).statusWindow().setSyncJobBody([this](DeviceRef job) {
         try {
-            m_commands.MarkForFullSync(jobID, jobLevel);
+            m_commands.MarkForFullSync(job);
         } catch (...) {
             m_markFailed = true;
             throw;
         }
     });
-    zamo::ShowSyncStatus(m_services, id, level);
+    zamo::ShowSyncStatus(m_services, device);
     return !m_markFailed;
 }
 

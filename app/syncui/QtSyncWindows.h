@@ -48,7 +48,7 @@ public:
     int InputSeasonAdjust(const QString& name, int value) override;
     int InputRainOffDays(const QString& name) override;
     int InputRunTime(int model) override;
-    bool ShowSyncStatus(qint32 id, qint32 level) override;
+    bool ShowSyncStatus(DeviceRef device) override;
     int ShowAutoSyncMessage() override;
     void setSyncTimerEnabled(bool on) override;
     void pumpEvents() override;

@@ -70,11 +70,11 @@ void SyncModule::registerOperations(Operations& ops)
     ops.add(op::SyncSystemRainOff, [&f] { f.SyncSystemRainOff(); });
     ops.add(op::SyncSystemOnOff, [&f] { f.SyncSystemOnOff(); });
     ops.add(op::SyncSystemFull, [&f] { f.SyncSystemFull(); });
-    ops.add(op::SyncSiteDateTime, [&f](bool quiet) { f.SyncSiteDateTime(quiet); });
-    ops.add(op::SyncSiteSeasonAdjust, [&f] { f.SyncSiteSeasonAdjust(); });
-    ops.add(op::SyncSiteRainOff, [&f] { f.SyncSiteRainOff(); });
-    ops.add(op::SyncSiteOnOff, [&f] { f.SyncSiteOnOff(); });
-    ops.add(op::SyncSiteFull, [&f] { f.SyncSiteFull(); });
+    ops.add(op::SyncSiteDateTime, [&f](qint32 siteID, bool quiet) { f.SyncSiteDateTime(siteID, quiet); });
+    ops.add(op::SyncSiteSeasonAdjust, [&f](qint32 siteID) { f.SyncSiteSeasonAdjust(siteID); });
+    ops.add(op::SyncSiteRainOff, [&f](qint32 siteID) { f.SyncSiteRainOff(siteID); });
+    ops.add(op::SyncSiteOnOff, [&f](qint32 siteID) { f.SyncSiteOnOff(siteID); });
+    ops.add(op::SyncSiteFull, [&f](qint32 siteID) { f.SyncSiteFull(siteID); });
     ops.add(op::SyncControllerDateTime, [&f](qint32 id) { f.SyncControllerDateTime(id); });
     ops.add(op::SyncControllerSeasonAdjust, [&f](qint32 id) { f.SyncControllerSeasonAdjust(id); });
     ops.add(op::SyncControllerRainOff, [&f](qint32 id) { f.SyncControllerRainOff(id); });

@@ -19,11 +19,16 @@ int ResultsController::listIndexOfKind(int kind)
     return -1;
 }
 
-void ResultsController::setXMLViolationList(const QString& xml)
+void ResultsController::setViolationRows(std::optional<zam::ViolationRows> rows)
 {
-    m_rows = zam::ViolationList::fromXml(xml);
+    m_rows = std::move(rows);
     m_filter = zam::ViolationFilter::all();
     if (m_seams.publishTotal) m_seams.publishTotal(totalViolations());
+}
+
+void ResultsController::setXMLViolationList(const QString& xml)
+{
+    setViolationRows(zam::ViolationList::fromXml(xml));
 }
 
 const zam::ViolationRows& ResultsController::allRows() const

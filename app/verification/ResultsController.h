@@ -58,8 +58,10 @@ public:
     void setDaysToVerify(int days) { m_days = days; }
     int DaysToVerify() const { return m_days; }
 
-    // Takes the run's list (the empty text: no list) and publishes its number of rows. A text that
-    // is not a violation list raises, and the previous list stays.
+    // Takes the run's rows (none: no list) and publishes their number.
+    void setViolationRows(std::optional<zam::ViolationRows> rows);
+    // The same from the list's text (the empty text: no list). A text that is not a violation list
+    // raises, and the previous list stays.
     void setXMLViolationList(const QString& xml);
     bool hasList() const { return m_rows.has_value(); }
     qint32 totalViolations() const { return m_rows ? qint32(m_rows->size()) : 0; }

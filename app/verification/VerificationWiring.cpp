@@ -1,28 +1,23 @@
 #include "VerificationWiring.h"
 
-#include "frmVerResults.h"
+#include "VerificationWindows.h"
 #include "frmVerifyList.h"
 
 #include "core/AppServices.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
-#include "ui/Modal.h"
 
-#include <QPointer>
+#include "zamcore/CVerifyMgr.h"
 
 namespace zamo {
 
-namespace {
-// The results window of the last run, until the next run replaces it or the program ends.
-struct LastResults {
-    QPointer<frmVerResults> window;
-    ~LastResults() { delete window.data(); }
-};
-} // namespace
-
 void registerVerificationScreens(AppServices& services, frmMain& window)
 {
-    Operations& ops = window.operations();
+    registerVerificationRoutines(services, window.operations(), std::make_shared<VerificationRuns>(services));
+}
+
+void registerVerificationRoutines(AppServices& services, Operations& ops, const std::shared_ptr<VerificationRuns>& runs)
+{
     // A fresh dialog for every Verify: true when the user confirmed, with the start and day count.
     ops.add(op::ShowVerifyForm, [&services](zam::DateTime& start, int& days) {
         frmVerifyList dialog(services, dialogOwnerOf(services));
@@ -32,24 +27,19 @@ void registerVerificationScreens(AppServices& services, frmMain& window)
         days = dialog.DaysToVerify();
         return true;
     });
-
-    auto last = std::make_shared<LastResults>();
-    services.showVerificationResults = [&services, last](const QString& xml, zam::DateTime start, int days, bool show) {
-        delete last->window.data();
-        // Filled in the order the run hands things over; a list that cannot be read raises to the run,
-        // which reports it, and no window is kept.
-        auto results = std::make_unique<frmVerResults>(services, dialogOwnerOf(services));
-        results->setVerificationDay(start);
-        results->setXMLViolationList(xml);
-        results->setDaysToVerify(days);
-        results->ShowForm(services.system);
-        last->window = results.release();
-        if (show) ui::runModal(services, *last->window);
-    };
-    ops.add(op::HasVerResults, [last] { return !last->window.isNull(); });
-    ops.add(op::ShowVerResults, [&services, last] {
-        if (last->window) ui::runModal(services, *last->window);
-    });
+    ops.add(op::RunVerification,
+            [&services, runs](zam::DateTime start, int days) { runs->runner.verify(services.system, start, days); });
+    ops.add(op::ClearVerificationData, [runs] { runs->runner.clearForAutomaticRun(); });
+    ops.add(op::RunVerificationIfDue, [runs](bool force) { runs->runner.runIfDue(force); });
+    // The automatic run's branch of the verification command, unless the Programming screen
+    // registered the whole command (both branches) already.
+    if (!ops.has(op::StartVerification)) {
+        ops.add(op::StartVerification, [&services, runs] {
+            if (services.verifyMgr && services.verifyMgr->RunningAuto()) runs->runner.startAutomatic();
+        });
+    }
+    ops.add(op::HasVerResults, [runs] { return runs->windows.lastResults() != nullptr; });
+    ops.add(op::ShowVerResults, [runs] { runs->windows.showLastResults(); });
 }
 
 } // namespace zamo

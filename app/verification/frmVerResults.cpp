@@ -185,6 +185,12 @@ QWidget* frmVerResults::buildLegend()
     return legend;
 }
 
+void frmVerResults::setViolationRows(std::optional<zam::ViolationRows> rows)
+{
+    m_controller.setViolationRows(std::move(rows));
+    showState();
+}
+
 void frmVerResults::setXMLViolationList(const QString& xml)
 {
     m_controller.setXMLViolationList(xml);

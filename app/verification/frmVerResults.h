@@ -31,9 +31,11 @@ public:
     frmVerResults(AppServices& services, QWidget* owner);
     ~frmVerResults() override;
 
-    // Filled in this order by the run: the first day, the violation list (which publishes the
-    // number of violations; a text that is no list raises), the number of days, then ShowForm.
+    // Filled in this order by the run: the first day, the violation rows (which publish the number of
+    // violations; none: no list), the number of days, then ShowForm. The list may also be given as
+    // its text, where a text that is no list raises.
     void setVerificationDay(zam::DateTime day) { m_controller.setVerificationDay(day); }
+    void setViolationRows(std::optional<zam::ViolationRows> rows);
     void setXMLViolationList(const QString& xml);
     void setDaysToVerify(int days) { m_controller.setDaysToVerify(days); }
     void ShowForm(const std::shared_ptr<zam::cSystem>& sys);

@@ -53,12 +53,17 @@ frmViolationsSummary::frmViolationsSummary(AppServices& services, QWidget* owner
     setFixedSize(ui::px(this, 9600), ui::px(this, 5400));
 }
 
+void frmViolationsSummary::setViolationRows(const zam::ViolationRows& rows)
+{
+    m_grid->setRows(rows);
+    m_txtNoViolations->setVisible(rows.empty());
+    placeNotice();
+}
+
 void frmViolationsSummary::setXMLViolationList(const QString& xml)
 {
     const auto rows = zam::ViolationList::fromXml(xml);
-    m_grid->setRows(rows ? *rows : zam::ViolationRows{});
-    m_txtNoViolations->setVisible(!rows || rows->empty());
-    placeNotice();
+    setViolationRows(rows ? *rows : zam::ViolationRows{});
 }
 
 void frmViolationsSummary::placeNotice()

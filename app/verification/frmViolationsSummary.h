@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zamcore/ViolationList.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -19,7 +21,10 @@ class frmViolationsSummary : public QDialog {
 public:
     frmViolationsSummary(AppServices& services, QWidget* owner);
 
-    // Shows the list (the empty text: none); a text that is no list raises and changes nothing.
+    // Shows the rows (its notice over none).
+    void setViolationRows(const zam::ViolationRows& rows);
+    // The same from the list's text (the empty text: none); a text that is no list raises and
+    // changes nothing.
     void setXMLViolationList(const QString& xml);
 
 protected:

@@ -34,7 +34,7 @@ struct DefaultWords {
 const DefaultWords kWords[] = {
     {u"0", u"CONTROLLER ", u"Station "},
     {u"1", u"PROGRAMMATEUR ", u"Station "},
-    {u"2", u"PROGRAMMATORE ", u"Stazioni "},
+    {u"2", u"PROGRAMMATORE ", u"Stazione "},
     {u"3", u"Steuergerät ", u"Station "},
     {u"4", u"CONTROLADOR ", u"Estación "},
 };
@@ -101,6 +101,16 @@ QString Controllers::DefaultStationWord() const
 {
     const DefaultWords* w = wordsFor(languageSetting());
     return w ? QString::fromUtf16(w->station) : QString();
+}
+
+QString Controllers::DefaultStationName(qint64 number) const
+{
+    return stationName(DefaultStationWord(), number);
+}
+
+QString Controllers::stationName(const QString& word, qint64 number)
+{
+    return word + TwoDigits(number);
 }
 
 Controllers::Ptr Controllers::newController(qint32 ID, qint32 LocationID, qint32 LocalID, EnumControllerType type) const
@@ -204,7 +214,7 @@ Controllers::Ptr Controllers::AddDefault(qint32 ID, qint32 LocationID, qint32 Lo
             program->RunTimes()->Add(nextRunTimeID, t, program->ProgramID(), 0, kRunTimeModified);
             ++nextRunTimeID;
         }
-        stations->Add(nextStationID, t, c->ControllerID(), stationWord + TwoDigits(t), 0.0f, 0, /*MasterValve*/ true,
+        stations->Add(nextStationID, t, c->ControllerID(), stationName(stationWord, t), 0.0f, 0, /*MasterValve*/ true,
                       0, 0, /*ActiveFlag*/ true, /*ModifiedFlag*/ false);
         ++nextStationID;
     }

@@ -243,219 +243,301 @@ void makeRoom(QString& text, QString&& room, qsizetype size)
 
 } // namespace
 
-QString cSystem::Violations()
-{
-    // Every site row first, then every controller row: the text of mergedViolations(sites,
-    // controllers). A list of a whole network is hundreds of megabytes and a run of days writes it
-    // after every day, so it is written straight into one text, each entity's rows that were in
-    // the last list copied from there (or moved within it, see shiftInPlace) and only the rows
-    // added since written anew.
-    const QString formatKey = ViolationList::startTextFormatKey();
-    QString last = std::exchange(m_violations, QString());
-    std::vector<ViolationSlice> lastSlices = std::exchange(m_violationSlices, {});
-    const bool copyLast = !last.isEmpty() && formatKey == m_violationsFormat;
+// One list of violations, written in phases: which rows of the last list each site and controller
+// keeps (gather), how long each one's rows are and where they lie (layOut), then the text, grown in
+// the last list's own room where it can (shiftInPlace) or written afresh (writeFresh).
+//
+// Every site row comes first, then every controller row: the text of mergedViolations(sites,
+// controllers). A list of a whole network is hundreds of megabytes and a run of days writes it after
+// every day, so it is written straight into one text, each entity's rows that were in the last list
+// copied from there (or moved within it) and only the rows added since written anew.
+class cSystem::ViolationListBuild {
+public:
+    explicit ViolationListBuild(cSystem& system)
+        : m_system(system),
+          m_formatKey(ViolationList::startTextFormatKey()),
+          m_last(std::exchange(system.m_violations, QString())),
+          m_lastSlices(std::exchange(system.m_violationSlices, {})),
+          m_copyLast(!m_last.isEmpty() && m_formatKey == system.m_violationsFormat)
+    {
+    }
 
-    // The entities come in the same order as last time unless the network changed; a map finds
-    // them otherwise.
-    size_t cursor = 0;
-    std::unordered_map<const VerifiableEntity*, size_t> lastIndex;
-    auto lastSliceOf = [&](const VerifiableEntity* e) -> const ViolationSlice* {
-        if (!copyLast) return nullptr;
-        size_t at = lastSlices.size();
-        if (cursor < lastSlices.size() && lastSlices[cursor].entity.lock().get() == e) {
-            at = cursor++;
-        } else {
-            if (lastIndex.empty()) {
-                for (size_t i = 0; i < lastSlices.size(); ++i)
-                    if (auto held = lastSlices[i].entity.lock()) lastIndex.emplace(held.get(), i);
-            }
-            const auto found = lastIndex.find(e);
-            // A slice whose entity is gone cannot be found: a new entity at the same address is
-            // not the one it was written for.
-            if (found != lastIndex.end() && lastSlices[found->second].entity.lock().get() == e) at = found->second;
-        }
-        return at < lastSlices.size() ? &lastSlices[at] : nullptr;
-    };
+    const QString& write()
+    {
+        gather();
+        chooseThreads();
+        layOut();
+        if (m_copyLast && shiftInPlace())
+            keepGrownList();
+        else
+            writeFresh();
+        return m_system.m_violations;
+    }
 
-    // What each entity with rows takes: its rows in the last list, if they still are its first
-    // rows, and the rows written anew.
+private:
+    // What an entity with rows takes: its rows in the last list, if they still are its first rows,
+    // and the rows written anew.
     struct Part {
         std::shared_ptr<const VerifiableEntity> entity;
         ViolationSlice slice;
         const ViolationSlice* old = nullptr;
         qsizetype rowsLength = 0; // of the rows written anew
     };
-    std::vector<Part> parts;
-    qsizetype copied = 0;
-    qint64 newRows = 0;
-    auto take = [&](const std::shared_ptr<const VerifiableEntity>& e) {
-        const qint32 count = e->ViolationCount();
-        if (count == 0) return;
-        Part part{e, ViolationSlice{e, e->violationGeneration(), count, e->ViolationEntityName(), 0, 0}, nullptr, 0};
-        const ViolationSlice* old = lastSliceOf(e.get());
-        if (old && old->generation == part.slice.generation && old->count <= count && old->name == part.slice.name) {
-            part.old = old;
-            copied += old->length;
-        }
-        newRows += count - (part.old ? part.old->count : 0);
-        parts.push_back(std::move(part));
+    // One thread's run of entities while the list grows in place: where its rows of the last list
+    // begin and end, and the end of those kept aside (and where they are kept).
+    struct Run {
+        qsizetype from = 0, to = 0, asideEnd = 0, asideAt = 0;
     };
-    for (const auto& site : *Sites())
+
+    static qint32 newFrom(const Part& part) { return part.old ? part.old->count : 0; }
+    static void put(QChar* to, const QChar* from, qsizetype size)
+    {
+        if (size > 0) std::memcpy(to, from, static_cast<size_t>(size) * sizeof(QChar));
+    }
+
+    const ViolationSlice* lastSliceOf(const VerifiableEntity* e);
+    void take(const std::shared_ptr<const VerifiableEntity>& e);
+    void gather();
+    void chooseThreads();
+    void layOut();
+    bool fitsInPlace() const;
+    std::vector<Run> runsInPlace(qsizetype& aside) const;
+    bool shiftInPlace();
+    void keepGrownList();
+    void writeFresh();
+    void keepSlices();
+
+    cSystem& m_system;
+    const QString m_formatKey;
+    const QString& m_header = ViolationList::listHeaderXml();
+    const QString& m_footer = ViolationList::listFooterXml();
+    QString m_last;
+    std::vector<ViolationSlice> m_lastSlices;
+    const bool m_copyLast;
+    // The entities come in the same order as last time unless the network changed; a map finds them
+    // otherwise.
+    size_t m_cursor = 0;
+    std::unordered_map<const VerifiableEntity*, size_t> m_lastIndex;
+    std::vector<Part> m_parts;
+    qsizetype m_copied = 0;
+    qint64 m_newRows = 0;
+    unsigned m_measureThreads = 1;
+    unsigned m_threads = 1;
+    std::vector<size_t> m_firsts; // the first entity of each writing thread
+    qsizetype m_footerAt = 0;
+    qsizetype m_size = 0;
+};
+
+const cSystem::ViolationSlice* cSystem::ViolationListBuild::lastSliceOf(const VerifiableEntity* e)
+{
+    if (!m_copyLast) return nullptr;
+    size_t at = m_lastSlices.size();
+    if (m_cursor < m_lastSlices.size() && m_lastSlices[m_cursor].entity.lock().get() == e) {
+        at = m_cursor++;
+    } else {
+        if (m_lastIndex.empty()) {
+            for (size_t i = 0; i < m_lastSlices.size(); ++i)
+                if (auto held = m_lastSlices[i].entity.lock()) m_lastIndex.emplace(held.get(), i);
+        }
+        const auto found = m_lastIndex.find(e);
+        // A slice whose entity is gone cannot be found: a new entity at the same address is not the
+        // one it was written for.
+        if (found != m_lastIndex.end() && m_lastSlices[found->second].entity.lock().get() == e) at = found->second;
+    }
+    return at < m_lastSlices.size() ? &m_lastSlices[at] : nullptr;
+}
+
+void cSystem::ViolationListBuild::take(const std::shared_ptr<const VerifiableEntity>& e)
+{
+    const qint32 count = e->ViolationCount();
+    if (count == 0) return;
+    Part part{e, ViolationSlice{e, e->violationGeneration(), count, e->ViolationEntityName(), 0, 0}, nullptr, 0};
+    const ViolationSlice* old = lastSliceOf(e.get());
+    if (old && old->generation == part.slice.generation && old->count <= count && old->name == part.slice.name) {
+        part.old = old;
+        m_copied += old->length;
+    }
+    m_newRows += count - newFrom(part);
+    m_parts.push_back(std::move(part));
+}
+
+void cSystem::ViolationListBuild::gather()
+{
+    for (const auto& site : *m_system.Sites())
         if (site) take(site);
-    for (const auto& controller : *Controllers())
+    for (const auto& controller : *m_system.Controllers())
         if (controller) take(controller);
+}
 
-    const QString& header = ViolationList::listHeaderXml();
-    const QString& footer = ViolationList::listFooterXml();
-    const qint64 writing = newRows * kRowWeight;
-    const unsigned most = m_violationListThreads > 0
-                              ? m_violationListThreads
+void cSystem::ViolationListBuild::chooseThreads()
+{
+    const qint64 writing = m_newRows * kRowWeight;
+    const unsigned most = m_system.m_violationListThreads > 0
+                              ? m_system.m_violationListThreads
                               : std::min(kMostThreads, std::max(1u, std::thread::hardware_concurrency()));
-    const unsigned measureThreads = writing < kSplitFrom ? 1u : most;
-    const unsigned threads = copied + writing < kSplitFrom ? 1u
-                             : writing < copied          ? std::min(kMostCopyThreads, most)
-                                                         : most;
-    auto newFrom = [](const Part& part) { return part.old ? part.old->count : 0; };
+    m_measureThreads = writing < kSplitFrom ? 1u : most;
+    m_threads = m_copied + writing < kSplitFrom ? 1u
+                : writing < m_copied            ? std::min(kMostCopyThreads, most)
+                                                : most;
+}
 
-    // The length of each entity's new rows, then where each entity's rows lie; each entity is
-    // measured and written by one thread, and every thread puts its entities' text where it belongs,
-    // so that the list is the same text whatever the number of threads.
+// The length of each entity's new rows, then where each entity's rows lie; each entity is measured
+// and written by one thread, and every thread puts its entities' text where it belongs, so that the
+// list is the same text whatever the number of threads.
+void cSystem::ViolationListBuild::layOut()
+{
     std::vector<qint64> weights;
-    weights.reserve(parts.size());
-    for (const Part& part : parts) weights.push_back(part.slice.count - newFrom(part));
-    std::vector<size_t> firsts = shareOut(weights, measureThreads);
-    runSplit(measureThreads, [&](size_t t) {
-        ViolationRowsWriter writer(formatKey);
+    weights.reserve(m_parts.size());
+    for (const Part& part : m_parts) weights.push_back(part.slice.count - newFrom(part));
+    const std::vector<size_t> firsts = shareOut(weights, m_measureThreads);
+    runSplit(m_measureThreads, [&](size_t t) {
+        ViolationRowsWriter writer(m_formatKey);
         for (size_t i = firsts[t]; i < firsts[t + 1]; ++i) {
-            Part& part = parts[i];
+            Part& part = m_parts[i];
             part.rowsLength = part.entity->violationRowsXmlLength(newFrom(part), part.slice.name, writer);
         }
     });
-    qsizetype at = header.size();
+    qsizetype at = m_header.size();
     weights.clear();
-    for (Part& part : parts) {
+    for (Part& part : m_parts) {
         part.slice.offset = at;
         part.slice.length = (part.old ? part.old->length : 0) + part.rowsLength;
         at += part.slice.length;
         // Copying a character costs a fraction of writing one.
         weights.push_back(part.slice.length + 3 * part.rowsLength);
     }
+    m_firsts = shareOut(weights, m_threads);
+    m_footerAt = at;
+    m_size = at + m_footer.size();
+}
 
-    auto put = [](QChar* to, const QChar* from, qsizetype size) {
-        if (size > 0) std::memcpy(to, from, static_cast<size_t>(size) * sizeof(QChar));
-    };
-    firsts = shareOut(weights, threads);
-    const qsizetype size = at + footer.size();
-
-    // When nobody else holds the last list and its room is large enough, the new list is made in
-    // that room: each entity's rows stay its first rows and move towards the end by what the
-    // entities before it gained, and the rows added since are written behind them. That holds when
-    // every entity's rows start no earlier than they did, and each one's place lies past the rows
-    // of the last list that the entities before it still need. A list of a run of days then grows
-    // in one room, instead of being copied into fresh room every day.
-    //
-    // Each thread moves its run of entities from the last one back (a move never meets rows still
-    // to be moved), after keeping aside the rows of its run that lie below where its run begins
-    // now: the runs before it write up to there. Any number of threads gives the same text.
-    const auto shiftInPlace = [&]() {
-        if (!last.isDetached() || last.capacity() < size) return false;
-        qsizetype oldEnd = header.size();
-        for (const Part& part : parts) {
-            const qsizetype from = part.old ? part.old->offset : oldEnd;
-            if (from < oldEnd || part.slice.offset < from) return false;
-            if (part.old) oldEnd = from + part.old->length;
-        }
-        // Per run: where its rows of the last list begin and end, and the end of those kept aside.
-        struct Run {
-            qsizetype from = 0, to = 0, asideEnd = 0, asideAt = 0;
-        };
-        std::vector<Run> runs(threads);
-        qsizetype aside = 0;
-        for (size_t t = 0; t < threads; ++t) {
-            Run& run = runs[t];
-            bool any = false;
-            for (size_t i = firsts[t]; i < firsts[t + 1]; ++i) {
-                if (!parts[i].old) continue;
-                if (!any) run.from = parts[i].old->offset;
-                any = true;
-                run.to = parts[i].old->offset + parts[i].old->length;
-            }
-            const qsizetype begins = firsts[t] < parts.size() ? parts[firsts[t]].slice.offset : size;
-            run.asideEnd = any ? std::clamp(begins, run.from, run.to) : run.from;
-            run.asideAt = aside;
-            aside += run.asideEnd - run.from;
-        }
-        if (m_violationsAside.size() < static_cast<size_t>(aside)) m_violationsAside.resize(static_cast<size_t>(aside));
-        last.resize(size);
-        QChar* const out = last.data();
-        QChar* const kept = reinterpret_cast<QChar*>(m_violationsAside.data());
-        runSplit(threads, [&](size_t t) {
-            const Run& run = runs[t];
-            put(kept + run.asideAt, out + run.from, run.asideEnd - run.from);
-        });
-        runSplit(threads, [&](size_t t) {
-            const Run& run = runs[t];
-            ViolationRowsWriter writer(formatKey);
-            for (size_t i = firsts[t + 1]; i-- > firsts[t];) {
-                const Part& part = parts[i];
-                QChar* to = out + part.slice.offset;
-                if (part.old) {
-                    // The rows still in place move first, then those kept aside go before them.
-                    const qsizetype from = part.old->offset, length = part.old->length;
-                    const qsizetype inPlace = std::clamp(run.asideEnd, from, from + length);
-                    if (from + length > inPlace)
-                        std::memmove(to + (inPlace - from), out + inPlace,
-                                     static_cast<size_t>(from + length - inPlace) * sizeof(QChar));
-                    put(to, kept + run.asideAt + (from - run.from), inPlace - from);
-                    to += length;
-                }
-                part.entity->writeViolationRowsXml(to, newFrom(part), part.slice.name, writer);
-            }
-        });
-        return true;
-    };
-    if (copyLast && shiftInPlace()) {
-        QChar* const out = last.data();
-        put(out, header.constData(), header.size());
-        put(out + at, footer.constData(), footer.size());
-        m_violations = std::move(last);
-        m_violationsRoom = QString(); // a second room is not needed while the list grows in place
-        // The room for rows kept aside (per thread, at most what the list grew by before its run)
-        // is kept for the next day unless it is large (a large network's day).
-        constexpr size_t kMostAsideKept = size_t(16) << 20;
-        if (m_violationsAside.size() > kMostAsideKept) std::vector<char16_t>().swap(m_violationsAside);
-        m_violationSlices.reserve(parts.size());
-        for (Part& part : parts) m_violationSlices.push_back(std::move(part.slice));
-        m_violationsFormat = formatKey;
-        return m_violations;
+// When nobody else holds the last list and its room is large enough, the new list is made in that
+// room: each entity's rows stay its first rows and move towards the end by what the entities before
+// it gained, and the rows added since are written behind them. That holds when every entity's rows
+// start no earlier than they did, and each one's place lies past the rows of the last list that the
+// entities before it still need. A list of a run of days then grows in one room, instead of being
+// copied into fresh room every day.
+bool cSystem::ViolationListBuild::fitsInPlace() const
+{
+    if (!m_last.isDetached() || m_last.capacity() < m_size) return false;
+    qsizetype oldEnd = m_header.size();
+    for (const Part& part : m_parts) {
+        const qsizetype from = part.old ? part.old->offset : oldEnd;
+        if (from < oldEnd || part.slice.offset < from) return false;
+        if (part.old) oldEnd = from + part.old->length;
     }
+    return true;
+}
 
-    QString& text = m_violations;
-    makeRoom(text, std::exchange(m_violationsRoom, QString()), size);
-    QChar* const out = text.data();
-    put(out, header.constData(), header.size());
-    put(out + at, footer.constData(), footer.size());
-    runSplit(threads, [&](size_t t) {
-        ViolationRowsWriter writer(formatKey);
-        for (size_t i = firsts[t]; i < firsts[t + 1]; ++i) {
-            const Part& part = parts[i];
+// Each thread's run: the rows of its run that lie below where its run begins now are kept aside
+// (the runs before it write up to there); `aside` is their total length.
+std::vector<cSystem::ViolationListBuild::Run> cSystem::ViolationListBuild::runsInPlace(qsizetype& aside) const
+{
+    std::vector<Run> runs(m_threads);
+    aside = 0;
+    for (size_t t = 0; t < m_threads; ++t) {
+        Run& run = runs[t];
+        bool any = false;
+        for (size_t i = m_firsts[t]; i < m_firsts[t + 1]; ++i) {
+            if (!m_parts[i].old) continue;
+            if (!any) run.from = m_parts[i].old->offset;
+            any = true;
+            run.to = m_parts[i].old->offset + m_parts[i].old->length;
+        }
+        const qsizetype begins = m_firsts[t] < m_parts.size() ? m_parts[m_firsts[t]].slice.offset : m_size;
+        run.asideEnd = any ? std::clamp(begins, run.from, run.to) : run.from;
+        run.asideAt = aside;
+        aside += run.asideEnd - run.from;
+    }
+    return runs;
+}
+
+// Each thread moves its run of entities from the last one back (a move never meets rows still to be
+// moved), after keeping aside the rows of its run that lie below where its run begins now. Any
+// number of threads gives the same text.
+bool cSystem::ViolationListBuild::shiftInPlace()
+{
+    if (!fitsInPlace()) return false;
+    qsizetype aside = 0;
+    const std::vector<Run> runs = runsInPlace(aside);
+    std::vector<char16_t>& keptRoom = m_system.m_violationsAside;
+    if (keptRoom.size() < static_cast<size_t>(aside)) keptRoom.resize(static_cast<size_t>(aside));
+    m_last.resize(m_size);
+    QChar* const out = m_last.data();
+    QChar* const kept = reinterpret_cast<QChar*>(keptRoom.data());
+    runSplit(m_threads, [&](size_t t) {
+        const Run& run = runs[t];
+        put(kept + run.asideAt, out + run.from, run.asideEnd - run.from);
+    });
+    runSplit(m_threads, [&](size_t t) {
+        const Run& run = runs[t];
+        ViolationRowsWriter writer(m_formatKey);
+        for (size_t i = m_firsts[t + 1]; i-- > m_firsts[t];) {
+            const Part& part = m_parts[i];
             QChar* to = out + part.slice.offset;
             if (part.old) {
-                put(to, last.constData() + part.old->offset, part.old->length);
+                // The rows still in place move first, then those kept aside go before them.
+                const qsizetype from = part.old->offset, length = part.old->length;
+                const qsizetype inPlace = std::clamp(run.asideEnd, from, from + length);
+                if (from + length > inPlace)
+                    std::memmove(to + (inPlace - from), out + inPlace,
+                                 static_cast<size_t>(from + length - inPlace) * sizeof(QChar));
+                put(to, kept + run.asideAt + (from - run.from), inPlace - from);
+                to += length;
+            }
+            part.entity->writeViolationRowsXml(to, newFrom(part), part.slice.name, writer);
+        }
+    });
+    return true;
+}
+
+void cSystem::ViolationListBuild::keepGrownList()
+{
+    QChar* const out = m_last.data();
+    put(out, m_header.constData(), m_header.size());
+    put(out + m_footerAt, m_footer.constData(), m_footer.size());
+    m_system.m_violations = std::move(m_last);
+    m_system.m_violationsRoom = QString(); // a second room is not needed while the list grows in place
+    // The room for rows kept aside (per thread, at most what the list grew by before its run) is kept
+    // for the next day unless it is large (a large network's day).
+    constexpr size_t kMostAsideKept = size_t(16) << 20;
+    if (m_system.m_violationsAside.size() > kMostAsideKept) std::vector<char16_t>().swap(m_system.m_violationsAside);
+    keepSlices();
+}
+
+void cSystem::ViolationListBuild::writeFresh()
+{
+    QString& text = m_system.m_violations;
+    makeRoom(text, std::exchange(m_system.m_violationsRoom, QString()), m_size);
+    QChar* const out = text.data();
+    put(out, m_header.constData(), m_header.size());
+    put(out + m_footerAt, m_footer.constData(), m_footer.size());
+    runSplit(m_threads, [&](size_t t) {
+        ViolationRowsWriter writer(m_formatKey);
+        for (size_t i = m_firsts[t]; i < m_firsts[t + 1]; ++i) {
+            const Part& part = m_parts[i];
+            QChar* to = out + part.slice.offset;
+            if (part.old) {
+                put(to, m_last.constData() + part.old->offset, part.old->length);
                 to += part.old->length;
             }
             part.entity->writeViolationRowsXml(to, newFrom(part), part.slice.name, writer);
         }
     });
-    m_violationSlices.reserve(parts.size());
-    for (Part& part : parts) m_violationSlices.push_back(std::move(part.slice));
-
-    m_violationsFormat = formatKey;
+    keepSlices();
     // The last list's room serves the next list, unless a caller still holds that text or it is
     // larger than a fresh room for the list would be.
-    if (last.capacity() <= roomFor(text.size()) + 4096) m_violationsRoom = last;
-    return m_violations;
+    if (m_last.capacity() <= roomFor(text.size()) + 4096) m_system.m_violationsRoom = m_last;
 }
+
+void cSystem::ViolationListBuild::keepSlices()
+{
+    m_system.m_violationSlices.reserve(m_parts.size());
+    for (Part& part : m_parts) m_system.m_violationSlices.push_back(std::move(part.slice));
+    m_system.m_violationsFormat = m_formatKey;
+}
+
+QString cSystem::Violations() { return ViolationListBuild(*this).write(); }
 
 // The predicted-event buffer.
 

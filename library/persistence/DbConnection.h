@@ -181,6 +181,9 @@ public:
     QString nativeText(int column) const { return m_path->columnText(column); }
     // On that path, a text column's stored UTF-8 bytes, valid until the next step or reset.
     QByteArrayView nativeUtf8(int column) const { return m_path->columnUtf8(column); }
+    // On that path, its entry points and its statement; null on Qt's layer.
+    const sqlite::Api* nativeApi() const { return m_api; }
+    sqlite::sqlite3_stmt* nativeStatement() const { return m_stmt; }
 
 private:
     std::unique_ptr<StatementPath> m_path;

@@ -78,6 +78,10 @@ bool resolve(const QSqlDatabase& db, Api& api, const char*& why)
     get(api.column_text, "sqlite3_column_text");
     get(api.column_blob, "sqlite3_column_blob");
     get(api.column_bytes, "sqlite3_column_bytes");
+    get(api.column_value, "sqlite3_column_value");
+    get(api.value_type, "sqlite3_value_type");
+    get(api.value_int64, "sqlite3_value_int64");
+    get(api.value_double, "sqlite3_value_double");
     get(api.errmsg, "sqlite3_errmsg");
     why = "the driver's module does not hold the SQLite entry points";
     if (!ok) return false;

@@ -22,6 +22,7 @@ namespace zam::db::sqlite {
 
 using sqlite3 = ::sqlite3;
 using sqlite3_stmt = ::sqlite3_stmt;
+using sqlite3_value = ::sqlite3_value;
 using destructor = sqlite3_destructor_type;
 
 // Result and type codes of the library's stable interface.
@@ -59,6 +60,10 @@ struct Api {
     decltype(&::sqlite3_column_text) column_text;
     decltype(&::sqlite3_column_blob) column_blob;
     decltype(&::sqlite3_column_bytes) column_bytes;
+    decltype(&::sqlite3_column_value) column_value;
+    decltype(&::sqlite3_value_type) value_type;
+    decltype(&::sqlite3_value_int64) value_int64;
+    decltype(&::sqlite3_value_double) value_double;
     decltype(&::sqlite3_errmsg) errmsg;
 };
 

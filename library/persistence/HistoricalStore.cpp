@@ -16,6 +16,7 @@
 #include "zamplatform/ZamError.h"
 
 #include <map>
+#include <optional>
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
@@ -56,17 +57,66 @@ double waterOf(const DetailRow& r, const Stations& stations)
 constexpr const char* kHistorySelect = "SELECT HistID, LocalID, Duration, EventDate, ProgramLocalID, StartTime, "
                                        "StationID, WaterFlow FROM HistoricalEvents ";
 
-HistoricalEvent historyRow(const db::Statement& q)
+// A statement's columns read by the lenient readings (DbValues.h).
+class LenientColumns {
+public:
+    explicit LenientColumns(const db::Statement& q) : m_q(q) {}
+    qint32 int32(int col, const char* column) const { return db::readInt32(m_q, col, column); }
+    DateTime date(int col, const char* column) const { return db::readDate(m_q, col, column); }
+
+private:
+    const db::Statement& m_q;
+};
+
+// The same readings for a pass over many rows: on the database library's own path a column's kind
+// and value come from one call (sqlite3_column_value), where each other column call takes the
+// connection's lock once more; an integer or number is taken as it is, and every other kind, or a
+// statement on Qt's layer, goes to the lenient readings. The value is read at once, before the
+// statement moves on, by the one thread that uses the connection (as every connection of the
+// library is used).
+class FastColumns {
+public:
+    explicit FastColumns(const db::Statement& q) : m_q(q), m_api(q.nativeApi()), m_stmt(q.nativeStatement()) {}
+    qint32 int32(int col, const char* column) const
+    {
+        if (m_api) {
+            db::sqlite::sqlite3_value* v = m_api->column_value(m_stmt, col);
+            if (m_api->value_type(v) == db::sqlite::INTEGER) {
+                const qint64 x = m_api->value_int64(v);
+                if (x >= INT32_MIN && x <= INT32_MAX) return static_cast<qint32>(x);
+            }
+        }
+        return db::readInt32(m_q, col, column);
+    }
+    DateTime date(int col, const char* column) const
+    {
+        if (m_api) {
+            db::sqlite::sqlite3_value* v = m_api->column_value(m_stmt, col);
+            const int type = m_api->value_type(v);
+            if (type == db::sqlite::FLOAT) return DateTime(m_api->value_double(v));
+            if (type == db::sqlite::INTEGER) return DateTime(static_cast<double>(m_api->value_int64(v)));
+        }
+        return db::readDate(m_q, col, column);
+    }
+
+private:
+    const db::Statement& m_q;
+    const db::sqlite::Api* m_api;
+    db::sqlite::sqlite3_stmt* m_stmt;
+};
+
+template <class Columns>
+HistoricalEvent historyRow(const Columns& c)
 {
     HistoricalEvent ev;
-    ev.setHistID(db::readInt32(q, 0, "HistoricalEvents.HistID"));
-    ev.setControllerID(db::readInt32(q, 1, "HistoricalEvents.LocalID"));
-    ev.setDuration(db::readInt32(q, 2, "HistoricalEvents.Duration"));
-    ev.setEventDate(db::readDate(q, 3, "HistoricalEvents.EventDate"));
-    ev.setProgramLocalID(db::readInt32(q, 4, "HistoricalEvents.ProgramLocalID"));
-    ev.setStartTime(db::readDate(q, 5, "HistoricalEvents.StartTime"));
-    ev.setStationID(db::readInt32(q, 6, "HistoricalEvents.StationID"));
-    ev.setWaterFlow(db::readInt32(q, 7, "HistoricalEvents.WaterFlow"));
+    ev.setHistID(c.int32(0, "HistoricalEvents.HistID"));
+    ev.setControllerID(c.int32(1, "HistoricalEvents.LocalID"));
+    ev.setDuration(c.int32(2, "HistoricalEvents.Duration"));
+    ev.setEventDate(c.date(3, "HistoricalEvents.EventDate"));
+    ev.setProgramLocalID(c.int32(4, "HistoricalEvents.ProgramLocalID"));
+    ev.setStartTime(c.date(5, "HistoricalEvents.StartTime"));
+    ev.setStationID(c.int32(6, "HistoricalEvents.StationID"));
+    ev.setWaterFlow(c.int32(7, "HistoricalEvents.WaterFlow"));
     return ev;
 }
 
@@ -184,7 +234,7 @@ void HistoricalEvents::CreateHistoricalEvents(qint32 ctlrID, const QString& path
         db::Statement q(cn, QString::fromLatin1(kHistorySelect) + QStringLiteral("WHERE LocalID = ? ORDER BY HistID"));
         q.bind(0, ctlrID).exec();
         while (q.next()) {
-            addLoaded(std::make_shared<HistoricalEvent>(historyRow(q)));
+            addLoaded(std::make_shared<HistoricalEvent>(historyRow(LenientColumns(q))));
         }
     } catch (const ZamError& e) {
         const ZamError sourced(e.number(), e.source().isEmpty() ? kReadSource : e.source(), e.description());
@@ -201,46 +251,162 @@ const std::vector<HistoricalEvent>& HistoryRange::of(qint32 controllerID) const
 
 namespace {
 
-// Reads the rows of the asked controllers whose StartTime lies in [from, to) and hands each to
-// onRow, every controller's rows in HistID order, as a whole-history read gives them. For many
-// controllers one pass over the table in HistID order (the rows of the period and the summary rows
-// around it are read once, in the order they are stored, the controllers' rows interleaved); for a
-// few, the index by controller and start time finds each one's rows, handed out one controller
-// after the other. Errors are raised as the store's, prefixed by "Error in ReadHistoryRange: ".
+// Where each asked controller stands in the list of IDs given (its first place): a table over the
+// range of the IDs where they lie close together, as a network's IDs do, else a map.
+class ControllerSlots {
+public:
+    explicit ControllerSlots(const std::vector<qint32>& ids)
+    {
+        if (ids.empty()) return;
+        const auto [lo, hi] = std::minmax_element(ids.begin(), ids.end());
+        const qint64 range = qint64(*hi) - qint64(*lo) + 1;
+        if (range <= qint64(ids.size()) * 4 + 4096) {
+            m_first = *lo;
+            m_table.assign(size_t(range), -1);
+            for (size_t k = ids.size(); k-- > 0;) m_table[size_t(qint64(ids[k]) - m_first)] = qint32(k);
+        } else {
+            for (size_t k = 0; k < ids.size(); ++k) m_map.try_emplace(ids[k], qint32(k));
+        }
+    }
+
+    // The controller's place, or -1 when it was not asked for.
+    qint32 of(qint32 id) const
+    {
+        const qint64 at = qint64(id) - m_first;
+        if (at >= 0 && at < qint64(m_table.size())) return m_table[size_t(at)];
+        if (m_map.empty()) return -1;
+        const auto it = m_map.find(id);
+        return it == m_map.end() ? -1 : it->second;
+    }
+
+private:
+    qint64 m_first = 0;
+    std::vector<qint32> m_table;
+    std::unordered_map<qint32, qint32> m_map;
+};
+
+ZamError rangeError(const ZamError& e)
+{
+    const ZamError sourced(e.number(), e.source().isEmpty() ? kRangeSource : e.source(), e.description());
+    return sourced.prefixed(QStringLiteral("Error in ReadHistoryRange: "));
+}
+
+} // namespace
+
+// Reads the rows of the asked controllers whose StartTime lies in [from, to), every controller's
+// rows in HistID order, as a whole-history read gives them. For many controllers one pass over the
+// table in HistID order (the rows of the period and the summary rows around it are read once, in
+// the order they are stored, the controllers' rows interleaved); for a few, the index by controller
+// and start time finds each one's rows, handed out one controller after the other. Errors are the
+// store's own, unprefixed.
+class HistoryCursor::Reader {
+public:
+    Reader(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from, DateTime to)
+        : m_cn(path, kRangeSource), m_slots(controllerIDs)
+    {
+        // Each page is read once: a large cache would only take fresh memory for every page it
+        // holds and let it go unused (the library's default cache serves a save).
+        m_cn.exec(QStringLiteral("PRAGMA cache_size = -2000"));
+        constexpr size_t kOnePassFrom = 32;
+        const std::unordered_set<qint32> asked(controllerIDs.begin(), controllerIDs.end());
+        if (asked.size() >= kOnePassFrom) {
+            m_onePass = true;
+            m_q.emplace(m_cn, QString::fromLatin1(kHistorySelect)
+                                  + QStringLiteral("WHERE StartTime >= ? AND StartTime < ? ORDER BY HistID"));
+            m_q->bind(0, db::date(from)).bind(1, db::date(to)).exec();
+        } else {
+            m_order.assign(asked.begin(), asked.end());
+            m_q.emplace(m_cn, QString::fromLatin1(kHistorySelect)
+                                  + QStringLiteral("WHERE LocalID = ? AND StartTime >= ? AND StartTime < ?"));
+            m_q->bind(1, db::date(from)).bind(2, db::date(to));
+        }
+    }
+
+    bool next(HistoricalEvent& row)
+    {
+        if (m_onePass) {
+            const FastColumns columns(*m_q);
+            while (m_q->next()) {
+                const qint32 slot = m_slots.of(columns.int32(1, "HistoricalEvents.LocalID"));
+                if (slot < 0) continue;
+                row = historyRow(columns);
+                m_slot = slot;
+                return true;
+            }
+            return false;
+        }
+        while (m_pos == m_rows.size()) {
+            if (m_nextController == m_order.size()) return false;
+            readController(m_order[m_nextController++]);
+        }
+        row = m_rows[m_pos++];
+        return true;
+    }
+
+    qsizetype slot() const { return m_slot; }
+
+private:
+    void readController(qint32 id)
+    {
+        m_rows.clear();
+        m_pos = 0;
+        m_slot = m_slots.of(id);
+        m_q->bind(0, id).exec();
+        const FastColumns columns(*m_q);
+        while (m_q->next()) m_rows.push_back(historyRow(columns));
+        // The index gives a controller's rows by start time; they are handed out by HistID.
+        std::sort(m_rows.begin(), m_rows.end(),
+                  [](const HistoricalEvent& a, const HistoricalEvent& b) { return a.HistID() < b.HistID(); });
+    }
+
+    db::Connection m_cn;
+    ControllerSlots m_slots;
+    std::optional<db::Statement> m_q;
+    bool m_onePass = false;
+    qsizetype m_slot = -1;
+    // A few controllers: their IDs in the order they are read, and the rows of the one being handed out.
+    std::vector<qint32> m_order;
+    size_t m_nextController = 0;
+    std::vector<HistoricalEvent> m_rows;
+    size_t m_pos = 0;
+};
+
+HistoryCursor::HistoryCursor(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from, DateTime to)
+{
+    try {
+        m_reader = std::make_unique<Reader>(path, controllerIDs, from, to);
+    } catch (const ZamError& e) {
+        throw rangeError(e);
+    }
+}
+
+HistoryCursor::~HistoryCursor() = default;
+
+bool HistoryCursor::next(HistoricalEvent& row)
+{
+    try {
+        return m_reader->next(row);
+    } catch (const ZamError& e) {
+        throw rangeError(e);
+    }
+}
+
+qsizetype HistoryCursor::slot() const { return m_reader->slot(); }
+
+namespace {
+
+// Hands each row of the period to onRow; an error of the read or of onRow is raised prefixed by
+// "Error in ReadHistoryRange: ".
 template <class OnRow>
 void readRange(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from, DateTime to,
                OnRow&& onRow)
 {
-    constexpr size_t kOnePassFrom = 32;
     try {
-        db::Connection cn(path, kRangeSource);
-        const std::unordered_set<qint32> asked(controllerIDs.begin(), controllerIDs.end());
-        if (asked.size() >= kOnePassFrom) {
-            db::Statement q(cn, QString::fromLatin1(kHistorySelect)
-                                        + QStringLiteral("WHERE StartTime >= ? AND StartTime < ? ORDER BY HistID"));
-            q.bind(0, db::date(from)).bind(1, db::date(to)).exec();
-            while (q.next()) {
-                if (!asked.contains(db::readInt32(q, 1, "HistoricalEvents.LocalID"))) continue;
-                onRow(historyRow(q));
-            }
-        } else {
-            db::Statement q(cn, QString::fromLatin1(kHistorySelect)
-                                        + QStringLiteral("WHERE LocalID = ? AND StartTime >= ? AND StartTime < ?"));
-            q.bind(1, db::date(from)).bind(2, db::date(to));
-            std::vector<HistoricalEvent> rows;
-            for (const qint32 id : asked) {
-                rows.clear();
-                q.bind(0, id).exec();
-                while (q.next()) rows.push_back(historyRow(q));
-                // The index gives a controller's rows by start time; they are handed out by HistID.
-                std::sort(rows.begin(), rows.end(),
-                          [](const HistoricalEvent& a, const HistoricalEvent& b) { return a.HistID() < b.HistID(); });
-                for (HistoricalEvent& row : rows) onRow(std::move(row));
-            }
-        }
+        HistoryCursor::Reader reader(path, controllerIDs, from, to);
+        HistoricalEvent row;
+        while (reader.next(row)) onRow(row);
     } catch (const ZamError& e) {
-        const ZamError sourced(e.number(), e.source().isEmpty() ? kRangeSource : e.source(), e.description());
-        throw sourced.prefixed(QStringLiteral("Error in ReadHistoryRange: "));
+        throw rangeError(e);
     }
 }
 
@@ -251,8 +417,8 @@ HistoryRange HistoryRange::read(const QString& path, const std::vector<qint32>& 
 {
     HistoryRange range;
     for (const qint32 id : controllerIDs) range.m_rows.try_emplace(id);
-    readRange(path, controllerIDs, from, to, [&](HistoricalEvent&& row) {
-        range.m_rows[row.ControllerID()].push_back(std::move(row));
+    readRange(path, controllerIDs, from, to, [&](const HistoricalEvent& row) {
+        range.m_rows[row.ControllerID()].push_back(row);
         ++range.m_count;
     });
     return range;

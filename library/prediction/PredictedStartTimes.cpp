@@ -10,6 +10,8 @@
 #include "zamplatform/Numeric.h"
 #include "zamplatform/Regional.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -24,12 +26,14 @@ constexpr qint64 kSecondsPerDay = 86400;
 constexpr qint32 kIndependentProgram = 4;
 
 struct PredictedStartSlot {
-    std::shared_ptr<cProgram> program;
-    std::shared_ptr<cStartTime> startTime;
+    cProgram* program = nullptr;
+    cStartTime* startTime = nullptr;
+    qint32 position = 0;  // in the programs' and start times' order
     qint32 programid = 0;
     qint64 starttime = 0; // seconds after the run date's midnight; may pass 86400 once stacked
     qint32 localID = 0;
     qint32 duration = 0;  // minutes
+    qint32 total = 0;     // the program's run length, seconds
     std::optional<DateTime> rundate;
     bool stacked = false;
 };
@@ -39,6 +43,34 @@ QString timeOfDayText(qint64 seconds)
 {
     return Regional::longTime(SecondsToTime(static_cast<qint32>(seconds % kSecondsPerDay)));
 }
+
+} // namespace
+
+struct PredictedStartsCache::Room {
+    QHash<QString, qint32> secondsOfText; // a start time's text: its StartTimeSAM
+    QHash<qint64, QString> textOfSeconds; // timeOfDayText
+    std::vector<PredictedStartSlot> list;
+    std::vector<DateTime> days;
+    std::vector<std::pair<cProgram*, std::vector<StackedStart>>> moves;
+
+    qint32 startSeconds(const cStartTime& st)
+    {
+        const auto it = secondsOfText.constFind(st.StartTime());
+        if (it != secondsOfText.constEnd()) return *it;
+        return *secondsOfText.insert(st.StartTime(), st.StartTimeSAM());
+    }
+    const QString& text(qint64 seconds)
+    {
+        const auto it = textOfSeconds.constFind(seconds);
+        if (it != textOfSeconds.constEnd()) return *it;
+        return *textOfSeconds.insert(seconds, timeOfDayText(seconds));
+    }
+};
+
+PredictedStartsCache::PredictedStartsCache() : m_room(std::make_unique<Room>()) {}
+PredictedStartsCache::~PredictedStartsCache() = default;
+
+namespace {
 
 void stackDay(std::vector<PredictedStartSlot>& list, DateTime day)
 {
@@ -61,73 +93,65 @@ void stackDay(std::vector<PredictedStartSlot>& list, DateTime day)
 
 namespace {
 
-// Every start time in use of every program that runs, stacked on its run date: the list
-// SetPredictedStartTimes writes, each slot with its program's run length (totals[i] seconds).
-std::vector<PredictedStartSlot> stackedSlots(const std::shared_ptr<Programs>& ptrPrograms,
-                                             const std::shared_ptr<Stations>& ptrStations, qint32 lParam,
-                                             DateTime fromDate, qint16 SeasonalAdjust, std::vector<qint32>* totals)
+// Every start time in use of every program that runs, stacked on its run date, into room.list: the
+// list SetPredictedStartTimes writes, each slot with its program's run length.
+void stackSlots(const std::shared_ptr<Programs>& ptrPrograms, const std::shared_ptr<Stations>& ptrStations,
+                qint32 lParam, DateTime fromDate, qint16 SeasonalAdjust, DateTime today,
+                PredictedStartsCache::Room& room)
 {
     const bool dayGiven = !fromDate.isNoDate();
     const DateTime day = fromDate.datePart();
 
     // Collect every start time in use of every program that runs.
-    std::vector<PredictedStartSlot> list;
-    qsizetype startCount = 0;
-    for (const auto& program : *ptrPrograms)
-        if (program->hasStartTimes()) startCount += program->StartTimes()->count();
-    list.reserve(static_cast<size_t>(startCount));
-    std::vector<std::pair<const cProgram*, qint32>> lengths;
+    std::vector<PredictedStartSlot>& list = room.list;
+    list.clear();
     for (const auto& program : *ptrPrograms) {
         const qint32 total = program->ReturnTotalRunTime(ptrStations, lParam, 0, fromDate, SeasonalAdjust, DateTime::zero());
         const qint32 duration = static_cast<qint32>(roundHalfEven(total / 60.0));
         if (duration == 0) continue;
-        lengths.emplace_back(program.get(), total);
         // With a day given the programs are stacked on that day when they water on it; otherwise
         // on their next water date counted from today.
         std::optional<DateTime> rundate;
         if (dayGiven) {
             if (program->watersOn(day)) rundate = day;
-        } else if (const auto next = program->nextWaterDay(DateTime::noDate())) {
+        } else if (const auto next = program->nextWaterDay(today)) {
             rundate = next->datePart();
         }
         for (const auto& st : *program->StartTimes()) {
             if (st->StartTime() == QLatin1String("OFF")) continue;
-            const qint32 sam = st->StartTimeSAM();
+            const qint32 sam = room.startSeconds(*st);
             if (sam < 0) continue; // not a time of day: nothing to stack or predict
             PredictedStartSlot e;
-            e.program = program;
-            e.startTime = st;
+            e.program = program.get();
+            e.startTime = st.get();
+            e.position = static_cast<qint32>(list.size());
             e.programid = program->ProgramID();
             e.starttime = sam;
             e.localID = program->LocalID();
             e.duration = duration;
+            e.total = total;
             e.rundate = rundate;
-            list.push_back(std::move(e));
+            list.push_back(e);
         }
     }
-    if (list.empty()) return list;
+    if (list.empty()) return;
 
-    // By run date, then start, then program ID: equal starts go to the lower program ID first.
-    std::stable_sort(list.begin(), list.end(), [](const PredictedStartSlot& a, const PredictedStartSlot& b) {
+    // By run date, then start, then program ID: equal starts go to the lower program ID first, and
+    // equal ones keep their order.
+    std::sort(list.begin(), list.end(), [](const PredictedStartSlot& a, const PredictedStartSlot& b) {
         const double da = a.rundate ? a.rundate->value() : -1.0e9;
         const double db = b.rundate ? b.rundate->value() : -1.0e9;
         if (da != db) return da < db;
         if (a.starttime != b.starttime) return a.starttime < b.starttime;
-        return a.programid < b.programid;
+        if (a.programid != b.programid) return a.programid < b.programid;
+        return a.position < b.position;
     });
 
-    std::vector<DateTime> days;
+    std::vector<DateTime>& days = room.days;
+    days.clear();
     for (const auto& e : list)
         if (e.rundate && (days.empty() || days.back() != *e.rundate)) days.push_back(*e.rundate);
     for (DateTime d : days) stackDay(list, d);
-    if (totals) {
-        totals->clear();
-        for (const auto& e : list) {
-            const auto it = std::find_if(lengths.begin(), lengths.end(), [&](const auto& l) { return l.first == e.program.get(); });
-            totals->push_back(it == lengths.end() ? 0 : it->second);
-        }
-    }
-    return list;
 }
 
 } // namespace
@@ -136,11 +160,12 @@ qint64 LatestRunEnd(const std::shared_ptr<Programs>& ptrPrograms, const std::sha
                     DateTime day, qint16 SeasonalAdjust)
 {
     if (!ptrPrograms) return -1;
-    std::vector<qint32> totals;
-    const std::vector<PredictedStartSlot> list = stackedSlots(ptrPrograms, ptrStations, 2, day, SeasonalAdjust, &totals);
+    PredictedStartsCache cache;
+    stackSlots(ptrPrograms, ptrStations, 2, day, SeasonalAdjust, day.isNoDate() ? DateTime::today() : DateTime(),
+               cache.room());
     qint64 latest = -1;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].stacked) latest = std::max(latest, list[i].starttime + totals[i]);
+    for (const PredictedStartSlot& e : cache.room().list)
+        if (e.stacked) latest = std::max(latest, e.starttime + e.total);
     return latest;
 }
 
@@ -148,28 +173,46 @@ void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const 
                             qint32 lParam, DateTime fromDate, qint16 SeasonalAdjust)
 {
     if (!ptrPrograms) raiseRuntime(errObjectNotSet, QStringLiteral("cVerFunctions.SetPredictedStartTimes"));
-    std::vector<PredictedStartSlot> list = stackedSlots(ptrPrograms, ptrStations, lParam, fromDate, SeasonalAdjust, nullptr);
+    PredictedStartsCache cache;
+    SetPredictedStartTimes(ptrPrograms, ptrStations, lParam, fromDate, SeasonalAdjust,
+                           fromDate.isNoDate() ? DateTime::today() : DateTime(), cache);
+}
+
+void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const std::shared_ptr<Stations>& ptrStations,
+                            qint32 lParam, DateTime fromDate, qint16 SeasonalAdjust, DateTime today,
+                            PredictedStartsCache& cache)
+{
+    if (!ptrPrograms) raiseRuntime(errObjectNotSet, QStringLiteral("cVerFunctions.SetPredictedStartTimes"));
+    PredictedStartsCache::Room& room = cache.room();
+    stackSlots(ptrPrograms, ptrStations, lParam, fromDate, SeasonalAdjust, today, room);
+    const std::vector<PredictedStartSlot>& list = room.list;
     if (list.empty()) return;
 
     // Write each predicted start and move the events of that start on that day to it. A start that
     // took part in no day's stacking predicts its own time and moves nothing.
     // The events are moved program by program, each in one pass over its events, once every start
     // is written (or, when a start fails, those written before it, as a start-by-start move would).
-    std::vector<std::pair<cProgram*, std::vector<StackedStart>>> moves;
-    moves.reserve(static_cast<size_t>(ptrPrograms->count()));
+    auto& moves = room.moves;
+    size_t moving = 0; // the programs in moves: its first entries, their lists kept for their room
     auto moveAll = [&] {
-        for (auto& [program, starts] : moves) ApplyPredictedStarts(*program, starts);
+        for (size_t k = 0; k < moving; ++k) ApplyPredictedStarts(*moves[k].first, moves[k].second);
     };
     try {
         for (const auto& e : list) {
-            const QString text = timeOfDayText(e.starttime);
+            const QString& text = room.text(e.starttime);
             if (e.stacked) {
                 // A chain beyond 32 bits of seconds is an overflow, not a start wrapped to a negative one.
                 const qint32 seconds = toInt32(e.starttime, QStringLiteral("cVerFunctions.SetPredictedStartTimes"));
                 ModelInternals::setPredictedStart(*e.startTime, text, seconds, *e.rundate);
-                auto it = std::find_if(moves.begin(), moves.end(), [&](const auto& m) { return m.first == e.program.get(); });
-                if (it == moves.end()) it = moves.insert(moves.end(), {e.program.get(), {}});
-                it->second.push_back(StackedStart{e.startTime.get(), *e.rundate});
+                auto it = std::find_if(moves.begin(), moves.begin() + std::ptrdiff_t(moving),
+                                       [&](const auto& m) { return m.first == e.program; });
+                if (it == moves.begin() + std::ptrdiff_t(moving)) {
+                    if (moving == moves.size()) moves.emplace_back();
+                    it = moves.begin() + std::ptrdiff_t(moving++);
+                    it->first = e.program;
+                    it->second.clear();
+                }
+                it->second.push_back(StackedStart{e.startTime, *e.rundate});
             } else {
                 ModelInternals::setPredictedStart(*e.startTime, text, static_cast<qint32>(e.starttime), DateTime::zero());
             }

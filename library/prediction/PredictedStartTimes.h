@@ -37,6 +37,31 @@ void ApplyPredictedStarts(cProgram& program, const std::vector<StackedStart>& st
 void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const std::shared_ptr<Stations>& ptrStations,
                             qint32 lParam = 2, DateTime fromDate = DateTime::noDate(), qint16 SeasonalAdjust = 100);
 
+// What working out the starts of many controllers one after the other on one thread keeps from one
+// controller to the next: the seconds of the start times' texts read and the texts of the times of
+// day written (each depends only on its text or seconds and on the regional settings, which do not
+// change during a call), and the working room of the stacking.
+class PredictedStartsCache {
+public:
+    PredictedStartsCache();
+    ~PredictedStartsCache();
+    PredictedStartsCache(const PredictedStartsCache&) = delete;
+    PredictedStartsCache& operator=(const PredictedStartsCache&) = delete;
+
+    struct Room;
+    Room& room() { return *m_room; }
+
+private:
+    std::unique_ptr<Room> m_room;
+};
+
+// The same for a caller that stacks many controllers at one moment: today's date read once (the
+// clock is a slow read; with fromDate noDate() the next water dates are counted from `today`), and
+// the cache of the thread.
+void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const std::shared_ptr<Stations>& ptrStations,
+                            qint32 lParam, DateTime fromDate, qint16 SeasonalAdjust, DateTime today,
+                            PredictedStartsCache& cache);
+
 // When the day's runs of one controller's programs end at the latest, in seconds after the day's
 // midnight: each start stacked as SetPredictedStartTimes stacks it, plus its program's run length
 // (every event of a run starts before its start plus that length). -1 when nothing waters on the

@@ -12,6 +12,7 @@
 #include "zamplatform/Regional.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -31,14 +32,16 @@ struct RunTimeSlot {
     float waterFlow = 0.0f;
 };
 
-// One cycle of one station: the working record of the sequencing.
-struct Cycle {
-    qint32 sequence = 0;   // the order in which cycles water: pass by pass, slot by slot
-    qint32 slot = 0;       // 0-based index into the runSlots
-    qint32 duration = 0;   // seconds, the valve delay included
-    qint32 soak = 0;       // seconds the station must rest after this cycle
-    qint32 previous = -1;  // index of the same station's cycle before this one
-    qint64 start = 0;      // seconds from the start of the run
+// One slot's share of the run: cycles of its station's cycle time, the last one the rest of the
+// run, or one run when the station does not cycle.
+struct SlotRun {
+    qint32 slot = 0;         // 0-based index into the runSlots
+    qint32 passes = 0;       // its number of cycles
+    qint32 duration = 0;     // seconds of each cycle but the last, the valve delay included
+    qint32 lastDuration = 0; // seconds of the last cycle, the valve delay included
+    qint32 soak = 0;         // seconds the station must rest after each cycle
+    bool cycles = false;     // its station cycles
+    qint64 sequence = 0;     // when it does not: the sequence of its one run
 };
 
 // Where a cycle's predicted events go: its slot, its offset in the run and its duration.
@@ -56,17 +59,30 @@ struct FirstOfLocal {
     qint32 stationID;
 };
 
+// LocalIDs below this (every usual one) find their first station through a table.
+constexpr qint32 kTabledLocals = 256;
+struct TabledStation {
+    qint32 stationID = 0;
+    bool present = false;
+};
+
 // The run of a program once started, worked out in steps: the run-time slots with their stations,
 // the cycles of each slot, their sequence (which gives the total) and, on request, the events filed.
 struct RunPlan {
     std::vector<RunTimeSlot> runSlots;
-    std::vector<Cycle> cycles;
-    std::vector<qint32> order; // indexes into cycles, in the order they water
+    std::vector<SlotRun> runs;
+    qint64 allRunTimes = 0; // the program's run times, zero-minute ones included: the passes' stride
+    qint64 cycleCount = 0;
     qint64 total = 0;
     qint64 plainSum = 0;
     // Working room of the steps, and where the events go.
     std::vector<qint32> stationsWithCycles;
-    std::vector<FirstOfLocal> firstOfLocal;
+    std::vector<FirstOfLocal> firstOfLocal;     // LocalIDs beyond the table
+    std::vector<TabledStation> firstOfTabledLocal; // by LocalID
+    std::vector<qint32> runOfSlot;  // by slot: its run when its station cycles, else -1
+    std::vector<qint32> nonCycling; // runs of stations that do not cycle, by sequence
+    std::vector<qint32> active;     // runs of cycling stations with passes left, in slot order
+    std::vector<qint64> ready;      // by run: when its station has soaked after its last cycle
     std::vector<Placement> placements;
 };
 
@@ -86,12 +102,17 @@ public:
         t_held = true;
         m_plan = &shared;
         m_plan->runSlots.clear();
-        m_plan->cycles.clear();
-        m_plan->order.clear();
+        m_plan->runs.clear();
+        m_plan->allRunTimes = 0;
+        m_plan->cycleCount = 0;
         m_plan->total = 0;
         m_plan->plainSum = 0;
         m_plan->stationsWithCycles.clear();
         m_plan->firstOfLocal.clear();
+        m_plan->runOfSlot.clear();
+        m_plan->nonCycling.clear();
+        m_plan->active.clear();
+        m_plan->ready.clear();
         m_plan->placements.clear();
     }
     ~HeldPlan()
@@ -116,17 +137,24 @@ void collectSlots(RunPlan& plan, const RunTimes& runTimes, const Stations* stati
     // The StationID of the first station with each LocalID, in the stations' order: read once, as
     // every run time looks its station up.
     std::vector<FirstOfLocal>& firstOfLocal = plan.firstOfLocal;
+    std::vector<TabledStation>& tabled = plan.firstOfTabledLocal;
+    const auto tabledLocal = [](qint32 local) { return local >= 0 && local < kTabledLocals; };
     bool stationsRead = false;
     for (const auto& rt : runTimes) {
         if (rt->RunTime() <= 0) continue;
         if (!stations) raiseRuntime(errObjectNotSet, kSource);
         if (!stationsRead) {
             stationsRead = true;
-            firstOfLocal.reserve(static_cast<size_t>(stations->count()));
+            tabled.assign(static_cast<size_t>(kTabledLocals), TabledStation{});
             for (const auto& candidate : *stations) {
                 const qint32 local = candidate->LocalID();
-                if (std::none_of(firstOfLocal.begin(), firstOfLocal.end(), [&](const FirstOfLocal& f) { return f.localID == local; }))
+                if (tabledLocal(local)) {
+                    TabledStation& t = tabled[static_cast<size_t>(local)];
+                    if (!t.present) t = TabledStation{candidate->StationID(), true};
+                } else if (std::none_of(firstOfLocal.begin(), firstOfLocal.end(),
+                                        [&](const FirstOfLocal& f) { return f.localID == local; })) {
                     firstOfLocal.push_back(FirstOfLocal{local, candidate->StationID()});
+                }
             }
         }
         // The station filed under "STA" & the StationID of the first station with the run time's
@@ -134,8 +162,14 @@ void collectSlots(RunPlan& plan, const RunTimes& runTimes, const Stations* stati
         // raises what those raise.
         std::shared_ptr<cStation> station;
         const qint32 local = rt->LocalID();
-        const auto first = std::find_if(firstOfLocal.begin(), firstOfLocal.end(), [&](const FirstOfLocal& f) { return f.localID == local; });
-        if (first != firstOfLocal.end()) station = stations->findTagged("STA", first->stationID);
+        if (tabledLocal(local)) {
+            const TabledStation& t = tabled[static_cast<size_t>(local)];
+            if (t.present) station = stations->findTagged("STA", t.stationID);
+        } else {
+            const auto first =
+                std::find_if(firstOfLocal.begin(), firstOfLocal.end(), [&](const FirstOfLocal& f) { return f.localID == local; });
+            if (first != firstOfLocal.end()) station = stations->findTagged("STA", first->stationID);
+        }
         if (!station) station = stations->Item(StationKeyByLocalID(rt->LocalID(), *stations));
         RunTimeSlot slot;
         slot.stationLocalID = rt->LocalID();
@@ -150,85 +184,120 @@ void collectSlots(RunPlan& plan, const RunTimes& runTimes, const Stations* stati
     }
 }
 
-// Step 2: each slot's run split into cycles of its station's cycle time, numbered so that the
-// sequence waters pass by pass, slot by slot. allRunTimes counts the zero-minute run times too.
-void buildCycles(RunPlan& plan, qint32 allRunTimes, qint32 stationDelay)
+// Step 2: each slot's run split into cycles of its station's cycle time. The cycles water pass by
+// pass, slot by slot: cycle k of the slot at 1-based position i has the sequence i + (k - 1) x
+// allRunTimes (allRunTimes counts the zero-minute run times too); a station that does not cycle
+// runs once, with the sequence after the last one handed out before it. Every duration with its
+// valve delay and every sequence must fit in 32 bits.
+void buildRuns(RunPlan& plan, qint32 allRunTimes, qint32 stationDelay)
 {
-    qint32 lastSequence = 0;
+    plan.allRunTimes = allRunTimes;
+    plan.runOfSlot.assign(plan.runSlots.size(), -1);
+    qint64 lastSequence = 0;
     std::vector<qint32>& stationsWithCycles = plan.stationsWithCycles;
     for (size_t index = 0; index < plan.runSlots.size(); ++index) {
         const RunTimeSlot& slot = plan.runSlots[index];
-        const qint32 i = static_cast<qint32>(index) + 1; // 1-based slot index
+        const qint64 i = static_cast<qint64>(index) + 1; // 1-based slot index
         if (slot.runSeconds <= 0 || slot.cycleSeconds < 0) continue;
         // Two run times of one program on the same station cannot be interleaved.
         if (std::find(stationsWithCycles.begin(), stationsWithCycles.end(), slot.stationID) != stationsWithCycles.end())
             raiseRuntime(errDuplicateKey, kSource);
         stationsWithCycles.push_back(slot.stationID);
 
+        SlotRun run;
+        run.slot = static_cast<qint32>(index);
+        run.soak = slot.soakSeconds;
         if (slot.cycleSeconds == 0) {
             // No cycling: one run, in the pass of the cycle handed out just before.
-            plan.cycles.push_back(Cycle{lastSequence + 1, i - 1, toInt32(qint64(slot.runSeconds) + stationDelay, kSource),
-                                        slot.soakSeconds, -1, 0});
-            lastSequence = lastSequence + 1;
-            continue;
+            run.passes = 1;
+            run.duration = run.lastDuration = toInt32(qint64(slot.runSeconds) + stationDelay, kSource);
+            run.sequence = toInt32(lastSequence + 1, kSource);
+            lastSequence = run.sequence;
+            plan.nonCycling.push_back(static_cast<qint32>(plan.runs.size()));
+        } else {
+            // Rounded up in 64 bits: a run close to the 32-bit limit must not wrap.
+            const qint32 n = slot.runSeconds < slot.cycleSeconds
+                                 ? 1
+                                 : static_cast<qint32>((qint64(slot.runSeconds) + slot.cycleSeconds - 1) / slot.cycleSeconds);
+            run.passes = n;
+            run.cycles = true;
+            run.duration = toInt32(qint64(n == 1 ? slot.runSeconds : slot.cycleSeconds) + stationDelay, kSource);
+            run.lastDuration =
+                toInt32(qint64(n == 1 ? slot.runSeconds : slot.runSeconds - (n - 1) * slot.cycleSeconds) + stationDelay, kSource);
+            lastSequence = toInt32(i + static_cast<qint64>(n - 1) * allRunTimes, kSource);
+            plan.runOfSlot[index] = static_cast<qint32>(plan.runs.size());
         }
-        // Rounded up in 64 bits: a run close to the 32-bit limit must not wrap.
-        const qint32 n = slot.runSeconds < slot.cycleSeconds
-                             ? 1
-                             : static_cast<qint32>((qint64(slot.runSeconds) + slot.cycleSeconds - 1) / slot.cycleSeconds);
-        qint32 previous = -1;
-        for (qint32 k = 1; k <= n; ++k) {
-            qint32 duration = slot.cycleSeconds;
-            if (n == 1)
-                duration = slot.runSeconds;
-            else if (k == n)
-                duration = slot.runSeconds - (n - 1) * slot.cycleSeconds;
-            const qint32 sequence = toInt32(static_cast<qint64>(i) + static_cast<qint64>(k - 1) * allRunTimes, kSource);
-            plan.cycles.push_back(
-                Cycle{sequence, i - 1, toInt32(qint64(duration) + stationDelay, kSource), slot.soakSeconds, previous, 0});
-            previous = static_cast<qint32>(plan.cycles.size()) - 1;
-            lastSequence = sequence;
+        plan.cycleCount += run.passes;
+        plan.runs.push_back(run);
+    }
+}
+
+// The runs of stations that do not cycle, in sequence order; a sequence handed out twice (or one
+// a cycle of another slot has too) raises the duplicate-key error.
+void orderNonCycling(RunPlan& plan)
+{
+    auto& list = plan.nonCycling;
+    std::sort(list.begin(), list.end(), [&](qint32 a, qint32 b) {
+        return plan.runs[static_cast<size_t>(a)].sequence < plan.runs[static_cast<size_t>(b)].sequence;
+    });
+    for (size_t k = 0; k < list.size(); ++k) {
+        const qint64 sequence = plan.runs[static_cast<size_t>(list[k])].sequence;
+        if (k > 0 && sequence == plan.runs[static_cast<size_t>(list[k - 1])].sequence) raiseRuntime(errDuplicateKey, kSource);
+        // The cycle with that sequence, if any: pass (sequence - 1) / allRunTimes + 1 of slot
+        // (sequence - 1) mod allRunTimes.
+        const qint64 slot = (sequence - 1) % plan.allRunTimes;
+        const qint64 pass = (sequence - 1) / plan.allRunTimes + 1;
+        if (slot < static_cast<qint64>(plan.runOfSlot.size())) {
+            const qint32 run = plan.runOfSlot[static_cast<size_t>(slot)];
+            if (run >= 0 && plan.runs[static_cast<size_t>(run)].passes >= pass) raiseRuntime(errDuplicateKey, kSource);
         }
     }
 }
 
 // Step 3: the cycles water in sequence order, a cycle waiting until its station has soaked; the
-// total is the end of the last cycle plus its soak.
-void sequenceCycles(RunPlan& plan)
+// total is the end of the last cycle plus its soak. The cycles are taken in that order as they are
+// made, pass by pass, the runs of stations that do not cycle fitted in by their sequence. With
+// place, each cycle's events go to the placements, in that order.
+void sequenceRuns(RunPlan& plan, bool place)
 {
-    auto& cycles = plan.cycles;
-    plan.order.resize(cycles.size());
-    for (size_t k = 0; k < plan.order.size(); ++k) plan.order[k] = static_cast<qint32>(k);
-    std::sort(plan.order.begin(), plan.order.end(), [&](qint32 a, qint32 b) {
-        return cycles[static_cast<size_t>(a)].sequence < cycles[static_cast<size_t>(b)].sequence;
-    });
-    for (size_t k = 1; k < plan.order.size(); ++k) {
-        if (cycles[static_cast<size_t>(plan.order[k])].sequence == cycles[static_cast<size_t>(plan.order[k - 1])].sequence)
-            raiseRuntime(errDuplicateKey, kSource);
-    }
-    qint64 t = 0;
-    for (qint32 idx : plan.order) {
-        Cycle& c = cycles[static_cast<size_t>(idx)];
-        qint64 start = t;
-        if (c.previous >= 0) {
-            const Cycle& p = cycles[static_cast<size_t>(c.previous)];
-            const qint64 rested = p.start + p.duration + p.soak;
-            if (rested > t) start = rested;
-        }
-        c.start = start;
-        t = start + c.duration;
-    }
-    plan.total = toInt32(t + cycles[static_cast<size_t>(plan.order.back())].soak, kSource);
-}
+    orderNonCycling(plan);
+    plan.ready.assign(plan.runs.size(), 0);
+    plan.active.clear();
+    for (size_t r = 0; r < plan.runs.size(); ++r)
+        if (plan.runs[r].cycles) plan.active.push_back(static_cast<qint32>(r));
+    if (place) plan.placements.reserve(static_cast<size_t>(plan.cycleCount));
 
-// Where each cycle's events go, in watering order.
-void placeCycles(RunPlan& plan)
-{
-    plan.placements.reserve(plan.order.size());
-    for (qint32 idx : plan.order) {
-        const Cycle& c = plan.cycles[static_cast<size_t>(idx)];
-        plan.placements.push_back(Placement{c.slot, toInt32(c.start, kSource), c.duration});
+    qint64 t = 0;
+    qint32 lastSoak = 0;
+    const auto water = [&](qint32 runIndex, qint32 duration, qint64 start) {
+        const SlotRun& run = plan.runs[static_cast<size_t>(runIndex)];
+        plan.ready[static_cast<size_t>(runIndex)] = start + duration + run.soak;
+        t = start + duration;
+        lastSoak = run.soak;
+        if (place) plan.placements.push_back(Placement{run.slot, toInt32(start, kSource), duration});
+    };
+    size_t nextNonCycling = 0;
+    const auto waterNonCyclingBefore = [&](qint64 sequence) {
+        for (; nextNonCycling < plan.nonCycling.size(); ++nextNonCycling) {
+            const qint32 r = plan.nonCycling[nextNonCycling];
+            const SlotRun& run = plan.runs[static_cast<size_t>(r)];
+            if (run.sequence >= sequence) break;
+            water(r, run.duration, t);
+        }
+    };
+    for (qint64 pass = 1; !plan.active.empty(); ++pass) {
+        const qint64 passStart = (pass - 1) * plan.allRunTimes;
+        for (const qint32 r : plan.active) {
+            const SlotRun& run = plan.runs[static_cast<size_t>(r)];
+            waterNonCyclingBefore(run.slot + 1 + passStart);
+            qint64 start = t;
+            if (pass > 1 && plan.ready[static_cast<size_t>(r)] > t) start = plan.ready[static_cast<size_t>(r)];
+            water(r, pass == run.passes ? run.lastDuration : run.duration, start);
+        }
+        std::erase_if(plan.active, [&](qint32 r) { return plan.runs[static_cast<size_t>(r)].passes <= pass; });
     }
+    waterNonCyclingBefore(std::numeric_limits<qint64>::max());
+    plan.total = toInt32(t + lastSoak, kSource);
 }
 
 // Step 4: one event per cycle and per start time that is a time of day, on the water day.
@@ -298,10 +367,10 @@ qint64 DayEventCount(cProgram& program, const Stations* stations, DateTime day, 
     RunPlan& plan = *held;
     try {
         collectSlots(plan, *runTimes, stations, SeasonalAdjust);
-        buildCycles(plan, runTimes->count(), 0);
-        if (plan.cycles.empty() || !program.watersOn(day)) return 0;
+        buildRuns(plan, runTimes->count(), 0);
+        if (plan.cycleCount == 0 || !program.watersOn(day)) return 0;
         // A run whose total does not fit answers 0 and files nothing.
-        sequenceCycles(plan);
+        sequenceRuns(plan, false);
     } catch (const ZamError&) {
         return 0;
     }
@@ -312,7 +381,7 @@ qint64 DayEventCount(cProgram& program, const Stations* stations, DateTime day, 
         if (st->StartTimeSAM() < 0) break;
         ++starts;
     }
-    return starts * static_cast<qint64>(plan.cycles.size());
+    return starts * plan.cycleCount;
 }
 
 qint32 cProgram::ReturnTotalRunTime(const std::shared_ptr<Stations>& ptrStations, qint32 lParam, qint32 stationDelay,
@@ -334,11 +403,10 @@ qint32 cProgram::ReturnTotalRunTime(const std::shared_ptr<Stations>& ptrStations
     try {
         collectSlots(plan, *m_RunTimes, ptrStations.get(), SeasonalAdjust);
         // The cycles are built for the plain sum too: a run that cannot be cycled answers 0 either way.
-        buildCycles(plan, m_RunTimes->count(), stationDelay);
+        buildRuns(plan, m_RunTimes->count(), stationDelay);
         if (lParam & rtPlainSum) return toInt32(plan.plainSum, kSource);
-        if (plan.cycles.empty()) return 0;
-        sequenceCycles(plan);
-        if (buildEvents && !fromDate.isNoDate() && m_Events && watersOn(fromDate)) placeCycles(plan);
+        if (plan.cycleCount == 0) return 0;
+        sequenceRuns(plan, buildEvents && !fromDate.isNoDate() && m_Events && watersOn(fromDate));
     } catch (const ZamError&) {
         return 0;
     }

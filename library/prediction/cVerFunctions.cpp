@@ -499,12 +499,16 @@ void cVerFunctions::SetAllPredictedStartTimes(const std::shared_ptr<Controllers>
         std::exception_ptr error;
     };
     std::vector<Failure> failures(parts);
+    // Every controller's next water dates are counted from the same today, read from the clock once.
+    const DateTime today = fromDate.isNoDate() ? DateTime::today() : DateTime();
     runSplit(parts, [&](size_t part) {
         const size_t first = list.size() * part / parts;
         const size_t last = list.size() * (part + 1) / parts;
+        PredictedStartsCache cache;
         for (size_t i = first; i < last; ++i) {
             try {
-                zam::SetPredictedStartTimes(list[i]->Programs(), list[i]->Stations(), lParam, fromDate, SeasonalAdjust);
+                zam::SetPredictedStartTimes(list[i]->Programs(), list[i]->Stations(), lParam, fromDate, SeasonalAdjust, today,
+                                            cache);
             } catch (...) {
                 if (!failures[part].error) failures[part] = Failure{i, std::current_exception()};
             }
@@ -589,12 +593,15 @@ qint32 cVerFunctions::Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime
     if (!traceAside) KeepArrays(run);
     // The caller's copy of the last list is let go first, so that the system writes the new one
     // into the room of the old.
-    XMLList = QString();
-    XMLList = GetViolationsXML(run);
+    const bool writeList = !(vParam & vfNoList);
+    if (writeList) {
+        XMLList = QString();
+        XMLList = GetViolationsXML(run);
+    }
     if (traceAside) {
         run.traceAside.join();
         if (run.traceError) {
-            XMLList = QString();
+            if (writeList) XMLList = QString();
             std::rethrow_exception(run.traceError);
         }
         KeepArrays(run);

@@ -14,7 +14,7 @@ namespace zamtest {
 class FakeMainWindow : public zamo::MainWindowHooks {
 public:
     bool onScreen = true;
-    std::vector<int> appStatus;
+    std::vector<zamo::AppStatus> appStatus;
     QStringList statusTexts;
     // Every call, in order: "close", "AppStatus(<state>)", "AppStatusText(<text>)", "web(<address>)",
     // "overScreen".
@@ -23,10 +23,10 @@ public:
 
     QWidget* dialogOwner() override { return nullptr; }
     bool isOnScreen() const override { return onScreen; }
-    void setAppStatus(int state) override
+    void setAppStatus(zamo::AppStatus state) override
     {
         appStatus.push_back(state);
-        calls << QStringLiteral("AppStatus(%1)").arg(state);
+        calls << QStringLiteral("AppStatus(%1)").arg(int(state));
     }
     void showAppStatusText(const QString& text) override
     {
@@ -36,6 +36,7 @@ public:
     }
     void closeWindow() override { calls << QStringLiteral("close"); }
     void openWebPage(const QString& address) override { calls << QStringLiteral("web(%1)").arg(address); }
+    void beep() override { calls << QStringLiteral("beep"); }
     void runOverScreen(const std::function<void()>& dialog) override
     {
         calls << QStringLiteral("overScreen");

@@ -6,10 +6,9 @@
 
 #include "mainwindow/MenuMgr.h"
 #include "mainwindow/Operations.h"
-#include "mainwindow/PageScreen.h"
+#include "PageScreen.h"
 #include "mainwindow/ToolbarMgr.h"
 #include "mainwindow/frmMain.h"
-#include "mainwindow/PageScreen.h"
 
 namespace zamtest {
 
@@ -22,7 +21,7 @@ struct TestOverviewState {
     bool operator==(const TestOverviewState&) const = default;
 };
 
-class TestOverviewPage : public zamo::PageScreen<TestOverviewState> {
+class TestOverviewPage : public zamtest::PageScreen<TestOverviewState> {
 public:
     explicit TestOverviewPage(zamo::MainContext& context)
         : PageScreen(context, zamo::eOverviewScreen, QStringLiteral("fraOverviewScreen"),
@@ -32,7 +31,7 @@ public:
     void registerOperations(zamo::Operations& ops) override
     {
         namespace op = zamo::op;
-        ops.add(op::GoToOverview, [this](int, qint32, bool alarmsOnly) {
+        ops.add(op::GoToOverview, [this](zamo::DeviceRef, bool alarmsOnly) {
             openScreen({zamo::eOverviewScreen, QStringLiteral("Overview"), false, true, 723}, [&] {
                 m_state = TestOverviewState{alarmsOnly ? 1 : 0, true, !alarmsOnly, !alarmsOnly, !alarmsOnly};
             });
@@ -89,7 +88,7 @@ private:
 struct TestProgrammingFrameState {
     bool operator==(const TestProgrammingFrameState&) const = default;
 };
-class TestProgrammingFrame : public zamo::PageScreen<TestProgrammingFrameState> {
+class TestProgrammingFrame : public zamtest::PageScreen<TestProgrammingFrameState> {
 public:
     explicit TestProgrammingFrame(zamo::MainContext& context)
         : PageScreen(context, zamo::eProgramScreen, QStringLiteral("fraProgramScreen"),
@@ -105,7 +104,7 @@ struct TestAnalysisState {
     bool operator==(const TestAnalysisState&) const = default;
 };
 
-class TestAnalysisPage : public zamo::PageScreen<TestAnalysisState> {
+class TestAnalysisPage : public zamtest::PageScreen<TestAnalysisState> {
 public:
     explicit TestAnalysisPage(zamo::MainContext& context)
         : PageScreen(context, zamo::eAnalysisScreen, QStringLiteral("fraAnalysisScreen"),

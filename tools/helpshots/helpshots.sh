@@ -21,9 +21,12 @@ made=0
 for index in "${!languages[@]}"; do
     lang=${languages[$index]}
     [ -f "$help/$lang/index.html" ] || continue
-    home="$work/$lang/home" config="$work/$lang/config"
+    home="$work/$lang/home" config="$work/$lang/config" runtime="$work/$lang/runtime"
     mkdir -p "$home" "$config" "$help/$lang/images"
-    export ZAMO_HOME="$home" XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8
+    mkdir -m 700 "$runtime"
+    # A runtime folder of its own: a Zamo the user has open is another instance, which these runs
+    # would otherwise hand over to and end.
+    export ZAMO_HOME="$home" XDG_CONFIG_HOME="$config" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8
     # The first start writes the default settings; the language is then set in them.
     "$zamo" --screenshot "$work/$lang/first.png" >/dev/null 2>&1
     ini=$(find "$config" -name Zamo.ini | head -n 1)

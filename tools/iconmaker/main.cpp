@@ -1,4 +1,5 @@
-// Draws the main window's own pictures (toolbar, status panel, logo) into a folder as PNG files:
+// Draws the main window's own pictures (toolbar, status panel, logo) and the program's icon (in the
+// sizes of a desktop icon theme, hicolor/<n>x<n>/apps/zamo.png) into a folder as PNG files:
 //
 //   zamo_iconmaker <folder>
 //
@@ -7,6 +8,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextStream>
@@ -267,6 +269,34 @@ void draw(QPainter& p, const QString& key)
     }
 }
 
+// The program's icon on a 64-unit square: a drop of water over a strip of grass on a sky-blue tile.
+void programIcon(QPainter& p, int size)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 64.0, size / 64.0);
+    const QRectF tileRect(2, 2, 60, 60);
+    QLinearGradient sky(0, 2, 0, 62);
+    sky.setColorAt(0, QColor(196, 226, 252));
+    sky.setColorAt(1, QColor(120, 180, 235));
+    p.setPen(QPen(QColor(40, 90, 150), 2));
+    p.setBrush(sky);
+    p.drawRoundedRect(tileRect, 12, 12);
+    // The grass, clipped to the tile's rounded corners.
+    QPainterPath tile;
+    tile.addRoundedRect(tileRect.adjusted(1, 1, -1, -1), 11, 11);
+    p.save();
+    p.setClipPath(tile);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(70, 160, 70));
+    p.drawRect(QRectF(0, 46, 64, 18));
+    p.restore();
+    drop(p, QRectF(17, 6, 30, 46), QColor(30, 110, 200));
+    // A light on the drop.
+    p.setPen(QPen(QColor(255, 255, 255, 200), 3.5, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(23, 26, 16, 20), 190 * 16, 60 * 16);
+}
+
 bool save(const QImage& image, const QString& file)
 {
     if (image.save(file))
@@ -339,6 +369,16 @@ int main(int argc, char** argv)
         p.drawText(QRectF(16, 0, 114, 16), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Zamo"));
         p.end();
         ok &= save(image, root.filePath(QStringLiteral("status/logo.png")));
+    }
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = QStringLiteral("hicolor/%1x%1/apps").arg(size);
+        root.mkpath(folder);
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        programIcon(p, size);
+        p.end();
+        ok &= save(image, root.filePath(folder + QStringLiteral("/zamo.png")));
     }
     return ok ? 0 : 1;
 }

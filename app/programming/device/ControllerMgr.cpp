@@ -148,7 +148,7 @@ void ControllerMgr::ChangeControllerModel(int index)
     if (m_seams.modelChanged)
         m_seams.modelChanged();
     else
-        m_hardware.FillHardwareTab(m_hardware.level(), m_hardware.deviceID());
+        m_hardware.FillHardwareTab(m_hardware.shownDevice());
 }
 
 // ---- the station frame ----------------------------------------------------------------------------

@@ -60,7 +60,7 @@ qint32 DeviceEditor::takeID(int table)
 
 QString DeviceEditor::stationName(qint32 number) const
 {
-    return m_texts.text(142) + GlobalValues::FormatID2(number);
+    return m_system.Controllers()->DefaultStationName(number);
 }
 
 void DeviceEditor::AddRunTime(zam::cProgram& program, const zam::cStation& station)
@@ -113,10 +113,10 @@ QString DeviceEditor::createdControllerName(qint32 number) const
     return m_system.Controllers()->DefaultControllerWord() + zam::Controllers::TwoDigits(number);
 }
 
-QString DeviceEditor::createdStationName(bool activation, qint32 number) const
+QString DeviceEditor::createdStationName(bool /*activation*/, qint32 number) const
 {
-    return activation ? stationName(number)
-                      : m_system.Controllers()->DefaultStationWord() + zam::Controllers::TwoDigits(number);
+    // The library's controllers and this editor's stations follow the one rule.
+    return stationName(number);
 }
 
 DeviceChange DeviceEditor::AddSite()
@@ -126,7 +126,10 @@ DeviceChange DeviceEditor::AddSite()
     const bool taken = hardwireTaken();
     const qint16 number = qint16(nextSiteNumber());
     const qint32 id = m_system.NextID(zam::Sites_tt);
-    sites->AddDefault(m_system.SystemID(), number, id, siteName(number), taken ? zam::eModemComm : zam::eHardwireComm);
+    const auto site =
+        sites->AddDefault(m_system.SystemID(), number, id, siteName(number), taken ? zam::eModemComm : zam::eHardwireComm);
+    // The first unit of the list, which its box shows: a new site stores the unit it is shown with.
+    site->setWaterFlowUnits(kFirstFlowUnit);
     sites->SortByLocalID();
     mark();
     m_system.setNextID(zam::Sites_tt, id + 1);

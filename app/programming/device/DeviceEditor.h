@@ -50,14 +50,17 @@ public:
     // Controllers of a site, its site interface counted; the link addresses numbers 0 to 100.
     static constexpr int kMostControllers = 100;
     static constexpr qint32 kHighestControllerNumber = 100;
+    // The flow-unit code of a unit list's first entry (GPM, L/min or m³/hr by the setting).
+    static constexpr qint32 kFirstFlowUnit = 1;
 
     DeviceEditor(zam::cSystem& system, const TextProvider& texts, zam::CVerifyMgr* verify = nullptr);
 
     // ---- adding
     // Refused (782) when the system holds its most sites.
     DeviceChange canAddSite() const;
-    // A site named "SITE nn" with the lowest free number and its empty site interface (number 1);
-    // hardwired unless another site is. Makes it current, no controller current.
+    // A site named "SITE nn" with the lowest free number, the first flow unit of the list and its
+    // empty site interface (number 1); hardwired unless another site is. Makes it current, no
+    // controller current.
     DeviceChange AddSite();
     // The number and name AddSite gives the next site, and whether it will be hardwired.
     qint32 nextSiteNumber() const;
@@ -97,11 +100,11 @@ public:
 
     // The run time of the station in the program: 0 minutes, to be sent.
     void AddRunTime(zam::cProgram& program, const zam::cStation& station);
-    // "Station" and the number in two digits, without a blank.
+    // A new station's name, as every path that makes stations names them ("Station 07").
     QString stationName(qint32 number) const;
     // The names a controller of that number, and a station of that number, are given when they are
     // made here: a new controller's stations by the library, the site interface's own (activation)
-    // by this editor.
+    // by this editor, both by the library's one rule for station names.
     QString createdControllerName(qint32 number) const;
     QString createdStationName(bool activation, qint32 number) const;
 

@@ -67,18 +67,18 @@ void DeviceMgr::refusal(int text, bool hundred)
 
 // ---- Add ------------------------------------------------------------------------------------------
 
-void DeviceMgr::AddDevice(const QString& tabKey, int level)
+void DeviceMgr::AddDevice(const QString& tabKey, Level level)
 {
     if (!m_seams.hasPrivilege || !m_seams.hasPrivilege(1, true)) return;
     const QChar letter = tabKey.isEmpty() ? QChar() : tabKey.at(0).toUpper();
     const TextProvider& t = *m_seams.texts;
     int choice = kCancelled;
-    const bool siteQuestion = letter == u'S' || (letter == u'H' && level == kSystemLevel);
+    const bool siteQuestion = letter == u'S' || (letter == u'H' && level == Level::System);
     if (siteQuestion) {
         const int answer = m_seams.boxes->msgBox(t.text(780), MessageBoxes::YesNo, MessageBoxes::Question, t.text(781));
         choice = answer == MessageBoxes::Yes ? kSite : kCancelled;
     } else if (letter == u'L' || letter == u'C' || letter == u'Y' || letter == u'H') {
-        const int rows = letter == u'H' && level == kControllerLevel ? 3 : 2;
+        const int rows = letter == u'H' && level == Level::Controller ? 3 : 2;
         choice = m_seams.addDeviceBox ? m_seams.addDeviceBox(rows) : kCancelled;
     }
     if (choice != kCancelled) AddChosenDevice(choice);
@@ -105,7 +105,7 @@ void DeviceMgr::AddSite()
         const TextProvider& t = *m_seams.texts;
         m_seams.boxes->msgBox(t.text(1015), MessageBoxes::OkOnly, MessageBoxes::Information, t.text(1016));
     }
-    if (m_seams.showDevice) m_seams.showDevice(kSiteLevel, made.id, QStringLiteral("H"));
+    if (m_seams.showDevice) m_seams.showDevice({Level::Site, made.id}, QStringLiteral("H"));
 }
 
 void DeviceMgr::AddController()
@@ -135,7 +135,7 @@ void DeviceMgr::AddController()
         activation ? edit.ActivateSiteInterface(siteID, model, count) : edit.AddController(siteID, model, count);
     if (made.refused()) refusal(made.refusalText, true);
     if (!made.done()) return;
-    if (m_seams.showDevice) m_seams.showDevice(kControllerLevel, made.id, QStringLiteral("H"));
+    if (m_seams.showDevice) m_seams.showDevice({Level::Controller, made.id}, QStringLiteral("H"));
 }
 
 void DeviceMgr::AddStations()
@@ -150,24 +150,24 @@ void DeviceMgr::AddStations()
     const int held = int(c->Stations()->count());
     const int k = m_seams.addStationsBox ? m_seams.addStationsBox(c->ControllerType(), held) : 0;
     if (k <= 0 || !edit.AddStations(controllerID, k).done()) return;
-    if (m_seams.showDevice) m_seams.showDevice(kControllerLevel, controllerID, QStringLiteral("H"));
+    if (m_seams.showDevice) m_seams.showDevice({Level::Controller, controllerID}, QStringLiteral("H"));
     // The last station held before the new ones is the one shown.
     if (m_seams.showStation && held > 0) m_seams.showStation(held - 1);
 }
 
 // ---- Delete ---------------------------------------------------------------------------------------
 
-void DeviceMgr::DeleteDevice(const QString& tabKey, int level)
+void DeviceMgr::DeleteDevice(const QString& tabKey, Level level)
 {
     if (!m_seams.hasPrivilege || !m_seams.hasPrivilege(1, true)) return;
     const QChar letter = tabKey.isEmpty() ? QChar() : tabKey.at(0).toUpper();
     const TextProvider& t = *m_seams.texts;
     int choice = kCancelled;
-    if (letter == u'S' || (letter == u'H' && level == kSystemLevel)) {
+    if (letter == u'S' || (letter == u'H' && level == Level::System)) {
         m_seams.boxes->msgBox(t.text(789), MessageBoxes::OkOnly, MessageBoxes::Exclamation, t.text(357));
         return;
     }
-    if (letter == u'L' || (letter == u'H' && level == kSiteLevel)) {
+    if (letter == u'L' || (letter == u'H' && level == Level::Site)) {
         choice = kSite;
     } else if (letter == u'C' || letter == u'Y' || letter == u'H') {
         const int rows = letter == u'H' ? 3 : 2;
@@ -219,7 +219,7 @@ void DeviceMgr::deleteStations()
     const QString question = m_seams.texts->text(1210).arg(held - k + 1).arg(held).arg(
         deviceLabel(c->LocalID(), c->ControllerName()));
     if (!confirmDelete(question) || !edit.DeleteStations(controllerID, k).done()) return;
-    if (m_seams.showDevice) m_seams.showDevice(kControllerLevel, controllerID, QStringLiteral("H"));
+    if (m_seams.showDevice) m_seams.showDevice({Level::Controller, controllerID}, QStringLiteral("H"));
 }
 
 void DeviceMgr::deleteController()
@@ -232,7 +232,7 @@ void DeviceMgr::deleteController()
                                                            site ? deviceLabel(site->LocalID(), site->SiteName()) : QString());
     if (!confirmDelete(question)) return;
     const DeviceChange gone = editor().DeleteController(controllerID);
-    if (gone.done() && m_seams.showDevice) m_seams.showDevice(kSiteLevel, gone.id, QString());
+    if (gone.done() && m_seams.showDevice) m_seams.showDevice({Level::Site, gone.id}, QString());
 }
 
 void DeviceMgr::deleteSite()
@@ -245,7 +245,7 @@ void DeviceMgr::deleteSite()
     if (!gone.errors.isEmpty())
         m_seams.boxes->msgBox(gone.errors.join(QLatin1Char('\n')), MessageBoxes::OkOnly, MessageBoxes::Critical,
                               m_seams.texts->text(649));
-    if (gone.done() && m_seams.showDevice) m_seams.showDevice(kSystemLevel, gone.id, QString());
+    if (gone.done() && m_seams.showDevice) m_seams.showDevice({Level::System, gone.id}, QString());
 }
 
 } // namespace zamo::programming

@@ -44,7 +44,7 @@ public:
         // The program's warning box.
         std::function<void(const QString& text)> warningBox;
         // The screen at a device (level 0, 1 or 2 and its ID), on the tab with that key ("" the first).
-        std::function<void(int level, qint32 id, const QString& tabKey)> showDevice;
+        std::function<void(DeviceRef device, const QString& tabKey)> showDevice;
         // The controller shown: the station at that row of its list selected and shown.
         std::function<void(int row)> showStation;
     };
@@ -52,8 +52,8 @@ public:
     explicit DeviceMgr(Seams seams);
 
     // tabKey: the key of the tab shown ("S", "L", "C", "H", "Y"); level: the screen's level.
-    void AddDevice(const QString& tabKey, int level);
-    void DeleteDevice(const QString& tabKey, int level);
+    void AddDevice(const QString& tabKey, Level level);
+    void DeleteDevice(const QString& tabKey, Level level);
     void AddChosenDevice(int choice);
 
 private:

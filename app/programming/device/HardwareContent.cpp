@@ -59,9 +59,9 @@ void layoutSystem(HardwareLayoutContent& c, const TextProvider& t)
     caption(c, "lblDaysToVerify", t.text(1088));
 }
 
-void layoutSensorFrame(HardwareLayoutContent& c, int level, const TextProvider& t)
+void layoutSensorFrame(HardwareLayoutContent& c, Level level, const TextProvider& t)
 {
-    const bool site = level == kSiteLevel;
+    const bool site = level == Level::Site;
     caption(c, "fraHardwareSensor", site ? t.text(761) : t.text(762));
     const QString title = site ? t.text(763) : t.text(764);
     for (int i = 0; i < 3; ++i) {
@@ -93,7 +93,7 @@ void layoutSite(HardwareLayoutContent& c, int flowSetting, const zam::cSystem& s
     const auto sites = system.Sites();
     const auto site = sites ? sites->find(sites->CurrentKey()) : nullptr;
     if (site) c.commTypes = commTypeEntries(system, *site, t);
-    layoutSensorFrame(c, kSiteLevel, t);
+    layoutSensorFrame(c, Level::Site, t);
 }
 
 void layoutController(HardwareLayoutContent& c, int flowSetting, const TextProvider& t)
@@ -118,7 +118,7 @@ void layoutController(HardwareLayoutContent& c, int flowSetting, const TextProvi
     caption(c, "lblStationSoakTime", t.text(980));
     caption(c, "lblStationSoakTimeMinutes", t.text(447));
     caption(c, "lblStationWaterFlow", t.text(553));
-    layoutSensorFrame(c, kControllerLevel, t);
+    layoutSensorFrame(c, Level::Controller, t);
 }
 
 } // namespace
@@ -136,14 +136,14 @@ const QStringList& hardwareFrames()
     return frames;
 }
 
-HardwareLayoutContent layoutHardwareTab(int level, int flowSetting, const zam::cSystem& system,
+HardwareLayoutContent layoutHardwareTab(Level level, int flowSetting, const zam::cSystem& system,
                                         const TextProvider& texts)
 {
     HardwareLayoutContent c;
     switch (level) {
-    case kSystemLevel: layoutSystem(c, texts); break;
-    case kSiteLevel: layoutSite(c, flowSetting, system, texts); break;
-    case kControllerLevel: layoutController(c, flowSetting, texts); break;
+    case Level::System: layoutSystem(c, texts); break;
+    case Level::Site: layoutSite(c, flowSetting, system, texts); break;
+    case Level::Controller: layoutController(c, flowSetting, texts); break;
     default: break;
     }
     return c;
@@ -337,13 +337,13 @@ const zam::cController* siteInterfaceController(const zam::cSystem& system, qint
     return nullptr;
 }
 
-SensorRowFill sensorRow(const zam::cController& controller, int input, int level, bool admin,
+SensorRowFill sensorRow(const zam::cController& controller, int input, Level level, bool admin,
                         const TextProvider& texts)
 {
     SensorRowFill row;
     const qint16 n = qint16(input + 1);
     const int type = controller.SensorType(n);
-    const int responses = level == kSiteLevel ? 3 : 2;
+    const int responses = level == Level::Site ? 3 : 2;
     row.typeEnabled = admin;
     row.typeIndex = type >= 0 && type <= 5 ? type : -1;
     row.periodTag = QStringLiteral("0");
@@ -353,7 +353,7 @@ SensorRowFill sensorRow(const zam::cController& controller, int input, int level
         row.responseIndex = response >= 0 && response < responses ? int(response) : -1;
     } else {
         // Shown only: the response a new sensor would get.
-        row.responseIndex = level == kSiteLevel ? 2 : 1;
+        row.responseIndex = level == Level::Site ? 2 : 1;
     }
     if (type >= zam::eWindSensor) {
         row.delaysEnabled = admin;
@@ -364,11 +364,11 @@ SensorRowFill sensorRow(const zam::cController& controller, int input, int level
     return row;
 }
 
-SensorFill sensorFill(int level, const zam::cSite* site, const zam::cController* controller, bool admin,
+SensorFill sensorFill(Level level, const zam::cSite* site, const zam::cController* controller, bool admin,
                       const TextProvider& texts)
 {
     SensorFill fill;
-    if (level == kControllerLevel && controller && controller->LocalID() == 1) {
+    if (level == Level::Controller && controller && controller->LocalID() == 1) {
         fill.cover = true;
         fill.controllerID = controller->ControllerID();
         fill.coverCaption = texts.text(762);

@@ -4,6 +4,7 @@
 // fixed lists, what the system, site and sensor panels show of the model, the text fields' commit
 // rules and the stepped values. No widgets.
 
+#include "core/DeviceRef.h"
 #include "core/TypedEntry.h"
 
 #include "zamplatform/DateTime.h"
@@ -43,7 +44,7 @@ struct HardwareLayoutContent {
 };
 
 // flowSetting: the program's flow-unit setting (0 gallons, 1 litres, 2 cubic metres).
-HardwareLayoutContent layoutHardwareTab(int level, int flowSetting, const zam::cSystem& system,
+HardwareLayoutContent layoutHardwareTab(Level level, int flowSetting, const zam::cSystem& system,
                                         const TextProvider& texts);
 // The flow-unit list of a setting: "GPM", "GPH"; "L/min"; "m³/hr"; none for another setting.
 QStringList flowUnitEntries(int flowSetting, const TextProvider& texts);
@@ -189,10 +190,10 @@ struct SensorFill {
 
 // The sensor frame at site level (the site interface's controller, numbered 1 on the site, with three
 // responses) or controller level (that controller, two responses; the cover for number 1).
-SensorFill sensorFill(int level, const zam::cSite* site, const zam::cController* controller, bool admin,
+SensorFill sensorFill(Level level, const zam::cSite* site, const zam::cController* controller, bool admin,
                       const TextProvider& texts);
 // One input's row as the controller holds it.
-SensorRowFill sensorRow(const zam::cController& controller, int input, int level, bool admin,
+SensorRowFill sensorRow(const zam::cController& controller, int input, Level level, bool admin,
                         const TextProvider& texts);
 // The controller whose inputs a site shows: its controller numbered 1, first in collection order.
 const zam::cController* siteInterfaceController(const zam::cSystem& system, qint32 siteID);

@@ -57,7 +57,7 @@ zam::cSite* HardwareMgr::shownSite() const
 {
     const auto sites = system().Sites();
     if (!sites) return nullptr;
-    if (m_level == kControllerLevel) {
+    if (m_level == Level::Controller) {
         const zam::cController* c = shownController();
         return c ? sites->findByID(c->LocationID()).get() : nullptr;
     }
@@ -67,7 +67,7 @@ zam::cSite* HardwareMgr::shownSite() const
 zam::cController* HardwareMgr::shownController() const
 {
     const auto controllers = system().Controllers();
-    return controllers && m_level == kControllerLevel ? controllers->findByID(m_deviceID).get() : nullptr;
+    return controllers && m_level == Level::Controller ? controllers->findByID(m_deviceID).get() : nullptr;
 }
 
 void HardwareMgr::markChanged(bool watering)
@@ -79,21 +79,21 @@ void HardwareMgr::markChanged(bool watering)
 
 // ---- layout and fill ------------------------------------------------------------------------------
 
-void HardwareMgr::LayoutHardwareTab(int level)
+void HardwareMgr::LayoutHardwareTab(Level level)
 {
     m_view.showLayout(layoutHardwareTab(level, m_seams.flowSetting ? m_seams.flowSetting() : 0, system(),
                                         *m_seams.texts));
 }
 
-void HardwareMgr::FillHardwareTab(int level, qint32 deviceID)
+void HardwareMgr::FillHardwareTab(DeviceRef device)
 {
-    m_level = level;
-    m_deviceID = deviceID;
+    m_level = device.level;
+    m_deviceID = device.id;
     m_gate.clear();
-    switch (level) {
-    case kSystemLevel: FillSystemHardware(); break;
-    case kSiteLevel: FillSiteHardware(); break;
-    case kControllerLevel: FillControllerHardware(); break;
+    switch (device.level) {
+    case Level::System: FillSystemHardware(); break;
+    case Level::Site: FillSiteHardware(); break;
+    case Level::Controller: FillControllerHardware(); break;
     default: break;
     }
 }
@@ -163,12 +163,12 @@ void HardwareMgr::commitField(TextField field, const QString& typed)
     default: {
         // The site's and the controller's fields share their target: the device shown.
         const bool name = field == TextField::SiteName || field == TextField::ControllerName;
-        if (m_level == kControllerLevel) {
+        if (m_level == Level::Controller) {
             zam::cController* c = shownController();
             if (!c) return;
             name ? c->setControllerName(text) : c->setDesciption(text);
         } else {
-            zam::cSite* site = m_level == kSiteLevel ? shownSite() : nullptr;
+            zam::cSite* site = m_level == Level::Site ? shownSite() : nullptr;
             if (!site) return;
             name ? site->setSiteName(text) : site->setDescription(text);
         }
@@ -345,7 +345,7 @@ void HardwareMgr::DisplaySensorSettings()
     zam::cSystem& sys = system();
     zam::cSite* site = shownSite();
     const zam::cController* controller = nullptr;
-    if (m_level == kControllerLevel) {
+    if (m_level == Level::Controller) {
         controller = shownController();
     } else if (site) {
         controller = siteInterfaceController(sys, site->sitEID());
@@ -380,7 +380,7 @@ void HardwareMgr::EditSensorType(int input, int typeIndex)
         // A new sensor stops its controller (or, at a site interface, the whole site) by default.
         c->setSensorTriggerDelay(n, 0);
         c->setSensorShutdownTime(n, 0);
-        c->setSensorResponse(n, m_level == kSiteLevel ? 2 : 1);
+        c->setSensorResponse(n, m_level == Level::Site ? 2 : 1);
     } else {
         c->setSensorResponse(n, 0);
     }

@@ -76,8 +76,8 @@ public:
     HardwareMgr(Seams seams, HardwareView& view);
 
     // The tab shown for a device: the layout of its level, then its panel's fill.
-    void LayoutHardwareTab(int level);
-    void FillHardwareTab(int level, qint32 deviceID);
+    void LayoutHardwareTab(Level level);
+    void FillHardwareTab(DeviceRef device);
 
     // True while the site or controller panel holds the shown device's values: the flow entries'
     // and the sensor lists' change events are the user's only then.
@@ -127,8 +127,7 @@ public:
     qint32 sensorControllerID() const { return m_sensors.controllerID; }
     const SensorFill& sensors() const { return m_sensors; }
 
-    int level() const { return m_level; }
-    qint32 deviceID() const { return m_deviceID; }
+    DeviceRef shownDevice() const { return {m_level, m_deviceID}; }
 
 private:
     zam::cSystem& system() const;
@@ -148,7 +147,7 @@ private:
     HardwareView& m_view;
     TextFieldGate m_gate;
     SensorFill m_sensors;
-    int m_level = -1;
+    Level m_level = Level::System;
     qint32 m_deviceID = 0;
     bool m_ready = false;
     bool m_filling = false;

@@ -124,6 +124,13 @@ QString HardwarePanel::fieldText(TextField field) const
 
 void HardwarePanel::buildSystemFrames()
 {
+    buildSystemNameFrame();
+    buildProffFrame();
+    buildCommFrame();
+}
+
+void HardwarePanel::buildSystemNameFrame()
+{
     QGroupBox* sys = frame("fraDeviceSysInformation", 240, 360, 8535, 975);
     auto* sysLayout = grid(sys);
     sysLayout->addWidget(label("lblDeviceSysName", sys), 0, 0);
@@ -131,7 +138,11 @@ void HardwarePanel::buildSystemFrames()
     addTextField(TextField::SystemName, name);
     sysLayout->addWidget(name, 0, 1);
     sysLayout->setColumnStretch(1, 1);
+}
 
+// The specialist's name, address and numbers.
+void HardwarePanel::buildProffFrame()
+{
     QGroupBox* proff = frame("fraDeviceProffInformation", 240, 1680, 8535, 1815);
     auto* p = grid(proff);
     const auto field = [&](TextField f, const char* labelName, int row, int column, int span) {
@@ -147,34 +158,50 @@ void HardwarePanel::buildSystemFrames()
     field(TextField::ProffFax, "lblDeviceProffFax", 2, 2, 1);
     field(TextField::ProffAccount, "lblDeviceProffAccount", 2, 4, 1);
     for (int c : {1, 3, 5}) p->setColumnStretch(c, 1);
+}
 
+// The communication frame: the two ports, the synchronization time and period, the verification.
+void HardwarePanel::buildCommFrame()
+{
     QGroupBox* comm = frame("fraHardwareSystemComm", 240, 3660, 8535, 3030);
     auto* commColumn = new QVBoxLayout(comm);
     commColumn->setContentsMargins(ui::px(this, 120), ui::px(this, 30), ui::px(this, 120), ui::px(this, 60));
     commColumn->setSpacing(ui::px(this, 30));
-    const auto portFrame = [&](const char* name, const char* option, const char* test, QButtonGroup*& group,
-                               QPushButton*& button) {
-        QGroupBox* f = frame(name, 0, 0, 0, 0, comm);
-        m_frames.remove(f->objectName()); // shown with its parent
-        auto* row = new QHBoxLayout(f);
-        row->setContentsMargins(ui::px(this, 120), 0, ui::px(this, 120), 0);
-        group = new QButtonGroup(f);
-        for (int i = 0; i < 5; ++i) {
-            auto* b = new QRadioButton(f);
-            b->setObjectName(QString::fromLatin1(option) + QString::number(i));
-            group->addButton(b, i);
-            row->addWidget(b);
-        }
-        row->addStretch();
-        button = new QPushButton(f);
-        button->setObjectName(QString::fromLatin1(test));
-        button->setMinimumWidth(ui::px(this, 1215));
-        row->addWidget(button);
-        commColumn->addWidget(f);
-        return f;
-    };
-    m_fraMurn = portFrame("fraMurn_ComPort", "optMurnPort", "cmdVerifyComPort", m_murnPorts, m_cmdVerifyComPort);
-    m_fraModem = portFrame("fraModemPort", "optModemPort", "cmdVerifyModemPort", m_modemPorts, m_cmdVerifyModemPort);
+    buildPortFrames(comm, commColumn);
+    buildSyncRow(comm, commColumn);
+    buildVerificationFrame(comm, commColumn);
+}
+
+// A port's five choices and its test button, one row in the communication frame.
+QGroupBox* HardwarePanel::portFrame(QGroupBox* comm, QVBoxLayout* commColumn, const char* name, const char* option,
+                                    const char* test, QButtonGroup*& group, QPushButton*& button)
+{
+    QGroupBox* f = frame(name, 0, 0, 0, 0, comm);
+    m_frames.remove(f->objectName()); // shown with its parent
+    auto* row = new QHBoxLayout(f);
+    row->setContentsMargins(ui::px(this, 120), 0, ui::px(this, 120), 0);
+    group = new QButtonGroup(f);
+    for (int i = 0; i < 5; ++i) {
+        auto* b = new QRadioButton(f);
+        b->setObjectName(QString::fromLatin1(option) + QString::number(i));
+        group->addButton(b, i);
+        row->addWidget(b);
+    }
+    row->addStretch();
+    button = new QPushButton(f);
+    button->setObjectName(QString::fromLatin1(test));
+    button->setMinimumWidth(ui::px(this, 1215));
+    row->addWidget(button);
+    commColumn->addWidget(f);
+    return f;
+}
+
+void HardwarePanel::buildPortFrames(QGroupBox* comm, QVBoxLayout* commColumn)
+{
+    m_fraMurn = portFrame(comm, commColumn, "fraMurn_ComPort", "optMurnPort", "cmdVerifyComPort", m_murnPorts,
+                          m_cmdVerifyComPort);
+    m_fraModem = portFrame(comm, commColumn, "fraModemPort", "optModemPort", "cmdVerifyModemPort", m_modemPorts,
+                           m_cmdVerifyModemPort);
     connect(m_murnPorts, &QButtonGroup::idClicked, this,
             [this](int i) { guarded("optMurnPort_Click", [&] { m_mgr->ChangeMurnPort(i); }); });
     connect(m_modemPorts, &QButtonGroup::idClicked, this,
@@ -183,7 +210,10 @@ void HardwarePanel::buildSystemFrames()
             [this] { guarded("cmdVerifyComPort_Click", [&] { m_mgr->TestMurnPort(); }); });
     connect(m_cmdVerifyModemPort, &QPushButton::clicked, this,
             [this] { guarded("cmdVerifyModemPort_Click", [&] { m_mgr->TestModemPort(); }); });
+}
 
+void HardwarePanel::buildSyncRow(QGroupBox* comm, QVBoxLayout* commColumn)
+{
     auto* syncRow = new QWidget(comm);
     commColumn->addWidget(syncRow);
     auto* s = new QHBoxLayout(syncRow);
@@ -205,7 +235,10 @@ void HardwarePanel::buildSystemFrames()
             [this] { guarded("txtSystemSyncPeriod_UpClick", [&] { m_mgr->StepSyncPeriod(+1); }); });
     connect(m_txtSystemSyncPeriod, &ocxInputDevice::DownClick, this,
             [this] { guarded("txtSystemSyncPeriod_DownClick", [&] { m_mgr->StepSyncPeriod(-1); }); });
+}
 
+void HardwarePanel::buildVerificationFrame(QGroupBox* comm, QVBoxLayout* commColumn)
+{
     QGroupBox* verification = frame("fraVerification", 0, 0, 0, 0, comm);
     commColumn->addWidget(verification);
     auto* v = new QHBoxLayout(verification);

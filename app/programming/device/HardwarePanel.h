@@ -20,6 +20,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace zamo {
 
@@ -71,6 +72,14 @@ private:
     QGroupBox* frame(const char* name, int left, int top, int width, int height, QWidget* parent = nullptr);
     QLabel* label(const char* name, QWidget* parent, bool wrap = false);
     void buildSystemFrames();
+    void buildSystemNameFrame();
+    void buildProffFrame();
+    void buildCommFrame();
+    QGroupBox* portFrame(QGroupBox* comm, QVBoxLayout* commColumn, const char* name, const char* option,
+                         const char* test, QButtonGroup*& group, QPushButton*& button);
+    void buildPortFrames(QGroupBox* comm, QVBoxLayout* commColumn);
+    void buildSyncRow(QGroupBox* comm, QVBoxLayout* commColumn);
+    void buildVerificationFrame(QGroupBox* comm, QVBoxLayout* commColumn);
     void buildSiteFrames();
     void buildControllerFrames();
     void buildSensorFrames();

@@ -21,11 +21,11 @@ qint64 floorDiv(qint64 a, qint64 b)
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-QString captionFor(int level, const TextProvider& texts)
+QString captionFor(Level level, const TextProvider& texts)
 {
     switch (level) {
-    case kSystemLevel: return texts.text(748);
-    case kSiteLevel: return texts.text(749);
+    case Level::System: return texts.text(748);
+    case Level::Site: return texts.text(749);
     default: return texts.text(750);
     }
 }
@@ -55,7 +55,7 @@ QString windowTimeText(zam::DateTime t, bool weekly, const QString& shortTimeFor
     return text;
 }
 
-NonWaterContent nonWaterContent(const zam::NonWaterWindows* windows, int level, zam::DateTime today,
+NonWaterContent nonWaterContent(const zam::NonWaterWindows* windows, Level level, zam::DateTime today,
                                 const TextProvider& texts, const QString& shortTimeFormat)
 {
     NonWaterContent content;
@@ -119,11 +119,11 @@ QString pickerTimeFormat(const QString& shortTimeFormat)
     return shortTimeFormat;
 }
 
-NonWaterDialogSetup addWindowSetup(int level, zam::DateTime now, const TextProvider& texts,
+NonWaterDialogSetup addWindowSetup(Level level, zam::DateTime now, const TextProvider& texts,
                                    const QString& shortTimeFormat)
 {
     NonWaterDialogSetup s;
-    s.caption = level == kSystemLevel ? texts.text(742) : level == kSiteLevel ? texts.text(743) : texts.text(744);
+    s.caption = level == Level::System ? texts.text(742) : level == Level::Site ? texts.text(743) : texts.text(744);
     s.startDate = s.endDate = now.date();
     // Hours and minutes of the time of day, as the short time format holds them.
     const QTime time = now.time();
@@ -136,12 +136,12 @@ NonWaterDialogSetup addWindowSetup(int level, zam::DateTime now, const TextProvi
     return s;
 }
 
-NonWaterDialogSetup editWindowSetup(int level, const zam::NonWaterWindow& window, zam::DateTime now,
+NonWaterDialogSetup editWindowSetup(Level level, const zam::NonWaterWindow& window, zam::DateTime now,
                                     const TextProvider& texts, const QString& shortTimeFormat)
 {
     NonWaterDialogSetup s;
     s.edit = true;
-    s.caption = level == kSystemLevel ? texts.text(745) : level == kSiteLevel ? texts.text(746) : texts.text(747);
+    s.caption = level == Level::System ? texts.text(745) : level == Level::Site ? texts.text(746) : texts.text(747);
     s.startDate = window.StartTime().date();
     s.endDate = window.EndTime().date();
     s.startTime = QTime(window.StartTime().hour(), window.StartTime().minute());

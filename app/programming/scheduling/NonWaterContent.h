@@ -3,6 +3,7 @@
 // The non-water windows of the system, a site or a controller as the panel lists them, the repeat
 // choices a window's length allows, and what the window dialog starts with. No widgets.
 
+#include "core/DeviceRef.h"
 #include "zamplatform/DateTime.h"
 
 #include <QDate>
@@ -46,7 +47,7 @@ struct NonWaterContent {
 // The owner's windows in collection order; a one-time window whose end date is before today is left
 // out (it stays in the model). shortTimeFormat: the program's ("hh:mm AM/PM", "H:mm", "HH:mm"; empty:
 // the regional short time).
-NonWaterContent nonWaterContent(const zam::NonWaterWindows* windows, int level, zam::DateTime today,
+NonWaterContent nonWaterContent(const zam::NonWaterWindows* windows, Level level, zam::DateTime today,
                                 const TextProvider& texts, const QString& shortTimeFormat);
 // A start or end cell: the time, a blank and the short date; a weekly window's begins with the
 // weekday's full name and a blank.
@@ -94,12 +95,12 @@ struct NonWaterDialogValues {
 
 // The add path: today's date in both pickers (today to 12 months on), the time of day in both, all
 // five repeats with "Once" chosen.
-NonWaterDialogSetup addWindowSetup(int level, zam::DateTime now, const TextProvider& texts,
+NonWaterDialogSetup addWindowSetup(Level level, zam::DateTime now, const TextProvider& texts,
                                    const QString& shortTimeFormat);
 // The edit path: the window's dates, times and note; the repeats its length allows plus its own,
 // which is chosen; pickers from today (or the window's earlier date) to 12 months on (or its later
 // date), so the stored dates stay as they are.
-NonWaterDialogSetup editWindowSetup(int level, const zam::NonWaterWindow& window, zam::DateTime now,
+NonWaterDialogSetup editWindowSetup(Level level, const zam::NonWaterWindow& window, zam::DateTime now,
                                     const TextProvider& texts, const QString& shortTimeFormat);
 // The time pickers' format for the program's short time format ("hh:mm AM/PM" shows as "hh:mm AP").
 QString pickerTimeFormat(const QString& shortTimeFormat);

@@ -29,17 +29,17 @@ zam::NonWaterWindows* NonWaterMgr::windows() const
 {
     zam::cSystem& sys = system();
     switch (m_level) {
-    case kSystemLevel:
+    case Level::System:
         // Present once a database was opened; a network made in memory gets its list here.
         if (!sys.NonWaterBlocks()) sys.setNonWaterBlocks(std::make_shared<zam::NonWaterWindows>());
         return sys.NonWaterBlocks().get();
-    case kSiteLevel: {
+    case Level::Site: {
         const auto site = sys.Sites()->findByID(m_deviceID);
         if (!site) return nullptr;
         if (!site->NonWaterBlocks()) site->setNonWaterBlocks(std::make_shared<zam::NonWaterWindows>());
         return site->NonWaterBlocks().get();
     }
-    case kControllerLevel: {
+    case Level::Controller: {
         const auto controller = sys.Controllers()->findByID(m_deviceID);
         return controller ? controller->NonWaterBlocks().get() : nullptr;
     }
@@ -52,10 +52,10 @@ void NonWaterMgr::markVerificationDue()
     if (zam::CVerifyMgr* verify = m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr) verify->setNeedToRunVer(true);
 }
 
-void NonWaterMgr::ShowNonWaterWindows(int level, qint32 deviceID)
+void NonWaterMgr::ShowNonWaterWindows(DeviceRef device)
 {
-    m_level = level;
-    m_deviceID = deviceID;
+    m_level = device.level;
+    m_deviceID = device.id;
     if (zam::NonWaterWindows* list = windows()) list->setCurrentKey(QStringLiteral("NONE"));
     FillNonWaterWindowGrid();
 }
@@ -144,9 +144,9 @@ bool NonWaterMgr::acceptAdd(const NonWaterDialogValues& values)
     zam::NonWaterWindows* list = windows();
     if (!list) return true;
     const qint32 id = sys.NextID(zam::WaterWindow_tt);
-    const qint32 owner = m_level == kSystemLevel ? sys.SystemID() : m_deviceID;
+    const qint32 owner = m_level == Level::System ? sys.SystemID() : m_deviceID;
     // The counter moves only once the window is filed: a failed add leaves it and the save mark.
-    list->Add(id, owner, m_level, values.start, values.end, values.repeat, values.note);
+    list->Add(id, owner, levelNumber(m_level), values.start, values.end, values.repeat, values.note);
     sys.setNextID(zam::WaterWindow_tt, id + 1);
     sys.setsaveDirty(true);
     RefreshNonWaterWindows();

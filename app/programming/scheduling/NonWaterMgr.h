@@ -51,7 +51,7 @@ public:
     NonWaterMgr(Seams seams, NonWaterView& view);
 
     // The panel for the device shown: its windows, none of them current.
-    void ShowNonWaterWindows(int level, qint32 deviceID);
+    void ShowNonWaterWindows(DeviceRef device);
     void FillNonWaterWindowGrid();
     void RefreshNonWaterWindows() { FillNonWaterWindowGrid(); }
     // A click on a grid cell: row 0 is the first window (-1 the header, past the windows the empty row),
@@ -69,7 +69,7 @@ public:
     const NonWaterContent& content() const { return m_content; }
     // The owner's windows (null when the device is gone).
     zam::NonWaterWindows* windows() const;
-    int level() const { return m_level; }
+    Level level() const { return m_level; }
 
 private:
     zam::cSystem& system() const;
@@ -79,7 +79,7 @@ private:
     Seams m_seams;
     NonWaterView& m_view;
     NonWaterContent m_content;
-    int m_level = 0;
+    Level m_level = Level::System;
     qint32 m_deviceID = 0;
 };
 

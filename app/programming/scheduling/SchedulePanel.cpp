@@ -119,7 +119,7 @@ void SchedulePanel::build()
     m_mvHeading = label(this, "lblSummaryMasterValve", true, Shade::Grey, true, Qt::AlignCenter);
     m_cycleHeading = label(this, "lblSummaryCycleTime", true, Shade::Grey, true, Qt::AlignCenter);
     m_soakHeading = label(this, "lblSummarySoakTime", true, Shade::Grey, true, Qt::AlignCenter);
-    m_minutes = label(this, "lblMinutes", false, Shade::Window, false, Qt::AlignCenter);
+    m_minutes = label(this, "lblMinutes", false, Shade::Grey, true, Qt::AlignCenter);
     m_totalCaption = label(this, "lblSummaryTotal", false, Shade::Window, false, Qt::AlignRight | Qt::AlignVCenter);
     m_effectiveCaption = label(this, "lblEffectiveTotal", false, Shade::Window, false, Qt::AlignRight | Qt::AlignVCenter);
     for (int i = 0; i < 4; ++i) {

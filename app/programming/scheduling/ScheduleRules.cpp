@@ -109,7 +109,10 @@ ScheduleLayout scheduleLayoutOf(int model, int stations)
     l.masterValveHeading = {mvLeft, 3120, isKelvo(model) ? 675 : 690, 255};
     l.cycleHeading = {mvLeft + l.masterValveHeading.width(), 3120, 690, 255};
     l.soakHeading = {l.cycleHeading.left() + 690, 3120, 690, 255};
-    l.minutesNote = {l.soakHeading.left() - 495, l.soakHeading.top() - 225, 990, 210};
+    // The unit of the cycle and soak columns heads both, as one cell over their headings: standing
+    // apart above them, it read as the unit of the station delay box over it.
+    l.minutesNote = {l.cycleHeading.left(), l.cycleHeading.top() - 240,
+                     l.soakHeading.right() + 1 - l.cycleHeading.left(), 255};
     return l;
 }
 

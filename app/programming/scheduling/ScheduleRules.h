@@ -65,7 +65,7 @@ struct ScheduleLayout {
     bool greyStartColumn4 = true; // program D of the start grid
     bool unitsShown = true;       // "%" and the valve delay unit (not for Dax)
     bool programDTotalsShown = false;
-    bool minutesShown = false;    // "(minutes)" over cycle and soak
+    bool minutesShown = false;    // "(minutes)", a heading over cycle and soak
     bool tileDDisabled = true;
 
     QRect runGrid, startGrid, separator;

@@ -64,10 +64,14 @@ public:
     // The words new controllers and stations are named with, by the "Language" setting.
     QString DefaultControllerWord() const;
     QString DefaultStationWord() const;
+    // A new station's name, wherever it is made: the station word and the number in two digits
+    // ("Station 07").
+    QString DefaultStationName(qint64 number) const;
     // A number as at least two digits: 7 gives "07", 12 "12", 100 "100", -3 "-3".
     static QString TwoDigits(qint64 n);
 
 private:
+    static QString stationName(const QString& word, qint64 number);
     Ptr newController(qint32 ID, qint32 LocationID, qint32 LocalID, EnumControllerType type) const;
     void addDefaultPrograms(cController& controller, qint32 programs, qint32 startTimes, qint32& nextProgID,
                             qint32& nextStartTimeID, DateTime firstDate) const;

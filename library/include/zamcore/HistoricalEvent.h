@@ -105,4 +105,28 @@ private:
     qsizetype m_count = 0;
 };
 
+// The rows HistoryRange::visit hands out, taken one at a time by the caller's own loop: for a sum
+// over a long period of a whole network, with no call through a function object and nothing made
+// per row. Same rows, same order, same errors (raised by the constructor or next()) as visit.
+// Holds its connection to the file until it is destroyed.
+// Defined in persistence/HistoricalStore.cpp.
+class HistoryCursor {
+public:
+    HistoryCursor(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from, DateTime to);
+    ~HistoryCursor();
+    HistoryCursor(const HistoryCursor&) = delete;
+    HistoryCursor& operator=(const HistoryCursor&) = delete;
+
+    // Puts the next row into row and answers true; false once every row was handed out.
+    bool next(HistoricalEvent& row);
+    // Where the last row's controller stands in the controllerIDs given (its first place, for an
+    // ID given twice): a caller keeps what it needs of each controller by that position.
+    qsizetype slot() const;
+
+    class Reader;
+
+private:
+    std::unique_ptr<Reader> m_reader;
+};
+
 } // namespace zam

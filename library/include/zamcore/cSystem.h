@@ -271,6 +271,8 @@ private:
         qsizetype length = 0;
     };
     std::vector<ViolationSlice> m_violationSlices;
+    // Writes one list in its phases (cSystem.cpp).
+    class ViolationListBuild;
     QString m_violationsFormat;
     QString m_violationsRoom; // the list before the last: its room is used again
     std::vector<char16_t> m_violationsAside; // rows kept aside while a list grows in its own room

@@ -45,8 +45,11 @@ class Controllers;
 // prediction). waitForTrace returns once they are in the file, and the engine's end waits for them.
 class cVerFunctions {
 public:
-    // Verify's options: predict the events without simulating them.
+    // Verify's options: predict the events without simulating them; simulate them without writing the
+    // violation list (XMLList untouched: a run of several days writes the system's list once, at its
+    // end, with cSystem::Violations).
     static constexpr qint32 vfPredictionOnly = 16;
+    static constexpr qint32 vfNoList = 32;
     // The prediction the run asks for: the day's events built (4) beside those the programs already
     // hold (0x80), on top of the run-time total (2).
     static constexpr qint32 kPredictionParam = 0x86;
@@ -70,7 +73,7 @@ public:
     // or vrAllOutsideWindow (XMLList untouched) when events exist and none of them falls in the
     // window. XMLList receives the system's violation list (every violation since the sites and
     // controllers were last cleared) or, with vfPredictionOnly, an empty list; it is emptied just
-    // before the list is written, so a failure there leaves it empty.
+    // before the list is written, so a failure there leaves it empty. With vfNoList it is untouched.
     //
     // Every event still running at the end of the window is ended there and every violation still
     // open is closed and recorded at the window's end, so no flow or open violation passes into the

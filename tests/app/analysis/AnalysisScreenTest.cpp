@@ -17,7 +17,7 @@
 #include "home/HomeScreen.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
-#include "mainwindow/PageScreen.h"
+#include "PageScreen.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrintTarget.h"
 #include "zamcore/CVerifyMgr.h"
@@ -91,7 +91,7 @@ struct AnalysisWindow {
         auto screen = std::make_unique<AnalysisScreen>(window->context(), services);
         analysis = screen.get();
         window->setScreen(std::move(screen));
-        window->operations().add(zamo::op::GoToProgram, [](int, qint32) {});
+        window->operations().add(zamo::op::GoToProgram, [](zamo::DeviceRef) {});
         window->setScreen(std::make_unique<zamtest::TestOverviewPage>(window->context()));
         window->setScreen(std::make_unique<zamtest::TestProgrammingFrame>(window->context()));
         EXPECT_TRUE(window->load());
@@ -327,7 +327,7 @@ TEST(AnalysisScreenTest, exportAndPrint_writeTheLastPlot_andTheChartOnAPdfPage)
     zamo::PrintMgr::services(w.services).commandScreen = zamo::eAnalysisScreen;
     zamo::PrintMgr::StartScreenPrintJob(w.services);
     ASSERT_EQ(w.jobs.size(), 1u);
-    EXPECT_EQ(w.jobs[0].code, 3);
+    EXPECT_EQ(w.jobs[0].code, zamo::StatusJob::PrintAnalysis);
     EXPECT_EQ(w.jobs[0].caption, QStringLiteral("Print Analysis"));
     const QString text = zamtest::pdfText(pdf).simplified();
     for (const char* expected : {"Analysis Results", "Start date: 6/1/2025", "End date: 6/10/2025", "Site Name: (All sites)",

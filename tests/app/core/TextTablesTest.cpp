@@ -213,6 +213,15 @@ TEST(TextTables, wordingsTheProgramJoinsAt_keepTheirShape)
     EXPECT_EQ(table(3).value(125), QStringLiteral("Abb&rechen"));
 }
 
+// Window titles as they are spelt, and the same in every language where a title repeats (the
+// product's full name is also the About box's).
+TEST(TextTables, titles_spelledRight_andTheProductNameAlikeWhereItRepeats)
+{
+    EXPECT_EQ(table(0).value(192), QStringLiteral("Verification Results Summary"));
+    for (int language = 0; language < kLanguages; ++language)
+        EXPECT_EQ(table(language).value(115), table(language).value(863)) << zamo::languageCode(language).toStdString();
+}
+
 // Words of the user interface stay as the system words them, in English. Text 540 heads a controller's
 // data sheet; it was once reworded to "Controller Details" and must keep its shipped wording, compared
 // here by the SHA-1 of its UTF-8 bytes.

@@ -1,5 +1,5 @@
 // The rules of the dialogs, called directly: number boxes, launcher results, notes of a day, list
-// kinds, the communication report, the progress meter and the automatic verification's decision.
+// kinds, the communication report and the progress meter.
 #include "core/GlobalValues.h"
 #include "DialogTexts.h"
 #include "TestErrors.h"
@@ -7,7 +7,6 @@
 #include "core/CommReport.h"
 #include "dialogs/DialogLogic.h"
 
-#include "zamcore/CVerifyMgr.h"
 #include "zamcore/cNote.h"
 #include "zamplatform/Clock.h"
 #include "zamplatform/Regional.h"
@@ -313,58 +312,4 @@ TEST(ProgressRules, meterWidthAndEnd)
     EXPECT_EQ(zamtest::errorOf([] { zamo::meterEnd(1, 0, 220); }), 11);
     EXPECT_EQ(zamo::captionCustom(QStringLiteral("Verifying"), QString()), QStringLiteral("Verifying"));
     EXPECT_EQ(zamo::captionCustom(QStringLiteral("Verifying"), QStringLiteral("40")), QStringLiteral("Verifying 40%"));
-}
-
-// ---- Automatic verification -----------------------------------------------------------------------
-
-TEST(AutoVerificationRules, dueOnlyWhenEveryConditionHolds)
-{
-    struct Case {
-        bool need, lostFocus, runVerify;
-        int mode;
-        bool due;
-    };
-    const Case cases[] = {
-        {true, true, true, 1, true},  {true, true, true, 0, false}, {false, true, true, 1, false},
-        {true, false, true, 1, false}, {true, true, false, 1, false},
-    };
-    for (const auto& c : cases) {
-        zam::CVerifyMgr mgr;
-        mgr.setNeedToRunVer(c.need);
-        mgr.setControllerLostFocus(c.lostFocus);
-        mgr.setRunVerify(c.runVerify);
-        EXPECT_EQ(zamo::verificationDue(mgr, c.mode), c.due) << c.need << c.lostFocus << c.runVerify << c.mode;
-    }
-}
-
-TEST(AutoVerificationRules, reminderAnswers)
-{
-    struct Case {
-        bool yes, ticked;
-        bool displayWarning, runVerify, abort, needToRunVer;
-    };
-    const Case cases[] = {
-        {true, false, true, true, false, true},
-        {true, true, false, true, false, true},
-        {false, false, true, true, true, false},
-        {false, true, false, false, true, false},
-    };
-    for (const auto& c : cases) {
-        zam::CVerifyMgr mgr;
-        mgr.setNeedToRunVer(true);
-        mgr.setRunVerify(true);
-        mgr.setDisplayWarning(true);
-        zamo::applyReminderChoice(mgr, c.yes, c.ticked);
-        EXPECT_EQ(mgr.DisplayWarning(), c.displayWarning) << c.yes << c.ticked;
-        EXPECT_EQ(mgr.RunVerify(), c.runVerify) << c.yes << c.ticked;
-        EXPECT_EQ(mgr.Abort(), c.abort) << c.yes << c.ticked;
-        EXPECT_EQ(mgr.NeedToRunVer(), c.needToRunVer) << c.yes << c.ticked;
-    }
-}
-
-TEST(AutoVerificationRules, makeDateTime_isTheDayAtTheTime)
-{
-    const DateTime afternoon = DateTime::fromParts(2024, 12, 31, 15, 45, 10);
-    EXPECT_EQ(zamo::MakeDateTime(afternoon, 0, 0, 0), DateTime::fromParts(2024, 12, 31));
-    EXPECT_EQ(zamo::MakeDateTime(afternoon, 6, 30, 5), DateTime::fromParts(2024, 12, 31, 6, 30, 5));
 }

@@ -204,7 +204,7 @@ TEST_F(DisplayList, printButton_runsTheListPrintJobInTheStatusWindow)
     writeRun();
     int printed = 0;
     zamo::DisplayListSnapshot seen;
-    zamo::dialogsOf(services).statusWindow().setJobBody(8, [&] {
+    zamo::dialogsOf(services).statusWindow().setJobBody(zamo::StatusJob::PrintList, [&] {
         ++printed;
         seen = window().snapshot();
     });

@@ -23,18 +23,21 @@ protected:
 TEST_F(StatusWindow, jobRuns_windowShownWithItsMessage_thenHidden)
 {
     struct Case {
-        int job;
+        zamo::StatusJob job;
         void (zamo::frmStatusWindow::*launcher)();
         const char* caption;
         const char* message;
     };
     const Case cases[] = {
-        {0, &zamo::frmStatusWindow::PrintHomeStatusWindow, "Print Home", "Printing..."},
-        {1, &zamo::frmStatusWindow::PrintProgramStatusWindow, "Print Program", "Printing..."},
-        {2, &zamo::frmStatusWindow::PrintOverviewStatusWindow, "Print Overview", "Printing..."},
-        {3, &zamo::frmStatusWindow::PrintAnalysisStatusWindow, "Print Analysis", "Printing..."},
-        {6, &zamo::frmStatusWindow::OverviewStatusWindow, "Overview", "Refreshing..."},
-        {8, &zamo::frmStatusWindow::printListStatusWindow, "Print", "Printing..."},
+        {zamo::StatusJob::PrintHome, &zamo::frmStatusWindow::PrintHomeStatusWindow, "Print Home", "Printing..."},
+        {zamo::StatusJob::PrintProgram, &zamo::frmStatusWindow::PrintProgramStatusWindow, "Print Program",
+         "Printing..."},
+        {zamo::StatusJob::PrintOverview, &zamo::frmStatusWindow::PrintOverviewStatusWindow, "Print Overview",
+         "Printing..."},
+        {zamo::StatusJob::PrintAnalysis, &zamo::frmStatusWindow::PrintAnalysisStatusWindow, "Print Analysis",
+         "Printing..."},
+        {zamo::StatusJob::Overview, &zamo::frmStatusWindow::OverviewStatusWindow, "Overview", "Refreshing..."},
+        {zamo::StatusJob::PrintList, &zamo::frmStatusWindow::printListStatusWindow, "Print", "Printing..."},
     };
     for (const auto& c : cases) {
         QString messageDuringJob;
@@ -44,12 +47,12 @@ TEST_F(StatusWindow, jobRuns_windowShownWithItsMessage_thenHidden)
             visibleDuringJob = window().isVisible();
         });
         (window().*c.launcher)();
-        EXPECT_TRUE(visibleDuringJob) << c.job;
-        EXPECT_EQ(messageDuringJob, QString::fromLatin1(c.message)) << c.job;
-        EXPECT_EQ(shownCaptions.back(), QString::fromLatin1(c.caption)) << c.job;
-        EXPECT_FALSE(window().isVisible()) << c.job;
-        EXPECT_FALSE(window().hasRun()) << c.job;
-        EXPECT_EQ(window().jobNumber(), c.job);
+        EXPECT_TRUE(visibleDuringJob) << c.caption;
+        EXPECT_EQ(messageDuringJob, QString::fromLatin1(c.message)) << c.caption;
+        EXPECT_EQ(shownCaptions.back(), QString::fromLatin1(c.caption)) << c.caption;
+        EXPECT_FALSE(window().isVisible()) << c.caption;
+        EXPECT_FALSE(window().hasRun()) << c.caption;
+        EXPECT_EQ(window().job(), c.job) << c.caption;
     }
 }
 
@@ -58,7 +61,7 @@ TEST_F(StatusWindow, french_overviewCaption_andScreenshot)
     useLanguage(1);
     screenshot = QStringLiteral("frmStatusWindow_fr");
     int runs = 0;
-    window().setJobBody(6, [&] { ++runs; });
+    window().setJobBody(zamo::StatusJob::Overview, [&] { ++runs; });
     zamo::ShowOverviewStatus(services);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Vue d'ensemble"));
@@ -70,7 +73,7 @@ TEST_F(StatusWindow, french_overviewCaption_andScreenshot)
 
 TEST_F(StatusWindow, failingJob_showsItsBox_andTheWindowStillHides)
 {
-    window().setJobBody(0, [] { zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error")); });
+    window().setJobBody(zamo::StatusJob::PrintHome, [] { zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error")); });
     boxes->expectBoxText(zamtest::BoxKind::Standard,
                          QStringLiteral("Error 482 (Printer error) in procedure Form_Activate of Form frmStatusWindow"),
                          zamo::MessageBoxes::Ok);
@@ -80,7 +83,7 @@ TEST_F(StatusWindow, failingJob_showsItsBox_andTheWindowStillHides)
 
     // The next job runs normally.
     int runs = 0;
-    window().setJobBody(0, [&] { ++runs; });
+    window().setJobBody(zamo::StatusJob::PrintHome, [&] { ++runs; });
     window().PrintHomeStatusWindow();
     EXPECT_EQ(runs, 1);
 }
@@ -88,7 +91,7 @@ TEST_F(StatusWindow, failingJob_showsItsBox_andTheWindowStillHides)
 TEST_F(StatusWindow, jobOpeningAnotherModalWindow_runsOnce)
 {
     int runs = 0;
-    window().setJobBody(2, [&] {
+    window().setJobBody(zamo::StatusJob::PrintOverview, [&] {
         ++runs;
         // A window of the job: the status window is shown again when it closes, without a new run.
         window().hide();
@@ -109,14 +112,10 @@ TEST_F(StatusWindow, jobWithoutBody_andJobFive_showAndHideAtOnce)
 
 TEST_F(StatusWindow, syncStatus_passesIdentifierAndType)
 {
-    qint32 seenID = -1, seenType = -1;
-    window().setSyncJobBody([&](qint32 id, qint32 type) {
-        seenID = id;
-        seenType = type;
-    });
-    zamo::ShowSyncStatus(services, 100000, 1);
-    EXPECT_EQ(seenID, 100000);
-    EXPECT_EQ(seenType, 1);
+    zamo::DeviceRef seen{zamo::Level::Controller, -1};
+    window().setSyncJobBody([&](zamo::DeviceRef device) { seen = device; });
+    zamo::ShowSyncStatus(services, {zamo::Level::Site, 100000});
+    EXPECT_EQ(seen, (zamo::DeviceRef{zamo::Level::Site, 100000}));
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Database Creation"));
 }
 
@@ -137,7 +136,7 @@ TEST_F(StatusWindow, shownCentredOnTheMainWindow_andExposedWhenTheJobRuns)
     services.window = &hooks;
     QPoint centreDuringJob;
     bool exposedDuringJob = false;
-    status.setJobBody(0, [&] {
+    status.setJobBody(zamo::StatusJob::PrintHome, [&] {
         centreDuringJob = status.frameGeometry().center();
         exposedDuringJob = status.windowHandle() && status.windowHandle()->isExposed();
     });

@@ -21,7 +21,7 @@ protected:
     std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
     zamtest::ScriptedBoxes boxes{texts};
     std::vector<int> popups;
-    std::vector<std::pair<int, qint32>> programs;
+    std::vector<zamo::DeviceRef> programs;
     int activeScreen = 1;
     int treeBuilds = 0, listBuilds = 0;
     // The tooltip's window side.
@@ -46,7 +46,7 @@ protected:
             popups.push_back(kind);
             if (onPopup) onPopup();
         };
-        seams.goToProgram = [this](int level, qint32 id) { programs.emplace_back(level, id); };
+        seams.goToProgram = [this](zamo::DeviceRef device) { programs.push_back(device); };
         seams.activeScreen = [this] { return activeScreen; };
         seams.treeChanged = [this] { ++treeBuilds; };
         seams.listChanged = [this] { ++listBuilds; };
@@ -124,7 +124,7 @@ TEST_F(HomeMgrTest, doubleClick_opensTheProgrammingScreenWith32BitIds)
     home->HomeListDoubleClick(QStringLiteral("None"));
     home->HomeListDoubleClick(QStringLiteral("LL100000"));
     home->HomeListDoubleClick(QStringLiteral("LC70001"));
-    EXPECT_EQ(programs, (std::vector<std::pair<int, qint32>>{{1, 100000}, {4, 70001}}));
+    EXPECT_EQ(programs, (std::vector<zamo::DeviceRef>{{zamo::Level::Site, 100000}, {zamo::Level::Programs, 70001}}));
 }
 
 TEST_F(HomeMgrTest, controllerRowRightClick_makesItCurrentAndRebuildsWhileHomeStaysActive)

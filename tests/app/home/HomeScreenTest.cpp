@@ -11,7 +11,7 @@
 #include "mainwindow/MenuMgr.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
-#include "mainwindow/PageScreen.h"
+#include "PageScreen.h"
 #include "programming/ProgrammingWiring.h"
 #include "TestOverviewPage.h"
 #include "ScriptedBoxes.h"
@@ -68,7 +68,7 @@ struct HomeWindow {
         // The other screens as pages, so the window holds every screen's frame as the program's does.
         zamtest::installPlaceholderPages(*window);
         window->operations().add(zamo::op::GoToProgram,
-                                 [this](int level, qint32 id) { programCalls << QStringLiteral("%1,%2").arg(level).arg(id); });
+                                 [this](zamo::DeviceRef device) { programCalls << zamo::toText(device); });
         EXPECT_TRUE(window->load());
         window->menus().setPopupShower([this] {
             popupKinds.push_back(window->menus().PopupKind());
@@ -151,7 +151,7 @@ TEST(HomeScreenTest, rightClicks_reachThePopupsAndDoubleClickTheProgrammingScree
     EXPECT_EQ(w.net.system->Controllers()->CurrentKey(), "CON102");
     EXPECT_EQ(w.window->menus().PopupTargetID(), 101);
     w.press(viewport, Qt::LeftButton, w.cell(QStringLiteral("LC102"), 0), QEvent::MouseButtonDblClick);
-    EXPECT_EQ(w.programCalls, (QStringList{"4,102"}));
+    EXPECT_EQ(w.programCalls, (QStringList{"Programs:102"}));
     // On the tree: empty space gives the sort menu, a site its site menu.
     QWidget* treeViewport = w.tree()->viewport();
     w.press(treeViewport, Qt::RightButton, QPoint(5, treeViewport->height() - 5));
@@ -230,7 +230,7 @@ TEST(HomeScreenTest, keyboard_menuKeyAndShiftF10OpenThePopup_enterOpensTheRow)
     EXPECT_EQ(places[0], w.list()->viewport()->mapToGlobal(row.bottomLeft()));
     EXPECT_FALSE(w.window->menus().popupPlace()); // a later right click opens at the pointer again
     QTest::keyClick(w.list(), Qt::Key_Return);
-    EXPECT_EQ(w.programCalls, (QStringList{"4,102"}));
+    EXPECT_EQ(w.programCalls, (QStringList{"Programs:102"}));
 
     w.popupKinds.clear();
     w.tree()->setFocus();
@@ -393,7 +393,7 @@ TEST(HomeScreenTest, printCommand_listingAndInformationInOnePdf)
     print.systemDefaultPrinter = [] { return QString(); };
     QStringList jobs;
     print.statusWindow = [&](const zamo::StatusWindowJob& job) {
-        jobs << QStringLiteral("%1 %2 %3").arg(job.code).arg(job.caption, job.message);
+        jobs << QStringLiteral("%1 %2 %3").arg(int(job.code)).arg(job.caption, job.message);
         job.run();
     };
     // The PDF file question: the user keeps the file Print Setup chose.

@@ -80,7 +80,7 @@ TEST(StartUp, opensOnTheHomeScreen)
         return dialog.exec();
     };
     window->operations().run(zamo::op::DoPrint);
-    EXPECT_EQ(zamo::dialogsOf(c.services).statusWindow().jobNumber(), zamo::frmStatusWindow::kPrintHome);
+    EXPECT_EQ(zamo::dialogsOf(c.services).statusWindow().job(), zamo::StatusJob::PrintHome);
     EXPECT_EQ(zamo::dialogsOf(c.services).statusWindow().windowTitle(), "Print Home");
     EXPECT_EQ(zamtest::pdfInfo(pdf, QStringLiteral("Pages")), "2");
     EXPECT_TRUE(zamtest::pdfText(pdf).contains(c.services.system->SystemName()));

@@ -198,9 +198,9 @@ TEST(Send, canRestarts_areCountedAndFailTheBufferAfterAFew)
     MemoryRig rig;
     loadProgram(*rig.hub, 4, 2, 20);
     rig.hub->setRetries(1);
-    rig.si.addFault(Trigger::Frame, Fault::Can, zamo::clsHub::kMaxRestarts + 1);
+    rig.si.addFault(Trigger::Frame, Fault::Can, zamo::HubSender::kMaxRestarts + 1);
     EXPECT_FALSE(rig.hub->SendProgram(4));
-    EXPECT_EQ(sentPacketNumbers(*rig.log).size(), static_cast<std::size_t>(zamo::clsHub::kMaxRestarts + 1));
+    EXPECT_EQ(sentPacketNumbers(*rig.log).size(), static_cast<std::size_t>(zamo::HubSender::kMaxRestarts + 1));
 }
 
 TEST(Send, silentHub_failsAfterTenTicksAndTheRetryConnectsAgain)
@@ -336,7 +336,7 @@ TEST(Send, sendQueueThatNeverDrains_failsWithinItsLimit)
     rig.port->stalled = true;
     const qint64 start = rig.clock->nowMs();
     EXPECT_FALSE(rig.hub->SendProgram(4));
-    EXPECT_LE(rig.clock->nowMs() - start, zamo::clsHub::kDrainLimitMs + 3000 + 200);
+    EXPECT_LE(rig.clock->nowMs() - start, zamo::HubSender::kDrainLimitMs + 3000 + 200);
 }
 
 TEST(Send, logThatCannotBeWritten_changesNoResult)

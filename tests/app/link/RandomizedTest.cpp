@@ -111,9 +111,9 @@ TEST(Randomized, repliesAndInputLines_alwaysGiveAResult)
     int counts[5] = {};
     for (int i = 0; i < kBuffersPerDecoder; ++i) {
         const QByteArray b = src.randomBytes(12);
-        const auto kind = zamo::clsHub::classifyReply(b);
+        const auto kind = zamo::HubSender::classifyReply(b);
         ++counts[static_cast<int>(kind)];
-        ASSERT_EQ(kind == zamo::clsHub::Reply::Empty, b.isEmpty());
+        ASSERT_EQ(kind == zamo::HubSender::Reply::Empty, b.isEmpty());
         const QString line = zamo::framedump::inputLine(QStringLiteral("Sendbuffer"), b);
         ASSERT_TRUE(line.startsWith(QLatin1String("Received in Sendbuffer : ")));
         ASSERT_EQ(line.count(QLatin1String(": ")), 1 + b.size());

@@ -65,9 +65,9 @@ TEST_F(Dispatcher, eachKey_runsItsStepsInOrder)
         {"Alarms", {"ClickAlarmsHomeToolbar"}, false},
         {"Off", {"ClickOffHomeToolbar"}, false},
         {"Repairs", {"ClickRepairsHomeToolbar"}, false},
-        {"Program", {"GoToProgram(0,1)"}, false},
-        {"Hardware", {"GoToProgram(0,1)", "ShowHardwareTab"}, true},
-        {"Overview", {"GoToOverview(0,1,false)"}, true},
+        {"Program", {"GoToProgram(System:1)"}, false},
+        {"Hardware", {"GoToProgram(System:1)", "ShowHardwareTab"}, true},
+        {"Overview", {"GoToOverview(System:1,false)"}, true},
         {"Analysis", {"GoToAnalysis"}, true},
         {"Add", {"AddDevice"}, true},
         {"Delete", {"DeleteDevice"}, true},
@@ -119,6 +119,20 @@ TEST_F(Dispatcher, keyWithNoRoutineRegistered_doesNothing)
     EXPECT_EQ(bare.screens.GetSBActiveScreen(), eHomeScreen);
 }
 
+// While long work holds the busy state, a button or a menu item runs nothing: the window beeps.
+TEST_F(Dispatcher, whileBusy_clicksRunNothing_andTheWindowBeeps)
+{
+    {
+        const BusyScope busy(*c.ctx.services.busy, QStringLiteral("printout"));
+        c.dispatcher.toolbarButtonClick(QStringLiteral("Exit"));
+        c.dispatcher.menuClick(mnuFile, 0);
+        EXPECT_EQ(c.window, (QStringList{"beep", "beep"}));
+        EXPECT_TRUE(c.rec.calls.isEmpty());
+    }
+    c.dispatcher.toolbarButtonClick(QStringLiteral("Exit"));
+    EXPECT_EQ(c.window.last(), QStringLiteral("close"));
+}
+
 TEST_F(Dispatcher, exitClosesTheWindow_verifySetsTheStatusPanel)
 {
     c.dispatcher.ClickToolbar(QStringLiteral("Exit"));
@@ -158,8 +172,8 @@ TEST_F(Dispatcher, alarmsKey_reachesHomeFilterOnHomeAndOverviewElsewhere)
 TEST_F(Dispatcher, programKey_opensTheDeviceSelectedInTheHomeTree)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"TL7", "GoToProgram(1,7)"}, {"TS1", "GoToProgram(0,1)"}, {"TC72", "GoToProgram(2,72)"},
-        {"", "GoToProgram(0,1)"},
+        {"TL7", "GoToProgram(Site:7)"}, {"TS1", "GoToProgram(System:1)"}, {"TC72", "GoToProgram(Controller:72)"},
+        {"", "GoToProgram(System:1)"},
     };
     for (int screen : {eHomeScreen, eOverviewScreen, eAnalysisScreen}) {
         c.screens.SetSBActiveScreen(screen);
@@ -185,9 +199,9 @@ TEST_F(Dispatcher, hardwareKey_choosesTheDeviceByTheActiveScreen)
         qint32 site, controller;
         const char* call;
     } cases[] = {
-        {eHomeScreen, 0, 0, "GoToProgram(1,7)"},     {eProgramScreen, 0, 0, "GoToProgram(2,72)"},
-        {eOverviewScreen, 7, 72, "GoToProgram(0,1)"}, {eAnalysisScreen, 7, 72, "GoToProgram(2,72)"},
-        {eAnalysisScreen, 7, 0, "GoToProgram(1,7)"}, {eAnalysisScreen, 0, 0, "GoToProgram(0,1)"},
+        {eHomeScreen, 0, 0, "GoToProgram(Site:7)"},     {eProgramScreen, 0, 0, "GoToProgram(Controller:72)"},
+        {eOverviewScreen, 7, 72, "GoToProgram(System:1)"}, {eAnalysisScreen, 7, 72, "GoToProgram(Controller:72)"},
+        {eAnalysisScreen, 7, 0, "GoToProgram(Site:7)"}, {eAnalysisScreen, 0, 0, "GoToProgram(System:1)"},
     };
     for (const auto& k : cases) {
         c.screens.SetSBActiveScreen(k.screen);
@@ -328,7 +342,7 @@ TEST_F(Dispatcher, menuClicks_reachTheDispatcher_viewDisplayItemsAndWebPageDoNot
     c.dispatcher.menuClick(mnuReports, 0);
     c.dispatcher.menuClick(mnuFile, 1); // separator
     c.dispatcher.menuClick(mnuHelp, 0);
-    EXPECT_EQ(c.rec.calls, (QStringList{"GoToOverview(0,1,false)", "ShowIrrigationSummary", "ShowHelp"}));
+    EXPECT_EQ(c.rec.calls, (QStringList{"GoToOverview(System:1,false)", "ShowIrrigationSummary", "ShowHelp"}));
 
     c.rec.calls.clear();
     c.dispatcher.menuClick(mnuView, 8);
@@ -357,7 +371,7 @@ TEST_F(Dispatcher, pendingSensorQuestion_runsBeforeToolbarAndMenuCommandsButNotH
         changed = false;
     });
     c.dispatcher.toolbarButtonClick(QStringLiteral("Overview"));
-    EXPECT_EQ(c.rec.calls, (QStringList{"AskSendSensorSettings", "GoToOverview(0,1,false)"}));
+    EXPECT_EQ(c.rec.calls, (QStringList{"AskSendSensorSettings", "GoToOverview(System:1,false)"}));
 
     for (int menu : {int(mnuFile), int(mnuView), int(mnuReports), int(mnuTools)}) {
         changed = true;
@@ -381,5 +395,5 @@ TEST_F(Dispatcher, failingSensorQuestion_isReported_andTheCommandStillRuns)
     c.ctx.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("ClickToolbar, ToolbarMgr - No site current."),
                                MessageBoxes::Ok);
     c.dispatcher.toolbarButtonClick(QStringLiteral("Overview"));
-    EXPECT_EQ(c.rec.calls, QStringList{"GoToOverview(0,1,false)"});
+    EXPECT_EQ(c.rec.calls, QStringList{"GoToOverview(System:1,false)"});
 }

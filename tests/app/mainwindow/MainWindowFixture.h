@@ -9,9 +9,8 @@
 #include "core/AppServices.h"
 #include "core/CommReport.h"
 #include "mainwindow/Operations.h"
-#include "mainwindow/PageScreen.h"
+#include "PageScreen.h"
 #include "mainwindow/frmMain.h"
-#include "mainwindow/PageScreen.h"
 #include "TestOverviewPage.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -68,7 +67,7 @@ inline QHash<int, QString> englishWindowTexts()
         {715, "S&ynchronize Controller"}, {716, "Run Pro&gram"}, {717, "Run &Station"}, {718, "Stop Statio&ns"},
         {719, "&Repair"}, {720, "R&eset Sensors"}, {721, "&Add a Special Events Note"},
         {722, "&Edit a Special Events Note"}, {1050, "&Show Unread Alarms"}, {995, "Clear Alarms"},
-        {192, "Verfication Results Summary"},
+        {192, "Verification Results Summary"},
         // frames
         {513, "Programming Screen"}, {566, "Overview Screen"}, {571, "Home Screen"}, {573, "Analysis Screen"},
     };
@@ -177,6 +176,14 @@ struct TestContext {
     }
 };
 
+// An argument as a record shows it: a device as "Site:7", anything else as its QVariant text.
+template <typename T>
+QString recordedArg(const T& value)
+{
+    return QVariant::fromValue(value).toString();
+}
+inline QString recordedArg(const zamo::DeviceRef& device) { return zamo::toText(device); }
+
 // Records every routine run through an Operations table, with its arguments: "<name>(<args>)".
 struct OpRecorder {
     QStringList calls;
@@ -198,7 +205,7 @@ private:
     void recordOne(zamo::Operations& ops, const zamo::Op<R(A...)>& routine)
     {
         ops.add(routine, [this, name = routine.name()](A... args) -> R {
-            QStringList parts{QVariant::fromValue(std::decay_t<A>(args)).toString()...};
+            QStringList parts{recordedArg(std::decay_t<A>(args))...};
             calls << (parts.isEmpty() ? name : name + QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')'));
             if constexpr (!std::is_void_v<R>) return R{};
         });
@@ -207,7 +214,7 @@ private:
 
 // The Home screen as a page: the screen switch's protocol and its open routine, nothing else.
 struct TestHomeState {};
-class TestHomePage : public zamo::PageScreen<TestHomeState> {
+class TestHomePage : public zamtest::PageScreen<TestHomeState> {
 public:
     explicit TestHomePage(zamo::MainContext& c)
         : PageScreen(c, zamo::eHomeScreen, QStringLiteral("fraHomeScreen"),
@@ -223,11 +230,10 @@ public:
 // The Programming screen as a page: its open routine keeps the device it is given, and Back brings
 // the one it showed back.
 struct TestProgramState {
-    int level = 0;
-    qint32 id = 1;
+    zamo::DeviceRef device{zamo::Level::System, 1};
     bool operator==(const TestProgramState&) const = default;
 };
-class TestProgramPage : public zamo::PageScreen<TestProgramState> {
+class TestProgramPage : public zamtest::PageScreen<TestProgramState> {
 public:
     explicit TestProgramPage(zamo::MainContext& c)
         : PageScreen(c, zamo::eProgramScreen, QStringLiteral("fraProgramScreen"),
@@ -236,8 +242,8 @@ public:
     }
     void registerOperations(zamo::Operations& ops) override
     {
-        ops.add(zamo::op::GoToProgram, [this](int level, qint32 id) {
-            openScreen({zamo::eProgramScreen, QStringLiteral("Program"), true, true, 0}, [&] { m_state = {level, id}; });
+        ops.add(zamo::op::GoToProgram, [this](zamo::DeviceRef device) {
+            openScreen({zamo::eProgramScreen, QStringLiteral("Program"), true, true, 0}, [&] { m_state = {device}; });
         });
     }
 };

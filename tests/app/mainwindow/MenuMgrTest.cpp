@@ -106,7 +106,7 @@ TEST_F(Menus, popupKinds_showTheirItems)
          "&Configure Hardware"},
         {&MenuMgr::ShowNotePopup, ePopupNote, "&Add a Special Events Note|&Edit a Special Events Note"},
         {&MenuMgr::ShowAlarmPopup, ePopupAlarm, "&Show Unread Alarms|Clear Alarms"},
-        {&MenuMgr::ShowVerifyPopup, ePopupVerify, "Verfication Results Summary"},
+        {&MenuMgr::ShowVerifyPopup, ePopupVerify, "Verification Results Summary"},
     };
     for (const auto& k : cases) {
         shown.clear();
@@ -159,23 +159,23 @@ TEST_F(Menus, administratorItems_byUserLevel)
         const char* call; // what runs for an administrator
         bool administrator;
     } cases[] = {
-        {&MenuMgr::ShowSystemPopup, 9, "GoToOverview(0,1,false)", false},
-        {&MenuMgr::ShowSystemPopup, 10, "GoToOverview(0,1,true)", false},
+        {&MenuMgr::ShowSystemPopup, 9, "GoToOverview(System:1,false)", false},
+        {&MenuMgr::ShowSystemPopup, 10, "GoToOverview(System:1,true)", false},
         {&MenuMgr::ShowSystemPopup, 12, "SyncSystemDateTime", true},
         {&MenuMgr::ShowSystemPopup, 14, "SyncSystemRainOff", true},
         {&MenuMgr::ShowSystemPopup, 16, "SyncSystemOnOff", true},
         {&MenuMgr::ShowSystemPopup, 17, "SyncSystemFull", true},
-        {&MenuMgr::ShowSystemPopup, 19, "GoToProgram(0,1)|ShowHardwareTab", false},
-        {&MenuMgr::ShowSitePopup, 9, "GoToOverview(1,7,false)", false},
-        {&MenuMgr::ShowSitePopup, 10, "GoToOverview(1,7,true)", false},
-        {&MenuMgr::ShowSitePopup, 12, "SyncSiteDateTime(false)", true},
-        {&MenuMgr::ShowSitePopup, 14, "SyncSiteRainOff", true},
-        {&MenuMgr::ShowSitePopup, 16, "SyncSiteOnOff", true},
-        {&MenuMgr::ShowSitePopup, 17, "SyncSiteFull", true},
-        {&MenuMgr::ShowSitePopup, 19, "GoToProgram(1,7)|ShowHardwareTab", false},
-        {&MenuMgr::ShowControllerPopup, 0, "GoToProgram(4,72)", true},
-        {&MenuMgr::ShowControllerPopup, 2, "GoToOverview(2,72,false)", false},
-        {&MenuMgr::ShowControllerPopup, 3, "GoToOverview(2,72,true)", false},
+        {&MenuMgr::ShowSystemPopup, 19, "GoToProgram(System:1)|ShowHardwareTab", false},
+        {&MenuMgr::ShowSitePopup, 9, "GoToOverview(Site:7,false)", false},
+        {&MenuMgr::ShowSitePopup, 10, "GoToOverview(Site:7,true)", false},
+        {&MenuMgr::ShowSitePopup, 12, "SyncSiteDateTime(7,false)", true},
+        {&MenuMgr::ShowSitePopup, 14, "SyncSiteRainOff(7)", true},
+        {&MenuMgr::ShowSitePopup, 16, "SyncSiteOnOff(7)", true},
+        {&MenuMgr::ShowSitePopup, 17, "SyncSiteFull(7)", true},
+        {&MenuMgr::ShowSitePopup, 19, "GoToProgram(Site:7)|ShowHardwareTab", false},
+        {&MenuMgr::ShowControllerPopup, 0, "GoToProgram(Programs:72)", true},
+        {&MenuMgr::ShowControllerPopup, 2, "GoToOverview(Controller:72,false)", false},
+        {&MenuMgr::ShowControllerPopup, 3, "GoToOverview(Controller:72,true)", false},
         {&MenuMgr::ShowControllerPopup, 5, "SyncControllerDateTime(72)", true},
         {&MenuMgr::ShowControllerPopup, 7, "SyncControllerRainOff(72)", true},
         {&MenuMgr::ShowControllerPopup, 9, "SyncControllerOnOff(72)", true},
@@ -185,7 +185,7 @@ TEST_F(Menus, administratorItems_byUserLevel)
         {&MenuMgr::ShowControllerPopup, 14, "SyncControllerStationsOff(72)", true},
         {&MenuMgr::ShowControllerPopup, 16, "SyncControllerRepair(72)", true},
         {&MenuMgr::ShowControllerPopup, 17, "SyncControllerResetSensors(72)", true},
-        {&MenuMgr::ShowControllerPopup, 19, "GoToProgram(2,72)|ShowHardwareTab", false},
+        {&MenuMgr::ShowControllerPopup, 19, "GoToProgram(Controller:72)|ShowHardwareTab", false},
         {&MenuMgr::ShowNotePopup, 18, "AddDayNote", false},
         {&MenuMgr::ShowNotePopup, 19, "EditDayNotes", false},
         {&MenuMgr::ShowAlarmPopup, 18, "ShowUnreadAlarms(SIT7,CON72)", false},
@@ -214,7 +214,7 @@ TEST_F(Menus, seasonAdjust_rebuildsTheHomeListOnlyOnHome)
     EXPECT_EQ(c.rec.calls, (QStringList{"SyncSystemSeasonAdjust", "RefreshListData"}));
     c.rec.calls.clear();
     c.menus.ShowSitePopup();
-    EXPECT_EQ(c.rec.calls, (QStringList{"SyncSiteSeasonAdjust", "RefreshListData"}));
+    EXPECT_EQ(c.rec.calls, (QStringList{"SyncSiteSeasonAdjust(7)", "RefreshListData"}));
     c.rec.calls.clear();
     chosen = 6;
     c.menus.ShowControllerPopup();

@@ -14,10 +14,10 @@ TEST(Operations, typedRoutine_getsItsArgumentsAndGivesItsResult)
 {
     Operations ops;
     QString device;
-    ops.add(op::GoToProgram, [&](int level, qint32 id) { device = QStringLiteral("%1/%2").arg(level).arg(id); });
+    ops.add(op::GoToProgram, [&](zamo::DeviceRef d) { device = zamo::toText(d); });
     ops.add(op::HomeTreeSelectedKey, [] { return QStringLiteral("TL7"); });
-    ops.run(op::GoToProgram, 2, 71);
-    EXPECT_EQ(device, QStringLiteral("2/71"));
+    ops.run(op::GoToProgram, {zamo::Level::Controller, 71});
+    EXPECT_EQ(device, QStringLiteral("Controller:71"));
     EXPECT_EQ(ops.run(op::HomeTreeSelectedKey), QStringLiteral("TL7"));
     ops.add(op::HomeTreeSelectedKey, [] { return QStringLiteral("TS1"); });
     EXPECT_EQ(ops.run(op::HomeTreeSelectedKey), QStringLiteral("TS1"));

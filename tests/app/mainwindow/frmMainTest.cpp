@@ -3,8 +3,7 @@
 
 #include "mainwindow/CommandDispatcher.h"
 #include "mainwindow/MainTexts.h"
-#include "mainwindow/PageScreen.h"
-#include "mainwindow/PageScreen.h"
+#include "PageScreen.h"
 #include "mainwindow/frmMain.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -247,12 +246,12 @@ TEST(frmMain, programmingBack_restoresTheDeviceItShowed)
     win.click("Program");
     zamtest::TestProgramPage* program = win.program();
     ASSERT_NE(program, nullptr);
-    EXPECT_EQ(program->state(), (zamtest::TestProgramState{1, 7}));
+    EXPECT_EQ(program->state(), (zamtest::TestProgramState{{zamo::Level::Site, 7}}));
     win.w->operations().add(op::HomeTreeSelectedKey, [] { return QStringLiteral("TS1"); });
     win.click("Overview");
     win.click("Back"); // the key's own device choice (the system) is replaced by the saved one
     EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eProgramScreen);
-    EXPECT_EQ(program->state(), (zamtest::TestProgramState{1, 7}));
+    EXPECT_EQ(program->state(), (zamtest::TestProgramState{{zamo::Level::Site, 7}}));
 }
 
 TEST(frmMain, overviewWithoutStations_isRefusedWithItsWarning)
@@ -443,7 +442,7 @@ TEST(frmMain, whileBusy_buttonsMenusPopupsAndTheTimerStartNothing)
     win.w->menuAction(mnuFile, 0)->trigger();
     win.w->menus().ShowSystemPopup();
     win.w->quentaSync_Timer();
-    EXPECT_EQ(rec.calls, (QStringList{"GoToProgram(0,1)", "ShowLoginDialog", "AutoSyncCheck(false)"}));
+    EXPECT_EQ(rec.calls, (QStringList{"GoToProgram(System:1)", "ShowLoginDialog", "AutoSyncCheck(false)"}));
     EXPECT_EQ(popups, 1);
 }
 
@@ -453,17 +452,17 @@ TEST(frmMain, appStatus_andPanelClick)
     Window win(ctx);
     ASSERT_TRUE(win.loadAndShow());
     win.w->ShowAppStatusText(QStringLiteral("Verifying"));
-    win.w->setAppStatus(0);
+    win.w->setAppStatus(AppStatus::Verifying);
     EXPECT_EQ(win.w->appStatusIcon(), 1);
     EXPECT_EQ(win.w->appStatusText(), QStringLiteral("Verifying"));
-    win.w->setAppStatus(2);
+    win.w->setAppStatus(AppStatus::Violations);
     EXPECT_EQ(win.w->appStatusIcon(), 2);
     EXPECT_EQ(win.w->appStatusText(), QStringLiteral("Verifying"));
-    for (const QVariant& v : {QVariant(1), QVariant(7), QVariant(-3), QVariant(QStringLiteral("x"))}) {
-        win.w->setAppStatus(2);
+    for (const AppStatus before : {AppStatus::Verifying, AppStatus::Violations}) {
+        win.w->setAppStatus(before);
         win.w->ShowAppStatusText(QStringLiteral("t"));
-        win.w->setAppStatus(v);
-        EXPECT_EQ(win.w->appStatusIcon(), 0) << v.toString().toStdString();
+        win.w->setAppStatus(AppStatus::Clear);
+        EXPECT_EQ(win.w->appStatusIcon(), 0) << int(before);
         EXPECT_TRUE(win.w->appStatusText().isEmpty());
     }
 
@@ -544,7 +543,7 @@ TEST(frmMain, popupMenu_itemsFollowTheModelAndReachTheirAction)
     EXPECT_FALSE(visible.contains(QStringLiteral("Set Season Ad&just")));
     // Configure Hardware opened the Programming screen at the controller.
     EXPECT_EQ(win.w->screens().GetSBActiveScreen(), eProgramScreen);
-    EXPECT_EQ(win.program()->state(), (zamtest::TestProgramState{2, 71}));
+    EXPECT_EQ(win.program()->state(), (zamtest::TestProgramState{{zamo::Level::Controller, 71}}));
 }
 
 // Every toolbar button of every screen and every menu item reaches its routine through the one
@@ -565,7 +564,7 @@ TEST(frmMain, everyButtonAndMenuItem_reachesItsRoutine)
     const QHash<QString, QString> expected = {
         {"Home", "GoToHome"}, {"Back", ""}, {"Print", "DoPrint"}, {"Synchronize", "GoToHome SyncSystemFull"},
         {"Login", "ShowLoginDialog"}, {"Settings", "ShowSettingsDialog"}, {"Help", "ShowHelp"},
-        {"Program", "GoToProgram(0,1)"}, {"Overview", "GoToOverview(0,1,false)"}, {"Analysis", "GoToAnalysis"},
+        {"Program", "GoToProgram(System:1)"}, {"Overview", "GoToOverview(System:1,false)"}, {"Analysis", "GoToAnalysis"},
         {"Add", "AddDevice"}, {"Delete", "DeleteDevice"}, {"Verify", "StartVerification"},
         {"Report", "ShowReportView"}, {"Month", "ShowMonthView"}, {"Watering", "ToggleWatering"},
         {"Alarms", "ToggleAlarms"}, {"Notes", "ToggleNotes"}, {"NonWW", "ToggleNonWW"},
@@ -595,8 +594,8 @@ TEST(frmMain, everyButtonAndMenuItem_reachesItsRoutine)
         {},
         {"", "GoToHome", "", "ShowReportView", "ShowMonthView", "", "", "", "", ""},
         {"ShowIrrigationSummary", "ShowConfigReport"},
-        {"GoToProgram(0,1)", "GoToOverview(0,1,false)", "GoToAnalysis", "ShowSettingsDialog",
-         "GoToProgram(0,1) ShowHardwareTab", "", "ExportAnalysisCSV", "StartVerification", "GoToHome SyncSystemFull"},
+        {"GoToProgram(System:1)", "GoToOverview(System:1,false)", "GoToAnalysis", "ShowSettingsDialog",
+         "GoToProgram(System:1) ShowHardwareTab", "", "ExportAnalysisCSV", "StartVerification", "GoToHome SyncSystemFull"},
         {"ShowHelp", "", "ShowAboutDialog"},
     };
     for (int menu : MenuMgr::mainMenus()) {
@@ -616,7 +615,7 @@ TEST(frmMain, everyButtonAndMenuItem_reachesItsRoutine)
 namespace {
 
 // A screen of a later part, plugged in over the window's own page: counts its layouts.
-class CountingHome : public PageScreen<zamtest::TestHomeState> {
+class CountingHome : public zamtest::PageScreen<zamtest::TestHomeState> {
 public:
     explicit CountingHome(MainContext& c)
         : PageScreen(c, eHomeScreen, QStringLiteral("fraHomeScreen"),

@@ -95,14 +95,18 @@ TEST(CheckTreeModel, openingKey_aSiteInterfaceOpensItsSite)
     zamtest::OverviewNetwork net;
     CheckTreeModel tree;
     tree.build(*net.system);
+    using zamo::Level;
     struct Case {
-        int mode;
-        qint32 id;
+        zamo::DeviceRef device;
         QString key;
     };
-    const Case cases[] = {{0, 1, "S1"},       {1, 20, "L20"},         {2, 70001, "C70001"}, {2, 200, "L20"},
-                          {2, 555, ""},       {1, 7, ""},             {3, 1, ""},           {0, 2, ""}};
-    for (const Case& c : cases) EXPECT_EQ(tree.openingKey(*net.system, c.mode, c.id), c.key) << c.mode << " " << c.id;
+    // The programs of a controller have no node of their own either.
+    const Case cases[] = {{{Level::System, 1}, "S1"},         {{Level::Site, 20}, "L20"},
+                          {{Level::Controller, 70001}, "C70001"}, {{Level::Controller, 200}, "L20"},
+                          {{Level::Controller, 555}, ""},     {{Level::Site, 7}, ""},
+                          {{Level::Programs, 70001}, ""},     {{Level::System, 2}, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(tree.openingKey(*net.system, c.device), c.key) << zamo::toText(c.device).toStdString();
 }
 
 } // namespace

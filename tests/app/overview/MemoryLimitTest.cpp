@@ -146,7 +146,7 @@ int childWork(qint64 headroom)
                                               return zamo::overview::PredictionRun{system, &engine, manager};
                                           }),
                                           [&] { return clock->now(); }});
-        overview.open(0, 1, false);
+        overview.open({zamo::Level::System, 1}, false);
         overview.setAllChecks(true);
         try {
             overview.predict();

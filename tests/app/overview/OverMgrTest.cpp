@@ -28,11 +28,11 @@ TEST(OverMgr, open_buildsTheTreeUnchecked_selectsTheDevice_andSetsViewAndKinds)
 {
     Fixture f;
     f.mgr.setState({eReportView, {false, false, true, false}, d(2025, 6, 12)});
-    EXPECT_EQ(f.mgr.open(2, 200, false), QStringLiteral("L20")); // a site interface: its site
+    EXPECT_EQ(f.mgr.open({zamo::Level::Controller, 200}, false), QStringLiteral("L20")); // a site interface: its site
     EXPECT_EQ(f.mgr.state(), (OverviewState{eMonthView, {}, d(2025, 6, 12)}));
     for (const auto& n : f.mgr.tree().nodes()) EXPECT_FALSE(n.checked) << n.key.toStdString();
     EXPECT_FALSE(f.mgr.busy());
-    EXPECT_EQ(f.mgr.open(2, 101, true), QStringLiteral("C101"));
+    EXPECT_EQ(f.mgr.open({zamo::Level::Controller, 101}, true), QStringLiteral("C101"));
     EXPECT_EQ(f.mgr.state().view, eReportView);
     EXPECT_EQ(f.mgr.state().kinds, (ShownKinds{false, true, false, false}));
 }
@@ -40,7 +40,7 @@ TEST(OverMgr, open_buildsTheTreeUnchecked_selectsTheDevice_andSetsViewAndKinds)
 TEST(OverMgr, checksRefreshTheReportViewOnly_andViewSwitchesUncheckEverything)
 {
     Fixture f;
-    f.mgr.open(0, 1, false);
+    f.mgr.open({zamo::Level::System, 1}, false);
     EXPECT_FALSE(f.mgr.userCheck(QStringLiteral("C101"), true)); // Month view: at its next refresh
     EXPECT_TRUE(f.mgr.tree().isChecked(QStringLiteral("S1")));
     EXPECT_TRUE(f.mgr.switchView(eReportView));
@@ -73,7 +73,7 @@ TEST(OverMgr, monthRefresh_ignoresMonthChangesWhileBusy_andClearsBusyAfterAFailu
     Fixture f;
     f.net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 1:00:00 AM"), 5, false, true);
     f.net.system->Notes()->Add(1, d(2025, 6, 3), QStringLiteral("n"), 1);
-    f.mgr.open(0, 1, false);
+    f.mgr.open({zamo::Level::System, 1}, false);
     f.mgr.setState({eMonthView, {false, true, true, false}, d(2025, 6, 12)});
     f.mgr.setAllChecks(true);
     ReenteringMarker marker;
@@ -102,7 +102,7 @@ TEST(OverMgr, dayNoteAction_editsANoteDatedOnTheDay_elseAdds_andNothingWhileNote
     Fixture f;
     f.net.system->Notes()->Add(1, d(2025, 6, 3), QStringLiteral("weekly"), 1);
     f.net.system->Notes()->Add(2, d(2025, 6, 20), QStringLiteral("once"), 0);
-    f.mgr.open(0, 1, false);
+    f.mgr.open({zamo::Level::System, 1}, false);
     struct Case {
         DateTime day;
         bool notesShown;

@@ -21,7 +21,7 @@
 #include "mainwindow/ToolbarMgr.h"
 #include "home/HomeScreen.h"
 #include "mainwindow/frmMain.h"
-#include "mainwindow/PageScreen.h"
+#include "PageScreen.h"
 #include "overview/IrrigationSummary.h"
 #include "overview/OverviewRows.h"
 #include "ui/DialogParts.h"
@@ -98,7 +98,7 @@ struct OverviewWindow {
         auto screen = std::make_unique<OverviewScreen>(window->context(), services);
         overview = screen.get();
         window->setScreen(std::move(screen));
-        window->operations().add(zamo::op::GoToProgram, [](int, qint32) {});
+        window->operations().add(zamo::op::GoToProgram, [](zamo::DeviceRef) {});
         EXPECT_TRUE(window->load());
         window->screens().InitializeSB();
         window->resize(1100, 700);
@@ -128,7 +128,7 @@ struct OverviewWindow {
 TEST(OverviewScreenTest, goToOverview_fromTheSystem_opensTheMonthWithEveryNodeUnchecked)
 {
     OverviewWindow w;
-    w.window->operations().run(zamo::op::GoToOverview, 0, qint32(1), false);
+    w.window->operations().run(zamo::op::GoToOverview, {zamo::Level::System, 1}, false);
     EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eOverviewScreen);
     EXPECT_TRUE(w.overview->calendar()->isVisible());
     EXPECT_FALSE(w.overview->report()->isVisible());
@@ -148,7 +148,7 @@ TEST(OverviewScreenTest, goToOverview_alarmsOnly_showsTheReportOfAlarms_andAChec
     OverviewWindow w;
     w.net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/9/2025"), QStringLiteral("6/9/2025 3:00:00 AM"), 5, false, true);
     w.addHistory(101, 1, d(2025, 6, 9, 6), 600, 5);
-    w.window->operations().run(zamo::op::GoToOverview, 2, qint32(101), true);
+    w.window->operations().run(zamo::op::GoToOverview, {zamo::Level::Controller, 101}, true);
     EXPECT_TRUE(w.overview->report()->isVisible());
     EXPECT_FALSE(w.overview->calendar()->isVisible());
     EXPECT_TRUE(w.window->toolbar().buttonPressed(QStringLiteral("Report")));
@@ -165,7 +165,7 @@ TEST(OverviewScreenTest, goToOverview_alarmsOnly_showsTheReportOfAlarms_andAChec
     EXPECT_TRUE(w.overview->tree()->isChecked(QStringLiteral("S1")));
     // A site interface's controller opens on its site.
     w.run(zamo::op::GoToHome);
-    w.window->operations().run(zamo::op::GoToOverview, 2, qint32(200), false);
+    w.window->operations().run(zamo::op::GoToOverview, {zamo::Level::Controller, 200}, false);
     EXPECT_EQ(w.overview->tree()->selectedKey(), QStringLiteral("L20"));
     EXPECT_TRUE(w.overview->calendar()->isVisible());
     w.grab(QStringLiteral("overview-month-en.png"));
@@ -176,7 +176,7 @@ TEST(OverviewScreenTest, hiddenDatePickers_aChangeRefreshesTheReport)
 {
     OverviewWindow w;
     w.net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/9/2025"), QStringLiteral("6/9/2025 3:00:00 AM"), 5, false, true);
-    w.window->operations().run(zamo::op::GoToOverview, 2, qint32(101), true);
+    w.window->operations().run(zamo::op::GoToOverview, {zamo::Level::Controller, 101}, true);
     w.overview->tree()->itemOf(QStringLiteral("C101"))->setCheckState(0, Qt::Checked);
     ASSERT_EQ(w.overview->reportModel()->rowCount(), 1);
     for (const char* name : {"dTxtStartTime", "dTxtEndTime", "lblStartDate", "lblEndDate"}) {
@@ -198,7 +198,7 @@ TEST(OverviewScreenTest, hiddenDatePickers_aChangeRefreshesTheReport)
 TEST(OverviewScreenTest, updateOverview_setsTheExclusionFlagsFromTheTree)
 {
     OverviewWindow w;
-    w.window->operations().run(zamo::op::GoToOverview, 0, qint32(1), false);
+    w.window->operations().run(zamo::op::GoToOverview, {zamo::Level::System, 1}, false);
     w.button("cmdOverviewShowAll")->click();
     w.button("cmdUpdateOverview")->click();
     for (const qint32 id : {101, 102, 70001}) EXPECT_FALSE(w.net.con(id)->Exclude()) << id;
@@ -213,7 +213,7 @@ TEST(OverviewScreenTest, aDoubleClickOnADaysWatering_listsItsStoredWatering)
     OverviewWindow w;
     w.addHistory(101, 1, d(2025, 6, 11, 6), 1800, 120);
     w.addHistory(101, 2, d(2025, 6, 12, 6), 1800, 120);
-    w.window->operations().run(zamo::op::GoToOverview, 0, qint32(1), false);
+    w.window->operations().run(zamo::op::GoToOverview, {zamo::Level::System, 1}, false);
     w.button("cmdOverviewShowAll")->click();
     w.button("cmdUpdateOverview")->click();
     EXPECT_TRUE(w.cell(d(2025, 6, 11))->Watering());
@@ -232,7 +232,7 @@ TEST(OverviewScreenTest, reportView_reachedFromTheMonthView_listsTheMonthsPredic
 {
     OverviewWindow w;
     w.net.eveningRun();
-    w.window->operations().run(zamo::op::GoToOverview, 0, qint32(1), false);
+    w.window->operations().run(zamo::op::GoToOverview, {zamo::Level::System, 1}, false);
     w.button("cmdOverviewShowAll")->click();
     w.button("cmdUpdateOverview")->click();
     EXPECT_TRUE(w.cell(d(2025, 6, 20))->Watering());
@@ -258,7 +258,7 @@ TEST(OverviewScreenTest, aDoubleClickOnASiteInterfacesAlarm_listsIt)
 {
     OverviewWindow w;
     w.net.con(100)->Alarms()->Add(1, 1, 100, 1, QStringLiteral("6/12/2025"), QStringLiteral("6/12/2025 3:00:00 AM"), 30, false, true);
-    w.window->operations().run(zamo::op::GoToOverview, 0, qint32(1), false);
+    w.window->operations().run(zamo::op::GoToOverview, {zamo::Level::System, 1}, false);
     w.button("cmdOverviewShowAll")->click();
     w.button("cmdUpdateOverview")->click();
     ASSERT_TRUE(w.cell(d(2025, 6, 12))->Alarm());
@@ -271,7 +271,7 @@ TEST(OverviewScreenTest, aDoubleClickOnASiteInterfacesAlarm_listsIt)
 TEST(OverviewScreenTest, aNoteAddedThroughTheDialog_isMarkedOnItsDay)
 {
     OverviewWindow w;
-    w.window->operations().run(zamo::op::GoToOverview, 0, qint32(1), false);
+    w.window->operations().run(zamo::op::GoToOverview, {zamo::Level::System, 1}, false);
     w.button("cmdOverviewShowAll")->click();
     emit w.overview->calendar()->DayClick(d(2025, 6, 17));
     w.run(zamo::op::AddDayNote); // the note pop-up's Add item
@@ -291,7 +291,7 @@ TEST(OverviewScreenTest, screenshots_bothViews_inEnglishAndFrench)
         w.addHistory(101, 1, d(2025, 6, 9, 6), 1800, 120);
         w.net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/9/2025"), QStringLiteral("6/9/2025 3:00:00 AM"), 5, false, true);
         w.net.con(101)->NonWaterBlocks()->Add(7, 101, 2, d(2025, 6, 2, 8), d(2025, 6, 2, 9), 2, QStringLiteral("mowing"));
-        w.window->operations().run(zamo::op::GoToOverview, 0, qint32(1), false);
+        w.window->operations().run(zamo::op::GoToOverview, {zamo::Level::System, 1}, false);
         w.button("cmdOverviewShowAll")->click();
         w.button("cmdUpdateOverview")->click();
         EXPECT_TRUE(w.cell(d(2025, 6, 23))->NonWW());

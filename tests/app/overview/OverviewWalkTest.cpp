@@ -113,7 +113,9 @@ protected:
         tree.build(*net.system);
         // The month's prediction as the Report view keeps it, from the first of June on.
         predicted = PredictedMonth(Month{2025, 6});
-        predicted.predict(zamtest::heldPrediction(net.system), [](const zam::cController&) { return true; }, d(2025, 6, 1), true);
+        std::vector<const zam::cController*> all;
+        for (const auto& c : *net.system->Controllers()) all.push_back(c.get());
+        predicted.predictRows(zamtest::heldPrediction(net.system), all, d(2025, 6, 1), qint64(1) << 40);
     }
 
     static std::shared_ptr<zam::cStation> stationOf(const std::shared_ptr<zam::cController>& c, qint32 id)

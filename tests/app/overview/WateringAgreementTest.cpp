@@ -81,7 +81,7 @@ protected:
     ByDay reportWater()
     {
         auto mgr = overview();
-        mgr->open(0, 1, false);
+        mgr->open({zamo::Level::System, 1}, false);
         mgr->switchView(eReportView);
         mgr->setAllChecks(true);
         ByDay out;
@@ -114,7 +114,7 @@ TEST_F(WateringAgreementTest, reportView_andDayLists_haveEachDaysWater_fromToday
     EXPECT_EQ(reportWater(), expectedJune());
     leftOutByAVerification();
     auto mgr = overview();
-    mgr->open(0, 1, false);
+    mgr->open({zamo::Level::System, 1}, false);
     mgr->setAllChecks(true);
     ByDay lists;
     for (int day = 1; day <= 30; ++day)
@@ -135,7 +135,7 @@ TEST_F(WateringAgreementTest, reportView_andDayLists_haveEachDaysWater_fromToday
 TEST_F(WateringAgreementTest, reportView_reachedFromTheMonthView_listsTheMonthsRows)
 {
     auto mgr = overview();
-    mgr->open(0, 1, false);
+    mgr->open({zamo::Level::System, 1}, false);
     mgr->setAllChecks(true);
     EXPECT_EQ(mgr->predict(), 21);
     EXPECT_FALSE(mgr->predicted().hasRows(101));
@@ -161,7 +161,7 @@ TEST_F(WateringAgreementTest, calendar_marksEveryDayWithWater)
         void AddNote(DateTime) override {}
     } marks;
     auto mgr = overview();
-    mgr->open(0, 1, false);
+    mgr->open({zamo::Level::System, 1}, false);
     mgr->setAllChecks(true);
     mgr->predict();
     mgr->refreshMonth(marks);

@@ -82,7 +82,8 @@ const auto kBuiltRoutines = std::tie(
     op::ToggleWatering, op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW, op::StartVerification, op::DoPrint,
     op::DoPrintPreview, op::ShowPrintSetup, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp,
     op::ShowAboutDialog, op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue,
-    op::HomeTreeSelectedKey, op::RefreshListData, op::ClickIconsHomeToolbar, op::ClickListHomeToolbar,
+    op::RunVerification, op::ClearVerificationData, op::HomeTreeSelectedKey, op::RefreshListData,
+    op::ClickIconsHomeToolbar, op::ClickListHomeToolbar,
     op::ClickControllersHomeToolbar, op::ClickSensorsHomeToolbar, op::ClickAlarmsHomeToolbar, op::ClickOffHomeToolbar,
     op::ClickRepairsHomeToolbar, op::ShowHardwareTab, op::RefreshProgramButtons, op::ProgramTreeSelectedKey,
     op::SensorSettingsChanged, op::AskSendSensorSettings, op::CommitPendingEdits, op::TestMurnPort, op::TestModemPort,
@@ -206,7 +207,7 @@ TEST_F(ProgramTest, templateOnly_startsIntoTheRealMainWindowOnHome)
     EXPECT_TRUE(s.window->isOnScreen());
     s.settingsMgr->SetDaysToVerify(5);
     EXPECT_EQ(s.daysToVerify(), 5);
-    s.window->setAppStatus(2);
+    s.window->setAppStatus(zamo::AppStatus::Violations);
     EXPECT_EQ(window->appStatusIcon(), 2);
     s.window->showAppStatusText(QStringLiteral("checked"));
     EXPECT_EQ(window->appStatusText(), QStringLiteral("checked"));
@@ -240,7 +241,8 @@ const auto kAllRoutines = std::tie(
     op::ToggleNotes, op::ToggleNonWW, op::ShowUnreadAlarms, op::AddDayNote, op::EditDayNotes, op::ExportAnalysisCSV,
     op::DoPrint, op::ShowPrintSetup, op::DoPrintPreview, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp,
     op::ShowAboutDialog, op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue,
-    op::ShowVerResults, op::HasVerResults, op::AutoSyncCheck, op::SyncSystemDateTime, op::SyncSystemSeasonAdjust,
+    op::ShowVerResults, op::HasVerResults, op::RunVerification, op::ClearVerificationData, op::AutoSyncCheck,
+    op::SyncSystemDateTime, op::SyncSystemSeasonAdjust,
     op::SyncSystemRainOff, op::SyncSystemOnOff, op::SyncSystemFull, op::SyncSiteDateTime, op::SyncSiteSeasonAdjust,
     op::SyncSiteRainOff, op::SyncSiteOnOff, op::SyncSiteFull, op::SyncControllerDateTime,
     op::SyncControllerSeasonAdjust, op::SyncControllerRainOff, op::SyncControllerOnOff, op::SyncControllerFull,
@@ -503,9 +505,9 @@ TEST_F(ProgramTest, programmingScreen_systemHardwareAndWindows_andASavedSiteShow
     EXPECT_TRUE(screen->hardwarePanel()->isVisible());
     EXPECT_TRUE(screen->hardwarePanel()->findChild<QWidget*>(QStringLiteral("fraHardwareSystemComm"))->isVisible());
 
-    window->operations().run(op::GoToProgram, 1, kSiteID);
+    window->operations().run(op::GoToProgram, {zamo::Level::Site, kSiteID});
     window->operations().run(op::ShowHardwareTab);
-    EXPECT_EQ(screen->state(), (zamo::ProgramState{kSiteID, 1}));
+    EXPECT_EQ(screen->state(), (zamo::ProgramState{kSiteID, zamo::Level::Site}));
     EXPECT_TRUE(screen->hardwarePanel()->findChild<QWidget*>(QStringLiteral("fraHardwareLocationComm"))->isVisible());
     EXPECT_EQ(screen->hardwarePanel()->findChild<QLineEdit*>(QStringLiteral("txtDeviceLocName"))->text(),
               QStringLiteral("Orchard"));
@@ -810,7 +812,7 @@ TEST_F(ProgramTest, wizard_fromTheTemplate_createsASite_thatSaveAndARestartKeep)
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(c.services.system->Sites()->count(), 1);
     const qint32 siteID = c.services.system->Sites()->Item(1)->sitEID();
-    EXPECT_EQ(screen->state(), (zamo::ProgramState{siteID, 1}));
+    EXPECT_EQ(screen->state(), (zamo::ProgramState{siteID, zamo::Level::Site}));
     QTreeWidgetItem* node = screen->treeItem(QStringLiteral("L%1").arg(siteID));
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->text(0), QStringLiteral(" (01) Hill"));
@@ -832,7 +834,7 @@ TEST_F(ProgramTest, wizard_fromTheTemplate_createsASite_thatSaveAndARestartKeep)
     EXPECT_EQ(reread.Sites()->Item(1)->CommType(), zam::eHardwireComm);
     EXPECT_EQ(reread.Controllers()->CountBySite(siteID), 3);
     EXPECT_EQ(reread.TotalNumberStations(-1), 16);
-    window->operations().run(op::GoToProgram, 1, siteID);
+    window->operations().run(op::GoToProgram, {zamo::Level::Site, siteID});
     screen = dynamic_cast<zamo::ProgrammingScreen*>(window->screen(zamo::eProgramScreen));
     ASSERT_NE(screen->treeItem(QStringLiteral("L%1").arg(siteID)), nullptr);
     EXPECT_EQ(screen->treeItem(QStringLiteral("L%1").arg(siteID))->childCount(), 2);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace zamo::programming;
+using zamo::Level;
 using zamtest::BoxKind;
 using zamo::MessageBoxes;
 
@@ -127,7 +128,7 @@ struct Panel {
     }
     void show(qint32 controllerID)
     {
-        hardware->FillHardwareTab(kControllerLevel, controllerID);
+        hardware->FillHardwareTab({Level::Controller, controllerID});
     }
     void clearMarks()
     {
@@ -319,7 +320,7 @@ TEST(ControllerPanel, modelChange_voskOf16ToKelvoOf6_andEveryWayOut)
         EXPECT_EQ(program->RunTimes()->count(), 6);
     }
     ASSERT_EQ(c->Stations()->count(), 6);
-    EXPECT_EQ(c->Stations()->Item(1)->StationName(), "Station01");
+    EXPECT_EQ(c->Stations()->Item(1)->StationName(), p.net.system->Controllers()->DefaultStationName(1));
     EXPECT_EQ(c->ControllerName(), "Sixteen");
     EXPECT_FLOAT_EQ(c->WaterFlowSingle(), 30.f);
     EXPECT_EQ(c->ValveDelay(), 45);

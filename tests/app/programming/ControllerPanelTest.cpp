@@ -10,6 +10,7 @@
 #include "ui/MultiEntry.h"
 #include "ui/ocxInputDevice.h"
 
+#include "zamcore/Controllers.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cStation.h"
 
@@ -44,7 +45,7 @@ void typeInto(QLineEdit* box, const QString& text)
 
 void showController(ProgramWindow& w, qint32 id)
 {
-    w.go(2, id);
+    w.go(zamo::Level::Controller, id);
     w.window->operations().run(op::ShowHardwareTab);
     QApplication::processEvents();
 }
@@ -202,7 +203,9 @@ TEST(ControllerPanelScreen, modelChange_throughTheQuestionAndTheCountBox)
     EXPECT_EQ(lawn->Programs()->count(), 3);
     EXPECT_EQ(models->currentIndex(), 2);
     EXPECT_EQ(child<QListWidget>(page, "lstStationList")->count(), 6);
-    EXPECT_EQ(child<QListWidget>(page, "lstStationList")->item(5)->text(), "(06) Station06");
+    // Named as every new station is (the words of each language: DeviceEditorTest).
+    EXPECT_EQ(child<QListWidget>(page, "lstStationList")->item(5)->text(),
+              "(06) " + w.services.system->Controllers()->DefaultStationName(6));
     EXPECT_FALSE(child(page, "chkControllerVoskVersion")->isVisible());
     EXPECT_TRUE(w.services.system->saveDirty());
 }

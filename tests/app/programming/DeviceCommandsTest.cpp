@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace zamo::programming;
+using zamo::Level;
 using zamtest::BoxKind;
 using zamo::MessageBoxes;
 
@@ -65,8 +66,8 @@ struct Commands {
             return controller;
         };
         s.warningBox = [this](const QString& text) { boxes.msgBox(text, MessageBoxes::OkOnly, MessageBoxes::Exclamation, "warning"); };
-        s.showDevice = [this](int level, qint32 id, const QString& tab) {
-            shown = QStringLiteral("%1/%2/%3").arg(level).arg(id).arg(tab);
+        s.showDevice = [this](zamo::DeviceRef device, const QString& tab) {
+            shown = QStringLiteral("%1/%2/%3").arg(zamo::levelNumber(device.level)).arg(device.id).arg(tab);
         };
         mgr = std::make_unique<DeviceMgr>(std::move(s));
         // Counters above every ID the network holds.
@@ -92,15 +93,15 @@ TEST(DeviceCommands, addOffers_byTabAndLevel)
 {
     const struct {
         const char* tab;
-        int level;
+        Level level;
         const char* offered; // "question" or the add box with its rows
     } cases[] = {
-        {"S", kSystemLevel, "question"}, {"H", kSystemLevel, "question"}, {"L", kSiteLevel, "add(2)"},
-        {"H", kSiteLevel, "add(2)"},     {"C", kControllerLevel, "add(2)"}, {"Y", kControllerLevel, "add(2)"},
-        {"H", kControllerLevel, "add(3)"},
+        {"S", Level::System, "question"}, {"H", Level::System, "question"}, {"L", Level::Site, "add(2)"},
+        {"H", Level::Site, "add(2)"},     {"C", Level::Controller, "add(2)"}, {"Y", Level::Controller, "add(2)"},
+        {"H", Level::Controller, "add(3)"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.tab << " level " << c.level);
+        SCOPED_TRACE(testing::Message() << c.tab << " level " << zamo::levelNumber(c.level));
         Commands t;
         const int sites = t.net.system->Sites()->count();
         if (QString(c.offered) == "question") t.boxes.expectBox(BoxKind::Standard, 780, MessageBoxes::No);
@@ -116,25 +117,25 @@ TEST(DeviceCommands, deleteOffers_byTabAndLevel)
 {
     const struct {
         const char* tab;
-        int level;
+        Level level;
         const char* offered;
         const char* box; // the first box shown
     } cases[] = {
-        {"S", kSystemLevel, "", "Unable to delete System Information"},
-        {"H", kSystemLevel, "", "Unable to delete System Information"},
-        {"L", kSiteLevel, "", "delete the site (01) North with its controllers"},
-        {"H", kSiteLevel, "", "delete the site (01) North with its controllers"},
-        {"C", kControllerLevel, "delete(2)", nullptr},
-        {"Y", kControllerLevel, "delete(2)", nullptr},
-        {"H", kControllerLevel, "delete(3)", nullptr},
+        {"S", Level::System, "", "Unable to delete System Information"},
+        {"H", Level::System, "", "Unable to delete System Information"},
+        {"L", Level::Site, "", "delete the site (01) North with its controllers"},
+        {"H", Level::Site, "", "delete the site (01) North with its controllers"},
+        {"C", Level::Controller, "delete(2)", nullptr},
+        {"Y", Level::Controller, "delete(2)", nullptr},
+        {"H", Level::Controller, "delete(3)", nullptr},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.tab << " level " << c.level);
+        SCOPED_TRACE(testing::Message() << c.tab << " level " << zamo::levelNumber(c.level));
         Commands t;
         t.atSite(10);
         if (c.box)
             t.boxes.expectBoxText(BoxKind::Standard, QLatin1String(c.box),
-                                  c.level == kSystemLevel ? MessageBoxes::Ok : MessageBoxes::No);
+                                  c.level == Level::System ? MessageBoxes::Ok : MessageBoxes::No);
         t.mgr->DeleteDevice(c.tab, c.level);
         EXPECT_EQ(t.asked.join(','), c.offered);
         EXPECT_TRUE(t.net.system->Sites()->findByID(10));
@@ -147,9 +148,9 @@ TEST(DeviceCommands, aNormalUser_isRefusedBeforeAnyQuestion)
     Commands t;
     t.userLevel = 0;
     t.boxes.expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
-    t.mgr->AddDevice("S", kSystemLevel);
+    t.mgr->AddDevice("S", Level::System);
     t.boxes.expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
-    t.mgr->DeleteDevice("L", kSiteLevel);
+    t.mgr->DeleteDevice("L", Level::Site);
     EXPECT_TRUE(t.asked.isEmpty());
     EXPECT_FALSE(t.net.system->saveDirty());
 }
@@ -162,25 +163,25 @@ TEST(DeviceCommands, addSite_showsTheNewSitesHardwareTab_andWarnsOfASecondHardwi
     // North is hardwired: the new site is a modem site and, without a modem port, the notice says so.
     t.boxes.expectBox(BoxKind::Standard, 780, MessageBoxes::Yes);
     t.boxes.expectBox(BoxKind::Standard, 1015, MessageBoxes::Ok);
-    t.mgr->AddDevice("S", kSystemLevel);
+    t.mgr->AddDevice("S", Level::System);
     EXPECT_EQ(t.shown, "1/300/H");
     EXPECT_EQ(t.net.sit(300)->CommType(), zam::eModemComm);
     EXPECT_EQ(t.net.sit(300)->SiteName(), "SITE 03");
     // With a modem port, no notice.
     t.modemPort = true;
     t.boxes.expectBox(BoxKind::Standard, 780, MessageBoxes::Yes);
-    t.mgr->AddDevice("H", kSystemLevel);
+    t.mgr->AddDevice("H", Level::System);
     EXPECT_EQ(t.shown, "1/301/H");
 
     // The 101st site: the program's own box with "[100]", and nothing else.
     while (t.net.system->Sites()->count() < 100) {
         t.boxes.expectBox(BoxKind::Standard, 780, MessageBoxes::Yes);
-        t.mgr->AddDevice("S", kSystemLevel);
+        t.mgr->AddDevice("S", Level::System);
     }
     t.shown.clear();
     t.boxes.expectBox(BoxKind::Standard, 780, MessageBoxes::Yes);
     t.boxes.expectBoxText(BoxKind::Dialog, t.texts->text(782) + "[100]", MessageBoxes::Ok);
-    t.mgr->AddDevice("S", kSystemLevel);
+    t.mgr->AddDevice("S", Level::System);
     EXPECT_TRUE(t.shown.isEmpty());
     EXPECT_EQ(t.net.system->Sites()->count(), 100);
 }
@@ -194,7 +195,7 @@ TEST(DeviceCommands, addController_newOrTheSiteInterface_andTheWaysOut)
     t.deviceChoice = DeviceMgr::kController;
     t.controller = {zam::eKelvoController, 6};
     t.boxes.expectBox(BoxKind::Standard, 786, MessageBoxes::No);
-    t.mgr->AddDevice("H", kSiteLevel);
+    t.mgr->AddDevice("H", Level::Site);
     EXPECT_EQ(t.asked.join(','), "add(2),controller");
     EXPECT_EQ(t.shown, "2/4000/H");
     EXPECT_EQ(t.net.con(4000)->LocalID(), 4);
@@ -205,7 +206,7 @@ TEST(DeviceCommands, addController_newOrTheSiteInterface_andTheWaysOut)
     t.atSite(10);
     t.controller = {zam::eVoskController, 12};
     t.boxes.expectBox(BoxKind::Standard, 786, MessageBoxes::Yes);
-    t.mgr->AddDevice("L", kSiteLevel);
+    t.mgr->AddDevice("L", Level::Site);
     EXPECT_EQ(t.shown, "2/100/H");
     EXPECT_EQ(t.net.con(100)->ControllerType(), zam::eVoskController);
     EXPECT_EQ(t.net.con(100)->Stations()->count(), 12);
@@ -216,7 +217,7 @@ TEST(DeviceCommands, addController_newOrTheSiteInterface_andTheWaysOut)
     t.atSite(20);
     t.controller = {zam::eVoskController, 0};
     const int before = t.net.system->Controllers()->count();
-    t.mgr->AddDevice("Y", kControllerLevel);
+    t.mgr->AddDevice("Y", Level::Controller);
     EXPECT_EQ(t.asked.join(','), "add(2),controller");
     EXPECT_EQ(t.net.system->Controllers()->count(), before);
     EXPECT_TRUE(t.shown.isEmpty());
@@ -224,7 +225,7 @@ TEST(DeviceCommands, addController_newOrTheSiteInterface_andTheWaysOut)
     // East: no number 1 at all, no question (there is nothing to activate).
     t.atSite(100000);
     t.controller = {zam::eDaxController, 9};
-    t.mgr->AddDevice("L", kSiteLevel);
+    t.mgr->AddDevice("L", Level::Site);
     EXPECT_EQ(t.net.con(t.net.system->NextID(zam::Controllers_tt) - 1)->LocalID(), 3);
 }
 
@@ -235,7 +236,7 @@ TEST(DeviceCommands, stations_addAndRemove_withTheirRefusals)
     t.atController(102);
     t.deviceChoice = DeviceMgr::kStations;
     t.stationCount = 8;
-    t.mgr->AddDevice("H", kControllerLevel);
+    t.mgr->AddDevice("H", Level::Controller);
     EXPECT_EQ(t.asked.join(','), "add(3),addStations(2,8)");
     EXPECT_EQ(t.net.con(102)->Stations()->count(), 16);
     EXPECT_EQ(t.shown, "2/102/H");
@@ -245,28 +246,28 @@ TEST(DeviceCommands, stations_addAndRemove_withTheirRefusals)
     t.stationCount = 4;
     t.boxes.expectBoxText(BoxKind::Standard,
                           QStringLiteral("delete the stations 13 to 16 of the controller (02) Lawn"), MessageBoxes::No);
-    t.mgr->DeleteDevice("H", kControllerLevel);
+    t.mgr->DeleteDevice("H", Level::Controller);
     EXPECT_EQ(t.asked.join(','), "delete(3),removeStations(2,16)");
     EXPECT_EQ(t.net.con(102)->Stations()->count(), 16);
     // Yes: removed. A cancelled count asks nothing.
     t.boxes.expectBoxText(BoxKind::Standard, QStringLiteral("stations 13 to 16"), MessageBoxes::Yes);
-    t.mgr->DeleteDevice("H", kControllerLevel);
+    t.mgr->DeleteDevice("H", Level::Controller);
     EXPECT_EQ(t.net.con(102)->Stations()->count(), 12);
     t.stationCount = 0;
-    t.mgr->DeleteDevice("H", kControllerLevel);
+    t.mgr->DeleteDevice("H", Level::Controller);
     EXPECT_EQ(t.net.con(102)->Stations()->count(), 12);
 
     // Beds, a Dax of 6: nothing to remove, said before any question.
     t.atController(103);
     t.boxes.expectBox(BoxKind::Standard, 1021, MessageBoxes::Ok);
-    t.mgr->DeleteDevice("H", kControllerLevel);
+    t.mgr->DeleteDevice("H", Level::Controller);
     EXPECT_EQ(t.net.con(103)->Stations()->count(), 6);
     // A Dax of 9 takes no more.
     t.stationCount = 3;
-    t.mgr->AddDevice("H", kControllerLevel);
+    t.mgr->AddDevice("H", Level::Controller);
     EXPECT_EQ(t.net.con(103)->Stations()->count(), 9);
     t.boxes.expectBox(BoxKind::Standard, 1017, MessageBoxes::Ok);
-    t.mgr->AddDevice("H", kControllerLevel);
+    t.mgr->AddDevice("H", Level::Controller);
     EXPECT_EQ(t.net.con(103)->Stations()->count(), 9);
 }
 
@@ -278,7 +279,7 @@ TEST(DeviceCommands, deleteControllerAndSite_showTheSiteAndTheSystem)
     t.boxes.expectBoxText(BoxKind::Standard,
                           QStringLiteral("delete the controller (03) Orchard of the site (02) South and all its information?"),
                           MessageBoxes::Yes);
-    t.mgr->DeleteDevice("C", kControllerLevel);
+    t.mgr->DeleteDevice("C", Level::Controller);
     EXPECT_FALSE(t.net.system->Controllers()->findByID(203));
     EXPECT_EQ(t.shown, "1/20/");
 
@@ -287,11 +288,11 @@ TEST(DeviceCommands, deleteControllerAndSite_showTheSiteAndTheSystem)
     t.atSite(20);
     t.boxes.expectBoxText(BoxKind::Standard, QStringLiteral("delete the site (02) South with its controllers"),
                           MessageBoxes::No);
-    t.mgr->DeleteDevice("L", kSiteLevel);
+    t.mgr->DeleteDevice("L", Level::Site);
     EXPECT_TRUE(t.net.system->Sites()->findByID(20));
 
     t.boxes.expectBoxText(BoxKind::Standard, QStringLiteral("the site (02) South"), MessageBoxes::Yes);
-    t.mgr->DeleteDevice("H", kSiteLevel);
+    t.mgr->DeleteDevice("H", Level::Site);
     EXPECT_FALSE(t.net.system->Sites()->findByID(20));
     EXPECT_FALSE(t.net.system->Controllers()->findByID(201));
     EXPECT_EQ(t.shown, "0/1/");

@@ -104,14 +104,14 @@ TEST(DeviceDialogs, buildANetworkFromAnEmptySystem_thenSaveOpenAndCompare)
     sys.setSites(nullptr);
     sys.setControllers(nullptr);
     for (int table = 1; table <= 12; ++table) sys.setNextID(table, 1);
-    w.go(0, 1);
+    w.go(zamo::Level::System, 1);
 
     // A site from the system's tab: the question, then the new site's Hardware tab.
     w.boxes->expectBox(BoxKind::Standard, 780, MessageBoxes::Yes);
     run(w, op::AddDevice);
     ASSERT_EQ(sys.Sites()->count(), 1);
     EXPECT_EQ(sys.Sites()->Item(1)->SiteName(), "SITE 01");
-    EXPECT_EQ(w.mgr().ProgramLevel(), 1);
+    EXPECT_EQ(w.mgr().ProgramLevel(), zamo::Level::Site);
     EXPECT_EQ(w.mgr().selectedTabKey(), "H");
 
     // Its site interface installed as a Kelvo of 6 stations.
@@ -122,7 +122,7 @@ TEST(DeviceDialogs, buildANetworkFromAnEmptySystem_thenSaveOpenAndCompare)
     const auto hub = sys.Controllers()->Item(1);
     EXPECT_EQ(hub->ControllerType(), zam::eKelvoController);
     EXPECT_EQ(hub->Stations()->count(), 6);
-    EXPECT_EQ(w.mgr().ProgramLevel(), 2);
+    EXPECT_EQ(w.mgr().ProgramLevel(), zamo::Level::Controller);
     EXPECT_EQ(w.mgr().ProgramDeviceID(), hub->ControllerID());
 
     // Two more modules on it (6 and 3 offered; the first is 6).
@@ -148,7 +148,7 @@ TEST(DeviceDialogs, buildANetworkFromAnEmptySystem_thenSaveOpenAndCompare)
 
     // Removing three of the Kelvo's stations: back at it, the delete box, the count box, then the
     // question naming the stations.
-    w.go(2, hub->ControllerID());
+    w.go(zamo::Level::Controller, hub->ControllerID());
     w.window->operations().run(op::ShowHardwareTab);
     w.drivers[QStringLiteral("frmProgEdit")] = chooseDevice(3);
     w.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("the stations 10 to 12 of the controller (01) "),
@@ -164,7 +164,7 @@ TEST(DeviceDialogs, buildANetworkFromAnEmptySystem_thenSaveOpenAndCompare)
 
     // A second site, then deleted again from its tab.
     w.boxes->expectBox(BoxKind::Standard, 780, MessageBoxes::Yes);
-    w.go(0, 1);
+    w.go(zamo::Level::System, 1);
     run(w, op::AddDevice);
     EXPECT_EQ(sys.Sites()->count(), 2);
     EXPECT_EQ(sys.Sites()->Item(2)->CommType(), zam::eModemComm);
@@ -172,7 +172,7 @@ TEST(DeviceDialogs, buildANetworkFromAnEmptySystem_thenSaveOpenAndCompare)
     run(w, op::DeleteDevice);
     EXPECT_EQ(sys.Sites()->count(), 1);
     EXPECT_EQ(sys.Controllers()->count(), 2);
-    EXPECT_EQ(w.mgr().ProgramLevel(), 0);
+    EXPECT_EQ(w.mgr().ProgramLevel(), zamo::Level::System);
 
     // Saved and opened again: the same network.
     QTemporaryDir dir;
@@ -193,7 +193,7 @@ TEST(DeviceDialogs, theBoxes_captionsKeysAndScreenshots)
         const zamo::TextProvider& t = *w.services.texts;
 
         // The add box: three rows at a controller's Hardware tab, Station chosen; Escape cancels.
-        w.go(2, 102);
+        w.go(zamo::Level::Controller, 102);
         w.window->operations().run(op::ShowHardwareTab);
         w.drivers[QStringLiteral("frmProgEdit")] = [&](QDialog& d) {
             ProgramWindow::shot(d, "frmProgEdit_add" + suffix);
@@ -237,7 +237,7 @@ TEST(DeviceDialogs, theBoxes_captionsKeysAndScreenshots)
         run(w, op::AddDevice);
 
         // The Dax's notice in place of a list.
-        w.go(2, 103);
+        w.go(zamo::Level::Controller, 103);
         w.window->operations().run(op::ShowHardwareTab);
         w.drivers[QStringLiteral("frmProgEdit")] = chooseDevice(3);
         w.drivers[QStringLiteral("frmStationEdit")] = [&](QDialog& d) {
@@ -256,7 +256,7 @@ TEST(DeviceDialogs, theBoxes_captionsKeysAndScreenshots)
 TEST(DeviceDialogs, theAddAndDeleteBoxesStartOnOk_soEnterIsOk)
 {
     ProgramWindow w;
-    w.go(2, 102);
+    w.go(zamo::Level::Controller, 102);
     w.window->operations().run(op::ShowHardwareTab);
     int accepted = 0;
     const auto enter = [&accepted](QDialog& d) {

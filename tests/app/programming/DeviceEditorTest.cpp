@@ -3,6 +3,7 @@
 // current keys afterwards.
 
 #include "ProgramNetwork.h"
+#include "TestEnvironment.h"
 
 #include "programming/device/DeviceEditor.h"
 
@@ -13,6 +14,7 @@
 #include "zamcore/cRunTime.h"
 #include "zamcore/cStartTime.h"
 #include "zamcore/cStation.h"
+#include "zamplatform/SettingsStore.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -245,7 +247,7 @@ TEST(DeviceEditor, activateSiteInterface_perModel_turnsNumberOneIntoAController)
         const auto hub = e.net.con(100);
         EXPECT_EQ(hub->LocalID(), 1);
         EXPECT_EQ(hub->NewVoskFlag(), model == zam::eVoskController);
-        e.expectProgramming(*hub, model, stations, "Station01");
+        e.expectProgramming(*hub, model, stations, e.sys().Controllers()->DefaultStationName(1));
         EXPECT_EQ(Counters::of(e.sys()).since(before),
                   advance(0, 0, shape.programs, shape.programs * shape.startTimes, stations, shape.programs * stations));
         EXPECT_EQ(e.sys().Controllers()->CurrentKey(), "CON100");
@@ -320,11 +322,44 @@ TEST(DeviceEditor, addStations_table_offersNumbersAndRefusals)
         ASSERT_EQ(target->Stations()->count(), now);
         EXPECT_EQ(target->Stations()->Item(c.held + 1)->StationName(), e.editor.stationName(c.held + 1));
         EXPECT_EQ(target->Stations()->Item(now)->LocalID(), now);
-        EXPECT_EQ(target->Stations()->Item(now)->StationName(), QStringLiteral("Station%1").arg(now, 2, 10, QChar('0')));
+        EXPECT_EQ(target->Stations()->Item(now)->StationName(), e.sys().Controllers()->DefaultStationName(now));
         for (const auto& program : *target->Programs()) EXPECT_EQ(program->RunTimes()->count(), now);
         EXPECT_EQ(Counters::of(e.sys()).since(before), advance(0, 0, 0, 0, c.add, programs * c.add));
         EXPECT_LE(now, shape.mostStations);
     }
+}
+
+TEST(DeviceEditor, newStations_areNamedAlike_byEveryPath_inEachLanguage)
+{
+    const struct {
+        const char* language;
+        const char* first; // station 1
+        const char* tenth; // station 10
+    } cases[] = {
+        {"0", "Station 01", "Station 10"},  {"1", "Station 01", "Station 10"},   {"2", "Stazione 01", "Stazione 10"},
+        {"3", "Station 01", "Station 10"},  {"4", "Estación 01", "Estación 10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        zamtest::clearSettings();
+        zam::settingsStore()->writeString(QStringLiteral("Settings"), QStringLiteral("Language"),
+                                          QString::fromLatin1(c.language));
+        Editing e;
+        const QString first = QString::fromUtf8(c.first), tenth = QString::fromUtf8(c.tenth);
+        // A new controller, made by the library's default.
+        const auto added = e.net.con(e.editor.AddController(20, zam::eKelvoController, 12).id);
+        EXPECT_EQ(added->Stations()->Item(1)->StationName(), first);
+        EXPECT_EQ(added->Stations()->Item(10)->StationName(), tenth);
+        // The site interface installed as a controller.
+        ASSERT_TRUE(e.editor.ActivateSiteInterface(10, zam::eKelvoController, 12).done());
+        EXPECT_EQ(e.net.con(100)->Stations()->Item(1)->StationName(), first);
+        EXPECT_EQ(e.net.con(100)->Stations()->Item(10)->StationName(), tenth);
+        // Stations added to a controller that has some.
+        const auto target = e.net.controller(900, 20, 9, zam::eKelvoController, "T", 6);
+        ASSERT_TRUE(e.editor.AddStations(900, 6).done());
+        EXPECT_EQ(target->Stations()->Item(10)->StationName(), tenth);
+    }
+    zamtest::clearSettings();
 }
 
 TEST(DeviceEditor, deleteStations_removesByNumber_notByPosition)
@@ -436,8 +471,8 @@ TEST(DeviceEditor, changeModel_voskOf16ToKelvoOf6_keepsTheControllerAndReplacesI
     const Counters before = Counters::of(e.sys());
     const DeviceChange changed = e.editor.ChangeModel(903, zam::eKelvoController, 6);
     ASSERT_TRUE(changed.done());
-    e.expectProgramming(*c, zam::eKelvoController, 6, "Station01");
-    EXPECT_EQ(c->Stations()->Item(6)->StationName(), "Station06");
+    e.expectProgramming(*c, zam::eKelvoController, 6, e.sys().Controllers()->DefaultStationName(1));
+    EXPECT_EQ(c->Stations()->Item(6)->StationName(), e.sys().Controllers()->DefaultStationName(6));
     EXPECT_EQ(c->ControllerName(), "Sixteen");
     EXPECT_EQ(c->Desciption(), "by the gate");
     EXPECT_FLOAT_EQ(c->WaterFlowSingle(), 12.5f);

@@ -6,18 +6,21 @@
 #include "ScriptedBoxes.h"
 
 #include "programming/ProgramContent.h"
+#include "programming/device/DeviceEditor.h"
 #include "programming/device/HardwareMgr.h"
 
 #include "core/BusyState.h"
 #include "core/ResourceTexts.h"
 #include "link/DialString.h"
 
+#include "zamcore/FlowUnits.h"
 #include "zamplatform/ZamError.h"
 
 #include <QMap>
 #include <gtest/gtest.h>
 
 using namespace zamo::programming;
+using zamo::Level;
 using zamtest::BoxKind;
 using zamo::MessageBoxes;
 
@@ -121,11 +124,11 @@ struct Hardware {
         mgr = std::make_unique<HardwareMgr>(std::move(s), view);
         view.mgr = mgr.get();
     }
-    void show(int level, qint32 id)
+    void show(Level level, qint32 id)
     {
-        if (level == kSiteLevel) net.system->Sites()->setCurrentID(id);
+        if (level == Level::Site) net.system->Sites()->setCurrentID(id);
         mgr->LayoutHardwareTab(level);
-        mgr->FillHardwareTab(level, id);
+        mgr->FillHardwareTab({level, id});
     }
     void clearMarks()
     {
@@ -184,31 +187,31 @@ TEST(HardwareLayout, framesCaptionsAndLists_byLevel)
 {
     Hardware h;
     const struct {
-        int level;
+        Level level;
         QStringList frames;
         int responses;
     } cases[] = {
-        {0, {"fraDeviceSysInformation", "fraDeviceProffInformation", "fraHardwareSystemComm", "fraVerification"}, 0},
-        {1, {"fraDeviceLocInformation", "fraHardwareLocationConfiguration", "fraHardwareLocationComm"}, 3},
-        {2, {"fraHardwareControllerConfiguration", "fraHardwareStationInfo"}, 2},
-        {3, {}, 0},
+        {Level::System, {"fraDeviceSysInformation", "fraDeviceProffInformation", "fraHardwareSystemComm", "fraVerification"}, 0},
+        {Level::Site, {"fraDeviceLocInformation", "fraHardwareLocationConfiguration", "fraHardwareLocationComm"}, 3},
+        {Level::Controller, {"fraHardwareControllerConfiguration", "fraHardwareStationInfo"}, 2},
+        {static_cast<Level>(3), {}, 0},
     };
     for (const auto& c : cases) {
         h.net.system->Sites()->setCurrentID(10);
         const HardwareLayoutContent l = layoutHardwareTab(c.level, 0, *h.net.system, *h.texts);
-        EXPECT_EQ(l.visibleFrames, c.frames) << c.level;
-        EXPECT_EQ(l.sensorResponses.size(), c.responses) << c.level;
-        EXPECT_EQ(l.sensorTypes.size(), c.level == 1 || c.level == 2 ? 6 : 0) << c.level;
+        EXPECT_EQ(l.visibleFrames, c.frames) << zamo::levelNumber(c.level);
+        EXPECT_EQ(l.sensorResponses.size(), c.responses) << zamo::levelNumber(c.level);
+        EXPECT_EQ(l.sensorTypes.size(), c.level == Level::Site || c.level == Level::Controller ? 6 : 0) << zamo::levelNumber(c.level);
     }
-    const HardwareLayoutContent site = layoutHardwareTab(1, 0, *h.net.system, *h.texts);
+    const HardwareLayoutContent site = layoutHardwareTab(Level::Site, 0, *h.net.system, *h.texts);
     EXPECT_EQ(site.captions.value("fraHardwareSensor"), "Site Interface Sensors");
     EXPECT_EQ(site.captions.value("lblSensorConfig2"), "Site Sensor 3");
     EXPECT_EQ(site.sensorResponses, (QStringList{"Report only", "Shutdown controller", "Shutdown site"}));
     EXPECT_EQ(site.sensorTypes.front(), "None");
-    const HardwareLayoutContent controller = layoutHardwareTab(2, 0, *h.net.system, *h.texts);
+    const HardwareLayoutContent controller = layoutHardwareTab(Level::Controller, 0, *h.net.system, *h.texts);
     EXPECT_EQ(controller.captions.value("lblSensorConfig0"), "Controller Sensor 1");
     EXPECT_EQ(controller.controllerModels, (QStringList{"Dax", "Vosk", "Kelvo"}));
-    const HardwareLayoutContent system = layoutHardwareTab(0, 0, *h.net.system, *h.texts);
+    const HardwareLayoutContent system = layoutHardwareTab(Level::System, 0, *h.net.system, *h.texts);
     EXPECT_EQ(system.captions.value("optModemPort4"), "Com4:");
     EXPECT_EQ(system.captions.value("cmdVerifyComPort"), "Test");
     EXPECT_EQ(system.captions.value("fraHardwareSystemComm"), "System Synchronization");
@@ -234,7 +237,7 @@ TEST(HardwareMgr, fillsWriteNothing_eachActionWritesOnlyItsFieldAndMarks_table)
 {
     struct Case {
         const char* name;
-        int level;
+        Level level;
         qint32 id;
         std::function<void(Hardware&)> action;
         QStringList changed;
@@ -242,32 +245,32 @@ TEST(HardwareMgr, fillsWriteNothing_eachActionWritesOnlyItsFieldAndMarks_table)
         bool needVerify;
     };
     const Case cases[] = {
-        {"system name", 0, 1, [](Hardware& h) { h.mgr->commitField(TextField::SystemName, "Hill Farm"); },
+        {"system name", Level::System, 1, [](Hardware& h) { h.mgr->commitField(TextField::SystemName, "Hill Farm"); },
          {"SystemName"}, true, false},
-        {"professional", 0, 1, [](Hardware& h) { h.mgr->fieldLeft(TextField::ProffName, "Ann Reyes"); },
+        {"professional", Level::System, 1, [](Hardware& h) { h.mgr->fieldLeft(TextField::ProffName, "Ann Reyes"); },
          {"SpecialistName"}, true, false},
-        {"Murn port", 0, 1, [](Hardware& h) { h.mgr->ChangeMurnPort(2); }, {"BaseUnitPort"}, true, false},
-        {"modem port", 0, 1, [](Hardware& h) { h.mgr->ChangeModemPort(3); }, {"ModemPort"}, true, false},
-        {"sync start", 0, 1, [](Hardware& h) { h.mgr->StepSyncStartTime(+1); }, {"SyncStartTime"}, true, false},
-        {"sync period", 0, 1, [](Hardware& h) { h.mgr->StepSyncPeriod(-1); }, {"SyncPeriod"}, true, false},
-        {"verification off", 0, 1, [](Hardware& h) { h.mgr->ChangeVerify(false); }, {}, false, false},
-        {"days to verify", 0, 1, [](Hardware& h) { h.view.setDaysToVerify(12); }, {}, false, false},
-        {"site name", 1, 10, [](Hardware& h) { h.mgr->commitField(TextField::SiteName, "Upper"); },
+        {"Murn port", Level::System, 1, [](Hardware& h) { h.mgr->ChangeMurnPort(2); }, {"BaseUnitPort"}, true, false},
+        {"modem port", Level::System, 1, [](Hardware& h) { h.mgr->ChangeModemPort(3); }, {"ModemPort"}, true, false},
+        {"sync start", Level::System, 1, [](Hardware& h) { h.mgr->StepSyncStartTime(+1); }, {"SyncStartTime"}, true, false},
+        {"sync period", Level::System, 1, [](Hardware& h) { h.mgr->StepSyncPeriod(-1); }, {"SyncPeriod"}, true, false},
+        {"verification off", Level::System, 1, [](Hardware& h) { h.mgr->ChangeVerify(false); }, {}, false, false},
+        {"days to verify", Level::System, 1, [](Hardware& h) { h.view.setDaysToVerify(12); }, {}, false, false},
+        {"site name", Level::Site, 10, [](Hardware& h) { h.mgr->commitField(TextField::SiteName, "Upper"); },
          {"SIT10.SiteName"}, true, false},
-        {"site flow", 1, 10, [](Hardware& h) { h.view.setSiteFlow(130); }, {"SIT10.WaterFlow"}, true, true},
-        {"site flow unchanged", 1, 10, [](Hardware& h) { h.view.setSiteFlow(120); }, {}, true, false},
-        {"site unit GPH", 1, 10, [](Hardware& h) { h.mgr->ChangeSiteFlowUnit(1); },
+        {"site flow", Level::Site, 10, [](Hardware& h) { h.view.setSiteFlow(130); }, {"SIT10.WaterFlow"}, true, true},
+        {"site flow unchanged", Level::Site, 10, [](Hardware& h) { h.view.setSiteFlow(120); }, {}, true, false},
+        {"site unit GPH", Level::Site, 10, [](Hardware& h) { h.mgr->ChangeSiteFlowUnit(1); },
          {"SIT10.WaterFlow", "SIT10.WaterFlowUnits"}, true, true},
-        {"site unit again", 1, 10, [](Hardware& h) { h.mgr->ChangeSiteFlowUnit(0); }, {}, true, false},
-        {"comm type", 1, 10, [](Hardware& h) { h.mgr->ChangeSiteCommType("Modem"); }, {"SIT10.CommType"}, true, false},
-        {"phone", 1, 20, [](Hardware& h) { h.mgr->EditSitePhoneNumber("555-0199"); }, {"SIT20.PhoneNumber"}, true,
+        {"site unit again", Level::Site, 10, [](Hardware& h) { h.mgr->ChangeSiteFlowUnit(0); }, {}, true, false},
+        {"comm type", Level::Site, 10, [](Hardware& h) { h.mgr->ChangeSiteCommType("Modem"); }, {"SIT10.CommType"}, true, false},
+        {"phone", Level::Site, 20, [](Hardware& h) { h.mgr->EditSitePhoneNumber("555-0199"); }, {"SIT20.PhoneNumber"}, true,
          false},
-        {"sensor type", 1, 10, [](Hardware& h) { h.mgr->EditSensorType(0, 3); }, {"CON100.Sensor1"}, true, false},
-        {"sensor response", 1, 10, [](Hardware& h) { h.mgr->EditSensorResponse(1, 0); }, {"CON100.Sensor2"}, true,
+        {"sensor type", Level::Site, 10, [](Hardware& h) { h.mgr->EditSensorType(0, 3); }, {"CON100.Sensor1"}, true, false},
+        {"sensor response", Level::Site, 10, [](Hardware& h) { h.mgr->EditSensorResponse(1, 0); }, {"CON100.Sensor2"}, true,
          false},
-        {"startup delay", 2, 102, [](Hardware& h) { h.mgr->StepSensorTriggerDelay(+1, 0); }, {"CON102.Sensor1"}, true,
+        {"startup delay", Level::Controller, 102, [](Hardware& h) { h.mgr->StepSensorTriggerDelay(+1, 0); }, {"CON102.Sensor1"}, true,
          false},
-        {"interrupt period", 1, 10, [](Hardware& h) { h.mgr->StepSensorShutdownTime(-1, 1); }, {"CON100.Sensor2"},
+        {"interrupt period", Level::Site, 10, [](Hardware& h) { h.mgr->StepSensorShutdownTime(-1, 1); }, {"CON100.Sensor2"},
          true, false},
     };
     for (const Case& c : cases) {
@@ -291,7 +294,7 @@ TEST(HardwareMgr, fillsWriteNothing_eachActionWritesOnlyItsFieldAndMarks_table)
 TEST(HardwareMgr, textFields_fiftyCharacterCut_enterAndLeaving_typedFlags)
 {
     Hardware h;
-    h.show(0, 1);
+    h.show(Level::System, 1);
     // A professional name of 60 characters is cut to 50, put back, told once and stored.
     const QString sixty(60, QLatin1Char('n'));
     h.boxes.expectBox(BoxKind::Standard, 791, MessageBoxes::Ok);
@@ -331,14 +334,14 @@ TEST(HardwareMgr, textFields_fiftyCharacterCut_enterAndLeaving_typedFlags)
 TEST(HardwareMgr, siteFields_goToTheSiteShown_controllerFieldsToTheController)
 {
     Hardware h;
-    h.show(1, 20);
+    h.show(Level::Site, 20);
     h.mgr->commitField(TextField::SiteDescription, "Slope");
     EXPECT_EQ(h.net.sit(20)->Description(), "Slope");
-    h.show(2, 203);
+    h.show(Level::Controller, 203);
     h.mgr->commitField(TextField::ControllerName, "Old orchard");
     EXPECT_EQ(h.net.con(203)->ControllerName(), "Old orchard");
     // The site is gone meanwhile: nothing is stored and nothing marked.
-    h.show(1, 20);
+    h.show(Level::Site, 20);
     h.net.system->Sites()->Remove(QStringLiteral("SIT20"));
     h.clearMarks();
     h.mgr->commitField(TextField::SiteName, "Lost");
@@ -359,7 +362,7 @@ TEST(HardwareMgr, syncStartTime_stepsByAQuarter_wrapsRoundTheDay)
     }
     Hardware h;
     h.net.system->setSyncStartTime(zam::DateTime::fromParts(2026, 2, 1, 19, 0));
-    h.show(0, 1);
+    h.show(Level::System, 1);
     EXPECT_EQ(h.view.system.syncStartText, "7:00:00 PM");
     h.mgr->StepSyncStartTime(+1);
     EXPECT_EQ(h.view.syncStart, "7:15:00 PM");
@@ -375,7 +378,7 @@ TEST(HardwareMgr, syncPeriod_stepsAndWraps_aStoredIndexOutsideShowsError)
     EXPECT_EQ(steppedSyncPeriod(7, -1), 6);
     Hardware h;
     h.net.system->setSyncPeriod(9);
-    h.show(0, 1);
+    h.show(Level::System, 1);
     EXPECT_EQ(h.view.system.syncPeriodText, "Error");
     h.mgr->StepSyncPeriod(+1);
     EXPECT_EQ(h.net.system->SyncPeriod(), 0);
@@ -392,7 +395,7 @@ TEST(HardwareMgr, ports_storedAboveFourSelectNone_normalUserSeesThemOff_andIsRef
     EXPECT_EQ(portOption(-1), -1);
     Hardware h;
     h.net.system->setModemPort(5);
-    h.show(0, 1);
+    h.show(Level::System, 1);
     EXPECT_EQ(h.view.system.modemPort, -1);
     EXPECT_TRUE(h.view.system.admin);
     h.mgr->ChangeModemPort(2);
@@ -400,7 +403,7 @@ TEST(HardwareMgr, ports_storedAboveFourSelectNone_normalUserSeesThemOff_andIsRef
     EXPECT_EQ(h.calls, QStringList{"RefreshModemPort"});
 
     h.userLevel = 0;
-    h.show(0, 1);
+    h.show(Level::System, 1);
     EXPECT_FALSE(h.view.system.admin);
     for (const auto& action : std::vector<std::function<void()>>{
              [&] { h.mgr->ChangeMurnPort(1); }, [&] { h.mgr->StepSyncPeriod(1); }, [&] { h.mgr->StepSyncStartTime(1); },
@@ -420,7 +423,7 @@ TEST(HardwareMgr, ports_storedAboveFourSelectNone_normalUserSeesThemOff_andIsRef
 TEST(HardwareMgr, testButtons_noneTestsNothing_oneTestAtATime_andBackAfterAnError)
 {
     Hardware h;
-    h.show(0, 1);
+    h.show(Level::System, 1);
     h.mgr->TestMurnPort();
     EXPECT_TRUE(h.calls.isEmpty());
     EXPECT_TRUE(h.view.testing.isEmpty());
@@ -447,7 +450,7 @@ TEST(HardwareMgr, testButtons_noneTestsNothing_oneTestAtATime_andBackAfterAnErro
 TEST(HardwareMgr, verificationSettings_writtenAtOnce_andAFailedWriteIsSaid)
 {
     Hardware h;
-    h.show(0, 1);
+    h.show(Level::System, 1);
     EXPECT_TRUE(h.view.system.verifyOn);
     EXPECT_EQ(h.view.system.daysToVerify, 7);
     h.net.verify->setDisplayWarning(false);
@@ -477,17 +480,41 @@ TEST(HardwareMgr, verificationSettings_writtenAtOnce_andAFailedWriteIsSaid)
 
 // ---- site panel -----------------------------------------------------------------------------------
 
-TEST(HardwareMgr, siteFill_newSiteShowsNoUnit_unitBeyondTheListNone_commListAndPhone)
+TEST(HardwareMgr, siteFill_siteAddedOnTheScreen_showsTheUnitItStores_inEachSetting)
+{
+    const struct {
+        int flowSetting;
+        QStringList units;
+    } cases[] = {{0, {"GPM", "GPH"}}, {1, {"L/min"}}, {2, {"m³/hr"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flowSetting);
+        Hardware h;
+        h.flowSetting = c.flowSetting;
+        DeviceEditor editor(*h.net.system, *h.texts, h.net.verify.get());
+        const DeviceChange added = editor.AddSite();
+        ASSERT_TRUE(added.done());
+        h.show(Level::Site, added.id);
+        EXPECT_EQ(h.view.site.units, c.units);
+        ASSERT_EQ(h.view.site.unitIndex, 0);
+        // What is shown is what the site holds, and what a save writes.
+        const qint32 stored = h.net.sit(added.id)->WaterFlowUnits();
+        EXPECT_EQ(zam::FlowUnitOf(stored, zam::FlowUnitOwner::Site, c.flowSetting),
+                  zam::FlowUnitsOffered(c.flowSetting).front());
+        EXPECT_EQ(stored, 1);
+    }
+}
+
+TEST(HardwareMgr, siteFill_unitNeverChosenShowsNone_unitBeyondTheListNone_commListAndPhone)
 {
     Hardware h;
-    h.show(1, 20); // unit 0, flow 0, modem with North hardwired
+    h.show(Level::Site, 20); // unit 0, flow 0, modem with North hardwired
     EXPECT_EQ(h.view.site.unitIndex, -1);
     EXPECT_EQ(h.view.site.flow, 0);
     EXPECT_EQ(h.view.site.commTypes, QStringList{"Modem"});
     EXPECT_EQ(h.view.site.commIndex, 0);
     EXPECT_TRUE(h.view.site.phoneEnabled);
     EXPECT_EQ(h.view.site.phone, "555-0100");
-    h.show(1, 10);
+    h.show(Level::Site, 10);
     EXPECT_EQ(h.view.site.unitIndex, 0);
     EXPECT_EQ(h.view.site.commIndex, 0);
     EXPECT_FALSE(h.view.site.phoneEnabled);
@@ -495,12 +522,12 @@ TEST(HardwareMgr, siteFill_newSiteShowsNoUnit_unitBeyondTheListNone_commListAndP
     // GPH stored, then the setting went to litres: the list has no such unit.
     h.net.sit(10)->setWaterFlowUnits(2);
     h.flowSetting = 1;
-    h.show(1, 10);
+    h.show(Level::Site, 10);
     EXPECT_EQ(h.view.site.units, QStringList{"L/min"});
     EXPECT_EQ(h.view.site.unitIndex, -1);
     // A normal user: flow, unit, communication and phone off; name and description open.
     h.userLevel = 0;
-    h.show(1, 20);
+    h.show(Level::Site, 20);
     EXPECT_FALSE(h.view.site.admin);
     EXPECT_FALSE(h.view.site.phoneEnabled);
 }
@@ -533,7 +560,7 @@ TEST(HardwareMgr, siteUnitChoice_convertsOnlyOnARealChange_table)
     }
     // Through the panel: GPM to GPH and back gives the flow again.
     Hardware h;
-    h.show(1, 10);
+    h.show(Level::Site, 10);
     h.mgr->ChangeSiteFlowUnit(1);
     EXPECT_EQ(h.net.sit(10)->WaterFlow(), 7200);
     EXPECT_EQ(h.net.sit(10)->WaterFlowUnits(), 2);
@@ -551,7 +578,7 @@ TEST(HardwareMgr, siteFlow_roundsHalfToEven_marksVerificationOnlyWhenChanged)
     } cases[] = {{12.5, 12, true}, {13.5, 14, true}, {120, 120, false}, {0.4, 0, true}};
     for (const auto& c : cases) {
         Hardware h;
-        h.show(1, 10);
+        h.show(Level::Site, 10);
         h.view.setSiteFlow(c.typed);
         EXPECT_EQ(h.net.sit(10)->WaterFlow(), c.stored) << c.typed;
         EXPECT_EQ(h.needVerify(), c.verify) << c.typed;
@@ -563,7 +590,7 @@ TEST(HardwareMgr, siteFlow_roundsHalfToEven_marksVerificationOnlyWhenChanged)
 TEST(HardwareMgr, commType_phoneEmptiedOnlyOnARealChange)
 {
     Hardware h;
-    h.show(1, 10);
+    h.show(Level::Site, 10);
     h.mgr->ChangeSiteCommType("Hardwire");
     EXPECT_FALSE(h.saveDirty());
     h.mgr->ChangeSiteCommType("Modem");
@@ -582,7 +609,7 @@ TEST(HardwareMgr, commType_phoneEmptiedOnlyOnARealChange)
 TEST(HardwareMgr, phoneNumber_dialAlphabetOnly_administratorOnly)
 {
     Hardware h;
-    h.show(1, 20);
+    h.show(Level::Site, 20);
     for (const QString& good : {QStringLiteral("9,555-0100"), QStringLiteral("*70 (555) 0100W#"), QString()}) {
         h.mgr->EditSitePhoneNumber(good);
         EXPECT_EQ(h.net.sit(20)->PhoneNumber(), good);
@@ -627,7 +654,7 @@ TEST(Sensors, startupDelayAndInterruptPeriod_stepThroughTheirListsAndWrap)
 TEST(Sensors, fill_siteShowsItsInterfacesInputs_controllerOneHasTheCover_noInterfaceEmptyAndOff)
 {
     Hardware h;
-    h.show(1, 10);
+    h.show(Level::Site, 10);
     EXPECT_EQ(h.view.sensors.controllerID, 100);
     EXPECT_EQ(h.net.system->Controllers()->CurrentKey(), "CON100");
     const SensorRowFill& wind = h.view.rows[1];
@@ -643,13 +670,13 @@ TEST(Sensors, fill_siteShowsItsInterfacesInputs_controllerOneHasTheCover_noInter
     EXPECT_FALSE(none.delaysEnabled);
     EXPECT_EQ(none.delayText, "");
 
-    h.show(2, 201);
+    h.show(Level::Controller, 201);
     EXPECT_TRUE(h.view.sensors.cover);
     EXPECT_EQ(h.view.sensors.coverNote,
               "The sensors for this controller interface are under the sensor setting of South.");
     EXPECT_EQ(h.view.sensors.goCaption, "Go to Sensor Setup");
 
-    h.show(1, 100000);
+    h.show(Level::Site, 100000);
     EXPECT_FALSE(h.view.sensors.cover);
     EXPECT_EQ(h.view.sensors.controllerID, 0);
     for (const auto& row : h.view.rows) {
@@ -664,7 +691,7 @@ TEST(Sensors, fill_siteShowsItsInterfacesInputs_controllerOneHasTheCover_noInter
 
     // A normal user sees the values, every list and box off; the titles stay on.
     h.userLevel = 0;
-    h.show(1, 10);
+    h.show(Level::Site, 10);
     EXPECT_EQ(h.view.rows[1].typeIndex, zam::eWindSensor);
     EXPECT_FALSE(h.view.rows[1].typeEnabled);
     EXPECT_FALSE(h.view.rows[1].responseEnabled);
@@ -675,7 +702,7 @@ TEST(Sensors, fill_siteShowsItsInterfacesInputs_controllerOneHasTheCover_noInter
 TEST(Sensors, typeChoice_setsTheDefaultResponse_andClearsTheDelays_table)
 {
     const struct {
-        int level;
+        Level level;
         qint32 id;
         int input;
         int type;
@@ -684,10 +711,10 @@ TEST(Sensors, typeChoice_setsTheDefaultResponse_andClearsTheDelays_table)
         bool responseEnabled, delaysEnabled;
         QString delayText;
     } cases[] = {
-        {2, 102, 0, zam::eRainSensor, 102, 1, true, false, ""},
-        {1, 10, 1, zam::eWindSensor, 100, 2, true, true, "0"},
-        {1, 10, 1, zam::eNoSensor, 100, 0, false, false, ""},
-        {2, 2000000, 2, zam::eFlowSensor, 2000000, 1, true, true, "0"},
+        {Level::Controller, 102, 0, zam::eRainSensor, 102, 1, true, false, ""},
+        {Level::Site, 10, 1, zam::eWindSensor, 100, 2, true, true, "0"},
+        {Level::Site, 10, 1, zam::eNoSensor, 100, 0, false, false, ""},
+        {Level::Controller, 2000000, 2, zam::eFlowSensor, 2000000, 1, true, true, "0"},
     };
     for (const auto& c : cases) {
         Hardware h;
@@ -711,7 +738,7 @@ TEST(Sensors, typeChoice_setsTheDefaultResponse_andClearsTheDelays_table)
     }
     // The interrupt period shows Manual at 70.
     Hardware h;
-    h.show(1, 10);
+    h.show(Level::Site, 10);
     h.net.con(100)->setSensorShutdownTime(2, 60);
     h.mgr->StepSensorShutdownTime(+1, 1);
     EXPECT_EQ(h.view.rows[1].periodText, "Manual");

@@ -88,7 +88,7 @@ TEST(NonWaterContent, listedOnThePinnedClock_pastOneTimeWindowsLeftOut_weeklyCel
     windows->Add(403, 1, zam::eSystemType, at(2026, 3, 2, 23), at(2026, 3, 3, 1), zam::once, QStringLiteral("Ends today"));
     windows->Add(404, 1, zam::eSystemType, at(2025, 1, 1, 6), at(2025, 1, 1, 7), zam::daily, QString());
     windows->Add(405, 1, zam::eSystemType, at(2026, 3, 1), at(2026, 3, 1, 1), 9, QStringLiteral("Odd"));
-    p.mgr->ShowNonWaterWindows(0, 1);
+    p.mgr->ShowNonWaterWindows({zamo::Level::System, 1});
     // 401 ended yesterday; it stays in the model.
     EXPECT_EQ(p.listedIDs(), (QStringList{"402", "403", "404", "405"}));
     EXPECT_EQ(windows->count(), 5);
@@ -107,10 +107,10 @@ TEST(NonWaterContent, listedOnThePinnedClock_pastOneTimeWindowsLeftOut_weeklyCel
     EXPECT_FALSE(p.view.always);
     EXPECT_EQ(windows->CurrentKey(), "NONE");
 
-    p.mgr->ShowNonWaterWindows(1, 20);
+    p.mgr->ShowNonWaterWindows({zamo::Level::Site, 20});
     EXPECT_EQ(p.view.content.caption, "Site Non Water Windows");
     EXPECT_TRUE(p.view.content.rows.empty());
-    p.mgr->ShowNonWaterWindows(2, 2000000);
+    p.mgr->ShowNonWaterWindows({zamo::Level::Controller, 2000000});
     EXPECT_EQ(p.view.content.caption, "Controller Non Water Windows");
 }
 
@@ -157,7 +157,7 @@ TEST(NonWaterContent, aRebuiltRepeatListKeepsTheChoiceWhileItIsOffered)
 TEST(NonWaterMgr, add_offersAllFive_storesWithTheNextID_okRefusedUntilTheEndFollowsTheStart)
 {
     Panel p;
-    p.mgr->ShowNonWaterWindows(1, 10);
+    p.mgr->ShowNonWaterWindows({zamo::Level::Site, 10});
     p.net.system->setsaveDirty(false);
     // OK with an end before the start: refused with its message; then a good window.
     p.answers = {NonWaterDialogValues{at(2026, 3, 5, 8), at(2026, 3, 5, 7), 0, "x"},
@@ -199,7 +199,7 @@ TEST(NonWaterMgr, add_offersAllFive_storesWithTheNextID_okRefusedUntilTheEndFoll
 TEST(NonWaterMgr, cancel_changesNothing_butAVerificationIsDue)
 {
     Panel p;
-    p.mgr->ShowNonWaterWindows(0, 1);
+    p.mgr->ShowNonWaterWindows({zamo::Level::System, 1});
     p.answers = {std::nullopt};
     p.mgr->AddNonWaterWindow();
     EXPECT_EQ(p.net.system->NonWaterBlocks()->count(), 2);
@@ -211,7 +211,7 @@ TEST(NonWaterMgr, cancel_changesNothing_butAVerificationIsDue)
 TEST(NonWaterMgr, select_emptyCellOrHeaderChoosesNone_aWindowEnablesEditAndDelete)
 {
     Panel p;
-    p.mgr->ShowNonWaterWindows(0, 1);
+    p.mgr->ShowNonWaterWindows({zamo::Level::System, 1});
     const auto windows = p.net.system->NonWaterBlocks();
     p.mgr->SelectNonWaterWindow(-1, "Start Time");
     EXPECT_EQ(windows->CurrentKey(), "NONE");
@@ -234,7 +234,7 @@ TEST(NonWaterMgr, edit_offersTheStoredRepeatAndKeepsTheStoredDates_confirmRewrit
     // Three days stored as daily, starting before today.
     const auto windows = p.net.system->NonWaterBlocks();
     windows->Add(410, 1, zam::eSystemType, at(2026, 2, 27, 6), at(2026, 3, 2, 6), zam::daily, QStringLiteral("Long"));
-    p.mgr->ShowNonWaterWindows(0, 1);
+    p.mgr->ShowNonWaterWindows({zamo::Level::System, 1});
     p.mgr->SelectNonWaterWindow(1, "Daily");
     ASSERT_EQ(windows->CurrentKey(), "WAT410");
     p.answers = {NonWaterDialogValues{at(2026, 2, 27, 6), at(2026, 3, 2, 6), zam::monthly, QStringLiteral("Longer")}};
@@ -274,7 +274,7 @@ TEST(NonWaterMgr, edit_offersTheStoredRepeatAndKeepsTheStoredDates_confirmRewrit
 TEST(NonWaterMgr, delete_asksFirst_noKeepsIt_eitherWayTheGridIsFilledAndVerificationDue)
 {
     Panel p;
-    p.mgr->ShowNonWaterWindows(0, 1);
+    p.mgr->ShowNonWaterWindows({zamo::Level::System, 1});
     const auto windows = p.net.system->NonWaterBlocks();
     p.mgr->SelectNonWaterWindow(0, "Weekly");
     const int fills = p.view.fills;
@@ -302,7 +302,7 @@ TEST(NonWaterMgr, normalUser_looksButDoesNotChange)
 {
     Panel p;
     p.userLevel = 0;
-    p.mgr->ShowNonWaterWindows(0, 1);
+    p.mgr->ShowNonWaterWindows({zamo::Level::System, 1});
     EXPECT_FALSE(p.view.add);
     p.mgr->SelectNonWaterWindow(0, "Weekly");
     EXPECT_EQ(p.net.system->NonWaterBlocks()->CurrentKey(), "WAT402");

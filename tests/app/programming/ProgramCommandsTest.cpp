@@ -8,6 +8,7 @@
 #include "programming/ProgramContent.h"
 
 #include "core/BusyState.h"
+#include "core/GlobalValues.h"
 #include "core/ResourceTexts.h"
 #include "reports/RecordingSurface.h"
 
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace zamo::programming;
+using zamo::Level;
 using zamtest::BoxKind;
 using zamo::MessageBoxes;
 
@@ -53,11 +55,11 @@ struct Commands {
         s.runVerification = [this](zam::DateTime start, int days) {
             calls << QStringLiteral("run(%1,%2,%3)").arg(QString::number(start.value(), 'f', 6)).arg(days).arg(busy.held());
         };
-        s.printControllerSheet = [this](zamo::PrinterSurface&, int model, qint32 id) {
-            calls << QStringLiteral("controllerSheet(%1,%2)").arg(model).arg(id);
+        s.printControllerSheet = [this](zamo::PrinterSurface&, zam::EnumControllerType model, qint32 id) {
+            calls << QStringLiteral("controllerSheet(%1,%2)").arg(zamo::GlobalValues::GetControllerTypeName(model)).arg(id);
         };
-        s.printDeviceSheet = [this](zamo::PrinterSurface&, int device, qint32 id) {
-            calls << QStringLiteral("deviceSheet(%1,%2)").arg(device).arg(id);
+        s.printDeviceSheet = [this](zamo::PrinterSurface&, zamo::DeviceRef device) {
+            calls << QStringLiteral("deviceSheet(%1)").arg(zamo::toText(device));
         };
         commands = std::make_unique<ProgramCommands>(std::move(s));
     }
@@ -116,32 +118,31 @@ TEST(ProgramCommands, verify_byHand_cancelledOrRun_andAutomaticFromTodaysMidnigh
 TEST(ProgramCommands, print_routesByLevelAndModel_with32BitIDs)
 {
     const struct {
-        int level;
-        qint32 site, controller;
+        zamo::DeviceRef device;
         const char* expected;
     } cases[] = {
-        {kSystemLevel, 0, 0, "deviceSheet(0,1)"},
-        {kSiteLevel, 10, 0, "deviceSheet(1,10)"},
-        {kSiteLevel, 100000, 0, "deviceSheet(1,100000)"},
-        {kControllerLevel, 10, 103, "controllerSheet(1,103)"},
-        {kControllerLevel, 10, 102, "controllerSheet(2,102)"},
-        {kControllerLevel, 20, 203, "controllerSheet(3,203)"},
-        {kControllerLevel, 100000, 2000000, "controllerSheet(2,2000000)"},
-        // The empty site-interface place has no sheet; nor has a level the screen never shows.
-        {kControllerLevel, 10, 100, ""},
-        {kProgramLevel, 10, 102, ""},
-        {kSiteLevel, 0, 0, ""},
+        {{Level::System, 0}, "deviceSheet(System:1)"},
+        {{Level::Site, 10}, "deviceSheet(Site:10)"},
+        {{Level::Site, 100000}, "deviceSheet(Site:100000)"},
+        {{Level::Controller, 103}, "controllerSheet(Dax,103)"},
+        {{Level::Controller, 102}, "controllerSheet(Vosk,102)"},
+        {{Level::Controller, 203}, "controllerSheet(Kelvo,203)"},
+        {{Level::Controller, 2000000}, "controllerSheet(Vosk,2000000)"},
+        // The empty site-interface place has no sheet; nor has a level the screen never shows, nor a
+        // device the network does not hold.
+        {{Level::Controller, 100}, ""},
+        {{Level::Programs, 102}, ""},
+        {{Level::Site, 0}, ""},
+        {{Level::Controller, 999}, ""},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.expected);
         Commands c;
-        if (t.site)
-            c.net.system->Sites()->setCurrentID(t.site);
-        else
-            c.net.system->Sites()->setCurrentKey("NONE");
-        if (t.controller) c.net.system->Controllers()->setCurrentID(t.controller);
+        // The model's cursor plays no part: it is left on another device.
+        c.net.system->Sites()->setCurrentID(20);
+        c.net.system->Controllers()->setCurrentID(203);
         zamo::RecordingSurface surface;
-        c.commands->PrintProgramSelection(surface, t.level);
+        c.commands->PrintProgramSelection(surface, t.device);
         EXPECT_EQ(c.calls.join(','), t.expected);
     }
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace zamo::programming;
+using zamo::Level;
 using zamo::ProgramState;
 
 namespace {
@@ -43,17 +44,17 @@ TEST(ProgramTree, nodesInOrder_controllersUnderTheirSite_numberOneFirst_noModelN
     ASSERT_TRUE(system);
     EXPECT_EQ(system->text, "Green Valley");
     EXPECT_EQ(system->image, "System");
-    EXPECT_EQ(system->tag, kSystemLevel);
+    EXPECT_EQ(system->tag, Level::System);
     const ProgramNode* east = node(nodes, "L100000");
     ASSERT_TRUE(east);
     EXPECT_EQ(east->text, " (07) East");
     EXPECT_EQ(east->image, "Location");
-    EXPECT_EQ(east->tag, kSiteLevel);
+    EXPECT_EQ(east->tag, Level::Site);
     EXPECT_EQ(east->parent, -1);
     const ProgramNode* meadow = node(nodes, "C2000000");
     ASSERT_TRUE(meadow);
     EXPECT_EQ(meadow->text, " (02) Meadow");
-    EXPECT_EQ(meadow->tag, kControllerLevel);
+    EXPECT_EQ(meadow->tag, Level::Controller);
     EXPECT_EQ(nodes[size_t(meadow->parent)].key, "L100000");
     EXPECT_EQ(nodeKind("C2000000"), "C");
     EXPECT_EQ(nodeID("C2000000"), 2000000);
@@ -96,24 +97,24 @@ TEST(ProgramTabs, byLevelAndCurrentDevice_table)
     zamtest::ProgramNetwork net;
     const auto texts = zamo::createTextProvider(0);
     const struct {
-        int level;
+        Level level;
         QString siteKey, controllerKey;
         QStringList keys;
         QStringList captions;
         int selected;
-        int levelAfter;
+        Level levelAfter;
     } cases[] = {
-        {0, "NONE", "NONE", {"S", "H"}, {"Green Valley - Non Water Windows", "Hardware"}, 0, 0},
-        {1, "SIT100000", "NONE", {"L", "H"}, {"(07) East - Non Water Windows", "Hardware"}, 0, 1},
-        {1, "NONE", "NONE", {}, {}, -1, 1},
-        {2, "SIT10", "CON102", {"Y", "C", "H"}, {"(02) Lawn - Scheduling", "Non Water Windows", "Hardware"}, 2, 2},
-        {4, "SIT10", "CON102", {"Y", "C", "H"}, {"(02) Lawn - Scheduling", "Non Water Windows", "Hardware"}, 0, 2},
-        {2, "SIT20", "NONE", {}, {}, -1, 2},
+        {Level::System, "NONE", "NONE", {"S", "H"}, {"Green Valley - Non Water Windows", "Hardware"}, 0, Level::System},
+        {Level::Site, "SIT100000", "NONE", {"L", "H"}, {"(07) East - Non Water Windows", "Hardware"}, 0, Level::Site},
+        {Level::Site, "NONE", "NONE", {}, {}, -1, Level::Site},
+        {Level::Controller, "SIT10", "CON102", {"Y", "C", "H"}, {"(02) Lawn - Scheduling", "Non Water Windows", "Hardware"}, 2, Level::Controller},
+        {Level::Programs, "SIT10", "CON102", {"Y", "C", "H"}, {"(02) Lawn - Scheduling", "Non Water Windows", "Hardware"}, 0, Level::Controller},
+        {Level::Controller, "SIT20", "NONE", {}, {}, -1, Level::Controller},
     };
     for (const auto& c : cases) {
         net.system->Sites()->setCurrentKey(c.siteKey);
         net.system->Controllers()->setCurrentKey(c.controllerKey);
-        int level = c.level;
+        Level level = c.level;
         const ProgramTabs tabs = buildProgramTabs(*net.system, *texts, level);
         QStringList keys, captions;
         for (const auto& t : tabs.tabs) {
@@ -122,10 +123,10 @@ TEST(ProgramTabs, byLevelAndCurrentDevice_table)
             // Every tab has its own page in the manual.
             EXPECT_NE(zamo::findHelpTopic(programTabHelpTopic(t.key)), nullptr) << t.key.toStdString();
         }
-        EXPECT_EQ(keys, c.keys) << c.level << " " << c.siteKey.toStdString();
-        EXPECT_EQ(captions, c.captions) << c.level;
-        EXPECT_EQ(tabs.tabs.empty() ? -1 : std::max(tabs.selected, 0), c.selected) << c.level;
-        EXPECT_EQ(level, c.levelAfter) << c.level;
+        EXPECT_EQ(keys, c.keys) << zamo::levelNumber(c.level) << " " << c.siteKey.toStdString();
+        EXPECT_EQ(captions, c.captions) << zamo::levelNumber(c.level);
+        EXPECT_EQ(tabs.tabs.empty() ? -1 : std::max(tabs.selected, 0), c.selected) << zamo::levelNumber(c.level);
+        EXPECT_EQ(level, c.levelAfter) << zamo::levelNumber(c.level);
     }
     EXPECT_EQ(programTabHelpTopic(QStringLiteral("Q")), QString());
 }
@@ -190,8 +191,8 @@ TEST(ProgramLayout, splitter_dragStopsAtBothEnds_layoutKeepsItWithinTheSameBound
 
 TEST(ProgramState, backStackHoldsTheDeviceIDFirst)
 {
-    const ProgramState state{.ProgramDeviceID = 2000000, .ProgramLevel = 2};
+    const ProgramState state{.ProgramDeviceID = 2000000, .ProgramLevel = zamo::Level::Controller};
     EXPECT_EQ(state.ProgramDeviceID, 2000000);
-    EXPECT_EQ(state.ProgramLevel, 2);
+    EXPECT_EQ(state.ProgramLevel, zamo::Level::Controller);
     EXPECT_EQ(sizeof(ProgramState), sizeof(qint32) + sizeof(int));
 }

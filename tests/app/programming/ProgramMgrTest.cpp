@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace zamo::programming;
+using zamo::Level;
 using zamo::ProgramState;
 using zamtest::BoxKind;
 
@@ -50,13 +51,13 @@ struct Presenter {
             calls << QStringLiteral("SensorQuestion");
             return sensorAnswer;
         };
-        s.syncSiteFull = [this] { calls << QStringLiteral("SyncSiteFull(%1)").arg(net.system->Sites()->CurrentKey()); };
+        s.syncSiteFull = [this](qint32 siteID) { calls << QStringLiteral("SyncSiteFull(%1)").arg(zam::Sites::keyOf(siteID)); };
         s.setButtons = [this](bool add, bool remove, bool settings) {
             calls << QStringLiteral("buttons(%1,%2,%3)").arg(add).arg(remove).arg(settings);
         };
-        s.fillHardware = [this](int level, qint32 id) { calls << QStringLiteral("fill H %1 %2").arg(level).arg(id); };
-        s.fillScheduling = [this](int level, qint32 id) { calls << QStringLiteral("fill Y %1 %2").arg(level).arg(id); };
-        s.fillNonWater = [this](int level, qint32 id) { calls << QStringLiteral("fill N %1 %2").arg(level).arg(id); };
+        s.fillHardware = [this](zamo::DeviceRef d) { calls << QStringLiteral("fill H %1").arg(zamo::toText(d)); };
+        s.fillScheduling = [this](qint32 id) { calls << QStringLiteral("fill Y %1").arg(id); };
+        s.fillNonWater = [this](zamo::DeviceRef d) { calls << QStringLiteral("fill N %1").arg(zamo::toText(d)); };
         ProgramMgr::View v;
         v.selectNode = [this](const QString& key) { selectedNode = key; };
         v.tabsChanged = [this] { viewTab = mgr->selectedTab(); };
@@ -66,7 +67,7 @@ struct Presenter {
     }
 
     // GoToProgram's steps as the screen runs them.
-    void open(int level, qint32 id)
+    void open(Level level, qint32 id)
     {
         mgr->setState({id, level});
         mgr->RefreshProgramScreen();
@@ -88,7 +89,7 @@ struct Presenter {
 TEST(ProgramMgr, opening_table_stateTabsPanelKeysAndNode)
 {
     const struct {
-        int level;
+        Level level;
         qint32 id;
         ProgramState state;
         QStringList tabs;
@@ -97,28 +98,28 @@ TEST(ProgramMgr, opening_table_stateTabsPanelKeysAndNode)
         int panel;
         QString siteKey, controllerKey, node;
     } cases[] = {
-        {0, 1, {1, 0}, {"S", "H"}, "S", "fill N 0 1", ProgramMgr::kNonWaterPanel, "NONE", "NONE", "S1"},
+        {Level::System, 1, {1, Level::System}, {"S", "H"}, "S", "fill N System:1", ProgramMgr::kNonWaterPanel, "NONE", "NONE", "S1"},
         // The ID of the system is the system's, whatever the route gave.
-        {0, 77, {1, 0}, {"S", "H"}, "S", "fill N 0 1", ProgramMgr::kNonWaterPanel, "NONE", "NONE", "S1"},
-        {1, 20, {20, 1}, {"L", "H"}, "L", "fill N 1 20", ProgramMgr::kNonWaterPanel, "SIT20", "NONE", "L20"},
-        {1, 100000, {100000, 1}, {"L", "H"}, "L", "fill N 1 100000", ProgramMgr::kNonWaterPanel, "SIT100000", "NONE",
+        {Level::System, 77, {1, Level::System}, {"S", "H"}, "S", "fill N System:1", ProgramMgr::kNonWaterPanel, "NONE", "NONE", "S1"},
+        {Level::Site, 20, {20, Level::Site}, {"L", "H"}, "L", "fill N Site:20", ProgramMgr::kNonWaterPanel, "SIT20", "NONE", "L20"},
+        {Level::Site, 100000, {100000, Level::Site}, {"L", "H"}, "L", "fill N Site:100000", ProgramMgr::kNonWaterPanel, "SIT100000", "NONE",
          "L100000"},
-        {2, 102, {102, 2}, {"Y", "C", "H"}, "H", "fill H 2 102", ProgramMgr::kHardwarePanel, "SIT10", "CON102", "C102"},
-        {2, 2000000, {2000000, 2}, {"Y", "C", "H"}, "H", "fill H 2 2000000", ProgramMgr::kHardwarePanel, "SIT100000",
+        {Level::Controller, 102, {102, Level::Controller}, {"Y", "C", "H"}, "H", "fill H Controller:102", ProgramMgr::kHardwarePanel, "SIT10", "CON102", "C102"},
+        {Level::Controller, 2000000, {2000000, Level::Controller}, {"Y", "C", "H"}, "H", "fill H Controller:2000000", ProgramMgr::kHardwarePanel, "SIT100000",
          "CON2000000", "C2000000"},
-        {4, 202, {202, 2}, {"Y", "C", "H"}, "Y", "fill Y 2 202", ProgramMgr::kSchedulingPanel, "SIT20", "CON202", "C202"},
+        {Level::Programs, 202, {202, Level::Controller}, {"Y", "C", "H"}, "Y", "fill Y 202", ProgramMgr::kSchedulingPanel, "SIT20", "CON202", "C202"},
         // A site interface's place without a model shows its site.
-        {2, 100, {10, 1}, {"L", "H"}, "L", "fill N 1 10", ProgramMgr::kNonWaterPanel, "SIT10", "CON100", "L10"},
-        {4, 100, {10, 1}, {"L", "H"}, "L", "fill N 1 10", ProgramMgr::kNonWaterPanel, "SIT10", "CON100", "L10"},
+        {Level::Controller, 100, {10, Level::Site}, {"L", "H"}, "L", "fill N Site:10", ProgramMgr::kNonWaterPanel, "SIT10", "CON100", "L10"},
+        {Level::Programs, 100, {10, Level::Site}, {"L", "H"}, "L", "fill N Site:10", ProgramMgr::kNonWaterPanel, "SIT10", "CON100", "L10"},
         // A device that is gone shows the system.
-        {1, 55, {1, 0}, {"S", "H"}, "S", "fill N 0 1", ProgramMgr::kNonWaterPanel, "NONE", "NONE", "S1"},
-        {2, 777, {1, 0}, {"S", "H"}, "S", "fill N 0 1", ProgramMgr::kNonWaterPanel, "NONE", "NONE", "S1"},
-        {3, 102, {1, 0}, {"S", "H"}, "S", "fill N 0 1", ProgramMgr::kNonWaterPanel, "NONE", "NONE", "S1"},
+        {Level::Site, 55, {1, Level::System}, {"S", "H"}, "S", "fill N System:1", ProgramMgr::kNonWaterPanel, "NONE", "NONE", "S1"},
+        {Level::Controller, 777, {1, Level::System}, {"S", "H"}, "S", "fill N System:1", ProgramMgr::kNonWaterPanel, "NONE", "NONE", "S1"},
+        {static_cast<Level>(3), 102, {1, Level::System}, {"S", "H"}, "S", "fill N System:1", ProgramMgr::kNonWaterPanel, "NONE", "NONE", "S1"},
     };
     for (const auto& c : cases) {
         Presenter p;
         p.open(c.level, c.id);
-        const std::string what = std::to_string(c.level) + "/" + std::to_string(c.id);
+        const std::string what = zamo::toText({c.level, c.id}).toStdString();
         EXPECT_EQ(p.mgr->state(), c.state) << what;
         EXPECT_EQ(p.tabKeys(), c.tabs) << what;
         EXPECT_EQ(p.mgr->selectedTabKey(), c.selectedTab) << what;
@@ -134,23 +135,23 @@ TEST(ProgramMgr, opening_table_stateTabsPanelKeysAndNode)
 TEST(ProgramMgr, hardwareCommand_afterOpening_showsTheHardwareTab)
 {
     Presenter p;
-    p.open(1, 20);
+    p.open(Level::Site, 20);
     p.calls.clear();
     p.mgr->ShowHardwareTab();
     EXPECT_EQ(p.mgr->selectedTabKey(), "H");
-    EXPECT_EQ(p.fills(), "fill H 1 20");
+    EXPECT_EQ(p.fills(), "fill H Site:20");
     EXPECT_EQ(p.panel, ProgramMgr::kHardwarePanel);
 }
 
 TEST(ProgramMgr, nodeClick_opensTheFirstTab_andChecksTheControllerLeft)
 {
     Presenter p;
-    p.open(0, 1);
+    p.open(Level::System, 1);
     p.calls.clear();
     // A controller: its Scheduling tab (never Hardware); no controller was worked on before.
-    p.mgr->ProgramTreeNodeClick("C102", 2);
+    p.mgr->ProgramTreeNodeClick("C102", Level::Controller);
     EXPECT_EQ(p.mgr->selectedTabKey(), "Y");
-    EXPECT_EQ(p.fills(), "fill Y 2 102");
+    EXPECT_EQ(p.fills(), "fill Y 102");
     EXPECT_EQ(p.net.verify->LastControllerKey(), "CON102");
     EXPECT_EQ(p.net.verify->LastObjectType(), "Controller");
     EXPECT_EQ(p.sitesKey(), "SIT10");
@@ -158,17 +159,17 @@ TEST(ProgramMgr, nodeClick_opensTheFirstTab_andChecksTheControllerLeft)
 
     // The same controller again: it did not lose the focus, nothing runs.
     p.net.verify->setControllerLostFocus(true);
-    p.mgr->ProgramTreeNodeClick("C102", 2);
+    p.mgr->ProgramTreeNodeClick("C102", Level::Controller);
     EXPECT_FALSE(p.net.verify->ControllerLostFocus());
     EXPECT_TRUE(p.calls.filter("RunVerification").isEmpty());
 
     // Another controller, a site, the system: each leaves the controller worked on.
     const struct {
         QString key;
-        int tag;
+        Level tag;
         QString firstTab;
         QString objectType;
-    } leaves[] = {{"C203", 2, "Y", "Controller"}, {"L20", 1, "L", "Location"}, {"S1", 0, "S", "System"}};
+    } leaves[] = {{"C203", Level::Controller, "Y", "Controller"}, {"L20", Level::Site, "L", "Location"}, {"S1", Level::System, "S", "System"}};
     for (const auto& l : leaves) {
         p.calls.clear();
         p.mgr->ProgramTreeNodeClick(l.key, l.tag);
@@ -182,7 +183,7 @@ TEST(ProgramMgr, nodeClick_opensTheFirstTab_andChecksTheControllerLeft)
 TEST(ProgramMgr, rightClickOnAnotherDevice_popupActsOnIt_thenTheKeysNameTheShownDeviceAgain)
 {
     Presenter p;
-    p.open(2, 102);
+    p.open(Level::Controller, 102);
     p.net.verify->setLastControllerKey(QStringLiteral("CON102"));
     p.calls.clear();
     p.mgr->ProgramTreeRightClick("C202");
@@ -191,7 +192,7 @@ TEST(ProgramMgr, rightClickOnAnotherDevice_popupActsOnIt_thenTheKeysNameTheShown
     EXPECT_EQ(p.controllersKey(), "CON102");
     EXPECT_EQ(p.sitesKey(), "SIT10");
     EXPECT_EQ(p.selectedNode, "C102");
-    EXPECT_EQ(p.mgr->state(), (ProgramState{102, 2}));
+    EXPECT_EQ(p.mgr->state(), (ProgramState{102, Level::Controller}));
 
     p.calls.clear();
     p.mgr->ProgramTreeRightClick("L20");
@@ -202,11 +203,11 @@ TEST(ProgramMgr, rightClickOnAnotherDevice_popupActsOnIt_thenTheKeysNameTheShown
     p.calls.clear();
     p.mgr->ProgramTreeRightClick("None");
     EXPECT_EQ(p.calls, QStringList{"popup(0,SIT10,CON102)"});
-    EXPECT_EQ(p.mgr->state(), (ProgramState{102, 2}));
+    EXPECT_EQ(p.mgr->state(), (ProgramState{102, Level::Controller}));
 
     // An item that opened the screen on the device right-clicked keeps its keys.
     p.duringPopup = [&](int) {
-        p.mgr->setState({202, 2});
+        p.mgr->setState({202, Level::Controller});
         p.mgr->RefreshProgramScreen();
     };
     p.mgr->ProgramTreeRightClick("C202");
@@ -217,7 +218,7 @@ TEST(ProgramMgr, rightClickOnAnotherDevice_popupActsOnIt_thenTheKeysNameTheShown
 TEST(ProgramMgr, buttonsByUserLevel)
 {
     Presenter p;
-    p.open(0, 1);
+    p.open(Level::System, 1);
     EXPECT_EQ(p.calls.filter("buttons").last(), "buttons(1,1,1)");
     p.userLevel = 0;
     p.mgr->userLevelChecked();
@@ -232,20 +233,20 @@ TEST(ProgramMgr, buttonsByUserLevel)
 TEST(ProgramMgr, userLevelChange_fillsTheShownPanelAgain_onlyWhenItChanged)
 {
     Presenter p;
-    p.open(1, 10);
+    p.open(Level::Site, 10);
     p.mgr->ShowHardwareTab();
     p.calls.clear();
     p.mgr->userLevelChecked();
     EXPECT_EQ(p.fills(), "");
     p.userLevel = 0;
     p.mgr->userLevelChecked();
-    EXPECT_EQ(p.fills(), "fill H 1 10");
+    EXPECT_EQ(p.fills(), "fill H Site:10");
 }
 
 TEST(ProgramMgr, sensorQuestion_onceForAllEdits_yesSynchronizesTheirSite_forAnAdministratorOnly)
 {
     Presenter p;
-    p.open(1, 20);
+    p.open(Level::Site, 20);
     EXPECT_FALSE(p.mgr->SensorSettingsChanged());
     p.mgr->sensorSettingsChanged(10);
     p.mgr->sensorSettingsChanged(10);
@@ -277,21 +278,21 @@ TEST(ProgramMgr, sensorQuestion_onceForAllEdits_yesSynchronizesTheirSite_forAnAd
 TEST(ProgramMgr, goToSensorSetup_fromASiteInterfacesController_opensItsSitesHardwareTab)
 {
     Presenter p;
-    p.open(2, 201);
+    p.open(Level::Controller, 201);
     p.calls.clear();
     p.mgr->GoToSensorSetup();
-    EXPECT_EQ(p.mgr->state(), (ProgramState{20, 1}));
+    EXPECT_EQ(p.mgr->state(), (ProgramState{20, Level::Site}));
     EXPECT_EQ(p.sitesKey(), "SIT20");
     EXPECT_EQ(p.mgr->selectedTabKey(), "H");
     EXPECT_EQ(p.viewTab, p.mgr->selectedTab());
     EXPECT_EQ(p.selectedNode, "L20");
-    EXPECT_EQ(p.fills(), "fill H 1 20");
+    EXPECT_EQ(p.fills(), "fill H Site:20");
 }
 
 TEST(ProgramMgr, rename_rebuildsTreeAndTabs_keepingTheTabShown)
 {
     Presenter p;
-    p.open(0, 1);
+    p.open(Level::System, 1);
     p.mgr->ShowHardwareTab();
     p.net.system->setSystemName(QStringLiteral("Hill Farm"));
     p.calls.clear();

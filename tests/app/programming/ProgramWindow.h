@@ -17,7 +17,7 @@
 #include "home/HomeWiring.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
-#include "mainwindow/PageScreen.h"
+#include "PageScreen.h"
 #include "programming/ProgrammingScreen.h"
 #include "programming/ProgrammingWiring.h"
 #include "reports/PrintMgr.h"
@@ -123,8 +123,8 @@ struct ProgramWindow {
         namespace op = zamo::op;
         auto& ops = window->operations();
         ops.add(op::RunVerificationIfDue, [this](bool forced) { calls << QStringLiteral("RunVerificationIfDue(%1)").arg(forced); });
-        ops.add(op::SyncSiteFull, [this] {
-            calls << QStringLiteral("SyncSiteFull(%1)").arg(services.system->Sites()->CurrentKey());
+        ops.add(op::SyncSiteFull, [this](qint32 siteID) {
+            calls << QStringLiteral("SyncSiteFull(%1)").arg(zam::Sites::keyOf(siteID));
         });
         ops.add(op::TestMurnPort, [this](int port) { calls << QStringLiteral("TestMurnPort(%1)").arg(port); });
         ops.add(op::TestModemPort, [this] { calls << QStringLiteral("TestModemPort"); });
@@ -153,7 +153,7 @@ struct ProgramWindow {
         return d.result();
     }
 
-    void go(int level, qint32 id) { window->operations().run(zamo::op::GoToProgram, level, id); }
+    void go(zamo::Level level, qint32 id) { window->operations().run(zamo::op::GoToProgram, {level, id}); }
     zamo::programming::ProgramMgr& mgr() { return screen->mgr(); }
 
     // Screenshots go to $ZAMO_SCREENSHOT_DIR when it is set.

@@ -77,7 +77,7 @@ TEST(ProgrammingRefresh, nameChanged_thenAClickOnATab_opensTheTabClicked)
         SCOPED_TRACE(std::string(c.name) + " / " + c.clicked);
         ProgramWindow w;
         activate(w);
-        w.go(2, 102);
+        w.go(zamo::Level::Controller, 102);
         w.window->operations().run(op::ShowHardwareTab);
         QTabBar* tabs = w.screen->tabs();
         int clicked = -1;
@@ -111,7 +111,7 @@ TEST(ProgrammingRefresh, nameChanged_thenAClickOnATab_opensTheTabClicked)
 TEST(ProgrammingRefresh, addStations_showsTheLastStationHeldBefore)
 {
     ProgramWindow w;
-    w.go(2, 102); // Lawn, a Vosk of 8
+    w.go(zamo::Level::Controller, 102); // Lawn, a Vosk of 8
     w.window->operations().run(op::ShowHardwareTab);
     auto* list = child<QListWidget>(w.screen->page(), "lstStationList");
     list->setCurrentRow(4);
@@ -153,7 +153,7 @@ TEST(ProgrammingRefresh, firstVisitAfterAWindowTookTheScreenOver_showsTheTreeAtI
                 QApplication::processEvents();
                 d.hide();
             });
-        w.go(1, 10);
+        w.go(zamo::Level::Site, 10);
         QApplication::processEvents();
         EXPECT_EQ(w.screen->tree()->geometry().right() + 1, w.screen->splitter()->x());
         EXPECT_GT(w.screen->tree()->width(), 200);
@@ -184,7 +184,7 @@ TEST(ProgrammingRefresh, seasonAdjustFromThePopup_theSchedulingTabShowsItsRunAnd
         w.net.con(id)->setSeasonAdjust(50);
         w.services.system->setsaveDirty(true);
     });
-    w.go(4, 102);
+    w.go(zamo::Level::Programs, 102);
     QWidget* page = w.screen->page();
     auto* runs = child<QTableWidget>(page, "mfgSummaryRunTimeTable");
     auto* starts = child<QTableWidget>(page, "mfgSummaryStartTimeTable");

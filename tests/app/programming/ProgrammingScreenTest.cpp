@@ -79,7 +79,7 @@ struct Shown {
 
 std::ostream& operator<<(std::ostream& os, const Shown& s)
 {
-    return os << "{" << s.state.ProgramDeviceID << "/" << s.state.ProgramLevel << " " << s.node.toStdString() << " "
+    return os << "{" << s.state.ProgramDeviceID << "/" << zamo::levelNumber(s.state.ProgramLevel) << " " << s.node.toStdString() << " "
               << s.tabs.toStdString() << " " << s.panel.toStdString() << "}";
 }
 
@@ -130,77 +130,77 @@ TEST(ProgrammingScreen, routes_commandsPopupsAndBack_endOnTheirDeviceAndTab)
     home->tree()->setCurrentItem(home->treeItem(QStringLiteral("TL20")));
     toolbarButton(*w.window, "Program")->trigger();
     EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eProgramScreen);
-    EXPECT_EQ(shown(w), (Shown{{20, 1}, "L20", "[L]H", kNonWater}));
+    EXPECT_EQ(shown(w), (Shown{{20, zamo::Level::Site}, "L20", "[L]H", kNonWater}));
     // Tools > Hardware: the device the Programming tree has selected, on Hardware.
     w.window->menuAction(zamo::mnuTools, 4)->trigger();
-    EXPECT_EQ(shown(w), (Shown{{20, 1}, "L20", "L[H]", kHardware}));
+    EXPECT_EQ(shown(w), (Shown{{20, zamo::Level::Site}, "L20", "L[H]", kHardware}));
     // The controller pop-up's Program: its Scheduling tab.
     w.popupChoice = 0;
     w.services.system->Controllers()->setCurrentID(2000000);
     w.window->menus().ShowControllerPopup();
-    EXPECT_EQ(shown(w), (Shown{{2000000, 2}, "C2000000", "[Y]CH", kScheduling}));
+    EXPECT_EQ(shown(w), (Shown{{2000000, zamo::Level::Controller}, "C2000000", "[Y]CH", kScheduling}));
     // The site pop-up's Configure Hardware.
     w.popupChoice = 19;
     w.services.system->Sites()->setCurrentID(10);
     w.window->menus().ShowSitePopup();
-    EXPECT_EQ(shown(w), (Shown{{10, 1}, "L10", "L[H]", kHardware}));
+    EXPECT_EQ(shown(w), (Shown{{10, zamo::Level::Site}, "L10", "L[H]", kHardware}));
     // The controller pop-up's Configure Hardware on a site interface's place: its site.
     w.services.system->Controllers()->setCurrentID(100);
     w.window->menus().ShowControllerPopup();
-    EXPECT_EQ(shown(w), (Shown{{10, 1}, "L10", "L[H]", kHardware}));
+    EXPECT_EQ(shown(w), (Shown{{10, zamo::Level::Site}, "L10", "L[H]", kHardware}));
     w.popupChoice = -1;
     // Another screen and Back: the device shown before.
-    w.go(2, 203);
-    EXPECT_EQ(shown(w), (Shown{{203, 2}, "C203", "YC[H]", kHardware}));
+    w.go(zamo::Level::Controller, 203);
+    EXPECT_EQ(shown(w), (Shown{{203, zamo::Level::Controller}, "C203", "YC[H]", kHardware}));
     toolbarButton(*w.window, "Overview")->trigger();
     EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eOverviewScreen);
     toolbarButton(*w.window, "Back")->trigger();
     EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eProgramScreen);
-    EXPECT_EQ(shown(w), (Shown{{203, 2}, "C203", "YC[H]", kHardware}));
+    EXPECT_EQ(shown(w), (Shown{{203, zamo::Level::Controller}, "C203", "YC[H]", kHardware}));
     EXPECT_EQ(w.screen->SummaryEditKind(), 4);
 }
 
 TEST(ProgrammingScreen, keyboard_arrowsInTheTreeClickNodes_tabStripArrowsSwitchPanels)
 {
     ProgramWindow w;
-    w.go(0, 1);
+    w.go(zamo::Level::System, 1);
     QTreeWidget* tree = w.screen->tree();
     tree->setFocus();
     QApplication::processEvents();
     key(tree, Qt::Key_Down);
-    EXPECT_EQ(shown(w), (Shown{{10, 1}, "L10", "[L]H", kNonWater}));
+    EXPECT_EQ(shown(w), (Shown{{10, zamo::Level::Site}, "L10", "[L]H", kNonWater}));
     // F1 opens the page of the tab in front.
     EXPECT_EQ(w.window->helpTopic(), QStringLiteral("NonWaterWindows"));
     key(tree, Qt::Key_Down);
-    EXPECT_EQ(shown(w), (Shown{{103, 2}, "C103", "[Y]CH", kScheduling}));
+    EXPECT_EQ(shown(w), (Shown{{103, zamo::Level::Controller}, "C103", "[Y]CH", kScheduling}));
     EXPECT_EQ(w.window->helpTopic(), QStringLiteral("Scheduling"));
     // Left and Right on the strip: the next tab's panel.
     QTabBar* tabs = w.screen->tabs();
     tabs->setFocus();
     key(tabs, Qt::Key_Right);
-    EXPECT_EQ(shown(w), (Shown{{103, 2}, "C103", "Y[C]H", kNonWater}));
+    EXPECT_EQ(shown(w), (Shown{{103, zamo::Level::Controller}, "C103", "Y[C]H", kNonWater}));
     EXPECT_EQ(w.window->helpTopic(), QStringLiteral("NonWaterWindows"));
     key(tabs, Qt::Key_Right);
-    EXPECT_EQ(shown(w), (Shown{{103, 2}, "C103", "YC[H]", kHardware}));
+    EXPECT_EQ(shown(w), (Shown{{103, zamo::Level::Controller}, "C103", "YC[H]", kHardware}));
     EXPECT_EQ(w.window->helpTopic(), QStringLiteral("Hardware"));
     // A click on the node shown opens its first tab again.
     QTreeWidgetItem* item = w.screen->treeItem("C103");
     const QPoint at = tree->visualItemRect(item).center();
     mouse(tree->viewport(), QEvent::MouseButtonPress, Qt::LeftButton, at);
     mouse(tree->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, at);
-    EXPECT_EQ(shown(w), (Shown{{103, 2}, "C103", "[Y]CH", kScheduling}));
+    EXPECT_EQ(shown(w), (Shown{{103, zamo::Level::Controller}, "C103", "[Y]CH", kScheduling}));
     // A mouse click on another node.
     item = w.screen->treeItem("S1");
     const QPoint system = tree->visualItemRect(item).center();
     mouse(tree->viewport(), QEvent::MouseButtonPress, Qt::LeftButton, system);
     mouse(tree->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, system);
-    EXPECT_EQ(shown(w), (Shown{{1, 0}, "S1", "[S]H", kNonWater}));
+    EXPECT_EQ(shown(w), (Shown{{1, zamo::Level::System}, "S1", "[S]H", kNonWater}));
 }
 
 TEST(ProgrammingScreen, rightClickOnAnotherController_popupOnIt_thenBackOnTheShownDevice)
 {
     ProgramWindow w;
-    w.go(2, 102);
+    w.go(zamo::Level::Controller, 102);
     QTreeWidget* tree = w.screen->tree();
     const QPoint at = tree->visualItemRect(w.screen->treeItem("C202")).center();
     mouse(tree->viewport(), QEvent::MouseButtonPress, Qt::RightButton, at);
@@ -208,7 +208,7 @@ TEST(ProgrammingScreen, rightClickOnAnotherController_popupOnIt_thenBackOnTheSho
     EXPECT_EQ(w.window->menus().PopupTargetID(), 202);
     EXPECT_EQ(w.services.system->Controllers()->CurrentKey(), "CON102");
     EXPECT_EQ(w.services.system->Sites()->CurrentKey(), "SIT10");
-    EXPECT_EQ(shown(w), (Shown{{102, 2}, "C102", "YC[H]", kHardware}));
+    EXPECT_EQ(shown(w), (Shown{{102, zamo::Level::Controller}, "C102", "YC[H]", kHardware}));
     // A blank area: the sort pop-up.
     w.calls.clear();
     mouse(tree->viewport(), QEvent::MouseButtonPress, Qt::RightButton, QPoint(5, tree->viewport()->height() - 5));
@@ -218,7 +218,7 @@ TEST(ProgrammingScreen, rightClickOnAnotherController_popupOnIt_thenBackOnTheSho
 TEST(ProgrammingScreen, typingIsCommitted_beforeACommand_andOnLeavingTheField)
 {
     ProgramWindow w;
-    w.go(0, 1);
+    w.go(zamo::Level::System, 1);
     w.window->operations().run(op::ShowHardwareTab);
     auto* name = child<QLineEdit>(w.screen->page(), "txtDeviceSysName");
     name->setFocus();
@@ -229,7 +229,7 @@ TEST(ProgrammingScreen, typingIsCommitted_beforeACommand_andOnLeavingTheField)
     EXPECT_EQ(w.services.system->SystemName(), "Hill Farm");
     EXPECT_TRUE(w.services.system->saveDirty());
     // A menu command takes it too.
-    w.go(0, 1);
+    w.go(zamo::Level::System, 1);
     w.window->operations().run(op::ShowHardwareTab);
     auto* proff = child<QLineEdit>(w.screen->page(), "txtDeviceProffName");
     proff->setFocus();
@@ -238,7 +238,7 @@ TEST(ProgrammingScreen, typingIsCommitted_beforeACommand_andOnLeavingTheField)
     w.window->menuAction(zamo::mnuTools, 4)->trigger();
     EXPECT_EQ(w.services.system->SpecialistName(), "Ann Lee");
 
-    w.go(1, 20);
+    w.go(zamo::Level::Site, 20);
     w.window->operations().run(op::ShowHardwareTab);
     auto* site = child<QLineEdit>(w.screen->page(), "txtDeviceLocName");
     site->setFocus();
@@ -286,7 +286,7 @@ TEST(ProgrammingScreen, typingIsCommitted_beforeACommand_andOnLeavingTheField)
 TEST(ProgrammingScreen, daysToVerify_aWholeNumberFrom1To31_elseRefusedAndKept)
 {
     ProgramWindow w;
-    w.go(0, 1);
+    w.go(zamo::Level::System, 1);
     w.window->operations().run(op::ShowHardwareTab);
     auto* days = child<zamo::MultiEntry>(w.screen->page(), "meDaysToVerify");
     ASSERT_TRUE(days->isVisible());
@@ -315,7 +315,7 @@ TEST(ProgrammingScreen, daysToVerify_aWholeNumberFrom1To31_elseRefusedAndKept)
 TEST(ProgrammingScreen, sensorEdits_askOnceAtTheNextTreeFocus_yesSynchronizesTheSite)
 {
     ProgramWindow w;
-    w.go(1, 10);
+    w.go(zamo::Level::Site, 10);
     w.window->operations().run(op::ShowHardwareTab);
     auto* type0 = child<QComboBox>(w.screen->page(), "cmbSensorType0");
     ASSERT_TRUE(type0->isEnabled());
@@ -333,18 +333,18 @@ TEST(ProgrammingScreen, sensorEdits_askOnceAtTheNextTreeFocus_yesSynchronizesThe
     EXPECT_TRUE(w.calls.contains("SyncSiteFull(SIT10)"));
     EXPECT_FALSE(w.window->operations().run(op::SensorSettingsChanged));
     // A controller numbered 1 shows the cover; its button opens its site's sensors.
-    w.go(2, 201);
+    w.go(zamo::Level::Controller, 201);
     auto* go = child<QPushButton>(w.screen->page(), "cmdGoToSensor");
     ASSERT_TRUE(go->isVisible());
     go->click();
-    EXPECT_EQ(shown(w), (Shown{{20, 1}, "L20", "L[H]", kHardware}));
+    EXPECT_EQ(shown(w), (Shown{{20, zamo::Level::Site}, "L20", "L[H]", kHardware}));
     EXPECT_TRUE(child(w.screen->page(), "fraHardwareSensor")->isVisible());
 }
 
 TEST(ProgrammingScreen, systemPanel_portsAndTests_normalUserOff_loginBringsThemBack)
 {
     ProgramWindow w;
-    w.go(0, 1);
+    w.go(zamo::Level::System, 1);
     w.window->operations().run(op::ShowHardwareTab);
     child<QRadioButton>(w.screen->page(), "optMurnPort3")->click();
     EXPECT_EQ(w.services.system->BaseUnitPort(), 3);
@@ -370,7 +370,7 @@ TEST(ProgrammingScreen, systemPanel_portsAndTests_normalUserOff_loginBringsThemB
 TEST(ProgrammingScreen, nonWaterWindows_addEditDeleteThroughTheGridAndDialog)
 {
     ProgramWindow w;
-    w.go(2, 102);
+    w.go(zamo::Level::Controller, 102);
     w.screen->tabs()->setCurrentIndex(1);
     EXPECT_EQ(shown(w).panel, kNonWater);
     QTableWidget* grid = w.screen->nonWaterPanel()->grid();
@@ -422,7 +422,7 @@ TEST(ProgrammingScreen, nonWaterWindows_addEditDeleteThroughTheGridAndDialog)
 TEST(ProgrammingScreen, nonWaterWindowDialog_keepsTheChosenRepeatWhileItIsStillAllowed)
 {
     ProgramWindow w;
-    w.go(2, 102);
+    w.go(zamo::Level::Controller, 102);
     w.screen->tabs()->setCurrentIndex(1);
     w.drivers["frmAddNonWW"] = [&](QDialog& d) {
         auto& dialog = static_cast<zamo::programming::frmAddNonWW&>(d);
@@ -452,7 +452,7 @@ TEST(ProgrammingScreen, nonWaterWindowDialog_keepsTheChosenRepeatWhileItIsStillA
 TEST(ProgrammingScreen, resizingAndSplitter_keepTheLayoutInItsBounds)
 {
     ProgramWindow w;
-    w.go(1, 10);
+    w.go(zamo::Level::Site, 10);
     QWidget* splitter = w.screen->splitter();
     mouse(splitter, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(1, 5));
     EXPECT_FALSE(splitter->styleSheet().isEmpty()); // grey while dragged
@@ -484,8 +484,8 @@ TEST(ProgrammingScreen, largeNetwork_hundredSitesOfAHundredControllers)
         for (int c = 1; c <= 100; ++c)
             sys.Controllers()->AddDefault(siteID * 1000 + c, siteID, c, zam::eVoskController, 4, 0, 8, p, s, r, t);
     }
-    w.go(2, 5100 * 1000 + 100);
-    EXPECT_EQ(shown(w), (Shown{{5100100, 2}, "C5100100", "YC[H]", kHardware}));
+    w.go(zamo::Level::Controller, 5100 * 1000 + 100);
+    EXPECT_EQ(shown(w), (Shown{{5100100, zamo::Level::Controller}, "C5100100", "YC[H]", kHardware}));
     int nodes = 0;
     for (int i = 0; i < w.screen->tree()->topLevelItemCount(); ++i) nodes += 1 + w.screen->tree()->topLevelItem(i)->childCount();
     EXPECT_EQ(nodes, 1 + 103 + 6 + 10000); // the site interface's empty place has no node
@@ -498,26 +498,26 @@ TEST(ProgrammingScreen, screenshots_eachPanel_englishAndFrench)
     for (int language : {0, 1}) {
         ProgramWindow w(language);
         const QString suffix = language == 0 ? QStringLiteral("_en") : QStringLiteral("_fr");
-        w.go(0, 1);
+        w.go(zamo::Level::System, 1);
         w.window->operations().run(op::ShowHardwareTab);
         QApplication::processEvents();
-        EXPECT_EQ(shown(w), (Shown{{1, 0}, "S1", "S[H]", kHardware}));
+        EXPECT_EQ(shown(w), (Shown{{1, zamo::Level::System}, "S1", "S[H]", kHardware}));
         EXPECT_TRUE(child(w.screen->page(), "fraHardwareSystemComm")->isVisible());
         ProgramWindow::shot(*w.window, QStringLiteral("program_system_hardware") + suffix);
-        w.go(1, 10);
+        w.go(zamo::Level::Site, 10);
         w.window->operations().run(op::ShowHardwareTab);
         QApplication::processEvents();
-        EXPECT_EQ(shown(w), (Shown{{10, 1}, "L10", "L[H]", kHardware}));
+        EXPECT_EQ(shown(w), (Shown{{10, zamo::Level::Site}, "L10", "L[H]", kHardware}));
         EXPECT_TRUE(child(w.screen->page(), "fraHardwareSensor")->isVisible());
         ProgramWindow::shot(*w.window, QStringLiteral("program_site_hardware") + suffix);
-        w.go(2, 102);
+        w.go(zamo::Level::Controller, 102);
         QApplication::processEvents();
         ProgramWindow::shot(*w.window, QStringLiteral("program_controller_hardware") + suffix);
-        w.go(2, 201);
+        w.go(zamo::Level::Controller, 201);
         QApplication::processEvents();
         EXPECT_TRUE(child(w.screen->page(), "fraHardwareSensorCover")->isVisible());
         ProgramWindow::shot(*w.window, QStringLiteral("program_controller_cover") + suffix);
-        w.go(0, 1);
+        w.go(zamo::Level::System, 1);
         QApplication::processEvents();
         EXPECT_EQ(shown(w).panel, kNonWater);
         EXPECT_EQ(w.screen->nonWaterPanel()->grid()->rowCount(), 2); // the weekly window and the empty row

@@ -168,6 +168,22 @@ TEST(ScheduleLayout, perModel_gridsGreysTilesAndLabels)
     }
 }
 
+TEST(ScheduleLayout, minutesNote_headsTheCycleAndSoakColumns_apartFromTheStationDelay)
+{
+    for (const int model : {zam::eDaxController, zam::eVoskController, zam::eKelvoController}) {
+        SCOPED_TRACE(model);
+        const ScheduleLayout l = scheduleLayoutOf(model, 12);
+        // One cell as wide as the two headings, on them (their borders overlap by one pixel).
+        EXPECT_EQ(l.minutesNote.left(), l.cycleHeading.left());
+        EXPECT_EQ(l.minutesNote.right(), l.soakHeading.right());
+        EXPECT_EQ(l.minutesNote.bottom() + 1, l.cycleHeading.top() + 15);
+        // Below the station delay's box and its unit, and beside no other column.
+        EXPECT_GT(l.minutesNote.top(), l.delayBox.bottom());
+        EXPECT_GT(l.minutesNote.top(), l.delayUnit.bottom());
+        EXPECT_GE(l.minutesNote.left(), l.masterValveHeading.right());
+    }
+}
+
 // ---- formats ----------------------------------------------------------------------------------------
 
 TEST(ScheduleFormats, durationsRoundingAndValveDelay)

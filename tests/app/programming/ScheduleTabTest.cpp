@@ -94,7 +94,7 @@ struct Tab {
     }
     void show(qint32 id)
     {
-        w.go(4, id);
+        w.go(zamo::Level::Programs, id);
         QApplication::processEvents();
     }
     // An editor's rectangle in the panel's coordinates.
@@ -448,7 +448,7 @@ TEST(ScheduleTab, aControllerAddedByTheCommand_programmedSavedAndOpenedUnchanged
     // New IDs clear of those the test network gave by hand.
     for (int table = 1; table <= 12; ++table) sys.setNextID(table, 100000);
     // A Vosk of 8 on North (its site interface is not being installed).
-    w.go(1, 10);
+    w.go(zamo::Level::Site, 10);
     w.drivers[QStringLiteral("frmProgEdit")] = [](QDialog& d) {
         child<QRadioButton>(&d, "opnDevice1")->setChecked(true);
         child<QPushButton>(&d, "cmdOK")->click();
@@ -462,7 +462,7 @@ TEST(ScheduleTab, aControllerAddedByTheCommand_programmedSavedAndOpenedUnchanged
     ASSERT_EQ(added->ControllerType(), zam::eVoskController);
 
     // Programmed on its Scheduling tab through the widgets.
-    w.go(4, added->ControllerID());
+    w.go(zamo::Level::Programs, added->ControllerID());
     QApplication::processEvents();
     SchedulePanel* panel = w.screen->schedulePanel();
     ASSERT_TRUE(panel->isVisible());

@@ -270,7 +270,7 @@ void panelsForController(ProgramWindow& w, const ControllerSpec& c, int model, q
     }
     if (model == zam::eDaxController) return;
     // The Scheduling tab: season adjust, valve delay, and a Vosk's cycle and soak.
-    w.go(4, id);
+    w.go(zamo::Level::Programs, id);
     ScheduleMgr& sc = w.screen->schedule();
     repeat(c.seasonSteps, [&](int d) { sc.StepSeasonAdjust(d); });
     repeat(c.delaySteps, [&](int d) { sc.StepValveDelay(d); });
@@ -292,7 +292,7 @@ void panelsForController(ProgramWindow& w, const ControllerSpec& c, int model, q
 void createByAddAndPanels(ProgramWindow& w, const SiteSpec& spec, int model)
 {
     // The site, from the system's Hardware tab.
-    w.go(0, 1);
+    w.go(zamo::Level::System, 1);
     w.window->operations().run(op::ShowHardwareTab);
     w.boxes->expectBox(BoxKind::Standard, 780, MessageBoxes::Yes);
     run(w, op::AddDevice);
@@ -314,7 +314,7 @@ void createByAddAndPanels(ProgramWindow& w, const SiteSpec& spec, int model)
     // The controllers, from the site's Hardware tab: the first installs the site interface.
     for (size_t k = 0; k < spec.controllers.size(); ++k) {
         const ControllerSpec& c = spec.controllers[k];
-        w.go(1, siteID);
+        w.go(zamo::Level::Site, siteID);
         w.window->operations().run(op::ShowHardwareTab);
         w.drivers[QStringLiteral("frmProgEdit")] = chooseDevice(2);
         if (k == 0)
@@ -322,7 +322,7 @@ void createByAddAndPanels(ProgramWindow& w, const SiteSpec& spec, int model)
                                spec.interfaceIsController ? MessageBoxes::Yes : MessageBoxes::No);
         w.drivers[QStringLiteral("frmControllerEdit")] = newController(model, c.countSteps);
         run(w, op::AddDevice);
-        ASSERT_EQ(w.mgr().ProgramLevel(), 2);
+        ASSERT_EQ(w.mgr().ProgramLevel(), zamo::Level::Controller);
         panelsForController(w, c, model, w.mgr().ProgramDeviceID());
     }
 }
@@ -393,7 +393,7 @@ TEST(WizardCreate, eachModel_makesTheSiteTheAddCommandsAndPanelsMake_savedDataba
         const SiteSpec spec = answersFor(c.model);
         ProgramWindow wizard;
         sameCounters(wizard);
-        wizard.go(0, 1);
+        wizard.go(zamo::Level::System, 1);
         QStringList pages;
         createByWizard(wizard, spec, c.model, pages);
         if (c.pages) {
@@ -401,7 +401,7 @@ TEST(WizardCreate, eachModel_makesTheSiteTheAddCommandsAndPanelsMake_savedDataba
         }
         EXPECT_TRUE(wizard.services.system->saveDirty());
         // The new site is shown, on its Hardware tab.
-        EXPECT_EQ(wizard.mgr().ProgramLevel(), 1);
+        EXPECT_EQ(wizard.mgr().ProgramLevel(), zamo::Level::Site);
         EXPECT_EQ(wizard.mgr().ProgramDeviceID(), 5000 + 100 * zam::Sites_tt);
         EXPECT_EQ(wizard.mgr().selectedTabKey(), "H");
 

@@ -102,7 +102,7 @@ TEST(Wizard, offeredOnTheProgrammingScreen_byItsToolsMenuAndTheSystemsPopup)
     w.window->menus().ShowSystemPopup();
     EXPECT_FALSE(w.window->menus().popupSlot(zamo::kPopupWizardSlot).visible);
 
-    w.go(0, 1);
+    w.go(zamo::Level::System, 1);
     EXPECT_TRUE(item->isVisible());
     EXPECT_TRUE(item->isEnabled());
     bool shown = false;
@@ -134,7 +134,7 @@ TEST(Wizard, aNormalUser_cannotOpenIt)
 {
     ProgramWindow w;
     w.userLevel = 0;
-    w.go(0, 1);
+    w.go(zamo::Level::System, 1);
     // The item waits for an administrator; the command and the pop-up say who may.
     EXPECT_FALSE(w.window->menuAction(zamo::mnuTools, zamo::kToolsWizardItem)->isEnabled());
     const QString before = networkState(w);
@@ -156,7 +156,7 @@ TEST(Wizard, aSystemOf100Sites_saysSoAndDoesNotOpen)
     zam::cSystem& s = *w.services.system;
     for (qint32 id = 1000; s.Sites()->count() < 100; ++id)
         s.Sites()->AddDefault(1, qint16(id - 990), id, QStringLiteral("S%1").arg(id), zam::eModemComm);
-    w.go(0, 1);
+    w.go(zamo::Level::System, 1);
     s.setsaveDirty(false);
     const QString before = networkState(w);
     w.boxes->expectBoxText(BoxKind::Dialog, w.services.T(782) + "[100]", MessageBoxes::Ok);
@@ -167,7 +167,7 @@ TEST(Wizard, aSystemOf100Sites_saysSoAndDoesNotOpen)
 TEST(Wizard, exitOnEveryPage_andBackFromTheEnd_changeNothing)
 {
     ProgramWindow w;
-    w.go(0, 1);
+    w.go(zamo::Level::System, 1);
     const QString before = networkState(w);
     QList<int> exited;
     for (int moves = 0; moves < 200; ++moves) {
@@ -199,7 +199,7 @@ TEST(Wizard, walkedByKeyboard_createsTheSite_andSaysWhatItMade)
 {
     ProgramWindow w;
     for (int table = 1; table <= 12; ++table) w.services.system->setNextID(table, 5000 + 100 * table);
-    w.go(0, 1);
+    w.go(zamo::Level::System, 1);
     w.drivers[QStringLiteral("frmWizard")] = [&](QDialog& dialog) {
         auto& d = static_cast<frmWizard&>(dialog);
         EXPECT_EQ(d.windowTitle(), "Programming Wizard");
@@ -260,7 +260,7 @@ TEST(Wizard, walkedByKeyboard_createsTheSite_andSaysWhatItMade)
     EXPECT_EQ(s.Controllers()->CountBySite(site->sitEID()), 2);
     EXPECT_TRUE(s.saveDirty());
     // The Programming screen shows it, selected in the tree.
-    EXPECT_EQ(w.mgr().ProgramLevel(), 1);
+    EXPECT_EQ(w.mgr().ProgramLevel(), zamo::Level::Site);
     EXPECT_EQ(w.mgr().ProgramDeviceID(), site->sitEID());
     ASSERT_TRUE(w.screen->tree()->currentItem());
     EXPECT_EQ(w.screen->tree()->currentItem()->text(0).trimmed(), "(03) Hill");
@@ -296,7 +296,7 @@ TEST(Wizard, screenshots_ofEveryPage)
     for (int language : {0, 1, 3}) {
         ProgramWindow w(language);
         const QString suffix = QStringList{"_en", "_fr", "_it", "_de"}.at(language);
-        w.go(0, 1);
+        w.go(zamo::Level::System, 1);
         w.drivers[QStringLiteral("frmWizard")] = [&](QDialog& dialog) {
             auto& d = static_cast<frmWizard&>(dialog);
             QSet<int> shot;

@@ -219,7 +219,7 @@ TEST(PrintDisplayList, communicationsReport_asPdf_readsBack)
     zamo::PrintMgr::ShowPrintListStatus(ctx.app, communicationsReport());
 
     ASSERT_EQ(ctx.statusJobs.size(), 1u);
-    EXPECT_EQ(ctx.statusJobs[0].code, 8);
+    EXPECT_EQ(ctx.statusJobs[0].code, zamo::StatusJob::PrintList);
     EXPECT_EQ(ctx.statusJobs[0].caption, QStringLiteral("Print"));
     EXPECT_EQ(ctx.statusJobs[0].message, QStringLiteral("Printing..."));
     ASSERT_TRUE(QFile::exists(file));

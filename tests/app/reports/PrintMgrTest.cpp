@@ -14,6 +14,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QWidget>
 
 using zamo::PrintTarget;
 using zamtest::BoxKind;
@@ -34,7 +35,7 @@ struct ScreensFixture : zamtest::PrintContext {
             app.printTarget = std::make_shared<PrintTarget>(PrintTarget::pdfFile(dir.filePath(QStringLiteral("out.pdf"))));
         auto& print = PrintMgr::services(app);
         print.statusWindow = [this](const zamo::StatusWindowJob& job) {
-            log << QStringLiteral("status %1 %2 %3").arg(job.code).arg(job.caption, job.message);
+            log << QStringLiteral("status %1 %2 %3").arg(int(job.code)).arg(job.caption, job.message);
             job.run();
         };
         auto options = [this](int screen) {
@@ -279,6 +280,26 @@ TEST(ShowPrintSetup, printDialog_landscapeEachTime_choosesPdf_cancelIsSilent)
     // What the set-up chose is what the next printout uses.
     PrintMgr::runOnCurrentTarget(ctx.app, [](zamo::PrinterSurface& s) { s.Print(QStringLiteral("after setup")); });
     EXPECT_TRUE(zamtest::pdfText(file).contains(QStringLiteral("after setup")));
+}
+
+TEST(DoPrintPreview, closedMainWindow_previewOpensWithoutParent)
+{
+    ScreensFixture f(false);
+    auto& print = PrintMgr::services(f.app);
+    auto* window = new QWidget;
+    print.dialogParent = window;
+    EXPECT_EQ(print.dialogParent, window);
+    delete window;
+    // The window that is gone is forgotten, not kept as a dangling parent.
+    EXPECT_EQ(print.dialogParent, nullptr);
+    int previews = 0;
+    f.app.execDialog = [&](QDialog& dialog) {
+        EXPECT_EQ(dialog.parentWidget(), nullptr);
+        ++previews;
+        return int(QDialog::Rejected);
+    };
+    PrintMgr::DoPrintPreview(f.app, 1);
+    EXPECT_EQ(previews, 1);
 }
 
 TEST(DoPrintPreview, runsTheEntry_jobPaintsIntoPreview_noPrinterNeeded)

@@ -3,6 +3,7 @@
 // numbers in the region's decimal sign. The files are also copied to the temporary folder's
 // "zamo-printouts" for a look at their pages.
 #include "ConfigNetwork.h"
+#include "HeldPrediction.h"
 #include "PdfLayout.h"
 
 #include "home/HomePrint.h"
@@ -114,7 +115,7 @@ TEST_F(PrintoutsPdfTest, deviceSheet_nineWindows_allInsideTheFrame_onePage)
     net.con(101)->setLocalID(1);
     net.con(101)->setSensorResponse(1, 1); // "Shutdown controller"
     const QString file = print(QStringLiteral("device-sheet-site.pdf"), [&](PrinterSurface& out) {
-        PrintDeviceSheet(out, {*net.system, *texts, 0, {}}, 1, 10);
+        PrintDeviceSheet(out, {*net.system, *texts, 0, {}}, {Level::Site, 10});
     });
     const QStringList pages = zamtest::pdfPages(file);
     ASSERT_EQ(pages.size(), 1);
@@ -127,9 +128,9 @@ TEST_F(PrintoutsPdfTest, deviceSheet_nineWindows_allInsideTheFrame_onePage)
     PrintTarget::pdfFile(dir.filePath(QStringLiteral("measure.pdf"))).applyTo(printer);
     QtPrinterSurface measure(printer, false);
     measure.setFontSize(kSheetFontSize);
-    const SheetPage laid = DeviceSheet({*net.system, *texts, 0, [&](const QString& t) { return measure.TextWidth(t); },
-                                        measure.TextHeight()},
-                                       1, 10, int(kPrintableWidth), int(kPrintableHeight));
+    const SheetPage laid = DeviceSheet(
+        {*net.system, *texts, 0, [&](const QString& t) { return measure.TextWidth(t); }, measure.TextHeight()},
+        {Level::Site, 10}, int(kPrintableWidth), int(kPrintableHeight));
     const QRectF infoSpan = inPoints(laid.findFrame(QStringLiteral("fraLocationInfo"))->rect);
     const QRectF windowFrame = inPoints(laid.findFrame(QStringLiteral("fraWaterWindowInfo"))->rect);
     for (const PdfWord& w : words)
@@ -202,7 +203,8 @@ TEST_F(PrintoutsPdfTest, irrigationSummary_longTextsWrapInsideThePage)
     overview::SummaryOptions options;
     options.startDate = options.endDate = day;
     const QString file = print(QStringLiteral("irrigation-summary.pdf"), [&](PrinterSurface& out) {
-        overview::PrintSystemIrrigationSummary(out, *net.system, *texts, options);
+        // The events filed above stand for the prediction; today is the printed day.
+        overview::PrintSystemIrrigationSummary(out, *net.system, *texts, options, zamtest::heldPrediction(net.system), day);
     });
     const QStringList pages = zamtest::pdfPages(file);
     ASSERT_EQ(pages.size(), 1);
@@ -278,7 +280,7 @@ TEST_F(PrintoutsPdfTest, numbers_inTheRegionsDecimalSign)
     EXPECT_TRUE(text.contains(QStringLiteral(" 2,5")));
     EXPECT_FALSE(text.contains(QStringLiteral("2.5")));
     const QString sheet = print(QStringLiteral("device-sheet-de.pdf"), [&](PrinterSurface& out) {
-        PrintDeviceSheet(out, {*net.system, *texts, 0, {}}, 1, 10);
+        PrintDeviceSheet(out, {*net.system, *texts, 0, {}}, {Level::Site, 10});
     });
     EXPECT_TRUE(zamtest::pdfPages(sheet).value(0).contains(QStringLiteral("120,00")));
 }

@@ -277,17 +277,17 @@ TEST_F(SheetsTest, deviceSheet_systemLinesAndFramePositions)
     } periods[] = {{0, "Never"}, {1, "Every 1 hour(s)"}, {3, "Every 4 hour(s)"}, {7, "Every day"}};
     for (const auto& c : periods) {
         net.system->setSyncPeriod(c.period);
-        const SheetPage p = DeviceSheet(deviceSource(), 0, 1, kPageWidth, kPageHeight);
+        const SheetPage p = DeviceSheet(deviceSource(), {zamo::Level::System, 1}, kPageWidth, kPageHeight);
         EXPECT_EQ(labelText(p, "lblSystemSyncPeriod"), QStringLiteral("Synchronization repeat: ") + QLatin1String(c.text));
     }
-    SheetPage p = DeviceSheet(deviceSource(), 0, 1, kPageWidth, kPageHeight);
+    SheetPage p = DeviceSheet(deviceSource(), {zamo::Level::System, 1}, kPageWidth, kPageHeight);
     EXPECT_EQ(labelText(p, "lblSystemCommPort"), QStringLiteral("Communications Port: Not set"));
     EXPECT_EQ(labelText(p, "lblSystemSyncTime"), QStringLiteral("Synchronization start time: 19:00"));
     EXPECT_EQ(p.findFrame(QStringLiteral("fraSystemInfo"))->rect.topLeft(), QPoint(3712, 5535));
     EXPECT_EQ(p.findFrame(QStringLiteral("fraWaterWindowInfo"))->rect.topLeft(), QPoint(2032, 8490));
     EXPECT_FALSE(p.findFrame(QStringLiteral("fraLocationInfo"))->visible);
     net.system->setBaseUnitPort(2);
-    p = DeviceSheet(deviceSource(), 0, 1, kPageWidth, kPageHeight);
+    p = DeviceSheet(deviceSource(), {zamo::Level::System, 1}, kPageWidth, kPageHeight);
     EXPECT_EQ(labelText(p, "lblSystemCommPort"), QStringLiteral("Communications Port: COM2"));
     EXPECT_EQ(labelText(p, "lblSystemName"), QStringLiteral("Name: Green Valley"));
 }
@@ -307,7 +307,7 @@ TEST_F(SheetsTest, deviceSheet_siteLinesFlowUnitSensorsAndWindows)
     lawn->setSensorTriggerDelay(3, 12);
     addWindows(10, 3);
     // Texts that fit their cells: the frames stand where the sheet's own layout puts them.
-    const SheetPage p = DeviceSheet(deviceSource(0, 50), 1, 10, kPageWidth, kPageHeight);
+    const SheetPage p = DeviceSheet(deviceSource(0, 50), {zamo::Level::Site, 10}, kPageWidth, kPageHeight);
     EXPECT_EQ(labelText(p, "lblLocationName"), QStringLiteral("Name (Number): North (05)"));
     EXPECT_EQ(labelText(p, "lblLocationWaterFlow"), QStringLiteral("Maximum water flow: 120.00 GPM"));
     EXPECT_EQ(labelText(p, "lblLocationCommType"), QStringLiteral("Type of communication: Hardwire"));
@@ -339,7 +339,7 @@ TEST_F(SheetsTest, deviceSheet_siteLinesFlowUnitSensorsAndWindows)
     auto south = net.system->Sites()->byID(20);
     south->setPhoneNumber(QStringLiteral("555-0199"));
     net.con(70001)->setLocalID(2);
-    const SheetPage s = DeviceSheet(deviceSource(), 1, 20, kPageWidth, kPageHeight);
+    const SheetPage s = DeviceSheet(deviceSource(), {zamo::Level::Site, 20}, kPageWidth, kPageHeight);
     EXPECT_TRUE(s.findLabel(QStringLiteral("lblLocationPhoneNumber"))->visible);
     EXPECT_EQ(labelText(s, "lblLocationPhoneNumber"), QStringLiteral("Phone number: 555-0199"));
     EXPECT_EQ(s.findGrid(QStringLiteral("mfgLocationSensor")), nullptr);
@@ -352,16 +352,16 @@ TEST_F(SheetsTest, deviceSheet_gphSiteAndControllerVariant)
 {
     auto north = net.system->Sites()->byID(10);
     north->setWaterFlowUnits(2);
-    EXPECT_EQ(labelText(DeviceSheet(deviceSource(), 1, 10, kPageWidth, kPageHeight), "lblLocationWaterFlow"),
+    EXPECT_EQ(labelText(DeviceSheet(deviceSource(), {zamo::Level::Site, 10}, kPageWidth, kPageHeight), "lblLocationWaterFlow"),
               QStringLiteral("Maximum water flow: 120.00 GPH"));
     auto lawn = net.con(101);
     lawn->setWaterFlow(12.5f);
     lawn->setWaterFlowUnits(1);
-    const SheetPage c = DeviceSheet(deviceSource(1), 2, 101, kPageWidth, kPageHeight);
+    const SheetPage c = DeviceSheet(deviceSource(1), {zamo::Level::Controller, 101}, kPageWidth, kPageHeight);
     EXPECT_EQ(labelText(c, "lblControllerName"), QStringLiteral("Name (Number): Lawn (101)"));
     EXPECT_EQ(labelText(c, "lblControllerType"), QStringLiteral("Model: Vosk"));
     EXPECT_EQ(labelText(c, "lblControllerWaterFlow"), QStringLiteral("Maximum water flow: 12.50 L/min"));
-    EXPECT_THROW(DeviceSheet(deviceSource(), 1, 77, kPageWidth, kPageHeight), zam::ZamError);
+    EXPECT_THROW(DeviceSheet(deviceSource(), {zamo::Level::Site, 77}, kPageWidth, kPageHeight), zam::ZamError);
 }
 
 // Nine windows stand in three bands of three, one under the other, all inside the window frame; a
@@ -371,7 +371,7 @@ TEST_F(SheetsTest, deviceSheet_nineWindows_inBandsInsideTheFrame_andWrappedCells
     net.con(101)->setLocalID(1);
     net.con(101)->setSensorResponse(1, 1); // "Shutdown controller"
     addWindows(10, 9);
-    const SheetPage p = DeviceSheet(deviceSource(), 1, 10, kPageWidth, kPageHeight);
+    const SheetPage p = DeviceSheet(deviceSource(), {zamo::Level::Site, 10}, kPageWidth, kPageHeight);
     const SheetGrid& sensors = *p.findGrid(QStringLiteral("mfgLocationSensor"));
     EXPECT_EQ(sensors.RowHeight(2), 480);
     EXPECT_EQ(sensors.RowHeight(0), 243);
@@ -406,7 +406,7 @@ TEST_F(SheetsTest, deviceSheet_nineWindows_inBandsInsideTheFrame_andWrappedCells
     EXPECT_EQ(p.findGrid(SheetPage::item("mfgWaterWindow", 3)), nullptr);
     // A long note wraps onto at most three lines of its cell.
     net.system->Sites()->byID(10)->NonWaterBlocks()->Item(1)->setNote(QString(QStringLiteral("mow the grass ")).repeated(20));
-    const SheetPage n = DeviceSheet(deviceSource(), 1, 10, kPageWidth, kPageHeight);
+    const SheetPage n = DeviceSheet(deviceSource(), {zamo::Level::Site, 10}, kPageWidth, kPageHeight);
     EXPECT_EQ(n.findGrid(QStringLiteral("mfgWaterWindow"))->RowHeight(4), 720);
     EXPECT_EQ(n.findGrid(SheetPage::item("mfgWaterWindow", 1))->RowHeight(4), 243);
 }
@@ -417,7 +417,7 @@ TEST_F(SheetsTest, deviceSheet_manyWindows_continueOnFurtherPages)
 {
     addWindows(10, 40);
     const int width = 15120, height = 11520;
-    const std::vector<SheetPage> pages = DeviceSheetPages(deviceSource(), 1, 10, width, height);
+    const std::vector<SheetPage> pages = DeviceSheetPages(deviceSource(), {zamo::Level::Site, 10}, width, height);
     ASSERT_GE(pages.size(), 2u);
     QStringList numbers;
     for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -449,9 +449,9 @@ TEST_F(SheetsTest, deviceSheet_printed_everyTextInsideAFrame)
     net.system->Sites()->byID(10)->setDescription(QStringLiteral("The north field along the river, with the old orchard"));
     addWindows(10, 9);
     RecordingSurface out(kPageWidth, kPageHeight, 240);
-    PrintDeviceSheet(out, deviceSource(), 1, 10);
+    PrintDeviceSheet(out, deviceSource(), {zamo::Level::Site, 10});
     DeviceSheetSource measured = deviceSource(0, RecordingSurface::kCharWidth);
-    const SheetPage page = DeviceSheet(measured, 1, 10, kPageWidth, kPageHeight);
+    const SheetPage page = DeviceSheet(measured, {zamo::Level::Site, 10}, kPageWidth, kPageHeight);
     std::vector<QRect> frames;
     for (const char* name : {"fraLocationInfo", "fraWaterWindowInfo"}) frames.push_back(page.findFrame(QLatin1String(name))->rect);
     int inside = 0;
@@ -478,9 +478,9 @@ TEST_F(SheetsTest, deviceSheet_flowInTheRegionsDecimalSign)
     zam::Regional::setLocale(QLocale(QLocale::German, QLocale::Germany));
     net.con(101)->setWaterFlow(12.5f);
     net.con(101)->setWaterFlowUnits(1);
-    EXPECT_EQ(labelText(DeviceSheet(deviceSource(1), 2, 101, kPageWidth, kPageHeight), "lblControllerWaterFlow"),
+    EXPECT_EQ(labelText(DeviceSheet(deviceSource(1), {zamo::Level::Controller, 101}, kPageWidth, kPageHeight), "lblControllerWaterFlow"),
               QStringLiteral("Maximum water flow: 12,50 L/min"));
-    EXPECT_EQ(labelText(DeviceSheet(deviceSource(), 1, 10, kPageWidth, kPageHeight), "lblLocationWaterFlow"),
+    EXPECT_EQ(labelText(DeviceSheet(deviceSource(), {zamo::Level::Site, 10}, kPageWidth, kPageHeight), "lblLocationWaterFlow"),
               QStringLiteral("Maximum water flow: 120,00 GPM"));
 }
 

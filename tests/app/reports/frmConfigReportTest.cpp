@@ -344,14 +344,14 @@ TEST(SheetPdfTest, sheetsOfAVoskAKelvoADaxAndASite_printToPdf)
         std::vector<const char*> expected;
         int pages;
     } cases[] = {
-        {"sheet-vosk.pdf", [&](PrinterSurface& out) { PrintControllerSheet(out, {*net.system, *texts, 0}, 2, 701); },
+        {"sheet-vosk.pdf", [&](PrinterSurface& out) { PrintControllerSheet(out, {*net.system, *texts, 0}, zam::eVoskController, 701); },
          {"Bigger", "Program: A", "Start time: 8", "M.V.", "(25) Station 25", "Valve delay:"}, 2},
-        {"sheet-kelvo.pdf", [&](PrinterSurface& out) { PrintControllerSheet(out, {*net.system, *texts, 0}, 3, 70001); },
+        {"sheet-kelvo.pdf", [&](PrinterSurface& out) { PrintControllerSheet(out, {*net.system, *texts, 0}, zam::eKelvoController, 70001); },
          {"Orchard", "Program C", "(4) Station 4", "Total run time:"}, 1},
-        {"sheet-dax.pdf", [&](PrinterSurface& out) { PrintControllerSheet(out, {*net.system, *texts, 0}, 1, 102); },
+        {"sheet-dax.pdf", [&](PrinterSurface& out) { PrintControllerSheet(out, {*net.system, *texts, 0}, zam::eDaxController, 102); },
          {"Beds", "Program B", "Start time: 4"}, 1},
         {"sheet-site.pdf",
-         [&](PrinterSurface& out) { PrintDeviceSheet(out, {*net.system, *texts, 0, {}}, 1, 10); },
+         [&](PrinterSurface& out) { PrintDeviceSheet(out, {*net.system, *texts, 0, {}}, {zamo::Level::Site, 10}); },
          {"Site Interface Information", "Name (Number): North (07)", "Sensor information", "Non Water Window"}, 1},
     };
     for (const auto& c : cases) {

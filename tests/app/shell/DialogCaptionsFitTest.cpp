@@ -5,7 +5,6 @@
 
 #include "core/CommReport.h"
 #include "core/ResourceTexts.h"
-#include "dialogs/AutoVerification.h"
 #include "dialogs/CommandDialogs.h"
 #include "dialogs/NoteDialogs.h"
 #include "dialogs/frmDisplayList.h"
@@ -18,6 +17,7 @@
 #include "sync/SyncMgr.h"
 #include "syncui/frmCommProgress.h"
 #include "syncui/frmSyncDialogBox.h"
+#include "verification/frmVerifyReminder.h"
 
 #include "zamcore/cSystem.h"
 

@@ -94,7 +94,7 @@ TEST(frmSettings, languageChange_isToldInTheNewLanguage_andWritten)
     SettingsWindow w;
     w.window->optLanguage(3)->click();
     w.c.boxes->expectBoxText(BoxKind::Standard,
-                             QStringLiteral("Die deutsche Sprachführung wird nach dem Neustart von Zamo aktiviert."),
+                             QStringLiteral("Zamo wechselt beim nächsten Start auf Deutsch."),
                              MessageBoxes::Ok);
     w.window->cmdOK()->click();
     w.c.boxes->verify();

@@ -96,9 +96,10 @@ public:
         keys << controllerKey;
         return !failData;
     }
-    bool AddCommandsToControllerBuffer(qint16 sensor, qint16 response, qint16 type, qint16 trigger,
-                                       qint16 shutdown) override
+    bool AddCommandsToControllerBuffer(qint32 controllerID, qint16 sensor, qint16 response, qint16 type,
+                                       qint16 trigger, qint16 shutdown) override
     {
+        sensorControllers.push_back(controllerID);
         sensors.push_back({sensor, response, type, trigger, shutdown});
         return true;
     }
@@ -108,6 +109,7 @@ public:
     std::vector<zamo::WordList> data;
     QStringList keys;
     std::vector<SensorCall> sensors;
+    std::vector<qint32> sensorControllers; // the controller of each sensor call
     bool failAssign = false;
     bool failData = false;
 };

@@ -118,6 +118,7 @@ TEST_F(CompileTest, wholeDax_wordForWord)
     EXPECT_EQ(buffers.assigned, std::vector<qint32>{7});
     EXPECT_EQ(buffers.remote, std::vector<bool>{false});
     EXPECT_EQ(buffers.sensors, (std::vector<SensorCall>{{0, 2, 1, 30, 60}, {1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}}));
+    EXPECT_EQ(buffers.sensorControllers, (std::vector<qint32>{7, 7, 7}));
     EXPECT_TRUE(report.rows.empty());
     // The send marks stay set.
     EXPECT_TRUE(programs[1]->ModifiedFlag());
@@ -473,15 +474,15 @@ TEST_F(CompileTest, itemCommandImages_onOffSeasonRain)
     auto kelvo = addController(21, 2, zam::eKelvoController, QStringLiteral("Kelvo"));
     auto vosk = addController(22, 3, zam::eVoskController, QStringLiteral("Vosk"));
     auto cmd = commands();
-    EXPECT_EQ(cmd.ItemCommandImage(*dax, zamo::eControllerOffItem, {}), (WordList{0x10, zamo::ROMData(445, 0)}));
-    EXPECT_EQ(cmd.ItemCommandImage(*kelvo, zamo::eControllerOnItem, {}), (WordList{0x30, zamo::ROMData(409, 3)}));
-    EXPECT_EQ(cmd.ItemCommandImage(*vosk, zamo::eRainOffItem, {qint64(3)}),
+    EXPECT_EQ(cmd.ItemCommandImage(*dax, zamo::ControllerOffItem{}), (WordList{0x10, zamo::ROMData(445, 0)}));
+    EXPECT_EQ(cmd.ItemCommandImage(*kelvo, zamo::ControllerOnItem{}), (WordList{0x30, zamo::ROMData(409, 3)}));
+    EXPECT_EQ(cmd.ItemCommandImage(*vosk, zamo::RainOffItem{.days = 3}),
               (WordList{0x30, zamo::ROMData(2562, 3), zamo::ROMData(4012, 5)}));
     // The Dax image has no season adjust or rain-off days: its control word alone.
-    EXPECT_EQ(cmd.ItemCommandImage(*dax, zamo::eSeasonAdjustItem, {qint64(100), qint64(0)}), WordList{0x10});
-    EXPECT_EQ(cmd.ItemCommandImage(*dax, zamo::eRainOffItem, {qint64(3)}), WordList{0x10});
+    EXPECT_EQ(cmd.ItemCommandImage(*dax, zamo::SeasonAdjustItem{.seasonAdjust = 100}), WordList{0x10});
+    EXPECT_EQ(cmd.ItemCommandImage(*dax, zamo::RainOffItem{.days = 3}), WordList{0x10});
     EXPECT_TRUE(report.rows.empty());
-    EXPECT_EQ(cmd.ItemCommandImage(*kelvo, zamo::eSeasonAdjustItem, {qint64(200), qint64(0)}), std::nullopt);
+    EXPECT_EQ(cmd.ItemCommandImage(*kelvo, zamo::SeasonAdjustItem{.seasonAdjust = 200}), std::nullopt);
     ASSERT_EQ(report.rows.size(), 1u);
     EXPECT_EQ(report.rows[0].device, QStringLiteral("(02) Kelvo"));
     EXPECT_EQ(report.rows[0].message,
@@ -492,18 +493,18 @@ TEST_F(CompileTest, remoteCommandImages_controlWordByStation_unaddressableStatio
 {
     auto vosk = addController(23, 7, zam::eVoskController, QStringLiteral("Vosk"));
     auto cmd = commands();
-    EXPECT_EQ(cmd.RemoteCommandImage(*vosk, zamo::eRunStationCmd, {qint64(1), qint64(30)}, 1),
+    EXPECT_EQ(cmd.RemoteCommandImage(*vosk, zamo::RunStationCommand{.station = 1, .minutes = 30}, 1),
               WordList{0x10} + wordsOf({{48, 0xE}, {49, 0x1}, {72, 0xE}, {73, 0x1}, {96, 0xE}, {97, 0x1}, {472, 0x0}}));
-    const auto s14 = cmd.RemoteCommandImage(*vosk, zamo::eRunStationCmd, {qint64(14), qint64(1)}, 14);
+    const auto s14 = cmd.RemoteCommandImage(*vosk, zamo::RunStationCommand{.station = 14, .minutes = 1}, 14);
     ASSERT_TRUE(s14.has_value());
     EXPECT_EQ(s14->front(), 0x20);
     EXPECT_EQ((*s14)[1], zamo::ROMData(74, 1)); // the map's order behind the control word
     EXPECT_EQ(s14->back(), zamo::ROMData(472, 13));
-    EXPECT_EQ(cmd.RemoteCommandImage(*vosk, zamo::eRunProgramCmd, {qint64(1)}, 0),
+    EXPECT_EQ(cmd.RemoteCommandImage(*vosk, zamo::RunProgramCommand{.program = 1}, 0),
               (WordList{0x10, zamo::ROMData(423, 1), zamo::ROMData(434, 0xB)}));
     EXPECT_TRUE(report.rows.empty());
 
-    EXPECT_EQ(cmd.RemoteCommandImage(*vosk, zamo::eStationOffCmd, {qint64(17)}, 0), std::nullopt);
+    EXPECT_EQ(cmd.RemoteCommandImage(*vosk, zamo::StationOffCommand{.station = 17}, 0), std::nullopt);
     ASSERT_EQ(report.rows.size(), 1u);
     EXPECT_EQ(report.rows[0].device, QStringLiteral("(07) Vosk"));
     EXPECT_EQ(report.rows[0].message,

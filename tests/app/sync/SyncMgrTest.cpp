@@ -240,8 +240,9 @@ TEST_F(SyncMgrTest, repairCommand_removesTheInterfaceAtTheHub)
     preparedDax(71, 9);
     mgr.AddHubToBuffer(1, false);
     mgr.AddControllerToBuffer(71, false, true);
-    services.system->Controllers()->setCurrentKey(QStringLiteral("CON71"));
-    ASSERT_TRUE(mgr.AddRepairCommandToBuffer());
+    // The controller it is given, whichever is current.
+    services.system->Controllers()->setCurrentKey(QStringLiteral("NONE"));
+    ASSERT_TRUE(mgr.AddRepairCommandToBuffer(71));
     auto ifc = zamo::SyncMgr::hubOf(*site)->interfaceAt(9);
     const auto frames = framesOf(ifc->commandData(), ifc->GetSensBufSize());
     ASSERT_EQ(frames.size(), 1u);
@@ -252,11 +253,10 @@ TEST_F(SyncMgrTest, bufferOperations_withoutInterface_showTheirBoxes)
 {
     preparedDax(72, 10);
     mgr.AddHubToBuffer(1, false);
-    services.system->Controllers()->setCurrentKey(QStringLiteral("CON72"));
     boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Error in AddCommandsToControllerBuffer: "), zamo::MessageBoxes::Ok);
-    EXPECT_FALSE(mgr.AddCommandsToControllerBuffer(0, 0, 0, 0, 0));
+    EXPECT_FALSE(mgr.AddCommandsToControllerBuffer(72, 0, 0, 0, 0, 0));
     boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Error in AddRepairCommandToBuffer: "), zamo::MessageBoxes::Ok);
-    EXPECT_FALSE(mgr.AddRepairCommandToBuffer());
+    EXPECT_FALSE(mgr.AddRepairCommandToBuffer(72));
     boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Error in AddDataToControllerBuffer: "), zamo::MessageBoxes::Ok);
     EXPECT_FALSE(mgr.AddDataToControllerBuffer({0x10}, QStringLiteral("CON72")));
 }

@@ -39,7 +39,7 @@ public:
     QStringList hubMessages, controllerMessages;
     int dialogsShown = 0, modelessShown = 0, unloads = 0, reportButtons = 0, listsShown = 0, commReportInits = 0;
     int animationStarts = 0, animationStops = 0, statusJobs = 0, timerStops = 0, timerStarts = 0;
-    std::vector<std::pair<qint32, qint32>> statusCalls;
+    std::vector<zamo::DeviceRef> statusCalls;
     QStringList dialogLabels;
     std::vector<int> stationLimits; // the highest station each station choice offered
 
@@ -91,12 +91,12 @@ public:
     int InputSeasonAdjust(const QString& name, int) override { return next(name); }
     int InputRainOffDays(const QString& name) override { return next(name); }
     int InputRunTime(int) override { return next(QStringLiteral("run time")); }
-    bool ShowSyncStatus(qint32 id, qint32 level) override
+    bool ShowSyncStatus(zamo::DeviceRef device) override
     {
         ++statusJobs;
-        statusCalls.emplace_back(id, level);
+        statusCalls.push_back(device);
         try {
-            commands->MarkForFullSync(id, level);
+            commands->MarkForFullSync(device);
             return true;
         } catch (const zam::ZamError&) {
             return false;

@@ -64,7 +64,7 @@ TEST_F(SyncRunTest, controllerFull_sendsTheCompiledImage_reportsEachStep_andClea
     commands->SyncControllerFull(11);
 
     ASSERT_EQ(windows.statusCalls.size(), 1u);
-    EXPECT_EQ(windows.statusCalls[0], std::make_pair(qint32(11), qint32(2)));
+    EXPECT_EQ(windows.statusCalls[0], (zamo::DeviceRef{zamo::Level::Controller, 11}));
     EXPECT_TRUE(hasRow(site1, 827, QStringLiteral("Ok")));
     EXPECT_TRUE(hasRow(QStringLiteral("(02) Front Lawn"), 832, QStringLiteral("Ok")));
     EXPECT_TRUE(hasRow(site1, 836, QStringLiteral("Ok")));
@@ -102,7 +102,7 @@ TEST_F(SyncRunTest, siteFull_sendsEveryControllerWithAModel_localOneLast)
     auto first = addController(14, 1, zam::eVoskController, QStringLiteral("Entrance"));
     addStations(*first, 140, 2);
     boxes->expectBox(BoxKind::Standard, 811, BoxAnswer::Ok);
-    commands->SyncSiteFull();
+    commands->SyncSiteFull(1);
 
     for (int local : {1, 2, 3, 4}) EXPECT_EQ(transfers(local), 1) << local;
     EXPECT_EQ(transfers(0), 0);
@@ -156,8 +156,12 @@ TEST_F(SyncRunTest, siteDateTime_sendsTheClockToEveryControllerWithAModel)
 {
     if (IsSkipped()) return;
     network();
+    // The site it is given, whichever site is current.
+    services.system->Sites()->AddDefault(services.system->SystemID(), 2, 2, QStringLiteral("South Field"),
+                                         zam::eHardwireComm);
+    services.system->Sites()->setCurrentKey(QStringLiteral("SIT2"));
     boxes->expectBox(BoxKind::Standard, 807, BoxAnswer::Ok);
-    commands->SyncSiteDateTime(false);
+    commands->SyncSiteDateTime(1, false);
     EXPECT_EQ(boxes->shown().at(0).title, QStringLiteral("(1) North Field: ") + T(1024));
     for (int local : {2, 3, 4}) EXPECT_EQ(transfers(local), 1) << local;
     EXPECT_EQ(transfers(0), 0);
@@ -215,7 +219,7 @@ TEST_F(SyncRunTest, siteRainOff_declined_restoresTheValues_andSendsNothing)
     windows.answers = {5};
     boxes->expectBox(BoxKind::Standard, 803, BoxAnswer::Ok);
     boxes->expectBox(BoxKind::Standard, 804, BoxAnswer::No);
-    commands->SyncSiteRainOff();
+    commands->SyncSiteRainOff(1);
     EXPECT_EQ(vosk->RainOffDays(), 2);
     EXPECT_EQ(vosk->OffDate(), QStringLiteral("12/1/2026"));
     EXPECT_EQ(kelvo->RainOffDays(), 0);
@@ -341,7 +345,7 @@ TEST_F(SyncRunTest, runStation_sendsTheRemoteImage)
     windows.answers = {3, 10};
     commands->SyncControllerRunStations(11);
     EXPECT_EQ(windows.stationLimits, std::vector<int>{zamo::RomGen::kJebStations});
-    const auto expected = mgr->compiler().RemoteCommandImage(*vosk, zamo::eRunStationCmd, {qint64(3), qint64(10)}, 3);
+    const auto expected = mgr->compiler().RemoteCommandImage(*vosk, zamo::RunStationCommand{.station = 3, .minutes = 10}, 3);
     ASSERT_TRUE(expected);
     EXPECT_EQ(lastTransfer(2), unsignedWords(*expected));
     EXPECT_EQ(lastTransfer(2).front(), 0x0010);
@@ -364,7 +368,7 @@ TEST_F(SyncRunTest, runStation_aRefusedImage_isReportedAtOnce_andInNoLaterRun)
     EXPECT_EQ(rows()[0].status, QStringLiteral("Fail"));
     // The next command's report holds its own rows only.
     boxes->expectBox(BoxKind::Standard, 807, BoxAnswer::Ok);
-    commands->SyncSiteDateTime(false);
+    commands->SyncSiteDateTime(1, false);
     for (const auto& r : rows()) EXPECT_FALSE(r.message.startsWith(T(834))) << r.message.toStdString();
     EXPECT_EQ(windows.reportButtons, 1);
 }
@@ -540,7 +544,7 @@ TEST_P(SyncCancelTest, cancel_stopsTheRun_reportsIt_andNeverClaimsSuccess)
     windows.cancelOnMessage = T(c.messageText);
     windows.cancelOnOccurrence = c.occurrence;
     boxes->expectBox(BoxKind::Standard, 811, BoxAnswer::Ok);
-    commands->SyncSiteFull();
+    commands->SyncSiteFull(1);
 
     EXPECT_TRUE(hasRow(site1, 843, QStringLiteral("Fail"))) << rowTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(transfers(2) > 0, c.firstSent);
@@ -599,13 +603,13 @@ TEST_F(SyncRunTest, everyFieldCommand_refusesWithoutTheAdministratorLevel)
     };
     auto& f = *commands;
     const std::vector<std::function<void()>> all = {
-        [&] { f.SyncSystemDateTime(); },         [&] { f.SyncSiteDateTime(false); },
+        [&] { f.SyncSystemDateTime(); },         [&] { f.SyncSiteDateTime(1, false); },
         [&] { f.SyncControllerDateTime(11); },   [&] { f.SyncSystemSeasonAdjust(); },
-        [&] { f.SyncSiteSeasonAdjust(); },       [&] { f.SyncControllerSeasonAdjust(11); },
-        [&] { f.SyncSystemRainOff(); },          [&] { f.SyncSiteRainOff(); },
+        [&] { f.SyncSiteSeasonAdjust(1); },       [&] { f.SyncControllerSeasonAdjust(11); },
+        [&] { f.SyncSystemRainOff(); },          [&] { f.SyncSiteRainOff(1); },
         [&] { f.SyncControllerRainOff(11); },    [&] { f.SyncSystemFull(); },
-        [&] { f.SyncSiteFull(); },               [&] { f.SyncControllerFull(11); },
-        [&] { f.SyncSystemOnOff(); },            [&] { f.SyncSiteOnOff(); },
+        [&] { f.SyncSiteFull(1); },               [&] { f.SyncControllerFull(11); },
+        [&] { f.SyncSystemOnOff(); },            [&] { f.SyncSiteOnOff(1); },
         [&] { f.SyncControllerOnOff(11); },      [&] { f.SyncControllerRunProgram(11); },
         [&] { f.SyncControllerRunStations(11); }, [&] { f.SyncControllerStationsOff(11); },
         [&] { f.SyncControllerRepair(11); },     [&] { f.SyncControllerResetSensors(11); }};
@@ -673,7 +677,7 @@ TEST_F(SyncRunTest, uploadedAlarms_becomeAlarmsOfTheirControllers)
         return 0;
     });
     boxes->expectBox(BoxKind::Standard, 807, BoxAnswer::Ok);
-    commands->SyncSiteDateTime(false);
+    commands->SyncSiteDateTime(1, false);
 
     // Front Lawn: code 4 (90 min after its last update), then 0x49: sensor 1 (rain) and bit 3.
     auto alarms = vosk->Alarms();
@@ -713,7 +717,7 @@ TEST_F(SyncRunTest, alarmsOfASiteWithoutAnyControllerSent_areStoredToo)
     windows.answers = {110};
     boxes->expectBox(BoxKind::Standard, 803, BoxAnswer::Ok);
     boxes->expectBox(BoxKind::Standard, 800, BoxAnswer::Yes);
-    commands->SyncSiteSeasonAdjust();
+    commands->SyncSiteSeasonAdjust(1);
     EXPECT_EQ(transfers(4), 0);
     ASSERT_EQ(dax->Alarms()->count(), 1);
     EXPECT_EQ(dax->Alarms()->Item(1)->AlarmType(), 5);
@@ -744,7 +748,7 @@ TEST_F(SlowHubSyncRunTest, repeatedSynchronizations_storeEveryAlarmOnce)
             return 0;
         });
         boxes->expectBox(BoxKind::Standard, 807, BoxAnswer::Ok);
-        commands->SyncSiteDateTime(false);
+        commands->SyncSiteDateTime(1, false);
         ASSERT_TRUE(hasRow(site1, 836, QStringLiteral("Ok"))) << "run " << run;
         // The hub reads the line on its own time: the confirmation reaches it shortly after the run.
         bool confirmed = false;
@@ -912,7 +916,7 @@ TEST_F(ModemSyncRunTest, cancelDuringTheDownload_hangsTheModemUp)
     network();
     windows.cancelOnMessage = T(829);
     boxes->expectBox(BoxKind::Standard, 811, BoxAnswer::Ok);
-    commands->SyncSiteFull();
+    commands->SyncSiteFull(1);
     EXPECT_TRUE(hasRow(site1, 843, QStringLiteral("Fail")));
     EXPECT_FALSE(simWith([](simsi::SiteInterface& s) { return s.carrier(); }));
     const auto cmds = modemCommands();

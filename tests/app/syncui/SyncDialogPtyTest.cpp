@@ -103,7 +103,7 @@ TEST_F(SyncDialogPtyTest, aSiteSynchronization_runsInTheDialog_andEndsWithItsOk)
 {
     if (IsSkipped()) return;
     boxes->expectBox(BoxKind::Standard, 811, zamo::MessageBoxes::Ok);
-    module->commands().SyncSiteFull();
+    module->commands().SyncSiteFull(1);
     for (int local = 2; local <= 5; ++local) EXPECT_EQ(transfers(local), 1) << local;
     EXPECT_EQ(hubAtEnd, english->text(840));
     EXPECT_TRUE(visibleAtEnd); // offered its report and OK
@@ -126,7 +126,7 @@ TEST_F(SyncDialogPtyTest, cancelClickedHalfWay_stopsTheRun_andOpensTheReport)
         }
     });
     poll.start(1);
-    module->commands().SyncSiteFull();
+    module->commands().SyncSiteFull(1);
     EXPECT_TRUE(clicked);
     EXPECT_EQ(transfers(2), 1);
     EXPECT_EQ(transfers(4), 0);

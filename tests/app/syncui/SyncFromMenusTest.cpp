@@ -93,7 +93,7 @@ public:
     int InputSeasonAdjust(const QString&, int) override { return -1; }
     int InputRainOffDays(const QString&) override { return -1; }
     int InputRunTime(int) override { return -1; }
-    bool ShowSyncStatus(qint32, qint32) override { return false; }
+    bool ShowSyncStatus(zamo::DeviceRef) override { return false; }
     int ShowAutoSyncMessage() override { return 0; }
     void setSyncTimerEnabled(bool) override {}
     void pumpEvents() override {}

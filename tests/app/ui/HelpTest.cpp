@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace zamo;
 using namespace zamtest;
@@ -127,6 +128,33 @@ TEST(HelpManual, everyInternalLink_resolvesToAPageAndAnchor)
         }
     }
     EXPECT_GT(links, 20); // the pages do link to each other
+}
+
+// The manual names the buttons, tabs and windows it explains as the program captions them, in each
+// language (a caption's accelerator mark left out).
+TEST(HelpManual, namesTheControlsItExplains_asTheProgramCaptionsThem)
+{
+    const struct {
+        const char* page;
+        std::vector<int> texts;
+    } pages[] = {
+        {"verification.html", {192}},                                    // the results window
+        {"overview.html", {567, 569, 570, 1026, 160, 1027, 322, 151, 287}}, // buttons, views, kinds
+        {"devices.html", {564, 163, 1012, 142}},                         // Add, Delete, Hardware, Station
+    };
+    for (const QString& lang : manualLanguages()) {
+        const auto texts = createTextProvider(int(kLanguages.indexOf(lang))); // the settings' order
+        for (const auto& p : pages) {
+            const QString html = readAll(kManual + QLatin1Char('/') + lang + QLatin1Char('/') + QLatin1String(p.page));
+            ASSERT_FALSE(html.isEmpty()) << lang.toStdString() << "/" << p.page;
+            for (const int n : p.texts) {
+                const QString caption = QString(texts->text(n)).remove(u'&').trimmed();
+                EXPECT_TRUE(html.contains(QStringLiteral("<b>") + caption + QStringLiteral("</b>")))
+                    << lang.toStdString() << "/" << p.page << " lacks <b>" << caption.toStdString() << "</b> (text "
+                    << n << ")";
+            }
+        }
+    }
 }
 
 TEST(HelpMgr, topicTable_keysAreUnique_andScreensHaveTheirTopics)

@@ -4,6 +4,7 @@
 #include "../overview/OverviewNetwork.h"
 #include "../reports/PrintTestSupport.h"
 #include "ScriptedBoxes.h"
+#include "WateringIntoAWindow.h"
 
 #include "core/AppServices.h"
 #include "core/CommReport.h"
@@ -14,7 +15,7 @@
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
 #include "TestOverviewPage.h"
-#include "mainwindow/PageScreen.h"
+#include "PageScreen.h"
 #include "programming/ProgrammingWiring.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrintTarget.h"
@@ -76,32 +77,9 @@ struct VerifyWindow {
         zamo::registerVerificationScreens(services, *window);
         window->setScreen(std::make_unique<zamtest::TestAnalysisPage>(window->context()));
         EXPECT_TRUE(window->load());
-        wateringIntoAWindow();
+        vertest::wateringIntoAWindow(net);
     }
     ~VerifyWindow() { zam::setClock(nullptr); }
-
-    // Lawn's program A waters station 1 every day from 06:00 for an hour, inside Lawn's daily
-    // non-water window from 05:30 to 07:00: one window violation a day.
-    void wateringIntoAWindow()
-    {
-        for (const auto& c : *net.system->Controllers()) {
-            c->setPowerState(true);
-            for (const auto& p : *c->Programs()) {
-                p->setScheduleType(zam::Weekday_st);
-                for (const auto& s : *p->StartTimes()) s->setStartTime(QStringLiteral("OFF"));
-                for (const auto& r : *p->RunTimes()) r->setRunTime(0);
-            }
-        }
-        auto lawn = net.con(101);
-        lawn->setSeasonAdjust(100);
-        auto& a = **lawn->Programs()->begin();
-        a.setSunday(true), a.setMonday(true), a.setTuesday(true), a.setWednesday(true);
-        a.setThursday(true), a.setFriday(true), a.setSaturday(true);
-        (*a.StartTimes()->begin())->setStartTime(zam::Regional::longTime(DateTime::fromTimeOfDay(6, 0)));
-        for (const auto& r : *a.RunTimes()) r->setRunTime(r->LocalID() == 1 ? 60 : 0);
-        lawn->NonWaterBlocks()->Add(1, 101, 2, DateTime::fromParts(2024, 1, 1, 5, 30), DateTime::fromParts(2024, 1, 1, 7, 0),
-                                    zam::daily, QString());
-    }
 
     int drive(QDialog& d)
     {

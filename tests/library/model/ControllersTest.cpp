@@ -236,7 +236,7 @@ TEST_F(ControllersTest, defaultNames_byLanguage_table)
     } cases[] = {
         {"0", "CONTROLLER 03", "Station 01"},
         {"1", "PROGRAMMATEUR 03", "Station 01"},
-        {"2", "PROGRAMMATORE 03", "Stazioni 01"},
+        {"2", "PROGRAMMATORE 03", "Stazione 01"},
         {"3", "Steuergerät 03", "Station 01"},
         {"4", "CONTROLADOR 03", "Estación 01"},
         {"7", "03", "01"},

@@ -7,6 +7,7 @@
 #include "zamplatform/Clock.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -392,6 +393,88 @@ TEST_F(HistoricalStoreTest, HistoryRange_VisitHandsOutTheRowsReadKeeps)
     });
     EXPECT_EQ(missing.number(), errDatabase);
     EXPECT_TRUE(missing.description().startsWith(QStringLiteral("Error in ReadHistoryRange: ")));
+}
+
+// The cursor over a period hands out what the visit hands out, field by field and in the same
+// order, and tells each row's controller by its first place in the IDs asked: with a few
+// controllers, with many whose IDs lie close together and with many spread far apart, on both
+// statement paths. A failure is raised as the visit raises it, from the opening or from next().
+TEST_F(HistoricalStoreTest, HistoryCursor_HandsOutWhatTheVisitHandsOut)
+{
+    const DateTime may1 = DateTime::fromParts(2024, 5, 1);
+    const DateTime june1 = DateTime::fromParts(2024, 6, 1);
+    addRow(2, 21, may1.addDays(4), may1.addDays(4).addSeconds(600), 60, 1);
+    addRow(1, 11, may1.addDays(9), may1.addDays(9).addSeconds(7200), 120, 2);
+    addRow(2000000, 5, may1.addDays(3), may1.addDays(3), 30, 8);
+    addRow(2, 22, may1.addDays(2), may1.addDays(2), 60, 3);
+    addRow(1, 0, may1.addDays(1), may1.addDays(1).addSeconds(3600), 5000, 800);
+    addRow(1, 13, june1, june1, 60, 5);                              // after the period
+    addRow(3, 31, may1.addDays(5), may1.addDays(5), 60, 6);          // not asked for
+    addRow(2, 23, may1.addSeconds(-1), may1.addSeconds(-1), 60, 7);  // before the period
+
+    auto text = [](const HistoricalEvent& r) {
+        return QStringLiteral("%1 %2/%3 p%4 %5s %6 @%7 on %8")
+            .arg(r.HistID())
+            .arg(r.ControllerID())
+            .arg(r.StationID())
+            .arg(r.ProgramLocalID())
+            .arg(r.Duration())
+            .arg(r.WaterFlow())
+            .arg(r.StartTime().value(), 0, 'g', 17)
+            .arg(r.EventDate().value(), 0, 'g', 17);
+    };
+    std::vector<qint32> few{2, 1, 2};
+    std::vector<qint32> close = few;
+    for (qint32 id = 100; id < 140; ++id) close.push_back(id); // controllers without rows
+    std::vector<qint32> spread = close;
+    spread.push_back(2000000);
+    for (const bool native : {true, false}) {
+        zamtest::StatementPath onPath(native);
+        for (const auto* ids : {&few, &close, &spread}) {
+            QStringList visited;
+            HistoryRange::visit(m_path, *ids, may1, june1, [&](const HistoricalEvent& r) { visited << text(r); });
+            QStringList handed;
+            HistoryCursor cursor(m_path, *ids, may1, june1);
+            HistoricalEvent row;
+            while (cursor.next(row)) {
+                handed << text(row);
+                const auto first = std::find(ids->begin(), ids->end(), row.ControllerID());
+                ASSERT_NE(first, ids->end());
+                EXPECT_EQ(cursor.slot(), first - ids->begin()) << text(row).toStdString();
+            }
+            EXPECT_FALSE(cursor.next(row)); // and stays at its end
+            EXPECT_EQ(handed, visited) << native << ids->size();
+            EXPECT_EQ(handed.size(), ids == &spread ? 5 : 4) << native << ids->size();
+        }
+    }
+
+    const ZamError missing = errorOf([&] { HistoryCursor(m_dir.filePath(QStringLiteral("missing.mdb")), few, may1, june1); });
+    EXPECT_EQ(missing.number(), errDatabase);
+    EXPECT_TRUE(missing.description().startsWith(QStringLiteral("Error in ReadHistoryRange: ")));
+    // A value that is no number fails the row it is in, as the visit fails.
+    exec(m_path, QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, Duration, "
+                                "WaterFlow, EventDate) VALUES (2, 21, 1, ?, 60, 'much', ?)"),
+         {may1.addDays(20).value(), may1.addDays(20).value()});
+    for (const auto* ids : {&few, &close}) {
+        int visited = 0;
+        const ZamError visitError =
+            errorOf([&] { HistoryRange::visit(m_path, *ids, may1, june1, [&](const HistoricalEvent&) { ++visited; }); });
+        int handed = 0;
+        const ZamError cursorError = errorOf([&] {
+            HistoryCursor cursor(m_path, *ids, may1, june1);
+            HistoricalEvent row;
+            while (cursor.next(row)) ++handed;
+        });
+        EXPECT_EQ(cursorError.number(), errTypeMismatch);
+        EXPECT_EQ(cursorError.number(), visitError.number());
+        EXPECT_EQ(cursorError.description(), visitError.description());
+        EXPECT_TRUE(cursorError.description().startsWith(QStringLiteral("Error in ReadHistoryRange: ")));
+        // The same rows come before it; in one pass, those stored before it.
+        EXPECT_EQ(handed, visited) << ids->size();
+        if (ids == &close) {
+            EXPECT_EQ(handed, 4);
+        }
+    }
 }
 
 } // namespace

@@ -180,6 +180,20 @@ TEST_F(VerificationRun, predictionOnly_buildsEventsAndHandsOutAnEmptyList)
     EXPECT_TRUE(net.manager->FlowViolationsBySite()->empty());
 }
 
+// Without the list, the days are verified just the same: the list the caller writes at the end of
+// the run is the one the last day would have handed out.
+TEST_F(VerificationRun, noList_verifiesTheDaysAndLeavesTheListToTheCaller)
+{
+    QString list = QStringLiteral("kept");
+    EXPECT_EQ(net.verify(day(0), list, 24, cVerFunctions::vfNoList), cVerFunctions::vrDone);
+    EXPECT_EQ(net.verify(day(1), list, 24, cVerFunctions::vfNoList), cVerFunctions::vrDone);
+    EXPECT_EQ(list, QStringLiteral("kept"));
+    std::vector<Expected> expected = firstDay();
+    expected.push_back({"Controller", 201, "(1) Orchard", at(1, 0, 0), at(1, 0, 11), "Non Water Window"});
+    expected.push_back({"Controller", 201, "(1) Orchard", at(1, 0, 0), at(1, 0, 20), "Maximum Flow"});
+    expectRows(net.system->Violations(), expected);
+}
+
 TEST_F(VerificationRun, excludedSiteOrController_losesItsEvents)
 {
     s10->setExclude(true);

@@ -1,0 +1,114 @@
+#pragma once
+
+// The verification run without widgets: verifying a period day by day, publishing the run's violation
+// list, and the automatic verification (when it is due, the reminder's answers, the run of the
+// configured days from today). What the run shows goes through two seams that the widgets target
+// implements and tests fake: its progress (VerificationProgress) and its windows (VerificationView).
+
+#include "zamcore/ViolationList.h"
+#include "zamplatform/DateTime.h"
+
+#include <memory>
+#include <optional>
+
+namespace zam {
+class CVerifyMgr;
+class ZamError;
+class cSystem;
+} // namespace zam
+
+namespace zamo {
+
+struct AppServices;
+
+namespace verification {
+
+// A finished run as the results window takes it: the first day, the number of days and the
+// violation rows (none when no day was verified: no days, or every day's events fell outside it).
+struct RunResult {
+    zam::DateTime start;
+    int days = 0;
+    std::optional<zam::ViolationRows> rows;
+
+    qint32 totalViolations() const { return rows ? qint32(rows->size()) : 0; }
+};
+
+// The progress of an automatic run: opened for its days, moved on to each day with the day's caption,
+// asked whether the user cancelled (what input waits is let through first), closed at the end.
+class VerificationProgress {
+public:
+    virtual ~VerificationProgress() = default;
+    virtual void open(int days) = 0;
+    virtual void showDay(int day, const QString& caption) = 0;
+    virtual bool cancelled() = 0;
+    virtual void close() = 0;
+};
+
+// The windows of a run.
+class VerificationView {
+public:
+    virtual ~VerificationView() = default;
+    // The reminder before an automatic run, modal, unless it is up already; its answer is written
+    // into the manager (applyReminderChoice).
+    virtual void askReminder() = 0;
+    // The wait cursor on, and off again; the two come in pairs and nest.
+    virtual void beginWait() = 0;
+    virtual void endWait() = 0;
+    // Lets the screens repaint after the earlier results were cleared.
+    virtual void letScreensRepaint() = 0;
+    // The results window of a finished run, filled (its list publishes the number of violations);
+    // shown modally when `show`.
+    virtual void showResults(const RunResult& result, bool show) = 0;
+    // The status window's closing showing (its job reads the target's exclusion marks).
+    virtual void showStatusWindow(const std::shared_ptr<zam::cSystem>& target) = 0;
+};
+
+// Due when the programming changed, automatic verification is on (mode 1), the user left the
+// controller and automatic runs are wanted.
+bool verificationDue(const zam::CVerifyMgr& mgr, int verifyMode);
+// The reminder's Yes (or No), with or without "do not show again", written into the manager.
+void applyReminderChoice(zam::CVerifyMgr& mgr, bool yes, bool dontShowAgain);
+// The date at the given time of day.
+zam::DateTime MakeDateTime(zam::DateTime date, int hour, int minute, int second);
+// The caption of an automatic run's day, in its window and in the status bar.
+QString dayCaption(int day);
+
+// The runs, over the run's services (the manager, the engine, the boxes, the main window's status
+// bar, the clock and the automatic-verification settings).
+class VerificationRunner {
+public:
+    VerificationRunner(AppServices& services, VerificationView& view, VerificationProgress& progress);
+
+    // The automatic verification when it is due, or whatever the flags when forced: asks first through
+    // the reminder when the manager wants it (not when forced; its No ends here), runs it under the
+    // wait cursor and marks status panel 1: verifying, then violations (2) or none (1).
+    void runIfDue(bool force);
+    // The manager marked as running an automatic verification, the run, the status text emptied.
+    void runAutomatic();
+    // The verification command's automatic branch: without stations its message; otherwise everything
+    // takes part, the earlier results go and the configured days from today at midnight are verified.
+    void startAutomatic();
+    // The start of an automatic run: every site and controller takes part, whatever an earlier
+    // prediction left in the exclusion flags, and the earlier results are cleared.
+    void clearForAutomaticRun();
+    // Verifies `days` days from `start` on the target (an automatic run with its progress and Cancel),
+    // publishes the list, shows the results and then the status window. Its errors are shown in their
+    // boxes and end it; a cancelled run drops its days and shows nothing.
+    void verify(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days);
+
+private:
+    // The days one by one, `verified` set when a day had events in it; false when the user cancelled.
+    bool verifyDays(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days, bool automatic,
+                    bool& verified);
+    // The published list, the number of violations, the results and the status window.
+    void finish(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days, bool automatic,
+                const QString& xml);
+    void showError(const zam::ZamError& error);
+
+    AppServices& m_services;
+    VerificationView& m_view;
+    VerificationProgress& m_progress;
+};
+
+} // namespace verification
+} // namespace zamo

@@ -1,0 +1,112 @@
+#include "VerificationWindows.h"
+
+#include "frmVerResults.h"
+#include "frmVerifyReminder.h"
+
+#include "core/AppServices.h"
+#include "dialogs/DialogBoxMgr.h"
+#include "dialogs/frmStatusWindow.h"
+#include "ui/Modal.h"
+#include "ui/WaitCursor.h"
+
+namespace zamo {
+
+namespace {
+// Pause after clearing the data, so that the screens repaint before the run starts.
+constexpr int kRepaintPauseMs = 250;
+} // namespace
+
+VerificationWindows::VerificationWindows(AppServices& services) : m_services(services) {}
+
+VerificationWindows::~VerificationWindows()
+{
+    delete m_results.data();
+    delete m_reminder.data();
+}
+
+frmVerifyReminder& VerificationWindows::reminder()
+{
+    if (!m_reminder) {
+        m_reminder = new frmVerifyReminder(m_services, nullptr);
+        if (m_services.dialogs) m_services.dialogs->adopt(m_reminder);
+    }
+    return *m_reminder;
+}
+
+void VerificationWindows::askReminder()
+{
+    frmVerifyReminder& window = reminder();
+    if (!window.isVisible()) ui::runModal(m_services, window);
+}
+
+void VerificationWindows::beginWait()
+{
+    m_waits.push_back(std::make_unique<ui::WaitCursor>());
+}
+
+void VerificationWindows::endWait()
+{
+    if (!m_waits.empty()) m_waits.pop_back();
+}
+
+void VerificationWindows::letScreensRepaint()
+{
+    pumpMessagesFor(kRepaintPauseMs);
+}
+
+void VerificationWindows::showResults(const verification::RunResult& result, bool show)
+{
+    delete m_results.data();
+    auto results = std::make_unique<frmVerResults>(m_services, dialogOwnerOf(m_services));
+    results->setVerificationDay(result.start);
+    results->setViolationRows(result.rows);
+    results->setDaysToVerify(result.days);
+    results->ShowForm(m_services.system);
+    m_results = results.release();
+    if (show) ui::runModal(m_services, *m_results);
+}
+
+frmVerResults* VerificationWindows::lastResults() const
+{
+    return m_results.data();
+}
+
+void VerificationWindows::showLastResults()
+{
+    if (m_results) ui::runModal(m_services, *m_results);
+}
+
+void VerificationWindows::showStatusWindow(const std::shared_ptr<zam::cSystem>& target)
+{
+    dialogsOf(m_services).statusWindow().ProgramVerifStatusWindow(target);
+}
+
+void VerificationProgressWindow::open(int days)
+{
+    m_bar = std::make_unique<clsProgBar>();
+    m_bar->LoadDefaults();
+    m_bar->setHasCancelButton(true);
+    m_bar->setMax(days);
+    m_bar->ShowProgressWindow(dialogOwnerOf(m_services));
+}
+
+void VerificationProgressWindow::showDay(int day, const QString& caption)
+{
+    if (!m_bar) return;
+    m_bar->ProgressMeterPos(day, 0);
+    m_bar->SetWindowCaptionCustom(caption);
+}
+
+bool VerificationProgressWindow::cancelled()
+{
+    // The click on Cancel waits in the queue until it is let through here.
+    m_pump.GetInputState();
+    return m_bar && m_bar->CancelProgressBar();
+}
+
+void VerificationProgressWindow::close()
+{
+    m_bar.reset();
+}
+
+} // namespace zamo

@@ -1,0 +1,87 @@
+#pragma once
+
+// The windows of a verification run, for the runner of the rules target: the reminder, the wait
+// cursor, the results window of the last run, the status window's closing showing, and the progress
+// window of an automatic run. VerificationRuns puts them together with the runner, once per run of
+// the program.
+
+#include "VerificationRunner.h"
+
+#include "dialogs/ProgressWindow.h"
+
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+namespace zamo {
+
+struct AppServices;
+class frmVerResults;
+class frmVerifyReminder;
+
+namespace ui {
+class WaitCursor;
+}
+
+class VerificationWindows : public verification::VerificationView {
+public:
+    explicit VerificationWindows(AppServices& services);
+    ~VerificationWindows() override;
+    VerificationWindows(const VerificationWindows&) = delete;
+    VerificationWindows& operator=(const VerificationWindows&) = delete;
+
+    void askReminder() override;
+    void beginWait() override;
+    void endWait() override;
+    void letScreensRepaint() override;
+    // A new results window in place of the last one, filled in the order its published members ask
+    // for: the first day, the rows, the number of days, then ShowForm.
+    void showResults(const verification::RunResult& result, bool show) override;
+    void showStatusWindow(const std::shared_ptr<zam::cSystem>& target) override;
+
+    // The reminder, made on first use (no owner: centred on the screen) and unloaded with the
+    // program's dialogs.
+    frmVerifyReminder& reminder();
+    // The results window of the last run, until the next run replaces it (null before the first).
+    frmVerResults* lastResults() const;
+    // Shows it again, modally (nothing before the first run).
+    void showLastResults();
+
+private:
+    AppServices& m_services;
+    QPointer<frmVerifyReminder> m_reminder;
+    QPointer<frmVerResults> m_results;
+    std::vector<std::unique_ptr<ui::WaitCursor>> m_waits;
+};
+
+// The progress window of an automatic run, with its Cancel button.
+class VerificationProgressWindow : public verification::VerificationProgress {
+public:
+    explicit VerificationProgressWindow(AppServices& services) : m_services(services) {}
+
+    void open(int days) override;
+    void showDay(int day, const QString& caption) override;
+    bool cancelled() override;
+    void close() override;
+
+    // The window of the running automatic verification (null otherwise).
+    clsProgBar* window() const { return m_bar.get(); }
+
+private:
+    AppServices& m_services;
+    std::unique_ptr<clsProgBar> m_bar;
+    clsDoEvents m_pump;
+};
+
+// The verification runs of the program: the runner over its windows and progress window.
+struct VerificationRuns {
+    explicit VerificationRuns(AppServices& services)
+        : windows(services), progress(services), runner(services, windows, progress)
+    {
+    }
+    VerificationWindows windows;
+    VerificationProgressWindow progress;
+    verification::VerificationRunner runner;
+};
+
+} // namespace zamo

@@ -1,0 +1,2 @@
+#include "Low.h"
+#include "verification/HighRules.h"

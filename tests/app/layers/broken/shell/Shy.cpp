@@ -1,0 +1,2 @@
+#include "core/Core.h"
+#include "dialogs/Low.h"

@@ -1,0 +1,196 @@
+// What the Overview keeps of its month's prediction: the Month view's marks alone, the Report view's
+// rows bounded by the list's room, taken controller by controller in the list's order.
+#include "OverviewNetwork.h"
+#include "overview/OverMgr.h"
+#include "overview/PredictedMonth.h"
+
+#include "zamcore/Controllers.h"
+#include "zamcore/DbSchema.h"
+#include "zamcore/cController.h"
+#include "zamcore/cProgram.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace zamo::overview;
+using zam::DateTime;
+
+namespace {
+
+DateTime d(int y, int m, int day)
+{
+    return DateTime::fromParts(y, m, day);
+}
+
+// June 2025, predicted from the day before: its 30 days.
+const Month kJune{2025, 6};
+const DateTime kToday = d(2025, 5, 31);
+constexpr qint64 kDays = 30;
+
+// A stand-in prediction: each included controller waters `perDay` times a day (10 minutes from
+// 06:00, one an hour). After each event handed over it notes the most rows the month held.
+struct ScriptedPrediction {
+    std::map<qint32, int> perDay;
+    const PredictedMonth* watched = nullptr;
+    qint64 mostRows = 0;
+    std::map<qint32, int> asked; // the controllers predicted, by ID
+
+    PredictFn fn(std::shared_ptr<zam::cSystem> system)
+    {
+        return [this, system](const zam::PredictedDays::Request& r, zam::PredictedDays::Visitor& v) {
+            std::vector<const zam::cController*> included;
+            for (const auto& c : *system->Controllers())
+                if (!r.included || r.included(*c)) {
+                    included.push_back(c.get());
+                    ++asked[c->ControllerID()];
+                }
+            for (DateTime day = r.first; day <= r.last; day = day.addDays(1)) {
+                for (const zam::cController* c : included) {
+                    const auto n = perDay.find(c->ControllerID());
+                    for (int k = 0; n != perDay.end() && k < n->second; ++k) {
+                        zam::PredictedEvent e;
+                        e.startTime = day.addSeconds((6 + k) * 3600);
+                        e.eventDate = day;
+                        e.duration = 600;
+                        e.stationID = 1;
+                        e.programLocalID = 1;
+                        v.event(*c, 0, *c->Programs()->Item(1), 0, e);
+                        if (watched) mostRows = std::max(mostRows, watched->rowCount());
+                    }
+                }
+                v.dayDone(day);
+            }
+        };
+    }
+};
+
+struct Fixture {
+    zamtest::OverviewNetwork net;
+    ScriptedPrediction prediction;
+    PredictedMonth month{kJune};
+    std::vector<const zam::cController*> order;
+
+    Fixture()
+    {
+        prediction.perDay = {{101, 3}, {102, 2}, {70001, 1}};
+        prediction.watched = &month;
+        for (qint32 id : {101, 102, 70001}) order.push_back(net.con(id).get());
+    }
+    size_t rows(qint64 room) { return month.predictRows(prediction.fn(net.system), order, kToday, room); }
+    qint64 rowsOf(qint32 id) const
+    {
+        const auto* kept = month.find(id);
+        return kept ? qint64(kept->rows.size()) : -1;
+    }
+};
+
+TEST(PredictedMonth, monthView_keepsTheMarksOfEveryDay_andNoRows)
+{
+    Fixture f;
+    EXPECT_EQ(f.month.predict(f.prediction.fn(f.net.system), [](const zam::cController&) { return true; }, kToday), kDays);
+    EXPECT_EQ(f.month.rowCount(), 0);
+    EXPECT_EQ(f.prediction.mostRows, 0);
+    for (qint32 id : {101, 102, 70001}) {
+        ASSERT_NE(f.month.find(id), nullptr);
+        EXPECT_FALSE(f.month.hasRows(id));
+        // Lawn's last run of a day starts at 08:00 and marks it; the day before the 1st is empty.
+        const auto& marks = f.month.find(id)->marks;
+        EXPECT_FALSE(marks[0].set);
+        for (size_t day = 1; day <= kDays; ++day) {
+            EXPECT_TRUE(marks[day].set) << id << " day " << day;
+            EXPECT_EQ(marks[day].start, d(2025, 6, int(day)).addSeconds((6 + f.prediction.perDay[id] - 1) * 3600));
+        }
+    }
+}
+
+// The room against the rows of the controllers in order (90, 60, 30): the controllers taken, and
+// the rows each keeps.
+struct RoomCase {
+    qint64 room;
+    size_t taken;
+    qint64 lawn, beds, orchard;
+};
+
+class PredictedMonthRoom : public ::testing::TestWithParam<RoomCase> {};
+
+TEST_P(PredictedMonthRoom, takesControllersInOrderWhileTheirRowsFit_andNeverHoldsMore)
+{
+    const RoomCase c = GetParam();
+    Fixture f;
+    EXPECT_EQ(f.rows(c.room), c.taken);
+    EXPECT_EQ(f.rowsOf(101), c.lawn);
+    EXPECT_EQ(f.rowsOf(102), c.beds);
+    EXPECT_EQ(f.rowsOf(70001), c.orchard);
+    for (const auto& [id, rows] : std::map<qint32, qint64>{{101, c.lawn}, {102, c.beds}, {70001, c.orchard}})
+        EXPECT_EQ(f.month.hasRows(id), rows > 0) << id;
+    EXPECT_LE(f.month.rowCount(), c.room);
+    // While the month is predicted, at most one row past the room is held.
+    EXPECT_LE(f.prediction.mostRows, c.room + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, PredictedMonthRoom,
+                         ::testing::Values(RoomCase{1000, 3, 90, 60, 30}, RoomCase{180, 3, 90, 60, 30},
+                                           RoomCase{179, 2, 90, 60, 0}, RoomCase{150, 2, 90, 60, 0},
+                                           RoomCase{149, 1, 90, 0, 0}, RoomCase{89, 0, 0, 0, 0}));
+
+TEST(PredictedMonth, rowsKeptAlready_areNotPredictedAgain_andTheirMarksStay)
+{
+    Fixture f;
+    f.order.pop_back(); // Orchard not listed first
+    ASSERT_EQ(f.rows(1000), 2u);
+    const auto lawnMarks = f.month.find(101)->marks;
+    f.prediction.asked.clear();
+    f.order.push_back(f.net.con(70001).get());
+    ASSERT_EQ(f.rows(1000), 3u);
+    EXPECT_EQ(f.prediction.asked, (std::map<qint32, int>{{70001, 1}}));
+    EXPECT_EQ(f.rowsOf(101), 90);
+    EXPECT_EQ(f.rowsOf(70001), 30);
+    EXPECT_TRUE(f.month.find(101)->marks[5].set);
+    EXPECT_EQ(f.month.find(101)->marks[5].start, lawnMarks[5].start);
+    // Rows kept before count against the room: Orchard's 30 do not fit beside 150.
+    f.month.keepRowsOf([](qint32 id) { return id != 70001; });
+    EXPECT_FALSE(f.month.hasRows(70001));
+    EXPECT_EQ(f.rows(170), 2u);
+    EXPECT_FALSE(f.month.hasRows(70001));
+}
+
+// The Report view through its presenter: the rows of the listed controllers, the others counted.
+TEST(PredictedMonth, reportView_listsTheRowsThatFit_andCountsTheControllersLeftOut)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DareV.mdb"));
+    zam::db::Schema::createTemplate(path);
+    zamtest::OverviewNetwork net;
+    auto texts = zamtest::overviewTexts();
+    ScriptedPrediction prediction;
+    prediction.perDay = {{101, 3}, {102, 2}, {70001, 1}};
+    OverMgr::Seams seams{[&] { return net.system.get(); }, texts.get(), [&] { return path; },
+                         prediction.fn(net.system), [] { return kToday.addSeconds(9 * 3600); }};
+    seams.reportRoom = 150;
+    OverMgr mgr(seams);
+    mgr.open({zamo::Level::System, 1}, false);
+    mgr.switchView(eReportView);
+    mgr.setState({eReportView, {true, false, false, false}, d(2025, 6, 12)});
+    mgr.setAllChecks(true);
+
+    ReportList list = mgr.refreshReport();
+    EXPECT_EQ(list.unlistedControllers, 1);
+    std::map<qint32, int> rows;
+    for (const ReportRow& r : list.rows) ++rows[r.controllerID];
+    EXPECT_EQ(rows, (std::map<qint32, int>{{101, 90}, {102, 60}}));
+
+    // Update Overview in the Report view keeps the same rows; with Beds unchecked Orchard fits.
+    EXPECT_EQ(mgr.predict(), kDays);
+    EXPECT_EQ(mgr.predicted().rowCount(), 150);
+    mgr.userCheck(zamo::overview::CheckTreeModel::controllerKey(102), false);
+    list = mgr.refreshReport();
+    EXPECT_EQ(list.unlistedControllers, 0);
+    rows.clear();
+    for (const ReportRow& r : list.rows) ++rows[r.controllerID];
+    EXPECT_EQ(rows, (std::map<qint32, int>{{101, 90}, {70001, 30}}));
+    // Beds' rows, no longer listed, were let go.
+    EXPECT_FALSE(mgr.predicted().hasRows(102));
+}
+
+} // namespace

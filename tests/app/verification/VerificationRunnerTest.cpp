@@ -1,0 +1,344 @@
+// The verification runs without widgets, on a pinned clock, through a recording view and progress:
+// when the automatic verification is due, the reminder's answers, the days verified with their
+// progress and a cancel, the published list and the rows handed to the results window, the status
+// bar, and the run's errors.
+#include "FakeMainWindow.h"
+#include "ScriptedBoxes.h"
+#include "WateringIntoAWindow.h"
+
+#include "core/AppServices.h"
+#include "core/ResourceTexts.h"
+#include "verification/VerificationRunner.h"
+
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/ViolationList.h"
+#include "zamcore/cEvent.h"
+#include "zamcore/cVerFunctions.h"
+#include "zamplatform/Clock.h"
+
+#include <gtest/gtest.h>
+
+using zam::DateTime;
+using zamo::verification::RunResult;
+
+namespace {
+
+// The windows of a run, recorded: every call in order, with the wait cursor's depth at the results.
+class RecordingView : public zamo::verification::VerificationView {
+public:
+    QStringList calls;
+    std::vector<RunResult> results;
+    std::vector<std::shared_ptr<zam::cSystem>> statusTargets;
+    int waitDepth = 0;
+    std::function<void()> answerReminder;
+
+    void askReminder() override
+    {
+        calls << QStringLiteral("reminder");
+        if (answerReminder) answerReminder();
+    }
+    void beginWait() override { ++waitDepth; }
+    void endWait() override { --waitDepth; }
+    void letScreensRepaint() override { calls << QStringLiteral("repaint"); }
+    void showResults(const RunResult& result, bool show) override
+    {
+        calls << QStringLiteral("results(show %1, wait %2)").arg(show).arg(waitDepth);
+        results.push_back(result);
+    }
+    void showStatusWindow(const std::shared_ptr<zam::cSystem>& target) override
+    {
+        calls << QStringLiteral("status(wait %1)").arg(waitDepth);
+        statusTargets.push_back(target);
+    }
+};
+
+// The progress window, recorded; the user cancels on the day given (0: never).
+class RecordingProgress : public zamo::verification::VerificationProgress {
+public:
+    QStringList calls;
+    int cancelOnDay = 0;
+    int day = 0;
+
+    void open(int days) override { calls << QStringLiteral("open(%1)").arg(days); }
+    void showDay(int n, const QString& caption) override
+    {
+        day = n;
+        calls << QStringLiteral("day(%1, %2)").arg(n).arg(caption);
+    }
+    bool cancelled() override { return cancelOnDay != 0 && day == cancelOnDay; }
+    void close() override { calls << QStringLiteral("close"); }
+};
+
+class Runs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vertest::wateringIntoAWindow(net);
+        services.texts = zamo::createTextProvider(0);
+        boxes = std::make_shared<zamtest::ScriptedBoxes>(services.texts);
+        services.boxes = boxes;
+        services.clock = clock;
+        services.system = net.system;
+        services.verifyMgr = std::make_shared<zam::CVerifyMgr>();
+        services.verFunctions = std::make_shared<zam::cVerFunctions>();
+        services.verifyMode = [this] { return verifyMode; };
+        services.daysToVerify = [this] { return daysToVerify; };
+        services.window = &window;
+        // Due unless a test says otherwise.
+        mgr().setNeedToRunVer(true);
+        mgr().setControllerLostFocus(true);
+        mgr().setRunVerify(true);
+        mgr().setDisplayWarning(false);
+    }
+    zam::CVerifyMgr& mgr() { return *services.verifyMgr; }
+    QString lastBoxTitle() const { return boxes->shown().empty() ? QString() : boxes->shown().back().title; }
+
+    zamtest::OverviewNetwork net;
+    std::shared_ptr<zam::FixedClock> clock =
+        std::make_shared<zam::FixedClock>(DateTime::fromParts(2024, 5, 15, 14, 30));
+    std::shared_ptr<zamtest::ScriptedBoxes> boxes;
+    zamtest::FakeMainWindow window;
+    zamo::AppServices services;
+    int verifyMode = 1;
+    int daysToVerify = 3;
+    RecordingView view;
+    RecordingProgress progress;
+    zamo::verification::VerificationRunner runner{services, view, progress};
+};
+
+} // namespace
+
+TEST_F(Runs, due_verifiesTheDaysFromTodayAtMidnight_publishesTheList_andMarksTheStatusBar)
+{
+    runner.runIfDue(false);
+    ASSERT_EQ(view.results.size(), 1u);
+    const RunResult& result = view.results[0];
+    EXPECT_EQ(result.start, DateTime::fromParts(2024, 5, 15)); // the pinned clock's day, at midnight
+    EXPECT_EQ(result.days, 3);
+    // Lawn waters into its window on each of the three days; the results window gets the very rows
+    // of the published list.
+    ASSERT_TRUE(result.rows.has_value());
+    EXPECT_EQ(result.rows->size(), 3u);
+    EXPECT_EQ(result.rows, zam::ViolationList::fromXml(mgr().LastVerificationXML()));
+    EXPECT_EQ(mgr().TotalViolations(), 3);
+    // An automatic run keeps its results window hidden; the status window follows it, all of it
+    // under the wait cursor.
+    EXPECT_EQ(view.calls, (QStringList{QStringLiteral("repaint"), QStringLiteral("results(show 0, wait 2)"),
+                                       QStringLiteral("status(wait 2)")}));
+    EXPECT_EQ(view.waitDepth, 0);
+    ASSERT_EQ(view.statusTargets.size(), 1u);
+    EXPECT_EQ(view.statusTargets[0], net.system);
+    EXPECT_EQ(progress.calls,
+              (QStringList{QStringLiteral("open(3)"), QStringLiteral("day(1, Verifying Day ... [1])"),
+                           QStringLiteral("day(2, Verifying Day ... [2])"), QStringLiteral("day(3, Verifying Day ... [3])"),
+                           QStringLiteral("close")}));
+    EXPECT_EQ(window.statusTexts, (QStringList{QStringLiteral("Verifying Day ... [1]"), QStringLiteral("Verifying Day ... [2]"),
+                                               QStringLiteral("Verifying Day ... [3]"), QString()}));
+    EXPECT_EQ(window.appStatus, (std::vector<zamo::AppStatus>{zamo::AppStatus::Verifying, zamo::AppStatus::Violations}));
+    EXPECT_FALSE(mgr().NeedToRunVer());
+    EXPECT_FALSE(mgr().ControllerLostFocus());
+    EXPECT_TRUE(mgr().RunningAuto());
+    EXPECT_EQ(mgr().VerStatus().toInt(), 1);
+}
+
+// An automatic run opens no set-up dialog, but starts as one would: everything it would list takes
+// part, whatever an earlier prediction left in the exclusion flags; the earlier events are gone.
+TEST_F(Runs, due_includesWhatAPredictionLeftOut_andClearsTheEarlierEvents)
+{
+    net.sit(10)->setExclude(true);
+    net.con(101)->setExclude(true);
+    runner.runIfDue(false);
+    ASSERT_EQ(view.results.size(), 1u);
+    EXPECT_FALSE(net.sit(10)->Exclude());
+    EXPECT_FALSE(net.con(101)->Exclude());
+    EXPECT_EQ(view.results[0].rows->size(), 3u); // Lawn took part
+}
+
+TEST_F(Runs, notDue_nothingHappens_unlessForced)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        bool need, lostFocus, runVerify;
+    };
+    const Case cases[] = {
+        {"automatic verification off", 0, true, true, true},
+        {"no programming change", 1, false, true, true},
+        {"controller not left", 1, true, false, true},
+        {"automatic runs not wanted", 1, true, true, false},
+    };
+    for (const auto& c : cases) {
+        verifyMode = c.mode;
+        mgr().setNeedToRunVer(c.need);
+        mgr().setControllerLostFocus(c.lostFocus);
+        mgr().setRunVerify(c.runVerify);
+        mgr().setDisplayWarning(true);
+        runner.runIfDue(false);
+        EXPECT_TRUE(view.calls.isEmpty()) << c.name; // not even the reminder
+        EXPECT_TRUE(window.appStatus.empty()) << c.name;
+    }
+    runner.runIfDue(true); // forced: runs whatever the flags, without the reminder
+    EXPECT_EQ(view.results.size(), 1u);
+    EXPECT_FALSE(view.calls.contains(QStringLiteral("reminder")));
+}
+
+TEST_F(Runs, reminderNo_noRun_abortReset_thenYes_runs)
+{
+    mgr().setDisplayWarning(true);
+    view.answerReminder = [this] { zamo::verification::applyReminderChoice(mgr(), false, false); };
+    runner.runIfDue(false);
+    EXPECT_EQ(view.calls, QStringList{QStringLiteral("reminder")});
+    EXPECT_TRUE(view.results.empty());
+    EXPECT_TRUE(window.appStatus.empty());
+    EXPECT_FALSE(mgr().Abort());
+    EXPECT_FALSE(mgr().NeedToRunVer());
+    runner.runIfDue(false); // no change since: no reminder, no run
+    EXPECT_EQ(view.calls.size(), 1);
+
+    mgr().setNeedToRunVer(true);
+    view.answerReminder = [this] { zamo::verification::applyReminderChoice(mgr(), true, false); };
+    runner.runIfDue(false);
+    EXPECT_EQ(view.calls.count(QStringLiteral("reminder")), 2);
+    EXPECT_EQ(view.results.size(), 1u);
+}
+
+TEST_F(Runs, cancelledOnTheThirdDay_dropsTheRun_noResultsNoStatusWindow)
+{
+    daysToVerify = 5;
+    mgr().setTotalViolations(7);
+    progress.cancelOnDay = 3;
+    runner.runIfDue(false);
+    EXPECT_TRUE(view.results.empty());
+    EXPECT_TRUE(view.statusTargets.empty());
+    EXPECT_EQ(mgr().TotalViolations(), 0);
+    EXPECT_TRUE(mgr().LastVerificationXML().isEmpty()); // nothing published
+    EXPECT_EQ(progress.calls.last(), QStringLiteral("close"));
+    EXPECT_EQ(progress.calls.filter(QStringLiteral("day(")).size(), 3);
+    EXPECT_EQ(window.statusTexts.last(), QString());
+    EXPECT_EQ(window.appStatus, (std::vector<zamo::AppStatus>{zamo::AppStatus::Verifying, zamo::AppStatus::Clear}));
+    EXPECT_EQ(view.waitDepth, 0);
+}
+
+TEST_F(Runs, zeroDays_verifiesNothing_resultsWithoutAList)
+{
+    daysToVerify = 0;
+    runner.runIfDue(false);
+    ASSERT_EQ(view.results.size(), 1u);
+    EXPECT_EQ(view.results[0].days, 0);
+    EXPECT_FALSE(view.results[0].rows.has_value());
+    EXPECT_TRUE(mgr().LastVerificationXML().isEmpty());
+    EXPECT_EQ(window.statusTexts, QStringList{QString()});
+    EXPECT_EQ(window.appStatus, (std::vector<zamo::AppStatus>{zamo::AppStatus::Verifying, zamo::AppStatus::Clear}));
+}
+
+TEST_F(Runs, noStations_saysSoAndDoesNotRun)
+{
+    for (const auto& c : *net.system->Controllers())
+        if (c->Stations()) c->Stations()->clear();
+    boxes->expectBox(zamtest::BoxKind::Standard, 614, zamo::MessageBoxes::Ok);
+    runner.startAutomatic();
+    EXPECT_EQ(lastBoxTitle(), QStringLiteral("Verification Error"));
+    EXPECT_TRUE(view.calls.isEmpty());
+    EXPECT_TRUE(progress.calls.isEmpty());
+}
+
+// A run by hand: no progress, the results shown, then the status window; the list is published once,
+// the same rows reach the results window.
+TEST_F(Runs, byHand_noProgress_resultsShownBeforeTheStatusWindow)
+{
+    mgr().setRunningAuto(false);
+    runner.verify(net.system, DateTime::fromParts(2024, 6, 1), 2);
+    ASSERT_EQ(view.results.size(), 1u);
+    EXPECT_EQ(view.results[0].start, DateTime::fromParts(2024, 6, 1));
+    EXPECT_EQ(view.results[0].days, 2);
+    EXPECT_EQ(view.results[0].rows, zam::ViolationList::fromXml(mgr().LastVerificationXML()));
+    EXPECT_EQ(view.results[0].totalViolations(), 2);
+    EXPECT_EQ(mgr().TotalViolations(), 2);
+    EXPECT_EQ(view.calls, (QStringList{QStringLiteral("results(show 1, wait 1)"), QStringLiteral("status(wait 1)")}));
+    EXPECT_TRUE(progress.calls.isEmpty());
+    EXPECT_TRUE(window.statusTexts.isEmpty());
+}
+
+TEST_F(Runs, engineError_isShownInItsBox_andEndsTheRun)
+{
+    mgr().setRunningAuto(true);
+    boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("[91] occured. Verification aborted."),
+                         zamo::MessageBoxes::Ok);
+    runner.verify(nullptr, DateTime::fromParts(2024, 6, 1), 2);
+    EXPECT_EQ(lastBoxTitle(), QStringLiteral("Verification Aborted"));
+    EXPECT_EQ(boxes->shown().back().icon, zamo::MessageBoxes::Critical);
+    EXPECT_TRUE(view.results.empty());
+    EXPECT_TRUE(view.statusTargets.empty());
+    EXPECT_EQ(progress.calls.last(), QStringLiteral("close"));
+    EXPECT_EQ(view.waitDepth, 0);
+}
+
+TEST_F(Runs, clearForAnAutomaticRun_emptiesEvents_includesEverything_andLetsTheScreensRepaint)
+{
+    QString list;
+    services.verFunctions->Verify(net.system, DateTime::fromParts(2024, 6, 1), list, 24, QStringLiteral("NONE"),
+                                  zam::cVerFunctions::vfPredictionOnly, services.verifyMgr);
+    qint32 events = 0;
+    for (const auto& p : *net.con(101)->Programs()) events += p->Events_prg()->count();
+    ASSERT_GT(events, 0);
+    net.con(102)->setExclude(true);
+    runner.clearForAutomaticRun();
+    for (const auto& p : *net.con(101)->Programs()) EXPECT_EQ(p->Events_prg()->count(), 0);
+    EXPECT_FALSE(net.con(102)->Exclude());
+    EXPECT_EQ(view.calls, QStringList{QStringLiteral("repaint")});
+}
+
+// ---- The automatic verification's rules ----------------------------------------------------------
+
+TEST(AutoVerificationRules, dueOnlyWhenEveryConditionHolds)
+{
+    struct Case {
+        bool need, lostFocus, runVerify;
+        int mode;
+        bool due;
+    };
+    const Case cases[] = {
+        {true, true, true, 1, true},  {true, true, true, 0, false}, {false, true, true, 1, false},
+        {true, false, true, 1, false}, {true, true, false, 1, false},
+    };
+    for (const auto& c : cases) {
+        zam::CVerifyMgr mgr;
+        mgr.setNeedToRunVer(c.need);
+        mgr.setControllerLostFocus(c.lostFocus);
+        mgr.setRunVerify(c.runVerify);
+        EXPECT_EQ(zamo::verification::verificationDue(mgr, c.mode), c.due)
+            << c.need << c.lostFocus << c.runVerify << c.mode;
+    }
+}
+
+TEST(AutoVerificationRules, reminderAnswers)
+{
+    struct Case {
+        bool yes, ticked;
+        bool displayWarning, runVerify, abort, needToRunVer;
+    };
+    const Case cases[] = {
+        {true, false, true, true, false, true},
+        {true, true, false, true, false, true},
+        {false, false, true, true, true, false},
+        {false, true, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        zam::CVerifyMgr mgr;
+        mgr.setNeedToRunVer(true);
+        mgr.setRunVerify(true);
+        mgr.setDisplayWarning(true);
+        zamo::verification::applyReminderChoice(mgr, c.yes, c.ticked);
+        EXPECT_EQ(mgr.DisplayWarning(), c.displayWarning) << c.yes << c.ticked;
+        EXPECT_EQ(mgr.RunVerify(), c.runVerify) << c.yes << c.ticked;
+        EXPECT_EQ(mgr.Abort(), c.abort) << c.yes << c.ticked;
+        EXPECT_EQ(mgr.NeedToRunVer(), c.needToRunVer) << c.yes << c.ticked;
+    }
+}
+
+TEST(AutoVerificationRules, makeDateTime_isTheDayAtTheTime)
+{
+    const DateTime afternoon = DateTime::fromParts(2024, 12, 31, 15, 45, 10);
+    EXPECT_EQ(zamo::verification::MakeDateTime(afternoon, 0, 0, 0), DateTime::fromParts(2024, 12, 31));
+    EXPECT_EQ(zamo::verification::MakeDateTime(afternoon, 6, 30, 5), DateTime::fromParts(2024, 12, 31, 6, 30, 5));
+}
