@@ -9,6 +9,7 @@
 #include "../core/CoreFixture.h"
 
 #include "core/AppServices.h"
+#include "core/DeviceRef.h"
 #include "core/DatabaseUpkeep.h"
 #include "core/ResourceTexts.h"
 #include "dialogs/DialogBoxMgr.h"
@@ -132,7 +133,7 @@ public:
         } devices[] = {{0, 1, "system"}, {1, 10, "site"}, {2, 102, "vosk"}, {2, 103, "dax"}, {2, 203, "kelvo"}};
         auto* tabs = window->findChild<QTabBar*>(QStringLiteral("tabProgramFunctions"));
         for (const auto& d : devices) {
-            ops.run(op::GoToProgram, d.level, d.id);
+            ops.run(op::GoToProgram, zamo::DeviceRef{zamo::levelOf(d.level), d.id});
             settle();
             // Each tab as the user chooses it on the strip.
             for (int t = 0; t < tabs->count(); ++t) {
@@ -142,7 +143,7 @@ public:
             }
         }
 
-        ops.run(op::GoToOverview, 0, 1, false);
+        ops.run(op::GoToOverview, zamo::DeviceRef{zamo::Level::System, 1}, false);
         ops.run(op::ShowMonthView);
         settle();
         visit(QStringLiteral("overview-month"), *window);
@@ -184,11 +185,11 @@ public:
             ops.run(op::DoPrint);
         });
         run(QStringLiteral("print-overview"), [&] {
-            ops.run(op::GoToOverview, 0, 1, false);
+            ops.run(op::GoToOverview, zamo::DeviceRef{zamo::Level::System, 1}, false);
             ops.run(op::DoPrint);
         });
         run(QStringLiteral("verify"), [&] {
-            ops.run(op::GoToProgram, 2, 102);
+            ops.run(op::GoToProgram, zamo::DeviceRef{zamo::Level::Controller, 102});
             m_acceptNext = true;
             ops.run(op::StartVerification);
         });
@@ -196,7 +197,7 @@ public:
         run(QStringLiteral("sensor-question"), [&] { zamo::ShowSensorDialog(core.services); });
         run(QStringLiteral("communication-list"), [&] { zamo::ShowDisplayList(core.services); });
         run(QStringLiteral("add-controller"), [&] {
-            ops.run(op::GoToProgram, 1, 10);
+            ops.run(op::GoToProgram, zamo::DeviceRef{zamo::Level::Site, 10});
             ops.run(op::AddDevice);
         });
         m_place = QStringLiteral("configuration-report");
