@@ -156,7 +156,8 @@ void AnalysisScreen::buildTools()
     const auto place = [this](QWidget* w, int l, int t, int width, int h) { w->setGeometry(ui::pxRect(m_frame, l, t, width, h)); };
     // The four groups' frames, behind their controls. The dates' group gives 300 twips of the design's
     // width to the lists' group, whose "all controllers" entry is longer in most languages.
-    const int squares[4][4] = {{240, 60, 2535, 2055}, {2880, 60, 2235, 2055}, {5220, 60, 2955, 2055}, {8280, 60, 2895, 2055}};
+    const int squares[4][4] = {
+        {240, 60, 2535, 2055}, {2880, 60, 2235, 2055}, {5220, 60, 2955, 2055}, {8280, 60, 2895, 2055}};
     for (int i = 0; i < 4; ++i) {
         auto* box = named<QFrame>(m_tools, QStringLiteral("shpSquarages(%1)").arg(i));
         box->setFrameShape(QFrame::Box);

@@ -84,10 +84,9 @@ QString siteSeasonAdjustText(const SiteControllers& controllers)
 {
     const auto differs = [](const zam::cController* c) { return c->SeasonAdjust() != 100; };
     if (std::none_of(controllers.begin(), controllers.end(), differs)) return {};
-    const auto [low, high] = std::minmax_element(controllers.begin(), controllers.end(),
-                                                 [](const zam::cController* a, const zam::cController* b) {
-                                                     return a->SeasonAdjust() < b->SeasonAdjust();
-                                                 });
+    const auto [low, high] = std::minmax_element(
+        controllers.begin(), controllers.end(),
+        [](const zam::cController* a, const zam::cController* b) { return a->SeasonAdjust() < b->SeasonAdjust(); });
     const QString lowest = QString::number((*low)->SeasonAdjust());
     if ((*low)->SeasonAdjust() == (*high)->SeasonAdjust()) return lowest + QStringLiteral(" %");
     return lowest + QChar(0x2013) + QString::number((*high)->SeasonAdjust()) + QStringLiteral(" %");

@@ -346,8 +346,9 @@ SensorTexts alarmSensorTexts(const zam::cSystem& system, const TextProvider& tex
     SensorTexts out;
     const int type = controller->SensorType(qint16(slot));
     out.prefix = GlobalValues::SensorTypeCaption(texts, type) + QStringLiteral(" - ");
-    out.response = type == zam::eNoSensor ? texts.text(444)
-                                          : GlobalValues::GetAlarmActionName(texts, controller->SensorResponse(qint16(slot)));
+    out.response = type == zam::eNoSensor
+                       ? texts.text(444)
+                       : GlobalValues::GetAlarmActionName(texts, controller->SensorResponse(qint16(slot)));
     return out;
 }
 

@@ -130,8 +130,8 @@ QString programTabHelpTopic(const QString& tabKey)
 }
 
 namespace {
-constexpr int kPanelGap = 60;    // between the tabs and a panel
-constexpr int kBottomRoom = 90;  // under a panel
+constexpr int kPanelGap = 60;   // between the tabs and a panel
+constexpr int kBottomRoom = 90; // under a panel
 } // namespace
 
 QSize ProgramLayout::minimumFrame(int tabStripHeight)
@@ -168,8 +168,8 @@ ProgramGeometry ProgramLayout::layout(int frameWidth, int frameHeight, int split
     g.tabStrip = QRect(stripLeft, kTreeTop, stripWidth, height);
     // Centred under the strip; C++'s division truncates as the design's integer division does.
     const int centred = (frameHeight - kPanelHeight) / 2 + 120;
-    g.panel = QRect(stripLeft + (stripWidth - kPanelWidth) / 2, std::max(centred, kTreeTop + tabStripHeight + kPanelGap),
-                    kPanelWidth, kPanelHeight);
+    g.panel = QRect(stripLeft + (stripWidth - kPanelWidth) / 2,
+                    std::max(centred, kTreeTop + tabStripHeight + kPanelGap), kPanelWidth, kPanelHeight);
     return g;
 }
 

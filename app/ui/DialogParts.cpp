@@ -63,7 +63,8 @@ int headingWidth(const QHeaderView* header, int section)
 {
     const QString heading = header->model()->headerData(section, header->orientation()).toString();
     const QStyle* style = header->style();
-    return header->fontMetrics().horizontalAdvance(heading) + 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
+    return header->fontMetrics().horizontalAdvance(heading) +
+           2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
            style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
 }
 

@@ -18,8 +18,8 @@
 #include "zamcore/cSystem.h"
 #include "zamplatform/Regional.h"
 
-#include <QEvent>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -54,8 +54,8 @@ inline void labelsThatDoNotFit(QWidget& w, QStringList& out)
     for (QLabel* l : w.findChildren<QLabel*>()) {
         if (l->text().isEmpty() || !l->pixmap().isNull() || !shown(l, w)) continue;
         const QRect room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
-        const bool rich = l->textFormat() == Qt::RichText ||
-                          (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+        const bool rich =
+            l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
         bool fits;
         if (l->wordWrap()) {
             fits = l->heightForWidth(l->width()) <= l->height();
@@ -83,8 +83,10 @@ inline void buttonsThatDoNotFit(QWidget& w, QStringList& out)
         const auto* tool = qobject_cast<QToolButton*>(b);
         const Qt::ToolButtonStyle look = tool ? tool->toolButtonStyle() : Qt::ToolButtonTextBesideIcon;
         if (look == Qt::ToolButtonIconOnly && !b->icon().isNull()) continue;
-        if (look == Qt::ToolButtonTextUnderIcon) room = b->width() - 4;
-        else if (!b->icon().isNull()) room -= b->iconSize().width() + 4;
+        if (look == Qt::ToolButtonTextUnderIcon)
+            room = b->width() - 4;
+        else if (!b->icon().isNull())
+            room -= b->iconSize().width() + 4;
         const QSize need = textSize(b->fontMetrics(), shownCaption(b->text()));
         if (need.width() > room)
             out << QStringLiteral("button ") + b->objectName() + QStringLiteral(" \"") + b->text() + u'"';
@@ -111,8 +113,7 @@ inline void tabsThatDoNotFit(QWidget& w, QStringList& out)
             const QRect r = bar->tabRect(i);
             const bool inside = bar->rect().contains(r);
             const int need = bar->fontMetrics().horizontalAdvance(shownCaption(bar->tabText(i)));
-            if (!inside || need > r.width() - 8)
-                out << QStringLiteral("tab \"") + bar->tabText(i) + u'"';
+            if (!inside || need > r.width() - 8) out << QStringLiteral("tab \"") + bar->tabText(i) + u'"';
         }
     }
 }
@@ -139,10 +140,12 @@ inline void listEntriesThatDoNotFit(QWidget& w, QStringList& out)
         if (!shown(c, w) || c->isEditable()) continue;
         QStyleOptionComboBox option;
         option.initFrom(c);
-        const int room = c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c).width();
+        const int room =
+            c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c).width();
         for (int i = 0; i < c->count(); ++i) {
             const int need = c->fontMetrics().horizontalAdvance(c->itemText(i));
-            if (need > room) out << QStringLiteral("list entry ") + c->objectName() + QStringLiteral(" \"") + c->itemText(i) + u'"';
+            if (need > room)
+                out << QStringLiteral("list entry ") + c->objectName() + QStringLiteral(" \"") + c->itemText(i) + u'"';
         }
     }
 }
@@ -167,7 +170,8 @@ namespace detail {
 // The program's own controls (named, not Qt's inner parts), shown, outside scrolled areas and bars.
 inline bool placedControl(const QWidget* c, const QWidget& window)
 {
-    if (c->objectName().isEmpty() || c->objectName().startsWith(QLatin1String("qt_")) || !shown(c, window)) return false;
+    if (c->objectName().isEmpty() || c->objectName().startsWith(QLatin1String("qt_")) || !shown(c, window))
+        return false;
     for (const QWidget* p = c->parentWidget(); p && p != &window; p = p->parentWidget()) {
         if (p->objectName() == QLatin1String("qt_scrollarea_viewport")) return false;
         if (p->inherits("QToolBar") || p->inherits("QStatusBar") || p->inherits("QComboBox") ||
@@ -202,12 +206,14 @@ inline QStringList controlsOutOfPlace(QWidget& w)
     for (QWidget* parent : w.findChildren<QWidget*>()) {
         QList<QWidget*> leaves;
         for (QObject* o : parent->children())
-            if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow() && detail::placedControl(c, w) && detail::leafControl(c))
+            if (auto* c = qobject_cast<QWidget*>(o);
+                c && !c->isWindow() && detail::placedControl(c, w) && detail::leafControl(c))
                 leaves << c;
         for (int i = 0; i < leaves.size(); ++i)
             for (int j = i + 1; j < leaves.size(); ++j)
                 // A shared border line is no overlap.
-                if (const QRect both = leaves[i]->geometry() & leaves[j]->geometry(); both.width() > 2 && both.height() > 2)
+                if (const QRect both = leaves[i]->geometry() & leaves[j]->geometry();
+                    both.width() > 2 && both.height() > 2)
                     out << QStringLiteral("%1 over %2").arg(leaves[i]->objectName(), leaves[j]->objectName());
     }
     for (QSplitter* s : w.findChildren<QSplitter*>()) {

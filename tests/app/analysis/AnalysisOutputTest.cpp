@@ -101,7 +101,8 @@ TEST_F(AnalysisOutputTest, chartTexts_followTheEvaluationTypeAndTheFlowSetting)
 TEST_F(AnalysisOutputTest, layout_keepsTheToolsWholeUnderTheChartAndFollowsTheFrame)
 {
     const QSize least = analysisMinimumFrame();
-    for (const auto& [w, h] : {std::pair{12000, 9000}, std::pair{15000, 11000}, std::pair{least.width(), least.height()}}) {
+    for (const auto& [w, h] :
+         {std::pair{12000, 9000}, std::pair{15000, 11000}, std::pair{least.width(), least.height()}}) {
         const AnalysisGeometry g = analysisLayout(w, h);
         EXPECT_EQ(g.tools, QRect(380, h - 2355, 11655, 2295));
         EXPECT_LE(g.tools.top() + g.tools.height(), h); // the tools frame is never cut at the foot

@@ -59,19 +59,24 @@ inline std::shared_ptr<zamo::MapTextProvider> shellTexts()
         {1009, QStringLiteral("(NORMAL)  User has limited privileges.")},
         {1101, QStringLiteral("The database file cannot be used, so Zamo will end. Nothing was written to it.")},
         {1102, QStringLiteral("Database Not Opened")},
-        {1103, QStringLiteral("The database file is in use by another program. Close that program, then start Zamo again.")},
-        {1104, QStringLiteral("Some rows of the database file belong to nothing else in it, so Zamo cannot show them:")},
-        {1105, QStringLiteral("Yes: go on; they will be removed at the next save, and a copy of the file as it is now will "
-                              "be kept beside it as %1. No: end Zamo and leave the file as it is.")},
+        {1103,
+         QStringLiteral("The database file is in use by another program. Close that program, then start Zamo again.")},
+        {1104,
+         QStringLiteral("Some rows of the database file belong to nothing else in it, so Zamo cannot show them:")},
+        {1105,
+         QStringLiteral("Yes: go on; they will be removed at the next save, and a copy of the file as it is now will "
+                        "be kept beside it as %1. No: end Zamo and leave the file as it is.")},
         {1106, QStringLiteral("Database Check")},
-        {1107, QStringLiteral("The password file cannot be used. Zamo starts at the normal level, and administrator login "
-                              "is refused until the file is repaired.")},
+        {1107,
+         QStringLiteral("The password file cannot be used. Zamo starts at the normal level, and administrator login "
+                        "is refused until the file is repaired.")},
         {1108, QStringLiteral("Administrator login is refused: the password file cannot be used.")},
         {1109, QStringLiteral("The settings file cannot be used. Zamo starts with the default settings and cannot keep "
                               "changes to them.")},
-        {1230, QStringLiteral("Another program saved the database file after Zamo opened it. Saving now would erase what "
-                              "that program saved, so nothing was written. Your changes are kept in Zamo but are not "
-                              "saved.")},
+        {1230,
+         QStringLiteral("Another program saved the database file after Zamo opened it. Saving now would erase what "
+                        "that program saved, so nothing was written. Your changes are kept in Zamo but are not "
+                        "saved.")},
         {1231, QStringLiteral("Database Not Saved")},
         {1301, QStringLiteral("Status")},
         {1304, QStringLiteral("Opening the network...")},

@@ -15,10 +15,9 @@ TEST(OverviewLayout, splitter_keepsTheViewsRoom_andTheTrees_onADragAndAResize)
         int position, width, placed;
     };
     const Case cases[] = {
-        {1000, 15000, 2400},  // never left of 2400: a tree laid out too narrow comes back
-        {3000, 15000, 3000},
-        {6000, 15000, 5880},  // W - 9120
-        {2400, 10000, 880},   // W - 9120 below 2400: the upper bound wins once past 2400
+        {1000, 15000, 2400},                      // never left of 2400: a tree laid out too narrow comes back
+        {3000, 15000, 3000}, {6000, 15000, 5880}, // W - 9120
+        {2400, 10000, 880},                       // W - 9120 below 2400: the upper bound wins once past 2400
         {2000, 10000, 2400},
     };
     for (const Case& c : cases) {

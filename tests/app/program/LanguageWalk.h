@@ -5,19 +5,19 @@
 // at the window's current size, then the dialogs the commands open (each seen while it is shown,
 // then closed).
 
-#include "../programming/ProgramNetwork.h"
 #include "../core/CoreFixture.h"
+#include "../programming/ProgramNetwork.h"
 
 #include "core/AppServices.h"
-#include "core/DeviceRef.h"
 #include "core/DatabaseUpkeep.h"
+#include "core/DeviceRef.h"
 #include "core/ResourceTexts.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "home/HomeScreen.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
-#include "programming/ProgrammingScreen.h"
 #include "program/ProgramWiring.h"
+#include "programming/ProgrammingScreen.h"
 #include "shell/QtTranslations.h"
 #include "ui/Twips.h"
 
@@ -157,7 +157,8 @@ public:
         // A month of days under the bars.
         if (auto* start = window->findChild<QDateEdit*>(QStringLiteral("dtpAnalysisStartDate"))) {
             start->setDate(start->date().addDays(-30));
-            if (auto* update = window->findChild<QAbstractButton*>(QStringLiteral("cmdAnalysisUpdate"))) update->click();
+            if (auto* update = window->findChild<QAbstractButton*>(QStringLiteral("cmdAnalysisUpdate")))
+                update->click();
             settle();
             visit(QStringLiteral("analysis-month"), *window);
         }
@@ -267,8 +268,8 @@ private:
         }
         net.con(102)->setSeasonAdjust(80);
         // An unread alarm of the Vosk's rain sensor, for the Overview's alarm rows.
-        net.con(102)->Alarms()->Add(900, 1, 102, 1, QStringLiteral("3/2/2026"), QStringLiteral("3/2/2026 6:10:00 AM"), 1,
-                                    true, true);
+        net.con(102)->Alarms()->Add(900, 1, 102, 1, QStringLiteral("3/2/2026"), QStringLiteral("3/2/2026 6:10:00 AM"),
+                                    1, true, true);
         for (const auto& program : *net.con(102)->Programs()) {
             program->setMonday(true);
             program->setThursday(true);

@@ -20,8 +20,8 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTableView>
-#include <QTreeView>
 #include <QToolBar>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,10 +81,12 @@ Texts visibleTexts(QWidget& w)
         if (shown(g)) out.insert(pathOf(g, w) + QStringLiteral("#frame"), g->title());
     for (QTabBar* t : w.findChildren<QTabBar*>())
         if (shown(t))
-            for (int i = 0; i < t->count(); ++i) out.insert(pathOf(t, w) + QStringLiteral("#tab%1").arg(i), t->tabText(i));
+            for (int i = 0; i < t->count(); ++i)
+                out.insert(pathOf(t, w) + QStringLiteral("#tab%1").arg(i), t->tabText(i));
     for (QComboBox* c : w.findChildren<QComboBox*>())
         if (shown(c))
-            for (int i = 0; i < c->count(); ++i) out.insert(pathOf(c, w) + QStringLiteral("#entry%1").arg(i), c->itemText(i));
+            for (int i = 0; i < c->count(); ++i)
+                out.insert(pathOf(c, w) + QStringLiteral("#entry%1").arg(i), c->itemText(i));
     for (QAbstractItemView* v : w.findChildren<QAbstractItemView*>())
         // A header is read with its view; a list's drop-down with its list.
         if (shown(v) && !v->inherits("QHeaderView") && !v->parentWidget()->inherits("QComboBox"))
@@ -96,7 +98,8 @@ Texts visibleTexts(QWidget& w)
         for (QAction* menu : main->menuBar()->actions()) {
             out.insert(QStringLiteral("menu/") + menu->menu()->objectName(), menu->text());
             for (QAction* a : menu->menu()->actions())
-                if (!a->isSeparator() && a->isVisible()) out.insert(QStringLiteral("menu/") + a->objectName(), a->text());
+                if (!a->isSeparator() && a->isVisible())
+                    out.insert(QStringLiteral("menu/") + a->objectName(), a->text());
         }
     return out;
 }
@@ -130,7 +133,8 @@ public:
                 m_known << zamtest::shownCaption(french->text(n)).trimmed();
         m_known.removeAll(QString());
         // Longest first, so that a longer text is taken out before a shorter one inside it.
-        std::sort(m_known.begin(), m_known.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+        std::sort(m_known.begin(), m_known.end(),
+                  [](const QString& a, const QString& b) { return a.size() > b.size(); });
     }
 
     bool allowed(const QString& text) const
@@ -176,7 +180,8 @@ TEST(NoEnglishLeft, everyScreenAndDialogInFrench)
         const Texts& en = english.value(place.key());
         QStringList left;
         for (auto t = place.value().cbegin(); t != place.value().cend(); ++t)
-            if (en.value(t.key()) == t.value() && !same.allowed(t.value())) left << t.key() + QStringLiteral(" \"") + t.value() + u'"';
+            if (en.value(t.key()) == t.value() && !same.allowed(t.value()))
+                left << t.key() + QStringLiteral(" \"") + t.value() + u'"';
         EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral("\n")).toStdString();
     }
 }

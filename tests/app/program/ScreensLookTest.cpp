@@ -82,9 +82,9 @@ TEST_P(ScreensLook, captionsFitAndNothingIsCut_atEverySize)
     const QSize smallest = w.smallestSize();
     EXPECT_LE(smallest.width(), first.width());
     EXPECT_LE(smallest.height(), first.height());
-    for (const auto& [label, size] : {std::pair{QStringLiteral("default"), first},
-                                      std::pair{QStringLiteral("smallest"), smallest},
-                                      std::pair{QStringLiteral("full"), QSize(1920, 1040)}}) {
+    for (const auto& [label, size] :
+         {std::pair{QStringLiteral("default"), first}, std::pair{QStringLiteral("smallest"), smallest},
+          std::pair{QStringLiteral("full"), QSize(1920, 1040)}}) {
         SCOPED_TRACE(label.toStdString() + " " + sizeName(size).toStdString());
         w.resize(size);
         checkScreens(w, label);
