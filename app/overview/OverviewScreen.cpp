@@ -211,8 +211,8 @@ void OverviewScreen::buildReportPane()
         auto* caption = new QLabel(m_services.T(text), m_frame);
         caption->setObjectName(QString::fromLatin1(label));
         caption->hide();
-        connect(edit, &QDateEdit::dateChanged, this, [this, picker] {
-            ui::guarded(*m_services.boxes, kShape, QString::fromLatin1(picker) + QStringLiteral("_Change, frmMain"),
+        connect(edit, &QDateEdit::dateChanged, this, [this, name = picker] {
+            ui::guarded(*m_services.boxes, kShape, QString::fromLatin1(name) + QStringLiteral("_Change, frmMain"),
                         [this] { refreshReportView(); });
         });
     }
