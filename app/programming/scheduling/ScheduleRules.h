@@ -48,10 +48,10 @@ struct ScheduleGrid {
     {
         rows = r;
         cols = c;
-        cells.assign(size_t(r * c), {});
+        cells.assign(size_t(r) * size_t(c), {});
     }
-    ScheduleCell& at(int r, int c) { return cells[size_t(r * cols + c)]; }
-    const ScheduleCell& at(int r, int c) const { return cells[size_t(r * cols + c)]; }
+    ScheduleCell& at(int r, int c) { return cells[size_t(r) * size_t(cols) + size_t(c)]; }
+    const ScheduleCell& at(int r, int c) const { return cells[size_t(r) * size_t(cols) + size_t(c)]; }
     bool contains(int r, int c) const { return r >= 0 && c >= 0 && r < rows && c < cols; }
     bool operator==(const ScheduleGrid&) const = default;
 };
