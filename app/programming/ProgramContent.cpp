@@ -60,7 +60,7 @@ std::vector<ProgramNode> buildProgramTreeNodes(const zam::cSystem& system)
     if (const auto controllers = system.Controllers()) {
         for (const auto& c : *controllers)
             if (c->ControllerType() != zam::eNoController) bySite[c->LocationID()].push_back(c.get());
-        nodes.reserve(size_t(sites->count() + controllers->count() + 1));
+        nodes.reserve(size_t(sites->count()) + size_t(controllers->count()) + 1);
     }
     for (const auto& site : *sites) {
         const int siteIndex = int(nodes.size());
