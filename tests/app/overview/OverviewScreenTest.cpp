@@ -11,7 +11,6 @@
 
 #include "../reports/PrintTestSupport.h"
 #include "PageScreen.h"
-#include "TestOverviewPage.h"
 #include "core/AppServices.h"
 #include "core/CommReport.h"
 #include "core/DatabaseUpkeep.h"
