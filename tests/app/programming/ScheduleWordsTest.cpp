@@ -30,7 +30,7 @@ TEST(ScheduleWords, emptyStartSlot_shownInTheLanguage_storedAndTakenAsOFF)
         SCOPED_TRACE(language);
         zamtest::ProgramWindow w(language);
         const QString word = w.services.T(1300);
-        w.go(4, 102);
+        w.go(zamo::levelOf(4), 102);
         QApplication::processEvents();
         zamo::programming::SchedulePanel* panel = w.screen->schedulePanel();
         ASSERT_TRUE(panel->isVisible());

@@ -101,7 +101,7 @@ TEST(DoPrint, routesToTheActiveScreensEntry)
             EXPECT_TRUE(f.boxes->shown().empty());
         }
         // Whatever printed went to the chosen PDF.
-        const bool printed = c.log.size() > 0 && c.log.back().startsWith(QLatin1String("job"));
+        const bool printed = !c.log.empty() && c.log.back().startsWith(QLatin1String("job"));
         EXPECT_EQ(QFile::exists(f.dir.filePath(QStringLiteral("out.pdf"))), printed);
         EXPECT_EQ(PrintMgr::services(f.app).commandScreen, 0);
     }

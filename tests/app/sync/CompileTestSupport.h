@@ -18,7 +18,6 @@
 #include "zamcore/cSite.h"
 #include "zamcore/cStartTime.h"
 #include "zamcore/cStation.h"
-#include "zamcore/NonWaterWindow.h"
 #include "zamcore/cSystem.h"
 #include "zamplatform/Clock.h"
 #include "zamplatform/SettingsStore.h"
