@@ -11,10 +11,10 @@
 #include "sync/SyncCommands.h"
 
 #include "zamcore/Controllers.h"
+#include "zamcore/NonWaterWindow.h"
 #include "zamcore/cController.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cRunTime.h"
-#include "zamcore/NonWaterWindow.h"
 #include "zamcore/cSite.h"
 #include "zamcore/cStartTime.h"
 #include "zamcore/cStation.h"
