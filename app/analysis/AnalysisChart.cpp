@@ -10,11 +10,11 @@ namespace zamo::analysis {
 
 namespace {
 
-constexpr int kControlsHeight = 1575; // the labels frame's height, which places the tools frame
 constexpr int kToolsWidth = 11655;
 constexpr int kToolsHeight = 2295;
 constexpr int kChartTop = 450;
 constexpr int kChartLeft = 600;
+constexpr int kMinChartHeight = 4200; // room for the axes with upright day labels under the bars
 
 QString fixed(double value, int decimals)
 {
@@ -79,11 +79,16 @@ QString plotCaption(const QString& siteText, const QString& controllerText)
 AnalysisGeometry analysisLayout(int width, int height)
 {
     AnalysisGeometry g;
-    const int controlsTop = height - kControlsHeight - 150;
-    g.chart = QRect(kChartLeft, kChartTop, width - 2 * kChartLeft, controlsTop - 2 * kChartTop);
-    g.tools = QRect(kChartLeft - 220, height - kControlsHeight - 600, kToolsWidth, kToolsHeight);
+    // The tools frame whole at the foot of the frame, the chart down to it.
+    g.tools = QRect(kChartLeft - 220, height - kToolsHeight - 60, kToolsWidth, kToolsHeight);
+    g.chart = QRect(kChartLeft, kChartTop, width - 2 * kChartLeft, g.tools.top() - kChartTop - 60);
     g.title = QRect(kChartLeft, 240, 5295, 255);
     return g;
+}
+
+QSize analysisMinimumFrame()
+{
+    return {kChartLeft - 220 + kToolsWidth + 120, kChartTop + kMinChartHeight + 60 + kToolsHeight + 60};
 }
 
 QRect analysisFrame(int innerWidth, int innerHeight, int toolbarHeight, int statusBarHeight)

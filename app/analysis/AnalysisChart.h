@@ -47,9 +47,12 @@ struct AnalysisGeometry {
     QRect tools;
     QRect title;
 };
-// The labels frame under the tools is not built; its height still places the chart's foot and the
-// tools frame (1575 twips).
+// The tools frame stands whole at the foot of the frame (the labels frame under it is not built), the
+// chart above it.
 AnalysisGeometry analysisLayout(int width, int height);
+// The smallest frame the screen is laid out in (the main window keeps to it): the tools frame whole,
+// and a chart tall enough for its day labels.
+QSize analysisMinimumFrame();
 
 // The frame of the screen inside the main window: under the toolbar, above the status bar.
 QRect analysisFrame(int innerWidth, int innerHeight, int toolbarHeight, int statusBarHeight);

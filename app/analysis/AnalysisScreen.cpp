@@ -13,6 +13,7 @@
 #include "mainwindow/ToolbarMgr.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrinterSurface.h"
+#include "ui/DatePicker.h"
 #include "ui/Guard.h"
 #include "ui/Twips.h"
 #include "ui/WaitCursor.h"
@@ -117,6 +118,8 @@ void AnalysisScreen::buildPage()
 {
     m_frame = new QFrame;
     m_frame->setObjectName(QStringLiteral("fraAnalysisScreen"));
+    const QSize least = analysis::analysisMinimumFrame();
+    m_frame->setMinimumSize(ui::px(m_frame, least.width()), ui::px(m_frame, least.height()));
     m_frame->setFrameShape(QFrame::NoFrame);
 
     m_title = named<QLabel>(m_frame, QStringLiteral("lblAnalysisPlotTitle"));
@@ -130,6 +133,8 @@ void AnalysisScreen::buildPage()
     m_series = new QStackedBarSeries(m_chart);
     m_chart->addSeries(m_series);
     m_days = new QBarCategoryAxis(m_chart);
+    // Every day's date whole, upright when they no longer fit level, never cut to "...".
+    m_days->setTruncateLabels(false);
     m_chart->addAxis(m_days, Qt::AlignBottom);
     m_series->attachAxis(m_days);
     m_amounts = new QValueAxis(m_chart);
@@ -162,21 +167,25 @@ void AnalysisScreen::placeTool(QWidget* w, int left, int top, int width, int hei
 // The four groups' frames, behind their controls, and their headings.
 void AnalysisScreen::buildToolGroups()
 {
-    const int squares[4][4] = {{240, 60, 2535, 2055}, {2880, 60, 2535, 2055}, {5520, 60, 2655, 2055}, {8280, 60, 2895, 2055}};
+    // The dates' group gives 300 twips of the design's width to the lists' group, whose "all
+    // controllers" entry is longer in most languages.
+    const int squares[4][4] = {
+        {240, 60, 2535, 2055}, {2880, 60, 2235, 2055}, {5220, 60, 2955, 2055}, {8280, 60, 2895, 2055}};
     for (int i = 0; i < 4; ++i) {
         auto* box = named<QFrame>(m_tools, QStringLiteral("shpSquarages(%1)").arg(i));
         box->setFrameShape(QFrame::Box);
         placeTool(box, squares[i][0], squares[i][1], squares[i][2], squares[i][3]);
     }
     struct Heading {
-        int index, left, top;
+        int index, group, top;
     };
-    for (const Heading h : {Heading{0, 480, 180}, Heading{2, 3240, 180}, Heading{3, 3240, 1140}, Heading{4, 5880, 180},
-                            Heading{5, 5880, 1140}, Heading{6, 8820, 180}}) {
+    // Each heading as wide as its group lets it be.
+    for (const Heading h : {Heading{0, 0, 180}, Heading{2, 1, 180}, Heading{3, 1, 1140}, Heading{4, 2, 180},
+                            Heading{5, 2, 1140}, Heading{6, 3, 180}}) {
         auto* label = named<QLabel>(m_tools, QStringLiteral("lblLabels(%1)").arg(h.index));
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(kHeadingStyle);
-        placeTool(label, h.left, h.top, 1935, 255);
+        placeTool(label, squares[h.group][0] + 150, h.top, squares[h.group][2] - 300, 255);
         if (h.index == 6) m_unitHeading = label;
     }
 }
@@ -187,7 +196,8 @@ void AnalysisScreen::buildEvaluationChoice()
     auto* evals = named<QFrame>(m_tools, QStringLiteral("fraEvals"));
     placeTool(evals, 330, 480, 2355, 1575);
     m_evalGroup = new QButtonGroup(this);
-    const int labelWidths[3] = {1575, 1695, 1575};
+    // Within their frame (2355 twips, from 720).
+    const int labelWidths[3] = {1575, 1635, 1575};
     const QString icons[3] = {QStringLiteral("Watering"), QStringLiteral("Report"), QStringLiteral("Hour")};
     for (int i = 0; i < 3; ++i) {
         auto* option = named<QToolButton>(evals, QStringLiteral("optEvaluationType(%1)").arg(i));
@@ -208,18 +218,16 @@ void AnalysisScreen::buildRangeFields()
 {
     m_start = named<QDateEdit>(m_tools, QStringLiteral("dtpAnalysisStartDate"));
     m_end = named<QDateEdit>(m_tools, QStringLiteral("dtpAnalysisEndDate"));
-    for (QDateEdit* picker : {m_start, m_end}) {
-        picker->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-        picker->setCalendarPopup(true);
-    }
+    // In the region's order, as every date of the program.
+    for (QDateEdit* picker : {m_start, m_end}) ui::regionalDatePicker(picker);
     // Wider than the design's 1335 twips: a date with its drop-down button did not fit.
-    placeTool(m_start, 3300, 600, 1815, 315);
-    placeTool(m_end, 3300, 1560, 1815, 315);
+    placeTool(m_start, 3090, 600, 1815, 315);
+    placeTool(m_end, 3090, 1560, 1815, 315);
     m_site = named<QComboBox>(m_tools, QStringLiteral("cmbAnalysisLocation"));
     m_controller = named<QComboBox>(m_tools, QStringLiteral("cmbAnalysisController"));
     // Wider than the design's 2295 twips, within their group, for the longer captions.
-    placeTool(m_site, 5580, 600, 2535, 315);
-    placeTool(m_controller, 5580, 1560, 2535, 315);
+    placeTool(m_site, 5280, 600, 2835, 315);
+    placeTool(m_controller, 5280, 1560, 2835, 315);
 }
 
 // The unit, its price and size, and the update button.

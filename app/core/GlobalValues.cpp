@@ -56,6 +56,16 @@ QString GetSensorTypeName(int value)
     return fromWords(kNames, value, "GetSensorTypeName");
 }
 
+QString ControllerTypeCaption(const TextProvider& texts, int value)
+{
+    return value == 0 ? texts.text(444) : GetControllerTypeName(value);
+}
+
+QString SensorTypeCaption(const TextProvider& texts, int value)
+{
+    return value == 0 ? texts.text(444) : GetSensorTypeName(value);
+}
+
 QString GetAlarmActionName(const TextProvider& texts, int value)
 {
     return fromTable(texts, std::array<int, 3>{950, 951, 952}, value, "GetAlarmActionName");

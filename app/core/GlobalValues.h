@@ -26,6 +26,10 @@ std::optional<QString> GetRepeatTypeName(const TextProvider& texts, int value);
 QString GetControllerTypeName(int value);
 QString GetCommTypeName(const TextProvider& texts, int value);
 QString GetSensorTypeName(int value);
+// The names above as a list or a report shows them: the fixed model and product names, and for no
+// model or no sensor (0) the word "None" of the program's language (text 444).
+QString ControllerTypeCaption(const TextProvider& texts, int value);
+QString SensorTypeCaption(const TextProvider& texts, int value);
 // Sensor response as stored in cController.SensorResponse: 0 report only, 1 shut down the
 // controller, 2 shut down the site.
 QString GetAlarmActionName(const TextProvider& texts, int value);

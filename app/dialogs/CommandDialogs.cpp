@@ -324,21 +324,20 @@ void frmStationSel::showEvent(QShowEvent* event)
 
 // ---- Sensor question --------------------------------------------------------------------------------
 
-frmSensorDialogBox::frmSensorDialogBox(QWidget* owner) : QDialog(owner, ui::fixedDialogFlags(true))
+frmSensorDialogBox::frmSensorDialogBox(const AppServices& services, QWidget* owner)
+    : QDialog(owner, ui::fixedDialogFlags(true))
 {
     setObjectName(QStringLiteral("frmSensorDialogBox"));
-    setWindowTitle(QStringLiteral("Synchronize Site"));
+    setWindowTitle(services.T(1307));
     setWindowIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     auto* lblSensor = new QLabel(this);
     lblSensor->setObjectName(QStringLiteral("lblSensor"));
     lblSensor->setWordWrap(true);
-    lblSensor->setText(QStringLiteral("You have changed a sensor alarm setting.  This change will not take effect until "
-                                      "the next Zamo Synchronization with this site.\n\n"
-                                      "Do you want to Synchronize this site now?"));
+    lblSensor->setText(services.T(1308));
     auto* cmdYes = ui::dialogButton(this, "cmdYes");
-    cmdYes->setText(QStringLiteral("Yes"));
+    cmdYes->setText(services.T(430));
     auto* cmdNo = ui::dialogButton(this, "cmdNo");
-    cmdNo->setText(QStringLiteral("No (sync later)"));
+    cmdNo->setText(services.T(1309));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblSensor);
     layout->addLayout(ui::buttonRow({cmdYes, cmdNo}));

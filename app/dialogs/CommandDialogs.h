@@ -152,7 +152,7 @@ private:
 class frmSensorDialogBox : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSensorDialogBox(QWidget* owner);
+    frmSensorDialogBox(const AppServices& services, QWidget* owner);
 
     // "1" synchronize now, "2" later (also when the user closed the window).
     const QString& Tag() const { return m_tag; }

@@ -59,7 +59,7 @@ frmStationSel& DialogSet::stationSel()
 frmSensorDialogBox& DialogSet::sensorQuestion()
 {
     // Centred on the screen, not on the main window.
-    return get(m_sensorQuestion, [] { return new frmSensorDialogBox(nullptr); });
+    return get(m_sensorQuestion, [this] { return new frmSensorDialogBox(m_services, nullptr); });
 }
 frmNoteInput& DialogSet::noteInput()
 {

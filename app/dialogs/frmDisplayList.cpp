@@ -34,8 +34,9 @@ frmDisplayList::frmDisplayList(AppServices& services, QWidget* owner)
     : QDialog(owner, ui::titleOnlyFlags()), m_services(services)
 {
     setObjectName(QStringLiteral("frmDisplayList"));
-    setWindowTitle(QStringLiteral("Event Information"));
-    m_lblDescription = new QLabel(QStringLiteral("Watering events:"), this);
+    // The watering events' captions until a kind of list is set up.
+    setWindowTitle(services.T(141));
+    m_lblDescription = new QLabel(services.T(146), this);
     m_lblDescription->setObjectName(QStringLiteral("lblDescription"));
     m_lvwInformation = new QTreeWidget(this);
     m_lvwInformation->setObjectName(QStringLiteral("lvwInformation"));
@@ -222,6 +223,7 @@ void frmDisplayList::showEvent(QShowEvent* event)
     refill();
     m_activating = true;
     m_cmdOK->setText(m_services.T(104));
+    m_cmdPrint->setText(m_services.T(193));
     if (m_preview) m_cmdPreview->setText(m_services.T(1071));
     m_cmdOK->setDefault(true);
     m_cmdOK->setFocus();

@@ -44,7 +44,7 @@ frmStatusWindow::frmStatusWindow(AppServices& services, QWidget* owner)
     : QDialog(owner, ui::fixedDialogFlags()), m_services(services)
 {
     setObjectName(QStringLiteral("frmStatusWindow"));
-    setWindowTitle(QStringLiteral("Status"));
+    setWindowTitle(services.T(1301));
     m_lblStatusMsg = new QLabel(QStringLiteral("Status..."), this);
     m_lblStatusMsg->setObjectName(QStringLiteral("lblStatusMsg"));
     m_lblStatusMsg->setAlignment(Qt::AlignCenter);

@@ -58,11 +58,11 @@ qint32 siteStatus(const SiteControllers& controllers)
     return status;
 }
 
-HomeCell siteType(const HomeCellSource&, const zam::cSite& site, const SiteControllers&)
+HomeCell siteType(const HomeCellSource& source, const zam::cSite& site, const SiteControllers&)
 {
-    // Fixed words in the list, as the site interface's kind is named on its plate.
-    if (site.CommType() == zam::eHardwireComm) return {QStringLiteral("Hardwire")};
-    if (site.CommType() == zam::eModemComm) return {QStringLiteral("Modem")};
+    // The connection's kind in the program's language, as the Hardware tab names it.
+    if (site.CommType() == zam::eHardwireComm) return {source.texts.text(892)};
+    if (site.CommType() == zam::eModemComm) return {source.texts.text(893)};
     return {};
 }
 
@@ -78,12 +78,24 @@ HomeCell siteAlarms(const HomeCellSource&, const zam::cSite&, const SiteControll
     return unread ? HomeCell{QString(), kIconNoneAlarm} : HomeCell{};
 }
 
+// A site's season adjust when one of its controllers waters at another than 100 %: the one value all
+// share ("80 %") or the lowest and the highest ("80–120 %"), so that the column says what differs.
+QString siteSeasonAdjustText(const SiteControllers& controllers)
+{
+    const auto differs = [](const zam::cController* c) { return c->SeasonAdjust() != 100; };
+    if (std::none_of(controllers.begin(), controllers.end(), differs)) return {};
+    const auto [low, high] = std::minmax_element(
+        controllers.begin(), controllers.end(),
+        [](const zam::cController* a, const zam::cController* b) { return a->SeasonAdjust() < b->SeasonAdjust(); });
+    const QString lowest = QString::number((*low)->SeasonAdjust());
+    if ((*low)->SeasonAdjust() == (*high)->SeasonAdjust()) return lowest + QStringLiteral(" %");
+    return lowest + QChar(0x2013) + QString::number((*high)->SeasonAdjust()) + QStringLiteral(" %");
+}
+
 HomeCell siteStatusCell(const HomeCellSource&, const zam::cSite&, const SiteControllers& controllers)
 {
     HomeCell cell;
-    if (std::any_of(controllers.begin(), controllers.end(),
-                    [](const zam::cController* c) { return c->SeasonAdjust() != 100; }))
-        cell.text = QStringLiteral("%");
+    cell.text = siteSeasonAdjustText(controllers);
     if (siteStatus(controllers) & kSiteHasOff) cell.icon = kIconNoneOff;
     return cell;
 }
@@ -187,8 +199,7 @@ const std::vector<HomeListColumn>& homeListColumns()
          }},
         {QStringLiteral("C3"), textNo(554), {}, 1200, siteSensors, controllerSensors},
         {QStringLiteral("C4"), textNo(322), {}, 1200, siteAlarms, controllerAlarms},
-        // The one header that is the same word in every table of the original layout.
-        {QStringLiteral("C5"), 0, QStringLiteral("Status"), 1200, siteStatusCell, controllerStatus},
+        {QStringLiteral("C5"), textNo(1301), {}, 1200, siteStatusCell, controllerStatus},
         {QStringLiteral("C6"),
          textNo(248),
          {},

@@ -10,6 +10,7 @@
 #include "core/AppServices.h"
 #include "reports/PrintMgr.h"
 #include "reports/frmPrintHomeOptions.h"
+#include "ui/DialogParts.h"
 #include "ui/Guard.h"
 #include "ui/NetworkIcons.h"
 #include "ui/Twips.h"
@@ -163,6 +164,7 @@ void HomeScreen::buildTree()
     m_tree = new QTreeWidget;
     m_tree->setObjectName(QStringLiteral("tvwHomeTree"));
     m_tree->setHeaderHidden(true);
+    ui::scrollRatherThanElide(m_tree);
     m_tree->setColumnCount(1);
     m_tree->setMinimumWidth(ui::px(m_frame, kMinSideTwips));
     m_tree->viewport()->setMouseTracking(true);

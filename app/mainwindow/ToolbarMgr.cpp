@@ -156,6 +156,7 @@ void ToolbarMgr::RebuildToolbar()
     }
     // A new button starts enabled: Settings keeps following the user level across screen changes.
     m_view->setButtonEnabled(QStringLiteral("Settings"), mayAdminister(m_services, false));
+    m_view->fitToWindow();
 }
 
 QString ToolbarMgr::viewOptionKey(int index)

@@ -29,6 +29,9 @@ public:
     virtual void setButtonPressed(const QString& key, bool pressed) = 0;
     virtual bool buttonPressed(const QString& key) const = 0;
     virtual void setButtonEnabled(const QString& key, bool enabled) = 0;
+    // The list is complete: a look with captions that is wider than the window gives way to the large
+    // icons alone (the captions stay in the tooltips), so that every button shows.
+    virtual void fitToWindow() {}
 };
 
 // The toolbar's button list of the active screen (keys, captions, styles), its two looks and

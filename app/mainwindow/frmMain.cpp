@@ -66,15 +66,22 @@ public:
     void setToolbarVisible(bool visible) override { m_bar->setVisible(visible); }
     void setIconOnly(bool iconOnly) override
     {
-        m_iconOnly = iconOnly;
-        m_bar->setIconSize(iconOnly ? QSize(32, 32) : QSize(32, 24));
-        m_bar->setToolButtonStyle(iconOnly ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
-        // Captions in the small type of a toolbar, so that more buttons fit the laid-out width; the
-        // ones that do not fit stay reachable through the toolbar's extension button.
-        QFont font = m_bar->parentWidget() ? m_bar->parentWidget()->font() : m_bar->font();
-        if (!iconOnly)
-            font.setPointSizeF(font.pointSizeF() * 0.85);
-        m_bar->setFont(font);
+        m_chosenIconOnly = iconOnly;
+        m_bar->setMinimumHeight(0);
+        applyLook(iconOnly);
+    }
+    void fitToWindow() override
+    {
+        if (m_chosenIconOnly || m_actions.isEmpty()) return;
+        // Measured with the captions: the bar's whole length against the window's width. The large
+        // icons alone keep the bar as high as the captions make it, so the screen below does not move
+        // from one screen's list to another's.
+        applyLook(false);
+        const QWidget* window = m_bar->parentWidget();
+        const int room = window ? window->width() : m_bar->width();
+        const QSize withCaptions = m_bar->sizeHint();
+        m_bar->setMinimumHeight(withCaptions.height());
+        if (withCaptions.width() > room) applyLook(true);
     }
     void removeAllButtons() override
     {
@@ -89,7 +96,7 @@ public:
             m_bar->addSeparator();
             return;
         }
-        QAction* action = m_bar->addAction(Icons::toolbarIcon(key, m_iconOnly), caption);
+        QAction* action = m_bar->addAction(Icons::toolbarIcon(key, m_iconOnly), caption.isEmpty() ? toolTip : caption);
         action->setObjectName(QStringLiteral("tlb") + key);
         action->setData(key);
         action->setToolTip(toolTip);
@@ -120,11 +127,29 @@ public:
     }
 
 private:
+    // Large icons alone, or small icons with captions under them; the captions in the small type of a
+    // toolbar, so that more buttons fit. Every action keeps its caption (shown in the extension's menu
+    // when the window is narrower than the bar).
+    void applyLook(bool iconOnly)
+    {
+        const bool changed = iconOnly != m_iconOnly;
+        m_iconOnly = iconOnly;
+        m_bar->setIconSize(iconOnly ? QSize(32, 32) : QSize(32, 24));
+        m_bar->setToolButtonStyle(iconOnly ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
+        QFont font = m_bar->parentWidget() ? m_bar->parentWidget()->font() : m_bar->font();
+        if (!iconOnly) font.setPointSizeF(font.pointSizeF() * 0.85);
+        m_bar->setFont(font);
+        if (changed)
+            for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
+                it.value()->setIcon(Icons::toolbarIcon(it.key(), iconOnly));
+    }
+
     QToolBar* m_bar;
     CommandDispatcher& m_dispatcher;
     QHash<QString, QAction*> m_actions;
     QActionGroup* m_group = nullptr;
     bool m_iconOnly = true;
+    bool m_chosenIconOnly = true;
 };
 
 frmMain::frmMain(AppServices& services, QWidget* parent)
@@ -515,6 +540,7 @@ void frmMain::firstActivation()
 void frmMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    if (m_toolbarView) m_toolbarView->fitToWindow();
     if (!m_resizeMark)
         return;
     if (Screen* s = screen(m_screens.GetSBActiveScreen()))

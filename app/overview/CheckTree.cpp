@@ -1,5 +1,7 @@
 #include "CheckTree.h"
 
+#include "ui/DialogParts.h"
+
 #include <QHeaderView>
 #include <QSignalBlocker>
 
@@ -15,6 +17,7 @@ CheckTree::CheckTree(QWidget* parent) : QTreeWidget(parent)
 {
     setColumnCount(1);
     header()->hide();
+    ui::scrollRatherThanElide(this);
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QTreeWidget::itemChanged, this, &CheckTree::onItemChanged);
 }

@@ -9,7 +9,14 @@ namespace zamo::overview {
 
 int OverviewLayout::resizedSplitter(int splitterLeft, int width)
 {
-    return splitterLeft > width - kMinView ? width - kMinView : splitterLeft;
+    // As a drag: a splitter left of 2400 (a frame laid out before it had its size) comes back, so
+    // the tree never vanishes.
+    return draggedSplitter(splitterLeft, width);
+}
+
+QSize OverviewLayout::minimumFrame()
+{
+    return {kMinTree + kMinView, kMinCalendarHeight + 90};
 }
 
 int OverviewLayout::draggedSplitter(int newLeft, int width)
@@ -38,7 +45,8 @@ OverviewGeometry OverviewLayout::layout(int width, int height, int splitterLeft)
     g.update = box(treeLeft, g.hideAll.top() + kButtonHeight + 15, treeWidth, kUpdateHeight);
     g.splitter = box(splitterLeft, treeTop, kSplitterWidth, height - 1700);
     const int viewLeft = splitterLeft + kSplitterWidth + 30;
-    const int calendarHeight = height - 1500;
+    // The calendar takes no less than its smallest height; it stays centred in the frame's height.
+    const int calendarHeight = std::max(height - 1500, kMinCalendarHeight);
     g.calendar = box(viewLeft, std::max(0, height - calendarHeight) / 2, width - viewLeft - 90, calendarHeight);
     g.list = box(viewLeft, g.update.top(), width - viewLeft - 45, height - 1170);
     const int listWidth = std::max(0, width - viewLeft - 45);

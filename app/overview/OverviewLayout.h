@@ -25,9 +25,14 @@ struct OverviewLayout {
     static constexpr int kArrowWidth = 495;
     static constexpr int kArrowHeight = 375;
     static constexpr int kDateWidth = 3615;
+    // The month calendar's smallest height (its header row and six rows of days).
+    static constexpr int kMinCalendarHeight = 6885;
 
-    // The splitter's left edge after a resize of the frame to width W: no further right than W - 9120.
+    // The splitter's left edge after a resize of the frame to width W: within the bounds of a drag.
     static int resizedSplitter(int splitterLeft, int width);
+    // The smallest frame the screen is laid out in (the main window keeps to it): the tree at its
+    // narrowest, the view's room, and the month calendar at its smallest height.
+    static QSize minimumFrame();
     // The splitter's left edge during a drag: at least 2400, else at most W - 9120 (the lower bound is
     // tested first, so when W - 9120 is below 2400 every position of 2400 or more goes there).
     static int draggedSplitter(int newLeft, int width);

@@ -344,9 +344,10 @@ SensorTexts alarmSensorTexts(const zam::cSystem& system, const TextProvider& tex
     else return {};
     const auto controller = system.Controllers()->Item(controllerKey);
     SensorTexts out;
-    out.prefix = GlobalValues::GetSensorTypeName(controller->SensorType(qint16(slot))) + QStringLiteral(" - ");
-    out.response = out.prefix == QStringLiteral("None - ")
-                       ? QStringLiteral("None")
+    const int type = controller->SensorType(qint16(slot));
+    out.prefix = GlobalValues::SensorTypeCaption(texts, type) + QStringLiteral(" - ");
+    out.response = type == zam::eNoSensor
+                       ? texts.text(444)
                        : GlobalValues::GetAlarmActionName(texts, controller->SensorResponse(qint16(slot)));
     return out;
 }

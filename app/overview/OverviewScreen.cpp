@@ -16,6 +16,8 @@
 #include "mainwindow/ToolbarMgr.h"
 #include "reports/PrintMgr.h"
 #include "reports/frmPrintOverviewOptions.h"
+#include "ui/DatePicker.h"
+#include "ui/DialogParts.h"
 #include "ui/Guard.h"
 #include "ui/Twips.h"
 #include "ui/WaitCursor.h"
@@ -125,6 +127,8 @@ void OverviewScreen::buildPage()
 {
     m_frame = new QFrame;
     m_frame->setObjectName(QStringLiteral("fraOverviewScreen"));
+    const QSize least = overview::OverviewLayout::minimumFrame();
+    m_frame->setMinimumSize(ui::px(m_frame, least.width()), ui::px(m_frame, least.height()));
     m_frame->setFrameShape(QFrame::NoFrame);
     buildTreePane();
     buildMonthPane();
@@ -202,6 +206,7 @@ void OverviewScreen::buildReportPane()
                                               std::tuple{"dTxtEndTime", "lblEndDate", 325}}) {
         auto* edit = new QDateEdit(m_frame);
         edit->setObjectName(QString::fromLatin1(picker));
+        ui::regionalDatePicker(edit);
         edit->hide();
         auto* caption = new QLabel(m_services.T(text), m_frame);
         caption->setObjectName(QString::fromLatin1(label));
@@ -526,6 +531,7 @@ void OverviewScreen::refreshReportView()
     for (int c = 0; c < header->count(); ++c) header->resizeSection(c, header->defaultSectionSize());
     if (widths)
         for (int c = 0; c < 8; ++c) header->resizeSection(c, ui::px(m_report, (*widths)[size_t(c)]));
+    ui::widenSectionsToHeadings(header);
     const qint64 unlisted = rows.unlistedControllers;
     m_model->setRows(std::move(rows));
     if (unlisted > 0)

@@ -129,14 +129,24 @@ QString programTabHelpTopic(const QString& tabKey)
     return {};
 }
 
+namespace {
+constexpr int kPanelGap = 60;   // between the tabs and a panel
+constexpr int kBottomRoom = 90; // under a panel
+} // namespace
+
+QSize ProgramLayout::minimumFrame(int tabStripHeight)
+{
+    return {kLeftmostSplitter + kRightRoom, kTreeTop + tabStripHeight + kPanelGap + kPanelHeight + kBottomRoom};
+}
+
 int ProgramLayout::initialSplitterLeft(int frameWidth)
 {
-    return kTreeLeft + std::max(0, frameWidth - 9210);
+    return splitterOnLayout(kTreeLeft + std::max(0, frameWidth - 9210), frameWidth);
 }
 
 int ProgramLayout::splitterOnLayout(int splitterLeft, int frameWidth)
 {
-    return std::min(splitterLeft, frameWidth - kRightRoom);
+    return std::max(std::min(splitterLeft, frameWidth - kRightRoom), kLeftmostSplitter);
 }
 
 int ProgramLayout::movedSplitter(int splitterLeft, int x, int frameWidth)
@@ -147,7 +157,7 @@ int ProgramLayout::movedSplitter(int splitterLeft, int x, int frameWidth)
     return wanted;
 }
 
-ProgramGeometry ProgramLayout::layout(int frameWidth, int frameHeight, int splitterLeft)
+ProgramGeometry ProgramLayout::layout(int frameWidth, int frameHeight, int splitterLeft, int tabStripHeight)
 {
     ProgramGeometry g;
     const int height = std::max(0, frameHeight - 180);
@@ -157,8 +167,9 @@ ProgramGeometry ProgramLayout::layout(int frameWidth, int frameHeight, int split
     const int stripWidth = std::max(0, frameWidth - stripLeft - 30);
     g.tabStrip = QRect(stripLeft, kTreeTop, stripWidth, height);
     // Centred under the strip; C++'s division truncates as the design's integer division does.
-    g.panel = QRect(stripLeft + (stripWidth - kPanelWidth) / 2, (frameHeight - kPanelHeight) / 2 + 120, kPanelWidth,
-                    kPanelHeight);
+    const int centred = (frameHeight - kPanelHeight) / 2 + 120;
+    g.panel = QRect(stripLeft + (stripWidth - kPanelWidth) / 2,
+                    std::max(centred, kTreeTop + tabStripHeight + kPanelGap), kPanelWidth, kPanelHeight);
     return g;
 }
 

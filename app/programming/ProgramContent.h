@@ -106,15 +106,22 @@ public:
     static constexpr int kLeftmostSplitter = 2400;
     static constexpr int kRightRoom = 9120;
 
-    // The splitter's place at the first layout: the tree 9210 twips narrower than the frame.
+    // The smallest frame the screen is laid out in (the main window keeps to it): the tree at its
+    // narrowest left of the splitter, the room of the strip right of it, and a panel under a tab strip
+    // of that height.
+    static QSize minimumFrame(int tabStripHeight);
+    // The splitter's place at the first layout: the tree 9210 twips narrower than the frame, within
+    // the splitter's bounds.
     static int initialSplitterLeft(int frameWidth);
-    // A layout pass moves a splitter that stands too far right back to its rightmost place, even when
-    // that is left of the leftmost; it never moves one right.
+    // A layout pass moves a splitter that stands too far right back to its rightmost place, and one
+    // left of its leftmost (the frame was narrower) back to the leftmost, so that the tree never
+    // vanishes.
     static int splitterOnLayout(int splitterLeft, int frameWidth);
     // Dragging: x is the pointer relative to the splitter; the new place is kept within bounds.
     static int movedSplitter(int splitterLeft, int x, int frameWidth);
-    // Everything else follows the splitter. Widths and heights never go below zero.
-    static ProgramGeometry layout(int frameWidth, int frameHeight, int splitterLeft);
+    // Everything else follows the splitter; the panels stand below the tab strip's tabs (of the given
+    // height), centred in the height when there is room. Widths and heights never go below zero.
+    static ProgramGeometry layout(int frameWidth, int frameHeight, int splitterLeft, int tabStripHeight = 0);
 };
 
 } // namespace programming

@@ -18,10 +18,11 @@
 #include "mainwindow/Operations.h"
 #include "mainwindow/ToolbarMgr.h"
 #include "reports/PrintMgr.h"
+#include "ui/DialogParts.h"
 #include "ui/Guard.h"
-#include "ui/NetworkIcons.h"
 #include "ui/Modal.h"
 #include "ui/MultiEntry.h"
+#include "ui/NetworkIcons.h"
 #include "ui/Twips.h"
 #include "ui/WaitCursor.h"
 #include "ui/ocxInputDevice.h"
@@ -126,6 +127,7 @@ void ProgrammingScreen::buildPage()
     m_tree = new QTreeWidget(m_frame);
     m_tree->setObjectName(QStringLiteral("tvwProgramTree"));
     m_tree->setHeaderHidden(true);
+    ui::scrollRatherThanElide(m_tree);
     m_tree->setColumnCount(1);
     m_tree->setUniformRowHeights(true);
     m_tree->installEventFilter(this);
@@ -147,6 +149,14 @@ void ProgrammingScreen::buildPage()
     m_tabs->setElideMode(Qt::ElideRight);
     m_tabs->setFocusPolicy(Qt::StrongFocus);
 
+    // The window keeps the frame large enough for the tree, the strip and a panel under its tabs.
+    {
+        QTabBar probe;
+        probe.setFont(m_tabs->font());
+        probe.addTab(QStringLiteral("X"));
+        const QSize least = ProgramLayout::minimumFrame(ui::twipsOf(m_frame, probe.sizeHint().height()));
+        m_frame->setMinimumSize(ui::px(m_frame, least.width()), ui::px(m_frame, least.height()));
+    }
     m_nonWaterPanel = new NonWaterPanel(*m_services.boxes, m_frame);
     m_hardwarePanel = new HardwarePanel(*m_services.boxes, m_frame);
     m_controllerPanel = new ControllerPanel(*m_hardwarePanel, *m_services.boxes);
@@ -650,20 +660,20 @@ void ProgrammingScreen::relayout()
     if (!m_frame) return;
     const int width = ui::twipsOf(m_frame, m_frame->width());
     const int height = ui::twipsOf(m_frame, m_frame->height());
+    const int tabHeight = m_tabs->sizeHint().height();
     // The splitter's place follows the frame as the user sees it: a pass over the page while it is
     // hidden (a picture taken of the window lays out its hidden pages at whatever size they have)
     // places it for that pass only.
     int splitterLeft = m_splitterLeft >= 0 ? m_splitterLeft : ProgramLayout::initialSplitterLeft(width);
     splitterLeft = ProgramLayout::splitterOnLayout(splitterLeft, width);
     if (m_frame->isVisible()) m_splitterLeft = splitterLeft;
-    const ProgramGeometry g = ProgramLayout::layout(width, height, splitterLeft);
+    const ProgramGeometry g = ProgramLayout::layout(width, height, splitterLeft, ui::twipsOf(m_frame, tabHeight));
     const auto px = [this](const QRect& twips) {
         return ui::pxRect(m_frame, twips.x(), twips.y(), twips.width(), twips.height());
     };
     m_tree->setGeometry(px(g.tree));
     m_splitter->setGeometry(px(g.splitter));
     const QRect strip = px(g.tabStrip);
-    const int tabHeight = m_tabs->sizeHint().height();
     m_tabs->setGeometry(strip.x(), strip.y(), strip.width(), tabHeight);
     m_stripBody->setGeometry(strip.x(), strip.y() + tabHeight - 1, strip.width(), std::max(0, strip.height() - tabHeight));
     for (QFrame* panel : {static_cast<QFrame*>(m_nonWaterPanel), static_cast<QFrame*>(m_hardwarePanel), static_cast<QFrame*>(m_summary.data())})
@@ -704,7 +714,7 @@ bool ProgrammingScreen::splitterMouse(QEvent* event)
 bool ProgrammingScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_frame || !m_tree) return false;
-    if (watched == m_frame && event->type() == QEvent::Resize) {
+    if (watched == m_frame && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
         relayout();
         return false;
     }

@@ -14,7 +14,6 @@
 namespace zamo::configreport {
 
 using GlobalValues::GetCommTypeName;
-using GlobalValues::GetControllerTypeName;
 
 namespace {
 
@@ -72,7 +71,7 @@ ConfigRow controllerRow(const zam::cController& controller, const TextProvider& 
     ConfigRow row{kPictureData, {deviceLabel(controller.LocalID(), controller.ControllerName())}};
     row.cells.push_back(ownSection ? padded(texts, textNo(926), controller.Desciption()) : controller.Desciption());
     row.cells.push_back(padded(texts, ownSection ? textNo(927) : textNo(931), singleText(controller.WaterFlowSingle())));
-    row.cells.push_back(GetControllerTypeName(controller.ControllerType()));
+    row.cells.push_back(GlobalValues::ControllerTypeCaption(texts, controller.ControllerType()));
     row.cells.push_back(padded(texts, textNo(930), QString::number(controller.NumberOfStations())));
     return row;
 }

@@ -245,13 +245,11 @@ std::optional<PrintTarget> chooseTarget(AppServices& app, const QString& documen
             return std::nullopt;
         // Qt's own question, in the language of Qt's loaded translations.
         const bool replace =
-            !QFileInfo::exists(chosen)
-            || app.boxes->msgBox(QCoreApplication::translate("QFileDialog",
-                                                             "%1 already exists.\nDo you want to replace it?")
-                                     .arg(QFileInfo(chosen).fileName()),
-                                 MessageBoxes::YesNo, MessageBoxes::Exclamation,
-                                 QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"))
-                   == MessageBoxes::Yes;
+            !QFileInfo::exists(chosen) ||
+            app.boxes->msgBox(
+                QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                    .arg(QFileInfo(chosen).fileName()),
+                MessageBoxes::YesNo, MessageBoxes::Exclamation, app.T(1306)) == MessageBoxes::Yes;
         if (replace) {
             const PrintTarget file = PrintTarget::pdfFile(chosen, target.layout());
             app.printTarget = std::make_shared<PrintTarget>(file); // the folder used last

@@ -1,8 +1,7 @@
 #include "frmPrintOverviewOptions.h"
 
 #include "core/AppServices.h"
-
-#include "zamplatform/Regional.h"
+#include "ui/DatePicker.h"
 #include "ui/Twips.h"
 
 #include <QCheckBox>
@@ -28,8 +27,7 @@ QDateEdit* datePicker(QWidget* parent, const char* name, const QRect& geometry)
     auto* picker = new QDateEdit(parent);
     picker->setObjectName(QLatin1String(name));
     picker->setGeometry(geometry);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(zam::Regional::shortDatePattern());
+    ui::regionalDatePicker(picker);
     return picker;
 }
 } // namespace

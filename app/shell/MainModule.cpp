@@ -262,8 +262,9 @@ void MainModule::loadTexts(const StartOptions& options)
         s.boxes->msgBox(kLanguageProblem, MessageBoxes::OkOnly, MessageBoxes::Exclamation, QString());
         zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("MainModule.Main"));
     }
-    // Qt's own buttons and dialogs in the same language (they stay English when Qt's file is missing).
-    loadQtTranslations(language);
+    // Qt's own buttons and dialogs, and the names of months and weekdays, in the same language (Qt's
+    // texts stay English when its file is missing).
+    applyProgramLanguage(language);
 }
 
 // What start-up found wrong with the settings or the administrator's password, said once the texts
@@ -314,7 +315,7 @@ bool MainModule::start(const StartOptions& options)
     pump();
     const QString caption = appCaption(*s.texts);
 
-    showSplashStatus(QStringLiteral("Opening the network..."));
+    showSplashStatus(s.T(1304));
     if (!openNetwork()) return false;
     DatabaseUpkeep::StampAppVersion(s);
     m_main = options.mainWindow ? options.mainWindow(s) : std::make_unique<PlaceholderMainWindow>(s);
@@ -329,7 +330,7 @@ bool MainModule::start(const StartOptions& options)
 
     s.passwords->setUserLevel(s.passwords->IsPasswordBypassed() ? Privilege::Administrator : Privilege::User);
 
-    showSplashStatus(QStringLiteral("Building the screen..."));
+    showSplashStatus(s.T(1305));
     m_main->show();
     pump();
     wait.restore();

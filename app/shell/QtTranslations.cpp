@@ -2,6 +2,8 @@
 
 #include "core/ResourceTexts.h"
 
+#include "zamplatform/Regional.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QPointer>
@@ -27,6 +29,14 @@ bool loadQtTranslations(int languageIndex)
     QCoreApplication::installTranslator(translator.get());
     loaded = translator.release();
     return true;
+}
+
+void applyProgramLanguage(int languageIndex)
+{
+    loadQtTranslations(languageIndex);
+    const QString code = languageCode(languageIndex);
+    zam::Regional::setNamesLanguage(code.isEmpty() ? std::nullopt
+                                                   : std::optional<QLocale::Language>(QLocale(code).language()));
 }
 
 } // namespace zamo

@@ -8,4 +8,9 @@ namespace zamo {
 // stay English.
 bool loadQtTranslations(int languageIndex);
 
+// The chosen language (0 English ... 4 Spanish) for what the program's own tables do not write:
+// Qt's own texts (loadQtTranslations) and the month and weekday names of dates, whose order and
+// separators stay the region's (zam::Regional).
+void applyProgramLanguage(int languageIndex);
+
 } // namespace zamo

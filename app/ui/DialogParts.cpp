@@ -2,8 +2,14 @@
 
 #include "ui/Twips.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
+#include <QTreeView>
 
 namespace zamo::ui {
 
@@ -25,6 +31,64 @@ QPushButton* dialogButton(QWidget* parent, const char* objectName, int minimumWi
     b->setObjectName(QString::fromLatin1(objectName));
     b->setMinimumWidth(px(parent, minimumWidthTwips));
     return b;
+}
+
+QString wrappedCaption(const QFontMetrics& metrics, const QString& caption, int width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : caption.split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty()) lines << line;
+    return lines.join(u'\n');
+}
+
+void wrapCaptionToParent(QAbstractButton* button, const QString& caption, int margins)
+{
+    const QWidget* parent = button->parentWidget();
+    const int indicator = button->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button) +
+                          button->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button);
+    const int room = (parent ? parent->contentsRect().width() : button->width()) - margins - indicator - 4;
+    button->setText(wrappedCaption(button->fontMetrics(), caption, room));
+}
+
+int headingWidth(const QHeaderView* header, int section)
+{
+    const QString heading = header->model()->headerData(section, header->orientation()).toString();
+    const QStyle* style = header->style();
+    return header->fontMetrics().horizontalAdvance(heading) +
+           2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
+           style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+}
+
+void fitListToEntries(QComboBox* list)
+{
+    // The list's own hint follows its entries; its cached minimum does not, so it is set here.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    list->setMinimumWidth(list->sizeHint().width());
+}
+
+void scrollRatherThanElide(QTreeView* tree)
+{
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+}
+
+void widenSectionsToHeadings(QHeaderView* header)
+{
+    if (!header->model()) return;
+    for (int s = 0; s < header->count(); ++s) {
+        if (header->isSectionHidden(s)) continue;
+        const int room = headingWidth(header, s);
+        if (header->sectionSize(s) < room) header->resizeSection(s, room);
+    }
 }
 
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons, RowAlign align)

@@ -12,7 +12,13 @@
 #include <qnamespace.h>
 #include <initializer_list>
 
+class QAbstractButton;
+class QComboBox;
+class QFontMetrics;
 class QHBoxLayout;
+class QHeaderView;
+class QTreeView;
+class QString;
 class QPushButton;
 class QWidget;
 
@@ -27,6 +33,28 @@ Qt::WindowFlags fixedDialogFlags(bool closeBox = false);
 // A push button with its control name, at least the width of the design's standard button (1215
 // twips).
 QPushButton* dialogButton(QWidget* parent, const char* objectName, int minimumWidthTwips = 1215);
+
+// A caption broken into lines at its blanks so that each line fits the width in the metrics' font:
+// for a check box or an option button, whose caption never wraps by itself. A word longer than the
+// width keeps a line of its own.
+QString wrappedCaption(const QFontMetrics& metrics, const QString& caption, int width);
+// The same for a check box or an option button inside its parent's room: the parent's width less the
+// indicator and the margins given.
+void wrapCaptionToParent(QAbstractButton* button, const QString& caption, int margins);
+
+// A drop-down list as wide as its longest entry needs (in a layout, its neighbours give way): called
+// after the list is filled.
+void fitListToEntries(QComboBox* list);
+
+// A tree whose names are never cut to "...": its column takes the width of its longest name and the
+// tree scrolls sideways where it is narrower.
+void scrollRatherThanElide(QTreeView* tree);
+
+// The width a column's heading needs: its text, the header's margins either side and the sort arrow.
+int headingWidth(const QHeaderView* header, int section);
+// Widens each shown column of a header that is narrower than its heading (with room for the sort
+// arrow), so that no heading is cut in a longer language.
+void widenSectionsToHeadings(QHeaderView* header);
 
 enum class RowAlign { Centred, Right };
 // A row of buttons, centred under the dialog's content or at its right edge.

@@ -162,7 +162,7 @@ void ChartBuilder::caught(const char* report, const std::function<void()>& body)
 void ChartBuilder::DisplaySystemReport()
 {
     m_chart.clear();
-    const int row = m_chart.addRow(QStringLiteral("SYSTEM"));
+    const int row = m_chart.addRow(m_systemCaption);
     violationBars(row, [](const zam::ViolationRow&) { return true; });
     windowBars(row, m_system.NonWaterBlocks());
     for (const auto& site : *m_system.Sites()) DisplaySiteReport(site->sitEID(), false);

@@ -47,6 +47,8 @@ public:
     // Draws the report of the request (program: the Program report's program, by ID) and sets the
     // time position to the time of day at which the verified period starts.
     void BuildReport(const ReportRequest& request, std::optional<qint32> programID = {});
+    // The caption of the System report's own row, in the program's language.
+    void setSystemCaption(const QString& caption) { m_systemCaption = caption; }
 
     void DisplaySystemReport();
     void DisplaySiteReport(qint32 siteID, bool clearFirst);
@@ -77,6 +79,7 @@ private:
     const zam::ViolationRows* m_rows;
     zam::DateTime m_verificationDay;
     Seams m_seams;
+    QString m_systemCaption = QStringLiteral("SYSTEM");
 };
 
 // The minute of the day of a start time slot: its predicted start when there is one (fallBack: else

@@ -19,6 +19,7 @@
 #include "zamplatform/Regional.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -77,7 +78,7 @@ void frmVerResults::buildControls()
     buildChartArea();
     buildViolationGrid();
     buildReportControls();
-    auto* lblReportSummary = new QLabel(QStringLiteral("Report Results"), this);
+    auto* lblReportSummary = new QLabel(m_services.T(1302), this);
     lblReportSummary->setObjectName(QStringLiteral("lblReportSummary"));
     connectControls();
     layOutControls(lblReportSummary);
@@ -114,6 +115,7 @@ void frmVerResults::buildViolationGrid()
     m_dgdViolations->setColumnHidden(0, true);
     m_dgdViolations->setColumnHidden(1, true);
     m_dgdViolations->horizontalHeader()->setStretchLastSection(false);
+    m_dgdViolations->viewport()->installEventFilter(this);
     m_txtNoViolations = new QLabel(m_services.T(212), m_dgdViolations);
     m_txtNoViolations->setObjectName(QStringLiteral("txtNoViolations"));
     m_txtNoViolations->setAlignment(Qt::AlignCenter);
@@ -234,6 +236,7 @@ void frmVerResults::drawReport(const verification::ReportRequest& request)
     seams.showNoEvents = [this](bool on) { m_txtNoEvents->setVisible(on); };
     const zam::ViolationRows* rows = m_presenter.hasList() ? &m_presenter.allRows() : nullptr;
     verification::ChartBuilder builder(m_chart->model(), *m_system, rows, m_presenter.VerificationDay(), seams);
+    builder.setSystemCaption(m_services.T(1303));
     builder.BuildReport(request);
     m_chart->refresh();
 }
@@ -265,6 +268,8 @@ void frmVerResults::setColumnWidths()
     const int width = m_dgdViolations->viewport()->width();
     for (int c = verification::ViolationTableModel::kFirstShownColumn; c < verification::ViolationTableModel::kColumns; ++c)
         m_dgdViolations->setColumnWidth(c, width / 5);
+    // A fifth each, unless a language's heading needs more.
+    ui::widenSectionsToHeadings(m_dgdViolations->horizontalHeader());
     const int h = m_dgdViolations->horizontalHeader()->height();
     m_txtNoViolations->setGeometry(0, h + (m_dgdViolations->height() - h) / 3, m_dgdViolations->width(), ui::px(this, 400));
     m_txtNoEvents->setGeometry(0, m_chart->height() / 3, m_chart->width(), ui::px(this, 400));
@@ -274,6 +279,12 @@ void frmVerResults::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     setColumnWidths();
+}
+
+bool frmVerResults::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_dgdViolations->viewport() && event->type() == QEvent::Resize) setColumnWidths();
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmVerResults::print()

@@ -45,6 +45,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The grid's columns follow the grid's own width, also on its first showing.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // VerResultsView

@@ -3,6 +3,7 @@
 #include "core/AppServices.h"
 #include "dialogs/ProgressWindow.h"
 #include "overview/CheckTree.h"
+#include "ui/DatePicker.h"
 #include "ui/DialogParts.h"
 #include "ui/Guard.h"
 #include "ui/Modal.h"
@@ -61,8 +62,7 @@ void frmVerifyList::buildControls()
     });
     m_dtStartDate = new QDateEdit(this);
     m_dtStartDate->setObjectName(QStringLiteral("dtStartDate"));
-    m_dtStartDate->setDisplayFormat(zam::Regional::shortDatePattern());
-    m_dtStartDate->setCalendarPopup(true);
+    ui::regionalDatePicker(m_dtStartDate);
     m_dtStartTime = new QTimeEdit(this);
     m_dtStartTime->setObjectName(QStringLiteral("dtStartTime"));
     m_dtStartTime->setDisplayFormat(zam::Regional::longTimePattern());

@@ -28,7 +28,7 @@ frmViolationsSummary::frmViolationsSummary(AppServices& services, QWidget* owner
     m_dgdViolations->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_dgdViolations->setColumnHidden(0, true);
     m_dgdViolations->setColumnHidden(1, true);
-    m_txtNoViolations = new QLabel(QStringLiteral("No Violations For Selected Time Period"), m_dgdViolations);
+    m_txtNoViolations = new QLabel(services.T(212), m_dgdViolations);
     m_txtNoViolations->setObjectName(QStringLiteral("txtNoViolations"));
     m_txtNoViolations->setAlignment(Qt::AlignCenter);
     QFont big = m_txtNoViolations->font();

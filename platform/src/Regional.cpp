@@ -14,6 +14,12 @@ std::optional<QLocale>& overrideLocale()
     return loc;
 }
 
+std::optional<QLocale::Language>& namesLanguage()
+{
+    static std::optional<QLocale::Language> language;
+    return language;
+}
+
 // The parts of a locale's own pattern this module keeps. Locales write times with words
 // ("13 h 14 min"), time zones, day-period letters or literal suffixes that would not read back, so
 // patterns are rebuilt from the fields alone: the locale's order, widths and separator for dates;
@@ -178,6 +184,34 @@ void setLocale(std::optional<QLocale> loc)
     overrideLocale() = std::move(loc);
 }
 
+void setNamesLanguage(std::optional<QLocale::Language> language)
+{
+    namesLanguage() = language;
+}
+
+QLocale namesLocale()
+{
+    const QLocale region = locale();
+    if (!namesLanguage() || *namesLanguage() == region.language()) return region;
+    // Where the language is not written in that territory, Qt takes the language's own.
+    return QLocale(*namesLanguage(), region.territory());
+}
+
+QString monthName(int month)
+{
+    return namesLocale().standaloneMonthName(month, QLocale::LongFormat);
+}
+
+QStringList weekdayInitials()
+{
+    const QLocale names = namesLocale();
+    QStringList initials;
+    // Qt counts the days from Monday (1) to Sunday (7).
+    for (int day : {7, 1, 2, 3, 4, 5, 6})
+        initials << names.standaloneDayName(day, QLocale::NarrowFormat).left(1).toUpper();
+    return initials;
+}
+
 QString shortDatePattern()
 {
     // The locale's order of day, month and year with its widths and separator; the year always has
@@ -305,7 +339,10 @@ QString format(DateTime t, const QString& pattern)
         ++i;
     }
     if (ampm) out.replace(QLatin1Char('H'), QLatin1Char('h'));
-    return locale().toString(t.toQDateTime(), out);
+    // Month and weekday names in the names' language; numbers, separators and the AM/PM words in the
+    // locale's.
+    const bool names = out.contains(QLatin1String("MMM")) || out.contains(QLatin1String("ddd"));
+    return (names ? namesLocale() : locale()).toString(t.toQDateTime(), out);
 }
 
 namespace {

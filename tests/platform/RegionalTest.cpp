@@ -11,7 +11,11 @@ DateTime dt(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return Dat
 
 class RegionalTest : public ::testing::Test {
 protected:
-    void TearDown() override { Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override
+    {
+        Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        Regional::setNamesLanguage(std::nullopt);
+    }
     void use(const char* name) { Regional::setLocale(QLocale(QString::fromLatin1(name))); }
 };
 } // namespace
@@ -174,4 +178,41 @@ TEST_F(RegionalTest, classicPatterns)
     EXPECT_EQ(Regional::format(t, QStringLiteral("mm/dd/yyyy")), QStringLiteral("07/04/2024"));
     EXPECT_EQ(Regional::format(t, QStringLiteral("hh:mm:ss")), QStringLiteral("15:05:09"));
     EXPECT_EQ(Regional::format(t, QStringLiteral("Short Date")), QStringLiteral("7/4/2024"));
+}
+
+// Month and weekday names follow the program's language, while the order and separators of dates
+// and the AM/PM of times stay the region's.
+TEST_F(RegionalTest, namesLanguage_writesTheNames_theRegionKeepsTheFormats)
+{
+    use("en_US");
+    EXPECT_EQ(Regional::format(dt(2026, 12, 14), QStringLiteral("mmmm, yyyy")), QStringLiteral("December, 2026"));
+    EXPECT_EQ(Regional::weekdayInitials(), QStringList({"S", "M", "T", "W", "T", "F", "S"}));
+    struct Case {
+        QLocale::Language language;
+        const char* month;
+        QStringList initials;
+    };
+    const Case cases[] = {{QLocale::French, "décembre", {"D", "L", "M", "M", "J", "V", "S"}},
+                          {QLocale::German, "Dezember", {"S", "M", "D", "M", "D", "F", "S"}},
+                          {QLocale::Italian, "dicembre", {"D", "L", "M", "M", "G", "V", "S"}},
+                          {QLocale::Spanish, "diciembre", {"D", "L", "M", "M", "J", "V", "S"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.month);
+        Regional::setNamesLanguage(c.language);
+        EXPECT_EQ(Regional::format(dt(2026, 12, 14, 9, 30), QStringLiteral("mmmm, yyyy")),
+                  QString::fromUtf8(c.month) + QStringLiteral(", 2026"));
+        EXPECT_EQ(Regional::monthName(12), QString::fromUtf8(c.month));
+        EXPECT_EQ(Regional::weekdayInitials(), c.initials);
+        // The region's own forms of dates and times.
+        EXPECT_EQ(Regional::shortDate(dt(2026, 12, 14)), QStringLiteral("12/14/2026"));
+        EXPECT_EQ(Regional::longTime(dt(2026, 12, 14, 14, 7, 9)), QStringLiteral("2:07:09 PM"));
+        EXPECT_EQ(Regional::namesLocale().language(), c.language);
+    }
+    // A day-first region keeps its order under English names.
+    use("fr_FR");
+    Regional::setNamesLanguage(QLocale::English);
+    EXPECT_EQ(Regional::shortDate(dt(2026, 12, 14)), QStringLiteral("14/12/2026"));
+    EXPECT_EQ(Regional::format(dt(2026, 12, 14), QStringLiteral("mmmm, yyyy")), QStringLiteral("December, 2026"));
+    Regional::setNamesLanguage(std::nullopt);
+    EXPECT_EQ(Regional::monthName(12), QStringLiteral("décembre"));
 }

@@ -82,6 +82,9 @@ inline std::shared_ptr<zamo::MapTextProvider> shellTexts()
                         "that program saved, so nothing was written. Your changes are kept in Zamo but are not "
                         "saved.")},
         {1231, QStringLiteral("Database Not Saved")},
+        {1301, QStringLiteral("Status")},
+        {1304, QStringLiteral("Opening the network...")},
+        {1305, QStringLiteral("Building the screen...")},
     });
 }
 

@@ -80,7 +80,8 @@ inline QHash<int, QString> englishPrintTexts()
             {738, QStringLiteral("Print Setup")},
             {739, QStringLiteral("There was a printer error or cancel was pressed.")},
             {740, QStringLiteral("Printer Error")},
-            {1010, QStringLiteral("This feature is not implemented at this time.")}};
+            {1010, QStringLiteral("This feature is not implemented at this time.")},
+            {1306, QStringLiteral("Print to File (PDF)")}};
 }
 
 // A run context for printing tests: English texts, scripted boxes, no system printer, and a status

@@ -321,7 +321,7 @@ void ocxMonthCalendar::keyPressEvent(QKeyEvent* event)
 void ocxMonthCalendar::openPicker()
 {
     m_pickerOpen = true;
-    m_dtpCalendarDate->setLocale(zam::Regional::locale());
+    m_dtpCalendarDate->setLocale(zam::Regional::namesLocale());
     m_dtpCalendarDate->setDate(m_value.date());
     m_dtpCalendarDate->show();
     m_dtpCalendarDate->raise();

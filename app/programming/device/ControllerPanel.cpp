@@ -3,6 +3,7 @@
 
 #include "HardwarePanel.h"
 
+#include "ui/DialogParts.h"
 #include "ui/Guard.h"
 #include "ui/MultiEntry.h"
 #include "ui/Twips.h"
@@ -26,10 +27,12 @@ namespace {
 
 constexpr ui::BoxShape kShape = ui::BoxShape::ErrorInProcedure;
 
+// A longer language's caption takes a second line rather than being cut.
 QLabel* label(const char* name, QWidget* parent)
 {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
+    l->setWordWrap(true);
     return l;
 }
 
@@ -52,6 +55,8 @@ void fillList(QComboBox* list, const QStringList& entries, int index)
         }()) {
         list->clear();
         list->addItems(entries);
+        // As wide as its longest entry in the language shown.
+        ui::fitListToEntries(list);
     }
     list->setCurrentIndex(index);
 }
@@ -63,6 +68,7 @@ ControllerPanel::ControllerPanel(HardwarePanel& hardware, MessageBoxes& boxes)
 {
     buildControllerFrame();
     buildStationFrame();
+
     m_hardware.setPendingCommit([this](QWidget* focused) { return commitPending(focused); });
 }
 

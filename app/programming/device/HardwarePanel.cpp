@@ -2,6 +2,7 @@
 
 #include "core/MessageBoxes.h"
 #include "link/DialString.h"
+#include "ui/DialogParts.h"
 #include "ui/Guard.h"
 #include "ui/MultiEntry.h"
 #include "ui/Twips.h"
@@ -262,9 +263,11 @@ void HardwarePanel::buildVerificationFrame(QGroupBox* comm, QVBoxLayout* commCol
 
 // ---- site frames ----------------------------------------------------------------------------------
 
+// The site's and the controller's frames give 240 to 360 twips of the design's width to the sensor
+// frame, whose lists and wrapped labels need it in the longer languages.
 void HardwarePanel::buildSiteFrames()
 {
-    QGroupBox* info = frame("fraDeviceLocInformation", 240, 120, 4215, 2175);
+    QGroupBox* info = frame("fraDeviceLocInformation", 240, 120, 3975, 2175);
     auto* i = grid(info);
     i->addWidget(label("lblDeviceLocName", info), 0, 0);
     auto* name = new QLineEdit(info);
@@ -276,7 +279,7 @@ void HardwarePanel::buildSiteFrames()
     i->addWidget(description, 1, 1);
     i->setColumnStretch(1, 1);
 
-    QGroupBox* flow = frame("fraHardwareLocationConfiguration", 240, 2520, 4215, 1575);
+    QGroupBox* flow = frame("fraHardwareLocationConfiguration", 240, 2520, 3975, 1575);
     auto* f = grid(flow);
     f->addWidget(label("lblLocationWaterFlow", flow), 0, 0, 1, 2);
     m_meLocationFlow = new MultiEntry(flow, "meLocationFlow");
@@ -293,7 +296,7 @@ void HardwarePanel::buildSiteFrames()
         guarded("cmbLocationWaterFlowUnit_Click", [&] { m_mgr->ChangeSiteFlowUnit(index); });
     });
 
-    QGroupBox* comm = frame("fraHardwareLocationComm", 240, 4320, 4215, 2415);
+    QGroupBox* comm = frame("fraHardwareLocationComm", 240, 4320, 3975, 2415);
     auto* c = grid(comm);
     c->addWidget(label("lblLocationCommType", comm), 0, 0);
     m_cmbLocationCommType = new QComboBox(comm);
@@ -321,15 +324,15 @@ void HardwarePanel::buildSiteFrames()
 
 void HardwarePanel::buildControllerFrames()
 {
-    m_controllerFrame = frame("fraHardwareControllerConfiguration", 240, 120, 4335, 2950);
-    m_stationFrame = frame("fraHardwareStationInfo", 240, 3120, 4335, 3615);
+    m_controllerFrame = frame("fraHardwareControllerConfiguration", 240, 120, 3975, 2950);
+    m_stationFrame = frame("fraHardwareStationInfo", 240, 3120, 3975, 3615);
 }
 
 // ---- sensor frames --------------------------------------------------------------------------------
 
 void HardwarePanel::buildSensorFrames()
 {
-    QGroupBox* sensors = frame("fraHardwareSensor", 4560, 120, 4215, 6615);
+    QGroupBox* sensors = frame("fraHardwareSensor", 4290, 120, 4485, 6615);
     auto* column = new QVBoxLayout(sensors);
     column->setContentsMargins(ui::px(this, 120), ui::px(this, 60), ui::px(this, 120), ui::px(this, 60));
     column->setSpacing(ui::px(this, 45));
@@ -355,7 +358,8 @@ QWidget* HardwarePanel::buildSensorRow(int i, QWidget* sensors)
     QFont bold = s.config->font();
     bold.setBold(true);
     s.config->setFont(bold);
-    g->addWidget(s.config, 0, 0, 1, 2);
+    s.config->setWordWrap(true);
+    g->addWidget(s.config, 0, 0, 1, 3);
     // Three columns: the lists take the two at the right, the short numeric boxes only the last,
     // so that their longer labels ("Interrupt period (min)") keep to one or two lines in every
     // language.
@@ -376,12 +380,11 @@ QWidget* HardwarePanel::buildSensorRow(int i, QWidget* sensors)
     line(s.delayLabel, "lblSensorTriggerDelay", s.delay, 3, false);
     s.period = new ocxInputDevice(row, named("txtSensorShutdownTime").toLatin1().constData());
     line(s.periodLabel, "lblSensorShutdownTime", s.period, 4, false);
-    // The lists need room for "Shutdown controller": their labels wrap instead.
+    // The lists take the room their longest entry needs ("Shutdown controller" and the longer
+    // wordings of other languages): their labels wrap instead.
     g->setColumnStretch(0, 3);
     g->setColumnStretch(1, 2);
     g->setColumnStretch(2, 2);
-    s.type->setMinimumWidth(ui::px(this, 1980));
-    s.response->setMinimumWidth(ui::px(this, 1980));
     return row;
 }
 
@@ -432,12 +435,15 @@ void HardwarePanel::showLayout(const HardwareLayoutContent& layout)
         else if (auto* l = qobject_cast<QLabel*>(w))
             l->setText(it.value());
         else if (auto* b = qobject_cast<QAbstractButton*>(w))
-            b->setText(it.value());
+            // A check box's caption takes more lines where a language's is longer than its frame.
+            ui::wrapCaptionToParent(b, it.value(), ui::px(this, 2 * 120) + 4);
     }
     const auto fill = [](QComboBox* list, const QStringList& entries) {
         const QSignalBlocker blocker(list);
         list->clear();
         list->addItems(entries);
+        // As wide as its longest entry in the language shown: the labels beside wrap instead.
+        ui::fitListToEntries(list);
     };
     fill(m_cmbLocationWaterFlowUnit, layout.unitEntries);
     fill(m_cmbLocationCommType, layout.commTypes);

@@ -43,6 +43,8 @@ struct ScheduleContent {
     bool boxesEnabled = false;
     // The master-valve list's entries.
     QString offText, onText;
+    // What an empty start-time slot shows: the stored "OFF" in the program's language.
+    QString emptyStartText = QStringLiteral("OFF");
     // Captions set with the layout: total lines, grid headings.
     QString totalCaption, effectiveCaption, stationHeading, runTimeHeading, masterValveHeading, cycleHeading,
         soakHeading;

@@ -103,15 +103,16 @@ void SchedulePanel::build()
     m_schType = label(this, "lblSchType", false, Shade::Grey, true);
     m_nextDate = label(this, "lblNextWDate", false, Shade::Blue, true);
     m_stUsed = label(this, "lblSTUsed", false, Shade::Blue, true);
+    // One line each, as wide as the room right of the start-time grid gives; a longer caption is drawn a
+    // little smaller (fitCaption).
     m_seasonCaption = label(this, "Label1", true, Shade::Grey, true, Qt::AlignCenter);
     m_percent = label(this, "lblSummaryPercent");
     m_percent->setText(QStringLiteral("%"));
     m_delayCaption = label(this, "Label2", true, Shade::Grey, true, Qt::AlignCenter);
-    // Two lines where a language's caption is longer than the box.
-    for (QLabel* caption : {m_seasonCaption, m_delayCaption}) caption->setWordWrap(true);
     m_delayUnit = label(this, "lblSummaryDelayUnit");
-    m_separator = label(this, "lblSummaryStartTime", false, Shade::Window, true);
-    m_separator->setStyleSheet(QStringLiteral("background: #808080; color: #808080;"));
+    m_separator = new QFrame(this);
+    m_separator->setObjectName(QStringLiteral("lblSummaryStartTime"));
+    m_separator->setStyleSheet(QStringLiteral("background: #808080;"));
     m_stationHeading = label(this, "lblSummaryStationName", true, Shade::Grey, true, Qt::AlignCenter);
     m_runHeading = label(this, "lblSummaryRunTime", true, Shade::Grey, true, Qt::AlignCenter);
     m_mvHeading = label(this, "lblSummaryMasterValve", true, Shade::Grey, true, Qt::AlignCenter);
@@ -180,7 +181,8 @@ void SchedulePanel::setTwelveHour(bool twelve)
 
 // ---- drawing -------------------------------------------------------------------------------------------
 
-void SchedulePanel::fillGrid(QTableWidget* t, const ScheduleGrid& g, const std::vector<int>& widths, bool leftFirst)
+void SchedulePanel::fillGrid(QTableWidget* t, const ScheduleGrid& g, const std::vector<int>& widths, bool leftFirst,
+                             const QString& emptyStart)
 {
     if (t->rowCount() != g.rows) t->setRowCount(g.rows);
     if (t->columnCount() != g.cols) t->setColumnCount(g.cols);
@@ -195,7 +197,9 @@ void SchedulePanel::fillGrid(QTableWidget* t, const ScheduleGrid& g, const std::
                 t->setItem(r, c, item);
             }
             const ScheduleCell& cell = g.at(r, c);
-            if (item->text() != cell.text) item->setText(cell.text);
+            // An empty start slot is stored as "OFF" and shown in the program's language.
+            const QString& shown = !emptyStart.isEmpty() && cell.text == QLatin1String("OFF") ? emptyStart : cell.text;
+            if (item->text() != shown) item->setText(shown);
             const QBrush brush(shadeColour(cell.shade));
             if (item->background() != brush) item->setBackground(brush);
         }
@@ -236,7 +240,8 @@ void SchedulePanel::showSchedule(const ScheduleContent& c)
     {
         const QSignalBlocker b1(m_run), b2(m_start);
         fillGrid(m_run, c.runGrid, run, true);
-        fillGrid(m_start, c.startGrid, start, true);
+        fillGrid(m_start, c.startGrid, start, true, c.emptyStartText);
+        m_emptyStart = c.emptyStartText;
     }
     if (relayout) {
         m_totalCaption->setText(c.totalCaption);
@@ -378,6 +383,7 @@ QWidget* SchedulePanel::createEditor(QWidget* parent)
     case EditorKind::StartTime: {
         auto* entry = new StartTimeEntry(parent);
         entry->setTwelveHour(m_twelveHour);
+        entry->setEmptyText(m_emptyStart);
         editor = entry;
         break;
     }
@@ -467,8 +473,9 @@ void SchedulePanel::commitEditor(QWidget* editor)
     // An editor closed as it was opened commits nothing.
     switch (m_open) {
     case EditorKind::StartTime: {
-        const QString typed = static_cast<StartTimeEntry*>(editor)->text();
-        if (typed != m_loadedText)
+        // The empty slot's word of the program's language reads as the stored "OFF".
+        const QString typed = static_cast<StartTimeEntry*>(editor)->typedText();
+        if (static_cast<StartTimeEntry*>(editor)->text() != m_loadedText)
             guarded("txtStartTimeEntry_Validate", [&] { m_mgr->CommitStartTime(m_openRow, m_openCol, typed); });
         break;
     }

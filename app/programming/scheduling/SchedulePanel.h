@@ -85,7 +85,8 @@ private:
     void build();
     void place();
     void buildEditing();
-    void fillGrid(QTableWidget* table, const ScheduleGrid& grid, const std::vector<int>& widths, bool leftFirst);
+    void fillGrid(QTableWidget* table, const ScheduleGrid& grid, const std::vector<int>& widths, bool leftFirst,
+                  const QString& emptyStart = {});
     QWidget* createEditor(QWidget* parent);
     void loadEditor(QWidget* editor);
     void commitEditor(QWidget* editor);
@@ -107,9 +108,13 @@ private:
     QLabel *m_name, *m_model, *m_stations;
     QLabel *m_pgm, *m_schType, *m_nextDate, *m_stUsed;
     QLabel *m_seasonCaption, *m_percent, *m_delayCaption, *m_delayUnit;
-    QLabel *m_separator, *m_stationHeading, *m_runHeading, *m_mvHeading, *m_cycleHeading, *m_soakHeading, *m_minutes;
+    // The bar over the start-time grid: it carries its caption but draws no text.
+    QFrame* m_separator;
+    QLabel *m_stationHeading, *m_runHeading, *m_mvHeading, *m_cycleHeading, *m_soakHeading, *m_minutes;
     QLabel *m_totalCaption, *m_effectiveCaption;
     std::array<QLabel*, 4> m_perStart{}, m_programTotal{};
+    // What an empty start slot shows, in the program's language.
+    QString m_emptyStart = QStringLiteral("OFF");
     std::array<ocxScheduleSummary*, 4> m_tiles{};
     std::array<ocxUsedStarts*, 4> m_used{};
     ocxInputDevice* m_season = nullptr;

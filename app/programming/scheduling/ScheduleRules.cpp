@@ -47,12 +47,13 @@ ScheduleLayout scheduleLayoutOf(zam::EnumControllerType model, int stations)
 
     // Header lines and the fixed placements of the window's layout.
     l.nameLine = {120, 240, 5295, 435};
-    l.modelLine = {5520, 240, 3885, 195};
-    l.stationsLine = {5520, 480, 4320, 195};
-    l.seasonCaption = {6360, 1320, 2055, 420};
+    // The right-hand lines and captions end inside the panel (8775 twips wide), as wide as it lets them.
+    l.modelLine = {5520, 240, 3195, 225};
+    l.stationsLine = {5520, 480, 3195, 225};
+    l.seasonCaption = {6360, 1320, 2355, 420};
     l.seasonBox = {7560, 1710, 855, 285};
     l.percent = {8400, 1755, 255, 255};
-    l.delayCaption = {6360, 2040, 2055, 420};
+    l.delayCaption = {6360, 2040, 2355, 420};
     l.delayBox = {7680, 2445, 735, 285};
     l.delayUnit = {6720, 2520, 975, 255};
 

@@ -62,6 +62,11 @@ StartTimeEntry::StartTimeEntry(QWidget* parent) : QLineEdit(parent)
     setMaxLength(8);
 }
 
+QString StartTimeEntry::typedText() const
+{
+    return text().trimmed().compare(m_emptyText, Qt::CaseInsensitive) == 0 ? QStringLiteral("OFF") : text();
+}
+
 void StartTimeEntry::setTimetext(const QString& text)
 {
     zam::DateTime t;
@@ -70,7 +75,7 @@ void StartTimeEntry::setTimetext(const QString& text)
 
 void StartTimeEntry::show(int minutesOfDay)
 {
-    setText(minutesOfDay < 0 ? QStringLiteral("OFF") : timeOfDayText(minutesOfDay, m_twelveHour));
+    setText(minutesOfDay < 0 ? m_emptyText : timeOfDayText(minutesOfDay, m_twelveHour));
 }
 
 void StartTimeEntry::keyPressEvent(QKeyEvent* event)
@@ -78,7 +83,7 @@ void StartTimeEntry::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down: {
-        const TimeOfDayReading shown = readTimeOfDay(text(), zam::Regional::locale());
+        const TimeOfDayReading shown = readTimeOfDay(typedText(), zam::Regional::locale());
         if (!shown.ok()) return; // a text that is no time is left for the user to mend
         const int step = event->key() == Qt::Key_Up ? m_increment : -m_increment;
         const int from = shown.off ? 0 : *shown.minuteOfDay;
@@ -269,7 +274,8 @@ void ocxScheduleSummary::paintEvent(QPaintEvent*)
 
     // The schedule picture: seven framed day cells, or the odd/even/interval text.
     if (m_content.scheduleType == 0) {
-        const QString initials = QStringLiteral("SMTWTFS");
+        // Sunday first, in the program's language.
+        const QStringList initials = zam::Regional::weekdayInitials();
         const int cell = std::max(8, (picture.width() - 6) / 7);
         const int cellHeight = std::max(8, picture.height() - 2);
         const int left = picture.left() + (picture.width() - 7 * cell) / 2;
@@ -284,7 +290,7 @@ void ocxScheduleSummary::paintEvent(QPaintEvent*)
             p.setPen(kNavy);
             p.drawRect(r);
             p.setPen(on ? QColor(Qt::black) : kInitialGrey);
-            p.drawText(r, Qt::AlignCenter, initials.mid(d, 1));
+            p.drawText(r, Qt::AlignCenter, initials.value(d));
         }
         p.setFont(font());
     } else {

@@ -46,6 +46,11 @@ public:
     explicit StartTimeEntry(QWidget* parent);
     // "hh:mm" (24-hour) or "OFF"; shown in the entry's form.
     void setTimetext(const QString& text);
+    // What an empty slot shows (the stored "OFF" in the program's language); typed, it empties the slot
+    // as "OFF" does.
+    void setEmptyText(const QString& text) { m_emptyText = text; }
+    // The text as its host reads it: the empty slot's word, in any case, as "OFF".
+    QString typedText() const;
     bool TwelveHour() const { return m_twelveHour; }
     void setTwelveHour(bool v) { m_twelveHour = v; }
     int timeincrement() const { return m_increment; }
@@ -56,6 +61,7 @@ protected:
 
 private:
     void show(int minutesOfDay);
+    QString m_emptyText = QStringLiteral("OFF");
     bool m_twelveHour = false;
     int m_increment = 3;
 };

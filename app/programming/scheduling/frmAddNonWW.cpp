@@ -2,6 +2,7 @@
 
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
+#include "ui/DatePicker.h"
 #include "ui/DialogParts.h"
 #include "ui/Guard.h"
 #include "ui/Twips.h"
@@ -155,10 +156,7 @@ void frmAddNonWW::prepare(const NonWaterDialogSetup& setup, std::function<bool(c
         t->setDisplayFormat(setup.timeFormat);
     }
     // Dates in the regional short form, with the whole year.
-    for (QDateEdit* d : {m_dtStartDate, m_dtEndDate}) {
-        d->setLocale(zam::Regional::locale());
-        d->setDisplayFormat(zam::Regional::shortDatePattern());
-    }
+    for (QDateEdit* d : {m_dtStartDate, m_dtEndDate}) ui::regionalDatePicker(d);
     m_dtStartDate->setDateRange(setup.earliest, setup.latest);
     m_dtEndDate->setDateRange(setup.endEarliest, setup.endLatest);
     m_dtStartDate->setDate(setup.startDate);

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace zam::Regional {
@@ -12,6 +13,18 @@ namespace zam::Regional {
 // the program's own setting) overrides it. setLocale(std::nullopt) drops the override.
 QLocale locale();
 void setLocale(std::optional<QLocale> loc);
+
+// The language month and weekday names are written in: the program's own (chosen in its settings),
+// while the order, widths and separators of dates and times stay the locale's. std::nullopt (the
+// default) writes them in the locale's own language.
+void setNamesLanguage(std::optional<QLocale::Language> language);
+// The locale that writes those names: the names' language in the locale's territory (a date
+// picker shows its month and day names in it).
+QLocale namesLocale();
+// Full month name (1 to 12) and weekday initials from Sunday ("SMTWTFS" in English), as the names'
+// language writes them.
+QString monthName(int month);
+QStringList weekdayInitials();
 
 // Patterns in Qt's notation. Years always have four digits: a two-digit year would turn 2030 into
 // 1930 on the way back.

@@ -98,15 +98,21 @@ TEST_F(AnalysisOutputTest, chartTexts_followTheEvaluationTypeAndTheFlowSetting)
     EXPECT_EQ(fr.dayLabels.first(), QStringLiteral("09/06/2025"));
 }
 
-TEST_F(AnalysisOutputTest, layout_keepsTheToolsUnderTheChartAndFollowsTheFrame)
+TEST_F(AnalysisOutputTest, layout_keepsTheToolsWholeUnderTheChartAndFollowsTheFrame)
 {
-    for (const auto& [w, h] : {std::pair{12000, 9000}, std::pair{15000, 11000}}) {
+    const QSize least = analysisMinimumFrame();
+    for (const auto& [w, h] :
+         {std::pair{12000, 9000}, std::pair{15000, 11000}, std::pair{least.width(), least.height()}}) {
         const AnalysisGeometry g = analysisLayout(w, h);
-        EXPECT_EQ(g.chart, QRect(600, 450, w - 1200, h - 1725 - 900));
-        EXPECT_EQ(g.chart.top() + g.chart.height(), h - 2175); // the chart ends where the tools start
-        EXPECT_EQ(g.tools.topLeft(), QPoint(380, h - 2175));
+        EXPECT_EQ(g.tools, QRect(380, h - 2355, 11655, 2295));
+        EXPECT_LE(g.tools.top() + g.tools.height(), h); // the tools frame is never cut at the foot
+        EXPECT_EQ(g.chart, QRect(600, 450, w - 1200, h - 2355 - 450 - 60));
+        EXPECT_EQ(g.chart.top() + g.chart.height(), g.tools.top() - 60); // the chart ends above the tools
         EXPECT_EQ(g.title.left(), 600);
     }
+    // The smallest frame holds the tools frame whole and a chart of 4200 twips.
+    EXPECT_GE(least.width(), 380 + 11655);
+    EXPECT_EQ(analysisLayout(least.width(), least.height()).chart.height(), 4200);
 }
 
 TEST_F(AnalysisOutputTest, dayLabels_lieLevelWhileTheyFit_andTurnLevelAgainOnlyWithRoomToSpare)

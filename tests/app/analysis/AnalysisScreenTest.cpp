@@ -126,6 +126,22 @@ struct AnalysisWindow {
     }
 };
 
+// The pickers write dates as every other date of the program: in the region's order.
+TEST(AnalysisScreenTest, datePickers_inTheRegionsOrder)
+{
+    zam::Regional::setLocale(QLocale(QLocale::French, QLocale::France));
+    {
+        AnalysisWindow w;
+        w.open();
+        for (const char* name : {"dtpAnalysisStartDate", "dtpAnalysisEndDate"}) {
+            const auto* picker = w.child<QDateEdit>(QLatin1String(name));
+            EXPECT_EQ(picker->displayFormat(), QStringLiteral("dd/MM/yyyy")) << name;
+            EXPECT_EQ(picker->text(), QStringLiteral("10/06/2025")) << name;
+        }
+    }
+    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
 TEST(AnalysisScreenTest, firstOpening_todayToToday_waterFlow_allSites_withEveryControlNamed)
 {
     AnalysisWindow w;
@@ -141,7 +157,7 @@ TEST(AnalysisScreenTest, firstOpening_todayToToday_waterFlow_allSites_withEveryC
         EXPECT_NE(w1, nullptr) << name;
     }
     const auto* start = w.child<QDateEdit>(QStringLiteral("dtpAnalysisStartDate"));
-    EXPECT_EQ(start->displayFormat(), QStringLiteral("MM/dd/yyyy"));
+    EXPECT_EQ(start->displayFormat(), zam::Regional::shortDatePattern());
     EXPECT_EQ(start->date(), QDate(2025, 6, 10));
     EXPECT_EQ(start->minimumDate(), QDate(2024, 6, 10));
     EXPECT_EQ(w.child<QDateEdit>(QStringLiteral("dtpAnalysisEndDate"))->maximumDate(), QDate(2026, 6, 10));

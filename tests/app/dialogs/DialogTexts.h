@@ -28,6 +28,8 @@ inline const TextRow kTexts[] = {
     {141, "Watering Event Information", "Informations sur les arrosages"},
     {142, "Station", "Station"},
     {143, "Start Time", "Heure de début"},
+    {146, "Event(s)", "Événement(s)"},
+    {193, "&Print", "&Imprimer"},
     {144, "Program", "Programme"},
     {146, "Event(s)", "Événement(s)"},
     {147, "Non Water Window Information", "Fenêtres sans arrosage"},
@@ -97,6 +99,7 @@ inline const TextRow kTexts[] = {
     {431, "No", "Non"},
     {614, "There are no stations in the database. This tool can not be used.",
      "La base ne contient aucune station. Cet outil ne peut pas être utilisé."},
+    {430, "Yes", "Oui"},
     {624, "Total water flow", "Débit total"},
     {641, "There is no station information. Please call distributor.",
      "Aucune information de station. Veuillez appeler le distributeur."},
@@ -119,6 +122,14 @@ inline const TextRow kTexts[] = {
     {1207, "Change this value with the Up and Down arrow keys or the arrows beside it; it cannot be typed.",
      "Cette valeur se change avec les flèches Haut et Bas du clavier ou les flèches à côté de la case ; elle ne "
      "se tape pas."},
+    {1301, "Status", "État"},
+    {1307, "Synchronize Site", "Synchroniser le site"},
+    {1308,
+     "You have changed a sensor alarm setting.  This change will not take effect until the next Zamo "
+     "Synchronization with this site.\n\nDo you want to Synchronize this site now?",
+     "Vous avez modifié le réglage d'alarme d'un capteur. La modification ne prendra effet qu'à la prochaine "
+     "synchronisation de Zamo avec ce site.\n\nVoulez-vous synchroniser ce site maintenant ?"},
+    {1309, "No (sync later)", "Non (plus tard)"},
 };
 
 // The provider of one language: 0 English, 1 French.

@@ -90,11 +90,28 @@ TEST_F(HomeContentTest, siteRows_cellsAndIconsByStatus)
     const HomeListContent list = buildHomeList(source(), QStringLiteral("TS1"));
     EXPECT_EQ(list.label, "Green Valley");
     const std::vector<std::string> expected = {
-        "LL10 | Location | (01) North | Hardwire | [8] | [5] | %[7] | Flow[25]",
+        // North's controllers water at 80 and 100 %: the Status cell says so, with the icon of the
+        // controller that is off.
+        "LL10 | Location | (01) North | Hardwire | [8] | [5] | 80–100 %[7] | Flow[25]",
         "LL20 | Location | (02) South | Modem | [8] | [5] |  | ",
         "LL100000 | Location | (03) East | Hardwire |  |  |  | Non WW[25]",
     };
     EXPECT_EQ(describeAll(list.rows), expected);
+}
+
+// A site's connection in the program's language; its Status cell the season adjust all its
+// controllers share, or the lowest and highest.
+TEST_F(HomeContentTest, siteRows_connectionInTheLanguage_seasonAdjustShownAsItIs)
+{
+    const auto french = zamo::createTextProvider(1);
+    const HomeListContent list = buildHomeList({*net.system, net.verify.get(), *french}, QStringLiteral("TS1"));
+    ASSERT_EQ(list.rows.size(), 3u);
+    EXPECT_EQ(list.rows[0].cells[1].text, french->text(892));
+    EXPECT_EQ(list.rows[1].cells[1].text, french->text(893));
+    for (const auto& c : *net.system->Controllers())
+        if (c->LocationID() == 10) c->setSeasonAdjust(120);
+    const HomeListContent same = buildHomeList(source(), QStringLiteral("TS1"));
+    EXPECT_EQ(same.rows[0].cells[4].text, QStringLiteral("120 %"));
 }
 
 TEST_F(HomeContentTest, controllerRows_ofTheSelectedSite_withoutTheHubEntry)
@@ -171,7 +188,7 @@ TEST_F(HomeContentTest, columns_keysHeadersAndWidths)
     }
     EXPECT_EQ(homeListHeaders(*texts), (QStringList{"Name", "Type", "Sensors", "Alarms", "Status", "Verification"}));
     EXPECT_EQ(homeListHeaders(*zamo::createTextProvider(1)),
-              (QStringList{"Nom", "Type", "Capteurs", "Alarmes", "Status", "Vérification"}));
+              (QStringList{"Nom", "Type", "Capteurs", "Alarmes", "État", "Vérification"}));
 }
 
 TEST_F(HomeContentTest, nonWaterWindowWord_isTheCaptionWithoutItsAcceleratorInEveryLanguage)

@@ -114,7 +114,7 @@ TEST(HomeScreenTest, opensOnHome_treeOfTheSystemAndListOfItsSites)
     EXPECT_EQ(w.tree()->currentItem(), root);
     EXPECT_EQ(w.home->locationLabel()->text(), "Green Valley");
     ASSERT_EQ(w.list()->topLevelItemCount(), 3);
-    EXPECT_EQ(w.row(0), (QStringList{"(01) North", "Hardwire", "", "", "%", ""}));
+    EXPECT_EQ(w.row(0), (QStringList{"(01) North", "Hardwire", "", "", QStringLiteral("80–100 %"), ""}));
     EXPECT_EQ(w.row(1), (QStringList{"(02) South", "Modem", "", "", "", ""}));
     EXPECT_FALSE(w.list()->topLevelItem(0)->icon(2).isNull()); // sensors
     EXPECT_FALSE(w.list()->topLevelItem(0)->icon(4).isNull()); // off

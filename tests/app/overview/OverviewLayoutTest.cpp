@@ -9,22 +9,23 @@ using zam::DateTime;
 
 namespace {
 
-TEST(OverviewLayout, splitter_keepsTheViewsRoom_andTheTreesOnADrag)
+TEST(OverviewLayout, splitter_keepsTheViewsRoom_andTheTrees_onADragAndAResize)
 {
     struct Case {
-        int position, width, dragged, resized;
+        int position, width, placed;
     };
     const Case cases[] = {
-        {1000, 15000, 2400, 1000},  // a drag stops at 2400; a resize has no lower bound
-        {3000, 15000, 3000, 3000},
-        {6000, 15000, 5880, 5880},  // W - 9120
-        {2400, 10000, 880, 880},    // W - 9120 below 2400: the upper bound wins once past 2400
-        {2000, 10000, 2400, 880},
+        {1000, 15000, 2400},                      // never left of 2400: a tree laid out too narrow comes back
+        {3000, 15000, 3000}, {6000, 15000, 5880}, // W - 9120
+        {2400, 10000, 880},                       // W - 9120 below 2400: the upper bound wins once past 2400
+        {2000, 10000, 2400},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(OverviewLayout::draggedSplitter(c.position, c.width), c.dragged) << c.position << " " << c.width;
-        EXPECT_EQ(OverviewLayout::resizedSplitter(c.position, c.width), c.resized) << c.position << " " << c.width;
+        EXPECT_EQ(OverviewLayout::draggedSplitter(c.position, c.width), c.placed) << c.position << " " << c.width;
+        EXPECT_EQ(OverviewLayout::resizedSplitter(c.position, c.width), c.placed) << c.position << " " << c.width;
     }
+    // The smallest frame keeps the view's room right of the leftmost splitter.
+    EXPECT_EQ(OverviewLayout::minimumFrame().width() - OverviewLayout::kMinView, OverviewLayout::kMinTree);
 }
 
 TEST(OverviewLayout, layout_placesTheTreeButtonsAndViews)
@@ -42,6 +43,9 @@ TEST(OverviewLayout, layout_placesTheTreeButtonsAndViews)
     EXPECT_EQ(g.next.left(), g.dateBackground.left() + g.dateBackground.width());
     EXPECT_EQ(g.previous.top(), g.list.top() - g.previous.height() - 15);
     EXPECT_EQ(g.txtBackground.width(), g.list.width());
+    // A frame too low for the calendar's smallest height: the calendar keeps it, from the top.
+    const OverviewGeometry low = OverviewLayout::layout(15000, 7000, 3000);
+    EXPECT_EQ(low.calendar, QRect(3090, 57, 15000 - 3090 - 90, OverviewLayout::kMinCalendarHeight));
     // A frame too small for the subtractions gives empty sizes, never negative ones.
     const OverviewGeometry tiny = OverviewLayout::layout(2000, 800, 2400);
     for (const QRect& r : {tiny.tree, tiny.calendar, tiny.list, tiny.splitter, tiny.txtBackground}) {

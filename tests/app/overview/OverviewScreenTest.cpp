@@ -28,6 +28,7 @@
 #include "overview/OverviewRows.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrintTarget.h"
+#include "ui/DialogParts.h"
 #include "ui/Twips.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
@@ -302,7 +303,8 @@ TEST(OverviewScreenTest, screenshots_bothViews_inEnglishAndFrench)
         w.overview->tree()->itemOf(QStringLiteral("S1"))->setCheckState(0, Qt::Checked);
         EXPECT_EQ(w.overview->reportModel()->rowCount(), 4);
         // The columns take the widths the rows give (measured in the main window's font), column 9
-        // the list's default; the rows are in walk order as long as no column was clicked.
+        // the list's default, each at least as wide as its heading; the rows are in walk order as
+        // long as no column was clicked.
         auto* report = w.window->findChild<QTreeView*>(QStringLiteral("lvwOverviewTextDisplay"));
         ASSERT_NE(report, nullptr);
         const QFontMetrics metrics(report->window()->font());
@@ -311,8 +313,11 @@ TEST(OverviewScreenTest, screenshots_bothViews_inEnglishAndFrench)
         });
         ASSERT_TRUE(widths.has_value());
         for (int c = 0; c < 8; ++c)
-            EXPECT_EQ(report->header()->sectionSize(c), zamo::ui::px(report, (*widths)[size_t(c)])) << "column " << c + 1;
-        EXPECT_EQ(report->header()->sectionSize(8), report->header()->defaultSectionSize());
+            EXPECT_EQ(report->header()->sectionSize(c),
+                      std::max(zamo::ui::px(report, (*widths)[size_t(c)]), zamo::ui::headingWidth(report->header(), c)))
+                << "column " << c + 1;
+        EXPECT_EQ(report->header()->sectionSize(8),
+                  std::max(report->header()->defaultSectionSize(), zamo::ui::headingWidth(report->header(), 8)));
         w.grab(QStringLiteral("overview-report-%1.png").arg(suffix));
     }
 }

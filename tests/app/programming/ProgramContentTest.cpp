@@ -145,9 +145,13 @@ TEST(ProgramTabs, byDevice_table)
 
 TEST(ProgramLayout, layoutFollowsTheSplitter_panelsCentredUnderTheStrip)
 {
-    // A frame of 12195 x 7500 twips with the splitter where the first layout puts it.
+    // A frame of 12195 x 7500 twips with the splitter where the first layout puts it: the tree 9210
+    // narrower than the frame, but no further right than the strip's room allows.
     const int left = ProgramLayout::initialSplitterLeft(12195);
-    EXPECT_EQ(left, 120 + 12195 - 9210);
+    EXPECT_EQ(left, 12195 - 9120);
+    EXPECT_EQ(ProgramLayout::initialSplitterLeft(20000), 20000 - 9120);
+    // A frame too narrow for both: the tree keeps its narrowest width.
+    EXPECT_EQ(ProgramLayout::initialSplitterLeft(10000), ProgramLayout::kLeftmostSplitter);
     const ProgramGeometry g = ProgramLayout::layout(12195, 7500, left);
     EXPECT_EQ(g.tree, QRect(120, 90, left - 120, 7320));
     EXPECT_EQ(g.splitter, QRect(left, 90, 60, 7320));
@@ -161,7 +165,27 @@ TEST(ProgramLayout, layoutFollowsTheSplitter_panelsCentredUnderTheStrip)
     EXPECT_GE(tiny.tabStrip.width(), 0);
 }
 
-TEST(ProgramLayout, splitter_dragStopsAtBothEnds_layoutOnlyPullsItBack_table)
+// The panels never stand over the strip's tabs: centred where the frame is high enough, else right
+// under the tabs; the smallest frame holds the tree at its narrowest, the strip and a panel whole.
+TEST(ProgramLayout, panelsStandUnderTheTabs_andTheSmallestFrameHoldsEverything)
+{
+    const int tabs = 420;
+    const ProgramGeometry low = ProgramLayout::layout(12195, 7000, 3000, tabs);
+    EXPECT_EQ(low.panel.top(), 90 + tabs + 60);
+    const ProgramGeometry high = ProgramLayout::layout(12195, 9000, 3000, tabs);
+    EXPECT_EQ(high.panel.top(), (9000 - 6735) / 2 + 120);
+    const QSize least = ProgramLayout::minimumFrame(tabs);
+    const int left = ProgramLayout::initialSplitterLeft(least.width());
+    EXPECT_EQ(left, ProgramLayout::kLeftmostSplitter);
+    const ProgramGeometry g = ProgramLayout::layout(least.width(), least.height(), left, tabs);
+    EXPECT_EQ(g.tree.width(), ProgramLayout::kLeftmostSplitter - 120);
+    EXPECT_GE(g.panel.left(), g.tabStrip.left());
+    EXPECT_LE(g.panel.right(), g.tabStrip.right());
+    EXPECT_GE(g.panel.top(), 90 + tabs);
+    EXPECT_LE(g.panel.bottom(), least.height());
+}
+
+TEST(ProgramLayout, splitter_dragStopsAtBothEnds_layoutKeepsItWithinTheSameBounds_table)
 {
     const int width = 14000; // rightmost place 14000 - 9120 = 4880
     const struct {
@@ -170,9 +194,11 @@ TEST(ProgramLayout, splitter_dragStopsAtBothEnds_layoutOnlyPullsItBack_table)
     for (const auto& d : drags)
         EXPECT_EQ(ProgramLayout::movedSplitter(d.left, d.x, width), d.expected) << d.left << " " << d.x;
     EXPECT_EQ(ProgramLayout::splitterOnLayout(5000, width), 4880);
-    EXPECT_EQ(ProgramLayout::splitterOnLayout(3000, width), 3000); // never moved right
-    // Even below the leftmost place when the frame is narrow.
-    EXPECT_EQ(ProgramLayout::splitterOnLayout(3000, 10000), 880);
+    EXPECT_EQ(ProgramLayout::splitterOnLayout(3000, width), 3000); // within the bounds: left where it is
+    // A splitter placed while the frame was narrower (before the window had its size) comes back to
+    // the leftmost place, so the tree never vanishes.
+    EXPECT_EQ(ProgramLayout::splitterOnLayout(120, width), 2400);
+    EXPECT_EQ(ProgramLayout::splitterOnLayout(3000, 10000), 2400);
 }
 
 TEST(ProgramState, backStackHoldsTheDeviceIDFirst)

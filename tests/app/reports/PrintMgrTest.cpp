@@ -101,7 +101,7 @@ TEST(DoPrint, routesToTheActiveScreensEntry)
             EXPECT_TRUE(f.boxes->shown().empty());
         }
         // Whatever printed went to the chosen PDF.
-        const bool printed = c.log.size() > 0 && c.log.back().startsWith(QLatin1String("job"));
+        const bool printed = !c.log.empty() && c.log.back().startsWith(QLatin1String("job"));
         EXPECT_EQ(QFile::exists(f.dir.filePath(QStringLiteral("out.pdf"))), printed);
         EXPECT_EQ(PrintMgr::services(f.app).commandScreen, 0);
     }
@@ -378,6 +378,9 @@ TEST(StartScreenPrintJob, pdfTarget_asksWhereToWrite_neverReplacesUnasked_failur
     const int jobsBefore = int(f.log.size());
     PrintMgr::DoPrint(f.app, 2);
     f.boxes->verify();
+    // Titled in the program's language, from its own table.
+    ASSERT_FALSE(f.boxes->shown().empty());
+    EXPECT_EQ(f.boxes->shown().back().title, f.texts->text(1306));
     ASSERT_EQ(f.pdfProposals.size(), 3);
     EXPECT_EQ(f.pdfProposals[1], other.filePath(QStringLiteral("Print Program 2024-05-15.pdf")));
     EXPECT_EQ(f.pdfProposals[2], chosen); // asked again, from the name refused

@@ -80,7 +80,7 @@ const std::vector<std::pair<QString, MakeDialog>>& dialogs()
         {QStringLiteral("input-setting"), owned<zamo::frmInputSetting>()},
         {QStringLiteral("program-select"), owned<zamo::frmProgramSel>()},
         {QStringLiteral("station-select"), owned<zamo::frmStationSel>()},
-        {QStringLiteral("sensor"), [](zamo::AppServices&) { return std::make_unique<zamo::frmSensorDialogBox>(nullptr); }},
+        {QStringLiteral("sensor"), owned<zamo::frmSensorDialogBox>()},
         {QStringLiteral("note-input"), owned<zamo::frmNoteInput>()},
         {QStringLiteral("edit-list"), owned<zamo::frmEditList>()},
         {QStringLiteral("display-list"), owned<zamo::frmDisplayList>()},

@@ -97,7 +97,7 @@ void lookAtShellWindows(const std::shared_ptr<zamo::TextProvider>& texts, const 
     c.services.execDialog = [](QDialog&) { return 0; };
 
     zamo::frmBrevikSplash splash(c.services);
-    splash.showStatus(QStringLiteral("Opening the network..."));
+    splash.showStatus(texts->has(1304) ? texts->text(1304) : QStringLiteral("Opening the network..."));
     look(splash, QStringLiteral("splash-") + code);
     zamo::frmAbout about(c.services);
     look(about, QStringLiteral("about-") + code);

@@ -45,7 +45,7 @@ protected:
         if (!sim.start(&error)) GTEST_SKIP() << "no pseudo-terminal could be had: " << error;
         // The window texts of the menus, and every other text as the program's English table has it.
         auto english = zamo::createTextProvider(0);
-        for (int n = 103; n <= 1300; ++n)
+        for (int n = 103; n <= 9999; ++n)
             if (english->has(n) && !c.ctx.texts->has(n)) c.ctx.texts->set(n, english->text(n));
         auto& s = c.ctx.services;
         settings->writeString(zam::SettingsStore::kSettingsKey, zamo::comPortDeviceName(1),

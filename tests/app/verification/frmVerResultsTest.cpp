@@ -185,7 +185,7 @@ TEST_F(VerResults, violationsSummary_rowsOrTheNotice_andABadTextChangesNothing)
         w.setXMLViolationList(xml);
         EXPECT_EQ(rows(w), 0);
         EXPECT_TRUE(child<QLabel>(w, "txtNoViolations")->isVisible());
-        EXPECT_EQ(child<QLabel>(w, "txtNoViolations")->text(), QStringLiteral("No Violations For Selected Time Period"));
+        EXPECT_EQ(child<QLabel>(w, "txtNoViolations")->text(), services.T(212));
     }
     w.setXMLViolationList(zam::ViolationList::toXml(sevenRows()));
     EXPECT_EQ(rows(w), 7);

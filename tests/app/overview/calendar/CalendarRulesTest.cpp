@@ -112,6 +112,11 @@ TEST(MonthGrid, monthCaption_followsTheRegionalSettings)
     EXPECT_EQ(monthCaption(DateTime::fromParts(2024, 2, 29, 13, 0)).toStdString(), "February, 2024");
     zam::Regional::setLocale(QLocale(QLocale::French, QLocale::France));
     EXPECT_EQ(monthCaption(DateTime::fromParts(2026, 12, 1)), QStringLiteral("décembre, 2026"));
+    // The month's name in the program's language on a machine of another region.
+    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    zam::Regional::setNamesLanguage(QLocale::German);
+    EXPECT_EQ(monthCaption(DateTime::fromParts(2026, 12, 1)), QStringLiteral("Dezember, 2026"));
+    zam::Regional::setNamesLanguage(std::nullopt);
     zam::Regional::setLocale(std::nullopt);
 }
 

@@ -1,0 +1,140 @@
+// The program's screens, tabs and dialogs in each of its five languages, walked as a user meets them
+// over a small network, one window per language: at the main window's first size, at the smallest it
+// allows and at a full screen, every caption fits its control and no control is cut or laid over
+// another; the toolbar of every screen keeps each button within reach. With ZAMO_SCREENSHOTS set to
+// a folder, every place walked is saved there as a picture.
+#include "LanguageWalk.h"
+
+#include "CaptionsFit.h"
+
+#include "mainwindow/ToolbarMgr.h"
+
+#include <QAbstractAxis>
+#include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using zamtest::LanguageWindow;
+
+QString sizeName(const QSize& s)
+{
+    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+}
+
+// The captions and the places of the controls of every screen at the window's current size.
+void checkScreens(LanguageWindow& w, const QString& sizeLabel)
+{
+    w.walkScreens([&](const QString& place, QWidget& window) {
+        const QString name = place + u'-' + w.code() + u'-' + sizeLabel;
+        SCOPED_TRACE(name.toStdString());
+        const QStringList cut = zamtest::textsThatDoNotFit(window);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
+        const QStringList misplaced = zamtest::controlsOutOfPlace(window);
+        EXPECT_TRUE(misplaced.isEmpty()) << misplaced.join(QStringLiteral(" | ")).toStdString();
+        // A chart's axes show their labels whole (a month of dates stands upright, never as "...").
+        for (QChartView* view : window.findChildren<QChartView*>()) {
+            if (!view->isVisibleTo(&window)) continue;
+            for (QAbstractAxis* axis : view->chart()->axes()) {
+                EXPECT_FALSE(axis->labelsTruncated()) << "an axis of a chart";
+            }
+        }
+        zamtest::saveScreenshot(window, name);
+    });
+}
+
+// The toolbar's buttons that the user can not reach: neither whole on the bar, nor behind its
+// extension button.
+QStringList unreachableButtons(zamo::frmMain& window)
+{
+    auto* bar = window.findChild<QToolBar*>(QStringLiteral("tlbMainFormToolbar"));
+    QStringList out;
+    if (!bar) return {QStringLiteral("no toolbar")};
+    auto* extension = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    const bool overflow = extension && extension->isVisibleTo(bar);
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        QWidget* button = bar->widgetForAction(a);
+        const bool onBar = button && button->isVisibleTo(bar) && bar->rect().contains(button->geometry()) &&
+                           window.rect().contains(QRect(button->mapTo(&window, QPoint(0, 0)), button->size()));
+        if (!onBar && !overflow) out << a->text();
+    }
+    return out;
+}
+
+} // namespace
+
+// Each language's window at its first size, at the smallest the window allows and at a full screen:
+// every caption of every screen and tab fits, and nothing is cut or laid over another control.
+class ScreensLook : public ::testing::TestWithParam<int> {};
+
+TEST_P(ScreensLook, captionsFitAndNothingIsCut_atEverySize)
+{
+    LanguageWindow w(GetParam());
+    const QSize first = w.firstSize;
+    // The window opens at its designed size, or taller or wider where a screen needs more.
+    EXPECT_GE(first.width(), zamtest::defaultWindowSize(*w.window).width());
+    EXPECT_GE(first.height(), zamtest::defaultWindowSize(*w.window).height());
+    const QSize smallest = w.smallestSize();
+    EXPECT_LE(smallest.width(), first.width());
+    EXPECT_LE(smallest.height(), first.height());
+    for (const auto& [label, size] :
+         {std::pair{QStringLiteral("default"), first}, std::pair{QStringLiteral("smallest"), smallest},
+          std::pair{QStringLiteral("full"), QSize(1920, 1040)}}) {
+        SCOPED_TRACE(label.toStdString() + " " + sizeName(size).toStdString());
+        w.resize(size);
+        checkScreens(w, label);
+    }
+}
+
+// The dialogs the commands open, in each language.
+TEST_P(ScreensLook, dialogsCaptionsFit)
+{
+    LanguageWindow w(GetParam());
+    w.walkDialogs([&](const QString& place, QWidget& dialog) {
+        const QString name = place + u'-' + w.code();
+        SCOPED_TRACE(name.toStdString());
+        const QStringList cut = zamtest::textsThatDoNotFit(dialog);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
+        const QStringList misplaced = zamtest::controlsOutOfPlace(dialog);
+        EXPECT_TRUE(misplaced.isEmpty()) << misplaced.join(QStringLiteral(" | ")).toStdString();
+        zamtest::saveScreenshot(dialog, name);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScreensLook, ::testing::Values(0, 1, 2, 3, 4),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return zamo::languageCode(info.param).toStdString();
+                         });
+
+// The German toolbar of every screen, at the window's first size: each button whole on the bar; at
+// the smallest size, each button on the bar or behind its extension button.
+TEST(ScreensToolbar, german_everyButtonWithinReach)
+{
+    LanguageWindow w(3);
+    const QSize first = w.firstSize;
+    const QSize smallest = w.smallestSize();
+    for (const QSize& size : {first, smallest}) {
+        w.resize(size);
+        for (int screen = zamo::eHomeScreen; screen <= zamo::eAnalysisScreen; ++screen) {
+            SCOPED_TRACE(sizeName(size).toStdString() + " screen " + std::to_string(screen));
+            w.window->toolbar().setToolbarForScreen(screen);
+            QApplication::processEvents();
+            const QStringList lost = unreachableButtons(*w.window);
+            EXPECT_TRUE(lost.isEmpty()) << lost.join(u'|').toStdString();
+            auto* bar = w.window->findChild<QToolBar*>(QStringLiteral("tlbMainFormToolbar"));
+            if (size == first) {
+                auto* extension = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+                EXPECT_FALSE(extension && extension->isVisibleTo(bar)) << "the whole list shows at the first size";
+            }
+            // The captions stay under the icons where the whole list fits: the Home screen's.
+            if (screen == zamo::eHomeScreen) {
+                EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+            }
+        }
+    }
+}

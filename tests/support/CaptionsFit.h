@@ -1,0 +1,250 @@
+#pragma once
+
+// Laying a window out offscreen and listing the captions its controls cut: labels, buttons, group
+// box titles, tabs, column headers and the entries of drop-down lists. With ZAMO_SCREENSHOTS set to
+// a folder, each window looked at is also saved there as a picture.
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace zamtest {
+
+// A caption as the user reads it: without the access-key marks ("&Save" reads "Save").
+inline QString shownCaption(const QString& caption)
+{
+    QString out = caption;
+    out.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    out.remove(u'&');
+    out.replace(u'\x01', u'&');
+    return out;
+}
+
+// The room a text of several lines takes in a font.
+inline QSize textSize(const QFontMetrics& fm, const QString& text)
+{
+    return fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, text).size();
+}
+
+namespace detail {
+
+inline bool shown(const QWidget* control, const QWidget& window)
+{
+    return control->isVisibleTo(&window) && control->width() > 0;
+}
+
+inline void labelsThatDoNotFit(QWidget& w, QStringList& out)
+{
+    for (QLabel* l : w.findChildren<QLabel*>()) {
+        if (l->text().isEmpty() || !l->pixmap().isNull() || !shown(l, w)) continue;
+        const QRect room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+        const bool rich =
+            l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+        bool fits;
+        if (l->wordWrap()) {
+            fits = l->heightForWidth(l->width()) <= l->height();
+        } else if (rich) {
+            QTextDocument doc;
+            doc.setDefaultFont(l->font());
+            doc.setDocumentMargin(0);
+            doc.setHtml(l->text());
+            fits = doc.idealWidth() <= room.width() + 1;
+        } else {
+            const QSize need = textSize(l->fontMetrics(), l->text());
+            fits = need.width() <= room.width() && need.height() <= room.height() + 2;
+        }
+        if (!fits) out << QStringLiteral("label ") + l->objectName() + QStringLiteral(" \"") + l->text() + u'"';
+    }
+}
+
+inline void buttonsThatDoNotFit(QWidget& w, QStringList& out)
+{
+    for (QAbstractButton* b : w.findChildren<QAbstractButton*>()) {
+        if (!shown(b, w) || b->text().isEmpty()) continue;
+        // Check boxes and option buttons give their indicator and its gap; push buttons their bevel.
+        int room = b->width() - 8;
+        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) room = b->width() - 24;
+        const auto* tool = qobject_cast<QToolButton*>(b);
+        const Qt::ToolButtonStyle look = tool ? tool->toolButtonStyle() : Qt::ToolButtonTextBesideIcon;
+        if (look == Qt::ToolButtonIconOnly && !b->icon().isNull()) continue;
+        if (look == Qt::ToolButtonTextUnderIcon)
+            room = b->width() - 4;
+        else if (!b->icon().isNull())
+            room -= b->iconSize().width() + 4;
+        const QSize need = textSize(b->fontMetrics(), shownCaption(b->text()));
+        if (need.width() > room)
+            out << QStringLiteral("button ") + b->objectName() + QStringLiteral(" \"") + b->text() + u'"';
+    }
+}
+
+inline void groupTitlesThatDoNotFit(QWidget& w, QStringList& out)
+{
+    for (QGroupBox* g : w.findChildren<QGroupBox*>()) {
+        if (!shown(g, w) || g->title().isEmpty()) continue;
+        int room = g->width() - 16;
+        if (g->isCheckable()) room -= 20;
+        if (g->fontMetrics().horizontalAdvance(shownCaption(g->title())) > room)
+            out << QStringLiteral("frame ") + g->objectName() + QStringLiteral(" \"") + g->title() + u'"';
+    }
+}
+
+inline void tabsThatDoNotFit(QWidget& w, QStringList& out)
+{
+    for (QTabBar* bar : w.findChildren<QTabBar*>()) {
+        if (!shown(bar, w)) continue;
+        for (int i = 0; i < bar->count(); ++i) {
+            if (!bar->isTabVisible(i)) continue;
+            const QRect r = bar->tabRect(i);
+            const bool inside = bar->rect().contains(r);
+            const int need = bar->fontMetrics().horizontalAdvance(shownCaption(bar->tabText(i)));
+            if (!inside || need > r.width() - 8) out << QStringLiteral("tab \"") + bar->tabText(i) + u'"';
+        }
+    }
+}
+
+inline void headersThatDoNotFit(QWidget& w, QStringList& out)
+{
+    for (QHeaderView* h : w.findChildren<QHeaderView*>()) {
+        if (!shown(h, w) || h->orientation() != Qt::Horizontal || !h->model()) continue;
+        for (int s = 0; s < h->count(); ++s) {
+            if (h->isSectionHidden(s) || h->sectionSize(s) == 0) continue;
+            const QString text = h->model()->headerData(s, Qt::Horizontal).toString();
+            if (text.isEmpty()) continue;
+            // The header's own padding on both sides.
+            const int need = h->fontMetrics().horizontalAdvance(text) + 12;
+            if (need > h->sectionSize(s))
+                out << QStringLiteral("column \"") + text + QStringLiteral("\" of ") + h->parentWidget()->objectName();
+        }
+    }
+}
+
+inline void listEntriesThatDoNotFit(QWidget& w, QStringList& out)
+{
+    for (QComboBox* c : w.findChildren<QComboBox*>()) {
+        if (!shown(c, w) || c->isEditable()) continue;
+        QStyleOptionComboBox option;
+        option.initFrom(c);
+        const int room =
+            c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c).width();
+        for (int i = 0; i < c->count(); ++i) {
+            const int need = c->fontMetrics().horizontalAdvance(c->itemText(i));
+            if (need > room)
+                out << QStringLiteral("list entry ") + c->objectName() + QStringLiteral(" \"") + c->itemText(i) + u'"';
+        }
+    }
+}
+
+} // namespace detail
+
+// Every shown caption of the window whose text is wider (or taller) than its control.
+inline QStringList textsThatDoNotFit(QWidget& w)
+{
+    QStringList out;
+    detail::labelsThatDoNotFit(w, out);
+    detail::buttonsThatDoNotFit(w, out);
+    detail::groupTitlesThatDoNotFit(w, out);
+    detail::tabsThatDoNotFit(w, out);
+    detail::headersThatDoNotFit(w, out);
+    detail::listEntriesThatDoNotFit(w, out);
+    return out;
+}
+
+namespace detail {
+
+// The program's own controls (named, not Qt's inner parts), shown, outside scrolled areas and bars.
+inline bool placedControl(const QWidget* c, const QWidget& window)
+{
+    if (c->objectName().isEmpty() || c->objectName().startsWith(QLatin1String("qt_")) || !shown(c, window))
+        return false;
+    for (const QWidget* p = c->parentWidget(); p && p != &window; p = p->parentWidget()) {
+        if (p->objectName() == QLatin1String("qt_scrollarea_viewport")) return false;
+        if (p->inherits("QToolBar") || p->inherits("QStatusBar") || p->inherits("QComboBox") ||
+            p->inherits("QAbstractSpinBox") || p->inherits("QCalendarWidget") || p->inherits("QMenu"))
+            return false;
+    }
+    return true;
+}
+
+// A control that carries something to read or to use, rather than a frame or an empty background.
+inline bool leafControl(const QWidget* c)
+{
+    if (const auto* l = qobject_cast<const QLabel*>(c)) return !l->text().isEmpty() || !l->pixmap().isNull();
+    return c->inherits("QAbstractButton") || c->inherits("QLineEdit") || c->inherits("QComboBox") ||
+           c->inherits("QAbstractSpinBox") || c->inherits("QAbstractItemView") || c->inherits("QTabBar");
+}
+
+} // namespace detail
+
+// The window's controls that its layout cuts or lays over each other: a control that reaches out of
+// its parent (or of the window), two controls of one parent that overlap, a splitter's side narrower
+// than its minimum.
+inline QStringList controlsOutOfPlace(QWidget& w)
+{
+    QStringList out;
+    for (QWidget* c : w.findChildren<QWidget*>()) {
+        if (!detail::placedControl(c, w)) continue;
+        QWidget* parent = c->parentWidget();
+        if (parent && !parent->rect().contains(c->geometry()))
+            out << QStringLiteral("%1 cut by %2").arg(c->objectName(), parent->objectName());
+    }
+    for (QWidget* parent : w.findChildren<QWidget*>()) {
+        QList<QWidget*> leaves;
+        for (QObject* o : parent->children())
+            if (auto* c = qobject_cast<QWidget*>(o);
+                c && !c->isWindow() && detail::placedControl(c, w) && detail::leafControl(c))
+                leaves << c;
+        for (int i = 0; i < leaves.size(); ++i)
+            for (int j = i + 1; j < leaves.size(); ++j)
+                // A shared border line is no overlap.
+                if (const QRect both = leaves[i]->geometry() & leaves[j]->geometry();
+                    both.width() > 2 && both.height() > 2)
+                    out << QStringLiteral("%1 over %2").arg(leaves[i]->objectName(), leaves[j]->objectName());
+    }
+    for (QSplitter* s : w.findChildren<QSplitter*>()) {
+        if (!detail::shown(s, w)) continue;
+        for (int i = 0; i < s->count(); ++i) {
+            const QWidget* side = s->widget(i);
+            if (side->isVisibleTo(&w) && side->width() < side->minimumWidth())
+                out << QStringLiteral("%1 narrower than its minimum").arg(side->objectName());
+        }
+    }
+    return out;
+}
+
+// Saves a picture of the window in $ZAMO_SCREENSHOTS when that is set.
+inline void saveScreenshot(QWidget& w, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("ZAMO_SCREENSHOTS");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    w.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+// Shows the window, checks its captions and saves its picture when asked.
+inline void lookAtCaptions(QWidget& w, const QString& name)
+{
+    w.show();
+    QApplication::processEvents();
+    const QStringList cut = textsThatDoNotFit(w);
+    EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << ": " << cut.join(u'|').toStdString();
+    saveScreenshot(w, name);
+    w.hide();
+}
+
+} // namespace zamtest
