@@ -225,7 +225,7 @@ TEST_F(Menus, seasonAdjust_tellsTheScreensWhichDeviceWasAdjusted_onEveryScreen)
         EXPECT_EQ(c.rec.calls, (QStringList{"SyncControllerSeasonAdjust(72)", "devicesChanged(Controller:72)"}));
     }
     // Refused: nothing was adjusted, nobody is told.
-    c.ctx.userLevel = 0;
+    c.ctx.userLevel = zamo::Privilege::User;
     c.rec.calls.clear();
     c.ctx.boxes->expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
     c.menus.ShowControllerPopup();

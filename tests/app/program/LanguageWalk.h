@@ -5,7 +5,7 @@
 // at the window's current size, then the dialogs the commands open (each seen while it is shown,
 // then closed).
 
-#include "../core/CoreFixture.h"
+#include "CoreFixture.h"
 #include "../programming/ProgramNetwork.h"
 
 #include "core/AppServices.h"
@@ -69,7 +69,7 @@ public:
         s.clock = net.clock;
         s.system = net.system;
         s.verifyMgr = net.verify;
-        s.hasPrivilege = [](int, bool) { return true; };
+        s.hasPrivilege = [](zamo::Privilege, bool) { return true; };
         s.verifyMode = [] { return 0; };
         s.daysToVerify = [] { return 7; };
         s.openUrl = [](const QUrl&) { return true; };

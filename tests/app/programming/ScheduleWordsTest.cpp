@@ -46,7 +46,8 @@ TEST(ScheduleWords, emptyStartSlot_shownInTheLanguage_storedAndTakenAsOFF)
         EXPECT_EQ(entry.typedText(), QStringLiteral("OFF"));
         entry.setText(QStringLiteral("06:30"));
         EXPECT_EQ(entry.typedText(), QStringLiteral("06:30"));
+        // The English "off" is the word itself in English only; elsewhere it goes to the host as typed.
         entry.setText(QStringLiteral("off"));
-        EXPECT_EQ(entry.typedText(), QStringLiteral("off"));
+        EXPECT_EQ(entry.typedText(), language == 0 ? QStringLiteral("OFF") : QStringLiteral("off"));
     }
 }
