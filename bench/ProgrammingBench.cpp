@@ -122,10 +122,9 @@ BENCHMARK(BM_ProgramTreeNodes)->Unit(benchmark::kMillisecond);
 void BM_ProgramTabsContents(benchmark::State& state)
 {
     auto& m = Maximal::get();
-    m.services.system->Controllers()->setCurrentID(kLastController);
     for (auto _ : state) {
-        zamo::Level level = zamo::Level::Controller;
-        benchmark::DoNotOptimize(zamo::programming::buildProgramTabs(*m.services.system, *m.services.texts, level));
+        zamo::DeviceRef device{zamo::Level::Controller, kLastController};
+        benchmark::DoNotOptimize(zamo::programming::buildProgramTabs(*m.services.system, *m.services.texts, device));
     }
 }
 BENCHMARK(BM_ProgramTabsContents)->Unit(benchmark::kMicrosecond);

@@ -67,7 +67,7 @@ struct ChartView : VerResultsView {
     }
 };
 
-void fillWindow(benchmark::State& state, const Run& run, int kind)
+void fillWindow(benchmark::State& state, const Run& run, ReportKind kind)
 {
     double violations = 0, rows = 0, bars = 0;
     for (auto _ : state) {

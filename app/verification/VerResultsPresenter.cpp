@@ -141,7 +141,7 @@ void VerResultsPresenter::runReport()
 
 void VerResultsPresenter::drawAndFilter()
 {
-    const int kind = m_choices.kind;
+    const ReportKind kind = m_choices.kind;
     ReportRequest request{kind, {}, {}};
     if (m_choices.siteIndex >= 0) request.siteID = m_choices.sites[size_t(m_choices.siteIndex)].id;
     if (m_choices.controllerIndex >= 0)

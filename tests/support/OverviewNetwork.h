@@ -122,7 +122,8 @@ inline std::shared_ptr<zamo::MapTextProvider> overviewTexts()
                                                                        {894, QStringLiteral("Sensor 1 closed")},
                                                                        {895, QStringLiteral("Sensor 2 closed")},
                                                                        {896, QStringLiteral("Sensor 3 closed")},
-                                                                       {1044, QStringLiteral("Unknown alarm")}, {444, QStringLiteral("None")}});
+                                                                       {1044, QStringLiteral("Unknown alarm")},
+                                                                       {444, QStringLiteral("None")}});
 }
 
 } // namespace zamtest
