@@ -11,7 +11,6 @@
 
 #include "PageScreen.h"
 #include "PrintTestSupport.h"
-#include "TestOverviewPage.h"
 #include "core/AppServices.h"
 #include "core/CommReport.h"
 #include "core/DatabaseUpkeep.h"

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <ranges>
 #include <set>
 
 using namespace zamo::programming;
@@ -372,7 +373,7 @@ TEST(DeviceEditor, deleteStations_removesByNumber_notByPosition)
     std::vector<std::shared_ptr<zam::cRunTime>> kept;
     for (const auto& rt : *first->RunTimes()) kept.push_back(rt);
     first->RunTimes()->clear();
-    for (auto it = kept.rbegin(); it != kept.rend(); ++it) first->RunTimes()->AddByObject(*it);
+    for (const auto& rt : std::views::reverse(kept)) first->RunTimes()->AddByObject(rt);
 
     EXPECT_TRUE(e.editor.canRemoveStations(901).done());
     const DeviceChange removed = e.editor.DeleteStations(901, 3);

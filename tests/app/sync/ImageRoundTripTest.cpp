@@ -29,7 +29,7 @@ using Image = simsi::SiteInterface::Image;
 int valueAt(const Image& image, int address, int nibbles)
 {
     int v = 0;
-    for (int i = nibbles - 1; i >= 0; --i) v = (v << 4) | image[size_t(address + i)];
+    for (int i = nibbles - 1; i >= 0; --i) v = (v << 4) | image[size_t(address) + size_t(i)];
     return v;
 }
 
