@@ -16,9 +16,9 @@
 #include "zamcore/cStation.h"
 #include "zamplatform/SettingsStore.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
-#include <ranges>
 #include <set>
 
 using namespace zamo::programming;
@@ -373,7 +373,8 @@ TEST(DeviceEditor, deleteStations_removesByNumber_notByPosition)
     std::vector<std::shared_ptr<zam::cRunTime>> kept;
     for (const auto& rt : *first->RunTimes()) kept.push_back(rt);
     first->RunTimes()->clear();
-    for (const auto& rt : std::views::reverse(kept)) first->RunTimes()->AddByObject(rt);
+    std::reverse(kept.begin(), kept.end());
+    for (const auto& rt : kept) first->RunTimes()->AddByObject(rt);
 
     EXPECT_TRUE(e.editor.canRemoveStations(901).done());
     const DeviceChange removed = e.editor.DeleteStations(901, 3);
