@@ -31,6 +31,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zamo {
 
 namespace {
@@ -393,6 +395,11 @@ void HomeScreen::fillList()
         items << item;
     }
     m_list->addTopLevelItems(items);
+    // Each column keeps its layout's width, widened where a cell's icon and text need more (a site's
+    // season adjust range beside its off icon), so that no cell is cut.
+    const QAbstractItemView& view = *m_list;
+    for (int c = 0; c < m_list->columnCount(); ++c)
+        m_list->setColumnWidth(c, std::max(m_list->columnWidth(c), view.sizeHintForColumn(c)));
     // The list shows its selected row, or else starts at its top: never where the last content was
     // scrolled to.
     if (QTreeWidgetItem* selected = kept != home::kNoKey ? listItem(kept) : nullptr) {

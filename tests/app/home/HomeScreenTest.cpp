@@ -139,6 +139,23 @@ TEST(HomeScreenTest, nodeClick_listsTheSitesControllers)
     EXPECT_EQ(w.home->mgr().tip().key(), "TL10");
 }
 
+// No cell of the list is cut, in any of the five languages: a column is as wide as its widest cell's
+// icon and text (a site's season adjust range beside its off icon), on the system's and a site's list.
+TEST(HomeScreenTest, everyLanguage_noCellIsCut)
+{
+    for (int language = 0; language < 5; ++language) {
+        HomeWindow w(language);
+        for (const char* key : {"TS1", "TL10"}) {
+            w.tree()->setCurrentItem(w.home->treeItem(QString::fromLatin1(key)));
+            ASSERT_GT(w.list()->topLevelItemCount(), 0);
+            const QAbstractItemView& view = *w.list();
+            for (int c = 0; c < w.list()->columnCount(); ++c)
+                EXPECT_GE(w.list()->columnWidth(c), view.sizeHintForColumn(c))
+                    << "language " << language << ", list of " << key << ", column " << c;
+        }
+    }
+}
+
 // The alarms marked read from the list's own pop-up: the list shows them read at once.
 TEST(HomeScreenTest, alarmsMarkedReadFromTheList_theListShowsThemRead)
 {
