@@ -1,7 +1,5 @@
 #include "OverviewLayout.h"
 
-#include "zamplatform/Regional.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -64,12 +62,6 @@ OverviewGeometry OverviewLayout::layout(int width, int height, int splitterLeft)
 zam::DateTime monthStep(zam::DateTime date, int months)
 {
     return date.addMonths(months);
-}
-
-QString monthCaption(zam::DateTime date)
-{
-    return zam::Regional::format(date, QStringLiteral("mmmm")) + QStringLiteral(", ")
-           + zam::Regional::format(date, QStringLiteral("yyyy"));
 }
 
 } // namespace zamo::overview

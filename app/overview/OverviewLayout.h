@@ -43,7 +43,5 @@ struct OverviewLayout {
 
 // The displayed month one step forward or back (the same day, cut back to a shorter month's last).
 zam::DateTime monthStep(zam::DateTime date, int months);
-// "<full month name>, <four-digit year>" in the user's locale, the Report view's header.
-QString monthCaption(zam::DateTime date);
 
 } // namespace zamo::overview

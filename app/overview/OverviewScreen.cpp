@@ -4,6 +4,7 @@
 #include "IrrigationSummary.h"
 #include "OverviewLayout.h"
 #include "OverviewRows.h"
+#include "overview/calendar/CalendarRules.h"
 #include "overview/calendar/MonthCalendar.h"
 
 #include "core/AppServices.h"
@@ -541,7 +542,7 @@ void OverviewScreen::refreshReportView()
 
 void OverviewScreen::setCaption()
 {
-    m_displayedDate->setText(overview::monthCaption(m_mgr.state().date));
+    m_displayedDate->setText(calendar::monthCaption(m_mgr.state().date));
 }
 
 void OverviewScreen::UpdateOverview()

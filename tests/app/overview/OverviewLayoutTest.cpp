@@ -54,12 +54,11 @@ TEST(OverviewLayout, layout_placesTheTreeButtonsAndViews)
     }
 }
 
-TEST(OverviewLayout, monthStep_keepsTheDay_cutToAShorterMonth_andTheCaptionNamesTheMonth)
+TEST(OverviewLayout, monthStep_keepsTheDay_cutToAShorterMonth)
 {
     EXPECT_EQ(monthStep(DateTime::fromParts(2025, 1, 31), 1), DateTime::fromParts(2025, 2, 28));
     EXPECT_EQ(monthStep(DateTime::fromParts(2024, 3, 31), -1), DateTime::fromParts(2024, 2, 29));
     EXPECT_EQ(monthStep(DateTime::fromParts(2024, 12, 15), 1), DateTime::fromParts(2025, 1, 15));
-    EXPECT_EQ(monthCaption(DateTime::fromParts(2025, 6, 12)), QStringLiteral("June, 2025"));
 }
 
 } // namespace
