@@ -295,6 +295,27 @@ TEST(AnalysisScreenTest, costPlot_showsMoney_andTheBackRoundTripKeepsPeriodTypeA
     EXPECT_EQ(w.titleLine(), QStringLiteral("Total cost  15.00"));
 }
 
+// A plot that fails in its own steps ends in the routine's warning box, worded and titled in the
+// program's language, and leaves the inputs usable.
+TEST(AnalysisScreenTest, failedPlot_endsInThePlotErrorBox_inTheProgramsLanguage)
+{
+    AnalysisWindow w(1);
+    w.open();
+    // An evaluation type that no button offers: the chart's axis title can not be named.
+    w.analysis->mgr().ChangeEvaluationType(3, w.net.system.get());
+    w.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("AnalysisPlotData"), zamo::MessageBoxes::Ok);
+    w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click();
+    w.boxes->verify();
+    ASSERT_FALSE(w.boxes->shown().empty());
+    const zamtest::ShownBox& box = w.boxes->shown().back();
+    EXPECT_EQ(box.title, QStringLiteral("Erreur de tracé"));
+    EXPECT_EQ(box.icon, int(zamo::MessageBoxes::Exclamation));
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("L'erreur « "))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("» s'est produite dans AnalysisPlotData."))) << box.text.toStdString();
+    EXPECT_TRUE(w.combo("cmbAnalysisLocation")->isEnabled());
+    EXPECT_TRUE(w.child<QDateEdit>(QStringLiteral("dtpAnalysisStartDate"))->isEnabled());
+}
+
 TEST(AnalysisScreenTest, exportAndPrint_writeTheLastPlot_andTheChartOnAPdfPage)
 {
     AnalysisWindow w;
