@@ -525,9 +525,10 @@ void AnalysisScreen::ExportAnalysisCSV()
     seams.boxes = m_services.boxes.get();
     seams.texts = m_services.texts.get();
     seams.today = today();
-    seams.askFile = askExportFile ? askExportFile : [this](const QString& title, const QString& proposed) {
-        return QFileDialog::getSaveFileName(dialogOwnerOf(m_services), title, proposed, QStringLiteral("CSV Files (*.csv)"));
-    };
+    seams.askFile =
+        askExportFile ? askExportFile : [this](const QString& title, const QString& proposed, const QString& filter) {
+            return QFileDialog::getSaveFileName(dialogOwnerOf(m_services), title, proposed, filter);
+        };
     analysis::ExportAnalysisCSV(m_mgr.hasPlot() ? &m_mgr.lastPlot() : nullptr, seams);
 }
 

@@ -50,7 +50,7 @@ public:
     void PrintAnalysis(PrinterSurface& surface);
 
     // The export's save dialog; empty: the program's file dialog, asking before a file is replaced.
-    std::function<QString(const QString& title, const QString& proposed)> askExportFile;
+    std::function<QString(const QString& title, const QString& proposed, const QString& filter)> askExportFile;
 
     analysis::AnalysisMgr& mgr() { return m_mgr; }
     QChart* chart() const { return m_chart; }

@@ -207,6 +207,29 @@ TEST_F(AnalysisOutputTest, csv_matchesTheGoldenFilesUnderTwoLocales_withQuotedDe
     EXPECT_TRUE(buildAnalysisCsv(one, *texts, d(2025, 6, 10)).endsWith(QStringLiteral(",Date\r\n4.00, 6/9/2025\r\n")));
 }
 
+// The save dialog lists the comma-separated files in the program's language.
+TEST_F(AnalysisOutputTest, export_theSaveDialogNamesItsFiles_inTheProgramsLanguage)
+{
+    const DayValues last = plot(eWaterFlow);
+    for (const auto& [language, expected] :
+         {std::pair{1, "Fichiers CSV (*.csv)"}, std::pair{2, "File CSV (*.csv)"}, std::pair{3, "CSV-Dateien (*.csv)"},
+          std::pair{4, "Archivos CSV (*.csv)"}}) {
+        const std::shared_ptr<zamo::TextProvider> local = zamo::createTextProvider(language);
+        auto boxes = std::make_shared<zamtest::ScriptedBoxes>(local);
+        QString filter;
+        ExportSeams seams{boxes.get(), local.get(),
+                          [&](const QString&, const QString&, const QString& files) {
+                              filter = files;
+                              return QString();
+                          },
+                          d(2025, 6, 10)};
+        boxes->expectBox(BoxKind::Standard, 629, zamo::MessageBoxes::Ok);
+        EXPECT_TRUE(ExportAnalysisCSV(&last, seams).isEmpty());
+        EXPECT_EQ(filter, QString::fromUtf8(expected)) << language;
+        boxes->verify();
+    }
+}
+
 TEST_F(AnalysisOutputTest, export_writesTheLastPlot_cancelWritesNothing_andAFailureKeepsTheOldFile)
 {
     QTemporaryDir dir;
@@ -215,8 +238,8 @@ TEST_F(AnalysisOutputTest, export_writesTheLastPlot_cancelWritesNothing_andAFail
     QStringList asked;
     QString answer;
     ExportSeams seams{boxes.get(), texts.get(),
-                      [&](const QString& title, const QString& proposed) {
-                          asked << title + QLatin1Char('|') + proposed;
+                      [&](const QString& title, const QString& proposed, const QString& filter) {
+                          asked << title + QLatin1Char('|') + proposed + QLatin1Char('|') + filter;
                           return answer;
                       },
                       d(2025, 6, 10)};
@@ -229,7 +252,7 @@ TEST_F(AnalysisOutputTest, export_writesTheLastPlot_cancelWritesNothing_andAFail
     // Cancel in the save dialog: no message, no file.
     boxes->expectBox(BoxKind::Standard, 629, zamo::MessageBoxes::Ok);
     EXPECT_TRUE(ExportAnalysisCSV(&last, seams).isEmpty());
-    EXPECT_EQ(asked, QStringList{"Select file to save data in|Export1.csv"});
+    EXPECT_EQ(asked, QStringList{"Select file to save data in|Export1.csv|CSV Files (*.csv)"});
     EXPECT_FALSE(QFile::exists(path));
     boxes->verify();
 

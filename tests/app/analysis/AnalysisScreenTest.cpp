@@ -332,9 +332,14 @@ TEST(AnalysisScreenTest, exportAndPrint_writeTheLastPlot_andTheChartOnAPdfPage)
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("water.csv"));
-    w.analysis->askExportFile = [&](const QString&, const QString&) { return file; };
+    QString filter;
+    w.analysis->askExportFile = [&](const QString&, const QString&, const QString& files) {
+        filter = files;
+        return file;
+    };
     w.boxes->expectBox(BoxKind::Standard, 629, zamo::MessageBoxes::Ok);
     w.window->operations().run(zamo::op::ExportAnalysisCSV);
+    EXPECT_EQ(filter, QStringLiteral("CSV Files (*.csv)"));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("Analysis Result\r\nDate:  6/10/2025\r\n \r\nWater flow (Gal),Date\r\n"
