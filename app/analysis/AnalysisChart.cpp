@@ -6,6 +6,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace zamo::analysis {
 
 namespace {
@@ -74,6 +76,30 @@ int dayLabelAngle(double widestLabel, qsizetype days, double plotWidth, int curr
 QString plotCaption(const QString& siteText, const QString& controllerText)
 {
     return siteText + QStringLiteral("    |    ") + controllerText;
+}
+
+QStringList axisTitleLines(const QString& title, double room, const std::function<double(const QString&)>& advance)
+{
+    if (advance(title) <= room) return {title};
+    QStringList best{title};
+    double bestLongest = advance(title);
+    for (qsizetype at = title.indexOf(u' '); at > 0; at = title.indexOf(u' ', at + 1)) {
+        const QString first = title.left(at).trimmed();
+        const QString second = title.mid(at + 1).trimmed();
+        if (first.isEmpty() || second.isEmpty()) continue;
+        const double longest = std::max(advance(first), advance(second));
+        // Of equal breaks the last: a unit in brackets stays whole on the second line.
+        if (longest <= bestLongest) {
+            bestLongest = longest;
+            best = {first, second};
+        }
+    }
+    return best;
+}
+
+PlotErrorBox plotErrorBox(const TextProvider& texts, const QString& description)
+{
+    return {texts.text(1404).arg(description, QStringLiteral("AnalysisPlotData")), texts.text(1403)};
 }
 
 AnalysisGeometry analysisLayout(int width, int height)

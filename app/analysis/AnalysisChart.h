@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace zamo {
@@ -40,6 +41,18 @@ int dayLabelAngle(double widestLabel, qsizetype days, double plotWidth, int curr
 
 // The caption over the chart: the site entry and the controller entry as the lists show them.
 QString plotCaption(const QString& siteText, const QString& controllerText);
+
+// An axis title in the lines it is shown in: whole on one line while `advance` (the width of a text
+// in the title's font) says it fits in `room`; otherwise broken at the blank that leaves the shorter
+// longest line (the unit in brackets goes to the second line). A title without a blank stays whole.
+QStringList axisTitleLines(const QString& title, double room, const std::function<double(const QString&)>& advance);
+
+// The box a plot that failed ends in: its text, with the error's own words, and its title.
+struct PlotErrorBox {
+    QString text;
+    QString title;
+};
+PlotErrorBox plotErrorBox(const TextProvider& texts, const QString& description);
 
 // The screen's parts in twips inside its frame of width W and height H.
 struct AnalysisGeometry {

@@ -76,7 +76,7 @@ QString ExportAnalysisCSV(const DayValues* lastPlot, const ExportSeams& s)
         != MessageBoxes::Ok)
         return {};
     const QString proposed = QStringLiteral("Export1") + QStringLiteral(".csv");
-    const QString path = s.askFile(texts.text(632), proposed);
+    const QString path = s.askFile(texts.text(632), proposed, texts.text(1405));
     if (path.isEmpty()) return {};
     if (!writeTextFile(path, buildAnalysisCsv(*lastPlot, texts, s.today))) {
         s.boxes->msgBox(texts.text(635) + QLatin1Char(' ') + path, MessageBoxes::OkOnly, MessageBoxes::Critical,

@@ -27,9 +27,9 @@ bool writeTextFile(const QString& path, const QString& text, QString* error = nu
 struct ExportSeams {
     MessageBoxes* boxes = nullptr;
     const TextProvider* texts = nullptr;
-    // The save dialog: the title and the proposed name; the chosen path, empty when cancelled. The
-    // dialog asks before a file is replaced.
-    std::function<QString(const QString& title, const QString& proposed)> askFile;
+    // The save dialog: the title, the proposed name and the files it lists; the chosen path, empty
+    // when cancelled. The dialog asks before a file is replaced.
+    std::function<QString(const QString& title, const QString& proposed, const QString& filter)> askFile;
     zam::DateTime today;
 };
 

@@ -24,20 +24,21 @@
 #include "zamplatform/ZamError.h"
 
 #include <QBarCategoryAxis>
-#include <QFontMetricsF>
 #include <QBarSet>
 #include <QButtonGroup>
-#include <QCoreApplication>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFileDialog>
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QImage>
 #include <QLabel>
 #include <QLegend>
 #include <QLineEdit>
-#include <QImage>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -129,6 +130,10 @@ void AnalysisScreen::buildPage()
     m_title->setFont(bold);
 
     m_chart = new QChart;
+    // The chart's own blank border kept small: the plot and its axes' texts take the height.
+    m_chart->layout()->setContentsMargins(0, 0, 0, 0);
+    m_chart->setMargins(QMargins(6, 6, 6, 2));
+    m_chart->setBackgroundRoundness(0);
     m_chart->legend()->setAlignment(Qt::AlignTop);
     m_series = new QStackedBarSeries(m_chart);
     m_chart->addSeries(m_series);
@@ -140,8 +145,12 @@ void AnalysisScreen::buildPage()
     m_amounts = new QValueAxis(m_chart);
     m_chart->addAxis(m_amounts, Qt::AlignLeft);
     m_series->attachAxis(m_amounts);
-    // The day labels turn on their side when they no longer fit level, at every size of the plot.
-    connect(m_chart, &QChart::plotAreaChanged, this, [this] { fitDayLabels(); });
+    // The day labels turn on their side when they no longer fit level, and the amounts' title takes
+    // a second line when it no longer fits along the plot, at every size of the plot.
+    connect(m_chart, &QChart::plotAreaChanged, this, [this] {
+        fitDayLabels();
+        fitValueTitle();
+    });
     m_view = new QChartView(m_chart, m_frame);
     m_view->setObjectName(QStringLiteral("mchAnalysisPlot"));
     m_view->setRenderHint(QPainter::Antialiasing);
@@ -335,6 +344,8 @@ void AnalysisScreen::layoutPage()
     place(m_tools, g.tools);
     place(m_title, QRect(g.title.left(), g.title.top(), std::max(g.title.width(), g.chart.width()), g.title.height()));
     m_tools->raise();
+    // The caption's lower edge reaches into the chart's: drawn over the chart's white.
+    m_title->raise();
 }
 
 void AnalysisScreen::SetUpAnalysisControls()
@@ -448,8 +459,8 @@ void AnalysisScreen::AnalysisPlotData()
             m_mgr.setLastPlot(std::move(*values));
         }
     } catch (const zam::ZamError& e) {
-        ui::showError(*m_services.boxes, ui::BoxShape::OccurredIn, QStringLiteral("AnalysisPlotData"), e,
-                      {MessageBoxes::Exclamation, QStringLiteral("Plot Error")});
+        const analysis::PlotErrorBox box = analysis::plotErrorBox(*m_services.texts, e.description());
+        m_services.boxes->msgBox(box.text, MessageBoxes::OkOnly, MessageBoxes::Exclamation, box.title);
     }
     setInputsEnabled(true);
 }
@@ -474,7 +485,8 @@ void AnalysisScreen::showChart(const analysis::DayValues& values)
     // An empty period still gets a scale.
     m_amounts->setRange(0.0, highest > 0.0 ? highest : 1.0);
     m_amounts->applyNiceNumbers();
-    m_amounts->setTitleText(c.valueTitle);
+    m_valueTitle = c.valueTitle;
+    fitValueTitle();
     m_chart->setTitle(c.titleLine);
     // The axis numbers in the regional format, as the title's total.
     m_chart->setLocalizeNumbers(true);
@@ -494,15 +506,29 @@ void AnalysisScreen::fitDayLabels()
     if (angle != m_days->labelsAngle()) m_days->setLabelsAngle(angle);
 }
 
+void AnalysisScreen::fitValueTitle()
+{
+    const QFontMetricsF metrics(m_amounts->titleFont());
+    // The chart draws the title with half a pixel of margin at either end.
+    const double room = m_chart->plotArea().height() - 2.0;
+    QStringList lines = analysis::axisTitleLines(
+        m_valueTitle, room, [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
+    // The chart reads its titles as rich text.
+    for (QString& line : lines) line = line.toHtmlEscaped();
+    const QString title = lines.join(QStringLiteral("<br>"));
+    if (title != m_amounts->titleText()) m_amounts->setTitleText(title);
+}
+
 void AnalysisScreen::ExportAnalysisCSV()
 {
     analysis::ExportSeams seams;
     seams.boxes = m_services.boxes.get();
     seams.texts = m_services.texts.get();
     seams.today = today();
-    seams.askFile = askExportFile ? askExportFile : [this](const QString& title, const QString& proposed) {
-        return QFileDialog::getSaveFileName(dialogOwnerOf(m_services), title, proposed, QStringLiteral("CSV Files (*.csv)"));
-    };
+    seams.askFile =
+        askExportFile ? askExportFile : [this](const QString& title, const QString& proposed, const QString& filter) {
+            return QFileDialog::getSaveFileName(dialogOwnerOf(m_services), title, proposed, filter);
+        };
     analysis::ExportAnalysisCSV(m_mgr.hasPlot() ? &m_mgr.lastPlot() : nullptr, seams);
 }
 

@@ -50,7 +50,7 @@ public:
     void PrintAnalysis(PrinterSurface& surface);
 
     // The export's save dialog; empty: the program's file dialog, asking before a file is replaced.
-    std::function<QString(const QString& title, const QString& proposed)> askExportFile;
+    std::function<QString(const QString& title, const QString& proposed, const QString& filter)> askExportFile;
 
     analysis::AnalysisMgr& mgr() { return m_mgr; }
     QChart* chart() const { return m_chart; }
@@ -72,6 +72,8 @@ private:
     void layoutPage();
     // Lays the day labels level or on their side, as they fit the plot's width.
     void fitDayLabels();
+    // Shows the amounts' title on one line while it fits along the plot's height, else on two.
+    void fitValueTitle();
     void SetUpAnalysisControls();
     void ApplyAnalysisState();
     void FillUnitList();
@@ -94,6 +96,8 @@ private:
     QStackedBarSeries* m_series = nullptr;
     QBarCategoryAxis* m_days = nullptr;
     QValueAxis* m_amounts = nullptr;
+    // The amounts' title of the last plot, on one line.
+    QString m_valueTitle;
     QFrame* m_tools = nullptr;
     QButtonGroup* m_evalGroup = nullptr;
     QDateEdit* m_start = nullptr;

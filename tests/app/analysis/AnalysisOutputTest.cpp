@@ -135,6 +135,51 @@ TEST_F(AnalysisOutputTest, dayLabels_lieLevelWhileTheyFit_andTurnLevelAgainOnlyW
             << c.widest << " " << c.days << " " << c.plotWidth << " " << c.current;
 }
 
+// Each character 10 pixels wide: the widths are easy to follow.
+double tenPerCharacter(const QString& text)
+{
+    return 10.0 * double(text.size());
+}
+
+TEST_F(AnalysisOutputTest, axisTitle_wholeOnOneLineWhileItFits_elseBrokenAtTheBlankOfTheShorterLongestLine)
+{
+    struct Case {
+        const char* title;
+        double room;
+        QStringList expected;
+    };
+    for (const Case& c : {Case{"Water flow (Gal)", 160, {QStringLiteral("Water flow (Gal)")}}, // exactly fits
+                          Case{"Water flow (Gal)", 159, {QStringLiteral("Water flow"), QStringLiteral("(Gal)")}},
+                          Case{"Durchfluss (m³)", 100, {QStringLiteral("Durchfluss"), QStringLiteral("(m³)")}},
+                          Case{"Temps (Heure)", 40, {QStringLiteral("Temps"), QStringLiteral("(Heure)")}},
+                          Case{"Kosten", 10, {QStringLiteral("Kosten")}}}) // no blank: whole
+        EXPECT_EQ(axisTitleLines(QString::fromUtf8(c.title), c.room, tenPerCharacter), c.expected)
+            << c.title << " in " << c.room;
+    // "a bb cccc dd": after "bb" the longer line has 7 characters, after "a" 10, after "cccc" 9.
+    EXPECT_EQ(axisTitleLines(QStringLiteral("a bb cccc dd"), 50, tenPerCharacter),
+              (QStringList{QStringLiteral("a bb"), QStringLiteral("cccc dd")}));
+}
+
+TEST_F(AnalysisOutputTest, plotErrorBox_inEveryLanguage_saysTheErrorInTheLanguagesOwnWords)
+{
+    const QString description = QStringLiteral("Invalid procedure call or argument");
+    const PlotErrorBox english = plotErrorBox(*zamo::createTextProvider(0), description);
+    EXPECT_EQ(english.title, QStringLiteral("Plot Error"));
+    EXPECT_EQ(english.text,
+              QStringLiteral("Error 'Invalid procedure call or argument' has occured in AnalysisPlotData. "
+                             "Some information may not show properly."));
+    for (int language = 1; language < 5; ++language) {
+        SCOPED_TRACE(language);
+        const PlotErrorBox box = plotErrorBox(*zamo::createTextProvider(language), description);
+        EXPECT_NE(box.title, english.title);
+        EXPECT_FALSE(box.title.isEmpty());
+        EXPECT_TRUE(box.text.contains(description)) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QStringLiteral("AnalysisPlotData"))) << box.text.toStdString();
+        EXPECT_FALSE(box.text.contains(QStringLiteral("Some information"))) << box.text.toStdString();
+        EXPECT_FALSE(box.text.contains(u'%')) << box.text.toStdString();
+    }
+}
+
 TEST_F(AnalysisOutputTest, csv_matchesTheGoldenFilesUnderTwoLocales_withQuotedDecimalCommas)
 {
     struct Case {
@@ -162,6 +207,29 @@ TEST_F(AnalysisOutputTest, csv_matchesTheGoldenFilesUnderTwoLocales_withQuotedDe
     EXPECT_TRUE(buildAnalysisCsv(one, *texts, d(2025, 6, 10)).endsWith(QStringLiteral(",Date\r\n4.00, 6/9/2025\r\n")));
 }
 
+// The save dialog lists the comma-separated files in the program's language.
+TEST_F(AnalysisOutputTest, export_theSaveDialogNamesItsFiles_inTheProgramsLanguage)
+{
+    const DayValues last = plot(eWaterFlow);
+    for (const auto& [language, expected] :
+         {std::pair{1, "Fichiers CSV (*.csv)"}, std::pair{2, "File CSV (*.csv)"}, std::pair{3, "CSV-Dateien (*.csv)"},
+          std::pair{4, "Archivos CSV (*.csv)"}}) {
+        const std::shared_ptr<zamo::TextProvider> local = zamo::createTextProvider(language);
+        auto boxes = std::make_shared<zamtest::ScriptedBoxes>(local);
+        QString filter;
+        ExportSeams seams{boxes.get(), local.get(),
+                          [&](const QString&, const QString&, const QString& files) {
+                              filter = files;
+                              return QString();
+                          },
+                          d(2025, 6, 10)};
+        boxes->expectBox(BoxKind::Standard, 629, zamo::MessageBoxes::Ok);
+        EXPECT_TRUE(ExportAnalysisCSV(&last, seams).isEmpty());
+        EXPECT_EQ(filter, QString::fromUtf8(expected)) << language;
+        boxes->verify();
+    }
+}
+
 TEST_F(AnalysisOutputTest, export_writesTheLastPlot_cancelWritesNothing_andAFailureKeepsTheOldFile)
 {
     QTemporaryDir dir;
@@ -170,8 +238,8 @@ TEST_F(AnalysisOutputTest, export_writesTheLastPlot_cancelWritesNothing_andAFail
     QStringList asked;
     QString answer;
     ExportSeams seams{boxes.get(), texts.get(),
-                      [&](const QString& title, const QString& proposed) {
-                          asked << title + QLatin1Char('|') + proposed;
+                      [&](const QString& title, const QString& proposed, const QString& filter) {
+                          asked << title + QLatin1Char('|') + proposed + QLatin1Char('|') + filter;
                           return answer;
                       },
                       d(2025, 6, 10)};
@@ -184,7 +252,7 @@ TEST_F(AnalysisOutputTest, export_writesTheLastPlot_cancelWritesNothing_andAFail
     // Cancel in the save dialog: no message, no file.
     boxes->expectBox(BoxKind::Standard, 629, zamo::MessageBoxes::Ok);
     EXPECT_TRUE(ExportAnalysisCSV(&last, seams).isEmpty());
-    EXPECT_EQ(asked, QStringList{"Select file to save data in|Export1.csv"});
+    EXPECT_EQ(asked, QStringList{"Select file to save data in|Export1.csv|CSV Files (*.csv)"});
     EXPECT_FALSE(QFile::exists(path));
     boxes->verify();
 

@@ -295,6 +295,27 @@ TEST(AnalysisScreenTest, costPlot_showsMoney_andTheBackRoundTripKeepsPeriodTypeA
     EXPECT_EQ(w.titleLine(), QStringLiteral("Total cost  15.00"));
 }
 
+// A plot that fails in its own steps ends in the routine's warning box, worded and titled in the
+// program's language, and leaves the inputs usable.
+TEST(AnalysisScreenTest, failedPlot_endsInThePlotErrorBox_inTheProgramsLanguage)
+{
+    AnalysisWindow w(1);
+    w.open();
+    // An evaluation type that no button offers: the chart's axis title can not be named.
+    w.analysis->mgr().ChangeEvaluationType(3, w.net.system.get());
+    w.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("AnalysisPlotData"), zamo::MessageBoxes::Ok);
+    w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click();
+    w.boxes->verify();
+    ASSERT_FALSE(w.boxes->shown().empty());
+    const zamtest::ShownBox& box = w.boxes->shown().back();
+    EXPECT_EQ(box.title, QStringLiteral("Erreur de tracé"));
+    EXPECT_EQ(box.icon, int(zamo::MessageBoxes::Exclamation));
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("L'erreur « "))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("» s'est produite dans AnalysisPlotData."))) << box.text.toStdString();
+    EXPECT_TRUE(w.combo("cmbAnalysisLocation")->isEnabled());
+    EXPECT_TRUE(w.child<QDateEdit>(QStringLiteral("dtpAnalysisStartDate"))->isEnabled());
+}
+
 TEST(AnalysisScreenTest, exportAndPrint_writeTheLastPlot_andTheChartOnAPdfPage)
 {
     AnalysisWindow w;
@@ -311,9 +332,14 @@ TEST(AnalysisScreenTest, exportAndPrint_writeTheLastPlot_andTheChartOnAPdfPage)
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("water.csv"));
-    w.analysis->askExportFile = [&](const QString&, const QString&) { return file; };
+    QString filter;
+    w.analysis->askExportFile = [&](const QString&, const QString&, const QString& files) {
+        filter = files;
+        return file;
+    };
     w.boxes->expectBox(BoxKind::Standard, 629, zamo::MessageBoxes::Ok);
     w.window->operations().run(zamo::op::ExportAnalysisCSV);
+    EXPECT_EQ(filter, QStringLiteral("CSV Files (*.csv)"));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("Analysis Result\r\nDate:  6/10/2025\r\n \r\nWater flow (Gal),Date\r\n"

@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kLanguages = 5;
 constexpr int kFirstText = 103;
-constexpr int kLastText = 1402;
+constexpr int kLastText = 1405;
 
 const std::vector<std::shared_ptr<zamo::TextProvider>>& providers()
 {

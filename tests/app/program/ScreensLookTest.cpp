@@ -13,6 +13,9 @@
 #include <QAction>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -26,6 +29,59 @@ QString sizeName(const QSize& s)
     return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
 }
 
+// The texts a chart shows: its title, legend, axis labels and axis titles.
+QList<QGraphicsTextItem*> chartTexts(QChart& chart)
+{
+    QList<QGraphicsTextItem*> out;
+    for (QGraphicsItem* item : chart.scene()->items()) {
+        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (text && text->isVisible() && chart.isAncestorOf(text) && !text->toPlainText().isEmpty()) out << text;
+    }
+    return out;
+}
+
+QString rectText(const QRectF& r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Each axis title of the chart that is not shown whole inside the chart, or that lies over another of
+// its texts (the axis's own labels above all).
+QStringList axisTitleFaults(QChart& chart)
+{
+    QStringList faults;
+    const QList<QGraphicsTextItem*> texts = chartTexts(chart);
+    const QRectF area = chart.sceneBoundingRect();
+    for (QAbstractAxis* axis : chart.axes()) {
+        if (axis->titleText().isEmpty() || !axis->isTitleVisible()) continue;
+        QTextDocument document;
+        document.setHtml(axis->titleText());
+        const QString whole = document.toPlainText();
+        QGraphicsTextItem* title = nullptr;
+        for (QGraphicsTextItem* text : texts)
+            if (text->toPlainText() == whole) title = text;
+        if (!title) {
+            QStringList cut;
+            for (QGraphicsTextItem* text : texts)
+                if (text->toPlainText().endsWith(QLatin1String("..."))) cut << text->toPlainText();
+            faults << QStringLiteral("axis title \"%1\" not shown whole (cut texts: %2)").arg(whole, cut.join(u'/'));
+            continue;
+        }
+        const QRectF at = title->sceneBoundingRect();
+        if (!area.contains(at))
+            faults
+                << QStringLiteral("axis title \"%1\" %2 outside the chart %3").arg(whole, rectText(at), rectText(area));
+        for (QGraphicsTextItem* text : texts) {
+            if (text == title) continue;
+            const QRectF other = text->sceneBoundingRect();
+            if (at.intersects(other))
+                faults << QStringLiteral("axis title \"%1\" %2 over \"%3\" %4")
+                              .arg(whole, rectText(at), text->toPlainText(), rectText(other));
+        }
+    }
+    return faults;
+}
+
 // The captions and the places of the controls of every screen at the window's current size.
 void checkScreens(LanguageWindow& w, const QString& sizeLabel)
 {
@@ -36,12 +92,15 @@ void checkScreens(LanguageWindow& w, const QString& sizeLabel)
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
         const QStringList misplaced = zamtest::controlsOutOfPlace(window);
         EXPECT_TRUE(misplaced.isEmpty()) << misplaced.join(QStringLiteral(" | ")).toStdString();
-        // A chart's axes show their labels whole (a month of dates stands upright, never as "...").
+        // A chart's axes show their labels whole (a month of dates stands upright, never as "..."),
+        // and their titles whole, clear of the labels and of every other text of the chart.
         for (QChartView* view : window.findChildren<QChartView*>()) {
             if (!view->isVisibleTo(&window)) continue;
             for (QAbstractAxis* axis : view->chart()->axes()) {
                 EXPECT_FALSE(axis->labelsTruncated()) << "an axis of a chart";
             }
+            const QStringList titles = axisTitleFaults(*view->chart());
+            EXPECT_TRUE(titles.isEmpty()) << titles.join(QStringLiteral(" | ")).toStdString();
         }
         zamtest::saveScreenshot(window, name);
     });
