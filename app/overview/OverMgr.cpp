@@ -113,6 +113,7 @@ std::vector<const zam::cController*> OverMgr::listedControllers() const
 
 ReportList OverMgr::refreshReport()
 {
+    const BusyScope drawing(*m_seams.busy, kDrawing);
     zam::cSystem& system = *m_seams.system();
     const Month month = Month::of(m_state.date);
     if (!(m_predicted.month() == month)) m_predicted = PredictedMonth(month);

@@ -47,8 +47,8 @@ public:
         // The prediction of a period (the engine's, or a test's stand-in) and the clock's now.
         PredictFn predict;
         std::function<zam::DateTime()> now;
-        // The application's busy state, held while the screen opens and while the month is redrawn
-        // (a state of its own when none is given).
+        // The application's busy state, held while the screen opens and while the month or the report
+        // is redrawn (a state of its own when none is given).
         std::shared_ptr<BusyState> busy = std::make_shared<BusyState>();
         // The predicted rows the Report view lists at most.
         qint64 reportRoom = kReportRoom;
@@ -62,7 +62,8 @@ public:
     const OverviewState& state() const { return m_state; }
     void setState(const OverviewState& state) { m_state = state; }
     const CheckTreeModel& tree() const { return m_tree; }
-    // Set while the screen opens and while the month is redrawn: refreshes and month changes wait.
+    // Set while the screen opens and while the month or the report is redrawn: refreshes and month
+    // changes wait.
     // Other work holding the busy state does not count here.
     bool busy() const;
 

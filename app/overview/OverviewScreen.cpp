@@ -517,6 +517,8 @@ void OverviewScreen::refreshMonthView()
 
 void OverviewScreen::refreshReportView()
 {
+    // The rows of every checked controller are predicted and read: a whole network's take a while.
+    ui::WaitCursor wait;
     for (QWidget* w : reportControls()) w->setVisible(true);
     setCaption();
     m_model->setRows({});

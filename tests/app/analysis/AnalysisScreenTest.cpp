@@ -3,6 +3,7 @@
 // as the status window's job 3 written to a PDF, and screenshots of each evaluation type in English
 // and French.
 #include "analysis/AnalysisScreen.h"
+#include "CursorWatchingClock.h"
 #include "OverviewNetwork.h"
 #include "PrintTestSupport.h"
 #include "ScreenTestServices.h"
@@ -175,6 +176,26 @@ TEST(AnalysisScreenTest, firstOpening_todayToToday_waterFlow_allSites_withEveryC
     // Opening it again changes nothing.
     w.open();
     EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eAnalysisScreen);
+}
+
+// The plot is long work under the wait pointer: on opening and on "Update" (each reads today inside
+// its prediction).
+TEST(AnalysisScreenTest, thePlot_runsAsBusyWorkUnderTheWaitPointer_onOpeningAndOnUpdate)
+{
+    AnalysisWindow w;
+    auto watching = std::make_shared<zamtest::CursorWatchingClock>(w.clock, w.services.busy);
+    w.services.clock = watching;
+    const auto underWaitPointer = [&](const char* action, const std::function<void()>& act) {
+        watching->forget();
+        act();
+        ASSERT_FALSE(watching->readings().empty()) << action << ": no busy work read today";
+        for (size_t i = 0; i < watching->readings().size(); ++i)
+            EXPECT_TRUE(watching->readings()[i]) << action << " " << i;
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << action;
+        EXPECT_FALSE(w.services.busy->held()) << action;
+    };
+    underWaitPointer("opening", [&] { w.open(); });
+    underWaitPointer("update", [&] { w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click(); });
 }
 
 TEST(AnalysisScreenTest, priceAndAmount_typedValuesAreKeptOrRefusedWithTheRange_neverChanged)

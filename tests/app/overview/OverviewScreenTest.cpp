@@ -1,12 +1,13 @@
 // The Overview screen inside the main window: opening from each caller, the views and the tree, a
 // report refresh after a check, the prediction's exclusion flags, a double click on a day's watering
 // mark, a note added through the dialog, and screenshots of both views in English and French.
+#include "overview/OverviewScreen.h"
+#include "CursorWatchingClock.h"
 #include "OverviewNetwork.h"
 #include "ScreenTestServices.h"
 #include "ScriptedBoxes.h"
 #include "TestOverviewPage.h"
 #include "overview/CheckTree.h"
-#include "overview/OverviewScreen.h"
 #include "overview/calendar/MonthCalendar.h"
 
 #include "PageScreen.h"
@@ -205,6 +206,33 @@ TEST(OverviewScreenTest, updateOverview_setsTheExclusionFlagsFromTheTree)
     w.button("cmdUpdateOverview")->click();
     for (const qint32 id : {101, 102, 70001}) EXPECT_TRUE(w.net.con(id)->Exclude()) << id;
     EXPECT_FALSE(w.services.busy->held());
+}
+
+// The refreshes that predict run as long work under the wait pointer: the month's update, a check in
+// the Report view and a change of its date pickers (each reads today inside its prediction).
+TEST(OverviewScreenTest, refreshesThatPredict_runAsBusyWorkUnderTheWaitPointer)
+{
+    OverviewWindow w;
+    auto watching = std::make_shared<zamtest::CursorWatchingClock>(w.clock, w.services.busy);
+    w.services.clock = watching;
+    w.net.eveningRun();
+    w.window->operations().run(zamo::op::GoToOverview, {zamo::Level::System, 1}, false);
+    w.button("cmdOverviewShowAll")->click();
+    const auto underWaitPointer = [&](const char* action, const std::function<void()>& act) {
+        watching->forget();
+        act();
+        ASSERT_FALSE(watching->readings().empty()) << action << ": no busy work read today";
+        for (size_t i = 0; i < watching->readings().size(); ++i)
+            EXPECT_TRUE(watching->readings()[i]) << action << " " << i;
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << action;
+        EXPECT_FALSE(w.services.busy->held()) << action;
+    };
+    underWaitPointer("update", [&] { w.button("cmdUpdateOverview")->click(); });
+    w.run(zamo::op::ShowReportView);
+    underWaitPointer("check", [&] { w.overview->tree()->itemOf(QStringLiteral("S1"))->setCheckState(0, Qt::Checked); });
+    ASSERT_GT(w.overview->reportModel()->rowCount(), 0);
+    auto* picker = w.window->findChild<QDateEdit*>(QStringLiteral("dTxtStartTime"));
+    underWaitPointer("date picker", [&] { picker->setDate(picker->date().addDays(1)); });
 }
 
 TEST(OverviewScreenTest, aDoubleClickOnADaysWatering_listsItsStoredWatering)
