@@ -68,8 +68,8 @@ zam::DateTime monthStep(zam::DateTime date, int months)
 
 QString monthCaption(zam::DateTime date)
 {
-    return zam::Regional::format(date, QStringLiteral("mmmm")) + QStringLiteral(", ")
-           + zam::Regional::format(date, QStringLiteral("yyyy"));
+    return zam::Regional::format(date, QStringLiteral("mmmm")) + QStringLiteral(", ") +
+           zam::Regional::format(date, QStringLiteral("yyyy"));
 }
 
 } // namespace zamo::overview
