@@ -1,6 +1,7 @@
 #include "AnalysisData.h"
 
 #include "core/MessageBoxes.h"
+#include "core/NetworkNotifier.h"
 #include "core/TextProvider.h"
 #include "ui/Guard.h"
 
@@ -308,7 +309,7 @@ void AnalysisData::ApplyWaterCost(DayValues& values, const WaterCost& cost)
     if (cost.price != system.WaterCost() || cost.unitSize != system.WaterCostUnitSize()) {
         system.setWaterCost(cost.price);
         system.setWaterCostUnitSize(cost.unitSize);
-        system.setsaveDirty(true);
+        markUnsaved(system, m_seams.notifier);
     }
 }
 

@@ -26,6 +26,7 @@ class Clock;
 namespace zamo {
 
 class MessageBoxes;
+class NetworkNotifier;
 class TextProvider;
 
 namespace analysis {
@@ -95,6 +96,8 @@ public:
         std::function<int()> flowSetting;
         // The prediction of a period (zam::PredictedDays on verFunctions when empty).
         std::function<void(const zam::PredictedDays::Request&, zam::PredictedDays::Visitor&)> predict;
+        // Told when a new water cost marks the network changed.
+        NetworkNotifier* notifier = nullptr;
     };
 
     explicit AnalysisData(Seams seams);

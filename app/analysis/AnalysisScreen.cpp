@@ -112,7 +112,8 @@ analysis::AnalysisData AnalysisScreen::data()
                                    m_services.verFunctions.get(),
                                    m_services.verifyMgr,
                                    [this] { return flowSetting(); },
-                                   {}});
+                                   {},
+                                   m_services.notifier.get()});
 }
 
 void AnalysisScreen::buildPage()

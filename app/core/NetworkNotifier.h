@@ -11,6 +11,10 @@
 #include <QObject>
 #include <QtGlobal>
 
+namespace zam {
+class cSystem;
+}
+
 namespace zamo {
 
 class NetworkNotifier : public QObject {
@@ -24,12 +28,18 @@ signals:
     void devicesChanged(zamo::DeviceRef device);
     // A name or description shown in the device trees and lists changed.
     void namesChanged();
-    // A program, start time, run time or watering day of the controller changed.
+    // A value of the controller's schedule changed: a program, start time, run time, watering day, or
+    // a station's or the controller's value its Scheduling tab edits.
     void scheduleChanged(qint32 controllerID);
     // A sensor setting of the site's controllers changed.
     void sensorsChanged(qint32 siteID);
     // The network was marked changed since the last save, or saved.
     void saveStateChanged();
 };
+
+// The one way the program marks the network changed since its last save, and marks it saved: the
+// model keeps the mark, and the windows are told once for every mark (no notifier: the mark alone).
+void markUnsaved(zam::cSystem& system, NetworkNotifier* notifier);
+void markSaved(zam::cSystem& system, NetworkNotifier* notifier);
 
 } // namespace zamo

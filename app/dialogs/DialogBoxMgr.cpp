@@ -138,21 +138,17 @@ int ShowOnOffDialog(AppServices& services, const QString& name)
 }
 
 namespace {
-// The current controller, or null when none is current.
-std::shared_ptr<zam::cController> currentController(const AppServices& services)
+// The controller with that ID, or null when the network holds none.
+std::shared_ptr<zam::cController> controllerOf(const AppServices& services, qint32 controllerID)
 {
-    if (!services.system) return nullptr;
-    const auto controllers = services.system->Controllers();
-    const QString key = controllers->CurrentKey();
-    if (key.isEmpty() || key.compare(QStringLiteral("NONE"), Qt::CaseInsensitive) == 0) return nullptr;
-    return controllers->Item(key);
+    return services.system ? services.system->Controllers()->findByID(controllerID) : nullptr;
 }
 } // namespace
 
-int ShowProgramSelect(AppServices& services)
+int ShowProgramSelect(AppServices& services, qint32 controllerID)
 {
     try {
-        const auto controller = currentController(services);
+        const auto controller = controllerOf(services, controllerID);
         if (!controller || controller->ControllerType() == zam::eNoController) return -1;
         frmProgramSel& dialog = dialogsOf(services).programSel();
         dialog.seteControllerType(controller->ControllerType());
@@ -164,9 +160,9 @@ int ShowProgramSelect(AppServices& services)
     }
 }
 
-int ShowStationSelect(AppServices& services, const QString& name, int highestStation)
+int ShowStationSelect(AppServices& services, qint32 controllerID, const QString& name, int highestStation)
 {
-    const auto controller = currentController(services);
+    const auto controller = controllerOf(services, controllerID);
     if (!controller || controller->ControllerType() == zam::eNoController) return -1;
     const auto stations = controller->Stations();
     if (!stations || stations->count() == 0) {
@@ -373,7 +369,7 @@ bool ShowAddNoteDialog(AppServices& services, zam::DateTime day)
     if (!runNoteInput(services, dialog)) return false;
     const qint32 id = system.NextID(zam::Notes_tt);
     system.Notes()->Add(id, day, dialog.text(), qint16(dialog.Recurrence()));
-    system.setsaveDirty(true);
+    markUnsaved(system, services.notifier.get());
     system.setNextID(zam::Notes_tt, id + 1);
     return true;
 }
@@ -408,7 +404,7 @@ bool ShowEditNotesDialog(AppServices& services, zam::DateTime day)
         if (!runNoteInput(services, dialog)) return false;
         note->setRecurrence(qint16(dialog.Recurrence()));
         note->setNoteMessage(dialog.text());
-        system.setsaveDirty(true);
+        markUnsaved(system, services.notifier.get());
         return true;
     }
     if (action == frmEditList::Delete) {
@@ -416,7 +412,7 @@ bool ShowEditNotesDialog(AppServices& services, zam::DateTime day)
             services.boxes->msgBox(services.T(647), MessageBoxes::YesNo, MessageBoxes::Exclamation, services.T(648));
         if (answer != MessageBoxes::Yes) return false;
         notes->Remove(key);
-        system.setsaveDirty(true);
+        markUnsaved(system, services.notifier.get());
         return true;
     }
     return false;

@@ -99,10 +99,12 @@ DialogSet& dialogsOf(AppServices& services);
 
 // ---- Command dialogs -------------------------------------------------------------------------------
 int ShowOnOffDialog(AppServices& services, const QString& name);
-int ShowProgramSelect(AppServices& services);
-// The current controller's stations numbered 1 to highestStation (a command's reach); -1 when the
-// user cancels or there is none to offer (a box says why).
-int ShowStationSelect(AppServices& services, const QString& name,
+// The programs of the controller with that ID; -1 when the user cancels or it has none (no such
+// controller, or an empty site-interface place).
+int ShowProgramSelect(AppServices& services, qint32 controllerID);
+// The stations of the controller with that ID numbered 1 to highestStation (a command's reach); -1
+// when the user cancels or there is none to offer (a box says why).
+int ShowStationSelect(AppServices& services, qint32 controllerID, const QString& name,
                       int highestStation = std::numeric_limits<int>::max());
 int InputSeasonAdjust(AppServices& services, const QString& name, int value);
 int InputRainOffDays(AppServices& services, const QString& name);

@@ -67,16 +67,15 @@ void HomeMgr::HomeTreeRightClick(const QString& key)
 {
     HomeHideToolTip();
     if (isNone(key)) {
-        m_seams.showPopup(ePopupSort);
+        m_seams.showPopup(ePopupSort, 0);
         return;
     }
     m_SelectedKey = key;
     if (key == kSystemNodeKey) {
-        m_seams.showPopup(ePopupSystem);
+        m_seams.showPopup(ePopupSystem, 0);
         return;
     }
-    if (key.startsWith(QLatin1String("TL"))) system().Sites()->setCurrentKey(siteCollectionKey(key));
-    m_seams.showPopup(ePopupSite);
+    m_seams.showPopup(ePopupSite, key.startsWith(QLatin1String("TL")) ? keyID(key) : 0);
 }
 
 void HomeMgr::HomeListDoubleClick(const QString& key)
@@ -91,22 +90,16 @@ void HomeMgr::HomeListDoubleClick(const QString& key)
 void HomeMgr::HomeListRightClick(const QString& key)
 {
     HomeHideToolTip();
-    if (key == QLatin1String("Alarm")) {
-        m_seams.showPopup(ePopupAlarm);
-        return;
-    }
     if (key == QLatin1String("Verify")) {
-        m_seams.showPopup(ePopupVerify);
+        m_seams.showPopup(ePopupVerify, 0);
         return;
     }
-    if (key == QLatin1String("Sensors") || key == QLatin1String("Off")) return;
+    if (key == QLatin1String("Alarm") || key == QLatin1String("Sensors") || key == QLatin1String("Off")) return;
     if (GetKeyKind(key) == QLatin1String("L")) {
-        system().Sites()->setCurrentKey(siteCollectionKey(key));
-        m_seams.showPopup(ePopupSite);
+        m_seams.showPopup(ePopupSite, keyID(key));
         return;
     }
-    system().Controllers()->setCurrentKey(controllerCollectionKey(key));
-    m_seams.showPopup(ePopupController);
+    m_seams.showPopup(ePopupController, keyID(key));
     // The command may have changed what the Home screen shows, unless it left the screen.
     if (m_seams.activeScreen && m_seams.activeScreen() == kHomeScreen) {
         RefreshTreeData();
@@ -139,18 +132,19 @@ void HomeMgr::listMousePress(int button, int x, const std::array<int, 6>& column
         zone = listZone(x, columnLefts);
         if (zone == QLatin1String("Alarm")) {
             if (!row) return;
-            if (GetKeyKind(rowKey) == QLatin1String("C")) {
-                system().Controllers()->setCurrentKey(controllerCollectionKey(rowKey));
-            } else {
-                // The alarm items act on one controller; a site row has none of its own, so its
-                // Alarms cell opens the site's own menu (whose Alarms item covers the site).
-                zone.clear();
-            }
+            // The alarm items act on one controller; a site row has none of its own, so its Alarms
+            // cell opens the site's own menu (whose Alarms item covers the site).
+            if (GetKeyKind(rowKey) != QLatin1String("C")) zone.clear();
         }
     }
     if (row) {
         if (zone.isEmpty()) key = rowKey;
         selectRow(rowKey);
+    }
+    if (zone == QLatin1String("Alarm")) {
+        HomeHideToolTip();
+        m_seams.showPopup(ePopupAlarm, keyID(rowKey));
+        return;
     }
     if (!zone.isEmpty()) key = zone;
     if (!isNone(key)) HomeListRightClick(key);

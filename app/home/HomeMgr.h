@@ -48,8 +48,9 @@ public:
         std::function<const zam::CVerifyMgr*()> verifyMgr;
         const TextProvider* texts = nullptr;
         MessageBoxes* boxes = nullptr;
-        // Opens the main window's pop-up menu of that kind; returns when its chosen command has run.
-        std::function<void(EnumPopupKind kind)> showPopup;
+        // Opens the main window's pop-up menu of that kind for the device clicked (a site's, a
+        // controller's or its alarms' menu; 0 for the others); returns when its chosen command has run.
+        std::function<void(EnumPopupKind kind, qint32 targetID)> showPopup;
         // The Programming screen at a device: a site, or a controller's programs.
         std::function<void(DeviceRef device)> goToProgram;
         // The main window's active screen (1 Home).

@@ -63,19 +63,7 @@ HomeScreen::HomeScreen(MainContext& context, AppServices& services)
     seams.verifyMgr = [&services] { return services.verifyMgr.get(); };
     seams.texts = services.texts.get();
     seams.boxes = services.boxes.get();
-    seams.showPopup = [this](EnumPopupKind kind) {
-        MenuMgr& menus = m_context.menus;
-        switch (kind) {
-        case ePopupSort: menus.ShowSortPopup(); break;
-        case ePopupSystem: menus.ShowSystemPopup(); break;
-        case ePopupSite: menus.ShowSitePopup(); break;
-        case ePopupController: menus.ShowControllerPopup(); break;
-        case ePopupAlarm: menus.ShowAlarmPopup(); break;
-        case ePopupVerify: menus.ShowVerifyPopup(); break;
-        default:
-            break;
-        }
-    };
+    seams.showPopup = [this](EnumPopupKind kind, qint32 targetID) { m_context.menus.ShowPopup(kind, targetID); };
     seams.goToProgram = [this](DeviceRef device) { m_context.ops.run(op::GoToProgram, device); };
     seams.activeScreen = [this] { return m_context.screens.GetSBActiveScreen(); };
     seams.treeChanged = [this] { fillTree(); };

@@ -296,7 +296,7 @@ void CommandDispatcher::save()
         m_ops.run(op::UnloadSavingNotice);
         throw;
     }
-    m_services.system->setsaveDirty(false);
+    markSaved(*m_services.system, m_services.notifier.get());
     m_ops.run(op::UnloadSavingNotice);
     m_ops.run(op::SaveSettings);
 }

@@ -245,30 +245,24 @@ void MenuMgr::ShowSystemPopup()
     showPopup(ePopupSystem);
 }
 
-void MenuMgr::ShowSitePopup()
+void MenuMgr::ShowSitePopup(qint32 siteID)
 {
     fillPopup({{9, 697}, {10, 698}, {11, 0}, {12, 705}, {13, 706}, {14, 707}, {15, 0}, {16, 708}, {17, 709},
                {18, 0}, {19, 704}},
               true);
-    auto sites = m_services.system->Sites();
-    const QString key = sites->CurrentKey();
-    if (key == QLatin1String("NONE"))
-        return;
-    m_PopupTargetID = sites->Item(key)->sitEID();
+    if (!m_services.system->Sites()->findByID(siteID)) return;
+    m_PopupTargetID = siteID;
     showPopup(ePopupSite);
 }
 
-void MenuMgr::ShowControllerPopup()
+void MenuMgr::ShowControllerPopup(qint32 controllerID)
 {
     fillPopup({{0, 710},  {1, 0},    {2, 697},  {3, 698},  {4, 0},    {5, 711},  {6, 712},
                {7, 713},  {8, 0},    {9, 714},  {10, 715}, {11, 0},   {12, 716}, {13, 717},
                {14, 718}, {15, 0},   {16, 719}, {17, 720}, {18, 0},   {19, 704}},
               true);
-    auto controllers = m_services.system->Controllers();
-    const QString key = controllers->CurrentKey();
-    if (key == QLatin1String("NONE"))
-        return;
-    auto controller = controllers->Item(key);
+    const auto controller = m_services.system->Controllers()->findByID(controllerID);
+    if (!controller) return;
     switch (controller->ControllerType()) {
     case zam::eNoController: // a site interface's own entry: Overview, Alarms, Configure Hardware
         for (int slot = 4; slot <= 17; ++slot)
@@ -292,9 +286,10 @@ void MenuMgr::ShowNotePopup()
     showPopup(ePopupNote);
 }
 
-void MenuMgr::ShowAlarmPopup()
+void MenuMgr::ShowAlarmPopup(qint32 controllerID)
 {
     fillPopup({{18, 1050}, {19, 995}}, false);
+    m_PopupTargetID = controllerID;
     showPopup(ePopupAlarm);
 }
 
@@ -302,6 +297,19 @@ void MenuMgr::ShowVerifyPopup()
 {
     fillPopup({{19, 192}}, false);
     showPopup(ePopupVerify);
+}
+
+void MenuMgr::ShowPopup(EnumPopupKind kind, qint32 targetID)
+{
+    switch (kind) {
+    case ePopupSort: ShowSortPopup(); break;
+    case ePopupSystem: ShowSystemPopup(); break;
+    case ePopupSite: ShowSitePopup(targetID); break;
+    case ePopupController: ShowControllerPopup(targetID); break;
+    case ePopupNote: ShowNotePopup(); break;
+    case ePopupAlarm: ShowAlarmPopup(targetID); break;
+    case ePopupVerify: ShowVerifyPopup(); break;
+    }
 }
 
 bool MenuMgr::privileged()
@@ -343,8 +351,7 @@ void MenuMgr::runPopupItem(int index)
         break;
     case ePopupAlarm:
         if (index == 18)
-            m_ops.run(op::ShowUnreadAlarms, m_services.system->Sites()->CurrentKey(),
-                                             m_services.system->Controllers()->CurrentKey());
+            showUnreadAlarms();
         else if (index == 19)
             ClearControllerAlarms();
         break;
@@ -421,14 +428,22 @@ void MenuMgr::runControllerItem(int index)
 
 void MenuMgr::ClearControllerAlarms()
 {
-    auto controllers = m_services.system->Controllers();
-    const auto controller = controllers->Item(controllers->CurrentKey());
+    const auto controller = m_services.system->Controllers()->Item(zam::Controllers::keyOf(m_PopupTargetID));
     auto alarms = controller->Alarms();
     for (qint32 i = 1; i <= alarms->count(); ++i)
         alarms->Item(int(i))->setNotReadFlag(false);
     // The read marks are part of the network: without the save mark they would be lost at exit.
-    if (alarms->count() > 0) m_services.system->setsaveDirty(true);
+    if (alarms->count() > 0) markUnsaved(*m_services.system, m_services.notifier.get());
     deviceChanged({Level::Controller, controller->ControllerID()});
+}
+
+void MenuMgr::showUnreadAlarms()
+{
+    // The controller's own alarms, under its own site; a controller no longer there has none to list.
+    const auto controller = m_services.system->Controllers()->findByID(m_PopupTargetID);
+    if (!controller) return;
+    m_ops.run(op::ShowUnreadAlarms, zam::Sites::keyOf(controller->LocationID()),
+              zam::Controllers::keyOf(controller->ControllerID()));
 }
 
 void MenuMgr::PopupAddNote() { m_ops.run(op::AddDayNote); }

@@ -80,18 +80,22 @@ public:
     void ShowAllMenus();
 
     // The pop-up builders: each fills the slots of its kind and shows the menu; a chosen item's
-    // action has run when the builder returns.
+    // action has run when the builder returns. A device's menu acts on the device it is given (the
+    // node or row clicked); one that names no device of the network shows nothing.
     void ShowSortPopup();
     void ShowSystemPopup();
-    void ShowSitePopup();
-    void ShowControllerPopup();
+    void ShowSitePopup(qint32 siteID);
+    void ShowControllerPopup(qint32 controllerID);
     void ShowNotePopup();
-    void ShowAlarmPopup();
+    // The alarm items of that controller.
+    void ShowAlarmPopup(qint32 controllerID);
     void ShowVerifyPopup();
+    // The builder of that kind; the site's, controller's and alarm menus act on targetID.
+    void ShowPopup(EnumPopupKind kind, qint32 targetID);
     void HidePopupItems();
     // Runs the action of that slot of the kind shown last.
     void PopupMenuClick(int index);
-    // Marks every alarm of the current controller read and rebuilds the Home list.
+    // Marks every alarm of the alarm menu's controller read and rebuilds the Home list.
     void ClearControllerAlarms();
     void PopupAddNote();
     void PopupEditNote();
@@ -119,6 +123,7 @@ private:
     void notify(int menu, int index);
     bool privileged();
     void configureHardware(Level level);
+    void showUnreadAlarms();
     // A command changed a device's values: the screens that show it are told.
     void deviceChanged(DeviceRef device);
 

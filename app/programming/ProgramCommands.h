@@ -30,9 +30,6 @@ namespace programming {
 class ProgramCommands {
 public:
     struct Seams : PresenterSeams {
-        BusyState* busy = nullptr;
-        std::function<zam::DateTime()> now;
-        std::function<int()> daysToVerify;
         // The set-up window of a run by hand: false when cancelled.
         std::function<bool(zam::DateTime& start, int& days)> showVerifyForm;
         // Clears the earlier predictions and violations (the automatic run).

@@ -6,6 +6,7 @@
 
 #include "core/DeviceRef.h"
 #include "core/Privilege.h"
+#include "zamplatform/DateTime.h"
 
 #include <QRect>
 #include <QString>
@@ -20,6 +21,7 @@ class CVerifyMgr;
 
 namespace zamo {
 
+class BusyState;
 class MessageBoxes;
 class NetworkNotifier;
 class TextProvider;
@@ -36,8 +38,9 @@ struct ProgramState {
 namespace programming {
 
 // What every presenter of the screen reaches of the program: the open model, the verification
-// manager, the texts and boxes, the user-level check (Privilege.h) and the notifier it tells what it
-// changed in the network (none: nobody is told).
+// manager, the texts and boxes, the user-level check (Privilege.h), the notifier it tells what it
+// changed in the network (none: nobody is told), the clock, the settings the panels show values in,
+// and the busy state long work holds.
 struct PresenterSeams {
     std::function<zam::cSystem*()> system;
     std::function<zam::CVerifyMgr*()> verifyMgr;
@@ -45,6 +48,15 @@ struct PresenterSeams {
     MessageBoxes* boxes = nullptr;
     PrivilegeCheck hasPrivilege;
     NetworkNotifier* notifier = nullptr;
+    // The moment now (the run's clock).
+    std::function<zam::DateTime()> now;
+    // The program's flow-unit setting (0 gallons, 1 litres per minute, 2 cubic metres per hour).
+    std::function<int()> flowSetting;
+    // The days an automatic verification covers.
+    std::function<int()> daysToVerify;
+    // The program's short time format ("hh:mm AM/PM", "H:mm", "HH:mm").
+    std::function<QString()> shortTimeFormat;
+    BusyState* busy = nullptr;
 
     // Whether the user is an administrator; a refusal with showMessage says so in its box.
     bool mayAdminister(bool showMessage) const { return zamo::mayAdminister(hasPrivilege, showMessage); }

@@ -155,12 +155,12 @@ void ProgramMgr::ShowProgramTab()
     int panel = kNonWaterPanel;
     if (key == QLatin1String("H")) {
         panel = kHardwarePanel;
-        if (m_seams.fillHardware) m_seams.fillHardware(device);
+        m_view.fillHardware(device);
     } else if (key == QLatin1String("Y")) {
         panel = kSchedulingPanel;
-        if (m_seams.fillScheduling) m_seams.fillScheduling(device.id);
-    } else if (m_seams.fillNonWater) {
-        m_seams.fillNonWater(device);
+        m_view.fillScheduling(device.id);
+    } else {
+        m_view.fillNonWater(device);
     }
     m_panel = panel;
     m_view.showPanel(panel);
@@ -170,7 +170,7 @@ void ProgramMgr::RefreshProgramButtons()
 {
     const bool administrator = m_seams.mayAdminister(false);
     const auto sites = system().Sites();
-    if (m_seams.setButtons) m_seams.setButtons(administrator, administrator && sites && sites->count() > 0, administrator);
+    m_view.setButtons(administrator, administrator && sites && sites->count() > 0, administrator);
 }
 
 void ProgramMgr::userLevelChecked()
@@ -239,17 +239,16 @@ void ProgramMgr::ProgramTreeRightClick(const QString& key)
     const QString siteBefore = sites->CurrentKey();
     const QString controllerBefore = controllers->CurrentKey();
     const ProgramState shown = m_state;
-    const quint64 changesBefore = sys.changeCount();
+    m_saveStateChanged = false;
     const QString kind = key == QLatin1String("None") ? QString() : nodeKind(key);
     if (key == QLatin1String("None")) {
-        m_seams.showPopup(kSortPopup);
+        m_seams.showPopup(ePopupSort, 0);
     } else if (kind == QLatin1String("S")) {
         LeaveControllerCheck();
-        m_seams.showPopup(kSystemPopup);
+        m_seams.showPopup(ePopupSystem, 0);
     } else if (kind == QLatin1String("L")) {
         LeaveControllerCheck();
-        sites->setCurrentID(nodeID(key));
-        m_seams.showPopup(kSitePopup);
+        m_seams.showPopup(ePopupSite, nodeID(key));
     } else if (kind == QLatin1String("C")) {
         const QString controllerKey = zam::Controllers::keyOf(nodeID(key));
         zam::CVerifyMgr* verify = verifyMgr();
@@ -258,13 +257,12 @@ void ProgramMgr::ProgramTreeRightClick(const QString& key)
             verify->setControllerLostFocus(true);
             if (m_seams.runVerificationIfDue) m_seams.runVerificationIfDue(false);
         }
-        controllers->setCurrentID(nodeID(key));
-        m_seams.showPopup(kControllerPopup);
+        m_seams.showPopup(ePopupController, nodeID(key));
     } else {
         return;
     }
-    // Back from the pop-up on the same device: the model's current keys name what the panel shows
-    // again, not the device right-clicked.
+    // Back from the pop-up on the same device: a command of the pop-up may have moved the model's
+    // current keys (a transmission walks the sites it serves); they name what the panel shows again.
     const bool stillShown = (!m_seams.activeScreen || m_seams.activeScreen() == kProgramScreen) && m_state == shown;
     if (!stillShown) return;
     sites->setCurrentKey(siteBefore);
@@ -273,7 +271,7 @@ void ProgramMgr::ProgramTreeRightClick(const QString& key)
     // A command of the pop-up changed the network (a season adjust or rain-off days sent to the
     // field, say): the panel shows it now, whether or not the command's own window took the screen
     // over and rebuilt it.
-    if (sys.changeCount() != changesBefore && m_panel != kNoPanel) ShowProgramTab();
+    if (m_saveStateChanged && m_panel != kNoPanel) ShowProgramTab();
 }
 
 void ProgramMgr::ShowHardwareTab()

@@ -7,6 +7,8 @@
 
 #include "ProgramContent.h"
 
+#include "core/PopupKind.h"
+
 #include <functional>
 #include <vector>
 
@@ -40,31 +42,30 @@ public:
     virtual void busyPointer(bool busy) = 0;
     // The layout after the frame's size or the splitter changed.
     virtual void relayout() = 0;
+    // Fill the panel of a tab for the device shown (Scheduling: a controller's).
+    virtual void fillHardware(DeviceRef device) = 0;
+    virtual void fillScheduling(qint32 controllerID) = 0;
+    virtual void fillNonWater(DeviceRef device) = 0;
+    // The toolbar's Add, Delete and Settings buttons.
+    virtual void setButtons(bool add, bool remove, bool settings) = 0;
 };
 
 class ProgramMgr {
 public:
     // The panels that share the tab strip's place.
     enum Panel { kNoPanel, kNonWaterPanel, kHardwarePanel, kSchedulingPanel };
-    // The pop-up kinds of the main window the tree opens.
-    enum Popup { kSortPopup, kSystemPopup, kSitePopup, kControllerPopup };
 
     struct Seams : PresenterSeams {
         // RunVerificationIfDue(forced) of the shell.
         std::function<void(bool forced)> runVerificationIfDue;
-        // Opens the main window's pop-up menu; returns when its chosen item has run.
-        std::function<void(int popup)> showPopup;
+        // Opens the main window's pop-up menu of that kind for the node clicked (a site's or a
+        // controller's ID; 0 for the others); returns when its chosen item has run.
+        std::function<void(EnumPopupKind kind, qint32 targetID)> showPopup;
         // The main window's active screen (2 the Programming screen).
         std::function<int()> activeScreen;
         // The sensor question (1 synchronize now, 2 later) and the site's full synchronization.
         std::function<int()> showSensorDialog;
         std::function<void(qint32 siteID)> syncSiteFull;
-        // The toolbar's Add, Delete and Settings buttons.
-        std::function<void(bool add, bool remove, bool settings)> setButtons;
-        // Fill the panel of a tab for the device shown (Scheduling: a controller's).
-        std::function<void(DeviceRef device)> fillHardware;
-        std::function<void(qint32 controllerID)> fillScheduling;
-        std::function<void(DeviceRef device)> fillNonWater;
     };
 
     ProgramMgr(Seams seams, ProgramView& view);
@@ -103,6 +104,8 @@ public:
     void namesChanged();
     // The user level may have changed (after a login): a panel filled for another level is filled again.
     void userLevelChecked();
+    // The network was marked changed or saved (the notifier's saveStateChanged).
+    void saveStateChanged() { m_saveStateChanged = true; }
 
     // Sensor settings changed since they were last offered for sending, and the question.
     bool SensorSettingsChanged() const { return m_sensorSettingsChanged; }
@@ -133,6 +136,8 @@ private:
     int m_panel = kNoPanel;
     bool m_filledAsAdmin = false;
     bool m_sensorSettingsChanged = false;
+    // Set by every change of the save state; a pop-up's command that changed the network set it.
+    bool m_saveStateChanged = false;
     qint32 m_sensorSiteID = 0;
 };
 

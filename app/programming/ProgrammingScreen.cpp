@@ -59,6 +59,26 @@ QString keyOf(const QTreeWidgetItem* item)
     return item ? item->data(0, kKeyRole).toString() : QString();
 }
 
+// What every presenter of the screen reaches of the run.
+PresenterSeams presenterSeamsOf(AppServices& s)
+{
+    PresenterSeams common;
+    common.system = [&s] { return s.system.get(); };
+    common.verifyMgr = [&s] { return s.verifyMgr.get(); };
+    common.texts = s.texts.get();
+    common.boxes = s.boxes.get();
+    common.hasPrivilege = [&s](Privilege required, bool message) {
+        return hasPrivilegeOf(s.hasPrivilege, required, message);
+    };
+    common.notifier = s.notifier.get();
+    common.now = [&s] { return s.clock ? s.clock->now() : zam::DateTime::now(); };
+    common.flowSetting = [&s] { return s.settingsMgr ? s.settingsMgr->WaterFlowUnitSetting() : 0; };
+    common.daysToVerify = [&s] { return s.daysToVerify ? s.daysToVerify() : 0; };
+    common.shortTimeFormat = [] { return zam::gShortTimeFormat(); };
+    common.busy = s.busy.get();
+    return common;
+}
+
 // The hourglass of a panel's fill.
 std::optional<ui::WaitCursor>& fillCursor()
 {
@@ -200,78 +220,61 @@ void ProgrammingScreen::buildPage()
 void ProgrammingScreen::makePresenters()
 {
     AppServices& s = m_services;
-    PresenterSeams common;
-    common.system = [&s] { return s.system.get(); };
-    common.verifyMgr = [&s] { return s.verifyMgr.get(); };
-    common.texts = s.texts.get();
-    common.boxes = s.boxes.get();
-    common.hasPrivilege = [&s](Privilege required, bool message) {
-        return hasPrivilegeOf(s.hasPrivilege, required, message);
-    };
-    common.notifier = s.notifier.get();
+    const PresenterSeams common = presenterSeamsOf(s);
 
     ProgramMgr::Seams seams;
     static_cast<PresenterSeams&>(seams) = common;
     seams.runVerificationIfDue = [this](bool forced) { m_context.ops.run(op::RunVerificationIfDue, forced); };
-    seams.showPopup = [this](int popup) {
-        MenuMgr& menus = m_context.menus;
-        switch (popup) {
-        case ProgramMgr::kSortPopup: menus.ShowSortPopup(); break;
-        case ProgramMgr::kSystemPopup: menus.ShowSystemPopup(); break;
-        case ProgramMgr::kSitePopup: menus.ShowSitePopup(); break;
-        case ProgramMgr::kControllerPopup: menus.ShowControllerPopup(); break;
-        default: break;
-        }
-    };
+    seams.showPopup = [this](EnumPopupKind kind, qint32 targetID) { m_context.menus.ShowPopup(kind, targetID); };
     seams.activeScreen = [this] { return m_context.screens.GetSBActiveScreen(); };
     seams.showSensorDialog = [&s] { return ShowSensorDialog(s); };
     seams.syncSiteFull = [this](qint32 siteID) { m_context.ops.run(op::SyncSiteFull, siteID); };
-    seams.setButtons = [this](bool add, bool remove, bool settings) {
-        m_context.toolbar.setButtonEnabled(QStringLiteral("Add"), add);
-        m_context.toolbar.setButtonEnabled(QStringLiteral("Delete"), remove);
-        m_context.toolbar.setButtonEnabled(QStringLiteral("Settings"), settings);
-        // The wizard adds a site as Add does: an administrator's.
-        m_context.menus.setEnabled(mnuTools, kToolsWizardItem, add);
-    };
-    seams.fillHardware = [this](DeviceRef device) {
-        m_hardware->LayoutHardwareTab(device.level);
-        m_hardware->FillHardwareTab(device);
-    };
-    seams.fillScheduling = [this](qint32 controllerID) {
-        m_summary->closeEditors();
-        m_schedule->ShowSchedule(controllerID);
-    };
-    seams.fillNonWater = [this](DeviceRef device) { m_nonWater->ShowNonWaterWindows(device); };
-
     m_mgr = std::make_unique<ProgramMgr>(std::move(seams), static_cast<ProgramView&>(*this));
 
     HardwareMgr::Seams hw;
     static_cast<PresenterSeams&>(hw) = common;
-    hw.flowSetting = [&s] { return s.settingsMgr ? s.settingsMgr->WaterFlowUnitSetting() : 0; };
     hw.verifyMode = [&s] { return s.verifyMode ? s.verifyMode() : 0; };
-    hw.daysToVerify = [&s] { return s.daysToVerify ? s.daysToVerify() : 0; };
-    hw.storeVerifyMode = [this, &s](int mode) {
-        if (s.settingsMgr) s.settingsMgr->SetVerifyMode(mode);
-        return storeSetting(Setting::VerifyMode, QString::number(mode));
-    };
-    hw.storeDaysToVerify = [this, &s](int days) {
-        if (s.settingsMgr) s.settingsMgr->SetDaysToVerify(days);
-        return storeSetting(Setting::DaysToVerify, QString::number(days));
-    };
+    hw.storeVerifyMode = [this](int mode) { return storeVerifySetting(Setting::VerifyMode, mode); };
+    hw.storeDaysToVerify = [this](int days) { return storeVerifySetting(Setting::DaysToVerify, days); };
     hw.testMurnPort = [this](int port) { m_context.ops.run(op::TestMurnPort, port); };
     hw.testModemPort = [this] { m_context.ops.run(op::TestModemPort); };
     hw.refreshModemPort = [this] { m_context.ops.run(op::RefreshModemPort); };
-    hw.busy = s.busy.get();
     hw.fillController = [this](zam::cController& c, bool admin) { m_controller->FillControllerHardware(c, admin); };
     m_hardware = std::make_unique<HardwareMgr>(std::move(hw), *m_hardwarePanel);
+    m_hardwarePanel->setMgr(m_hardware.get());
+    m_hardwarePanel->setGoToSensorSetup([this] { m_mgr->GoToSensorSetup(); });
 
     ControllerMgr::Seams ct;
     static_cast<PresenterSeams&>(ct) = common;
-    ct.flowSetting = [&s] { return s.settingsMgr ? s.settingsMgr->WaterFlowUnitSetting() : 0; };
     ct.inputNumberOfStations = [&s](zam::EnumControllerType model) { return InputNumberOfStations(s, model); };
     m_controller = std::make_unique<ControllerMgr>(std::move(ct), *m_hardware, *m_controllerPanel);
     m_controllerPanel->setMgr(m_controller.get());
 
+    m_devices = std::make_unique<DeviceMgr>(deviceSeams(common));
+    m_commands = std::make_unique<ProgramCommands>(commandSeams(common));
+
+    NonWaterMgr::Seams nw;
+    static_cast<PresenterSeams&>(nw) = common;
+    nw.showDialog = [this](const NonWaterDialogSetup& setup,
+                           const std::function<bool(const NonWaterDialogValues&)>& ok) {
+        showNonWaterDialog(setup, ok);
+    };
+    m_nonWater = std::make_unique<NonWaterMgr>(std::move(nw), *m_nonWaterPanel);
+    m_nonWaterPanel->setMgr(m_nonWater.get());
+
+    ScheduleMgr::Seams sc;
+    static_cast<PresenterSeams&>(sc) = common;
+    sc.prediction = [&s] { return s.verFunctions.get(); };
+    sc.timeFormatSetting = [this] { return m_timeFormatSetting; };
+    m_schedule = std::make_unique<ScheduleMgr>(std::move(sc), *m_summary);
+    m_summary->setMgr(m_schedule.get());
+    followNetwork();
+}
+
+// The boxes of the Add and Delete commands, and where the screen goes after them.
+DeviceMgr::Seams ProgrammingScreen::deviceSeams(const PresenterSeams& common)
+{
+    AppServices& s = m_services;
     DeviceMgr::Seams dv;
     static_cast<PresenterSeams&>(dv) = common;
     dv.hasModemPort = [this] { return m_context.ops.run(op::HasModemPort); };
@@ -287,13 +290,14 @@ void ProgrammingScreen::makePresenters()
     dv.warningBox = [&s](const QString& text) { ShowWarningBox(s, text); };
     dv.showDevice = [this](DeviceRef device, const QString& tabKey) { m_mgr->showDevice(device, tabKey); };
     dv.showStation = [this](int row) { m_controller->ShowStation(row); };
-    m_devices = std::make_unique<DeviceMgr>(std::move(dv));
+    return dv;
+}
 
+// The verification and print routines the screen's commands run.
+ProgramCommands::Seams ProgrammingScreen::commandSeams(const PresenterSeams& common)
+{
     ProgramCommands::Seams pc;
     static_cast<PresenterSeams&>(pc) = common;
-    pc.busy = s.busy.get();
-    pc.now = [&s] { return s.clock ? s.clock->now() : zam::DateTime::now(); };
-    pc.daysToVerify = [&s] { return s.daysToVerify ? s.daysToVerify() : 0; };
     pc.showVerifyForm = [this](zam::DateTime& start, int& days) {
         return m_context.ops.run(op::ShowVerifyForm, start, days);
     };
@@ -305,29 +309,44 @@ void ProgrammingScreen::makePresenters()
     pc.printDeviceSheet = [this](PrinterSurface& surface, DeviceRef device) {
         m_context.ops.run(op::PrintDeviceSheet, surface, device);
     };
-    m_commands = std::make_unique<ProgramCommands>(std::move(pc));
-    m_hardwarePanel->setMgr(m_hardware.get());
-    m_hardwarePanel->setGoToSensorSetup([this] { m_mgr->GoToSensorSetup(); });
+    return pc;
+}
 
-    NonWaterMgr::Seams nw;
-    static_cast<PresenterSeams&>(nw) = common;
-    nw.now = [&s] { return s.clock ? s.clock->now() : zam::DateTime::now(); };
-    nw.shortTimeFormat = [] { return zam::gShortTimeFormat(); };
-    nw.showDialog = [this](const NonWaterDialogSetup& setup, const std::function<bool(const NonWaterDialogValues&)>& ok) {
-        showNonWaterDialog(setup, ok);
-    };
-    m_nonWater = std::make_unique<NonWaterMgr>(std::move(nw), *m_nonWaterPanel);
-    m_nonWaterPanel->setMgr(m_nonWater.get());
+void ProgrammingScreen::setButtons(bool add, bool remove, bool settings)
+{
+    m_context.toolbar.setButtonEnabled(QStringLiteral("Add"), add);
+    m_context.toolbar.setButtonEnabled(QStringLiteral("Delete"), remove);
+    m_context.toolbar.setButtonEnabled(QStringLiteral("Settings"), settings);
+    // The wizard adds a site as Add does: an administrator's.
+    m_context.menus.setEnabled(mnuTools, kToolsWizardItem, add);
+}
 
-    ScheduleMgr::Seams sc;
-    static_cast<PresenterSeams&>(sc) = common;
-    sc.prediction = [&s] { return s.verFunctions.get(); };
-    sc.shortTimeFormat = [] { return zam::gShortTimeFormat(); };
-    sc.timeFormatSetting = [this] { return m_timeFormatSetting; };
-    sc.busy = s.busy.get();
-    m_schedule = std::make_unique<ScheduleMgr>(std::move(sc), *m_summary);
-    m_summary->setMgr(m_schedule.get());
-    followNetwork();
+bool ProgrammingScreen::storeVerifySetting(Setting setting, int value)
+{
+    if (SettingsMgr* settings = m_services.settingsMgr.get()) {
+        if (setting == Setting::VerifyMode)
+            settings->SetVerifyMode(value);
+        else
+            settings->SetDaysToVerify(value);
+    }
+    return storeSetting(setting, QString::number(value));
+}
+
+void ProgrammingScreen::fillHardware(DeviceRef device)
+{
+    m_hardware->LayoutHardwareTab(device);
+    m_hardware->FillHardwareTab(device);
+}
+
+void ProgrammingScreen::fillScheduling(qint32 controllerID)
+{
+    m_summary->closeEditors();
+    m_schedule->ShowSchedule(controllerID);
+}
+
+void ProgrammingScreen::fillNonWater(DeviceRef device)
+{
+    m_nonWater->ShowNonWaterWindows(device);
 }
 
 // What the screen's panels or another window change in the network reaches the tree, the strip and
@@ -338,6 +357,7 @@ void ProgrammingScreen::followNetwork()
     connect(notifier, &NetworkNotifier::namesChanged, this, [this] { namesChanged(); });
     connect(notifier, &NetworkNotifier::sensorsChanged, this,
             [this](qint32 siteID) { m_mgr->sensorSettingsChanged(siteID); });
+    connect(notifier, &NetworkNotifier::saveStateChanged, this, [this] { m_mgr->saveStateChanged(); });
 }
 
 void ProgrammingScreen::namesChanged()
@@ -466,7 +486,8 @@ void ProgrammingScreen::showWizard()
         WizardCreated made;
         ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmWizard.cmdCreate_Click"), [&] {
             if (!mayAdminister(m_services, true)) return;
-            made = createWizardSite(sys, t, m_services.verifyMgr.get(), answers, flowSetting);
+            made =
+                createWizardSite(sys, t, m_services.verifyMgr.get(), answers, flowSetting, m_services.notifier.get());
             if (made.refusalText) showLimitBox(*m_services.boxes, t, made.refusalText);
             if (!made.done()) return;
             // The new site on its Hardware tab, as the Add command shows it.

@@ -99,6 +99,9 @@ protected:
 private:
     void buildPage();
     void makePresenters();
+    programming::DeviceMgr::Seams deviceSeams(const programming::PresenterSeams& common);
+    programming::ProgramCommands::Seams commandSeams(const programming::PresenterSeams& common);
+    bool storeVerifySetting(Setting setting, int value);
     void followNetwork();
     void namesChanged();
     void fillTree();
@@ -111,6 +114,10 @@ private:
     void showPanel(int panel) override;
     void busyPointer(bool busy) override;
     void relayout() override;
+    void fillHardware(DeviceRef device) override;
+    void fillScheduling(qint32 controllerID) override;
+    void fillNonWater(DeviceRef device) override;
+    void setButtons(bool add, bool remove, bool settings) override;
     void treeMouse(QMouseEvent* event);
     bool splitterMouse(QEvent* event);
     void nodeClick(QTreeWidgetItem* item);

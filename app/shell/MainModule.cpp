@@ -375,7 +375,7 @@ int ExitFunction(AppServices& services, QWidget* mainWindow)
                     ShowPlainBox(s, procedureErrorText(e, QStringLiteral("MainModule.ExitFunction")));
                 return 1;
             }
-            s.system->setsaveDirty(false);
+            markSaved(*s.system, s.notifier.get());
         }
         s.exiting = true;
         DatabaseUpkeep::DatabaseBackup(s);

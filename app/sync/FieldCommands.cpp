@@ -85,13 +85,6 @@ std::shared_ptr<zam::cController> FieldCommands::controllerByID(qint32 id) const
     return system().Controllers()->byID(id);
 }
 
-std::shared_ptr<zam::cController> FieldCommands::selectController(qint32 id) const
-{
-    auto c = controllerByID(id);
-    system().Controllers()->setCurrentID(id);
-    return c;
-}
-
 std::shared_ptr<zam::cSite> FieldCommands::siteOf(const zam::cController& controller) const
 {
     return system().Sites()->byID(controller.LocationID());
@@ -159,9 +152,7 @@ void FieldCommands::SyncSystemDateTime()
     auto sites = system().Sites();
     const qint32 count = sites->count();
     for (qint32 i = 1; i <= count; ++i) {
-        const qint32 siteID = sites->Item(i)->sitEID();
-        sites->setCurrentID(siteID);
-        SyncSiteDateTime(siteID, true);
+        SyncSiteDateTime(sites->Item(i)->sitEID(), true);
     }
     clearCancel();
     send();
@@ -172,7 +163,7 @@ void FieldCommands::SyncControllerDateTime(qint32 controllerID)
 {
     const CommandScope scope(*this);
     if (!allowed()) return;
-    auto c = selectController(controllerID);
+    auto c = controllerByID(controllerID);
     if (!confirm(m_services.T(813), labelOf(*c) + QStringLiteral(": ") + m_services.T(1024))) return;
     m_mgr.ResetSyncCounters();
     system().setSyncCMDType(zam::CMDDateAndTime);
@@ -235,7 +226,6 @@ void FieldCommands::itemForSites(const QString& label, std::shared_ptr<zam::cSit
                              MessageBoxes::Information, m_services.T(651));
 
     auto controllers = system().Controllers();
-    const QString rememberedKey = controllers->CurrentKey();
     std::vector<std::shared_ptr<zam::cSite>> sites;
     if (allSites) {
         for (const auto& s : *system().Sites()) sites.push_back(s);
@@ -245,11 +235,9 @@ void FieldCommands::itemForSites(const QString& label, std::shared_ptr<zam::cSit
     m_mgr.ResetSyncCounters();
     std::map<qint32, Saved> saved;
     for (const auto& each : sites) {
-        if (allSites && !season) system().Sites()->setCurrentID(each->sitEID());
         m_mgr.AddHubToBuffer(each->sitEID(), false);
         for (const auto& c : *controllers) {
             if (c->LocationID() != each->sitEID() || !takesItems(*c)) continue;
-            controllers->setCurrentID(c->ControllerID());
             setItem(*c, item, value, saved);
             loadItem(*c, item, value);
         }
@@ -257,7 +245,6 @@ void FieldCommands::itemForSites(const QString& label, std::shared_ptr<zam::cSit
     const QString questionTitle =
         allSites ? confirmTitle : label + QStringLiteral(":") + titleText;
     if (askYes(m_services.T(season ? 800 : 804), questionTitle)) {
-        controllers->setCurrentKey(rememberedKey);
         clearCancel();
         send();
         clearCancel();
@@ -299,7 +286,7 @@ void FieldCommands::SyncSiteRainOff(qint32 siteID)
 
 void FieldCommands::itemForController(qint32 controllerID, Item item)
 {
-    auto c = selectController(controllerID);
+    auto c = controllerByID(controllerID);
     const bool season = item == Item::SeasonAdjust;
     const QString label = labelOf(*c);
     const int value =
@@ -340,9 +327,7 @@ void FieldCommands::MarkSiteForFullSync(qint32 siteID)
 {
     system().setSyncCMDType(zam::CMDFullSync);
     auto sites = system().Sites();
-    const QString siteKey = zam::Sites::keyOf(siteID);
-    auto site = sites->Item(siteKey);
-    sites->setCurrentKey(siteKey);
+    auto site = sites->Item(zam::Sites::keyOf(siteID));
     m_mgr.AddHubToBuffer(siteID, false);
     site->setMarkedForTransmission(true);
     for (const auto& c : *system().Controllers())
@@ -423,7 +408,7 @@ void FieldCommands::SyncControllerFull(qint32 controllerID)
 {
     const CommandScope scope(*this);
     if (!allowed()) return;
-    auto c = selectController(controllerID);
+    auto c = controllerByID(controllerID);
     if (!confirm(m_services.T(814), labelOf(*c) + QStringLiteral(": ") + m_services.T(404))) return;
     m_mgr.ResetSyncCounters();
     clearCancel();
@@ -557,7 +542,7 @@ void FieldCommands::SyncSiteOnOff(qint32 siteID)
         } else {
             onOffSite(*site, false, true);
         }
-        system().setsaveDirty(true);
+        markUnsaved(system(), m_services.notifier.get());
         if (commReportOf(m_services).CommError()) windows().ShowDisplayList();
     } catch (const zam::ZamError&) {
     }
@@ -625,8 +610,8 @@ void FieldCommands::SyncControllerRunProgram(qint32 controllerID)
 {
     const CommandScope scope(*this);
     if (!allowed()) return;
-    auto c = selectController(controllerID);
-    const int program = windows().ShowProgramSelect();
+    auto c = controllerByID(controllerID);
+    const int program = windows().ShowProgramSelect(controllerID);
     if (program < 0) return;
     sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, RunProgramCommand{.program = program}, 0));
     clearCancel();
@@ -636,9 +621,9 @@ void FieldCommands::SyncControllerRunStations(qint32 controllerID)
 {
     const CommandScope scope(*this);
     if (!allowed()) return;
-    auto c = selectController(controllerID);
+    auto c = controllerByID(controllerID);
     // Only the stations the remote-command receiver can address are offered.
-    const int station = windows().ShowStationSelect(labelOf(*c), RomGen::kJebStations);
+    const int station = windows().ShowStationSelect(controllerID, labelOf(*c), RomGen::kJebStations);
     if (station < 0) return;
     const int minutes = windows().InputRunTime(c->ControllerType());
     if (minutes < 0) return;
@@ -665,7 +650,7 @@ void FieldCommands::SyncControllerStationsOff(qint32 controllerID)
 {
     const CommandScope scope(*this);
     if (!allowed()) return;
-    auto c = selectController(controllerID);
+    auto c = controllerByID(controllerID);
     if (!confirm(m_services.T(815), labelOf(*c) + QStringLiteral(": ") + m_services.T(816))) return;
     sendRemote(*c, m_mgr.compiler().RemoteCommandImage(*c, StationOffCommand{.station = 1}, 0));
     clearCancel();
@@ -678,7 +663,6 @@ void FieldCommands::SyncControllerRepair(qint32 controllerID)
     auto c = controllerByID(controllerID);
     // The title names the controller's own site, whichever site is current.
     if (!confirm(m_services.T(1039), labelOf(*siteOf(*c)) + QStringLiteral(": ") + m_services.T(1040))) return;
-    system().Controllers()->setCurrentID(controllerID);
     linkAndList(*c);
     m_mgr.AddControllerToBuffer(c->ControllerID(), true, true);
     m_mgr.AddRepairCommandToBuffer(c->ControllerID());
@@ -691,7 +675,7 @@ void FieldCommands::SyncControllerResetSensors(qint32 controllerID)
 {
     const CommandScope scope(*this);
     if (!allowed()) return;
-    auto c = selectController(controllerID);
+    auto c = controllerByID(controllerID);
     if (!confirm(m_services.T(817), labelOf(*c) + QStringLiteral(": ") + m_services.T(818))) return;
     linkAndList(*c);
     m_mgr.AddControllerToBuffer(c->ControllerID(), true, true);

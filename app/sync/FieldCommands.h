@@ -27,8 +27,8 @@ class SyncWindows;
 // value into the model, prepares the run in the hub list and starts the transmission, which the
 // synchronization dialog carries. Every command checks the administrator level itself, wherever it
 // was started from, and refuses while long work holds the busy state (a transmission among them).
-// Site commands act on the site whose ID they are given; controller commands on the controller whose
-// ID they are given, which they make current.
+// Site commands act on the site whose ID they are given, controller commands on the controller whose
+// ID they are given; none of them reads or moves the model's current site or controller.
 class FieldCommands {
 public:
     FieldCommands(AppServices& services, SyncMgr& mgr);
@@ -106,9 +106,6 @@ private:
     // Sends the remote command's image; a refused one (none) has its row shown at once instead.
     bool sendRemote(const zam::cController& c, const std::optional<WordList>& image);
     std::shared_ptr<zam::cController> controllerByID(qint32 id) const;
-    // The controller with that ID, made the current one: a controller command acts on the controller
-    // it was given, and the dialogs it opens (which read the current controller) show the same one.
-    std::shared_ptr<zam::cController> selectController(qint32 id) const;
 
     class CommandScope;
 

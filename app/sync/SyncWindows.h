@@ -38,10 +38,11 @@ public:
 
     // ---- command dialogs (results as the dialog manager gives them: -1 cancelled) ----
     virtual int ShowOnOffDialog(const QString& name) = 0;
-    virtual int ShowProgramSelect() = 0;
-    // Offers the current controller's stations numbered 1 to highestStation (those the command can
-    // reach); the chosen station's number.
-    virtual int ShowStationSelect(const QString& name, int highestStation) = 0;
+    // Offers the programs of the controller with that ID; the chosen program's number.
+    virtual int ShowProgramSelect(qint32 controllerID) = 0;
+    // Offers the stations of the controller with that ID numbered 1 to highestStation (those the
+    // command can reach); the chosen station's number.
+    virtual int ShowStationSelect(qint32 controllerID, const QString& name, int highestStation) = 0;
     virtual int InputSeasonAdjust(const QString& name, int value) = 0;
     virtual int InputRainOffDays(const QString& name) = 0;
     virtual int InputRunTime(zam::EnumControllerType model) = 0;

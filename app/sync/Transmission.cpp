@@ -77,7 +77,7 @@ void SyncMgr::StartTransmission(bool modeless)
     try {
         if (!m_windows) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("StartTransmission"));
         m_windows->ShowSyncDialog(modeless);
-        if (m_services.system) m_services.system->setsaveDirty(true);
+        if (m_services.system) markUnsaved(*m_services.system, m_services.notifier.get());
         ResetSyncCounters();
     } catch (const zam::ZamError& e) {
         // The command goes on without a box; the log keeps why nothing was sent.
@@ -473,7 +473,7 @@ void SyncMgr::storeAlarmsOf(zam::cController& c, const zam::cSite& site, const c
             const QString when = zam::Regional::toText(base.addMinutes(record.value));
             alarms->Add(id, alarms->count() + 1, c.ControllerID(), type, when, when, record.value, false, true);
             system.setNextID(zam::Alarm_tt, id + 1);
-            system.setsaveDirty(true);
+            markUnsaved(system, m_services.notifier.get());
         }
     }
     const QString stamp = zam::Regional::toText(now);

@@ -122,11 +122,14 @@ void QtSyncWindows::HideDisplayList()
 
 int QtSyncWindows::ShowOnOffDialog(const QString& name) { return zamo::ShowOnOffDialog(m_services, name); }
 
-int QtSyncWindows::ShowProgramSelect() { return zamo::ShowProgramSelect(m_services); }
-
-int QtSyncWindows::ShowStationSelect(const QString& name, int highestStation)
+int QtSyncWindows::ShowProgramSelect(qint32 controllerID)
 {
-    return zamo::ShowStationSelect(m_services, name, highestStation);
+    return zamo::ShowProgramSelect(m_services, controllerID);
+}
+
+int QtSyncWindows::ShowStationSelect(qint32 controllerID, const QString& name, int highestStation)
+{
+    return zamo::ShowStationSelect(m_services, controllerID, name, highestStation);
 }
 
 int QtSyncWindows::InputSeasonAdjust(const QString& name, int value)

@@ -43,8 +43,8 @@ public:
     void ShowDisplayList() override;
     void HideDisplayList() override;
     int ShowOnOffDialog(const QString& name) override;
-    int ShowProgramSelect() override;
-    int ShowStationSelect(const QString& name, int highestStation) override;
+    int ShowProgramSelect(qint32 controllerID) override;
+    int ShowStationSelect(qint32 controllerID, const QString& name, int highestStation) override;
     int InputSeasonAdjust(const QString& name, int value) override;
     int InputRainOffDays(const QString& name) override;
     int InputRunTime(zam::EnumControllerType model) override;

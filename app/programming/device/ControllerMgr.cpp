@@ -53,7 +53,7 @@ int ControllerMgr::flowSetting() const
 
 void ControllerMgr::changed(bool watering)
 {
-    system().setsaveDirty(true);
+    markUnsaved(system(), m_seams.notifier);
     if (!watering) return;
     if (zam::CVerifyMgr* verify = m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr) verify->setNeedToRunVer(true);
 }

@@ -51,7 +51,6 @@ public:
 class ControllerMgr {
 public:
     struct Seams : PresenterSeams {
-        std::function<int()> flowSetting;
         // The station-count box of a model: the count, -1 when cancelled.
         std::function<int(zam::EnumControllerType model)> inputNumberOfStations;
     };

@@ -1,6 +1,7 @@
 #include "DeviceEditor.h"
 
 #include "core/GlobalValues.h"
+#include "core/NetworkNotifier.h"
 #include "core/TextProvider.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -41,14 +42,15 @@ DeviceChange done(qint32 id, qint32 stations = 0)
 }
 } // namespace
 
-DeviceEditor::DeviceEditor(zam::cSystem& system, const TextProvider& texts, zam::CVerifyMgr* verify)
-    : m_system(system), m_texts(texts), m_verify(verify)
+DeviceEditor::DeviceEditor(zam::cSystem& system, const TextProvider& texts, zam::CVerifyMgr* verify,
+                           NetworkNotifier* notifier)
+    : m_system(system), m_texts(texts), m_verify(verify), m_notifier(notifier)
 {
 }
 
 void DeviceEditor::mark()
 {
-    m_system.setsaveDirty(true);
+    markUnsaved(m_system, m_notifier);
 }
 
 qint32 DeviceEditor::takeID(int table)

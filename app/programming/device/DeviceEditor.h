@@ -22,6 +22,7 @@ class cSystem;
 
 namespace zamo {
 
+class NetworkNotifier;
 class TextProvider;
 
 namespace programming {
@@ -55,7 +56,9 @@ public:
     // The flow-unit code of a unit list's first entry (GPM, L/min or m³/hr by the setting).
     static constexpr qint32 kFirstFlowUnit = 1;
 
-    DeviceEditor(zam::cSystem& system, const TextProvider& texts, zam::CVerifyMgr* verify = nullptr);
+    // notifier: told of every change the editor marks unsaved (none: the mark alone).
+    DeviceEditor(zam::cSystem& system, const TextProvider& texts, zam::CVerifyMgr* verify = nullptr,
+                 NetworkNotifier* notifier = nullptr);
 
     // ---- adding
     // Refused (782) when the system holds its most sites.
@@ -119,6 +122,7 @@ private:
     zam::cSystem& m_system;
     const TextProvider& m_texts;
     zam::CVerifyMgr* m_verify;
+    NetworkNotifier* m_notifier;
 };
 
 } // namespace programming

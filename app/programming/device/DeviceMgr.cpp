@@ -33,7 +33,7 @@ zam::cSystem& DeviceMgr::system() const
 
 DeviceEditor DeviceMgr::editor() const
 {
-    return DeviceEditor(system(), *m_seams.texts, m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr);
+    return DeviceEditor(system(), *m_seams.texts, m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr, m_seams.notifier);
 }
 
 qint32 DeviceMgr::siteOf(DeviceRef device) const

@@ -78,7 +78,8 @@ void layoutSensorFrame(HardwareLayoutContent& c, Level level, const TextProvider
         c.sensorResponses << GlobalValues::GetAlarmActionName(t, response);
 }
 
-void layoutSite(HardwareLayoutContent& c, int flowSetting, const zam::cSystem& system, const TextProvider& t)
+void layoutSite(HardwareLayoutContent& c, qint32 siteID, int flowSetting, const zam::cSystem& system,
+                const TextProvider& t)
 {
     c.visibleFrames << QStringLiteral("fraDeviceLocInformation") << QStringLiteral("fraHardwareLocationConfiguration")
                     << QStringLiteral("fraHardwareLocationComm");
@@ -92,7 +93,7 @@ void layoutSite(HardwareLayoutContent& c, int flowSetting, const zam::cSystem& s
     caption(c, "lblLocationPhoneNumber", t.text(276));
     c.unitEntries = flowUnitEntries(flowSetting, t);
     const auto sites = system.Sites();
-    const auto site = sites ? sites->find(sites->CurrentKey()) : nullptr;
+    const auto site = sites ? sites->findByID(siteID) : nullptr;
     if (site) c.commTypes = commTypeEntries(system, *site, t);
     layoutSensorFrame(c, Level::Site, t);
 }
@@ -137,13 +138,13 @@ const QStringList& hardwareFrames()
     return frames;
 }
 
-HardwareLayoutContent layoutHardwareTab(Level level, int flowSetting, const zam::cSystem& system,
+HardwareLayoutContent layoutHardwareTab(DeviceRef device, int flowSetting, const zam::cSystem& system,
                                         const TextProvider& texts)
 {
     HardwareLayoutContent c;
-    switch (level) {
+    switch (device.level) {
     case Level::System: layoutSystem(c, texts); break;
-    case Level::Site: layoutSite(c, flowSetting, system, texts); break;
+    case Level::Site: layoutSite(c, device.id, flowSetting, system, texts); break;
     case Level::Controller: layoutController(c, flowSetting, texts); break;
     default: break;
     }

@@ -44,7 +44,7 @@ struct HardwareLayoutContent {
 };
 
 // flowSetting: the program's flow-unit setting (0 gallons, 1 litres, 2 cubic metres).
-HardwareLayoutContent layoutHardwareTab(Level level, int flowSetting, const zam::cSystem& system,
+HardwareLayoutContent layoutHardwareTab(DeviceRef device, int flowSetting, const zam::cSystem& system,
                                         const TextProvider& texts);
 // The flow-unit list of a setting: "GPM", "GPH"; "L/min"; "m³/hr"; none for another setting.
 QStringList flowUnitEntries(int flowSetting, const TextProvider& texts);

@@ -55,17 +55,17 @@ zam::cController* HardwareMgr::shownController() const
 
 void HardwareMgr::markChanged(bool watering)
 {
-    system().setsaveDirty(true);
+    markUnsaved(system(), m_seams.notifier);
     if (!watering) return;
     if (zam::CVerifyMgr* verify = m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr) verify->setNeedToRunVer(true);
 }
 
 // ---- layout and fill ------------------------------------------------------------------------------
 
-void HardwareMgr::LayoutHardwareTab(Level level)
+void HardwareMgr::LayoutHardwareTab(DeviceRef device)
 {
-    m_view.showLayout(layoutHardwareTab(level, m_seams.flowSetting ? m_seams.flowSetting() : 0, system(),
-                                        *m_seams.texts));
+    m_view.showLayout(
+        layoutHardwareTab(device, m_seams.flowSetting ? m_seams.flowSetting() : 0, system(), *m_seams.texts));
 }
 
 void HardwareMgr::FillHardwareTab(DeviceRef device)
@@ -326,16 +326,13 @@ void HardwareMgr::EditSitePhoneNumber(const QString& text)
 
 void HardwareMgr::DisplaySensorSettings()
 {
-    zam::cSystem& sys = system();
     zam::cSite* site = shownSite();
     const zam::cController* controller = nullptr;
     if (m_level == Level::Controller) {
         controller = shownController();
     } else if (site) {
-        controller = siteInterfaceController(sys, site->sitEID());
-        if (controller) sys.Controllers()->setCurrentID(controller->ControllerID());
+        controller = siteInterfaceController(system(), site->sitEID());
     }
-    if (site && sys.Sites()->CurrentKey() == QLatin1String("NONE")) sys.Sites()->setCurrentID(site->sitEID());
     m_sensors = sensorFill(m_level, site, controller, m_seams.mayAdminister(false), *m_seams.texts);
     m_view.showSensors(m_sensors);
 }

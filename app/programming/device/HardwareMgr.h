@@ -53,19 +53,15 @@ public:
 class HardwareMgr {
 public:
     struct Seams : PresenterSeams {
-        // The program's flow-unit setting (0 gallons, 1 litres per minute, 2 cubic metres per hour).
-        std::function<int()> flowSetting;
-        // The automatic verification settings: read, and written at once (false when the settings
-        // store did not keep the value).
+        // The automatic verification settings (the days: PresenterSeams): read, and written at once
+        // (false when the settings store did not keep the value).
         std::function<int()> verifyMode;
-        std::function<int()> daysToVerify;
         std::function<bool(int mode)> storeVerifyMode;
         std::function<bool(int days)> storeDaysToVerify;
         // The port tests with their own outcome boxes, and the synchronization's copy of the modem port.
         std::function<void(int port)> testMurnPort;
         std::function<void()> testModemPort;
         std::function<void()> refreshModemPort;
-        BusyState* busy = nullptr;
         // The controller panel's own fill (name, model, flow, stations), before its sensors.
         std::function<void(zam::cController& controller, bool admin)> fillController;
     };
@@ -73,7 +69,7 @@ public:
     HardwareMgr(Seams seams, HardwareView& view);
 
     // The tab shown for a device: the layout of its level, then its panel's fill.
-    void LayoutHardwareTab(Level level);
+    void LayoutHardwareTab(DeviceRef device);
     void FillHardwareTab(DeviceRef device);
 
     // True while the site or controller panel holds the shown device's values: the flow entries'

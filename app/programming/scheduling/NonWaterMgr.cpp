@@ -3,6 +3,7 @@
 #include "programming/ProgramContent.h"
 
 #include "core/MessageBoxes.h"
+#include "core/NetworkNotifier.h"
 #include "core/TextProvider.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -56,7 +57,7 @@ void NonWaterMgr::ShowNonWaterWindows(DeviceRef device)
 {
     m_level = device.level;
     m_deviceID = device.id;
-    if (zam::NonWaterWindows* list = windows()) list->setCurrentKey(QStringLiteral("NONE"));
+    m_view.chooseWindow(0);
     FillNonWaterWindowGrid();
 }
 
@@ -73,16 +74,14 @@ void NonWaterMgr::FillNonWaterWindowGrid()
 
 void NonWaterMgr::SelectNonWaterWindow(int row, const QString& cellText)
 {
-    zam::NonWaterWindows* list = windows();
-    if (!list) return;
+    if (!windows()) return;
     if (cellText.isEmpty() || row < 0 || row >= int(m_content.rows.size())) {
-        list->setCurrentKey(QStringLiteral("NONE"));
+        m_view.chooseWindow(0);
         return;
     }
-    list->setCurrentID(m_content.rows[size_t(row)].id);
+    m_view.chooseWindow(m_content.rows[size_t(row)].id);
     m_view.setSelectionAlwaysShown(true);
-    const bool admin = m_seams.mayAdminister(false);
-    if (list->CurrentKey() != QLatin1String("NONE")) m_view.setEditDeleteEnabled(admin);
+    m_view.setEditDeleteEnabled(m_seams.mayAdminister(false));
 }
 
 void NonWaterMgr::AddNonWaterWindow()
@@ -96,32 +95,31 @@ void NonWaterMgr::AddNonWaterWindow()
     markVerificationDue();
 }
 
-void NonWaterMgr::EditNonWaterWindow()
+void NonWaterMgr::EditNonWaterWindow(qint32 windowID)
 {
     zam::NonWaterWindows* list = windows();
-    if (!list || list->CurrentKey() == QLatin1String("NONE")) return;
+    const auto window = list ? list->findByID(windowID) : nullptr;
+    if (!window) return;
     if (!m_seams.mayAdminister(true)) return;
-    const auto window = list->Item(list->CurrentKey());
     const zam::DateTime now = m_seams.now ? m_seams.now() : zam::DateTime::now();
     m_seams.showDialog(editWindowSetup(m_level, *window, now, *m_seams.texts,
                                        m_seams.shortTimeFormat ? m_seams.shortTimeFormat() : QString()),
-                       [this](const NonWaterDialogValues& v) { return acceptEdit(v); });
+                       [this, windowID](const NonWaterDialogValues& v) { return acceptEdit(windowID, v); });
     markVerificationDue();
 }
 
-void NonWaterMgr::DeleteNonWaterWindow()
+void NonWaterMgr::DeleteNonWaterWindow(qint32 windowID)
 {
     zam::NonWaterWindows* list = windows();
     if (!list) return;
     if (!m_seams.mayAdminister(true)) return;
-    const QString key = list->CurrentKey();
-    if (key != QLatin1String("NONE")) {
+    if (list->findByID(windowID)) {
         const int answer = m_seams.boxes->msgBox(m_seams.texts->text(1013), MessageBoxes::YesNo, MessageBoxes::NoIcon,
                                                  m_seams.texts->text(1014));
         if (answer == MessageBoxes::Yes) {
-            list->Remove(key);
-            list->setCurrentKey(QStringLiteral("NONE"));
-            system().setsaveDirty(true);
+            list->Remove(zam::NonWaterWindows::keyOf(windowID));
+            m_view.chooseWindow(0);
+            markUnsaved(system(), m_seams.notifier);
         }
     }
     FillNonWaterWindowGrid();
@@ -148,23 +146,23 @@ bool NonWaterMgr::acceptAdd(const NonWaterDialogValues& values)
     // The counter moves only once the window is filed: a failed add leaves it and the save mark.
     list->Add(id, owner, levelNumber(m_level), values.start, values.end, values.repeat, values.note);
     sys.setNextID(zam::WaterWindow_tt, id + 1);
-    sys.setsaveDirty(true);
+    markUnsaved(sys, m_seams.notifier);
     RefreshNonWaterWindows();
     return true;
 }
 
-bool NonWaterMgr::acceptEdit(const NonWaterDialogValues& values)
+bool NonWaterMgr::acceptEdit(qint32 windowID, const NonWaterDialogValues& values)
 {
     if (!valid(values)) return false;
     if (!m_seams.mayAdminister(true)) return true;
     zam::NonWaterWindows* list = windows();
-    if (!list || list->CurrentKey() == QLatin1String("NONE")) return true;
-    const auto window = list->Item(list->CurrentKey());
+    const auto window = list ? list->findByID(windowID) : nullptr;
+    if (!window) return true;
     window->setStartTime(values.start);
     window->setEndTime(values.end);
     window->setRepeat(values.repeat);
     window->setNote(values.note);
-    system().setsaveDirty(true);
+    markUnsaved(system(), m_seams.notifier);
     RefreshNonWaterWindows();
     return true;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// The non-water windows panel's presenter: it lists the windows of the device shown, makes the one
-// chosen in the grid current, and adds, rewrites and deletes windows through the window dialog. An
-// administrator's work: a normal user can look but not change.
+// The non-water windows panel's presenter: it lists the windows of the device shown, tells the panel
+// which window a click on the grid chose, and adds, rewrites and deletes windows through the window
+// dialog; the panel hands back the window chosen with Edit and Delete. An administrator's work: a
+// normal user can look but not change.
 
 #include "NonWaterContent.h"
 #include "programming/ProgramContent.h"
@@ -34,15 +35,13 @@ public:
     virtual void setAddEnabled(bool enabled) = 0;
     // The selection shows always once a window was chosen; before, only while the grid has the focus.
     virtual void setSelectionAlwaysShown(bool always) = 0;
+    // The window Edit and Delete act on (its ID; 0 none).
+    virtual void chooseWindow(qint32 windowID) = 0;
 };
 
 class NonWaterMgr {
 public:
     struct Seams : PresenterSeams {
-        // The moment now (the run's clock).
-        std::function<zam::DateTime()> now;
-        // The program's short time format ("hh:mm AM/PM", "H:mm", "HH:mm").
-        std::function<QString()> shortTimeFormat;
         // Shows the window dialog modally; its OK runs `ok`, which gives whether it may close.
         std::function<void(const NonWaterDialogSetup& setup, const std::function<bool(const NonWaterDialogValues&)>& ok)>
             showDialog;
@@ -50,7 +49,7 @@ public:
 
     NonWaterMgr(Seams seams, NonWaterView& view);
 
-    // The panel for the device shown: its windows, none of them current.
+    // The panel for the device shown: its windows, none of them chosen.
     void ShowNonWaterWindows(DeviceRef device);
     void FillNonWaterWindowGrid();
     void RefreshNonWaterWindows() { FillNonWaterWindowGrid(); }
@@ -58,13 +57,14 @@ public:
     // cellText the clicked cell's text; an empty cell chooses no window.
     void SelectNonWaterWindow(int row, const QString& cellText);
     void AddNonWaterWindow();
-    void EditNonWaterWindow();
-    void DeleteNonWaterWindow();
+    // Edit and Delete act on the window with that ID (0: none was chosen, nothing happens).
+    void EditNonWaterWindow(qint32 windowID);
+    void DeleteNonWaterWindow(qint32 windowID);
 
     // The dialog's OK on each path: refused with a message unless the end comes after the start;
     // otherwise written into the model, the save mark set and the grid refilled.
     bool acceptAdd(const NonWaterDialogValues& values);
-    bool acceptEdit(const NonWaterDialogValues& values);
+    bool acceptEdit(qint32 windowID, const NonWaterDialogValues& values);
 
     const NonWaterContent& content() const { return m_content; }
     // The owner's windows (null when the device is gone).

@@ -53,9 +53,9 @@ NonWaterPanel::NonWaterPanel(MessageBoxes& boxes, QWidget* parent) : QFrame(pare
     connect(m_cmdAddNonWW, &QPushButton::clicked, this,
             [this] { guarded("cmdAddNonWW_Click", [&] { m_mgr->AddNonWaterWindow(); }); });
     connect(m_cmdEditNonWW, &QPushButton::clicked, this,
-            [this] { guarded("cmdEditNonWW_Click", [&] { m_mgr->EditNonWaterWindow(); }); });
+            [this] { guarded("cmdEditNonWW_Click", [&] { m_mgr->EditNonWaterWindow(m_chosenWindow); }); });
     connect(m_cmdDeleteNonWW, &QPushButton::clicked, this,
-            [this] { guarded("cmdDeleteNonWW_Click", [&] { m_mgr->DeleteNonWaterWindow(); }); });
+            [this] { guarded("cmdDeleteNonWW_Click", [&] { m_mgr->DeleteNonWaterWindow(m_chosenWindow); }); });
     connect(m_flexNonWW, &QTableWidget::cellClicked, this, [this](int row, int column) { choose(row, column); });
     // The arrow keys choose as a click does.
     connect(m_flexNonWW, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
@@ -66,7 +66,7 @@ NonWaterPanel::NonWaterPanel(MessageBoxes& boxes, QWidget* parent) : QFrame(pare
         if (!item || item->text().isEmpty()) return;
         guarded("flexNonWW_DblClick", [&] {
             m_mgr->SelectNonWaterWindow(row, item->text());
-            m_mgr->EditNonWaterWindow();
+            m_mgr->EditNonWaterWindow(m_chosenWindow);
         });
     });
 }
@@ -149,12 +149,12 @@ bool NonWaterPanel::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_flexNonWW && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            guarded("flexNonWW_KeyDown", [&] { m_mgr->EditNonWaterWindow(); });
+            guarded("flexNonWW_KeyDown", [&] { m_mgr->EditNonWaterWindow(m_chosenWindow); });
             return true;
         }
         if (key == Qt::Key_Delete) {
             guarded("flexNonWW_KeyDown", [&] {
-                if (m_cmdDeleteNonWW->isEnabled()) m_mgr->DeleteNonWaterWindow();
+                if (m_cmdDeleteNonWW->isEnabled()) m_mgr->DeleteNonWaterWindow(m_chosenWindow);
             });
             return true;
         }

@@ -31,6 +31,7 @@ public:
     void setEditDeleteEnabled(bool enabled) override;
     void setAddEnabled(bool enabled) override;
     void setSelectionAlwaysShown(bool always) override;
+    void chooseWindow(qint32 windowID) override { m_chosenWindow = windowID; }
 
     QTableWidget* grid() const { return m_flexNonWW; }
 
@@ -50,6 +51,8 @@ private:
     QPushButton* m_cmdDeleteNonWW = nullptr;
     ui::FillState m_fill;
     bool m_selectionAlways = false;
+    // The window the last click chose, which Edit and Delete act on (0 none).
+    qint32 m_chosenWindow = 0;
 };
 
 } // namespace programming

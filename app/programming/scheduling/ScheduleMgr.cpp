@@ -3,6 +3,7 @@
 #include "core/BusyState.h"
 #include "core/GlobalValues.h"
 #include "core/MessageBoxes.h"
+#include "core/NetworkNotifier.h"
 #include "core/TextProvider.h"
 #include "core/TypedEntry.h"
 
@@ -60,9 +61,10 @@ void ScheduleMgr::markVerificationDue()
     if (zam::CVerifyMgr* verify = m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr) verify->setNeedToRunVer(true);
 }
 
-void ScheduleMgr::markSaveDirty()
+void ScheduleMgr::scheduleEdited()
 {
-    system().setsaveDirty(true);
+    markUnsaved(system(), m_seams.notifier);
+    if (m_seams.notifier) emit m_seams.notifier->scheduleChanged(m_controllerID);
 }
 
 // ---- layout and fill ---------------------------------------------------------------------------------
@@ -254,7 +256,7 @@ void ScheduleMgr::EditSummaryStartTime(int row, int col, const QString& timetext
     const QString text = timetext == QLatin1String("OFF") ? timetext : formatTimeText(timetext, shortFormat());
     if (text != st->StartTime()) markVerificationDue();
     st->setStartTime(text);
-    markSaveDirty();
+    scheduleEdited();
     ScheduleGrid& g = m_content.startGrid;
     g.at(row, col).text = text;
     const qint64 minutes = perStartMinutesOf(c, *p);
@@ -331,7 +333,7 @@ void ScheduleMgr::EditSummaryRunTime(int row, int col, qint64 entered)
     const auto due = setRunCell(row, col, entered);
     if (!due) return;
     if (*due) markVerificationDue();
-    markSaveDirty();
+    scheduleEdited();
     refresh(true);
     setVoskExclusiveCells(m_content.runGrid, row, controller()->ControllerType());
     predictRows();
@@ -368,14 +370,14 @@ std::optional<bool> ScheduleMgr::setRunCell(int row, int col, const CellValue& v
 void ScheduleMgr::EditSummaryStationName(int row, const QString& name)
 {
     if (!mayCommit() || !setRunCell(row, runColumnIndex(RunColumnKind::Station), name)) return;
-    markSaveDirty();
+    scheduleEdited();
     show();
 }
 
 void ScheduleMgr::EditSummaryMasterValve(int row, bool on)
 {
     if (!mayCommit() || !setRunCell(row, runColumnIndex(RunColumnKind::MasterValve), on)) return;
-    markSaveDirty();
+    scheduleEdited();
     // The whole tab follows.
     refresh(false);
     predictRows();
@@ -389,7 +391,7 @@ void ScheduleMgr::EditSummaryCycleSoak(int row, int col, int value)
     if (value < kCycleSoakLeast || value > kCycleSoakMost) return;
     const auto due = setRunCell(row, col, qint64(value));
     if (!due) return;
-    markSaveDirty();
+    scheduleEdited();
     rewriteTotals(*controller());
     if (*due) {
         markVerificationDue();
@@ -412,7 +414,7 @@ void ScheduleMgr::StepSeasonAdjust(int direction)
     const int v = steppedSeasonAdjust(m_content.seasonAdjust.value_or(c.SeasonAdjust()), direction);
     if (v != c.SeasonAdjust()) markVerificationDue();
     c.setSeasonAdjust(qint16(v));
-    markSaveDirty();
+    scheduleEdited();
     m_content.seasonAdjust = qint16(v);
     RefreshSummaryData(false);
     warnSeasonPastMaximum(c);
@@ -445,7 +447,7 @@ void ScheduleMgr::StepValveDelay(int direction)
     const qint32 before = c.ValveDelay();
     const qint32 s = steppedValveDelay(model, c.NewVoskFlag(), before, direction);
     c.setValveDelay(s);
-    markSaveDirty();
+    scheduleEdited();
     RefreshSummaryData(false);
     markVerificationDue();
     if (isVosk(model) && before <= kVoskStationDelayField && s > kVoskStationDelayField)
@@ -464,7 +466,7 @@ void ScheduleMgr::WaterDayEditorOpened()
 void ScheduleMgr::WaterDayEditorClosed(bool ok)
 {
     if (!controller()) return;
-    if (editable()) markSaveDirty();
+    if (editable()) scheduleEdited();
     if (ok) RefreshSummaryData(false);
 }
 

@@ -63,12 +63,9 @@ class ScheduleMgr {
 public:
     struct Seams : PresenterSeams {
         std::function<zam::cVerFunctions*()> prediction;
-        // "hh:mm AM/PM", "H:mm" or "HH:mm".
-        std::function<QString()> shortTimeFormat;
-        // "12 Hour", "24 Hour" or "".
+        // "12 Hour", "24 Hour" or "". (The busy state is held while every controller's predicted
+        // starts are recomputed.)
         std::function<QString()> timeFormatSetting;
-        // Held while every controller's predicted starts are recomputed.
-        BusyState* busy = nullptr;
     };
 
     ScheduleMgr(Seams seams, ScheduleView& view);
@@ -131,7 +128,9 @@ private:
     zam::cSystem& system() const;
     bool mayCommit() const;
     void markVerificationDue();
-    void markSaveDirty();
+    // A commit wrote the controller's schedule: the save mark, and the windows are told which
+    // controller's schedule changed.
+    void scheduleEdited();
     void fillHeader(zam::cController& c);
     void rewriteTotals(zam::cController& c);
     void warnSeasonPastMaximum(zam::cController& c);

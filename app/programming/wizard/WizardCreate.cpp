@@ -6,6 +6,7 @@
 #include "programming/scheduling/ScheduleRules.h"
 
 #include "core/GlobalValues.h"
+#include "core/NetworkNotifier.h"
 #include "core/TextProvider.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -195,11 +196,11 @@ int wizardRefusal(const zam::cSystem& system, const WizardAnswers& answers)
 }
 
 WizardCreated createWizardSite(zam::cSystem& system, const TextProvider& texts, zam::CVerifyMgr* verify,
-                               const WizardAnswers& answers, int flowSetting)
+                               const WizardAnswers& answers, int flowSetting, NetworkNotifier* notifier)
 {
     WizardCreated created;
     if ((created.refusalText = wizardRefusal(system, answers))) return created;
-    DeviceEditor editor(system, texts, verify);
+    DeviceEditor editor(system, texts, verify, notifier);
     const DeviceChange site = editor.AddSite();
     if (!site.done()) {
         created.refusalText = site.refusalText;
@@ -225,7 +226,7 @@ WizardCreated createWizardSite(zam::cSystem& system, const TextProvider& texts, 
         ++created.controllers;
         created.stations += a.stationCount;
     }
-    system.setsaveDirty(true);
+    markUnsaved(system, notifier);
     if (watering && verify) verify->setNeedToRunVer(true);
     system.Sites()->setCurrentID(site.id);
     system.Controllers()->setCurrentKey(QStringLiteral("NONE"));

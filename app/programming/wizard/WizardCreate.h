@@ -19,6 +19,7 @@ class cSystem;
 
 namespace zamo {
 
+class NetworkNotifier;
 class TextProvider;
 
 namespace programming {
@@ -44,8 +45,9 @@ int wizardRefusal(const zam::cSystem& system, const WizardAnswers& answers);
 
 // Makes the site. Nothing is made when a limit refuses. Sets the save mark, and the verification
 // mark when an answer changes watering (a flow, season adjust, valve delay, cycle or soak).
+// The notifier (none: the marks alone) is told of the save mark.
 WizardCreated createWizardSite(zam::cSystem& system, const TextProvider& texts, zam::CVerifyMgr* verify,
-                               const WizardAnswers& answers, int flowSetting);
+                               const WizardAnswers& answers, int flowSetting, NetworkNotifier* notifier = nullptr);
 
 // The last page's list of what will be made: the site (depth 0), its sensors and controllers (1),
 // each controller's stations (2).

@@ -41,7 +41,6 @@ protected:
         for (int i = 1; i <= stations; ++i)
             c->Stations()->Add(100 + i, i, 70000, QStringLiteral("Bed %1").arg(i), 1.0f, 0, false, 0, 0, true, false);
         services.system->Controllers()->AddByObject(c);
-        services.system->Controllers()->setCurrentKey(QStringLiteral("CON70000"));
     }
 };
 
@@ -172,8 +171,9 @@ TEST_F(CommandDialogs, numberOfStationsAndRunTime)
 
 TEST_F(CommandDialogs, programSelect_threeProgramsOffered_okAtOnceIsA)
 {
-    EXPECT_EQ(zamo::ShowProgramSelect(services), -1); // no system, no current controller
+    EXPECT_EQ(zamo::ShowProgramSelect(services, 70000), -1); // no system, no controller
     controllerWith(4);
+    EXPECT_EQ(zamo::ShowProgramSelect(services, 999), -1); // a controller the network does not hold
     screenshot = QStringLiteral("frmProgramSel_en");
     onShow(QStringLiteral("frmProgramSel"), [](QDialog& d) {
         EXPECT_FALSE(child(d, "opnProgram3")->isVisible());
@@ -182,7 +182,7 @@ TEST_F(CommandDialogs, programSelect_threeProgramsOffered_okAtOnceIsA)
         EXPECT_EQ(labelText(d, "lblProgramMsg"), QStringLiteral("Select program to turn on:"));
         click(d, "cmdOK");
     });
-    EXPECT_EQ(zamo::ShowProgramSelect(services), 0);
+    EXPECT_EQ(zamo::ShowProgramSelect(services, 70000), 0);
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Program Selection"));
     screenshot.clear();
 
@@ -193,15 +193,15 @@ TEST_F(CommandDialogs, programSelect_threeProgramsOffered_okAtOnceIsA)
         click(d, "opnProgram2");
         click(d, "cmdOK");
     });
-    EXPECT_EQ(zamo::ShowProgramSelect(services), 2);
+    EXPECT_EQ(zamo::ShowProgramSelect(services, 70000), 2);
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Sélection du programme"));
     screenshot.clear();
 
     onShow(QStringLiteral("frmProgramSel"), [](QDialog& d) { click(d, "cmdCancel"); });
-    EXPECT_EQ(zamo::ShowProgramSelect(services), -1);
+    EXPECT_EQ(zamo::ShowProgramSelect(services, 70000), -1);
 
     services.system->Controllers()->Item(QStringLiteral("CON70000"))->setControllerType(zam::eNoController);
-    EXPECT_EQ(zamo::ShowProgramSelect(services), -1);
+    EXPECT_EQ(zamo::ShowProgramSelect(services, 70000), -1);
 }
 
 TEST_F(CommandDialogs, stationSelect_rowsAsTwoDigitLabels_okTakesTheRowsStation)
@@ -217,7 +217,7 @@ TEST_F(CommandDialogs, stationSelect_rowsAsTwoDigitLabels_okTakesTheRowsStation)
         EXPECT_EQ(labelText(d, "lblStationMsg"), QStringLiteral("(02) Pump: Select station to turn on:"));
         click(d, "cmdOK");
     });
-    EXPECT_EQ(zamo::ShowStationSelect(services, QStringLiteral("(02) Pump")), 1);
+    EXPECT_EQ(zamo::ShowStationSelect(services, 70000, QStringLiteral("(02) Pump")), 1);
     EXPECT_EQ(shownCaptions.back(), QStringLiteral("Station Selection"));
     screenshot.clear();
 
@@ -225,9 +225,9 @@ TEST_F(CommandDialogs, stationSelect_rowsAsTwoDigitLabels_okTakesTheRowsStation)
         child<QListWidget>(d, "lstStations")->setCurrentRow(6);
         click(d, "cmdOK");
     });
-    EXPECT_EQ(zamo::ShowStationSelect(services, QStringLiteral("(02) Pump")), 7);
+    EXPECT_EQ(zamo::ShowStationSelect(services, 70000, QStringLiteral("(02) Pump")), 7);
     onShow(QStringLiteral("frmStationSel"), [](QDialog& d) { click(d, "cmdCancel"); });
-    EXPECT_EQ(zamo::ShowStationSelect(services, QStringLiteral("(02) Pump")), -1);
+    EXPECT_EQ(zamo::ShowStationSelect(services, 70000, QStringLiteral("(02) Pump")), -1);
 }
 
 TEST_F(CommandDialogs, stationSelect_offersOnlyTheStationsTheCommandReaches)
@@ -243,7 +243,7 @@ TEST_F(CommandDialogs, stationSelect_offersOnlyTheStationsTheCommandReaches)
             list->setCurrentRow(15);
             click(d, "cmdOK");
         });
-        EXPECT_EQ(zamo::ShowStationSelect(services, QStringLiteral("(02) Pump"), 16), 16);
+        EXPECT_EQ(zamo::ShowStationSelect(services, 70000, QStringLiteral("(02) Pump"), 16), 16);
         screenshot.clear();
     }
     // Only stations beyond the command's reach: a box says so and nothing is offered.
@@ -253,7 +253,7 @@ TEST_F(CommandDialogs, stationSelect_offersOnlyTheStationsTheCommandReaches)
     for (int i = 17; i <= 20; ++i)
         c->Stations()->Add(100 + i, i, 70000, QStringLiteral("Bed %1").arg(i), 1.0f, 0, false, 0, 0, true, false);
     boxes->expectBox(zamtest::BoxKind::Standard, 1086, zamo::MessageBoxes::Ok);
-    EXPECT_EQ(zamo::ShowStationSelect(services, QStringLiteral("(02) Pump"), 16), -1);
+    EXPECT_EQ(zamo::ShowStationSelect(services, 70000, QStringLiteral("(02) Pump"), 16), -1);
     EXPECT_EQ(lastBoxTitle(), QStringLiteral("Station Selection"));
 }
 
@@ -261,11 +261,11 @@ TEST_F(CommandDialogs, stationSelect_noStations_saysSoAndCancels)
 {
     controllerWith(0);
     boxes->expectBox(zamtest::BoxKind::Standard, 641, zamo::MessageBoxes::Ok);
-    EXPECT_EQ(zamo::ShowStationSelect(services, QStringLiteral("(02) Pump")), -1);
+    EXPECT_EQ(zamo::ShowStationSelect(services, 70000, QStringLiteral("(02) Pump")), -1);
     EXPECT_EQ(lastBoxTitle(), QStringLiteral("Database Error"));
     EXPECT_EQ(lastBoxIcon(), zamo::MessageBoxes::Critical);
-    services.system->Controllers()->setCurrentKey(QStringLiteral("NONE"));
-    EXPECT_EQ(zamo::ShowStationSelect(services, QStringLiteral("(02) Pump")), -1);
+    // A controller the network does not hold: nothing to offer, and no box.
+    EXPECT_EQ(zamo::ShowStationSelect(services, 999, QStringLiteral("(02) Pump")), -1);
 }
 
 TEST_F(CommandDialogs, sensorQuestion_yesNowNoLater_closeBoxLaterAndStaysLoaded)

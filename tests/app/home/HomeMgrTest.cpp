@@ -21,6 +21,7 @@ protected:
     std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
     zamtest::ScriptedBoxes boxes{texts};
     std::vector<int> popups;
+    std::vector<qint32> targets; // the device each pop-up was opened for (0 for none)
     std::vector<zamo::DeviceRef> programs;
     int activeScreen = 1;
     int treeBuilds = 0, listBuilds = 0;
@@ -42,8 +43,9 @@ protected:
         seams.verifyMgr = [this] { return net.verify.get(); };
         seams.texts = texts.get();
         seams.boxes = &boxes;
-        seams.showPopup = [this](int kind) {
+        seams.showPopup = [this](zamo::EnumPopupKind kind, qint32 targetID) {
             popups.push_back(kind);
+            targets.push_back(targetID);
             if (onPopup) onPopup();
         };
         seams.goToProgram = [this](zamo::DeviceRef device) { programs.push_back(device); };
@@ -115,7 +117,7 @@ TEST_F(HomeMgrTest, treeRightClick_opensThePopupOfTheNodeKind)
     home->HomeTreeRightClick(QStringLiteral("TS1"));
     home->HomeTreeRightClick(QStringLiteral("TL20"));
     EXPECT_EQ(popups, (std::vector<int>{zamo::ePopupSort, zamo::ePopupSystem, zamo::ePopupSite}));
-    EXPECT_EQ(net.system->Sites()->CurrentKey(), "SIT20");
+    EXPECT_EQ(targets, (std::vector<qint32>{0, 0, 20}));
     EXPECT_EQ(home->SelectedKey(), "TL20");
 }
 
@@ -127,15 +129,16 @@ TEST_F(HomeMgrTest, doubleClick_opensTheProgrammingScreenWith32BitIds)
     EXPECT_EQ(programs, (std::vector<zamo::DeviceRef>{{zamo::Level::Site, 100000}, {zamo::Level::Programs, 70001}}));
 }
 
-TEST_F(HomeMgrTest, controllerRowRightClick_makesItCurrentAndRebuildsWhileHomeStaysActive)
+TEST_F(HomeMgrTest, controllerRowRightClick_opensItsMenuAndRebuildsWhileHomeStaysActive)
 {
     home->HomeTreeNodeClick(QStringLiteral("TL10"));
     const int before = treeBuilds;
-    QString currentInPopup;
-    onPopup = [&] { currentInPopup = net.system->Controllers()->CurrentKey(); };
     home->HomeListRightClick(QStringLiteral("LC101"));
     EXPECT_EQ(popups.back(), zamo::ePopupController);
-    EXPECT_EQ(currentInPopup, "CON101");
+    EXPECT_EQ(targets.back(), 101);
+    home->HomeListRightClick(QStringLiteral("LL20"));
+    EXPECT_EQ(popups.back(), zamo::ePopupSite);
+    EXPECT_EQ(targets.back(), 20);
     EXPECT_EQ(treeBuilds, before + 1);
     // A command that switched to another screen leaves the Home tree and list as they were.
     onPopup = [this] { activeScreen = 2; };
@@ -151,7 +154,7 @@ struct PressCase {
     const char* row;
     std::vector<int> popups;
     const char* selected; // "" when none
-    const char* currentController;
+    qint32 target;        // the device the pop-up was opened for (0 for none or no device)
 };
 
 class HomeListPressTest : public HomeMgrTest, public ::testing::WithParamInterface<PressCase> {};
@@ -160,31 +163,29 @@ TEST_P(HomeListPressTest, rightPress)
 {
     const auto& c = GetParam();
     home->HomeTreeNodeClick(QStringLiteral("TL10"));
-    net.system->Controllers()->setCurrentKey(QStringLiteral("CON100"));
     QString selected;
     home->listMousePress(HomeMgr::eRightButton, c.x, kLefts, QStringLiteral("Alarms"), QString::fromLatin1(c.row),
                          [&](const QString& key) { selected = key; });
     EXPECT_EQ(popups, c.popups);
     EXPECT_EQ(selected, c.selected);
-    // A controller pop-up rebuilds the list afterwards, which leaves the site's last controller current.
-    EXPECT_EQ(net.system->Controllers()->CurrentKey(), c.currentController);
+    EXPECT_EQ(targets, c.popups.empty() ? std::vector<qint32>{} : std::vector<qint32>{c.target});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Zones, HomeListPressTest,
-    ::testing::Values(PressCase{"ControllerAlarmsCell", 340, "LC102", {zamo::ePopupAlarm}, "LC102", "CON102"},
-                      PressCase{"ControllerVerificationCell", 500, "LC101", {zamo::ePopupVerify}, "LC101", "CON100"},
-                      PressCase{"ControllerSensorsCell", 250, "LC101", {}, "LC101", "CON100"},
-                      PressCase{"ControllerStatusCell", 410, "LC101", {}, "LC101", "CON100"},
-                      PressCase{"ControllerNameCell", 20, "LC101", {zamo::ePopupController}, "LC101", "CON102"},
-                      PressCase{"AlarmsLeftEdgeIsNoZone", 327, "LC101", {zamo::ePopupController}, "LC101", "CON102"},
-                      PressCase{"BelowLastRowInAlarms", 340, "None", {}, "", "CON100"},
-                      PressCase{"BelowLastRowInStatus", 410, "None", {}, "", "CON100"},
-                      PressCase{"BelowLastRowInVerification", 500, "None", {zamo::ePopupVerify}, "", "CON100"},
-                      PressCase{"BelowLastRowInName", 20, "None", {}, "", "CON100"},
+    ::testing::Values(PressCase{"ControllerAlarmsCell", 340, "LC102", {zamo::ePopupAlarm}, "LC102", 102},
+                      PressCase{"ControllerVerificationCell", 500, "LC101", {zamo::ePopupVerify}, "LC101", 0},
+                      PressCase{"ControllerSensorsCell", 250, "LC101", {}, "LC101", 0},
+                      PressCase{"ControllerStatusCell", 410, "LC101", {}, "LC101", 0},
+                      PressCase{"ControllerNameCell", 20, "LC101", {zamo::ePopupController}, "LC101", 101},
+                      PressCase{"AlarmsLeftEdgeIsNoZone", 327, "LC101", {zamo::ePopupController}, "LC101", 101},
+                      PressCase{"BelowLastRowInAlarms", 340, "None", {}, "", 0},
+                      PressCase{"BelowLastRowInStatus", 410, "None", {}, "", 0},
+                      PressCase{"BelowLastRowInVerification", 500, "None", {zamo::ePopupVerify}, "", 0},
+                      PressCase{"BelowLastRowInName", 20, "None", {}, "", 0},
                       // A site row has no controller of its own for the alarm items: its Alarms cell opens the
                       // site's own menu.
-                      PressCase{"SiteAlarmsCell", 340, "LL10", {zamo::ePopupSite}, "LL10", "CON100"}),
+                      PressCase{"SiteAlarmsCell", 340, "LL10", {zamo::ePopupSite}, "LL10", 10}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HomeMgrTest, leftPressOnAnyCell_selectsTheRowOnly)

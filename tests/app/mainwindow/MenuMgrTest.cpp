@@ -55,8 +55,12 @@ protected:
             shown << visiblePopup(c.menus).join(QLatin1Char('|'));
             return chosen;
         });
-        c.ctx.services.system->Sites()->setCurrentKey(QStringLiteral("SIT7"));
-        c.ctx.services.system->Controllers()->setCurrentKey(QStringLiteral("CON72"));
+    }
+    // The device menus open on site 7 and controller 72 of the test network.
+    void open(EnumPopupKind kind)
+    {
+        const qint32 target = kind == ePopupSite ? 7 : (kind == ePopupController || kind == ePopupAlarm) ? 72 : 0;
+        c.menus.ShowPopup(kind, target);
     }
 };
 
@@ -89,28 +93,26 @@ TEST_F(Menus, setMenusForScreen_hidesTheItemsOfEachScreen)
 TEST_F(Menus, popupKinds_showTheirItems)
 {
     struct Case {
-        void (MenuMgr::*builder)();
-        int kind;
+        EnumPopupKind kind;
         QString captions;
     } cases[] = {
-        {&MenuMgr::ShowSortPopup, ePopupSort, "Sort by &ID|Sort by &Name"},
-        {&MenuMgr::ShowSystemPopup, ePopupSystem,
+        {ePopupSort, "Sort by &ID|Sort by &Name"},
+        {ePopupSystem,
          "&Overview|&Alarms|-|Set System &Date/Time|Set System Season Ad&just|Set System Ra&in Off Days|-|"
          "&Turn System On/Off|S&ynchronize System|-|&Configure Hardware"},
-        {&MenuMgr::ShowSitePopup, ePopupSite,
-         "&Overview|&Alarms|-|Set Site &Date/Time|Set Site Season Ad&just|Set Site Ra&in Off Days|-|"
-         "&Turn Site On/Off|S&ynchronize Site|-|&Configure Hardware"},
-        {&MenuMgr::ShowControllerPopup, ePopupController,
+        {ePopupSite, "&Overview|&Alarms|-|Set Site &Date/Time|Set Site Season Ad&just|Set Site Ra&in Off Days|-|"
+                     "&Turn Site On/Off|S&ynchronize Site|-|&Configure Hardware"},
+        {ePopupController,
          "&Program|-|&Overview|&Alarms|-|Set &Date/Time|Set Season Ad&just|Set Ra&in Off Days |-|&Turn On/Off|"
          "S&ynchronize Controller|-|Run Pro&gram|Run &Station|Stop Statio&ns|-|&Repair|R&eset Sensors|-|"
          "&Configure Hardware"},
-        {&MenuMgr::ShowNotePopup, ePopupNote, "&Add a Special Events Note|&Edit a Special Events Note"},
-        {&MenuMgr::ShowAlarmPopup, ePopupAlarm, "&Show Unread Alarms|Clear Alarms"},
-        {&MenuMgr::ShowVerifyPopup, ePopupVerify, "Verification Results Summary"},
+        {ePopupNote, "&Add a Special Events Note|&Edit a Special Events Note"},
+        {ePopupAlarm, "&Show Unread Alarms|Clear Alarms"},
+        {ePopupVerify, "Verification Results Summary"},
     };
     for (const auto& k : cases) {
         shown.clear();
-        (c.menus.*k.builder)();
+        open(k.kind);
         ASSERT_EQ(shown.size(), 1) << k.kind;
         EXPECT_EQ(shown[0], k.captions) << k.kind;
         EXPECT_EQ(c.menus.PopupKind(), k.kind);
@@ -127,25 +129,22 @@ TEST_F(Menus, controllerPopup_itemsByModel_andTarget)
          "Run &Station|Stop Statio&ns|-|&Repair|R&eset Sensors|-|&Configure Hardware"},
     };
     for (const auto& [key, captions] : cases) {
-        c.ctx.services.system->Controllers()->setCurrentKey(QString::fromLatin1(key));
         shown.clear();
-        c.menus.ShowControllerPopup();
+        c.menus.ShowControllerPopup(QString::fromLatin1(key).mid(3).toInt());
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown[0], QString::fromLatin1(captions)) << key;
         EXPECT_EQ(c.menus.PopupTargetID(), QString::fromLatin1(key).mid(3).toInt());
     }
 }
 
-TEST_F(Menus, siteOrControllerNone_showsNothingAndKeepsKindAndTarget)
+TEST_F(Menus, siteOrControllerNotInTheNetwork_showsNothingAndKeepsKindAndTarget)
 {
     c.menus.ShowSystemPopup();
     ASSERT_EQ(c.menus.PopupKind(), ePopupSystem);
     ASSERT_EQ(c.menus.PopupTargetID(), 1);
-    c.ctx.services.system->Sites()->setCurrentKey(QStringLiteral("NONE"));
-    c.ctx.services.system->Controllers()->setCurrentKey(QStringLiteral("NONE"));
     shown.clear();
-    c.menus.ShowSitePopup();
-    c.menus.ShowControllerPopup();
+    c.menus.ShowSitePopup(999);
+    c.menus.ShowControllerPopup(999);
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_EQ(c.menus.PopupKind(), ePopupSystem);
     EXPECT_EQ(c.menus.PopupTargetID(), 1);
@@ -154,41 +153,41 @@ TEST_F(Menus, siteOrControllerNone_showsNothingAndKeepsKindAndTarget)
 TEST_F(Menus, administratorItems_byUserLevel)
 {
     struct Case {
-        void (MenuMgr::*builder)();
+        EnumPopupKind kind;
         int slot;
         const char* call; // what runs for an administrator
         bool administrator;
     } cases[] = {
-        {&MenuMgr::ShowSystemPopup, 9, "GoToOverview(System:1,false)", false},
-        {&MenuMgr::ShowSystemPopup, 10, "GoToOverview(System:1,true)", false},
-        {&MenuMgr::ShowSystemPopup, 12, "SyncSystemDateTime", true},
-        {&MenuMgr::ShowSystemPopup, 14, "SyncSystemRainOff", true},
-        {&MenuMgr::ShowSystemPopup, 16, "SyncSystemOnOff", true},
-        {&MenuMgr::ShowSystemPopup, 17, "SyncSystemFull", true},
-        {&MenuMgr::ShowSystemPopup, 19, "GoToProgram(System:1)|ShowHardwareTab", false},
-        {&MenuMgr::ShowSitePopup, 9, "GoToOverview(Site:7,false)", false},
-        {&MenuMgr::ShowSitePopup, 10, "GoToOverview(Site:7,true)", false},
-        {&MenuMgr::ShowSitePopup, 12, "SyncSiteDateTime(7,false)", true},
-        {&MenuMgr::ShowSitePopup, 14, "SyncSiteRainOff(7)", true},
-        {&MenuMgr::ShowSitePopup, 16, "SyncSiteOnOff(7)", true},
-        {&MenuMgr::ShowSitePopup, 17, "SyncSiteFull(7)", true},
-        {&MenuMgr::ShowSitePopup, 19, "GoToProgram(Site:7)|ShowHardwareTab", false},
-        {&MenuMgr::ShowControllerPopup, 0, "GoToProgram(Programs:72)", true},
-        {&MenuMgr::ShowControllerPopup, 2, "GoToOverview(Controller:72,false)", false},
-        {&MenuMgr::ShowControllerPopup, 3, "GoToOverview(Controller:72,true)", false},
-        {&MenuMgr::ShowControllerPopup, 5, "SyncControllerDateTime(72)", true},
-        {&MenuMgr::ShowControllerPopup, 7, "SyncControllerRainOff(72)", true},
-        {&MenuMgr::ShowControllerPopup, 9, "SyncControllerOnOff(72)", true},
-        {&MenuMgr::ShowControllerPopup, 10, "SyncControllerFull(72)", true},
-        {&MenuMgr::ShowControllerPopup, 12, "SyncControllerRunProgram(72)", true},
-        {&MenuMgr::ShowControllerPopup, 13, "SyncControllerRunStations(72)", true},
-        {&MenuMgr::ShowControllerPopup, 14, "SyncControllerStationsOff(72)", true},
-        {&MenuMgr::ShowControllerPopup, 16, "SyncControllerRepair(72)", true},
-        {&MenuMgr::ShowControllerPopup, 17, "SyncControllerResetSensors(72)", true},
-        {&MenuMgr::ShowControllerPopup, 19, "GoToProgram(Controller:72)|ShowHardwareTab", false},
-        {&MenuMgr::ShowNotePopup, 18, "AddDayNote", false},
-        {&MenuMgr::ShowNotePopup, 19, "EditDayNotes", false},
-        {&MenuMgr::ShowAlarmPopup, 18, "ShowUnreadAlarms(SIT7,CON72)", false},
+        {ePopupSystem, 9, "GoToOverview(System:1,false)", false},
+        {ePopupSystem, 10, "GoToOverview(System:1,true)", false},
+        {ePopupSystem, 12, "SyncSystemDateTime", true},
+        {ePopupSystem, 14, "SyncSystemRainOff", true},
+        {ePopupSystem, 16, "SyncSystemOnOff", true},
+        {ePopupSystem, 17, "SyncSystemFull", true},
+        {ePopupSystem, 19, "GoToProgram(System:1)|ShowHardwareTab", false},
+        {ePopupSite, 9, "GoToOverview(Site:7,false)", false},
+        {ePopupSite, 10, "GoToOverview(Site:7,true)", false},
+        {ePopupSite, 12, "SyncSiteDateTime(7,false)", true},
+        {ePopupSite, 14, "SyncSiteRainOff(7)", true},
+        {ePopupSite, 16, "SyncSiteOnOff(7)", true},
+        {ePopupSite, 17, "SyncSiteFull(7)", true},
+        {ePopupSite, 19, "GoToProgram(Site:7)|ShowHardwareTab", false},
+        {ePopupController, 0, "GoToProgram(Programs:72)", true},
+        {ePopupController, 2, "GoToOverview(Controller:72,false)", false},
+        {ePopupController, 3, "GoToOverview(Controller:72,true)", false},
+        {ePopupController, 5, "SyncControllerDateTime(72)", true},
+        {ePopupController, 7, "SyncControllerRainOff(72)", true},
+        {ePopupController, 9, "SyncControllerOnOff(72)", true},
+        {ePopupController, 10, "SyncControllerFull(72)", true},
+        {ePopupController, 12, "SyncControllerRunProgram(72)", true},
+        {ePopupController, 13, "SyncControllerRunStations(72)", true},
+        {ePopupController, 14, "SyncControllerStationsOff(72)", true},
+        {ePopupController, 16, "SyncControllerRepair(72)", true},
+        {ePopupController, 17, "SyncControllerResetSensors(72)", true},
+        {ePopupController, 19, "GoToProgram(Controller:72)|ShowHardwareTab", false},
+        {ePopupNote, 18, "AddDayNote", false},
+        {ePopupNote, 19, "EditDayNotes", false},
+        {ePopupAlarm, 18, "ShowUnreadAlarms(SIT7,CON72)", false},
     };
     for (const auto& k : cases) {
         for (const zamo::Privilege level : {zamo::Privilege::Administrator, zamo::Privilege::User}) {
@@ -198,7 +197,7 @@ TEST_F(Menus, administratorItems_byUserLevel)
             const bool refused = k.administrator && level == zamo::Privilege::User;
             if (refused)
                 c.ctx.boxes->expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
-            (c.menus.*k.builder)();
+            open(k.kind);
             c.ctx.boxes->verify();
             EXPECT_EQ(c.rec.calls.join('|'), refused ? QString() : QString::fromLatin1(k.call))
                 << k.call << (level == zamo::Privilege::User ? " as a user" : " as administrator");
@@ -217,18 +216,18 @@ TEST_F(Menus, seasonAdjust_tellsTheScreensWhichDeviceWasAdjusted_onEveryScreen)
         c.menus.ShowSystemPopup();
         EXPECT_EQ(c.rec.calls, (QStringList{"SyncSystemSeasonAdjust", system}));
         c.rec.calls.clear();
-        c.menus.ShowSitePopup();
+        open(ePopupSite);
         EXPECT_EQ(c.rec.calls, (QStringList{"SyncSiteSeasonAdjust(7)", "devicesChanged(Site:7)"}));
         c.rec.calls.clear();
         chosen = 6;
-        c.menus.ShowControllerPopup();
+        open(ePopupController);
         EXPECT_EQ(c.rec.calls, (QStringList{"SyncControllerSeasonAdjust(72)", "devicesChanged(Controller:72)"}));
     }
     // Refused: nothing was adjusted, nobody is told.
     c.ctx.userLevel = zamo::Privilege::User;
     c.rec.calls.clear();
     c.ctx.boxes->expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
-    c.menus.ShowControllerPopup();
+    open(ePopupController);
     c.ctx.boxes->verify();
     EXPECT_TRUE(c.rec.calls.isEmpty()) << c.rec.calls.join('|').toStdString();
 }
@@ -246,7 +245,7 @@ TEST_F(Menus, systemPopupOfTheProgrammingScreen_offersTheWizardFirst)
     EXPECT_EQ(c.rec.calls, QStringList{"ShowWizard"});
     // Not a site's pop-up, nor the system's on another screen.
     c.rec.calls.clear();
-    c.menus.ShowSitePopup();
+    open(ePopupSite);
     c.screens.SetSBActiveScreen(eHomeScreen);
     c.menus.ShowSystemPopup();
     ASSERT_EQ(shown.size(), 3) << shown.join(QLatin1Char('\n')).toStdString();
@@ -273,20 +272,19 @@ TEST_F(Menus, clearAlarms_marksTheControllersAlarmsRead_andSetsTheSaveMark)
     c.ctx.services.system->setsaveDirty(false);
     chosen = 19;
     c.ctx.userLevel = zamo::Privilege::User; // no level check
-    c.menus.ShowAlarmPopup();
+    open(ePopupAlarm);
     for (int i = 1; i <= 3; ++i)
         EXPECT_FALSE(alarms->Item(i)->NotReadFlag()) << i;
     EXPECT_EQ(c.rec.calls, QStringList{"devicesChanged(Controller:72)"});
     EXPECT_TRUE(c.ctx.services.system->saveDirty());
 }
 
-TEST_F(Menus, clearAlarmsWithNoCurrentController_endsWithABox)
+TEST_F(Menus, clearAlarmsOfAControllerNotInTheNetwork_endsWithABox)
 {
-    c.ctx.services.system->Controllers()->setCurrentKey(QStringLiteral("NONE"));
     chosen = 19;
-    c.ctx.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("PopupMenuClick, MenuMgr - Element 'NONE'"),
+    c.ctx.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("PopupMenuClick, MenuMgr - Element 'CON999'"),
                                MessageBoxes::Ok);
-    c.menus.ShowAlarmPopup();
+    c.menus.ShowAlarmPopup(999);
     EXPECT_TRUE(c.rec.calls.isEmpty());
 }
 

@@ -526,7 +526,6 @@ TEST(frmMain, popupMenu_itemsFollowTheModelAndReachTheirAction)
     TestContext ctx;
     Window win(ctx);
     ASSERT_TRUE(win.loadAndShow());
-    ctx.services.system->Controllers()->setCurrentKey(QStringLiteral("CON71"));
     QStringList visible;
     win.w->menus().setPopupShower([&] {
         for (int slot = 0; slot < MenuMgr::kPopupSlots; ++slot) {
@@ -537,7 +536,7 @@ TEST(frmMain, popupMenu_itemsFollowTheModelAndReachTheirAction)
         }
         return 19;
     });
-    win.w->menus().ShowControllerPopup();
+    win.w->menus().ShowControllerPopup(71);
     EXPECT_EQ(visible.size(), 18);
     EXPECT_EQ(visible.first(), QStringLiteral("&Program"));
     EXPECT_FALSE(visible.contains(QStringLiteral("Set Season Ad&just")));
@@ -694,13 +693,12 @@ TEST(frmMain, screenshots)
             const QString file = shotFolder() + QStringLiteral("/%1-menu%2.png").arg(lang).arg(menu);
             EXPECT_TRUE(windowWithMenu(*win.w, win.w->mainMenu(menu)).save(file)) << file.toStdString();
         }
-        ctx.services.system->Controllers()->setCurrentKey(QStringLiteral("CON72"));
         win.w->menus().setPopupShower([&] {
             const QString file = shotFolder() + QStringLiteral("/%1-popup-controller.png").arg(lang);
             win.w->popupMenu()->adjustSize();
             EXPECT_TRUE(win.w->popupMenu()->grab().save(file));
             return -1;
         });
-        win.w->menus().ShowControllerPopup();
+        win.w->menus().ShowControllerPopup(72);
     }
 }

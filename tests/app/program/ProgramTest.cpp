@@ -290,11 +290,11 @@ TEST_F(ProgramTest, strictRegistry_everyRoutineIsThere_andEveryCommandReachesOne
         menus.ShowSortPopup();
         menus.ShowSystemPopup();
         menus.ShowNotePopup();
-        // Clear Alarms with no controller in the template: the item ends with its box.
+        // Clear Alarms of a controller the template does not hold: the item ends with its box.
         if (slot == 19)
-            c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("PopupMenuClick, MenuMgr - Element 'NONE'"),
+            c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("PopupMenuClick, MenuMgr - Element 'CON1'"),
                                    MessageBoxes::Ok);
-        menus.ShowAlarmPopup();
+        menus.ShowAlarmPopup(1);
         menus.ShowVerifyPopup();
     }
     window->statusPanelClick(1);

@@ -130,8 +130,7 @@ struct Hardware {
     }
     void show(Level level, qint32 id)
     {
-        if (level == Level::Site) net.system->Sites()->setCurrentID(id);
-        mgr->LayoutHardwareTab(level);
+        mgr->LayoutHardwareTab({level, id});
         mgr->FillHardwareTab({level, id});
     }
     void clearMarks()
@@ -201,21 +200,20 @@ TEST(HardwareLayout, framesCaptionsAndLists_byLevel)
         {static_cast<Level>(3), {}, 0},
     };
     for (const auto& c : cases) {
-        h.net.system->Sites()->setCurrentID(10);
-        const HardwareLayoutContent l = layoutHardwareTab(c.level, 0, *h.net.system, *h.texts);
+        const HardwareLayoutContent l = layoutHardwareTab({c.level, 10}, 0, *h.net.system, *h.texts);
         EXPECT_EQ(l.visibleFrames, c.frames) << zamo::levelNumber(c.level);
         EXPECT_EQ(l.sensorResponses.size(), c.responses) << zamo::levelNumber(c.level);
         EXPECT_EQ(l.sensorTypes.size(), c.level == Level::Site || c.level == Level::Controller ? 6 : 0) << zamo::levelNumber(c.level);
     }
-    const HardwareLayoutContent site = layoutHardwareTab(Level::Site, 0, *h.net.system, *h.texts);
+    const HardwareLayoutContent site = layoutHardwareTab({Level::Site, 10}, 0, *h.net.system, *h.texts);
     EXPECT_EQ(site.captions.value("fraHardwareSensor"), "Site Interface Sensors");
     EXPECT_EQ(site.captions.value("lblSensorConfig2"), "Site Sensor 3");
     EXPECT_EQ(site.sensorResponses, (QStringList{"Report only", "Shutdown controller", "Shutdown site"}));
     EXPECT_EQ(site.sensorTypes.front(), "None");
-    const HardwareLayoutContent controller = layoutHardwareTab(Level::Controller, 0, *h.net.system, *h.texts);
+    const HardwareLayoutContent controller = layoutHardwareTab({Level::Controller, 102}, 0, *h.net.system, *h.texts);
     EXPECT_EQ(controller.captions.value("lblSensorConfig0"), "Controller Sensor 1");
     EXPECT_EQ(controller.controllerModels, (QStringList{"Dax", "Vosk", "Kelvo"}));
-    const HardwareLayoutContent system = layoutHardwareTab(Level::System, 0, *h.net.system, *h.texts);
+    const HardwareLayoutContent system = layoutHardwareTab({Level::System, 1}, 0, *h.net.system, *h.texts);
     EXPECT_EQ(system.captions.value("optModemPort4"), "Com4:");
     EXPECT_EQ(system.captions.value("cmdVerifyComPort"), "Test");
     EXPECT_EQ(system.captions.value("fraHardwareSystemComm"), "System Synchronization");
@@ -233,6 +231,16 @@ TEST(HardwareLayout, unitListsBySetting_andOneHardwiredSite)
     EXPECT_EQ(commTypeEntries(*h.net.system, *h.net.sit(10), *h.texts), (QStringList{"Hardwire", "Modem"}));
     h.net.sit(10)->setCommType(zam::eModemComm);
     EXPECT_EQ(commTypeEntries(*h.net.system, *h.net.sit(20), *h.texts), (QStringList{"Hardwire", "Modem"}));
+}
+
+TEST(HardwareLayout, siteCommTypes_areThoseOfTheSiteGiven_whicheverSiteIsCurrent)
+{
+    Hardware h;
+    h.net.system->Sites()->setCurrentID(10);
+    EXPECT_EQ(layoutHardwareTab({Level::Site, 20}, 0, *h.net.system, *h.texts).commTypes, QStringList{"Modem"});
+    h.net.system->Sites()->setCurrentKey(QStringLiteral("NONE"));
+    EXPECT_EQ(layoutHardwareTab({Level::Site, 10}, 0, *h.net.system, *h.texts).commTypes,
+              (QStringList{"Hardwire", "Modem"}));
 }
 
 // ---- fills write nothing; each user action writes its field and its marks -------------------------
@@ -660,7 +668,8 @@ TEST(Sensors, fill_siteShowsItsInterfacesInputs_controllerOneHasTheCover_noInter
     Hardware h;
     h.show(Level::Site, 10);
     EXPECT_EQ(h.view.sensors.controllerID, 100);
-    EXPECT_EQ(h.net.system->Controllers()->CurrentKey(), "CON100");
+    // The fill carries the site interface it shows; the model's current controller is left alone.
+    EXPECT_EQ(h.net.system->Controllers()->CurrentKey(), "NONE");
     const SensorRowFill& wind = h.view.rows[1];
     EXPECT_EQ(wind.typeIndex, zam::eWindSensor);
     EXPECT_EQ(wind.responseIndex, 2);

@@ -31,6 +31,8 @@ struct FakeNonWaterView : NonWaterView {
     void setEditDeleteEnabled(bool on) override { editDelete = on; }
     void setAddEnabled(bool on) override { add = on; }
     void setSelectionAlwaysShown(bool on) override { always = on; }
+    void chooseWindow(qint32 id) override { chosen = id; }
+    qint32 chosen = -1; // the window Edit and Delete would act on; -1 never told
 };
 
 struct Panel {
@@ -105,7 +107,7 @@ TEST(NonWaterContent, listedOnThePinnedClock_pastOneTimeWindowsLeftOut_weeklyCel
     EXPECT_FALSE(p.view.editDelete);
     EXPECT_TRUE(p.view.add);
     EXPECT_FALSE(p.view.always);
-    EXPECT_EQ(windows->CurrentKey(), "NONE");
+    EXPECT_EQ(p.view.chosen, 0);
 
     p.mgr->ShowNonWaterWindows({zamo::Level::Site, 20});
     EXPECT_EQ(p.view.content.caption, "Site Non Water Windows");
@@ -214,17 +216,19 @@ TEST(NonWaterMgr, select_emptyCellOrHeaderChoosesNone_aWindowEnablesEditAndDelet
     p.mgr->ShowNonWaterWindows({zamo::Level::System, 1});
     const auto windows = p.net.system->NonWaterBlocks();
     p.mgr->SelectNonWaterWindow(-1, "Start Time");
-    EXPECT_EQ(windows->CurrentKey(), "NONE");
+    EXPECT_EQ(p.view.chosen, 0);
     p.mgr->SelectNonWaterWindow(1, ""); // the empty row after the windows
-    EXPECT_EQ(windows->CurrentKey(), "NONE");
+    EXPECT_EQ(p.view.chosen, 0);
     EXPECT_FALSE(p.view.editDelete);
     p.mgr->SelectNonWaterWindow(0, "Weekly");
-    EXPECT_EQ(windows->CurrentKey(), "WAT402");
+    EXPECT_EQ(p.view.chosen, 402);
     EXPECT_TRUE(p.view.editDelete);
     EXPECT_TRUE(p.view.always);
     // An empty note cell of a window's row chooses nothing.
     windows->byID(402)->setNote(QString());
     p.mgr->SelectNonWaterWindow(0, "");
+    EXPECT_EQ(p.view.chosen, 0);
+    // Choosing is the panel's: the model's current window is not touched.
     EXPECT_EQ(windows->CurrentKey(), "NONE");
 }
 
@@ -236,9 +240,9 @@ TEST(NonWaterMgr, edit_offersTheStoredRepeatAndKeepsTheStoredDates_confirmRewrit
     windows->Add(410, 1, zam::eSystemType, at(2026, 2, 27, 6), at(2026, 3, 2, 6), zam::daily, QStringLiteral("Long"));
     p.mgr->ShowNonWaterWindows({zamo::Level::System, 1});
     p.mgr->SelectNonWaterWindow(1, "Daily");
-    ASSERT_EQ(windows->CurrentKey(), "WAT410");
+    ASSERT_EQ(p.view.chosen, 410);
     p.answers = {NonWaterDialogValues{at(2026, 2, 27, 6), at(2026, 3, 2, 6), zam::monthly, QStringLiteral("Longer")}};
-    p.mgr->EditNonWaterWindow();
+    p.mgr->EditNonWaterWindow(p.view.chosen);
     ASSERT_EQ(p.setups.size(), 1u);
     const NonWaterDialogSetup& s = p.setups[0];
     EXPECT_EQ(s.caption, "Edit System Non Water Window");
@@ -266,8 +270,7 @@ TEST(NonWaterMgr, edit_offersTheStoredRepeatAndKeepsTheStoredDates_confirmRewrit
     EXPECT_EQ(fresh, (QList<int>{0, 2, 3, 4}));
     // Nothing chosen: Edit does nothing.
     p.setups.clear();
-    windows->setCurrentKey(QStringLiteral("NONE"));
-    p.mgr->EditNonWaterWindow();
+    p.mgr->EditNonWaterWindow(0);
     EXPECT_TRUE(p.setups.empty());
 }
 
@@ -279,7 +282,7 @@ TEST(NonWaterMgr, delete_asksFirst_noKeepsIt_eitherWayTheGridIsFilledAndVerifica
     p.mgr->SelectNonWaterWindow(0, "Weekly");
     const int fills = p.view.fills;
     p.boxes.expectBox(BoxKind::Standard, 1013, MessageBoxes::No);
-    p.mgr->DeleteNonWaterWindow();
+    p.mgr->DeleteNonWaterWindow(p.view.chosen);
     p.boxes.verify();
     EXPECT_EQ(windows->count(), 2);
     EXPECT_EQ(p.view.fills, fills + 1);
@@ -288,13 +291,15 @@ TEST(NonWaterMgr, delete_asksFirst_noKeepsIt_eitherWayTheGridIsFilledAndVerifica
     EXPECT_FALSE(p.net.system->saveDirty());
     EXPECT_EQ(p.boxes.shown().back().title, "Confirm Delete");
 
+    EXPECT_EQ(p.view.chosen, 402); // No keeps the choice
     p.boxes.expectBox(BoxKind::Standard, 1013, MessageBoxes::Yes);
-    p.mgr->DeleteNonWaterWindow();
+    p.mgr->DeleteNonWaterWindow(p.view.chosen);
     EXPECT_EQ(windows->count(), 1);
     EXPECT_FALSE(windows->findByID(402));
     EXPECT_TRUE(p.net.system->saveDirty());
+    EXPECT_EQ(p.view.chosen, 0);
     // Nothing chosen: no question, the grid filled again.
-    p.mgr->DeleteNonWaterWindow();
+    p.mgr->DeleteNonWaterWindow(p.view.chosen);
     EXPECT_EQ(windows->count(), 1);
 }
 
@@ -305,11 +310,11 @@ TEST(NonWaterMgr, normalUser_looksButDoesNotChange)
     p.mgr->ShowNonWaterWindows({zamo::Level::System, 1});
     EXPECT_FALSE(p.view.add);
     p.mgr->SelectNonWaterWindow(0, "Weekly");
-    EXPECT_EQ(p.net.system->NonWaterBlocks()->CurrentKey(), "WAT402");
+    EXPECT_EQ(p.view.chosen, 402);
     EXPECT_FALSE(p.view.editDelete);
     for (const auto& action : std::vector<std::function<void()>>{[&] { p.mgr->AddNonWaterWindow(); },
-                                                                 [&] { p.mgr->EditNonWaterWindow(); },
-                                                                 [&] { p.mgr->DeleteNonWaterWindow(); }}) {
+                                                                 [&] { p.mgr->EditNonWaterWindow(402); },
+                                                                 [&] { p.mgr->DeleteNonWaterWindow(402); }}) {
         p.boxes.expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
         action();
         p.boxes.verify();

@@ -31,6 +31,15 @@ struct FakeProgramView : ProgramView {
     void showPanel(int p) override { panel = p; }
     void busyPointer(bool) override {}
     void relayout() override {}
+    // The panel fills, in the order of everything the presenter did.
+    QStringList* log = nullptr;
+    void fillHardware(zamo::DeviceRef d) override { *log << QStringLiteral("fill H %1").arg(zamo::toText(d)); }
+    void fillScheduling(qint32 id) override { *log << QStringLiteral("fill Y %1").arg(id); }
+    void fillNonWater(zamo::DeviceRef d) override { *log << QStringLiteral("fill N %1").arg(zamo::toText(d)); }
+    void setButtons(bool add, bool remove, bool settings) override
+    {
+        *log << QStringLiteral("buttons(%1,%2,%3)").arg(add).arg(remove).arg(settings);
+    }
 };
 
 struct Presenter {
@@ -47,6 +56,8 @@ struct Presenter {
     int& panel = view.panel;
     // What a pop-up's chosen item does while it is open.
     std::function<void(int popup)> duringPopup;
+    // The model's current keys while each pop-up was open.
+    QStringList keysInPopup;
     std::unique_ptr<ProgramMgr> mgr;
 
     Presenter()
@@ -56,11 +67,11 @@ struct Presenter {
         s.runVerificationIfDue = [this](bool forced) {
             calls << QStringLiteral("RunVerificationIfDue(%1,%2)").arg(forced).arg(net.verify->ControllerLostFocus());
         };
-        s.showPopup = [this](int popup) {
-            calls << QStringLiteral("popup(%1,%2,%3)")
-                         .arg(popup)
-                         .arg(net.system->Sites()->CurrentKey(), net.system->Controllers()->CurrentKey());
-            if (duringPopup) duringPopup(popup);
+        s.showPopup = [this](zamo::EnumPopupKind kind, qint32 targetID) {
+            calls << QStringLiteral("popup(%1,%2)").arg(kind).arg(targetID);
+            keysInPopup << net.system->Sites()->CurrentKey() + QLatin1Char(',') +
+                               net.system->Controllers()->CurrentKey();
+            if (duringPopup) duringPopup(kind);
         };
         s.activeScreen = [this] { return activeScreen; };
         s.showSensorDialog = [this] {
@@ -68,12 +79,7 @@ struct Presenter {
             return sensorAnswer;
         };
         s.syncSiteFull = [this](qint32 siteID) { calls << QStringLiteral("SyncSiteFull(%1)").arg(zam::Sites::keyOf(siteID)); };
-        s.setButtons = [this](bool add, bool remove, bool settings) {
-            calls << QStringLiteral("buttons(%1,%2,%3)").arg(add).arg(remove).arg(settings);
-        };
-        s.fillHardware = [this](zamo::DeviceRef d) { calls << QStringLiteral("fill H %1").arg(zamo::toText(d)); };
-        s.fillScheduling = [this](qint32 id) { calls << QStringLiteral("fill Y %1").arg(id); };
-        s.fillNonWater = [this](zamo::DeviceRef d) { calls << QStringLiteral("fill N %1").arg(zamo::toText(d)); };
+        view.log = &calls;
         view.selectedTab = [this] { return mgr->selectedTab(); };
         mgr = std::make_unique<ProgramMgr>(std::move(s), view);
     }
@@ -192,15 +198,17 @@ TEST(ProgramMgr, nodeClick_opensTheFirstTab_andChecksTheControllerLeft)
     EXPECT_EQ(p.controllersKey(), "NONE"); // the site's click cleared it
 }
 
-TEST(ProgramMgr, rightClickOnAnotherDevice_popupActsOnIt_thenTheKeysNameTheShownDeviceAgain)
+TEST(ProgramMgr, rightClickOnAnotherDevice_popupActsOnIt_andTheKeysNameTheShownDevice)
 {
     Presenter p;
     p.open(Level::Controller, 102);
     p.net.verify->setLastControllerKey(QStringLiteral("CON102"));
     p.calls.clear();
     p.mgr->ProgramTreeRightClick("C202");
-    // The pop-up ran on the controller right-clicked, after the leave-controller check.
-    EXPECT_EQ(p.calls, (QStringList{"RunVerificationIfDue(0,1)", "popup(3,SIT10,CON202)"}));
+    // The pop-up was handed the controller right-clicked, after the leave-controller check; the
+    // model's current keys went on naming the device shown.
+    EXPECT_EQ(p.calls, (QStringList{"RunVerificationIfDue(0,1)", "popup(3,202)"}));
+    EXPECT_EQ(p.keysInPopup, QStringList{"SIT10,CON102"});
     EXPECT_EQ(p.controllersKey(), "CON102");
     EXPECT_EQ(p.sitesKey(), "SIT10");
     EXPECT_EQ(p.selectedNode, "C102");
@@ -208,14 +216,24 @@ TEST(ProgramMgr, rightClickOnAnotherDevice_popupActsOnIt_thenTheKeysNameTheShown
 
     p.calls.clear();
     p.mgr->ProgramTreeRightClick("L20");
-    EXPECT_EQ(p.calls.last(), "popup(2,SIT20,CON102)");
-    EXPECT_EQ(p.sitesKey(), "SIT10");
+    EXPECT_EQ(p.calls.last(), "popup(2,20)");
+    EXPECT_EQ(p.keysInPopup.last(), "SIT10,CON102");
 
     // A blank area: the sort pop-up and nothing else.
     p.calls.clear();
     p.mgr->ProgramTreeRightClick("None");
-    EXPECT_EQ(p.calls, QStringList{"popup(0,SIT10,CON102)"});
+    EXPECT_EQ(p.calls, QStringList{"popup(0,0)"});
     EXPECT_EQ(p.mgr->state(), (ProgramState{102, Level::Controller}));
+
+    // A command that walked other devices (a transmission does): back on the same device, the keys
+    // name it again.
+    p.duringPopup = [&](int) {
+        p.net.system->Sites()->setCurrentKey(QStringLiteral("SIT20"));
+        p.net.system->Controllers()->setCurrentKey(QStringLiteral("CON202"));
+    };
+    p.mgr->ProgramTreeRightClick("L20");
+    EXPECT_EQ(p.sitesKey(), "SIT10");
+    EXPECT_EQ(p.controllersKey(), "CON102");
 
     // An item that opened the screen on the device right-clicked keeps its keys.
     p.duringPopup = [&](int) {
@@ -225,6 +243,20 @@ TEST(ProgramMgr, rightClickOnAnotherDevice_popupActsOnIt_thenTheKeysNameTheShown
     p.mgr->ProgramTreeRightClick("C202");
     EXPECT_EQ(p.controllersKey(), "CON202");
     EXPECT_EQ(p.sitesKey(), "SIT20");
+}
+
+// A command of the pop-up that changed the network (the save state told through the notifier): back
+// on the same device, the panel shows it; a command that changed nothing leaves the panel alone.
+TEST(ProgramMgr, popupCommandThatMarkedTheNetwork_fillsTheShownPanelAgain)
+{
+    Presenter p;
+    p.open(Level::Controller, 102);
+    p.calls.clear();
+    p.mgr->ProgramTreeRightClick("C202");
+    EXPECT_EQ(p.fills(), "");
+    p.duringPopup = [&](int) { p.mgr->saveStateChanged(); };
+    p.mgr->ProgramTreeRightClick("C202");
+    EXPECT_EQ(p.fills(), "fill H Controller:102");
 }
 
 TEST(ProgramMgr, buttonsByUserLevel)

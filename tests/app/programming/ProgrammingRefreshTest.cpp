@@ -183,7 +183,7 @@ TEST(ProgrammingRefresh, seasonAdjustFromThePopup_theSchedulingTabShowsItsRunAnd
     w.window->operations().add(op::SyncControllerSeasonAdjust, [&](qint32 id) {
         w.calls << QStringLiteral("SyncControllerSeasonAdjust(%1)").arg(id);
         w.net.con(id)->setSeasonAdjust(50);
-        w.services.system->setsaveDirty(true);
+        zamo::markUnsaved(*w.services.system, w.services.notifier.get());
     });
     w.go(zamo::Level::Programs, 102);
     QWidget* page = w.screen->page();

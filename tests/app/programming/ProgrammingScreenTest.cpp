@@ -136,17 +136,14 @@ TEST(ProgrammingScreen, routes_commandsPopupsAndBack_endOnTheirDeviceAndTab)
     EXPECT_EQ(shown(w), (Shown{{20, zamo::Level::Site}, "L20", "L[H]", kHardware}));
     // The controller pop-up's Program: its Scheduling tab.
     w.popupChoice = 0;
-    w.services.system->Controllers()->setCurrentID(2000000);
-    w.window->menus().ShowControllerPopup();
+    w.window->menus().ShowControllerPopup(2000000);
     EXPECT_EQ(shown(w), (Shown{{2000000, zamo::Level::Controller}, "C2000000", "[Y]CH", kScheduling}));
     // The site pop-up's Configure Hardware.
     w.popupChoice = 19;
-    w.services.system->Sites()->setCurrentID(10);
-    w.window->menus().ShowSitePopup();
+    w.window->menus().ShowSitePopup(10);
     EXPECT_EQ(shown(w), (Shown{{10, zamo::Level::Site}, "L10", "L[H]", kHardware}));
     // The controller pop-up's Configure Hardware on a site interface's place: its site.
-    w.services.system->Controllers()->setCurrentID(100);
-    w.window->menus().ShowControllerPopup();
+    w.window->menus().ShowControllerPopup(100);
     EXPECT_EQ(shown(w), (Shown{{10, zamo::Level::Site}, "L10", "L[H]", kHardware}));
     w.popupChoice = -1;
     // Another screen and Back: the device shown before.

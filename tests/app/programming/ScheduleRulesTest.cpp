@@ -9,6 +9,7 @@
 #include "programming/scheduling/ScheduleMgr.h"
 #include "programming/scheduling/ScheduleRules.h"
 
+#include "core/NetworkNotifier.h"
 #include "core/ResourceTexts.h"
 
 #include "zamcore/ModelShape.h"
@@ -43,12 +44,14 @@ struct Tab {
     QString timeSetting = QStringLiteral("24 Hour");
     QString shortFormat = QStringLiteral("HH:mm");
     FakeScheduleView view;
+    zamo::NetworkNotifier notifier;
     std::unique_ptr<ScheduleMgr> mgr;
 
     Tab()
     {
         ScheduleMgr::Seams s;
         static_cast<PresenterSeams&>(s) = net.presenterSeams(*texts, boxes, userLevel);
+        s.notifier = &notifier;
         s.prediction = [this] { return &prediction; };
         s.shortTimeFormat = [this] { return shortFormat; };
         s.timeFormatSetting = [this] { return timeSetting; };
@@ -520,6 +523,32 @@ TEST(ScheduleEditors, runTimeRefused_aboveTheModelsMaximumOrUnreadable_modelUnch
         EXPECT_FALSE(t.net.system->saveDirty());
         EXPECT_FALSE(t.net.verify->NeedToRunVer());
     }
+}
+
+// Every commit of the tab tells the windows once which controller's schedule changed, and that the
+// network is unsaved; an entry refused tells nobody.
+TEST(ScheduleEditors, eachCommit_tellsTheNotifierOnceWhichControllersScheduleChanged)
+{
+    Tab t;
+    QList<qint32> schedules;
+    int saveStates = 0;
+    QObject::connect(&t.notifier, &zamo::NetworkNotifier::scheduleChanged, [&](qint32 id) { schedules << id; });
+    QObject::connect(&t.notifier, &zamo::NetworkNotifier::saveStateChanged, [&] { ++saveStates; });
+    t.mgr->ShowSchedule(kKelvo);
+    EXPECT_TRUE(schedules.isEmpty()); // showing changes nothing
+    EXPECT_TRUE(t.mgr->CommitRunTime(0, kACol, QStringLiteral("0:20")));
+    EXPECT_EQ(schedules, QList<qint32>{kKelvo});
+    EXPECT_EQ(saveStates, 1);
+    t.boxes.expectBoxText(BoxKind::Standard, QStringLiteral("is not a run time"), zamo::MessageBoxes::Ok);
+    EXPECT_FALSE(t.mgr->CommitRunTime(0, kACol, QStringLiteral("abc")));
+    t.boxes.verify();
+    EXPECT_EQ(schedules, QList<qint32>{kKelvo});
+    EXPECT_EQ(saveStates, 1);
+    t.mgr->ShowSchedule(kVosk);
+    t.mgr->StepSeasonAdjust(1);
+    t.mgr->EditSummaryStationName(0, QStringLiteral("Gate"));
+    EXPECT_EQ(schedules, (QList<qint32>{kKelvo, kVosk, kVosk}));
+    EXPECT_EQ(saveStates, 3);
 }
 
 TEST(ScheduleEditors, voskStationRunsInProgramDOrInAToC)

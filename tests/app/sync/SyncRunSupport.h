@@ -42,6 +42,7 @@ public:
     std::vector<zamo::DeviceRef> statusCalls;
     QStringList dialogLabels;
     std::vector<int> stationLimits; // the highest station each station choice offered
+    std::vector<qint32> dialogControllers; // the controller each program or station choice offered
 
     // ---- script ----
     std::deque<int> answers;         // results of the command dialogs, in order
@@ -82,9 +83,14 @@ public:
     }
     void HideDisplayList() override {}
     int ShowOnOffDialog(const QString& name) override { return next(name); }
-    int ShowProgramSelect() override { return next(QStringLiteral("program")); }
-    int ShowStationSelect(const QString& name, int highestStation) override
+    int ShowProgramSelect(qint32 controllerID) override
     {
+        dialogControllers.push_back(controllerID);
+        return next(QStringLiteral("program"));
+    }
+    int ShowStationSelect(qint32 controllerID, const QString& name, int highestStation) override
+    {
+        dialogControllers.push_back(controllerID);
         stationLimits.push_back(highestStation);
         return next(name);
     }

@@ -624,8 +624,8 @@ TEST_F(SyncRunTest, everyFieldCommand_refusesWithoutTheAdministratorLevel)
 }
 
 // Each controller command acts on the controller whose ID it is given, whichever one was current: the
-// controller named in its first question is that one, and it is the current one afterwards (so the
-// dialogs that read the current controller show it too).
+// controller named in its first question, and the one whose programs or stations it offers, is that
+// one; the model's current controller is left where the screens put it.
 TEST_F(SyncRunTest, controllerCommands_actOnTheControllerTheyAreGiven_notTheCurrentOne)
 {
     if (IsSkipped()) return;
@@ -650,11 +650,15 @@ TEST_F(SyncRunTest, controllerCommands_actOnTheControllerTheyAreGiven_notTheCurr
     for (const auto& c : cases) {
         makeCurrent(12);
         windows.dialogLabels.clear();
+        windows.dialogControllers.clear();
         const size_t shown = boxes->shown().size();
         if (c.box) boxes->expectBox(BoxKind::Standard, c.box, BoxAnswer::Cancel);
         if (c.dialog) windows.answers = {-1};
         c.run();
-        EXPECT_EQ(services.system->Controllers()->CurrentKey(), QStringLiteral("CON11")) << c.name;
+        EXPECT_EQ(services.system->Controllers()->CurrentKey(), QStringLiteral("CON12")) << c.name;
+        const bool choosesFromTheController = QByteArray(c.name).startsWith("run ");
+        EXPECT_EQ(windows.dialogControllers, choosesFromTheController ? std::vector<qint32>{11} : std::vector<qint32>{})
+            << c.name;
         if (c.box) {
             ASSERT_GT(boxes->shown().size(), shown) << c.name;
             EXPECT_TRUE(boxes->shown().back().title.startsWith(frontLawn)) << c.name;

@@ -119,9 +119,8 @@ protected:
 
     void popup(const QString& controllerKey, int item)
     {
-        c.ctx.services.system->Controllers()->setCurrentKey(controllerKey);
         c.menus.setPopupShower([item] { return item; });
-        c.menus.ShowControllerPopup();
+        c.menus.ShowControllerPopup(controllerKey.mid(3).toInt());
     }
 
     const std::vector<zamo::CommReport::Row>& rows() { return zamo::commReportOf(c.ctx.services).rows(); }

@@ -27,11 +27,10 @@ TEST(SyncFromMenus, theControllerPopup_reachesTheResetSensorsCommand)
     module.registerOperations(c.ops);
     c.ctx.texts->set(817, QStringLiteral("This will reset the sensors for this controller."));
     c.ctx.texts->set(818, QStringLiteral("Reset Sensor"));
-    c.ctx.services.system->Controllers()->setCurrentKey(QStringLiteral("CON71"));
     c.menus.setPopupShower([] { return 17; }); // R&eset Sensors
     // The command's own confirmation (answered Cancel: nothing is prepared or sent).
     c.ctx.boxes->expectBox(BoxKind::Standard, 817, zamo::MessageBoxes::Cancel);
-    c.menus.ShowControllerPopup();
+    c.menus.ShowControllerPopup(71);
     ASSERT_EQ(c.ctx.boxes->shown().size(), 1u);
     EXPECT_EQ(c.ctx.boxes->shown()[0].buttonsOrStyle, zamo::MessageBoxes::OkCancel);
     EXPECT_TRUE(c.ctx.boxes->shown()[0].title.endsWith(QStringLiteral(": Reset Sensor")));
@@ -88,8 +87,8 @@ public:
     void InitCommReport() override {}
     void ShowDisplayList() override {}
     void HideDisplayList() override {}
-    int ShowProgramSelect() override { return -1; }
-    int ShowStationSelect(const QString&, int) override { return -1; }
+    int ShowProgramSelect(qint32) override { return -1; }
+    int ShowStationSelect(qint32, const QString&, int) override { return -1; }
     int InputSeasonAdjust(const QString&, int) override { return -1; }
     int InputRainOffDays(const QString&) override { return -1; }
     int InputRunTime(zam::EnumControllerType) override { return -1; }
@@ -127,8 +126,7 @@ TEST(SyncFromMenus, duringAModelessTransmission_aSecondSynchronizationIsRefused)
         during << c.ctx.services.busy->holders();
         c.dispatcher.menuClick(zamo::mnuTools, 8);               // Tools > Synchronize
         c.dispatcher.toolbarButtonClick(QStringLiteral("Synchronize"));
-        c.ctx.services.system->Controllers()->setCurrentKey(QStringLiteral("CON72"));
-        c.menus.ShowControllerPopup();
+        c.menus.ShowControllerPopup(72);
         module.commands().SyncSystemFull();                      // reached any other way
         EXPECT_TRUE(c.ctx.boxes->shown().empty()) << "a command ran during the transmission";
     };
