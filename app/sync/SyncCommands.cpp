@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace zamo {
 
@@ -249,9 +250,11 @@ std::optional<WordList> SyncCommands::RemoteCommandImage(const zam::cController&
     return words;
 }
 
-void SyncCommands::addStationWords(ImageWords& words, const zam::cController& controller)
+void SyncCommands::addStationWords(ImageWords& words, zam::cController& controller)
 {
-    auto stations = controller.Stations();
+    // Read as held (a controller without stations gains no collection); the cursor moves on the
+    // collection the controller holds.
+    const auto stations = std::as_const(controller).Stations();
     const qint32 stationCount = stations->count();
     if (controller.ControllerType() == zam::eVoskController && stationCount > 0 &&
         controller.ValveDelay() > RomGen::kVoskStationValveDelayMax)
@@ -259,16 +262,15 @@ void SyncCommands::addStationWords(ImageWords& words, const zam::cController& co
                                                   QString::number(RomGen::kVoskStationValveDelayMax)));
     for (qint32 pos = 1; pos <= stationCount; ++pos) {
         const auto station = stations->Item(pos);
-        stations->setCurrentID(station->StationID());
+        controller.Stations()->setCurrentID(station->StationID());
         AddStationConfigWords(words, controller, *station, pos);
     }
 }
 
-void SyncCommands::addProgramWords(ImageWords& words, const zam::cController& controller)
+void SyncCommands::addProgramWords(ImageWords& words, zam::cController& controller)
 {
-    auto programs = controller.Programs();
-    for (const auto& program : *programs) {
-        programs->setCurrentID(program->ProgramID());
+    for (const auto& program : *std::as_const(controller).Programs()) {
+        controller.Programs()->setCurrentID(program->ProgramID());
         auto startTimes = program->StartTimes();
         for (const auto& st : *startTimes) {
             if (!st->ModifiedFlag()) continue;

@@ -18,6 +18,15 @@ namespace {
 const QString kSensorSource = QStringLiteral("cController.SensorResponse");
 // ReturnEvents: the bit that selects every program.
 constexpr qint32 kAllPrograms = 16;
+
+// The empty collection a const controller answers while it holds none: made once and never
+// changed, so that it outlives every call that hands it out.
+template <class Collection>
+const std::shared_ptr<const Collection>& emptyCollection()
+{
+    static const std::shared_ptr<const Collection> empty = std::make_shared<const Collection>();
+    return empty;
+}
 } // namespace
 
 cController::cController() = default;
@@ -95,9 +104,10 @@ std::shared_ptr<zam::Alarms> cController::Alarms()
     return m_Alarms;
 }
 
-std::shared_ptr<zam::Alarms> cController::Alarms() const
+std::shared_ptr<const zam::Alarms> cController::Alarms() const
 {
-    return m_Alarms ? m_Alarms : std::make_shared<zam::Alarms>();
+    if (m_Alarms) return m_Alarms;
+    return emptyCollection<zam::Alarms>();
 }
 
 std::shared_ptr<zam::NonWaterWindows> cController::NonWaterBlocks()
@@ -106,9 +116,10 @@ std::shared_ptr<zam::NonWaterWindows> cController::NonWaterBlocks()
     return m_NonWaterBlocks;
 }
 
-std::shared_ptr<zam::NonWaterWindows> cController::NonWaterBlocks() const
+std::shared_ptr<const zam::NonWaterWindows> cController::NonWaterBlocks() const
 {
-    return m_NonWaterBlocks ? m_NonWaterBlocks : std::make_shared<zam::NonWaterWindows>();
+    if (m_NonWaterBlocks) return m_NonWaterBlocks;
+    return emptyCollection<zam::NonWaterWindows>();
 }
 
 std::shared_ptr<zam::Programs> cController::Programs()
@@ -117,9 +128,10 @@ std::shared_ptr<zam::Programs> cController::Programs()
     return m_Programs;
 }
 
-std::shared_ptr<zam::Programs> cController::Programs() const
+std::shared_ptr<const zam::Programs> cController::Programs() const
 {
-    return m_Programs ? m_Programs : std::make_shared<zam::Programs>();
+    if (m_Programs) return m_Programs;
+    return emptyCollection<zam::Programs>();
 }
 
 std::shared_ptr<zam::Stations> cController::Stations()
@@ -128,9 +140,10 @@ std::shared_ptr<zam::Stations> cController::Stations()
     return m_Stations;
 }
 
-std::shared_ptr<zam::Stations> cController::Stations() const
+std::shared_ptr<const zam::Stations> cController::Stations() const
 {
-    return m_Stations ? m_Stations : std::make_shared<zam::Stations>();
+    if (m_Stations) return m_Stations;
+    return emptyCollection<zam::Stations>();
 }
 
 const cController::SensorSlot& cController::slot(qint16 index) const

@@ -269,10 +269,8 @@ void Events::releaseOutOfLine(const Stored& s)
     m_d->outOfLine->free.push_back(place);
 }
 
-void Events::pack(size_t position, const Record& r, qint32 id)
+std::optional<Events::InLine> Events::inLineFields(const Record& r, qint32 id) const
 {
-    if (position / kBlock < m_d->blocks.size()) m_d->blocks[position / kBlock].known = false;
-    Stored& s = m_records[position];
     // A whole day within reach of a day number (the same value to the bit: not -0), with the water
     // day the same day or no placement at all, and a start a whole number of seconds from it that
     // reads back to the bit, fits in line when every number fits its field. A whole day's value is
@@ -280,74 +278,99 @@ void Events::pack(size_t position, const Record& r, qint32 id)
     const double date = r.eventDate.value();
     const bool wholeDay = date > std::numeric_limits<qint32>::min() && date <= std::numeric_limits<qint32>::max() &&
                           std::bit_cast<quint64>(static_cast<double>(static_cast<qint32>(date))) == std::bit_cast<quint64>(date);
-    const qint32 day = wholeDay ? static_cast<qint32>(date) : 0;
-    bool inLine = wholeDay && (!r.placed() || r.waterDay == day) && id >= 0 && id < (1 << Stored::kIDBits) &&
-                  r.duration >= 0 && r.duration < (1 << Stored::kDurationBits);
+    if (!wholeDay) return std::nullopt;
+    const auto day = static_cast<qint32>(date);
+    if ((r.placed() && r.waterDay != day) || id < 0 || id >= (1 << Stored::kIDBits) || r.duration < 0 ||
+        r.duration >= (1 << Stored::kDurationBits))
+        return std::nullopt;
     // The first day stored in line is the one the others are counted from.
     const qint64 dayOffset = qint64(day) - (m_d->hasBaseDay ? m_d->baseDay : day) + Stored::kDayBias;
-    inLine = inLine && dayOffset >= 0 && dayOffset < (1 << Stored::kDayBits);
-    qint64 seconds = 0;
-    if (inLine) {
-        const double start = r.startTime.value();
-        inLine = std::isfinite(start) && std::abs(start - date) < 20000.0;
-        if (inLine) {
-            seconds = r.startTime.linearSeconds() - qint64(day) * 86400;
-            inLine = seconds >= std::numeric_limits<qint32>::min() && seconds <= std::numeric_limits<qint32>::max() &&
-                     std::bit_cast<quint64>(DateTime::fromDayAndSeconds(day, seconds).value()) == std::bit_cast<quint64>(start);
-        }
-    }
+    if (dayOffset < 0 || dayOffset >= (1 << Stored::kDayBits)) return std::nullopt;
+    const std::optional<qint64> seconds = secondsIntoDay(r.startTime, day);
+    if (!seconds) return std::nullopt;
     // A placed event keeps its offset into the run, its start shape where the run starts; any
     // other keeps its start's seconds, the shape its offset.
-    StartShape sp{r.startTimeID, r.plannedStart, r.programLocalID};
-    qint32 value = 0;
-    if (inLine) {
-        const qint64 shift = r.placed() ? seconds - r.runOffset : r.runOffset;
-        inLine = shift >= std::numeric_limits<qint32>::min() && shift <= std::numeric_limits<qint32>::max();
-        sp.shift = static_cast<qint32>(shift);
-        sp.startStored = !r.placed();
-        value = r.placed() ? r.runOffset : static_cast<qint32>(seconds);
-    }
-    ++m_d->packsSinceCompaction;
+    const qint64 shift = r.placed() ? *seconds - r.runOffset : r.runOffset;
+    if (shift < std::numeric_limits<qint32>::min() || shift > std::numeric_limits<qint32>::max()) return std::nullopt;
+    const StartShape start{r.startTimeID, r.plannedStart, r.programLocalID, static_cast<qint32>(shift), !r.placed()};
+    return InLine{day, dayOffset, start, r.placed() ? r.runOffset : static_cast<qint32>(*seconds)};
+}
+
+std::optional<qint64> Events::secondsIntoDay(DateTime startTime, qint32 day)
+{
+    const double start = startTime.value();
+    if (!std::isfinite(start) || std::abs(start - day) >= 20000.0) return std::nullopt;
+    const qint64 seconds = startTime.linearSeconds() - qint64(day) * 86400;
+    if (seconds < std::numeric_limits<qint32>::min() || seconds > std::numeric_limits<qint32>::max() ||
+        std::bit_cast<quint64>(DateTime::fromDayAndSeconds(day, seconds).value()) != std::bit_cast<quint64>(start))
+        return std::nullopt;
+    return seconds;
+}
+
+std::optional<Events::ShapeNumbers> Events::shapeNumbers(const Record& r, const StartShape& start, const Stored& old)
+{
     // A pass that moves events keeps their shapes: the tables are asked only for a new one.
-    const Stored old = s;
     const bool wasInLine = !old.outOfLine();
-    std::optional<quint16> station, start;
-    if (inLine) {
-        const StationShape st{r.localID, r.stationID, r.waterFlowFactor};
-        station = wasInLine ? m_d->stations.number(st, static_cast<quint16>(old.field(Stored::kStationShift, Stored::kStationBits)))
-                            : m_d->stations.number(st);
-        start = wasInLine ? m_d->starts.number(sp, static_cast<quint16>(old.field(Stored::kStartShift, Stored::kStartBits)))
-                          : m_d->starts.number(sp);
-        // A full start table may hold shapes that passes moving starts left unused.
-        if (!start && compactStarts()) start = m_d->starts.number(sp);
-        inLine = station && start;
+    const StationShape st{r.localID, r.stationID, r.waterFlowFactor};
+    const std::optional<quint16> station =
+        wasInLine
+            ? m_d->stations.number(st, static_cast<quint16>(old.field(Stored::kStationShift, Stored::kStationBits)))
+            : m_d->stations.number(st);
+    std::optional<quint16> startNumber =
+        wasInLine ? m_d->starts.number(start, static_cast<quint16>(old.field(Stored::kStartShift, Stored::kStartBits)))
+                  : m_d->starts.number(start);
+    // A full start table may hold shapes that passes moving starts left unused.
+    if (!startNumber && compactStarts()) startNumber = m_d->starts.number(start);
+    if (!station || !startNumber) return std::nullopt;
+    return ShapeNumbers{*station, *startNumber};
+}
+
+void Events::storeInLine(Stored& s, const InLine& fit, ShapeNumbers numbers, qint32 duration, qint32 id)
+{
+    releaseOutOfLine(s);
+    if (!m_d->hasBaseDay) {
+        m_d->baseDay = fit.day;
+        m_d->hasBaseDay = true;
     }
-    if (inLine) {
-        releaseOutOfLine(s);
-        if (!m_d->hasBaseDay) {
-            m_d->baseDay = day;
-            m_d->hasBaseDay = true;
-        }
-        s.setBits(static_cast<quint64>(id) | (quint64(*station) << Stored::kStationShift) |
-                  (quint64(*start) << Stored::kStartShift) | (static_cast<quint64>(dayOffset) << Stored::kDayShift) |
-                  (static_cast<quint64>(r.duration) << Stored::kDurationShift));
-        s.value = value;
-    } else if (!wasInLine) {
-        m_d->outOfLine->entries[old.low].record = r;
+    s.setBits(static_cast<quint64>(id) | (quint64(numbers.station) << Stored::kStationShift) |
+              (quint64(numbers.start) << Stored::kStartShift) |
+              (static_cast<quint64>(fit.dayOffset) << Stored::kDayShift) |
+              (static_cast<quint64>(duration) << Stored::kDurationShift));
+    s.value = fit.value;
+}
+
+void Events::storeOutOfLine(Stored& s, const Record& r, qint32 id)
+{
+    // A record already kept out of line keeps its place there.
+    if (s.outOfLine()) {
+        m_d->outOfLine->entries[s.low].record = r;
+        return;
+    }
+    if (!m_d->outOfLine) m_d->outOfLine = std::make_unique<OutOfLine>();
+    quint32 place = 0;
+    if (!m_d->outOfLine->free.empty()) {
+        place = m_d->outOfLine->free.back();
+        m_d->outOfLine->free.pop_back();
+        m_d->outOfLine->entries[place] = OutOfLine::Entry{id, r};
     } else {
-        if (!m_d->outOfLine) m_d->outOfLine = std::make_unique<OutOfLine>();
-        quint32 place = 0;
-        if (!m_d->outOfLine->free.empty()) {
-            place = m_d->outOfLine->free.back();
-            m_d->outOfLine->free.pop_back();
-            m_d->outOfLine->entries[place] = OutOfLine::Entry{id, r};
-        } else {
-            place = static_cast<quint32>(m_d->outOfLine->entries.size());
-            m_d->outOfLine->entries.push_back(OutOfLine::Entry{id, r});
-        }
-        s = Stored();
-        s.setBits(Stored::kOutOfLine | place);
+        place = static_cast<quint32>(m_d->outOfLine->entries.size());
+        m_d->outOfLine->entries.push_back(OutOfLine::Entry{id, r});
     }
+    s = Stored();
+    s.setBits(Stored::kOutOfLine | place);
+}
+
+void Events::pack(size_t position, const Record& r, qint32 id)
+{
+    if (position / kBlock < m_d->blocks.size()) m_d->blocks[position / kBlock].known = false;
+    Stored& s = m_records[position];
+    const std::optional<InLine> fit = inLineFields(r, id);
+    ++m_d->packsSinceCompaction;
+    const std::optional<ShapeNumbers> numbers = fit ? shapeNumbers(r, fit->start, s) : std::nullopt;
+    if (numbers)
+        storeInLine(s, *fit, *numbers, r.duration, id);
+    else
+        storeOutOfLine(s, r, id);
 }
 
 bool Events::flowsWithin(qint32 bound) const
@@ -552,6 +575,49 @@ size_t Events::file(Record record, QString* sKey)
     return m_records.size() - 1;
 }
 
+// The draws of a preview: the library's generator stepped on from a state. The generator's states
+// follow one another whatever is taken, so the IDs the next draws will ask about are known: where
+// the collection keeps marks of its IDs, the marks for them (a cache miss each, in marks of a month
+// of days) are fetched some draws ahead, as the first ask of an event and as a draw afresh.
+class Events::PreviewDraws {
+public:
+    PreviewDraws(std::uint32_t state, const qint32* keptWords, qint32 (*firstID)(double))
+        : m_state(state), m_ahead(state), m_keptWords(keptWords), m_firstID(firstID)
+    {
+        for (int k = 0; k < kAhead; ++k) m_ahead = LcgRandom::step(m_ahead);
+    }
+    // (Written out in the draw: a helper doing nothing but fetching would be dropped as having no effect.)
+    double operator()()
+    {
+        m_state = LcgRandom::step(m_state);
+        if (m_keptWords) {
+            m_ahead = LcgRandom::step(m_ahead);
+            const qint32 first = m_firstID(LcgRandom::value(m_ahead)), fresh = freshID(LcgRandom::value(m_ahead));
+            if (markable(first)) __builtin_prefetch(m_keptWords + (static_cast<size_t>(first) >> 5));
+            if (markable(fresh)) __builtin_prefetch(m_keptWords + (static_cast<size_t>(fresh) >> 5));
+        }
+        return LcgRandom::value(m_state);
+    }
+    std::uint32_t state() const { return m_state; }
+
+private:
+    static constexpr int kAhead = 32;
+    std::uint32_t m_state;
+    std::uint32_t m_ahead;
+    const qint32* m_keptWords;
+    qint32 (*m_firstID)(double);
+};
+
+bool Events::marksHeldInPreview(qint64 count, const FilingMarks* kept) const
+{
+    // The IDs held are marked too when they are not many beside the batch (a program's day filed
+    // beside a month of its days), or have no index to look them up in (as the filing then marks
+    // them): two passes over them cost less than a lookup in the index for every ID asked about,
+    // each a cache miss or two, and far less than making the index. A collection that keeps marks
+    // of its IDs answers from them.
+    return !kept && !m_records.empty() && (!indexed() || m_records.size() <= 32 * static_cast<size_t>(count));
+}
+
 std::uint32_t Events::previewFiling(qint64 count, std::uint32_t state, qint32 (*firstID)(double),
                                     std::vector<qint32>& scratch) const
 {
@@ -561,13 +627,8 @@ std::uint32_t Events::previewFiling(qint64 count, std::uint32_t state, qint32 (*
     if (scratch.size() < kMarkWords) scratch.assign(kMarkWords, 0);
     scratch.resize(kMarkWords);
     std::unordered_set<qint32> others;
-    // The IDs held are marked too when they are not many beside the batch (a program's day filed
-    // beside a month of its days), or have no index to look them up in (as the filing then marks
-    // them): two passes over them cost less than a lookup in the index for every ID asked about,
-    // each a cache miss or two, and far less than making the index.
-    // A collection that keeps marks of its IDs answers from them.
     FilingMarks* const kept = heldMarks();
-    const bool heldMarked = !kept && !m_records.empty() && (!indexed() || m_records.size() <= 32 * static_cast<size_t>(count));
+    const bool heldMarked = marksHeldInPreview(count, kept);
     // (The words move when scratch grows: each use reads them afresh.)
     const auto marks = [&] { return IDMarks{scratch.data(), others}; };
     const auto held = [&](qint32 c) {
@@ -579,24 +640,7 @@ std::uint32_t Events::previewFiling(qint64 count, std::uint32_t state, qint32 (*
     qint64 batchHighest = 0;
     std::optional<qint64> heldHighest;
     const auto inBatch = [&](qint32 id) { return marks().marked(id); };
-    // The generator's states follow one another whatever is taken, so the IDs the next draws will
-    // ask about are known: the marks kept for them (a cache miss each, in marks of a month of
-    // days) are fetched some draws ahead, as the first ask of an event and as a draw afresh.
-    constexpr int kAhead = 32;
-    std::uint32_t ahead = state;
-    for (int k = 0; k < kAhead; ++k) ahead = LcgRandom::step(ahead);
-    // (Written out in the draw: a helper doing nothing but fetching would be dropped as having no effect.)
-    const qint32* const keptWords = kept ? kept->words.data() : nullptr;
-    const auto draw = [&] {
-        state = LcgRandom::step(state);
-        if (keptWords) {
-            ahead = LcgRandom::step(ahead);
-            const qint32 first = firstID(LcgRandom::value(ahead)), fresh = freshID(LcgRandom::value(ahead));
-            if (markable(first)) __builtin_prefetch(keptWords + (static_cast<size_t>(first) >> 5));
-            if (markable(fresh)) __builtin_prefetch(keptWords + (static_cast<size_t>(fresh) >> 5));
-        }
-        return LcgRandom::value(state);
-    };
+    PreviewDraws draw(state, kept ? kept->words.data() : nullptr, firstID);
     for (qint64 i = 0; i < count; ++i) {
         const qint32 wanted = firstID(draw());
         const auto id = chooseID(
@@ -615,7 +659,7 @@ std::uint32_t Events::previewFiling(qint64 count, std::uint32_t state, qint32 (*
     scratch.resize(kMarkWords);
     if (heldMarked)
         for (size_t i = 0; i < m_records.size(); ++i) marks().clearWordOf(filedID(i));
-    return state;
+    return draw.state();
 }
 
 void Events::truncate(size_t count)

@@ -49,18 +49,20 @@ public:
 
     // Child collections: each is created empty on its first read; a set replaces the reference (a
     // later read of a collection set to nothing creates a new empty one). A read through a const
-    // controller never changes it: with no collection held it answers an empty one that is not kept.
+    // controller never changes it and answers a collection it may not change: with no collection
+    // held, one empty collection shared by every controller, which outlives the call (a loop may run
+    // straight over the answer).
     std::shared_ptr<zam::Alarms> Alarms();
-    std::shared_ptr<zam::Alarms> Alarms() const;
+    std::shared_ptr<const zam::Alarms> Alarms() const;
     void setAlarms(std::shared_ptr<zam::Alarms> v) { m_Alarms = std::move(v); }
     std::shared_ptr<zam::NonWaterWindows> NonWaterBlocks();
-    std::shared_ptr<zam::NonWaterWindows> NonWaterBlocks() const;
+    std::shared_ptr<const zam::NonWaterWindows> NonWaterBlocks() const;
     void setNonWaterBlocks(std::shared_ptr<zam::NonWaterWindows> v) { m_NonWaterBlocks = std::move(v); }
     std::shared_ptr<zam::Programs> Programs();
-    std::shared_ptr<zam::Programs> Programs() const;
+    std::shared_ptr<const zam::Programs> Programs() const;
     void setPrograms(std::shared_ptr<zam::Programs> v) { m_Programs = std::move(v); }
     std::shared_ptr<zam::Stations> Stations();
-    std::shared_ptr<zam::Stations> Stations() const;
+    std::shared_ptr<const zam::Stations> Stations() const;
     void setStations(std::shared_ptr<zam::Stations> v) { m_Stations = std::move(v); }
 
     bool NewVoskFlag() const { return m_NewVoskFlag; }

@@ -315,6 +315,10 @@ private:
     struct FilingMarks;
     void beginFiling(size_t more);
     void endFiling();
+    // previewFiling's draws, and whether it marks the IDs held beside the batch's (kept: the marks
+    // the collection keeps, if any).
+    class PreviewDraws;
+    bool marksHeldInPreview(qint64 count, const FilingMarks* kept) const;
     // The event at a position as it stands (from its cEvent when one was made).
     Record current(size_t position) const;
     Record unpack(size_t position) const;
@@ -322,6 +326,27 @@ private:
     void pack(size_t position, const Record& r) { pack(position, r, filedID(position)); }
     // Stores an event filed under id at a position (a new record there is all zeros).
     void pack(size_t position, const Record& r, qint32 id);
+    // What a record keeps in line: its day, that day's distance from the first one stored (biased),
+    // its start shape and the record's value.
+    struct InLine {
+        qint32 day = 0;
+        qint64 dayOffset = 0;
+        StartShape start;
+        qint32 value = 0;
+    };
+    struct ShapeNumbers {
+        quint16 station = 0;
+        quint16 start = 0;
+    };
+    // pack's steps: the fields of a record that fits in line (nothing when a number does not fit
+    // its field); a start's whole seconds from a day's midnight when they read back to the bit; the
+    // numbers of its shapes, the ones the record held kept while they still match (nothing when a
+    // table is full); and the record stored in line or whole beside the records.
+    std::optional<InLine> inLineFields(const Record& r, qint32 id) const;
+    static std::optional<qint64> secondsIntoDay(DateTime startTime, qint32 day);
+    std::optional<ShapeNumbers> shapeNumbers(const Record& r, const StartShape& start, const Stored& old);
+    void storeInLine(Stored& s, const InLine& fit, ShapeNumbers numbers, qint32 duration, qint32 id);
+    void storeOutOfLine(Stored& s, const Record& r, qint32 id);
     // The ID the record at a position is filed under (asked for every ID a lookup or a draw tests).
     qint32 filedID(size_t position) const
     {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using namespace zam;
 using zamtest::errorOf;
@@ -162,6 +163,38 @@ TEST_F(ControllerTest, childCollections_createdOnFirstReadAndReplacedBySet)
     EXPECT_EQ(ctl.Programs(), ctl.Programs());
     EXPECT_EQ(ctl.Alarms(), ctl.Alarms());
     EXPECT_EQ(ctl.NonWaterBlocks(), ctl.NonWaterBlocks());
+}
+
+// A loop straight over what a const controller without collections answers must read a live
+// collection (under AddressSanitizer a collection made for the call and freed at its end is caught
+// here), and every such read answers the same empty one.
+TEST_F(ControllerTest, childCollections_constReadWithoutCollection_answersOneEmptyCollectionThatOutlivesTheCall)
+{
+    const cController ctl;
+    int items = 0;
+    for (const auto& station : *ctl.Stations()) items += station ? 1 : 0;
+    for (const auto& program : *ctl.Programs()) items += program ? 1 : 0;
+    for (const auto& alarm : *ctl.Alarms()) items += alarm ? 1 : 0;
+    for (const auto& window : *ctl.NonWaterBlocks()) items += window ? 1 : 0;
+    EXPECT_EQ(items, 0);
+
+    const auto stations = ctl.Stations();
+    const auto programs = ctl.Programs();
+    const auto alarms = ctl.Alarms();
+    const auto windows = ctl.NonWaterBlocks();
+    EXPECT_EQ(stations->count(), 0);
+    EXPECT_EQ(ctl.Stations(), stations);
+    EXPECT_EQ(ctl.Programs(), programs);
+    EXPECT_EQ(ctl.Alarms(), alarms);
+    EXPECT_EQ(ctl.NonWaterBlocks(), windows);
+    const cController other;
+    EXPECT_EQ(other.Stations(), stations);
+
+    // Once a collection is held, a const read answers it.
+    cController holder;
+    const auto held = holder.Stations();
+    EXPECT_EQ(std::as_const(holder).Stations(), held);
+    EXPECT_NE(held, stations);
 }
 
 TEST_F(ControllerTest, newObject_isBlank)
