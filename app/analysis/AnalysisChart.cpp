@@ -83,7 +83,7 @@ QStringList axisTitleLines(const QString& title, double room, const std::functio
     if (advance(title) <= room) return {title};
     QStringList best{title};
     double bestLongest = advance(title);
-    for (qsizetype at = title.indexOf(u' '); at > 0; at = title.indexOf(u' ', at + 1)) {
+    for (qsizetype at = title.indexOf(u' '); at >= 0; at = title.indexOf(u' ', at + 1)) {
         const QString first = title.left(at).trimmed();
         const QString second = title.mid(at + 1).trimmed();
         if (first.isEmpty() || second.isEmpty()) continue;

@@ -152,7 +152,8 @@ TEST_F(AnalysisOutputTest, axisTitle_wholeOnOneLineWhileItFits_elseBrokenAtTheBl
                           Case{"Water flow (Gal)", 159, {QStringLiteral("Water flow"), QStringLiteral("(Gal)")}},
                           Case{"Durchfluss (m³)", 100, {QStringLiteral("Durchfluss"), QStringLiteral("(m³)")}},
                           Case{"Temps (Heure)", 40, {QStringLiteral("Temps"), QStringLiteral("(Heure)")}},
-                          Case{"Kosten", 10, {QStringLiteral("Kosten")}}}) // no blank: whole
+                          Case{" Water flow", 50, {QStringLiteral("Water"), QStringLiteral("flow")}}, // a leading blank
+                          Case{"Kosten", 10, {QStringLiteral("Kosten")}}})                            // no blank: whole
         EXPECT_EQ(axisTitleLines(QString::fromUtf8(c.title), c.room, tenPerCharacter), c.expected)
             << c.title << " in " << c.room;
     // "a bb cccc dd": after "bb" the longer line has 7 characters, after "a" 10, after "cccc" 9.

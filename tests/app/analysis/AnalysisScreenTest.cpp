@@ -48,6 +48,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStackedBarSeries>
+#include <QTextDocument>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -335,6 +336,44 @@ TEST(AnalysisScreenTest, failedPlot_endsInThePlotErrorBox_inTheProgramsLanguage)
     EXPECT_TRUE(box.text.contains(QStringLiteral("» s'est produite dans AnalysisPlotData."))) << box.text.toStdString();
     EXPECT_TRUE(w.combo("cmbAnalysisLocation")->isEnabled());
     EXPECT_TRUE(w.child<QDateEdit>(QStringLiteral("dtpAnalysisStartDate"))->isEnabled());
+}
+
+// An amounts' title longer than the plot is high goes on two lines, the unit on the second, and the
+// chart shows it whole; with room again it is one line.
+TEST(AnalysisScreenTest, valueTitle_longerThanThePlotIsHigh_takesTwoLines_andIsShownWhole)
+{
+    AnalysisWindow w(3);
+    w.open();
+    QAbstractAxis* amounts = w.analysis->chart()->axes(Qt::Vertical).first();
+    const auto shownTexts = [&] {
+        QStringList out;
+        for (QGraphicsItem* item : w.analysis->chart()->scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+                out << text->toPlainText();
+        return out;
+    };
+    QApplication::processEvents(); // the chart lays itself out on posted events
+    EXPECT_EQ(amounts->titleText(), QStringLiteral("Durchfluss (Gal)"));
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral("Durchfluss (Gal)"))) << shownTexts().join(u'|').toStdString();
+
+    // A title font so large that the title is longer than the plot is high.
+    const QFont usual = amounts->titleFont();
+    QFont large = usual;
+    large.setPixelSize(w.analysis->chart()->plotArea().height() / 8 + 1);
+    amounts->setTitleFont(large);
+    w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(amounts->titleText(), QStringLiteral("Durchfluss<br>(Gal)"));
+    QTextDocument twoLines;
+    twoLines.setHtml(amounts->titleText());
+    const QStringList shown = shownTexts();
+    EXPECT_TRUE(shown.contains(twoLines.toPlainText())) << shown.join(u'|').toStdString();
+    for (const QString& text : shown) EXPECT_FALSE(text.endsWith(QLatin1String("..."))) << text.toStdString();
+
+    amounts->setTitleFont(usual);
+    w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(amounts->titleText(), QStringLiteral("Durchfluss (Gal)"));
 }
 
 TEST(AnalysisScreenTest, exportAndPrint_writeTheLastPlot_andTheChartOnAPdfPage)
