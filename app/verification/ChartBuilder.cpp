@@ -121,7 +121,7 @@ void ChartBuilder::violationBars(int row, const std::function<bool(const zam::Vi
     }
 }
 
-void ChartBuilder::programBars(int row, const zam::cController& controller, zam::cProgram& program, Walk walk)
+void ChartBuilder::programBars(int row, zam::cController& controller, zam::cProgram& program, Walk walk)
 {
     const qint64 first = L();
     const qint64 stop = N() + 2;

@@ -70,7 +70,7 @@ private:
     qint64 N() const { return m_chart.lastDay(); }
     void violationBars(int row, const std::function<bool(const zam::ViolationRow&)>& match);
     void windowBars(int row, const std::shared_ptr<zam::NonWaterWindows>& windows);
-    void programBars(int row, const zam::cController& controller, zam::cProgram& program, Walk walk);
+    void programBars(int row, zam::cController& controller, zam::cProgram& program, Walk walk);
     // Runs a report's body and shows its error as that report does.
     void caught(const char* report, const std::function<void()>& body);
 
