@@ -53,7 +53,7 @@ double loadAverage()
 }
 
 // The window without its widgets: the report drawn on the chart model, the grid's rows counted.
-struct ChartView : VerResultsView {
+struct ChartView : VerResultsView, ResultsChartView {
     ScheduleChartModel chart;
     const cSystem* system = nullptr;
     const VerResultsPresenter* results = nullptr;
@@ -61,9 +61,10 @@ struct ChartView : VerResultsView {
 
     void showChoices(const ReportChoices&) override {}
     void showRows(const ViolationRows& rows, bool) override { gridRows = double(rows.size()); }
+    void showNoEvents(bool) override {}
     void drawReport(const ReportRequest& r) override
     {
-        ChartBuilder(chart, *system, &results->allRows(), kFirstDay, {}).BuildReport(r);
+        ChartBuilder(chart, *this, *system, &results->allRows(), kFirstDay, {}).BuildReport(r);
     }
 };
 

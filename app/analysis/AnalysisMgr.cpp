@@ -62,6 +62,32 @@ void AnalysisMgr::validateChoices(const zam::cSystem& system)
         m_state.ControllerChoice = 0;
 }
 
+void AnalysisMgr::showState(const zam::cSystem& system)
+{
+    validateChoices(system);
+    m_view.showPeriod(m_state.RangeStart, m_state.RangeEnd);
+    m_view.showEvaluationType(m_state.EvalType);
+    showUnits();
+    const std::vector<ListEntry> sites = siteEntries(system, *m_seams.texts);
+    m_view.showSites(sites, entryPosition(sites, m_state.SiteChoice));
+    showControllers(system);
+}
+
+void AnalysisMgr::showUnits()
+{
+    const UnitGroup group =
+        unitGroup(m_state.EvalType, m_seams.flowSetting ? m_seams.flowSetting() : 0, *m_seams.texts);
+    // A type without units (none of the three) leaves the list as it is.
+    if (group.units.isEmpty()) return;
+    m_view.showUnits(group, std::clamp(m_state.UnitChoice, 0, qint32(group.units.size() - 1)));
+}
+
+void AnalysisMgr::showControllers(const zam::cSystem& system)
+{
+    const std::vector<ListEntry> entries = controllerEntries(system, *m_seams.texts, m_state.SiteChoice);
+    m_view.showControllers(entries, entryPosition(entries, m_state.ControllerChoice));
+}
+
 void AnalysisMgr::ChangeEvaluationType(qint32 type, const zam::cSystem* system)
 {
     m_state.EvalType = type;
@@ -70,6 +96,7 @@ void AnalysisMgr::ChangeEvaluationType(qint32 type, const zam::cSystem* system)
         m_state.CostValue = system->WaterCost();
         m_unitSizeValue = float(system->WaterCostUnitSize());
     }
+    showUnits();
 }
 
 void AnalysisMgr::TakeStartDate(zam::DateTime day)
@@ -82,11 +109,13 @@ void AnalysisMgr::TakeEndDate(zam::DateTime day)
     m_state.RangeEnd = zam::DateTime::fromDayAndSeconds(day.dayNumber(), 0);
 }
 
-void AnalysisMgr::TakeSiteChoice(qint32 siteID)
+void AnalysisMgr::TakeSiteChoice(qint32 siteID, const zam::cSystem& system)
 {
-    if (siteID == m_state.SiteChoice) return;
-    m_state.SiteChoice = siteID;
-    m_state.ControllerChoice = 0;
+    if (siteID != m_state.SiteChoice) {
+        m_state.SiteChoice = siteID;
+        m_state.ControllerChoice = 0;
+    }
+    showControllers(system);
 }
 
 PlotRequest AnalysisMgr::plotRequest(const QString& priceText, const QString& unitSizeText) const

@@ -1,12 +1,15 @@
 #pragma once
 
 // The Analysis screen's rules without its widgets: the state and the choices the controls record,
-// the entries of the site, controller and unit lists, and the last plot, which the export writes.
+// the entries of the site, controller and unit lists (shown through AnalysisView), and the last
+// plot, which the export writes.
 
 #include "AnalysisData.h"
 #include "AnalysisState.h"
 
 #include <QString>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace zam {
@@ -42,9 +45,30 @@ struct UnitGroup {
 };
 UnitGroup unitGroup(qint32 evalType, int flowSetting, const TextProvider& texts);
 
+// What the presenter asks of the screen's tools. It shows the lists a choice changes after that
+// choice, and every control after a restore; the screen forwards the user's choices.
+class AnalysisView {
+public:
+    virtual ~AnalysisView() = default;
+    // The period and the evaluation type of the state.
+    virtual void showPeriod(zam::DateTime start, zam::DateTime end) = 0;
+    virtual void showEvaluationType(qint32 type) = 0;
+    // A list's entries with the one chosen (its position).
+    virtual void showSites(const std::vector<ListEntry>& entries, int chosen) = 0;
+    virtual void showControllers(const std::vector<ListEntry>& entries, int chosen) = 0;
+    // The costing group of the evaluation type, with the unit chosen (its position).
+    virtual void showUnits(const UnitGroup& group, int chosen) = 0;
+};
+
 class AnalysisMgr {
 public:
-    AnalysisMgr() = default;
+    struct Seams {
+        const TextProvider* texts = nullptr;
+        // The flow-unit setting (0 gallons, 1 litres, 2 cubic metres); empty: 0.
+        std::function<int()> flowSetting;
+    };
+
+    AnalysisMgr(Seams seams, AnalysisView& view) : m_seams(std::move(seams)), m_view(view) {}
 
     const AnalysisState& state() const { return m_state; }
     void setState(const AnalysisState& state) { m_state = state; }
@@ -57,14 +81,18 @@ public:
     // At showing: a site or controller that is no longer there falls back to its "all" entry; a
     // controller outside the chosen site too.
     void validateChoices(const zam::cSystem& system);
+    // At showing: the choices validated, then the whole state shown (period, evaluation type, units,
+    // sites and the chosen site's controllers).
+    void showState(const zam::cSystem& system);
 
-    // The choices of the controls. An evaluation type resets the unit and takes the root object's
-    // price; a site resets the controller.
+    // The choices of the controls. An evaluation type resets the unit, takes the root object's
+    // price and shows its units; a site resets the controller (when it is another site) and shows
+    // its controllers.
     void ChangeEvaluationType(qint32 type, const zam::cSystem* system);
     void TakeStartDate(zam::DateTime day);
     void TakeEndDate(zam::DateTime day);
     void TakeUnitChoice(qint32 position) { m_state.UnitChoice = position; }
-    void TakeSiteChoice(qint32 siteID);
+    void TakeSiteChoice(qint32 siteID, const zam::cSystem& system);
     void TakeControllerChoice(qint32 controllerID) { m_state.ControllerChoice = controllerID; }
 
     // The request of a plot of the state, with the texts of the price and amount fields.
@@ -79,6 +107,11 @@ public:
     }
 
 private:
+    void showUnits();
+    void showControllers(const zam::cSystem& system);
+
+    Seams m_seams;
+    AnalysisView& m_view;
     AnalysisState m_state;
     float m_unitSizeValue = 0.0f;
     DayValues m_lastPlot;

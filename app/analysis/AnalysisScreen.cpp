@@ -79,7 +79,7 @@ QDate toQDate(zam::DateTime day)
 AnalysisScreen::AnalysisScreen(MainContext& context, AppServices& services)
     : ScreenBase(context, eAnalysisScreen,
                  {QStringLiteral("AnalysisMgr.ShowAnalysisScreen"), QStringLiteral("AnalysisMgr.HideAnalysisScreen")}),
-      m_services(services)
+      m_services(services), m_mgr({services.texts.get(), [this] { return flowSetting(); }}, *this)
 {
 }
 
@@ -266,7 +266,6 @@ void AnalysisScreen::connectTools()
         guard(QStringLiteral("optEvaluationType_Click, frmMain"), [&] {
             m_chart->legend()->setVisible(false);
             m_mgr.ChangeEvaluationType(id, m_services.system.get());
-            FillUnitList();
         });
     });
     // Only the user's choices are recorded: the fills below run under signal blockers.
@@ -280,10 +279,8 @@ void AnalysisScreen::connectTools()
     });
     connect(m_unit, &QComboBox::activated, this, [this](int position) { m_mgr.TakeUnitChoice(position); });
     connect(m_site, &QComboBox::activated, this, [this, guard](int position) {
-        guard(QStringLiteral("cmbAnalysisLocation_Click, frmMain"), [&] {
-            m_mgr.TakeSiteChoice(qint32(m_site->itemData(position).toInt()));
-            FillAnalysisControllerList();
-        });
+        guard(QStringLiteral("cmbAnalysisLocation_Click, frmMain"),
+              [&] { m_mgr.TakeSiteChoice(qint32(m_site->itemData(position).toInt()), *m_services.system); });
     });
     connect(m_controller, &QComboBox::activated, this, [this](int position) {
         m_mgr.TakeControllerChoice(qint32(m_controller->itemData(position).toInt()));
@@ -327,7 +324,7 @@ void AnalysisScreen::buildScreen()
     page();
     layoutPage();
     SetUpAnalysisControls();
-    ApplyAnalysisState();
+    m_mgr.showState(*m_services.system);
     AnalysisPlotData();
 }
 
@@ -351,7 +348,7 @@ void AnalysisScreen::layoutPage()
 
 void AnalysisScreen::SetUpAnalysisControls()
 {
-    const QSignalBlocker b1(m_site), b2(m_controller), b3(m_start), b4(m_end);
+    const QSignalBlocker b1(m_start), b2(m_end);
     m_view->setVisible(false);
     m_title->clear();
     m_cost->hide();
@@ -359,43 +356,34 @@ void AnalysisScreen::SetUpAnalysisControls()
     const zam::DateTime now = today();
     m_start->setMinimumDate(toQDate(analysis::earliestStart(now)));
     m_end->setMaximumDate(toQDate(analysis::latestEnd(now)));
-    m_site->clear();
-    for (const auto& e : analysis::siteEntries(*m_services.system, *m_services.texts)) m_site->addItem(e.text, e.id);
-    m_controller->clear();
-    m_controller->addItem(m_services.T(618), 0);
     m_update->setText(m_services.T(574));
     m_update->show();
 }
 
-void AnalysisScreen::ApplyAnalysisState()
+void AnalysisScreen::showPeriod(zam::DateTime start, zam::DateTime end)
 {
-    const QSignalBlocker b1(m_site), b2(m_start), b3(m_end);
-    m_mgr.validateChoices(*m_services.system);
-    const AnalysisState& s = m_mgr.state();
+    const QSignalBlocker b1(m_start), b2(m_end);
     // The bounds first, so neither date is pushed by the other's old bound.
     m_start->setMaximumDate(toQDate(analysis::latestEnd(today())));
     m_end->setMinimumDate(toQDate(analysis::earliestStart(today())));
-    m_start->setDate(toQDate(s.RangeStart));
-    m_end->setDate(toQDate(s.RangeEnd));
-    m_start->setMaximumDate(toQDate(s.RangeEnd));
-    m_end->setMinimumDate(toQDate(s.RangeStart));
-    // The evaluation buttons follow the state restored.
-    if (auto* option = m_evalGroup->button(s.EvalType)) option->setChecked(true);
-    FillUnitList();
-    m_site->setCurrentIndex(analysis::entryPosition(analysis::siteEntries(*m_services.system, *m_services.texts), s.SiteChoice));
-    FillAnalysisControllerList();
+    m_start->setDate(toQDate(start));
+    m_end->setDate(toQDate(end));
+    m_start->setMaximumDate(toQDate(end));
+    m_end->setMinimumDate(toQDate(start));
 }
 
-void AnalysisScreen::FillUnitList()
+void AnalysisScreen::showEvaluationType(qint32 type)
+{
+    if (auto* option = m_evalGroup->button(type)) option->setChecked(true);
+}
+
+void AnalysisScreen::showUnits(const analysis::UnitGroup& group, int chosen)
 {
     const QSignalBlocker blocker(m_unit);
-    const AnalysisState& s = m_mgr.state();
-    const analysis::UnitGroup group = analysis::unitGroup(s.EvalType, flowSetting(), *m_services.texts);
-    if (group.units.isEmpty()) return;
     m_unitHeading->setText(group.heading);
     m_unit->clear();
     m_unit->addItems(group.units);
-    m_unit->setCurrentIndex(std::clamp(s.UnitChoice, 0, qint32(m_unit->count() - 1)));
+    m_unit->setCurrentIndex(chosen);
     const QRect at = group.costFields ? QRect(9840, 1200, 1095, 315) : QRect(9240, 600, 1335, 315);
     m_unit->setGeometry(ui::pxRect(m_frame, at.left(), at.top(), at.width(), at.height()));
     m_cost->setVisible(group.costFields);
@@ -410,6 +398,23 @@ void AnalysisScreen::FillUnitList()
         m_cost->setText(m_costShown);
         m_unitSize->setText(m_unitSizeShown);
     }
+}
+
+void AnalysisScreen::showSites(const std::vector<analysis::ListEntry>& entries, int chosen)
+{
+    const QSignalBlocker blocker(m_site);
+    m_site->clear();
+    for (const auto& e : entries) m_site->addItem(e.text, e.id);
+    m_site->setCurrentIndex(chosen);
+}
+
+void AnalysisScreen::showControllers(const std::vector<analysis::ListEntry>& entries, int chosen)
+{
+    const QSignalBlocker blocker(m_controller);
+    m_controller->clear();
+    for (const auto& e : entries) m_controller->addItem(e.text, e.id);
+    m_controller->setCurrentIndex(chosen);
+    m_controller->setEnabled(true);
 }
 
 void AnalysisScreen::checkNumberField(QLineEdit* field, const NumberRule& rule, QString& accepted)
@@ -427,16 +432,6 @@ void AnalysisScreen::checkNumberField(QLineEdit* field, const NumberRule& rule, 
     field->setText(accepted);
     m_services.boxes->msgBox(numberRefusalText(*m_services.texts, typed, rule, locale), MessageBoxes::OkOnly,
                              MessageBoxes::Exclamation, m_services.T(792));
-}
-
-void AnalysisScreen::FillAnalysisControllerList()
-{
-    const QSignalBlocker blocker(m_controller);
-    const auto entries = analysis::controllerEntries(*m_services.system, *m_services.texts, m_mgr.state().SiteChoice);
-    m_controller->clear();
-    for (const auto& e : entries) m_controller->addItem(e.text, e.id);
-    m_controller->setCurrentIndex(analysis::entryPosition(entries, m_mgr.state().ControllerChoice));
-    m_controller->setEnabled(true);
 }
 
 void AnalysisScreen::setInputsEnabled(bool on)

@@ -32,7 +32,7 @@ class PrinterSurface;
 // (mchAnalysisPlot) under its caption, above the tools: the evaluation type, the period, the site
 // and controller, the unit with the price and amount, and Update Plot. AnalysisMgr holds the state
 // and AnalysisData computes; this class shows what they give and records the user's choices.
-class AnalysisScreen : public QObject, public ScreenBase<analysis::AnalysisState> {
+class AnalysisScreen : public QObject, public ScreenBase<analysis::AnalysisState>, private analysis::AnalysisView {
     Q_OBJECT
 public:
     AnalysisScreen(MainContext& context, AppServices& services);
@@ -75,12 +75,15 @@ private:
     // Shows the amounts' title on one line while it fits along the plot's height, else on two.
     void fitValueTitle();
     void SetUpAnalysisControls();
-    void ApplyAnalysisState();
-    void FillUnitList();
+    // AnalysisView
+    void showPeriod(zam::DateTime start, zam::DateTime end) override;
+    void showEvaluationType(qint32 type) override;
+    void showSites(const std::vector<analysis::ListEntry>& entries, int chosen) override;
+    void showControllers(const std::vector<analysis::ListEntry>& entries, int chosen) override;
+    void showUnits(const analysis::UnitGroup& group, int chosen) override;
     // A price or amount field left with something typed: its text kept when it reads by the rule,
     // else the text before put back and a box naming what the field takes.
     void checkNumberField(QLineEdit* field, const NumberRule& rule, QString& accepted);
-    void FillAnalysisControllerList();
     void setInputsEnabled(bool on);
     void showChart(const analysis::DayValues& values);
     analysis::AnalysisData data();

@@ -143,7 +143,15 @@ void ProgrammingScreen::buildPage()
     m_frame->setObjectName(QStringLiteral("fraProgramScreen"));
     m_frame->setFrameShape(QFrame::NoFrame);
     m_frame->installEventFilter(this);
+    buildTree();
+    buildSplitter();
+    buildTabStrip();
+    buildPanels();
+    connectTreeAndTabs();
+}
 
+void ProgrammingScreen::buildTree()
+{
     m_tree = new QTreeWidget(m_frame);
     m_tree->setObjectName(QStringLiteral("tvwProgramTree"));
     m_tree->setHeaderHidden(true);
@@ -152,13 +160,19 @@ void ProgrammingScreen::buildPage()
     m_tree->setUniformRowHeights(true);
     m_tree->installEventFilter(this);
     m_tree->viewport()->installEventFilter(this);
+}
 
+void ProgrammingScreen::buildSplitter()
+{
     m_splitter = new QWidget(m_frame);
     m_splitter->setObjectName(QStringLiteral("picProgramSplitter"));
     m_splitter->setCursor(Qt::SizeHorCursor);
     m_splitter->setAttribute(Qt::WA_StyledBackground);
     m_splitter->installEventFilter(this);
+}
 
+void ProgrammingScreen::buildTabStrip()
+{
     m_stripBody = new QFrame(m_frame);
     m_stripBody->setObjectName(QStringLiteral("tabProgramFunctionsBody"));
     m_stripBody->setFrameShape(QFrame::StyledPanel);
@@ -170,13 +184,15 @@ void ProgrammingScreen::buildPage()
     m_tabs->setFocusPolicy(Qt::StrongFocus);
 
     // The window keeps the frame large enough for the tree, the strip and a panel under its tabs.
-    {
-        QTabBar probe;
-        probe.setFont(m_tabs->font());
-        probe.addTab(QStringLiteral("X"));
-        const QSize least = ProgramLayout::minimumFrame(ui::twipsOf(m_frame, probe.sizeHint().height()));
-        m_frame->setMinimumSize(ui::px(m_frame, least.width()), ui::px(m_frame, least.height()));
-    }
+    QTabBar probe;
+    probe.setFont(m_tabs->font());
+    probe.addTab(QStringLiteral("X"));
+    const QSize least = ProgramLayout::minimumFrame(ui::twipsOf(m_frame, probe.sizeHint().height()));
+    m_frame->setMinimumSize(ui::px(m_frame, least.width()), ui::px(m_frame, least.height()));
+}
+
+void ProgrammingScreen::buildPanels()
+{
     m_nonWaterPanel = new NonWaterPanel(*m_services.boxes, m_frame);
     m_hardwarePanel = new HardwarePanel(*m_services.boxes, m_frame);
     m_controllerPanel = new ControllerPanel(*m_hardwarePanel, *m_services.boxes);
@@ -190,7 +206,10 @@ void ProgrammingScreen::buildPage()
     // A typed number the Hardware tab refuses is said in a box.
     for (MultiEntry* entry : m_frame->findChildren<MultiEntry*>())
         entry->setMessages(m_services.boxes.get(), m_services.texts.get());
+}
 
+void ProgrammingScreen::connectTreeAndTabs()
+{
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (m_fill.filling() || !item) return;
         m_pressedChange = item;

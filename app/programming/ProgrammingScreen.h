@@ -97,7 +97,13 @@ protected:
     void leaveScreen() override;
 
 private:
+    // The page, built once: the frame and its controls, group by group.
     void buildPage();
+    void buildTree();
+    void buildSplitter();
+    void buildTabStrip();
+    void buildPanels();
+    void connectTreeAndTabs();
     void makePresenters();
     programming::DeviceMgr::Seams deviceSeams(const programming::PresenterSeams& common);
     programming::ProgramCommands::Seams commandSeams(const programming::PresenterSeams& common);

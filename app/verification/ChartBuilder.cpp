@@ -44,9 +44,10 @@ qint32 startMinuteOf(const zam::cStartTime& slot, bool fallBack)
     return seconds < 0 ? -1 : seconds / 60;
 }
 
-ChartBuilder::ChartBuilder(IScheduleChart& chart, const zam::cSystem& system, const zam::ViolationRows* rows,
-                           zam::DateTime verificationDay, Seams seams)
-    : m_chart(chart), m_system(system), m_rows(rows), m_verificationDay(verificationDay), m_seams(std::move(seams))
+ChartBuilder::ChartBuilder(IScheduleChart& chart, ResultsChartView& view, const zam::cSystem& system,
+                           const zam::ViolationRows* rows, zam::DateTime verificationDay, Seams seams)
+    : m_chart(chart), m_view(view), m_system(system), m_rows(rows), m_verificationDay(verificationDay),
+      m_seams(std::move(seams))
 {
 }
 
@@ -121,7 +122,7 @@ void ChartBuilder::violationBars(int row, const std::function<bool(const zam::Vi
     }
 }
 
-void ChartBuilder::programBars(int row, const zam::cController& controller, zam::cProgram& program, Walk walk)
+void ChartBuilder::programBars(int row, zam::cController& controller, zam::cProgram& program, Walk walk)
 {
     const qint64 first = L();
     const qint64 stop = N() + 2;
@@ -152,7 +153,7 @@ void ChartBuilder::caught(const char* report, const std::function<void()>& body)
         body();
     } catch (const zam::ZamError& e) {
         if (e.number() == zam::errInvalidProcedureCall) {
-            if (m_seams.showNoEvents) m_seams.showNoEvents(true);
+            m_view.showNoEvents(true);
         } else if (m_seams.boxes) {
             ui::showError(*m_seams.boxes, ui::BoxShape::ReceivedIn, QLatin1String(report), e);
         }
@@ -171,7 +172,7 @@ void ChartBuilder::DisplaySystemReport()
 void ChartBuilder::DisplaySiteReport(qint32 siteID, bool clearFirst)
 {
     if (clearFirst) m_chart.clear();
-    if (m_seams.showNoEvents) m_seams.showNoEvents(false);
+    m_view.showNoEvents(false);
     caught("DisplaySiteReport", [&] {
         const auto site = m_system.Sites()->byID(siteID);
         const int siteRow = m_chart.addRow(site->SiteName());
@@ -191,7 +192,7 @@ void ChartBuilder::DisplaySiteReport(qint32 siteID, bool clearFirst)
 void ChartBuilder::DisplayControllerReport(qint32 siteID, qint32 controllerID)
 {
     m_chart.clear();
-    if (m_seams.showNoEvents) m_seams.showNoEvents(false);
+    m_view.showNoEvents(false);
     caught("DisplayControllerReport", [&] {
         const auto site = m_system.Sites()->byID(siteID);
         const int siteRow = m_chart.addRow(site->SiteName());
@@ -220,7 +221,7 @@ void ChartBuilder::DisplayProgramReport(qint32 controllerID, std::optional<qint3
 {
     const qint64 first = L();
     m_chart.clear();
-    if (m_seams.showNoEvents) m_seams.showNoEvents(false);
+    m_view.showNoEvents(false);
     caught("DisplayProgramReport", [&] {
         const auto controller = m_system.Controllers()->byID(controllerID);
         const int row = m_chart.addRow(controller->ControllerName());

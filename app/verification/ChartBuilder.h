@@ -27,6 +27,14 @@ enum ChartStyleNumber { kProgramStyle = 1, kWindowViolationStyle = 2, kFlowViola
 // Their colours, 0x00BBGGRR: green, red, yellow, blue (and the two spare styles yellow and blue).
 inline constexpr quint32 kStyleColours[6] = {0x0000FF00, 0x000000FF, 0x0000FFFF, 0x00FF0000, 0x0000FFFF, 0x00FF0000};
 
+// What the builder asks of the results window beside the chart it draws on.
+class ResultsChartView {
+public:
+    virtual ~ResultsChartView() = default;
+    // Shows (true) or hides the "no events" notice over the chart.
+    virtual void showNoEvents(bool shown) = 0;
+};
+
 // Fills the verification results chart: the System, Site, Controller and Program reports of the
 // verified days, with the programs' predicted runs, the non-water windows of each device and the
 // violations of the run, drawn on an IScheduleChart.
@@ -36,13 +44,11 @@ public:
         // Where a report's caught error is shown (in a plain box) and a window collection's (in a
         // box titled "Error"); none: not shown.
         MessageBoxes* boxes = nullptr;
-        // Shows (true) or hides the "no events" notice over the chart.
-        std::function<void(bool)> showNoEvents;
     };
 
     // rows: the run's violations (null without a list).
-    ChartBuilder(IScheduleChart& chart, const zam::cSystem& system, const zam::ViolationRows* rows,
-                 zam::DateTime verificationDay, Seams seams);
+    ChartBuilder(IScheduleChart& chart, ResultsChartView& view, const zam::cSystem& system,
+                 const zam::ViolationRows* rows, zam::DateTime verificationDay, Seams seams);
 
     // Draws the report of the request (program: the Program report's program, by ID) and sets the
     // time position to the time of day at which the verified period starts.
@@ -70,11 +76,12 @@ private:
     qint64 N() const { return m_chart.lastDay(); }
     void violationBars(int row, const std::function<bool(const zam::ViolationRow&)>& match);
     void windowBars(int row, const std::shared_ptr<zam::NonWaterWindows>& windows);
-    void programBars(int row, const zam::cController& controller, zam::cProgram& program, Walk walk);
+    void programBars(int row, zam::cController& controller, zam::cProgram& program, Walk walk);
     // Runs a report's body and shows its error as that report does.
     void caught(const char* report, const std::function<void()>& body);
 
     IScheduleChart& m_chart;
+    ResultsChartView& m_view;
     const zam::cSystem& m_system;
     const zam::ViolationRows* m_rows;
     zam::DateTime m_verificationDay;

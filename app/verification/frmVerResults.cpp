@@ -233,12 +233,16 @@ void frmVerResults::drawReport(const verification::ReportRequest& request)
     if (!m_system) return;
     verification::ChartBuilder::Seams seams;
     seams.boxes = m_services.boxes.get();
-    seams.showNoEvents = [this](bool on) { m_txtNoEvents->setVisible(on); };
     const zam::ViolationRows* rows = m_presenter.hasList() ? &m_presenter.allRows() : nullptr;
-    verification::ChartBuilder builder(m_chart->model(), *m_system, rows, m_presenter.VerificationDay(), seams);
+    verification::ChartBuilder builder(m_chart->model(), *this, *m_system, rows, m_presenter.VerificationDay(), seams);
     builder.setSystemCaption(m_services.T(1303));
     builder.BuildReport(request);
     m_chart->refresh();
+}
+
+void frmVerResults::showNoEvents(bool shown)
+{
+    m_txtNoEvents->setVisible(shown);
 }
 
 void frmVerResults::showChoices(const verification::ReportChoices& choices)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChartBuilder.h"
 #include "VerResultsPresenter.h"
 
 #include <QDialog>
@@ -25,7 +26,7 @@ class ViolationTableModel;
 // The results window of a verification run: the time-bar chart of the verified days over the grid
 // of violations, the legend, the report choice with its site and controller selectors, Update,
 // Print and Close. One exists at a time; Close hides it and it keeps what it shows.
-class frmVerResults : public QDialog, public verification::VerResultsView {
+class frmVerResults : public QDialog, public verification::VerResultsView, private verification::ResultsChartView {
     Q_OBJECT
 public:
     frmVerResults(AppServices& services, QWidget* owner);
@@ -53,6 +54,8 @@ private:
     void showChoices(const verification::ReportChoices& choices) override;
     void showRows(const zam::ViolationRows& rows, bool noViolations) override;
     void drawReport(const verification::ReportRequest& request) override;
+    // ResultsChartView
+    void showNoEvents(bool shown) override;
 
     // Set-up, one group of controls at a time (in the order they are made: the tab order).
     void buildControls();

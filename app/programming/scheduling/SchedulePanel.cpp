@@ -96,6 +96,15 @@ QTableWidget* SchedulePanel::table(WhichGrid which) const
 
 void SchedulePanel::build()
 {
+    buildLabels();
+    buildTiles();
+    buildSteppers();
+    buildGrids();
+    buildEditing();
+}
+
+void SchedulePanel::buildLabels()
+{
     m_name = label(this, "lblSummaryControllerName", true);
     m_model = label(this, "lblSummaryControllerType");
     m_stations = label(this, "lblSummaryNumberOfStations");
@@ -121,6 +130,10 @@ void SchedulePanel::build()
     m_minutes = label(this, "lblMinutes", false, Shade::Grey, true, Qt::AlignCenter);
     m_totalCaption = label(this, "lblSummaryTotal", false, Shade::Window, false, Qt::AlignRight | Qt::AlignVCenter);
     m_effectiveCaption = label(this, "lblEffectiveTotal", false, Shade::Window, false, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void SchedulePanel::buildTiles()
+{
     for (int i = 0; i < 4; ++i) {
         m_perStart[size_t(i)] = label(this, "", false, Shade::Window, false, Qt::AlignCenter);
         m_perStart[size_t(i)]->setObjectName(indexed("lblSummaryTotalRunTime", i));
@@ -135,13 +148,20 @@ void SchedulePanel::build()
         m_used[size_t(i)] = new ocxUsedStarts(this);
         m_used[size_t(i)]->setObjectName(indexed("ocxUsedStarts1", i));
     }
+}
+
+void SchedulePanel::buildSteppers()
+{
     m_season = new ocxInputDevice(this, "txtSummarySeasonAdjust");
     m_delay = new ocxInputDevice(this, "txtSummaryValveDelay");
     connect(m_season, &ocxInputDevice::UpClick, this, [this] { guarded("txtSummarySeasonAdjust_UpClick", [&] { m_mgr->StepSeasonAdjust(+1); }); });
     connect(m_season, &ocxInputDevice::DownClick, this, [this] { guarded("txtSummarySeasonAdjust_DownClick", [&] { m_mgr->StepSeasonAdjust(-1); }); });
     connect(m_delay, &ocxInputDevice::UpClick, this, [this] { guarded("txtSummaryValveDelay_UpClick", [&] { m_mgr->StepValveDelay(+1); }); });
     connect(m_delay, &ocxInputDevice::DownClick, this, [this] { guarded("txtSummaryValveDelay_DownClick", [&] { m_mgr->StepValveDelay(-1); }); });
+}
 
+void SchedulePanel::buildGrids()
+{
     m_start = grid(this, "mfgSummaryStartTimeTable");
     m_run = grid(this, "mfgSummaryRunTimeTable");
     for (QTableWidget* t : {m_start, m_run}) {
@@ -164,8 +184,6 @@ void SchedulePanel::build()
             }
         });
     }
-
-    buildEditing();
 }
 
 SchedulePanel::~SchedulePanel()

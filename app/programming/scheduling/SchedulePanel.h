@@ -82,7 +82,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The panel's controls, group by group: captions and headings, the four schedule tiles with
+    // their totals, the season and valve-delay steppers, the two grids, and their editors.
     void build();
+    void buildLabels();
+    void buildTiles();
+    void buildSteppers();
+    void buildGrids();
     void place();
     void buildEditing();
     void fillGrid(QTableWidget* table, const ScheduleGrid& grid, const std::vector<int>& widths, bool leftFirst,

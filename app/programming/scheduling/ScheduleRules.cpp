@@ -28,9 +28,12 @@ bool used(const zam::cStartTime& st) { return st.StartTime() != QLatin1String("O
 
 // ---- layout -------------------------------------------------------------------------------------------
 
-ScheduleLayout scheduleLayoutOf(zam::EnumControllerType model, int stations)
+namespace {
+
+// What the model offers: program and start slot counts, the greyed columns, and which units,
+// totals and tiles show.
+void placeModelFlags(ScheduleLayout& l, zam::EnumControllerType model)
 {
-    ScheduleLayout l;
     l.model = model;
     const bool vosk = isVosk(model);
     l.programColumns = vosk ? 4 : 3;
@@ -44,8 +47,11 @@ ScheduleLayout scheduleLayoutOf(zam::EnumControllerType model, int stations)
     l.programDTotalsShown = vosk;
     l.minutesShown = vosk;
     l.tileDDisabled = isDax(model) || isKelvo(model);
+}
 
-    // Header lines and the fixed placements of the window's layout.
+// Header lines and the fixed placements of the window's layout.
+void placeHeader(ScheduleLayout& l)
+{
     l.nameLine = {120, 240, 5295, 435};
     // The right-hand lines and captions end inside the panel (8775 twips wide), as wide as it lets them.
     l.modelLine = {5520, 240, 3195, 225};
@@ -56,7 +62,11 @@ ScheduleLayout scheduleLayoutOf(zam::EnumControllerType model, int stations)
     l.delayCaption = {6360, 2040, 2355, 420};
     l.delayBox = {7680, 2445, 735, 285};
     l.delayUnit = {6720, 2520, 975, 255};
+}
 
+// The run-time grid with the start-time grid over it and the two total captions under it.
+void placeGrids(ScheduleLayout& l, zam::EnumControllerType model, int stations)
+{
     // The run-time grid: eight rows show, a scroll bar beyond.
     const int runHeight = stations <= 7 ? stations * ScheduleLayout::kRowHeight + 45 : 2520;
     const int runWidth = stations <= 7 ? 8280 : 8535;
@@ -67,14 +77,20 @@ ScheduleLayout scheduleLayoutOf(zam::EnumControllerType model, int stations)
 
     // The start-time grid over it: one slot shows, the rest scrolls.
     const int startTop = l.runGrid.top() - 990 - l.runTimeHeading.height() + 25;
-    const int startWidth = 5 * 1035 + 765 + (vosk ? 255 : 0);
+    const int startWidth = 5 * 1035 + 765 + (isVosk(model) ? 255 : 0);
     l.startGrid = {l.runGrid.left(), startTop, startWidth, 990};
     l.separator = {l.runGrid.left(), startTop - 40, 5970, 60};
 
     l.totalCaption = {l.startGrid.left(), l.runGrid.top() + runHeight + 50, 1800, 255};
     l.effectiveCaption = {l.startGrid.left(), l.runGrid.top() + runHeight + 400, 1800, 255};
+}
 
+// The four schedule tiles over the separator, their used-starts strips, their totals under the run
+// grid, and the captions left of them.
+void placeTiles(ScheduleLayout& l)
+{
     constexpr int kTileHeight = 885, kUsedHeight = 375;
+    const int x0 = l.runTimeHeading.left();
     for (int i = 0; i < 4; ++i) {
         l.tiles[size_t(i)] = {x0 + 1035 * i, l.separator.top() - kTileHeight + 15 - kUsedHeight, 1045, kTileHeight};
         const int usedTop = l.separator.top() - kUsedHeight + 15;
@@ -89,7 +105,11 @@ ScheduleLayout scheduleLayoutOf(zam::EnumControllerType model, int stations)
     l.pgmCaption = {l.runGrid.left(), l.tiles[1].top(), 1815, 375};
     l.schTypeCaption = {l.pgmCaption.left(), l.pgmCaption.top() + l.pgmCaption.height() - 20, 1815, 255};
     l.nextDateCaption = {l.schTypeCaption.left(), l.schTypeCaption.top() + l.schTypeCaption.height(), 1815, 285};
+}
 
+// The headings of the run grid's columns right of the run times.
+void placeRunHeadings(ScheduleLayout& l, zam::EnumControllerType model)
+{
     const int mvLeft = l.runTimeHeading.left() + l.runTimeHeading.width();
     l.masterValveHeading = {mvLeft, 3120, isKelvo(model) ? 675 : 690, 255};
     l.cycleHeading = {mvLeft + l.masterValveHeading.width(), 3120, 690, 255};
@@ -98,6 +118,18 @@ ScheduleLayout scheduleLayoutOf(zam::EnumControllerType model, int stations)
     // apart above them, it read as the unit of the station delay box over it.
     l.minutesNote = {l.cycleHeading.left(), l.cycleHeading.top() - 240,
                      l.soakHeading.right() + 1 - l.cycleHeading.left(), 255};
+}
+
+} // namespace
+
+ScheduleLayout scheduleLayoutOf(zam::EnumControllerType model, int stations)
+{
+    ScheduleLayout l;
+    placeModelFlags(l, model);
+    placeHeader(l);
+    placeGrids(l, model, stations);
+    placeTiles(l);
+    placeRunHeadings(l, model);
     return l;
 }
 

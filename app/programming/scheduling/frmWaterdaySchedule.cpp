@@ -36,14 +36,22 @@ frmWaterdaySchedule::frmWaterdaySchedule(ScheduleMgr& mgr, const TextProvider& t
     setWindowTitle(texts.text(422));
     m_frame = new QGroupBox(texts.text(423), this);
     m_frame->setObjectName(QStringLiteral("fraWaterdaySchedule"));
+    buildTypesAndDays();
+    buildDayCounts();
+    buildDateAndOk();
+    place();
+}
+
+void frmWaterdaySchedule::buildTypesAndDays()
+{
     for (int k = 0; k < 4; ++k) {
-        auto* o = new QRadioButton(GlobalValues::GetWaterDayTypeName(texts, k), m_frame);
+        auto* o = new QRadioButton(GlobalValues::GetWaterDayTypeName(m_texts, k), m_frame);
         o->setObjectName(QStringLiteral("optWaterdayType(%1)").arg(k));
         o->installEventFilter(this);
         m_options[size_t(k)] = o;
     }
     for (int d = 0; d < 7; ++d) {
-        auto* b = new QPushButton(GlobalValues::GetWeekdayName(texts.languageIndex(), d).left(3), m_frame);
+        auto* b = new QPushButton(GlobalValues::GetWeekdayName(m_texts.languageIndex(), d).left(3), m_frame);
         b->setObjectName(QStringLiteral("cmdWaterday(%1)").arg(d));
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, d] {
@@ -55,11 +63,15 @@ frmWaterdaySchedule::frmWaterdaySchedule(ScheduleMgr& mgr, const TextProvider& t
         });
         m_days[size_t(d)] = b;
     }
-    m_intervalLabel = new QLabel(texts.text(1110), m_frame);
+}
+
+void frmWaterdaySchedule::buildDayCounts()
+{
+    m_intervalLabel = new QLabel(m_texts.text(1110), m_frame);
     m_intervalLabel->setObjectName(QStringLiteral("lblWaterdayIntervalDays"));
-    m_intervalLabel2 = new QLabel(texts.text(1111), m_frame);
+    m_intervalLabel2 = new QLabel(m_texts.text(1111), m_frame);
     m_intervalLabel2->setObjectName(QStringLiteral("lblWaterdayInterval2"));
-    m_remainingLabel = new QLabel(texts.text(426), m_frame);
+    m_remainingLabel = new QLabel(m_texts.text(426), m_frame);
     m_remainingLabel->setObjectName(QStringLiteral("lblWaterdayRemainingDays"));
     m_interval = new ocxInputDevice(m_frame, "txtWaterdayIntervalDays");
     m_remaining = new ocxInputDevice(m_frame, "txtWaterdayRemainingDays");
@@ -75,16 +87,23 @@ frmWaterdaySchedule::frmWaterdaySchedule(ScheduleMgr& mgr, const TextProvider& t
     connect(m_interval, &ocxInputDevice::DownClick, this, [step, this] { step(m_interval, -1); });
     connect(m_remaining, &ocxInputDevice::UpClick, this, [step, this] { step(m_remaining, +1); });
     connect(m_remaining, &ocxInputDevice::DownClick, this, [step, this] { step(m_remaining, -1); });
+}
+
+void frmWaterdaySchedule::buildDateAndOk()
+{
     m_nextDate = new QLabel(m_frame);
     m_nextDate->setObjectName(QStringLiteral("lblWaterdayNextDate"));
     m_cmdOK = ui::dialogButton(this, "cmdOK");
-    m_cmdOK->setText(texts.text(104));
+    m_cmdOK->setText(m_texts.text(104));
     m_cmdOK->setDefault(true);
     connect(m_cmdOK, &QPushButton::clicked, this, [this] {
         m_ok = true;
         accept();
     });
+}
 
+void frmWaterdaySchedule::place()
+{
     // Places in twips, the day buttons in one row 600 below the frame's top from 1800 on.
     const auto at = [this](QWidget* w, int x, int y, int width, int height) { w->setGeometry(ui::pxRect(this, x, y, width, height)); };
     at(m_frame, 120, 120, 8280, 2400);

@@ -43,6 +43,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The window's controls, group by group: the schedule types and the day buttons, the interval
+    // and remaining-days steppers, the next date and OK; then their places.
+    void buildTypesAndDays();
+    void buildDayCounts();
+    void buildDateAndOk();
+    void place();
     void fill();
     void setLabel(bool longForm);
     void guarded(const char* procedure, const std::function<void()>& fn);

@@ -31,6 +31,37 @@ DateTime d(int y, int m, int day, int h = 0, int min = 0)
     return DateTime::fromParts(y, m, day, h, min);
 }
 
+// The screen's tools as the presenter sees them: each showing, in order, as a line.
+struct RecordedAnalysisView : AnalysisView {
+    QStringList shown;
+    static QString entries(const std::vector<ListEntry>& list, int chosen)
+    {
+        QStringList ids;
+        for (const ListEntry& e : list) ids << QString::number(e.id);
+        return ids.join(QLatin1Char(',')) + QStringLiteral(" @") + QString::number(chosen);
+    }
+    void showPeriod(DateTime start, DateTime end) override
+    {
+        shown << QStringLiteral("period %1..%2").arg(start.dayNumber()).arg(end.dayNumber());
+    }
+    void showEvaluationType(qint32 type) override { shown << QStringLiteral("type %1").arg(type); }
+    void showSites(const std::vector<ListEntry>& list, int chosen) override
+    {
+        shown << "sites " + entries(list, chosen);
+    }
+    void showControllers(const std::vector<ListEntry>& list, int chosen) override
+    {
+        shown << "controllers " + entries(list, chosen);
+    }
+    void showUnits(const UnitGroup& group, int chosen) override
+    {
+        shown << QStringLiteral("units %1 @%2%3")
+                     .arg(group.units.join(QLatin1Char(',')))
+                     .arg(chosen)
+                     .arg(group.costFields ? " cost" : "");
+    }
+};
+
 class AnalysisDataTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -255,7 +286,8 @@ TEST_F(AnalysisDataTest, aFailedHistoryRead_showsTheBuildArrayBox_andLeavesEvery
 
 TEST_F(AnalysisDataTest, stateAndChoices_idsSurviveAsIDs_andFallBackToAllWhenGone)
 {
-    AnalysisMgr mgr;
+    RecordedAnalysisView view;
+    AnalysisMgr mgr({texts.get(), {}}, view);
     net.system->setWaterCost(1.25f);
     net.system->setWaterCostUnitSize(750);
     mgr.initialize(clock->now(), net.system.get());
@@ -274,18 +306,18 @@ TEST_F(AnalysisDataTest, stateAndChoices_idsSurviveAsIDs_andFallBackToAllWhenGon
                                               {QStringLiteral("(03) Beds"), 102}}));
     EXPECT_EQ(controllerEntries(*net.system, *texts, 0).size(), 1u);
 
-    mgr.TakeSiteChoice(20);
+    mgr.TakeSiteChoice(20, *net.system);
     mgr.TakeControllerChoice(70001);
     mgr.validateChoices(*net.system);
     EXPECT_EQ(entryPosition(sites, mgr.state().SiteChoice), 2);
     EXPECT_EQ(entryPosition(controllerEntries(*net.system, *texts, 20), mgr.state().ControllerChoice), 1);
     EXPECT_EQ(mgr.plotRequest({}, {}).filter.controller, 70001);
-    mgr.TakeSiteChoice(10); // a new site resets the controller
+    mgr.TakeSiteChoice(10, *net.system); // a new site resets the controller
     EXPECT_EQ(mgr.state().ControllerChoice, 0);
     mgr.TakeControllerChoice(70001); // not of North: falls back at showing
     mgr.validateChoices(*net.system);
     EXPECT_EQ(mgr.state().ControllerChoice, 0);
-    mgr.TakeSiteChoice(555);
+    mgr.TakeSiteChoice(555, *net.system);
     mgr.validateChoices(*net.system);
     EXPECT_EQ(mgr.state().SiteChoice, 0);
 
@@ -303,6 +335,49 @@ TEST_F(AnalysisDataTest, stateAndChoices_idsSurviveAsIDs_andFallBackToAllWhenGon
     EXPECT_EQ(latestEnd(d(2025, 6, 10)), d(2026, 6, 10));
     EXPECT_THROW(EvaluationName(*texts, 3), zam::ZamError);
     EXPECT_THROW(TimeUnitName(*texts, 2), zam::ZamError);
+}
+
+// The presenter shows what each choice changes: a site its controllers (the controller reset only
+// for another site), an evaluation type its units with the first chosen; and at showing every
+// control from the state, the choices of devices that are gone fallen back to "all".
+TEST_F(AnalysisDataTest, choices_showWhatTheyChange_andShowingShowsTheWholeValidatedState)
+{
+    RecordedAnalysisView view;
+    int flowSetting = 1;
+    AnalysisMgr mgr({texts.get(), [&] { return flowSetting; }}, view);
+    mgr.initialize(clock->now(), net.system.get());
+    EXPECT_TRUE(view.shown.isEmpty()) << "the first set-up shows nothing by itself";
+
+    mgr.TakeSiteChoice(10, *net.system);
+    mgr.TakeControllerChoice(102);
+    mgr.TakeSiteChoice(10, *net.system); // the same site keeps its controller
+    mgr.TakeSiteChoice(20, *net.system);
+    EXPECT_EQ(view.shown,
+              (QStringList{"controllers 0,101,102 @0", "controllers 0,101,102 @2", "controllers 0,70001 @0"}));
+
+    view.shown.clear();
+    mgr.TakeUnitChoice(1);
+    mgr.ChangeEvaluationType(eTime, net.system.get());
+    flowSetting = 2;
+    mgr.ChangeEvaluationType(eCost, net.system.get());
+    EXPECT_EQ(view.shown, (QStringList{"units Hour,Min @0", "units m³ @0 cost"}));
+
+    // A restored state: its unit beyond the list is shown as the last one, its controller that is
+    // no longer of the chosen site falls back to "all".
+    view.shown.clear();
+    AnalysisState restored = mgr.state();
+    restored.RangeStart = d(2025, 6, 1);
+    restored.RangeEnd = d(2025, 6, 12);
+    restored.EvalType = eTime;
+    restored.UnitChoice = 5;
+    restored.SiteChoice = 10;
+    restored.ControllerChoice = 70001;
+    mgr.setState(restored);
+    mgr.showState(*net.system);
+    const qint64 first = d(2025, 6, 1).dayNumber();
+    EXPECT_EQ(view.shown, (QStringList{QStringLiteral("period %1..%2").arg(first).arg(first + 11), "type 2",
+                                       "units Hour,Min @1", "sites 0,10,20,100000 @1", "controllers 0,101,102 @0"}));
+    EXPECT_EQ(mgr.state().ControllerChoice, 0);
 }
 
 } // namespace

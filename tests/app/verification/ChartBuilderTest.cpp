@@ -53,6 +53,12 @@ struct RecordedBoxes : zamo::MessageBoxes {
     }
 };
 
+// The results window as the builder sees it: each showing or hiding of the "no events" notice.
+struct RecordedNotice : ResultsChartView {
+    std::vector<bool> shown;
+    void showNoEvents(bool on) override { shown.push_back(on); }
+};
+
 struct ChartTest : ::testing::Test {
     zamtest::OverviewNetwork net;
     ScheduleChartModel chart;
@@ -61,7 +67,8 @@ struct ChartTest : ::testing::Test {
     DateTime verificationDay = kDay;
     RecordedBoxes recorded;
     const QStringList& boxes = recorded.texts;
-    std::vector<bool> noEvents;
+    RecordedNotice notice;
+    const std::vector<bool>& noEvents = notice.shown;
 
     void SetUp() override
     {
@@ -112,8 +119,7 @@ struct ChartTest : ::testing::Test {
     {
         ChartBuilder::Seams seams;
         seams.boxes = &recorded;
-        seams.showNoEvents = [this](bool on) { noEvents.push_back(on); };
-        return ChartBuilder(chart, *net.system, withList ? &rows : nullptr, verificationDay, seams);
+        return ChartBuilder(chart, notice, *net.system, withList ? &rows : nullptr, verificationDay, seams);
     }
     void build(ReportKind kind, std::optional<qint32> site = 10, std::optional<qint32> controller = 101)
     {
