@@ -14,7 +14,7 @@
 #include "mainwindow/frmMain.h"
 #include "programming/ProgramContent.h"
 #include "programming/ProgrammingScreen.h"
-#include "programming/scheduling/ScheduleMgr.h"
+#include "programming/scheduling/SchedulePresenter.h"
 #include "reports/PrintMgr.h"
 
 #include "zamcore/CVerifyMgr.h"

@@ -241,16 +241,16 @@ void ProgrammingScreen::makePresenters()
     AppServices& s = m_services;
     const PresenterSeams common = presenterSeamsOf(s);
 
-    ProgramMgr::Seams seams;
+    ProgramPresenter::Seams seams;
     static_cast<PresenterSeams&>(seams) = common;
     seams.runVerificationIfDue = [this](bool forced) { m_context.ops.run(op::RunVerificationIfDue, forced); };
     seams.showPopup = [this](EnumPopupKind kind, qint32 targetID) { m_context.menus.ShowPopup(kind, targetID); };
     seams.activeScreen = [this] { return m_context.screens.GetSBActiveScreen(); };
     seams.showSensorDialog = [&s] { return ShowSensorDialog(s); };
     seams.syncSiteFull = [this](qint32 siteID) { m_context.ops.run(op::SyncSiteFull, siteID); };
-    m_mgr = std::make_unique<ProgramMgr>(std::move(seams), static_cast<ProgramView&>(*this));
+    m_mgr = std::make_unique<ProgramPresenter>(std::move(seams), static_cast<ProgramView&>(*this));
 
-    HardwareMgr::Seams hw;
+    HardwarePresenter::Seams hw;
     static_cast<PresenterSeams&>(hw) = common;
     hw.verifyMode = [&s] { return s.verifyMode ? s.verifyMode() : 0; };
     hw.storeVerifyMode = [this](int mode) { return storeVerifySetting(Setting::VerifyMode, mode); };
@@ -259,42 +259,42 @@ void ProgrammingScreen::makePresenters()
     hw.testModemPort = [this] { m_context.ops.run(op::TestModemPort); };
     hw.refreshModemPort = [this] { m_context.ops.run(op::RefreshModemPort); };
     hw.fillController = [this](zam::cController& c, bool admin) { m_controller->FillControllerHardware(c, admin); };
-    m_hardware = std::make_unique<HardwareMgr>(std::move(hw), *m_hardwarePanel);
+    m_hardware = std::make_unique<HardwarePresenter>(std::move(hw), *m_hardwarePanel);
     m_hardwarePanel->setMgr(m_hardware.get());
     m_hardwarePanel->setGoToSensorSetup([this] { m_mgr->GoToSensorSetup(); });
 
-    ControllerMgr::Seams ct;
+    ControllerPresenter::Seams ct;
     static_cast<PresenterSeams&>(ct) = common;
     ct.inputNumberOfStations = [&s](zam::EnumControllerType model) { return InputNumberOfStations(s, model); };
-    m_controller = std::make_unique<ControllerMgr>(std::move(ct), *m_hardware, *m_controllerPanel);
+    m_controller = std::make_unique<ControllerPresenter>(std::move(ct), *m_hardware, *m_controllerPanel);
     m_controllerPanel->setMgr(m_controller.get());
 
-    m_devices = std::make_unique<DeviceMgr>(deviceSeams(common));
+    m_devices = std::make_unique<DevicePresenter>(deviceSeams(common));
     m_commands = std::make_unique<ProgramCommands>(commandSeams(common));
 
-    NonWaterMgr::Seams nw;
+    NonWaterPresenter::Seams nw;
     static_cast<PresenterSeams&>(nw) = common;
     nw.showDialog = [this](const NonWaterDialogSetup& setup,
                            const std::function<bool(const NonWaterDialogValues&)>& ok) {
         showNonWaterDialog(setup, ok);
     };
-    m_nonWater = std::make_unique<NonWaterMgr>(std::move(nw), *m_nonWaterPanel);
+    m_nonWater = std::make_unique<NonWaterPresenter>(std::move(nw), *m_nonWaterPanel);
     m_nonWaterPanel->setMgr(m_nonWater.get());
 
-    ScheduleMgr::Seams sc;
+    SchedulePresenter::Seams sc;
     static_cast<PresenterSeams&>(sc) = common;
     sc.prediction = [&s] { return s.verFunctions.get(); };
     sc.timeFormatSetting = [this] { return m_timeFormatSetting; };
-    m_schedule = std::make_unique<ScheduleMgr>(std::move(sc), *m_summary);
+    m_schedule = std::make_unique<SchedulePresenter>(std::move(sc), *m_summary);
     m_summary->setMgr(m_schedule.get());
     followNetwork();
 }
 
 // The boxes of the Add and Delete commands, and where the screen goes after them.
-DeviceMgr::Seams ProgrammingScreen::deviceSeams(const PresenterSeams& common)
+DevicePresenter::Seams ProgrammingScreen::deviceSeams(const PresenterSeams& common)
 {
     AppServices& s = m_services;
-    DeviceMgr::Seams dv;
+    DevicePresenter::Seams dv;
     static_cast<PresenterSeams&>(dv) = common;
     dv.hasModemPort = [this] { return m_context.ops.run(op::HasModemPort); };
     dv.addDeviceBox = [&s](int rows) { return ShowAddDeviceDialog(s, rows); };
@@ -676,9 +676,9 @@ void ProgrammingScreen::treeMouse(QMouseEvent* event)
 
 void ProgrammingScreen::showPanel(int panel)
 {
-    m_nonWaterPanel->setVisible(panel == ProgramMgr::kNonWaterPanel);
-    m_hardwarePanel->setVisible(panel == ProgramMgr::kHardwarePanel);
-    m_summary->setVisible(panel == ProgramMgr::kSchedulingPanel);
+    m_nonWaterPanel->setVisible(panel == ProgramPresenter::kNonWaterPanel);
+    m_hardwarePanel->setVisible(panel == ProgramPresenter::kHardwarePanel);
+    m_summary->setVisible(panel == ProgramPresenter::kSchedulingPanel);
     for (QFrame* f : {static_cast<QFrame*>(m_nonWaterPanel), static_cast<QFrame*>(m_hardwarePanel), static_cast<QFrame*>(m_summary.data())})
         if (f->isVisible()) f->raise();
 }

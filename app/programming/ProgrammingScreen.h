@@ -3,17 +3,17 @@
 // The Programming screen of the main window (fraProgramScreen): the device tree (tvwProgramTree), the
 // splitter (picProgramSplitter), the tab strip (tabProgramFunctions) and, under it, the three panels
 // of the tabs: the non-water windows (fraDeviceConfiguration), the Hardware tab
-// (fraHardwareConfiguration) and a controller's Scheduling tab (fraSummaryConfiguration). ProgramMgr,
-// HardwareMgr and NonWaterMgr hold the rules; this class shows what they build and forwards the
+// (fraHardwareConfiguration) and a controller's Scheduling tab (fraSummaryConfiguration). ProgramPresenter,
+// HardwarePresenter and NonWaterPresenter hold the rules; this class shows what they build and forwards the
 // mouse, keyboard and focus events to them.
 
 #include "ProgramCommands.h"
-#include "ProgramMgr.h"
-#include "device/ControllerMgr.h"
-#include "device/DeviceMgr.h"
-#include "device/HardwareMgr.h"
-#include "scheduling/NonWaterMgr.h"
-#include "scheduling/ScheduleMgr.h"
+#include "ProgramPresenter.h"
+#include "device/ControllerPresenter.h"
+#include "device/DevicePresenter.h"
+#include "device/HardwarePresenter.h"
+#include "scheduling/NonWaterPresenter.h"
+#include "scheduling/SchedulePresenter.h"
 
 #include "mainwindow/ScreenBase.h"
 #include "ui/FillScope.h"
@@ -62,12 +62,12 @@ public:
 
     // The device shown (the presenter holds it).
     const ProgramState& state() const { return m_mgr->state(); }
-    programming::ProgramMgr& mgr() { return *m_mgr; }
-    programming::HardwareMgr& hardware() { return *m_hardware; }
-    programming::ControllerMgr& controller() { return *m_controller; }
-    programming::DeviceMgr& devices() { return *m_devices; }
+    programming::ProgramPresenter& mgr() { return *m_mgr; }
+    programming::HardwarePresenter& hardware() { return *m_hardware; }
+    programming::ControllerPresenter& controller() { return *m_controller; }
+    programming::DevicePresenter& devices() { return *m_devices; }
     programming::ProgramCommands& commands() { return *m_commands; }
-    programming::NonWaterMgr& nonWater() { return *m_nonWater; }
+    programming::NonWaterPresenter& nonWater() { return *m_nonWater; }
     QTreeWidget* tree() const { return m_tree; }
     QTabBar* tabs() const { return m_tabs; }
     QWidget* splitter() const { return m_splitter; }
@@ -75,7 +75,7 @@ public:
     programming::NonWaterPanel* nonWaterPanel() const;
     QFrame* schedulingPanel() const;
     programming::SchedulePanel* schedulePanel() const;
-    programming::ScheduleMgr& schedule() { return *m_schedule; }
+    programming::SchedulePresenter& schedule() { return *m_schedule; }
     QTreeWidgetItem* treeItem(const QString& key) const;
     // The splitter's left edge in twips.
     int splitterLeft() const { return m_splitterLeft; }
@@ -105,7 +105,7 @@ private:
     void buildPanels();
     void connectTreeAndTabs();
     void makePresenters();
-    programming::DeviceMgr::Seams deviceSeams(const programming::PresenterSeams& common);
+    programming::DevicePresenter::Seams deviceSeams(const programming::PresenterSeams& common);
     programming::ProgramCommands::Seams commandSeams(const programming::PresenterSeams& common);
     bool storeVerifySetting(Setting setting, int value);
     void followNetwork();
@@ -135,13 +135,13 @@ private:
     bool storeSetting(Setting setting, const QString& value);
 
     AppServices& m_services;
-    std::unique_ptr<programming::ProgramMgr> m_mgr;
-    std::unique_ptr<programming::HardwareMgr> m_hardware;
-    std::unique_ptr<programming::ControllerMgr> m_controller;
-    std::unique_ptr<programming::DeviceMgr> m_devices;
+    std::unique_ptr<programming::ProgramPresenter> m_mgr;
+    std::unique_ptr<programming::HardwarePresenter> m_hardware;
+    std::unique_ptr<programming::ControllerPresenter> m_controller;
+    std::unique_ptr<programming::DevicePresenter> m_devices;
     std::unique_ptr<programming::ProgramCommands> m_commands;
-    std::unique_ptr<programming::NonWaterMgr> m_nonWater;
-    std::unique_ptr<programming::ScheduleMgr> m_schedule;
+    std::unique_ptr<programming::NonWaterPresenter> m_nonWater;
+    std::unique_ptr<programming::SchedulePresenter> m_schedule;
     QPointer<QFrame> m_frame;
     QTreeWidget* m_tree = nullptr;
     QWidget* m_splitter = nullptr;

@@ -3,9 +3,9 @@
 // The controller's frames of the Hardware tab (fraHardwareControllerConfiguration and
 // fraHardwareStationInfo, laid out by HardwarePanel): the controller's name, description, model,
 // later-Vosk box, flow and unit, and the station list with one station's name, flow, unit and master
-// valve. It shows what ControllerMgr fills and forwards the user's edits to it.
+// valve. It shows what ControllerPresenter fills and forwards the user's edits to it.
 
-#include "ControllerMgr.h"
+#include "ControllerPresenter.h"
 
 #include "ui/FillScope.h"
 
@@ -31,7 +31,7 @@ class ControllerPanel : public QObject, public ControllerView {
 public:
     ControllerPanel(HardwarePanel& hardware, MessageBoxes& boxes);
 
-    void setMgr(ControllerMgr* mgr) { m_mgr = mgr; }
+    void setMgr(ControllerPresenter* mgr) { m_mgr = mgr; }
     // Takes typing not yet committed in the station name (before a command, a click elsewhere).
     bool commitPending(QWidget* focused);
 
@@ -58,7 +58,7 @@ private:
 
     HardwarePanel& m_hardware;
     MessageBoxes& m_boxes;
-    ControllerMgr* m_mgr = nullptr;
+    ControllerPresenter* m_mgr = nullptr;
     ui::FillState m_fill;
     bool m_nameTyped = false;
 

@@ -1,11 +1,11 @@
 #pragma once
 
 // The Hardware tab's widgets (fraHardwareConfiguration): the eleven sub-frames of the system, site
-// and controller levels with their controls, shown as HardwareMgr says and forwarding every edit to
+// and controller levels with their controls, shown as HardwarePresenter says and forwarding every edit to
 // it. The controller's own frames (fraHardwareControllerConfiguration, fraHardwareStationInfo) are
 // laid out here and filled by the controller panel through controllerFrame() and stationFrame().
 
-#include "HardwareMgr.h"
+#include "HardwarePresenter.h"
 
 #include "ui/FillScope.h"
 
@@ -38,7 +38,7 @@ public:
     HardwarePanel(MessageBoxes& boxes, QWidget* parent);
 
     // The presenter the controls forward to, and the cover frame's button.
-    void setMgr(HardwareMgr* mgr) { m_mgr = mgr; }
+    void setMgr(HardwarePresenter* mgr) { m_mgr = mgr; }
     void setGoToSensorSetup(std::function<void()> go) { m_goToSensorSetup = std::move(go); }
 
     // Takes typing not yet committed in the field that has the focus, as leaving it would (before a
@@ -63,7 +63,7 @@ public:
     QGroupBox* controllerFrame() const { return m_controllerFrame; }
     QGroupBox* stationFrame() const { return m_stationFrame; }
     // Makes an editor of the controller panel a member of the text-field family (its keys, leaving
-    // and pending typing commit through HardwareMgr), and lets that panel take its own pending typing.
+    // and pending typing commit through HardwarePresenter), and lets that panel take its own pending typing.
     void addTextField(TextField field, QWidget* editor);
     void setPendingCommit(std::function<bool(QWidget* focused)> commit) { m_pendingCommit = std::move(commit); }
 
@@ -93,7 +93,7 @@ private:
     static void selectOption(QButtonGroup* group, int option);
 
     MessageBoxes& m_boxes;
-    HardwareMgr* m_mgr = nullptr;
+    HardwarePresenter* m_mgr = nullptr;
     std::function<void()> m_goToSensorSetup;
     std::function<bool(QWidget*)> m_pendingCommit;
     ui::FillState m_fill;

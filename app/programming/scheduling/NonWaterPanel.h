@@ -2,9 +2,9 @@
 
 // The non-water windows panel (fraNonWW in fraDeviceConfiguration): the grid of the device's windows
 // and the Add, Edit and Delete buttons. A click or the arrow keys choose a window, Enter or a
-// double click edit it, the Delete key asks as the button does. NonWaterMgr holds the rules.
+// double click edit it, the Delete key asks as the button does. NonWaterPresenter holds the rules.
 
-#include "NonWaterMgr.h"
+#include "NonWaterPresenter.h"
 
 #include "ui/FillScope.h"
 
@@ -24,7 +24,7 @@ class NonWaterPanel : public QFrame, public NonWaterView {
     Q_OBJECT
 public:
     NonWaterPanel(MessageBoxes& boxes, QWidget* parent);
-    void setMgr(NonWaterMgr* mgr) { m_mgr = mgr; }
+    void setMgr(NonWaterPresenter* mgr) { m_mgr = mgr; }
 
     // NonWaterView
     void showWindows(const NonWaterContent& content) override;
@@ -43,7 +43,7 @@ private:
     void guarded(const char* procedure, const std::function<void()>& fn);
 
     MessageBoxes& m_boxes;
-    NonWaterMgr* m_mgr = nullptr;
+    NonWaterPresenter* m_mgr = nullptr;
     QGroupBox* m_fraNonWW = nullptr;
     QTableWidget* m_flexNonWW = nullptr;
     QPushButton* m_cmdAddNonWW = nullptr;

@@ -3,7 +3,7 @@
 // A controller's Scheduling tab (the controls of fraSummaryConfiguration): the header lines, the
 // program tiles and used-start indicators, the start-time and run-time grids with their headings and
 // totals, the season adjust and valve delay boxes, and the in-place editors laid over grid cells.
-// ScheduleMgr holds the rules; this panel draws its content and forwards the user's acts.
+// SchedulePresenter holds the rules; this panel draws its content and forwards the user's acts.
 //
 // Editing goes through each grid's delegate; what a cell holds and which editor it gets come from the
 // grids' column tables. An editor's value is read and committed once, when it closes: Enter, Tab, a
@@ -16,7 +16,7 @@
 // past its last one; the arrows of the station-name box walk the run-time grid; Up and Down step an
 // entry; Delete turns a start time to "OFF". A click on another cell moves the editor there.
 
-#include "ScheduleMgr.h"
+#include "SchedulePresenter.h"
 
 #include "ui/FillScope.h"
 
@@ -46,7 +46,7 @@ class SchedulePanel : public QFrame, public ScheduleView {
 public:
     SchedulePanel(MessageBoxes& boxes, QWidget* parent);
     ~SchedulePanel() override;
-    void setMgr(ScheduleMgr* mgr) { m_mgr = mgr; }
+    void setMgr(SchedulePresenter* mgr) { m_mgr = mgr; }
     void setTwelveHour(bool twelve);
 
     // ScheduleView
@@ -107,7 +107,7 @@ private:
     QTableWidget* table(WhichGrid grid) const;
 
     MessageBoxes& m_boxes;
-    ScheduleMgr* m_mgr = nullptr;
+    SchedulePresenter* m_mgr = nullptr;
     ScheduleLayout m_layout;
     ui::FillState m_fill;
 

@@ -1,6 +1,6 @@
 #include "frmWaterdaySchedule.h"
 
-#include "ScheduleMgr.h"
+#include "SchedulePresenter.h"
 
 #include "core/GlobalValues.h"
 #include "core/TextProvider.h"
@@ -28,7 +28,7 @@ const QString kDayOff = QString();
 
 } // namespace
 
-frmWaterdaySchedule::frmWaterdaySchedule(ScheduleMgr& mgr, const TextProvider& texts, MessageBoxes& boxes,
+frmWaterdaySchedule::frmWaterdaySchedule(SchedulePresenter& mgr, const TextProvider& texts, MessageBoxes& boxes,
                                          QWidget* owner)
     : QDialog(owner, ui::fixedDialogFlags(true)), m_mgr(mgr), m_texts(texts), m_boxes(boxes)
 {

@@ -22,12 +22,12 @@ class ocxInputDevice;
 
 namespace programming {
 
-class ScheduleMgr;
+class SchedulePresenter;
 
 class frmWaterdaySchedule : public QDialog {
     Q_OBJECT
 public:
-    frmWaterdaySchedule(ScheduleMgr& mgr, const TextProvider& texts, MessageBoxes& boxes, QWidget* owner);
+    frmWaterdaySchedule(SchedulePresenter& mgr, const TextProvider& texts, MessageBoxes& boxes, QWidget* owner);
     // The program edited (1 A ... 4 D); sets the window up from the model.
     void prepare(int programLocalID);
     bool acceptedByOk() const { return m_ok; }
@@ -53,7 +53,7 @@ private:
     void setLabel(bool longForm);
     void guarded(const char* procedure, const std::function<void()>& fn);
 
-    ScheduleMgr& m_mgr;
+    SchedulePresenter& m_mgr;
     const TextProvider& m_texts;
     MessageBoxes& m_boxes;
     int m_program = 1;

@@ -5,7 +5,7 @@
 #include "programming/device/HardwareContent.h"
 #include "programming/scheduling/ScheduleRules.h"
 
-#include "programming/device/DeviceMgr.h"
+#include "programming/device/DevicePresenter.h"
 
 #include "core/GlobalValues.h"
 #include "core/MessageBoxes.h"

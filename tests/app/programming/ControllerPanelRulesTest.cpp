@@ -6,8 +6,8 @@
 #include "ScriptedBoxes.h"
 
 #include "programming/ProgramContent.h"
-#include "programming/device/ControllerMgr.h"
-#include "programming/device/HardwareMgr.h"
+#include "programming/device/ControllerPresenter.h"
+#include "programming/device/HardwarePresenter.h"
 
 #include "core/NetworkNotifier.h"
 #include "core/ResourceTexts.h"
@@ -47,7 +47,7 @@ struct QuietHardwareView : HardwareView {
 // The controller's frames as the presenter sees them; the flow entries echo a value set into them
 // back as a change, as the real entries do.
 struct FakeControllerView : ControllerView {
-    ControllerMgr* mgr = nullptr;
+    ControllerPresenter* mgr = nullptr;
     ControllerFill controller;
     StationListFill list;
     StationDetailsFill details;
@@ -101,13 +101,13 @@ struct Panel {
     zamo::NetworkNotifier notifier;
     QuietHardwareView hardwareView;
     FakeControllerView view;
-    std::unique_ptr<HardwareMgr> hardware;
-    std::unique_ptr<ControllerMgr> mgr;
+    std::unique_ptr<HardwarePresenter> hardware;
+    std::unique_ptr<ControllerPresenter> mgr;
 
     Panel()
     {
         const auto privilege = zamtest::privilegeCheck(userLevel, boxes, *texts);
-        HardwareMgr::Seams h;
+        HardwarePresenter::Seams h;
         h.system = [this] { return net.system.get(); };
         h.verifyMgr = [this] { return net.verify.get(); };
         h.texts = texts.get();
@@ -115,9 +115,9 @@ struct Panel {
         h.hasPrivilege = privilege;
         h.flowSetting = [this] { return flowSetting; };
         h.fillController = [this](zam::cController& c, bool admin) { mgr->FillControllerHardware(c, admin); };
-        hardware = std::make_unique<HardwareMgr>(std::move(h), hardwareView);
+        hardware = std::make_unique<HardwarePresenter>(std::move(h), hardwareView);
 
-        ControllerMgr::Seams s;
+        ControllerPresenter::Seams s;
         s.system = [this] { return net.system.get(); };
         s.verifyMgr = [this] { return net.verify.get(); };
         s.texts = texts.get();
@@ -132,7 +132,7 @@ struct Panel {
             EXPECT_EQ(device, (zamo::DeviceRef{Level::Controller, mgr->controllerID()}));
             EXPECT_EQ(view.list.rows.size(), size_t(net.con(mgr->controllerID())->Stations()->count()));
         });
-        mgr = std::make_unique<ControllerMgr>(std::move(s), *hardware, view);
+        mgr = std::make_unique<ControllerPresenter>(std::move(s), *hardware, view);
         view.mgr = mgr.get();
     }
     void show(qint32 controllerID)
@@ -389,29 +389,31 @@ TEST(ControllerPanel, stationEdits_table)
         float flow;
         qint32 unit;
         zamo::Privilege userLevel;
-        std::function<void(ControllerMgr&)> edit;
+        std::function<void(ControllerPresenter&)> edit;
         float flowAfter;
         qint32 unitAfter;
         bool saved, verify;
         int box;
     } cases[] = {
-        {"typed 3", 0, 2.5f, 1, kAdmin, [](ControllerMgr& m) { m.EditStationFlow(3); }, 3.f, 1, true, true, 0},
-        {"typed the same", 0, 2.5f, 1, kAdmin, [](ControllerMgr& m) { m.EditStationFlow(2.5); }, 2.5f, 1, true, false,
+        {"typed 3", 0, 2.5f, 1, kAdmin, [](ControllerPresenter& m) { m.EditStationFlow(3); }, 3.f, 1, true, true, 0},
+        {"typed the same", 0, 2.5f, 1, kAdmin, [](ControllerPresenter& m) { m.EditStationFlow(2.5); }, 2.5f, 1, true,
+         false, 0},
+        {"GPH", 0, 2.5f, 1, kAdmin, [](ControllerPresenter& m) { m.ChangeStationFlowUnit(1); }, 150.f, 2, true, true,
          0},
-        {"GPH", 0, 2.5f, 1, kAdmin, [](ControllerMgr& m) { m.ChangeStationFlowUnit(1); }, 150.f, 2, true, true, 0},
-        {"GPM", 0, 150.f, 2, kAdmin, [](ControllerMgr& m) { m.ChangeStationFlowUnit(0); }, 2.5f, 1, true, true, 0},
-        {"GPM chosen again", 0, 2.5f, 1, kAdmin, [](ControllerMgr& m) { m.ChangeStationFlowUnit(0); }, 2.5f, 1, false,
+        {"GPM", 0, 150.f, 2, kAdmin, [](ControllerPresenter& m) { m.ChangeStationFlowUnit(0); }, 2.5f, 1, true, true,
+         0},
+        {"GPM chosen again", 0, 2.5f, 1, kAdmin, [](ControllerPresenter& m) { m.ChangeStationFlowUnit(0); }, 2.5f, 1,
+         false, false, 0},
+        {"cubic metres", 2, 2.5f, 5, kAdmin, [](ControllerPresenter& m) { m.ChangeStationFlowUnit(0); }, 2.5f, 0, false,
          false, 0},
-        {"cubic metres", 2, 2.5f, 5, kAdmin, [](ControllerMgr& m) { m.ChangeStationFlowUnit(0); }, 2.5f, 0, false,
-         false, 0},
-        {"master valve off", 0, 2.5f, 1, kAdmin, [](ControllerMgr& m) { m.EditStationMasterValve(false); }, 2.5f, 1,
-         true, false, 0},
-        {"a normal user types", 0, 2.5f, 1, kUser, [](ControllerMgr& m) { m.EditStationFlow(9); }, 2.5f, 1, false,
+        {"master valve off", 0, 2.5f, 1, kAdmin, [](ControllerPresenter& m) { m.EditStationMasterValve(false); }, 2.5f,
+         1, true, false, 0},
+        {"a normal user types", 0, 2.5f, 1, kUser, [](ControllerPresenter& m) { m.EditStationFlow(9); }, 2.5f, 1, false,
          false, 734},
-        {"a normal user's master valve", 0, 2.5f, 1, kUser, [](ControllerMgr& m) { m.EditStationMasterValve(false); },
-         2.5f, 1, false, false, 734},
-        {"a normal user's name", 0, 2.5f, 1, kUser, [](ControllerMgr& m) { m.EditStationName("Mine"); }, 2.5f, 1, false,
-         false, 734},
+        {"a normal user's master valve", 0, 2.5f, 1, kUser,
+         [](ControllerPresenter& m) { m.EditStationMasterValve(false); }, 2.5f, 1, false, false, 734},
+        {"a normal user's name", 0, 2.5f, 1, kUser, [](ControllerPresenter& m) { m.EditStationName("Mine"); }, 2.5f, 1,
+         false, false, 734},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,7 +6,7 @@
 #include "ScriptedBoxes.h"
 
 #include "programming/ProgramContent.h"
-#include "programming/device/DeviceMgr.h"
+#include "programming/device/DevicePresenter.h"
 
 #include "core/ResourceTexts.h"
 
@@ -29,16 +29,16 @@ struct Commands {
     zamo::Privilege userLevel = zamo::Privilege::Administrator;
     bool modemPort = false;
     // The boxes' next answers, and what they were asked.
-    int deviceChoice = DeviceMgr::kCancelled;
+    int deviceChoice = DevicePresenter::kCancelled;
     int stationCount = 0;
     std::pair<zam::EnumControllerType, int> controller{zam::eNoController, 0};
     QStringList asked;
     QString shown;
-    std::unique_ptr<DeviceMgr> mgr;
+    std::unique_ptr<DevicePresenter> mgr;
 
     Commands()
     {
-        DeviceMgr::Seams s;
+        DevicePresenter::Seams s;
         s.system = [this] { return net.system.get(); };
         s.verifyMgr = [this] { return net.verify.get(); };
         s.texts = texts.get();
@@ -69,7 +69,7 @@ struct Commands {
         s.showDevice = [this](zamo::DeviceRef device, const QString& tab) {
             shown = QStringLiteral("%1/%2/%3").arg(zamo::levelNumber(device.level)).arg(device.id).arg(tab);
         };
-        mgr = std::make_unique<DeviceMgr>(std::move(s));
+        mgr = std::make_unique<DevicePresenter>(std::move(s));
         // Counters above every ID the network holds.
         for (int table : {zam::Programs_tt, zam::StartTimes_tt, zam::Stations_tt, zam::RunTimes_tt})
             net.system->setNextID(table, 5000 + 100 * table);
@@ -193,7 +193,7 @@ TEST(DeviceCommands, addController_newOrTheSiteInterface_andTheWaysOut)
     t.net.system->setNextID(zam::Controllers_tt, 4000);
     // North's number 1 is empty: asked; No adds number 4.
     t.atSite(10);
-    t.deviceChoice = DeviceMgr::kController;
+    t.deviceChoice = DevicePresenter::kController;
     t.controller = {zam::eKelvoController, 6};
     t.boxes.expectBox(BoxKind::Standard, 786, MessageBoxes::No);
     t.mgr->AddDevice("H", t.at);
@@ -235,7 +235,7 @@ TEST(DeviceCommands, stations_addAndRemove_withTheirRefusals)
     Commands t;
     // Lawn, a Vosk of 8: offered, 8 added.
     t.atController(102);
-    t.deviceChoice = DeviceMgr::kStations;
+    t.deviceChoice = DevicePresenter::kStations;
     t.stationCount = 8;
     t.mgr->AddDevice("H", t.at);
     EXPECT_EQ(t.asked.join(','), "add(3),addStations(2,8)");
@@ -276,7 +276,7 @@ TEST(DeviceCommands, deleteControllerAndSite_showTheSiteAndTheSystem)
 {
     Commands t;
     t.atController(203);
-    t.deviceChoice = DeviceMgr::kController;
+    t.deviceChoice = DevicePresenter::kController;
     t.boxes.expectBoxText(BoxKind::Standard,
                           QStringLiteral("delete the controller (03) Orchard of the site (02) South and all its information?"),
                           MessageBoxes::Yes);

@@ -7,7 +7,7 @@
 
 #include "programming/ProgramContent.h"
 #include "programming/device/DeviceEditor.h"
-#include "programming/device/HardwareMgr.h"
+#include "programming/device/HardwarePresenter.h"
 
 #include "core/BusyState.h"
 #include "core/NetworkNotifier.h"
@@ -30,7 +30,7 @@ namespace {
 // The widgets as the presenter sees them; the flow and days entries echo a value set into them back
 // as a change, as the real entries do.
 struct FakeView : HardwareView {
-    HardwareMgr* mgr = nullptr;
+    HardwarePresenter* mgr = nullptr;
     HardwareLayoutContent layout;
     SystemHardwareFill system;
     SiteHardwareFill site;
@@ -97,11 +97,11 @@ struct Hardware {
     std::function<void()> testFails;
     FakeView view;
     zamo::NetworkNotifier notifier;
-    std::unique_ptr<HardwareMgr> mgr;
+    std::unique_ptr<HardwarePresenter> mgr;
 
     Hardware()
     {
-        HardwareMgr::Seams s;
+        HardwarePresenter::Seams s;
         static_cast<zamo::programming::PresenterSeams&>(s) = net.presenterSeams(*texts, boxes, userLevel);
         s.flowSetting = [this] { return flowSetting; };
         s.verifyMode = [this] { return verifyMode; };
@@ -125,7 +125,7 @@ struct Hardware {
         QObject::connect(&notifier, &zamo::NetworkNotifier::namesChanged, [this] { calls << "namesChanged"; });
         QObject::connect(&notifier, &zamo::NetworkNotifier::sensorsChanged,
                          [this](qint32 site) { calls << QStringLiteral("sensorsChanged(%1)").arg(site); });
-        mgr = std::make_unique<HardwareMgr>(std::move(s), view);
+        mgr = std::make_unique<HardwarePresenter>(std::move(s), view);
         view.mgr = mgr.get();
     }
     void show(Level level, qint32 id)
@@ -245,7 +245,7 @@ TEST(HardwareLayout, siteCommTypes_areThoseOfTheSiteGiven_whicheverSiteIsCurrent
 
 // ---- fills write nothing; each user action writes its field and its marks -------------------------
 
-TEST(HardwareMgr, fillsWriteNothing_eachActionWritesOnlyItsFieldAndMarks_table)
+TEST(HardwarePresenter, fillsWriteNothing_eachActionWritesOnlyItsFieldAndMarks_table)
 {
     struct Case {
         const char* name;
@@ -303,7 +303,7 @@ TEST(HardwareMgr, fillsWriteNothing_eachActionWritesOnlyItsFieldAndMarks_table)
 
 // ---- text fields ----------------------------------------------------------------------------------
 
-TEST(HardwareMgr, textFields_fiftyCharacterCut_enterAndLeaving_typedFlags)
+TEST(HardwarePresenter, textFields_fiftyCharacterCut_enterAndLeaving_typedFlags)
 {
     Hardware h;
     h.show(Level::System, 1);
@@ -343,7 +343,7 @@ TEST(HardwareMgr, textFields_fiftyCharacterCut_enterAndLeaving_typedFlags)
     EXPECT_EQ(h.net.system->SpecialistFax(), "555-0101");
 }
 
-TEST(HardwareMgr, siteFields_goToTheSiteShown_controllerFieldsToTheController)
+TEST(HardwarePresenter, siteFields_goToTheSiteShown_controllerFieldsToTheController)
 {
     Hardware h;
     h.show(Level::Site, 20);
@@ -362,7 +362,7 @@ TEST(HardwareMgr, siteFields_goToTheSiteShown_controllerFieldsToTheController)
 
 // ---- system panel ---------------------------------------------------------------------------------
 
-TEST(HardwareMgr, syncStartTime_stepsByAQuarter_wrapsRoundTheDay)
+TEST(HardwarePresenter, syncStartTime_stepsByAQuarter_wrapsRoundTheDay)
 {
     const struct {
         int h, m, direction, eh, em;
@@ -381,7 +381,7 @@ TEST(HardwareMgr, syncStartTime_stepsByAQuarter_wrapsRoundTheDay)
     EXPECT_EQ(h.net.system->SyncStartTime(), zam::DateTime::fromTimeOfDay(19, 15));
 }
 
-TEST(HardwareMgr, syncPeriod_stepsAndWraps_aStoredIndexOutsideShowsError)
+TEST(HardwarePresenter, syncPeriod_stepsAndWraps_aStoredIndexOutsideShowsError)
 {
     EXPECT_EQ(steppedSyncPeriod(0, +1), 1);
     EXPECT_EQ(steppedSyncPeriod(6, +1), 7);
@@ -399,7 +399,7 @@ TEST(HardwareMgr, syncPeriod_stepsAndWraps_aStoredIndexOutsideShowsError)
     EXPECT_EQ(h.view.syncPeriod, "Daily");
 }
 
-TEST(HardwareMgr, ports_storedAboveFourSelectNone_normalUserSeesThemOff_andIsRefused)
+TEST(HardwarePresenter, ports_storedAboveFourSelectNone_normalUserSeesThemOff_andIsRefused)
 {
     EXPECT_EQ(portOption(0), 0);
     EXPECT_EQ(portOption(4), 4);
@@ -432,7 +432,7 @@ TEST(HardwareMgr, ports_storedAboveFourSelectNone_normalUserSeesThemOff_andIsRef
     EXPECT_EQ(h.stored.value("VerifyMode"), "0");
 }
 
-TEST(HardwareMgr, testButtons_noneTestsNothing_oneTestAtATime_andBackAfterAnError)
+TEST(HardwarePresenter, testButtons_noneTestsNothing_oneTestAtATime_andBackAfterAnError)
 {
     Hardware h;
     h.show(Level::System, 1);
@@ -459,7 +459,7 @@ TEST(HardwareMgr, testButtons_noneTestsNothing_oneTestAtATime_andBackAfterAnErro
     EXPECT_TRUE(h.calls.isEmpty());
 }
 
-TEST(HardwareMgr, verificationSettings_writtenAtOnce_andAFailedWriteIsSaid)
+TEST(HardwarePresenter, verificationSettings_writtenAtOnce_andAFailedWriteIsSaid)
 {
     Hardware h;
     h.show(Level::System, 1);
@@ -492,7 +492,7 @@ TEST(HardwareMgr, verificationSettings_writtenAtOnce_andAFailedWriteIsSaid)
 
 // ---- site panel -----------------------------------------------------------------------------------
 
-TEST(HardwareMgr, siteFill_siteAddedOnTheScreen_showsTheUnitItStores_inEachSetting)
+TEST(HardwarePresenter, siteFill_siteAddedOnTheScreen_showsTheUnitItStores_inEachSetting)
 {
     const struct {
         int flowSetting;
@@ -516,7 +516,7 @@ TEST(HardwareMgr, siteFill_siteAddedOnTheScreen_showsTheUnitItStores_inEachSetti
     }
 }
 
-TEST(HardwareMgr, siteFill_unitNeverChosenShowsNone_unitBeyondTheListNone_commListAndPhone)
+TEST(HardwarePresenter, siteFill_unitNeverChosenShowsNone_unitBeyondTheListNone_commListAndPhone)
 {
     Hardware h;
     h.show(Level::Site, 20); // unit 0, flow 0, modem with North hardwired
@@ -544,7 +544,7 @@ TEST(HardwareMgr, siteFill_unitNeverChosenShowsNone_unitBeyondTheListNone_commLi
     EXPECT_FALSE(h.view.site.phoneEnabled);
 }
 
-TEST(HardwareMgr, siteUnitChoice_convertsOnlyOnARealChange_table)
+TEST(HardwarePresenter, siteUnitChoice_convertsOnlyOnARealChange_table)
 {
     const struct {
         qint32 stored;
@@ -581,7 +581,7 @@ TEST(HardwareMgr, siteUnitChoice_convertsOnlyOnARealChange_table)
     EXPECT_EQ(h.net.sit(10)->WaterFlowUnits(), 1);
 }
 
-TEST(HardwareMgr, siteFlow_roundsHalfToEven_marksVerificationOnlyWhenChanged)
+TEST(HardwarePresenter, siteFlow_roundsHalfToEven_marksVerificationOnlyWhenChanged)
 {
     const struct {
         double typed;
@@ -599,7 +599,7 @@ TEST(HardwareMgr, siteFlow_roundsHalfToEven_marksVerificationOnlyWhenChanged)
     }
 }
 
-TEST(HardwareMgr, commType_phoneEmptiedOnlyOnARealChange)
+TEST(HardwarePresenter, commType_phoneEmptiedOnlyOnARealChange)
 {
     Hardware h;
     h.show(Level::Site, 10);
@@ -618,7 +618,7 @@ TEST(HardwareMgr, commType_phoneEmptiedOnlyOnARealChange)
     EXPECT_FALSE(h.view.phoneEnabled);
 }
 
-TEST(HardwareMgr, phoneNumber_dialAlphabetOnly_administratorOnly)
+TEST(HardwarePresenter, phoneNumber_dialAlphabetOnly_administratorOnly)
 {
     Hardware h;
     h.show(Level::Site, 20);

@@ -6,7 +6,7 @@
 #include "ScriptedBoxes.h"
 
 #include "programming/ProgramContent.h"
-#include "programming/scheduling/NonWaterMgr.h"
+#include "programming/scheduling/NonWaterPresenter.h"
 
 #include "core/ResourceTexts.h"
 
@@ -45,11 +45,11 @@ struct Panel {
     std::vector<NonWaterDialogSetup> setups;
     std::vector<std::optional<NonWaterDialogValues>> answers;
     std::vector<bool> okResults;
-    std::unique_ptr<NonWaterMgr> mgr;
+    std::unique_ptr<NonWaterPresenter> mgr;
 
     Panel()
     {
-        NonWaterMgr::Seams s;
+        NonWaterPresenter::Seams s;
         static_cast<zamo::programming::PresenterSeams&>(s) = net.presenterSeams(*texts, boxes, userLevel);
         s.now = [this] { return net.clock->now(); };
         s.shortTimeFormat = [] { return QStringLiteral("hh:mm AM/PM"); };
@@ -66,7 +66,7 @@ struct Panel {
                 if (closed) return;
             }
         };
-        mgr = std::make_unique<NonWaterMgr>(std::move(s), view);
+        mgr = std::make_unique<NonWaterPresenter>(std::move(s), view);
     }
     QStringList listedIDs() const
     {
@@ -156,7 +156,7 @@ TEST(NonWaterContent, aRebuiltRepeatListKeepsTheChoiceWhileItIsOffered)
     EXPECT_EQ(keptRepeatIndex(nineDays, zam::daily), 0);
 }
 
-TEST(NonWaterMgr, add_offersAllFive_storesWithTheNextID_okRefusedUntilTheEndFollowsTheStart)
+TEST(NonWaterPresenter, add_offersAllFive_storesWithTheNextID_okRefusedUntilTheEndFollowsTheStart)
 {
     Panel p;
     p.mgr->ShowNonWaterWindows({zamo::Level::Site, 10});
@@ -198,7 +198,7 @@ TEST(NonWaterMgr, add_offersAllFive_storesWithTheNextID_okRefusedUntilTheEndFoll
     EXPECT_FALSE(p.view.editDelete);
 }
 
-TEST(NonWaterMgr, cancel_changesNothing_butAVerificationIsDue)
+TEST(NonWaterPresenter, cancel_changesNothing_butAVerificationIsDue)
 {
     Panel p;
     p.mgr->ShowNonWaterWindows({zamo::Level::System, 1});
@@ -210,7 +210,7 @@ TEST(NonWaterMgr, cancel_changesNothing_butAVerificationIsDue)
     EXPECT_TRUE(p.net.verify->NeedToRunVer());
 }
 
-TEST(NonWaterMgr, select_emptyCellOrHeaderChoosesNone_aWindowEnablesEditAndDelete)
+TEST(NonWaterPresenter, select_emptyCellOrHeaderChoosesNone_aWindowEnablesEditAndDelete)
 {
     Panel p;
     p.mgr->ShowNonWaterWindows({zamo::Level::System, 1});
@@ -232,7 +232,7 @@ TEST(NonWaterMgr, select_emptyCellOrHeaderChoosesNone_aWindowEnablesEditAndDelet
     EXPECT_EQ(windows->CurrentKey(), "NONE");
 }
 
-TEST(NonWaterMgr, edit_offersTheStoredRepeatAndKeepsTheStoredDates_confirmRewrites)
+TEST(NonWaterPresenter, edit_offersTheStoredRepeatAndKeepsTheStoredDates_confirmRewrites)
 {
     Panel p;
     // Three days stored as daily, starting before today.
@@ -274,7 +274,7 @@ TEST(NonWaterMgr, edit_offersTheStoredRepeatAndKeepsTheStoredDates_confirmRewrit
     EXPECT_TRUE(p.setups.empty());
 }
 
-TEST(NonWaterMgr, delete_asksFirst_noKeepsIt_eitherWayTheGridIsFilledAndVerificationDue)
+TEST(NonWaterPresenter, delete_asksFirst_noKeepsIt_eitherWayTheGridIsFilledAndVerificationDue)
 {
     Panel p;
     p.mgr->ShowNonWaterWindows({zamo::Level::System, 1});
@@ -303,7 +303,7 @@ TEST(NonWaterMgr, delete_asksFirst_noKeepsIt_eitherWayTheGridIsFilledAndVerifica
     EXPECT_EQ(windows->count(), 1);
 }
 
-TEST(NonWaterMgr, normalUser_looksButDoesNotChange)
+TEST(NonWaterPresenter, normalUser_looksButDoesNotChange)
 {
     Panel p;
     p.userLevel = zamo::Privilege::User;

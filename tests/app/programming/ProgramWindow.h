@@ -149,7 +149,7 @@ struct ProgramWindow {
     }
 
     void go(zamo::Level level, qint32 id) { window->operations().run(zamo::op::GoToProgram, {level, id}); }
-    zamo::programming::ProgramMgr& mgr() { return screen->mgr(); }
+    zamo::programming::ProgramPresenter& mgr() { return screen->mgr(); }
 
     // Screenshots go to $ZAMO_SCREENSHOT_DIR when it is set.
     static void shot(QWidget& w, const QString& name)

@@ -6,7 +6,7 @@
 #include "ProgramNetwork.h"
 #include "ScriptedBoxes.h"
 
-#include "programming/scheduling/ScheduleMgr.h"
+#include "programming/scheduling/SchedulePresenter.h"
 #include "programming/scheduling/ScheduleRules.h"
 
 #include "core/NetworkNotifier.h"
@@ -45,17 +45,17 @@ struct Tab {
     QString shortFormat = QStringLiteral("HH:mm");
     FakeScheduleView view;
     zamo::NetworkNotifier notifier;
-    std::unique_ptr<ScheduleMgr> mgr;
+    std::unique_ptr<SchedulePresenter> mgr;
 
     Tab()
     {
-        ScheduleMgr::Seams s;
+        SchedulePresenter::Seams s;
         static_cast<PresenterSeams&>(s) = net.presenterSeams(*texts, boxes, userLevel);
         s.notifier = &notifier;
         s.prediction = [this] { return &prediction; };
         s.shortTimeFormat = [this] { return shortFormat; };
         s.timeFormatSetting = [this] { return timeSetting; };
-        mgr = std::make_unique<ScheduleMgr>(std::move(s), view);
+        mgr = std::make_unique<SchedulePresenter>(std::move(s), view);
         // Controllers programmed as a new one of their model is: Vosk A to D with eight start
         // times, Dax and Kelvo A to C with four.
         add(301, zam::eVoskController, QStringLiteral("Lawn"), 8);

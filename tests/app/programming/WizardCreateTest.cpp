@@ -251,8 +251,8 @@ void repeat(int steps, const std::function<void(int)>& f)
 
 void panelsForController(ProgramWindow& w, const ControllerSpec& c, zam::EnumControllerType model, qint32 id)
 {
-    HardwareMgr& hw = w.screen->hardware();
-    ControllerMgr& ct = w.screen->controller();
+    HardwarePresenter& hw = w.screen->hardware();
+    ControllerPresenter& ct = w.screen->controller();
     if (!c.name.isEmpty()) hw.commitField(TextField::ControllerName, c.name);
     hw.commitField(TextField::ControllerDescription, c.description);
     if (model == zam::eVoskController && !c.newVosk) ct.EditNewVoskFlag(false);
@@ -272,7 +272,7 @@ void panelsForController(ProgramWindow& w, const ControllerSpec& c, zam::EnumCon
     if (model == zam::eDaxController) return;
     // The Scheduling tab: season adjust, valve delay, and a Vosk's cycle and soak.
     w.go(zamo::Level::Programs, id);
-    ScheduleMgr& sc = w.screen->schedule();
+    SchedulePresenter& sc = w.screen->schedule();
     repeat(c.seasonSteps, [&](int d) { sc.StepSeasonAdjust(d); });
     repeat(c.delaySteps, [&](int d) { sc.StepValveDelay(d); });
     if (model != zam::eVoskController) return;
@@ -298,7 +298,7 @@ void createByAddAndPanels(ProgramWindow& w, const SiteSpec& spec, zam::EnumContr
     w.boxes->expectBox(BoxKind::Standard, 780, MessageBoxes::Yes);
     run(w, op::AddDevice);
     const qint32 siteID = w.mgr().ProgramDeviceID();
-    HardwareMgr& hw = w.screen->hardware();
+    HardwarePresenter& hw = w.screen->hardware();
     hw.commitField(TextField::SiteName, spec.name);
     hw.commitField(TextField::SiteDescription, spec.description);
     hw.EditSitePhoneNumber(spec.phone);

@@ -1,4 +1,4 @@
-#include "ProgramMgr.h"
+#include "ProgramPresenter.h"
 
 #include "core/TextProvider.h"
 
@@ -27,27 +27,27 @@ private:
 };
 } // namespace
 
-ProgramMgr::ProgramMgr(Seams seams, ProgramView& view) : m_seams(std::move(seams)), m_view(view)
+ProgramPresenter::ProgramPresenter(Seams seams, ProgramView& view) : m_seams(std::move(seams)), m_view(view)
 {}
 
-zam::cSystem& ProgramMgr::system() const
+zam::cSystem& ProgramPresenter::system() const
 {
     zam::cSystem* open = m_seams.system ? m_seams.system() : nullptr;
     if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("ProgMgr"));
     return *open;
 }
 
-zam::CVerifyMgr* ProgramMgr::verifyMgr() const
+zam::CVerifyMgr* ProgramPresenter::verifyMgr() const
 {
     return m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr;
 }
 
-QString ProgramMgr::selectedTabKey() const
+QString ProgramPresenter::selectedTabKey() const
 {
     return m_selectedTab >= 0 && m_selectedTab < int(m_tabs.size()) ? m_tabs[size_t(m_selectedTab)].key : QString();
 }
 
-void ProgramMgr::RefreshProgramScreen()
+void ProgramPresenter::RefreshProgramScreen()
 {
     m_view.relayout();
     BuildProgramTree();
@@ -56,7 +56,7 @@ void ProgramMgr::RefreshProgramScreen()
 }
 
 // A device that is no longer there (deleted meanwhile, or an ID from elsewhere): the system instead.
-void ProgramMgr::resolveDevice()
+void ProgramPresenter::resolveDevice()
 {
     zam::cSystem& sys = system();
     Level& level = m_state.ProgramLevel;
@@ -75,7 +75,7 @@ void ProgramMgr::resolveDevice()
 
 // The model's current site and controller follow the device shown; a controller without a model (an
 // empty site-interface place) is shown as its site.
-void ProgramMgr::applyLevelToModel()
+void ProgramPresenter::applyLevelToModel()
 {
     zam::cSystem& sys = system();
     switch (m_state.ProgramLevel) {
@@ -97,7 +97,7 @@ void ProgramMgr::applyLevelToModel()
     }
 }
 
-void ProgramMgr::BuildProgramTree()
+void ProgramPresenter::BuildProgramTree()
 {
     resolveDevice();
     m_nodes = buildProgramTreeNodes(system());
@@ -105,7 +105,7 @@ void ProgramMgr::BuildProgramTree()
     applyLevelToModel();
 }
 
-void ProgramMgr::BuildProgramTabs()
+void ProgramPresenter::BuildProgramTabs()
 {
     DeviceRef device = shownDevice();
     ProgramTabs built = buildProgramTabs(system(), *m_seams.texts, device);
@@ -115,7 +115,7 @@ void ProgramMgr::BuildProgramTabs()
     m_view.tabsChanged();
 }
 
-void ProgramMgr::selectTabKey(const QString& key)
+void ProgramPresenter::selectTabKey(const QString& key)
 {
     for (int i = 0; i < int(m_tabs.size()); ++i) {
         if (m_tabs[size_t(i)].key != key) continue;
@@ -125,7 +125,7 @@ void ProgramMgr::selectTabKey(const QString& key)
     }
 }
 
-void ProgramMgr::selectShownNode()
+void ProgramPresenter::selectShownNode()
 {
     QString key;
     switch (m_state.ProgramLevel) {
@@ -137,13 +137,13 @@ void ProgramMgr::selectShownNode()
     m_view.selectNode(key);
 }
 
-void ProgramMgr::ClickProgramTab()
+void ProgramPresenter::ClickProgramTab()
 {
     ShowProgramTab();
     RefreshProgramButtons();
 }
 
-void ProgramMgr::ShowProgramTab()
+void ProgramPresenter::ShowProgramTab()
 {
     m_view.showPanel(kNoPanel);
     m_panel = kNoPanel;
@@ -166,20 +166,20 @@ void ProgramMgr::ShowProgramTab()
     m_view.showPanel(panel);
 }
 
-void ProgramMgr::RefreshProgramButtons()
+void ProgramPresenter::RefreshProgramButtons()
 {
     const bool administrator = m_seams.mayAdminister(false);
     const auto sites = system().Sites();
     m_view.setButtons(administrator, administrator && sites && sites->count() > 0, administrator);
 }
 
-void ProgramMgr::userLevelChecked()
+void ProgramPresenter::userLevelChecked()
 {
     RefreshProgramButtons();
     if (m_panel != kNoPanel && m_seams.mayAdminister(false) != m_filledAsAdmin) ShowProgramTab();
 }
 
-void ProgramMgr::LeaveControllerCheck()
+void ProgramPresenter::LeaveControllerCheck()
 {
     zam::CVerifyMgr* verify = verifyMgr();
     if (!verify || verify->LastControllerKey().isEmpty()) return;
@@ -187,7 +187,7 @@ void ProgramMgr::LeaveControllerCheck()
     if (m_seams.runVerificationIfDue) m_seams.runVerificationIfDue(false);
 }
 
-void ProgramMgr::ProgramTreeNodeClick(const QString& key, Level tag)
+void ProgramPresenter::ProgramTreeNodeClick(const QString& key, Level tag)
 {
     zam::cSystem& sys = system();
     zam::CVerifyMgr* verify = verifyMgr();
@@ -231,7 +231,7 @@ void ProgramMgr::ProgramTreeNodeClick(const QString& key, Level tag)
     ClickProgramTab();
 }
 
-void ProgramMgr::ProgramTreeRightClick(const QString& key)
+void ProgramPresenter::ProgramTreeRightClick(const QString& key)
 {
     zam::cSystem& sys = system();
     const auto sites = sys.Sites();
@@ -274,13 +274,13 @@ void ProgramMgr::ProgramTreeRightClick(const QString& key)
     if (m_saveStateChanged && m_panel != kNoPanel) ShowProgramTab();
 }
 
-void ProgramMgr::ShowHardwareTab()
+void ProgramPresenter::ShowHardwareTab()
 {
     selectTabKey(QStringLiteral("H"));
     ClickProgramTab();
 }
 
-void ProgramMgr::showDevice(DeviceRef device, const QString& tabKey)
+void ProgramPresenter::showDevice(DeviceRef device, const QString& tabKey)
 {
     m_state = {device.id, device.level};
     resolveDevice();
@@ -293,14 +293,14 @@ void ProgramMgr::showDevice(DeviceRef device, const QString& tabKey)
     selectShownNode();
 }
 
-void ProgramMgr::tabChosen(int index)
+void ProgramPresenter::tabChosen(int index)
 {
     if (index < 0 || index >= int(m_tabs.size())) return;
     m_selectedTab = index;
     ClickProgramTab();
 }
 
-void ProgramMgr::GoToSensorSetup()
+void ProgramPresenter::GoToSensorSetup()
 {
     zam::cSystem& sys = system();
     const auto controller = sys.Controllers()->findByID(m_state.ProgramDeviceID);
@@ -314,7 +314,7 @@ void ProgramMgr::GoToSensorSetup()
     ClickProgramTab();
 }
 
-void ProgramMgr::namesChanged()
+void ProgramPresenter::namesChanged()
 {
     const QString tab = selectedTabKey();
     BuildProgramTree();
@@ -323,13 +323,13 @@ void ProgramMgr::namesChanged()
     selectTabKey(tab);
 }
 
-void ProgramMgr::sensorSettingsChanged(qint32 siteID)
+void ProgramPresenter::sensorSettingsChanged(qint32 siteID)
 {
     m_sensorSettingsChanged = true;
     m_sensorSiteID = siteID;
 }
 
-void ProgramMgr::AskSendSensorSettings()
+void ProgramPresenter::AskSendSensorSettings()
 {
     m_sensorSettingsChanged = false;
     const int answer = m_seams.showSensorDialog ? m_seams.showSensorDialog() : 2;

@@ -1,4 +1,4 @@
-#include "HardwareMgr.h"
+#include "HardwarePresenter.h"
 
 #include "programming/ProgramContent.h"
 
@@ -27,16 +27,17 @@ namespace {
 constexpr int kFiftyRule = 50;
 } // namespace
 
-HardwareMgr::HardwareMgr(Seams seams, HardwareView& view) : m_seams(std::move(seams)), m_view(view) {}
+HardwarePresenter::HardwarePresenter(Seams seams, HardwareView& view) : m_seams(std::move(seams)), m_view(view)
+{}
 
-zam::cSystem& HardwareMgr::system() const
+zam::cSystem& HardwarePresenter::system() const
 {
     zam::cSystem* open = m_seams.system ? m_seams.system() : nullptr;
-    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("HardwareMgr"));
+    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("HardwarePresenter"));
     return *open;
 }
 
-zam::cSite* HardwareMgr::shownSite() const
+zam::cSite* HardwarePresenter::shownSite() const
 {
     const auto sites = system().Sites();
     if (!sites) return nullptr;
@@ -47,13 +48,13 @@ zam::cSite* HardwareMgr::shownSite() const
     return sites->findByID(m_deviceID).get();
 }
 
-zam::cController* HardwareMgr::shownController() const
+zam::cController* HardwarePresenter::shownController() const
 {
     const auto controllers = system().Controllers();
     return controllers && m_level == Level::Controller ? controllers->findByID(m_deviceID).get() : nullptr;
 }
 
-void HardwareMgr::markChanged(bool watering)
+void HardwarePresenter::markChanged(bool watering)
 {
     markUnsaved(system(), m_seams.notifier);
     if (!watering) return;
@@ -62,13 +63,13 @@ void HardwareMgr::markChanged(bool watering)
 
 // ---- layout and fill ------------------------------------------------------------------------------
 
-void HardwareMgr::LayoutHardwareTab(DeviceRef device)
+void HardwarePresenter::LayoutHardwareTab(DeviceRef device)
 {
     m_view.showLayout(
         layoutHardwareTab(device, m_seams.flowSetting ? m_seams.flowSetting() : 0, system(), *m_seams.texts));
 }
 
-void HardwareMgr::FillHardwareTab(DeviceRef device)
+void HardwarePresenter::FillHardwareTab(DeviceRef device)
 {
     m_level = device.level;
     m_deviceID = device.id;
@@ -81,7 +82,7 @@ void HardwareMgr::FillHardwareTab(DeviceRef device)
     }
 }
 
-void HardwareMgr::FillSystemHardware()
+void HardwarePresenter::FillSystemHardware()
 {
     const ui::FillScope filling(m_fill);
     const SystemHardwareFill fill = fillSystemHardware(system(), *m_seams.texts, m_seams.mayAdminister(false),
@@ -91,7 +92,7 @@ void HardwareMgr::FillSystemHardware()
     m_view.showSystem(fill);
 }
 
-void HardwareMgr::FillSiteHardware()
+void HardwarePresenter::FillSiteHardware()
 {
     m_ready = false;
     zam::cSite* site = shownSite();
@@ -102,7 +103,7 @@ void HardwareMgr::FillSiteHardware()
     m_ready = true;
 }
 
-void HardwareMgr::FillControllerHardware()
+void HardwarePresenter::FillControllerHardware()
 {
     m_ready = false;
     zam::cController* controller = shownController();
@@ -114,17 +115,17 @@ void HardwareMgr::FillControllerHardware()
 
 // ---- text fields ----------------------------------------------------------------------------------
 
-void HardwareMgr::fieldKeyPress(TextField field, bool enter, const QString& text)
+void HardwarePresenter::fieldKeyPress(TextField field, bool enter, const QString& text)
 {
     if (m_gate.keyPress(field, enter)) commitField(field, text);
 }
 
-void HardwareMgr::fieldLeft(TextField field, const QString& text)
+void HardwarePresenter::fieldLeft(TextField field, const QString& text)
 {
     if (m_gate.leave(field)) commitField(field, text);
 }
 
-void HardwareMgr::commitField(TextField field, const QString& typed)
+void HardwarePresenter::commitField(TextField field, const QString& typed)
 {
     const TextFieldRule& rule = textFieldRule(field);
     QString text = typed;
@@ -165,14 +166,14 @@ void HardwareMgr::commitField(TextField field, const QString& typed)
 
 // ---- system panel ---------------------------------------------------------------------------------
 
-void HardwareMgr::ChangeMurnPort(int option)
+void HardwarePresenter::ChangeMurnPort(int option)
 {
     if (!m_seams.mayAdminister(true)) return;
     system().setBaseUnitPort(qint16(option));
     markChanged(false);
 }
 
-void HardwareMgr::ChangeModemPort(int option)
+void HardwarePresenter::ChangeModemPort(int option)
 {
     if (!m_seams.mayAdminister(true)) return;
     system().setModemPort(qint16(option));
@@ -181,7 +182,7 @@ void HardwareMgr::ChangeModemPort(int option)
     if (m_seams.refreshModemPort) m_seams.refreshModemPort();
 }
 
-void HardwareMgr::StepSyncStartTime(int direction)
+void HardwarePresenter::StepSyncStartTime(int direction)
 {
     if (!m_seams.mayAdminister(true)) return;
     const zam::DateTime start = steppedSyncStart(system().SyncStartTime(), direction);
@@ -190,7 +191,7 @@ void HardwareMgr::StepSyncStartTime(int direction)
     m_view.setSyncStart(zam::Regional::longTime(start));
 }
 
-void HardwareMgr::StepSyncPeriod(int direction)
+void HardwarePresenter::StepSyncPeriod(int direction)
 {
     if (!m_seams.mayAdminister(true)) return;
     m_syncPeriod = steppedSyncPeriod(m_syncPeriod, direction);
@@ -199,7 +200,7 @@ void HardwareMgr::StepSyncPeriod(int direction)
     m_view.setSyncPeriod(GlobalValues::GetSyncPeriodName(*m_seams.texts, m_syncPeriod));
 }
 
-void HardwareMgr::runPortTest(const QString& procedure, const std::function<void()>& test)
+void HardwarePresenter::runPortTest(const QString& procedure, const std::function<void()>& test)
 {
     // Nothing starts while long work runs (a transmission lets clicks through while it waits).
     if (m_seams.busy && m_seams.busy->held()) return;
@@ -215,7 +216,7 @@ void HardwareMgr::runPortTest(const QString& procedure, const std::function<void
     m_view.setTesting(false);
 }
 
-void HardwareMgr::TestMurnPort()
+void HardwarePresenter::TestMurnPort()
 {
     const int port = system().BaseUnitPort();
     if (port == 0) return;
@@ -224,7 +225,7 @@ void HardwareMgr::TestMurnPort()
     });
 }
 
-void HardwareMgr::TestModemPort()
+void HardwarePresenter::TestModemPort()
 {
     if (system().ModemPort() == 0) return;
     runPortTest(QStringLiteral("cmdVerifyModemPort_Click of Form frmMain"), [&] {
@@ -232,7 +233,7 @@ void HardwareMgr::TestModemPort()
     });
 }
 
-void HardwareMgr::ChangeVerify(bool on)
+void HardwarePresenter::ChangeVerify(bool on)
 {
     if (m_fill.filling()) return;
     const int mode = on ? 1 : 0;
@@ -247,7 +248,7 @@ void HardwareMgr::ChangeVerify(bool on)
                               MessageBoxes::OkOnly, MessageBoxes::Critical, m_seams.texts->text(649));
 }
 
-void HardwareMgr::DaysToVerifyChanged(double value)
+void HardwarePresenter::DaysToVerifyChanged(double value)
 {
     if (m_fill.filling()) return;
     const int days = daysToVerifyFrom(value);
@@ -263,7 +264,7 @@ void HardwareMgr::DaysToVerifyChanged(double value)
 
 // ---- site panel -----------------------------------------------------------------------------------
 
-void HardwareMgr::EditSiteFlow(double value)
+void HardwarePresenter::EditSiteFlow(double value)
 {
     if (!m_ready) return;
     zam::cSite* site = shownSite();
@@ -277,7 +278,7 @@ void HardwareMgr::EditSiteFlow(double value)
     site->setWaterFlow(flow);
 }
 
-void HardwareMgr::ChangeSiteFlowUnit(int index)
+void HardwarePresenter::ChangeSiteFlowUnit(int index)
 {
     zam::cSite* site = shownSite();
     if (!site || index < 0 || !m_seams.mayAdminister(true)) return;
@@ -289,7 +290,7 @@ void HardwareMgr::ChangeSiteFlowUnit(int index)
     if (choice.convertedFlow) m_view.setSiteFlow(*choice.convertedFlow);
 }
 
-void HardwareMgr::ChangeSiteCommType(const QString& chosenText)
+void HardwarePresenter::ChangeSiteCommType(const QString& chosenText)
 {
     zam::cSite* site = shownSite();
     if (!site || !m_seams.mayAdminister(true)) return;
@@ -303,7 +304,7 @@ void HardwareMgr::ChangeSiteCommType(const QString& chosenText)
     markChanged(false);
 }
 
-void HardwareMgr::EditSitePhoneNumber(const QString& text)
+void HardwarePresenter::EditSitePhoneNumber(const QString& text)
 {
     zam::cSite* site = shownSite();
     if (!site || site->PhoneNumber() == text) return;
@@ -324,7 +325,7 @@ void HardwareMgr::EditSitePhoneNumber(const QString& text)
 
 // ---- sensors --------------------------------------------------------------------------------------
 
-void HardwareMgr::DisplaySensorSettings()
+void HardwarePresenter::DisplaySensorSettings()
 {
     zam::cSite* site = shownSite();
     const zam::cController* controller = nullptr;
@@ -337,13 +338,13 @@ void HardwareMgr::DisplaySensorSettings()
     m_view.showSensors(m_sensors);
 }
 
-zam::cController* HardwareMgr::sensorController() const
+zam::cController* HardwarePresenter::sensorController() const
 {
     if (m_sensors.cover || m_sensors.controllerID == 0) return nullptr;
     return system().Controllers()->findByID(m_sensors.controllerID).get();
 }
 
-void HardwareMgr::sensorEdited()
+void HardwarePresenter::sensorEdited()
 {
     markChanged(false);
     zam::cController* c = sensorController();
@@ -351,7 +352,7 @@ void HardwareMgr::sensorEdited()
     if (c && m_seams.notifier) emit m_seams.notifier->sensorsChanged(c->LocationID());
 }
 
-void HardwareMgr::EditSensorType(int input, int typeIndex)
+void HardwarePresenter::EditSensorType(int input, int typeIndex)
 {
     if (!m_ready || input < 0 || input > 2 || typeIndex < 0) return;
     zam::cController* c = sensorController();
@@ -373,7 +374,7 @@ void HardwareMgr::EditSensorType(int input, int typeIndex)
     sensorEdited();
 }
 
-void HardwareMgr::EditSensorResponse(int input, int responseIndex)
+void HardwarePresenter::EditSensorResponse(int input, int responseIndex)
 {
     if (input < 0 || input > 2 || responseIndex < 0) return;
     zam::cController* c = sensorController();
@@ -383,7 +384,7 @@ void HardwareMgr::EditSensorResponse(int input, int responseIndex)
     sensorEdited();
 }
 
-void HardwareMgr::StepSensorTriggerDelay(int step, int input)
+void HardwarePresenter::StepSensorTriggerDelay(int step, int input)
 {
     if (input < 0 || input > 2) return;
     zam::cController* c = sensorController();
@@ -397,7 +398,7 @@ void HardwareMgr::StepSensorTriggerDelay(int step, int input)
     sensorEdited();
 }
 
-void HardwareMgr::StepSensorShutdownTime(int step, int input)
+void HardwarePresenter::StepSensorShutdownTime(int step, int input)
 {
     if (input < 0 || input > 2) return;
     zam::cController* c = sensorController();

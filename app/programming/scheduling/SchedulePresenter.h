@@ -59,7 +59,7 @@ public:
     virtual void showSchedule(const ScheduleContent& content) = 0;
 };
 
-class ScheduleMgr {
+class SchedulePresenter {
 public:
     struct Seams : PresenterSeams {
         std::function<zam::cVerFunctions*()> prediction;
@@ -68,7 +68,7 @@ public:
         std::function<QString()> timeFormatSetting;
     };
 
-    ScheduleMgr(Seams seams, ScheduleView& view);
+    SchedulePresenter(Seams seams, ScheduleView& view);
 
     // The tab for a controller: laid out for its model and filled.
     void ShowSchedule(qint32 controllerID);

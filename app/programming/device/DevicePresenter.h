@@ -28,7 +28,7 @@ namespace programming {
 // the text and "[100]", which closes itself after 15 seconds.
 void showLimitBox(MessageBoxes& boxes, const TextProvider& texts, int text);
 
-class DeviceMgr {
+class DevicePresenter {
 public:
     // Device choices of the add and delete boxes.
     enum Choice { kCancelled = -1, kSite = 1, kController = 2, kStations = 3 };
@@ -50,7 +50,7 @@ public:
         std::function<void(int row)> showStation;
     };
 
-    explicit DeviceMgr(Seams seams);
+    explicit DevicePresenter(Seams seams);
 
     // tabKey: the key of the tab shown ("S", "L", "C", "H", "Y"); shown: the device the screen shows.
     // A controller is added to the site shown or the shown controller's site; stations are added to

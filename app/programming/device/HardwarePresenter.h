@@ -50,7 +50,7 @@ public:
     virtual void setTesting(bool testing) = 0;
 };
 
-class HardwareMgr {
+class HardwarePresenter {
 public:
     struct Seams : PresenterSeams {
         // The automatic verification settings (the days: PresenterSeams): read, and written at once
@@ -66,7 +66,7 @@ public:
         std::function<void(zam::cController& controller, bool admin)> fillController;
     };
 
-    HardwareMgr(Seams seams, HardwareView& view);
+    HardwarePresenter(Seams seams, HardwareView& view);
 
     // The tab shown for a device: the layout of its level, then its panel's fill.
     void LayoutHardwareTab(DeviceRef device);
@@ -79,13 +79,13 @@ public:
     // and gives it back as it was.
     class ReadyHold {
     public:
-        explicit ReadyHold(HardwareMgr& mgr) : m_mgr(mgr), m_kept(mgr.m_ready) { mgr.m_ready = false; }
+        explicit ReadyHold(HardwarePresenter& mgr) : m_mgr(mgr), m_kept(mgr.m_ready) { mgr.m_ready = false; }
         ~ReadyHold() { m_mgr.m_ready = m_kept; }
         ReadyHold(const ReadyHold&) = delete;
         ReadyHold& operator=(const ReadyHold&) = delete;
 
     private:
-        HardwareMgr& m_mgr;
+        HardwarePresenter& m_mgr;
         bool m_kept;
     };
 

@@ -1,8 +1,8 @@
-#include "ControllerMgr.h"
+#include "ControllerPresenter.h"
 
 #include "DeviceEditor.h"
 #include "HardwareContent.h"
-#include "HardwareMgr.h"
+#include "HardwarePresenter.h"
 
 #include "core/GlobalValues.h"
 #include "core/MessageBoxes.h"
@@ -19,24 +19,23 @@
 
 namespace zamo::programming {
 
-ControllerMgr::ControllerMgr(Seams seams, HardwareMgr& hardware, ControllerView& view)
+ControllerPresenter::ControllerPresenter(Seams seams, HardwarePresenter& hardware, ControllerView& view)
     : m_seams(std::move(seams)), m_hardware(hardware), m_view(view)
-{
-}
+{}
 
-zam::cSystem& ControllerMgr::system() const
+zam::cSystem& ControllerPresenter::system() const
 {
     zam::cSystem* open = m_seams.system ? m_seams.system() : nullptr;
-    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("ControllerMgr"));
+    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("ControllerPresenter"));
     return *open;
 }
 
-zam::cController* ControllerMgr::controller() const
+zam::cController* ControllerPresenter::controller() const
 {
     return m_controllerID ? system().Controllers()->findByID(m_controllerID).get() : nullptr;
 }
 
-zam::cStation* ControllerMgr::station() const
+zam::cStation* ControllerPresenter::station() const
 {
     zam::cController* c = controller();
     if (!c || m_row < 0) return nullptr;
@@ -46,12 +45,12 @@ zam::cStation* ControllerMgr::station() const
     return nullptr;
 }
 
-int ControllerMgr::flowSetting() const
+int ControllerPresenter::flowSetting() const
 {
     return m_seams.flowSetting ? m_seams.flowSetting() : 0;
 }
 
-void ControllerMgr::changed(bool watering)
+void ControllerPresenter::changed(bool watering)
 {
     markUnsaved(system(), m_seams.notifier);
     if (!watering) return;
@@ -60,27 +59,27 @@ void ControllerMgr::changed(bool watering)
 
 // ---- the controller frame -------------------------------------------------------------------------
 
-void ControllerMgr::FillControllerHardware(zam::cController& c, bool administrator)
+void ControllerPresenter::FillControllerHardware(zam::cController& c, bool administrator)
 {
     m_controllerID = c.ControllerID();
     m_view.showController(controllerFill(c, flowSetting(), administrator, *m_seams.texts));
     DisplayStationList();
 }
 
-void ControllerMgr::EditControllerFlow(double value)
+void ControllerPresenter::EditControllerFlow(double value)
 {
     if (!m_hardware.HardwarePanelReady()) return;
     zam::cController* c = controller();
     if (!c) return;
     if (!m_seams.mayAdminister(true)) {
-        const HardwareMgr::ReadyHold hold(m_hardware);
+        const HardwarePresenter::ReadyHold hold(m_hardware);
         m_view.setControllerFlow(double(c->WaterFlowSingle()));
         return;
     }
     const float v = float(value);
     {
         // The entry shows the value taken; its echo does not commit again.
-        const HardwareMgr::ReadyHold hold(m_hardware);
+        const HardwarePresenter::ReadyHold hold(m_hardware);
         m_view.setControllerFlow(decimalOfSingle(v));
     }
     const bool watering = c->WaterFlowSingle() != v;
@@ -88,7 +87,7 @@ void ControllerMgr::EditControllerFlow(double value)
     changed(watering);
 }
 
-void ControllerMgr::ChangeControllerFlowUnit(int index)
+void ControllerPresenter::ChangeControllerFlowUnit(int index)
 {
     zam::cController* c = controller();
     if (!c || index < 0 || !m_seams.mayAdminister(true)) return;
@@ -100,14 +99,14 @@ void ControllerMgr::ChangeControllerFlowUnit(int index)
     if (choice.convertedFlow) m_view.setControllerFlow(*choice.convertedFlow);
 }
 
-void ControllerMgr::EditNewVoskFlag(bool ticked)
+void ControllerPresenter::EditNewVoskFlag(bool ticked)
 {
     if (!m_hardware.HardwarePanelReady()) return;
     zam::cController* c = controller();
     if (!c || c->ControllerType() != zam::eVoskController) return;
     if (!m_seams.mayAdminister(true)) {
         // The box shows the stored flag again; showing is no edit.
-        const HardwareMgr::ReadyHold hold(m_hardware);
+        const HardwarePresenter::ReadyHold hold(m_hardware);
         m_view.showController(controllerFill(*c, flowSetting(), false, *m_seams.texts));
         return;
     }
@@ -117,7 +116,7 @@ void ControllerMgr::EditNewVoskFlag(bool ticked)
     changed(false);
 }
 
-void ControllerMgr::ChangeControllerModel(zam::EnumControllerType model)
+void ControllerPresenter::ChangeControllerModel(zam::EnumControllerType model)
 {
     zam::cController* c = controller();
     if (!c) return;
@@ -129,8 +128,8 @@ void ControllerMgr::ChangeControllerModel(zam::EnumControllerType model)
         return;
     }
     const int answer = m_seams.boxes->msgBox(t.text(793), MessageBoxes::YesNo, MessageBoxes::Question, t.text(794));
-    const int count = answer == MessageBoxes::Yes && m_seams.inputNumberOfStations ? m_seams.inputNumberOfStations(model)
-                                                                                   : -1;
+    const int count =
+        answer == MessageBoxes::Yes && m_seams.inputNumberOfStations ? m_seams.inputNumberOfStations(model) : -1;
     if (count <= 0) {
         m_view.selectModel(present);
         return;
@@ -148,7 +147,7 @@ void ControllerMgr::ChangeControllerModel(zam::EnumControllerType model)
 
 // ---- the station frame ----------------------------------------------------------------------------
 
-void ControllerMgr::DisplayStationList()
+void ControllerPresenter::DisplayStationList()
 {
     zam::cController* c = controller();
     if (!c) return;
@@ -156,7 +155,7 @@ void ControllerMgr::DisplayStationList()
     DisplayStationDetails(0);
 }
 
-void ControllerMgr::DisplayStationDetails(int row)
+void ControllerPresenter::DisplayStationDetails(int row)
 {
     zam::cController* c = controller();
     if (!c) return;
@@ -170,18 +169,18 @@ void ControllerMgr::DisplayStationDetails(int row)
     const StationDetailsFill fill = stationDetailsFill(*c, s, flowSetting(), *m_seams.texts);
     if (s) m_stationUnitIndex = fill.unitIndex;
     // Showing a station writes nothing: its flow's echo is not an edit.
-    const HardwareMgr::ReadyHold hold(m_hardware);
+    const HardwarePresenter::ReadyHold hold(m_hardware);
     m_view.showStationDetails(fill);
 }
 
-void ControllerMgr::ShowStation(int row)
+void ControllerPresenter::ShowStation(int row)
 {
     if (!controller()) return;
     m_view.selectStationRow(row);
     DisplayStationDetails(row);
 }
 
-void ControllerMgr::EditStationName(const QString& typed)
+void ControllerPresenter::EditStationName(const QString& typed)
 {
     zam::cStation* s = station();
     if (!s) return;
@@ -201,19 +200,19 @@ void ControllerMgr::EditStationName(const QString& typed)
     changed(false);
 }
 
-void ControllerMgr::EditStationFlow(double value)
+void ControllerPresenter::EditStationFlow(double value)
 {
     if (!m_hardware.HardwarePanelReady()) return;
     zam::cStation* s = station();
     if (!s) return;
     if (!m_seams.mayAdminister(true)) {
-        const HardwareMgr::ReadyHold hold(m_hardware);
+        const HardwarePresenter::ReadyHold hold(m_hardware);
         m_view.setStationFlow(double(s->WaterFlow()));
         return;
     }
     const float v = float(value);
     {
-        const HardwareMgr::ReadyHold hold(m_hardware);
+        const HardwarePresenter::ReadyHold hold(m_hardware);
         m_view.setStationFlow(decimalOfSingle(v));
     }
     const bool watering = s->WaterFlow() != v;
@@ -221,7 +220,7 @@ void ControllerMgr::EditStationFlow(double value)
     changed(watering);
 }
 
-void ControllerMgr::ChangeStationFlowUnit(int index)
+void ControllerPresenter::ChangeStationFlowUnit(int index)
 {
     zam::cStation* s = station();
     // Only a real change of unit: the one-entry lists never change.
@@ -232,7 +231,7 @@ void ControllerMgr::ChangeStationFlowUnit(int index)
     m_view.setStationFlow(flowInUnit(double(s->WaterFlow()), index));
 }
 
-void ControllerMgr::EditStationMasterValve(bool checked)
+void ControllerPresenter::EditStationMasterValve(bool checked)
 {
     zam::cController* c = controller();
     zam::cStation* s = station();

@@ -50,7 +50,7 @@ public:
     virtual void setButtons(bool add, bool remove, bool settings) = 0;
 };
 
-class ProgramMgr {
+class ProgramPresenter {
 public:
     // The panels that share the tab strip's place.
     enum Panel { kNoPanel, kNonWaterPanel, kHardwarePanel, kSchedulingPanel };
@@ -68,7 +68,7 @@ public:
         std::function<void(qint32 siteID)> syncSiteFull;
     };
 
-    ProgramMgr(Seams seams, ProgramView& view);
+    ProgramPresenter(Seams seams, ProgramView& view);
 
     // The state the back stack keeps, and the device the screen opens at (GoToProgram's level and ID).
     const ProgramState& state() const { return m_state; }

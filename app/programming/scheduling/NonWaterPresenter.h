@@ -39,15 +39,16 @@ public:
     virtual void chooseWindow(qint32 windowID) = 0;
 };
 
-class NonWaterMgr {
+class NonWaterPresenter {
 public:
     struct Seams : PresenterSeams {
         // Shows the window dialog modally; its OK runs `ok`, which gives whether it may close.
-        std::function<void(const NonWaterDialogSetup& setup, const std::function<bool(const NonWaterDialogValues&)>& ok)>
+        std::function<void(const NonWaterDialogSetup& setup,
+                           const std::function<bool(const NonWaterDialogValues&)>& ok)>
             showDialog;
     };
 
-    NonWaterMgr(Seams seams, NonWaterView& view);
+    NonWaterPresenter(Seams seams, NonWaterView& view);
 
     // The panel for the device shown: its windows, none of them chosen.
     void ShowNonWaterWindows(DeviceRef device);

@@ -4,7 +4,7 @@
 // the Hardware tab's text fields, model, later-Vosk box, flow and unit) and the station frame (the
 // list, one station's name, flow, unit and master valve). It fills them from the model, takes every
 // edit into it and runs the model change through DeviceEditor. It reaches the widgets through
-// ControllerView and shares HardwarePanelReady with HardwareMgr, whose controller fill calls it.
+// ControllerView and shares HardwarePanelReady with HardwarePresenter, whose controller fill calls it.
 
 #include "ControllerContent.h"
 #include "programming/ProgramContent.h"
@@ -26,7 +26,7 @@ class TextProvider;
 
 namespace programming {
 
-class HardwareMgr;
+class HardwarePresenter;
 
 class ControllerView {
 public:
@@ -48,16 +48,16 @@ public:
     virtual void setMasterValve(bool checked) = 0;
 };
 
-class ControllerMgr {
+class ControllerPresenter {
 public:
     struct Seams : PresenterSeams {
         // The station-count box of a model: the count, -1 when cancelled.
         std::function<int(zam::EnumControllerType model)> inputNumberOfStations;
     };
 
-    ControllerMgr(Seams seams, HardwareMgr& hardware, ControllerView& view);
+    ControllerPresenter(Seams seams, HardwarePresenter& hardware, ControllerView& view);
 
-    // The fill of the controller frame and the station list (HardwareMgr's controller fill).
+    // The fill of the controller frame and the station list (HardwarePresenter's controller fill).
     void FillControllerHardware(zam::cController& controller, bool admin);
 
     void EditControllerFlow(double value);
@@ -87,7 +87,7 @@ private:
     void changed(bool watering);
 
     Seams m_seams;
-    HardwareMgr& m_hardware;
+    HardwarePresenter& m_hardware;
     ControllerView& m_view;
     qint32 m_controllerID = 0;
     int m_row = -1;

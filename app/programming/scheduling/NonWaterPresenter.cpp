@@ -1,4 +1,4 @@
-#include "NonWaterMgr.h"
+#include "NonWaterPresenter.h"
 
 #include "programming/ProgramContent.h"
 
@@ -17,16 +17,17 @@
 
 namespace zamo::programming {
 
-NonWaterMgr::NonWaterMgr(Seams seams, NonWaterView& view) : m_seams(std::move(seams)), m_view(view) {}
+NonWaterPresenter::NonWaterPresenter(Seams seams, NonWaterView& view) : m_seams(std::move(seams)), m_view(view)
+{}
 
-zam::cSystem& NonWaterMgr::system() const
+zam::cSystem& NonWaterPresenter::system() const
 {
     zam::cSystem* open = m_seams.system ? m_seams.system() : nullptr;
-    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("NonWaterMgr"));
+    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("NonWaterPresenter"));
     return *open;
 }
 
-zam::NonWaterWindows* NonWaterMgr::windows() const
+zam::NonWaterWindows* NonWaterPresenter::windows() const
 {
     zam::cSystem& sys = system();
     switch (m_level) {
@@ -48,12 +49,12 @@ zam::NonWaterWindows* NonWaterMgr::windows() const
     }
 }
 
-void NonWaterMgr::markVerificationDue()
+void NonWaterPresenter::markVerificationDue()
 {
     if (zam::CVerifyMgr* verify = m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr) verify->setNeedToRunVer(true);
 }
 
-void NonWaterMgr::ShowNonWaterWindows(DeviceRef device)
+void NonWaterPresenter::ShowNonWaterWindows(DeviceRef device)
 {
     m_level = device.level;
     m_deviceID = device.id;
@@ -61,7 +62,7 @@ void NonWaterMgr::ShowNonWaterWindows(DeviceRef device)
     FillNonWaterWindowGrid();
 }
 
-void NonWaterMgr::FillNonWaterWindowGrid()
+void NonWaterPresenter::FillNonWaterWindowGrid()
 {
     const zam::DateTime today = (m_seams.now ? m_seams.now() : zam::DateTime::now()).datePart();
     m_content = nonWaterContent(windows(), m_level, today, *m_seams.texts,
@@ -72,7 +73,7 @@ void NonWaterMgr::FillNonWaterWindowGrid()
     m_view.setAddEnabled(m_seams.mayAdminister(false));
 }
 
-void NonWaterMgr::SelectNonWaterWindow(int row, const QString& cellText)
+void NonWaterPresenter::SelectNonWaterWindow(int row, const QString& cellText)
 {
     if (!windows()) return;
     if (cellText.isEmpty() || row < 0 || row >= int(m_content.rows.size())) {
@@ -84,18 +85,18 @@ void NonWaterMgr::SelectNonWaterWindow(int row, const QString& cellText)
     m_view.setEditDeleteEnabled(m_seams.mayAdminister(false));
 }
 
-void NonWaterMgr::AddNonWaterWindow()
+void NonWaterPresenter::AddNonWaterWindow()
 {
     if (!m_seams.mayAdminister(true)) return;
     const zam::DateTime now = m_seams.now ? m_seams.now() : zam::DateTime::now();
-    m_seams.showDialog(addWindowSetup(m_level, now, *m_seams.texts,
-                                      m_seams.shortTimeFormat ? m_seams.shortTimeFormat() : QString()),
-                       [this](const NonWaterDialogValues& v) { return acceptAdd(v); });
+    m_seams.showDialog(
+        addWindowSetup(m_level, now, *m_seams.texts, m_seams.shortTimeFormat ? m_seams.shortTimeFormat() : QString()),
+        [this](const NonWaterDialogValues& v) { return acceptAdd(v); });
     // Left with OK or Cancel: a verification is due either way.
     markVerificationDue();
 }
 
-void NonWaterMgr::EditNonWaterWindow(qint32 windowID)
+void NonWaterPresenter::EditNonWaterWindow(qint32 windowID)
 {
     zam::NonWaterWindows* list = windows();
     const auto window = list ? list->findByID(windowID) : nullptr;
@@ -108,7 +109,7 @@ void NonWaterMgr::EditNonWaterWindow(qint32 windowID)
     markVerificationDue();
 }
 
-void NonWaterMgr::DeleteNonWaterWindow(qint32 windowID)
+void NonWaterPresenter::DeleteNonWaterWindow(qint32 windowID)
 {
     zam::NonWaterWindows* list = windows();
     if (!list) return;
@@ -126,7 +127,7 @@ void NonWaterMgr::DeleteNonWaterWindow(qint32 windowID)
     markVerificationDue();
 }
 
-bool NonWaterMgr::valid(const NonWaterDialogValues& values) const
+bool NonWaterPresenter::valid(const NonWaterDialogValues& values) const
 {
     if (values.end > values.start) return true;
     m_seams.boxes->msgBox(m_seams.texts->text(1087), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
@@ -134,7 +135,7 @@ bool NonWaterMgr::valid(const NonWaterDialogValues& values) const
     return false;
 }
 
-bool NonWaterMgr::acceptAdd(const NonWaterDialogValues& values)
+bool NonWaterPresenter::acceptAdd(const NonWaterDialogValues& values)
 {
     if (!valid(values)) return false;
     if (!m_seams.mayAdminister(true)) return true;
@@ -151,7 +152,7 @@ bool NonWaterMgr::acceptAdd(const NonWaterDialogValues& values)
     return true;
 }
 
-bool NonWaterMgr::acceptEdit(qint32 windowID, const NonWaterDialogValues& values)
+bool NonWaterPresenter::acceptEdit(qint32 windowID, const NonWaterDialogValues& values)
 {
     if (!valid(values)) return false;
     if (!m_seams.mayAdminister(true)) return true;

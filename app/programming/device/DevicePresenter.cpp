@@ -1,4 +1,4 @@
-#include "DeviceMgr.h"
+#include "DevicePresenter.h"
 
 #include "programming/ProgramContent.h"
 
@@ -22,21 +22,22 @@ void showLimitBox(MessageBoxes& boxes, const TextProvider& texts, int text)
     boxes.showDialog(texts.text(text) + QStringLiteral("[100]"), texts.text(115), 2, 2, 15, 2);
 }
 
-DeviceMgr::DeviceMgr(Seams seams) : m_seams(std::move(seams)) {}
+DevicePresenter::DevicePresenter(Seams seams) : m_seams(std::move(seams))
+{}
 
-zam::cSystem& DeviceMgr::system() const
+zam::cSystem& DevicePresenter::system() const
 {
     zam::cSystem* open = m_seams.system ? m_seams.system() : nullptr;
-    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("DeviceMgr"));
+    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("DevicePresenter"));
     return *open;
 }
 
-DeviceEditor DeviceMgr::editor() const
+DeviceEditor DevicePresenter::editor() const
 {
     return DeviceEditor(system(), *m_seams.texts, m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr, m_seams.notifier);
 }
 
-qint32 DeviceMgr::siteOf(DeviceRef device) const
+qint32 DevicePresenter::siteOf(DeviceRef device) const
 {
     switch (device.level) {
     case Level::Site: return system().Sites()->findByID(device.id) ? device.id : 0;
@@ -49,13 +50,13 @@ qint32 DeviceMgr::siteOf(DeviceRef device) const
     }
 }
 
-qint32 DeviceMgr::controllerOf(DeviceRef device)
+qint32 DevicePresenter::controllerOf(DeviceRef device)
 {
     return device.level == Level::Controller || device.level == Level::Programs ? device.id : 0;
 }
 
 // A limit reached: the program's own box (time-out 15 s), or the warning box.
-void DeviceMgr::refusal(int text, bool hundred)
+void DevicePresenter::refusal(int text, bool hundred)
 {
     const TextProvider& t = *m_seams.texts;
     if (hundred) {
@@ -67,7 +68,7 @@ void DeviceMgr::refusal(int text, bool hundred)
 
 // ---- Add ------------------------------------------------------------------------------------------
 
-void DeviceMgr::AddDevice(const QString& tabKey, DeviceRef shown)
+void DevicePresenter::AddDevice(const QString& tabKey, DeviceRef shown)
 {
     const Level level = shown.level;
     if (!m_seams.mayAdminister(true)) return;
@@ -85,7 +86,7 @@ void DeviceMgr::AddDevice(const QString& tabKey, DeviceRef shown)
     if (choice != kCancelled) AddChosenDevice(choice, shown);
 }
 
-void DeviceMgr::AddChosenDevice(int choice, DeviceRef shown)
+void DevicePresenter::AddChosenDevice(int choice, DeviceRef shown)
 {
     switch (choice) {
     case kSite: AddSite(); break;
@@ -95,7 +96,7 @@ void DeviceMgr::AddChosenDevice(int choice, DeviceRef shown)
     }
 }
 
-void DeviceMgr::AddSite()
+void DevicePresenter::AddSite()
 {
     const DeviceChange made = editor().AddSite();
     if (made.refused()) {
@@ -109,7 +110,7 @@ void DeviceMgr::AddSite()
     if (m_seams.showDevice) m_seams.showDevice({Level::Site, made.id}, QStringLiteral("H"));
 }
 
-void DeviceMgr::AddController(qint32 siteID)
+void DevicePresenter::AddController(qint32 siteID)
 {
     if (!siteID) return;
     DeviceEditor edit = editor();
@@ -139,7 +140,7 @@ void DeviceMgr::AddController(qint32 siteID)
     if (m_seams.showDevice) m_seams.showDevice({Level::Controller, made.id}, QStringLiteral("H"));
 }
 
-void DeviceMgr::AddStations(qint32 controllerID)
+void DevicePresenter::AddStations(qint32 controllerID)
 {
     if (!controllerID || !system().Controllers()->findByID(controllerID)) return;
     DeviceEditor edit = editor();
@@ -157,7 +158,7 @@ void DeviceMgr::AddStations(qint32 controllerID)
 
 // ---- Delete ---------------------------------------------------------------------------------------
 
-void DeviceMgr::DeleteDevice(const QString& tabKey, DeviceRef shown)
+void DevicePresenter::DeleteDevice(const QString& tabKey, DeviceRef shown)
 {
     const Level level = shown.level;
     if (!m_seams.mayAdminister(true)) return;
@@ -187,13 +188,13 @@ QString deviceLabel(qint32 localID, const QString& name)
 
 } // namespace
 
-bool DeviceMgr::confirmDelete(const QString& question)
+bool DevicePresenter::confirmDelete(const QString& question)
 {
     return m_seams.boxes->msgBox(question, MessageBoxes::YesNo, MessageBoxes::Question, m_seams.texts->text(357)) ==
            MessageBoxes::Yes;
 }
 
-void DeviceMgr::deleteChosen(int choice, DeviceRef shown)
+void DevicePresenter::deleteChosen(int choice, DeviceRef shown)
 {
     switch (choice) {
     case kStations: deleteStations(controllerOf(shown)); break;
@@ -203,7 +204,7 @@ void DeviceMgr::deleteChosen(int choice, DeviceRef shown)
     }
 }
 
-void DeviceMgr::deleteStations(qint32 controllerID)
+void DevicePresenter::deleteStations(qint32 controllerID)
 {
     DeviceEditor edit = editor();
     if (!controllerID || !system().Controllers()->findByID(controllerID)) return;
@@ -216,25 +217,26 @@ void DeviceMgr::deleteStations(qint32 controllerID)
     const qint32 held = c->NumberOfStations();
     const int k = m_seams.removeStationsBox ? m_seams.removeStationsBox(c->ControllerType(), held) : 0;
     if (k <= 0) return;
-    const QString question = m_seams.texts->text(1210).arg(held - k + 1).arg(held).arg(
-        deviceLabel(c->LocalID(), c->ControllerName()));
+    const QString question =
+        m_seams.texts->text(1210).arg(held - k + 1).arg(held).arg(deviceLabel(c->LocalID(), c->ControllerName()));
     if (!confirmDelete(question) || !edit.DeleteStations(controllerID, k).done()) return;
     if (m_seams.showDevice) m_seams.showDevice({Level::Controller, controllerID}, QStringLiteral("H"));
 }
 
-void DeviceMgr::deleteController(qint32 controllerID)
+void DevicePresenter::deleteController(qint32 controllerID)
 {
     if (!controllerID || !system().Controllers()->findByID(controllerID)) return;
     const auto c = system().Controllers()->byID(controllerID);
     const auto site = system().Sites()->findByID(c->LocationID());
-    const QString question = m_seams.texts->text(1209).arg(deviceLabel(c->LocalID(), c->ControllerName()),
-                                                           site ? deviceLabel(site->LocalID(), site->SiteName()) : QString());
+    const QString question =
+        m_seams.texts->text(1209).arg(deviceLabel(c->LocalID(), c->ControllerName()),
+                                      site ? deviceLabel(site->LocalID(), site->SiteName()) : QString());
     if (!confirmDelete(question)) return;
     const DeviceChange gone = editor().DeleteController(controllerID);
     if (gone.done() && m_seams.showDevice) m_seams.showDevice({Level::Site, gone.id}, QString());
 }
 
-void DeviceMgr::deleteSite(qint32 siteID)
+void DevicePresenter::deleteSite(qint32 siteID)
 {
     if (!siteID) return;
     const auto site = system().Sites()->byID(siteID);

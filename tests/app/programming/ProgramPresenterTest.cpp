@@ -5,7 +5,7 @@
 #include "ProgramNetwork.h"
 #include "ScriptedBoxes.h"
 
-#include "programming/ProgramMgr.h"
+#include "programming/ProgramPresenter.h"
 
 #include "core/ResourceTexts.h"
 
@@ -58,11 +58,11 @@ struct Presenter {
     std::function<void(int popup)> duringPopup;
     // The model's current keys while each pop-up was open.
     QStringList keysInPopup;
-    std::unique_ptr<ProgramMgr> mgr;
+    std::unique_ptr<ProgramPresenter> mgr;
 
     Presenter()
     {
-        ProgramMgr::Seams s;
+        ProgramPresenter::Seams s;
         static_cast<zamo::programming::PresenterSeams&>(s) = net.presenterSeams(*texts, boxes, userLevel);
         s.runVerificationIfDue = [this](bool forced) {
             calls << QStringLiteral("RunVerificationIfDue(%1,%2)").arg(forced).arg(net.verify->ControllerLostFocus());
@@ -78,10 +78,12 @@ struct Presenter {
             calls << QStringLiteral("SensorQuestion");
             return sensorAnswer;
         };
-        s.syncSiteFull = [this](qint32 siteID) { calls << QStringLiteral("SyncSiteFull(%1)").arg(zam::Sites::keyOf(siteID)); };
+        s.syncSiteFull = [this](qint32 siteID) {
+            calls << QStringLiteral("SyncSiteFull(%1)").arg(zam::Sites::keyOf(siteID));
+        };
         view.log = &calls;
         view.selectedTab = [this] { return mgr->selectedTab(); };
-        mgr = std::make_unique<ProgramMgr>(std::move(s), view);
+        mgr = std::make_unique<ProgramPresenter>(std::move(s), view);
     }
 
     // GoToProgram's steps as the screen runs them.
@@ -104,7 +106,7 @@ struct Presenter {
 
 } // namespace
 
-TEST(ProgramMgr, opening_table_stateTabsPanelKeysAndNode)
+TEST(ProgramPresenter, opening_table_stateTabsPanelKeysAndNode)
 {
     const struct {
         Level level;
@@ -116,23 +118,129 @@ TEST(ProgramMgr, opening_table_stateTabsPanelKeysAndNode)
         int panel;
         QString siteKey, controllerKey, node;
     } cases[] = {
-        {Level::System, 1, {1, Level::System}, {"S", "H"}, "S", "fill N System:1", ProgramMgr::kNonWaterPanel, "NONE", "NONE", "S1"},
+        {Level::System,
+         1,
+         {1, Level::System},
+         {"S", "H"},
+         "S",
+         "fill N System:1",
+         ProgramPresenter::kNonWaterPanel,
+         "NONE",
+         "NONE",
+         "S1"},
         // The ID of the system is the system's, whatever the route gave.
-        {Level::System, 77, {1, Level::System}, {"S", "H"}, "S", "fill N System:1", ProgramMgr::kNonWaterPanel, "NONE", "NONE", "S1"},
-        {Level::Site, 20, {20, Level::Site}, {"L", "H"}, "L", "fill N Site:20", ProgramMgr::kNonWaterPanel, "SIT20", "NONE", "L20"},
-        {Level::Site, 100000, {100000, Level::Site}, {"L", "H"}, "L", "fill N Site:100000", ProgramMgr::kNonWaterPanel, "SIT100000", "NONE",
+        {Level::System,
+         77,
+         {1, Level::System},
+         {"S", "H"},
+         "S",
+         "fill N System:1",
+         ProgramPresenter::kNonWaterPanel,
+         "NONE",
+         "NONE",
+         "S1"},
+        {Level::Site,
+         20,
+         {20, Level::Site},
+         {"L", "H"},
+         "L",
+         "fill N Site:20",
+         ProgramPresenter::kNonWaterPanel,
+         "SIT20",
+         "NONE",
+         "L20"},
+        {Level::Site,
+         100000,
+         {100000, Level::Site},
+         {"L", "H"},
+         "L",
+         "fill N Site:100000",
+         ProgramPresenter::kNonWaterPanel,
+         "SIT100000",
+         "NONE",
          "L100000"},
-        {Level::Controller, 102, {102, Level::Controller}, {"Y", "C", "H"}, "H", "fill H Controller:102", ProgramMgr::kHardwarePanel, "SIT10", "CON102", "C102"},
-        {Level::Controller, 2000000, {2000000, Level::Controller}, {"Y", "C", "H"}, "H", "fill H Controller:2000000", ProgramMgr::kHardwarePanel, "SIT100000",
-         "CON2000000", "C2000000"},
-        {Level::Programs, 202, {202, Level::Controller}, {"Y", "C", "H"}, "Y", "fill Y 202", ProgramMgr::kSchedulingPanel, "SIT20", "CON202", "C202"},
+        {Level::Controller,
+         102,
+         {102, Level::Controller},
+         {"Y", "C", "H"},
+         "H",
+         "fill H Controller:102",
+         ProgramPresenter::kHardwarePanel,
+         "SIT10",
+         "CON102",
+         "C102"},
+        {Level::Controller,
+         2000000,
+         {2000000, Level::Controller},
+         {"Y", "C", "H"},
+         "H",
+         "fill H Controller:2000000",
+         ProgramPresenter::kHardwarePanel,
+         "SIT100000",
+         "CON2000000",
+         "C2000000"},
+        {Level::Programs,
+         202,
+         {202, Level::Controller},
+         {"Y", "C", "H"},
+         "Y",
+         "fill Y 202",
+         ProgramPresenter::kSchedulingPanel,
+         "SIT20",
+         "CON202",
+         "C202"},
         // A site interface's place without a model shows its site.
-        {Level::Controller, 100, {10, Level::Site}, {"L", "H"}, "L", "fill N Site:10", ProgramMgr::kNonWaterPanel, "SIT10", "CON100", "L10"},
-        {Level::Programs, 100, {10, Level::Site}, {"L", "H"}, "L", "fill N Site:10", ProgramMgr::kNonWaterPanel, "SIT10", "CON100", "L10"},
+        {Level::Controller,
+         100,
+         {10, Level::Site},
+         {"L", "H"},
+         "L",
+         "fill N Site:10",
+         ProgramPresenter::kNonWaterPanel,
+         "SIT10",
+         "CON100",
+         "L10"},
+        {Level::Programs,
+         100,
+         {10, Level::Site},
+         {"L", "H"},
+         "L",
+         "fill N Site:10",
+         ProgramPresenter::kNonWaterPanel,
+         "SIT10",
+         "CON100",
+         "L10"},
         // A device that is gone shows the system.
-        {Level::Site, 55, {1, Level::System}, {"S", "H"}, "S", "fill N System:1", ProgramMgr::kNonWaterPanel, "NONE", "NONE", "S1"},
-        {Level::Controller, 777, {1, Level::System}, {"S", "H"}, "S", "fill N System:1", ProgramMgr::kNonWaterPanel, "NONE", "NONE", "S1"},
-        {static_cast<Level>(3), 102, {1, Level::System}, {"S", "H"}, "S", "fill N System:1", ProgramMgr::kNonWaterPanel, "NONE", "NONE", "S1"},
+        {Level::Site,
+         55,
+         {1, Level::System},
+         {"S", "H"},
+         "S",
+         "fill N System:1",
+         ProgramPresenter::kNonWaterPanel,
+         "NONE",
+         "NONE",
+         "S1"},
+        {Level::Controller,
+         777,
+         {1, Level::System},
+         {"S", "H"},
+         "S",
+         "fill N System:1",
+         ProgramPresenter::kNonWaterPanel,
+         "NONE",
+         "NONE",
+         "S1"},
+        {static_cast<Level>(3),
+         102,
+         {1, Level::System},
+         {"S", "H"},
+         "S",
+         "fill N System:1",
+         ProgramPresenter::kNonWaterPanel,
+         "NONE",
+         "NONE",
+         "S1"},
     };
     for (const auto& c : cases) {
         Presenter p;
@@ -150,7 +258,7 @@ TEST(ProgramMgr, opening_table_stateTabsPanelKeysAndNode)
     }
 }
 
-TEST(ProgramMgr, hardwareCommand_afterOpening_showsTheHardwareTab)
+TEST(ProgramPresenter, hardwareCommand_afterOpening_showsTheHardwareTab)
 {
     Presenter p;
     p.open(Level::Site, 20);
@@ -158,10 +266,10 @@ TEST(ProgramMgr, hardwareCommand_afterOpening_showsTheHardwareTab)
     p.mgr->ShowHardwareTab();
     EXPECT_EQ(p.mgr->selectedTabKey(), "H");
     EXPECT_EQ(p.fills(), "fill H Site:20");
-    EXPECT_EQ(p.panel, ProgramMgr::kHardwarePanel);
+    EXPECT_EQ(p.panel, ProgramPresenter::kHardwarePanel);
 }
 
-TEST(ProgramMgr, nodeClick_opensTheFirstTab_andChecksTheControllerLeft)
+TEST(ProgramPresenter, nodeClick_opensTheFirstTab_andChecksTheControllerLeft)
 {
     Presenter p;
     p.open(Level::System, 1);
@@ -187,7 +295,9 @@ TEST(ProgramMgr, nodeClick_opensTheFirstTab_andChecksTheControllerLeft)
         Level tag;
         QString firstTab;
         QString objectType;
-    } leaves[] = {{"C203", Level::Controller, "Y", "Controller"}, {"L20", Level::Site, "L", "Location"}, {"S1", Level::System, "S", "System"}};
+    } leaves[] = {{"C203", Level::Controller, "Y", "Controller"},
+                  {"L20", Level::Site, "L", "Location"},
+                  {"S1", Level::System, "S", "System"}};
     for (const auto& l : leaves) {
         p.calls.clear();
         p.mgr->ProgramTreeNodeClick(l.key, l.tag);
@@ -198,7 +308,7 @@ TEST(ProgramMgr, nodeClick_opensTheFirstTab_andChecksTheControllerLeft)
     EXPECT_EQ(p.controllersKey(), "NONE"); // the site's click cleared it
 }
 
-TEST(ProgramMgr, rightClickOnAnotherDevice_popupActsOnIt_andTheKeysNameTheShownDevice)
+TEST(ProgramPresenter, rightClickOnAnotherDevice_popupActsOnIt_andTheKeysNameTheShownDevice)
 {
     Presenter p;
     p.open(Level::Controller, 102);
@@ -247,7 +357,7 @@ TEST(ProgramMgr, rightClickOnAnotherDevice_popupActsOnIt_andTheKeysNameTheShownD
 
 // A command of the pop-up that changed the network (the save state told through the notifier): back
 // on the same device, the panel shows it; a command that changed nothing leaves the panel alone.
-TEST(ProgramMgr, popupCommandThatMarkedTheNetwork_fillsTheShownPanelAgain)
+TEST(ProgramPresenter, popupCommandThatMarkedTheNetwork_fillsTheShownPanelAgain)
 {
     Presenter p;
     p.open(Level::Controller, 102);
@@ -259,7 +369,7 @@ TEST(ProgramMgr, popupCommandThatMarkedTheNetwork_fillsTheShownPanelAgain)
     EXPECT_EQ(p.fills(), "fill H Controller:102");
 }
 
-TEST(ProgramMgr, buttonsByUserLevel)
+TEST(ProgramPresenter, buttonsByUserLevel)
 {
     Presenter p;
     p.open(Level::System, 1);
@@ -274,7 +384,7 @@ TEST(ProgramMgr, buttonsByUserLevel)
     EXPECT_EQ(p.calls.filter("buttons").last(), "buttons(1,0,1)");
 }
 
-TEST(ProgramMgr, userLevelChange_fillsTheShownPanelAgain_onlyWhenItChanged)
+TEST(ProgramPresenter, userLevelChange_fillsTheShownPanelAgain_onlyWhenItChanged)
 {
     Presenter p;
     p.open(Level::Site, 10);
@@ -287,7 +397,7 @@ TEST(ProgramMgr, userLevelChange_fillsTheShownPanelAgain_onlyWhenItChanged)
     EXPECT_EQ(p.fills(), "fill H Site:10");
 }
 
-TEST(ProgramMgr, sensorQuestion_onceForAllEdits_yesSynchronizesTheirSite_forAnAdministratorOnly)
+TEST(ProgramPresenter, sensorQuestion_onceForAllEdits_yesSynchronizesTheirSite_forAnAdministratorOnly)
 {
     Presenter p;
     p.open(Level::Site, 20);
@@ -319,7 +429,7 @@ TEST(ProgramMgr, sensorQuestion_onceForAllEdits_yesSynchronizesTheirSite_forAnAd
     EXPECT_EQ(p.calls, QStringList{"SensorQuestion"});
 }
 
-TEST(ProgramMgr, goToSensorSetup_fromASiteInterfacesController_opensItsSitesHardwareTab)
+TEST(ProgramPresenter, goToSensorSetup_fromASiteInterfacesController_opensItsSitesHardwareTab)
 {
     Presenter p;
     p.open(Level::Controller, 201);
@@ -333,7 +443,7 @@ TEST(ProgramMgr, goToSensorSetup_fromASiteInterfacesController_opensItsSitesHard
     EXPECT_EQ(p.fills(), "fill H Site:20");
 }
 
-TEST(ProgramMgr, rename_rebuildsTreeAndTabs_keepingTheTabShown)
+TEST(ProgramPresenter, rename_rebuildsTreeAndTabs_keepingTheTabShown)
 {
     Presenter p;
     p.open(Level::System, 1);

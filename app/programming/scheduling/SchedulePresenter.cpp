@@ -1,4 +1,4 @@
-#include "ScheduleMgr.h"
+#include "SchedulePresenter.h"
 
 #include "core/BusyState.h"
 #include "core/GlobalValues.h"
@@ -22,22 +22,23 @@
 
 namespace zamo::programming {
 
-ScheduleMgr::ScheduleMgr(Seams seams, ScheduleView& view) : m_seams(std::move(seams)), m_view(view) {}
+SchedulePresenter::SchedulePresenter(Seams seams, ScheduleView& view) : m_seams(std::move(seams)), m_view(view)
+{}
 
-zam::cSystem& ScheduleMgr::system() const
+zam::cSystem& SchedulePresenter::system() const
 {
     zam::cSystem* open = m_seams.system ? m_seams.system() : nullptr;
-    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("ScheduleMgr"));
+    if (!open) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SchedulePresenter"));
     return *open;
 }
 
-zam::cController* ScheduleMgr::controller() const
+zam::cController* SchedulePresenter::controller() const
 {
     if (m_controllerID == 0) return nullptr;
     return system().Controllers()->findByID(m_controllerID).get();
 }
 
-zam::cProgram* ScheduleMgr::program(int localID) const
+zam::cProgram* SchedulePresenter::program(int localID) const
 {
     zam::cController* c = controller();
     if (!c) return nullptr;
@@ -46,22 +47,22 @@ zam::cProgram* ScheduleMgr::program(int localID) const
     return nullptr;
 }
 
-bool ScheduleMgr::editable() const
+bool SchedulePresenter::editable() const
 {
     return m_seams.mayAdminister(false);
 }
 
-bool ScheduleMgr::mayCommit() const
+bool SchedulePresenter::mayCommit() const
 {
     return controller() && editable();
 }
 
-void ScheduleMgr::markVerificationDue()
+void SchedulePresenter::markVerificationDue()
 {
     if (zam::CVerifyMgr* verify = m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr) verify->setNeedToRunVer(true);
 }
 
-void ScheduleMgr::scheduleEdited()
+void SchedulePresenter::scheduleEdited()
 {
     markUnsaved(system(), m_seams.notifier);
     if (m_seams.notifier) emit m_seams.notifier->scheduleChanged(m_controllerID);
@@ -69,7 +70,7 @@ void ScheduleMgr::scheduleEdited()
 
 // ---- layout and fill ---------------------------------------------------------------------------------
 
-void ScheduleMgr::ShowSchedule(qint32 controllerID)
+void SchedulePresenter::ShowSchedule(qint32 controllerID)
 {
     m_controllerID = controllerID;
     zam::cController* c = controller();
@@ -107,16 +108,16 @@ void ScheduleMgr::ShowSchedule(qint32 controllerID)
     RefreshSummaryData(false);
 }
 
-void ScheduleMgr::fillHeader(zam::cController& c)
+void SchedulePresenter::fillHeader(zam::cController& c)
 {
     const TextProvider& t = *m_seams.texts;
-    m_content.nameLine = t.text(640) + QStringLiteral("  (") + GlobalValues::FormatID2(c.LocalID()) + QStringLiteral(") ") +
-                         c.ControllerName();
+    m_content.nameLine = t.text(640) + QStringLiteral("  (") + GlobalValues::FormatID2(c.LocalID()) +
+                         QStringLiteral(") ") + c.ControllerName();
     m_content.modelLine = t.text(759) + QStringLiteral("  ") + GlobalValues::GetControllerTypeName(c.ControllerType());
     m_content.stationsLine = t.text(770) + QStringLiteral("  ") + QString::number(c.Stations()->count());
 }
 
-void ScheduleMgr::rewriteTotals(zam::cController& c)
+void SchedulePresenter::rewriteTotals(zam::cController& c)
 {
     for (const auto& p : *c.Programs()) {
         const int i = int(p->LocalID()) - 1;
@@ -127,12 +128,12 @@ void ScheduleMgr::rewriteTotals(zam::cController& c)
     }
 }
 
-void ScheduleMgr::RefreshSummaryData(bool keepGrids)
+void SchedulePresenter::RefreshSummaryData(bool keepGrids)
 {
     if (refresh(keepGrids)) show();
 }
 
-bool ScheduleMgr::refresh(bool keepGrids)
+bool SchedulePresenter::refresh(bool keepGrids)
 {
     zam::cController* c = controller();
     if (!c) return false;
@@ -180,12 +181,12 @@ bool ScheduleMgr::refresh(bool keepGrids)
     return true;
 }
 
-void ScheduleMgr::DisplayPredictedStartTimes()
+void SchedulePresenter::DisplayPredictedStartTimes()
 {
     if (predictRows()) show();
 }
 
-bool ScheduleMgr::predictRows()
+bool SchedulePresenter::predictRows()
 {
     zam::cController* c = controller();
     if (!c) return false;
@@ -193,21 +194,21 @@ bool ScheduleMgr::predictRows()
     return true;
 }
 
-zam::cVerFunctions* ScheduleMgr::prediction() const
+zam::cVerFunctions* SchedulePresenter::prediction() const
 {
     zam::cVerFunctions* p = m_seams.prediction ? m_seams.prediction() : nullptr;
-    if (!p) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("ScheduleMgr"));
+    if (!p) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("SchedulePresenter"));
     return p;
 }
 
-QString ScheduleMgr::shortFormat() const
+QString SchedulePresenter::shortFormat() const
 {
     return m_seams.shortTimeFormat ? m_seams.shortTimeFormat() : QStringLiteral("HH:mm");
 }
 
 // ---- editors ------------------------------------------------------------------------------------------
 
-EditorChoice ScheduleMgr::editorAt(WhichGrid grid, int row, int col) const
+EditorChoice SchedulePresenter::editorAt(WhichGrid grid, int row, int col) const
 {
     zam::cController* c = controller();
     if (!c || !editable()) return {};
@@ -215,7 +216,7 @@ EditorChoice ScheduleMgr::editorAt(WhichGrid grid, int row, int col) const
     return editorFor(grid, cells, row, col, c->ControllerType());
 }
 
-QString ScheduleMgr::startTimeOnOpening(int row, int col) const
+QString SchedulePresenter::startTimeOnOpening(int row, int col) const
 {
     if (!m_content.startGrid.contains(row, col)) return QStringLiteral("OFF");
     const QString text = m_content.startGrid.at(row, col).text;
@@ -225,12 +226,12 @@ QString ScheduleMgr::startTimeOnOpening(int row, int col) const
     return zam::Regional::format(t, QStringLiteral("hh:mm"));
 }
 
-void ScheduleMgr::refuse(const QString& text)
+void SchedulePresenter::refuse(const QString& text)
 {
     m_seams.boxes->msgBox(text, MessageBoxes::OkOnly, MessageBoxes::Exclamation, m_seams.texts->text(792));
 }
 
-bool ScheduleMgr::CommitStartTime(int row, int col, const QString& typed)
+bool SchedulePresenter::CommitStartTime(int row, int col, const QString& typed)
 {
     if (!mayCommit() || editorAt(WhichGrid::Start, row, col).kind != EditorKind::StartTime) return false;
     const TimeOfDayReading time = readTimeOfDay(typed, zam::Regional::locale());
@@ -242,7 +243,7 @@ bool ScheduleMgr::CommitStartTime(int row, int col, const QString& typed)
     return true;
 }
 
-void ScheduleMgr::EditSummaryStartTime(int row, int col, const QString& timetext)
+void SchedulePresenter::EditSummaryStartTime(int row, int col, const QString& timetext)
 {
     if (!mayCommit() || !m_content.startGrid.contains(row, col) || row % 3 != 0) return;
     zam::cController& c = *controller();
@@ -286,7 +287,7 @@ void ScheduleMgr::EditSummaryStartTime(int row, int col, const QString& timetext
     show();
 }
 
-void ScheduleMgr::EndStartTimeEdit()
+void SchedulePresenter::EndStartTimeEdit()
 {
     zam::cController* c = controller();
     if (!c) return;
@@ -303,14 +304,14 @@ void ScheduleMgr::EndStartTimeEdit()
                               m_seams.texts->text(792));
 }
 
-std::optional<qint64> ScheduleMgr::runTimeOnOpening(int row, int col) const
+std::optional<qint64> SchedulePresenter::runTimeOnOpening(int row, int col) const
 {
     if (!m_content.runGrid.contains(row, col)) return std::nullopt;
     // The cell shows h:mm of any length; an empty cell is no time.
     return readDuration(m_content.runGrid.at(row, col).text, std::numeric_limits<qint64>::max()).minutes;
 }
 
-bool ScheduleMgr::CommitRunTime(int row, int col, const QString& typed)
+bool SchedulePresenter::CommitRunTime(int row, int col, const QString& typed)
 {
     if (!mayCommit() || editorAt(WhichGrid::Run, row, col).kind != EditorKind::RunTime) return false;
     const zam::EnumControllerType model = controller()->ControllerType();
@@ -326,9 +327,10 @@ bool ScheduleMgr::CommitRunTime(int row, int col, const QString& typed)
     return true;
 }
 
-void ScheduleMgr::EditSummaryRunTime(int row, int col, qint64 entered)
+void SchedulePresenter::EditSummaryRunTime(int row, int col, qint64 entered)
 {
-    if (!mayCommit() || col < 1 || col > 4 || entered < 0 || entered > runTimeMaximum(controller()->ControllerType(), col))
+    if (!mayCommit() || col < 1 || col > 4 || entered < 0 ||
+        entered > runTimeMaximum(controller()->ControllerType(), col))
         return;
     const auto due = setRunCell(row, col, entered);
     if (!due) return;
@@ -340,7 +342,7 @@ void ScheduleMgr::EditSummaryRunTime(int row, int col, qint64 entered)
     show();
 }
 
-std::optional<bool> ScheduleMgr::setRunCell(int row, int col, const CellValue& value)
+std::optional<bool> SchedulePresenter::setRunCell(int row, int col, const CellValue& value)
 {
     const auto& columns = runGridColumns();
     if (!m_content.runGrid.contains(row, col) || col >= int(columns.size())) return std::nullopt;
@@ -367,14 +369,14 @@ std::optional<bool> ScheduleMgr::setRunCell(int row, int col, const CellValue& v
     return std::nullopt;
 }
 
-void ScheduleMgr::EditSummaryStationName(int row, const QString& name)
+void SchedulePresenter::EditSummaryStationName(int row, const QString& name)
 {
     if (!mayCommit() || !setRunCell(row, runColumnIndex(RunColumnKind::Station), name)) return;
     scheduleEdited();
     show();
 }
 
-void ScheduleMgr::EditSummaryMasterValve(int row, bool on)
+void SchedulePresenter::EditSummaryMasterValve(int row, bool on)
 {
     if (!mayCommit() || !setRunCell(row, runColumnIndex(RunColumnKind::MasterValve), on)) return;
     scheduleEdited();
@@ -384,7 +386,7 @@ void ScheduleMgr::EditSummaryMasterValve(int row, bool on)
     show();
 }
 
-void ScheduleMgr::EditSummaryCycleSoak(int row, int col, int value)
+void SchedulePresenter::EditSummaryCycleSoak(int row, int col, int value)
 {
     const bool cycleSoak = col == runColumnIndex(RunColumnKind::Cycle) || col == runColumnIndex(RunColumnKind::Soak);
     if (!mayCommit() || !cycleSoak) return;
@@ -406,7 +408,7 @@ void ScheduleMgr::EditSummaryCycleSoak(int row, int col, int value)
 
 // ---- the boxes ----------------------------------------------------------------------------------------
 
-void ScheduleMgr::StepSeasonAdjust(int direction)
+void SchedulePresenter::StepSeasonAdjust(int direction)
 {
     if (!mayCommit()) return;
     zam::cController& c = *controller();
@@ -420,14 +422,15 @@ void ScheduleMgr::StepSeasonAdjust(int direction)
     warnSeasonPastMaximum(c);
 }
 
-void ScheduleMgr::warnSeasonPastMaximum(zam::cController& c)
+void SchedulePresenter::warnSeasonPastMaximum(zam::cController& c)
 {
     const zam::EnumControllerType model = c.ControllerType();
     for (const auto& s : *c.Stations()) {
         for (const auto& p : *c.Programs()) {
             for (const auto& rt : *p->RunTimes()) {
                 if (rt->LocalID() != s->LocalID()) continue;
-                if (zam::SentRunMinutes(rt->RunTime(), c.SeasonAdjust()) <= runTimeMaximum(model, p->LocalID())) continue;
+                if (zam::SentRunMinutes(rt->RunTime(), c.SeasonAdjust()) <= runTimeMaximum(model, p->LocalID()))
+                    continue;
                 const QString station = stationLabel(s->LocalID(), s->StationName());
                 const QString letter(QLatin1Char(char('A' + p->LocalID() - 1)));
                 m_seams.boxes->msgBox(m_seams.texts->text(1112).arg(station, letter), MessageBoxes::OkOnly,
@@ -438,7 +441,7 @@ void ScheduleMgr::warnSeasonPastMaximum(zam::cController& c)
     }
 }
 
-void ScheduleMgr::StepValveDelay(int direction)
+void SchedulePresenter::StepValveDelay(int direction)
 {
     if (!mayCommit()) return;
     zam::cController& c = *controller();
@@ -457,20 +460,20 @@ void ScheduleMgr::StepValveDelay(int direction)
 
 // ---- water days ----------------------------------------------------------------------------------------
 
-void ScheduleMgr::WaterDayEditorOpened()
+void SchedulePresenter::WaterDayEditorOpened()
 {
     if (!mayCommit()) return;
     markVerificationDue();
 }
 
-void ScheduleMgr::WaterDayEditorClosed(bool ok)
+void SchedulePresenter::WaterDayEditorClosed(bool ok)
 {
     if (!controller()) return;
     if (editable()) scheduleEdited();
     if (ok) RefreshSummaryData(false);
 }
 
-void ScheduleMgr::SetWaterdayType(int localID, int type)
+void SchedulePresenter::SetWaterdayType(int localID, int type)
 {
     zam::cProgram* p = mayCommit() ? program(localID) : nullptr;
     if (!p || type < 0 || type > 3) return;
@@ -478,7 +481,7 @@ void ScheduleMgr::SetWaterdayType(int localID, int type)
     p->setScheduleType(zam::ScheduleTypes_ZAM(type));
 }
 
-void ScheduleMgr::SetWaterDay(int localID, int day)
+void SchedulePresenter::SetWaterDay(int localID, int day)
 {
     zam::cProgram* p = mayCommit() ? program(localID) : nullptr;
     if (!p || day < 0 || day > 6) return;
@@ -486,7 +489,7 @@ void ScheduleMgr::SetWaterDay(int localID, int day)
     p->setWaterDay(zam::EnumDayNames(day), !p->WaterDay(zam::EnumDayNames(day)));
 }
 
-void ScheduleMgr::SetIntervalDay(int localID, int direction)
+void SchedulePresenter::SetIntervalDay(int localID, int direction)
 {
     zam::cProgram* p = mayCommit() ? program(localID) : nullptr;
     if (!p) return;
@@ -499,7 +502,7 @@ void ScheduleMgr::SetIntervalDay(int localID, int direction)
     p->setRemainingDays(qint16(step.remaining));
 }
 
-void ScheduleMgr::SetRemainingDay(int localID, int direction)
+void SchedulePresenter::SetRemainingDay(int localID, int direction)
 {
     zam::cProgram* p = mayCommit() ? program(localID) : nullptr;
     if (!p) return;
