@@ -10,7 +10,9 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +36,18 @@ public:
     // Whether the wait pointer showed at each reading during long work since the last forget().
     const std::vector<bool>& readings() const { return m_waiting; }
     void forget() { m_waiting.clear(); }
+
+    // Runs a user's action and checks that it did long work, under the wait pointer at every reading,
+    // and left neither the pointer nor the busy state behind.
+    void expectWorkUnderWaitPointer(const char* action, const std::function<void()>& act)
+    {
+        forget();
+        act();
+        ASSERT_FALSE(m_waiting.empty()) << action << ": no busy work read today";
+        for (size_t i = 0; i < m_waiting.size(); ++i) EXPECT_TRUE(m_waiting[i]) << action << " " << i;
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << action;
+        EXPECT_FALSE(m_busy->held()) << action;
+    }
 
 private:
     std::shared_ptr<zam::Clock> m_inner;

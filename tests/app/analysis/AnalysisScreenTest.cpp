@@ -186,17 +186,9 @@ TEST(AnalysisScreenTest, thePlot_runsAsBusyWorkUnderTheWaitPointer_onOpeningAndO
     AnalysisWindow w;
     auto watching = std::make_shared<zamtest::CursorWatchingClock>(w.clock, w.services.busy);
     w.services.clock = watching;
-    const auto underWaitPointer = [&](const char* action, const std::function<void()>& act) {
-        watching->forget();
-        act();
-        ASSERT_FALSE(watching->readings().empty()) << action << ": no busy work read today";
-        for (size_t i = 0; i < watching->readings().size(); ++i)
-            EXPECT_TRUE(watching->readings()[i]) << action << " " << i;
-        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << action;
-        EXPECT_FALSE(w.services.busy->held()) << action;
-    };
-    underWaitPointer("opening", [&] { w.open(); });
-    underWaitPointer("update", [&] { w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click(); });
+    watching->expectWorkUnderWaitPointer("opening", [&] { w.open(); });
+    watching->expectWorkUnderWaitPointer("update",
+                                         [&] { w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click(); });
 }
 
 TEST(AnalysisScreenTest, priceAndAmount_typedValuesAreKeptOrRefusedWithTheRange_neverChanged)

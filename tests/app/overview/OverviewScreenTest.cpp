@@ -218,21 +218,13 @@ TEST(OverviewScreenTest, refreshesThatPredict_runAsBusyWorkUnderTheWaitPointer)
     w.net.eveningRun();
     w.window->operations().run(zamo::op::GoToOverview, {zamo::Level::System, 1}, false);
     w.button("cmdOverviewShowAll")->click();
-    const auto underWaitPointer = [&](const char* action, const std::function<void()>& act) {
-        watching->forget();
-        act();
-        ASSERT_FALSE(watching->readings().empty()) << action << ": no busy work read today";
-        for (size_t i = 0; i < watching->readings().size(); ++i)
-            EXPECT_TRUE(watching->readings()[i]) << action << " " << i;
-        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << action;
-        EXPECT_FALSE(w.services.busy->held()) << action;
-    };
-    underWaitPointer("update", [&] { w.button("cmdUpdateOverview")->click(); });
+    watching->expectWorkUnderWaitPointer("update", [&] { w.button("cmdUpdateOverview")->click(); });
     w.run(zamo::op::ShowReportView);
-    underWaitPointer("check", [&] { w.overview->tree()->itemOf(QStringLiteral("S1"))->setCheckState(0, Qt::Checked); });
+    watching->expectWorkUnderWaitPointer(
+        "check", [&] { w.overview->tree()->itemOf(QStringLiteral("S1"))->setCheckState(0, Qt::Checked); });
     ASSERT_GT(w.overview->reportModel()->rowCount(), 0);
     auto* picker = w.window->findChild<QDateEdit*>(QStringLiteral("dTxtStartTime"));
-    underWaitPointer("date picker", [&] { picker->setDate(picker->date().addDays(1)); });
+    watching->expectWorkUnderWaitPointer("date picker", [&] { picker->setDate(picker->date().addDays(1)); });
 }
 
 TEST(OverviewScreenTest, aDoubleClickOnADaysWatering_listsItsStoredWatering)
