@@ -22,8 +22,8 @@
 // A figure beside its floor on a busy machine: five alternating pairs, one process each, pinned to
 // two cores, with each pair's ratio and load and min / median / max (a process at 100 sites leaves
 // about 100 MB of files in its temporary folder, which pairs.sh removes):
-//   ZAMO_WHOLE_NETWORK_SITES=100 bench/pairs.sh build-release/bench/bench_WholeNetworkBench \
-//     OverviewWholeNetworkMonth PredictWholeNetworkMonth
+//   ZAMO_WHOLE_NETWORK_SITES=100 bench/pairs.sh build-release/bench/bench_WholeNetworkBench
+//     OverviewWholeNetworkMonth PredictWholeNetworkMonth   (one command line)
 #include "support/BenchMain.h"
 #include "support/HistoryStore.h"
 #include "support/NoBoxes.h"
