@@ -174,7 +174,7 @@ TEST_F(ThreadRuleTest, readingAConstModel_createsNothing)
 {
     const cController controller;
     EXPECT_NE(controller.Stations(), nullptr);
-    EXPECT_NE(controller.Stations(), controller.Stations()); // answered, not kept
+    EXPECT_EQ(controller.Stations(), controller.Stations()); // one shared empty collection, made once
     EXPECT_EQ(controller.Alarms()->count(), 0);
     // Still no collection of its own: the documented "none yet" answers stand.
     EXPECT_EQ(controller.NumberAlarmsNotRead(), 0);

@@ -180,18 +180,21 @@ TEST(HomeScreenTest, rightClicks_reachThePopupsAndDoubleClickTheProgrammingScree
     w.press(viewport, Qt::RightButton, w.cell(QStringLiteral("LC101"), 5));
     EXPECT_EQ(w.popupKinds, (std::vector<int>{zamo::ePopupController, zamo::ePopupAlarm, zamo::ePopupVerify}));
     EXPECT_EQ(w.net.system->Controllers()->CurrentKey(), "CON102");
-    EXPECT_EQ(w.window->menus().PopupTargetID(), 101);
+    // The pop-ups name the controller of their row; the verification's names none and leaves the last.
+    EXPECT_EQ(w.window->menus().PopupTargetID(), 102);
     w.press(viewport, Qt::LeftButton, w.cell(QStringLiteral("LC102"), 0), QEvent::MouseButtonDblClick);
     EXPECT_EQ(w.programCalls, (QStringList{"Programs:102"}));
     // On the tree: empty space gives the sort menu, a site its site menu.
     QWidget* treeViewport = w.tree()->viewport();
+    const QString currentSite = w.net.system->Sites()->CurrentKey();
     w.press(treeViewport, Qt::RightButton, QPoint(5, treeViewport->height() - 5));
     const QRect south = w.tree()->visualItemRect(w.home->treeItem(QStringLiteral("TL20")));
     w.press(treeViewport, Qt::RightButton, south.center());
     EXPECT_EQ(w.popupKinds.back(), zamo::ePopupSite);
     EXPECT_EQ(w.popupKinds[w.popupKinds.size() - 2], zamo::ePopupSort);
-    EXPECT_EQ(w.net.system->Sites()->CurrentKey(), "SIT20");
+    // The site's menu is given its site; the model's current site stays where it was.
     EXPECT_EQ(w.window->menus().PopupTargetID(), 20);
+    EXPECT_EQ(w.net.system->Sites()->CurrentKey(), currentSite);
 }
 
 // New content in the list starts at its top: the system's sites at the start (each site row used to
