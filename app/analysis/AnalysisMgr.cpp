@@ -1,6 +1,7 @@
 #include "AnalysisMgr.h"
 
 #include "core/GlobalValues.h"
+#include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
 
 #include "zamcore/Controllers.h"
@@ -99,14 +100,27 @@ void AnalysisMgr::ChangeEvaluationType(qint32 type, const zam::cSystem* system)
     showUnits();
 }
 
-void AnalysisMgr::TakeStartDate(zam::DateTime day)
+bool AnalysisMgr::TakeStartDate(zam::DateTime day, zam::DateTime today)
 {
-    m_state.RangeStart = zam::DateTime::fromDayAndSeconds(day.dayNumber(), 0);
+    return takeDate(m_state.RangeStart, day, DateRole::Start, {earliestStart(today).date(), m_state.RangeEnd.date()});
 }
 
-void AnalysisMgr::TakeEndDate(zam::DateTime day)
+bool AnalysisMgr::TakeEndDate(zam::DateTime day, zam::DateTime today)
 {
-    m_state.RangeEnd = zam::DateTime::fromDayAndSeconds(day.dayNumber(), 0);
+    return takeDate(m_state.RangeEnd, day, DateRole::End, {m_state.RangeStart.date(), latestEnd(today).date()});
+}
+
+bool AnalysisMgr::takeDate(zam::DateTime& kept, zam::DateTime day, DateRole role, const DateRange& range)
+{
+    if (range.holds(day.date())) {
+        kept = zam::DateTime::fromDayAndSeconds(day.dayNumber(), 0);
+        return true;
+    }
+    if (m_seams.boxes)
+        m_seams.boxes->msgBox(dateRefusalText(*m_seams.texts, day.date(), role, range), MessageBoxes::OkOnly,
+                              MessageBoxes::Exclamation, m_seams.texts->text(792));
+    m_view.showPeriod(m_state.RangeStart, m_state.RangeEnd);
+    return false;
 }
 
 void AnalysisMgr::TakeSiteChoice(qint32 siteID, const zam::cSystem& system)

@@ -7,6 +7,8 @@
 #include "AnalysisData.h"
 #include "AnalysisState.h"
 
+#include "core/TypedEntry.h"
+
 #include <QString>
 #include <functional>
 #include <utility>
@@ -18,6 +20,7 @@ class cSystem;
 
 namespace zamo {
 
+class MessageBoxes;
 class TextProvider;
 
 namespace analysis {
@@ -66,6 +69,8 @@ public:
         const TextProvider* texts = nullptr;
         // The flow-unit setting (0 gallons, 1 litres, 2 cubic metres); empty: 0.
         std::function<int()> flowSetting;
+        // Where a date outside its range is refused.
+        MessageBoxes* boxes = nullptr;
     };
 
     AnalysisMgr(Seams seams, AnalysisView& view) : m_seams(std::move(seams)), m_view(view) {}
@@ -89,8 +94,11 @@ public:
     // price and shows its units; a site resets the controller (when it is another site) and shows
     // its controllers.
     void ChangeEvaluationType(qint32 type, const zam::cSystem* system);
-    void TakeStartDate(zam::DateTime day);
-    void TakeEndDate(zam::DateTime day);
+    // A date as the user gave it: taken when it lies in its range (the start from a year before today
+    // to the end, the end from the start to a year after today); otherwise a box names the range and
+    // the pickers show the period as it stays. True when taken.
+    bool TakeStartDate(zam::DateTime day, zam::DateTime today);
+    bool TakeEndDate(zam::DateTime day, zam::DateTime today);
     void TakeUnitChoice(qint32 position) { m_state.UnitChoice = position; }
     void TakeSiteChoice(qint32 siteID, const zam::cSystem& system);
     void TakeControllerChoice(qint32 controllerID) { m_state.ControllerChoice = controllerID; }
@@ -109,6 +117,7 @@ public:
 private:
     void showUnits();
     void showControllers(const zam::cSystem& system);
+    bool takeDate(zam::DateTime& kept, zam::DateTime day, DateRole role, const DateRange& range);
 
     Seams m_seams;
     AnalysisView& m_view;

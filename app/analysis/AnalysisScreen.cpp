@@ -26,6 +26,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -41,6 +42,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStackedBarSeries>
 #include <QToolButton>
@@ -79,7 +81,7 @@ QDate toQDate(zam::DateTime day)
 AnalysisScreen::AnalysisScreen(MainContext& context, AppServices& services)
     : ScreenBase(context, eAnalysisScreen,
                  {QStringLiteral("AnalysisMgr.ShowAnalysisScreen"), QStringLiteral("AnalysisMgr.HideAnalysisScreen")}),
-      m_services(services), m_mgr({services.texts.get(), [this] { return flowSetting(); }}, *this)
+      m_services(services), m_mgr({services.texts.get(), [this] { return flowSetting(); }, services.boxes.get()}, *this)
 {
 }
 
@@ -269,14 +271,8 @@ void AnalysisScreen::connectTools()
         });
     });
     // Only the user's choices are recorded: the fills below run under signal blockers.
-    connect(m_start, &QDateEdit::userDateChanged, this, [this](const QDate& date) {
-        m_mgr.TakeStartDate(fromQDate(date));
-        m_end->setMinimumDate(date);
-    });
-    connect(m_end, &QDateEdit::userDateChanged, this, [this](const QDate& date) {
-        m_mgr.TakeEndDate(fromQDate(date));
-        m_start->setMaximumDate(date);
-    });
+    connectDatePicker(m_start, &analysis::AnalysisMgr::TakeStartDate);
+    connectDatePicker(m_end, &analysis::AnalysisMgr::TakeEndDate);
     connect(m_unit, &QComboBox::activated, this, [this](int position) { m_mgr.TakeUnitChoice(position); });
     connect(m_site, &QComboBox::activated, this, [this, guard](int position) {
         guard(QStringLiteral("cmbAnalysisLocation_Click, frmMain"),
@@ -292,6 +288,29 @@ void AnalysisScreen::connectTools()
     connect(m_update, &QPushButton::clicked, this, [this] {
         if (m_services.busy->held()) return; // other long work is running
         AnalysisPlotData();
+    });
+}
+
+// A date is taken whole; the presenter checks it against the other date and the year either side of
+// today. Typed or stepped, it is taken when the picker is left or Enter is pressed: the dates a typed
+// date passes through, section by section, may lie outside its range. A day picked in the drop-down
+// calendar (the focus is in the drop-down) or turned with the wheel over a picker without the focus
+// is taken at once.
+void AnalysisScreen::connectDatePicker(QDateEdit* picker,
+                                       bool (analysis::AnalysisMgr::*takeDate)(zam::DateTime, zam::DateTime))
+{
+    const auto take = [this, picker, takeDate] {
+        // The refusal's box takes the focus from the picker, which then reports its end again.
+        if (m_takingDate) return;
+        const QScopedValueRollback taking(m_takingDate, true);
+        (m_mgr.*takeDate)(fromQDate(picker->date()), today());
+    };
+    connect(picker, &QDateEdit::editingFinished, this, [picker, take] {
+        // Opening the drop-down calendar moves the focus into it: that is no choice yet.
+        if (!picker->calendarWidget()->isVisible()) take();
+    });
+    connect(picker, &QDateEdit::userDateChanged, this, [picker, take] {
+        if (!picker->hasFocus() || picker->calendarWidget()->isVisible()) take();
     });
 }
 
@@ -353,9 +372,6 @@ void AnalysisScreen::SetUpAnalysisControls()
     m_title->clear();
     m_cost->hide();
     m_unit->show();
-    const zam::DateTime now = today();
-    m_start->setMinimumDate(toQDate(analysis::earliestStart(now)));
-    m_end->setMaximumDate(toQDate(analysis::latestEnd(now)));
     m_update->setText(m_services.T(574));
     m_update->show();
 }
@@ -363,13 +379,8 @@ void AnalysisScreen::SetUpAnalysisControls()
 void AnalysisScreen::showPeriod(zam::DateTime start, zam::DateTime end)
 {
     const QSignalBlocker b1(m_start), b2(m_end);
-    // The bounds first, so neither date is pushed by the other's old bound.
-    m_start->setMaximumDate(toQDate(analysis::latestEnd(today())));
-    m_end->setMinimumDate(toQDate(analysis::earliestStart(today())));
     m_start->setDate(toQDate(start));
     m_end->setDate(toQDate(end));
-    m_start->setMaximumDate(toQDate(end));
-    m_end->setMinimumDate(toQDate(start));
 }
 
 void AnalysisScreen::showEvaluationType(qint32 type)

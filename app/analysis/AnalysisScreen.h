@@ -69,6 +69,7 @@ private:
     void buildCostFields();
     void placeTool(QWidget* w, int left, int top, int width, int height);
     void connectTools();
+    void connectDatePicker(QDateEdit* picker, bool (analysis::AnalysisMgr::*takeDate)(zam::DateTime, zam::DateTime));
     void layoutPage();
     // Lays the day labels level or on their side, as they fit the plot's width.
     void fitDayLabels();
@@ -105,6 +106,7 @@ private:
     QButtonGroup* m_evalGroup = nullptr;
     QDateEdit* m_start = nullptr;
     QDateEdit* m_end = nullptr;
+    bool m_takingDate = false; // a date is being taken (its refusal's box is up)
     QComboBox* m_site = nullptr;
     QComboBox* m_controller = nullptr;
     QComboBox* m_unit = nullptr;

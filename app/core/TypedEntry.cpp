@@ -212,4 +212,13 @@ QString timeOfDayRefusalText(const TextProvider& texts, const QString& typed, co
     }
 }
 
+// ---- dates ---------------------------------------------------------------------------------------
+
+QString dateRefusalText(const TextProvider& texts, QDate date, DateRole role, const DateRange& range)
+{
+    const auto written = [](QDate d) { return zam::Regional::shortDate(zam::DateTime::fromDate(d)); };
+    return texts.text(role == DateRole::Start ? 1406 : 1407)
+        .arg(written(date), written(range.earliest), written(range.latest));
+}
+
 } // namespace zamo

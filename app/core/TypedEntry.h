@@ -5,6 +5,7 @@
 // typed or says why it refuses it; nothing is ever cut, rounded or guessed into range. The texts of
 // the refusals come from the text tables and name what is allowed.
 
+#include <QDate>
 #include <QLocale>
 #include <QString>
 #include <QtGlobal>
@@ -88,5 +89,23 @@ TimeOfDayReading readTimeOfDay(const QString& typed, const QLocale& locale);
 // "06:30 PM" (twelveHour) or "18:30".
 QString timeOfDayText(int minuteOfDay, bool twelveHour);
 QString timeOfDayRefusalText(const TextProvider& texts, const QString& typed, const TimeOfDayReading& reading);
+
+// ---- dates ---------------------------------------------------------------------------------------
+
+// The days a date entry takes, both ends included. A date picker holds no narrower range than its
+// calendar's own: a range on the picker would refuse a day or a month typed on the way to a date
+// inside it ("01" of "01/01/2027" while the earliest day is 15/12/2026) and leave another date than
+// the one typed. The picker takes what is typed; the date is checked against its range when taken.
+struct DateRange {
+    QDate earliest;
+    QDate latest;
+    bool holds(QDate date) const { return date.isValid() && date >= earliest && date <= latest; }
+};
+
+// Which date of a period a refusal names.
+enum class DateRole { Start, End };
+
+// The box's text for a date outside its range: the date, which end of the period it is, and the range.
+QString dateRefusalText(const TextProvider& texts, QDate date, DateRole role, const DateRange& range);
 
 } // namespace zamo

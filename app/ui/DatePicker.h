@@ -7,6 +7,11 @@ namespace zamo::ui {
 // A date picker as every window of the program shows one: the region's short date (day, month and
 // year in the region's order, the year whole), with a drop-down calendar whose month and weekday
 // names are in the program's language (zam::Regional).
+//
+// A date is typed as it is written, separators included: "12/24/2025" gives 12/24/2025. Qt's date
+// box moves on to the next part by itself once a part can take no more digits ("12", or "6" of a
+// month) and moves on again at the separator typed after it, which put the next part's digits into
+// the part after it ("12/10/2420"); the picker lets such a separator go.
 void regionalDatePicker(QDateEdit* picker);
 
 } // namespace zamo::ui

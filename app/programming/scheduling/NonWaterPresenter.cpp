@@ -5,6 +5,7 @@
 #include "core/MessageBoxes.h"
 #include "core/NetworkNotifier.h"
 #include "core/TextProvider.h"
+#include "core/TypedEntry.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
@@ -89,9 +90,9 @@ void NonWaterPresenter::AddNonWaterWindow()
 {
     if (!m_seams.mayAdminister(true)) return;
     const zam::DateTime now = m_seams.now ? m_seams.now() : zam::DateTime::now();
-    m_seams.showDialog(
-        addWindowSetup(m_level, now, *m_seams.texts, m_seams.shortTimeFormat ? m_seams.shortTimeFormat() : QString()),
-        [this](const NonWaterDialogValues& v) { return acceptAdd(v); });
+    const NonWaterDialogSetup setup =
+        addWindowSetup(m_level, now, *m_seams.texts, m_seams.shortTimeFormat ? m_seams.shortTimeFormat() : QString());
+    m_seams.showDialog(setup, [this, &setup](const NonWaterDialogValues& v) { return acceptAdd(setup, v); });
     // Left with OK or Cancel: a verification is due either way.
     markVerificationDue();
 }
@@ -103,9 +104,10 @@ void NonWaterPresenter::EditNonWaterWindow(qint32 windowID)
     if (!window) return;
     if (!m_seams.mayAdminister(true)) return;
     const zam::DateTime now = m_seams.now ? m_seams.now() : zam::DateTime::now();
-    m_seams.showDialog(editWindowSetup(m_level, *window, now, *m_seams.texts,
-                                       m_seams.shortTimeFormat ? m_seams.shortTimeFormat() : QString()),
-                       [this, windowID](const NonWaterDialogValues& v) { return acceptEdit(windowID, v); });
+    const NonWaterDialogSetup setup = editWindowSetup(m_level, *window, now, *m_seams.texts,
+                                                      m_seams.shortTimeFormat ? m_seams.shortTimeFormat() : QString());
+    m_seams.showDialog(
+        setup, [this, windowID, &setup](const NonWaterDialogValues& v) { return acceptEdit(windowID, setup, v); });
     markVerificationDue();
 }
 
@@ -127,17 +129,25 @@ void NonWaterPresenter::DeleteNonWaterWindow(qint32 windowID)
     markVerificationDue();
 }
 
-bool NonWaterPresenter::valid(const NonWaterDialogValues& values) const
+bool NonWaterPresenter::valid(const NonWaterDialogSetup& setup, const NonWaterDialogValues& values) const
 {
-    if (values.end > values.start) return true;
-    m_seams.boxes->msgBox(m_seams.texts->text(1087), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
-                          m_seams.texts->text(792));
+    // The pickers take any date typed; the ranges they were offered are checked here, whole.
+    const DateRange starts{setup.earliest, setup.latest}, ends{setup.endEarliest, setup.endLatest};
+    QString refusal;
+    if (!starts.holds(values.start.date()))
+        refusal = dateRefusalText(*m_seams.texts, values.start.date(), DateRole::Start, starts);
+    else if (!ends.holds(values.end.date()))
+        refusal = dateRefusalText(*m_seams.texts, values.end.date(), DateRole::End, ends);
+    else if (values.end <= values.start)
+        refusal = m_seams.texts->text(1087);
+    if (refusal.isEmpty()) return true;
+    m_seams.boxes->msgBox(refusal, MessageBoxes::OkOnly, MessageBoxes::Exclamation, m_seams.texts->text(792));
     return false;
 }
 
-bool NonWaterPresenter::acceptAdd(const NonWaterDialogValues& values)
+bool NonWaterPresenter::acceptAdd(const NonWaterDialogSetup& setup, const NonWaterDialogValues& values)
 {
-    if (!valid(values)) return false;
+    if (!valid(setup, values)) return false;
     if (!m_seams.mayAdminister(true)) return true;
     zam::cSystem& sys = system();
     zam::NonWaterWindows* list = windows();
@@ -152,9 +162,10 @@ bool NonWaterPresenter::acceptAdd(const NonWaterDialogValues& values)
     return true;
 }
 
-bool NonWaterPresenter::acceptEdit(qint32 windowID, const NonWaterDialogValues& values)
+bool NonWaterPresenter::acceptEdit(qint32 windowID, const NonWaterDialogSetup& setup,
+                                   const NonWaterDialogValues& values)
 {
-    if (!valid(values)) return false;
+    if (!valid(setup, values)) return false;
     if (!m_seams.mayAdminister(true)) return true;
     zam::NonWaterWindows* list = windows();
     const auto window = list ? list->findByID(windowID) : nullptr;

@@ -62,10 +62,11 @@ public:
     void EditNonWaterWindow(qint32 windowID);
     void DeleteNonWaterWindow(qint32 windowID);
 
-    // The dialog's OK on each path: refused with a message unless the end comes after the start;
-    // otherwise written into the model, the save mark set and the grid refilled.
-    bool acceptAdd(const NonWaterDialogValues& values);
-    bool acceptEdit(qint32 windowID, const NonWaterDialogValues& values);
+    // The dialog's OK on each path: refused with a message unless each date lies in the range the
+    // dialog was set up with and the end comes after the start; otherwise written into the model, the
+    // save mark set and the grid refilled.
+    bool acceptAdd(const NonWaterDialogSetup& setup, const NonWaterDialogValues& values);
+    bool acceptEdit(qint32 windowID, const NonWaterDialogSetup& setup, const NonWaterDialogValues& values);
 
     const NonWaterContent& content() const { return m_content; }
     // The owner's windows (null when the device is gone).
@@ -74,7 +75,7 @@ public:
 
 private:
     zam::cSystem& system() const;
-    bool valid(const NonWaterDialogValues& values) const;
+    bool valid(const NonWaterDialogSetup& setup, const NonWaterDialogValues& values) const;
     void markVerificationDue();
 
     Seams m_seams;

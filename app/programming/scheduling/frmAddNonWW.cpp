@@ -126,11 +126,7 @@ void frmAddNonWW::layOutControls()
 
 void frmAddNonWW::connectControls()
 {
-    // A later start date moves the end date's earliest choice; the start time and the end change the
-    // repeats the window's length allows.
-    connect(m_dtStartDate, &QDateEdit::dateChanged, this, [this](const QDate& date) {
-        if (!m_preparing) m_dtEndDate->setMinimumDate(date);
-    });
+    // The start time and the end change the repeats the window's length allows.
     for (QDateTimeEdit* picker : {static_cast<QDateTimeEdit*>(m_dtStartTime), static_cast<QDateTimeEdit*>(m_dtEndDate),
                                   static_cast<QDateTimeEdit*>(m_dtEndTime)})
         connect(picker, &QDateTimeEdit::dateTimeChanged, this, [this] {
@@ -155,10 +151,10 @@ void frmAddNonWW::prepare(const NonWaterDialogSetup& setup, std::function<bool(c
         t->setLocale(zam::Regional::locale());
         t->setDisplayFormat(setup.timeFormat);
     }
-    // Dates in the regional short form, with the whole year.
+    // Dates in the regional short form, with the whole year. The pickers hold no range: one would refuse
+    // a day or month typed on the way to a date inside it and keep another date than the one typed.
+    // OK checks each date against the setup's ranges and names them when it refuses one.
     for (QDateEdit* d : {m_dtStartDate, m_dtEndDate}) ui::regionalDatePicker(d);
-    m_dtStartDate->setDateRange(setup.earliest, setup.latest);
-    m_dtEndDate->setDateRange(setup.endEarliest, setup.endLatest);
     m_dtStartDate->setDate(setup.startDate);
     m_dtEndDate->setDate(setup.endDate);
     m_dtStartTime->setTime(setup.startTime);

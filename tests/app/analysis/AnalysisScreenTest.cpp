@@ -48,6 +48,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStackedBarSeries>
+#include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -161,8 +162,6 @@ TEST(AnalysisScreenTest, firstOpening_todayToToday_waterFlow_allSites_withEveryC
     const auto* start = w.child<QDateEdit>(QStringLiteral("dtpAnalysisStartDate"));
     EXPECT_EQ(start->displayFormat(), zam::Regional::shortDatePattern());
     EXPECT_EQ(start->date(), QDate(2025, 6, 10));
-    EXPECT_EQ(start->minimumDate(), QDate(2024, 6, 10));
-    EXPECT_EQ(w.child<QDateEdit>(QStringLiteral("dtpAnalysisEndDate"))->maximumDate(), QDate(2026, 6, 10));
     EXPECT_TRUE(w.option(0)->isChecked());
     EXPECT_EQ(w.combo("cmbAnalysisLocation")->currentText(), QStringLiteral("(All sites)"));
     EXPECT_EQ(w.combo("cmbAnalysisController")->currentText(), QStringLiteral("(All controllers)"));
@@ -228,6 +227,63 @@ TEST(AnalysisScreenTest, priceAndAmount_typedValuesAreKeptOrRefusedWithTheRange_
     w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click();
     EXPECT_EQ(w.net.system->WaterCostUnitSize(), 2500);
     EXPECT_FLOAT_EQ(w.net.system->WaterCost(), 3.25f);
+}
+
+// A date is typed key by key through its sections, with dates on the way to it that lie outside its
+// range ("1" of "1/5/2026" is January 2025 while the start is 6/10/2025): the picker takes every key
+// and the date arrives whole with Enter. Inside its range it is taken as typed; outside, a box names
+// the range and both pickers show the period as it stays. Today is 6/10/2025.
+TEST(AnalysisScreenTest, typedDates_areTakenAsTyped_orRefusedWithTheirRange_neverMoved)
+{
+    AnalysisWindow w;
+    w.open();
+    auto* start = w.child<QDateEdit>(QStringLiteral("dtpAnalysisStartDate"));
+    auto* end = w.child<QDateEdit>(QStringLiteral("dtpAnalysisEndDate"));
+    w.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+    const auto typeIn = [](QDateEdit* picker, const QString& text) {
+        // Tabbed into: the first section is chosen, and the keys fill the sections in turn.
+        picker->clearFocus();
+        picker->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(picker, text);
+        EXPECT_EQ(picker->text(), text); // every key is taken as typed
+        QTest::keyClick(picker, Qt::Key_Return);
+    };
+    struct Case {
+        const char* picker;
+        const char* typed;
+        QDate start, end;    // the period afterwards
+        const char* refused; // the range the box names, or nothing when the date is taken
+    };
+    const Case cases[] = {
+        {"end", "1/5/2026", {2025, 6, 10}, {2026, 1, 5}, nullptr},
+        {"end", "6/10/2026", {2025, 6, 10}, {2026, 6, 10}, nullptr}, // a year after today: the latest end
+        {"end", "6/11/2026", {2025, 6, 10}, {2026, 6, 10}, "6/10/2025 to 6/10/2026"},
+        {"start", "6/10/2024", {2024, 6, 10}, {2026, 6, 10}, nullptr}, // a year before today: the earliest start
+        {"start", "6/9/2024", {2024, 6, 10}, {2026, 6, 10}, "6/10/2024 to 6/10/2026"},
+        {"start", "12/24/2025", {2025, 12, 24}, {2026, 6, 10}, nullptr},
+        {"end", "12/23/2025", {2025, 12, 24}, {2026, 6, 10}, "12/24/2025 to 6/10/2026"},
+        {"end", "12/24/2025", {2025, 12, 24}, {2025, 12, 24}, nullptr}, // one day
+        {"start", "12/25/2025", {2025, 12, 24}, {2025, 12, 24}, "6/10/2024 to 12/24/2025"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.picker) + " " + c.typed);
+        if (c.refused)
+            w.boxes->expectBoxText(BoxKind::Standard,
+                                   QStringLiteral("“%1” cannot be the %2 date: choose a day from %3.")
+                                       .arg(QLatin1String(c.typed), QLatin1String(c.picker), QLatin1String(c.refused)),
+                                   zamo::MessageBoxes::Ok);
+        typeIn(QLatin1String(c.picker) == QLatin1String("start") ? start : end, QString::fromLatin1(c.typed));
+        w.boxes->verify();
+        EXPECT_EQ(w.analysis->mgr().state().RangeStart, DateTime::fromDate(c.start));
+        EXPECT_EQ(w.analysis->mgr().state().RangeEnd, DateTime::fromDate(c.end));
+        EXPECT_EQ(start->date(), c.start);
+        EXPECT_EQ(end->date(), c.end);
+    }
+    // The plot covers the period as typed.
+    w.child<QPushButton>(QStringLiteral("cmdAnalysisUpdate"))->click();
+    EXPECT_EQ(w.analysis->mgr().lastPlot().first, DateTime::fromDate(QDate(2025, 12, 24)));
+    EXPECT_EQ(w.analysis->mgr().lastPlot().days(), 1);
 }
 
 TEST(AnalysisScreenTest, costPlot_showsMoney_andTheBackRoundTripKeepsPeriodTypeAndIDs)

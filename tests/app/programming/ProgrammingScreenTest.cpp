@@ -15,20 +15,21 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QMouseEvent>
-#include <QRadioButton>
-#include <QStackedWidget>
-#include <QTimeEdit>
-#include <QToolBar>
-#include <QToolButton>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimeEdit>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -414,6 +415,48 @@ TEST(ProgrammingScreen, nonWaterWindows_addEditDeleteThroughTheGridAndDialog)
     w.boxes->verify();
     EXPECT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(w.net.con(102)->NonWaterBlocks()->count(), 0);
+}
+
+// Dates typed key by key pass through dates outside the dialog's ranges ("2" of "2/5/2027" is 2/3/2026,
+// before today, 3/3/2026): the pickers take every key, and OK checks each date whole against its
+// range (today to a year on when adding), naming the range when it refuses one.
+TEST(ProgrammingScreen, nonWaterWindowDialog_typedDates_areStoredAsTyped_orRefusedWithTheirRange)
+{
+    ProgramWindow w;
+    w.go(zamo::Level::Controller, 102);
+    w.screen->tabs()->setCurrentIndex(1);
+    const auto typeIn = [](QDateEdit* picker, const QString& text) {
+        // Tabbed into: the first section is chosen, and the keys fill the sections in turn.
+        QFocusEvent tabbedInto(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(picker, &tabbedInto);
+        QTest::keyClicks(picker, text);
+        EXPECT_EQ(picker->text(), text); // every key is taken as typed
+    };
+    w.drivers["frmAddNonWW"] = [&](QDialog& d) {
+        auto& dialog = static_cast<zamo::programming::frmAddNonWW&>(d);
+        typeIn(dialog.startDate(), QStringLiteral("3/2/2026"));
+        w.boxes->expectBoxText(
+            zamtest::BoxKind::Standard,
+            QStringLiteral("“3/2/2026” cannot be the start date: choose a day from 3/3/2026 to 3/3/2027."),
+            zamo::MessageBoxes::Ok);
+        key(&dialog, Qt::Key_Return);
+        typeIn(dialog.startDate(), QStringLiteral("2/4/2027"));
+        typeIn(dialog.endDate(), QStringLiteral("3/4/2027"));
+        w.boxes->expectBoxText(
+            zamtest::BoxKind::Standard,
+            QStringLiteral("“3/4/2027” cannot be the end date: choose a day from 3/3/2026 to 3/3/2027."),
+            zamo::MessageBoxes::Ok);
+        key(&dialog, Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
+        typeIn(dialog.endDate(), QStringLiteral("2/5/2027"));
+        key(&dialog, Qt::Key_Return);
+    };
+    child<QPushButton>(w.screen->page(), "cmdAddNonWW")->click();
+    w.boxes->verify();
+    const auto window = w.net.con(102)->NonWaterBlocks()->byID(500);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->StartTime(), zam::DateTime::fromParts(2027, 2, 4, 10, 0));
+    EXPECT_EQ(window->EndTime(), zam::DateTime::fromParts(2027, 2, 5, 10, 0));
 }
 
 TEST(ProgrammingScreen, nonWaterWindowDialog_keepsTheChosenRepeatWhileItIsStillAllowed)
