@@ -112,8 +112,13 @@ const MenuItemState& MenuMgr::item(int menu, int index) const { return m_items.a
 
 void MenuMgr::notify(int menu, int index)
 {
-    if (m_observer)
-        m_observer(menu, index);
+    if (!m_view) return;
+    if (menu == -1)
+        m_view->showPopupSlot(index, popupSlot(index));
+    else if (index == -1)
+        m_view->showMenuTitle(menu, titleCaption(menu));
+    else
+        m_view->showMenuItem(menu, index, item(menu, index));
 }
 
 void MenuMgr::setCaption(int menu, int index, const QString& caption)

@@ -41,6 +41,16 @@ struct MenuItemState {
     bool checked = false;
 };
 
+// What the menus' rules ask of the window: show an item of a main menu, a main menu's title, or a
+// slot of the pop-up menu, each with its state as it now is.
+class MenuView {
+public:
+    virtual ~MenuView() = default;
+    virtual void showMenuItem(int menu, int index, const MenuItemState& state) = 0;
+    virtual void showMenuTitle(int menu, const QString& caption) = 0;
+    virtual void showPopupSlot(int slot, const MenuItemState& state) = 0;
+};
+
 // The menu bar's items (captions, visibility per screen, check marks) and the one context pop-up
 // menu of the main window: its builders per kind, its target and the actions of its items. The
 // window mirrors the states into its actions and shows the pop-up; the rules live here.
@@ -56,10 +66,10 @@ public:
 
     MenuMgr(const AppServices& services, Operations& ops, ScreenMgr& screens);
 
-    // Called with (menu, index) after an item's state changed; with index -1 for the menu's title,
-    // and (-1, slot) for a pop-up slot.
-    void setObserver(std::function<void(int menu, int index)> observer) { m_observer = std::move(observer); }
-    // Shows the pop-up at the mouse pointer; returns the chosen slot or -1.
+    // The window, shown each item, title and pop-up slot whose state changed.
+    void setView(MenuView* view) { m_view = view; }
+    // Shows the pop-up at the mouse pointer and waits for the choice, as a box does; returns the chosen
+    // slot or -1.
     void setPopupShower(std::function<int()> shower) { m_showPopup = std::move(shower); }
     // Where the pop-up menus open, in screen coordinates, while a key opens them for a row; none: at
     // the pointer.
@@ -130,7 +140,7 @@ private:
     const AppServices& m_services;
     Operations& m_ops;
     ScreenMgr& m_screens;
-    std::function<void(int, int)> m_observer;
+    MenuView* m_view = nullptr;
     std::function<int()> m_showPopup;
     std::optional<QPoint> m_popupPlace;
     std::array<std::vector<MenuItemState>, 6> m_items;

@@ -43,8 +43,8 @@ void ScreenMgr::SetSBActiveScreen(int screen)
         if (screen == eNoScreen && !m_lastCaption.isEmpty())
             return;
         m_lastCaption = captionFor(GetScreenTitle());
-        if (m_caption)
-            m_caption(m_lastCaption);
+        if (m_view)
+            m_view->showCaption(m_lastCaption);
     });
 }
 
@@ -82,8 +82,8 @@ std::optional<ScreenState> ScreenMgr::GetSBScreenInfo()
 void ScreenMgr::HideSBActiveScreen()
 {
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("ScreenMgr.HideSBActiveScreen"), [&] {
-        if (m_SBActiveScreen >= eHomeScreen && m_SBActiveScreen <= eAnalysisScreen && m_hide)
-            m_hide(m_SBActiveScreen);
+        if (m_SBActiveScreen >= eHomeScreen && m_SBActiveScreen <= eAnalysisScreen && m_view)
+            m_view->hideScreen(m_SBActiveScreen);
     });
 }
 
@@ -115,8 +115,8 @@ void ScreenMgr::GoSBBack()
         // The target refused to open (no stations left for the Overview or the Analysis): the screen
         // that was hidden is still the active one and keeps its state, so it is shown again rather
         // than leaving the window without a screen; the entry stays on the stack.
-        if (left != eNoScreen && m_SBActiveScreen == left && m_reshow)
-            m_reshow(left);
+        if (left != eNoScreen && m_SBActiveScreen == left && m_view)
+            m_view->reshowScreen(left);
     });
 }
 

@@ -19,6 +19,17 @@ enum EnumScreenType { eNoScreen = 0, eHomeScreen = 1, eProgramScreen = 2, eOverv
 // (ScreenBase<State> puts it in and takes it out; the screen switch never looks inside).
 using ScreenState = std::any;
 
+// What the screen switch asks of the main window: hide the frame of screen 1 to 4 (the screen pushes
+// its state on the way), show one again without pushing or restoring anything (when Back hid a screen
+// and its target refused to open), and show the caption.
+class ScreenView {
+public:
+    virtual ~ScreenView() = default;
+    virtual void hideScreen(int screen) = 0;
+    virtual void reshowScreen(int screen) = 0;
+    virtual void showCaption(const QString& caption) = 0;
+};
+
 // Which screen is shown, the window caption, and the six-slot back stack of the screens that were
 // left with their saved state, so that Back and the dialogs that take over the window can bring the
 // previous screen back as it was. It opens no screen itself: hiding goes to the screen's hide
@@ -29,13 +40,9 @@ public:
 
     ScreenMgr(const AppServices& services, ProgramVersion version);
 
-    // The hide routine of screen 1 to 4, the command dispatcher (for Back) and the window caption.
-    void setHideRoutine(std::function<void(int screen)> hide) { m_hide = std::move(hide); }
+    // The main window, and the command dispatcher that Back re-opens a screen through.
+    void setView(ScreenView* view) { m_view = view; }
     void setDispatcher(std::function<void(const QString& key)> clickToolbar) { m_click = std::move(clickToolbar); }
-    void setCaptionSink(std::function<void(const QString&)> sink) { m_caption = std::move(sink); }
-    // Makes the frame of screen 1 to 4 visible again without pushing or restoring anything; used
-    // when Back hid a screen and its target refused to open.
-    void setReshowRoutine(std::function<void(int screen)> reshow) { m_reshow = std::move(reshow); }
 
     void InitializeSB();
     void SetSBActiveScreen(int screen);
@@ -62,10 +69,8 @@ public:
 private:
     const AppServices& m_services;
     ProgramVersion m_version;
-    std::function<void(int)> m_hide;
+    ScreenView* m_view = nullptr;
     std::function<void(const QString&)> m_click;
-    std::function<void(const QString&)> m_caption;
-    std::function<void(int)> m_reshow;
     QString m_lastCaption;
 
     int m_SBActiveScreen = eNoScreen;

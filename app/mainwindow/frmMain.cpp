@@ -166,13 +166,8 @@ frmMain::frmMain(AppServices& services, QWidget* parent)
     m_context.setFrameVisible = [this](int screen, bool visible) { setFrameVisible(screen, visible); };
     m_openDatabase = [](zam::cSystem& system, const QString& path) { system.OpenDB(path); };
 
-    m_screens.setHideRoutine([this](int screen) {
-        if (Screen* s = this->screen(screen))
-            s->hideScreen();
-    });
+    m_screens.setView(this);
     m_screens.setDispatcher([this](const QString& key) { m_dispatcher.ClickToolbar(key); });
-    m_screens.setCaptionSink([this](const QString& caption) { setWindowTitle(caption); });
-    m_screens.setReshowRoutine([this](int screen) { setFrameVisible(screen, true); });
 
     m_dispatcher.setWindow(this);
     m_ops.add(op::SetMenusForScreen, [this](const QString& screenName) { m_menus.SetMenusForScreen(screenName); });
@@ -210,7 +205,7 @@ frmMain::frmMain(AppServices& services, QWidget* parent)
     buildMenus();
     buildPopup();
     buildStatusBar();
-    m_menus.setObserver([this](int menu, int index) { syncMenuItem(menu, index); });
+    m_menus.setView(this);
 
     m_quentaSync = new QTimer(this);
     m_quentaSync->setObjectName(QStringLiteral("quentaSync"));
@@ -247,6 +242,12 @@ void frmMain::setScreen(std::unique_ptr<Screen> screen)
 Screen* frmMain::screen(int number) const
 {
     return number >= eHomeScreen && number <= eAnalysisScreen ? m_screenObjects[number].get() : nullptr;
+}
+
+void frmMain::hideScreen(int screen)
+{
+    if (Screen* s = this->screen(screen))
+        s->hideScreen();
 }
 
 void frmMain::setFrameVisible(int screen, bool visible)
@@ -288,7 +289,7 @@ void frmMain::buildMenus()
             connect(action, &QAction::triggered, this, [this, menu, i] { m_dispatcher.menuClick(menu, i); });
             m->addAction(action);
             m_menuActions[menu] << action;
-            syncMenuItem(menu, i);
+            showMenuItem(menu, i, m_menus.item(menu, i));
         }
     }
 }
@@ -306,7 +307,7 @@ void frmMain::buildPopup()
         action->setData(slot);
         m_mnuPopup->addAction(action);
         m_popupActions << action;
-        syncMenuItem(-1, slot);
+        showPopupSlot(slot, m_menus.popupSlot(slot));
     }
     // The menu is modal: the chosen item's action runs before the builder returns.
     m_menus.setPopupShower([this]() -> int {
@@ -316,31 +317,30 @@ void frmMain::buildPopup()
     });
 }
 
-void frmMain::syncMenuItem(int menu, int index)
+void frmMain::showPopupSlot(int slot, const MenuItemState& s)
 {
-    if (menu == -1) {
-        if (index < 0 || index >= m_popupActions.size())
-            return;
-        const MenuItemState& s = m_menus.popupSlot(index);
-        QAction* a = m_popupActions[index];
-        // A separator slot carries the caption "-"; the menu draws a line, not the text.
-        const bool separator = s.caption == QLatin1String("-");
-        a->setSeparator(separator);
-        a->setText(separator ? QString() : s.caption);
-        a->setVisible(s.visible);
-        a->setEnabled(s.enabled);
+    if (slot < 0 || slot >= m_popupActions.size())
         return;
-    }
-    if (!m_menuWidgets[menu])
-        return;
-    if (index == -1) {
-        m_menuWidgets[menu]->setTitle(m_menus.titleCaption(menu));
-        return;
-    }
-    QAction* a = m_menuActions[menu].value(index);
+    QAction* a = m_popupActions[slot];
+    // A separator slot carries the caption "-"; the menu draws a line, not the text.
+    const bool separator = s.caption == QLatin1String("-");
+    a->setSeparator(separator);
+    a->setText(separator ? QString() : s.caption);
+    a->setVisible(s.visible);
+    a->setEnabled(s.enabled);
+}
+
+void frmMain::showMenuTitle(int menu, const QString& caption)
+{
+    if (m_menuWidgets[menu])
+        m_menuWidgets[menu]->setTitle(caption);
+}
+
+void frmMain::showMenuItem(int menu, int index, const MenuItemState& s)
+{
+    QAction* a = m_menuWidgets[menu] ? m_menuActions[menu].value(index) : nullptr;
     if (!a)
         return;
-    const MenuItemState& s = m_menus.item(menu, index);
     if (!a->isSeparator())
         a->setText(s.caption);
     // The web-site item shows only once the settings give a real address.

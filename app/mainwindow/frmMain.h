@@ -41,7 +41,7 @@ class QtToolbarView;
 // every screen, a placeholder page for those still to come), call load() (false:
 // the "Database Not Found" box was shown and the program ends), empty the back stack
 // (screens().InitializeSB()), then show() it: its first showing brings up the toolbar and Home.
-class frmMain : public QMainWindow, public MainWindowHooks {
+class frmMain : public QMainWindow, public MainWindowHooks, private ScreenView, private MenuView {
     Q_OBJECT
 public:
     explicit frmMain(AppServices& services, QWidget* parent = nullptr);
@@ -100,6 +100,16 @@ public:
     QAction* popupAction(int slot) const { return m_popupActions.at(slot); }
 
 protected:
+    // What the screen switch asks of the window (ScreenView): the screen's hide routine, its frame
+    // shown again, the caption.
+    void hideScreen(int screen) override;
+    void reshowScreen(int screen) override { setFrameVisible(screen, true); }
+    void showCaption(const QString& caption) override { setWindowTitle(caption); }
+    // What the menus' rules ask of the window (MenuView): the states mirrored into the actions.
+    void showMenuItem(int menu, int index, const MenuItemState& state) override;
+    void showMenuTitle(int menu, const QString& caption) override;
+    void showPopupSlot(int slot, const MenuItemState& state) override;
+
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -109,7 +119,6 @@ private:
     void buildMenus();
     void buildPopup();
     void buildStatusBar();
-    void syncMenuItem(int menu, int index);
     void firstActivation();
     void setFrameVisible(int screen, bool visible);
     void refreshClock();

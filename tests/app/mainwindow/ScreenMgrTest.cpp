@@ -9,21 +9,29 @@ using zamtest::BoxKind;
 
 namespace {
 
-// Four screens reduced to their protocol: a hide routine that pushes the screen's state (here a
+// Four screens reduced to their protocol: a window whose hide pushes the screen's state (here a
 // list of values), and an open (reached through the dispatcher on Back) that hides the active screen,
 // restores the popped state when going back and makes itself active.
-struct Harness {
+struct Harness : ScreenView {
     zamtest::TestContext ctx;
     ScreenMgr sm{ctx.services, {2, 1, 15}};
     std::array<QVariantList, 5> state;
     QStringList log;
+    QString caption;          // the window's caption as last shown
+    bool hideFails = false;   // the screen's hide routine raises
+
+    void hideScreen(int s) override
+    {
+        if (hideFails) zam::raise(5, QStringLiteral("HomeMgr.HideHomeScreen"), QStringLiteral("Invalid"));
+        log << QStringLiteral("hide%1").arg(s);
+        sm.SaveSBScreenInfo(state[s]);
+    }
+    void reshowScreen(int s) override { log << QStringLiteral("reshow%1").arg(s); }
+    void showCaption(const QString& c) override { caption = c; }
 
     Harness()
     {
-        sm.setHideRoutine([this](int s) {
-            log << QStringLiteral("hide%1").arg(s);
-            sm.SaveSBScreenInfo(state[s]);
-        });
+        sm.setView(this);
         sm.setDispatcher([this](const QString& key) {
             log << key;
             const int s = key == "Home" ? 1 : key == "Program" ? 2 : key == "Overview" ? 3 : 4;
@@ -55,6 +63,22 @@ TEST(ScreenMgr, backOnEmptyStack_changesNothing)
     EXPECT_EQ(h.sm.GetSBActiveScreen(), eHomeScreen);
     EXPECT_EQ(h.sm.caption(), caption);
     EXPECT_FALSE(h.sm.GetSBBackFlag());
+}
+
+// Back whose target refuses to open (no stations left for the Overview, say): the screen it hid is
+// still the active one and is shown again with its state; the entry stays for a later Back.
+TEST(ScreenMgr, backWhoseTargetRefusesToOpen_showsTheHiddenScreenAgain)
+{
+    Harness h;
+    h.sm.InitializeSB();
+    h.open(eOverviewScreen);
+    h.open(eProgramScreen);
+    h.sm.setDispatcher([&](const QString& key) { h.log << key; }); // opens nothing
+    h.log.clear();
+    h.sm.GoSBBack();
+    EXPECT_EQ(h.log, (QStringList{"hide2", "Overview", "reshow2"}));
+    EXPECT_EQ(h.sm.GetSBActiveScreen(), eProgramScreen);
+    EXPECT_EQ(h.sm.stackTop(), 1);
 }
 
 TEST(ScreenMgr, homeProgramOverview_backRestoresEachWithItsState)
@@ -187,12 +211,10 @@ TEST(ScreenMgr, caption_perScreen)
         {0, "Zamo v.2.1.15 - "},         {1, "Zamo v.2.1.15 - Home"},     {2, "Zamo v.2.1.15 - Program"},
         {3, "Zamo v.2.1.15 - Overview"}, {4, "Zamo v.2.1.15 - Analysis"}, {9, "Zamo v.2.1.15 - "},
     };
-    QString sunk;
-    h.sm.setCaptionSink([&](const QString& c) { sunk = c; });
     for (const auto& [screen, caption] : cases) {
         h.sm.SetSBActiveScreen(screen);
         EXPECT_EQ(h.sm.caption(), QString::fromUtf8(caption)) << screen;
-        EXPECT_EQ(sunk, QString::fromUtf8(caption)) << screen;
+        EXPECT_EQ(h.caption, QString::fromUtf8(caption)) << screen;
     }
 }
 
@@ -211,7 +233,7 @@ TEST(ScreenMgr, failingHideRoutine_isReportedAndTheCallerGoesOn)
     Harness h;
     h.sm.InitializeSB();
     h.sm.SetSBActiveScreen(eHomeScreen);
-    h.sm.setHideRoutine([](int) { zam::raise(5, QStringLiteral("HomeMgr.HideHomeScreen"), QStringLiteral("Invalid")); });
+    h.hideFails = true;
     h.ctx.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("ScreenMgr.HideSBActiveScreen 5 Invalid"),
                                MessageBoxes::Ok);
     h.sm.HideSBActiveScreen();
