@@ -43,8 +43,7 @@ void ScreenMgr::SetSBActiveScreen(int screen)
         if (screen == eNoScreen && !m_lastCaption.isEmpty())
             return;
         m_lastCaption = captionFor(GetScreenTitle());
-        if (m_view)
-            m_view->showCaption(m_lastCaption);
+        if (m_view) m_view->showCaption(m_lastCaption);
     });
 }
 
@@ -115,8 +114,7 @@ void ScreenMgr::GoSBBack()
         // The target refused to open (no stations left for the Overview or the Analysis): the screen
         // that was hidden is still the active one and keeps its state, so it is shown again rather
         // than leaving the window without a screen; the entry stays on the stack.
-        if (left != eNoScreen && m_SBActiveScreen == left && m_view)
-            m_view->reshowScreen(left);
+        if (left != eNoScreen && m_SBActiveScreen == left && m_view) m_view->reshowScreen(left);
     });
 }
 

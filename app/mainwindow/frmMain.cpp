@@ -246,8 +246,7 @@ Screen* frmMain::screen(int number) const
 
 void frmMain::hideScreen(int screen)
 {
-    if (Screen* s = this->screen(screen))
-        s->hideScreen();
+    if (Screen* s = this->screen(screen)) s->hideScreen();
 }
 
 void frmMain::setFrameVisible(int screen, bool visible)
@@ -319,8 +318,7 @@ void frmMain::buildPopup()
 
 void frmMain::showPopupSlot(int slot, const MenuItemState& s)
 {
-    if (slot < 0 || slot >= m_popupActions.size())
-        return;
+    if (slot < 0 || slot >= m_popupActions.size()) return;
     QAction* a = m_popupActions[slot];
     // A separator slot carries the caption "-"; the menu draws a line, not the text.
     const bool separator = s.caption == QLatin1String("-");
@@ -332,15 +330,13 @@ void frmMain::showPopupSlot(int slot, const MenuItemState& s)
 
 void frmMain::showMenuTitle(int menu, const QString& caption)
 {
-    if (m_menuWidgets[menu])
-        m_menuWidgets[menu]->setTitle(caption);
+    if (m_menuWidgets[menu]) m_menuWidgets[menu]->setTitle(caption);
 }
 
 void frmMain::showMenuItem(int menu, int index, const MenuItemState& s)
 {
     QAction* a = m_menuWidgets[menu] ? m_menuActions[menu].value(index) : nullptr;
-    if (!a)
-        return;
+    if (!a) return;
     if (!a->isSeparator())
         a->setText(s.caption);
     // The web-site item shows only once the settings give a real address.

@@ -17,8 +17,8 @@ struct Harness : ScreenView {
     ScreenMgr sm{ctx.services, {2, 1, 15}};
     std::array<QVariantList, 5> state;
     QStringList log;
-    QString caption;          // the window's caption as last shown
-    bool hideFails = false;   // the screen's hide routine raises
+    QString caption;        // the window's caption as last shown
+    bool hideFails = false; // the screen's hide routine raises
 
     void hideScreen(int s) override
     {
