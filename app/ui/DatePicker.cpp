@@ -5,27 +5,35 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace zamo::ui {
 
 namespace {
 
-// Lets go of a separator typed just after a digit that moved the picker on to its next part.
-class SeparatorAfterMoveOn : public QObject {
+// Typing a part of the date as it is written: the first digit typed into a part replaces the whole
+// part, wherever a click put the cursor in it ("01" into "15" gives 01, not 15 with the keys refused);
+// a separator typed just after a digit that moved the picker on to its next part is let go.
+class TypedParts : public QObject {
 public:
-    explicit SeparatorAfterMoveOn(QDateEdit* picker) : QObject(picker), m_picker(picker) {}
+    explicit TypedParts(QDateEdit* picker) : QObject(picker), m_picker(picker) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        const QEvent::Type type = event->type();
+        // A click lands on the picker's text field: the next digit starts the part clicked.
+        if (type == QEvent::MouseButtonPress) m_lastDigitPart = -1;
         if (watched != m_picker) return false;
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) m_lastDigitPart = -1;
-        if (event->type() != QEvent::KeyPress) return false;
+        if (type == QEvent::FocusIn || type == QEvent::FocusOut) m_lastDigitPart = -1;
+        if (type != QEvent::KeyPress) return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
         const QChar c = text.size() == 1 ? text.front() : QChar();
         const bool plain = !(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
         if (plain && c.isDigit()) {
-            m_lastDigitPart = m_picker->currentSectionIndex();
+            const int part = m_picker->currentSectionIndex();
+            if (part != m_lastDigitPart) m_picker->setSelectedSection(m_picker->currentSection());
+            m_lastDigitPart = part;
             return false;
         }
         const bool separator = plain && c.isPrint() && !c.isLetterOrNumber();
@@ -47,10 +55,12 @@ void regionalDatePicker(QDateEdit* picker)
     picker->setDisplayFormat(zam::Regional::shortDatePattern());
     picker->setCalendarPopup(true);
     // Once per picker, however often its format is set again.
-    static const char* const kFiltered = "zamoSeparatorAfterMoveOn";
+    static const char* const kFiltered = "zamoTypedParts";
     if (picker->property(kFiltered).toBool()) return;
     picker->setProperty(kFiltered, true);
-    picker->installEventFilter(new SeparatorAfterMoveOn(picker));
+    auto* parts = new TypedParts(picker);
+    picker->installEventFilter(parts);
+    if (auto* field = picker->findChild<QLineEdit*>()) field->installEventFilter(parts);
 }
 
 } // namespace zamo::ui

@@ -11,7 +11,9 @@ namespace zamo::ui {
 // A date is typed as it is written, separators included: "12/24/2025" gives 12/24/2025. Qt's date
 // box moves on to the next part by itself once a part can take no more digits ("12", or "6" of a
 // month) and moves on again at the separator typed after it, which put the next part's digits into
-// the part after it ("12/10/2420"); the picker lets such a separator go.
+// the part after it ("12/10/2420"); the picker lets such a separator go. And after a click into a
+// part, Qt's box inserts the digits beside the part's old ones and refuses what does not read
+// ("01" into "15"); the picker has the first digit replace the part, as a selected part is.
 void regionalDatePicker(QDateEdit* picker);
 
 } // namespace zamo::ui

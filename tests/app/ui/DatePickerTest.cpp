@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -16,11 +17,12 @@ struct Typed {
     const char* keys;
     QDate shown; // before the keys
     QDate expected;
+    bool clicked = false; // clicked into the first part, between its digits, instead of tabbed into
 };
 
 // Each part's digits land in that part: with the separators after a part that took all its digits
 // ("12/", "06/", "24.") and after one that could still take more ("1/", "5/"), without separators,
-// and in the day-first order.
+// in the day-first order, and after a click that put the cursor between a part's digits.
 TEST(DatePicker, typedDate_separatorsIncluded_isTheDateTyped)
 {
     const Typed cases[] = {
@@ -32,6 +34,8 @@ TEST(DatePicker, typedDate_separatorsIncluded_isTheDateTyped)
         {QLocale::French, QLocale::France, "24/12/2025", {2025, 6, 10}, {2025, 12, 24}},
         {QLocale::French, QLocale::France, "01/01/2027", {2026, 12, 15}, {2027, 1, 1}},
         {QLocale::German, QLocale::Germany, "5.1.2026", {2025, 6, 10}, {2026, 1, 5}},
+        {QLocale::French, QLocale::France, "01/01/2027", {2026, 12, 15}, {2027, 1, 1}, true},
+        {QLocale::English, QLocale::UnitedStates, "12/24/2025", {2025, 10, 10}, {2025, 12, 24}, true},
     };
     for (const Typed& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -44,6 +48,15 @@ TEST(DatePicker, typedDate_separatorsIncluded_isTheDateTyped)
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         picker->setFocus(Qt::TabFocusReason); // tabbed into: the first part is chosen
+        if (c.clicked) {
+            auto* field = picker->findChild<QLineEdit*>();
+            ASSERT_NE(field, nullptr);
+            // Clicked from the left edge on until the cursor stands after the first digit.
+            for (int x = 1; x < field->width() && field->cursorPosition() != 1; ++x)
+                QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(x, field->height() / 2));
+            ASSERT_EQ(field->cursorPosition(), 1) << "no click landed between the first part's digits";
+            ASSERT_FALSE(field->hasSelectedText());
+        }
         QTest::keyClicks(picker, QString::fromLatin1(c.keys));
         QTest::keyClick(picker, Qt::Key_Return);
         EXPECT_EQ(picker->date(), c.expected) << picker->text().toStdString();
