@@ -16,7 +16,7 @@ namespace {
 // a separator typed just after a digit that moved the picker on to its next part is let go.
 class TypedParts : public QObject {
 public:
-    explicit TypedParts(QDateEdit* picker) : QObject(picker), m_picker(picker) {}
+    explicit TypedParts(QDateTimeEdit* picker) : QObject(picker), m_picker(picker) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -43,7 +43,7 @@ public:
     }
 
 private:
-    QDateEdit* m_picker;
+    QDateTimeEdit* m_picker;
     int m_lastDigitPart = -1; // the part the last key, a digit, was typed into; -1 after any other key
 };
 
@@ -54,6 +54,11 @@ void regionalDatePicker(QDateEdit* picker)
     picker->setLocale(zam::Regional::namesLocale());
     picker->setDisplayFormat(zam::Regional::shortDatePattern());
     picker->setCalendarPopup(true);
+    typedByParts(picker);
+}
+
+void typedByParts(QDateTimeEdit* picker)
+{
     // Once per picker, however often its format is set again.
     static const char* const kFiltered = "zamoTypedParts";
     if (picker->property(kFiltered).toBool()) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 class QDateEdit;
+class QDateTimeEdit;
 
 namespace zamo::ui {
 
@@ -15,5 +16,9 @@ namespace zamo::ui {
 // part, Qt's box inserts the digits beside the part's old ones and refuses what does not read
 // ("01" into "15"); the picker has the first digit replace the part, as a selected part is.
 void regionalDatePicker(QDateEdit* picker);
+
+// The typing rules above for any date or time picker (a time "06:30 PM" typed whole into "hh:mm AP"
+// gives 06:30 PM, where Qt's box put the "30" into the AM/PM part). regionalDatePicker applies them.
+void typedByParts(QDateTimeEdit* picker);
 
 } // namespace zamo::ui

@@ -64,6 +64,7 @@ void frmVerifyList::buildControls()
     m_dtStartDate->setObjectName(QStringLiteral("dtStartDate"));
     ui::regionalDatePicker(m_dtStartDate);
     m_dtStartTime = new QTimeEdit(this);
+    ui::typedByParts(m_dtStartTime);
     m_dtStartTime->setObjectName(QStringLiteral("dtStartTime"));
     m_dtStartTime->setDisplayFormat(zam::Regional::longTimePattern());
     m_txtNumberDays = new ocxInputDevice(this, "txtNumberDays");

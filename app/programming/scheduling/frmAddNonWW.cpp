@@ -72,6 +72,7 @@ void frmAddNonWW::buildWindowFrames()
     };
     const auto timeEdit = [this](const char* name) {
         auto* t = new QTimeEdit(this);
+        ui::typedByParts(t);
         t->setObjectName(QString::fromLatin1(name));
         t->setMinimumWidth(ui::px(this, 1455));
         return t;

@@ -1,4 +1,4 @@
-// Typing a date into a picker as it is written, separators included, in the region's order.
+// Typing a date or a time into a picker as it is written, separators included, in the region's order.
 #include "ui/DatePicker.h"
 
 #include "zamplatform/Regional.h"
@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimeEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,3 +66,35 @@ TEST(DatePicker, typedDate_separatorsIncluded_isTheDateTyped)
 }
 
 } // namespace
+
+// The same rules in a time picker: "06:30 PM" typed whole, where the colon after a full hour used to
+// send the minutes into the AM/PM part.
+TEST(DatePicker, typedTime_separatorsIncluded_isTheTimeTyped)
+{
+    const struct {
+        const char* format;
+        const char* keys;
+        QTime expected;
+    } cases[] = {
+        {"hh:mm AP", "06:30 PM", {18, 30}},
+        {"hh:mm AP", "11:05 AM", {11, 5}},
+        {"HH:mm", "18:45", {18, 45}},
+        {"HH:mm", "7:05", {7, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        QWidget window;
+        auto* picker = new QTimeEdit(&window);
+        picker->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        picker->setDisplayFormat(QString::fromLatin1(c.format));
+        zamo::ui::typedByParts(picker);
+        picker->setTime(QTime(10, 0));
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        picker->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(picker, QString::fromLatin1(c.keys));
+        QTest::keyClick(picker, Qt::Key_Return);
+        EXPECT_EQ(picker->time(), c.expected) << picker->text().toStdString();
+    }
+}
