@@ -17,12 +17,12 @@ public:
 
 protected:
     void applyTexts() override;
-    void showState() override {}
 
 private:
     class State : public PrintOptionsState {
     protected:
         void resetChoices() override {}
+        void shown() override {}
     };
     State m_state;
 };

@@ -31,10 +31,72 @@ PrintOptionsState::After PrintOptionsState::ok()
     return After::Hide;
 }
 
+// ---- Home ----
+
+void PrintHomeOptionsState::setSystemTree(bool on)
+{
+    m_systemTree = on;
+    shown();
+}
+
+void PrintHomeOptionsState::setSystemInformation(bool on)
+{
+    m_systemInformation = on;
+    shown();
+}
+
+void PrintHomeOptionsState::shown()
+{
+    if (m_view) m_view->showChoices(*this);
+}
+
 void PrintHomeOptionsState::resetChoices()
 {
     m_systemTree = true;
     m_systemInformation = true;
+}
+
+// ---- Overview ----
+
+void PrintOverviewOptionsState::setWateringEvents(bool on)
+{
+    m_wateringEvents = on;
+    shown();
+}
+
+void PrintOverviewOptionsState::setNonWaterWins(bool on)
+{
+    m_nonWaterWins = on;
+    shown();
+}
+
+void PrintOverviewOptionsState::setAlarms(bool on)
+{
+    m_alarms = on;
+    shown();
+}
+
+void PrintOverviewOptionsState::setNotes(bool on)
+{
+    m_notes = on;
+    shown();
+}
+
+void PrintOverviewOptionsState::setStartDate(zam::DateTime d)
+{
+    m_startDate = d;
+    shown();
+}
+
+void PrintOverviewOptionsState::setEndDate(zam::DateTime d)
+{
+    m_endDate = d;
+    shown();
+}
+
+void PrintOverviewOptionsState::shown()
+{
+    if (m_view) m_view->showChoices(*this);
 }
 
 void PrintOverviewOptionsState::resetChoices()
@@ -43,6 +105,31 @@ void PrintOverviewOptionsState::resetChoices()
     m_nonWaterWins = true;
     m_alarms = true;
     m_notes = true;
+}
+
+// ---- Programming ----
+
+void PrintProgramOptionsState::setDeviceConfiguration(bool on)
+{
+    m_deviceConfiguration = on;
+    shown();
+}
+
+void PrintProgramOptionsState::setDevicePrograms(bool on)
+{
+    m_devicePrograms = on;
+    shown();
+}
+
+void PrintProgramOptionsState::setOffDates(bool on)
+{
+    m_offDates = on;
+    shown();
+}
+
+void PrintProgramOptionsState::shown()
+{
+    if (m_view) m_view->showChoices(*this);
 }
 
 void PrintProgramOptionsState::resetChoices()
@@ -54,30 +141,36 @@ void PrintProgramOptionsState::resetChoices()
 void PrintProgramOptionsState::setSystemOnly(bool on)
 {
     m_systemOnly = on;
-    if (on) {
-        m_devicesEnabled = false;
-        m_listsEnabled = false;
-        return;
-    }
-    m_devicesEnabled = true;
-    if (m_locations.isEmpty()) {
-        m_listsEnabled = false;
-        return;
-    }
-    m_listsEnabled = true;
-    setSelectedLocation(0);
+    m_devicesEnabled = !on;
+    m_listsEnabled = !on && !m_locations.isEmpty();
+    if (m_listsEnabled) setSelectedLocation(0);
+    shown();
 }
 
 void PrintProgramOptionsState::ClearLocationList()
 {
     m_locations.clear();
     m_selectedLocation = -1;
+    shown();
 }
 
 void PrintProgramOptionsState::ClearControllerList()
 {
     m_controllers.clear();
     m_selectedController = -1;
+    shown();
+}
+
+void PrintProgramOptionsState::AddItemToLocationList(const QString& text)
+{
+    m_locations.append(text);
+    shown();
+}
+
+void PrintProgramOptionsState::AddItemToControllerList(const QString& text)
+{
+    m_controllers.append(text);
+    shown();
 }
 
 void PrintProgramOptionsState::setSelectedLocation(int index)
@@ -86,12 +179,14 @@ void PrintProgramOptionsState::setSelectedLocation(int index)
     m_selectedLocation = index;
     if (index >= 0 && fillControllerList)
         fillControllerList(*this);
+    shown();
 }
 
 void PrintProgramOptionsState::setSelectedController(int index)
 {
     checkIndex(index, m_controllers, "frmPrintProgramOptions.SelectedController");
     m_selectedController = index;
+    shown();
 }
 
 } // namespace zamo

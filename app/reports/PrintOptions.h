@@ -8,6 +8,15 @@
 
 namespace zamo {
 
+// What an options dialog is asked to show: its choices as they now are (ticks, lists, what is
+// enabled), after each change and when the dialog is shown.
+template <class Choices>
+class PrintOptionsView {
+public:
+    virtual ~PrintOptionsView() = default;
+    virtual void showChoices(const Choices& choices) = 0;
+};
+
 // What the print option dialogs hold besides their controls, and their rules, apart from the widgets
 // that show them. A dialog resets its choices once per showing (not on every activation, so coming
 // back from the printer set-up keeps the user's ticks). Cancel is its result: true from the showing
@@ -26,6 +35,8 @@ public:
     bool showing();
     // The dialog was hidden (its modal showing returned) or closed by its close box.
     void hidden() { m_activated = false; }
+    // Has the view show the choices as they now are.
+    void show() { shown(); }
     After ok();
     After cancel() { return After::Hide; }
     // The printer set-up opened from the dialog returned: false (a failure, already reported) ends
@@ -34,6 +45,7 @@ public:
 
 protected:
     virtual void resetChoices() = 0;
+    virtual void shown() = 0;
 
 private:
     bool m_activated = false;
@@ -43,15 +55,18 @@ private:
 // The Home screen's choices: the system tree listing and the system information pages.
 class PrintHomeOptionsState : public PrintOptionsState {
 public:
+    void setView(PrintOptionsView<PrintHomeOptionsState>* view) { m_view = view; }
     bool SystemTree() const { return m_systemTree; }
-    void setSystemTree(bool on) { m_systemTree = on; }
+    void setSystemTree(bool on);
     bool SystemInformation() const { return m_systemInformation; }
-    void setSystemInformation(bool on) { m_systemInformation = on; }
+    void setSystemInformation(bool on);
 
 protected:
     void resetChoices() override;
+    void shown() override;
 
 private:
+    PrintOptionsView<PrintHomeOptionsState>* m_view = nullptr;
     bool m_systemTree = false;
     bool m_systemInformation = false;
 };
@@ -60,23 +75,26 @@ private:
 // as the caller assigned it (the end may come before the start; nothing checks the order).
 class PrintOverviewOptionsState : public PrintOptionsState {
 public:
+    void setView(PrintOptionsView<PrintOverviewOptionsState>* view) { m_view = view; }
     bool WateringEvents() const { return m_wateringEvents; }
-    void setWateringEvents(bool on) { m_wateringEvents = on; }
+    void setWateringEvents(bool on);
     bool NonWaterWins() const { return m_nonWaterWins; }
-    void setNonWaterWins(bool on) { m_nonWaterWins = on; }
+    void setNonWaterWins(bool on);
     bool Alarms() const { return m_alarms; }
-    void setAlarms(bool on) { m_alarms = on; }
+    void setAlarms(bool on);
     bool notes() const { return m_notes; }
-    void setNotes(bool on) { m_notes = on; }
+    void setNotes(bool on);
     zam::DateTime StartDate() const { return m_startDate; }
-    void setStartDate(zam::DateTime d) { m_startDate = d; }
+    void setStartDate(zam::DateTime d);
     zam::DateTime EndDate() const { return m_endDate; }
-    void setEndDate(zam::DateTime d) { m_endDate = d; }
+    void setEndDate(zam::DateTime d);
 
 protected:
     void resetChoices() override;
+    void shown() override;
 
 private:
+    PrintOptionsView<PrintOverviewOptionsState>* m_view = nullptr;
     bool m_wateringEvents = false;
     bool m_nonWaterWins = false;
     bool m_alarms = false;
@@ -89,12 +107,13 @@ private:
 // filled by the caller; choosing a site has the caller refill the controller list.
 class PrintProgramOptionsState : public PrintOptionsState {
 public:
+    void setView(PrintOptionsView<PrintProgramOptionsState>* view) { m_view = view; }
     bool DeviceConfiguration() const { return m_deviceConfiguration; }
-    void setDeviceConfiguration(bool on) { m_deviceConfiguration = on; }
+    void setDeviceConfiguration(bool on);
     bool DevicePrograms() const { return m_devicePrograms; }
-    void setDevicePrograms(bool on) { m_devicePrograms = on; }
+    void setDevicePrograms(bool on);
     bool OffDates() const { return m_offDates; }
-    void setOffDates(bool on) { m_offDates = on; }
+    void setOffDates(bool on);
 
     // "System information only": checked disables the devices and both lists; cleared enables the
     // devices and, when there are sites to choose, both lists with the first site chosen.
@@ -103,8 +122,8 @@ public:
 
     void ClearLocationList();
     void ClearControllerList();
-    void AddItemToLocationList(const QString& text) { m_locations.append(text); }
-    void AddItemToControllerList(const QString& text) { m_controllers.append(text); }
+    void AddItemToLocationList(const QString& text);
+    void AddItemToControllerList(const QString& text);
     const QStringList& locations() const { return m_locations; }
     const QStringList& controllers() const { return m_controllers; }
 
@@ -123,8 +142,10 @@ public:
 
 protected:
     void resetChoices() override;
+    void shown() override;
 
 private:
+    PrintOptionsView<PrintProgramOptionsState>* m_view = nullptr;
     bool m_deviceConfiguration = false;
     bool m_devicePrograms = false;
     bool m_offDates = false;

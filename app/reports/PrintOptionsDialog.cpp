@@ -68,7 +68,7 @@ void PrintOptionsDialog::showModal()
         cmdSetup->setText(m_services.T(247));
         fitButtons();
     }
-    showState();
+    m_state.show();
     cmdOK->setFocus();
     ui::runModal(m_services, *this);
     m_state.hidden();

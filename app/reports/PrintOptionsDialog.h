@@ -28,9 +28,9 @@ public:
 protected:
     PrintOptionsDialog(AppServices& services, PrintOptionsState& state, QWidget* parent);
 
-    // Gives the controls their texts of the current language and shows the state's choices.
+    // Gives the controls their texts of the current language (the state shows its choices through
+    // the dialog's PrintOptionsView).
     virtual void applyTexts() = 0;
-    virtual void showState() = 0;
     // Places OK, Cancel and Setup (left, top and width in twips; all 375 high).
     void placeButtons(int top, int setupLeft, int setupWidth);
     // Widens OK and Cancel to their captions of the current language.

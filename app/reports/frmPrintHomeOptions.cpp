@@ -27,6 +27,7 @@ frmPrintHomeOptions::frmPrintHomeOptions(AppServices& services, QWidget* parent)
     chkSystemInformation->setObjectName(QStringLiteral("chkSystemInformation"));
     chkSystemInformation->setGeometry(ui::pxRect(this, 480, 840, 3015, 255));
     placeButtons(1800, 2280, 1455);
+    m_state.setView(this);
     connect(chkSystemTree, &QCheckBox::toggled, this, [this](bool on) { m_state.setSystemTree(on); });
     connect(chkSystemInformation, &QCheckBox::toggled, this,
             [this](bool on) { m_state.setSystemInformation(on); });
@@ -40,12 +41,12 @@ void frmPrintHomeOptions::applyTexts()
     chkSystemInformation->setText(services().T(252));
 }
 
-void frmPrintHomeOptions::showState()
+void frmPrintHomeOptions::showChoices(const PrintHomeOptionsState& choices)
 {
     const QSignalBlocker treeBlock(chkSystemTree);
     const QSignalBlocker infoBlock(chkSystemInformation);
-    chkSystemTree->setChecked(m_state.SystemTree());
-    chkSystemInformation->setChecked(m_state.SystemInformation());
+    chkSystemTree->setChecked(choices.SystemTree());
+    chkSystemInformation->setChecked(choices.SystemInformation());
 }
 
 bool ShowPrintHomeOptions(frmPrintHomeOptions& dialog)

@@ -8,7 +8,7 @@ class QGroupBox;
 namespace zamo {
 
 // The Home screen's print options: the system tree and the system information.
-class frmPrintHomeOptions : public PrintOptionsDialog {
+class frmPrintHomeOptions : public PrintOptionsDialog, private PrintOptionsView<PrintHomeOptionsState> {
     Q_OBJECT
 public:
     explicit frmPrintHomeOptions(AppServices& services, QWidget* parent = nullptr);
@@ -23,7 +23,7 @@ public:
 
 protected:
     void applyTexts() override;
-    void showState() override;
+    void showChoices(const PrintHomeOptionsState& choices) override;
 
 private:
     PrintHomeOptionsState m_state;

@@ -58,6 +58,7 @@ frmPrintOverviewOptions::frmPrintOverviewOptions(AppServices& services, QWidget*
     lblEndDate->setGeometry(ui::pxRect(this, 240, 840, 1815, 255));
     dtpEndDate = datePicker(fraDates, "dtpEndDate", ui::pxRect(this, 2040, 817, 1575, 300));
     placeButtons(3840, 2400, 1695);
+    m_state.setView(this);
 
     connect(chkWateringEvent, &QCheckBox::toggled, this, [this](bool on) { m_state.setWateringEvents(on); });
     connect(chkNonWWs, &QCheckBox::toggled, this, [this](bool on) { m_state.setNonWaterWins(on); });
@@ -72,15 +73,11 @@ frmPrintOverviewOptions::frmPrintOverviewOptions(AppServices& services, QWidget*
 void frmPrintOverviewOptions::setStartDate(zam::DateTime date)
 {
     m_state.setStartDate(date.datePart());
-    const QSignalBlocker block(dtpStartDate);
-    dtpStartDate->setDate(date.date());
 }
 
 void frmPrintOverviewOptions::setEndDate(zam::DateTime date)
 {
     m_state.setEndDate(date.datePart());
-    const QSignalBlocker block(dtpEndDate);
-    dtpEndDate->setDate(date.date());
 }
 
 void frmPrintOverviewOptions::applyTexts()
@@ -96,13 +93,16 @@ void frmPrintOverviewOptions::applyTexts()
     lblEndDate->setText(services().T(325));
 }
 
-void frmPrintOverviewOptions::showState()
+void frmPrintOverviewOptions::showChoices(const PrintOverviewOptionsState& choices)
 {
-    const QSignalBlocker b1(chkWateringEvent), b2(chkNonWWs), b3(chkAlarm), b4(chkNote);
-    chkWateringEvent->setChecked(m_state.WateringEvents());
-    chkNonWWs->setChecked(m_state.NonWaterWins());
-    chkAlarm->setChecked(m_state.Alarms());
-    chkNote->setChecked(m_state.notes());
+    const QSignalBlocker b1(chkWateringEvent), b2(chkNonWWs), b3(chkAlarm), b4(chkNote), b5(dtpStartDate),
+        b6(dtpEndDate);
+    chkWateringEvent->setChecked(choices.WateringEvents());
+    chkNonWWs->setChecked(choices.NonWaterWins());
+    chkAlarm->setChecked(choices.Alarms());
+    chkNote->setChecked(choices.notes());
+    dtpStartDate->setDate(choices.StartDate().date());
+    dtpEndDate->setDate(choices.EndDate().date());
 }
 
 bool ShowPrintOverviewOptions(frmPrintOverviewOptions& dialog, zam::DateTime startDate, zam::DateTime endDate)

@@ -10,7 +10,7 @@ class QLabel;
 namespace zamo {
 
 // The Overview screen's print options: the kinds of items of the irrigation summary and its period.
-class frmPrintOverviewOptions : public PrintOptionsDialog {
+class frmPrintOverviewOptions : public PrintOptionsDialog, private PrintOptionsView<PrintOverviewOptionsState> {
     Q_OBJECT
 public:
     explicit frmPrintOverviewOptions(AppServices& services, QWidget* parent = nullptr);
@@ -38,7 +38,7 @@ public:
 
 protected:
     void applyTexts() override;
-    void showState() override;
+    void showChoices(const PrintOverviewOptionsState& choices) override;
 
 private:
     PrintOverviewOptionsState m_state;

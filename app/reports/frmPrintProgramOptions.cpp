@@ -60,57 +60,17 @@ frmPrintProgramOptions::frmPrintProgramOptions(AppServices& services, QWidget* p
     cmbLocationSelection = dropDown(fraDevices, "cmbLocationSelection", ui::pxRect(this, 480, 480, 3135, 315));
     cmbControllerSelection = dropDown(fraDevices, "cmbControllerSelection", ui::pxRect(this, 480, 960, 3135, 315));
     placeButtons(3960, 2280, 1815);
+    m_state.setView(this);
 
     connect(chkDeviceConfiguration, &QCheckBox::toggled, this,
             [this](bool on) { m_state.setDeviceConfiguration(on); });
     connect(chkDevicePrograms, &QCheckBox::toggled, this, [this](bool on) { m_state.setDevicePrograms(on); });
     connect(chkOffDates, &QCheckBox::toggled, this, [this](bool on) { m_state.setOffDates(on); });
-    connect(chkSystemOnly, &QCheckBox::clicked, this, [this](bool on) { setSystemOnly(on); });
-    connect(cmbLocationSelection, &QComboBox::activated, this, [this](int index) { setSelectedLocation(index); });
+    connect(chkSystemOnly, &QCheckBox::clicked, this, [this](bool on) { m_state.setSystemOnly(on); });
+    connect(cmbLocationSelection, &QComboBox::activated, this,
+            [this](int index) { m_state.setSelectedLocation(index); });
     connect(cmbControllerSelection, &QComboBox::activated, this,
             [this](int index) { m_state.setSelectedController(index); });
-}
-
-void frmPrintProgramOptions::setSystemOnly(bool on)
-{
-    m_state.setSystemOnly(on);
-    showState();
-}
-
-void frmPrintProgramOptions::ClearLocationList()
-{
-    m_state.ClearLocationList();
-    showState();
-}
-
-void frmPrintProgramOptions::ClearControllerList()
-{
-    m_state.ClearControllerList();
-    showState();
-}
-
-void frmPrintProgramOptions::AddItemToLocationList(const QString& text)
-{
-    m_state.AddItemToLocationList(text);
-    showState();
-}
-
-void frmPrintProgramOptions::AddItemToControllerList(const QString& text)
-{
-    m_state.AddItemToControllerList(text);
-    showState();
-}
-
-void frmPrintProgramOptions::setSelectedLocation(int index)
-{
-    m_state.setSelectedLocation(index);
-    showState();
-}
-
-void frmPrintProgramOptions::setSelectedController(int index)
-{
-    m_state.setSelectedController(index);
-    showState();
 }
 
 void frmPrintProgramOptions::applyTexts()
@@ -123,18 +83,18 @@ void frmPrintProgramOptions::applyTexts()
     fraDevices->setTitle(services().T(334));
 }
 
-void frmPrintProgramOptions::showState()
+void frmPrintProgramOptions::showChoices(const PrintProgramOptionsState& choices)
 {
     const QSignalBlocker b1(chkDeviceConfiguration), b2(chkDevicePrograms), b3(chkOffDates), b4(chkSystemOnly);
-    chkDeviceConfiguration->setChecked(m_state.DeviceConfiguration());
-    chkDevicePrograms->setChecked(m_state.DevicePrograms());
-    chkOffDates->setChecked(m_state.OffDates());
-    chkSystemOnly->setChecked(m_state.SystemOnly());
-    fill(cmbLocationSelection, m_state.locations(), m_state.SelectedLocation());
-    fill(cmbControllerSelection, m_state.controllers(), m_state.SelectedController());
-    fraDevices->setEnabled(m_state.devicesEnabled());
-    cmbLocationSelection->setEnabled(m_state.listsEnabled());
-    cmbControllerSelection->setEnabled(m_state.listsEnabled());
+    chkDeviceConfiguration->setChecked(choices.DeviceConfiguration());
+    chkDevicePrograms->setChecked(choices.DevicePrograms());
+    chkOffDates->setChecked(choices.OffDates());
+    chkSystemOnly->setChecked(choices.SystemOnly());
+    fill(cmbLocationSelection, choices.locations(), choices.SelectedLocation());
+    fill(cmbControllerSelection, choices.controllers(), choices.SelectedController());
+    fraDevices->setEnabled(choices.devicesEnabled());
+    cmbLocationSelection->setEnabled(choices.listsEnabled());
+    cmbControllerSelection->setEnabled(choices.listsEnabled());
 }
 
 } // namespace zamo

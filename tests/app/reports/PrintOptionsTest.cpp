@@ -91,6 +91,55 @@ TEST(PrintOptionsState, boxesResetOncePerShowing)
     EXPECT_TRUE(program.OffDates()); // untouched by the showing
 }
 
+// Each command ends with the dialog shown the choices as they then are: the last showing after
+// "System information only" is cleared holds the lists enabled, the first site chosen and the
+// controller list its choice refilled, not a state the rule passed through.
+TEST(PrintProgramOptionsState, eachCommand_showsTheChoicesAsTheyThenAre)
+{
+    struct Recorder : zamo::PrintOptionsView<zamo::PrintProgramOptionsState> {
+        struct Shown {
+            bool devices, lists, systemOnly, programs;
+            int location;
+            QStringList controllers;
+        };
+        std::vector<Shown> shown;
+        void showChoices(const zamo::PrintProgramOptionsState& c) override
+        {
+            shown.push_back({c.devicesEnabled(), c.listsEnabled(), c.SystemOnly(), c.DevicePrograms(),
+                             c.SelectedLocation(), c.controllers()});
+        }
+    } view;
+    zamo::PrintProgramOptionsState s;
+    s.setView(&view);
+    s.fillControllerList = [](zamo::PrintProgramOptionsState& state) {
+        state.ClearControllerList();
+        state.AddItemToControllerList(QStringLiteral("(All controllers)"));
+    };
+    s.AddItemToLocationList(QStringLiteral("(All sites)"));
+    ASSERT_EQ(view.shown.size(), 1u);
+    s.setSystemOnly(true);
+    EXPECT_FALSE(view.shown.back().devices);
+    EXPECT_FALSE(view.shown.back().lists);
+    EXPECT_TRUE(view.shown.back().systemOnly);
+    view.shown.clear();
+    s.setSystemOnly(false);
+    ASSERT_FALSE(view.shown.empty());
+    const auto& last = view.shown.back();
+    EXPECT_TRUE(last.devices);
+    EXPECT_TRUE(last.lists);
+    EXPECT_FALSE(last.systemOnly);
+    EXPECT_EQ(last.location, 0);
+    EXPECT_EQ(last.controllers, QStringList{QStringLiteral("(All controllers)")});
+    // The showing: the defaults, shown when the dialog asks.
+    view.shown.clear();
+    s.setDevicePrograms(true);
+    s.showing();
+    s.show();
+    ASSERT_EQ(view.shown.size(), 2u);
+    EXPECT_TRUE(view.shown.front().programs);
+    EXPECT_FALSE(view.shown.back().programs); // back to its default
+}
+
 TEST(PrintProgramOptionsState, systemOnlyRule_emptyAndFilledSiteList)
 {
     zamo::PrintProgramOptionsState s;
