@@ -377,6 +377,11 @@ struct ShowCase {
     size_t rows; // the rows the list shows at the end
 };
 
+void PrintTo(const ShowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class HomeShowTest : public HomeMgrTest, public ::testing::WithParamInterface<ShowCase> {};
 
 TEST_P(HomeShowTest, commandEndsWithTheWindowShowingTheStateAsItThenIs)
