@@ -274,27 +274,24 @@ std::vector<HomeRow> buildSiteRows(const HomeCellSource& source)
     return rows;
 }
 
-HomeListContent buildHomeList(const HomeCellSource& source, const QString& selectedKey)
+HomeListContent buildSiteControllerList(const HomeCellSource& source, qint32 siteID)
 {
+    const auto site = source.system.Sites()->byID(siteID);
     HomeListContent list;
-    const auto& system = source.system;
-    if (GetKeyKind(selectedKey) == QLatin1String("S")) {
-        list.label = system.SystemName();
-        list.rows = buildSiteRows(source);
-        return list;
-    }
-    const auto sites = system.Sites();
-    const QString siteKey = siteCollectionKey(selectedKey);
-    sites->setCurrentKey(siteKey);
-    const auto site = sites->Item(siteKey);
     list.label = siteLabel(*site);
-    const auto controllers = system.Controllers();
-    for (const auto& c : *controllers) {
-        if (c->LocationID() != site->sitEID()) continue;
-        controllers->setCurrentID(c->ControllerID());
-        if (c->ControllerType() == zam::eNoController) continue;
+    for (const auto& c : *source.system.Controllers()) {
+        if (c->LocationID() != siteID || c->ControllerType() == zam::eNoController) continue;
         list.rows.push_back(controllerRow(source, *c));
     }
+    return list;
+}
+
+HomeListContent buildHomeList(const HomeCellSource& source, const QString& selectedKey)
+{
+    if (GetKeyKind(selectedKey) != QLatin1String("S")) return buildSiteControllerList(source, keyID(selectedKey));
+    HomeListContent list;
+    list.label = source.system.SystemName();
+    list.rows = buildSiteRows(source);
     return list;
 }
 

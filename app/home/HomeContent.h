@@ -95,10 +95,11 @@ HomeTree buildHomeTree(const zam::cSystem& system, QString& selectedKey);
 
 // The rows of the sites of the system.
 std::vector<HomeRow> buildSiteRows(const HomeCellSource& source);
-// The list for a selected tree key: the sites for "TS1"; for a site node the controllers of that
-// site, model 0 left out. As it goes it makes the site the model's current site and each of its
-// controllers in turn the current controller (the last one stays current). Raises the collection's
-// error when the site does not exist.
+// The list of a site: its label and the rows of its controllers, model 0 left out. Raises the
+// collection's error when the site does not exist. The model's current site and controller are left
+// as they are.
+HomeListContent buildSiteControllerList(const HomeCellSource& source, qint32 siteID);
+// The list for a selected tree key: the sites for "TS1", for a site node its controllers.
 HomeListContent buildHomeList(const HomeCellSource& source, const QString& selectedKey);
 
 // The list's sorting as its column headers keep it: a click on a header sorts by that column,

@@ -22,7 +22,8 @@ constexpr int kOutside = 300; // the last index when the pointer was over nothin
 constexpr ui::BoxShape kShape = ui::BoxShape::SourceNumber;
 } // namespace
 
-HomeMgr::HomeMgr(Seams seams, HomeTip::View tipView) : m_seams(std::move(seams)), m_tip(std::move(tipView))
+HomeMgr::HomeMgr(Seams seams, HomeView& view, HomeTipView& tipView)
+    : m_seams(std::move(seams)), m_view(view), m_tip(tipView)
 {
 }
 
@@ -43,7 +44,7 @@ void HomeMgr::RefreshTreeData()
     m_tree = {};
     ui::guarded(*m_seams.boxes, kShape, QStringLiteral("HomeMgr.RefreshTreeData"),
                 [&] { m_tree = buildHomeTree(system(), m_SelectedKey); });
-    if (m_seams.treeChanged) m_seams.treeChanged();
+    m_view.showTree(m_tree);
 }
 
 void HomeMgr::RefreshListData()
@@ -53,7 +54,12 @@ void HomeMgr::RefreshListData()
         m_list = buildHomeList(cellSource(), m_SelectedKey);
         m_sort.apply(m_list.rows);
     });
-    if (m_seams.listChanged) m_seams.listChanged();
+    showList();
+}
+
+void HomeMgr::showList()
+{
+    m_view.showList(m_list, m_SelectedKey, m_sort);
 }
 
 void HomeMgr::HomeTreeNodeClick(const QString& key)
@@ -118,11 +124,11 @@ QString HomeMgr::listZone(int x, const std::array<int, 6>& L)
 }
 
 void HomeMgr::listMousePress(int button, int x, const std::array<int, 6>& columnLefts, const QString& column4Header,
-                             const QString& rowKey, const std::function<void(const QString&)>& selectRow)
+                             const QString& rowKey)
 {
     const bool row = !isNone(rowKey);
     if (button == eLeftButton) {
-        if (row) selectRow(rowKey);
+        if (row) m_view.showSelectedRow(rowKey);
         return;
     }
     if (button != eRightButton) return;
@@ -139,7 +145,7 @@ void HomeMgr::listMousePress(int button, int x, const std::array<int, 6>& column
     }
     if (row) {
         if (zone.isEmpty()) key = rowKey;
-        selectRow(rowKey);
+        m_view.showSelectedRow(rowKey);
     }
     if (zone == QLatin1String("Alarm")) {
         HomeHideToolTip();
@@ -154,7 +160,7 @@ void HomeMgr::columnClick(int column)
 {
     m_sort.columnClick(column);
     m_sort.apply(m_list.rows);
-    if (m_seams.listChanged) m_seams.listChanged();
+    showList();
 }
 
 void HomeMgr::hover(bool list, int x, int y, int width, int height, int indexUnder, const QString& keyUnder,
@@ -198,6 +204,8 @@ bool HomeMgr::setListViewMode(ListView mode)
     HomeHideToolTip();
     if (m_ListViewMode == mode) return false;
     m_ListViewMode = mode;
+    m_view.showListView(mode);
+    showList(); // the rows' pictures at the new size
     return true;
 }
 

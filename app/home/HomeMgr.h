@@ -33,10 +33,29 @@ struct HomeState {
     bool operator==(const HomeState&) const = default;
 };
 
+// What the Home presenter asks of the window, one call per region, each with what that region shows.
+// The tooltip box has its own view (home::HomeTipView).
+class HomeView {
+public:
+    virtual ~HomeView() = default;
+    // The tree: the system node and its sites, and the node to select ("" for none).
+    virtual void showTree(const home::HomeTree& tree) = 0;
+    // The list: the name above it and its rows in the shown order; nodeKey is the tree node whose
+    // content they are (the same node shown again keeps its selected row), sort the column whose
+    // header sorted them, if any.
+    virtual void showList(const home::HomeListContent& list, const QString& nodeKey,
+                          const home::HomeListSort& sort) = 0;
+    // How the list shows its rows; followed by showList.
+    virtual void showListView(ListView mode) = 0;
+    // The row of the list a mouse press selects.
+    virtual void showSelectedRow(const QString& key) = 0;
+};
+
 // The Home screen's rules without its widgets: which node of the tree is selected and what the list
 // shows, the keys the mouse hands over and what they start (pop-up menus, the Programming screen),
 // the list's sorting, the tooltip, the state kept on the back stack and the view and filter flags.
-// The screen's window shows the tree and the list this class builds and forwards its events here.
+// Each command ends with the window shown what it changed, through HomeView; the window forwards its
+// events here.
 class HomeMgr {
 public:
     // Mouse buttons as the handlers pass them.
@@ -55,12 +74,9 @@ public:
         std::function<void(DeviceRef device)> goToProgram;
         // The main window's active screen (1 Home).
         std::function<int()> activeScreen;
-        // Told after the tree or the list was rebuilt.
-        std::function<void()> treeChanged;
-        std::function<void()> listChanged;
     };
 
-    HomeMgr(Seams seams, home::HomeTip::View tipView);
+    HomeMgr(Seams seams, HomeView& view, home::HomeTipView& tipView);
 
     // The content as last built.
     const home::HomeTree& tree() const { return m_tree; }
@@ -68,7 +84,8 @@ public:
     const QString& SelectedKey() const { return m_SelectedKey; }
 
     // Rebuild the tree (selecting SelectedKey, the system node when its site is gone) and the list
-    // of the selected node. A failure shows its box ("HomeMgr.RefreshTreeData", number, text).
+    // of the selected node, and show it. A failure shows its box ("HomeMgr.RefreshTreeData", number,
+    // text) and then the tree or list left empty.
     void RefreshTreeData();
     void RefreshListData();
 
@@ -80,9 +97,9 @@ public:
     void HomeListRightClick(const QString& key);
     // A mouse press on the list: x in the list's coordinates, the left edges of the six columns in
     // the same unit, the header of the fourth column, and the key of the row at the pointer's
-    // height ("None" when there is none). selectRow selects a row by its key.
+    // height ("None" when there is none). A press on a row selects it.
     void listMousePress(int button, int x, const std::array<int, 6>& columnLefts, const QString& column4Header,
-                        const QString& rowKey, const std::function<void(const QString&)>& selectRow);
+                        const QString& rowKey);
     // A click on a column header (1 to 6): sorts the list by that column.
     void columnClick(int column);
     const home::HomeListSort& sort() const { return m_sort; }
@@ -109,7 +126,7 @@ public:
     // View and filter flags. The filters are kept and carried on the back stack; the tree and the
     // list always show every entry.
     ListView ListViewMode() const { return m_ListViewMode; }
-    // False when the view was already that one.
+    // The view command: shows the list in that view; false when the view was already that one.
     bool setListViewMode(ListView mode);
     enum Filter { eFilterControllers, eFilterSensors, eFilterAlarms, eFilterOff, eFilterRepairs };
     bool filter(Filter which) const { return m_filters.at(which); }
@@ -123,8 +140,10 @@ public:
 private:
     home::HomeCellSource cellSource() const;
     zam::cSystem& system() const;
+    void showList();
 
     Seams m_seams;
+    HomeView& m_view;
     home::HomeTip m_tip;
     home::HomeTree m_tree;
     home::HomeListContent m_list;

@@ -66,34 +66,7 @@ HomeScreen::HomeScreen(MainContext& context, AppServices& services)
     seams.showPopup = [this](EnumPopupKind kind, qint32 targetID) { m_context.menus.ShowPopup(kind, targetID); };
     seams.goToProgram = [this](DeviceRef device) { m_context.ops.run(op::GoToProgram, device); };
     seams.activeScreen = [this] { return m_context.screens.GetSBActiveScreen(); };
-    seams.treeChanged = [this] { fillTree(); };
-    seams.listChanged = [this] { fillList(); };
-
-    home::HomeTip::View view;
-    view.setText = [this](const QString& text, int lines) {
-        page();
-        QString shown = text;
-        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        m_tip->setText(shown);
-        const int lineHeight = std::max(ui::px(m_tip, 240), m_tip->fontMetrics().lineSpacing());
-        m_tip->setFixedHeight(lines * lineHeight + 6);
-    };
-    view.setVisible = [this](bool visible) {
-        if (!m_tip) return;
-        m_tip->setVisible(visible);
-        if (visible) m_tip->raise();
-    };
-    view.move = [this](QPoint topLeft) { m_tip->move(topLeft); };
-    view.boxSize = [this] { return m_tip->size(); };
-    view.startTimer = [this](int ms) {
-        m_tipTimer->setInterval(ms);
-        m_tipTimer->start();
-    };
-    view.stopTimer = [this] {
-        if (m_tipTimer) m_tipTimer->stop();
-    };
-    view.geometry = [this](const QString& key) { return tipGeometry(key); };
-    m_mgr = std::make_unique<HomeMgr>(std::move(seams), std::move(view));
+    m_mgr = std::make_unique<HomeMgr>(std::move(seams), *this, *this);
     followNetwork();
 }
 
@@ -109,8 +82,7 @@ void HomeScreen::followNetwork()
 
 void HomeScreen::networkChanged(bool tree)
 {
-    // A hidden screen is left alone: every showing builds it from the network again, and a build
-    // moves the model's current site and controller, which the screen in front works with.
+    // A hidden screen is left alone: every showing builds it from the network again.
     if (!m_frame || !m_services.system || m_context.screens.GetSBActiveScreen() != eHomeScreen) return;
     if (tree) m_mgr->RefreshTreeData();
     m_mgr->RefreshListData();
@@ -227,12 +199,8 @@ void HomeScreen::connectTreeAndList()
         ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.lvwHomeList_ItemClick"),
                     [&] { m_mgr->HomeShowToolTip(keyOf(item)); });
     });
-    connect(m_list->header(), &QHeaderView::sectionClicked, this, [this](int logical) {
-        m_mgr->columnClick(logical + 1);
-        m_list->header()->setSortIndicatorShown(true);
-        m_list->header()->setSortIndicator(logical,
-                                           m_mgr->sort().ascending() ? Qt::AscendingOrder : Qt::DescendingOrder);
-    });
+    connect(m_list->header(), &QHeaderView::sectionClicked, this,
+            [this](int logical) { m_mgr->columnClick(logical + 1); });
     connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_mgr->HomeHideToolTip(); });
 }
 
@@ -257,20 +225,12 @@ void HomeScreen::registerOperations(Operations& ops)
     ops.add(op::HomeTreeSelectedKey,
             [this] { return m_tree && m_tree->currentItem() ? keyOf(m_tree->currentItem()) : QString(); });
     ops.add(op::ClickIconsHomeToolbar, [this] {
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.ClickIconsHomeToolbar"), [&] {
-            if (m_mgr->setListViewMode(ListView::LargeIcons)) {
-                applyViewMode(ListView::LargeIcons);
-                fillList(); // the rows' pictures at the new size
-            }
-        });
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.ClickIconsHomeToolbar"),
+                    [&] { m_mgr->setListViewMode(ListView::LargeIcons); });
     });
     ops.add(op::ClickListHomeToolbar, [this] {
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.ClickListHomeToolbar"), [&] {
-            if (m_mgr->setListViewMode(ListView::List)) {
-                applyViewMode(ListView::List);
-                fillList();
-            }
-        });
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("HomeMgr.ClickListHomeToolbar"),
+                    [&] { m_mgr->setListViewMode(ListView::List); });
     });
     // Print while the Home screen is active: the printer check, the Home print options, then the
     // chosen printouts in the status window.
@@ -338,13 +298,18 @@ void HomeScreen::applyViewMode(ListView mode)
     m_list->setIconSize(QSize(icon, icon));
 }
 
-void HomeScreen::fillTree()
+void HomeScreen::showListView(ListView mode)
+{
+    page();
+    applyViewMode(mode);
+}
+
+void HomeScreen::showTree(const home::HomeTree& tree)
 {
     page();
     const QSignalBlocker blocker(m_tree);
     const ui::FillScope filling(m_fill);
     m_tree->clear();
-    const auto& tree = m_mgr->tree();
     QTreeWidgetItem* root = nullptr;
     for (const auto& node : tree.nodes) {
         auto* item = root ? new QTreeWidgetItem(root) : new QTreeWidgetItem(m_tree);
@@ -357,16 +322,14 @@ void HomeScreen::fillTree()
     if (QTreeWidgetItem* selected = treeItem(tree.selectedKey)) m_tree->setCurrentItem(selected);
 }
 
-void HomeScreen::fillList()
+void HomeScreen::showList(const home::HomeListContent& list, const QString& nodeKey, const home::HomeListSort& sort)
 {
     page();
     const QSignalBlocker blocker(m_list);
     // The same content built again (after a row's pop-up, a filter) keeps its selected row.
-    const QString content = m_mgr->SelectedKey();
-    const QString kept = content == m_listContent ? keyOf(m_list->currentItem()) : home::kNoKey;
-    m_listContent = content;
+    const QString kept = nodeKey == m_listContent ? keyOf(m_list->currentItem()) : home::kNoKey;
+    m_listContent = nodeKey;
     m_list->clear();
-    const auto& list = m_mgr->list();
     m_label->setText(list.label);
     const QStringList& cellIcons = home::smallIconKeys();
     QList<QTreeWidgetItem*> items;
@@ -396,6 +359,54 @@ void HomeScreen::fillList()
     } else {
         m_list->scrollToTop();
     }
+    // A sorted list marks its column's header with the direction.
+    if (sort.sorted()) {
+        m_list->header()->setSortIndicatorShown(true);
+        m_list->header()->setSortIndicator(sort.sortKey(), sort.ascending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
+}
+
+void HomeScreen::showSelectedRow(const QString& key)
+{
+    if (QTreeWidgetItem* item = listItem(key)) m_list->setCurrentItem(item);
+}
+
+void HomeScreen::showTipText(const QString& text, int lines)
+{
+    page();
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m_tip->setText(shown);
+    const int lineHeight = std::max(ui::px(m_tip, 240), m_tip->fontMetrics().lineSpacing());
+    m_tip->setFixedHeight(lines * lineHeight + 6);
+}
+
+void HomeScreen::showTipAt(QPoint topLeft)
+{
+    m_tip->move(topLeft);
+    m_tip->setVisible(true);
+    m_tip->raise();
+}
+
+void HomeScreen::hideTip()
+{
+    if (m_tip) m_tip->setVisible(false);
+}
+
+QSize HomeScreen::tipSize() const
+{
+    return m_tip->size();
+}
+
+void HomeScreen::startTipTimer(int ms)
+{
+    m_tipTimer->setInterval(ms);
+    m_tipTimer->start();
+}
+
+void HomeScreen::stopTipTimer()
+{
+    if (m_tipTimer) m_tipTimer->stop();
 }
 
 QTreeWidgetItem* HomeScreen::listItem(const QString& key) const
@@ -526,10 +537,7 @@ void HomeScreen::listMouse(QEvent* event)
         // The row at the pointer's height, found inside the first column.
         QTreeWidgetItem* row = m_list->itemAt(QPoint(2, pos.y()));
         m_mgr->listMousePress(HomeMgr::eRightButton, pos.x(), lefts,
-                              m_list->headerItem()->data(3, Qt::DisplayRole).toString(), keyOf(row),
-                              [this](const QString& key) {
-                                  if (QTreeWidgetItem* item = listItem(key)) m_list->setCurrentItem(item);
-                              });
+                              m_list->headerItem()->data(3, Qt::DisplayRole).toString(), keyOf(row));
     });
 }
 

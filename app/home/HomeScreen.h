@@ -25,9 +25,9 @@ class frmPrintHomeOptions;
 // The Home screen of the main window: the tree of the system and its sites (tvwHomeTree), the name
 // of the chosen node (lblHomeLocationName) above the list of its sites or controllers
 // (lvwHomeList), the splitter between them and the yellow tooltip box (txtTooltipInfo) with its
-// timer (tmrHomeTipTimer). HomeMgr holds the rules; this class shows what it builds and hands it the
-// mouse, keyboard and timer events.
-class HomeScreen : public QObject, public ScreenBase<HomeState> {
+// timer (tmrHomeTipTimer). HomeMgr holds the rules; this class shows what it is given through the
+// views and hands it the mouse, keyboard and timer events.
+class HomeScreen : public QObject, public ScreenBase<HomeState>, public HomeView, public home::HomeTipView {
     Q_OBJECT
 public:
     // services: the run's context, the same the main window was made with (the print services
@@ -65,21 +65,32 @@ protected:
     void buildScreen() override;
     void leaveScreen() override;
 
+    // HomeView.
+    void showTree(const home::HomeTree& tree) override;
+    void showList(const home::HomeListContent& list, const QString& nodeKey, const home::HomeListSort& sort) override;
+    void showListView(ListView mode) override;
+    void showSelectedRow(const QString& key) override;
+    // home::HomeTipView.
+    void showTipText(const QString& text, int lines) override;
+    void showTipAt(QPoint topLeft) override;
+    void hideTip() override;
+    QSize tipSize() const override;
+    void startTipTimer(int ms) override;
+    void stopTipTimer() override;
+    std::optional<home::TipGeometry> tipGeometry(const QString& key) const override;
+
 private:
     void buildPage();
     void buildTree();
     QWidget* buildListPane();
     void buildTip();
     void connectTreeAndList();
-    void fillTree();
-    void fillList();
     void applyViewMode(ListView mode);
     // The Menu key and Shift+F10 (the current row's pop-up), Enter on a list row (its double click).
     bool keyPress(bool list, QKeyEvent* key);
     void listMouse(QEvent* event);
     void treeMouse(QEvent* event);
     void hover(bool list, const QPoint& pos);
-    std::optional<home::TipGeometry> tipGeometry(const QString& key) const;
     void followNetwork();
     void networkChanged(bool tree);
 

@@ -60,16 +60,15 @@ TipText systemText(const zam::cSystem& system, const TextProvider& texts)
     return tip;
 }
 
-std::optional<TipText> siteText(zam::cSystem& system, const TextProvider& texts, MessageBoxes& boxes,
-                                const QString& key)
+std::optional<TipText> siteText(const zam::cSystem& system, const TextProvider& texts, MessageBoxes& boxes,
+                                qint32 siteID)
 {
     const auto sites = system.Sites();
-    const QString siteKey = siteCollectionKey(key);
+    const QString siteKey = zam::Sites::keyOf(siteID);
     if (!sites->Exists(siteKey)) return std::nullopt;
     TipText tip;
     tip.lines = 10;
     try {
-        sites->setCurrentKey(siteKey);
         const auto site = sites->Item(siteKey);
         QString connection = GetCommTypeName(texts, site->CommType());
         if (site->CommType() == zam::eModemComm)
@@ -162,12 +161,11 @@ void controllerStatusLines(zam::cController& c, const TextProvider& texts, QStri
     lines << update;
 }
 
-std::optional<TipText> controllerText(zam::cSystem& system, const TextProvider& texts, const QString& key)
+std::optional<TipText> controllerText(const zam::cSystem& system, const TextProvider& texts, qint32 controllerID)
 {
     const auto controllers = system.Controllers();
-    const QString controllerKey = controllerCollectionKey(key);
+    const QString controllerKey = zam::Controllers::keyOf(controllerID);
     if (!controllers->Exists(controllerKey)) return std::nullopt;
-    controllers->setCurrentKey(controllerKey);
     std::shared_ptr<zam::cController> c;
     try {
         c = controllers->Item(controllerKey);
@@ -186,14 +184,14 @@ std::optional<TipText> controllerText(zam::cSystem& system, const TextProvider& 
 
 } // namespace
 
-std::optional<TipText> buildTipText(zam::cSystem& system, const TextProvider& texts, MessageBoxes& boxes,
+std::optional<TipText> buildTipText(const zam::cSystem& system, const TextProvider& texts, MessageBoxes& boxes,
                                     const QString& key)
 {
     const QString kind = GetKeyKind(key);
     try {
         if (kind == QLatin1String("S")) return systemText(system, texts);
-        if (kind == QLatin1String("L")) return siteText(system, texts, boxes, key);
-        if (kind == QLatin1String("C")) return controllerText(system, texts, key);
+        if (kind == QLatin1String("L")) return siteText(system, texts, boxes, keyID(key));
+        if (kind == QLatin1String("C")) return controllerText(system, texts, keyID(key));
     } catch (const zam::ZamError& e) {
         showError(boxes, e);
     }
@@ -209,9 +207,9 @@ QPoint placeTip(QPoint anchor, QSize box, QSize window)
 
 void HomeTip::arm(const TipText& text, const QString& key)
 {
-    m_view.setText(text.text, text.lines);
+    m_view.showTipText(text.text, text.lines);
     if (!text.complete) return;
-    m_view.startTimer(1000);
+    m_view.startTipTimer(1000);
     m_key = key;
 }
 
@@ -221,8 +219,8 @@ void HomeTip::tick()
         hide();
         return;
     }
-    m_view.stopTimer();
-    const auto geometry = m_view.geometry(m_key);
+    m_view.stopTipTimer();
+    const auto geometry = m_view.tipGeometry(m_key);
     if (!geometry) {
         hide();
         return;
@@ -235,16 +233,15 @@ void HomeTip::tick()
         return;
     }
     const QPoint anchor = g.controlOrigin + QPoint(g.right, g.bottom);
-    m_view.move(placeTip(anchor, m_view.boxSize(), g.window));
-    m_view.setVisible(true);
-    m_view.startTimer(15000);
+    m_view.showTipAt(placeTip(anchor, m_view.tipSize(), g.window));
+    m_view.startTipTimer(15000);
     m_pending = false;
 }
 
 void HomeTip::hide()
 {
-    m_view.stopTimer();
-    m_view.setVisible(false);
+    m_view.stopTipTimer();
+    m_view.hideTip();
     m_pending = true;
     m_key.clear();
 }

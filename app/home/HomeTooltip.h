@@ -3,7 +3,6 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
-#include <functional>
 #include <optional>
 
 namespace zam {
@@ -28,12 +27,12 @@ struct TipText {
 };
 
 // Builds the tooltip text for a Home key ("TS1", "TL"/"LL" and a site's ID, "LC" and a controller's
-// ID). Building a site's or controller's text makes it the model's current site or controller.
-// Nothing (no text) when the site or controller no longer exists. Failures are handled as the
+// ID), for the site or controller the key names; the model's current site and controller are left as
+// they are. Nothing (no text) when the site or controller no longer exists. Failures are handled as the
 // tooltip has always handled them: a box with "HomeMgr.HomeShowToolTip", the error number and text
 // where a step of the system or site text fails; parts of a controller's text that cannot be built
 // are left out.
-std::optional<TipText> buildTipText(zam::cSystem& system, const TextProvider& texts, MessageBoxes& boxes,
+std::optional<TipText> buildTipText(const zam::cSystem& system, const TextProvider& texts, MessageBoxes& boxes,
                                     const QString& key);
 
 // Where the tick finds the item the tip was built for, in pixels.
@@ -52,24 +51,31 @@ struct TipGeometry {
 // it would pass the bottom edge.
 QPoint placeTip(QPoint anchor, QSize box, QSize window);
 
+// What the tooltip asks of the window: its box and the timer that paces it, and where the item the
+// text was built for is.
+class HomeTipView {
+public:
+    virtual ~HomeTipView() = default;
+    // The box's text, the box sized for that many lines; the box stays as shown or hidden as it was.
+    virtual void showTipText(const QString& text, int lines) = 0;
+    // The box shown with its top-left corner there, or hidden.
+    virtual void showTipAt(QPoint topLeft) = 0;
+    virtual void hideTip() = 0;
+    virtual QSize tipSize() const = 0;
+    // The timer whose tick comes back as HomeTip::tick.
+    virtual void startTipTimer(int ms) = 0;
+    virtual void stopTipTimer() = 0;
+    // The item of the key: a list row by its key, for a tree key the tree's selected node; none when
+    // it is not there.
+    virtual std::optional<TipGeometry> tipGeometry(const QString& key) const = 0;
+};
+
 // The tooltip's states: idle (pending, timer off, box hidden), armed (pending, timer on at 1 s, box
 // hidden) and shown (not pending, timer on at 15 s, box visible). The box and the timer are the
 // window's; this class decides.
 class HomeTip {
 public:
-    struct View {
-        std::function<void(const QString& text, int lines)> setText;
-        std::function<void(bool visible)> setVisible;
-        std::function<void(QPoint topLeft)> move;
-        std::function<QSize()> boxSize;
-        std::function<void(int ms)> startTimer;
-        std::function<void()> stopTimer;
-        // The item of the key: a list row by its key, for a tree key the tree's selected node; none
-        // when it is not there.
-        std::function<std::optional<TipGeometry>(const QString& key)> geometry;
-    };
-
-    explicit HomeTip(View view) : m_view(std::move(view)) {}
+    explicit HomeTip(HomeTipView& view) : m_view(view) {}
 
     // HomeShowToolTip after the text was built.
     void arm(const TipText& text, const QString& key);
@@ -82,7 +88,7 @@ public:
     const QString& key() const { return m_key; }
 
 private:
-    View m_view;
+    HomeTipView& m_view;
     bool m_pending = true;
     QString m_key;
 };

@@ -132,14 +132,15 @@ TEST_F(HomeContentTest, controllerRows_ofTheSelectedSite_withoutTheHubEntry)
     EXPECT_EQ(describeAll(list.rows), south);
 }
 
-TEST_F(HomeContentTest, controllerList_leavesTheSiteAndItsLastControllerCurrent)
+// The list is built for the site it is given; the model's current site and controller stay where
+// they were, whichever site's list is built.
+TEST_F(HomeContentTest, controllerList_leavesTheModelsCurrentSiteAndController)
 {
-    buildHomeList(source(), QStringLiteral("TL20"));
-    EXPECT_EQ(net.system->Sites()->CurrentKey(), "SIT20");
-    EXPECT_EQ(net.system->Controllers()->CurrentKey(), "CON70001");
-    // The hub entry is current when it is the site's last controller in collection order.
-    buildHomeList(source(), QStringLiteral("TL100000"));
-    EXPECT_EQ(net.system->Controllers()->CurrentKey(), "CON300");
+    net.system->Sites()->setCurrentKey(QStringLiteral("SIT100000"));
+    net.system->Controllers()->setCurrentKey(QStringLiteral("CON101"));
+    for (const char* key : {"TL20", "TL100000", "TL10", "TS1"}) buildHomeList(source(), QString::fromLatin1(key));
+    EXPECT_EQ(net.system->Sites()->CurrentKey(), "SIT100000");
+    EXPECT_EQ(net.system->Controllers()->CurrentKey(), "CON101");
 }
 
 TEST_F(HomeContentTest, siteWithOnlyItsHubEntry_listsNothing)

@@ -1,6 +1,6 @@
 // The Home screen's rules without widgets: refreshes, the keys the mouse hands over and the pop-ups
 // and screens they open, the right-click zones of the list, hover, the tooltip's states, the back
-// stack record and the filter commands.
+// stack record, the filter commands, and what each command shows the window.
 #include "HomeNetwork.h"
 
 #include "home/HomeMgr.h"
@@ -10,36 +10,100 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using zamo::HomeMgr;
 using zamtest::HomeNetwork;
 
 namespace {
 
-class HomeMgrTest : public ::testing::Test {
-protected:
-    HomeNetwork net;
-    std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
-    zamtest::ScriptedBoxes boxes{texts};
-    std::vector<int> popups;
-    std::vector<qint32> targets; // the device each pop-up was opened for (0 for none)
-    std::vector<zamo::DeviceRef> programs;
-    int activeScreen = 1;
-    int treeBuilds = 0, listBuilds = 0;
-    // The tooltip's window side.
+std::vector<std::string> describe(const zamo::home::HomeTree& tree)
+{
+    std::vector<std::string> lines;
+    for (const auto& n : tree.nodes) lines.push_back(n.key.toStdString() + " " + n.text.toStdString());
+    lines.push_back("selected " + tree.selectedKey.toStdString());
+    return lines;
+}
+
+std::vector<std::string> describe(const zamo::home::HomeListContent& list)
+{
+    std::vector<std::string> lines{"label " + list.label.toStdString()};
+    for (const auto& r : list.rows) lines.push_back(r.key.toStdString() + " " + r.text().toStdString());
+    return lines;
+}
+
+// The window's side: the regions shown, in order ("tree", "list", "listView <mode>", "row <key>"), the
+// content each was last shown, and the tooltip's box and timer.
+class RecordingHomeView : public zamo::HomeView, public zamo::home::HomeTipView {
+public:
+    std::vector<std::string> shown;
+    zamo::home::HomeTree tree;
+    zamo::home::HomeListContent list;
+    QString listNode;
+    zamo::home::HomeListSort sort;
+    QString selectedRow;
     QString tipText;
     int tipLines = 0;
     bool tipVisible = false;
     QPoint tipAt;
     int timerMs = 0; // 0: stopped
     std::optional<zamo::home::TipGeometry> geometry;
+
+    void showTree(const zamo::home::HomeTree& t) override
+    {
+        shown.emplace_back("tree");
+        tree = t;
+    }
+    void showList(const zamo::home::HomeListContent& l, const QString& nodeKey,
+                  const zamo::home::HomeListSort& s) override
+    {
+        shown.emplace_back("list");
+        list = l;
+        listNode = nodeKey;
+        sort = s;
+    }
+    void showListView(zamo::ListView mode) override { shown.push_back("listView " + std::to_string(int(mode))); }
+    void showSelectedRow(const QString& key) override
+    {
+        shown.push_back("row " + key.toStdString());
+        selectedRow = key;
+    }
+    void showTipText(const QString& text, int lines) override
+    {
+        tipText = text;
+        tipLines = lines;
+    }
+    void showTipAt(QPoint topLeft) override
+    {
+        tipAt = topLeft;
+        tipVisible = true;
+    }
+    void hideTip() override { tipVisible = false; }
+    QSize tipSize() const override { return {280, 160}; }
+    void startTipTimer(int ms) override { timerMs = ms; }
+    void stopTipTimer() override { timerMs = 0; }
+    std::optional<zamo::home::TipGeometry> tipGeometry(const QString&) const override { return geometry; }
+};
+
+class HomeMgrTest : public ::testing::Test {
+public:
+    HomeNetwork net;
+    std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
+    zamtest::ScriptedBoxes boxes{texts};
+    bool networkOpen = true;
+    std::vector<int> popups;
+    std::vector<qint32> targets; // the device each pop-up was opened for (0 for none)
+    std::vector<zamo::DeviceRef> programs;
+    int activeScreen = 1;
     std::function<void()> onPopup;
+    RecordingHomeView view;
 
     std::unique_ptr<HomeMgr> home;
 
     void SetUp() override
     {
         HomeMgr::Seams seams;
-        seams.system = [this] { return net.system.get(); };
+        seams.system = [this] { return networkOpen ? net.system.get() : nullptr; };
         seams.verifyMgr = [this] { return net.verify.get(); };
         seams.texts = texts.get();
         seams.boxes = &boxes;
@@ -50,20 +114,7 @@ protected:
         };
         seams.goToProgram = [this](zamo::DeviceRef device) { programs.push_back(device); };
         seams.activeScreen = [this] { return activeScreen; };
-        seams.treeChanged = [this] { ++treeBuilds; };
-        seams.listChanged = [this] { ++listBuilds; };
-        zamo::home::HomeTip::View view;
-        view.setText = [this](const QString& t, int lines) {
-            tipText = t;
-            tipLines = lines;
-        };
-        view.setVisible = [this](bool v) { tipVisible = v; };
-        view.move = [this](QPoint p) { tipAt = p; };
-        view.boxSize = [] { return QSize(280, 160); };
-        view.startTimer = [this](int ms) { timerMs = ms; };
-        view.stopTimer = [this] { timerMs = 0; };
-        view.geometry = [this](const QString&) { return geometry; };
-        home = std::make_unique<HomeMgr>(std::move(seams), std::move(view));
+        home = std::make_unique<HomeMgr>(std::move(seams), view, view);
     }
 
     std::vector<std::string> listKeys() const
@@ -72,6 +123,10 @@ protected:
         for (const auto& r : home->list().rows)
             keys.push_back(r.key.toStdString());
         return keys;
+    }
+    long shownCount(const std::string& region) const
+    {
+        return std::count(view.shown.begin(), view.shown.end(), region);
     }
 };
 
@@ -87,7 +142,7 @@ TEST_F(HomeMgrTest, nodeClick_listsTheSitesControllers)
     EXPECT_EQ(home->SelectedKey(), "TL10");
     EXPECT_EQ(listKeys(), (std::vector<std::string>{"LC101", "LC102"}));
     EXPECT_EQ(home->list().label, "North (01)");
-    EXPECT_EQ(listBuilds, 2);
+    EXPECT_EQ(shownCount("list"), 2);
 }
 
 TEST_F(HomeMgrTest, refreshOfAGoneSite_showsTheSystemAfterTheTreeRebuild)
@@ -132,18 +187,18 @@ TEST_F(HomeMgrTest, doubleClick_opensTheProgrammingScreenWith32BitIds)
 TEST_F(HomeMgrTest, controllerRowRightClick_opensItsMenuAndRebuildsWhileHomeStaysActive)
 {
     home->HomeTreeNodeClick(QStringLiteral("TL10"));
-    const int before = treeBuilds;
+    const long before = shownCount("tree");
     home->HomeListRightClick(QStringLiteral("LC101"));
     EXPECT_EQ(popups.back(), zamo::ePopupController);
     EXPECT_EQ(targets.back(), 101);
     home->HomeListRightClick(QStringLiteral("LL20"));
     EXPECT_EQ(popups.back(), zamo::ePopupSite);
     EXPECT_EQ(targets.back(), 20);
-    EXPECT_EQ(treeBuilds, before + 1);
+    EXPECT_EQ(shownCount("tree"), before + 1);
     // A command that switched to another screen leaves the Home tree and list as they were.
     onPopup = [this] { activeScreen = 2; };
     home->HomeListRightClick(QStringLiteral("LC102"));
-    EXPECT_EQ(treeBuilds, before + 1);
+    EXPECT_EQ(shownCount("tree"), before + 1);
 }
 
 // A right press on the list: where it lands, the row at its height, what opens and which row ends
@@ -163,11 +218,9 @@ TEST_P(HomeListPressTest, rightPress)
 {
     const auto& c = GetParam();
     home->HomeTreeNodeClick(QStringLiteral("TL10"));
-    QString selected;
-    home->listMousePress(HomeMgr::eRightButton, c.x, kLefts, QStringLiteral("Alarms"), QString::fromLatin1(c.row),
-                         [&](const QString& key) { selected = key; });
+    home->listMousePress(HomeMgr::eRightButton, c.x, kLefts, QStringLiteral("Alarms"), QString::fromLatin1(c.row));
     EXPECT_EQ(popups, c.popups);
-    EXPECT_EQ(selected, c.selected);
+    EXPECT_EQ(view.selectedRow, c.selected);
     EXPECT_EQ(targets, c.popups.empty() ? std::vector<qint32>{} : std::vector<qint32>{c.target});
 }
 
@@ -190,17 +243,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HomeMgrTest, leftPressOnAnyCell_selectsTheRowOnly)
 {
-    QString selected;
-    home->listMousePress(HomeMgr::eLeftButton, 500, kLefts, QStringLiteral("Alarms"), QStringLiteral("LC101"),
-                         [&](const QString& key) { selected = key; });
-    EXPECT_EQ(selected, "LC101");
+    home->listMousePress(HomeMgr::eLeftButton, 500, kLefts, QStringLiteral("Alarms"), QStringLiteral("LC101"));
+    EXPECT_EQ(view.shown, (std::vector<std::string>{"row LC101"}));
     EXPECT_TRUE(popups.empty());
 }
 
 TEST_F(HomeMgrTest, zonesAreTestedOnlyUnderTheAlarmsHeader)
 {
-    home->listMousePress(HomeMgr::eRightButton, 340, kLefts, QStringLiteral("Something else"), QStringLiteral("LC101"),
-                         [](const QString&) {});
+    home->listMousePress(HomeMgr::eRightButton, 340, kLefts, QStringLiteral("Something else"), QStringLiteral("LC101"));
     EXPECT_EQ(popups, (std::vector<int>{zamo::ePopupController}));
 }
 
@@ -218,21 +268,21 @@ TEST_F(HomeMgrTest, columnClick_sortsTheShownList)
 TEST_F(HomeMgrTest, tooltip_armedAfterOneSecondShownBesideTheItemThenHidden)
 {
     home->HomeShowToolTip(QStringLiteral("TS1"));
-    EXPECT_EQ(timerMs, 1000);
-    EXPECT_FALSE(tipVisible);
-    EXPECT_EQ(tipLines, 4);
+    EXPECT_EQ(view.timerMs, 1000);
+    EXPECT_FALSE(view.tipVisible);
+    EXPECT_EQ(view.tipLines, 4);
     EXPECT_EQ(home->tip().key(), "TS1");
     // The pointer still rests on the item: the box appears at its lower right corner.
-    geometry = zamo::home::TipGeometry{10, 20, 110, 36, QPoint(50, 30), QPoint(6, 3), QSize(800, 600)};
+    view.geometry = zamo::home::TipGeometry{10, 20, 110, 36, QPoint(50, 30), QPoint(6, 3), QSize(800, 600)};
     home->HomeTipTimer();
-    EXPECT_TRUE(tipVisible);
-    EXPECT_EQ(tipAt, QPoint(116, 39));
-    EXPECT_EQ(timerMs, 15000);
+    EXPECT_TRUE(view.tipVisible);
+    EXPECT_EQ(view.tipAt, QPoint(116, 39));
+    EXPECT_EQ(view.timerMs, 15000);
     EXPECT_FALSE(home->tip().pending());
     // 15 seconds later it goes.
     home->HomeTipTimer();
-    EXPECT_FALSE(tipVisible);
-    EXPECT_EQ(timerMs, 0);
+    EXPECT_FALSE(view.tipVisible);
+    EXPECT_EQ(view.timerMs, 0);
     EXPECT_TRUE(home->tip().pending());
     EXPECT_EQ(home->tip().key(), "");
 }
@@ -240,14 +290,14 @@ TEST_F(HomeMgrTest, tooltip_armedAfterOneSecondShownBesideTheItemThenHidden)
 TEST_F(HomeMgrTest, tooltip_pointerLeftTheItem_nothingShows)
 {
     home->HomeShowToolTip(QStringLiteral("LL10"));
-    geometry = zamo::home::TipGeometry{10, 20, 110, 36, QPoint(110, 30), QPoint(0, 0), QSize(800, 600)};
+    view.geometry = zamo::home::TipGeometry{10, 20, 110, 36, QPoint(110, 30), QPoint(0, 0), QSize(800, 600)};
     home->HomeTipTimer();
-    EXPECT_FALSE(tipVisible);
-    EXPECT_EQ(timerMs, 0);
-    geometry.reset(); // no selected tree node
+    EXPECT_FALSE(view.tipVisible);
+    EXPECT_EQ(view.timerMs, 0);
+    view.geometry.reset(); // no selected tree node
     home->HomeShowToolTip(QStringLiteral("TS1"));
     home->HomeTipTimer();
-    EXPECT_FALSE(tipVisible);
+    EXPECT_FALSE(view.tipVisible);
 }
 
 TEST_F(HomeMgrTest, tooltip_nearTheWindowsEdges_goesLeftAndAbove)
@@ -260,33 +310,33 @@ TEST_F(HomeMgrTest, tooltip_nearTheWindowsEdges_goesLeftAndAbove)
 TEST_F(HomeMgrTest, tooltip_ofAGoneItem_leavesEverythingAsItWas)
 {
     home->HomeShowToolTip(QStringLiteral("LC101"));
-    const QString text = tipText;
+    const QString text = view.tipText;
     home->HomeShowToolTip(QStringLiteral("LC999"));
     home->HomeShowToolTip(QStringLiteral("LL999"));
-    EXPECT_EQ(tipText, text);
+    EXPECT_EQ(view.tipText, text);
     EXPECT_EQ(home->tip().key(), "LC101");
 }
 
 TEST_F(HomeMgrTest, hover_preparesTheSelectedItemsTipOnceAndHidesElsewhere)
 {
     home->hover(true, 50, 30, 400, 300, 1, QStringLiteral("LL20"), 1);
-    EXPECT_EQ(timerMs, 1000);
+    EXPECT_EQ(view.timerMs, 1000);
     EXPECT_EQ(home->tip().key(), "LL20");
-    timerMs = 7; // moving within the same item prepares nothing again
+    view.timerMs = 7; // moving within the same item prepares nothing again
     home->hover(true, 60, 31, 400, 300, 1, QStringLiteral("LL20"), 1);
-    EXPECT_EQ(timerMs, 7);
+    EXPECT_EQ(view.timerMs, 7);
     home->hover(true, 60, 50, 400, 300, 2, QStringLiteral("LL100000"), 1);
-    EXPECT_EQ(timerMs, 0);
+    EXPECT_EQ(view.timerMs, 0);
     EXPECT_EQ(home->tip().key(), "");
     // Back on the selected row from another one: prepared again.
     home->hover(true, 60, 31, 400, 300, 1, QStringLiteral("LL20"), 1);
-    EXPECT_EQ(timerMs, 1000);
+    EXPECT_EQ(view.timerMs, 1000);
     // Through the 15-pixel border: hidden.
     home->hover(true, 10, 31, 400, 300, 1, QStringLiteral("LL20"), 1);
-    EXPECT_EQ(timerMs, 0);
+    EXPECT_EQ(view.timerMs, 0);
     // Nothing selected: hidden.
     home->hover(false, 60, 31, 400, 300, 0, QStringLiteral("TS1"), -1);
-    EXPECT_EQ(timerMs, 0);
+    EXPECT_EQ(view.timerMs, 0);
 }
 
 TEST_F(HomeMgrTest, stateRecord_viewFiltersAndKey_restored)
@@ -308,13 +358,113 @@ TEST_F(HomeMgrTest, filterCommand_rebuildsButShowsTheSameEntries)
 {
     home->RefreshListData();
     const auto before = listKeys();
-    const int trees = treeBuilds;
+    const long trees = shownCount("tree");
     home->setFilter(HomeMgr::eFilterControllers, false);
-    EXPECT_EQ(treeBuilds, trees + 1);
+    EXPECT_EQ(shownCount("tree"), trees + 1);
     EXPECT_EQ(listKeys(), before);
     EXPECT_FALSE(home->setListViewMode(zamo::ListView::Report));
     EXPECT_TRUE(home->setListViewMode(zamo::ListView::LargeIcons));
     EXPECT_FALSE(home->setListViewMode(zamo::ListView::LargeIcons));
 }
+
+// A command and the regions it shows, in order. Each starts on North's list (the tree and the list
+// shown), and ends with the window showing the tree, the list and its sorting as the presenter then
+// holds them: a rebuild that fails shows what it left (nothing) after its box, never the last content.
+struct ShowCase {
+    const char* name;
+    std::function<void(HomeMgrTest&)> command;
+    std::vector<std::string> shown;
+    size_t rows; // the rows the list shows at the end
+};
+
+void PrintTo(const ShowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HomeShowTest : public HomeMgrTest, public ::testing::WithParamInterface<ShowCase> {};
+
+TEST_P(HomeShowTest, commandEndsWithTheWindowShowingTheStateAsItThenIs)
+{
+    const auto& c = GetParam();
+    home->RefreshTreeData();
+    home->HomeTreeNodeClick(QStringLiteral("TL10"));
+    ASSERT_EQ(view.list.rows.size(), 2u);
+    view.shown.clear();
+    c.command(*this);
+    EXPECT_EQ(view.shown, c.shown);
+    EXPECT_EQ(describe(view.tree), describe(home->tree()));
+    EXPECT_EQ(describe(view.list), describe(home->list()));
+    EXPECT_EQ(view.list.rows.size(), c.rows);
+    EXPECT_EQ(view.listNode, home->SelectedKey());
+    EXPECT_EQ(view.sort.sorted(), home->sort().sorted());
+    EXPECT_EQ(view.sort.sortKey(), home->sort().sortKey());
+    EXPECT_EQ(view.sort.ascending(), home->sort().ascending());
+}
+
+const auto kBoth = std::vector<std::string>{"tree", "list"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, HomeShowTest,
+    ::testing::Values(
+        ShowCase{"NodeClick", [](HomeMgrTest& t) { t.home->HomeTreeNodeClick(QStringLiteral("TL20")); }, {"list"}, 1},
+        ShowCase{"ColumnClickTwice",
+                 [](HomeMgrTest& t) {
+                     t.home->columnClick(1);
+                     t.home->columnClick(1);
+                 },
+                 {"list", "list"},
+                 2},
+        ShowCase{"Filter", [](HomeMgrTest& t) { t.home->setFilter(HomeMgr::eFilterAlarms, false); }, kBoth, 2},
+        ShowCase{"ViewChanged",
+                 [](HomeMgrTest& t) { t.home->setListViewMode(zamo::ListView::LargeIcons); },
+                 {"listView 0", "list"},
+                 2},
+        ShowCase{"ViewAlreadyThatOne", [](HomeMgrTest& t) { t.home->setListViewMode(zamo::ListView::Report); }, {}, 2},
+        ShowCase{"RowPressed",
+                 [](HomeMgrTest& t) {
+                     t.home->listMousePress(HomeMgr::eLeftButton, 20, kLefts, QStringLiteral("Alarms"),
+                                            QStringLiteral("LC102"));
+                 },
+                 {"row LC102"},
+                 2},
+        ShowCase{"ControllerMenu", [](HomeMgrTest& t) { t.home->HomeListRightClick(QStringLiteral("LC101")); }, kBoth,
+                 2},
+        // The menu's command went to another screen: Home is not in front and shows nothing new.
+        ShowCase{"ControllerMenuLeftHome",
+                 [](HomeMgrTest& t) {
+                     t.onPopup = [&t] { t.activeScreen = 2; };
+                     t.home->HomeListRightClick(QStringLiteral("LC101"));
+                 },
+                 {},
+                 2},
+        // The menu's command removed the site on show: the tree falls back to the system, the list
+        // shows its sites.
+        ShowCase{"ControllerMenuRemovedTheSite",
+                 [](HomeMgrTest& t) {
+                     t.onPopup = [&t] { t.net.system->Sites()->Remove(QStringLiteral("SIT10")); };
+                     t.home->HomeListRightClick(QStringLiteral("LC101"));
+                 },
+                 kBoth, 2},
+        ShowCase{"NodeClickOnAGoneSite",
+                 [](HomeMgrTest& t) {
+                     t.net.system->Sites()->Remove(QStringLiteral("SIT20"));
+                     t.boxes.expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("HomeMgr.RefreshListData"),
+                                           zamo::MessageBoxes::Ok);
+                     t.home->HomeTreeNodeClick(QStringLiteral("TL20"));
+                 },
+                 {"list"},
+                 0},
+        ShowCase{"FilterWithTheNetworkClosed",
+                 [](HomeMgrTest& t) {
+                     t.networkOpen = false;
+                     t.boxes.expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("HomeMgr.RefreshTreeData"),
+                                           zamo::MessageBoxes::Ok);
+                     t.boxes.expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("HomeMgr.RefreshListData"),
+                                           zamo::MessageBoxes::Ok);
+                     t.home->setFilter(HomeMgr::eFilterSensors, false);
+                 },
+                 kBoth, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -173,13 +173,16 @@ TEST(HomeScreenTest, alarmsMarkedReadFromTheList_theListShowsThemRead)
 TEST(HomeScreenTest, rightClicks_reachThePopupsAndDoubleClickTheProgrammingScreen)
 {
     HomeWindow w;
+    const QString currentController = w.net.system->Controllers()->CurrentKey();
     w.tree()->setCurrentItem(w.home->treeItem(QStringLiteral("TL10")));
     QWidget* viewport = w.list()->viewport();
     w.press(viewport, Qt::RightButton, w.cell(QStringLiteral("LC101"), 0));
     w.press(viewport, Qt::RightButton, w.cell(QStringLiteral("LC102"), 3));
     w.press(viewport, Qt::RightButton, w.cell(QStringLiteral("LC101"), 5));
     EXPECT_EQ(w.popupKinds, (std::vector<int>{zamo::ePopupController, zamo::ePopupAlarm, zamo::ePopupVerify}));
-    EXPECT_EQ(w.net.system->Controllers()->CurrentKey(), "CON102");
+    // The right press selects its row; the model's current controller stays where it was.
+    EXPECT_EQ(w.list()->currentItem(), w.home->listItem(QStringLiteral("LC101")));
+    EXPECT_EQ(w.net.system->Controllers()->CurrentKey(), currentController);
     // The pop-ups name the controller of their row; the verification's names none and leaves the last.
     EXPECT_EQ(w.window->menus().PopupTargetID(), 102);
     w.press(viewport, Qt::LeftButton, w.cell(QStringLiteral("LC102"), 0), QEvent::MouseButtonDblClick);
@@ -244,6 +247,7 @@ TEST(HomeScreenTest, newContent_startsAtItsTop_orAtTheSelectedRow)
 TEST(HomeScreenTest, keyboard_menuKeyAndShiftF10OpenThePopup_enterOpensTheRow)
 {
     HomeWindow w;
+    const QString currentController = w.net.system->Controllers()->CurrentKey();
     w.window->activateWindow();
     w.tree()->setCurrentItem(w.home->treeItem(QStringLiteral("TL10")));
     w.list()->setFocus();
@@ -258,7 +262,8 @@ TEST(HomeScreenTest, keyboard_menuKeyAndShiftF10OpenThePopup_enterOpensTheRow)
     QTest::keyClick(w.list(), Qt::Key_Menu);
     QTest::keyClick(w.list(), Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_EQ(w.popupKinds, (std::vector<int>{zamo::ePopupController, zamo::ePopupController}));
-    EXPECT_EQ(w.net.system->Controllers()->CurrentKey(), "CON102");
+    EXPECT_EQ(w.window->menus().PopupTargetID(), 102);
+    EXPECT_EQ(w.net.system->Controllers()->CurrentKey(), currentController);
     const QRect row = w.list()->visualItemRect(w.home->listItem(QStringLiteral("LC102")));
     ASSERT_EQ(places.size(), 2u);
     EXPECT_EQ(places[0], w.list()->viewport()->mapToGlobal(row.bottomLeft()));
@@ -268,22 +273,35 @@ TEST(HomeScreenTest, keyboard_menuKeyAndShiftF10OpenThePopup_enterOpensTheRow)
 
     w.popupKinds.clear();
     w.tree()->setFocus();
+    const QString currentSite = w.net.system->Sites()->CurrentKey();
     QTest::keyClick(w.tree(), Qt::Key_Down); // the next site, (02) South, shown in the list
     EXPECT_EQ(w.home->locationLabel()->text(), "South (02)");
     QTest::keyClick(w.tree(), Qt::Key_Menu);
     QTest::keyClick(w.tree(), Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_EQ(w.popupKinds, (std::vector<int>{zamo::ePopupSite, zamo::ePopupSite}));
-    EXPECT_EQ(w.net.system->Sites()->CurrentKey(), "SIT20");
+    EXPECT_EQ(w.window->menus().PopupTargetID(), 20);
+    EXPECT_EQ(w.net.system->Sites()->CurrentKey(), currentSite);
 }
 
 TEST(HomeScreenTest, columnClick_sortsAndReverses)
 {
     HomeWindow w;
-    emit w.list()->header()->sectionClicked(1);
+    QHeaderView* header = w.list()->header();
+    EXPECT_FALSE(header->isSortIndicatorShown());
+    emit header->sectionClicked(1);
     EXPECT_EQ(w.row(0).at(0), "(01) North");
     EXPECT_EQ(w.row(2).at(0), "(02) South");
-    emit w.list()->header()->sectionClicked(1);
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), 1);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    emit header->sectionClicked(1);
     EXPECT_EQ(w.row(0).at(0), "(02) South");
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    // A rebuild keeps the order and its mark.
+    w.home->mgr().RefreshListData();
+    EXPECT_EQ(w.row(0).at(0), "(02) South");
+    EXPECT_EQ(header->sortIndicatorSection(), 1);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
 TEST(HomeScreenTest, tooltip_shownBesideTheSelectedRowWhenThePointerRestsOnIt)

@@ -1,5 +1,5 @@
 // The Home tooltip's text per kind of item, on a pinned clock: the lines, the box's height in lines
-// and the model's current site or controller afterwards.
+// and that the model's current site and controller stay where they were.
 #include "HomeNetwork.h"
 
 #include "home/HomeTooltip.h"
@@ -95,14 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "", "", "Status: OK", "LastUpdate: 3/3/2026"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HomeTooltipTest, buildingMakesTheItemCurrent)
+// The text is built for the item of the key; the model's current site and controller stay where
+// they were.
+TEST_F(HomeTooltipTest, building_leavesTheModelsCurrentSiteAndController)
 {
-    build(QStringLiteral("LL20"));
-    EXPECT_EQ(net.system->Sites()->CurrentKey(), "SIT20");
-    build(QStringLiteral("LC70001"));
-    EXPECT_EQ(net.system->Controllers()->CurrentKey(), "CON70001");
-    build(QStringLiteral("TL100000"));
+    net.system->Sites()->setCurrentKey(QStringLiteral("SIT100000"));
+    net.system->Controllers()->setCurrentKey(QStringLiteral("CON101"));
+    for (const char* key : {"LL20", "LC70001", "TL10", "LC102"}) ASSERT_TRUE(build(QString::fromLatin1(key))) << key;
     EXPECT_EQ(net.system->Sites()->CurrentKey(), "SIT100000");
+    EXPECT_EQ(net.system->Controllers()->CurrentKey(), "CON101");
 }
 
 TEST_F(HomeTooltipTest, goneItem_noText)
