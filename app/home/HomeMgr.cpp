@@ -197,6 +197,9 @@ void HomeMgr::restoreState(const HomeState& state)
     m_ListViewMode = state.listViewMode;
     m_filters = state.filters;
     m_SelectedKey = state.selectedKey;
+    // The list may show another mode since: the screen was left in Report, say, after this record was
+    // made in Icons.
+    m_view.showListView(m_ListViewMode);
 }
 
 bool HomeMgr::setListViewMode(ListView mode)

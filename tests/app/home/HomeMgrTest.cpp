@@ -348,10 +348,14 @@ TEST_F(HomeMgrTest, stateRecord_viewFiltersAndKey_restored)
     EXPECT_EQ(saved, (zamo::HomeState{zamo::ListView::List, {true, true, false, true, true}, QStringLiteral("TL20")}));
     home->HomeTreeNodeClick(QStringLiteral("TS1"));
     home->setFilter(HomeMgr::eFilterAlarms, true);
+    home->setListViewMode(zamo::ListView::Report);
+    view.shown.clear();
     home->restoreState(saved);
     EXPECT_EQ(home->SelectedKey(), "TL20");
     EXPECT_FALSE(home->filter(HomeMgr::eFilterAlarms));
     EXPECT_EQ(home->ListViewMode(), zamo::ListView::List);
+    // The window shows the mode restored, whichever it showed since.
+    EXPECT_EQ(view.shown, (std::vector<std::string>{"listView " + std::to_string(int(zamo::ListView::List))}));
 }
 
 TEST_F(HomeMgrTest, filterCommand_rebuildsButShowsTheSameEntries)
