@@ -184,6 +184,7 @@ TEST(PredictedMonth, reportView_listsTheRowsThatFit_andCountsTheControllersLeftO
         }
     } boxes;
     seams.boxes = &boxes;
+    texts->set(1262, QStringLiteral("%1 controllers left out"));
     zamtest::RecordingOverviewView view;
     OverMgr mgr(seams, view);
     mgr.open({zamo::Level::System, 1}, false);
