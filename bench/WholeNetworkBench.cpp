@@ -175,6 +175,24 @@ struct DayCells : zamo::overview::MonthMarker {
     void AddNote(DateTime) override { ++marks; }
 };
 
+// The Overview's window as far as the measures need it: the calendar's cells and the report's rows.
+struct OverviewWindow : zamo::overview::OverviewView {
+    DayCells cells;
+    size_t reportRows = 0;
+    void showTree(const std::vector<zamo::overview::CheckTreeModel::Node>&, const QString&) override {}
+    void showChecks(const std::vector<zamo::overview::CheckTreeModel::Node>&) override {}
+    void showToolbar(const zamo::overview::OverviewState&) override {}
+    void showMenu(const zamo::overview::OverviewState&) override {}
+    void hideViews() override {}
+    void showDate(DateTime) override {}
+    zamo::overview::MonthMarker& showMonth(DateTime, DateTime) override
+    {
+        cells = {};
+        return cells;
+    }
+    void showReport(DateTime, zamo::overview::ReportList rows) override { reportRows = rows.rows.size(); }
+};
+
 // A visitor that keeps nothing: the prediction alone.
 struct NoVisitor : PredictedDays::Visitor {
     qint64 events = 0;
@@ -187,15 +205,16 @@ void BM_OverviewWholeNetworkMonth(benchmark::State& state)
     qint64 marks = 0;
     int days = 0;
     for (auto _ : state) {
-        zamo::overview::OverMgr mgr({[&n] { return n.system.get(); }, n.texts.get(), [&n] { return n.path; }, n.prediction(),
-                                     [&n] { return n.clock->now(); }});
+        OverviewWindow window;
+        zamo::overview::OverMgr mgr({[&n] { return n.system.get(); }, n.texts.get(), [&n] { return n.path; },
+                                     n.prediction(), [&n] { return n.clock->now(); }},
+                                    window);
         mgr.open({zamo::Level::System, n.system->SystemID()}, false);
         mgr.setState({zamo::overview::eMonthView, {}, kFirstDay});
         mgr.setAllChecks(true); // View All
         days = mgr.predict();   // Update Overview
-        DayCells cells;
-        mgr.refreshMonth(cells);
-        marks = cells.marks;
+        mgr.refreshMonth();
+        marks = window.cells.marks;
     }
     state.counters["days"] = days;
     state.counters["marks"] = double(marks);
@@ -342,8 +361,10 @@ void BM_OverviewSwitchView(benchmark::State& state)
     WholeNetwork& n = WholeNetwork::get();
     Tree tree(*n.system);
     tree.widget.setNodes(tree.nodes);
-    zamo::overview::OverMgr mgr({[&n] { return n.system.get(); }, n.texts.get(), [&n] { return n.path; }, {},
-                                 [&n] { return n.clock->now(); }});
+    OverviewWindow window;
+    zamo::overview::OverMgr mgr(
+        {[&n] { return n.system.get(); }, n.texts.get(), [&n] { return n.path; }, {}, [&n] { return n.clock->now(); }},
+        window);
     mgr.open({zamo::Level::System, n.system->SystemID()}, false);
     for (auto _ : state) {
         state.PauseTiming();
@@ -354,7 +375,8 @@ void BM_OverviewSwitchView(benchmark::State& state)
         mgr.switchView(zamo::overview::eReportView);
         tree.model.setAll(false);
         tree.sync();
-        benchmark::DoNotOptimize(mgr.refreshReport().rows.size());
+        mgr.refreshReport();
+        benchmark::DoNotOptimize(window.reportRows);
     }
     finish(state, n);
 }

@@ -447,8 +447,7 @@ void MenuMgr::showUnreadAlarms()
     // The controller's own alarms, under its own site; a controller no longer there has none to list.
     const auto controller = m_services.system->Controllers()->findByID(m_PopupTargetID);
     if (!controller) return;
-    m_ops.run(op::ShowUnreadAlarms, zam::Sites::keyOf(controller->LocationID()),
-              zam::Controllers::keyOf(controller->ControllerID()));
+    m_ops.run(op::ShowUnreadAlarms, controller->LocationID(), controller->ControllerID());
 }
 
 void MenuMgr::PopupAddNote() { m_ops.run(op::AddDayNote); }

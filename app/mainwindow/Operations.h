@@ -183,7 +183,7 @@ inline constexpr Op<void()> ToggleWatering{"ToggleWatering"};
 inline constexpr Op<void()> ToggleAlarms{"ToggleAlarms"};
 inline constexpr Op<void()> ToggleNotes{"ToggleNotes"};
 inline constexpr Op<void()> ToggleNonWW{"ToggleNonWW"};
-inline constexpr Op<void(const QString& siteKey, const QString& controllerKey)> ShowUnreadAlarms{"ShowUnreadAlarms"};
+inline constexpr Op<void(qint32 siteID, qint32 controllerID)> ShowUnreadAlarms{"ShowUnreadAlarms"};
 inline constexpr Op<void()> AddDayNote{"AddDayNote"};
 inline constexpr Op<void()> EditDayNotes{"EditDayNotes"};
 // Analysis.

@@ -9,17 +9,19 @@
 
 #include "core/TextProvider.h"
 
+#include <exception>
 #include <new>
 #include <unordered_set>
 
 namespace zamo::overview {
 
 namespace {
-// What the Overview's own drawing is called in the busy state.
+// What the Overview's own drawing and its update's prediction are called in the busy state.
 const QString kDrawing = QStringLiteral("Overview drawing");
+const QString kUpdate = QStringLiteral("Overview");
 } // namespace
 
-OverMgr::OverMgr(Seams seams) : m_seams(std::move(seams))
+OverMgr::OverMgr(Seams seams, OverviewView& view) : m_seams(std::move(seams)), m_view(view)
 {
     m_state.date = zam::DateTime::today();
 }
@@ -42,27 +44,76 @@ QString OverMgr::open(DeviceRef device, bool alarmsOnly)
         m_state.kinds = {};
         m_state.view = eMonthView;
     }
-    return m_tree.openingKey(system, device);
+    const QString key = m_tree.openingKey(system, device);
+    m_view.showTree(m_tree.nodes(), key);
+    m_view.showMenu(m_state);
+    m_view.hideViews();
+    m_view.showToolbar(m_state);
+    m_view.showDate(m_state.date);
+    return key;
+}
+
+void OverMgr::reshow()
+{
+    m_view.showTree(m_tree.nodes(), QString());
+    m_view.showToolbar(m_state);
 }
 
 bool OverMgr::switchView(int view)
 {
     m_state.view = view;
     m_tree.setAll(false);
+    m_view.showMenu(m_state);
+    m_view.hideViews();
+    m_view.showChecks(m_tree.nodes());
+    m_view.showToolbar(m_state);
     return !busy();
+}
+
+void OverMgr::setKind(bool ShownKinds::*kind, bool on)
+{
+    m_state.kinds.*kind = on;
+    m_view.showMenu(m_state);
 }
 
 bool OverMgr::userCheck(const QString& key, bool checked)
 {
     if (!m_tree.userCheck(key, checked)) return false;
+    m_view.showChecks(m_tree.nodes());
     return m_state.view != eMonthView;
+}
+
+void OverMgr::setAllChecks(bool checked)
+{
+    m_tree.setAll(checked);
+    m_view.showChecks(m_tree.nodes());
 }
 
 bool OverMgr::monthChange(zam::DateTime newDate)
 {
     if (busy()) return false;
     m_state.date = newDate;
+    m_view.showDate(newDate);
     return true;
+}
+
+void OverMgr::refresh(bool predictFirst)
+{
+    std::exception_ptr failure;
+    if (predictFirst) {
+        const BusyScope update(*m_seams.busy, kUpdate);
+        try {
+            predict();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (m_state.view == eMonthView)
+        refreshMonth();
+    else if (m_state.view == eReportView)
+        listReport(!failure);
+    m_view.showToolbar(m_state);
+    if (failure) std::rethrow_exception(failure);
 }
 
 WalkRequest OverMgr::walkRequest(bool notes) const
@@ -87,10 +138,11 @@ bool OverMgr::controllerChecked(const zam::cController& c) const
     return m_tree.isChecked(CheckTreeModel::controllerKey(c.ControllerID()));
 }
 
-void OverMgr::refreshMonth(MonthMarker& marker)
+void OverMgr::refreshMonth()
 {
     const BusyScope drawing(*m_seams.busy, kDrawing);
     zam::cSystem& system = *m_seams.system();
+    MonthMarker& marker = m_view.showMonth(m_state.date, system.LastSyncDate());
     MonthSink sink(marker);
     walkOverview(system, m_tree, walkRequest(false), sink);
     if (m_state.kinds.notes && system.Notes() && m_tree.isChecked(CheckTreeModel::systemKey(system.SystemID())))
@@ -111,14 +163,20 @@ std::vector<const zam::cController*> OverMgr::listedControllers() const
     return order;
 }
 
-ReportList OverMgr::refreshReport()
+void OverMgr::refreshReport()
+{
+    listReport(true);
+}
+
+void OverMgr::listReport(bool predictMissing)
 {
     const BusyScope drawing(*m_seams.busy, kDrawing);
     zam::cSystem& system = *m_seams.system();
+    m_view.showReport(m_state.date, ReportList());
     const Month month = Month::of(m_state.date);
     if (!(m_predicted.month() == month)) m_predicted = PredictedMonth(month);
     qint64 unlisted = 0;
-    if (m_state.kinds.watering) {
+    if (m_state.kinds.watering && predictMissing) {
         const std::vector<const zam::cController*> order = listedControllers();
         // Rows of controllers the list no longer shows are let go before any are predicted.
         std::unordered_set<qint32> listed;
@@ -132,7 +190,10 @@ ReportList OverMgr::refreshReport()
     walkOverview(system, m_tree, walkRequest(true), rows);
     ReportList list = rows.take();
     list.unlistedControllers = unlisted;
-    return list;
+    m_view.showReport(m_state.date, std::move(list));
+    if (unlisted > 0 && m_seams.boxes)
+        m_seams.boxes->msgBox(m_seams.texts->text(1262).arg(unlisted), MessageBoxes::OkOnly, MessageBoxes::Information,
+                              QString());
 }
 
 int OverMgr::predict()

@@ -524,23 +524,17 @@ std::vector<WindowLine> dayWindowLines(const zam::cSystem& system, const CheckTr
 }
 
 std::optional<std::vector<AlarmLine>> unreadAlarmLines(const zam::cSystem& system, const TextProvider& texts,
-                                                       QString& siteKey, QString& controllerKey)
+                                                       qint32 siteID, qint32 controllerID)
 {
-    const QString none = QStringLiteral("NONE");
     try {
-        const auto& controllers = *system.Controllers();
-        if (siteKey == none) {
-            if (controllerKey == none) controllerKey = controllers.CurrentKey();
-            siteKey = zam::Sites::keyOf(controllers.Item(controllerKey)->LocationID());
-        } else if (controllerKey == none) {
-            controllerKey = controllers.CurrentKey();
-        }
-        const auto controller = controllers.Item(controllerKey);
-        const QString site = siteLabel(*system.Sites()->Item(siteKey));
+        const auto controller = system.Controllers()->findByID(controllerID);
+        const auto site = system.Sites()->findByID(siteID);
+        if (!controller || !site) return std::nullopt;
+        const QString label = siteLabel(*site);
         std::vector<AlarmLine> lines;
         for (const auto& a : *controller->Alarms())
             if (a->NotReadFlag())
-                lines.push_back(alarmLine(system, texts, *a, *controller, site, R::parse(a->AlarmDate())));
+                lines.push_back(alarmLine(system, texts, *a, *controller, label, R::parse(a->AlarmDate())));
         return lines;
     } catch (const zam::ZamError&) {
         return std::nullopt;

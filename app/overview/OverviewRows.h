@@ -189,9 +189,9 @@ std::vector<AlarmLine> dayAlarmLines(const zam::cSystem& system, const CheckTree
 // The windows of a day cell's key list ("WAT7 WAT9 ") that belong to checked nodes, in tree order.
 std::vector<WindowLine> dayWindowLines(const zam::cSystem& system, const CheckTreeModel& tree, const TextProvider& texts,
                                        const QString& keyList);
-// The unread alarms of a controller. "NONE" keys are resolved from the model's current keys and
-// handed back; none when a key names nothing (the list is then not shown).
+// The unread alarms of a controller, listed under the site given; none when either is not in the
+// model (the list is then not shown).
 std::optional<std::vector<AlarmLine>> unreadAlarmLines(const zam::cSystem& system, const TextProvider& texts,
-                                                       QString& siteKey, QString& controllerKey);
+                                                       qint32 siteID, qint32 controllerID);
 
 } // namespace zamo::overview

@@ -107,7 +107,9 @@ OverviewScreen::OverviewScreen(MainContext& context, AppServices& services)
              [] { return DatabaseUpkeep::databasePath(); }, overview::enginePrediction([&services] {
                  return overview::PredictionRun{services.system, services.verFunctions.get(), services.verifyMgr};
              }),
-             [&services] { return services.clock ? services.clock->now() : zam::DateTime::now(); }, services.busy})
+             [&services] { return services.clock ? services.clock->now() : zam::DateTime::now(); }, services.busy,
+             OverMgr::kReportRoom, services.boxes.get()},
+            *this)
 {
     if (services.clock) {
         overview::OverviewState state = m_mgr.state();
@@ -161,6 +163,7 @@ void OverviewScreen::buildMonthPane()
     m_calendar = new ocxMonthCalendar(m_frame, QStringLiteral("axOverviewMonthDisplay"), m_services.clock);
     m_calendar->setLanguageSetting(m_services.texts->languageIndex());
     m_calendar->hide();
+    m_marker = std::make_unique<CalendarMarker>(*m_calendar);
 
     m_txtBackground = new QLabel(m_frame);
     m_txtBackground->setObjectName(QStringLiteral("lblTxtBackground"));
@@ -226,14 +229,8 @@ void OverviewScreen::guard(const char* source, const std::function<void()>& fn)
 
 void OverviewScreen::connectTreePane()
 {
-    connect(m_hideAll, &QPushButton::clicked, this, [this] {
-        m_mgr.setAllChecks(false);
-        syncChecks();
-    });
-    connect(m_showAll, &QPushButton::clicked, this, [this] {
-        m_mgr.setAllChecks(true);
-        syncChecks();
-    });
+    connect(m_hideAll, &QPushButton::clicked, this, [this] { m_mgr.setAllChecks(false); });
+    connect(m_showAll, &QPushButton::clicked, this, [this] { m_mgr.setAllChecks(true); });
     connect(m_update, &QPushButton::clicked, this, [this] {
         if (m_services.busy->held()) return; // other long work is running
         guard("cmdUpdateOverview_Click, frmMain", [this] { UpdateOverview(); });
@@ -241,9 +238,7 @@ void OverviewScreen::connectTreePane()
     connect(m_tree, &CheckTree::nodeChecked, this, [this](const QString& key, bool checked) {
         guard("tvwOverviewTree_NodeCheck, frmMain", [&] {
             m_tree->selectKey(key);
-            const bool refresh = m_mgr.userCheck(key, checked);
-            syncChecks();
-            if (refresh) showStatus();
+            if (m_mgr.userCheck(key, checked)) showStatus();
         });
     });
 }
@@ -301,16 +296,15 @@ void OverviewScreen::registerOperations(Operations& ops)
     ops.add(op::GoToOverview, [this](DeviceRef device, bool alarmsOnly) { GoToOverview(device, alarmsOnly); });
     ops.add(op::ShowReportView, [this] { switchView(overview::eReportView); });
     ops.add(op::ShowMonthView, [this] { switchView(overview::eMonthView); });
-    ops.add(op::ToggleWatering, [this] { toggle(&ShownKinds::watering, QStringLiteral("Watering"), 6); });
-    ops.add(op::ToggleAlarms, [this] { toggle(&ShownKinds::alarms, QStringLiteral("Alarms"), 7); });
-    ops.add(op::ToggleNotes, [this] { toggle(&ShownKinds::notes, QStringLiteral("Notes"), 8); });
-    ops.add(op::ToggleNonWW, [this] { toggle(&ShownKinds::nonWW, QStringLiteral("NonWW"), 9); });
-    ops.add(op::RefreshOverviewToolbar, [this] { refreshToolbar(); });
+    ops.add(op::ToggleWatering, [this] { toggle(&ShownKinds::watering, QStringLiteral("Watering")); });
+    ops.add(op::ToggleAlarms, [this] { toggle(&ShownKinds::alarms, QStringLiteral("Alarms")); });
+    ops.add(op::ToggleNotes, [this] { toggle(&ShownKinds::notes, QStringLiteral("Notes")); });
+    ops.add(op::ToggleNonWW, [this] { toggle(&ShownKinds::nonWW, QStringLiteral("NonWW")); });
+    ops.add(op::RefreshOverviewToolbar, [this] { showToolbar(m_mgr.state()); });
     ops.add(op::AddDayNote, [this] { AddDayNote(); });
     ops.add(op::EditDayNotes, [this] { EditDayNotes(); });
-    ops.add(op::ShowUnreadAlarms, [this](const QString& siteKey, const QString& controllerKey) {
-        showUnreadAlarms(siteKey, controllerKey);
-    });
+    ops.add(op::ShowUnreadAlarms,
+            [this](qint32 siteID, qint32 controllerID) { showUnreadAlarms(siteID, controllerID); });
     // Print while the Overview is active: the printer check, the options with the displayed month,
     // then the irrigation summary in the status window.
     PrintMgr::services(m_services)
@@ -341,23 +335,16 @@ void OverviewScreen::GoToOverview(DeviceRef device, bool alarmsOnly)
 {
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("Error: GoToOverview, OverMgr"), [&] {
         if (!openScreen({eOverviewScreen, QStringLiteral("Overview"), false, true, 723})) return;
-        const QString key = m_mgr.open(device, alarmsOnly);
-        fillTree();
-        m_tree->selectKey(key);
-        auto& menus = m_context.menus;
-        for (const int item : {6, 7, 8, 9}) menus.setChecked(mnuView, item, !alarmsOnly || item == 7);
-        showView(m_mgr.state().view);
+        m_mgr.open(device, alarmsOnly);
         m_context.toolbar.RefreshSettingsButton();
         showStatus();
-        setCaption();
     });
 }
 
 void OverviewScreen::buildScreen()
 {
     page();
-    fillTree();
-    refreshToolbar();
+    m_mgr.reshow();
     layoutPage();
 }
 
@@ -432,97 +419,73 @@ bool OverviewScreen::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-void OverviewScreen::fillTree()
+void OverviewScreen::showTree(const std::vector<overview::CheckTreeModel::Node>& nodes, const QString& selectedKey)
 {
-    std::vector<CheckTree::Node> nodes;
-    for (const auto& n : m_mgr.tree().nodes()) nodes.push_back({n.key, n.text, n.checked, n.parent});
-    m_tree->setNodes(nodes);
+    std::vector<CheckTree::Node> shown;
+    shown.reserve(nodes.size());
+    for (const auto& n : nodes) shown.push_back({n.key, n.text, n.checked, n.parent});
+    m_tree->setNodes(shown);
+    if (!selectedKey.isEmpty()) m_tree->selectKey(selectedKey);
 }
 
-void OverviewScreen::syncChecks()
+void OverviewScreen::showChecks(const std::vector<overview::CheckTreeModel::Node>& nodes)
 {
-    // The widget's nodes are the model's, in the same order (fillTree).
+    // The widget's nodes are the model's, in the same order (showTree).
     std::vector<bool> checked;
-    checked.reserve(m_mgr.tree().nodes().size());
-    for (const auto& n : m_mgr.tree().nodes()) checked.push_back(n.checked);
+    checked.reserve(nodes.size());
+    for (const auto& n : nodes) checked.push_back(n.checked);
     m_tree->setAllChecked(checked);
 }
 
-void OverviewScreen::refreshToolbar()
+void OverviewScreen::showToolbar(const overview::OverviewState& state)
 {
     auto& tb = m_context.toolbar;
-    const overview::OverviewState& s = m_mgr.state();
-    tb.setButtonPressed(QStringLiteral("Notes"), s.kinds.notes);
-    tb.setButtonPressed(QStringLiteral("Alarms"), s.kinds.alarms);
-    tb.setButtonPressed(QStringLiteral("Watering"), s.kinds.watering);
-    tb.setButtonPressed(QStringLiteral("NonWW"), s.kinds.nonWW);
-    tb.setButtonPressed(s.view == overview::eReportView ? QStringLiteral("Report") : QStringLiteral("Month"), true);
+    tb.setButtonPressed(QStringLiteral("Notes"), state.kinds.notes);
+    tb.setButtonPressed(QStringLiteral("Alarms"), state.kinds.alarms);
+    tb.setButtonPressed(QStringLiteral("Watering"), state.kinds.watering);
+    tb.setButtonPressed(QStringLiteral("NonWW"), state.kinds.nonWW);
+    tb.setButtonPressed(state.view == overview::eReportView ? QStringLiteral("Report") : QStringLiteral("Month"), true);
 }
 
-// The controls of the view: the other view's hidden, the menu items Report (3) and Month (4).
-void OverviewScreen::showView(int view)
+// The View menu's items: Report (3) and Month (4), then the kinds Watering (6), Alarms (7), Notes (8)
+// and NonWW (9).
+void OverviewScreen::showMenu(const overview::OverviewState& state)
 {
-    const bool report = view == overview::eReportView;
-    m_context.menus.setEnabled(mnuView, 3, !report);
-    m_context.menus.setEnabled(mnuView, 4, report);
+    auto& menus = m_context.menus;
+    const bool report = state.view == overview::eReportView;
+    menus.setEnabled(mnuView, 3, !report);
+    menus.setEnabled(mnuView, 4, report);
+    menus.setChecked(mnuView, 6, state.kinds.watering);
+    menus.setChecked(mnuView, 7, state.kinds.alarms);
+    menus.setChecked(mnuView, 8, state.kinds.notes);
+    menus.setChecked(mnuView, 9, state.kinds.nonWW);
+}
+
+void OverviewScreen::hideViews()
+{
     m_calendar->setVisible(false);
     for (QWidget* w : reportControls()) w->setVisible(false);
-    syncChecks();
-    refreshToolbar();
 }
 
-void OverviewScreen::switchView(int view)
+void OverviewScreen::showDate(zam::DateTime date)
 {
-    ui::guarded(*m_services.boxes, kShape, QStringLiteral("ShowOverviewView, OverMgr"), [&] {
-        const bool refresh = m_mgr.switchView(view);
-        showView(view);
-        if (refresh) showStatus();
-    });
+    m_calendar->setDValue(date);
+    m_displayedDate->setText(calendar::monthCaption(date));
 }
 
-void OverviewScreen::toggle(bool ShownKinds::*kind, const QString& button, int viewIndex)
-{
-    const bool on = m_context.toolbar.buttonPressed(button);
-    m_mgr.setKind(kind, on);
-    m_context.menus.setChecked(mnuView, viewIndex, on);
-}
-
-void OverviewScreen::showStatus()
-{
-    ShowOverviewStatus(m_services);
-}
-
-void OverviewScreen::RefreshOverview()
-{
-    ui::WaitCursor wait;
-    if (std::exchange(m_predictFirst, false)) {
-        BusyScope busy(*m_services.busy, QStringLiteral("Overview"));
-        m_mgr.predict();
-    }
-    if (m_mgr.state().view == overview::eMonthView) refreshMonthView();
-    else if (m_mgr.state().view == overview::eReportView) refreshReportView();
-    refreshToolbar();
-}
-
-void OverviewScreen::refreshMonthView()
+overview::MonthMarker& OverviewScreen::showMonth(zam::DateTime date, zam::DateTime lastSync)
 {
     m_calendar->setVisible(true);
-    m_calendar->setDValue(m_mgr.state().date);
-    if (m_services.system) m_calendar->setReferenceDate(m_services.system->LastSyncDate());
+    m_calendar->setDValue(date);
+    m_calendar->setReferenceDate(lastSync);
     m_calendar->ClearMonth();
-    CalendarMarker marker(*m_calendar);
-    m_mgr.refreshMonth(marker);
-    m_calendar->setVisible(true);
+    return *m_marker;
 }
 
-void OverviewScreen::refreshReportView()
+void OverviewScreen::showReport(zam::DateTime date, overview::ReportList rows)
 {
-    // The rows of every checked controller are predicted and read: a whole network's take a while.
-    ui::WaitCursor wait;
     for (QWidget* w : reportControls()) w->setVisible(true);
-    setCaption();
-    m_model->setRows({});
-    overview::ReportList rows = m_mgr.refreshReport();
+    m_displayedDate->setText(calendar::monthCaption(date));
     // The columns are laid out afresh by each refresh: the list's default widths, then the widths the
     // rows give (measured in the main window's font); a header click later sorts without resizing.
     const QWidget* mainWindow = m_report->window();
@@ -535,16 +498,37 @@ void OverviewScreen::refreshReportView()
     if (widths)
         for (int c = 0; c < 8; ++c) header->resizeSection(c, ui::px(m_report, (*widths)[size_t(c)]));
     ui::widenSectionsToHeadings(header);
-    const qint64 unlisted = rows.unlistedControllers;
     m_model->setRows(std::move(rows));
-    if (unlisted > 0)
-        m_services.boxes->msgBox(m_services.T(1262).arg(unlisted), MessageBoxes::OkOnly,
-                                 MessageBoxes::Information, QString());
 }
 
-void OverviewScreen::setCaption()
+void OverviewScreen::switchView(int view)
 {
-    m_displayedDate->setText(calendar::monthCaption(m_mgr.state().date));
+    ui::guarded(*m_services.boxes, kShape, QStringLiteral("ShowOverviewView, OverMgr"), [&] {
+        if (m_mgr.switchView(view)) showStatus();
+    });
+}
+
+void OverviewScreen::toggle(bool ShownKinds::*kind, const QString& button)
+{
+    m_mgr.setKind(kind, m_context.toolbar.buttonPressed(button));
+}
+
+void OverviewScreen::showStatus()
+{
+    ShowOverviewStatus(m_services);
+}
+
+void OverviewScreen::RefreshOverview()
+{
+    ui::WaitCursor wait;
+    m_mgr.refresh(std::exchange(m_predictFirst, false));
+}
+
+void OverviewScreen::refreshReportView()
+{
+    // The rows of every checked controller are predicted and read: a whole network's take a while.
+    ui::WaitCursor wait;
+    m_mgr.refreshReport();
 }
 
 void OverviewScreen::UpdateOverview()
@@ -559,8 +543,6 @@ void OverviewScreen::UpdateOverview()
 void OverviewScreen::MonthCalendarChange(zam::DateTime newDate)
 {
     if (!m_mgr.monthChange(newDate)) return;
-    m_calendar->setDValue(newDate);
-    setCaption();
     const bool month = m_mgr.state().view == overview::eMonthView;
     m_calendar->setVisible(false);
     try {
@@ -624,13 +606,11 @@ void OverviewScreen::showWindowList(zam::DateTime day, const QString& keys)
     ShowDisplayList(m_services);
 }
 
-void OverviewScreen::showUnreadAlarms(const QString& siteKey, const QString& controllerKey)
+void OverviewScreen::showUnreadAlarms(qint32 siteID, qint32 controllerID)
 {
     if (!m_services.system) return;
-    QString site = siteKey;
-    QString controller = controllerKey;
-    const auto lines = overview::unreadAlarmLines(*m_services.system, *m_services.texts, site, controller);
-    if (!lines) return; // a key that names nothing ends the list silently
+    const auto lines = overview::unreadAlarmLines(*m_services.system, *m_services.texts, siteID, controllerID);
+    if (!lines) return; // a device no longer there ends the list silently
     InitAlarmList(m_services);
     for (const auto& l : *lines) AddAlarmLine(m_services, l.site, l.controller, l.date, l.time, l.duration, l.response, l.description);
     ShowDisplayList(m_services);

@@ -26,9 +26,10 @@ struct AppServices;
 // The Overview screen of the main window: the device tree with check boxes (tvwOverviewTree) and its
 // buttons beside the month calendar (axOverviewMonthDisplay) or the report list
 // (lvwOverviewTextDisplay) with its month header, and the splitter bar between them. OverMgr holds
-// the rules; this class shows what they build, predicts the displayed month on request and hands
-// the calendar's day events to the day lists and the note dialogs.
-class OverviewScreen : public QObject, public ScreenBase<overview::OverviewState> {
+// the rules and shows what they build through OverviewView; this class forwards the user's events,
+// runs the refresh as the status window's job and hands the calendar's day events to the day lists
+// and the note dialogs.
+class OverviewScreen : public QObject, public ScreenBase<overview::OverviewState>, private overview::OverviewView {
     Q_OBJECT
 public:
     OverviewScreen(MainContext& context, AppServices& services);
@@ -77,20 +78,23 @@ private:
     // The Report view's list and its month header.
     std::vector<QWidget*> reportControls() const;
     void layoutPage();
-    void fillTree();
-    void syncChecks();
-    void refreshToolbar();
-    void showView(int view);
     void switchView(int view);
-    void toggle(bool overview::ShownKinds::*kind, const QString& button, int viewIndex);
-    void refreshMonthView();
+    void toggle(bool overview::ShownKinds::*kind, const QString& button);
     void refreshReportView();
-    void setCaption();
     void showStatus();
+    // OverviewView
+    void showTree(const std::vector<overview::CheckTreeModel::Node>& nodes, const QString& selectedKey) override;
+    void showChecks(const std::vector<overview::CheckTreeModel::Node>& nodes) override;
+    void showToolbar(const overview::OverviewState& state) override;
+    void showMenu(const overview::OverviewState& state) override;
+    void hideViews() override;
+    void showDate(zam::DateTime date) override;
+    overview::MonthMarker& showMonth(zam::DateTime date, zam::DateTime lastSync) override;
+    void showReport(zam::DateTime date, overview::ReportList rows) override;
     void showWateringList(zam::DateTime day);
     void showAlarmList(zam::DateTime day);
     void showWindowList(zam::DateTime day, const QString& keys);
-    void showUnreadAlarms(const QString& siteKey, const QString& controllerKey);
+    void showUnreadAlarms(qint32 siteID, qint32 controllerID);
     void dayDoubleClick(zam::DateTime day);
 
     AppServices& m_services;
@@ -103,6 +107,8 @@ private:
     QPushButton* m_update = nullptr;
     QFrame* m_splitter = nullptr;
     ocxMonthCalendar* m_calendar = nullptr;
+    // The calendar's marking methods, as the month's refresh marks.
+    std::unique_ptr<overview::MonthMarker> m_marker;
     QTreeView* m_report = nullptr;
     overview::ReportTableModel* m_model = nullptr;
     QLabel* m_dateBackground = nullptr;

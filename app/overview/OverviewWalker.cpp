@@ -60,7 +60,6 @@ void walkOverview(zam::cSystem& system, const CheckTreeModel& tree, const WalkRe
 
     for (const auto& site : sites) {
         if (!tree.isChecked(CheckTreeModel::siteKey(site->sitEID()))) continue;
-        sites.setCurrentID(site->sitEID());
         for (const auto& c : controllers) {
             if (c->LocationID() != site->sitEID()) continue;
             if (!isModel(*c)) {
@@ -68,7 +67,6 @@ void walkOverview(zam::cSystem& system, const CheckTreeModel& tree, const WalkRe
                     for (const auto& a : *c->Alarms()) sink.alarm(*a, *site, *c);
                 continue;
             }
-            controllers.setCurrentID(c->ControllerID());
             if (!tree.isChecked(CheckTreeModel::controllerKey(c->ControllerID()))) continue;
             if (request.kinds.watering) {
                 for (const auto& e : history.of(c->ControllerID())) sink.historical(e, *site, *c);

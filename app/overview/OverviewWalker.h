@@ -63,12 +63,12 @@ struct WalkRequest {
 };
 
 // Walks the model for the checked devices of the tree. Nothing is handed over unless the system node
-// is checked. For each checked site in collection order: the site becomes the model's current site;
-// each controller of the site (in the system's collection order) of a model becomes the current
-// controller and, when its node is checked, hands over its stored watering (read in one go for all
-// checked controllers, in store order), what the month's prediction kept of it, its alarms and
-// its windows; a site interface hands over its alarms; then the site's windows. Then the system's
-// windows, then the notes. A failed read raises the store's error before anything is handed over.
+// is checked. For each checked site in collection order: each controller of the site (in the
+// system's collection order) of a model whose node is checked hands over its stored watering (read in
+// one go for all checked controllers, in store order), what the month's prediction kept of it, its
+// alarms and its windows; a site interface hands over its alarms; then the site's windows. Then the
+// system's windows, then the notes. The model's current site and controller are left as they are. A
+// failed read raises the store's error before anything is handed over.
 void walkOverview(zam::cSystem& system, const CheckTreeModel& tree, const WalkRequest& request, OverviewSink& sink);
 
 // The period of stored watering the walk reads for a month: from the day before its 1st up to the

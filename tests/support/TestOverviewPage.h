@@ -45,7 +45,7 @@ public:
         ops.add(op::RefreshOverviewToolbar, [this] { refreshToolbar(); });
         for (const auto* routine : {&op::AddDayNote, &op::EditDayNotes, &op::ShowIrrigationSummary})
             ops.add(*routine, [] {});
-        ops.add(op::ShowUnreadAlarms, [](const QString&, const QString&) {});
+        ops.add(op::ShowUnreadAlarms, [](qint32, qint32) {});
     }
 
 protected:

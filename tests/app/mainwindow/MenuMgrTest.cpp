@@ -187,7 +187,7 @@ TEST_F(Menus, administratorItems_byUserLevel)
         {ePopupController, 19, "GoToProgram(Controller:72)|ShowHardwareTab", false},
         {ePopupNote, 18, "AddDayNote", false},
         {ePopupNote, 19, "EditDayNotes", false},
-        {ePopupAlarm, 18, "ShowUnreadAlarms(SIT7,CON72)", false},
+        {ePopupAlarm, 18, "ShowUnreadAlarms(7,72)", false},
     };
     for (const auto& k : cases) {
         for (const zamo::Privilege level : {zamo::Privilege::Administrator, zamo::Privilege::User}) {

@@ -2,6 +2,7 @@
 // each ends with its result or with the memory guard's message, never with a crash. Each case runs in
 // a child process of its own, which builds a large network, limits its own address space
 // (setrlimit) and then works; the parent reads how the child ended.
+#include "RecordingOverviewView.h"
 #include "analysis/AnalysisData.h"
 #include "overview/OverMgr.h"
 #include "overview/OverviewMonth.h"
@@ -141,11 +142,13 @@ int childWork(qint64 headroom)
         if (!guarded && (!plot || plot->total() <= 0.0)) return kOtherFailure;
 
         // The Overview: View All, then Update Overview of the month in the Month view.
+        zamtest::RecordingOverviewView window;
         zamo::overview::OverMgr overview({[&] { return system.get(); }, texts.get(), [&] { return path; },
                                           zamo::overview::enginePrediction([&] {
                                               return zamo::overview::PredictionRun{system, &engine, manager};
                                           }),
-                                          [&] { return clock->now(); }});
+                                          [&] { return clock->now(); }},
+                                         window);
         overview.open({zamo::Level::System, 1}, false);
         overview.setAllChecks(true);
         try {

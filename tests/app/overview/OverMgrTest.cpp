@@ -1,12 +1,17 @@
 // The Overview's presenter: opening, view switches, the refresh rule of checks, month changes while
-// busy, the note action of a day, and the busy flag cleared on every path.
-#include "OverviewNetwork.h"
+// busy, the note action of a day, the busy flag cleared on every path, and what each command shows
+// through the view (a recorder), also when it fails part way.
 #include "overview/OverMgr.h"
+#include "OverviewNetwork.h"
+#include "RecordingOverviewView.h"
 
 #include "core/BusyState.h"
+#include "zamcore/DbSchema.h"
 #include "zamcore/cNote.h"
 #include "zamplatform/ZamError.h"
 
+#include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace zamo::overview;
@@ -22,20 +27,30 @@ DateTime d(int y, int m, int day)
 struct Fixture {
     zamtest::OverviewNetwork net;
     std::shared_ptr<zamo::MapTextProvider> texts = zamtest::overviewTexts();
-    OverMgr mgr{{[this] { return net.system.get(); }, texts.get(), [] { return QString(); }, {}, {}}};
+    zamtest::RecordingOverviewView view;
+    OverMgr mgr{{[this] { return net.system.get(); }, texts.get(), [] { return QString(); }, {}, {}}, view};
+    // The position of a node among the tree's nodes as shown.
+    size_t at(const char* key) const { return size_t(view.treeKeys.indexOf(QLatin1String(key))); }
 };
 
-TEST(OverMgr, open_buildsTheTreeUnchecked_selectsTheDevice_andSetsViewAndKinds)
+TEST(OverMgr, open_showsTheTreeUnchecked_selectsTheDevice_andShowsViewAndKinds)
 {
     Fixture f;
     f.mgr.setState({eReportView, {false, false, true, false}, d(2025, 6, 12)});
-    EXPECT_EQ(f.mgr.open({zamo::Level::Controller, 200}, false), QStringLiteral("L20")); // a site interface: its site
-    EXPECT_EQ(f.mgr.state(), (OverviewState{eMonthView, {}, d(2025, 6, 12)}));
-    for (const auto& n : f.mgr.tree().nodes()) EXPECT_FALSE(n.checked) << n.key.toStdString();
+    f.mgr.open({zamo::Level::Controller, 200}, false);
+    EXPECT_EQ(f.view.selected, QStringLiteral("L20")); // a site interface: its site
+    const OverviewState month{eMonthView, {}, d(2025, 6, 12)};
+    EXPECT_EQ(f.view.toolbar, month);
+    EXPECT_EQ(f.view.menu, month);
+    EXPECT_EQ(f.view.date, d(2025, 6, 12));
+    EXPECT_EQ(f.view.treeKeys, (QStringList{"S1", "L10", "C101", "C102", "L20", "C70001", "L100000"}));
+    EXPECT_EQ(f.view.checks, std::vector<bool>(7, false));
     EXPECT_FALSE(f.mgr.busy());
     EXPECT_EQ(f.mgr.open({zamo::Level::Controller, 101}, true), QStringLiteral("C101"));
-    EXPECT_EQ(f.mgr.state().view, eReportView);
-    EXPECT_EQ(f.mgr.state().kinds, (ShownKinds{false, true, false, false}));
+    EXPECT_EQ(f.view.selected, QStringLiteral("C101"));
+    EXPECT_EQ(f.view.menu.view, eReportView);
+    EXPECT_EQ(f.view.toolbar.kinds, (ShownKinds{false, true, false, false}));
+    EXPECT_FALSE(f.view.calendarShown || f.view.reportShown);
 }
 
 TEST(OverMgr, checksRefreshTheReportViewOnly_andViewSwitchesUncheckEverything)
@@ -43,13 +58,134 @@ TEST(OverMgr, checksRefreshTheReportViewOnly_andViewSwitchesUncheckEverything)
     Fixture f;
     f.mgr.open({zamo::Level::System, 1}, false);
     EXPECT_FALSE(f.mgr.userCheck(QStringLiteral("C101"), true)); // Month view: at its next refresh
-    EXPECT_TRUE(f.mgr.tree().isChecked(QStringLiteral("S1")));
+    EXPECT_TRUE(f.view.checks[f.at("S1")]);
     EXPECT_TRUE(f.mgr.switchView(eReportView));
-    EXPECT_FALSE(f.mgr.tree().isChecked(QStringLiteral("C101")));
+    EXPECT_FALSE(f.view.checks[f.at("C101")]);
     EXPECT_TRUE(f.mgr.userCheck(QStringLiteral("C101"), true));
+    f.view.calls.clear();
     EXPECT_FALSE(f.mgr.userCheck(QStringLiteral("C555"), true));
+    EXPECT_TRUE(f.view.calls.isEmpty()); // nothing changed, nothing shown
     f.mgr.setAllChecks(true);
-    EXPECT_TRUE(f.mgr.tree().isChecked(QStringLiteral("L100000")));
+    EXPECT_TRUE(f.view.checks[f.at("L100000")]);
+}
+
+// Each command ends with the window showing the presenter's state as it then is: the regions it
+// changed are shown, the checks are the tree's, the menu, the date and the view shown follow the state.
+TEST(OverMgr, eachCommand_endsWithTheWindowShowingTheStateAsItThenIs)
+{
+    Fixture f;
+    f.net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("7/10/2025"), QStringLiteral("7/10/2025 1:00:00 AM"), 5,
+                                  false, true);
+    f.mgr.setState({eMonthView, {}, d(2025, 6, 12)});
+    struct Case {
+        const char* name;
+        std::function<void(OverMgr&)> command;
+        QStringList shown;
+    };
+    const QStringList opening{"tree", "menu", "hide", "toolbar", "date"};
+    const Case cases[] = {
+        {"open",
+         [](OverMgr& m) {
+             m.open({zamo::Level::System, 1}, false);
+         },
+         opening},
+        {"view all", [](OverMgr& m) { m.setAllChecks(true); }, {"checks"}},
+        {"uncheck a controller", [](OverMgr& m) { m.userCheck(QStringLiteral("C102"), false); }, {"checks"}},
+        {"watering off", [](OverMgr& m) { m.setKind(&ShownKinds::watering, false); }, {"menu"}},
+        {"month change", [](OverMgr& m) { m.monthChange(d(2025, 7, 1)); }, {"date"}},
+        {"month refresh", [](OverMgr& m) { m.refresh(false); }, {"month", "toolbar"}},
+        {"to the report", [](OverMgr& m) { m.switchView(eReportView); }, {"menu", "hide", "checks", "toolbar"}},
+        {"check the system", [](OverMgr& m) { m.userCheck(QStringLiteral("S1"), true); }, {"checks"}},
+        // The list is emptied before the new rows are built.
+        {"report refresh", [](OverMgr& m) { m.refresh(false); }, {"report", "report", "toolbar"}},
+        {"hide all", [](OverMgr& m) { m.setAllChecks(false); }, {"checks"}},
+        {"back to the month", [](OverMgr& m) { m.switchView(eMonthView); }, {"menu", "hide", "checks", "toolbar"}},
+        {"at showing", [](OverMgr& m) { m.reshow(); }, {"tree", "toolbar"}},
+        {"open on alarms",
+         [](OverMgr& m) {
+             m.open({zamo::Level::Controller, 101}, true);
+         },
+         opening},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.view.calls.clear();
+        c.command(f.mgr);
+        EXPECT_EQ(f.view.calls, c.shown);
+        EXPECT_EQ(f.view.checks, zamtest::RecordingOverviewView::checksOf(f.mgr.tree()));
+        EXPECT_EQ(f.view.menu.view, f.mgr.state().view);
+        EXPECT_EQ(f.view.menu.kinds, f.mgr.state().kinds);
+        EXPECT_EQ(f.view.date, f.mgr.state().date);
+        if (f.view.calendarShown) {
+            EXPECT_EQ(f.view.calendarMonth, f.mgr.state().date);
+        }
+        if (f.view.reportShown) {
+            EXPECT_EQ(f.view.reportDate, f.mgr.state().date);
+        }
+        EXPECT_FALSE(f.view.calendarShown && f.view.reportShown);
+    }
+    // What the refreshes showed: July's alarm on the calendar, then in the report.
+    EXPECT_EQ(f.view.report.rows.size(), 1u);
+    EXPECT_EQ(f.view.report.rows[0].kind, RowKind::Alarm);
+}
+
+// A prediction that fails: the view in force is redrawn without predicted watering before the failure
+// is raised, so the window never shows marks or rows of what the presenter let go.
+TEST(OverMgr, refresh_whenThePredictionFails_redrawsTheViewWithoutItAndRaises)
+{
+    struct Case {
+        int view;
+        QStringList shown;
+    };
+    for (const Case& c : {Case{eMonthView, {"month", "toolbar"}}, Case{eReportView, {"report", "report", "toolbar"}}}) {
+        SCOPED_TRACE(c.view);
+        zamtest::OverviewNetwork net;
+        net.eveningRun();
+        net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/20/2025"), QStringLiteral("6/20/2025 1:00:00 AM"),
+                                    5, false, true);
+        auto texts = zamtest::overviewTexts();
+        auto busy = std::make_shared<zamo::BusyState>();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("DareV.mdb"));
+        zam::db::Schema::createTemplate(path);
+        zamtest::RecordingOverviewView view;
+        int predictions = 0;
+        OverMgr mgr{{[&net] { return net.system.get(); }, texts.get(), [&path] { return path; },
+                     [&predictions](const zam::PredictedDays::Request&, zam::PredictedDays::Visitor&) {
+                         ++predictions;
+                         zam::raiseRuntime(zam::errTypeMismatch, QStringLiteral("test"));
+                     },
+                     [] { return DateTime::fromParts(2025, 6, 10, 10); }, busy},
+                    view};
+        mgr.open({zamo::Level::System, 1}, false);
+        mgr.setState({c.view, {}, d(2025, 6, 12)});
+        mgr.setAllChecks(true);
+        view.calls.clear();
+        EXPECT_THROW(mgr.refresh(true), zam::ZamError);
+        EXPECT_EQ(predictions, 1); // the redraw does not predict again
+        EXPECT_EQ(view.calls, c.shown);
+        EXPECT_EQ(view.toolbar, mgr.state());
+        EXPECT_FALSE(busy->held());
+        if (c.view == eMonthView) {
+            EXPECT_TRUE(view.calendarShown);
+            EXPECT_EQ(view.counted.alarms, 1);
+            EXPECT_EQ(view.counted.watering, 0);
+        } else {
+            EXPECT_TRUE(view.reportShown);
+            ASSERT_EQ(view.report.rows.size(), 1u);
+            EXPECT_EQ(view.report.rows[0].kind, RowKind::Alarm);
+        }
+        // The Report view's own refresh predicts the rows it lists: when that fails, its list stays
+        // empty under the month's header.
+        if (c.view == eReportView) {
+            view.calls.clear();
+            EXPECT_THROW(mgr.refreshReport(), zam::ZamError);
+            EXPECT_EQ(view.calls, QStringList{"report"});
+            EXPECT_TRUE(view.report.rows.empty());
+            EXPECT_EQ(view.reportDate, d(2025, 6, 12));
+            EXPECT_FALSE(busy->held());
+        }
+    }
 }
 
 // A calendar that reports a month change while it is being marked, as setting its date would.
@@ -79,7 +215,10 @@ TEST(OverMgr, monthRefresh_ignoresMonthChangesWhileBusy_andClearsBusyAfterAFailu
     f.mgr.setAllChecks(true);
     ReenteringMarker marker;
     marker.mgr = &f.mgr;
-    f.mgr.refreshMonth(marker);
+    f.view.marker = &marker;
+    f.mgr.refreshMonth();
+    EXPECT_TRUE(f.view.calendarShown);
+    EXPECT_EQ(f.view.calendarMonth, d(2025, 6, 12));
     EXPECT_FALSE(marker.changeAccepted);
     EXPECT_EQ(marker.marks, 1 + 4); // the alarm, the weekly note on four Tuesdays
     EXPECT_EQ(f.mgr.state().date, d(2025, 6, 12));
@@ -87,12 +226,12 @@ TEST(OverMgr, monthRefresh_ignoresMonthChangesWhileBusy_andClearsBusyAfterAFailu
     // The system node unchecked: no notes either.
     f.mgr.setAllChecks(false);
     marker.marks = 0;
-    f.mgr.refreshMonth(marker);
+    f.mgr.refreshMonth();
     EXPECT_EQ(marker.marks, 0);
     // A failure ends the refresh and leaves the screen free again.
     f.mgr.setAllChecks(true);
     marker.fail = true;
-    EXPECT_THROW(f.mgr.refreshMonth(marker), zam::ZamError);
+    EXPECT_THROW(f.mgr.refreshMonth(), zam::ZamError);
     EXPECT_FALSE(f.mgr.busy());
     EXPECT_TRUE(f.mgr.monthChange(d(2025, 7, 1)));
     EXPECT_EQ(f.mgr.state().date, d(2025, 7, 1));
@@ -115,7 +254,8 @@ TEST(OverMgr, monthRefresh_holdsTheApplicationsBusyState_andOtherWorkLeavesTheOv
     zamtest::OverviewNetwork net;
     auto texts = zamtest::overviewTexts();
     auto busy = std::make_shared<zamo::BusyState>();
-    OverMgr mgr{{[&net] { return net.system.get(); }, texts.get(), [] { return QString(); }, {}, {}, busy}};
+    zamtest::RecordingOverviewView view;
+    OverMgr mgr{{[&net] { return net.system.get(); }, texts.get(), [] { return QString(); }, {}, {}, busy}, view};
     net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 1:00:00 AM"), 5,
                                 false, true);
     const zamo::BusyScope screenSwitch(*busy, QStringLiteral("screen switch"));
@@ -125,7 +265,8 @@ TEST(OverMgr, monthRefresh_holdsTheApplicationsBusyState_andOtherWorkLeavesTheOv
     mgr.setAllChecks(true);
     HoldersMarker marker;
     marker.busy = busy.get();
-    mgr.refreshMonth(marker);
+    view.marker = &marker;
+    mgr.refreshMonth();
     ASSERT_EQ(marker.seen.size(), 2);
     EXPECT_EQ(marker.seen[0], QStringLiteral("screen switch"));
     EXPECT_EQ(busy->holders(), QStringList{QStringLiteral("screen switch")});

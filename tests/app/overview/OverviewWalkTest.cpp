@@ -141,9 +141,11 @@ protected:
     PredictedMonth predicted;
 };
 
-TEST_F(OverviewWalkTest, walk_handsOverTheCheckedDevicesItemsInOrder_andLeavesTheLastCurrentKeys)
+TEST_F(OverviewWalkTest, walk_handsOverTheCheckedDevicesItemsInOrder_andLeavesTheCurrentKeys)
 {
     tree.userCheck(QStringLiteral("C102"), false);
+    net.system->Sites()->setCurrentID(20);
+    net.system->Controllers()->setCurrentID(102);
     RecordingSink sink;
     walkOverview(*net.system, tree, request(true), sink);
     EXPECT_EQ(sink.items, (QStringList{
@@ -158,10 +160,9 @@ TEST_F(OverviewWalkTest, walk_handsOverTheCheckedDevicesItemsInOrder_andLeavesTh
                               "W0 0/0 WAT5", "W0 0/0 WAT6",
                               "N 1", "N 2",
                           }));
-    // The last checked site, and the last controller of a model met under a checked site (checked
-    // or not), are current.
-    EXPECT_EQ(net.system->Sites()->CurrentKey(), QStringLiteral("SIT100000"));
-    EXPECT_EQ(net.system->Controllers()->CurrentKey(), QStringLiteral("CON70001"));
+    // The walk reads the devices it is given: the model's current site and controller stay.
+    EXPECT_EQ(net.system->Sites()->CurrentKey(), QStringLiteral("SIT20"));
+    EXPECT_EQ(net.system->Controllers()->CurrentKey(), QStringLiteral("CON102"));
 
     // Kinds off hand nothing of theirs; notes only when asked; the system node rules all.
     WalkRequest alarmsOnly = request(true);
@@ -438,23 +439,23 @@ TEST_F(OverviewWalkTest, dayLists_windowsOfTheKeyList_ofCheckedNodes)
     EXPECT_EQ(lines[1].repeats, QStringLiteral("Weekly"));
 }
 
-TEST_F(OverviewWalkTest, unreadAlarms_resolveNoneKeys_andEndSilentlyOnUnknownKeys)
+TEST_F(OverviewWalkTest, unreadAlarms_listTheControllerGiven_whateverIsCurrent_andEndSilentlyOnUnknownDevices)
 {
-    net.system->Controllers()->setCurrentID(101);
-    QString siteKey = QStringLiteral("NONE"), controllerKey = QStringLiteral("NONE");
-    const auto lines = unreadAlarmLines(*net.system, *m_texts, siteKey, controllerKey);
+    // The model's current controller is another one: the list is of the controller given.
+    net.system->Controllers()->setCurrentID(102);
+    const auto lines = unreadAlarmLines(*net.system, *m_texts, 10, 101);
     ASSERT_TRUE(lines.has_value());
-    EXPECT_EQ(siteKey, QStringLiteral("SIT10"));
-    EXPECT_EQ(controllerKey, QStringLiteral("CON101"));
     ASSERT_EQ(lines->size(), 1u); // alarm 12 is read
     EXPECT_EQ((*lines)[0].date, R::shortDate(d(2025, 5, 30)));
     EXPECT_EQ((*lines)[0].site, QStringLiteral("(01) North"));
-
-    QString site2 = QStringLiteral("SIT20"), controller2 = QStringLiteral("NONE");
-    ASSERT_TRUE(unreadAlarmLines(*net.system, *m_texts, site2, controller2).has_value());
-    EXPECT_EQ(controller2, QStringLiteral("CON101"));
-    QString site3 = QStringLiteral("SIT999"), controller3 = QStringLiteral("CON101");
-    EXPECT_FALSE(unreadAlarmLines(*net.system, *m_texts, site3, controller3).has_value());
+    // Under the site given.
+    const auto south = unreadAlarmLines(*net.system, *m_texts, 20, 101);
+    ASSERT_TRUE(south.has_value());
+    ASSERT_EQ(south->size(), 1u);
+    EXPECT_EQ((*south)[0].site, QStringLiteral("(02) South"));
+    EXPECT_FALSE(unreadAlarmLines(*net.system, *m_texts, 999, 101).has_value());
+    EXPECT_FALSE(unreadAlarmLines(*net.system, *m_texts, 10, 999).has_value());
+    EXPECT_EQ(net.system->Controllers()->CurrentKey(), QStringLiteral("CON102"));
 }
 
 

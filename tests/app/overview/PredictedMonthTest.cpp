@@ -1,8 +1,9 @@
 // What the Overview keeps of its month's prediction: the Month view's marks alone, the Report view's
 // rows bounded by the list's room, taken controller by controller in the list's order.
-#include "OverviewNetwork.h"
-#include "overview/OverMgr.h"
 #include "overview/PredictedMonth.h"
+#include "OverviewNetwork.h"
+#include "RecordingOverviewView.h"
+#include "overview/OverMgr.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/DbSchema.h"
@@ -168,14 +169,33 @@ TEST(PredictedMonth, reportView_listsTheRowsThatFit_andCountsTheControllersLeftO
     OverMgr::Seams seams{[&] { return net.system.get(); }, texts.get(), [&] { return path; },
                          prediction.fn(net.system), [] { return kToday.addSeconds(9 * 3600); }};
     seams.reportRoom = 150;
-    OverMgr mgr(seams);
+    // The box that tells of the controllers left out.
+    struct Boxes : zamo::MessageBoxes {
+        QStringList shown;
+        int msgBox(const QString& text, Buttons, Icon, const QString&) override
+        {
+            shown << text;
+            return Ok;
+        }
+        int showDialog(const QString& text, const QString&, int, int, int, int) override
+        {
+            shown << text;
+            return Ok;
+        }
+    } boxes;
+    seams.boxes = &boxes;
+    texts->set(1262, QStringLiteral("%1 controllers left out"));
+    zamtest::RecordingOverviewView view;
+    OverMgr mgr(seams, view);
     mgr.open({zamo::Level::System, 1}, false);
     mgr.switchView(eReportView);
     mgr.setState({eReportView, {true, false, false, false}, d(2025, 6, 12)});
     mgr.setAllChecks(true);
 
-    ReportList list = mgr.refreshReport();
+    mgr.refreshReport();
+    const ReportList& list = view.report;
     EXPECT_EQ(list.unlistedControllers, 1);
+    EXPECT_EQ(boxes.shown, QStringList{texts->text(1262).arg(1)});
     std::map<qint32, int> rows;
     for (const ReportRow& r : list.rows) ++rows[r.controllerID];
     EXPECT_EQ(rows, (std::map<qint32, int>{{101, 90}, {102, 60}}));
@@ -184,8 +204,9 @@ TEST(PredictedMonth, reportView_listsTheRowsThatFit_andCountsTheControllersLeftO
     EXPECT_EQ(mgr.predict(), kDays);
     EXPECT_EQ(mgr.predicted().rowCount(), 150);
     mgr.userCheck(zamo::overview::CheckTreeModel::controllerKey(102), false);
-    list = mgr.refreshReport();
+    mgr.refreshReport();
     EXPECT_EQ(list.unlistedControllers, 0);
+    EXPECT_EQ(boxes.shown.size(), 1); // no box when every controller is listed
     rows.clear();
     for (const ReportRow& r : list.rows) ++rows[r.controllerID];
     EXPECT_EQ(rows, (std::map<qint32, int>{{101, 90}, {70001, 30}}));

@@ -4,6 +4,7 @@
 // evening from 11:30 PM: three stations of 25 minutes at 10 a minute, the third one starting at 00:20
 // of the next day, so every day has 750 of water in 75 minutes.
 #include "OverviewNetwork.h"
+#include "RecordingOverviewView.h"
 #include "analysis/AnalysisData.h"
 #include "analysis/AnalysisExport.h"
 #include "overview/IrrigationSummary.h"
@@ -69,7 +70,8 @@ protected:
     {
         return std::make_unique<OverMgr>(OverMgr::Seams{[this] { return net.system.get(); }, texts.get(),
                                                         [this] { return m_path; }, prediction(),
-                                                        [this] { return clock->now(); }});
+                                                        [this] { return clock->now(); }},
+                                         view);
     }
     zamo::analysis::AnalysisData analysis()
     {
@@ -85,7 +87,8 @@ protected:
         mgr->switchView(eReportView);
         mgr->setAllChecks(true);
         ByDay out;
-        const ReportList list = mgr->refreshReport();
+        mgr->refreshReport();
+        const ReportList& list = view.report;
         for (const ReportRow& row : list.rows)
             if (row.kind == RowKind::Watering)
                 out[DateTime::fromDayAndSeconds(list.sortKey(row, 3).toLongLong(), 0).day()] += list.sortKey(row, 8).toDouble();
@@ -98,6 +101,8 @@ protected:
     zamtest::OverviewNetwork net;
     std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
     std::shared_ptr<zamtest::ScriptedBoxes> boxes = std::make_shared<zamtest::ScriptedBoxes>(texts);
+    // The Overview's window as its presenter shows it.
+    zamtest::RecordingOverviewView view;
     zam::cVerFunctions engine;
     std::shared_ptr<zam::CVerifyMgr> verifyMgr = std::make_shared<zam::CVerifyMgr>();
 };
@@ -142,7 +147,8 @@ TEST_F(WateringAgreementTest, reportView_reachedFromTheMonthView_listsTheMonthsR
     mgr->switchView(eReportView);
     mgr->userCheck(QStringLiteral("S1"), true);
     qint64 rows = 0;
-    for (const ReportRow& row : mgr->refreshReport().rows) rows += row.kind == RowKind::Watering ? 1 : 0;
+    mgr->refreshReport();
+    for (const ReportRow& row : view.report.rows) rows += row.kind == RowKind::Watering ? 1 : 0;
     EXPECT_EQ(rows, 21 * 3);
 }
 
@@ -164,7 +170,8 @@ TEST_F(WateringAgreementTest, calendar_marksEveryDayWithWater)
     mgr->open({zamo::Level::System, 1}, false);
     mgr->setAllChecks(true);
     mgr->predict();
-    mgr->refreshMonth(marks);
+    view.marker = &marks;
+    mgr->refreshMonth();
     // From the 9th, whose evening run goes on into the 10th, to the 30th.
     std::set<int> expected;
     for (int day = 9; day <= 30; ++day) expected.insert(day);
