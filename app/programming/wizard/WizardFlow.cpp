@@ -356,9 +356,12 @@ WizardNotice WizardFlow::next(const WizardInputs& inputs)
 {
     if (!nextEnabled()) return {};
     const WizardNotice notice = keep(inputs, true);
-    if (notice.stays) return notice;
-    m_history.push_back(m_at);
-    m_at = following();
+    if (!notice.stays) {
+        m_history.push_back(m_at);
+        m_at = following();
+    }
+    // A refused page is shown as it was kept (a text cut to its length).
+    show();
     return notice;
 }
 
@@ -368,6 +371,34 @@ void WizardFlow::back(const WizardInputs& inputs)
     keep(inputs, false);
     m_at = m_history.back();
     m_history.pop_back();
+    show();
+}
+
+void WizardFlow::show() const
+{
+    if (m_view) m_view->showPage(shownPage());
+}
+
+WizardPage WizardFlow::shownPage() const
+{
+    WizardPage p;
+    p.at = m_at;
+    p.title = title();
+    p.titleVisible = titleVisible();
+    p.backEnabled = backEnabled();
+    p.nextEnabled = nextEnabled();
+    p.answers = &m_answers;
+    p.context = &m_context;
+    p.sensor = sensor();
+    p.controller = controller();
+    p.station = station();
+    p.triggerDelay = triggerDelayText();
+    p.shutdownTime = shutdownTimeText();
+    p.stationCount = stationCountText();
+    p.seasonAdjust = seasonAdjustText();
+    p.valveDelay = valveDelayText();
+    p.valveDelayUnitText = valveDelayUnitText();
+    return p;
 }
 
 QString WizardFlow::title() const
@@ -418,6 +449,7 @@ void WizardFlow::chooseModel(zam::EnumControllerType model)
     // As the Add command's box: a model chosen starts at its fewest stations.
     c->stationCount = zam::modelShapeOf(model).fewestStations;
     c->valveDelay = zam::clampedValveDelay(model, c->newVosk, c->valveDelay);
+    show();
 }
 
 QString WizardFlow::stepStations(int direction)
@@ -463,6 +495,7 @@ WizardNotice WizardFlow::stepValveDelay(int direction)
     if (!c || !asksSeasonAndDelay(c->model)) return {};
     const qint32 before = c->valveDelay;
     c->valveDelay = steppedValveDelay(c->model, c->newVosk, before, direction);
+    show(); // the delay's unit may change with it
     // The Scheduling tab's notice: the Vosk stations' own delay cannot carry that much.
     if (c->model == zam::eVoskController && before <= kVoskStationDelayField && c->valveDelay > kVoskStationDelayField)
         return {WizardNotice::Schedule, 1113, {}, false};

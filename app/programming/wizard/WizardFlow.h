@@ -124,6 +124,16 @@ struct WizardInputs {
     QStringList stationNames; // page 16, in station order
 };
 
+struct WizardPage;
+
+// What the flow asks of the wizard's window: show a page as the flow then stands, after each move
+// (a refused one included) and when asked.
+class WizardView {
+public:
+    virtual ~WizardView() = default;
+    virtual void showPage(const WizardPage& page) = 0;
+};
+
 class WizardFlow {
 public:
     static constexpr int kPages = 21;
@@ -145,12 +155,19 @@ public:
 
     explicit WizardFlow(WizardContext context);
 
+    void setView(WizardView* view) { m_view = view; }
+    // Has the view show the page as the flow now stands.
+    void show() const;
+    // The page as the flow now stands, as the view is shown it.
+    WizardPage shownPage() const;
+
     const Position& position() const { return m_at; }
     int page() const { return m_at.page; }
-    // Keeps the page's inputs and, when they pass its checks, moves to the next page. A refusal keeps
-    // the page; a notice that does not stay is shown as the next page comes.
+    // Keeps the page's inputs and, when they pass its checks, moves to the next page; either way the
+    // view is shown the page the flow then stands on. A refusal keeps the page; a notice that does not
+    // stay is shown as the next page comes.
     WizardNotice next(const WizardInputs& inputs);
-    // Keeps the page's inputs as they are and goes back to the page the user came from.
+    // Keeps the page's inputs as they are and goes back to the page the user came from, and shows it.
     void back(const WizardInputs& inputs);
 
     bool backEnabled() const { return !m_history.empty(); }
@@ -213,6 +230,26 @@ private:
     WizardAnswers m_answers;
     Position m_at;
     std::vector<Position> m_history;
+    WizardView* m_view = nullptr;
+};
+
+// A page as the window shows it: where the flow stands, its title and buttons, the records the page
+// is about (null where it has none) and the texts of its stepped values.
+struct WizardPage {
+    WizardFlow::Position at;
+    QString title;
+    bool titleVisible = false;
+    bool backEnabled = false;
+    bool nextEnabled = false;
+    const WizardAnswers* answers = nullptr;
+    const WizardContext* context = nullptr;
+    const WizardSensor* sensor = nullptr;
+    const WizardController* controller = nullptr;
+    const WizardStation* station = nullptr;
+    QString triggerDelay, shutdownTime; // the flow sensor's page
+    QString stationCount;               // the controller type's page
+    QString seasonAdjust, valveDelay;   // the season adjust and delay page
+    int valveDelayUnitText = 0;         // the valve delay's unit, a text number
 };
 
 } // namespace programming

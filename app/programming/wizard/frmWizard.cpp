@@ -75,7 +75,8 @@ frmWizard::frmWizard(WizardContext context, MessageBoxes& boxes, CreateSite crea
     QSize room = m_pages->minimumSize();
     for (int i = 0; i < m_pages->count(); ++i) room = room.expandedTo(m_pages->widget(i)->sizeHint());
     m_pages->setMinimumSize(room);
-    showPage();
+    m_flow.setView(this);
+    m_flow.show();
 }
 
 // The picture strip on the left, the page's title and the stack of pages; returns the strip.
@@ -320,10 +321,9 @@ void frmWizard::buildControllerTypePage()
     prompt(p, 501);
     m_txtContNumberOfStations = stepper(p, "txtContNumberOfStations", [this](int d) { return m_flow.stepStations(d); });
     form(p)->addRow(t.text(670).trimmed(), m_txtContNumberOfStations);
-    connect(m_cmbContType, &QComboBox::activated, this, [this](int index) {
-        m_flow.chooseModel(modelAtListIndex(index));
-        m_txtContNumberOfStations->setText(m_flow.stationCountText());
-    });
+    // The flow shows the page again: the model's fewest stations.
+    connect(m_cmbContType, &QComboBox::activated, this,
+            [this](int index) { m_flow.chooseModel(modelAtListIndex(index)); });
 }
 
 // Production, the season adjustment and valve delay, and the controller's flow.
@@ -340,8 +340,8 @@ void frmWizard::buildControllerTimingPages()
     m_txtSeasonAdjust = stepper(p, "txtSeasonAdjust", [this](int d) { return m_flow.stepSeasonAdjust(d); });
     f->addRow(t.text(470) + QStringLiteral(" %"), m_txtSeasonAdjust);
     m_txtValveDelay = stepper(p, "txtValveDelay", [this](int d) {
+        // The flow shows the page again, the delay's unit with it.
         if (const WizardNotice n = m_flow.stepValveDelay(d)) showWizardNotice(m_boxes, m_texts, n);
-        m_lblValveDelayUnit->setText(m_texts.text(m_flow.valveDelayUnitText()));
         return m_flow.valveDelayText();
     });
     m_lblValveDelayUnit = named(new QLabel(p), "lblValveDelayUnit");
@@ -432,21 +432,19 @@ WizardInputs frmWizard::inputs()
 
 void frmWizard::move(int direction)
 {
+    // The flow shows the page it then stands on; a refused answer stays on its page.
     if (direction > 0) {
-        const WizardNotice notice = m_flow.next(inputs());
-        if (notice) showWizardNotice(m_boxes, m_texts, notice);
-        // A refused answer stays on its page, shown as it was kept (a text cut to its length).
+        if (const WizardNotice notice = m_flow.next(inputs())) showWizardNotice(m_boxes, m_texts, notice);
     } else {
         m_flow.back(inputs());
     }
-    showPage();
 }
 
 void frmWizard::create()
 {
     if (m_created.done() || m_flow.page() != WizardFlow::kSummary || !m_create) return;
     m_created = m_create(m_flow.answers());
-    showPage();
+    m_flow.show();
 }
 
 // ---- showing -----------------------------------------------------------------------------------------
@@ -469,11 +467,11 @@ void frmWizard::siteFlowChanged()
     m_siteFlow.unitLabel->setEnabled(unit);
 }
 
-void frmWizard::showSitePage(int p)
+void frmWizard::showSitePage(const WizardPage& page)
 {
-    const WizardSite& site = m_flow.answers().site;
-    const WizardSensor* sensor = m_flow.sensor();
-    switch (p) {
+    const WizardSite& site = page.answers->site;
+    const WizardSensor* sensor = page.sensor;
+    switch (page.at.page) {
     case WizardFlow::kSiteInfo:
         m_txtLocName->setText(site.name);
         m_txtLocDescription->setPlainText(site.description);
@@ -489,8 +487,8 @@ void frmWizard::showSitePage(int p)
         break;
     case WizardFlow::kSensorType: check(m_opnSensorType, sensor ? sensor->type : 0); break;
     case WizardFlow::kFlowSensor:
-        m_txtOverflowStartup->setText(m_flow.triggerDelayText());
-        m_txtOverflowInterrupt->setText(m_flow.shutdownTimeText());
+        m_txtOverflowStartup->setText(page.triggerDelay);
+        m_txtOverflowInterrupt->setText(page.shutdownTime);
         break;
     case WizardFlow::kSensorResponse: check(m_opnSensorResp, sensor ? sensor->response : 2); break;
     case WizardFlow::kControllerCount: m_txtNumControllers->setText(QString::number(site.controllers)); break;
@@ -499,40 +497,40 @@ void frmWizard::showSitePage(int p)
     }
 }
 
-void frmWizard::showControllerPage(int p)
+void frmWizard::showControllerPage(const WizardPage& page)
 {
-    const WizardController* c = m_flow.controller();
+    const WizardController* c = page.controller;
     if (!c) return;
-    switch (p) {
+    switch (page.at.page) {
     case WizardFlow::kControllerInfo:
         m_txtContName->setText(c->name);
         m_txtContDescription->setPlainText(c->description);
         break;
     case WizardFlow::kControllerType:
         m_cmbContType->setCurrentIndex(modelListIndex(c->model));
-        m_txtContNumberOfStations->setText(m_flow.stationCountText());
+        m_txtContNumberOfStations->setText(page.stationCount);
         break;
     case WizardFlow::kVoskProduction: check(m_opnVoskAnswer, c->newVosk ? 1 : 0); break;
     case WizardFlow::kSeasonDelay:
-        m_txtSeasonAdjust->setText(m_flow.seasonAdjustText());
-        m_txtValveDelay->setText(m_flow.valveDelayText());
-        m_lblValveDelayUnit->setText(m_texts.text(m_flow.valveDelayUnitText()));
+        m_txtSeasonAdjust->setText(page.seasonAdjust);
+        m_txtValveDelay->setText(page.valveDelay);
+        m_lblValveDelayUnit->setText(m_texts.text(page.valveDelayUnitText));
         break;
     case WizardFlow::kControllerFlow:
         m_controllerFlow.units->setCurrentIndex(c->unit);
         m_controllerFlow.box->setValue(c->flow);
         break;
     case WizardFlow::kStationMode: check(m_opnStnProgAnswer, c->individual ? 0 : 1); break;
-    default: showStationPage(p); break;
+    default: showStationPage(page); break;
     }
 }
 
-void frmWizard::showStationPage(int p)
+void frmWizard::showStationPage(const WizardPage& page)
 {
-    const WizardController* c = m_flow.controller();
-    const WizardStation* s = m_flow.station();
+    const WizardController* c = page.controller;
+    const WizardStation* s = page.station;
     if (!c) return;
-    if (p == WizardFlow::kStationNames) {
+    if (page.at.page == WizardFlow::kStationNames) {
         m_mfgStnNameTable->setRowCount(int(c->stations.size()));
         QStringList numbers;
         for (int j = 0; j < int(c->stations.size()); ++j) {
@@ -543,7 +541,7 @@ void frmWizard::showStationPage(int p)
         return;
     }
     if (!s) return;
-    switch (p) {
+    switch (page.at.page) {
     case WizardFlow::kStationName: m_txtStnName->setText(s->name); break;
     case WizardFlow::kStationFlow:
         m_stationFlow.units->setCurrentIndex(s->unit);
@@ -558,10 +556,10 @@ void frmWizard::showStationPage(int p)
     }
 }
 
-void frmWizard::showSummary()
+void frmWizard::showSummary(const WizardPage& page)
 {
     QString html;
-    for (const WizardSummaryLine& line : wizardSummary(m_flow.answers(), m_flow.context()))
+    for (const WizardSummaryLine& line : wizardSummary(*page.answers, *page.context))
         html += QStringLiteral("<p style=\"margin-top:0; margin-bottom:2px; margin-left:%1px;%2\">%3</p>")
                     .arg(ui::px(this, 300) * line.depth)
                     .arg(line.depth == 0 ? QStringLiteral(" font-weight:bold;") : QString())
@@ -570,20 +568,20 @@ void frmWizard::showSummary()
     m_lblSummary->setText(m_created.done() ? wizardCreatedText(m_texts, m_created) : m_texts.text(1401));
 }
 
-void frmWizard::showPage()
+void frmWizard::showPage(const WizardPage& page)
 {
-    const int p = m_flow.page();
+    const int p = page.at.page;
     if (p <= WizardFlow::kControllerAttached)
-        showSitePage(p);
+        showSitePage(page);
     else if (p < WizardFlow::kSummary)
-        showControllerPage(p);
+        showControllerPage(page);
     else
-        showSummary();
-    m_lblWizardTitle->setVisible(m_flow.titleVisible());
-    m_lblWizardTitle->setText(m_flow.title());
+        showSummary(page);
+    m_lblWizardTitle->setVisible(page.titleVisible);
+    m_lblWizardTitle->setText(page.title);
     // Once the site is made the wizard only closes.
-    m_nav[1]->setEnabled(m_flow.backEnabled() && !m_created.done());
-    m_nav[2]->setEnabled(m_flow.nextEnabled());
+    m_nav[1]->setEnabled(page.backEnabled && !m_created.done());
+    m_nav[2]->setEnabled(page.nextEnabled);
     m_cmdCreate->setVisible(p == WizardFlow::kSummary);
     m_cmdCreate->setEnabled(!m_created.done());
     m_pages->setCurrentIndex(p);

@@ -31,7 +31,7 @@ class TextProvider;
 
 namespace programming {
 
-class frmWizard : public QDialog {
+class frmWizard : public QDialog, private WizardView {
     Q_OBJECT
 public:
     // create: makes the site of the answers (its refusals shown by it); the window then says what
@@ -76,11 +76,11 @@ private:
     WizardInputs inputs();
     void move(int direction);
     void create();
-    void showPage();
-    void showSitePage(int page);
-    void showControllerPage(int page);
-    void showStationPage(int page);
-    void showSummary();
+    void showPage(const WizardPage& page) override;
+    void showSitePage(const WizardPage& page);
+    void showControllerPage(const WizardPage& page);
+    void showStationPage(const WizardPage& page);
+    void showSummary(const WizardPage& page);
     void commChosen();
     void siteFlowChanged();
 

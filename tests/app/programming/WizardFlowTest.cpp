@@ -383,6 +383,43 @@ TEST(WizardFlow, seasonDelayCycleAndSoak_stepAsTheSchedulingTab)
     }
 }
 
+// Each move ends with the window shown the page the flow then stands on, a refused Next included
+// (the page as it was kept); a model chosen and a stepped delay show the page again with what they
+// changed (the model's fewest stations, the delay's unit).
+TEST(WizardFlow, eachMove_showsThePageTheFlowThenStandsOn)
+{
+    struct Recorder : WizardView {
+        std::vector<WizardPage> shown;
+        void showPage(const WizardPage& page) override { shown.push_back(page); }
+    } view;
+    Walk w;
+    w.flow.setView(&view);
+    w.flow.next(w.shown());
+    ASSERT_EQ(view.shown.size(), 1u);
+    EXPECT_EQ(view.shown.back().at, w.flow.position());
+    EXPECT_EQ(view.shown.back().title, w.flow.title());
+    EXPECT_TRUE(view.shown.back().backEnabled);
+    // Refused: a site name beyond 50 keeps the page, which is shown as kept (cut to its length).
+    w.in.name = QString(51, 'n');
+    const WizardFlow::Position before = w.flow.position();
+    ASSERT_TRUE(w.flow.next(w.in).stays);
+    ASSERT_EQ(view.shown.size(), 2u);
+    EXPECT_EQ(view.shown.back().at, before);
+    EXPECT_EQ(view.shown.back().answers->site.name, w.flow.answers().site.name);
+    w.in.name.clear();
+    w.flow.back(w.shown());
+    EXPECT_EQ(view.shown.back().at.page, WizardFlow::kIntro);
+    EXPECT_FALSE(view.shown.back().backEnabled);
+
+    w.in.count = "1";
+    w.to(WizardFlow::kControllerType);
+    view.shown.clear();
+    w.flow.chooseModel(zam::eDaxController);
+    ASSERT_EQ(view.shown.size(), 1u);
+    EXPECT_EQ(view.shown.back().stationCount, QString::number(zam::modelShapeOf(zam::eDaxController).fewestStations));
+    EXPECT_EQ(view.shown.back().controller->model, zam::eDaxController);
+}
+
 TEST(WizardFlow, theSummary_listsTheSiteItsSensorsControllersAndStations)
 {
     Walk w;
