@@ -252,8 +252,10 @@ void ProgrammingScreen::makePresenters()
 
     HardwarePresenter::Seams hw;
     static_cast<PresenterSeams&>(hw) = common;
-    hw.verifyMode = [&s] { return s.verifyMode ? s.verifyMode() : 0; };
-    hw.storeVerifyMode = [this](int mode) { return storeVerifySetting(Setting::VerifyMode, mode); };
+    hw.verifyMode = [&s] { return s.verifyMode ? s.verifyMode() : VerifyMode::Off; };
+    hw.storeVerifyMode = [this](VerifyMode mode) {
+        return storeVerifySetting(Setting::VerifyMode, verifyModeNumber(mode));
+    };
     hw.storeDaysToVerify = [this](int days) { return storeVerifySetting(Setting::DaysToVerify, days); };
     hw.testMurnPort = [this](int port) { m_context.ops.run(op::TestMurnPort, port); };
     hw.testModemPort = [this] { m_context.ops.run(op::TestModemPort); };
@@ -344,7 +346,7 @@ bool ProgrammingScreen::storeVerifySetting(Setting setting, int value)
 {
     if (SettingsMgr* settings = m_services.settingsMgr.get()) {
         if (setting == Setting::VerifyMode)
-            settings->SetVerifyMode(value);
+            settings->SetVerifyMode(verifyModeOf(value));
         else
             settings->SetDaysToVerify(value);
     }

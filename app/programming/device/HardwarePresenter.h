@@ -55,8 +55,8 @@ public:
     struct Seams : PresenterSeams {
         // The automatic verification settings (the days: PresenterSeams): read, and written at once
         // (false when the settings store did not keep the value).
-        std::function<int()> verifyMode;
-        std::function<bool(int mode)> storeVerifyMode;
+        std::function<VerifyMode()> verifyMode;
+        std::function<bool(VerifyMode mode)> storeVerifyMode;
         std::function<bool(int days)> storeDaysToVerify;
         // The port tests with their own outcome boxes, and the synchronization's copy of the modem port.
         std::function<void(int port)> testMurnPort;

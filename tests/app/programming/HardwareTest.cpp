@@ -90,7 +90,8 @@ struct Hardware {
     zamo::BusyState busy;
     zamo::Privilege userLevel = zamo::Privilege::Administrator;
     int flowSetting = 0;
-    int verifyMode = 1, daysToVerify = 7;
+    zamo::VerifyMode verifyMode = zamo::VerifyMode::On;
+    int daysToVerify = 7;
     bool storeKeeps = true;
     QMap<QString, QString> stored;
     QStringList calls;
@@ -106,8 +107,8 @@ struct Hardware {
         s.flowSetting = [this] { return flowSetting; };
         s.verifyMode = [this] { return verifyMode; };
         s.daysToVerify = [this] { return daysToVerify; };
-        s.storeVerifyMode = [this](int mode) {
-            stored.insert("VerifyMode", QString::number(mode));
+        s.storeVerifyMode = [this](zamo::VerifyMode mode) {
+            stored.insert("VerifyMode", QString::number(zamo::verifyModeNumber(mode)));
             return storeKeeps;
         };
         s.storeDaysToVerify = [this](int d) {

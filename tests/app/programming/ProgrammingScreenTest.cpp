@@ -350,7 +350,7 @@ TEST(ProgrammingScreen, systemPanel_portsAndTests_normalUserOff_loginBringsThemB
     EXPECT_TRUE(child<QPushButton>(w.screen->page(), "cmdVerifyComPort")->isEnabled());
     child<QRadioButton>(w.screen->page(), "optVerify1")->click();
     EXPECT_EQ(w.store->readString("Settings", "VerifyMode"), "0");
-    EXPECT_EQ(w.services.settingsMgr->VerifyMode(), 0);
+    EXPECT_EQ(w.services.settingsMgr->VerifyMode(), zamo::VerifyMode::Off);
 
     w.userLevel = zamo::Privilege::User;
     w.window->operations().run(op::RefreshProgramButtons);
