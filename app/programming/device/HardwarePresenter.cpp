@@ -108,7 +108,7 @@ void HardwarePresenter::FillControllerHardware()
     m_ready = false;
     zam::cController* controller = shownController();
     if (!controller) return;
-    if (m_seams.fillController) m_seams.fillController(*controller, m_seams.mayAdminister(false));
+    m_view.showControllerFrames(controller->ControllerID(), m_seams.mayAdminister(false));
     DisplaySensorSettings();
     m_ready = true;
 }
