@@ -8,6 +8,7 @@
 #include "Privilege.h"
 #include "SyncFlags.h"
 #include "TextProvider.h"
+#include "VerifyMode.h"
 
 #include "zamplatform/Clock.h"
 #include "zamplatform/SettingsStore.h"
@@ -108,9 +109,9 @@ struct AppServices {
     PrivilegeCheck hasPrivilege;
 
     // Settings the shell owns, read live because the settings window changes them during a run:
-    // automatic verification on (1) or off (0), and the number of days an automatic run covers
-    // (0 to 31). Empty means off and 0 days.
-    std::function<int()> verifyMode;
+    // automatic verification on or off, and the number of days an automatic run covers (0 to 31).
+    // Empty means off and 0 days.
+    std::function<VerifyMode()> verifyMode;
     std::function<int()> daysToVerify;
 
     // Set by the exit once the program is leaving; the link's shut-down closes its ports only then.

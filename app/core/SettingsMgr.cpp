@@ -31,10 +31,10 @@ void SettingsMgr::SetDefaultSettings()
     m_sortMode = 0;
 }
 
-void SettingsMgr::SetVerifyMode(int v)
+void SettingsMgr::SetVerifyMode(zamo::VerifyMode mode)
 {
-    m_verifyMode = v != 0 ? 1 : 0;
-    if (auto mgr = m_verifyMgr.lock()) mgr->setVerMode(static_cast<qint16>(m_verifyMode));
+    m_verifyMode = mode;
+    if (auto mgr = m_verifyMgr.lock()) mgr->setVerMode(static_cast<qint16>(verifyModeNumber(m_verifyMode)));
 }
 
 void SettingsMgr::SetDaysToVerify(int v)
@@ -50,7 +50,7 @@ QString SettingsMgr::GetDateFormatString() const
 void SettingsMgr::setVerifyMgr(std::shared_ptr<zam::CVerifyMgr> mgr)
 {
     m_verifyMgr = mgr;
-    if (mgr) mgr->setVerMode(static_cast<qint16>(m_verifyMode));
+    if (mgr) mgr->setVerMode(static_cast<qint16>(verifyModeNumber(m_verifyMode)));
 }
 
 QString MemorySettingsStore::readString(const QString& key, const QString& valueName) const
@@ -211,7 +211,7 @@ void readSettings(AppServices& services)
     readInt(store, Setting::Language, [&](int v) {
         if (v >= 0 && v <= 4) s.setLanguageSetting(v);
     });
-    readInt(store, Setting::VerifyMode, [&](int v) { s.SetVerifyMode(v); });
+    readInt(store, Setting::VerifyMode, [&](int v) { s.SetVerifyMode(verifyModeOf(v)); });
     readInt(store, Setting::DaysToVerify, [&](int v) { s.SetDaysToVerify(v); });
     readInt(store, Setting::DateFormat, [&](int v) { s.setDateFormatSetting(v); });
     readInt(store, Setting::TimeFormat, [&](int v) { s.setTimeFormatSetting(v); });
@@ -243,7 +243,7 @@ bool WriteSettingsValues(AppServices& services)
     const SettingsMgr& s = *services.settingsMgr;
     bool ok = true;
     ok &= WriteSetting(store, Setting::Language, QString::number(s.LanguageSetting()));
-    ok &= WriteSetting(store, Setting::VerifyMode, QString::number(s.VerifyMode()));
+    ok &= WriteSetting(store, Setting::VerifyMode, QString::number(verifyModeNumber(s.VerifyMode())));
     ok &= WriteSetting(store, Setting::DaysToVerify, QString::number(s.DaysToVerify()));
     ok &= WriteSetting(store, Setting::DateFormat, QString::number(s.DateFormatSetting()));
     ok &= WriteSetting(store, Setting::TimeFormat, QString::number(s.TimeFormatSetting()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/VerifyMode.h"
 #include "zamplatform/SettingsStore.h"
 
 #include <QHash>
@@ -46,9 +47,9 @@ public:
     // 0 English, 1 French, 2 Italian, 3 German, 4 Spanish (not range-checked here).
     int LanguageSetting() const { return m_language; }
     void setLanguageSetting(int v) { if (v != m_language) m_language = v; }
-    // 0 or 1: any non-zero value is 1. Handed on to the verification manager when there is one.
-    int VerifyMode() const { return m_verifyMode; }
-    void SetVerifyMode(int v);
+    // Handed on to the verification manager when there is one.
+    zamo::VerifyMode VerifyMode() const { return m_verifyMode; }
+    void SetVerifyMode(zamo::VerifyMode mode);
     // 0 to 31: below 1 is 0, above 31 is 31.
     int DaysToVerify() const { return m_daysToVerify; }
     void SetDaysToVerify(int v);
@@ -74,7 +75,7 @@ public:
 
 private:
     int m_language = 0;
-    int m_verifyMode = 0;
+    zamo::VerifyMode m_verifyMode = zamo::VerifyMode::Off;
     int m_daysToVerify = 0;
     int m_dateFormat = 1;
     int m_timeFormat = 0;

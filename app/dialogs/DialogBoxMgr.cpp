@@ -394,8 +394,7 @@ bool ShowEditNotesDialog(AppServices& services, zam::DateTime day)
     if (list.unloadRequested()) dialogsOf(services).unload(&list);
 
     if (action == frmEditList::Edit) {
-        notes->setCurrentKey(key);
-        const auto note = notes->Item(key);
+        const auto note = notes->Item(key); // the note chosen in the list; the notes' cursor stays
         frmNoteInput& dialog = dialogsOf(services).noteInput();
         dialog.InitializeNoteWindow();
         dialog.setDateValue(note->NoteDate()); // the note's own first day, which may differ from the day clicked

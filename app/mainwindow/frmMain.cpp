@@ -491,13 +491,13 @@ bool frmMain::load()
     // Start-up made the model and its verification manager; the load opens the file into the model.
     zam::cSystem& system = need(m_services.system, "frmMain.Form_Load");
     zam::CVerifyMgr& verify = need(m_services.verifyMgr, "frmMain.Form_Load");
-    // The setting as the settings module read it (any number but 0 means on), not the stored text.
-    verify.setVerMode(qint16(m_services.verifyMode ? m_services.verifyMode() : 0));
+    // The setting as the settings module read it, not the stored text.
+    verify.setVerMode(qint16(verifyModeNumber(m_services.verifyMode ? m_services.verifyMode() : VerifyMode::Off)));
     try {
         m_openDatabase(system, CommandDispatcher::databasePath());
         m_quentaSync->setInterval(kSyncIntervalMs);
         m_quentaSync->start();
-        verify.setRunVerify(verify.VerMode() == 1);
+        verify.setRunVerify(verify.VerMode() == verifyModeNumber(VerifyMode::On));
         zam::GetTimeFormatSetting(); // sets the program's short time format
         // Written with a blank after "v." here; the screen switch writes it without.
         setWindowTitle(m_services.T(115) + QStringLiteral(" v. ") + QString::number(ZAMO_VERSION_MAJOR)

@@ -252,13 +252,14 @@ void ProgrammingScreen::makePresenters()
 
     HardwarePresenter::Seams hw;
     static_cast<PresenterSeams&>(hw) = common;
-    hw.verifyMode = [&s] { return s.verifyMode ? s.verifyMode() : 0; };
-    hw.storeVerifyMode = [this](int mode) { return storeVerifySetting(Setting::VerifyMode, mode); };
+    hw.verifyMode = [&s] { return s.verifyMode ? s.verifyMode() : VerifyMode::Off; };
+    hw.storeVerifyMode = [this](VerifyMode mode) {
+        return storeVerifySetting(Setting::VerifyMode, verifyModeNumber(mode));
+    };
     hw.storeDaysToVerify = [this](int days) { return storeVerifySetting(Setting::DaysToVerify, days); };
     hw.testMurnPort = [this](int port) { m_context.ops.run(op::TestMurnPort, port); };
     hw.testModemPort = [this] { m_context.ops.run(op::TestModemPort); };
     hw.refreshModemPort = [this] { m_context.ops.run(op::RefreshModemPort); };
-    hw.fillController = [this](zam::cController& c, bool admin) { m_controller->FillControllerHardware(c, admin); };
     m_hardware = std::make_unique<HardwarePresenter>(std::move(hw), *m_hardwarePanel);
     m_hardwarePanel->setMgr(m_hardware.get());
     m_hardwarePanel->setGoToSensorSetup([this] { m_mgr->GoToSensorSetup(); });
@@ -269,7 +270,7 @@ void ProgrammingScreen::makePresenters()
     m_controller = std::make_unique<ControllerPresenter>(std::move(ct), *m_hardware, *m_controllerPanel);
     m_controllerPanel->setMgr(m_controller.get());
 
-    m_devices = std::make_unique<DevicePresenter>(deviceSeams(common));
+    m_devices = std::make_unique<DevicePresenter>(deviceSeams(common), static_cast<DeviceView&>(*this));
     m_commands = std::make_unique<ProgramCommands>(commandSeams(common));
 
     NonWaterPresenter::Seams nw;
@@ -290,7 +291,7 @@ void ProgrammingScreen::makePresenters()
     followNetwork();
 }
 
-// The boxes of the Add and Delete commands, and where the screen goes after them.
+// The boxes of the Add and Delete commands.
 DevicePresenter::Seams ProgrammingScreen::deviceSeams(const PresenterSeams& common)
 {
     AppServices& s = m_services;
@@ -307,9 +308,13 @@ DevicePresenter::Seams ProgrammingScreen::deviceSeams(const PresenterSeams& comm
     };
     dv.controllerBox = [&s] { return ShowControllerEditDialog(s); };
     dv.warningBox = [&s](const QString& text) { ShowWarningBox(s, text); };
-    dv.showDevice = [this](DeviceRef device, const QString& tabKey) { m_mgr->showDevice(device, tabKey); };
-    dv.showStation = [this](int row) { m_controller->ShowStation(row); };
     return dv;
+}
+
+void ProgrammingScreen::showDevice(DeviceRef device, const QString& tabKey, int stationRow)
+{
+    m_mgr->showDevice(device, tabKey);
+    if (stationRow >= 0) m_controller->ShowStation(stationRow);
 }
 
 // The verification and print routines the screen's commands run.
@@ -344,7 +349,7 @@ bool ProgrammingScreen::storeVerifySetting(Setting setting, int value)
 {
     if (SettingsMgr* settings = m_services.settingsMgr.get()) {
         if (setting == Setting::VerifyMode)
-            settings->SetVerifyMode(value);
+            settings->SetVerifyMode(verifyModeOf(value));
         else
             settings->SetDaysToVerify(value);
     }

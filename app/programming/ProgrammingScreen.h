@@ -42,7 +42,10 @@ class SchedulePanel;
 // Which summary cell the Scheduling tab's input field edits; None until a grid is clicked.
 enum class SummaryEdit : int { StartTime = 0, CycleTime = 2, SoakTime = 3, None = 4 };
 
-class ProgrammingScreen : public QObject, public ScreenBase<ProgramState>, private programming::ProgramView {
+class ProgrammingScreen : public QObject,
+                          public ScreenBase<ProgramState>,
+                          private programming::ProgramView,
+                          private programming::DeviceView {
     Q_OBJECT
 public:
     ProgrammingScreen(MainContext& context, AppServices& services);
@@ -124,6 +127,8 @@ private:
     void fillScheduling(qint32 controllerID) override;
     void fillNonWater(DeviceRef device) override;
     void setButtons(bool add, bool remove, bool settings) override;
+    // What the Add and Delete commands ask of the screen.
+    void showDevice(DeviceRef device, const QString& tabKey, int stationRow) override;
     void treeMouse(QMouseEvent* event);
     bool splitterMouse(QEvent* event);
     void nodeClick(QTreeWidgetItem* item);

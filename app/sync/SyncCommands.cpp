@@ -250,11 +250,11 @@ std::optional<WordList> SyncCommands::RemoteCommandImage(const zam::cController&
     return words;
 }
 
-void SyncCommands::addStationWords(ImageWords& words, zam::cController& controller)
+void SyncCommands::addStationWords(ImageWords& words, const zam::cController& controller)
 {
-    // Read as held (a controller without stations gains no collection); the cursor moves on the
-    // collection the controller holds.
-    const auto stations = std::as_const(controller).Stations();
+    // Read as held (a controller without stations gains no collection). Each item is handed to its
+    // builder; the model's current items stay where the screens put them.
+    const auto stations = controller.Stations();
     const qint32 stationCount = stations->count();
     if (controller.ControllerType() == zam::eVoskController && stationCount > 0 &&
         controller.ValveDelay() > RomGen::kVoskStationValveDelayMax)
@@ -262,25 +262,21 @@ void SyncCommands::addStationWords(ImageWords& words, zam::cController& controll
                                                   QString::number(RomGen::kVoskStationValveDelayMax)));
     for (qint32 pos = 1; pos <= stationCount; ++pos) {
         const auto station = stations->Item(pos);
-        controller.Stations()->setCurrentID(station->StationID());
         AddStationConfigWords(words, controller, *station, pos);
     }
 }
 
-void SyncCommands::addProgramWords(ImageWords& words, zam::cController& controller)
+void SyncCommands::addProgramWords(ImageWords& words, const zam::cController& controller)
 {
-    for (const auto& program : *std::as_const(controller).Programs()) {
-        controller.Programs()->setCurrentID(program->ProgramID());
+    for (const auto& program : *controller.Programs()) {
         auto startTimes = program->StartTimes();
         for (const auto& st : *startTimes) {
             if (!st->ModifiedFlag()) continue;
-            startTimes->setCurrentID(st->StartTimeID());
             AddStartTimeWords(words, controller, *program, *st);
         }
         auto runTimes = program->RunTimes();
         for (const auto& rt : *runTimes) {
             if (rt->ModifiedFlag() == 0) continue;
-            runTimes->setCurrentID(rt->RunTimeID());
             AddRunTimeWords(words, controller, *program, *rt);
         }
         if (program->ModifiedFlag()) AddWaterDayWords(words, controller, *program);
@@ -302,7 +298,6 @@ CompileResult SyncCommands::compile(qint32 controllerID, bool clockOnly)
         const QString controllerKey = zam::Controllers::keyOf(controllerID);
         auto controllers = system->Controllers();
         const auto controller = controllers->Item(controllerKey);
-        controllers->setCurrentKey(controllerKey);
         const zam::EnumControllerType type = controller->ControllerType();
 
         // A fresh list for every controller: nothing of an earlier compile can reach this one.

@@ -102,8 +102,8 @@ private:
     CompileResult compile(qint32 controllerID, bool clockOnly);
     // The settings of every station, and the flagged start times, run times and water days of every
     // program.
-    void addStationWords(ImageWords& words, zam::cController& controller);
-    void addProgramWords(ImageWords& words, zam::cController& controller);
+    void addStationWords(ImageWords& words, const zam::cController& controller);
+    void addProgramWords(ImageWords& words, const zam::cController& controller);
     void addItem(ImageWords& words, const zam::cController& controller, const RomItem& item);
     void refused(const zam::cController& controller, const QString& what);
     // A value sent as the nearest the controller holds: an "Ok" row, once per controller and run.

@@ -316,10 +316,8 @@ void SyncMgr::TransmitMarkedSites(bool initialiseHub, bool sendSensors, bool upl
             auto site = sites->Item(i);
             if (!site->MarkedForTransmission()) continue;
             if (m_windows) m_windows->StartSyncAnimation();
-            const QString siteKey = zam::Sites::keyOf(site->sitEID());
-            sites->setCurrentKey(siteKey);
             auto hub = hubOf(*site);
-            if (!sites->containsKey(siteKey) || !hub || site->IsSynched()) continue;
+            if (!hub || site->IsSynched()) continue;
             if (!serveMarkedSite(*site, *hub, initialiseHub, sendSensors, uploadAlarms)) break;
         }
     } catch (const zam::ZamError& e) {
@@ -336,7 +334,6 @@ void SyncMgr::serveHubEntry(qint32 k, bool initialiseHub, bool sendSensors, bool
     const QString siteKey = zam::Sites::keyOf(HubSiteIDs.at(size_t(k)));
     auto site = sites->find(siteKey);
     if (!site) return;
-    sites->setCurrentKey(siteKey);
     auto hub = size_t(k) < HubList.size() ? HubList[size_t(k)] : nullptr;
     if (!hub) return; // an entry whose link object could not be made
     if (!site->IsSynched()) {
@@ -358,7 +355,6 @@ void SyncMgr::serveHubEntry(qint32 k, bool initialiseHub, bool sendSensors, bool
                 const QString controllerKey = zam::Controllers::keyOf(ControllerIDList.at(size_t(j)));
                 auto c = controllers->find(controllerKey);
                 if (!c || c->LocationID() != site->sitEID()) continue;
-                controllers->setCurrentKey(controllerKey);
                 SyncedControllers.push_back(c);
                 controllerMessage(m_services.T(829) + QLatin1Char(' ') +
                                   deviceLabel(c->LocalID(), c->ControllerName()));
@@ -366,7 +362,6 @@ void SyncMgr::serveHubEntry(qint32 k, bool initialiseHub, bool sendSensors, bool
                 afterDownload(*c, *hub, ok, sendSensors);
             }
             if (!cancelled() && uploadAlarms) uploadSiteAlarms(*hub, k, label);
-            sites->setCurrentKey(siteKey);
             hubMessage(m_services.T(838) + QLatin1Char(' ') + label);
         }
         hub->Disconnect();

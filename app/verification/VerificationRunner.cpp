@@ -45,9 +45,9 @@ bool hasStations(const zam::cSystem& system)
 }
 } // namespace
 
-bool verificationDue(const zam::CVerifyMgr& mgr, int verifyMode)
+bool verificationDue(const zam::CVerifyMgr& mgr, VerifyMode verifyMode)
 {
-    return mgr.NeedToRunVer() && verifyMode == 1 && mgr.ControllerLostFocus() && mgr.RunVerify();
+    return mgr.NeedToRunVer() && verifyMode == VerifyMode::On && mgr.ControllerLostFocus() && mgr.RunVerify();
 }
 
 void applyReminderChoice(zam::CVerifyMgr& mgr, bool yes, bool dontShowAgain)
@@ -77,7 +77,7 @@ void VerificationRunner::runIfDue(bool force)
 {
     if (!m_services.verifyMgr) return;
     zam::CVerifyMgr& mgr = *m_services.verifyMgr;
-    const int verifyMode = m_services.verifyMode ? m_services.verifyMode() : 0;
+    const VerifyMode verifyMode = m_services.verifyMode ? m_services.verifyMode() : VerifyMode::Off;
     if (!verificationDue(mgr, verifyMode) && !force) return;
     if (!force) {
         if (mgr.DisplayWarning()) m_view.askReminder();

@@ -5,6 +5,8 @@
 // configured days from today). What the run shows goes through two seams that the widgets target
 // implements and tests fake: its progress (VerificationProgress) and its windows (VerificationView).
 
+#include "core/VerifyMode.h"
+
 #include "zamcore/ViolationList.h"
 #include "zamplatform/DateTime.h"
 
@@ -63,9 +65,9 @@ public:
     virtual void showStatusWindow(const std::shared_ptr<zam::cSystem>& target) = 0;
 };
 
-// Due when the programming changed, automatic verification is on (mode 1), the user left the
-// controller and automatic runs are wanted.
-bool verificationDue(const zam::CVerifyMgr& mgr, int verifyMode);
+// Due when the programming changed, automatic verification is on, the user left the controller and
+// automatic runs are wanted.
+bool verificationDue(const zam::CVerifyMgr& mgr, VerifyMode verifyMode);
 // The reminder's Yes (or No), with or without "do not show again", written into the manager.
 void applyReminderChoice(zam::CVerifyMgr& mgr, bool yes, bool dontShowAgain);
 // The date at the given time of day.

@@ -70,6 +70,12 @@ ControllerPanel::ControllerPanel(HardwarePanel& hardware, MessageBoxes& boxes)
     buildStationFrame();
 
     m_hardware.setPendingCommit([this](QWidget* focused) { return commitPending(focused); });
+    m_hardware.setControllerPanel(this);
+}
+
+void ControllerPanel::fillFrames(qint32 controllerID, bool admin)
+{
+    if (m_mgr) m_mgr->FillControllerHardware(controllerID, admin);
 }
 
 void ControllerPanel::guarded(const char* procedure, const std::function<void()>& fn)

@@ -32,6 +32,8 @@ public:
     ControllerPanel(HardwarePanel& hardware, MessageBoxes& boxes);
 
     void setMgr(ControllerPresenter* mgr) { m_mgr = mgr; }
+    // The Hardware tab at a controller: its frames filled by the presenter.
+    void fillFrames(qint32 controllerID, bool admin);
     // Takes typing not yet committed in the station name (before a command, a click elsewhere).
     bool commitPending(QWidget* focused);
 

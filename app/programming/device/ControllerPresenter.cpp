@@ -59,10 +59,12 @@ void ControllerPresenter::changed(bool watering)
 
 // ---- the controller frame -------------------------------------------------------------------------
 
-void ControllerPresenter::FillControllerHardware(zam::cController& c, bool administrator)
+void ControllerPresenter::FillControllerHardware(qint32 controllerID, bool administrator)
 {
-    m_controllerID = c.ControllerID();
-    m_view.showController(controllerFill(c, flowSetting(), administrator, *m_seams.texts));
+    const auto c = system().Controllers()->findByID(controllerID);
+    m_controllerID = c ? controllerID : 0;
+    if (!c) return;
+    m_view.showController(controllerFill(*c, flowSetting(), administrator, *m_seams.texts));
     DisplayStationList();
 }
 

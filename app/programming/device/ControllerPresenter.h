@@ -4,7 +4,8 @@
 // the Hardware tab's text fields, model, later-Vosk box, flow and unit) and the station frame (the
 // list, one station's name, flow, unit and master valve). It fills them from the model, takes every
 // edit into it and runs the model change through DeviceEditor. It reaches the widgets through
-// ControllerView and shares HardwarePanelReady with HardwarePresenter, whose controller fill calls it.
+// ControllerView and shares HardwarePanelReady with HardwarePresenter, whose controller fill asks the
+// Hardware tab for the controller's frames.
 
 #include "ControllerContent.h"
 #include "programming/ProgramContent.h"
@@ -57,8 +58,9 @@ public:
 
     ControllerPresenter(Seams seams, HardwarePresenter& hardware, ControllerView& view);
 
-    // The fill of the controller frame and the station list (HardwarePresenter's controller fill).
-    void FillControllerHardware(zam::cController& controller, bool admin);
+    // The fill of the controller frame and the station list for that controller (the Hardware tab's
+    // controller frames); a controller that is gone shows nothing.
+    void FillControllerHardware(qint32 controllerID, bool admin);
 
     void EditControllerFlow(double value);
     void ChangeControllerFlowUnit(int index);

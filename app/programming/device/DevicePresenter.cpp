@@ -22,7 +22,7 @@ void showLimitBox(MessageBoxes& boxes, const TextProvider& texts, int text)
     boxes.showDialog(texts.text(text) + QStringLiteral("[100]"), texts.text(115), 2, 2, 15, 2);
 }
 
-DevicePresenter::DevicePresenter(Seams seams) : m_seams(std::move(seams))
+DevicePresenter::DevicePresenter(Seams seams, DeviceView& view) : m_seams(std::move(seams)), m_view(view)
 {}
 
 zam::cSystem& DevicePresenter::system() const
@@ -107,7 +107,7 @@ void DevicePresenter::AddSite()
         const TextProvider& t = *m_seams.texts;
         m_seams.boxes->msgBox(t.text(1015), MessageBoxes::OkOnly, MessageBoxes::Information, t.text(1016));
     }
-    if (m_seams.showDevice) m_seams.showDevice({Level::Site, made.id}, QStringLiteral("H"));
+    m_view.showDevice({Level::Site, made.id}, QStringLiteral("H"), -1);
 }
 
 void DevicePresenter::AddController(qint32 siteID)
@@ -137,7 +137,7 @@ void DevicePresenter::AddController(qint32 siteID)
         activation ? edit.ActivateSiteInterface(siteID, model, count) : edit.AddController(siteID, model, count);
     if (made.refused()) refusal(made.refusalText, true);
     if (!made.done()) return;
-    if (m_seams.showDevice) m_seams.showDevice({Level::Controller, made.id}, QStringLiteral("H"));
+    m_view.showDevice({Level::Controller, made.id}, QStringLiteral("H"), -1);
 }
 
 void DevicePresenter::AddStations(qint32 controllerID)
@@ -151,9 +151,8 @@ void DevicePresenter::AddStations(qint32 controllerID)
     const int held = int(c->Stations()->count());
     const int k = m_seams.addStationsBox ? m_seams.addStationsBox(c->ControllerType(), held) : 0;
     if (k <= 0 || !edit.AddStations(controllerID, k).done()) return;
-    if (m_seams.showDevice) m_seams.showDevice({Level::Controller, controllerID}, QStringLiteral("H"));
     // The last station held before the new ones is the one shown.
-    if (m_seams.showStation && held > 0) m_seams.showStation(held - 1);
+    m_view.showDevice({Level::Controller, controllerID}, QStringLiteral("H"), held > 0 ? held - 1 : -1);
 }
 
 // ---- Delete ---------------------------------------------------------------------------------------
@@ -220,7 +219,7 @@ void DevicePresenter::deleteStations(qint32 controllerID)
     const QString question =
         m_seams.texts->text(1210).arg(held - k + 1).arg(held).arg(deviceLabel(c->LocalID(), c->ControllerName()));
     if (!confirmDelete(question) || !edit.DeleteStations(controllerID, k).done()) return;
-    if (m_seams.showDevice) m_seams.showDevice({Level::Controller, controllerID}, QStringLiteral("H"));
+    m_view.showDevice({Level::Controller, controllerID}, QStringLiteral("H"), -1);
 }
 
 void DevicePresenter::deleteController(qint32 controllerID)
@@ -233,7 +232,7 @@ void DevicePresenter::deleteController(qint32 controllerID)
                                       site ? deviceLabel(site->LocalID(), site->SiteName()) : QString());
     if (!confirmDelete(question)) return;
     const DeviceChange gone = editor().DeleteController(controllerID);
-    if (gone.done() && m_seams.showDevice) m_seams.showDevice({Level::Site, gone.id}, QString());
+    if (gone.done()) m_view.showDevice({Level::Site, gone.id}, QString(), -1);
 }
 
 void DevicePresenter::deleteSite(qint32 siteID)
@@ -245,7 +244,7 @@ void DevicePresenter::deleteSite(qint32 siteID)
     if (!gone.errors.isEmpty())
         m_seams.boxes->msgBox(gone.errors.join(QLatin1Char('\n')), MessageBoxes::OkOnly, MessageBoxes::Critical,
                               m_seams.texts->text(649));
-    if (gone.done() && m_seams.showDevice) m_seams.showDevice({Level::System, gone.id}, QString());
+    if (gone.done()) m_view.showDevice({Level::System, gone.id}, QString(), -1);
 }
 
 } // namespace zamo::programming

@@ -3,7 +3,8 @@
 // The Programming screen's Add and Delete commands: from the tab shown and the screen level they
 // decide what may be added or deleted, ask the user through the device, station and controller
 // boxes, run the step on DeviceEditor, report its refusals and show the screen at the device made or
-// left. Administrators only. No widgets: the boxes and the screen are reached through Seams.
+// left. Administrators only. No widgets: the boxes are reached through Seams, the screen through
+// DeviceView.
 
 #include "DeviceEditor.h"
 #include "programming/ProgramContent.h"
@@ -28,6 +29,16 @@ namespace programming {
 // the text and "[100]", which closes itself after 15 seconds.
 void showLimitBox(MessageBoxes& boxes, const TextProvider& texts, int text);
 
+// What the Add and Delete commands ask of the window: to show it at the device they made or left.
+class DeviceView {
+public:
+    virtual ~DeviceView() = default;
+    // The screen at the device (the system, a site or a controller), on the tab with that key ("" the
+    // first); at a controller, a stationRow of 0 or more selects and shows the station at that row of
+    // its list (-1: the list as the fill leaves it).
+    virtual void showDevice(DeviceRef device, const QString& tabKey, int stationRow) = 0;
+};
+
 class DevicePresenter {
 public:
     // Device choices of the add and delete boxes.
@@ -44,13 +55,9 @@ public:
         std::function<std::pair<zam::EnumControllerType, int>()> controllerBox;
         // The program's warning box.
         std::function<void(const QString& text)> warningBox;
-        // The screen at a device (level 0, 1 or 2 and its ID), on the tab with that key ("" the first).
-        std::function<void(DeviceRef device, const QString& tabKey)> showDevice;
-        // The controller shown: the station at that row of its list selected and shown.
-        std::function<void(int row)> showStation;
     };
 
-    explicit DevicePresenter(Seams seams);
+    DevicePresenter(Seams seams, DeviceView& view);
 
     // tabKey: the key of the tab shown ("S", "L", "C", "H", "Y"); shown: the device the screen shows.
     // A controller is added to the site shown or the shown controller's site; stations are added to
@@ -78,6 +85,7 @@ private:
     void deleteSite(qint32 siteID);
 
     Seams m_seams;
+    DeviceView& m_view;
 };
 
 } // namespace programming

@@ -218,7 +218,7 @@ int portOption(qint32 storedPort)
 }
 
 SystemHardwareFill fillSystemHardware(const zam::cSystem& system, const TextProvider& texts, bool admin,
-                                      int verifyMode, int daysToVerify)
+                                      VerifyMode verifyMode, int daysToVerify)
 {
     SystemHardwareFill f;
     f.admin = admin;
@@ -231,7 +231,7 @@ SystemHardwareFill fillSystemHardware(const zam::cSystem& system, const TextProv
     f.syncStartText = zam::Regional::longTime(system.SyncStartTime().timePart());
     f.murnPort = portOption(system.BaseUnitPort());
     f.modemPort = portOption(system.ModemPort());
-    f.verifyOn = verifyMode != 0;
+    f.verifyOn = verifyMode == VerifyMode::On;
     f.daysToVerify = daysToVerify;
     return f;
 }

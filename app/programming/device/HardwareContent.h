@@ -6,6 +6,7 @@
 
 #include "core/DeviceRef.h"
 #include "core/TypedEntry.h"
+#include "core/VerifyMode.h"
 
 #include "zamplatform/DateTime.h"
 
@@ -112,7 +113,7 @@ struct SystemHardwareFill {
 };
 
 SystemHardwareFill fillSystemHardware(const zam::cSystem& system, const TextProvider& texts, bool admin,
-                                      int verifyMode, int daysToVerify);
+                                      VerifyMode verifyMode, int daysToVerify);
 // The option of a stored port: 0 to 4, none above (automatic detection has no option) or below.
 int portOption(qint32 storedPort);
 // The synchronization start time stepped by a quarter of an hour, the day wrapping round (10:07 steps

@@ -1,5 +1,7 @@
 #include "HardwarePanel.h"
 
+#include "ControllerPanel.h"
+
 #include "core/MessageBoxes.h"
 #include "link/DialString.h"
 #include "ui/DialogParts.h"
@@ -502,6 +504,11 @@ void HardwarePanel::showSite(const SiteHardwareFill& fill)
         m_cmbLocationCommType->setCurrentIndex(fill.commIndex);
     }
     setSitePhone(fill.phoneLabelEnabled, fill.phoneEnabled, fill.phone);
+}
+
+void HardwarePanel::showControllerFrames(qint32 controllerID, bool admin)
+{
+    if (m_controllerPanel) m_controllerPanel->fillFrames(controllerID, admin);
 }
 
 void HardwarePanel::showSensors(const SensorFill& fill)

@@ -32,6 +32,8 @@ class ocxInputDevice;
 
 namespace programming {
 
+class ControllerPanel;
+
 class HardwarePanel : public QFrame, public HardwareView {
     Q_OBJECT
 public:
@@ -49,6 +51,7 @@ public:
     void showLayout(const HardwareLayoutContent& layout) override;
     void showSystem(const SystemHardwareFill& fill) override;
     void showSite(const SiteHardwareFill& fill) override;
+    void showControllerFrames(qint32 controllerID, bool admin) override;
     void showSensors(const SensorFill& fill) override;
     void showSensorRow(int input, const SensorRowFill& row) override;
     void setFieldText(TextField field, const QString& text) override;
@@ -65,6 +68,8 @@ public:
     // Makes an editor of the controller panel a member of the text-field family (its keys, leaving
     // and pending typing commit through HardwarePresenter), and lets that panel take its own pending typing.
     void addTextField(TextField field, QWidget* editor);
+    // The panel that fills the controller's two frames.
+    void setControllerPanel(ControllerPanel* panel) { m_controllerPanel = panel; }
     void setPendingCommit(std::function<bool(QWidget* focused)> commit) { m_pendingCommit = std::move(commit); }
 
 protected:
@@ -96,6 +101,7 @@ private:
     HardwarePresenter* m_mgr = nullptr;
     std::function<void()> m_goToSensorSetup;
     std::function<bool(QWidget*)> m_pendingCommit;
+    ControllerPanel* m_controllerPanel = nullptr;
     ui::FillState m_fill;
 
     QHash<QString, QGroupBox*> m_frames;

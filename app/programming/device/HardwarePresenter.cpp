@@ -86,7 +86,7 @@ void HardwarePresenter::FillSystemHardware()
 {
     const ui::FillScope filling(m_fill);
     const SystemHardwareFill fill = fillSystemHardware(system(), *m_seams.texts, m_seams.mayAdminister(false),
-                                                       m_seams.verifyMode ? m_seams.verifyMode() : 0,
+                                                       m_seams.verifyMode ? m_seams.verifyMode() : VerifyMode::Off,
                                                        m_seams.daysToVerify ? m_seams.daysToVerify() : 0);
     m_syncPeriod = fill.syncPeriod;
     m_view.showSystem(fill);
@@ -108,7 +108,7 @@ void HardwarePresenter::FillControllerHardware()
     m_ready = false;
     zam::cController* controller = shownController();
     if (!controller) return;
-    if (m_seams.fillController) m_seams.fillController(*controller, m_seams.mayAdminister(false));
+    m_view.showControllerFrames(controller->ControllerID(), m_seams.mayAdminister(false));
     DisplaySensorSettings();
     m_ready = true;
 }
@@ -236,10 +236,10 @@ void HardwarePresenter::TestModemPort()
 void HardwarePresenter::ChangeVerify(bool on)
 {
     if (m_fill.filling()) return;
-    const int mode = on ? 1 : 0;
+    const VerifyMode mode = on ? VerifyMode::On : VerifyMode::Off;
     if (zam::CVerifyMgr* verify = m_seams.verifyMgr ? m_seams.verifyMgr() : nullptr) {
         verify->setRunVerify(on);
-        verify->setVerMode(qint16(mode));
+        verify->setVerMode(qint16(verifyModeNumber(mode)));
         // The verification reminder shows again.
         verify->setDisplayWarning(true);
     }

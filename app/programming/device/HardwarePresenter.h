@@ -34,6 +34,9 @@ public:
     virtual void showLayout(const HardwareLayoutContent& layout) = 0;
     virtual void showSystem(const SystemHardwareFill& fill) = 0;
     virtual void showSite(const SiteHardwareFill& fill) = 0;
+    // The controller's own frames (name, model, flow, stations), shown for that controller by the
+    // controller panel before its sensors.
+    virtual void showControllerFrames(qint32 controllerID, bool admin) = 0;
     // Shows the sensor frame, or the cover frame instead.
     virtual void showSensors(const SensorFill& fill) = 0;
     virtual void showSensorRow(int input, const SensorRowFill& row) = 0;
@@ -55,15 +58,13 @@ public:
     struct Seams : PresenterSeams {
         // The automatic verification settings (the days: PresenterSeams): read, and written at once
         // (false when the settings store did not keep the value).
-        std::function<int()> verifyMode;
-        std::function<bool(int mode)> storeVerifyMode;
+        std::function<VerifyMode()> verifyMode;
+        std::function<bool(VerifyMode mode)> storeVerifyMode;
         std::function<bool(int days)> storeDaysToVerify;
         // The port tests with their own outcome boxes, and the synchronization's copy of the modem port.
         std::function<void(int port)> testMurnPort;
         std::function<void()> testModemPort;
         std::function<void()> refreshModemPort;
-        // The controller panel's own fill (name, model, flow, stations), before its sensors.
-        std::function<void(zam::cController& controller, bool admin)> fillController;
     };
 
     HardwarePresenter(Seams seams, HardwareView& view);

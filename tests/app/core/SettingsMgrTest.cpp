@@ -3,6 +3,8 @@
 #include "core/SettingsMgr.h"
 #include "core/StandardBoxes.h"
 
+#include "zamcore/CVerifyMgr.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -29,7 +31,9 @@ void writeBoth(CoreServices& c)
 struct LoadCase {
     const char* name;
     const char* value;
-    int language, verifyMode, days, dateFormat, baud;
+    int language;
+    zamo::VerifyMode verifyMode;
+    int days, dateFormat, baud;
     bool toolbar;
 };
 
@@ -39,26 +43,26 @@ struct LoadCase {
 TEST(SettingsMgr, loadSettings_normalisesAndKeepsDefaultsOfBadValues)
 {
     const LoadCase cases[] = {
-        {"Language", "3", 3, 0, 0, 0, 0, true},
-        {"VerifyMode", "-1", 0, 1, 0, 0, 0, true},
-        {"VerifyMode", "7", 0, 1, 0, 0, 0, true},
-        {"DaysToVerify", "45", 0, 0, 31, 0, 0, true},
-        {"DaysToVerify", "-3", 0, 0, 0, 0, 0, true},
-        {"DaysToVerify", "12.5", 0, 0, 12, 0, 0, true},
-        {"ToolbarText", "False", 0, 0, 0, 0, 0, false},
-        {"ToolbarText", "0", 0, 0, 0, 0, 0, false},
-        {"ToolbarText", "-1", 0, 0, 0, 0, 0, true},
-        {"BaudRate", "9600", 0, 0, 0, 0, 9600, true},
-        {"BaudRate", "40000", 0, 0, 0, 0, 0, true},
-        {"BaudRate", "fast", 0, 0, 0, 0, 0, true},
-        {"BaudRate", "", 0, 0, 0, 0, 0, true},
+        {"Language", "3", 3, zamo::VerifyMode::Off, 0, 0, 0, true},
+        {"VerifyMode", "-1", 0, zamo::VerifyMode::On, 0, 0, 0, true},
+        {"VerifyMode", "7", 0, zamo::VerifyMode::On, 0, 0, 0, true},
+        {"DaysToVerify", "45", 0, zamo::VerifyMode::Off, 31, 0, 0, true},
+        {"DaysToVerify", "-3", 0, zamo::VerifyMode::Off, 0, 0, 0, true},
+        {"DaysToVerify", "12.5", 0, zamo::VerifyMode::Off, 12, 0, 0, true},
+        {"ToolbarText", "False", 0, zamo::VerifyMode::Off, 0, 0, 0, false},
+        {"ToolbarText", "0", 0, zamo::VerifyMode::Off, 0, 0, 0, false},
+        {"ToolbarText", "-1", 0, zamo::VerifyMode::Off, 0, 0, 0, true},
+        {"BaudRate", "9600", 0, zamo::VerifyMode::Off, 0, 0, 9600, true},
+        {"BaudRate", "40000", 0, zamo::VerifyMode::Off, 0, 0, 0, true},
+        {"BaudRate", "fast", 0, zamo::VerifyMode::Off, 0, 0, 0, true},
+        {"BaudRate", "", 0, zamo::VerifyMode::Off, 0, 0, 0, true},
         // A value that cannot be read keeps the setting's value (here the defaults, date format 1).
-        {"DateFormat", "", 0, 0, 0, 1, 0, true},
-        {"DateFormat", "abc", 0, 0, 0, 1, 0, true},
-        {"DateFormat", "99999", 0, 0, 0, 1, 0, true},
-        {"DateFormat", "12345678901234567890123456789012345678901234567890", 0, 0, 0, 1, 0, true},
-        {"DateFormat", "2", 0, 0, 0, 2, 0, true},
-        {"Language", "words", 0, 0, 0, 0, 0, true},
+        {"DateFormat", "", 0, zamo::VerifyMode::Off, 0, 1, 0, true},
+        {"DateFormat", "abc", 0, zamo::VerifyMode::Off, 0, 1, 0, true},
+        {"DateFormat", "99999", 0, zamo::VerifyMode::Off, 0, 1, 0, true},
+        {"DateFormat", "12345678901234567890123456789012345678901234567890", 0, zamo::VerifyMode::Off, 0, 1, 0, true},
+        {"DateFormat", "2", 0, zamo::VerifyMode::Off, 0, 2, 0, true},
+        {"Language", "words", 0, zamo::VerifyMode::Off, 0, 0, 0, true},
     };
     for (const LoadCase& tc : cases) {
         CoreServices c(false);
@@ -259,11 +263,32 @@ TEST(SettingsMgr, accessors_normalise)
     EXPECT_EQ(s.DaysToVerify(), 0);
     s.SetDaysToVerify(31);
     EXPECT_EQ(s.DaysToVerify(), 31);
-    s.SetVerifyMode(-1);
-    EXPECT_EQ(s.VerifyMode(), 1);
     EXPECT_EQ(zamo::settingToInt16(QStringLiteral("2.5")), 2);
     EXPECT_EQ(zamo::settingToInt16(QStringLiteral("3.5")), 4);
     EXPECT_FALSE(zamo::settingToInt16(QStringLiteral("32768")).has_value());
+}
+
+// The stored number and the mode: any number but 0 reads as on, and the mode is stored and handed to
+// the verification manager as 1 or 0.
+TEST(SettingsMgr, verifyMode_readFromAnyNumber_storedAndHandedOnAsOneOrZero)
+{
+    using zamo::VerifyMode;
+    const struct {
+        int stored;
+        VerifyMode mode;
+        int storedBack;
+    } cases[] = {{0, VerifyMode::Off, 0}, {1, VerifyMode::On, 1}, {-1, VerifyMode::On, 1}, {7, VerifyMode::On, 1}};
+    for (const auto& c : cases) {
+        zamo::SettingsMgr s;
+        auto verify = std::make_shared<zam::CVerifyMgr>();
+        verify->setVerMode(5); // neither value: the mode handed on replaces it
+        s.setVerifyMgr(verify);
+        EXPECT_EQ(verify->VerMode(), 0) << c.stored; // the default mode, off
+        s.SetVerifyMode(zamo::verifyModeOf(c.stored));
+        EXPECT_EQ(s.VerifyMode(), c.mode) << c.stored;
+        EXPECT_EQ(zamo::verifyModeNumber(s.VerifyMode()), c.storedBack) << c.stored;
+        EXPECT_EQ(verify->VerMode(), c.storedBack) << c.stored;
+    }
 }
 
 TEST(SettingsMgr, unreadableSecurityFile_turnsTheBypassOff)

@@ -106,6 +106,7 @@ TEST_F(NoteDialogs, edit_aWeeklyNoteFromALaterWeek_keepsItsFirstDate)
     notes().Add(70001, may15.addSeconds(9 * 3600), QStringLiteral("Check valves"), 1);
     notes().Add(70002, DateTime::fromParts(2024, 4, 22), QStringLiteral("Monthly filter"), 2);
     const DateTime may22 = DateTime::fromParts(2024, 5, 22, 12, 0);
+    notes().setCurrentKey(QStringLiteral("NTE70002")); // another note is current
     screenshot = QStringLiteral("frmEditList_en");
     onShow(QStringLiteral("frmEditList"), [](QDialog& d) {
         auto* list = child<QTreeWidget>(d, "lvwNotes");
@@ -136,6 +137,8 @@ TEST_F(NoteDialogs, edit_aWeeklyNoteFromALaterWeek_keepsItsFirstDate)
     EXPECT_EQ(note->Recurrence(), 3);
     EXPECT_EQ(note->NoteDate(), may15.addSeconds(9 * 3600));
     EXPECT_TRUE(services.system->saveDirty());
+    // The note chosen in the list is edited by its key; the current note is left as it was.
+    EXPECT_EQ(notes().CurrentKey(), QStringLiteral("NTE70002"));
 }
 
 TEST_F(NoteDialogs, delete_byTypingDot_asksAndRemoves_noKeepsIt)

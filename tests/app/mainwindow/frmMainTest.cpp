@@ -660,13 +660,17 @@ TEST(frmMain, pluggedInScreen_isInitializedAndLaidOutOnlyAfterTheFirstShowing)
 
 TEST(frmMain, verifyModeSetting_turnsTheAutomaticVerificationOn)
 {
-    for (const int mode : {1, 0}) {
+    const struct {
+        zamo::VerifyMode mode;
+        qint16 verMode; // the verification manager's number for it
+    } cases[] = {{zamo::VerifyMode::On, 1}, {zamo::VerifyMode::Off, 0}};
+    for (const auto& c : cases) {
         TestContext ctx;
-        ctx.services.verifyMode = [mode] { return mode; };
+        ctx.services.verifyMode = [mode = c.mode] { return mode; };
         Window win(ctx);
         ASSERT_TRUE(win.w->load());
-        EXPECT_EQ(ctx.services.verifyMgr->VerMode(), mode);
-        EXPECT_EQ(ctx.services.verifyMgr->RunVerify(), mode == 1);
+        EXPECT_EQ(ctx.services.verifyMgr->VerMode(), c.verMode);
+        EXPECT_EQ(ctx.services.verifyMgr->RunVerify(), c.mode == zamo::VerifyMode::On);
     }
 }
 

@@ -70,7 +70,7 @@ public:
         s.system = net.system;
         s.verifyMgr = net.verify;
         s.hasPrivilege = [](zamo::Privilege, bool) { return true; };
-        s.verifyMode = [] { return 0; };
+        s.verifyMode = [] { return zamo::VerifyMode::Off; };
         s.daysToVerify = [] { return 7; };
         s.openUrl = [](const QUrl&) { return true; };
         s.execDialog = [this](QDialog& d) { return onDialog(d); };

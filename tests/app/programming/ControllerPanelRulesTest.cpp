@@ -28,11 +28,17 @@ namespace {
 constexpr zamo::Privilege kAdmin = zamo::Privilege::Administrator;
 constexpr zamo::Privilege kUser = zamo::Privilege::User;
 
-// The Hardware tab's other frames: nothing of them matters here.
+// The Hardware tab's other frames: nothing of them matters here. The controller's frames are filled by
+// their presenter, as the tab's panel has them filled.
 struct QuietHardwareView : HardwareView {
+    ControllerPresenter* controller = nullptr;
     void showLayout(const HardwareLayoutContent&) override {}
     void showSystem(const SystemHardwareFill&) override {}
     void showSite(const SiteHardwareFill&) override {}
+    void showControllerFrames(qint32 controllerID, bool admin) override
+    {
+        controller->FillControllerHardware(controllerID, admin);
+    }
     void showSensors(const SensorFill&) override {}
     void showSensorRow(int, const SensorRowFill&) override {}
     void setFieldText(TextField, const QString&) override {}
@@ -114,7 +120,6 @@ struct Panel {
         h.boxes = &boxes;
         h.hasPrivilege = privilege;
         h.flowSetting = [this] { return flowSetting; };
-        h.fillController = [this](zam::cController& c, bool admin) { mgr->FillControllerHardware(c, admin); };
         hardware = std::make_unique<HardwarePresenter>(std::move(h), hardwareView);
 
         ControllerPresenter::Seams s;
@@ -133,6 +138,7 @@ struct Panel {
             EXPECT_EQ(view.list.rows.size(), size_t(net.con(mgr->controllerID())->Stations()->count()));
         });
         mgr = std::make_unique<ControllerPresenter>(std::move(s), *hardware, view);
+        hardwareView.controller = mgr.get();
         view.mgr = mgr.get();
     }
     void show(qint32 controllerID)

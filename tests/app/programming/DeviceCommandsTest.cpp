@@ -22,7 +22,9 @@ using zamo::MessageBoxes;
 
 namespace {
 
-struct Commands {
+// The commands' boxes answered from the fields below, and the window they show: each showing is
+// recorded as "level/id/tab", with "#row" for a station selected.
+struct Commands : DeviceView {
     zamtest::ProgramNetwork net;
     std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
     zamtest::ScriptedBoxes boxes{texts};
@@ -34,6 +36,7 @@ struct Commands {
     std::pair<zam::EnumControllerType, int> controller{zam::eNoController, 0};
     QStringList asked;
     QString shown;
+    int showings = 0;
     std::unique_ptr<DevicePresenter> mgr;
 
     Commands()
@@ -66,15 +69,18 @@ struct Commands {
             return controller;
         };
         s.warningBox = [this](const QString& text) { boxes.msgBox(text, MessageBoxes::OkOnly, MessageBoxes::Exclamation, "warning"); };
-        s.showDevice = [this](zamo::DeviceRef device, const QString& tab) {
-            shown = QStringLiteral("%1/%2/%3").arg(zamo::levelNumber(device.level)).arg(device.id).arg(tab);
-        };
-        mgr = std::make_unique<DevicePresenter>(std::move(s));
+        mgr = std::make_unique<DevicePresenter>(std::move(s), *this);
         // Counters above every ID the network holds.
         for (int table : {zam::Programs_tt, zam::StartTimes_tt, zam::Stations_tt, zam::RunTimes_tt})
             net.system->setNextID(table, 5000 + 100 * table);
         net.system->Sites()->setCurrentKey(QStringLiteral("SIT100000"));
         net.system->Controllers()->setCurrentKey(QStringLiteral("CON2000000"));
+    }
+    void showDevice(zamo::DeviceRef device, const QString& tab, int stationRow) override
+    {
+        ++showings;
+        shown = QStringLiteral("%1/%2/%3").arg(zamo::levelNumber(device.level)).arg(device.id).arg(tab);
+        if (stationRow >= 0) shown += QStringLiteral("#%1").arg(stationRow);
     }
     // The device the screen shows; the model's current site and controller are left elsewhere, as
     // another screen may leave them.
@@ -240,7 +246,9 @@ TEST(DeviceCommands, stations_addAndRemove_withTheirRefusals)
     t.mgr->AddDevice("H", t.at);
     EXPECT_EQ(t.asked.join(','), "add(3),addStations(2,8)");
     EXPECT_EQ(t.net.con(102)->Stations()->count(), 16);
-    EXPECT_EQ(t.shown, "2/102/H");
+    // One showing: the controller, with the last station it held before selected.
+    EXPECT_EQ(t.shown, "2/102/H#7");
+    EXPECT_EQ(t.showings, 1);
 
     // The count is chosen first; the question names the stations it removes. No: nothing goes.
     t.asked.clear();
@@ -254,6 +262,8 @@ TEST(DeviceCommands, stations_addAndRemove_withTheirRefusals)
     t.boxes.expectBoxText(BoxKind::Standard, QStringLiteral("stations 13 to 16"), MessageBoxes::Yes);
     t.mgr->DeleteDevice("H", t.at);
     EXPECT_EQ(t.net.con(102)->Stations()->count(), 12);
+    EXPECT_EQ(t.shown, "2/102/H"); // the list as its fill leaves it
+    EXPECT_EQ(t.showings, 2);
     t.stationCount = 0;
     t.mgr->DeleteDevice("H", t.at);
     EXPECT_EQ(t.net.con(102)->Stations()->count(), 12);
@@ -267,6 +277,7 @@ TEST(DeviceCommands, stations_addAndRemove_withTheirRefusals)
     t.stationCount = 3;
     t.mgr->AddDevice("H", t.at);
     EXPECT_EQ(t.net.con(103)->Stations()->count(), 9);
+    EXPECT_EQ(t.shown, "2/103/H#5");
     t.boxes.expectBox(BoxKind::Standard, 1017, MessageBoxes::Ok);
     t.mgr->AddDevice("H", t.at);
     EXPECT_EQ(t.net.con(103)->Stations()->count(), 9);

@@ -43,6 +43,9 @@ struct FakeView : HardwareView {
     int days = -1;
     QStringList testing;
     std::array<SensorRowFill, 3> rows;
+    // The controller's frames and the sensor frame, in the order asked, with whether the panel took
+    // its entries' change events as the user's then.
+    QStringList frames;
 
     void showLayout(const HardwareLayoutContent& l) override { layout = l; }
     void showSystem(const SystemHardwareFill& f) override
@@ -56,10 +59,19 @@ struct FakeView : HardwareView {
         site = f;
         setSiteFlow(f.flow);
     }
+    void showControllerFrames(qint32 controllerID, bool admin) override
+    {
+        frames << QStringLiteral("controller %1 %2 %3")
+                      .arg(controllerID)
+                      .arg(admin ? "admin" : "user")
+                      .arg(mgr->HardwarePanelReady() ? "ready" : "filling");
+    }
     void showSensors(const SensorFill& f) override
     {
         sensors = f;
         rows = f.rows;
+        frames
+            << QStringLiteral("sensors %1 %2").arg(f.controllerID).arg(mgr->HardwarePanelReady() ? "ready" : "filling");
     }
     void showSensorRow(int input, const SensorRowFill& row) override { rows[size_t(input)] = row; }
     void setFieldText(TextField field, const QString& text) override { fields[field] = text; }
@@ -90,7 +102,8 @@ struct Hardware {
     zamo::BusyState busy;
     zamo::Privilege userLevel = zamo::Privilege::Administrator;
     int flowSetting = 0;
-    int verifyMode = 1, daysToVerify = 7;
+    zamo::VerifyMode verifyMode = zamo::VerifyMode::On;
+    int daysToVerify = 7;
     bool storeKeeps = true;
     QMap<QString, QString> stored;
     QStringList calls;
@@ -106,8 +119,8 @@ struct Hardware {
         s.flowSetting = [this] { return flowSetting; };
         s.verifyMode = [this] { return verifyMode; };
         s.daysToVerify = [this] { return daysToVerify; };
-        s.storeVerifyMode = [this](int mode) {
-            stored.insert("VerifyMode", QString::number(mode));
+        s.storeVerifyMode = [this](zamo::VerifyMode mode) {
+            stored.insert("VerifyMode", QString::number(zamo::verifyModeNumber(mode)));
             return storeKeeps;
         };
         s.storeDaysToVerify = [this](int d) {
@@ -457,6 +470,28 @@ TEST(HardwarePresenter, testButtons_noneTestsNothing_oneTestAtATime_andBackAfter
     h.calls.clear();
     h.mgr->TestMurnPort();
     EXPECT_TRUE(h.calls.isEmpty());
+}
+
+// At a controller the tab asks once for the controller's own frames, for the controller shown and with
+// the user's standing, before its sensors and while their entries' echoes are not the user's.
+TEST(HardwarePresenter, controllerFill_asksForTheControllersFramesOnce_beforeItsSensors)
+{
+    Hardware h;
+    h.show(Level::Controller, 102);
+    EXPECT_EQ(h.view.frames, (QStringList{"controller 102 admin filling", "sensors 102 filling"}));
+    EXPECT_TRUE(h.mgr->HardwarePanelReady());
+    h.view.frames.clear();
+    h.userLevel = zamo::Privilege::User;
+    h.show(Level::Controller, 203);
+    EXPECT_EQ(h.view.frames, (QStringList{"controller 203 user filling", "sensors 203 filling"}));
+    // A site shows no controller's frames; a controller that is gone shows nothing.
+    h.view.frames.clear();
+    h.show(Level::Site, 10);
+    ASSERT_EQ(h.view.frames.size(), 1);
+    EXPECT_TRUE(h.view.frames[0].startsWith("sensors ")) << h.view.frames[0].toStdString();
+    h.view.frames.clear();
+    h.show(Level::Controller, 999);
+    EXPECT_TRUE(h.view.frames.isEmpty());
 }
 
 TEST(HardwarePresenter, verificationSettings_writtenAtOnce_andAFailedWriteIsSaid)

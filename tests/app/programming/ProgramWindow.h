@@ -72,7 +72,7 @@ struct ProgramWindow {
         services.commReport = std::make_shared<zamo::CommReport>(services.clock);
         services.settings = store;
         services.settingsMgr = std::make_shared<zamo::SettingsMgr>();
-        services.settingsMgr->SetVerifyMode(1);
+        services.settingsMgr->SetVerifyMode(zamo::VerifyMode::On);
         services.settingsMgr->SetDaysToVerify(7);
         services.verifyMode = [this] { return services.settingsMgr->VerifyMode(); };
         services.daysToVerify = [this] { return services.settingsMgr->DaysToVerify(); };

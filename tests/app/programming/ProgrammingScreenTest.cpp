@@ -6,12 +6,15 @@
 
 #include "home/HomeScreen.h"
 #include "mainwindow/MenuMgr.h"
+#include "programming/device/ControllerPresenter.h"
 #include "programming/device/HardwarePanel.h"
 #include "programming/scheduling/NonWaterPanel.h"
 #include "programming/scheduling/frmAddNonWW.h"
 #include "ui/MultiEntry.h"
 #include "ui/Twips.h"
 #include "ui/ocxInputDevice.h"
+
+#include "zamcore/cStation.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -20,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -156,6 +160,29 @@ TEST(ProgrammingScreen, routes_commandsPopupsAndBack_endOnTheirDeviceAndTab)
     EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eProgramScreen);
     EXPECT_EQ(shown(w), (Shown{{203, zamo::Level::Controller}, "C203", "YC[H]", kHardware}));
     EXPECT_EQ(w.screen->SummaryEditKind(), zamo::SummaryEdit::None);
+}
+
+// Add on a controller's Hardware tab, stations chosen: the screen shows the controller with the last
+// station it held before selected in its list.
+TEST(ProgrammingScreen, addStations_showsTheControllerWithItsLastFormerStationSelected)
+{
+    ProgramWindow w;
+    w.go(zamo::Level::Controller, 103); // Beds, a Dax of six stations
+    // Counters above every ID the network holds.
+    for (int table : {zam::Programs_tt, zam::StartTimes_tt, zam::Stations_tt, zam::RunTimes_tt})
+        w.net.system->setNextID(table, 5000 + 100 * table);
+    EXPECT_EQ(shown(w), (Shown{{103, zamo::Level::Controller}, "C103", "YC[H]", kHardware}));
+    // The box offers the stations (its last row, chosen at first); a Dax takes one module more.
+    w.drivers["frmProgEdit"] = [](QDialog& d) { d.findChild<QAbstractButton*>("cmdOK")->click(); };
+    w.drivers["frmStationEdit"] = [](QDialog& d) { d.findChild<QAbstractButton*>("cmdOK")->click(); };
+    toolbarButton(*w.window, "Add")->trigger();
+    EXPECT_EQ(w.net.con(103)->Stations()->count(), 9);
+    EXPECT_EQ(shown(w), (Shown{{103, zamo::Level::Controller}, "C103", "YC[H]", kHardware}));
+    EXPECT_EQ(w.screen->controller().stationRow(), 5);
+    auto* list = w.screen->hardwarePanel()->findChild<QListWidget*>("lstStationList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 9);
+    EXPECT_EQ(list->currentRow(), 5);
 }
 
 TEST(ProgrammingScreen, keyboard_arrowsInTheTreeClickNodes_tabStripArrowsSwitchPanels)
@@ -351,7 +378,7 @@ TEST(ProgrammingScreen, systemPanel_portsAndTests_normalUserOff_loginBringsThemB
     EXPECT_TRUE(child<QPushButton>(w.screen->page(), "cmdVerifyComPort")->isEnabled());
     child<QRadioButton>(w.screen->page(), "optVerify1")->click();
     EXPECT_EQ(w.store->readString("Settings", "VerifyMode"), "0");
-    EXPECT_EQ(w.services.settingsMgr->VerifyMode(), 0);
+    EXPECT_EQ(w.services.settingsMgr->VerifyMode(), zamo::VerifyMode::Off);
 
     w.userLevel = zamo::Privilege::User;
     w.window->operations().run(op::RefreshProgramButtons);

@@ -453,19 +453,35 @@ TEST_F(CompileTest, clockCompile_onlyTheClock_carriesTheTimeOfEachAttempt)
     EXPECT_EQ(buffers.data.at(0).back(), zamo::ROMData(3872, 8));
 }
 
-TEST_F(CompileTest, compile_leavesTheModelsCurrentItemsOnTheLastVisited)
+// The compile takes its controller, stations, programs, start times and run times from the ID it is
+// given and walks them itself: what the screens made current stays current, and a different current
+// controller does not change which one is compiled.
+TEST_F(CompileTest, compile_actsOnTheGivenController_andLeavesTheModelsCurrentItemsAsTheyWere)
 {
+    auto other = addController(19, 3, zam::eDaxController, QStringLiteral("Other"));
     auto d = addController(18, 2, zam::eDaxController, QStringLiteral("Dax"));
     addStations(*d, 50, 6);
     auto programs = addPrograms(*d, 60, 3, 4);
     programs[0]->StartTimes()->Item(QStringLiteral("STT602"))->setModifiedFlag(true);
     programs[0]->RunTimes()->Add(7, 1, 60, 5, 1);
-    commands().CompileController(18);
-    EXPECT_EQ(services.system->Controllers()->CurrentKey(), QStringLiteral("CON18"));
-    EXPECT_EQ(d->Stations()->CurrentKey(), QStringLiteral("STA55"));
-    EXPECT_EQ(d->Programs()->CurrentKey(), QStringLiteral("PRO62"));
-    EXPECT_EQ(programs[0]->StartTimes()->CurrentKey(), QStringLiteral("STT602"));
-    EXPECT_EQ(programs[0]->RunTimes()->CurrentKey(), QStringLiteral("RUN7"));
+    programs[0]->RunTimes()->Add(8, 2, 60, 6, 0);
+    auto controllers = services.system->Controllers();
+    controllers->setCurrentID(other->ControllerID());
+    d->Stations()->setCurrentKey(QStringLiteral("STA51"));
+    d->Programs()->setCurrentKey(QStringLiteral("PRO60"));
+    programs[0]->StartTimes()->setCurrentKey(QStringLiteral("STT601"));
+    programs[0]->RunTimes()->setCurrentKey(QStringLiteral("RUN8"));
+
+    const auto r = commands().CompileController(18);
+
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(buffers.keys, QStringList{QStringLiteral("CON18")});
+    EXPECT_EQ(buffers.assigned, std::vector<qint32>{18});
+    EXPECT_EQ(controllers->CurrentKey(), QStringLiteral("CON19"));
+    EXPECT_EQ(d->Stations()->CurrentKey(), QStringLiteral("STA51"));
+    EXPECT_EQ(d->Programs()->CurrentKey(), QStringLiteral("PRO60"));
+    EXPECT_EQ(programs[0]->StartTimes()->CurrentKey(), QStringLiteral("STT601"));
+    EXPECT_EQ(programs[0]->RunTimes()->CurrentKey(), QStringLiteral("RUN8"));
 }
 
 TEST_F(CompileTest, itemCommandImages_onOffSeasonRain)

@@ -321,7 +321,8 @@ TEST_F(SyncRunTest, systemDateTime_linksEverySite_andSendsEveryClock)
     EXPECT_EQ(boxes->shown().at(0).title, QStringLiteral("Valley Farm: ") + T(1024));
     for (int local : {2, 3, 4}) EXPECT_EQ(transfers(local), 1) << local;
     EXPECT_TRUE(hasRow(QStringLiteral("(02) South Field"), 827, QStringLiteral("Ok")));
-    EXPECT_EQ(services.system->Sites()->CurrentKey(), QStringLiteral("SIT2"));
+    // Visiting each site leaves the current one where it was.
+    EXPECT_EQ(services.system->Sites()->CurrentKey(), QStringLiteral("SIT1"));
     EXPECT_EQ(windows.dialogsShown, 1);
 }
 
@@ -666,6 +667,37 @@ TEST_F(SyncRunTest, controllerCommands_actOnTheControllerTheyAreGiven_notTheCurr
             EXPECT_EQ(windows.dialogLabels.first(), frontLawn) << c.name;
         }
         EXPECT_EQ(mgr->HubCount, 0) << c.name;
+    }
+}
+
+// A run that goes through, by either loop (the marked sites of a full synchronization, the prepared
+// hub list of a stop), sends to the controller it was given and leaves the model's current site and
+// controller where the screens put them, on another site and another controller.
+TEST_F(SyncRunTest, sentCommands_reachTheGivenController_andLeaveTheCurrentSiteAndController)
+{
+    if (IsSkipped()) return;
+    network();
+    services.system->Sites()->AddDefault(services.system->SystemID(), 2, 2, QStringLiteral("South Field"),
+                                         zam::eHardwireComm);
+    auto& f = *commands;
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        int box;
+    } cases[] = {
+        {"full", [&] { f.SyncControllerFull(11); }, 814},
+        {"stations off", [&] { f.SyncControllerStationsOff(11); }, 815},
+    };
+    int sent = 0;
+    for (const auto& c : cases) {
+        services.system->Sites()->setCurrentKey(QStringLiteral("SIT2"));
+        makeCurrent(12);
+        boxes->expectBox(BoxKind::Standard, c.box, BoxAnswer::Ok);
+        c.run();
+        EXPECT_EQ(transfers(2), ++sent) << c.name;
+        EXPECT_EQ(transfers(3), 0) << c.name;
+        EXPECT_EQ(services.system->Sites()->CurrentKey(), QStringLiteral("SIT2")) << c.name;
+        EXPECT_EQ(services.system->Controllers()->CurrentKey(), QStringLiteral("CON12")) << c.name;
     }
 }
 

@@ -61,7 +61,7 @@ protected:
 
     zamtest::OverviewNetwork net;
     std::shared_ptr<zam::CVerifyMgr> manager = std::make_shared<zam::CVerifyMgr>();
-    int verifyMode = 1;
+    zamo::VerifyMode verifyMode = zamo::VerifyMode::On;
     int daysToVerify = 3;
     zamtest::FakeMainWindow window;
     std::vector<zamo::AppStatus>& appStatus = window.appStatus;

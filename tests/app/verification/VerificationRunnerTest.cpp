@@ -99,7 +99,7 @@ protected:
     std::shared_ptr<zamtest::ScriptedBoxes> boxes;
     zamtest::FakeMainWindow window;
     zamo::AppServices services;
-    int verifyMode = 1;
+    zamo::VerifyMode verifyMode = zamo::VerifyMode::On;
     int daysToVerify = 3;
     RecordingView view;
     RecordingProgress progress;
@@ -158,14 +158,15 @@ TEST_F(Runs, notDue_nothingHappens_unlessForced)
 {
     struct Case {
         const char* name;
-        int mode;
+        zamo::VerifyMode mode;
         bool need, lostFocus, runVerify;
     };
+    using zamo::VerifyMode;
     const Case cases[] = {
-        {"automatic verification off", 0, true, true, true},
-        {"no programming change", 1, false, true, true},
-        {"controller not left", 1, true, false, true},
-        {"automatic runs not wanted", 1, true, true, false},
+        {"automatic verification off", VerifyMode::Off, true, true, true},
+        {"no programming change", VerifyMode::On, false, true, true},
+        {"controller not left", VerifyMode::On, true, false, true},
+        {"automatic runs not wanted", VerifyMode::On, true, true, false},
     };
     for (const auto& c : cases) {
         verifyMode = c.mode;
@@ -294,12 +295,14 @@ TEST(AutoVerificationRules, dueOnlyWhenEveryConditionHolds)
 {
     struct Case {
         bool need, lostFocus, runVerify;
-        int mode;
+        zamo::VerifyMode mode;
         bool due;
     };
+    constexpr auto on = zamo::VerifyMode::On;
     const Case cases[] = {
-        {true, true, true, 1, true},  {true, true, true, 0, false}, {false, true, true, 1, false},
-        {true, false, true, 1, false}, {true, true, false, 1, false},
+        {true, true, true, on, true},   {true, true, true, zamo::VerifyMode::Off, false},
+        {false, true, true, on, false}, {true, false, true, on, false},
+        {true, true, false, on, false},
     };
     for (const auto& c : cases) {
         zam::CVerifyMgr mgr;
@@ -307,7 +310,7 @@ TEST(AutoVerificationRules, dueOnlyWhenEveryConditionHolds)
         mgr.setControllerLostFocus(c.lostFocus);
         mgr.setRunVerify(c.runVerify);
         EXPECT_EQ(zamo::verification::verificationDue(mgr, c.mode), c.due)
-            << c.need << c.lostFocus << c.runVerify << c.mode;
+            << c.need << c.lostFocus << c.runVerify << zamo::verifyModeNumber(c.mode);
     }
 }
 
