@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace zam;
@@ -27,14 +28,15 @@ TEST(SharedTextTest, NullAndEmpty_StayApart)
 }
 
 // Copies share one text; setting one holder's text leaves every other holder's as it was, however
-// the copy was made, and a holder alone keeps its box.
+// the copy was made.
 TEST(SharedTextTest, SetOnACopy_ChangesThatCopyAlone)
 {
     const SharedText first{QStringLiteral("Zone 1")};
     SharedText copied(first);
     SharedText assigned;
     assigned = first;
-    SharedText moved(SharedText(first));
+    SharedText source(first);
+    const SharedText moved(std::move(source));
     ASSERT_TRUE(copied.sharesWith(first));
     ASSERT_TRUE(assigned.sharesWith(first));
     ASSERT_TRUE(moved.sharesWith(first));
@@ -51,7 +53,9 @@ TEST(SharedTextTest, SetOnACopy_ChangesThatCopyAlone)
     // Its own text set to itself, or a text it shares set again, keeps the value.
     copied.set(copied.text());
     EXPECT_EQ(copied.text(), QStringLiteral("Front"));
-    moved.set(moved.text());
+    SharedText sharing(moved);
+    sharing.set(sharing.text());
+    EXPECT_EQ(sharing.text(), QStringLiteral("Zone 1"));
     EXPECT_EQ(moved.text(), QStringLiteral("Zone 1"));
     EXPECT_EQ(first.text(), QStringLiteral("Zone 1"));
 }
