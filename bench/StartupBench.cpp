@@ -197,8 +197,7 @@ void BM_StartupMaximalFreshProcess(benchmark::State& state)
     prepareSettings();
     useDatabase(makeMaximal);
     const QString db = zamo::DatabaseUpkeep::databasePath();
-    std::vector<double> opens, paints, beyond;
-    double openPeak = 0, paintPeak = 0;
+    std::vector<double> opens, paints, beyond, openPeaks, paintPeaks;
     for (auto _ : state) {
         const zambench::ChildStamp open = zambench::stampOfFreshProcess({QStringLiteral("--open-only"), db});
         const zambench::ChildStamp paint = zambench::stampOfFreshProcess({QStringLiteral("--to-first-paint")});
@@ -209,8 +208,8 @@ void BM_StartupMaximalFreshProcess(benchmark::State& state)
         opens.push_back(open.ms);
         paints.push_back(paint.ms);
         beyond.push_back(paint.ms - open.ms);
-        openPeak = std::max(openPeak, open.figures.value(0).toDouble());
-        paintPeak = std::max(paintPeak, paint.figures.value(0).toDouble());
+        openPeaks.push_back(open.figures.value(0).toDouble());
+        paintPeaks.push_back(paint.figures.value(0).toDouble());
         state.SetIterationTime(paint.ms / 1000.0);
     }
     // Medians: on a shared machine one slow child says more about the machine than about start-up.
@@ -222,8 +221,19 @@ void BM_StartupMaximalFreshProcess(benchmark::State& state)
     state.counters["open_ms"] = median(opens);
     state.counters["paint_ms"] = median(paints);
     state.counters["over_open_ms"] = median(beyond);
-    state.counters["open_peak_MiB"] = openPeak;
-    state.counters["paint_peak_MiB"] = paintPeak;
+    // Peak resident memory of each child: the largest, and the least and median beside it.
+    const auto least = [](const std::vector<double>& v) {
+        return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+    };
+    const auto most = [](const std::vector<double>& v) {
+        return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+    };
+    state.counters["open_peak_MiB"] = most(openPeaks);
+    state.counters["open_peak_min_MiB"] = least(openPeaks);
+    state.counters["open_peak_median_MiB"] = median(openPeaks);
+    state.counters["paint_peak_MiB"] = most(paintPeaks);
+    state.counters["paint_peak_min_MiB"] = least(paintPeaks);
+    state.counters["paint_peak_median_MiB"] = median(paintPeaks);
 }
 BENCHMARK(BM_StartupMaximalFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 

@@ -76,6 +76,15 @@ void release(Chunk* c) noexcept
     }
 }
 
+// The scope carves no further from a chunk: what lies past its last block goes back to the system
+// (the helper may have touched up to kAhead of it, and nothing is ever carved there again).
+void leave(Chunk* c) noexcept
+{
+    c->prefetch.stop();
+    largeblock::giveBackFrom(c, c->size, c->next);
+    release(c);
+}
+
 // A fresh chunk, or null where none can be had as chunkOf finds it (then blocks come from the heap).
 Chunk* newChunk()
 {
@@ -103,10 +112,7 @@ void* allocate(std::size_t bytes)
     if (kCarve && t_depth > 0 && bytes <= kLargest) {
         if (!t_chunk || static_cast<std::size_t>(t_chunk->end - t_chunk->next) < need) {
             Chunk* fresh = newChunk();
-            if (t_chunk) {
-                t_chunk->prefetch.stop(); // carved no further
-                release(t_chunk);
-            }
+            if (t_chunk) leave(t_chunk);
             t_chunk = fresh;
         }
         if (t_chunk) {
@@ -136,8 +142,7 @@ Scope::Scope() { ++t_depth; }
 Scope::~Scope()
 {
     if (--t_depth == 0 && t_chunk) {
-        t_chunk->prefetch.stop();
-        release(t_chunk);
+        leave(t_chunk);
         t_chunk = nullptr;
     }
 }

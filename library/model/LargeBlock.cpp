@@ -259,4 +259,19 @@ void give(void* block, std::size_t bytes, std::size_t alignment) noexcept
     ::operator delete(block, std::align_val_t(alignment));
 }
 
+void giveBackFrom(void* block, std::size_t bytes, const void* from) noexcept
+{
+#ifdef ZAMO_HAVE_MMAP
+    if (!block || bytes < kMappedFrom) return;
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t start = roundUp(reinterpret_cast<std::uintptr_t>(from), page);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(block) + roundUp(bytes, kHugePage);
+    if (start < end) madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+#else
+    (void)block;
+    (void)bytes;
+    (void)from;
+#endif
+}
+
 } // namespace zam::largeblock

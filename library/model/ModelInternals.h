@@ -5,6 +5,7 @@
 #include "zamcore/cEvent.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cStartTime.h"
+#include "zamcore/cStation.h"
 #include "zamplatform/DateTime.h"
 #include "zamplatform/Numeric.h"
 
@@ -119,6 +120,10 @@ public:
         r.runOffset = runOffsetSeconds;
     }
     static DateTime waterDayOf(const EventRecord& r) { return DateTime::fromDayAndSeconds(r.waterDay, 0); }
+
+    // An opening's rows take the texts they share with other rows (SharedText) as they are.
+    static void shareStationName(cStation& station, const SharedText& name) { station.m_StationName = name; }
+    static void shareStartTime(cStartTime& startTime, const SharedText& text) { startTime.m_StartTime = text; }
 
     static void setPredictedStart(cStartTime& startTime, const QString& text) { startTime.SetPredictedStart(text); }
     static void setPredictedStart(cStartTime& startTime, const QString& text, qint32 seconds, DateTime runDate)

@@ -8,7 +8,7 @@ qint32 cStartTime::StartTimeSAM() const
 {
     // "OFF", an empty slot or any text that is no time of day has no start.
     DateTime t;
-    if (!Regional::tryParse(m_StartTime, t)) return -1;
+    if (!Regional::tryParse(m_StartTime.text(), t)) return -1;
     return t.secondsOfDay();
 }
 

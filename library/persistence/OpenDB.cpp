@@ -44,6 +44,10 @@
 #include <unordered_set>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace zam {
 
 namespace tbl = db::tables;
@@ -301,27 +305,35 @@ qint32 stationFlowUnits(qint16 setting, bool unitsNull, qint32 units)
 class TextPool {
 public:
     // The text column of the current row, as db::readText reads it.
-    QString text(const db::Statement& q, db::ColumnRef c)
+    QString text(const db::Statement& q, db::ColumnRef c) { return held(q, c).text(); }
+    // The same as the model's rows hold it: one box for each text the pool keeps.
+    SharedText held(const db::Statement& q, db::ColumnRef c)
     {
         if (q.nativeType(c.pos) != db::sqlite::TEXT) return shared(db::readText(q, c));
         const QByteArrayView bytes = q.nativeUtf8(c.pos);
-        if (bytes.size() > kLongest) return QString::fromUtf8(bytes.data(), bytes.size());
+        if (bytes.size() > kLongest) return SharedText(QString::fromUtf8(bytes.data(), bytes.size()));
         const std::string_view key(bytes.data(), static_cast<size_t>(bytes.size()));
         if (const auto it = m_texts.find(key); it != m_texts.end()) return it->second;
-        QString s = QString::fromUtf8(bytes.data(), bytes.size());
+        SharedText s(QString::fromUtf8(bytes.data(), bytes.size()));
         if (m_texts.size() < kMost) m_texts.emplace(std::string(key), s);
         return s;
     }
 
 private:
     // A text read through Qt's layer (a QString of its own already): the pooled one in its place.
-    // Empty texts are left as read, Null apart from empty.
-    QString shared(QString s)
+    // Null and empty texts are kept apart (one box for the empty text).
+    SharedText shared(const QString& s)
     {
-        if (s.isEmpty() || s.size() > kLongest) return s;
+        if (s.isNull()) return SharedText();
+        if (s.isEmpty()) {
+            if (m_empty.text().isNull()) m_empty = SharedText(s);
+            return m_empty;
+        }
+        if (s.size() > kLongest) return SharedText(s);
         if (const auto it = m_read.constFind(s); it != m_read.cend()) return *it;
-        if (static_cast<size_t>(m_read.size()) < kMost) m_read.insert(s, s);
-        return s;
+        SharedText held(s);
+        if (static_cast<size_t>(m_read.size()) < kMost) m_read.insert(s, held);
+        return held;
     }
 
     struct Hash {
@@ -330,8 +342,9 @@ private:
     };
     static constexpr qsizetype kLongest = 64;
     static constexpr size_t kMost = 65536;
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
-    QHash<QString, QString> m_read;
+    std::unordered_map<std::string, SharedText, Hash, std::equal_to<>> m_texts;
+    QHash<QString, SharedText> m_read;
+    SharedText m_empty;
 };
 
 // The flow-unit setting; missing or not a number reads as 0 (gallons), the setting's default.
@@ -360,19 +373,23 @@ public:
         m_times.insert(text, t);
         return t;
     }
-    QString textOf(DateTime t)
+    // The text of a time of day, one box for each (the slots of one time share it).
+    SharedText textOf(DateTime t)
     {
         const int key = t.secondsOfDay();
         if (const auto it = m_texts.constFind(key); it != m_texts.cend()) return *it;
-        const QString s = Regional::format(t, m_format);
+        const SharedText s(Regional::format(t, m_format));
         m_texts.insert(key, s);
         return s;
     }
+    // The text of an empty slot.
+    const SharedText& off() const { return m_off; }
 
 private:
     QString m_format;
     QHash<QString, DateTime> m_times;
-    QHash<int, QString> m_texts;
+    QHash<int, SharedText> m_texts;
+    SharedText m_off{QStringLiteral("OFF")};
 };
 
 // The controllers' dates are held as the regional text of their stored value (db::readDateText,
@@ -415,7 +432,7 @@ Table<cStation> readStations(db::Connection& cn, TextPool& texts, qint16 flowSet
             r.setStationID(db::readInt32(q, S::col(S::StationID)));
             r.setLocalID(db::readInt32(q, S::col(S::LocalID)));
             r.setControllerID(controllerID);
-            r.setStationName(texts.text(q, S::col(S::StationName)));
+            ModelInternals::shareStationName(r, texts.held(q, S::col(S::StationName)));
             r.setWaterFlow(db::readSingle(q, S::col(S::WaterFlow)));
             const bool unitsNull = db::isNull(q, S::col(S::WaterFlowUnits));
             r.setWaterFlowUnits(stationFlowUnits(flowSetting, unitsNull, db::readInt32(q, S::col(S::WaterFlowUnits))));
@@ -439,7 +456,7 @@ Table<cStartTime> readStartTimes(db::Connection& cn, TextPool& texts)
         [](db::Statement& q) { return db::readInt32(q, S::col(S::ProgramID)); },
         [&texts](db::Statement& q, qint32 programID) {
             cStartTime r;
-            r.setStartTime(texts.text(q, S::col(S::StartTime)));
+            ModelInternals::shareStartTime(r, texts.held(q, S::col(S::StartTime)));
             r.setStartTimeID(db::readInt32(q, S::col(S::StartTimeID)));
             r.setProgramID(programID);
             r.setModifiedFlag(db::readBool(q, S::col(S::ModifiedFlag)));
@@ -898,7 +915,7 @@ std::shared_ptr<zam::StartTimes> Loader::LoadStartTimes(qint32 programID)
     for (size_t i = 0; i < rows.size(); ++i) {
         cStartTime& st = rows[i];
         st.setLocalID(static_cast<qint32>(i + 1));
-        st.setStartTime(i < times.size() ? m_startTexts.textOf(times[i]) : QStringLiteral("OFF"));
+        ModelInternals::shareStartTime(st, i < times.size() ? m_startTexts.textOf(times[i]) : m_startTexts.off());
         ModelInternals::addWithKey(*sts, "STT", st.StartTimeID(), m_startTimes->item(st));
     }
     return sts;
@@ -1143,6 +1160,16 @@ unsigned openHelpers(db::Connection& cn, unsigned threads)
     return std::min(kTablesReadAhead, cores - 1); // one core stays with the calling thread
 }
 
+// What the opening read through and let go (rows of the tables it only passed through, the texts
+// of its pools, its helpers' connections) stays with the heap, resident, unless it is given back
+// to the system; the program draws its windows on top of the model next.
+void giveBackFreeHeap()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 // One step of an opening: a step that fails is reported as -40 with the cause's source and
 // description and the opening goes on with the next one. The first cause is kept, with its own
 // number, as the system's LoadProblem.
@@ -1215,6 +1242,7 @@ bool cSystem::OpenDB(const QString& fileName)
         setLoadedInPart(true);
         throw;
     }
+    giveBackFreeHeap();
     return true;
 }
 

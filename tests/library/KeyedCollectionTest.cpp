@@ -494,3 +494,40 @@ TEST(KeyedCollection, keysOfTheCollectionsTagAndOthers_stayAtTheirPositions)
         EXPECT_EQ(c.Item(QStringLiteral("sta7"))->id, 8);
     }
 }
+
+// Numbers near the first one filed are kept short; one further away, or below it, and every number
+// reads back as filed, is found by its key and not by a key it was never filed under (the short
+// form keeps a number's distance from the first, which another number's distance could imitate),
+// in a collection walked and in one with an index, through removals.
+TEST(KeyedCollection, numbersFarFromTheFirst_areKeptAsFiledAtEverySize)
+{
+    for (const int size : {8, 100}) {
+        Things c(QStringLiteral("RunTimes"), ItemMiss::StoreError, false);
+        std::vector<qint32> filed;
+        const auto file = [&](qint32 n) {
+            c.Add(n);
+            filed.push_back(n);
+        };
+        for (int i = 0; i < size; ++i) file(1000000 + i);
+        EXPECT_FALSE(c.containsKey(QStringLiteral("STA%1").arg(1000000 + 65536 + 3))) << size;
+        EXPECT_FALSE(c.containsKey(QStringLiteral("STA%1").arg(1000000 - 1))) << size;
+        file(1000000 + 65535); // the furthest a short number reaches
+        file(1000000 + 65536); // one further
+        file(5);               // below the first
+        file(-2000000000);
+        file(2000000000);
+        ASSERT_EQ(c.count(), static_cast<qint32>(filed.size()));
+        for (size_t i = 0; i < filed.size(); ++i) {
+            EXPECT_EQ(c.keyAt(static_cast<qint32>(i + 1)), QStringLiteral("STA%1").arg(filed[i])) << size << " " << i;
+            EXPECT_EQ(c.Item(QStringLiteral("sta%1").arg(filed[i]))->id, filed[i]) << size << " " << i;
+        }
+        for (const qint32 missing : {1000000 + size, 1000000 + 65537, 6, 0, 1000000 - 1})
+            EXPECT_FALSE(c.containsKey(QStringLiteral("STA%1").arg(missing))) << size << " " << missing;
+        c.Remove(QStringLiteral("STA5"));
+        c.Remove(1);
+        EXPECT_EQ(c.Item(1)->id, 1000001);
+        EXPECT_EQ(c.Item(QStringLiteral("STA2000000000"))->id, 2000000000);
+        EXPECT_FALSE(c.containsKey(QStringLiteral("STA5")));
+        EXPECT_EQ(c.count(), static_cast<qint32>(filed.size()) - 2);
+    }
+}

@@ -47,7 +47,7 @@ private:
     // Keys are nearly always a three-letter tag and a number ("RUN123456"), and the items of one
     // collection nearly always share the tag: such a key is kept as its number alone beside the
     // item, the tag once for the collection, and its text made when asked for, so that an item
-    // costs 20 bytes (a maximal network's 2.7 million stations, run and start times file under
+    // costs 18 to 20 bytes (a maximal network's 2.7 million stations, run and start times file under
     // such keys). Any other key (another tag, a number beyond 32 bits, any other text) keeps its
     // text and hash apart, its item's number then naming that text.
     struct TextKey {
@@ -60,8 +60,11 @@ private:
         qint32 next = 0;         // the number the next text key takes
     };
     // The items in position order, with each one's key number: one block from the bulk allocator
-    // (an opening's collections share its large blocks), its room for pointers first and then
-    // for numbers.
+    // (an opening's collections share its large blocks), its room for pointers first and then for
+    // numbers. While the numbers lie within 65,535 of the first (the IDs of one owner's rows
+    // nearly always do), each is kept as its distance from that first number in 16 bits, behind
+    // that number in 32 (18 bytes an item instead of 20); a number further away widens every
+    // number to 32 bits for as long as the collection lives.
     class Items {
     public:
         Items() = default;
@@ -70,30 +73,49 @@ private:
         Items& operator=(const Items&) = delete;
 
         size_t size() const { return m_size; }
-        size_t capacity() const { return m_capacity; }
+        size_t capacity() const { return m_capacity & ~kWide; }
         const Ptr& item(size_t i) const { return m_items[i]; }
-        qint32 number(size_t i) const { return numbers()[i]; }
-        void setNumber(size_t i, qint32 n) { numbers()[i] = n; }
+        qint32 number(size_t i) const
+        {
+            if (wide()) return wideAt(m_items, capacity())[i];
+            return static_cast<qint32>(static_cast<qint64>(baseAt(m_items, capacity())) +
+                                       narrowAt(m_items, capacity())[i]);
+        }
+        void setNumber(size_t i, qint32 n)
+        {
+            if (!fits(n)) reallocate(capacity(), true);
+            store(i, n);
+        }
         const Ptr* begin() const { return m_items; }
         const Ptr* end() const { return m_items + m_size; }
 
         void reserve(size_t n)
         {
-            if (n > m_capacity) reallocate(n);
+            if (n > capacity()) reallocate(n, wide());
         }
         void push_back(Ptr&& item, qint32 number)
         {
-            if (m_size == m_capacity) reallocate(m_capacity == 0 ? 1 : 2 * static_cast<size_t>(m_capacity));
+            const bool widen = !fits(number);
+            if (m_size == capacity())
+                reallocate(m_size == 0 ? 1 : 2 * static_cast<size_t>(m_size), wide() || widen);
+            else if (widen)
+                reallocate(capacity(), true);
             new (m_items + m_size) Ptr(std::move(item));
-            numbers()[m_size] = number;
+            if (m_size == 0 && !wide()) baseAt(m_items, capacity()) = number;
+            store(m_size, number);
             ++m_size;
         }
         void erase(size_t i)
         {
             std::move(m_items + i + 1, m_items + m_size, m_items + i);
             m_items[m_size - 1].~Ptr();
-            qint32* n = numbers();
-            std::copy(n + i + 1, n + m_size, n + i);
+            if (wide()) {
+                qint32* n = wideAt(m_items, capacity());
+                std::copy(n + i + 1, n + m_size, n + i);
+            } else {
+                quint16* n = narrowAt(m_items, capacity());
+                std::copy(n + i + 1, n + m_size, n + i);
+            }
             --m_size;
         }
         void release()
@@ -104,26 +126,111 @@ private:
             m_size = m_capacity = 0;
         }
 
-        // The key numbers, by position.
-        qint32* numbers() const { return reinterpret_cast<qint32*>(m_items + m_capacity); }
+        // Position (0-based) of the first item with that number, or -1.
+        qsizetype find(qint32 number) const
+        {
+            if (m_size == 0) return -1;
+            if (wide()) {
+                const qint32* n = wideAt(m_items, capacity());
+                const qint32* at = std::find(n, n + m_size, number);
+                return at == n + m_size ? -1 : at - n;
+            }
+            const qint64 distance = static_cast<qint64>(number) - baseAt(m_items, capacity());
+            if (distance < 0 || distance > kNarrowest) return -1;
+            const quint16* n = narrowAt(m_items, capacity());
+            const quint16* at = std::find(n, n + m_size, static_cast<quint16>(distance));
+            return at == n + m_size ? -1 : at - n;
+        }
 
     private:
         static_assert(alignof(Ptr) % alignof(qint32) == 0);
-        void reallocate(size_t capacity)
+        static constexpr quint32 kWide = quint32(1) << 31; // in m_capacity: numbers in 32 bits
+        static constexpr qint64 kNarrowest = 65535;
+
+        static qint32* wideAt(Ptr* items, size_t capacity) { return reinterpret_cast<qint32*>(items + capacity); }
+        static qint32& baseAt(Ptr* items, size_t capacity) { return *reinterpret_cast<qint32*>(items + capacity); }
+        static quint16* narrowAt(Ptr* items, size_t capacity)
         {
-            if (capacity > UINT32_MAX) throw std::bad_alloc();
-            auto* items = static_cast<Ptr*>(bulk::allocate(capacity * (sizeof(Ptr) + sizeof(qint32))));
+            return reinterpret_cast<quint16*>(reinterpret_cast<char*>(items + capacity) + sizeof(qint32));
+        }
+        static size_t bytes(size_t capacity, bool wide)
+        {
+            return capacity * sizeof(Ptr) +
+                   (wide ? capacity * sizeof(qint32) : sizeof(qint32) + capacity * sizeof(quint16));
+        }
+
+        bool wide() const { return (m_capacity & kWide) != 0; }
+        // Whether a number can be kept as the numbers are kept now (the first sets the base).
+        bool fits(qint32 number) const
+        {
+            if (wide() || m_size == 0) return true;
+            const qint64 distance = static_cast<qint64>(number) - baseAt(m_items, capacity());
+            return distance >= 0 && distance <= kNarrowest;
+        }
+        void store(size_t i, qint32 number)
+        {
+            if (wide())
+                wideAt(m_items, capacity())[i] = number;
+            else
+                narrowAt(m_items, capacity())[i] =
+                    static_cast<quint16>(static_cast<qint64>(number) - baseAt(m_items, capacity()));
+        }
+        void reallocate(size_t room, bool toWide)
+        {
+            if (room >= kWide) throw std::bad_alloc();
+            auto* items = static_cast<Ptr*>(bulk::allocate(bytes(room, toWide)));
+            if (toWide) {
+                qint32* to = wideAt(items, room);
+                for (size_t i = 0; i < m_size; ++i) to[i] = number(i);
+            } else {
+                baseAt(items, room) = m_size == 0 ? 0 : baseAt(m_items, capacity());
+                if (m_size != 0) std::copy_n(narrowAt(m_items, capacity()), m_size, narrowAt(items, room));
+            }
             std::uninitialized_move(m_items, m_items + m_size, items);
-            std::copy(numbers(), numbers() + m_size, reinterpret_cast<qint32*>(items + capacity));
             std::destroy(m_items, m_items + m_size);
             bulk::deallocate(m_items);
             m_items = items;
-            m_capacity = static_cast<quint32>(capacity);
+            m_capacity = static_cast<quint32>(room) | (toWide ? kWide : 0);
         }
 
         Ptr* m_items = nullptr;
         quint32 m_size = 0;
-        quint32 m_capacity = 0;
+        quint32 m_capacity = 0; // with kWide
+    };
+    // The open-addressing table of positions (see rebuildIndex): one block from the bulk allocator,
+    // its size beside it (16 bytes where a vector takes 24: a network holds a hundred thousand
+    // collections, nearly all without a table).
+    class Slots {
+    public:
+        Slots() = default;
+        ~Slots() { clear(); }
+        Slots(const Slots&) = delete;
+        Slots& operator=(const Slots&) = delete;
+
+        bool empty() const { return m_size == 0; }
+        size_t size() const { return m_size; }
+        quint16& operator[](size_t i) { return m_data[i]; }
+        quint16 operator[](size_t i) const { return m_data[i]; }
+        void clear()
+        {
+            bulk::deallocate(m_data);
+            m_data = nullptr;
+            m_size = 0;
+        }
+        // That many slots, all free.
+        void assign(size_t count)
+        {
+            clear();
+            if (count == 0) return;
+            if (count > UINT32_MAX) throw std::bad_alloc();
+            m_data = static_cast<quint16*>(bulk::allocate(count * sizeof(quint16)));
+            std::fill(m_data, m_data + count, quint16(0));
+            m_size = static_cast<quint32>(count);
+        }
+
+    private:
+        quint16* m_data = nullptr;
+        quint32 m_size = 0;
     };
     // The text of a tag-and-number key, built on the stack: three letters, a sign, 19 digits.
     struct KeyBuffer {
@@ -175,17 +282,17 @@ public:
         rebuildIndex();
     }
 
-    const QString& CurrentKey() const { return m_currentKey; }
+    const QString& CurrentKey() const { return m_currentKey ? *m_currentKey : detail::noneKey(); }
 
     // Takes the text when an item is filed under it (as a key, never as a position) or, where the
     // collection allows, when it is exactly "NONE"; otherwise keeps the previous value silently.
     void setCurrentKey(const QString& key)
     {
         if (m_options->noneSetDirectly && key == QLatin1String("NONE")) {
-            m_currentKey = key;
+            keepCurrentKey(key);
             return;
         }
-        if (indexOf(key) >= 0) m_currentKey = key;
+        if (indexOf(key) >= 0) keepCurrentKey(key);
     }
 
     qint32 NextID() const { return m_nextID; }
@@ -398,6 +505,14 @@ private:
         return m_tag[0] == tag[0] && m_tag[1] == tag[1] && m_tag[2] == tag[2];
     }
 
+    void keepCurrentKey(const QString& key)
+    {
+        if (m_currentKey)
+            *m_currentKey = key;
+        else
+            m_currentKey = std::make_unique<QString>(key);
+    }
+
     bool hasText(size_t position) const { return m_texts && m_texts->marks[position]; }
 
     // Keeps the text and hash of a key that is not kept as a number; gives the number its item
@@ -523,10 +638,7 @@ private:
     qsizetype walkNumbers(qint64 number) const
     {
         if (!fitsNumber(number)) return -1;
-        const qint32* numbers = m_items.numbers();
-        const qint32* end = numbers + m_items.size();
-        const qint32* at = std::find(numbers, end, static_cast<qint32>(number));
-        return at == end ? -1 : at - numbers;
+        return m_items.find(static_cast<qint32>(number));
     }
 
     // Position (0-based) of the entry that `same` accepts, or -1; the hash is its key's.
@@ -580,7 +692,7 @@ private:
         const size_t room = std::max(m_items.size() + 1, m_items.capacity());
         size_t size = 32;
         while (size * 3 < room * 4) size *= 2;
-        m_slots.assign(size > kNarrowSlots ? 2 * size : size, 0);
+        m_slots.assign(size > kNarrowSlots ? 2 * size : size);
         for (size_t i = 0; i < m_items.size(); ++i) insertSlot(i);
     }
 
@@ -605,8 +717,9 @@ private:
     // The keys not kept as numbers; made at the first one.
     std::unique_ptr<TextKeys> m_texts;
     // Position + 1 of the entry in each slot, 0 for a free slot (see slot()).
-    std::vector<quint16, BulkAllocator<quint16>> m_slots;
-    QString m_currentKey = detail::noneKey();
+    Slots m_slots;
+    // The current key; none stands for "NONE" (few collections of a network are ever given one).
+    std::unique_ptr<QString> m_currentKey;
     qint32 m_nextID = 0;
     char m_tag[3] = {}; // the tag of the keys kept as numbers; none (zero) before the first
 };

@@ -2,6 +2,7 @@
 
 #include "zamcore/IXMLPersist.h"
 #include "zamcore/KeyedCollection.h"
+#include "zamcore/SharedText.h"
 #include "zamplatform/DateTime.h"
 
 #include <QString>
@@ -27,8 +28,8 @@ public:
     // Seconds after midnight of StartTime; -1 when it is "OFF", empty or not a time of day.
     qint32 StartTimeSAM() const;
     // A time of day in the short time format, or "OFF".
-    const QString& StartTime() const { return m_StartTime; }
-    void setStartTime(const QString& v) { m_StartTime = v; }
+    const QString& StartTime() const { return m_StartTime.text(); }
+    void setStartTime(const QString& v) { m_StartTime.set(v); }
     qint32 ProgramID() const { return m_ProgramID; }
     void setProgramID(qint32 v) { m_ProgramID = v; }
     // Slot number within the program, from 1.
@@ -66,10 +67,10 @@ private:
     qint32 m_LocalID = 0;
     qint32 m_ProgramID = 0;
     bool m_ModifiedFlag = false;
-    QString m_StartTime;
+    SharedText m_StartTime; // an opening gives the slots of one time the same text
     std::unique_ptr<Predicted> m_Predicted;
 };
-static_assert(sizeof(void*) != 8 || sizeof(cStartTime) <= 48);
+static_assert(sizeof(void*) != 8 || sizeof(cStartTime) <= 32);
 
 // The start-time slots of one program, filed under "STT" & StartTimeID; a miss in Item passes the
 // store's own error on.

@@ -2,6 +2,7 @@
 
 #include "zamcore/IXMLPersist.h"
 #include "zamcore/KeyedCollection.h"
+#include "zamcore/SharedText.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -18,8 +19,8 @@ public:
     void setLocalID(qint32 v) { m_LocalID = v; }
     qint32 ControllerID() const { return m_ControllerID; }
     void setControllerID(qint32 v) { m_ControllerID = v; }
-    const QString& StationName() const { return m_StationName; }
-    void setStationName(const QString& v) { m_StationName = v; }
+    const QString& StationName() const { return m_StationName.text(); }
+    void setStationName(const QString& v) { m_StationName.set(v); }
     float WaterFlow() const { return m_WaterFlow; }
     void setWaterFlow(float v) { m_WaterFlow = v; }
     qint32 WaterFlowUnits() const { return m_WaterFlowUnits; }
@@ -38,18 +39,22 @@ public:
     void setModifiedFlag(bool v) { m_ModifiedFlag = v; }
 
 private:
+    friend class ModelInternals; // an opening hands a station the name it shares with other rows
+
+    // The 32-bit members, then the name, then the small ones: 40 bytes a station.
     qint32 m_StationID = 0;
     qint32 m_LocalID = 0;
     qint32 m_ControllerID = 0;
-    QString m_StationName;
     float m_WaterFlow = 0.0f;
     qint32 m_WaterFlowUnits = 0;
-    bool m_MasterValve = false;
+    SharedText m_StationName;
     qint16 m_CycleTime = 0;
     qint16 m_SoakTime = 0;
+    bool m_MasterValve = false;
     bool m_ActiveFlag = false;
     bool m_ModifiedFlag = false;
 };
+static_assert(sizeof(void*) != 8 || sizeof(cStation) <= 40);
 
 // The stations of one controller, filed under "STA" & StationID. A miss in Item passes the store's
 // own error on; "NONE" is probed like any key, so once a station is current the collection keeps

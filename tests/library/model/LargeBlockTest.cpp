@@ -116,4 +116,37 @@ TEST(LargeBlock, pagesPastTheBlocksBytes_stayUntouched)
     largeblock::give(block, bytes, 16);
 }
 
+// A block's end given back leaves no page of it resident from the first page edge at or after the
+// address given, keeps every byte before that edge, and reads as zero when touched again; a block not mapped on
+// its own is left as it is.
+TEST(LargeBlock, anEndGivenBack_isNoLongerResident_andTheRestKeepsItsBytes)
+{
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t bytes = 4 * kMiB;
+    auto* block = static_cast<unsigned char*>(largeblock::take(bytes, 16));
+    std::memset(block, 7, bytes);        // every page resident
+    const std::size_t keep = kMiB + 100; // the page holding this byte is kept: bytes before it are in use
+    largeblock::giveBackFrom(block, bytes, block + keep);
+    const std::size_t from = (keep + page - 1) / page * page;
+    std::vector<unsigned char> resident(bytes / page);
+    ASSERT_EQ(mincore(block, bytes, resident.data()), 0);
+    for (std::size_t i = 0; i < resident.size(); ++i) {
+        if (i * page < from)
+            ASSERT_EQ(resident[i] & 1, 1) << "kept page " << i;
+        else
+            ASSERT_EQ(resident[i] & 1, 0) << "page " << i << " given back";
+    }
+    EXPECT_EQ(block[0], 7);
+    EXPECT_EQ(block[from - 1], 7);
+    EXPECT_EQ(block[from], 0);
+    EXPECT_EQ(block[bytes - 1], 0);
+    largeblock::give(block, bytes, 16);
+
+    auto* small = static_cast<unsigned char*>(largeblock::take(4096, 16));
+    std::memset(small, 9, 4096);
+    largeblock::giveBackFrom(small, 4096, small);
+    EXPECT_EQ(small[4095], 9);
+    largeblock::give(small, 4096, 16);
+}
+
 } // namespace
