@@ -33,18 +33,6 @@ PrintOptionsState::After PrintOptionsState::ok()
 
 // ---- Home ----
 
-void PrintHomeOptionsState::setSystemTree(bool on)
-{
-    m_systemTree = on;
-    shown();
-}
-
-void PrintHomeOptionsState::setSystemInformation(bool on)
-{
-    m_systemInformation = on;
-    shown();
-}
-
 void PrintHomeOptionsState::shown()
 {
     if (m_view) m_view->showChoices(*this);
@@ -57,42 +45,6 @@ void PrintHomeOptionsState::resetChoices()
 }
 
 // ---- Overview ----
-
-void PrintOverviewOptionsState::setWateringEvents(bool on)
-{
-    m_wateringEvents = on;
-    shown();
-}
-
-void PrintOverviewOptionsState::setNonWaterWins(bool on)
-{
-    m_nonWaterWins = on;
-    shown();
-}
-
-void PrintOverviewOptionsState::setAlarms(bool on)
-{
-    m_alarms = on;
-    shown();
-}
-
-void PrintOverviewOptionsState::setNotes(bool on)
-{
-    m_notes = on;
-    shown();
-}
-
-void PrintOverviewOptionsState::setStartDate(zam::DateTime d)
-{
-    m_startDate = d;
-    shown();
-}
-
-void PrintOverviewOptionsState::setEndDate(zam::DateTime d)
-{
-    m_endDate = d;
-    shown();
-}
 
 void PrintOverviewOptionsState::shown()
 {
@@ -108,24 +60,6 @@ void PrintOverviewOptionsState::resetChoices()
 }
 
 // ---- Programming ----
-
-void PrintProgramOptionsState::setDeviceConfiguration(bool on)
-{
-    m_deviceConfiguration = on;
-    shown();
-}
-
-void PrintProgramOptionsState::setDevicePrograms(bool on)
-{
-    m_devicePrograms = on;
-    shown();
-}
-
-void PrintProgramOptionsState::setOffDates(bool on)
-{
-    m_offDates = on;
-    shown();
-}
 
 void PrintProgramOptionsState::shown()
 {

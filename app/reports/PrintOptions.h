@@ -46,6 +46,13 @@ public:
 protected:
     virtual void resetChoices() = 0;
     virtual void shown() = 0;
+    // A choice changed: kept, and shown.
+    template <class T>
+    void change(T& choice, T value)
+    {
+        choice = value;
+        shown();
+    }
 
 private:
     bool m_activated = false;
@@ -57,9 +64,9 @@ class PrintHomeOptionsState : public PrintOptionsState {
 public:
     void setView(PrintOptionsView<PrintHomeOptionsState>* view) { m_view = view; }
     bool SystemTree() const { return m_systemTree; }
-    void setSystemTree(bool on);
+    void setSystemTree(bool on) { change(m_systemTree, on); }
     bool SystemInformation() const { return m_systemInformation; }
-    void setSystemInformation(bool on);
+    void setSystemInformation(bool on) { change(m_systemInformation, on); }
 
 protected:
     void resetChoices() override;
@@ -77,17 +84,17 @@ class PrintOverviewOptionsState : public PrintOptionsState {
 public:
     void setView(PrintOptionsView<PrintOverviewOptionsState>* view) { m_view = view; }
     bool WateringEvents() const { return m_wateringEvents; }
-    void setWateringEvents(bool on);
+    void setWateringEvents(bool on) { change(m_wateringEvents, on); }
     bool NonWaterWins() const { return m_nonWaterWins; }
-    void setNonWaterWins(bool on);
+    void setNonWaterWins(bool on) { change(m_nonWaterWins, on); }
     bool Alarms() const { return m_alarms; }
-    void setAlarms(bool on);
+    void setAlarms(bool on) { change(m_alarms, on); }
     bool notes() const { return m_notes; }
-    void setNotes(bool on);
+    void setNotes(bool on) { change(m_notes, on); }
     zam::DateTime StartDate() const { return m_startDate; }
-    void setStartDate(zam::DateTime d);
+    void setStartDate(zam::DateTime d) { change(m_startDate, d); }
     zam::DateTime EndDate() const { return m_endDate; }
-    void setEndDate(zam::DateTime d);
+    void setEndDate(zam::DateTime d) { change(m_endDate, d); }
 
 protected:
     void resetChoices() override;
@@ -109,11 +116,11 @@ class PrintProgramOptionsState : public PrintOptionsState {
 public:
     void setView(PrintOptionsView<PrintProgramOptionsState>* view) { m_view = view; }
     bool DeviceConfiguration() const { return m_deviceConfiguration; }
-    void setDeviceConfiguration(bool on);
+    void setDeviceConfiguration(bool on) { change(m_deviceConfiguration, on); }
     bool DevicePrograms() const { return m_devicePrograms; }
-    void setDevicePrograms(bool on);
+    void setDevicePrograms(bool on) { change(m_devicePrograms, on); }
     bool OffDates() const { return m_offDates; }
-    void setOffDates(bool on);
+    void setOffDates(bool on) { change(m_offDates, on); }
 
     // "System information only": checked disables the devices and both lists; cleared enables the
     // devices and, when there are sites to choose, both lists with the first site chosen.
