@@ -27,6 +27,8 @@ public:
         if (type == QEvent::FocusIn || type == QEvent::FocusOut) m_lastDigitPart = -1;
         if (type != QEvent::KeyPress) return false;
         const auto* key = static_cast<QKeyEvent*>(event);
+        // Taking back a digit is still typing the same part: the next digit goes on from there.
+        if (key->key() == Qt::Key_Backspace) return false;
         const QString text = key->text();
         const QChar c = text.size() == 1 ? text.front() : QChar();
         const bool plain = !(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));

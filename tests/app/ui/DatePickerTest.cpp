@@ -23,7 +23,8 @@ struct Typed {
 
 // Each part's digits land in that part: with the separators after a part that took all its digits
 // ("12/", "06/", "24.") and after one that could still take more ("1/", "5/"), without separators,
-// in the day-first order, and after a click that put the cursor between a part's digits.
+// in the day-first order, after a click that put the cursor between a part's digits, and with a digit
+// taken back with Backspace ("\b").
 TEST(DatePicker, typedDate_separatorsIncluded_isTheDateTyped)
 {
     const Typed cases[] = {
@@ -37,6 +38,7 @@ TEST(DatePicker, typedDate_separatorsIncluded_isTheDateTyped)
         {QLocale::German, QLocale::Germany, "5.1.2026", {2025, 6, 10}, {2026, 1, 5}},
         {QLocale::French, QLocale::France, "01/01/2027", {2026, 12, 15}, {2027, 1, 1}, true},
         {QLocale::English, QLocale::UnitedStates, "12/24/2025", {2025, 10, 10}, {2025, 12, 24}, true},
+        {QLocale::French, QLocale::France, "24/12/1998\b9", {2025, 6, 10}, {1999, 12, 24}}, // a digit taken back
     };
     for (const Typed& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -58,7 +60,12 @@ TEST(DatePicker, typedDate_separatorsIncluded_isTheDateTyped)
             ASSERT_EQ(field->cursorPosition(), 1) << "no click landed between the first part's digits";
             ASSERT_FALSE(field->hasSelectedText());
         }
-        QTest::keyClicks(picker, QString::fromLatin1(c.keys));
+        for (const QChar k : QString::fromLatin1(c.keys)) {
+            if (k == u'\b')
+                QTest::keyClick(picker, Qt::Key_Backspace);
+            else
+                QTest::keyClick(picker, k.toLatin1());
+        }
         QTest::keyClick(picker, Qt::Key_Return);
         EXPECT_EQ(picker->date(), c.expected) << picker->text().toStdString();
     }
