@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTest>
 
 using zamo::PrintOptionsState;
 using After = zamo::PrintOptionsState::After;
@@ -324,7 +325,11 @@ TEST(frmPrintOverviewOptions, datesFromCaller_boxesTicked_setupFailure)
             EXPECT_TRUE(box->isChecked());
             box->click();
         }
-        dialog.dtpEndDate->setDate(QDate(2026, 5, 15)); // before the start: allowed
+        // Typed key by key, each date on the way taken by the options: before the start is allowed.
+        dialog.activateWindow();
+        dialog.dtpEndDate->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(dialog.dtpEndDate, QStringLiteral("5/15/2026"));
+        EXPECT_EQ(dialog.dtpEndDate->text(), QStringLiteral("5/15/2026"));
         dialog.cmdOK->click();
     });
     EXPECT_TRUE(zamo::ShowPrintOverviewOptions(dialog, start, end));
