@@ -92,7 +92,7 @@ void NonWaterPresenter::AddNonWaterWindow()
     const zam::DateTime now = m_seams.now ? m_seams.now() : zam::DateTime::now();
     const NonWaterDialogSetup setup =
         addWindowSetup(m_level, now, *m_seams.texts, m_seams.shortTimeFormat ? m_seams.shortTimeFormat() : QString());
-    m_seams.showDialog(setup, [this, &setup](const NonWaterDialogValues& v) { return acceptAdd(setup, v); });
+    m_seams.showDialog(setup, [this, setup](const NonWaterDialogValues& v) { return acceptAdd(setup, v); });
     // Left with OK or Cancel: a verification is due either way.
     markVerificationDue();
 }
@@ -107,7 +107,7 @@ void NonWaterPresenter::EditNonWaterWindow(qint32 windowID)
     const NonWaterDialogSetup setup = editWindowSetup(m_level, *window, now, *m_seams.texts,
                                                       m_seams.shortTimeFormat ? m_seams.shortTimeFormat() : QString());
     m_seams.showDialog(
-        setup, [this, windowID, &setup](const NonWaterDialogValues& v) { return acceptEdit(windowID, setup, v); });
+        setup, [this, windowID, setup](const NonWaterDialogValues& v) { return acceptEdit(windowID, setup, v); });
     markVerificationDue();
 }
 
