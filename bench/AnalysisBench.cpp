@@ -70,8 +70,8 @@ struct YearOfHistory {
         // 31 days of the prediction, stored as the 31 days before today.
         QString list;
         for (int d = 0; d < 31; ++d)
-            engine.Verify(system, kFirstDay.addDays(d), list, 24, QStringLiteral("NONE"), cVerFunctions::vfPredictionOnly,
-                          manager);
+            engine.Verify(system, kFirstDay.addDays(d), list, 24, QStringLiteral("NONE"),
+                          cVerFunctions::vfPredictionOnly, manager);
         const qint64 shift = DateTime::dayDiff(kFirstDay, kToday.addDays(-31));
         rows = storeHistory(path, [&](const AddRow& add) {
             for (const auto& c : *system->Controllers()) {
@@ -99,8 +99,15 @@ struct YearOfHistory {
 
     AnalysisData data()
     {
-        return AnalysisData({[this] { return system; }, [this] { return path; }, zam::clock(), &boxes, texts.get(), &engine,
-                             manager, [] { return 0; }, {}});
+        return AnalysisData({[this] { return system; },
+                             [this] { return path; },
+                             zam::clock(),
+                             &boxes,
+                             texts.get(),
+                             &engine,
+                             manager,
+                             [] { return 0; },
+                             {}});
     }
 };
 
@@ -146,21 +153,22 @@ void BM_SqlitePassPastYear(benchmark::State& state)
         rows = 0;
         double sum = 0;
         sqlite3* db = nullptr;
-        check(sqlite3_open_v2(h.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr), db,
-              "open");
+        check(sqlite3_open_v2(h.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr),
+              db, "open");
         sqlite3_stmt* q = nullptr;
-        check(sqlite3_prepare_v2(db,
-                                 "SELECT HistID, LocalID, Duration, EventDate, ProgramLocalID, StartTime, StationID, "
-                                 "WaterFlow FROM HistoricalEvents WHERE StartTime >= ? AND StartTime < ? ORDER BY HistID",
-                                 -1, &q, nullptr),
-              db, "prepare");
+        check(
+            sqlite3_prepare_v2(db,
+                               "SELECT HistID, LocalID, Duration, EventDate, ProgramLocalID, StartTime, StationID, "
+                               "WaterFlow FROM HistoricalEvents WHERE StartTime >= ? AND StartTime < ? ORDER BY HistID",
+                               -1, &q, nullptr),
+            db, "prepare");
         sqlite3_bind_double(q, 1, kToday.addDays(-365).value());
         sqlite3_bind_double(q, 2, kToday.value());
         while (sqlite3_step(q) == SQLITE_ROW) {
-            const qint64 ids = sqlite3_column_int64(q, 0) + sqlite3_column_int64(q, 1) + sqlite3_column_int64(q, 4)
-                               + sqlite3_column_int64(q, 6);
-            sum += double(ids) + sqlite3_column_double(q, 3) + sqlite3_column_double(q, 5)
-                   + double(sqlite3_column_int64(q, 2)) * double(sqlite3_column_int64(q, 7));
+            const qint64 ids = sqlite3_column_int64(q, 0) + sqlite3_column_int64(q, 1) + sqlite3_column_int64(q, 4) +
+                               sqlite3_column_int64(q, 6);
+            sum += double(ids) + sqlite3_column_double(q, 3) + sqlite3_column_double(q, 5) +
+                   double(sqlite3_column_int64(q, 2)) * double(sqlite3_column_int64(q, 7));
             ++rows;
         }
         sqlite3_finalize(q);
@@ -217,4 +225,7 @@ BENCHMARK(BM_AnalysisPlotPastYear)->Unit(benchmark::kMillisecond)->Iterations(3)
 BENCHMARK(BM_Verify31Days)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AnalysisPlotNext31Days)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char** argv) { return zambench::runBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    return zambench::runBenchmarks(argc, argv);
+}

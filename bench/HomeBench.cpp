@@ -72,16 +72,14 @@ BENCHMARK(BM_HomeTreeContents)->Unit(benchmark::kMillisecond);
 void BM_HomeSitesListContents(benchmark::State& state)
 {
     auto& m = Maximal::get();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(zamo::home::buildHomeList(m.source(), QStringLiteral("TS1")));
+    for (auto _ : state) benchmark::DoNotOptimize(zamo::home::buildHomeList(m.source(), QStringLiteral("TS1")));
 }
 BENCHMARK(BM_HomeSitesListContents)->Unit(benchmark::kMillisecond);
 
 void BM_HomeSiteControllersContents(benchmark::State& state)
 {
     auto& m = Maximal::get();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(zamo::home::buildHomeList(m.source(), QStringLiteral("TL50")));
+    for (auto _ : state) benchmark::DoNotOptimize(zamo::home::buildHomeList(m.source(), QStringLiteral("TL50")));
 }
 BENCHMARK(BM_HomeSiteControllersContents)->Unit(benchmark::kMillisecond);
 
@@ -101,8 +99,7 @@ BENCHMARK(BM_HomeScreenRefreshSystem)->Unit(benchmark::kMillisecond);
 void BM_HomeScreenSiteClick(benchmark::State& state)
 {
     auto& m = Maximal::get();
-    for (auto _ : state)
-        m.home->mgr().HomeTreeNodeClick(QStringLiteral("TL50"));
+    for (auto _ : state) m.home->mgr().HomeTreeNodeClick(QStringLiteral("TL50"));
     state.counters["rows"] = m.home->list()->topLevelItemCount();
 }
 BENCHMARK(BM_HomeScreenSiteClick)->Unit(benchmark::kMillisecond);
@@ -124,4 +121,7 @@ BENCHMARK(BM_HomeSiteListScroll)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) { return zambench::runBenchmarks<QApplication>(argc, argv); }
+int main(int argc, char** argv)
+{
+    return zambench::runBenchmarks<QApplication>(argc, argv);
+}

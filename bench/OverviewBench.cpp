@@ -79,16 +79,16 @@ struct SiteMonth {
         // The month's predicted events, stored as history.
         QString list;
         for (int d = 0; d < 31; ++d)
-            engine.Verify(system, kFirstDay.addDays(d), list, 24, QStringLiteral("NONE"), cVerFunctions::vfPredictionOnly,
-                          manager);
+            engine.Verify(system, kFirstDay.addDays(d), list, 24, QStringLiteral("NONE"),
+                          cVerFunctions::vfPredictionOnly, manager);
         historyRows = storeHistory(path, [this](const AddRow& add) {
             for (const auto& c : *system->Controllers())
                 for (const auto& p : *c->Programs())
                     for (qint32 i = 1; i <= p->Events_prg()->count(); ++i) {
                         const auto e = p->Events_prg()->Item(i);
                         add({QVariant(c->ControllerID()), QVariant(e->StationID()), QVariant(e->ProgramLocalID()),
-                             QVariant(e->StartTime().value()), QVariant(e->Duration()),
-                             QVariant(e->WaterFlowFactor()), QVariant(e->EventDate().value())});
+                             QVariant(e->StartTime().value()), QVariant(e->Duration()), QVariant(e->WaterFlowFactor()),
+                             QVariant(e->EventDate().value())});
                     }
         });
         tree.build(*system);
@@ -100,7 +100,9 @@ void BM_UpdateOverviewSiteMonth(benchmark::State& state)
 {
     setClock(std::make_shared<FixedClock>(kFirstDay.addDays(-1).addSeconds(9 * 3600)));
     SiteMonth site;
-    const PredictFn prediction = enginePrediction([&site] { return PredictionRun{site.system, &site.engine, site.manager}; });
+    const PredictFn prediction = enginePrediction([&site] {
+        return PredictionRun{site.system, &site.engine, site.manager};
+    });
     qint64 marks = 0;
     for (auto _ : state) {
         DayCells cells;
@@ -108,7 +110,9 @@ void BM_UpdateOverviewSiteMonth(benchmark::State& state)
         PredictedMonth month(cells.month);
         const int days = month.predict(
             prediction,
-            [&site](const cController& c) { return site.tree.isChecked(CheckTreeModel::controllerKey(c.ControllerID())); },
+            [&site](const cController& c) {
+                return site.tree.isChecked(CheckTreeModel::controllerKey(c.ControllerID()));
+            },
             kFirstDay.addDays(-1));
         MonthSink sink(cells);
         WalkRequest request = site.request();
@@ -235,4 +239,7 @@ BENCHMARK(BM_ReadMonthHistorySite)->Unit(benchmark::kMillisecond)->Iterations(3)
 BENCHMARK(BM_MonthRedrawLargestNetwork)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadMonthHistoryLargestNetwork)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char** argv) { return zambench::runBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    return zambench::runBenchmarks(argc, argv);
+}

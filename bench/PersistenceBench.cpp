@@ -6,14 +6,14 @@
 // the library's statement layer on those same entry points, and through Qt's QSqlQuery alone. Every
 // file has the settings of the library's own connections. The opening is measured against the
 // database library alone reading every row of those tables (BM_FloorReadSameRows).
-#include "support/BenchMain.h"
 #include "NetworkFixture.h"
+#include "support/BenchMain.h"
 
 #include "DbConnection.h"
+#include "DbSqliteApi.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
 #include "zamcore/cVerFunctions.h"
-#include "DbSqliteApi.h"
 #include "zamplatform/Clock.h"
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
@@ -69,7 +69,8 @@ qint64 storedRows(const cSystem& sys)
     return n;
 }
 
-const char* const kFloorInsert = "INSERT INTO RunTimes (RunTimeID, LocalID, ProgramID, RunTime, ModifiedFlag) VALUES (?, ?, ?, ?, ?)";
+const char* const kFloorInsert =
+    "INSERT INTO RunTimes (RunTimeID, LocalID, ProgramID, RunTime, ModifiedFlag) VALUES (?, ?, ?, ?, ?)";
 
 void createFloorTable(db::Connection& cn)
 {
@@ -216,12 +217,12 @@ struct FloorTableSpec {
     const char* where;
 };
 const FloorTableSpec kSavedTables[] = {
-    {"Systems", ""},    {"SystemValues", " WHERE ItemKey <> 'DBVERSION'"},
+    {"Systems", ""},         {"SystemValues", " WHERE ItemKey <> 'DBVERSION'"},
     {"NonWaterWindows", ""}, {"RunTimes", ""},
-    {"StartTimes", ""}, {"Events", ""},
-    {"Programs", ""},   {"Alarms", ""},
-    {"Stations", ""},   {"Controllers", ""},
-    {"Locations", ""},  {"OffDates", ""},
+    {"StartTimes", ""},      {"Events", ""},
+    {"Programs", ""},        {"Alarms", ""},
+    {"Stations", ""},        {"Controllers", ""},
+    {"Locations", ""},       {"OffDates", ""},
     {"Notes", ""},
 };
 // The order they are written in (the save's order of first write).
@@ -306,13 +307,15 @@ SameRows readSameRows(const QString& path)
 {
     sqlite3* db = nullptr;
     try {
-        floorCheck(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
-                   db, "open");
+        floorCheck(
+            sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), db,
+            "open");
         sqlite3_busy_timeout(db, 5000);
         for (const char* setting : db::kConnectionSettings)
             floorCheck(sqlite3_exec(db, setting, nullptr, nullptr, nullptr), db, setting);
         floorCheck(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db, "BEGIN");
-        for (auto& [name, t] : rows.tables) floorCheck(sqlite3_exec(db, t.deleteSql.c_str(), nullptr, nullptr, nullptr), db, t.deleteSql.c_str());
+        for (auto& [name, t] : rows.tables)
+            floorCheck(sqlite3_exec(db, t.deleteSql.c_str(), nullptr, nullptr, nullptr), db, t.deleteSql.c_str());
         for (const char* name : kWriteOrder) {
             FloorTable& t = *rows.find(name);
             if (t.values.empty()) continue;
@@ -325,7 +328,8 @@ SameRows readSameRows(const QString& path)
                     case SQLITE_INTEGER: sqlite3_bind_int64(ins, c, v->i); break;
                     case SQLITE_FLOAT: sqlite3_bind_double(ins, c, v->d); break;
                     case SQLITE_TEXT:
-                        sqlite3_bind_text(ins, c, t.texts.data() + v->text.offset, static_cast<int>(v->text.size), SQLITE_STATIC);
+                        sqlite3_bind_text(ins, c, t.texts.data() + v->text.offset, static_cast<int>(v->text.size),
+                                          SQLITE_STATIC);
                         break;
                     default: sqlite3_bind_null(ins, c); break;
                     }
@@ -406,8 +410,9 @@ void BM_FloorReadSameRows(benchmark::State& state)
         rows = 0;
         sqlite3* db = nullptr;
         try {
-            floorCheck(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
-                       db, "open");
+            floorCheck(
+                sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
+                db, "open");
             for (const char* setting : db::kConnectionSettings)
                 floorCheck(sqlite3_exec(db, setting, nullptr, nullptr, nullptr), db, setting);
             floorCheck(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "BEGIN");
@@ -577,7 +582,9 @@ BENCHMARK(BM_VerifyMaximalNetworkDay)->Unit(benchmark::kMillisecond)->Iterations
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--open-only") == 0) return openOnly(argc, argv, QString::fromLocal8Bit(argv[2]));
-    if (argc == 3 && std::strcmp(argv[1], "--write-maximal") == 0) return writeMaximal(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--open-only") == 0)
+        return openOnly(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--write-maximal") == 0)
+        return writeMaximal(argc, argv, QString::fromLocal8Bit(argv[2]));
     return zambench::runBenchmarks(argc, argv);
 }

@@ -1,7 +1,7 @@
 // Predicting one day's watering for a maximal network: 100 sites of 100 controllers, each with 48
 // stations and 4 programs of 8 start times. Reports predicted events per second.
-#include "support/BenchMain.h"
 #include "PredictedStartTimes.h"
+#include "support/BenchMain.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cStation.h"
 #include "zamplatform/Clock.h"
@@ -40,15 +40,15 @@ Controller makeController(qint32 controllerID, qint32& nextID)
     }
     for (qint32 p = 1; p <= kPrograms; ++p) {
         const qint32 programID = nextID++;
-        auto program = c.programs->Add(programID, p, controllerID, true, false, false, true, true, true, true, true,
-                                       true, true, false, false, 0, DateTime::zero(), false,
-                                       std::make_shared<StartTimes>(), std::make_shared<RunTimes>(),
-                                       std::make_shared<Events>());
+        auto program =
+            c.programs->Add(programID, p, controllerID, true, false, false, true, true, true, true, true, true, true,
+                            false, false, 0, DateTime::zero(), false, std::make_shared<StartTimes>(),
+                            std::make_shared<RunTimes>(), std::make_shared<Events>());
         for (qint32 slot = 1; slot <= kStartTimes; ++slot) {
             const int minutes = (slot - 1) * 180 + (p - 1) * 20; // every three hours, programs 20 minutes apart
-            program->StartTimes()->Add(nextID++, slot, programID,
-                                       QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0')),
-                                       true);
+            program->StartTimes()->Add(
+                nextID++, slot, programID,
+                QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0')), true);
         }
         for (qint32 s = 1; s <= kStations; ++s) program->RunTimes()->Add(nextID++, s, programID, 1 + s % 3, -1);
     }
@@ -87,9 +87,8 @@ void BM_PredictOneDay(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["events"] = benchmark::Counter(events, benchmark::Counter::kIsRate);
-    state.counters["controllers"] =
-        benchmark::Counter(static_cast<double>(controllers.size()) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["controllers"] = benchmark::Counter(
+        static_cast<double>(controllers.size()) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["events_per_day"] = static_cast<double>(events) / static_cast<double>(state.iterations());
     state.counters["peak_MiB"] = zambench::peakResidentMiB();
     for (auto& c : controllers)
@@ -101,4 +100,7 @@ void BM_PredictOneDay(benchmark::State& state)
 
 BENCHMARK(BM_PredictOneDay)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) { return zambench::runBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    return zambench::runBenchmarks(argc, argv);
+}

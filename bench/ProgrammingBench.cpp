@@ -228,4 +228,7 @@ BENCHMARK(BM_LeaveSteppedCycle)->Unit(benchmark::kMillisecond)->Iterations(5)->A
 
 } // namespace
 
-int main(int argc, char** argv) { return zambench::runBenchmarks<QApplication>(argc, argv); }
+int main(int argc, char** argv)
+{
+    return zambench::runBenchmarks<QApplication>(argc, argv);
+}

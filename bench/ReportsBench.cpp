@@ -127,4 +127,7 @@ BENCHMARK(BM_ConfigSiteReportPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) { return zambench::runBenchmarks<QApplication>(argc, argv); }
+int main(int argc, char** argv)
+{
+    return zambench::runBenchmarks<QApplication>(argc, argv);
+}

@@ -20,8 +20,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QMainWindow>
 #include <QFile>
+#include <QMainWindow>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -55,8 +55,8 @@ public:
     bool painted = false;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && area && watched->isWidgetType()
-            && (watched == area || area->isAncestorOf(static_cast<QWidget*>(watched))))
+        if (event->type() == QEvent::Paint && area && watched->isWidgetType() &&
+            (watched == area || area->isAncestorOf(static_cast<QWidget*>(watched))))
             painted = true;
         return false;
     }
@@ -85,7 +85,8 @@ QString startProgram(zamo::AppServices& services, zamo::MainModule& module, bool
     } else if (toFirstPaint) {
         QElapsedTimer waited;
         waited.start();
-        while (!firstPaint.painted && waited.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (!firstPaint.painted && waited.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         if (!firstPaint.painted) stopped = QStringLiteral("the main window was never painted");
     }
     qApp->removeEventFilter(&firstPaint);

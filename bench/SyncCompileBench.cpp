@@ -4,7 +4,6 @@
 // packed buffers take on the line at 9600 baud (10 bits a byte), the time the compile must stay
 // well below.
 
-#include "support/BenchMain.h"
 #include "core/AppServices.h"
 #include "core/CommLog.h"
 #include "core/MessageBoxes.h"
@@ -13,6 +12,7 @@
 #include "link/LinkControls.h"
 #include "link/QtLinkPort.h"
 #include "link/clsHub.h"
+#include "support/BenchMain.h"
 #include "sync/SyncMgr.h"
 
 #include "zamcore/Controllers.h"
@@ -39,7 +39,10 @@ constexpr int kStarts = 8;
 class MemorySettings : public zam::SettingsStore {
 public:
     QString readString(const QString& key, const QString& name) const override { return m_v.value(key + name); }
-    void writeString(const QString& key, const QString& name, const QString& value) override { m_v.insert(key + name, value); }
+    void writeString(const QString& key, const QString& name, const QString& value) override
+    {
+        m_v.insert(key + name, value);
+    }
     bool contains(const QString& key, const QString& name) const override { return m_v.contains(key + name); }
 
 private:
@@ -94,8 +97,7 @@ struct Site100 {
         for (int p = 1; p <= kPrograms; ++p) {
             const qint32 pid = ++id;
             auto starts = std::make_shared<zam::StartTimes>();
-            for (int k = 1; k <= kStarts; ++k)
-                starts->Add(++id, k, pid, QStringLiteral("%1:15 AM").arg(k), true);
+            for (int k = 1; k <= kStarts; ++k) starts->Add(++id, k, pid, QStringLiteral("%1:15 AM").arg(k), true);
             auto runs = std::make_shared<zam::RunTimes>();
             for (int s = 1; s <= kStations; ++s) runs->Add(++id, s, pid, 10 + s, 1);
             c->Programs()->Add(pid, p, cid, true, false, false, true, false, true, false, true, false, true, false,
@@ -119,7 +121,8 @@ void BM_CompileAndPackSite(benchmark::State& state)
             const auto r = mgr.compiler().CompileController(n);
             if (!r.ok) state.SkipWithError("a controller did not compile");
             words += qint64(r.words.size());
-            bytes += zamo::SyncMgr::hubOf(*site.services.system->Sites()->Item(QStringLiteral("SIT1")))->GetPktBufSize(n);
+            bytes +=
+                zamo::SyncMgr::hubOf(*site.services.system->Sites()->Item(QStringLiteral("SIT1")))->GetPktBufSize(n);
         }
         benchmark::DoNotOptimize(bytes);
     }
@@ -131,4 +134,7 @@ BENCHMARK(BM_CompileAndPackSite)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) { return zambench::runBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    return zambench::runBenchmarks(argc, argv);
+}

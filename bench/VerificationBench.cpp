@@ -87,12 +87,30 @@ void runVerification(benchmark::State& state, int sites, int days, qint32 option
     setClock(nullptr);
 }
 
-void BM_VerifySiteMonth(benchmark::State& state) { runVerification(state, 1, 31, 0); }
-void BM_PredictSiteMonth(benchmark::State& state) { runVerification(state, 1, 31, cVerFunctions::vfPredictionOnly); }
-void BM_VerifyMaximalDay(benchmark::State& state) { runVerification(state, 100, 1, 0); }
-void BM_PredictMaximalDay(benchmark::State& state) { runVerification(state, 100, 1, cVerFunctions::vfPredictionOnly); }
-void BM_VerifyLargeSiteMonth(benchmark::State& state) { runVerification(state, 1, 31, 0, makeLargeController); }
-void BM_VerifyLargeMaximalDay(benchmark::State& state) { runVerification(state, 100, 1, 0, makeLargeController); }
+void BM_VerifySiteMonth(benchmark::State& state)
+{
+    runVerification(state, 1, 31, 0);
+}
+void BM_PredictSiteMonth(benchmark::State& state)
+{
+    runVerification(state, 1, 31, cVerFunctions::vfPredictionOnly);
+}
+void BM_VerifyMaximalDay(benchmark::State& state)
+{
+    runVerification(state, 100, 1, 0);
+}
+void BM_PredictMaximalDay(benchmark::State& state)
+{
+    runVerification(state, 100, 1, cVerFunctions::vfPredictionOnly);
+}
+void BM_VerifyLargeSiteMonth(benchmark::State& state)
+{
+    runVerification(state, 1, 31, 0, makeLargeController);
+}
+void BM_VerifyLargeMaximalDay(benchmark::State& state)
+{
+    runVerification(state, 100, 1, 0, makeLargeController);
+}
 // The same day replayed on the calling thread alone: the figure the threads are measured against.
 void BM_VerifyLargeMaximalDayOneThread(benchmark::State& state)
 {
@@ -115,4 +133,7 @@ BENCHMARK(BM_VerifyLargeMaximalDay)->Unit(benchmark::kMillisecond)->Iterations(1
 BENCHMARK(BM_VerifyLargeMaximalDayOneThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PredictLargeMaximalDay)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char** argv) { return zambench::runBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    return zambench::runBenchmarks(argc, argv);
+}

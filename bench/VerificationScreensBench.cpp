@@ -121,4 +121,7 @@ BENCHMARK(BM_SiteMonthSystemReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SiteMonthControllerReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MaximalDaySystemReport)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-int main(int argc, char** argv) { return zambench::runBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    return zambench::runBenchmarks(argc, argv);
+}

@@ -76,4 +76,7 @@ void BM_ViolationListLargeMaximalDayAgain(benchmark::State& state)
 BENCHMARK(BM_ViolationListLargeMaximalDay)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ViolationListLargeMaximalDayAgain)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-int main(int argc, char** argv) { return zambench::runBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    return zambench::runBenchmarks(argc, argv);
+}

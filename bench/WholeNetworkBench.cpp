@@ -18,7 +18,8 @@
 //   cmake --build build-release --target bench_WholeNetworkBench
 //   B="OverviewWholeNetworkMonth PredictWholeNetworkMonth AnalysisOpenWholeNetwork PredictWholeNetworkToday"
 //   B="$B VerifyWholeNetworkToday OverviewOpenTree OverviewViewAll OverviewSwitchView"
-//   for b in $B; do build-release/bench/bench_WholeNetworkBench --benchmark_filter="BM_$b/" --benchmark_repetitions=5; done
+//   for b in $B; do build-release/bench/bench_WholeNetworkBench --benchmark_filter="BM_$b/" --benchmark_repetitions=5;
+//   done
 // A figure beside its floor on a busy machine: five alternating pairs, one process each, pinned to
 // two cores, with each pair's ratio and load and min / median / max (a process at 100 sites leaves
 // about 100 MB of files in its temporary folder, which pairs.sh removes):
@@ -141,12 +142,21 @@ struct WholeNetwork {
 
     zamo::overview::PredictFn prediction()
     {
-        return zamo::overview::enginePrediction([this] { return zamo::overview::PredictionRun{system, &engine, manager}; });
+        return zamo::overview::enginePrediction([this] {
+            return zamo::overview::PredictionRun{system, &engine, manager};
+        });
     }
     zamo::analysis::AnalysisData analysis()
     {
-        return zamo::analysis::AnalysisData({[this] { return system; }, [this] { return path; }, clock, &boxes, texts.get(),
-                                             &engine, manager, [] { return 0; }, {}});
+        return zamo::analysis::AnalysisData({[this] { return system; },
+                                             [this] { return path; },
+                                             clock,
+                                             &boxes,
+                                             texts.get(),
+                                             &engine,
+                                             manager,
+                                             [] { return 0; },
+                                             {}});
     }
 };
 
@@ -392,4 +402,7 @@ BENCHMARK(BM_OverviewOpenTree)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OverviewViewAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OverviewSwitchView)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char** argv) { return zambench::runBenchmarks<QApplication>(argc, argv); }
+int main(int argc, char** argv)
+{
+    return zambench::runBenchmarks<QApplication>(argc, argv);
+}

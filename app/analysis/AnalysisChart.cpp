@@ -54,8 +54,8 @@ AnalysisChart buildAnalysisChart(const DayValues& values, const TextProvider& te
     case eTime: {
         const QString unit = TimeUnitName(texts, values.unitChoice == eMinutes ? eMinutes : eHours);
         c.valueTitle = name + QStringLiteral(" (") + unit + QLatin1Char(')');
-        c.titleLine = texts.text(319) + QStringLiteral("  ") + fixed(c.total, values.unitChoice == eMinutes ? 1 : 0)
-                      + QLatin1Char(' ') + unit;
+        c.titleLine = texts.text(319) + QStringLiteral("  ") + fixed(c.total, values.unitChoice == eMinutes ? 1 : 0) +
+                      QLatin1Char(' ') + unit;
         break;
     }
     default: break;

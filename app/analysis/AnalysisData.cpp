@@ -115,7 +115,8 @@ std::optional<WaterCost> readWaterCost(const QString& priceText, const QString& 
     return WaterCost{float(*price.value), qint32(*amount.value)};
 }
 
-AnalysisData::AnalysisData(Seams seams) : m_seams(std::move(seams)) {}
+AnalysisData::AnalysisData(Seams seams) : m_seams(std::move(seams))
+{}
 
 zam::DateTime AnalysisData::today() const
 {

@@ -25,11 +25,13 @@ QString header(const DayValues& v, const TextProvider& texts)
 {
     QString value;
     switch (v.evalType) {
-    case eWaterFlow: value = texts.text(456) + QStringLiteral(" (") + volumeUnitText(v.flowSetting) + QLatin1Char(')'); break;
+    case eWaterFlow:
+        value = texts.text(456) + QStringLiteral(" (") + volumeUnitText(v.flowSetting) + QLatin1Char(')');
+        break;
     case eCost: value = texts.text(970); break;
     default:
-        value = texts.text(137) + QStringLiteral(" (") + TimeUnitName(texts, v.unitChoice == eMinutes ? eMinutes : eHours).trimmed()
-                + QLatin1Char(')');
+        value = texts.text(137) + QStringLiteral(" (") +
+                TimeUnitName(texts, v.unitChoice == eMinutes ? eMinutes : eHours).trimmed() + QLatin1Char(')');
         break;
     }
     return field(value) + QLatin1Char(',') + field(texts.text(136));
@@ -47,8 +49,8 @@ QString buildAnalysisCsv(const DayValues& values, const TextProvider& texts, zam
     lines << QStringLiteral(" ");
     lines << header(values, texts);
     for (qsizetype i = 0; i < values.days(); ++i)
-        lines << field(locale.toString(values.values[size_t(i)], 'f', 2)) + QStringLiteral(", ")
-                     + field(zam::Regional::shortDate(values.first.addDays(i)));
+        lines << field(locale.toString(values.values[size_t(i)], 'f', 2)) + QStringLiteral(", ") +
+                     field(zam::Regional::shortDate(values.first.addDays(i)));
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
@@ -72,8 +74,8 @@ QString ExportAnalysisCSV(const DayValues* lastPlot, const ExportSeams& s)
         s.boxes->msgBox(texts.text(626), MessageBoxes::OkOnly, MessageBoxes::Exclamation, texts.text(627));
         return {};
     }
-    if (s.boxes->msgBox(texts.text(629), MessageBoxes::OkCancel, MessageBoxes::Information, texts.text(630))
-        != MessageBoxes::Ok)
+    if (s.boxes->msgBox(texts.text(629), MessageBoxes::OkCancel, MessageBoxes::Information, texts.text(630)) !=
+        MessageBoxes::Ok)
         return {};
     const QString proposed = QStringLiteral("Export1") + QStringLiteral(".csv");
     const QString path = s.askFile(texts.text(632), proposed, texts.text(1405));

@@ -16,7 +16,8 @@ namespace zamo::analysis {
 std::vector<ListEntry> siteEntries(const zam::cSystem& system, const TextProvider& texts)
 {
     std::vector<ListEntry> entries{{texts.text(617), 0}};
-    for (const auto& site : *system.Sites()) entries.push_back({deviceLabel(site->LocalID(), site->SiteName()), site->sitEID()});
+    for (const auto& site : *system.Sites())
+        entries.push_back({deviceLabel(site->LocalID(), site->SiteName()), site->sitEID()});
     return entries;
 }
 
@@ -58,8 +59,8 @@ void AnalysisMgr::validateChoices(const zam::cSystem& system)
     const auto site = system.Sites()->findByID(m_state.SiteChoice);
     if (!site) m_state.SiteChoice = 0;
     const auto controller = system.Controllers()->findByID(m_state.ControllerChoice);
-    if (m_state.SiteChoice == 0 || !controller || controller->LocationID() != m_state.SiteChoice
-        || controller->ControllerType() == zam::eNoController)
+    if (m_state.SiteChoice == 0 || !controller || controller->LocationID() != m_state.SiteChoice ||
+        controller->ControllerType() == zam::eNoController)
         m_state.ControllerChoice = 0;
 }
 

@@ -33,16 +33,17 @@ AnalysisPrintLayout analysisPrintLayout(double width, double height, double line
 void PrintAnalysis(PrinterSurface& surface, const TextProvider& texts, const AnalysisPrintText& text,
                    const std::function<void(PrinterSurface&, const QRectF&)>& paintChart)
 {
-    const AnalysisPrintLayout l = analysisPrintLayout(surface.ScaleWidth(), surface.ScaleHeight(), surface.TextHeight(QStringLiteral("T")));
+    const AnalysisPrintLayout l =
+        analysisPrintLayout(surface.ScaleWidth(), surface.ScaleHeight(), surface.TextHeight(QStringLiteral("T")));
     const QString title = texts.text(637);
     surface.setCurrentX(std::trunc((surface.ScaleWidth() - surface.TextWidth(title)) / 2));
     surface.setCurrentY(0);
     surface.Print(title);
     if (paintChart) paintChart(surface, l.picture);
     surface.Box(l.frame.left(), l.frame.top(), l.frame.right(), l.frame.bottom());
-    const QString lines[4] = {texts.text(324) + QLatin1Char(' ') + text.startDate, texts.text(325) + QLatin1Char(' ') + text.endDate,
-                              texts.text(639) + QLatin1Char(' ') + text.site,
-                              texts.text(640) + QLatin1Char(' ') + text.controller};
+    const QString lines[4] = {
+        texts.text(324) + QLatin1Char(' ') + text.startDate, texts.text(325) + QLatin1Char(' ') + text.endDate,
+        texts.text(639) + QLatin1Char(' ') + text.site, texts.text(640) + QLatin1Char(' ') + text.controller};
     // Each line stays inside the frame: a long site or controller name is cut at its right side.
     const double room = l.frame.right() - kGap - l.textX;
     for (int i = 0; i < 4; ++i) {

@@ -55,8 +55,8 @@ using analysis::AnalysisState;
 namespace {
 
 constexpr ui::BoxShape kShape = ui::BoxShape::SourceDash;
-const QString kHeadingStyle = QStringLiteral(
-    "QLabel { background: #E0E0E0; border: 1px solid #808080; font-weight: bold; }");
+const QString kHeadingStyle =
+    QStringLiteral("QLabel { background: #E0E0E0; border: 1px solid #808080; font-weight: bold; }");
 
 template <typename W>
 W* named(QWidget* parent, const QString& name)
@@ -82,8 +82,7 @@ AnalysisScreen::AnalysisScreen(MainContext& context, AppServices& services)
     : ScreenBase(context, eAnalysisScreen,
                  {QStringLiteral("AnalysisMgr.ShowAnalysisScreen"), QStringLiteral("AnalysisMgr.HideAnalysisScreen")}),
       m_services(services), m_mgr({services.texts.get(), [this] { return flowSetting(); }, services.boxes.get()}, *this)
-{
-}
+{}
 
 AnalysisScreen::~AnalysisScreen() = default;
 
@@ -278,9 +277,8 @@ void AnalysisScreen::connectTools()
         guard(QStringLiteral("cmbAnalysisLocation_Click, frmMain"),
               [&] { m_mgr.TakeSiteChoice(qint32(m_site->itemData(position).toInt()), *m_services.system); });
     });
-    connect(m_controller, &QComboBox::activated, this, [this](int position) {
-        m_mgr.TakeControllerChoice(qint32(m_controller->itemData(position).toInt()));
-    });
+    connect(m_controller, &QComboBox::activated, this,
+            [this](int position) { m_mgr.TakeControllerChoice(qint32(m_controller->itemData(position).toInt())); });
     connect(m_cost, &QLineEdit::editingFinished, this,
             [this] { checkNumberField(m_cost, analysis::kWaterPriceRule, m_costShown); });
     connect(m_unitSize, &QLineEdit::editingFinished, this,
@@ -356,7 +354,9 @@ void AnalysisScreen::layoutPage()
 {
     const analysis::AnalysisGeometry g =
         analysis::analysisLayout(ui::twipsOf(m_frame, m_frame->width()), ui::twipsOf(m_frame, m_frame->height()));
-    const auto place = [this](QWidget* w, const QRect& r) { w->setGeometry(ui::pxRect(m_frame, r.left(), r.top(), r.width(), r.height())); };
+    const auto place = [this](QWidget* w, const QRect& r) {
+        w->setGeometry(ui::pxRect(m_frame, r.left(), r.top(), r.width(), r.height()));
+    };
     place(m_view, g.chart);
     place(m_tools, g.tools);
     place(m_title, QRect(g.title.left(), g.title.top(), std::max(g.title.width(), g.chart.width()), g.title.height()));
@@ -447,7 +447,8 @@ void AnalysisScreen::checkNumberField(QLineEdit* field, const NumberRule& rule, 
 
 void AnalysisScreen::setInputsEnabled(bool on)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_start, m_end, m_cost, m_unit, m_site, m_controller}) w->setEnabled(on);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_start, m_end, m_cost, m_unit, m_site, m_controller})
+        w->setEnabled(on);
 }
 
 void AnalysisScreen::AnalysisPlotData()
@@ -488,7 +489,8 @@ void AnalysisScreen::showChart(const analysis::DayValues& values)
     m_days->setTitleText(c.categoryTitle);
     fitDayLabels();
     double highest = 0.0;
-    for (size_t i = 0; i < c.pastSeries.size(); ++i) highest = std::max(highest, c.pastSeries[i] + c.predictedSeries[i]);
+    for (size_t i = 0; i < c.pastSeries.size(); ++i)
+        highest = std::max(highest, c.pastSeries[i] + c.predictedSeries[i]);
     // An empty period still gets a scale.
     m_amounts->setRange(0.0, highest > 0.0 ? highest : 1.0);
     m_amounts->applyNiceNumbers();
@@ -509,7 +511,8 @@ void AnalysisScreen::fitDayLabels()
     const QFontMetricsF metrics(m_days->labelsFont());
     double widest = 0.0;
     for (const QString& label : labels) widest = std::max(widest, metrics.horizontalAdvance(label));
-    const int angle = analysis::dayLabelAngle(widest, labels.size(), m_chart->plotArea().width(), int(m_days->labelsAngle()));
+    const int angle =
+        analysis::dayLabelAngle(widest, labels.size(), m_chart->plotArea().width(), int(m_days->labelsAngle()));
     if (angle != m_days->labelsAngle()) m_days->setLabelsAngle(angle);
 }
 
@@ -549,7 +552,8 @@ void AnalysisScreen::PrintAnalysis(PrinterSurface& surface)
         // The chart's scene rendered onto the page as a picture at 150 dots to the inch, never
         // through the clipboard; it keeps its proportions inside the rectangle.
         constexpr double kDotsPerTwip = 150.0 / 1440.0;
-        QImage image(QSize(int(target.width() * kDotsPerTwip), int(target.height() * kDotsPerTwip)), QImage::Format_RGB32);
+        QImage image(QSize(int(target.width() * kDotsPerTwip), int(target.height() * kDotsPerTwip)),
+                     QImage::Format_RGB32);
         image.fill(Qt::white);
         if (m_chart->scene()) {
             // The chart lays its axes out on posted events: a plot just drawn has them pending.

@@ -63,7 +63,13 @@ zam::DateTime sameDay(zam::DateTime today, int years)
 }
 } // namespace
 
-zam::DateTime earliestStart(zam::DateTime today) { return sameDay(today, -1); }
-zam::DateTime latestEnd(zam::DateTime today) { return sameDay(today, 1); }
+zam::DateTime earliestStart(zam::DateTime today)
+{
+    return sameDay(today, -1);
+}
+zam::DateTime latestEnd(zam::DateTime today)
+{
+    return sameDay(today, 1);
+}
 
 } // namespace zamo::analysis

@@ -26,7 +26,7 @@ public:
         QString time;       // when the row was written, in the general date format
         QString deviceType; // device-type text
         QString message;
-        QString status;     // "Ok" or "Fail": also the key of the row's icon
+        QString status; // "Ok" or "Fail": also the key of the row's icon
     };
 
     explicit CommReport(std::shared_ptr<zam::Clock> clock = {}) : m_clock(std::move(clock)) {}

@@ -65,8 +65,8 @@ bool DatabaseLock::holds(const QString& path) const
     if (m_outcome != Outcome::Held) return false;
     struct stat mine {};
     struct stat other {};
-    return ::fstat(m_fd, &mine) == 0 && ::stat(QFile::encodeName(path).constData(), &other) == 0
-           && mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+    return ::fstat(m_fd, &mine) == 0 && ::stat(QFile::encodeName(path).constData(), &other) == 0 &&
+           mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
 }
 
 } // namespace zamo

@@ -49,8 +49,8 @@ QStringList historyStatements()
 {
     QStringList out;
     for (const QString& sql : zam::db::Schema::statements()) {
-        if (sql.startsWith(QLatin1String("CREATE TABLE HistoricalEvents "))
-            || (sql.startsWith(QLatin1String("CREATE INDEX")) && sql.contains(QLatin1String(" ON HistoricalEvents "))))
+        if (sql.startsWith(QLatin1String("CREATE TABLE HistoricalEvents ")) ||
+            (sql.startsWith(QLatin1String("CREATE INDEX")) && sql.contains(QLatin1String(" ON HistoricalEvents "))))
             out << sql;
     }
     return out;
@@ -58,7 +58,10 @@ QStringList historyStatements()
 
 } // namespace
 
-QString databasePath() { return zam::ProgramFolder::file(QStringLiteral("Data/DareV.mdb")); }
+QString databasePath()
+{
+    return zam::ProgramFolder::file(QStringLiteral("Data/DareV.mdb"));
+}
 QString templatePath()
 {
     const QString own = zam::ProgramFolder::file(QStringLiteral("Data/DareVSample.mdb"));
@@ -69,7 +72,10 @@ QString templatePath()
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Data/DareVSample.mdb"));
     return QFileInfo(installed).isFile() ? installed : own;
 }
-QString backupPath() { return zam::ProgramFolder::file(QStringLiteral("Data/VIdA.cdb")); }
+QString backupPath()
+{
+    return zam::ProgramFolder::file(QStringLiteral("Data/VIdA.cdb"));
+}
 
 void ShowDatabaseRefusal(AppServices& services, int text, const QString& detail)
 {
@@ -93,7 +99,8 @@ bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplas
     if (place.kind == PrivateFile::Place::Other) {
         // A folder (or anything else) in the database's place: said as it is, and left alone.
         if (hideSplash) hideSplash();
-        ShowDatabaseRefusal(services, textNo(1101), QDir::toNativeSeparators(db) + QLatin1Char('\n') + PrivateFile::notAFileReason(place));
+        ShowDatabaseRefusal(services, textNo(1101),
+                            QDir::toNativeSeparators(db) + QLatin1Char('\n') + PrivateFile::notAFileReason(place));
         return false;
     }
     bool found = place.kind == PrivateFile::Place::File;
@@ -110,8 +117,8 @@ bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplas
             found = true;
         } else {
             if (hideSplash) hideSplash();
-            ShowPlainBox(services, services.T(662) + QStringLiteral(": [") + QDir::toNativeSeparators(tpl)
-                                       + QStringLiteral("]") + services.T(663));
+            ShowPlainBox(services, services.T(662) + QStringLiteral(": [") + QDir::toNativeSeparators(tpl) +
+                                       QStringLiteral("]") + services.T(663));
             return false;
         }
     }
@@ -262,8 +269,7 @@ void SaveLastSyncTime(zam::DateTime lastSyncTime, zam::DateTime lastSyncDate)
         ops.Initialize(databasePath());
         ops.SetLastSyncTime(lastSyncTime);
         ops.SetLastSyncDate(lastSyncDate);
-    } catch (const zam::ZamError&) {
-    }
+    } catch (const zam::ZamError&) {}
 }
 
 void SaveControllerUpdateTime(qint32 controllerID, qint32 locationID, zam::DateTime when)
@@ -273,8 +279,7 @@ void SaveControllerUpdateTime(qint32 controllerID, qint32 locationID, zam::DateT
         ops.Initialize(databasePath());
         ops.SetControllerUpdateDate(controllerID, locationID, when);
         ops.SetControllerUpdateTime(controllerID, locationID, when);
-    } catch (const zam::ZamError&) {
-    }
+    } catch (const zam::ZamError&) {}
 }
 
 } // namespace zamo::DatabaseUpkeep

@@ -30,7 +30,10 @@ constexpr Level levelOf(int number)
 }
 
 // The number a level is stored under (tree tags, the back stack's state).
-constexpr int levelNumber(Level level) { return static_cast<int>(level); }
+constexpr int levelNumber(Level level)
+{
+    return static_cast<int>(level);
+}
 
 // A readable form for logs and test records: "Site:7".
 inline QString toText(DeviceRef device)

@@ -18,14 +18,16 @@ namespace {
 template <size_t N>
 QString fromTable(const TextProvider& texts, const std::array<int, N>& numbers, int value, const char* source)
 {
-    if (value < 0 || value >= static_cast<int>(N)) zam::raiseRuntime(zam::errSubscriptOutOfRange, QLatin1String(source));
+    if (value < 0 || value >= static_cast<int>(N))
+        zam::raiseRuntime(zam::errSubscriptOutOfRange, QLatin1String(source));
     return texts.text(numbers[static_cast<size_t>(value)]);
 }
 
 template <size_t N>
 QString fromWords(const std::array<const char*, N>& words, int value, const char* source)
 {
-    if (value < 0 || value >= static_cast<int>(N)) zam::raiseRuntime(zam::errSubscriptOutOfRange, QLatin1String(source));
+    if (value < 0 || value >= static_cast<int>(N))
+        zam::raiseRuntime(zam::errSubscriptOutOfRange, QLatin1String(source));
     return QString::fromUtf8(words[static_cast<size_t>(value)]);
 }
 
@@ -51,8 +53,8 @@ QString GetCommTypeName(const TextProvider& texts, int value)
 
 QString GetSensorTypeName(int value)
 {
-    static constexpr std::array<const char*, 6> kNames{"None", "Rain-Tesk/Zavi-Tesk", "Freeze-Tesk",
-                                                        "Wind-Tesk", "Ventra", "Flow-Tesk Zamo"};
+    static constexpr std::array<const char*, 6> kNames{"None",   "Rain-Tesk/Zavi-Tesk", "Freeze-Tesk", "Wind-Tesk",
+                                                       "Ventra", "Flow-Tesk Zamo"};
     return fromWords(kNames, value, "GetSensorTypeName");
 }
 
@@ -74,9 +76,12 @@ QString GetAlarmActionName(const TextProvider& texts, int value)
 QString GetAlarmSensorPrefix(const zam::cSystem& system, int alarmCode, const QString& controllerKey)
 {
     int slot = 0;
-    if (alarmCode >= 1 && alarmCode <= 3) slot = alarmCode;
-    else if (alarmCode >= 129 && alarmCode <= 131) slot = alarmCode - 128;
-    else return {};
+    if (alarmCode >= 1 && alarmCode <= 3)
+        slot = alarmCode;
+    else if (alarmCode >= 129 && alarmCode <= 131)
+        slot = alarmCode - 128;
+    else
+        return {};
     const auto controller = system.Controllers()->Item(controllerKey);
     return GetSensorTypeName(controller->SensorType(static_cast<qint16>(slot))) + QStringLiteral(" - ");
 }

@@ -94,10 +94,8 @@ QString helpLanguageFolder(int language)
 QStringList defaultHelpFolders()
 {
     QStringList folders;
-    if (QCoreApplication::instance())
-        folders << QCoreApplication::applicationDirPath() + QStringLiteral("/help");
-    for (const QString& data : zam::ProgramFolder::installedDataFolders())
-        folders << data + QStringLiteral("/help");
+    if (QCoreApplication::instance()) folders << QCoreApplication::applicationDirPath() + QStringLiteral("/help");
+    for (const QString& data : zam::ProgramFolder::installedDataFolders()) folders << data + QStringLiteral("/help");
     return folders;
 }
 
@@ -122,8 +120,8 @@ std::optional<QUrl> helpAddress(const QStringList& folders, int language, const 
 void openHelp(AppServices& services, const QString& key)
 {
     const int language = services.settingsMgr ? services.settingsMgr->LanguageSetting()
-                         : services.texts       ? services.texts->languageIndex()
-                                                : 0;
+                         : services.texts     ? services.texts->languageIndex()
+                                              : 0;
     const QStringList folders = services.helpFolders.isEmpty() ? defaultHelpFolders() : services.helpFolders;
     MessageBoxes& boxes = need(services.boxes, "openHelp");
     const std::optional<QUrl> address = helpAddress(folders, language, key);
@@ -142,8 +140,8 @@ QString webSiteAddress(const AppServices& services)
     if (!services.settings) return {};
     const QString address = RegistryMgr::ReadSetting(*services.settings, Setting::WebSite).trimmed();
     const QUrl url(address, QUrl::StrictMode);
-    if (address.isEmpty() || address == kPlaceholderWebSite || !url.isValid() || url.host().isEmpty()
-        || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+    if (address.isEmpty() || address == kPlaceholderWebSite || !url.isValid() || url.host().isEmpty() ||
+        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
         return {};
     return address;
 }

@@ -26,8 +26,7 @@ QByteArray encoded(const QString& text)
 
 FileCommLog::FileCommLog(QString path, std::shared_ptr<zam::Clock> clock, Reporter report)
     : m_path(std::move(path)), m_clock(std::move(clock)), m_report(std::move(report))
-{
-}
+{}
 
 QString FileCommLog::defaultPath()
 {
@@ -82,11 +81,11 @@ void FileCommLog::appendLines(const QStringList& lines)
 
 void WriteAutoSynchLog(MessageBoxes& boxes, const QString& stem, const QString& text)
 {
-    const bool safeStem = !stem.isEmpty() && !stem.contains(QLatin1Char('/')) && !stem.contains(QLatin1Char('\\'))
-                          && !stem.contains(QLatin1String(".."));
+    const bool safeStem = !stem.isEmpty() && !stem.contains(QLatin1Char('/')) && !stem.contains(QLatin1Char('\\')) &&
+                          !stem.contains(QLatin1String(".."));
     const QString path = zam::ProgramFolder::file(stem + QStringLiteral("_AutoSynchLog.txt"));
-    if (!safeStem
-        || !PrivateFile::write(path, encoded(text + QLatin1Char('\r') + kLineEnd), PrivateFile::Mode::Append)) {
+    if (!safeStem ||
+        !PrivateFile::write(path, encoded(text + QLatin1Char('\r') + kLineEnd), PrivateFile::Mode::Append)) {
         boxes.msgBox(QStringLiteral("Error in sub WriteAutoSynchLog"), MessageBoxes::OkOnly, MessageBoxes::NoIcon,
                      QString());
     }

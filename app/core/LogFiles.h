@@ -55,6 +55,7 @@ private:
 void WriteAutoSynchLog(MessageBoxes& boxes, const QString& stem, const QString& text);
 
 // The sink of the synchronization trace: writes nothing.
-inline void WriteSynchLog(const QString&) {}
+inline void WriteSynchLog(const QString&)
+{}
 
 } // namespace zamo

@@ -23,8 +23,8 @@ public:
 
     // The program's own box (style 1 to 9, alignment 0 left / 1 right / 2 centred, time-out in
     // seconds or 0, picture 1 to 9 or 0 for the style's own); returns the box's result code.
-    virtual int showDialog(const QString& text, const QString& title, int style, int alignment,
-                           int timeoutSeconds, int picture) = 0;
+    virtual int showDialog(const QString& text, const QString& title, int style, int alignment, int timeoutSeconds,
+                           int picture) = 0;
 };
 
 } // namespace zamo

@@ -33,15 +33,19 @@ void PasswordMgr::InitPasswords()
 
 void PasswordMgr::setDefaultPasswordDigest(const QString& digest)
 {
-    if (digest.isEmpty()) m_defaultDigest.reset();
-    else m_defaultDigest = digest;
+    if (digest.isEmpty())
+        m_defaultDigest.reset();
+    else
+        m_defaultDigest = digest;
     m_adminDefaultDigest.reset();
 }
 
 void PasswordMgr::setBypassWordDigest(const QString& digest)
 {
-    if (digest.isEmpty()) m_bypassDigest.reset();
-    else m_bypassDigest = digest;
+    if (digest.isEmpty())
+        m_bypassDigest.reset();
+    else
+        m_bypassDigest = digest;
 }
 
 QString PasswordMgr::AdminPassword() const
@@ -52,8 +56,7 @@ QString PasswordMgr::AdminPassword() const
     return *m_adminDefaultDigest;
 }
 
-bool PasswordMgr::matchesStored(const std::optional<QString>& digest, const QString& builtIn,
-                                const QString& text) const
+bool PasswordMgr::matchesStored(const std::optional<QString>& digest, const QString& builtIn, const QString& text) const
 {
     if (digest) return PasswordDigest::matches(*digest, normalized(text));
     return PasswordDigest::sameText(normalized(builtIn), normalized(text));
@@ -73,8 +76,10 @@ bool PasswordMgr::IsAdminPassword(const QString& text) const
 bool PasswordMgr::ValidatePassword(AppServices& services, const QString& text) const
 {
     int problem = 0;
-    if (text.isEmpty()) problem = 1004;
-    else if (text.size() > kMaxLength) problem = 1005;
+    if (text.isEmpty())
+        problem = 1004;
+    else if (text.size() > kMaxLength)
+        problem = 1005;
     else {
         for (QChar c : text) {
             const char16_t u = c.unicode();
@@ -99,7 +104,8 @@ bool PasswordMgr::SetPassword(AppServices& services, const QString& password, co
     }
     if (kind == PasswordKind::Administrator)
         m_admin = PasswordDigest::make(normalized(password), m_iterations);
-    else setBypassOn(IsBypassWord(password));
+    else
+        setBypassOn(IsBypassWord(password));
     return true;
 }
 

@@ -19,7 +19,10 @@ void setError(QString* error, const QString& text)
     if (error) *error = text;
 }
 
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 
 QString kindOf(mode_t mode)
 {
@@ -41,7 +44,8 @@ int openPlain(const QString& path, int flags, QString* error)
     }
     const int fd = ::open(QFile::encodeName(path).constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
-        setError(error, errno == ELOOP ? notAFileReason({Place::Other, QStringLiteral("a symbolic link")}) : systemError());
+        setError(error,
+                 errno == ELOOP ? notAFileReason({Place::Other, QStringLiteral("a symbolic link")}) : systemError());
         return -1;
     }
     struct stat st {};

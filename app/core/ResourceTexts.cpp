@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QTextStream>
 
-static void initTextResources() { Q_INIT_RESOURCE(texts); }
+static void initTextResources()
+{
+    Q_INIT_RESOURCE(texts);
+}
 
 namespace zamo {
 

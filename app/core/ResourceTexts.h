@@ -23,8 +23,7 @@ public:
 
 private:
     friend std::shared_ptr<TextProvider> createTextProvider(int languageIndex);
-    ResourceTextProvider(QHash<int, QString> texts, int language)
-        : m_texts(std::move(texts)), m_language(language) {}
+    ResourceTextProvider(QHash<int, QString> texts, int language) : m_texts(std::move(texts)), m_language(language) {}
     QHash<int, QString> m_texts;
     int m_language;
 };

@@ -132,11 +132,11 @@ const QString& kBypass = SecurityStore::kBypass;
 const QString kDefaultPassword = QStringLiteral("DefaultPassword");
 const QString kBypassWord = QStringLiteral("BypassWord");
 
-const QString kReadProblem = QStringLiteral("There were problems while reading the registry. ")
-                             + QStringLiteral("There might be problems with the system settings.")
-                             + QStringLiteral("To correct this problem, re-install the software.");
-const QString kSaveProblem = QStringLiteral("There were problems while saving the parameters. ")
-                             + QStringLiteral("These settings might be lost after exiting the application");
+const QString kReadProblem = QStringLiteral("There were problems while reading the registry. ") +
+                             QStringLiteral("There might be problems with the system settings.") +
+                             QStringLiteral("To correct this problem, re-install the software.");
+const QString kSaveProblem = QStringLiteral("There were problems while saving the parameters. ") +
+                             QStringLiteral("These settings might be lost after exiting the application");
 const QString kRepairProblem = QStringLiteral("There were problems while correcting the registry.");
 
 void readInt(const zam::SettingsStore& store, Setting setting, const std::function<void(int)>& set)

@@ -46,7 +46,10 @@ public:
 
     // 0 English, 1 French, 2 Italian, 3 German, 4 Spanish (not range-checked here).
     int LanguageSetting() const { return m_language; }
-    void setLanguageSetting(int v) { if (v != m_language) m_language = v; }
+    void setLanguageSetting(int v)
+    {
+        if (v != m_language) m_language = v;
+    }
     // Handed on to the verification manager when there is one.
     zamo::VerifyMode VerifyMode() const { return m_verifyMode; }
     void SetVerifyMode(zamo::VerifyMode mode);

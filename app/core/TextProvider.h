@@ -15,7 +15,10 @@
 namespace zamo {
 
 // Marks an int literal as a text number, so that the text-table check finds it.
-constexpr int textNo(int number) { return number; }
+constexpr int textNo(int number)
+{
+    return number;
+}
 
 // A menu or button caption as plain text for a title or a tooltip: its accelerator mark taken out
 // ("&Save" reads "Save"); "&&", a literal ampersand, reads "&".
@@ -38,7 +41,8 @@ public:
 class MapTextProvider : public TextProvider {
 public:
     explicit MapTextProvider(QHash<int, QString> texts = {}, int languageIndex = 0)
-        : m_texts(std::move(texts)), m_language(languageIndex) {}
+        : m_texts(std::move(texts)), m_language(languageIndex)
+    {}
     QString text(int number) const override;
     bool has(int number) const override { return m_texts.contains(number); }
     int languageIndex() const override { return m_language; }

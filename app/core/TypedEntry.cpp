@@ -25,7 +25,8 @@ QString quoted(const QString& typed)
 
 QString hoursMinutesText(qint64 minutes)
 {
-    return QString::number(minutes / 60) + QLatin1Char(':') + QStringLiteral("%1").arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return QString::number(minutes / 60) + QLatin1Char(':') +
+           QStringLiteral("%1").arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 // The AM or PM marker at the end of a time, and the time before it.
@@ -37,9 +38,12 @@ struct Marker {
 Marker splitMarker(const QString& text, const QLocale& locale)
 {
     const QString lower = text.toLower();
-    const struct { QString word; int half; } words[] = {
+    const struct {
+        QString word;
+        int half;
+    } words[] = {
         {locale.amText().toLower(), 1}, {locale.pmText().toLower(), 2}, {QStringLiteral("am"), 1},
-        {QStringLiteral("pm"), 2},      {QStringLiteral("a"), 1},      {QStringLiteral("p"), 2},
+        {QStringLiteral("pm"), 2},      {QStringLiteral("a"), 1},       {QStringLiteral("p"), 2},
     };
     for (const auto& w : words) {
         if (w.word.isEmpty() || !lower.endsWith(w.word)) continue;

@@ -1,7 +1,7 @@
 #include "CommandDialogs.h"
 
-#include "core/GlobalValues.h"
 #include "core/AppServices.h"
+#include "core/GlobalValues.h"
 #include "ui/DialogParts.h"
 #include "ui/Twips.h"
 #include "ui/ocxInputDevice.h"

@@ -12,13 +12,13 @@
 #include "zamcore/ModelShape.h"
 
 #include <QComboBox>
-#include <algorithm>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace zamo {
 
@@ -140,8 +140,7 @@ void frmStationEdit::prepare(bool remove, zam::EnumControllerType model, int cou
 
 // ---- frmControllerEdit ----------------------------------------------------------------------------
 
-frmControllerEdit::frmControllerEdit(const TextProvider& texts, QWidget* owner)
-    : QDialog(owner, ui::fixedDialogFlags())
+frmControllerEdit::frmControllerEdit(const TextProvider& texts, QWidget* owner) : QDialog(owner, ui::fixedDialogFlags())
 {
     setObjectName(QStringLiteral("frmControllerEdit"));
     setWindowTitle(texts.text(130));

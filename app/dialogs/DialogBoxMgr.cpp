@@ -2,13 +2,13 @@
 
 #include "CommandDialogs.h"
 #include "NoteDialogs.h"
-#include "frmDisplayList.h"
-#include "frmStatusWindow.h"
+#include "core/AppServices.h"
+#include "core/CommReport.h"
 #include "core/GlobalValues.h"
 #include "core/HelpMgr.h"
-#include "core/AppServices.h"
+#include "frmDisplayList.h"
+#include "frmStatusWindow.h"
 #include "ui/Modal.h"
-#include "core/CommReport.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/cController.h"
@@ -94,9 +94,9 @@ void DialogSet::adopt(QDialog* dialog)
 bool DialogSet::loaded(const char* name) const
 {
     const QString n = QString::fromLatin1(name);
-    for (const QObject* w : std::initializer_list<const QObject*>{
-             m_onOff, m_inputSetting, m_programSel, m_stationSel, m_sensorQuestion, m_noteInput, m_editList,
-             m_displayList, m_statusWindow})
+    for (const QObject* w :
+         std::initializer_list<const QObject*>{m_onOff, m_inputSetting, m_programSel, m_stationSel, m_sensorQuestion,
+                                               m_noteInput, m_editList, m_displayList, m_statusWindow})
         if (w && w->objectName() == n) return true;
     for (const QPointer<QDialog>& w : m_adopted)
         if (w && w->objectName() == n) return true;
@@ -266,8 +266,7 @@ void AddAlarmLine(AppServices& services, const QString& location, const QString&
     try {
         dialogsOf(services).displayList().WriteAlarmInfo(location, controller, date, time, duration, response,
                                                          description);
-    } catch (const zam::ZamError&) {
-    }
+    } catch (const zam::ZamError&) {}
 }
 
 void AddEventLine(AppServices& services, const QString& location, const QString& controller, const QString& station,
@@ -277,12 +276,11 @@ void AddEventLine(AppServices& services, const QString& location, const QString&
     try {
         dialogsOf(services).displayList().WriteEventInfo(location, controller, station, date, time, duration, program,
                                                          flow);
-    } catch (const zam::ZamError&) {
-    }
+    } catch (const zam::ZamError&) {}
 }
 
-void AddCommReportLine(AppServices& services, const QString& device, const QString& deviceType,
-                       const QString& message, const QString& status)
+void AddCommReportLine(AppServices& services, const QString& device, const QString& deviceType, const QString& message,
+                       const QString& status)
 {
     try {
         dialogsOf(services).displayList().WriteCommReportInfo(device, deviceType, message, status);
@@ -382,8 +380,9 @@ bool ShowEditNotesDialog(AppServices& services, zam::DateTime day)
     list.InitializeNoteWindow();
     const auto onDay = notesOnDay(*notes, day);
     for (const zam::cNote* note : onDay)
-        list.WriteNoteInfo(zam::Regional::shortDate(note->NoteDate()), GlobalValues::GetRecurrenceName(*services.texts, note->Recurrence()),
-                           note->NoteMessage(), note->NoteID());
+        list.WriteNoteInfo(zam::Regional::shortDate(note->NoteDate()),
+                           GlobalValues::GetRecurrenceName(*services.texts, note->Recurrence()), note->NoteMessage(),
+                           note->NoteID());
     if (onDay.empty()) {
         services.boxes->msgBox(services.T(645), MessageBoxes::OkOnly, MessageBoxes::Exclamation, services.T(646));
         return false;

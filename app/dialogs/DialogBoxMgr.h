@@ -124,8 +124,8 @@ void AddEventLine(AppServices& services, const QString& location, const QString&
                   const QString& date, const QString& time, const QString& duration, const QString& program,
                   const QString& flow);
 // A report row; a failure to write it is ignored (the transmission goes on).
-void AddCommReportLine(AppServices& services, const QString& device, const QString& deviceType,
-                       const QString& message, const QString& status);
+void AddCommReportLine(AppServices& services, const QString& device, const QString& deviceType, const QString& message,
+                       const QString& status);
 void HideDisplayList(AppServices& services);
 bool GetCommError(AppServices& services);
 void InitWaterWindowList(AppServices& services);

@@ -82,8 +82,10 @@ void InputSettingBox::setNumberStationsBox(const TextProvider& texts)
         show(QString());
         return;
     }
-    if (m_model == zam::eDaxController) m_message += QStringLiteral(" ") + texts.text(219);
-    else m_message += QStringLiteral(" (%1-%2)").arg(range.min).arg(range.max);
+    if (m_model == zam::eDaxController)
+        m_message += QStringLiteral(" ") + texts.text(219);
+    else
+        m_message += QStringLiteral(" (%1-%2)").arg(range.min).arg(range.max);
     show(QString::number(range.min));
 }
 
@@ -103,27 +105,35 @@ void InputSettingBox::step(int direction)
     switch (m_kind) {
     case RainOff:
         next = current + direction;
-        if (next < 0) next = 7;
-        else if (next > 7) next = 0;
+        if (next < 0)
+            next = 7;
+        else if (next > 7)
+            next = 0;
         break;
     case SeasonAdjust:
         next = current == 0 ? 100 : current + 10 * direction;
-        if (next < 10) next = 150;
-        else if (next > 150) next = 10;
+        if (next < 10)
+            next = 150;
+        else if (next > 150)
+            next = 10;
         break;
     case NumberStations: {
         StationRange range;
         if (!stationRange(m_model, range)) return;
         next = current + range.step * direction;
-        if (next < range.min) next = range.max;
-        else if (next > range.max) next = range.min;
+        if (next < range.min)
+            next = range.max;
+        else if (next > range.max)
+            next = range.min;
         show(QString::number(next));
         return; // the count is taken only by OK
     }
     case RunTime:
         next = current + direction;
-        if (next < 0) next = 30;
-        else if (next > 30) next = 0;
+        if (next < 0)
+            next = 30;
+        else if (next > 30)
+            next = 0;
         break;
     }
     show(QString::number(next));
@@ -221,8 +231,8 @@ void DisplayListModel::addAlarm(const QString& site, const QString& controller, 
 {
     Q_UNUSED(duration); // the list shows when an alarm started, not how long it lasted
     // Only the English words pick the report icon, whatever the language of the response text.
-    const QString icon = response == QStringLiteral("Report only") ? QStringLiteral("ReportAlarm")
-                                                                   : QStringLiteral("Warning");
+    const QString icon =
+        response == QStringLiteral("Report only") ? QStringLiteral("ReportAlarm") : QStringLiteral("Warning");
     m_rows.push_back({icon, {site, controller, date + QStringLiteral("  ") + time, response, description}});
 }
 

@@ -114,7 +114,6 @@ struct ListRow {
     QStringList cells;
 };
 
-
 class DisplayListModel {
 public:
     // The initialising members: caption, description line and columns of the kind; every kind but

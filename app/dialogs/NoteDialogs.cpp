@@ -2,11 +2,11 @@
 
 #include "CommandDialogs.h"
 #include "DialogLogic.h"
-#include "core/GlobalValues.h"
 #include "core/AppServices.h"
+#include "core/GlobalValues.h"
 
-#include "zamplatform/Regional.h"
 #include "ui/DialogParts.h"
+#include "zamplatform/Regional.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -218,10 +218,14 @@ bool frmEditList::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString typed = key->text();
         int action = m_action; // any other character keeps the action set at activation
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) action = Edit;
-        else if (key->key() == Qt::Key_Escape) action = CancelAction;
-        else if (typed == QStringLiteral(".")) action = Delete;
-        else if (typed.isEmpty() || !typed.at(0).isPrint()) return QDialog::eventFilter(watched, event); // arrows move
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            action = Edit;
+        else if (key->key() == Qt::Key_Escape)
+            action = CancelAction;
+        else if (typed == QStringLiteral("."))
+            action = Delete;
+        else if (typed.isEmpty() || !typed.at(0).isPrint())
+            return QDialog::eventFilter(watched, event); // arrows move
         takeSelected();
         finish(action);
         return true;

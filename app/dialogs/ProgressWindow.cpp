@@ -113,8 +113,10 @@ void clsProgBar::ProgressMeterPos(qint64 count, int pauseMs)
     if (end < 6) return;
     m_meterEnd = end;
     if (m_window) m_window->repaint();
-    if (pauseMs == 0) QThread::yieldCurrentThread();
-    else if (pauseMs > 0) QThread::msleep(ulong(pauseMs));
+    if (pauseMs == 0)
+        QThread::yieldCurrentThread();
+    else if (pauseMs > 0)
+        QThread::msleep(ulong(pauseMs));
 }
 
 void clsDoEvents::GetInputState()

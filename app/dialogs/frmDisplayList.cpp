@@ -2,8 +2,8 @@
 
 #include "core/AppServices.h"
 #include "core/CommReport.h"
-#include "ui/Twips.h"
 #include "ui/DialogParts.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -99,11 +99,26 @@ void frmDisplayList::initialize(ListKind kind)
     refill();
 }
 
-void frmDisplayList::InitializeAlarmBox() { initialize(ListKind::Alarms); }
-void frmDisplayList::InitializeEventBox() { initialize(ListKind::Events); }
-void frmDisplayList::InitializeWaterWindowBox() { initialize(ListKind::WaterWindows); }
-void frmDisplayList::InitializeHydraulicConflictBox(bool) { initialize(ListKind::HydraulicConflicts); }
-void frmDisplayList::InitializeCommReportBox() { initialize(ListKind::CommReport); }
+void frmDisplayList::InitializeAlarmBox()
+{
+    initialize(ListKind::Alarms);
+}
+void frmDisplayList::InitializeEventBox()
+{
+    initialize(ListKind::Events);
+}
+void frmDisplayList::InitializeWaterWindowBox()
+{
+    initialize(ListKind::WaterWindows);
+}
+void frmDisplayList::InitializeHydraulicConflictBox(bool)
+{
+    initialize(ListKind::HydraulicConflicts);
+}
+void frmDisplayList::InitializeCommReportBox()
+{
+    initialize(ListKind::CommReport);
+}
 
 void frmDisplayList::WriteAlarmInfo(const QString& site, const QString& controller, const QString& date,
                                     const QString& time, const QString& duration, const QString& response,
@@ -142,16 +157,27 @@ void frmDisplayList::WriteCommReportInfo(const QString& device, const QString& d
     refill();
 }
 
-bool frmDisplayList::CommError() const { return report().CommError(); }
-void frmDisplayList::setCommError(bool v) { report().setCommError(v); }
-bool frmDisplayList::RunFailed() const { return report().RunFailed(); }
-void frmDisplayList::setRunFailed(bool v) { report().setRunFailed(v); }
+bool frmDisplayList::CommError() const
+{
+    return report().CommError();
+}
+void frmDisplayList::setCommError(bool v)
+{
+    report().setCommError(v);
+}
+bool frmDisplayList::RunFailed() const
+{
+    return report().RunFailed();
+}
+void frmDisplayList::setRunFailed(bool v)
+{
+    report().setRunFailed(v);
+}
 
 std::vector<ListRow> frmDisplayList::shownRows() const
 {
     std::vector<ListRow> rows = m_model.rows();
-    for (const auto& r : report().rows())
-        rows.push_back({r.status, {r.device, r.time, r.deviceType, r.message}});
+    for (const auto& r : report().rows()) rows.push_back({r.status, {r.device, r.time, r.deviceType, r.message}});
     if (m_sortColumn >= 0) {
         std::stable_sort(rows.begin(), rows.end(), [c = m_sortColumn](const ListRow& a, const ListRow& b) {
             return a.cells.value(c).compare(b.cells.value(c), Qt::CaseInsensitive) < 0;

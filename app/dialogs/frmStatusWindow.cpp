@@ -3,11 +3,11 @@
 #include "CommandDialogs.h"
 #include "DialogBoxMgr.h"
 #include "core/AppServices.h"
-#include "ui/Modal.h"
 #include "ui/DialogParts.h"
+#include "ui/Guard.h"
+#include "ui/Modal.h"
 #include "ui/Twips.h"
 #include "ui/WaitCursor.h"
-#include "ui/Guard.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/cController.h"

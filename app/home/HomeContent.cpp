@@ -131,8 +131,7 @@ HomeRow siteRow(const HomeCellSource& source, const zam::cSite& site, const Site
     row.key = siteRowKey(site.sitEID());
     row.icon = QStringLiteral("Location");
     const auto& columns = homeListColumns();
-    for (size_t i = 0; i < columns.size(); ++i)
-        row.cells[i] = columns[i].siteCell(source, site, controllers);
+    for (size_t i = 0; i < columns.size(); ++i) row.cells[i] = columns[i].siteCell(source, site, controllers);
     return row;
 }
 
@@ -142,8 +141,7 @@ HomeRow controllerRow(const HomeCellSource& source, const zam::cController& cont
     row.key = controllerRowKey(controller.ControllerID());
     row.icon = GetControllerTypeName(controller.ControllerType());
     const auto& columns = homeListColumns();
-    for (size_t i = 0; i < columns.size(); ++i)
-        row.cells[i] = columns[i].controllerCell(source, controller);
+    for (size_t i = 0; i < columns.size(); ++i) row.cells[i] = columns[i].controllerCell(source, controller);
     return row;
 }
 
@@ -261,8 +259,7 @@ std::vector<HomeRow> buildSiteRows(const HomeCellSource& source)
 {
     // One pass groups the controllers by site, in collection order.
     QHash<qint32, SiteControllers> bySite;
-    for (const auto& c : *source.system.Controllers())
-        bySite[c->LocationID()].push_back(c.get());
+    for (const auto& c : *source.system.Controllers()) bySite[c->LocationID()].push_back(c.get());
     std::vector<HomeRow> rows;
     const auto sites = source.system.Sites();
     rows.reserve(static_cast<size_t>(sites->count()));

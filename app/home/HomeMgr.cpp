@@ -24,8 +24,7 @@ constexpr ui::BoxShape kShape = ui::BoxShape::SourceNumber;
 
 HomeMgr::HomeMgr(Seams seams, HomeView& view, HomeTipView& tipView)
     : m_seams(std::move(seams)), m_view(view), m_tip(tipView)
-{
-}
+{}
 
 zam::cSystem& HomeMgr::system() const
 {

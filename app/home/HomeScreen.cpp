@@ -55,8 +55,7 @@ QString keyOf(const QTreeWidgetItem* item)
 HomeScreen::HomeScreen(MainContext& context, AppServices& services)
     : ScreenBase(context, eHomeScreen,
                  {QStringLiteral("HomeMgr.ShowHomeScreen"), QStringLiteral("HomeMgr.HideHomeScreen")}),
-      m_services(services),
-      m_cursor([] { return QCursor::pos(); })
+      m_services(services), m_cursor([] { return QCursor::pos(); })
 {
     HomeMgr::Seams seams;
     seams.system = [&services] { return services.system.get(); };
@@ -252,9 +251,8 @@ void HomeScreen::registerOperations(Operations& ops)
     for (int i = 0; i < 5; ++i) {
         const HomeMgr::Filter filter = filters[i].second;
         const QString button = buttons[i];
-        ops.add(filters[i].first, [this, filter, button] {
-            m_mgr->setFilter(filter, m_context.toolbar.buttonPressed(button));
-        });
+        ops.add(filters[i].first,
+                [this, filter, button] { m_mgr->setFilter(filter, m_context.toolbar.buttonPressed(button)); });
     }
 }
 
@@ -292,8 +290,7 @@ void HomeScreen::applyViewMode(ListView mode)
 {
     const bool report = mode == ListView::Report;
     m_list->setHeaderHidden(!report);
-    for (int c = 1; c < m_list->columnCount(); ++c)
-        m_list->setColumnHidden(c, !report);
+    for (int c = 1; c < m_list->columnCount(); ++c) m_list->setColumnHidden(c, !report);
     const int icon = mode == ListView::LargeIcons ? 32 : 16;
     m_list->setIconSize(QSize(icon, icon));
 }
@@ -485,14 +482,9 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         return false;
-    case QEvent::MouseMove:
-        hover(listViewport, static_cast<QMouseEvent*>(event)->position().toPoint());
-        return false;
-    case QEvent::Leave:
-        hover(listViewport, QPoint(-1, -1));
-        return false;
-    default:
-        return false;
+    case QEvent::MouseMove: hover(listViewport, static_cast<QMouseEvent*>(event)->position().toPoint()); return false;
+    case QEvent::Leave: hover(listViewport, QPoint(-1, -1)); return false;
+    default: return false;
     }
 }
 
@@ -500,8 +492,8 @@ bool HomeScreen::keyPress(bool list, QKeyEvent* key)
 {
     QTreeWidget* control = list ? m_list : m_tree;
     QTreeWidgetItem* item = control->currentItem();
-    const bool menuKey = key->key() == Qt::Key_Menu
-        || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+    const bool menuKey =
+        key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
     if (menuKey) {
         // The current row's pop-up, as a right click on it opens it, beside the row.
         const QRect row = item ? control->visualItemRect(item) : QRect();
@@ -532,8 +524,7 @@ void HomeScreen::listMouse(QEvent* event)
     const QPoint pos = mouse->position().toPoint();
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("frmMain.lvwHomeList_MouseDown"), [&] {
         std::array<int, 6> lefts{};
-        for (int i = 0; i < 6; ++i)
-            lefts[size_t(i)] = m_list->header()->sectionViewportPosition(i);
+        for (int i = 0; i < 6; ++i) lefts[size_t(i)] = m_list->header()->sectionViewportPosition(i);
         // The row at the pointer's height, found inside the first column.
         QTreeWidgetItem* row = m_list->itemAt(QPoint(2, pos.y()));
         m_mgr->listMousePress(HomeMgr::eRightButton, pos.x(), lefts,

@@ -51,8 +51,7 @@ QString shortDateOfText(const QString& text)
 TipText systemText(const zam::cSystem& system, const TextProvider& texts)
 {
     qint32 stations = 0;
-    for (const auto& c : *system.Controllers())
-        stations += c->Stations()->count();
+    for (const auto& c : *system.Controllers()) stations += c->Stations()->count();
     TipText tip;
     tip.lines = 4;
     tip.text = texts.text(668) + QString::number(system.Sites()->count()) + kNewLine + texts.text(669) +

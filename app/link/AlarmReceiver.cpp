@@ -8,8 +8,7 @@ namespace lb = linkbytes;
 
 AlarmReceiver::AlarmReceiver(std::vector<std::uint8_t>& alarmBuffer, Effects effects)
     : m_alarmBuffer(alarmBuffer), m_fx(std::move(effects))
-{
-}
+{}
 
 void AlarmReceiver::start()
 {
@@ -53,8 +52,7 @@ void AlarmReceiver::handlePass(const QByteArray& bytes)
 {
     m_replied = false;
     for (char c : bytes) {
-        if (m_failed)
-            return;
+        if (m_failed) return;
         handleByte(static_cast<std::uint8_t>(c));
     }
 }
@@ -63,8 +61,7 @@ void AlarmReceiver::handleByte(std::uint8_t b)
 {
     // After a reply in this pass every further byte lands at the start of a packet; the position
     // never leaves the store whatever the peer sends.
-    if (m_position < 0 || m_position >= kPacketStoreSize)
-        resetPacket();
+    if (m_position < 0 || m_position >= kPacketStoreSize) resetPacket();
     m_store[static_cast<std::size_t>(m_position)] = b;
     if (m_position == 0) {
         if (b != lb::kSOH && b != lb::kEOT)
@@ -72,12 +69,10 @@ void AlarmReceiver::handleByte(std::uint8_t b)
         else if (b == lb::kEOT)
             m_eotSeen = true;
     } else if (m_position == 1) {
-        if (b != m_lastNumber + 1)
-            reject(QStringLiteral("Packet sequence error - Send CAN"), lb::kCAN, true);
+        if (b != m_lastNumber + 1) reject(QStringLiteral("Packet sequence error - Send CAN"), lb::kCAN, true);
     } else if (m_position == lb::kAlarmPacketLengthOffset) {
         m_expected = b + lb::kAlarmPacketOverhead;
-        if (b > lb::kMaxAlarmPacketData)
-            reject(QStringLiteral("Packet length byte > 33 - Send CAN"), lb::kCAN, true);
+        if (b > lb::kMaxAlarmPacketData) reject(QStringLiteral("Packet length byte > 33 - Send CAN"), lb::kCAN, true);
     }
     if (!m_replied && m_expected > 5 && m_position == m_expected - 1) {
         if (m_crc.compute(m_store.data(), 0, m_position) == 0) {
@@ -99,14 +94,12 @@ void AlarmReceiver::handleByte(std::uint8_t b)
             m_replied = true;
         }
     }
-    if (!m_replied)
-        ++m_position;
+    if (!m_replied) ++m_position;
 }
 
 void AlarmReceiver::checkTimeout()
 {
-    if (m_failed || m_ticks < 10)
-        return;
+    if (m_failed || m_ticks < 10) return;
     if (m_position <= 4) {
         m_failed = true;
         return;

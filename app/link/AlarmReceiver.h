@@ -26,10 +26,10 @@ public:
     static constexpr int kPacketStoreSize = 41;
 
     struct Effects {
-        std::function<void(std::uint8_t)> send;        // a reply byte
-        std::function<void()> clearInput;              // empty the receive queue
-        std::function<void(int)> pause;                // a pause in milliseconds
-        std::function<void(const QString&)> log;       // a time-stamped log line
+        std::function<void(std::uint8_t)> send;  // a reply byte
+        std::function<void()> clearInput;        // empty the receive queue
+        std::function<void(int)> pause;          // a pause in milliseconds
+        std::function<void(const QString&)> log; // a time-stamped log line
     };
 
     AlarmReceiver(std::vector<std::uint8_t>& alarmBuffer, Effects effects);

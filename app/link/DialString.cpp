@@ -4,12 +4,10 @@ namespace zamo {
 
 bool isValidDialString(const QString& number)
 {
-    if (number.isEmpty() || number.size() > kMaxDialLength)
-        return false;
+    if (number.isEmpty() || number.size() > kMaxDialLength) return false;
     static const QString kAllowed = QStringLiteral("0123456789 *#,WPT!@-()wpt");
     for (QChar c : number) {
-        if (!kAllowed.contains(c))
-            return false;
+        if (!kAllowed.contains(c)) return false;
     }
     return true;
 }

@@ -23,17 +23,17 @@ int frameLines(const std::uint8_t* b, int size, int countBase, const QString& fi
         return -1;
     }
     const int length = b[lb::kFrameLengthOffset];
-    out << first + hex(b[0]) + QStringLiteral(" Pkt#: ") + hex(b[1]) + QStringLiteral(" PktCmp#: ") + hex(b[2])
-               + QStringLiteral(" HubID#: ") + hex(static_cast<unsigned>(b[3]) * 256u + b[4])
-               + QStringLiteral(" Len: ") + QString::number(length);
+    out << first + hex(b[0]) + QStringLiteral(" Pkt#: ") + hex(b[1]) + QStringLiteral(" PktCmp#: ") + hex(b[2]) +
+               QStringLiteral(" HubID#: ") + hex(static_cast<unsigned>(b[3]) * 256u + b[4]) + QStringLiteral(" Len: ") +
+               QString::number(length);
     const int end = lb::kFrameDataOffset + length; // one past the last data byte
     if (length % 2 == 0) {
         for (int i = lb::kFrameDataOffset; i + 1 < end && i + 1 < size; i += 2) {
             const unsigned b1 = b[i];
             const unsigned b2 = b[i + 1];
-            out << QStringLiteral("Count: ") + QString::number(countBase + i) + QStringLiteral(" Byte 1: ") + hex(b1)
-                       + QStringLiteral(" Byte 2: ") + hex(b2) + QStringLiteral(" Addr: ") + hex(b2 * 16u + b1 / 16u)
-                       + QStringLiteral(" Data: ") + hex(b1 & 0xFu);
+            out << QStringLiteral("Count: ") + QString::number(countBase + i) + QStringLiteral(" Byte 1: ") + hex(b1) +
+                       QStringLiteral(" Byte 2: ") + hex(b2) + QStringLiteral(" Addr: ") + hex(b2 * 16u + b1 / 16u) +
+                       QStringLiteral(" Data: ") + hex(b1 & 0xFu);
         }
     } else {
         for (int i = lb::kFrameDataOffset; i < end && i < size; ++i)
@@ -62,8 +62,7 @@ QStringList hexLines(const std::uint8_t* bytes, int size)
     int start = 0;
     while (size - start >= 2) {
         const int length = frameLines(bytes + start, size - start, start, QStringLiteral("SOH: "), out);
-        if (length < 0)
-            break;
+        if (length < 0) break;
         start += length;
     }
     return out;

@@ -24,8 +24,8 @@ QByteArray HubAlarms::requestFrame(AlarmSource source) const
     const bool any = source == AlarmSource::AnyHub;
     const std::uint8_t high = any ? std::uint8_t(lb::kAnyHubAddress >> 8) : m_hubHigh;
     const std::uint8_t low = any ? std::uint8_t(lb::kAnyHubAddress & 0xFF) : m_hubLow;
-    std::uint8_t frame[kRequestFrameLength] = {lb::kSOH, 1, 0xFE, high, low, 3, lb::kHubDestination,
-                                               lb::kHubAlarmRequest, lb::kAlarmRequestData, 0, 0};
+    std::uint8_t frame[kRequestFrameLength] = {
+        lb::kSOH, 1, 0xFE, high, low, 3, lb::kHubDestination, lb::kHubAlarmRequest, lb::kAlarmRequestData, 0, 0};
     m_crc.compute(frame, 0, 8, frame[9], frame[10]);
     return QByteArray(reinterpret_cast<const char*>(frame), kRequestFrameLength);
 }
@@ -42,22 +42,18 @@ bool HubAlarms::requestAlarms(AlarmSource source)
     controls.setReceiveThreshold(1);
     m_line.dumpBuffer(frame);
     for (int refusals = 0; refusals <= HubSender::kMaxRefusals; ++refusals) {
-        for (char c : frame)
-            m_line.port().write(QByteArray(1, c));
+        for (char c : frame) m_line.port().write(QByteArray(1, c));
         controls.setTimerInterval(1000);
         controls.setTimerEnabled(true);
         int ticks = 0;
         while (!m_line.dataArrived() && ticks < kAnswerTicks) {
             m_line.pump();
-            if (m_line.takeTick())
-                ++ticks;
+            if (m_line.takeTick()) ++ticks;
         }
-        if (!m_line.dataArrived())
-            return false; // time-out
+        if (!m_line.dataArrived()) return false; // time-out
         const QByteArray reply = m_line.readInput();
         m_line.dumpInput(QStringLiteral("AlarmReturnCommand"), reply);
-        if (!reply.isEmpty() && static_cast<std::uint8_t>(reply.at(0)) == lb::kACK)
-            return true;
+        if (!reply.isEmpty() && static_cast<std::uint8_t>(reply.at(0)) == lb::kACK) return true;
         // Every other answer counts, so a peer that keeps answering something else cannot keep
         // the request going.
     }
@@ -94,8 +90,7 @@ bool HubAlarms::receiveAlarms()
             m_line.controls().setTimerEnabled(true);
         }
         m_line.pause(50);
-        if (read)
-            receiver.handlePass(bytes);
+        if (read) receiver.handlePass(bytes);
         receiver.checkTimeout();
         m_line.pump();
     }

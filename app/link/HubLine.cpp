@@ -23,8 +23,7 @@ HubLine::~HubLine()
 
 void HubLine::onCarrierChanged()
 {
-    if (m_connected)
-        m_cancelCommunications = true;
+    if (m_connected) m_cancelCommunications = true;
 }
 
 void HubLine::pause(int ms)
@@ -53,8 +52,7 @@ QByteArray HubLine::readInput()
 
 void HubLine::sendControlByte(std::uint8_t b)
 {
-    if (!port().isOpen())
-        return;
+    if (!port().isOpen()) return;
     port().drainOutput();
     port().write(QByteArray(1, static_cast<char>(b)));
     dumpOutputByte(b);
@@ -64,15 +62,13 @@ void HubLine::logFailed()
 {
     // The writer reports its own failures; anything it throws is noted once here and otherwise
     // ignored.
-    if (!m_logFailed)
-        qWarning("Communication log could not be written; the link goes on without it");
+    if (!m_logFailed) qWarning("Communication log could not be written; the link goes on without it");
     m_logFailed = true;
 }
 
 void HubLine::logLine(const QString& text, bool noDate, bool leadingCR, bool trailingCR)
 {
-    if (!m_log)
-        return;
+    if (!m_log) return;
     try {
         m_log->WriteCommLog(text, noDate, leadingCR, trailingCR);
     } catch (...) {
@@ -82,8 +78,7 @@ void HubLine::logLine(const QString& text, bool noDate, bool leadingCR, bool tra
 
 void HubLine::logLines(const QStringList& lines)
 {
-    if (!m_log)
-        return;
+    if (!m_log) return;
     try {
         m_log->appendLines(lines);
     } catch (...) {

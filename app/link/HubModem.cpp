@@ -43,12 +43,11 @@ std::optional<int> modemKeyword(const QString& reply)
     static const struct {
         const char* word;
         int code;
-    } kKeywords[] = {{"OK", HubCodes::mrOK},           {"ERROR", HubCodes::mrError},
-                     {"DIAL", HubCodes::mrNoDialTone}, {"CONNECT", HubCodes::mrConnect},
-                     {"NO CARRIER", HubCodes::mrNoCarrier}, {"BUSY", HubCodes::mrBusy}};
+    } kKeywords[] = {
+        {"OK", HubCodes::mrOK},           {"ERROR", HubCodes::mrError},          {"DIAL", HubCodes::mrNoDialTone},
+        {"CONNECT", HubCodes::mrConnect}, {"NO CARRIER", HubCodes::mrNoCarrier}, {"BUSY", HubCodes::mrBusy}};
     for (const auto& k : kKeywords)
-        if (reply.contains(QLatin1String(k.word)))
-            return k.code;
+        if (reply.contains(QLatin1String(k.word))) return k.code;
     return std::nullopt;
 }
 
@@ -56,8 +55,7 @@ std::optional<int> modemKeyword(const QString& reply)
 
 HubModem::HubModem(const AppServices& services, HubLine& line, const QString& phoneNumber)
     : m_line(line), m_phoneNumber(phoneNumber), m_settings(services.settings), m_clock(services.clock)
-{
-}
+{}
 
 // ---- the port ----
 
@@ -65,8 +63,7 @@ QString HubModem::lineSettings()
 {
     int baud = 0;
     if (m_settings) baud = RegistryMgr::ReadSetting(*m_settings, Setting::BaudRate).trimmed().toInt();
-    if (baud != 2400 && baud != 4800 && baud != 9600 && baud != 19200)
-        baud = 19200;
+    if (baud != 2400 && baud != 4800 && baud != 9600 && baud != 19200) baud = 19200;
     return QStringLiteral("%1,N,8,1").arg(baud);
 }
 
@@ -75,8 +72,7 @@ void HubModem::openPort(int portNumber)
     try {
         m_line.port().open(portNumber);
     } catch (const LinkPortError& e) {
-        if (e.deviceFault != LinkPortError::NoDeviceFault)
-            m_deviceFault = e;
+        if (e.deviceFault != LinkPortError::NoDeviceFault) m_deviceFault = e;
         throw;
     }
 }
@@ -87,8 +83,7 @@ void HubModem::setUpHardwire(bool clearQueues)
     port.setLineSettings(kHardwireSettings);
     port.setHandshaking(LinkPort::NoHandshaking);
     m_line.controls().setInputModeText(false);
-    if (!port.isOpen())
-        openPort(m_portNumber);
+    if (!port.isOpen()) openPort(m_portNumber);
     port.setDtr(true);
     port.setRts(true);
     if (clearQueues) {
@@ -99,8 +94,7 @@ void HubModem::setUpHardwire(bool clearQueues)
 
 void HubModem::openModemPort()
 {
-    if (m_line.port().isOpen())
-        return;
+    if (m_line.port().isOpen()) return;
     m_line.controls().setInputModeText(false);
     m_line.port().setHandshaking(LinkPort::RtsCts);
     openPort(m_portNumber);
@@ -119,8 +113,7 @@ int HubModem::numberOfPorts()
         } catch (...) {
             try {
                 port.close();
-            } catch (...) {
-            }
+            } catch (...) {}
             return last;
         }
     }
@@ -130,18 +123,14 @@ int HubModem::numberOfPorts()
 void HubModem::disconnect()
 {
     LinkPort& port = m_line.port();
-    if (!port.isOpen())
-        return;
+    if (!port.isOpen()) return;
     try {
-        if (isModemLink())
-            hangUp();
-    } catch (...) {
-    }
+        if (isModemLink()) hangUp();
+    } catch (...) {}
     m_line.setConnected(false);
     try {
         port.drainOutput();
-    } catch (...) {
-    }
+    } catch (...) {}
     m_line.controls().setReceiveThreshold(0);
     port.close();
 }
@@ -168,8 +157,7 @@ int HubModem::waitResponse(const QString& command, int seconds)
         m_line.pause(500);
         reply += QString::fromLatin1(m_line.port().readAll());
         if (found) {
-            if (reply.contains(QLatin1Char('\r')) || reply.contains(QLatin1Char('\n')))
-                break;
+            if (reply.contains(QLatin1Char('\r')) || reply.contains(QLatin1Char('\n'))) break;
         } else if (const auto code = modemKeyword(reply)) {
             m_modemCode = *code;
             found = true;
@@ -216,18 +204,15 @@ bool HubModem::tryToOpen(int portNumber, int& status)
     m_modemCode = ok ? mrOK : mrNoDialTone;
     m_line.controls().setInputModeText(false);
     try {
-        if (port.isOpen())
-            port.close();
-    } catch (...) {
-    }
+        if (port.isOpen()) port.close();
+    } catch (...) {}
     return ok;
 }
 
 void HubModem::hangUp()
 {
     LinkPort& port = m_line.port();
-    if (!port.isOpen())
-        return;
+    if (!port.isOpen()) return;
     m_line.controls().setInputModeText(true);
     m_line.controls().setReceiveThreshold(0);
     // The escape sequence is only recognised after a guard time of silence on both sides.
@@ -261,8 +246,7 @@ bool HubModem::dial()
     }
     LinkPort& port = m_line.port();
     // A line left up by a failed hail is hung up before the next dial.
-    if (port.isOpen())
-        hangUp();
+    if (port.isOpen()) hangUp();
     port.drainOutput();
     const QString command = QStringLiteral("ATDT") + m_phoneNumber + QStringLiteral("\r");
     m_line.logLine(QStringLiteral("Connecting to modem [") + command + QStringLiteral("]\r"));
@@ -292,8 +276,7 @@ bool HubModem::connect()
     m_deviceFault.reset();
     try {
         if (isModemLink()) {
-            if (!dial())
-                return false;
+            if (!dial()) return false;
         } else {
             setUpHardwire(true);
             m_line.logLine(QStringLiteral("CommPort Settings: [") + kHardwireSettings + QStringLiteral("]"));
@@ -311,8 +294,7 @@ bool HubModem::connect()
 
 bool HubModem::connectIfNeeded()
 {
-    if (!m_line.connected())
-        m_line.setConnected(connect());
+    if (!m_line.connected()) m_line.setConnected(connect());
     return m_line.connected();
 }
 
@@ -337,12 +319,10 @@ bool HubModem::hail()
                 disconnect();
                 return false;
             }
-            if (m_line.takeTick())
-                ++ticks;
+            if (m_line.takeTick()) ++ticks;
             if (m_line.dataArrived()) {
                 const QByteArray bytes = m_line.readInput();
-                if (bytes.isEmpty())
-                    continue;
+                if (bytes.isEmpty()) continue;
                 m_line.dumpInput(QStringLiteral("HailHub"), bytes);
                 answered = firstByte(bytes) == lb::kNAK;
                 break; // any other first byte ends this attempt
@@ -358,8 +338,7 @@ bool HubModem::resetPort()
     try {
         if (isModemLink()) {
             const QString settings = lineSettings();
-            if (!m_line.port().isOpen())
-                m_line.port().setLineSettings(settings);
+            if (!m_line.port().isOpen()) m_line.port().setLineSettings(settings);
             openModemPort();
             m_line.pause(kModemSettleMs);
         } else {
@@ -379,8 +358,7 @@ bool HubModem::resetPort()
 
 int HubModem::loopTest()
 {
-    if (m_line.port().isOpen())
-        return tcNotTested;
+    if (m_line.port().isOpen()) return tcNotTested;
     return openPortAndLoopTest();
 }
 
@@ -413,12 +391,10 @@ int HubModem::hailLoopTest()
         int ticks = 0;
         while (ticks < 2) {
             m_line.pump();
-            if (m_line.takeTick())
-                ++ticks;
+            if (m_line.takeTick()) ++ticks;
             if (m_line.dataArrived()) {
                 const QByteArray bytes = m_line.readInput();
-                if (bytes.isEmpty())
-                    continue;
+                if (bytes.isEmpty()) continue;
                 m_line.dumpInput(QStringLiteral("HailLoopTest"), bytes);
                 if (firstByte(bytes) == lb::kENQ)
                     code = tcEcho;

@@ -10,7 +10,7 @@
 namespace zam {
 class SettingsStore;
 class Clock;
-}
+} // namespace zam
 
 namespace zamo {
 

@@ -26,8 +26,7 @@ QByteArray bytesOf(const std::uint8_t* data, int size)
 
 HubSender::Reply HubSender::classifyReply(const QByteArray& reply)
 {
-    if (reply.isEmpty())
-        return Reply::Empty;
+    if (reply.isEmpty()) return Reply::Empty;
     switch (static_cast<std::uint8_t>(reply.at(0))) {
     case lb::kACK: return Reply::Ack;
     case lb::kNAK: return Reply::Nak;
@@ -40,8 +39,7 @@ void HubSender::buildHubInitCommand(std::uint8_t high, std::uint8_t low)
 {
     m_hubCommandLength = 0;
     const std::uint8_t frame[9] = {lb::kSOH, 1, 0xFE, high, low, 3, lb::kHubDestination, lb::kHubInitialise, 0};
-    for (std::uint8_t b : frame)
-        m_hubCommands[static_cast<std::size_t>(m_hubCommandLength++)] = b;
+    for (std::uint8_t b : frame) m_hubCommands[static_cast<std::size_t>(m_hubCommandLength++)] = b;
     std::uint8_t h = 0;
     std::uint8_t l = 0;
     m_crc.compute(m_hubCommands.data(), 0, 8, h, l);
@@ -58,14 +56,11 @@ std::optional<QByteArray> HubSender::workingCopy(SendKind kind, const clsIF* ifc
     switch (kind) {
     case SendKind::ProgramPackets:
     case SendKind::CommandFrames:
-        if (!ifc)
-            return std::nullopt;
+        if (!ifc) return std::nullopt;
         copy = kind == SendKind::ProgramPackets ? bytesOf(ifc->packetData(), ifc->GetPktBufSize())
                                                 : bytesOf(ifc->commandData(), ifc->GetSensBufSize());
         break;
-    case SendKind::HubCommands:
-        copy = bytesOf(m_hubCommands.data(), m_hubCommandLength);
-        break;
+    case SendKind::HubCommands: copy = bytesOf(m_hubCommands.data(), m_hubCommandLength); break;
     }
     copy.truncate(kWorkingCopyLimit);
     return copy;
@@ -79,10 +74,8 @@ bool HubSender::sendBuffer(SendKind kind, const clsIF* ifc)
         m_line.controls().setTimerInterval(1000);
         m_line.controls().setTimerEnabled(false);
         const std::optional<QByteArray> copy = workingCopy(kind, ifc);
-        if (!copy || !m_modem.connectIfNeeded())
-            return false;
-        if (!sendFrames(kind, *copy))
-            return false;
+        if (!copy || !m_modem.connectIfNeeded()) return false;
+        if (!sendFrames(kind, *copy)) return false;
         return kind != SendKind::ProgramPackets || sendEndOfTransmission();
     } catch (...) {
         return false;
@@ -98,35 +91,28 @@ bool HubSender::sendFrames(SendKind kind, const QByteArray& copy)
     int refusals = 0;
     int restarts = 0;
     while (sent < length) {
-        if (position + lb::kFrameLengthOffset >= length)
-            return false; // a buffer that is not a run of whole frames
+        if (position + lb::kFrameLengthOffset >= length) return false; // a buffer that is not a run of whole frames
         const int frameLength = bytes[position + lb::kFrameLengthOffset] + lb::kFrameOverhead;
-        if (position + frameLength > length)
-            return false;
+        if (position + frameLength > length) return false;
         sent += frameLength;
-        if (!putOnLine(copy.mid(position, frameLength)))
-            return false;
+        if (!putOnLine(copy.mid(position, frameLength))) return false;
         switch (awaitAnswer()) {
         case Answer::Ack:
             position += frameLength;
-            if (kind == SendKind::CommandFrames)
-                sendEndOfTransmission(); // its result does not stop the buffer
+            if (kind == SendKind::CommandFrames) sendEndOfTransmission(); // its result does not stop the buffer
             break;
         case Answer::Nak:
             sent -= frameLength;
-            if (++refusals > kMaxRefusals)
-                return false;
+            if (++refusals > kMaxRefusals) return false;
             break;
         case Answer::Can:
             position = 0;
             sent = 0;
             // A hub that keeps asking for a restart fails the buffer after a few.
-            if (++restarts > kMaxRestarts)
-                return false;
+            if (++restarts > kMaxRestarts) return false;
             break;
         case Answer::Silent:
-        case Answer::Cancelled:
-            return false;
+        case Answer::Cancelled: return false;
         }
     }
     return true;
@@ -163,13 +149,10 @@ HubSender::Answer HubSender::awaitAnswer()
             m_modem.disconnect();
             return Answer::Cancelled;
         }
-        if (m_line.takeTick())
-            ++ticks;
-        if (!m_line.dataArrived())
-            continue;
+        if (m_line.takeTick()) ++ticks;
+        if (!m_line.dataArrived()) continue;
         const QByteArray reply = m_line.readInput();
-        if (reply.isEmpty())
-            continue;
+        if (reply.isEmpty()) continue;
         m_line.dumpInput(QStringLiteral("Sendbuffer"), reply);
         switch (classifyReply(reply)) {
         case Reply::Ack: return Answer::Ack;
@@ -190,19 +173,14 @@ bool HubSender::sendEndOfTransmission()
     for (;;) {
         m_line.sendControlByte(lb::kEOT);
         for (;;) {
-            if (ticks >= kAnswerTicks)
-                return false;
+            if (ticks >= kAnswerTicks) return false;
             m_line.pump();
-            if (m_line.takeTick())
-                ++ticks;
-            if (!m_line.dataArrived())
-                continue;
+            if (m_line.takeTick()) ++ticks;
+            if (!m_line.dataArrived()) continue;
             const QByteArray reply = m_line.readInput();
-            if (reply.isEmpty())
-                continue;
+            if (reply.isEmpty()) continue;
             m_line.dumpInput(QStringLiteral("Send_and_HandleEOT"), reply);
-            if (static_cast<std::uint8_t>(reply.at(0)) == lb::kACK)
-                return true;
+            if (static_cast<std::uint8_t>(reply.at(0)) == lb::kACK) return true;
             break; // anything else: EOT again, within the same ten ticks
         }
     }
@@ -212,18 +190,15 @@ bool HubSender::sendEndOfTransmission()
 
 bool HubSender::beforeAttempt(CancelTest cancel)
 {
-    if (cancel == CancelTest::None || !m_line.cancelRequested())
-        return true;
-    if (cancel == CancelTest::Disconnect)
-        m_modem.disconnect();
+    if (cancel == CancelTest::None || !m_line.cancelRequested()) return true;
+    if (cancel == CancelTest::Disconnect) m_modem.disconnect();
     return false;
 }
 
 void HubSender::afterFailedAttempt(bool hangUp)
 {
     if (m_modem.isModemLink()) {
-        if (hangUp)
-            m_modem.hangUp();
+        if (hangUp) m_modem.hangUp();
         m_line.port().clearInput();
     }
     m_line.setConnected(false);
@@ -235,12 +210,9 @@ bool HubSender::sendWithRetries(SendKind kind, const clsIF* ifc, int attempts, R
     try {
         for (int attempt = 0; attempt < attempts; ++attempt) {
             m_line.pump();
-            if (!beforeAttempt(retrying.cancel))
-                return false;
-            if (sendBuffer(kind, ifc))
-                return true;
-            if (m_modem.cannotConnect())
-                break; // another attempt would meet the same refusal
+            if (!beforeAttempt(retrying.cancel)) return false;
+            if (sendBuffer(kind, ifc)) return true;
+            if (m_modem.cannotConnect()) break; // another attempt would meet the same refusal
             afterFailedAttempt(retrying.hangUpAfterFailure);
         }
         return false;

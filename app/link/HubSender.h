@@ -54,8 +54,8 @@ public:
     bool sendEndOfTransmission();
 
     // Limits the link puts on a peer that keeps it busy.
-    static constexpr int kMaxRefusals = 5;   // NAKs of one buffer tolerated
-    static constexpr int kMaxRestarts = 5;   // CANs of one buffer tolerated
+    static constexpr int kMaxRefusals = 5; // NAKs of one buffer tolerated
+    static constexpr int kMaxRestarts = 5; // CANs of one buffer tolerated
     static constexpr int kDrainLimitMs = 10000;
 
 private:

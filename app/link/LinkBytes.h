@@ -9,12 +9,12 @@
 namespace zamo::linkbytes {
 
 // Control bytes, sent and received outside frames.
-inline constexpr std::uint8_t kSOH = 1;   // first byte of every frame and alarm packet
-inline constexpr std::uint8_t kEOT = 4;   // end of a transmission
-inline constexpr std::uint8_t kENQ = 5;   // the program's call to the hub
-inline constexpr std::uint8_t kACK = 6;   // positive acknowledgement
-inline constexpr std::uint8_t kNAK = 21;  // negative acknowledgement; also the hub's answer to ENQ
-inline constexpr std::uint8_t kCAN = 24;  // the receiver rejects the transfer so far
+inline constexpr std::uint8_t kSOH = 1;  // first byte of every frame and alarm packet
+inline constexpr std::uint8_t kEOT = 4;  // end of a transmission
+inline constexpr std::uint8_t kENQ = 5;  // the program's call to the hub
+inline constexpr std::uint8_t kACK = 6;  // positive acknowledgement
+inline constexpr std::uint8_t kNAK = 21; // negative acknowledgement; also the hub's answer to ENQ
+inline constexpr std::uint8_t kCAN = 24; // the receiver rejects the transfer so far
 
 // Hub addresses: the default of a new link object, the one every site interface is given, and the
 // address that calls any hub (used only by the hub-address query).

@@ -17,8 +17,7 @@ qint64 QtLinkClock::nowMs() const
 
 void QtLinkClock::pump()
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
     // The waits poll; a short sleep keeps them from spinning a core at full speed.
     QThread::usleep(500);
 }

@@ -28,8 +28,7 @@ void LinkControls::pump()
             // produce a burst of ticks.
             m_timerStart = now;
             const auto listeners = m_listeners;
-            for (Listener* l : listeners)
-                l->onTimerTick();
+            for (Listener* l : listeners) l->onTimerTick();
         }
     }
 }
@@ -42,15 +41,13 @@ void LinkControls::setTimerInterval(int ms)
 
 void LinkControls::setTimerEnabled(bool on)
 {
-    if (on && !m_timerEnabled)
-        m_timerStart = m_clock->nowMs();
+    if (on && !m_timerEnabled) m_timerStart = m_clock->nowMs();
     m_timerEnabled = on;
 }
 
 void LinkControls::addListener(Listener* l)
 {
-    if (std::find(m_listeners.begin(), m_listeners.end(), l) == m_listeners.end())
-        m_listeners.push_back(l);
+    if (std::find(m_listeners.begin(), m_listeners.end(), l) == m_listeners.end()) m_listeners.push_back(l);
 }
 
 void LinkControls::removeListener(Listener* l)
@@ -60,18 +57,15 @@ void LinkControls::removeListener(Listener* l)
 
 void LinkControls::dataArrived()
 {
-    if (m_threshold < 1)
-        return;
+    if (m_threshold < 1) return;
     const auto listeners = m_listeners;
-    for (Listener* l : listeners)
-        l->onDataReceived();
+    for (Listener* l : listeners) l->onDataReceived();
 }
 
 void LinkControls::carrierChanged()
 {
     const auto listeners = m_listeners;
-    for (Listener* l : listeners)
-        l->onCarrierChanged();
+    for (Listener* l : listeners) l->onCarrierChanged();
 }
 
 } // namespace zamo

@@ -17,8 +17,7 @@ struct LinkPortError {
     LinkPortError(Kind k, QString text, DeviceFault fault, QString settingName, QString settingValue)
         : kind(k), description(std::move(text)), deviceFault(fault), setting(std::move(settingName)),
           value(std::move(settingValue))
-    {
-    }
+    {}
 
     Kind kind;
     QString description;

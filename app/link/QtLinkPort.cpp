@@ -20,21 +20,17 @@ namespace zamo {
 bool LineSettings::parse(const QString& text, LineSettings& out)
 {
     const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() != 4)
-        return false;
+    if (parts.size() != 4) return false;
     bool ok1 = false, ok2 = false, ok3 = false;
     LineSettings s;
     s.baud = parts[0].trimmed().toInt(&ok1);
     const QString parity = parts[1].trimmed().toUpper();
     s.dataBits = parts[2].trimmed().toInt(&ok2);
     s.stopBits = parts[3].trimmed().toInt(&ok3);
-    if (!ok1 || !ok2 || !ok3 || parity.size() != 1 || s.baud <= 0)
-        return false;
+    if (!ok1 || !ok2 || !ok3 || parity.size() != 1 || s.baud <= 0) return false;
     s.parity = parity[0].toLatin1();
-    if (QStringLiteral("NEOMS").indexOf(QLatin1Char(s.parity)) < 0)
-        return false;
-    if (s.dataBits < 5 || s.dataBits > 8 || (s.stopBits != 1 && s.stopBits != 2))
-        return false;
+    if (QStringLiteral("NEOMS").indexOf(QLatin1Char(s.parity)) < 0) return false;
+    if (s.dataBits < 5 || s.dataBits > 8 || (s.stopBits != 1 && s.stopBits != 2)) return false;
     out = s;
     return true;
 }
@@ -44,22 +40,19 @@ QtLinkPort::QtLinkPort(std::shared_ptr<zam::SettingsStore> settings)
 {
     m_line.baud = 1200;
     QObject::connect(m_port.get(), &QSerialPort::readyRead, m_port.get(), [this] {
-        if (onReadyRead)
-            onReadyRead();
+        if (onReadyRead) onReadyRead();
     });
 }
 
 QtLinkPort::~QtLinkPort()
 {
-    if (m_port->isOpen())
-        m_port->close();
+    if (m_port->isOpen()) m_port->close();
 }
 
 QtLinkPort::Device QtLinkPort::device(int portNumber) const
 {
     Device d;
-    if (portNumber < 1 || portNumber > 8)
-        return d;
+    if (portNumber < 1 || portNumber > 8) return d;
     zam::SettingsStore::WholeValue stored;
     if (m_settings) stored = RegistryMgr::ReadComPortDevice(*m_settings, portNumber);
     if (!stored.present) {
@@ -92,8 +85,7 @@ void QtLinkPort::refuse(const Device& d, LinkPortError::Kind kind, LinkPortError
 
 void QtLinkPort::open(int portNumber)
 {
-    if (m_port->isOpen())
-        throw LinkPortError{LinkPortError::AlreadyOpen, QStringLiteral("Port already open")};
+    if (m_port->isOpen()) throw LinkPortError{LinkPortError::AlreadyOpen, QStringLiteral("Port already open")};
     const Device d = device(portNumber);
     if (d.fault != LinkPortError::NoDeviceFault)
         refuse(d, LinkPortError::InvalidPort, d.fault, QStringLiteral("The device set for the port cannot be used"),
@@ -109,8 +101,7 @@ void QtLinkPort::open(int portNumber)
         m_port->clearError();
         if (error == QSerialPort::DeviceNotFoundError)
             refuse(d, LinkPortError::InvalidPort, LinkPortError::DeviceMissing, text, portNumber);
-        if (error == QSerialPort::PermissionError)
-            throw LinkPortError{LinkPortError::AlreadyOpen, text};
+        if (error == QSerialPort::PermissionError) throw LinkPortError{LinkPortError::AlreadyOpen, text};
         // A plain file or a folder cannot be opened as a serial port at all.
         struct stat info {};
         if (::stat(QFile::encodeName(d.path).constData(), &info) == 0 && !S_ISCHR(info.st_mode))
@@ -120,8 +111,8 @@ void QtLinkPort::open(int portNumber)
     }
     if (::isatty(static_cast<int>(m_port->handle())) != 1) {
         m_port->close();
-        refuse(d, LinkPortError::Other, LinkPortError::NotATerminal,
-               QStringLiteral("%1 is not a terminal").arg(d.path), portNumber);
+        refuse(d, LinkPortError::Other, LinkPortError::NotATerminal, QStringLiteral("%1 is not a terminal").arg(d.path),
+               portNumber);
     }
     applyLineSettings();
     m_carrier = false;
@@ -130,8 +121,7 @@ void QtLinkPort::open(int portNumber)
 
 void QtLinkPort::close()
 {
-    if (!m_port->isOpen())
-        return;
+    if (!m_port->isOpen()) return;
     // What was handed to the port goes on the line before it closes: the last ACK of an alarm upload
     // and the hang-up command are written just before the close.
     drainOutput();
@@ -149,8 +139,7 @@ void QtLinkPort::setLineSettings(const QString& settings)
     if (!LineSettings::parse(settings, s))
         throw LinkPortError{LinkPortError::Other, QStringLiteral("Invalid line settings")};
     m_line = s;
-    if (m_port->isOpen())
-        applyLineSettings();
+    if (m_port->isOpen()) applyLineSettings();
 }
 
 void QtLinkPort::applyLineSettings()
@@ -209,10 +198,8 @@ qint64 QtLinkPort::bytesAvailable() const
 
 void QtLinkPort::write(const QByteArray& bytes)
 {
-    if (!m_port->isOpen())
-        throw LinkPortError{LinkPortError::Other, QStringLiteral("Port not open")};
-    if (m_port->write(bytes) != bytes.size())
-        throw LinkPortError{LinkPortError::Other, m_port->errorString()};
+    if (!m_port->isOpen()) throw LinkPortError{LinkPortError::Other, QStringLiteral("Port not open")};
+    if (m_port->write(bytes) != bytes.size()) throw LinkPortError{LinkPortError::Other, m_port->errorString()};
     // Hand the bytes to the driver now, as the serial control did, rather than at the next event.
     m_port->flush();
 }
@@ -232,41 +219,34 @@ void QtLinkPort::clearInput()
 
 void QtLinkPort::drainOutput()
 {
-    if (!m_port->isOpen())
-        return;
+    if (!m_port->isOpen()) return;
     QElapsedTimer waited;
     waited.start();
     // First Qt's own buffer into the driver, then the driver's queue onto the line. Never a flush of
     // the output queue: on a pseudo-terminal that discards what the peer has not read yet.
     while (m_port->bytesToWrite() > 0 && waited.elapsed() < kDrainBoundMs) {
-        if (!m_port->waitForBytesWritten(static_cast<int>(kDrainBoundMs - waited.elapsed())))
-            break;
+        if (!m_port->waitForBytesWritten(static_cast<int>(kDrainBoundMs - waited.elapsed()))) break;
     }
     const int fd = static_cast<int>(m_port->handle());
     int queued = 0;
-    while (::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0 && waited.elapsed() < kDrainBoundMs)
-        ::usleep(1000);
+    while (::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0 && waited.elapsed() < kDrainBoundMs) ::usleep(1000);
     m_port->clearError();
 }
 
 void QtLinkPort::poll()
 {
-    if (!m_port->isOpen())
-        return;
-    if (m_sinceCarrierCheck.isValid() && m_sinceCarrierCheck.elapsed() < 250)
-        return;
+    if (!m_port->isOpen()) return;
+    if (m_sinceCarrierCheck.isValid() && m_sinceCarrierCheck.elapsed() < 250) return;
     m_sinceCarrierCheck.start();
     // A pseudo-terminal has no modem lines: the query fails there and is simply ignored.
     const auto signalsNow = m_port->pinoutSignals();
     const bool failed = m_port->error() != QSerialPort::NoError;
     m_port->clearError();
-    if (failed)
-        return;
+    if (failed) return;
     const bool carrier = signalsNow.testFlag(QSerialPort::DataCarrierDetectSignal);
     if (carrier != m_carrier) {
         m_carrier = carrier;
-        if (onCarrierChanged)
-            onCarrierChanged();
+        if (onCarrierChanged) onCarrierChanged();
     }
 }
 

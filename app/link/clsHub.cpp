@@ -28,18 +28,15 @@ clsHub::~clsHub()
 {
     try {
         Disconnect();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void clsHub::setUpPort(const AppServices& services)
 {
     LinkPort& port = m_line.port();
     try {
-        if (port.isOpen())
-            port.close();
-    } catch (...) {
-    }
+        if (port.isOpen()) port.close();
+    } catch (...) {}
     // Each setting is guarded on its own: a failure is logged and shown, and the next one is made.
     const auto guarded = [&](const auto& fn) {
         try {
@@ -77,15 +74,13 @@ void clsHub::setRFidentity(qint16 v)
 
 void clsHub::setcomType(int v)
 {
-    if (v < 0 || v > 3)
-        zam::raiseRuntime(zam::errInvalidProcedureCall, kSource);
+    if (v < 0 || v > 3) zam::raiseRuntime(zam::errInvalidProcedureCall, kSource);
     m_modem.setComType(static_cast<qint16>(v));
 }
 
 void clsHub::setComPortNumber(int v)
 {
-    if (v < 1 || v > 8)
-        zam::raiseRuntime(zam::errInvalidProcedureCall, kSource);
+    if (v < 1 || v > 8) zam::raiseRuntime(zam::errInvalidProcedureCall, kSource);
     m_modem.setPortNumber(v);
 }
 
@@ -93,8 +88,7 @@ QString clsHub::LastModemResponse() const
 {
     static constexpr int kTexts[] = {186, 607, 608, 609, 610, 611, 612};
     const int code = m_modem.resultCode();
-    if (code < 0 || code > 6 || !m_texts)
-        return {};
+    if (code < 0 || code > 6 || !m_texts) return {};
     const int number = kTexts[code];
     return m_texts->has(number) ? m_texts->text(number) : QString();
 }
@@ -103,8 +97,7 @@ QString clsHub::LastModemResponse() const
 
 bool clsHub::ConnectPCandHub()
 {
-    if (!m_line.port().isOpen())
-        m_line.setConnected(m_modem.connect());
+    if (!m_line.port().isOpen()) m_line.setConnected(m_modem.connect());
     return m_line.connected();
 }
 
@@ -113,8 +106,7 @@ bool clsHub::ConnectPCandHub()
 void clsHub::AssignIF(int n, int ifType)
 {
     try {
-        if (n < 0 || n > lb::kMaxInterfaceNumber)
-            return;
+        if (n < 0 || n > lb::kMaxInterfaceNumber) return;
         auto ifc = std::make_unique<clsIF>();
         ifc->LoadHub(m_rfIdentity);
         ifc->setIF_Num(n);
@@ -123,8 +115,7 @@ void clsHub::AssignIF(int n, int ifType)
         ifc->WriteByte(0);
         ifc->WriteByte((ifType == 2 || ifType == 3) ? lb::kHeaderLongImage : lb::kHeaderShortImage);
         m_interfaces[static_cast<std::size_t>(n)] = std::move(ifc);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void clsHub::ensureInterface(int n, const char* source) const
@@ -137,8 +128,7 @@ void clsHub::ensureInterface(int n, const char* source) const
 
 clsIF* clsHub::interfaceAt(int n) const
 {
-    if (n < 0 || n > lb::kMaxInterfaceNumber)
-        return nullptr;
+    if (n < 0 || n > lb::kMaxInterfaceNumber) return nullptr;
     return m_interfaces[static_cast<std::size_t>(n)].get();
 }
 
@@ -255,12 +245,14 @@ bool clsHub::Initialize()
 bool clsHub::SendProgram(int n)
 {
     // The line is hung up before the next dial (HubModem::connect).
-    return m_sender.sendWithRetries(SendKind::ProgramPackets, interfaceAt(n), m_retries, {HubSender::CancelTest::Disconnect, false});
+    return m_sender.sendWithRetries(SendKind::ProgramPackets, interfaceAt(n), m_retries,
+                                    {HubSender::CancelTest::Disconnect, false});
 }
 
 bool clsHub::SendHubCmds(int n)
 {
-    return m_sender.sendWithRetries(SendKind::CommandFrames, interfaceAt(n), m_retries, {HubSender::CancelTest::None, true});
+    return m_sender.sendWithRetries(SendKind::CommandFrames, interfaceAt(n), m_retries,
+                                    {HubSender::CancelTest::None, true});
 }
 
 // ---- frame dumps ----
@@ -268,8 +260,7 @@ bool clsHub::SendHubCmds(int n)
 void clsHub::DumpHex(int n)
 {
     const clsIF* ifc = interfaceAt(n);
-    if (!ifc)
-        return;
+    if (!ifc) return;
     m_line.logLines(framedump::hexLines(ifc->packetData(), ifc->GetPktBufSize()));
 }
 

@@ -19,8 +19,7 @@ clsIF::clsIF()
 
 void clsIF::setIF_Num(int IF_Number)
 {
-    if (IF_Number < 0 || IF_Number > lb::kMaxInterfaceNumber)
-        zam::raiseRuntime(zam::errInvalidProcedureCall, kSource);
+    if (IF_Number < 0 || IF_Number > lb::kMaxInterfaceNumber) zam::raiseRuntime(zam::errInvalidProcedureCall, kSource);
     m_ifNum = static_cast<std::uint8_t>(IF_Number);
 }
 
@@ -35,8 +34,7 @@ void clsIF::LoadHub(qint16 ParentHubID)
 void clsIF::WriteData(qint16 dataToWrite)
 {
     // Both bytes must fit, or neither is written.
-    if (m_dataLength + 2 > kDataBufferSize)
-        zam::raiseRuntime(zam::errSubscriptOutOfRange, kSource);
+    if (m_dataLength + 2 > kDataBufferSize) zam::raiseRuntime(zam::errSubscriptOutOfRange, kSource);
     const auto u = static_cast<std::uint16_t>(dataToWrite);
     m_data[static_cast<std::size_t>(m_dataLength++)] = static_cast<std::uint8_t>(u & 0xFF);
     m_data[static_cast<std::size_t>(m_dataLength++)] = static_cast<std::uint8_t>(u >> 8);
@@ -44,15 +42,13 @@ void clsIF::WriteData(qint16 dataToWrite)
 
 void clsIF::WriteByte(std::uint8_t dataToWrite)
 {
-    if (m_dataLength >= kDataBufferSize)
-        zam::raiseRuntime(zam::errSubscriptOutOfRange, kSource);
+    if (m_dataLength >= kDataBufferSize) zam::raiseRuntime(zam::errSubscriptOutOfRange, kSource);
     m_data[static_cast<std::size_t>(m_dataLength++)] = dataToWrite;
 }
 
 std::uint8_t clsIF::GetBuffer(int BufferIndex) const
 {
-    if (BufferIndex < 0 || BufferIndex >= kDataBufferSize)
-        zam::raiseRuntime(zam::errSubscriptOutOfRange, kSource);
+    if (BufferIndex < 0 || BufferIndex >= kDataBufferSize) zam::raiseRuntime(zam::errSubscriptOutOfRange, kSource);
     return m_data[static_cast<std::size_t>(BufferIndex)];
 }
 
@@ -78,8 +74,7 @@ void clsIF::ResetProgramBuf()
 
 void clsIF::appendPacketByte(std::uint8_t b)
 {
-    if (m_packetLength >= kPacketBufferSize)
-        zam::raiseRuntime(zam::errSubscriptOutOfRange, kSource);
+    if (m_packetLength >= kPacketBufferSize) zam::raiseRuntime(zam::errSubscriptOutOfRange, kSource);
     m_packets[static_cast<std::size_t>(m_packetLength++)] = b;
 }
 
@@ -117,8 +112,7 @@ void clsIF::PacketizePG(const std::function<void()>& pump)
         m_crc.compute(m_packets.data(), start, m_packetLength - 1, high, low);
         appendPacketByte(high);
         appendPacketByte(low);
-        if (pump)
-            pump();
+        if (pump) pump();
         ++n;
     }
 }
@@ -134,10 +128,8 @@ std::uint8_t clsIF::PackDelay(int DelayType, int DelayVal, int SensorNum)
 void clsIF::SetCommands(int cmdBits, int SensorNum, int SensorType, int DelayType, int DelayVal)
 {
     Q_UNUSED(SensorType);
-    if (cmdBits > 9 || cmdBits < 0)
-        zam::raiseRuntime(zam::errSubscriptOutOfRange, kSource);
-    if (SensorNum > 100 || SensorNum < 0)
-        zam::raiseRuntime(zam::errSubscriptOutOfRange, kSource);
+    if (cmdBits > 9 || cmdBits < 0) zam::raiseRuntime(zam::errSubscriptOutOfRange, kSource);
+    if (SensorNum > 100 || SensorNum < 0) zam::raiseRuntime(zam::errSubscriptOutOfRange, kSource);
     std::uint8_t destination = m_ifNum;
     std::uint8_t type = lb::kSensorSetting;
     std::uint8_t data = 0;
@@ -146,8 +138,7 @@ void clsIF::SetCommands(int cmdBits, int SensorNum, int SensorType, int DelayTyp
         type = lb::kHubRemoveInterface;
         data = static_cast<std::uint8_t>(SensorNum);
     } else if (cmdBits == 4) {
-        if (DelayType > 1)
-            zam::raiseRuntime(zam::errSubscriptOutOfRange, kSource);
+        if (DelayType > 1) zam::raiseRuntime(zam::errSubscriptOutOfRange, kSource);
         type = lb::kSensorDelay;
         data = PackDelay(DelayType, DelayVal, SensorNum);
     } else {
@@ -157,10 +148,16 @@ void clsIF::SetCommands(int cmdBits, int SensorNum, int SensorType, int DelayTyp
     if (m_commandLength + lb::kCommandFrameLength > kCommandBufferSize)
         zam::raiseRuntime(zam::errSubscriptOutOfRange, kSource);
     const int start = m_commandLength;
-    const std::uint8_t frame[9] = {lb::kSOH,  m_commandPacketNumber, static_cast<std::uint8_t>(255 - m_commandPacketNumber),
-                                   m_hubHigh, m_hubLow, 3, destination, type, data};
-    for (std::uint8_t b : frame)
-        m_commands[static_cast<std::size_t>(m_commandLength++)] = b;
+    const std::uint8_t frame[9] = {lb::kSOH,
+                                   m_commandPacketNumber,
+                                   static_cast<std::uint8_t>(255 - m_commandPacketNumber),
+                                   m_hubHigh,
+                                   m_hubLow,
+                                   3,
+                                   destination,
+                                   type,
+                                   data};
+    for (std::uint8_t b : frame) m_commands[static_cast<std::size_t>(m_commandLength++)] = b;
     std::uint8_t high = 0;
     std::uint8_t low = 0;
     m_crc.compute(m_commands.data(), start, start + 8, high, low);

@@ -20,12 +20,10 @@
 
 namespace zamo {
 
-
 CommandDispatcher::CommandDispatcher(const AppServices& services, Operations& ops, ScreenMgr& screens,
                                      ToolbarMgr& toolbar, MenuMgr& menus)
     : m_services(services), m_ops(ops), m_screens(screens), m_toolbar(toolbar), m_menus(menus)
-{
-}
+{}
 
 // What a command key does: whether the leave-controller check comes first, and its steps.
 struct CommandDispatcher::Command {
@@ -48,43 +46,58 @@ const QHash<QString, CommandDispatcher::Command>& CommandDispatcher::commands()
         {"Print", {check, [](D& d) { d.m_ops.run(op::DoPrint); }}},
         {"PrintPreview", {check, [](D& d) { d.m_ops.run(op::DoPrintPreview); }}},
         {"PrintSetup", {noCheck, [](D& d) { d.m_ops.run(op::ShowPrintSetup); }}},
-        {"Synchronize", {check, [](D& d) {
-             d.m_ops.run(op::GoToHome);
-             d.m_ops.run(op::SyncSystemFull);
-         }}},
-        {"Exit", {noCheck, [](D& d) {
-             if (d.m_window)
-                 d.m_window->closeWindow();
-         }}},
+        {"Synchronize",
+         {check,
+          [](D& d) {
+              d.m_ops.run(op::GoToHome);
+              d.m_ops.run(op::SyncSystemFull);
+          }}},
+        {"Exit",
+         {noCheck,
+          [](D& d) {
+              if (d.m_window) d.m_window->closeWindow();
+          }}},
         {"Login", {noCheck, [](D& d) { d.login(); }}},
-        {"Settings", {noCheck, [](D& d) {
-             d.m_ops.run(op::ShowSettingsDialog);
-             d.m_toolbar.RefreshSettingsButton();
-         }}},
+        {"Settings",
+         {noCheck,
+          [](D& d) {
+              d.m_ops.run(op::ShowSettingsDialog);
+              d.m_toolbar.RefreshSettingsButton();
+          }}},
         {"Help", {noCheck, [](D& d) { d.m_ops.run(op::ShowHelp); }}},
         {"About", {noCheck, [](D& d) { d.m_ops.run(op::ShowAboutDialog); }}},
         {"Icons", {noCheck, [](D& d) { d.m_ops.run(op::ClickIconsHomeToolbar); }}},
         {"List", {noCheck, [](D& d) { d.m_ops.run(op::ClickListHomeToolbar); }}},
         {"Controllers", {noCheck, [](D& d) { d.m_ops.run(op::ClickControllersHomeToolbar); }}},
         {"Sensors", {noCheck, [](D& d) { d.m_ops.run(op::ClickSensorsHomeToolbar); }}},
-        {"Alarms", {noCheck, [](D& d) {
-             if (d.m_screens.GetSBActiveScreen() == eHomeScreen)
-                 d.m_ops.run(op::ClickAlarmsHomeToolbar);
-             else
-                 d.m_ops.run(op::ToggleAlarms);
-         }}},
+        {"Alarms",
+         {noCheck,
+          [](D& d) {
+              if (d.m_screens.GetSBActiveScreen() == eHomeScreen)
+                  d.m_ops.run(op::ClickAlarmsHomeToolbar);
+              else
+                  d.m_ops.run(op::ToggleAlarms);
+          }}},
         {"Off", {noCheck, [](D& d) { d.m_ops.run(op::ClickOffHomeToolbar); }}},
         {"Repairs", {noCheck, [](D& d) { d.m_ops.run(op::ClickRepairsHomeToolbar); }}},
-        {"Program", {noCheck, [](D& d) {
-             const Device device = d.programDevice();
-             d.m_ops.run(op::GoToProgram, device);
-         }}},
-        {"Hardware", {check, [](D& d) {
-             const Device device = d.hardwareDevice();
-             d.m_ops.run(op::GoToProgram, device);
-             d.m_ops.run(op::ShowHardwareTab);
-         }}},
-        {"Overview", {check, [](D& d) { d.m_ops.run(op::GoToOverview, {Level::System, d.systemID()}, false); }}},
+        {"Program",
+         {noCheck,
+          [](D& d) {
+              const Device device = d.programDevice();
+              d.m_ops.run(op::GoToProgram, device);
+          }}},
+        {"Hardware",
+         {check,
+          [](D& d) {
+              const Device device = d.hardwareDevice();
+              d.m_ops.run(op::GoToProgram, device);
+              d.m_ops.run(op::ShowHardwareTab);
+          }}},
+        {"Overview",
+         {check,
+          [](D& d) {
+              d.m_ops.run(op::GoToOverview, {Level::System, d.systemID()}, false);
+          }}},
         {"Analysis", {check, [](D& d) { d.m_ops.run(op::GoToAnalysis); }}},
         {"Save", {check, [](D& d) { d.save(); }}},
         {"Add", {check, [](D& d) { d.m_ops.run(op::AddDevice); }}},
@@ -103,14 +116,16 @@ const QHash<QString, CommandDispatcher::Command>& CommandDispatcher::commands()
     };
     static const QHash<QString, Command> table = [] {
         QHash<QString, Command> t;
-        for (const Row& row : rows)
-            t.insert(QString::fromLatin1(row.key), row.command);
+        for (const Row& row : rows) t.insert(QString::fromLatin1(row.key), row.command);
         return t;
     }();
     return table;
 }
 
-bool CommandDispatcher::knownKey(const QString& key) { return commands().contains(key); }
+bool CommandDispatcher::knownKey(const QString& key)
+{
+    return commands().contains(key);
+}
 
 bool CommandDispatcher::hasLeaveControllerCheck(const QString& key)
 {
@@ -121,14 +136,19 @@ bool CommandDispatcher::hasLeaveControllerCheck(const QString& key)
 QString CommandDispatcher::menuKey(int menu, int index)
 {
     const auto& defs = MenuMgr::menuDefs(menu);
-    if (index < 0 || index >= int(defs.size()))
-        return {};
+    if (index < 0 || index >= int(defs.size())) return {};
     return QString::fromLatin1(defs[index].key);
 }
 
-QString CommandDispatcher::databasePath() { return zam::ProgramFolder::file(QStringLiteral("Data/DareV.mdb")); }
+QString CommandDispatcher::databasePath()
+{
+    return zam::ProgramFolder::file(QStringLiteral("Data/DareV.mdb"));
+}
 
-qint32 CommandDispatcher::systemID() const { return m_services.system ? m_services.system->SystemID() : 0; }
+qint32 CommandDispatcher::systemID() const
+{
+    return m_services.system ? m_services.system->SystemID() : 0;
+}
 
 void CommandDispatcher::ClickToolbar(const QString& key)
 {
@@ -138,25 +158,21 @@ void CommandDispatcher::ClickToolbar(const QString& key)
 
 bool CommandDispatcher::refusedWhileBusy() const
 {
-    if (!m_services.busy->held())
-        return false;
-    if (m_window)
-        m_window->beep();
+    if (!m_services.busy->held()) return false;
+    if (m_window) m_window->beep();
     return true;
 }
 
 void CommandDispatcher::toolbarButtonClick(const QString& key)
 {
-    if (refusedWhileBusy())
-        return;
+    if (refusedWhileBusy()) return;
     sensorSettingsQuestion();
     ClickToolbar(key);
 }
 
 void CommandDispatcher::menuClick(int menu, int index)
 {
-    if (refusedWhileBusy())
-        return;
+    if (refusedWhileBusy()) return;
     if (menu == mnuFile || menu == mnuView || menu == mnuReports || menu == mnuTools)
         sensorSettingsQuestion();
     else if (m_ops.has(op::CommitPendingEdits))
@@ -170,13 +186,11 @@ void CommandDispatcher::menuClick(int menu, int index)
         // The item is hidden while the settings give no real address; the outcome of the browser
         // call is not examined.
         const QString address = webSiteAddress(m_services);
-        if (m_window && !address.isEmpty())
-            m_window->openWebPage(address);
+        if (m_window && !address.isEmpty()) m_window->openWebPage(address);
         return;
     }
     const QString key = menuKey(menu, index);
-    if (!key.isEmpty())
-        ClickToolbar(key);
+    if (!key.isEmpty()) ClickToolbar(key);
 }
 
 void CommandDispatcher::sensorSettingsQuestion()
@@ -185,26 +199,22 @@ void CommandDispatcher::sensorSettingsQuestion()
     // (its failure is reported like the command's). Typing the active screen has not taken yet is
     // taken first: a command never leaves it behind.
     ui::guarded(*m_services.boxes, ui::BoxShape::SourceDash, QStringLiteral("ClickToolbar, ToolbarMgr"), [&] {
-        if (m_ops.has(op::CommitPendingEdits))
-            m_ops.run(op::CommitPendingEdits);
-        if (m_ops.run(op::SensorSettingsChanged))
-            m_ops.run(op::AskSendSensorSettings);
+        if (m_ops.has(op::CommitPendingEdits)) m_ops.run(op::CommitPendingEdits);
+        if (m_ops.run(op::SensorSettingsChanged)) m_ops.run(op::AskSendSensorSettings);
     });
 }
 
 void CommandDispatcher::leaveControllerCheck()
 {
     auto& verify = m_services.verifyMgr;
-    if (!verify || verify->LastControllerKey().isEmpty())
-        return;
+    if (!verify || verify->LastControllerKey().isEmpty()) return;
     verify->setControllerLostFocus(true);
     m_ops.run(op::RunVerificationIfDue, false);
 }
 
 CommandDispatcher::Device CommandDispatcher::deviceFromHomeKey(const QString& key, qint32 systemID)
 {
-    if (key.isEmpty())
-        return {Level::System, systemID};
+    if (key.isEmpty()) return {Level::System, systemID};
     const QString kind = key.left(2);
     Device device{Level::System, key.mid(2).toInt()};
     if (kind == QLatin1String("TL"))
@@ -218,8 +228,7 @@ CommandDispatcher::Device CommandDispatcher::deviceFromHomeKey(const QString& ke
 
 CommandDispatcher::Device CommandDispatcher::deviceFromProgramKey(const QString& key, qint32 systemID)
 {
-    if (key.isEmpty())
-        return {Level::System, systemID};
+    if (key.isEmpty()) return {Level::System, systemID};
     const QString kind = key.left(1);
     Device device{Level::System, key.mid(1).toInt()};
     if (kind == QLatin1String("L"))
@@ -242,11 +251,9 @@ CommandDispatcher::Device CommandDispatcher::hardwareDevice() const
     case eHomeScreen: return programDevice();
     case eAnalysisScreen: {
         const qint32 controller = m_ops.run(op::AnalysisControllerID);
-        if (controller != 0)
-            return {Level::Controller, controller};
+        if (controller != 0) return {Level::Controller, controller};
         const qint32 site = m_ops.run(op::AnalysisSiteID);
-        if (site != 0)
-            return {Level::Site, site};
+        if (site != 0) return {Level::Site, site};
         return {Level::System, systemID()};
     }
     case eProgramScreen: return deviceFromProgramKey(m_ops.run(op::ProgramTreeSelectedKey), systemID());
@@ -257,10 +264,8 @@ CommandDispatcher::Device CommandDispatcher::hardwareDevice() const
 void CommandDispatcher::run(const QString& key)
 {
     const auto it = commands().constFind(key);
-    if (it == commands().constEnd())
-        return;
-    if (it->leaveCheck)
-        leaveControllerCheck();
+    if (it == commands().constEnd()) return;
+    if (it->leaveCheck) leaveControllerCheck();
     it->steps(*this);
 }
 
@@ -310,8 +315,7 @@ void CommandDispatcher::verify()
         verifyMgr->setVerStatus(0);
     }
     m_ops.run(op::StartVerification);
-    if (verifyMgr)
-        verifyMgr->setVerStatus(1);
+    if (verifyMgr) verifyMgr->setVerStatus(1);
     if (m_window) {
         m_window->setAppStatus(appStatusAfterVerification(verifyMgr && verifyMgr->TotalViolations() != 0));
         m_window->showAppStatusText(QString());

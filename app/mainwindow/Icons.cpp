@@ -11,15 +11,40 @@ constexpr int kErrElementNotFound = 35601; // the image lists' "Element not foun
 const QStringList& toolbarBigKeys()
 {
     static const QStringList keys = {
-        QStringLiteral("About"),   QStringLiteral("Add"),      QStringLiteral("nonWW"),    QStringLiteral("Alarms"),
-        QString(),                 QStringLiteral("Analysis"), QStringLiteral("Back"),     QStringLiteral("Controllers"),
-        QStringLiteral("Day"),     QStringLiteral("Delete"),   QStringLiteral("Exit"),     QStringLiteral("Export"),
-        QStringLiteral("Help"),    QStringLiteral("Home"),     QStringLiteral("Hour"),     QStringLiteral("Icons"),
-        QStringLiteral("List"),    QStringLiteral("Login"),    QStringLiteral("Month"),    QStringLiteral("Notes"),
-        QStringLiteral("Off"),     QStringLiteral("Overview"), QStringLiteral("Print"),    QStringLiteral("Program"),
-        QStringLiteral("Repairs"), QStringLiteral("Report"),   QStringLiteral("Save"),     QStringLiteral("Sensors"),
-        QStringLiteral("Settings"), QStringLiteral("Synchronize"), QStringLiteral("Verify"), QStringLiteral("Watering"),
-        QStringLiteral("Week"),    QStringLiteral("Wizard"),
+        QStringLiteral("About"),
+        QStringLiteral("Add"),
+        QStringLiteral("nonWW"),
+        QStringLiteral("Alarms"),
+        QString(),
+        QStringLiteral("Analysis"),
+        QStringLiteral("Back"),
+        QStringLiteral("Controllers"),
+        QStringLiteral("Day"),
+        QStringLiteral("Delete"),
+        QStringLiteral("Exit"),
+        QStringLiteral("Export"),
+        QStringLiteral("Help"),
+        QStringLiteral("Home"),
+        QStringLiteral("Hour"),
+        QStringLiteral("Icons"),
+        QStringLiteral("List"),
+        QStringLiteral("Login"),
+        QStringLiteral("Month"),
+        QStringLiteral("Notes"),
+        QStringLiteral("Off"),
+        QStringLiteral("Overview"),
+        QStringLiteral("Print"),
+        QStringLiteral("Program"),
+        QStringLiteral("Repairs"),
+        QStringLiteral("Report"),
+        QStringLiteral("Save"),
+        QStringLiteral("Sensors"),
+        QStringLiteral("Settings"),
+        QStringLiteral("Synchronize"),
+        QStringLiteral("Verify"),
+        QStringLiteral("Watering"),
+        QStringLiteral("Week"),
+        QStringLiteral("Wizard"),
     };
     return keys;
 }
@@ -27,23 +52,30 @@ const QStringList& toolbarBigKeys()
 const QStringList& toolbarSmallKeys()
 {
     static const QStringList keys = {
-        QStringLiteral("About"),   QStringLiteral("Add"),      QStringLiteral("Alarms"),   QStringLiteral("Analysis"),
-        QStringLiteral("Back"),    QStringLiteral("Controllers"), QStringLiteral("Day"),   QStringLiteral("Delete"),
-        QStringLiteral("Exit"),    QStringLiteral("Export"),   QStringLiteral("Help"),     QStringLiteral("Home"),
-        QStringLiteral("Hour"),    QStringLiteral("Icons"),    QStringLiteral("List"),     QStringLiteral("Login"),
-        QStringLiteral("Month"),   QStringLiteral("Notes"),    QStringLiteral("Off"),      QStringLiteral("Overview"),
-        QStringLiteral("Print"),   QStringLiteral("Program"),  QStringLiteral("Repairs"),  QStringLiteral("Report"),
-        QStringLiteral("Save"),    QStringLiteral("Sensors"),  QStringLiteral("Settings"), QStringLiteral("Synchronize"),
-        QStringLiteral("Verify"),  QStringLiteral("Watering"), QStringLiteral("Week"),     QStringLiteral("Wizard"),
-        QStringLiteral("NonWW"),   QString(),
+        QStringLiteral("About"),    QStringLiteral("Add"),
+        QStringLiteral("Alarms"),   QStringLiteral("Analysis"),
+        QStringLiteral("Back"),     QStringLiteral("Controllers"),
+        QStringLiteral("Day"),      QStringLiteral("Delete"),
+        QStringLiteral("Exit"),     QStringLiteral("Export"),
+        QStringLiteral("Help"),     QStringLiteral("Home"),
+        QStringLiteral("Hour"),     QStringLiteral("Icons"),
+        QStringLiteral("List"),     QStringLiteral("Login"),
+        QStringLiteral("Month"),    QStringLiteral("Notes"),
+        QStringLiteral("Off"),      QStringLiteral("Overview"),
+        QStringLiteral("Print"),    QStringLiteral("Program"),
+        QStringLiteral("Repairs"),  QStringLiteral("Report"),
+        QStringLiteral("Save"),     QStringLiteral("Sensors"),
+        QStringLiteral("Settings"), QStringLiteral("Synchronize"),
+        QStringLiteral("Verify"),   QStringLiteral("Watering"),
+        QStringLiteral("Week"),     QStringLiteral("Wizard"),
+        QStringLiteral("NonWW"),    QString(),
     };
     return keys;
 }
 
 QString toolbarFile(const QString& key)
 {
-    if (key.isEmpty())
-        return {};
+    if (key.isEmpty()) return {};
     return QStringLiteral(":/icons/toolbar/%1.png").arg(key.toLower());
 }
 
@@ -51,8 +83,7 @@ QIcon toolbarIcon(const QString& key, bool big)
 {
     const QStringList& keys = big ? toolbarBigKeys() : toolbarSmallKeys();
     for (const QString& k : keys) {
-        if (!k.isEmpty() && k.compare(key, Qt::CaseInsensitive) == 0)
-            return QIcon(toolbarFile(k));
+        if (!k.isEmpty() && k.compare(key, Qt::CaseInsensitive) == 0) return QIcon(toolbarFile(k));
     }
     zam::raise(kErrElementNotFound, QStringLiteral("ImageList.ListImages"), QStringLiteral("Element not found"));
 }
@@ -67,7 +98,10 @@ QIcon appStatusIcon(int position)
     }
 }
 
-QIcon logo() { return QIcon(QStringLiteral(":/icons/status/logo.png")); }
+QIcon logo()
+{
+    return QIcon(QStringLiteral(":/icons/status/logo.png"));
+}
 
 QIcon application()
 {

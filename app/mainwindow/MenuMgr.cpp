@@ -18,15 +18,20 @@ namespace zamo {
 namespace {
 
 const std::vector<MenuItemDef> kFile = {
-    {223, "&Login", "Login"}, {0, "-", ""},        {589, "&Save", "Save"}, {193, "&Print", "Print"},
-    {1070, "Print Pre&view", "PrintPreview"}, {738, "Print Setup", "PrintSetup"}, {0, "-", ""},
+    {223, "&Login", "Login"},
+    {0, "-", ""},
+    {589, "&Save", "Save"},
+    {193, "&Print", "Print"},
+    {1070, "Print Pre&view", "PrintPreview"},
+    {738, "Print Setup", "PrintSetup"},
+    {0, "-", ""},
     {590, "E&xit", "Exit"},
 };
 // Items 6 to 9 flip their check mark and the matching toolbar button; they send no key.
 const std::vector<MenuItemDef> kView = {
-    {593, "&Back", "Back"},     {594, "&Home", "Home"},     {0, "-", ""},           {595, "&Report", "Report"},
-    {956, "&Month", "Month"},   {0, "-", ""},               {957, "&Water", ""},    {958, "&Alarms", ""},
-    {959, "&Notes", ""},        {960, "Non&WW", ""},
+    {593, "&Back", "Back"},   {594, "&Home", "Home"}, {0, "-", ""},        {595, "&Report", "Report"},
+    {956, "&Month", "Month"}, {0, "-", ""},           {957, "&Water", ""}, {958, "&Alarms", ""},
+    {959, "&Notes", ""},      {960, "Non&WW", ""},
 };
 // The Irrigation Summary item sends "ConfigReport" and the Configuration Report item "IrrReport";
 // the dispatcher gives each key the action that matches the item's caption.
@@ -35,14 +40,18 @@ const std::vector<MenuItemDef> kReports = {
     {962, "&Configuration Report", "IrrReport"},
 };
 const std::vector<MenuItemDef> kTools = {
-    {598, "&Programming", "Program"}, {965, "&Overview", "Overview"}, {966, "&Analysis", "Analysis"},
-    {967, "&Settings", "Settings"},   {599, "&Hardware", "Hardware"}, {0, "-", ""},
-    {963, "&CSV File Export", "Export"}, {964, "&Verify", "Verify"}, {600, "S&ynchronize", "Synchronize"},
-    {0, "-", ""}, {428, "Programming &Wizard", "Wizard"},
+    {598, "&Programming", "Program"},       {965, "&Overview", "Overview"},
+    {966, "&Analysis", "Analysis"},         {967, "&Settings", "Settings"},
+    {599, "&Hardware", "Hardware"},         {0, "-", ""},
+    {963, "&CSV File Export", "Export"},    {964, "&Verify", "Verify"},
+    {600, "S&ynchronize", "Synchronize"},   {0, "-", ""},
+    {428, "Programming &Wizard", "Wizard"},
 };
 // Item 1 opens the maker's web page and sends no key.
 const std::vector<MenuItemDef> kHelp = {
-    {602, "&Zamo Help", "Help"}, {603, "&Brevik Web Site", ""}, {604, "&About Zamo", "About"},
+    {602, "&Zamo Help", "Help"},
+    {603, "&Brevik Web Site", ""},
+    {604, "&About Zamo", "About"},
 };
 const std::vector<MenuItemDef> kNone;
 
@@ -95,20 +104,24 @@ MenuMgr::MenuMgr(const AppServices& services, Operations& ops, ScreenMgr& screen
 {
     for (int menu : mainMenus()) {
         m_titles[menu] = menuTitleLayoutCaption(menu);
-        for (const auto& def : menuDefs(menu))
-            m_items[menu].push_back({QString::fromUtf8(def.layoutCaption)});
+        for (const auto& def : menuDefs(menu)) m_items[menu].push_back({QString::fromUtf8(def.layoutCaption)});
     }
     // The pop-up as the window is created with it.
-    for (int slot = 0; slot < kPopupSlots; ++slot)
-        m_popup[slot].caption = QStringLiteral("Function");
+    for (int slot = 0; slot < kPopupSlots; ++slot) m_popup[slot].caption = QStringLiteral("Function");
     m_popup[1].caption = QStringLiteral("Function ");
     m_popup[1].visible = false;
     m_popup[2].visible = false;
 }
 
-std::vector<MenuItemState>& MenuMgr::items(int menu) { return m_items.at(menu); }
+std::vector<MenuItemState>& MenuMgr::items(int menu)
+{
+    return m_items.at(menu);
+}
 
-const MenuItemState& MenuMgr::item(int menu, int index) const { return m_items.at(menu).at(index); }
+const MenuItemState& MenuMgr::item(int menu, int index) const
+{
+    return m_items.at(menu).at(index);
+}
 
 void MenuMgr::notify(int menu, int index)
 {
@@ -142,13 +155,15 @@ void MenuMgr::setEnabled(int menu, int index, bool enabled)
 void MenuMgr::setVisible(int menu, int index, bool visible)
 {
     auto& item = items(menu).at(index);
-    if (item.visible == visible)
-        return;
+    if (item.visible == visible) return;
     item.visible = visible;
     notify(menu, index);
 }
 
-const QString& MenuMgr::titleCaption(int menu) const { return m_titles.at(menu); }
+const QString& MenuMgr::titleCaption(int menu) const
+{
+    return m_titles.at(menu);
+}
 
 void MenuMgr::setTitleCaption(int menu, const QString& caption)
 {
@@ -159,8 +174,7 @@ void MenuMgr::setTitleCaption(int menu, const QString& caption)
 void MenuMgr::ShowAllMenus()
 {
     for (int menu : {int(mnuView), int(mnuTools)})
-        for (int i = 0; i < int(m_items[menu].size()); ++i)
-            setVisible(menu, i, true);
+        for (int i = 0; i < int(m_items[menu].size()); ++i) setVisible(menu, i, true);
 }
 
 void MenuMgr::SetMenusForScreen(const QString& screenName)
@@ -185,10 +199,8 @@ void MenuMgr::SetMenusForScreen(const QString& screenName)
         return;
     }
     ShowAllMenus();
-    for (int i : view)
-        setVisible(mnuView, i, false);
-    for (int i : tools)
-        setVisible(mnuTools, i, false);
+    for (int i : view) setVisible(mnuView, i, false);
+    for (int i : tools) setVisible(mnuTools, i, false);
 }
 
 // ---- the pop-up ----
@@ -207,8 +219,7 @@ void MenuMgr::setPopupVisible(int slot, bool visible)
 
 void MenuMgr::HidePopupItems()
 {
-    for (int slot = 0; slot <= 18; ++slot)
-        setPopupVisible(slot, false);
+    for (int slot = 0; slot <= 18; ++slot) setPopupVisible(slot, false);
 }
 
 void MenuMgr::fillPopup(const std::vector<PopupDef>& defs, bool enable)
@@ -229,8 +240,7 @@ void MenuMgr::showPopup(EnumPopupKind kind)
     }
     m_PopupKind = kind;
     const int chosen = m_showPopup ? m_showPopup() : -1;
-    if (chosen >= 0)
-        PopupMenuClick(chosen);
+    if (chosen >= 0) PopupMenuClick(chosen);
 }
 
 void MenuMgr::ShowSortPopup()
@@ -241,8 +251,8 @@ void MenuMgr::ShowSortPopup()
 
 void MenuMgr::ShowSystemPopup()
 {
-    std::vector<PopupDef> defs{{9, 697},  {10, 698}, {11, 0},  {12, 699}, {13, 700}, {14, 701},
-                               {15, 0},   {16, 702}, {17, 703}, {18, 0},  {19, 704}};
+    std::vector<PopupDef> defs{{9, 697}, {10, 698}, {11, 0},   {12, 699}, {13, 700}, {14, 701},
+                               {15, 0},  {16, 702}, {17, 703}, {18, 0},   {19, 704}};
     // On the Programming screen's tree the system also offers the wizard.
     if (m_screens.GetSBActiveScreen() == eProgramScreen) defs.insert(defs.begin(), {{kPopupWizardSlot, 428}, {8, 0}});
     fillPopup(defs, true);
@@ -252,8 +262,17 @@ void MenuMgr::ShowSystemPopup()
 
 void MenuMgr::ShowSitePopup(qint32 siteID)
 {
-    fillPopup({{9, 697}, {10, 698}, {11, 0}, {12, 705}, {13, 706}, {14, 707}, {15, 0}, {16, 708}, {17, 709},
-               {18, 0}, {19, 704}},
+    fillPopup({{9, 697},
+               {10, 698},
+               {11, 0},
+               {12, 705},
+               {13, 706},
+               {14, 707},
+               {15, 0},
+               {16, 708},
+               {17, 709},
+               {18, 0},
+               {19, 704}},
               true);
     if (!m_services.system->Sites()->findByID(siteID)) return;
     m_PopupTargetID = siteID;
@@ -262,16 +281,14 @@ void MenuMgr::ShowSitePopup(qint32 siteID)
 
 void MenuMgr::ShowControllerPopup(qint32 controllerID)
 {
-    fillPopup({{0, 710},  {1, 0},    {2, 697},  {3, 698},  {4, 0},    {5, 711},  {6, 712},
-               {7, 713},  {8, 0},    {9, 714},  {10, 715}, {11, 0},   {12, 716}, {13, 717},
-               {14, 718}, {15, 0},   {16, 719}, {17, 720}, {18, 0},   {19, 704}},
+    fillPopup({{0, 710},  {1, 0},  {2, 697},  {3, 698},  {4, 0},    {5, 711}, {6, 712},  {7, 713},  {8, 0},  {9, 714},
+               {10, 715}, {11, 0}, {12, 716}, {13, 717}, {14, 718}, {15, 0},  {16, 719}, {17, 720}, {18, 0}, {19, 704}},
               true);
     const auto controller = m_services.system->Controllers()->findByID(controllerID);
     if (!controller) return;
     switch (controller->ControllerType()) {
     case zam::eNoController: // a site interface's own entry: Overview, Alarms, Configure Hardware
-        for (int slot = 4; slot <= 17; ++slot)
-            setPopupVisible(slot, false);
+        for (int slot = 4; slot <= 17; ++slot) setPopupVisible(slot, false);
         setPopupVisible(0, false);
         setPopupVisible(1, false);
         break;
@@ -361,8 +378,7 @@ void MenuMgr::runPopupItem(int index)
             ClearControllerAlarms();
         break;
     case ePopupVerify:
-        if (index == 19 && m_ops.run(op::HasVerResults))
-            m_ops.run(op::ShowVerResults);
+        if (index == 19 && m_ops.run(op::HasVerResults)) m_ops.run(op::ShowVerResults);
         break;
     default: break;
     }
@@ -372,8 +388,7 @@ void MenuMgr::runPopupItem(int index)
 template <typename Routine, typename... Args>
 bool MenuMgr::runPrivileged(const Routine& routine, Args... args)
 {
-    if (!privileged())
-        return false;
+    if (!privileged()) return false;
     m_ops.run(routine, args...);
     return true;
 }
@@ -435,8 +450,7 @@ void MenuMgr::ClearControllerAlarms()
 {
     const auto controller = m_services.system->Controllers()->Item(zam::Controllers::keyOf(m_PopupTargetID));
     auto alarms = controller->Alarms();
-    for (qint32 i = 1; i <= alarms->count(); ++i)
-        alarms->Item(int(i))->setNotReadFlag(false);
+    for (qint32 i = 1; i <= alarms->count(); ++i) alarms->Item(int(i))->setNotReadFlag(false);
     // The read marks are part of the network: without the save mark they would be lost at exit.
     if (alarms->count() > 0) markUnsaved(*m_services.system, m_services.notifier.get());
     deviceChanged({Level::Controller, controller->ControllerID()});
@@ -450,8 +464,14 @@ void MenuMgr::showUnreadAlarms()
     m_ops.run(op::ShowUnreadAlarms, controller->LocationID(), controller->ControllerID());
 }
 
-void MenuMgr::PopupAddNote() { m_ops.run(op::AddDayNote); }
+void MenuMgr::PopupAddNote()
+{
+    m_ops.run(op::AddDayNote);
+}
 
-void MenuMgr::PopupEditNote() { m_ops.run(op::EditDayNotes); }
+void MenuMgr::PopupEditNote()
+{
+    m_ops.run(op::EditDayNotes);
+}
 
 } // namespace zamo

@@ -15,21 +15,17 @@ namespace zamo {
 
 bool anyControllerHasStations(const zam::cSystem* system)
 {
-    if (!system)
-        return false;
+    if (!system) return false;
     auto controllers = system->Controllers();
     for (qint32 i = 1; i <= controllers->count(); ++i)
-        if (controllers->Item(int(i))->Stations()->count() > 0)
-            return true;
+        if (controllers->Item(int(i))->Stations()->count() > 0) return true;
     return false;
 }
 
 bool openScreen(MainContext& context, const OpenRule& rule, const std::function<void()>& showRoutine)
 {
-    if (!rule.reopenWhenActive && context.screens.GetSBActiveScreen() == rule.screen)
-        return false;
-    if (rule.menusFirst)
-        context.menus.SetMenusForScreen(rule.menuName);
+    if (!rule.reopenWhenActive && context.screens.GetSBActiveScreen() == rule.screen) return false;
+    if (rule.menusFirst) context.menus.SetMenusForScreen(rule.menuName);
     if (rule.refusalTitle != 0 && !anyControllerHasStations(context.services.system.get())) {
         // The screen shown stays, with the menus already switched.
         context.services.boxes->msgBox(context.services.T(614), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
@@ -42,8 +38,7 @@ bool openScreen(MainContext& context, const OpenRule& rule, const std::function<
     // The hidden frame is painted away; no user input is taken in the middle of the switch.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     showRoutine();
-    if (!rule.menusFirst)
-        context.menus.SetMenusForScreen(rule.menuName);
+    if (!rule.menusFirst) context.menus.SetMenusForScreen(rule.menuName);
     return true;
 }
 

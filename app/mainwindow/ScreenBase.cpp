@@ -9,8 +9,7 @@ namespace zamo {
 
 ScreenProtocol::ScreenProtocol(MainContext& context, int number, ScreenProcedures procedures)
     : m_context(context), m_number(number), m_procedures(std::move(procedures))
-{
-}
+{}
 
 void ScreenProtocol::showScreen()
 {

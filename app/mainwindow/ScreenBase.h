@@ -81,8 +81,7 @@ public:
 protected:
     ScreenBase(MainContext& context, int number, ScreenProcedures procedures)
         : ScreenProtocol(context, number, std::move(procedures))
-    {
-    }
+    {}
 
     // What goes on the back stack and comes back from it; by default the screen's m_state. A screen
     // whose presenter holds the state overrides both.

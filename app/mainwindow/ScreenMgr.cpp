@@ -5,10 +5,8 @@
 
 namespace zamo {
 
-ScreenMgr::ScreenMgr(const AppServices& services, ProgramVersion version)
-    : m_services(services), m_version(version)
-{
-}
+ScreenMgr::ScreenMgr(const AppServices& services, ProgramVersion version) : m_services(services), m_version(version)
+{}
 
 namespace {
 // Every operation reports its own failure in an OK box ("<module.procedure> <number> <description>")
@@ -22,16 +20,15 @@ void ScreenMgr::InitializeSB()
         m_SBActiveScreen = eNoScreen;
         m_SBBackFlag = false;
         m_SBStackTop = 0;
-        for (auto& info : m_SBScreenInfo)
-            info.reset();
+        for (auto& info : m_SBScreenInfo) info.reset();
     });
 }
 
 QString ScreenMgr::captionFor(const QString& screenTitle) const
 {
-    return m_services.T(115) + QStringLiteral(" v.") + QString::number(m_version.major) + QLatin1Char('.')
-        + QString::number(m_version.minor) + QLatin1Char('.') + QString::number(m_version.revision)
-        + QStringLiteral(" - ") + screenTitle;
+    return m_services.T(115) + QStringLiteral(" v.") + QString::number(m_version.major) + QLatin1Char('.') +
+           QString::number(m_version.minor) + QLatin1Char('.') + QString::number(m_version.revision) +
+           QStringLiteral(" - ") + screenTitle;
 }
 
 void ScreenMgr::SetSBActiveScreen(int screen)
@@ -40,27 +37,30 @@ void ScreenMgr::SetSBActiveScreen(int screen)
         m_SBActiveScreen = screen;
         // No screen: a dialog has taken over the window (Settings, a synchronization). The caption
         // keeps the title of the screen behind it rather than reading "... v.0.1.0 - ".
-        if (screen == eNoScreen && !m_lastCaption.isEmpty())
-            return;
+        if (screen == eNoScreen && !m_lastCaption.isEmpty()) return;
         m_lastCaption = captionFor(GetScreenTitle());
         if (m_view) m_view->showCaption(m_lastCaption);
     });
 }
 
-int ScreenMgr::GetSBActiveScreen() { return m_SBActiveScreen; }
+int ScreenMgr::GetSBActiveScreen()
+{
+    return m_SBActiveScreen;
+}
 
-bool ScreenMgr::GetSBBackFlag() { return m_SBBackFlag; }
+bool ScreenMgr::GetSBBackFlag()
+{
+    return m_SBBackFlag;
+}
 
 void ScreenMgr::SaveSBScreenInfo(const ScreenState& info)
 {
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("ScreenMgr.SaveSBScreenInfo"), [&] {
-        if (m_SBBackFlag)
-            return;
+        if (m_SBBackFlag) return;
         // Six slots and no count: the seventh push without a pop lands in slot 1 again, so an
         // overflowed stack holds only its newest entry.
         ++m_SBStackTop;
-        if (m_SBStackTop > kStackSlots)
-            m_SBStackTop = 1;
+        if (m_SBStackTop > kStackSlots) m_SBStackTop = 1;
         m_SBScreenType[m_SBStackTop - 1] = m_SBActiveScreen;
         m_SBScreenInfo[m_SBStackTop - 1] = ScreenState(info); // a copy: later changes stay out
     });
@@ -70,8 +70,7 @@ std::optional<ScreenState> ScreenMgr::GetSBScreenInfo()
 {
     std::optional<ScreenState> result;
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("ScreenMgr.GetSBScreenInfo"), [&] {
-        if (!m_SBBackFlag || m_SBStackTop == 0)
-            return;
+        if (!m_SBBackFlag || m_SBStackTop == 0) return;
         result = m_SBScreenInfo[m_SBStackTop - 1];
         --m_SBStackTop;
     });
@@ -89,8 +88,7 @@ void ScreenMgr::HideSBActiveScreen()
 void ScreenMgr::GoSBBack()
 {
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("ScreenMgr.GoSBBack"), [&] {
-        if (m_SBStackTop == 0)
-            return;
+        if (m_SBStackTop == 0) return;
         m_SBBackFlag = true;
         // The flag is cleared however the re-opening ends, so that a failure cannot leave every
         // later push ignored.
@@ -99,8 +97,7 @@ void ScreenMgr::GoSBBack()
             ~ClearFlag() { flag = false; }
         } clear{m_SBBackFlag};
         const int left = m_SBActiveScreen;
-        if (left != eNoScreen)
-            HideSBActiveScreen();
+        if (left != eNoScreen) HideSBActiveScreen();
         QString key;
         switch (m_SBScreenType[m_SBStackTop - 1]) {
         case eHomeScreen: key = QStringLiteral("Home"); break;
@@ -109,8 +106,7 @@ void ScreenMgr::GoSBBack()
         case eAnalysisScreen: key = QStringLiteral("Analysis"); break;
         default: return;
         }
-        if (m_click)
-            m_click(key);
+        if (m_click) m_click(key);
         // The target refused to open (no stations left for the Overview or the Analysis): the screen
         // that was hidden is still the active one and keeps its state, so it is shown again rather
         // than leaving the window without a screen; the entry stays on the stack.

@@ -10,8 +10,7 @@ namespace zamo {
 
 ToolbarMgr::ToolbarMgr(const AppServices& services, Operations& ops, ScreenMgr& screens, MenuMgr& menus)
     : m_services(services), m_ops(ops), m_screens(screens), m_menus(menus)
-{
-}
+{}
 
 void ToolbarMgr::clearLists()
 {
@@ -39,15 +38,13 @@ void ToolbarMgr::addSeparator()
 void ToolbarMgr::InitToolbar()
 {
     clearLists();
-    if (m_view)
-        m_view->setToolbarVisible(false);
+    if (m_view) m_view->setToolbarVisible(false);
     m_ToolbarHeight = 0;
 }
 
 void ToolbarMgr::ShowToolbar()
 {
-    if (m_view)
-        m_view->setToolbarVisible(true);
+    if (m_view) m_view->setToolbarVisible(true);
     RebuildToolbar();
 }
 
@@ -175,8 +172,7 @@ void ToolbarMgr::ToggleViewOption(int index)
     const bool checked = !m_menus.item(mnuView, index).checked;
     m_menus.setChecked(mnuView, index, checked);
     const QString key = viewOptionKey(index);
-    if (!key.isEmpty() && m_view)
-        m_view->setButtonPressed(key, checked);
+    if (!key.isEmpty() && m_view) m_view->setButtonPressed(key, checked);
 }
 
 void ToolbarMgr::RefreshSettingsButton()
@@ -187,23 +183,23 @@ void ToolbarMgr::RefreshSettingsButton()
     default: break;
     }
     const bool allowed = mayAdminister(m_services, false);
-    if (m_view)
-        m_view->setButtonEnabled(QStringLiteral("Settings"), allowed);
+    if (m_view) m_view->setButtonEnabled(QStringLiteral("Settings"), allowed);
     m_menus.setEnabled(mnuTools, 3, allowed);
 }
 
 void ToolbarMgr::setButtonPressed(const QString& key, bool pressed)
 {
-    if (m_view)
-        m_view->setButtonPressed(key, pressed);
+    if (m_view) m_view->setButtonPressed(key, pressed);
 }
 
 void ToolbarMgr::setButtonEnabled(const QString& key, bool enabled)
 {
-    if (m_view)
-        m_view->setButtonEnabled(key, enabled);
+    if (m_view) m_view->setButtonEnabled(key, enabled);
 }
 
-bool ToolbarMgr::buttonPressed(const QString& key) const { return m_view && m_view->buttonPressed(key); }
+bool ToolbarMgr::buttonPressed(const QString& key) const
+{
+    return m_view && m_view->buttonPressed(key);
+}
 
 } // namespace zamo

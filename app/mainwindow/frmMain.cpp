@@ -5,8 +5,8 @@
 
 #include "core/AppServices.h"
 #include "core/HelpMgr.h"
-#include "ui/Twips.h"
 #include "ui/Guard.h"
+#include "ui/Twips.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/cSystem.h"
 #include "zamcore/modThing.h"
@@ -37,7 +37,10 @@
 
 // The pictures are compiled into this static library; a static library's resources must be
 // registered by hand, or the linker may drop them.
-static void initMainWindowResources() { Q_INIT_RESOURCE(icons); }
+static void initMainWindowResources()
+{
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace zamo {
 
@@ -100,11 +103,9 @@ public:
         action->setObjectName(QStringLiteral("tlb") + key);
         action->setData(key);
         action->setToolTip(toolTip);
-        if (style == tbrCheck || style == tbrButtonGroup)
-            action->setCheckable(true);
+        if (style == tbrCheck || style == tbrButtonGroup) action->setCheckable(true);
         if (style == tbrButtonGroup) {
-            if (!m_group)
-                m_group = new QActionGroup(m_bar);
+            if (!m_group) m_group = new QActionGroup(m_bar);
             m_group->addAction(action);
         }
         QObject::connect(action, &QAction::triggered, m_bar, [this, key] { m_dispatcher.toolbarButtonClick(key); });
@@ -112,8 +113,7 @@ public:
     }
     void setButtonPressed(const QString& key, bool pressed) override
     {
-        if (QAction* a = m_actions.value(key))
-            a->setChecked(pressed);
+        if (QAction* a = m_actions.value(key)) a->setChecked(pressed);
     }
     bool buttonPressed(const QString& key) const override
     {
@@ -122,8 +122,7 @@ public:
     }
     void setButtonEnabled(const QString& key, bool enabled) override
     {
-        if (QAction* a = m_actions.value(key))
-            a->setEnabled(enabled);
+        if (QAction* a = m_actions.value(key)) a->setEnabled(enabled);
     }
 
 private:
@@ -153,13 +152,11 @@ private:
 };
 
 frmMain::frmMain(AppServices& services, QWidget* parent)
-    : QMainWindow(parent),
-      m_services(services),
+    : QMainWindow(parent), m_services(services),
       m_screens(services, {ZAMO_VERSION_MAJOR, ZAMO_VERSION_MINOR, ZAMO_VERSION_PATCH}),
-      m_menus(services, m_ops, m_screens),
-      m_toolbar(services, m_ops, m_screens, m_menus),
-      m_dispatcher(services, m_ops, m_screens, m_toolbar, m_menus),
-      m_context{services, m_ops, m_screens, m_toolbar, m_menus, {}}
+      m_menus(services, m_ops, m_screens), m_toolbar(services, m_ops, m_screens, m_menus),
+      m_dispatcher(services, m_ops, m_screens, m_toolbar, m_menus), m_context{services,  m_ops,   m_screens,
+                                                                              m_toolbar, m_menus, {}}
 {
     initMainWindowResources();
     setObjectName(QStringLiteral("frmMain"));
@@ -219,15 +216,13 @@ frmMain::~frmMain()
     // The screens' pages belong to the stack; the screen objects go first so none outlives its page
     // being used.
     m_toolbar.setView(nullptr);
-    for (auto& s : m_screenObjects)
-        s.reset();
+    for (auto& s : m_screenObjects) s.reset();
 }
 
 void frmMain::setScreen(std::unique_ptr<Screen> screen)
 {
     const int n = screen->number();
-    if (n < eHomeScreen || n > eAnalysisScreen)
-        return;
+    if (n < eHomeScreen || n > eAnalysisScreen) return;
     QWidget* page = screen->page();
     if (m_pages[n]) {
         m_stack->removeWidget(m_pages[n]);
@@ -251,8 +246,7 @@ void frmMain::hideScreen(int screen)
 
 void frmMain::setFrameVisible(int screen, bool visible)
 {
-    if (screen < eHomeScreen || screen > eAnalysisScreen)
-        return;
+    if (screen < eHomeScreen || screen > eAnalysisScreen) return;
     if (visible)
         m_stack->setCurrentIndex(screen);
     else if (m_stack->currentIndex() == screen)
@@ -276,15 +270,11 @@ void frmMain::buildMenus()
         for (int i = 0; i < int(defs.size()); ++i) {
             auto* action = new QAction(m);
             action->setObjectName(QStringLiteral("%1(%2)").arg(names.value(menu)).arg(i));
-            if (defs[i].separator())
-                action->setSeparator(true);
-            if (menu == mnuView && i >= 6)
-                action->setCheckable(true);
-            if (menu == mnuHelp && i == 0)
-                action->setShortcut(QKeySequence(Qt::Key_F1));
+            if (defs[i].separator()) action->setSeparator(true);
+            if (menu == mnuView && i >= 6) action->setCheckable(true);
+            if (menu == mnuHelp && i == 0) action->setShortcut(QKeySequence(Qt::Key_F1));
             // The desktop's own keys for Save, Print and Exit, beside the items' accelerators.
-            if (menu == mnuFile)
-                action->setShortcut(fileMenuShortcut(i));
+            if (menu == mnuFile) action->setShortcut(fileMenuShortcut(i));
             connect(action, &QAction::triggered, this, [this, menu, i] { m_dispatcher.menuClick(menu, i); });
             m->addAction(action);
             m_menuActions[menu] << action;
@@ -293,7 +283,10 @@ void frmMain::buildMenus()
     }
 }
 
-QAction* frmMain::menuAction(int menu, int index) const { return m_menuActions.at(menu).value(index); }
+QAction* frmMain::menuAction(int menu, int index) const
+{
+    return m_menuActions.at(menu).value(index);
+}
 
 void frmMain::buildPopup()
 {
@@ -337,14 +330,12 @@ void frmMain::showMenuItem(int menu, int index, const MenuItemState& s)
 {
     QAction* a = m_menuWidgets[menu] ? m_menuActions[menu].value(index) : nullptr;
     if (!a) return;
-    if (!a->isSeparator())
-        a->setText(s.caption);
+    if (!a->isSeparator()) a->setText(s.caption);
     // The web-site item shows only once the settings give a real address.
     const bool noWebSite = menu == mnuHelp && index == 1 && webSiteAddress(m_services).isEmpty();
     a->setVisible(s.visible && !noWebSite);
     a->setEnabled(s.enabled);
-    if (a->isCheckable())
-        a->setChecked(s.checked);
+    if (a->isCheckable()) a->setChecked(s.checked);
 }
 
 // ---- status bar ----
@@ -390,8 +381,7 @@ void frmMain::buildStatusBar()
     bar->addPermanentWidget(logo);
 
     m_panels = {nullptr, panel1, panel2, m_dateLabel, m_timeLabel, logo};
-    for (int i = 1; i <= 5; ++i)
-        m_panels[i]->installEventFilter(this);
+    for (int i = 1; i <= 5; ++i) m_panels[i]->installEventFilter(this);
 
     // The date and time panels keep themselves current.
     m_clockTimer = new QTimer(this);
@@ -402,8 +392,7 @@ void frmMain::buildStatusBar()
 
 void frmMain::refreshClock()
 {
-    if (!m_services.clock)
-        return;
+    if (!m_services.clock) return;
     const zam::DateTime now = m_services.clock->now();
     m_dateLabel->setText(zam::Regional::shortDate(now));
     m_timeLabel->setText(zam::Regional::longTime(now));
@@ -413,8 +402,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         for (int i = 1; i <= 5; ++i)
-            if (watched == m_panels[i])
-                statusPanelClick(i);
+            if (watched == m_panels[i]) statusPanelClick(i);
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -438,14 +426,20 @@ void frmMain::setAppStatus(AppStatus state)
     }
 }
 
-void frmMain::ShowAppStatusText(const QString& text) { m_statusText->setText(text); }
+void frmMain::ShowAppStatusText(const QString& text)
+{
+    m_statusText->setText(text);
+}
 
 void frmMain::openWebPage(const QString& address)
 {
     if (m_services.openUrl) m_services.openUrl(QUrl(address));
 }
 
-void frmMain::beep() { QApplication::beep(); }
+void frmMain::beep()
+{
+    QApplication::beep();
+}
 
 QString frmMain::helpTopic() const
 {
@@ -457,14 +451,15 @@ QString frmMain::helpTopic() const
     return helpTopicOfScreen(current);
 }
 
-QString frmMain::appStatusText() const { return m_statusText->text(); }
+QString frmMain::appStatusText() const
+{
+    return m_statusText->text();
+}
 
 void frmMain::statusPanelClick(int panel)
 {
-    if (panel == 1 && m_ops.run(op::HasVerResults))
-        m_ops.run(op::ShowVerResults);
-    if (m_services.verifyMgr)
-        m_services.verifyMgr->setRunningAuto(false);
+    if (panel == 1 && m_ops.run(op::HasVerResults)) m_ops.run(op::ShowVerResults);
+    if (m_services.verifyMgr) m_services.verifyMgr->setRunningAuto(false);
 }
 
 void frmMain::RunAutoVerification()
@@ -477,8 +472,7 @@ void frmMain::RunAutoVerification()
         verify->setVerStatus(0);
     }
     m_ops.run(op::StartVerification);
-    if (verify)
-        verify->setVerStatus(1);
+    if (verify) verify->setVerStatus(1);
     ShowAppStatusText(QString());
 }
 
@@ -500,13 +494,12 @@ bool frmMain::load()
         verify.setRunVerify(verify.VerMode() == verifyModeNumber(VerifyMode::On));
         zam::GetTimeFormatSetting(); // sets the program's short time format
         // Written with a blank after "v." here; the screen switch writes it without.
-        setWindowTitle(m_services.T(115) + QStringLiteral(" v. ") + QString::number(ZAMO_VERSION_MAJOR)
-                       + QLatin1Char('.') + QString::number(ZAMO_VERSION_MINOR) + QLatin1Char('.')
-                       + QString::number(ZAMO_VERSION_PATCH));
+        setWindowTitle(m_services.T(115) + QStringLiteral(" v. ") + QString::number(ZAMO_VERSION_MAJOR) +
+                       QLatin1Char('.') + QString::number(ZAMO_VERSION_MINOR) + QLatin1Char('.') +
+                       QString::number(ZAMO_VERSION_PATCH));
         m_toolbar.InitToolbar();
         for (int n = eHomeScreen; n <= eAnalysisScreen; ++n)
-            if (Screen* s = screen(n))
-                s->initializeScreen();
+            if (Screen* s = screen(n)) s->initializeScreen();
     } catch (const zam::ZamError&) {
         m_services.boxes->msgBox(
             QStringLiteral("Error Opening Database, Please verify the database has been installed and try again. "),
@@ -520,8 +513,7 @@ bool frmMain::load()
 void frmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!m_activated)
-        firstActivation();
+    if (!m_activated) firstActivation();
 }
 
 void frmMain::firstActivation()
@@ -537,10 +529,8 @@ void frmMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     if (m_toolbarView) m_toolbarView->fitToWindow();
-    if (!m_resizeMark)
-        return;
-    if (Screen* s = screen(m_screens.GetSBActiveScreen()))
-        s->resizeScreen();
+    if (!m_resizeMark) return;
+    if (Screen* s = screen(m_screens.GetSBActiveScreen())) s->resizeScreen();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
@@ -560,16 +550,14 @@ void frmMain::quentaSync_Timer()
                 [&] {
                     // Not while a transmission or any other long work runs.
                     const bool transmitting = m_services.syncFlags && m_services.syncFlags->SyncInProgress;
-                    if (!transmitting && !m_services.busy->held())
-                        m_ops.run(op::AutoSyncCheck, false);
+                    if (!transmitting && !m_services.busy->held()) m_ops.run(op::AutoSyncCheck, false);
                 });
 }
 
 void frmMain::runOverScreen(const std::function<void()>& dialog)
 {
     // The screen is left (its state pushed for the way back) but its picture stays in the window.
-    if (m_stack->currentWidget() != m_noScreen && isVisible())
-        m_noScreen->setPixmap(m_stack->currentWidget()->grab());
+    if (m_stack->currentWidget() != m_noScreen && isVisible()) m_noScreen->setPixmap(m_stack->currentWidget()->grab());
     struct ClearStill {
         QLabel* still;
         ~ClearStill() { still->clear(); }

@@ -85,7 +85,6 @@ public:
     void statusPanelClick(int panel);
     QTimer* quentaSync() const { return m_quentaSync; }
 
-
     ScreenMgr& screens() { return m_screens; }
     MenuMgr& menus() { return m_menus; }
     ToolbarMgr& toolbar() { return m_toolbar; }

@@ -28,8 +28,8 @@ void CheckTreeModel::build(const zam::cSystem& system)
         for (const auto& c : controllers) {
             if (c->LocationID() != site->sitEID() || c->ControllerType() == zam::eNoController) continue;
             const int index = int(m_nodes.size());
-            m_nodes.push_back({controllerKey(c->ControllerID()), nodeText(c->ControllerName(), c->LocalID()), true,
-                               siteIndex, {}});
+            m_nodes.push_back(
+                {controllerKey(c->ControllerID()), nodeText(c->ControllerName(), c->LocalID()), true, siteIndex, {}});
             m_nodes[size_t(siteIndex)].children.push_back(index);
         }
     }

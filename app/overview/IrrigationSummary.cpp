@@ -44,9 +44,7 @@ SummaryOptions defaultSummaryOptions(int viewMode, DateTime overviewDate)
         o.startDate = day.addDays(-(day.weekday() - 1));
         o.endDate = o.startDate.addDays(7);
         break;
-    default:
-        o.startDate = o.endDate = day;
-        break;
+    default: o.startDate = o.endDate = day; break;
     }
     return o;
 }
@@ -122,7 +120,8 @@ private:
             std::vector<Pending> watering(m_pending.begin(), later);
             m_pending.erase(m_pending.begin(), later);
             std::stable_sort(watering.begin(), watering.end(), [](const Pending& a, const Pending& b) {
-                return std::tie(a.controllerPosition, a.programPosition) < std::tie(b.controllerPosition, b.programPosition);
+                return std::tie(a.controllerPosition, a.programPosition) <
+                       std::tie(b.controllerPosition, b.programPosition);
             });
             blockCheck(true);
             dayBand(day);
@@ -295,8 +294,9 @@ private:
                     const auto site = m_system.Sites()->byID(c->LocationID());
                     row({site->SiteName(), c->ControllerName(), QStringLiteral(" "), T(731), R::longTime(start),
                          runTimeText(a->Duration()),
-                         GlobalValues::GetAlarmSensorPrefix(m_system, a->AlarmType(), zam::Controllers::keyOf(c->ControllerID()))
-                             + GlobalValues::GetAlarmCodeText(m_texts, a->AlarmType())});
+                         GlobalValues::GetAlarmSensorPrefix(m_system, a->AlarmType(),
+                                                            zam::Controllers::keyOf(c->ControllerID())) +
+                             GlobalValues::GetAlarmCodeText(m_texts, a->AlarmType())});
                 }
             }
         }
@@ -333,7 +333,8 @@ private:
         heading(T(164), {T(150), T(732), T(136)}, 5);
         for (const auto& n : *m_system.Notes())
             if (noteFallsOn(*n, day, NoteReading::Dialogs))
-                row({GlobalValues::GetRecurrenceName(m_texts, n->Recurrence()), n->NoteMessage(), generalDate(n->NoteDate())});
+                row({GlobalValues::GetRecurrenceName(m_texts, n->Recurrence()), n->NoteMessage(),
+                     generalDate(n->NoteDate())});
     }
 
     PrinterSurface& m_s;
@@ -347,8 +348,8 @@ private:
     double m_columnWidth = 0;
     qint64 m_count = 0;
     int m_page = 1;
-    DateTime m_next;              // the next day to print
-    qint64 m_predictedFrom = 0;   // the first day whose watering is predicted
+    DateTime m_next;            // the next day to print
+    qint64 m_predictedFrom = 0; // the first day whose watering is predicted
     std::vector<Pending> m_pending;
 };
 

@@ -3,8 +3,8 @@
 #include "zamcore/Controllers.h"
 #include "zamcore/cController.h"
 #include "zamcore/cNote.h"
-#include "zamcore/cSystem.h"
 #include "zamcore/cSite.h"
+#include "zamcore/cSystem.h"
 #include "zamplatform/ZamError.h"
 
 #include "core/TextProvider.h"
@@ -183,10 +183,12 @@ void OverMgr::listReport(bool predictMissing)
         for (const zam::cController* c : order) listed.insert(c->ControllerID());
         m_predicted.keepRowsOf([&](qint32 id) { return listed.contains(id); });
         guardMemory([&] {
-            unlisted = qint64(order.size() - m_predicted.predictRows(m_seams.predict, order, today(), m_seams.reportRoom));
+            unlisted =
+                qint64(order.size() - m_predicted.predictRows(m_seams.predict, order, today(), m_seams.reportRoom));
         });
     }
-    ReportRowBuilder rows(system, *m_seams.texts, Month::of(m_state.date), [system = m_seams.system] { return system(); });
+    ReportRowBuilder rows(system, *m_seams.texts, Month::of(m_state.date),
+                          [system = m_seams.system] { return system(); });
     walkOverview(system, m_tree, walkRequest(true), rows);
     ReportList list = rows.take();
     list.unlistedControllers = unlisted;
@@ -207,8 +209,8 @@ int OverMgr::predict()
             m_predicted.predictRows(m_seams.predict, listedControllers(), today(), m_seams.reportRoom);
             days = int(predictionDays(today(), m_predicted.month().first()).size());
         } else {
-            days = m_predicted.predict(m_seams.predict, [this](const zam::cController& c) { return controllerChecked(c); },
-                                       today());
+            days = m_predicted.predict(
+                m_seams.predict, [this](const zam::cController& c) { return controllerChecked(c); }, today());
         }
     });
     return days;
@@ -221,7 +223,8 @@ void OverMgr::guardMemory(const std::function<void()>& work)
     } catch (const std::bad_alloc&) {
         // What was kept goes; the model lost nothing (the prediction's events are let go already).
         m_predicted = PredictedMonth(Month::of(m_state.date));
-        zam::raise(zam::errOutOfMemory, QStringLiteral("OverMgr"), m_seams.texts ? m_seams.texts->text(1261) : QString());
+        zam::raise(zam::errOutOfMemory, QStringLiteral("OverMgr"),
+                   m_seams.texts ? m_seams.texts->text(1261) : QString());
     } catch (...) {
         m_predicted = PredictedMonth(Month::of(m_state.date));
         throw;

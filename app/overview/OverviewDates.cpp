@@ -67,8 +67,8 @@ bool noteFallsOn(const zam::cNote& note, DateTime day, NoteReading reading)
     case Recurrence::Monthly:
         return n.day() == day.day() && (reading == NoteReading::Dialogs || DateTime::monthDiff(n, day) >= 0);
     case Recurrence::Yearly:
-        return n.day() == day.day() && n.month() == day.month()
-               && (reading == NoteReading::Dialogs || n.year() <= day.year());
+        return n.day() == day.day() && n.month() == day.month() &&
+               (reading == NoteReading::Dialogs || n.year() <= day.year());
     case Recurrence::Daily: return false; // notes have no daily recurrence
     }
     return false;

@@ -18,8 +18,8 @@ struct OverviewGeometry {
 
 struct OverviewLayout {
     static constexpr int kSplitterWidth = 60;
-    static constexpr int kMinTree = 2400;  // the splitter's leftmost position
-    static constexpr int kMinView = 9120;  // the room the view keeps right of the splitter
+    static constexpr int kMinTree = 2400; // the splitter's leftmost position
+    static constexpr int kMinView = 9120; // the room the view keeps right of the splitter
     static constexpr int kButtonHeight = 375;
     static constexpr int kUpdateHeight = 375;
     static constexpr int kArrowWidth = 495;

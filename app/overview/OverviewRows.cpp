@@ -66,7 +66,8 @@ QString waterCell(const zam::cController& c, qint32 stationID, qint32 duration, 
 
 QString runTimeText(qint64 minutes)
 {
-    return QString::number(minutes / 60) + QLatin1Char(':') + QStringLiteral("%1").arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return QString::number(minutes / 60) + QLatin1Char(':') +
+           QStringLiteral("%1").arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString numberText(double value)
@@ -120,7 +121,8 @@ QString ReportList::text(const ReportRow& row, int column) const
     case kRunTime: return runTimeText(row.seconds / 60);
     case kDescription:
         if (row.total) return T(997);
-        return m_texts && row.program >= 1 && row.program <= 4 ? GlobalValues::GetProgramName(*m_texts, row.program - 1) : QString();
+        return m_texts && row.program >= 1 && row.program <= 4 ? GlobalValues::GetProgramName(*m_texts, row.program - 1)
+                                                               : QString();
     case kFlow: return row.hasWater ? numberText(row.water) : QString();
     default: break;
     }
@@ -180,8 +182,8 @@ std::optional<std::array<int, 8>> reportColumnTwips(const ReportList& list, int 
                                                     const std::function<int(const QString&)>& textTwips)
 {
     const auto& walkOrder = list.rows;
-    const auto last = std::find_if(walkOrder.rbegin(), walkOrder.rend(),
-                                   [](const ReportRow& r) { return r.kind != RowKind::NonWW; });
+    const auto last =
+        std::find_if(walkOrder.rbegin(), walkOrder.rend(), [](const ReportRow& r) { return r.kind != RowKind::NonWW; });
     if (last == walkOrder.rend()) return std::nullopt;
     const ReportRow& sizing = *last;
     // The rows in the list when the last sizing row came in, and the first of them in the list's order.
@@ -201,8 +203,7 @@ ReportRowBuilder::ReportRowBuilder(const zam::cSystem& system, const TextProvide
                                    std::function<const zam::cSystem*()> model)
     : m_system(system), m_texts(texts), m_month(month),
       m_list(model ? std::move(model) : std::function<const zam::cSystem*()>([s = &system] { return s; }), &texts)
-{
-}
+{}
 
 void ReportRowBuilder::setRun(WholeRow& row, DateTime start, qint64 minutes)
 {
@@ -238,7 +239,8 @@ ReportRow wateringRow(const zam::cController& controller, const TextProvider& te
 
 } // namespace
 
-void ReportRowBuilder::historical(const zam::HistoricalEvent& event, const zam::cSite&, const zam::cController& controller)
+void ReportRowBuilder::historical(const zam::HistoricalEvent& event, const zam::cSite&,
+                                  const zam::cController& controller)
 {
     if (!m_month.contains(event.StartTime())) return;
     try {
@@ -254,22 +256,23 @@ void ReportRowBuilder::historical(const zam::HistoricalEvent& event, const zam::
             row.water = double(event.WaterFlow());
             m_list.rows.push_back(row);
         } else {
-            m_list.rows.push_back(wateringRow(controller, m_texts, event.StartTime(), event.Duration(), event.StationID(),
-                                              event.ProgramLocalID(),
-                                              stationWater(controller, event.StationID(), event.Duration(), event.WaterFlow())));
+            m_list.rows.push_back(wateringRow(
+                controller, m_texts, event.StartTime(), event.Duration(), event.StationID(), event.ProgramLocalID(),
+                stationWater(controller, event.StationID(), event.Duration(), event.WaterFlow())));
         }
     } catch (const zam::ZamError& e) {
         throw e.prefixed(QStringLiteral("TextViewHistoricalEvent: "));
     }
 }
 
-void ReportRowBuilder::predicted(const PredictedMonth::Controller& kept, const zam::cSite&, const zam::cController& controller)
+void ReportRowBuilder::predicted(const PredictedMonth::Controller& kept, const zam::cSite&,
+                                 const zam::cController& controller)
 {
     for (const PredictedRow& event : kept.rows) {
         if (!m_month.contains(event.start)) continue;
-        m_list.rows.push_back(wateringRow(controller, m_texts, event.start, event.duration, event.stationID,
-                                          event.programLocalID,
-                                          stationWater(controller, event.stationID, event.duration, event.waterFlowFactor)));
+        m_list.rows.push_back(
+            wateringRow(controller, m_texts, event.start, event.duration, event.stationID, event.programLocalID,
+                        stationWater(controller, event.stationID, event.duration, event.waterFlowFactor)));
     }
 }
 
@@ -287,8 +290,8 @@ void ReportRowBuilder::alarm(const zam::cAlarm& alarm, const zam::cSite& site, c
     row.texts[kStartDate] = R::shortDate(date);
     row.sortKeys[kStartDate] = date.dayNumber();
     const QString key = zam::Controllers::keyOf(controller.ControllerID());
-    row.texts[kDescription] = GlobalValues::GetAlarmSensorPrefix(m_system, alarm.AlarmType(), key)
-                              + GlobalValues::GetAlarmCodeText(m_texts, alarm.AlarmType());
+    row.texts[kDescription] = GlobalValues::GetAlarmSensorPrefix(m_system, alarm.AlarmType(), key) +
+                              GlobalValues::GetAlarmCodeText(m_texts, alarm.AlarmType());
     m_list.addWhole(RowKind::Alarm, std::move(row));
 }
 
@@ -327,8 +330,8 @@ void ReportRowBuilder::note(const zam::cNote& note)
     row.texts[kSite] = m_texts.text(164);
     row.texts[kStartDate] = R::shortDate(note.NoteDate());
     row.sortKeys[kStartDate] = note.NoteDate().dayNumber();
-    row.texts[kDescription] = GlobalValues::GetRecurrenceName(m_texts, note.Recurrence()) + QLatin1Char('-')
-                              + note.NoteMessage().trimmed();
+    row.texts[kDescription] =
+        GlobalValues::GetRecurrenceName(m_texts, note.Recurrence()) + QLatin1Char('-') + note.NoteMessage().trimmed();
     m_list.addWhole(RowKind::Note, std::move(row));
 }
 
@@ -338,10 +341,14 @@ SensorTexts alarmSensorTexts(const zam::cSystem& system, const TextProvider& tex
                              const QString& controllerKey)
 {
     int slot = 0;
-    if (alarmCode == 1 || alarmCode == 129 || alarmCode == 200) slot = 1;
-    else if (alarmCode == 2 || alarmCode == 130 || alarmCode == 201) slot = 2;
-    else if (alarmCode == 3 || alarmCode == 131 || alarmCode == 202) slot = 3;
-    else return {};
+    if (alarmCode == 1 || alarmCode == 129 || alarmCode == 200)
+        slot = 1;
+    else if (alarmCode == 2 || alarmCode == 130 || alarmCode == 201)
+        slot = 2;
+    else if (alarmCode == 3 || alarmCode == 131 || alarmCode == 202)
+        slot = 3;
+    else
+        return {};
     const auto controller = system.Controllers()->Item(controllerKey);
     SensorTexts out;
     const int type = controller->SensorType(qint16(slot));
@@ -355,7 +362,8 @@ SensorTexts alarmSensorTexts(const zam::cSystem& system, const TextProvider& tex
 namespace {
 
 // The controllers of the checked controller nodes, in tree order.
-std::vector<std::shared_ptr<zam::cController>> checkedControllers(const zam::cSystem& system, const CheckTreeModel& tree)
+std::vector<std::shared_ptr<zam::cController>> checkedControllers(const zam::cSystem& system,
+                                                                  const CheckTreeModel& tree)
 {
     std::vector<std::shared_ptr<zam::cController>> out;
     for (const auto& node : tree.nodes())
@@ -385,8 +393,9 @@ AlarmLine alarmLine(const zam::cSystem& system, const TextProvider& texts, const
 namespace {
 
 // The predicted rows of one day, by controller.
-std::unordered_map<qint32, std::vector<PredictedRow>> predictedOfDay(const std::vector<std::shared_ptr<zam::cController>>& controllers,
-                                                                     DateTime day, const PredictFn& prediction, DateTime today)
+std::unordered_map<qint32, std::vector<PredictedRow>>
+predictedOfDay(const std::vector<std::shared_ptr<zam::cController>>& controllers, DateTime day,
+               const PredictFn& prediction, DateTime today)
 {
     std::unordered_map<qint32, std::vector<PredictedRow>> out;
     if (!prediction || controllers.empty() || day.dayNumber() < today.dayNumber()) return out;
@@ -419,15 +428,16 @@ std::vector<EventLine> dayWateringLines(const zam::cSystem& system, const CheckT
     const auto controllers = checkedControllers(system, tree);
     std::vector<qint32> ids;
     for (const auto& c : controllers) ids.push_back(c->ControllerID());
-    const zam::HistoryRange history = ids.empty() ? zam::HistoryRange()
-                                                  : zam::HistoryRange::read(databasePath, ids, first, first.addDays(1));
+    const zam::HistoryRange history =
+        ids.empty() ? zam::HistoryRange() : zam::HistoryRange::read(databasePath, ids, first, first.addDays(1));
     const auto predicted = predictedOfDay(controllers, first, prediction, today.datePart());
     std::vector<EventLine> lines;
     for (const auto& c : controllers) {
         const QString site = siteLabelOf(system, *c);
         const QString controller = controllerLabel(*c);
         for (const auto& e : history.of(c->ControllerID())) {
-            EventLine line{site, controller, {}, R::shortDate(e.StartTime()), {}, runTimeText(e.Duration() / 60), {}, {}};
+            EventLine line{site, controller, {}, R::shortDate(e.StartTime()), {}, runTimeText(e.Duration() / 60),
+                           {},   {}};
             if (e.StationID() == 0) {
                 line.station = texts.text(996);
                 line.time = texts.text(288);
@@ -475,7 +485,8 @@ std::vector<AlarmLine> dayAlarmLines(const zam::cSystem& system, const CheckTree
             // The site interfaces of the site: their alarms are the whole site's.
             const auto site = system.Sites()->byID(node.key.mid(1).toInt());
             for (const auto& c : *system.Controllers())
-                if (c->LocationID() == site->sitEID() && c->ControllerType() == zam::eNoController) add(*c, siteLabel(*site));
+                if (c->LocationID() == site->sitEID() && c->ControllerType() == zam::eNoController)
+                    add(*c, siteLabel(*site));
         } else if (node.key.startsWith(QLatin1Char('C'))) {
             const auto c = system.Controllers()->byID(node.key.mid(1).toInt());
             add(*c, siteLabelOf(system, *c));
@@ -484,8 +495,8 @@ std::vector<AlarmLine> dayAlarmLines(const zam::cSystem& system, const CheckTree
     return lines;
 }
 
-std::vector<WindowLine> dayWindowLines(const zam::cSystem& system, const CheckTreeModel& tree, const TextProvider& texts,
-                                       const QString& keyList)
+std::vector<WindowLine> dayWindowLines(const zam::cSystem& system, const CheckTreeModel& tree,
+                                       const TextProvider& texts, const QString& keyList)
 {
     const QStringList keys = keyList.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     std::vector<WindowLine> lines;
@@ -518,7 +529,8 @@ std::vector<WindowLine> dayWindowLines(const zam::cSystem& system, const CheckTr
             for (const QString& key : keys)
                 if (key == zam::NonWaterWindows::keyOf(w->NonWWID()))
                     lines.push_back({type, R::toText(w->StartTime()), R::toText(w->EndTime()),
-                                     GlobalValues::GetRepeatTypeName(texts, w->Repeat()).value_or(QString()), w->Note()});
+                                     GlobalValues::GetRepeatTypeName(texts, w->Repeat()).value_or(QString()),
+                                     w->Note()});
     }
     return lines;
 }

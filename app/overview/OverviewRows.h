@@ -50,15 +50,15 @@ constexpr int kReportColumns = 9;
 // of rows, so a watering row keeps what it shows as numbers and its texts are made when they are
 // shown. Alarms, notes and windows (few) keep their texts whole, beside the rows (ReportList::whole).
 struct ReportRow {
-    zam::DateTime start;      // watering: its start
-    double water = 0.0;       // watering: the water, when hasWater
-    qint32 controllerID = 0;  // watering: its controller (its site is the controller's)
-    qint32 stationID = 0;     // watering: its station; a stored total has none
-    qint32 seconds = 0;       // watering: its duration
-    qint32 whole = -1;        // the place of the row's texts among ReportList::whole; -1 for watering
-    qint16 program = 0;       // watering: the program's local ID (1 to 4)
+    zam::DateTime start;     // watering: its start
+    double water = 0.0;      // watering: the water, when hasWater
+    qint32 controllerID = 0; // watering: its controller (its site is the controller's)
+    qint32 stationID = 0;    // watering: its station; a stored total has none
+    qint32 seconds = 0;      // watering: its duration
+    qint32 whole = -1;       // the place of the row's texts among ReportList::whole; -1 for watering
+    qint16 program = 0;      // watering: the program's local ID (1 to 4)
     RowKind kind = RowKind::Watering;
-    bool total = false;       // watering: a stored total of the controller (no station, start or program)
+    bool total = false; // watering: a stored total of the controller (no station, start or program)
     bool hasWater = false;
 };
 
@@ -78,8 +78,7 @@ public:
     ReportList() = default;
     ReportList(std::function<const zam::cSystem*()> system, const TextProvider* texts)
         : m_system(std::move(system)), m_texts(texts)
-    {
-    }
+    {}
 
     std::vector<ReportRow> rows;
     std::vector<WholeRow> whole;
@@ -132,8 +131,10 @@ public:
     const ReportList& list() const { return m_list; }
     ReportList take() { return std::move(m_list); }
 
-    void historical(const zam::HistoricalEvent& event, const zam::cSite& site, const zam::cController& controller) override;
-    void predicted(const PredictedMonth::Controller& kept, const zam::cSite& site, const zam::cController& controller) override;
+    void historical(const zam::HistoricalEvent& event, const zam::cSite& site,
+                    const zam::cController& controller) override;
+    void predicted(const PredictedMonth::Controller& kept, const zam::cSite& site,
+                   const zam::cController& controller) override;
     void alarm(const zam::cAlarm& alarm, const zam::cSite& site, const zam::cController& controller) override;
     void window(const zam::NonWaterWindow& window, WindowLevel level, const zam::cSite* site,
                 const zam::cController* controller) override;
@@ -187,8 +188,8 @@ std::vector<EventLine> dayWateringLines(const zam::cSystem& system, const CheckT
 std::vector<AlarmLine> dayAlarmLines(const zam::cSystem& system, const CheckTreeModel& tree, const TextProvider& texts,
                                      zam::DateTime day);
 // The windows of a day cell's key list ("WAT7 WAT9 ") that belong to checked nodes, in tree order.
-std::vector<WindowLine> dayWindowLines(const zam::cSystem& system, const CheckTreeModel& tree, const TextProvider& texts,
-                                       const QString& keyList);
+std::vector<WindowLine> dayWindowLines(const zam::cSystem& system, const CheckTreeModel& tree,
+                                       const TextProvider& texts, const QString& keyList);
 // The unread alarms of a controller, listed under the site given; none when either is not in the
 // model (the list is then not shown).
 std::optional<std::vector<AlarmLine>> unreadAlarmLines(const zam::cSystem& system, const TextProvider& texts,

@@ -60,7 +60,10 @@ public:
     {
         m_calendar.SetWatering(eventDate, start, duration);
     }
-    void SetAlarm(zam::DateTime alarmDate, zam::DateTime startTime) override { m_calendar.SetAlarm(alarmDate, startTime); }
+    void SetAlarm(zam::DateTime alarmDate, zam::DateTime startTime) override
+    {
+        m_calendar.SetAlarm(alarmDate, startTime);
+    }
     void SetNonWW(zam::DateTime start, zam::DateTime end, const QString& key, qint32 repeat) override
     {
         const overview::Month month = overview::Month::of(m_calendar.DValue());
@@ -206,8 +209,8 @@ void OverviewScreen::buildReportPane()
     for (QWidget* w : reportControls()) w->hide();
     // The start and end date pickers with their labels stay hidden: a change of either refreshes the
     // report view; their values are not read.
-    for (const auto& [picker, label, text] : {std::tuple{"dTxtStartTime", "lblStartDate", 324},
-                                              std::tuple{"dTxtEndTime", "lblEndDate", 325}}) {
+    for (const auto& [picker, label, text] :
+         {std::tuple{"dTxtStartTime", "lblStartDate", 324}, std::tuple{"dTxtEndTime", "lblEndDate", 325}}) {
         auto* edit = new QDateEdit(m_frame);
         edit->setObjectName(QString::fromLatin1(picker));
         ui::regionalDatePicker(edit);
@@ -249,17 +252,16 @@ void OverviewScreen::connectMonthPane()
         guard("cmdNext_Click, frmMain", [this] { MonthCalendarChange(overview::monthStep(m_mgr.state().date, 1)); });
     });
     connect(m_previous, &QPushButton::clicked, this, [this] {
-        guard("cmdPrevious_Click, frmMain", [this] { MonthCalendarChange(overview::monthStep(m_mgr.state().date, -1)); });
+        guard("cmdPrevious_Click, frmMain",
+              [this] { MonthCalendarChange(overview::monthStep(m_mgr.state().date, -1)); });
     });
 
     // The calendar's events.
-    connect(m_calendar, &ocxMonthCalendar::CalendarChange, this, [this](zam::DateTime date) {
-        guard("MonthCalendarChange, OverMgr", [&] { MonthCalendarChange(date); });
-    });
+    connect(m_calendar, &ocxMonthCalendar::CalendarChange, this,
+            [this](zam::DateTime date) { guard("MonthCalendarChange, OverMgr", [&] { MonthCalendarChange(date); }); });
     connect(m_calendar, &ocxMonthCalendar::DayClick, this, [this](zam::DateTime date) { m_mgr.dayTouched(date); });
-    connect(m_calendar, &ocxMonthCalendar::DayDblClick, this, [this](zam::DateTime date) {
-        guard("MonthCalendarDayDblClick, OverMgr", [&] { dayDoubleClick(date); });
-    });
+    connect(m_calendar, &ocxMonthCalendar::DayDblClick, this,
+            [this](zam::DateTime date) { guard("MonthCalendarDayDblClick, OverMgr", [&] { dayDoubleClick(date); }); });
     connect(m_calendar, &ocxMonthCalendar::DayRightClick, this, [this](zam::DateTime date) {
         m_mgr.dayTouched(date);
         if (m_mgr.state().kinds.notes) m_context.menus.ShowNotePopup();
@@ -271,12 +273,10 @@ void OverviewScreen::connectMonthPane()
     connect(m_calendar, &ocxMonthCalendar::NonWWDblClick, this, [this](zam::DateTime date, const QString& keys) {
         guard("ShowDayNonWaterWindows, OverMgr", [&] { showWindowList(date, keys); });
     });
-    connect(m_calendar, &ocxMonthCalendar::WateringDblClick, this, [this](zam::DateTime date) {
-        guard("ShowDayWateringEvents, OverMgr", [&] { showWateringList(date); });
-    });
-    connect(m_calendar, &ocxMonthCalendar::AlarmDblClick, this, [this](zam::DateTime date) {
-        guard("ShowDayAlarms, OverMgr", [&] { showAlarmList(date); });
-    });
+    connect(m_calendar, &ocxMonthCalendar::WateringDblClick, this,
+            [this](zam::DateTime date) { guard("ShowDayWateringEvents, OverMgr", [&] { showWateringList(date); }); });
+    connect(m_calendar, &ocxMonthCalendar::AlarmDblClick, this,
+            [this](zam::DateTime date) { guard("ShowDayAlarms, OverMgr", [&] { showAlarmList(date); }); });
 }
 
 std::vector<QWidget*> OverviewScreen::reportControls() const
@@ -308,10 +308,13 @@ void OverviewScreen::registerOperations(Operations& ops)
     // Print while the Overview is active: the printer check, the options with the displayed month,
     // then the irrigation summary in the status window.
     PrintMgr::services(m_services)
-        .registerScreen(eOverviewScreen, PrintMgr::makePrintEntry(m_services, [this] {
-                            const auto o = overview::defaultSummaryOptions(m_mgr.state().view, m_mgr.state().date);
-                            return ShowPrintOverviewOptions(printOptions(), o.startDate, o.endDate);
-                        }),
+        .registerScreen(eOverviewScreen,
+                        PrintMgr::makePrintEntry(
+                            m_services,
+                            [this] {
+                                const auto o = overview::defaultSummaryOptions(m_mgr.state().view, m_mgr.state().date);
+                                return ShowPrintOverviewOptions(printOptions(), o.startDate, o.endDate);
+                            }),
                         [this](PrinterSurface& surface) {
                             frmPrintOverviewOptions& dialog = printOptions();
                             overview::SummaryOptions o;
@@ -399,7 +402,8 @@ bool OverviewScreen::eventFilter(QObject* watched, QEvent* event)
         if (m_dragging) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             const int x = ui::twipsOf(m_frame, int(mouse->position().x()));
-            m_splitterLeft = overview::OverviewLayout::draggedSplitter(m_splitterLeft + x, ui::twipsOf(m_frame, m_frame->width()));
+            m_splitterLeft =
+                overview::OverviewLayout::draggedSplitter(m_splitterLeft + x, ui::twipsOf(m_frame, m_frame->width()));
             const QRect g = m_splitter->geometry();
             m_splitter->move(ui::px(m_frame, m_splitterLeft), g.top());
         }
@@ -414,8 +418,7 @@ bool OverviewScreen::eventFilter(QObject* watched, QEvent* event)
             });
         }
         return true;
-    default:
-        return QObject::eventFilter(watched, event);
+    default: return QObject::eventFilter(watched, event);
     }
 }
 
@@ -593,7 +596,8 @@ void OverviewScreen::showAlarmList(zam::DateTime day)
     m_mgr.dayTouched(day);
     const auto lines = overview::dayAlarmLines(*m_services.system, m_mgr.tree(), *m_services.texts, day);
     InitAlarmList(m_services);
-    for (const auto& l : lines) AddAlarmLine(m_services, l.site, l.controller, l.date, l.time, l.duration, l.response, l.description);
+    for (const auto& l : lines)
+        AddAlarmLine(m_services, l.site, l.controller, l.date, l.time, l.duration, l.response, l.description);
     ShowDisplayList(m_services);
 }
 
@@ -612,7 +616,8 @@ void OverviewScreen::showUnreadAlarms(qint32 siteID, qint32 controllerID)
     const auto lines = overview::unreadAlarmLines(*m_services.system, *m_services.texts, siteID, controllerID);
     if (!lines) return; // a device no longer there ends the list silently
     InitAlarmList(m_services);
-    for (const auto& l : *lines) AddAlarmLine(m_services, l.site, l.controller, l.date, l.time, l.duration, l.response, l.description);
+    for (const auto& l : *lines)
+        AddAlarmLine(m_services, l.site, l.controller, l.date, l.time, l.duration, l.response, l.description);
     ShowDisplayList(m_services);
 }
 

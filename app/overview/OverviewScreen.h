@@ -5,8 +5,8 @@
 
 #include "mainwindow/ScreenBase.h"
 
-#include <QObject>
 #include <QFrame>
+#include <QObject>
 #include <QPointer>
 #include <functional>
 #include <memory>

@@ -48,8 +48,8 @@ void walkOverview(zam::cSystem& system, const CheckTreeModel& tree, const WalkRe
         for (const auto& site : sites) {
             if (!tree.isChecked(CheckTreeModel::siteKey(site->sitEID()))) continue;
             for (const auto& c : controllers)
-                if (c->LocationID() == site->sitEID() && isModel(*c)
-                    && tree.isChecked(CheckTreeModel::controllerKey(c->ControllerID())))
+                if (c->LocationID() == site->sitEID() && isModel(*c) &&
+                    tree.isChecked(CheckTreeModel::controllerKey(c->ControllerID())))
                     ids.push_back(c->ControllerID());
         }
         if (!ids.empty()) {
@@ -75,9 +75,11 @@ void walkOverview(zam::cSystem& system, const CheckTreeModel& tree, const WalkRe
             }
             if (request.kinds.alarms)
                 for (const auto& a : *c->Alarms()) sink.alarm(*a, *site, *c);
-            if (request.kinds.nonWW) handWindows(c->NonWaterBlocks().get(), WindowLevel::Controller, site.get(), c.get(), sink);
+            if (request.kinds.nonWW)
+                handWindows(c->NonWaterBlocks().get(), WindowLevel::Controller, site.get(), c.get(), sink);
         }
-        if (request.kinds.nonWW) handWindows(site->NonWaterBlocks().get(), WindowLevel::Site, site.get(), nullptr, sink);
+        if (request.kinds.nonWW)
+            handWindows(site->NonWaterBlocks().get(), WindowLevel::Site, site.get(), nullptr, sink);
     }
     if (request.kinds.nonWW) handWindows(system.NonWaterBlocks().get(), WindowLevel::System, nullptr, nullptr, sink);
     if (request.withNotes && request.kinds.notes && system.Notes())

@@ -30,9 +30,11 @@ enum class WindowLevel { System, Site, Controller };
 class OverviewSink {
 public:
     virtual ~OverviewSink() = default;
-    virtual void historical(const zam::HistoricalEvent& event, const zam::cSite& site, const zam::cController& controller) = 0;
+    virtual void historical(const zam::HistoricalEvent& event, const zam::cSite& site,
+                            const zam::cController& controller) = 0;
     // What the prediction of the month kept of the controller (its marks, and its rows when kept).
-    virtual void predicted(const PredictedMonth::Controller& kept, const zam::cSite& site, const zam::cController& controller) = 0;
+    virtual void predicted(const PredictedMonth::Controller& kept, const zam::cSite& site,
+                           const zam::cController& controller) = 0;
     virtual void alarm(const zam::cAlarm& alarm, const zam::cSite& site, const zam::cController& controller) = 0;
     // site is null for a system window; controller is null unless the level is Controller.
     virtual void window(const zam::NonWaterWindow& window, WindowLevel level, const zam::cSite* site,

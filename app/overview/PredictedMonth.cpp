@@ -64,12 +64,13 @@ void PredictedMonth::checkRowRoom(qint64 rows)
     const qint64 needed = 2 * kRowsBetweenChecks * kBytesPerListedRow + rows * kBytesPerListedRow;
     if (needed <= available) return;
     auto gib = [](qint64 bytes) { return QString::number(double(bytes) / double(1 << 30), 'f', 1); };
-    zam::raise(zam::errOutOfMemory, QStringLiteral("Overview"),
-               QStringLiteral("Listing the month's watering needs more than %1 GB of memory for %2 rows and more, but only "
-                              "%3 GB are available. Check fewer controllers at once.")
-                   .arg(gib(needed))
-                   .arg(rows)
-                   .arg(gib(available)));
+    zam::raise(
+        zam::errOutOfMemory, QStringLiteral("Overview"),
+        QStringLiteral("Listing the month's watering needs more than %1 GB of memory for %2 rows and more, but only "
+                       "%3 GB are available. Check fewer controllers at once.")
+            .arg(gib(needed))
+            .arg(rows)
+            .arg(gib(available)));
 }
 
 int PredictedMonth::run(const PredictFn& prediction, const std::function<bool(const zam::cController&)>& start,
@@ -113,7 +114,8 @@ int PredictedMonth::predict(const PredictFn& prediction, const std::function<boo
             }
             const qint64 start = e.startTime.linearSeconds();
             // A run of the day before the first predicted day is marked where it runs into that day.
-            if (dayOfSeconds(start) < firstDay && dayOfSeconds(start + markedMinutes(e.duration) * 60) < firstDay) return;
+            if (dayOfSeconds(start) < firstDay && dayOfSeconds(start + markedMinutes(e.duration) * 60) < firstDay)
+                return;
             month.mark(*kept, e, start);
         }
     } marks(*this);
@@ -184,7 +186,8 @@ struct PredictedMonth::RowKeeper : zam::PredictedDays::Visitor {
         Controller& part = *parts[lastPlace];
         const qint64 start = e.startTime.linearSeconds();
         const qint64 day = dayOfSeconds(start);
-        if (day >= firstDay || dayOfSeconds(start + markedMinutes(e.duration) * 60) >= firstDay) month.mark(part, e, start);
+        if (day >= firstDay || dayOfSeconds(start + markedMinutes(e.duration) * 60) >= firstDay)
+            month.mark(part, e, start);
         if (lastPlace >= taken || day < firstDay || day > lastDay) return;
         part.rows.push_back(PredictedRow::of(e));
         ++used;

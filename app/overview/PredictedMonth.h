@@ -96,8 +96,8 @@ private:
     static void checkRowRoom(qint64 rows);
     static constexpr qint64 kRowsBetweenChecks = 1 << 16;
     // Runs the prediction of the month's days; answers their number.
-    int run(const PredictFn& prediction, const std::function<bool(const zam::cController&)>& start,
-            zam::DateTime today, zam::PredictedDays::Visitor& visitor, qint64& firstDay, qint64& lastDay);
+    int run(const PredictFn& prediction, const std::function<bool(const zam::cController&)>& start, zam::DateTime today,
+            zam::PredictedDays::Visitor& visitor, qint64& firstDay, qint64& lastDay);
 
     Month m_month;
     // The day number of the month's 1st, set when a prediction starts.

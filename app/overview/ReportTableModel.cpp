@@ -6,8 +6,7 @@ namespace zamo::overview {
 
 ReportTableModel::ReportTableModel(QStringList headers, QObject* parent)
     : QAbstractTableModel(parent), m_headers(std::move(headers))
-{
-}
+{}
 
 QString ReportTableModel::iconKey(RowKind kind)
 {
@@ -53,7 +52,8 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const
 
 QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_headers.size()) return {};
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_headers.size())
+        return {};
     return m_headers[section];
 }
 

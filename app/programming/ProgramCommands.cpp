@@ -28,7 +28,8 @@ bool hasStations(const zam::cSystem& system)
 }
 } // namespace
 
-ProgramCommands::ProgramCommands(Seams seams) : m_seams(std::move(seams)) {}
+ProgramCommands::ProgramCommands(Seams seams) : m_seams(std::move(seams))
+{}
 
 zam::cSystem& ProgramCommands::system() const
 {

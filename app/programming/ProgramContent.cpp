@@ -91,9 +91,7 @@ ProgramTabs buildProgramTabs(const zam::cSystem& system, const TextProvider& tex
     const QString nonWater = QStringLiteral(" - ") + texts.text(320);
     const ProgramTab hardware{QStringLiteral("H"), texts.text(1012)};
     switch (device.level) {
-    case Level::System:
-        result.tabs = {{QStringLiteral("S"), system.SystemName() + nonWater}, hardware};
-        return result;
+    case Level::System: result.tabs = {{QStringLiteral("S"), system.SystemName() + nonWater}, hardware}; return result;
     case Level::Site: {
         const auto sites = system.Sites();
         const auto site = sites ? sites->findByID(device.id) : nullptr;
@@ -105,8 +103,8 @@ ProgramTabs buildProgramTabs(const zam::cSystem& system, const TextProvider& tex
         const auto controllers = system.Controllers();
         const auto c = controllers ? controllers->findByID(device.id) : nullptr;
         if (!c) return result;
-        result.tabs = {{QStringLiteral("Y"), deviceLabel(c->LocalID(), c->ControllerName()) + QStringLiteral(" - ") +
-                                                 texts.text(741)},
+        result.tabs = {{QStringLiteral("Y"),
+                        deviceLabel(c->LocalID(), c->ControllerName()) + QStringLiteral(" - ") + texts.text(741)},
                        {QStringLiteral("C"), texts.text(320)},
                        hardware};
         if (device.level == Level::Controller) {

@@ -64,11 +64,11 @@ struct PresenterSeams {
 
 // One node of the device tree.
 struct ProgramNode {
-    QString key;     // "S", "L" or "C" and the device's database ID
-    QString text;    // the system's name; " " and the device label for a site or a controller
-    QString image;   // "System", "Location" or "Controller"
+    QString key;               // "S", "L" or "C" and the device's database ID
+    QString text;              // the system's name; " " and the device label for a site or a controller
+    QString image;             // "System", "Location" or "Controller"
     Level tag = Level::System; // the node's level
-    int parent = -1; // the index of the parent node, -1 at the top level
+    int parent = -1;           // the index of the parent node, -1 at the top level
     bool operator==(const ProgramNode&) const = default;
 };
 

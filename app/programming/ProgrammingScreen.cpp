@@ -2,11 +2,11 @@
 
 #include "device/ControllerPanel.h"
 #include "device/HardwarePanel.h"
-#include "wizard/frmWizard.h"
 #include "scheduling/NonWaterPanel.h"
 #include "scheduling/SchedulePanel.h"
-#include "scheduling/frmWaterdaySchedule.h"
 #include "scheduling/frmAddNonWW.h"
+#include "scheduling/frmWaterdaySchedule.h"
+#include "wizard/frmWizard.h"
 
 #include "core/AppServices.h"
 #include "core/HelpMgr.h"
@@ -92,8 +92,7 @@ ProgrammingScreen::ProgrammingScreen(MainContext& context, AppServices& services
     : ScreenBase(context, eProgramScreen,
                  {QStringLiteral("ProgMgr.ShowProgramScreen"), QStringLiteral("ProgMgr.HideProgramScreen")}),
       m_services(services)
-{
-}
+{}
 
 ProgrammingScreen::~ProgrammingScreen()
 {
@@ -198,7 +197,8 @@ void ProgrammingScreen::buildPanels()
     m_controllerPanel = new ControllerPanel(*m_hardwarePanel, *m_services.boxes);
     m_summary = new SchedulePanel(*m_services.boxes, m_frame);
     connect(m_summary, &SchedulePanel::scheduleClicked, this, [this](int tile) { showWaterDays(tile); });
-    for (QFrame* panel : {static_cast<QFrame*>(m_nonWaterPanel), static_cast<QFrame*>(m_hardwarePanel), static_cast<QFrame*>(m_summary.data())}) {
+    for (QFrame* panel : {static_cast<QFrame*>(m_nonWaterPanel), static_cast<QFrame*>(m_hardwarePanel),
+                          static_cast<QFrame*>(m_summary.data())}) {
         panel->resize(ui::px(m_frame, ProgramLayout::kPanelWidth), ui::px(m_frame, ProgramLayout::kPanelHeight));
         panel->hide();
     }
@@ -542,8 +542,9 @@ void ProgrammingScreen::GoToProgram(DeviceRef device)
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("ProgMgr.GoToProgram"), [&] {
         CommitPendingEdits();
         // Opens again at the new device even when active; on Back the saved device replaces it.
-        openScreen({eProgramScreen, QStringLiteral("Program"), true, true, 0},
-                   [&] { m_mgr->setState({device.id, device.level}); });
+        openScreen({eProgramScreen, QStringLiteral("Program"), true, true, 0}, [&] {
+            m_mgr->setState({device.id, device.level});
+        });
     });
 }
 
@@ -684,7 +685,8 @@ void ProgrammingScreen::showPanel(int panel)
     m_nonWaterPanel->setVisible(panel == ProgramPresenter::kNonWaterPanel);
     m_hardwarePanel->setVisible(panel == ProgramPresenter::kHardwarePanel);
     m_summary->setVisible(panel == ProgramPresenter::kSchedulingPanel);
-    for (QFrame* f : {static_cast<QFrame*>(m_nonWaterPanel), static_cast<QFrame*>(m_hardwarePanel), static_cast<QFrame*>(m_summary.data())})
+    for (QFrame* f : {static_cast<QFrame*>(m_nonWaterPanel), static_cast<QFrame*>(m_hardwarePanel),
+                      static_cast<QFrame*>(m_summary.data())})
         if (f->isVisible()) f->raise();
 }
 
@@ -720,8 +722,10 @@ void ProgrammingScreen::relayout()
     m_splitter->setGeometry(px(g.splitter));
     const QRect strip = px(g.tabStrip);
     m_tabs->setGeometry(strip.x(), strip.y(), strip.width(), tabHeight);
-    m_stripBody->setGeometry(strip.x(), strip.y() + tabHeight - 1, strip.width(), std::max(0, strip.height() - tabHeight));
-    for (QFrame* panel : {static_cast<QFrame*>(m_nonWaterPanel), static_cast<QFrame*>(m_hardwarePanel), static_cast<QFrame*>(m_summary.data())})
+    m_stripBody->setGeometry(strip.x(), strip.y() + tabHeight - 1, strip.width(),
+                             std::max(0, strip.height() - tabHeight));
+    for (QFrame* panel : {static_cast<QFrame*>(m_nonWaterPanel), static_cast<QFrame*>(m_hardwarePanel),
+                          static_cast<QFrame*>(m_summary.data())})
         panel->setGeometry(px(g.panel));
 }
 
@@ -729,7 +733,8 @@ bool ProgrammingScreen::splitterMouse(QEvent* event)
 {
     // Every event of the splitter passes here: only a mouse event is read as one.
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     switch (type) {
     case QEvent::MouseButtonPress:
@@ -741,8 +746,8 @@ bool ProgrammingScreen::splitterMouse(QEvent* event)
         if (!m_splitterDragging) return false;
         // Only the splitter moves while it is dragged; the rest follows at the release.
         const int width = ui::twipsOf(m_frame, m_frame->width());
-        m_splitterLeft = ProgramLayout::movedSplitter(m_splitterLeft, ui::twipsOf(m_frame, mouse->position().toPoint().x()),
-                                                      width);
+        m_splitterLeft =
+            ProgramLayout::movedSplitter(m_splitterLeft, ui::twipsOf(m_frame, mouse->position().toPoint().x()), width);
         m_splitter->move(ui::px(m_frame, m_splitterLeft), m_splitter->y());
         return true;
     }

@@ -1,8 +1,8 @@
 #include "ConfigReportPrint.h"
 
 #include "ConfigReportRows.h"
-#include "ReportPageEngine.h"
 #include "PrinterSurface.h"
+#include "ReportPageEngine.h"
 
 #include "core/GlobalValues.h"
 #include "core/TextProvider.h"
@@ -27,8 +27,7 @@ class ConfigReportPrinter {
 public:
     ConfigReportPrinter(PrinterSurface& out, const ConfigPrintSource& source)
         : m_source(source), m_page(out, source.valueOffsetUnit, source.texts.text(textNo(179)))
-    {
-    }
+    {}
 
     void print(const QString& kindText, qint32 id)
     {
@@ -66,17 +65,31 @@ private:
         m_page.setBold(true);
         m_page.band();
         // Eleven narrow columns: a heading wraps onto the empty line under it.
-        m_page.row({{T(textNo(178))}, {T(textNo(261))}, {T(textNo(544))}, {T(textNo(543))}, {T(textNo(546))},
-                    {T(textNo(545))}, {T(textNo(547))}, {T(textNo(535))}, {T(textNo(529))}, {T(textNo(537))},
+        m_page.row({{T(textNo(178))},
+                    {T(textNo(261))},
+                    {T(textNo(544))},
+                    {T(textNo(543))},
+                    {T(textNo(546))},
+                    {T(textNo(545))},
+                    {T(textNo(547))},
+                    {T(textNo(535))},
+                    {T(textNo(529))},
+                    {T(textNo(537))},
                     {T(textNo(536))}},
                    2);
         m_page.emptyLine();
         m_page.setBold(false);
         // An empty specialist field prints nothing.
-        m_page.row({{s.SystemName()}, {s.SpecialistName()}, {s.SpecialistEmail()}, {s.SpecialistAddress()},
-                    {s.SpecialistPhone()}, {s.SpecialistFax()}, {s.SpecialistAccount()},
+        m_page.row({{s.SystemName()},
+                    {s.SpecialistName()},
+                    {s.SpecialistEmail()},
+                    {s.SpecialistAddress()},
+                    {s.SpecialistPhone()},
+                    {s.SpecialistFax()},
+                    {s.SpecialistAccount()},
                     {ReportPageEngine::integerText(s.BaseUnitPort()), 3},
-                    {ReportPageEngine::integerText(s.ModemPort()), 3}, {zam::Regional::toText(s.SyncStartTime())},
+                    {ReportPageEngine::integerText(s.ModemPort()), 3},
+                    {zam::Regional::toText(s.SyncStartTime())},
                     {ReportPageEngine::integerText(s.SyncPeriod()), 3}});
         m_page.setLineCount(8);
         for (const auto& site : *s.Sites()) {

@@ -47,8 +47,7 @@ struct StationTexts {
           flowPad(texts.text(textNo(933)).size(), QLatin1Char(' ')),
           cyclePad(texts.text(textNo(934)).size(), QLatin1Char(' ')),
           soakPad(texts.text(textNo(935)).size(), QLatin1Char(' ')), header(stationHeaderRow(texts))
-    {
-    }
+    {}
     QString on, off;
     QString flowPad, cyclePad, soakPad;
     ConfigRow header;
@@ -70,7 +69,8 @@ ConfigRow controllerRow(const zam::cController& controller, const TextProvider& 
 {
     ConfigRow row{kPictureData, {deviceLabel(controller.LocalID(), controller.ControllerName())}};
     row.cells.push_back(ownSection ? padded(texts, textNo(926), controller.Desciption()) : controller.Desciption());
-    row.cells.push_back(padded(texts, ownSection ? textNo(927) : textNo(931), singleText(controller.WaterFlowSingle())));
+    row.cells.push_back(
+        padded(texts, ownSection ? textNo(927) : textNo(931), singleText(controller.WaterFlowSingle())));
     row.cells.push_back(GlobalValues::ControllerTypeCaption(texts, controller.ControllerType()));
     row.cells.push_back(padded(texts, textNo(930), QString::number(controller.NumberOfStations())));
     return row;

@@ -23,7 +23,6 @@ using namespace GlobalValues;
 
 namespace {
 
-
 constexpr int kGap = 300; // between the information frame and the window frame
 const QSize kSystemFrame(4815, 2655);
 const QSize kDeviceFrame(5775, 4215);
@@ -100,7 +99,8 @@ public:
         default: break;
         }
         if (sensorController)
-            sensors(device == Level::Site ? QStringLiteral("mfgLocationSensor") : QStringLiteral("mfgControllerSensor"));
+            sensors(device == Level::Site ? QStringLiteral("mfgLocationSensor")
+                                          : QStringLiteral("mfgControllerSensor"));
         placeWindows();
         return std::move(m_pages);
     }
@@ -132,7 +132,8 @@ private:
             const int most = r + 1 == cells.size() && lastRowLines > 0 ? lastRowLines : maxLines;
             qsizetype lines = 1;
             for (std::size_t c = 0; c < cells[r].size() && c < widths.size(); ++c)
-                lines = std::max(lines, wrappedText(m_source.textWidth, cells[r][c], sheetCellRoom(widths[c]), most).size());
+                lines = std::max(lines,
+                                 wrappedText(m_source.textWidth, cells[r][c], sheetCellRoom(widths[c]), most).size());
             const int base = kRowHeight;
             heights.push_back(lines == 1 ? base : std::max(base, int(std::ceil(double(lines) * m_source.lineHeight))));
         }
@@ -201,7 +202,9 @@ private:
         const zam::DateTime start = s.SyncStartTime();
         line("lblSystemSyncTime", {240, 1440},
              T(textNo(264)) + QLatin1Char(' ') +
-                 QStringLiteral("%1:%2").arg(start.hour(), 2, 10, QLatin1Char('0')).arg(start.minute(), 2, 10, QLatin1Char('0')));
+                 QStringLiteral("%1:%2")
+                     .arg(start.hour(), 2, 10, QLatin1Char('0'))
+                     .arg(start.minute(), 2, 10, QLatin1Char('0')));
         const int hours = GetSyncPeriodMinutes(s.SyncPeriod()) / 60;
         QString period = hours == 0    ? T(textNo(266))
                          : hours == 24 ? T(textNo(267))
@@ -326,7 +329,8 @@ private:
     int windowWidth(std::size_t column, int room) const
     {
         double widest = 0;
-        for (int r = 0; r + 1 < kGridRows; ++r) widest = std::max(widest, measure(m_windowCells[std::size_t(r)][column]));
+        for (int r = 0; r + 1 < kGridRows; ++r)
+            widest = std::max(widest, measure(m_windowCells[std::size_t(r)][column]));
         return std::min(room, sheetCellWidth(widest));
     }
 
@@ -381,7 +385,8 @@ private:
         for (int r = 0; r < kGridRows; ++r) {
             const auto& row = m_windowCells[std::size_t(r)];
             cells[std::size_t(r)].push_back(row[0]);
-            for (std::size_t k = 1; k < band.widths.size(); ++k) cells[std::size_t(r)].push_back(row[std::size_t(band.first) + k - 1]);
+            for (std::size_t k = 1; k < band.widths.size(); ++k)
+                cells[std::size_t(r)].push_back(row[std::size_t(band.first) + k - 1]);
         }
         return cells;
     }
@@ -418,11 +423,13 @@ private:
         frame.caption = T(textNo(913));
         if (m_pages.size() > 1) frame.caption += QLatin1Char(' ') + T(textNo(1281));
         const int width = m_windowGridWidth + kWindowFrame.width() - kWindowGrid.width();
-        frame.rect = QRect(QPoint(centredOffset(m_width, width), m_windowTop), QSize(width, windowFrameHeight(from, to)));
+        frame.rect =
+            QRect(QPoint(centredOffset(m_width, width), m_windowTop), QSize(width, windowFrameHeight(from, to)));
         int top = frame.rect.top() + kWindowGrid.top();
         for (int b = from; b < to; ++b) {
             const WindowBand& band = m_bands[std::size_t(b)];
-            SheetGrid& grid = page().grid(b == 0 ? QStringLiteral("mfgWaterWindow") : SheetPage::item("mfgWaterWindow", b));
+            SheetGrid& grid =
+                page().grid(b == 0 ? QStringLiteral("mfgWaterWindow") : SheetPage::item("mfgWaterWindow", b));
             grid.rect = QRect(frame.rect.left() + kWindowGrid.left(), top, m_windowGridWidth, band.height());
             fillBand(grid, band);
             top += band.height() + kBandGap;
@@ -480,8 +487,8 @@ void PrintDeviceSheet(PrinterSurface& out, DeviceSheetSource source, DeviceRef d
     sheet.fontSize = kSheetFontSize;
     source.textWidth = [&out, sheet](const QString& text) { return out.textWidthIn(sheet, text); };
     source.lineHeight = out.textHeightIn(sheet, QString());
-    const std::vector<SheetPage> pages = DeviceSheetPages(source, device, int(std::nearbyint(out.ScaleWidth())),
-                                                          int(std::nearbyint(out.ScaleHeight())));
+    const std::vector<SheetPage> pages =
+        DeviceSheetPages(source, device, int(std::nearbyint(out.ScaleWidth())), int(std::nearbyint(out.ScaleHeight())));
     for (std::size_t p = 0; p < pages.size(); ++p) {
         if (p > 0) out.NewPage();
         pages[p].paint(out);

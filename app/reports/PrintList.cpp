@@ -25,10 +25,8 @@ constexpr int kDivisionByZero = 11;
 // The first n characters of a text, never splitting a character made of two UTF-16 units.
 QString firstChars(const QString& text, int n)
 {
-    if (n <= 0)
-        return QString();
-    if (n < text.size() && text.at(n - 1).isHighSurrogate())
-        --n;
+    if (n <= 0) return QString();
+    if (n < text.size() && text.at(n - 1).isHighSurrogate()) --n;
     return text.left(n);
 }
 
@@ -36,11 +34,9 @@ QString firstChars(const QString& text, int n)
 // a mark when the cell is a sub-item.
 QString fitted(const PrinterSurface& surface, const QString& text, int limit, bool mark)
 {
-    if (surface.TextWidth(text) <= limit)
-        return text;
+    if (surface.TextWidth(text) <= limit) return text;
     QString cut = firstChars(text, limit / kAverageCharWidth);
-    if (mark)
-        cut += QStringLiteral("...");
+    if (mark) cut += QStringLiteral("...");
     return cut;
 }
 
@@ -122,10 +118,9 @@ void ShowPrintListStatus(AppServices& app, const DisplayListSnapshot& list, bool
         ~Restore() { print.previewing = previewing; }
     } restore{print, wasPreviewing};
     // The list window's status texts are fixed, the same in every language.
-    std::function<void()> run =
-        printoutRun(app, [list](PrinterSurface& s) { PrintDisplayList(s, list); }, list.caption);
-    if (!run)
-        return;
+    std::function<void()> run = printoutRun(
+        app, [list](PrinterSurface& s) { PrintDisplayList(s, list); }, list.caption);
+    if (!run) return;
     runInStatusWindow(app, StatusWindowJob{StatusJob::PrintList, QStringLiteral("Print"), QStringLiteral("Printing..."),
                                            std::move(run)});
 }

@@ -16,9 +16,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintDialog>
-#include <QPushButton>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 
 #include <cmath>
 
@@ -65,8 +65,7 @@ private:
 
 QString systemDefaultPrinter(PrintServices& print)
 {
-    if (print.systemDefaultPrinter)
-        return print.systemDefaultPrinter();
+    if (print.systemDefaultPrinter) return print.systemDefaultPrinter();
     return QPrinterInfo::defaultPrinterName();
 }
 
@@ -89,8 +88,7 @@ PrintSetupOutcome runPrintSetupDialog(AppServices& app)
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     // A set-up prints nothing: its confirming button is OK, not Print.
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
-        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
-            ok->setText(app.T(104));
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(app.T(104));
     if (ui::runModal(app, dialog) != QDialog::Accepted) {
         outcome.errorNumber = kSetupCancelled;
         return outcome;
@@ -133,15 +131,13 @@ void DoPrint(AppServices& app, int activeScreen)
     case eHomeScreen:
     case eProgrammingScreen:
     case eOverviewScreen:
-        if (const auto* screen = print.screen(activeScreen); screen && screen->entry)
-            screen->entry();
+        if (const auto* screen = print.screen(activeScreen); screen && screen->entry) screen->entry();
         break;
     case eAnalysisScreen:
         // Titled with the printout the command asked for ("Print Analysis").
         app.boxes->msgBox(app.T(1010), MessageBoxes::OkOnly, MessageBoxes::Information, app.T(340));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -156,8 +152,7 @@ bool IsPrinterInstalled(AppServices& app)
 {
     PrintServices& print = services(app);
     // A preview needs no printer.
-    if (print.previewing || app.printTarget || !systemDefaultPrinter(print).isEmpty())
-        return true;
+    if (print.previewing || app.printTarget || !systemDefaultPrinter(print).isEmpty()) return true;
     app.boxes->msgBox(app.T(736), MessageBoxes::OkOnly, MessageBoxes::Critical, app.T(737));
     return false;
 }
@@ -177,21 +172,18 @@ bool ShowPrintSetup(AppServices& app)
         return false;
     }
     // The choice holds for this run; the system's default printer stays as it is.
-    if (outcome.errorNumber == 0 && outcome.chosen)
-        app.printTarget = std::make_shared<PrintTarget>(*outcome.chosen);
+    if (outcome.errorNumber == 0 && outcome.chosen) app.printTarget = std::make_shared<PrintTarget>(*outcome.chosen);
     return true;
 }
 
 PrintTarget currentTarget(AppServices& app)
 {
-    if (app.printTarget)
-        return *app.printTarget;
+    if (app.printTarget) return *app.printTarget;
     const QString name = systemDefaultPrinter(services(app));
     // The system printer's own paper, turned to landscape as the set-up proposes it.
     QPageLayout layout = PrintTarget::defaultLayout();
     const QPageSize paper = QPrinterInfo::printerInfo(name).defaultPageSize();
-    if (!name.isEmpty() && paper.isValid())
-        layout.setPageSize(paper);
+    if (!name.isEmpty() && paper.isValid()) layout.setPageSize(paper);
     return PrintTarget::printer(name, layout);
 }
 
@@ -215,8 +207,7 @@ QString askPdfFileDialog(AppServices& app, const QString& proposed)
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     // A file that exists is asked about by the caller, through the program's boxes.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (ui::runModal(app, dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
+    if (ui::runModal(app, dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }
 
@@ -228,21 +219,19 @@ QString proposedPdfPath(AppServices& app, const QString& documentName)
     const QString folder = last.isEmpty() ? QDir::homePath() : QFileInfo(last).absolutePath();
     const QDate today = app.clock ? app.clock->now().date() : QDate::currentDate();
     const QString name = documentName.isEmpty() ? QStringLiteral("Zamo") : documentName;
-    return QDir(folder).filePath(asFileName(name + QLatin1Char(' ') + today.toString(Qt::ISODate))
-                                 + QStringLiteral(".pdf"));
+    return QDir(folder).filePath(asFileName(name + QLatin1Char(' ') + today.toString(Qt::ISODate)) +
+                                 QStringLiteral(".pdf"));
 }
 
 std::optional<PrintTarget> chooseTarget(AppServices& app, const QString& documentName)
 {
     const PrintTarget target = currentTarget(app);
-    if (target.kind() != PrintTarget::Kind::PdfFile)
-        return target;
+    if (target.kind() != PrintTarget::Kind::PdfFile) return target;
     PrintServices& print = services(app);
     QString proposed = proposedPdfPath(app, documentName);
     for (;;) {
         const QString chosen = print.askPdfFile ? print.askPdfFile(app, proposed) : askPdfFileDialog(app, proposed);
-        if (chosen.isEmpty())
-            return std::nullopt;
+        if (chosen.isEmpty()) return std::nullopt;
         // Qt's own question, in the language of Qt's loaded translations.
         const bool replace =
             !QFileInfo::exists(chosen) ||
@@ -266,8 +255,7 @@ void runOnCurrentTarget(AppServices& app, const PrintJob& job, const QString& do
         previewOnTarget(app, PrintTarget::preview(currentTarget(app)), job, print.dialogParent);
         return;
     }
-    if (const std::optional<PrintTarget> target = chooseTarget(app, documentName))
-        runOnTarget(*target, job);
+    if (const std::optional<PrintTarget> target = chooseTarget(app, documentName)) runOnTarget(*target, job);
 }
 
 void runOnTarget(const PrintTarget& target, const PrintJob& job)
@@ -279,11 +267,9 @@ void runOnTarget(const PrintTarget& target, const PrintJob& job)
 
 std::function<void()> printoutRun(AppServices& app, const PrintJob& job, const QString& documentName)
 {
-    if (services(app).previewing)
-        return [&app, job] { runOnCurrentTarget(app, job); };
+    if (services(app).previewing) return [&app, job] { runOnCurrentTarget(app, job); };
     const std::optional<PrintTarget> target = chooseTarget(app, documentName);
-    if (!target)
-        return {};
+    if (!target) return {};
     return [target = *target, job] { runOnTarget(target, job); };
 }
 
@@ -301,16 +287,13 @@ void StartScreenPrintJob(AppServices& app)
     PrintServices& print = services(app);
     const int screenNumber = print.commandScreen;
     for (const JobRow& row : kJobs) {
-        if (row.screen != screenNumber)
-            continue;
+        if (row.screen != screenNumber) continue;
         const auto* screen = print.screen(screenNumber);
-        if (!screen || !screen->job)
-            return;
+        if (!screen || !screen->job) return;
         // A PDF file is asked for before the status window shows; a cancel prints nothing.
         const QString caption = app.T(row.captionText);
         std::function<void()> run = printoutRun(app, screen->job, caption);
-        if (run)
-            runInStatusWindow(app, StatusWindowJob{row.code, caption, app.T(337), std::move(run)});
+        if (run) runInStatusWindow(app, StatusWindowJob{row.code, caption, app.T(337), std::move(run)});
         return;
     }
 }
@@ -318,10 +301,8 @@ void StartScreenPrintJob(AppServices& app)
 std::function<void()> makePrintEntry(AppServices& app, std::function<bool()> showOptions)
 {
     return [&app, showOptions = std::move(showOptions)] {
-        if (!IsPrinterInstalled(app))
-            return;
-        if (showOptions && !showOptions())
-            return;
+        if (!IsPrinterInstalled(app)) return;
+        if (showOptions && !showOptions()) return;
         StartScreenPrintJob(app);
     };
 }

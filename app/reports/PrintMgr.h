@@ -22,7 +22,7 @@ struct AppServices;
 // A print job handed to the status window: it shows the caption and message while the job runs and
 // reports a failure of the job in its error box.
 struct StatusWindowJob {
-    StatusJob code;    // a printout: Home, Programming, Overview, Analysis or a list
+    StatusJob code; // a printout: Home, Programming, Overview, Analysis or a list
     QString caption;
     QString message;
     std::function<void()> run;
@@ -69,7 +69,6 @@ public:
 private:
     std::map<int, ScreenPrint> m_screens;
 };
-
 
 namespace PrintMgr {
 

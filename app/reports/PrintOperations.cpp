@@ -42,17 +42,12 @@ void registerPrintOperations(AppServices& services, frmMain& window)
     PrintServices& print = PrintMgr::services(s);
     print.dialogParent = &window;
     print.statusWindow = [&s](const StatusWindowJob& job) { runInProgramStatusWindow(s, job); };
-    dialogsOf(s).setListPrinter([&s](const DisplayListSnapshot& list, bool preview) {
-        PrintMgr::ShowPrintListStatus(s, list, preview);
-    });
+    dialogsOf(s).setListPrinter(
+        [&s](const DisplayListSnapshot& list, bool preview) { PrintMgr::ShowPrintListStatus(s, list, preview); });
 
     Operations& ops = window.operations();
-    ops.add(op::DoPrint, [&s, &window] {
-        PrintMgr::DoPrint(s, window.screens().GetSBActiveScreen());
-    });
-    ops.add(op::DoPrintPreview, [&s, &window] {
-        PrintMgr::DoPrintPreview(s, window.screens().GetSBActiveScreen());
-    });
+    ops.add(op::DoPrint, [&s, &window] { PrintMgr::DoPrint(s, window.screens().GetSBActiveScreen()); });
+    ops.add(op::DoPrintPreview, [&s, &window] { PrintMgr::DoPrintPreview(s, window.screens().GetSBActiveScreen()); });
     ops.add(op::ShowPrintSetup, [&s] { PrintMgr::ShowPrintSetup(s); });
 }
 

@@ -17,8 +17,7 @@ void checkIndex(int index, const QStringList& list, const char* source)
 
 bool PrintOptionsState::showing()
 {
-    if (m_activated)
-        return false;
+    if (m_activated) return false;
     m_activated = true;
     resetChoices();
     m_cancel = true;
@@ -111,8 +110,7 @@ void PrintProgramOptionsState::setSelectedLocation(int index)
 {
     checkIndex(index, m_locations, "frmPrintProgramOptions.SelectedLocation");
     m_selectedLocation = index;
-    if (index >= 0 && fillControllerList)
-        fillControllerList(*this);
+    if (index >= 0 && fillControllerList) fillControllerList(*this);
     shown();
 }
 

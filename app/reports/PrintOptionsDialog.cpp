@@ -3,14 +3,14 @@
 #include "PrintMgr.h"
 
 #include "core/AppServices.h"
-#include "ui/Twips.h"
 #include "ui/Modal.h"
+#include "ui/Twips.h"
 
-#include <algorithm>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 #include <cmath>
 
@@ -27,12 +27,10 @@ PrintOptionsDialog::PrintOptionsDialog(AppServices& services, PrintOptionsState&
     cmdSetup = new QPushButton(this);
     cmdSetup->setObjectName(QStringLiteral("cmdSetup"));
     connect(cmdOK, &QPushButton::clicked, this, [this] {
-        if (m_state.ok() == PrintOptionsState::After::Hide)
-            accept();
+        if (m_state.ok() == PrintOptionsState::After::Hide) accept();
     });
     connect(cmdCancel, &QPushButton::clicked, this, [this] {
-        if (m_state.cancel() == PrintOptionsState::After::Hide)
-            reject();
+        if (m_state.cancel() == PrintOptionsState::After::Hide) reject();
     });
     connect(cmdSetup, &QPushButton::clicked, this, &PrintOptionsDialog::onSetup);
 }
@@ -77,8 +75,7 @@ void PrintOptionsDialog::showModal()
 void PrintOptionsDialog::onSetup()
 {
     const bool setupOk = PrintMgr::ShowPrintSetup(m_services);
-    if (m_state.setupReturned(setupOk) == PrintOptionsState::After::Hide)
-        reject();
+    if (m_state.setupReturned(setupOk) == PrintOptionsState::After::Hide) reject();
 }
 
 void PrintOptionsDialog::closeEvent(QCloseEvent* event)

@@ -60,8 +60,7 @@ PrintTarget PrintTarget::preview(const PrintTarget& of)
 
 PrintTarget PrintTarget::fromPrinter(const QPrinter& printer)
 {
-    if (printer.outputFormat() == QPrinter::PdfFormat)
-        return pdfFile(printer.outputFileName(), printer.pageLayout());
+    if (printer.outputFormat() == QPrinter::PdfFormat) return pdfFile(printer.outputFileName(), printer.pageLayout());
     return PrintTarget::printer(printer.printerName(), printer.pageLayout());
 }
 
@@ -110,8 +109,7 @@ void writePdf(const QPageLayout& layout, int resolution, const QString& fileName
     const QString path = QFileInfo(fileName).absoluteFilePath();
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        raiseCannotWrite(path, file.errorString());
+    if (!file.open(QIODevice::WriteOnly)) raiseCannotWrite(path, file.errorString());
     QPdfWriter writer(&file);
     writer.setResolution(resolution);
     writer.setPageLayout(layout);
@@ -124,8 +122,7 @@ void writePdf(const QPageLayout& layout, int resolution, const QString& fileName
     }
     // The writer does not report a failed write; the file does, and commit puts it in place only
     // when everything was written and flushed to the disk.
-    if (!file.commit())
-        raiseCannotWrite(path, file.errorString());
+    if (!file.commit()) raiseCannotWrite(path, file.errorString());
 }
 
 } // namespace
@@ -135,8 +132,7 @@ void printOnTarget(const PrintTarget& target, const PrintJob& job)
     QPrinter printer(QPrinter::HighResolution);
     target.applyTo(printer);
     if (target.kind() == PrintTarget::Kind::Printer && !printer.isValid())
-        zam::raise(482, QStringLiteral("Printer"),
-                   QStringLiteral("Printer error: %1").arg(target.printerName()));
+        zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error: %1").arg(target.printerName()));
     if (target.kind() == PrintTarget::Kind::Printer) {
         // A printer can not take back what it was sent, so the job first runs dry on the same page
         // metrics: a job that fails there sends nothing.
@@ -159,8 +155,7 @@ void previewOnTarget(AppServices& services, const PrintTarget& target, const Pri
     QPrintPreviewDialog dialog(&printer, parent);
     std::optional<zam::ZamError> failure;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* device) {
-        if (failure)
-            return;
+        if (failure) return;
         // While the window builds its pages the printer paints into pictures; a file is written
         // only when the user prints from the window: a PDF file then as every printout writes one.
         const bool toFile = device->paintEngine() && device->paintEngine()->type() != QPaintEngine::Picture;
@@ -177,8 +172,7 @@ void previewOnTarget(AppServices& services, const PrintTarget& target, const Pri
         }
     });
     ui::runModal(services, dialog);
-    if (failure)
-        throw *failure;
+    if (failure) throw *failure;
 }
 
 } // namespace zamo

@@ -14,8 +14,7 @@ namespace zamo {
 
 void PrinterSurface::setFontSize(double points)
 {
-    if (points > 0.0)
-        m_style.fontSize = points;
+    if (points > 0.0) m_style.fontSize = points;
 }
 
 double PrinterSurface::textWidthIn(const TextStyle& style, const QString& text) const
@@ -68,8 +67,7 @@ QString PrinterSurface::numberText(double value)
     // as on the screen.
     const float single = float(value);
     QString digits = zam::Regional::number(std::fabs(double(single)), 'G', 7);
-    if (digits.startsWith(QLatin1Char('0') + zam::Regional::decimalSign()))
-        digits.remove(0, 1);
+    if (digits.startsWith(QLatin1Char('0') + zam::Regional::decimalSign())) digits.remove(0, 1);
     return (single < 0.0f ? QStringLiteral("-") : QStringLiteral(" ")) + digits;
 }
 

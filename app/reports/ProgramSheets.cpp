@@ -49,34 +49,78 @@ struct ProgramLayout {
     std::vector<std::pair<int, int>> settingHeadings; // left offset and text number, at the run grid's top - 255
     int settingHeadingWidth;
     QRect totalCaption;
-    int seasonLeft;  // 0: no season-adjust or valve-delay line
+    int seasonLeft; // 0: no season-adjust or valve-delay line
     int lineTop;
     int lineWidth;
     int valveThreshold;
 };
 
-const ProgramLayout kVosk{11400, 10740, 1200, 1440, 4, textNo(853),
-                          QRect(45, 1350, 9240, 1920), 8, 1440,
-                          QRect(45, 3285, 11310, 5760), 24, {1440, 1950, 1950, 1950, 1950, 690, 690, 690}, false,
-                          {{9340, textNo(943)}, {10030, textNo(941)}, {10720, textNo(942)}}, 690,
-                          QRect(45, 9090, 1440, 240), 1485, 10170, 3900, 600};
-const ProgramLayout kKelvo{10500, 6195, 750, 3000, 3, textNo(944),
-                           QRect(1200, 1350, 7650, 960), 4, 1800,
-                           QRect(900, 2325, 8700, 2880), 12, {2100, 1950, 1950, 1950, 750}, false,
-                           {{8900, textNo(943)}}, 750,
-                           QRect(900, 5250, 2150, 240), 3000, 5670, 2962, 60};
-const ProgramLayout kDax{9750, 5055, 375, 3000, 3, textNo(944),
-                         QRect(1200, 1350, 7650, 960), 4, 1800,
-                         QRect(900, 2325, 7950, 2160), 9, {2100, 1950, 1950, 1950}, true,
-                         {}, 0,
-                         QRect(900, 4530, 2100, 240), 0, 0, 0, 0};
+const ProgramLayout kVosk{11400,
+                          10740,
+                          1200,
+                          1440,
+                          4,
+                          textNo(853),
+                          QRect(45, 1350, 9240, 1920),
+                          8,
+                          1440,
+                          QRect(45, 3285, 11310, 5760),
+                          24,
+                          {1440, 1950, 1950, 1950, 1950, 690, 690, 690},
+                          false,
+                          {{9340, textNo(943)}, {10030, textNo(941)}, {10720, textNo(942)}},
+                          690,
+                          QRect(45, 9090, 1440, 240),
+                          1485,
+                          10170,
+                          3900,
+                          600};
+const ProgramLayout kKelvo{10500,
+                           6195,
+                           750,
+                           3000,
+                           3,
+                           textNo(944),
+                           QRect(1200, 1350, 7650, 960),
+                           4,
+                           1800,
+                           QRect(900, 2325, 8700, 2880),
+                           12,
+                           {2100, 1950, 1950, 1950, 750},
+                           false,
+                           {{8900, textNo(943)}},
+                           750,
+                           QRect(900, 5250, 2150, 240),
+                           3000,
+                           5670,
+                           2962,
+                           60};
+const ProgramLayout kDax{9750,
+                         5055,
+                         375,
+                         3000,
+                         3,
+                         textNo(944),
+                         QRect(1200, 1350, 7650, 960),
+                         4,
+                         1800,
+                         QRect(900, 2325, 7950, 2160),
+                         9,
+                         {2100, 1950, 1950, 1950},
+                         true,
+                         {},
+                         0,
+                         QRect(900, 4530, 2100, 240),
+                         0,
+                         0,
+                         0,
+                         0};
 
 class ProgramSheetBuilder {
 public:
     ProgramSheetBuilder(const SheetSource& source, const ProgramLayout& layout, qint32 controllerID)
         : m_source(source), m_layout(layout), m_controller(source.system.Controllers()->byID(controllerID))
-    {
-    }
+    {}
 
     const zam::cController& controller() const { return *m_controller; }
     QString T(int n) const { return m_source.texts.text(n); }
@@ -147,9 +191,9 @@ public:
         const auto programs = m_controller->Programs();
         const int count = std::min(m_layout.programs, int(programs->count()));
         for (int i = 0; i < count; ++i) {
-            const qint32 seconds = programs->Item(i + 1)->ReturnTotalRunTime(
-                m_controller->Stations(), 2, m_controller->ValveDelay(), zam::DateTime::noDate(),
-                m_controller->SeasonAdjust());
+            const qint32 seconds =
+                programs->Item(i + 1)->ReturnTotalRunTime(m_controller->Stations(), 2, m_controller->ValveDelay(),
+                                                          zam::DateTime::noDate(), m_controller->SeasonAdjust());
             page.label(SheetPage::item("lblRunTimeValue", firstLabel + i)).text = sheetTotal(seconds);
         }
     }
@@ -258,7 +302,8 @@ private:
         caption.text = T(textNo(319));
         const int first = page.findLabel(SheetPage::item("lblProgramID", 0)) ? 0 : m_layout.programs;
         for (int i = 0; i < m_layout.programs; ++i)
-            page.label(SheetPage::item("lblRunTimeValue", first + i)).rect = at(headingLeft(i) + 15, top, kProgramWidth, 240);
+            page.label(SheetPage::item("lblRunTimeValue", first + i)).rect =
+                at(headingLeft(i) + 15, top, kProgramWidth, 240);
     }
 
     void fillPrograms(SheetPage& page) const
@@ -266,7 +311,8 @@ private:
         int i = 0;
         for (const auto& program : *m_controller->Programs()) {
             if (i >= m_layout.programs)
-                zam::raise(340, QStringLiteral("PrintController"), QStringLiteral("Control array element does not exist"));
+                zam::raise(340, QStringLiteral("PrintController"),
+                           QStringLiteral("Control array element does not exist"));
             schedule(page, i, *program);
             int slot = 0;
             for (const auto& start : *program->StartTimes()) {
@@ -306,8 +352,8 @@ private:
         case zam::interval_st:
             // The Dax model has no interval schedule: its line stays empty.
             if (!m_layout.daxRunTimes)
-                line.text = T(textNo(313)) + QStringLiteral(" (") + QString::number(program.IntervalDays()) +
-                            QLatin1Char(')');
+                line.text =
+                    T(textNo(313)) + QStringLiteral(" (") + QString::number(program.IntervalDays()) + QLatin1Char(')');
             break;
         }
     }

@@ -59,14 +59,12 @@ QPicture widgetPicture(QWidget& widget)
 QtPrinterSurface::QtPrinterSurface(QPrinter& printer, bool removeFileOnAbort)
     : PrinterSurface(printoutFontFamily()), m_device(printer), m_printer(&printer),
       m_fileName(printer.outputFileName()), m_resolution(printer.resolution()), m_removeFileOnAbort(removeFileOnAbort)
-{
-}
+{}
 
 QtPrinterSurface::QtPrinterSurface(QPdfWriter& writer, const QString& fileName)
     : PrinterSurface(printoutFontFamily()), m_device(writer), m_printer(nullptr), m_fileName(fileName),
       m_resolution(writer.resolution()), m_removeFileOnAbort(false)
-{
-}
+{}
 
 QString QtPrinterSurface::deviceName() const
 {
@@ -75,8 +73,7 @@ QString QtPrinterSurface::deviceName() const
 
 QtPrinterSurface::~QtPrinterSurface()
 {
-    if (m_painter.isActive())
-        m_painter.end();
+    if (m_painter.isActive()) m_painter.end();
 }
 
 QFont QtPrinterSurface::currentFont() const
@@ -95,8 +92,7 @@ QPainter& QtPrinterSurface::painter()
 {
 
     if (!m_painter.isActive()) {
-        if (!m_painter.begin(&m_device))
-            raisePrinterError(deviceName());
+        if (!m_painter.begin(&m_device)) raisePrinterError(deviceName());
         m_began = true;
         const double scale = m_resolution / kTwipsPerInch;
         m_painter.scale(scale, scale);
@@ -127,13 +123,11 @@ double QtPrinterSurface::TextHeight(const QString&) const
 
 void QtPrinterSurface::drawText(double x, double y, const QString& text)
 {
-    if (m_measureOnly)
-        return;
+    if (m_measureOnly) return;
     QPainter& p = painter();
     const QFont font = currentFont();
     const QFontMetricsF metrics(font);
-    if (!FontTransparent())
-        p.fillRect(QRectF(x, y, metrics.horizontalAdvance(text), metrics.lineSpacing()), Qt::white);
+    if (!FontTransparent()) p.fillRect(QRectF(x, y, metrics.horizontalAdvance(text), metrics.lineSpacing()), Qt::white);
     p.setFont(font);
     p.setPen(Qt::black);
     p.drawText(QPointF(x, y + metrics.ascent()), text);
@@ -141,8 +135,7 @@ void QtPrinterSurface::drawText(double x, double y, const QString& text)
 
 void QtPrinterSurface::drawLine(double x1, double y1, double x2, double y2)
 {
-    if (m_measureOnly)
-        return;
+    if (m_measureOnly) return;
     QPainter& p = painter();
     p.setPen(QPen(Qt::black, kTwipsPerPoint * 0.75));
     p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
@@ -150,8 +143,7 @@ void QtPrinterSurface::drawLine(double x1, double y1, double x2, double y2)
 
 void QtPrinterSurface::drawBox(double x1, double y1, double x2, double y2, bool filled, const QColor& colour)
 {
-    if (m_measureOnly)
-        return;
+    if (m_measureOnly) return;
     QPainter& p = painter();
     const QRectF rect(QPointF(x1, y1), QPointF(x2, y2));
     if (filled) {
@@ -165,18 +157,15 @@ void QtPrinterSurface::drawBox(double x1, double y1, double x2, double y2, bool 
 
 void QtPrinterSurface::drawImage(const QImage& image, const QRectF& target)
 {
-    if (m_measureOnly)
-        return;
+    if (m_measureOnly) return;
     painter().drawImage(target, image);
 }
 
 void QtPrinterSurface::drawPicture(const QPicture& picture, const QRectF& target)
 {
-    if (m_measureOnly)
-        return;
+    if (m_measureOnly) return;
     const QRect bounds = picture.boundingRect();
-    if (bounds.isEmpty())
-        return;
+    if (bounds.isEmpty()) return;
     QPainter& p = painter();
     p.save();
     p.translate(target.topLeft());
@@ -192,33 +181,27 @@ void QtPrinterSurface::drawPicture(const QPicture& picture, const QRectF& target
 
 void QtPrinterSurface::pageBreak()
 {
-    if (m_measureOnly)
-        return;
+    if (m_measureOnly) return;
     painter();
-    if (!m_device.newPage())
-        raisePrinterError(QStringLiteral("new page"));
+    if (!m_device.newPage()) raisePrinterError(QStringLiteral("new page"));
 }
 
 void QtPrinterSurface::finish()
 {
-    if (m_painter.isActive() && !m_painter.end())
-        raisePrinterError(deviceName());
-    if (m_printer && m_printer->printerState() == QPrinter::Error)
-        raisePrinterError(m_printer->printerName());
+    if (m_painter.isActive() && !m_painter.end()) raisePrinterError(deviceName());
+    if (m_printer && m_printer->printerState() == QPrinter::Error) raisePrinterError(m_printer->printerName());
 }
 
 void QtPrinterSurface::documentAbort()
 {
-    if (!m_painter.isActive())
-        return;
+    if (!m_painter.isActive()) return;
     // A preview's pages are dropped with its window; aborting its picture engine would leave the
     // painter's end on freed pages.
-    if (m_printer && m_removeFileOnAbort)
-        m_printer->abort();
+    if (m_printer && m_removeFileOnAbort) m_printer->abort();
     m_painter.end();
     // No half document is kept: the PDF file this surface began is removed.
-    if (m_printer && m_removeFileOnAbort && m_printer->outputFormat() == QPrinter::PdfFormat
-        && !m_printer->outputFileName().isEmpty())
+    if (m_printer && m_removeFileOnAbort && m_printer->outputFormat() == QPrinter::PdfFormat &&
+        !m_printer->outputFileName().isEmpty())
         QFile::remove(m_printer->outputFileName());
 }
 

@@ -6,10 +6,8 @@
 namespace zamo {
 
 RecordingSurface::RecordingSurface(double pageWidth, double pageHeight, double lineHeight)
-    : PrinterSurface(QStringLiteral("DejaVu Sans")), m_width(pageWidth), m_height(pageHeight),
-      m_lineHeight(lineHeight)
-{
-}
+    : PrinterSurface(QStringLiteral("DejaVu Sans")), m_width(pageWidth), m_height(pageHeight), m_lineHeight(lineHeight)
+{}
 
 RecordingSurface::Item RecordingSurface::item(Kind kind) const
 {
@@ -74,16 +72,24 @@ void RecordingSurface::drawPicture(const QPicture& picture, const QRectF& target
     m_items.push_back(i);
 }
 
-void RecordingSurface::pageBreak() { m_items.push_back(item(Kind::PageEnd)); }
-void RecordingSurface::documentEnd() { m_items.push_back(item(Kind::DocEnd)); }
-void RecordingSurface::documentAbort() { m_items.push_back(item(Kind::Abort)); }
+void RecordingSurface::pageBreak()
+{
+    m_items.push_back(item(Kind::PageEnd));
+}
+void RecordingSurface::documentEnd()
+{
+    m_items.push_back(item(Kind::DocEnd));
+}
+void RecordingSurface::documentAbort()
+{
+    m_items.push_back(item(Kind::Abort));
+}
 
 std::vector<RecordingSurface::Item> RecordingSurface::texts() const
 {
     std::vector<Item> out;
     for (const Item& i : m_items)
-        if (i.kind == Kind::Text)
-            out.push_back(i);
+        if (i.kind == Kind::Text) out.push_back(i);
     return out;
 }
 
@@ -91,16 +97,14 @@ std::vector<RecordingSurface::Item> RecordingSurface::textsOnPage(int page) cons
 {
     std::vector<Item> out;
     for (const Item& i : m_items)
-        if (i.kind == Kind::Text && i.page == page)
-            out.push_back(i);
+        if (i.kind == Kind::Text && i.page == page) out.push_back(i);
     return out;
 }
 
 int RecordingSurface::pageEnds() const
 {
     int n = 0;
-    for (const Item& i : m_items)
-        n += i.kind == Kind::PageEnd ? 1 : 0;
+    for (const Item& i : m_items) n += i.kind == Kind::PageEnd ? 1 : 0;
     return n;
 }
 

@@ -28,15 +28,19 @@ void registerReportOperations(AppServices& services, frmMain& window)
         (*report)->activateWindow();
     });
     // The Programming screen's printouts: a controller's sheet of its model, a device's configuration.
-    window.operations().add(op::PrintControllerSheet, [&services](PrinterSurface& out, zam::EnumControllerType model, qint32 id) {
-        const int language = services.settingsMgr ? services.settingsMgr->LanguageSetting() : 0;
-        PrintControllerSheet(out, {need(services.system, "PrintControllerSheet"), need(services.texts, "PrintControllerSheet"), language},
-                             model, id);
-    });
+    window.operations().add(op::PrintControllerSheet,
+                            [&services](PrinterSurface& out, zam::EnumControllerType model, qint32 id) {
+                                const int language = services.settingsMgr ? services.settingsMgr->LanguageSetting() : 0;
+                                PrintControllerSheet(out,
+                                                     {need(services.system, "PrintControllerSheet"),
+                                                      need(services.texts, "PrintControllerSheet"), language},
+                                                     model, id);
+                            });
     window.operations().add(op::PrintDeviceSheet, [&services](PrinterSurface& out, DeviceRef device) {
         const int flowSetting = services.settingsMgr ? services.settingsMgr->WaterFlowUnitSetting() : 0;
-        PrintDeviceSheet(out, {need(services.system, "PrintDeviceSheet"), need(services.texts, "PrintDeviceSheet"), flowSetting, {}},
-                         device);
+        PrintDeviceSheet(
+            out, {need(services.system, "PrintDeviceSheet"), need(services.texts, "PrintDeviceSheet"), flowSetting, {}},
+            device);
     });
 }
 

@@ -224,10 +224,22 @@ static const typename Map::mapped_type* findIn(const Map& map, const QString& na
     return it == map.end() ? nullptr : &it->second;
 }
 
-const SheetLabel* SheetPage::findLabel(const QString& name) const { return findIn(m_labels, name); }
-const SheetShape* SheetPage::findShape(const QString& name) const { return findIn(m_shapes, name); }
-const SheetFrame* SheetPage::findFrame(const QString& name) const { return findIn(m_frames, name); }
-const SheetGrid* SheetPage::findGrid(const QString& name) const { return findIn(m_grids, name); }
+const SheetLabel* SheetPage::findLabel(const QString& name) const
+{
+    return findIn(m_labels, name);
+}
+const SheetShape* SheetPage::findShape(const QString& name) const
+{
+    return findIn(m_shapes, name);
+}
+const SheetFrame* SheetPage::findFrame(const QString& name) const
+{
+    return findIn(m_frames, name);
+}
+const SheetGrid* SheetPage::findGrid(const QString& name) const
+{
+    return findIn(m_grids, name);
+}
 
 QString SheetPage::item(const char* name, int index)
 {

@@ -22,8 +22,10 @@ qsizetype longestFitting(const TextMeasure& measure, const QString& text, const 
     qsizetype lo = 0, hi = text.size();
     while (lo < hi) {
         const qsizetype mid = (lo + hi + 1) / 2;
-        if (measure(text.left(cutAt(text, mid)) + suffix) <= width) lo = mid;
-        else hi = mid - 1;
+        if (measure(text.left(cutAt(text, mid)) + suffix) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
     }
     return cutAt(text, lo);
 }

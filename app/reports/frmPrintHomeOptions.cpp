@@ -29,8 +29,7 @@ frmPrintHomeOptions::frmPrintHomeOptions(AppServices& services, QWidget* parent)
     placeButtons(1800, 2280, 1455);
     m_state.setView(this);
     connect(chkSystemTree, &QCheckBox::toggled, this, [this](bool on) { m_state.setSystemTree(on); });
-    connect(chkSystemInformation, &QCheckBox::toggled, this,
-            [this](bool on) { m_state.setSystemInformation(on); });
+    connect(chkSystemInformation, &QCheckBox::toggled, this, [this](bool on) { m_state.setSystemInformation(on); });
 }
 
 void frmPrintHomeOptions::applyTexts()

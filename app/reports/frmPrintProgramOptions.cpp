@@ -48,11 +48,12 @@ frmPrintProgramOptions::frmPrintProgramOptions(AppServices& services, QWidget* p
     fraInformation->setGeometry(ui::pxRect(this, 120, 120, 3975, 1575));
     // 360 twips wider than the other dialogs, with the boxes nearer the frame's edge, so that the
     // longer wordings of other languages fit.
-    chkDeviceConfiguration = checkBox(fraInformation, "chkDeviceConfiguration", ui::pxRect(this, 240, 360, 3675, 255), {});
+    chkDeviceConfiguration =
+        checkBox(fraInformation, "chkDeviceConfiguration", ui::pxRect(this, 240, 360, 3675, 255), {});
     chkDevicePrograms = checkBox(fraInformation, "chkDevicePrograms", ui::pxRect(this, 240, 720, 3675, 255), {});
     // Its design text stays: no text number replaces it, and nothing reads the box.
-    chkOffDates = checkBox(fraInformation, "chkOffDates", ui::pxRect(this, 240, 1080, 3675, 255),
-                           QStringLiteral("Off dates"));
+    chkOffDates =
+        checkBox(fraInformation, "chkOffDates", ui::pxRect(this, 240, 1080, 3675, 255), QStringLiteral("Off dates"));
     chkSystemOnly = checkBox(this, "chkSystemOnly", ui::pxRect(this, 240, 1800, 3735, 255), {});
     fraDevices = new QGroupBox(this);
     fraDevices->setObjectName(QStringLiteral("fraDevices"));
@@ -62,8 +63,7 @@ frmPrintProgramOptions::frmPrintProgramOptions(AppServices& services, QWidget* p
     placeButtons(3960, 2280, 1815);
     m_state.setView(this);
 
-    connect(chkDeviceConfiguration, &QCheckBox::toggled, this,
-            [this](bool on) { m_state.setDeviceConfiguration(on); });
+    connect(chkDeviceConfiguration, &QCheckBox::toggled, this, [this](bool on) { m_state.setDeviceConfiguration(on); });
     connect(chkDevicePrograms, &QCheckBox::toggled, this, [this](bool on) { m_state.setDevicePrograms(on); });
     connect(chkOffDates, &QCheckBox::toggled, this, [this](bool on) { m_state.setOffDates(on); });
     connect(chkSystemOnly, &QCheckBox::clicked, this, [this](bool on) { m_state.setSystemOnly(on); });

@@ -25,10 +25,14 @@ DialogStyle dialogStyle(int style, int timeoutSeconds, int picture)
     s.timeoutSeconds = style == 1 ? 10 : timeoutSeconds;
     if (picture != 0) s.picture = picture;
     auto has = [&](int code) { return s.codes[0] == code || s.codes[1] == code || s.codes[2] == code; };
-    if (has(2)) s.neutralAnswer = MessageBoxes::Cancel;
-    else if (has(4)) s.neutralAnswer = MessageBoxes::No;
-    else if (has(1)) s.neutralAnswer = MessageBoxes::Ok;
-    else s.neutralAnswer = MessageBoxes::Cancel;
+    if (has(2))
+        s.neutralAnswer = MessageBoxes::Cancel;
+    else if (has(4))
+        s.neutralAnswer = MessageBoxes::No;
+    else if (has(1))
+        s.neutralAnswer = MessageBoxes::Ok;
+    else
+        s.neutralAnswer = MessageBoxes::Cancel;
     return s;
 }
 

@@ -14,14 +14,13 @@ QtMessageHandler g_previous = nullptr;
 
 void route(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    const bool libraryNote = (type == QtInfoMsg || type == QtDebugMsg) && context.category
-        && std::strncmp(context.category, "zamo.", 5) == 0;
+    const bool libraryNote = (type == QtInfoMsg || type == QtDebugMsg) && context.category &&
+                             std::strncmp(context.category, "zamo.", 5) == 0;
     if (libraryNote && g_services && g_services->commLog) {
         g_services->commLog->WriteCommLog(QString::fromLatin1(context.category) + QStringLiteral(": ") + message);
         return;
     }
-    if (libraryNote)
-        return; // before the log is open: not for the terminal either
+    if (libraryNote) return; // before the log is open: not for the terminal either
     if (g_previous) g_previous(type, context, message);
 }
 } // namespace

@@ -27,12 +27,12 @@
 #include "zamplatform/ZamError.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QUrl>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QUrl>
 
 namespace zamo {
 
@@ -62,7 +62,8 @@ auto withoutWaitCursor(Box box)
 
 } // namespace
 
-MainModule::MainModule(AppServices& services) : m_services(services) {}
+MainModule::MainModule(AppServices& services) : m_services(services)
+{}
 
 frmBrevikSplash* MainModule::splash() const
 {
@@ -179,8 +180,8 @@ bool MainModule::openNetwork()
         else if (problem.number() == zam::errFileInUse)
             DatabaseUpkeep::ShowDatabaseRefusal(s, textNo(1103), QDir::toNativeSeparators(path));
         else
-            DatabaseUpkeep::ShowDatabaseRefusal(s, textNo(1101),
-                                                QDir::toNativeSeparators(path) + QLatin1Char('\n') + problem.description());
+            DatabaseUpkeep::ShowDatabaseRefusal(
+                s, textNo(1101), QDir::toNativeSeparators(path) + QLatin1Char('\n') + problem.description());
         return 0;
     });
     s.system.reset();
@@ -195,12 +196,13 @@ bool MainModule::acceptOrphanRemoval()
     // Rows whose owner is missing are not shown, and the next save drops them: nothing goes
     // without the user's answer, and a copy of the file as it was is kept beside it.
     QString counts;
-    for (const auto& o : orphans) counts += o.table + QStringLiteral(": ") + QString::number(o.rows) + QLatin1Char('\n');
-    const QString text = s.T(1104) + QStringLiteral("\n\n") + counts + QLatin1Char('\n')
-                         + s.T(1105).arg(QFileInfo(s.system->OrphanCopyPath()).fileName());
+    for (const auto& o : orphans)
+        counts += o.table + QStringLiteral(": ") + QString::number(o.rows) + QLatin1Char('\n');
+    const QString text = s.T(1104) + QStringLiteral("\n\n") + counts + QLatin1Char('\n') +
+                         s.T(1105).arg(QFileInfo(s.system->OrphanCopyPath()).fileName());
     closeSplash();
-    const int answer =
-        withoutWaitCursor([&] { return s.boxes->msgBox(text, MessageBoxes::YesNo, MessageBoxes::Question, s.T(1106)); });
+    const int answer = withoutWaitCursor(
+        [&] { return s.boxes->msgBox(text, MessageBoxes::YesNo, MessageBoxes::Question, s.T(1106)); });
     if (answer != MessageBoxes::Yes) {
         s.system.reset();
         return false;
@@ -387,8 +389,7 @@ int ExitFunction(AppServices& services, QWidget* mainWindow)
         if (!step) return;
         try {
             step();
-        } catch (...) {
-        }
+        } catch (...) {}
     };
     ignoringFailures(s.unloadAllDialogs);
     if (s.verifyMgr) s.verifyMgr->setReminderForm({});
@@ -418,8 +419,10 @@ PlaceholderMainWindow::PlaceholderMainWindow(AppServices& services) : m_services
 
 void PlaceholderMainWindow::closeEvent(QCloseEvent* event)
 {
-    if (ExitFunction(m_services, this) == 1) event->ignore();
-    else event->accept();
+    if (ExitFunction(m_services, this) == 1)
+        event->ignore();
+    else
+        event->accept();
 }
 
 } // namespace zamo

@@ -88,8 +88,8 @@ private:
 
 // The exit: asks text 690; No gives 1 (the program stays). Yes offers to save unsaved changes
 // (text 691, Yes, No or Cancel: only No leaves without saving; Cancel, Escape and the close box give
-// 1) while the exit window shows; a save that fails is reported and gives 1, so no edit is lost. Then the database is copied to its backup, the other windows close and 0 is given: the
-// caller closes the main window and the program ends.
+// 1) while the exit window shows; a save that fails is reported and gives 1, so no edit is lost. Then the database is
+// copied to its backup, the other windows close and 0 is given: the caller closes the main window and the program ends.
 int ExitFunction(AppServices& services, QWidget* mainWindow = nullptr);
 
 // The minimal main window used until the program's own is plugged in: the product's name and the

@@ -3,14 +3,15 @@
 #include "frmDialog.h"
 
 #include "core/AppServices.h"
-#include "ui/Modal.h"
 #include "core/ProgramVersion.h"
+#include "ui/Modal.h"
 
 #include <QMessageBox>
 
 namespace zamo {
 
-QtMessageBoxes::QtMessageBoxes(AppServices& services) : m_services(services) {}
+QtMessageBoxes::QtMessageBoxes(AppServices& services) : m_services(services)
+{}
 
 QtMessageBoxes::~QtMessageBoxes()
 {
@@ -81,8 +82,8 @@ int QtMessageBoxes::msgBox(const QString& text, Buttons buttons, Icon icon, cons
     return answer != 0 ? answer : neutralAnswerOf(buttons);
 }
 
-int QtMessageBoxes::showDialog(const QString& text, const QString& title, int style, int alignment,
-                               int timeoutSeconds, int picture)
+int QtMessageBoxes::showDialog(const QString& text, const QString& title, int style, int alignment, int timeoutSeconds,
+                               int picture)
 {
     if (!m_form) m_form = new frmDialog(m_services);
     m_form->setTextAlign(alignment);

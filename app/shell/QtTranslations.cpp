@@ -21,8 +21,7 @@ bool loadQtTranslations(int languageIndex)
         delete loaded;
     }
     const QString code = languageCode(languageIndex);
-    if (code.isEmpty() || code == QLatin1String("en"))
-        return true;
+    if (code.isEmpty() || code == QLatin1String("en")) return true;
     auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
     if (!translator->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;

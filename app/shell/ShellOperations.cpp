@@ -22,8 +22,7 @@ void registerShellOperations(AppServices& services, frmMain& window)
     AppServices& s = services;
 
     window.setExitHandler([&s, &window] { return ExitFunction(s, &window); });
-    if (s.settingsMgr)
-        window.toolbar().SetToolbarText(s.settingsMgr->GetToolbarText());
+    if (s.settingsMgr) window.toolbar().SetToolbarText(s.settingsMgr->GetToolbarText());
 
     Operations& ops = window.operations();
     ops.add(op::ShowLoginDialog, [&s, &window] {
@@ -41,8 +40,7 @@ void registerShellOperations(AppServices& services, frmMain& window)
         window.runOverScreen([&s, &window] {
             frmSettings dialog(s, &window);
             ui::runModal(s, dialog);
-            if (s.settingsMgr)
-                window.toolbar().SetToolbarText(s.settingsMgr->GetToolbarText());
+            if (s.settingsMgr) window.toolbar().SetToolbarText(s.settingsMgr->GetToolbarText());
         });
     });
     ops.add(op::SaveSettings, [&s] { RegistryMgr::SaveSettings(s); });
@@ -50,8 +48,7 @@ void registerShellOperations(AppServices& services, frmMain& window)
     // The notice shown while the database is written; it stays up until the save ends.
     auto notice = std::make_shared<QPointer<frmExit>>();
     ops.add(op::ShowSavingNotice, [&s, &window, notice]() {
-        if (*notice)
-            return;
+        if (*notice) return;
         auto* w = new frmExit(s, 1, &window);
         w->setAttribute(Qt::WA_DeleteOnClose);
         *notice = w;
@@ -60,8 +57,7 @@ void registerShellOperations(AppServices& services, frmMain& window)
         QCoreApplication::processEvents();
     });
     ops.add(op::UnloadSavingNotice, [notice]() {
-        if (*notice)
-            (*notice)->close();
+        if (*notice) (*notice)->close();
         *notice = nullptr;
     });
 }

@@ -26,8 +26,8 @@ bool privateFolder(const QString& path)
     const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    const bool ours = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
-                      && ((st.st_mode & 0777) == 0700 || ::fchmod(fd, 0700) == 0);
+    const bool ours = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+                      ((st.st_mode & 0777) == 0700 || ::fchmod(fd, 0700) == 0);
     ::close(fd);
     return ours;
 }
@@ -51,8 +51,8 @@ std::optional<uint> SingleInstance::peerOwnerOf(qintptr socketDescriptor)
 {
     struct ucred cred {};
     socklen_t size = sizeof cred;
-    if (socketDescriptor < 0
-        || ::getsockopt(static_cast<int>(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0)
+    if (socketDescriptor < 0 ||
+        ::getsockopt(static_cast<int>(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0)
         return std::nullopt;
     return static_cast<uint>(cred.uid);
 }
@@ -63,7 +63,8 @@ bool SingleInstance::peerIsThisUser(qintptr socketDescriptor) const
     return owner && *owner == static_cast<uint>(::geteuid());
 }
 
-SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent), m_name(std::move(name)) {}
+SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent), m_name(std::move(name))
+{}
 
 SingleInstance::~SingleInstance()
 {

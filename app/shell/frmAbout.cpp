@@ -6,11 +6,11 @@
 #include "core/HelpMgr.h"
 #include "core/ProgramVersion.h"
 #include "core/StandardBoxes.h"
-#include "ui/Twips.h"
 #include "ui/Guard.h"
+#include "ui/Twips.h"
 
-#include "zamcore/cSystem.h"
 #include "ui/DialogParts.h"
+#include "zamcore/cSystem.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -37,8 +37,7 @@ QFont fontOf(const char* family, double size, bool bold)
 }
 } // namespace
 
-frmAbout::frmAbout(AppServices& services, QWidget* owner)
-    : QDialog(owner, ui::titleOnlyFlags()), m_services(services)
+frmAbout::frmAbout(AppServices& services, QWidget* owner) : QDialog(owner, ui::titleOnlyFlags()), m_services(services)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setModal(true);
@@ -53,7 +52,8 @@ frmAbout::frmAbout(AppServices& services, QWidget* owner)
 
     auto* icon = new QLabel(this);
     icon->setGeometry(ui::px(this, 240), ui::px(this, 1200), ui::px(this, 480), ui::px(this, 480));
-    icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(ui::px(this, 480), ui::px(this, 480)));
+    icon->setPixmap(
+        QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(ui::px(this, 480), ui::px(this, 480)));
 
     m_productName = new QLabel(this);
     m_productName->setObjectName(QStringLiteral("lblProductName"));

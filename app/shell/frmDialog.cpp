@@ -149,8 +149,8 @@ void frmDialog::fitButtonsToTexts()
     int width = ui::px(this, 975);
     for (QPushButton* b : m_choice)
         if (!b->isHidden())
-            width = std::max(width, b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&'))
-                                        + ui::px(this, 240));
+            width = std::max(width,
+                             b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')) + ui::px(this, 240));
     const int gap = ui::px(this, 105);
     int right = ui::px(this, 5655);
     for (QPushButton* b : m_choice) {
@@ -214,8 +214,7 @@ bool frmDialog::eventFilter(QObject* watched, QEvent* event)
 {
     // The message cannot be edited or selected from the keyboard: its focus goes on to the
     // rightmost button (when that is hidden the message keeps it).
-    if (watched == m_message && event->type() == QEvent::FocusIn && m_choice[0]->isVisible())
-        m_choice[0]->setFocus();
+    if (watched == m_message && event->type() == QEvent::FocusIn && m_choice[0]->isVisible()) m_choice[0]->setFocus();
     return QDialog::eventFilter(watched, event);
 }
 

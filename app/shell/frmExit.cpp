@@ -25,7 +25,8 @@ frmExit::frmExit(AppServices& services, int formType, QWidget* owner)
     auto* logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("imgLogo"));
     logo->setGeometry(ui::px(this, 240), ui::px(this, 240), ui::px(this, 480), ui::px(this, 480));
-    logo->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(ui::px(this, 480), ui::px(this, 480)));
+    logo->setPixmap(
+        QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(ui::px(this, 480), ui::px(this, 480)));
 
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("lblMessage"));

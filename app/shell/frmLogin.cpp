@@ -3,9 +3,9 @@
 #include "core/AppServices.h"
 #include "core/PasswordMgr.h"
 #include "core/StandardBoxes.h"
-#include "ui/Twips.h"
-#include "ui/Guard.h"
 #include "ui/DialogParts.h"
+#include "ui/Guard.h"
+#include "ui/Twips.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -21,8 +21,7 @@ namespace {
 constexpr ui::BoxShape kShape = ui::BoxShape::ErrorInProcedure;
 } // namespace
 
-frmLogin::frmLogin(AppServices& services, QWidget* parent)
-    : QDialog(parent, ui::titleOnlyFlags()), m_services(services)
+frmLogin::frmLogin(AppServices& services, QWidget* parent) : QDialog(parent, ui::titleOnlyFlags()), m_services(services)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setModal(true);

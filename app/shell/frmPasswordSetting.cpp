@@ -6,8 +6,8 @@
 #include "core/PasswordMgr.h"
 #include "core/SettingsMgr.h"
 #include "core/StandardBoxes.h"
-#include "ui/Twips.h"
 #include "ui/Guard.h"
+#include "ui/Twips.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -104,8 +104,8 @@ void frmPasswordSetting::fitPromptColumn()
     // A language whose prompts are longer than the design's column ("Confirmez le nouveau mot de
     // passe"): the column, everything right of it and the window grow by what is missing.
     const int needed = std::max(m_inputLabel->fontMetrics().horizontalAdvance(m_inputLabel->text()),
-                                m_verificationLabel->fontMetrics().horizontalAdvance(m_verificationLabel->text()))
-        + ui::px(this, 60);
+                                m_verificationLabel->fontMetrics().horizontalAdvance(m_verificationLabel->text())) +
+                       ui::px(this, 60);
     const int extra = needed - m_inputLabel->width();
     if (extra <= 0) return;
     for (QWidget* w : {static_cast<QWidget*>(m_inputLabel), static_cast<QWidget*>(m_verificationLabel),

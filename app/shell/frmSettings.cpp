@@ -143,7 +143,8 @@ void frmSettings::activate()
     m_cancel->setText(m_services.T(125));
 
     m_pending = SettingsChoices::current(*m_services.settingsMgr);
-    if (m_pending.language >= 0 && m_pending.language < 5) m_language[static_cast<size_t>(m_pending.language)]->setChecked(true);
+    if (m_pending.language >= 0 && m_pending.language < 5)
+        m_language[static_cast<size_t>(m_pending.language)]->setChecked(true);
     if (m_pending.waterFlowUnit >= 0 && m_pending.waterFlowUnit < 3)
         m_unit[static_cast<size_t>(m_pending.waterFlowUnit)]->setChecked(true);
     m_toolbarText->setChecked(m_pending.toolbarText);

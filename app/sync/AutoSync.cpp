@@ -29,7 +29,10 @@ AutoSync::AutoSync(AppServices& services, SyncMgr& mgr, FieldCommands& commands)
     };
 }
 
-zam::DateTime AutoSync::now() const { return m_services.clock ? m_services.clock->now() : zam::DateTime::now(); }
+zam::DateTime AutoSync::now() const
+{
+    return m_services.clock ? m_services.clock->now() : zam::DateTime::now();
+}
 
 void AutoSync::autoLog(const QString& stem, const QString& text) const
 {

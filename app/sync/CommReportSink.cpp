@@ -10,8 +10,8 @@ namespace zamo {
 void CommReportSink::write(const Held& row)
 {
     try {
-        commReportOf(m_services).add(row.device, row.deviceType, row.message,
-                                     row.ok ? CommReport::kOk : CommReport::kFail);
+        commReportOf(m_services)
+            .add(row.device, row.deviceType, row.message, row.ok ? CommReport::kOk : CommReport::kFail);
     } catch (const zam::ZamError&) {
         // A row that cannot be written never stops a transmission.
     }
@@ -20,8 +20,10 @@ void CommReportSink::write(const Held& row)
 void CommReportSink::addRow(const QString& device, const QString& deviceType, const QString& message, bool ok)
 {
     const Held row{device, deviceType, message, ok};
-    if (m_inRun) write(row);
-    else m_held.push_back(row);
+    if (m_inRun)
+        write(row);
+    else
+        m_held.push_back(row);
 }
 
 void CommReportSink::runStarted()

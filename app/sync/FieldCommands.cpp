@@ -2,10 +2,10 @@
 
 #include "core/AppServices.h"
 #include "core/CommReport.h"
-#include "ui/Guard.h"
 #include "sync/CompileReport.h"
 #include "sync/SyncMgr.h"
 #include "sync/SyncWindows.h"
+#include "ui/Guard.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/cController.h"
@@ -24,7 +24,8 @@ constexpr qint16 kResetTriggerDelay = 15;
 
 } // namespace
 
-FieldCommands::FieldCommands(AppServices& services, SyncMgr& mgr) : m_services(services), m_mgr(mgr) {}
+FieldCommands::FieldCommands(AppServices& services, SyncMgr& mgr) : m_services(services), m_mgr(mgr)
+{}
 
 // However a command ends, the rows its preparation held for a run that never started go with it, so
 // they cannot turn up in the report of a later, unrelated run. A command run by another (the site
@@ -90,9 +91,15 @@ std::shared_ptr<zam::cSite> FieldCommands::siteOf(const zam::cController& contro
     return system().Sites()->byID(controller.LocationID());
 }
 
-QString FieldCommands::labelOf(const zam::cSite& site) { return deviceLabel(site.LocalID(), site.SiteName()); }
+QString FieldCommands::labelOf(const zam::cSite& site)
+{
+    return deviceLabel(site.LocalID(), site.SiteName());
+}
 
-QString FieldCommands::labelOf(const zam::cController& c) { return deviceLabel(c.LocalID(), c.ControllerName()); }
+QString FieldCommands::labelOf(const zam::cController& c)
+{
+    return deviceLabel(c.LocalID(), c.ControllerName());
+}
 
 QString FieldCommands::today() const
 {
@@ -100,7 +107,10 @@ QString FieldCommands::today() const
     return zam::Regional::shortDate(now.datePart());
 }
 
-void FieldCommands::clearCancel() { m_services.syncFlags->CancelCommFlag = false; }
+void FieldCommands::clearCancel()
+{
+    m_services.syncFlags->CancelCommFlag = false;
+}
 
 bool FieldCommands::send(bool modeless)
 {
@@ -126,9 +136,8 @@ void FieldCommands::SyncSiteDateTime(qint32 siteID, bool quiet)
     const CommandScope scope(*this);
     if (!quiet && !allowed()) return;
     auto site = siteByID(siteID);
-    if (!quiet &&
-        !confirm(m_services.T(807), QStringLiteral("(%1) ").arg(site->LocalID()) + site->SiteName() +
-                                        QStringLiteral(": ") + m_services.T(1024)))
+    if (!quiet && !confirm(m_services.T(807), QStringLiteral("(%1) ").arg(site->LocalID()) + site->SiteName() +
+                                                  QStringLiteral(": ") + m_services.T(1024)))
         return;
     system().setSyncCMDType(zam::CMDDateAndTime);
     m_mgr.AddHubToBuffer(site->sitEID(), false);
@@ -242,8 +251,7 @@ void FieldCommands::itemForSites(const QString& label, std::shared_ptr<zam::cSit
             loadItem(*c, item, value);
         }
     }
-    const QString questionTitle =
-        allSites ? confirmTitle : label + QStringLiteral(":") + titleText;
+    const QString questionTitle = allSites ? confirmTitle : label + QStringLiteral(":") + titleText;
     if (askYes(m_services.T(season ? 800 : 804), questionTitle)) {
         clearCancel();
         send();
@@ -297,8 +305,7 @@ void FieldCommands::itemForController(qint32 controllerID, Item item)
     m_mgr.ResetSyncCounters();
     m_mgr.AddHubToBuffer(c->LocationID(), false);
     loadItem(*c, item, value);
-    if (season &&
-        !askYes(m_services.T(800), system().SystemName() + QStringLiteral(": ") + m_services.T(798))) {
+    if (season && !askYes(m_services.T(800), system().SystemName() + QStringLiteral(": ") + m_services.T(798))) {
         restore(saved);
         m_mgr.ResetSyncCounters();
         m_mgr.ClearSyncMarks();
@@ -379,8 +386,7 @@ void FieldCommands::SyncSystemFull()
     const CommandScope scope(*this);
     if (!allowed()) return;
     if (system().Sites()->count() == 0) {
-        m_services.boxes->msgBox(m_services.T(795), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
-                                 m_services.T(650));
+        m_services.boxes->msgBox(m_services.T(795), MessageBoxes::OkOnly, MessageBoxes::Exclamation, m_services.T(650));
         return;
     }
     if (!confirm(m_services.T(806), system().SystemName() + QStringLiteral(": ") + m_services.T(694))) return;
@@ -433,8 +439,8 @@ void FieldCommands::compilePower(qint32 controllerID, bool on)
         if (!on) c->setOffDate(today());
         WordList image;
         if (RomGen::hasMap(c->ControllerType())) {
-            auto built = m_mgr.compiler().ItemCommandImage(
-                *c, on ? RomItem(ControllerOnItem{}) : RomItem(ControllerOffItem{}));
+            auto built =
+                m_mgr.compiler().ItemCommandImage(*c, on ? RomItem(ControllerOnItem{}) : RomItem(ControllerOffItem{}));
             if (!built) return;
             image = *built;
         } else {
@@ -445,9 +451,15 @@ void FieldCommands::compilePower(qint32 controllerID, bool on)
     });
 }
 
-void FieldCommands::CompileControllerOn(qint32 controllerID) { compilePower(controllerID, true); }
+void FieldCommands::CompileControllerOn(qint32 controllerID)
+{
+    compilePower(controllerID, true);
+}
 
-void FieldCommands::CompileControllerOff(qint32 controllerID) { compilePower(controllerID, false); }
+void FieldCommands::CompileControllerOff(qint32 controllerID)
+{
+    compilePower(controllerID, false);
+}
 
 void FieldCommands::CompileControllerStopStations(qint32 controllerID)
 {
@@ -516,8 +528,7 @@ void FieldCommands::SyncSystemOnOff()
         // The report the intermediate transmissions kept back (a run already showed and acknowledged
         // has no failure mark left).
         if (commReportOf(m_services).CommError()) windows().ShowDisplayList();
-    } catch (const zam::ZamError&) {
-    }
+    } catch (const zam::ZamError&) {}
     clearCancel();
 }
 
@@ -544,8 +555,7 @@ void FieldCommands::SyncSiteOnOff(qint32 siteID)
         }
         markUnsaved(system(), m_services.notifier.get());
         if (commReportOf(m_services).CommError()) windows().ShowDisplayList();
-    } catch (const zam::ZamError&) {
-    }
+    } catch (const zam::ZamError&) {}
     clearCancel();
 }
 

@@ -27,12 +27,14 @@ namespace zamo {
 
 namespace {
 
-
 // Option of the verification run: build today's events, record no violation.
 constexpr qint32 kPredictOnly = 16;
 constexpr qint32 kPredictedStartsOption = 2;
 
-QString number(double v) { return QString::number(v); }
+QString number(double v)
+{
+    return QString::number(v);
+}
 
 } // namespace
 
@@ -58,7 +60,8 @@ void HistoryMgr::ClearAllProgramEvents()
 void HistoryMgr::SetAllPredictedStartTimes()
 {
     need(m_services.verFunctions, "HistoryMgr")
-        .SetAllPredictedStartTimes(m_services.system->Controllers(), kPredictedStartsOption, zam::DateTime::noDate(), 100);
+        .SetAllPredictedStartTimes(m_services.system->Controllers(), kPredictedStartsOption, zam::DateTime::noDate(),
+                                   100);
 }
 
 void HistoryMgr::SaveHistory()
@@ -70,8 +73,9 @@ void HistoryMgr::SaveHistory()
         need(m_services.verifyMgr, "HistoryMgr").ClearViolationDics();
         const zam::DateTime today = (m_services.clock ? m_services.clock->now() : zam::DateTime::now()).datePart();
         QString violations;
-        need(m_services.verFunctions, "HistoryMgr").Verify(m_services.system, today, violations, 24, QStringLiteral("NONE"),
-                                        kPredictOnly, m_services.verifyMgr);
+        need(m_services.verFunctions, "HistoryMgr")
+            .Verify(m_services.system, today, violations, 24, QStringLiteral("NONE"), kPredictOnly,
+                    m_services.verifyMgr);
         SetAllPredictedStartTimes();
         m_store(*m_services.system);
         WriteDetailFile();
@@ -111,8 +115,7 @@ QString HistoryMgr::detailText(zam::DateTime today)
         lines << QString();
         lines << QLatin1Char('(') + GlobalValues::FormatID2(c->LocalID()) + QLatin1Char(')') + c->ControllerName() +
                      QStringLiteral(" (") + GlobalValues::FormatID2(site->LocalID()) + QLatin1Char(')') +
-                     site->SiteName() +
-                     m_services.T(988) + QString::number(c->SeasonAdjust()) + m_services.T(989) +
+                     site->SiteName() + m_services.T(988) + QString::number(c->SeasonAdjust()) + m_services.T(989) +
                      QString::number(c->ValveDelay()) + m_services.T(990) + number(c->WaterFlowSingle()) +
                      GlobalValues::GetFlowUnitName(texts, c->WaterFlowUnits());
         for (const auto& s : *c->Stations()) {
@@ -137,9 +140,8 @@ QString HistoryMgr::detailText(zam::DateTime today)
                 const QString minutes = QStringLiteral("%1").arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'));
                 const double flow = double(seconds) / 60.0 * double(e->WaterFlowFactor());
                 lines << m_services.T(984) + GlobalValues::GetProgramName(texts, e->ProgramLocalID() - 1) +
-                             m_services.T(979) +
-                             c->Stations()->byID(e->StationID())->StationName() + m_services.T(985) +
-                             p->StartTimes()->byID(e->StartTimeID())->PredictedStart() +
+                             m_services.T(979) + c->Stations()->byID(e->StationID())->StationName() +
+                             m_services.T(985) + p->StartTimes()->byID(e->StartTimeID())->PredictedStart() +
                              m_services.T(986) + hours + QLatin1Char(':') + minutes + m_services.T(987) + number(flow);
             }
         }

@@ -17,18 +17,17 @@ struct Refusal {
     QString what;
 };
 
-[[noreturn]] void refuse(const QString& what) { throw Refusal{what}; }
+[[noreturn]] void refuse(const QString& what)
+{
+    throw Refusal{what};
+}
 
 // Refuses a value outside 0..max; `what` names it for the report, `unit` follows the numbers.
 qint64 fit(qint64 value, qint64 max, const QString& what, const QString& unit = {})
 {
     if (value < 0 || value > max) {
         const QString u = unit.isEmpty() ? QString() : QLatin1Char(' ') + unit;
-        refuse(QStringLiteral("%1 %2%3 does not fit the controller (0 to %4%3)")
-                   .arg(what)
-                   .arg(value)
-                   .arg(u)
-                   .arg(max));
+        refuse(QStringLiteral("%1 %2%3 does not fit the controller (0 to %4%3)").arg(what).arg(value).arg(u).arg(max));
     }
     return value;
 }
@@ -52,9 +51,18 @@ QString programName(qint64 index)
     return QStringLiteral("program index %1").arg(index);
 }
 
-qint64 lo(qint64 v) { return v & 0xF; }
-qint64 mid(qint64 v) { return (v >> 4) & 0xF; }
-qint64 hi(qint64 v) { return (v >> 8) & 0xF; }
+qint64 lo(qint64 v)
+{
+    return v & 0xF;
+}
+qint64 mid(qint64 v)
+{
+    return (v >> 4) & 0xF;
+}
+qint64 hi(qint64 v)
+{
+    return (v >> 8) & 0xF;
+}
 
 // Season adjust goes out in tens of percent in one nibble.
 qint64 seasonTens(qint64 seasonAdjust)
@@ -100,9 +108,9 @@ struct DaxMap : Unserved {
     {
         const qint64 prog = within(item.program, 0, RomGen::kDaxPrograms - 1, QStringLiteral("program index"));
         const qint64 station = within(item.station, 1, RomGen::kDaxStations, QStringLiteral("station"));
-        const qint64 v = fit(item.minutes, 255,
-                             QStringLiteral("run time of station %1 in %2:").arg(station).arg(programName(prog)),
-                             QStringLiteral("min"));
+        const qint64 v =
+            fit(item.minutes, 255, QStringLiteral("run time of station %1 in %2:").arg(station).arg(programName(prog)),
+                QStringLiteral("min"));
         const qint64 a = 304 + 24 * prog + 2 * (station - 1);
         Out out(words, 2);
         out(a, lo(v));
@@ -211,8 +219,7 @@ struct KelvoMap : Unserved {
         qint64 interval = 0, remaining = 0;
         if (withDays) {
             interval = fit(item.intervalDays, 255, QStringLiteral("interval days of %1:").arg(programName(prog)));
-            remaining =
-                fit(item.remainingDays, 255, QStringLiteral("remaining days of %1:").arg(programName(prog)));
+            remaining = fit(item.remainingDays, 255, QStringLiteral("remaining days of %1:").arg(programName(prog)));
         }
         Out out(words, withDays ? 7 : 3);
         out(a, lo(c));
@@ -307,11 +314,10 @@ struct VoskMap : Unserved {
         const qint64 station = within(item.station, 1, RomGen::kVoskStations, QStringLiteral("station"));
         const qint64 tens = seasonTens(item.seasonAdjust);
         // Minutes and hours, the hours in one nibble: at most 15 h 59 min.
-        const qint64 r = fit(zam::SentRunMinutes(item.minutes, item.seasonAdjust), 15 * 60 + 59,
-                             QStringLiteral("adjusted run time of station %1 in %2:")
-                                 .arg(station)
-                                 .arg(programName(prog)),
-                             QStringLiteral("min"));
+        const qint64 r =
+            fit(zam::SentRunMinutes(item.minutes, item.seasonAdjust), 15 * 60 + 59,
+                QStringLiteral("adjusted run time of station %1 in %2:").arg(station).arg(programName(prog)),
+                QStringLiteral("min"));
         const qint64 a = 512 * prog + 64 + 8 * (station - 1);
         Out out(words, 4);
         out(a, lo(r % 60));
@@ -336,8 +342,7 @@ struct VoskMap : Unserved {
         const qint64 prog = within(item.program, 0, RomGen::kVoskPrograms - 1, QStringLiteral("program index"));
         const qint64 m = fit(item.days, 4095, QStringLiteral("water-day mask of %1:").arg(programName(prog)));
         const qint64 i = fit(item.intervalDays, 255, QStringLiteral("interval days of %1:").arg(programName(prog)));
-        const qint64 d =
-            fit(item.remainingDays, 255, QStringLiteral("remaining days of %1:").arg(programName(prog)));
+        const qint64 d = fit(item.remainingDays, 255, QStringLiteral("remaining days of %1:").arg(programName(prog)));
         const qint64 a = 512 * prog + 16;
         Out out(words, 8);
         out(a, lo(m));
@@ -401,8 +406,8 @@ struct VoskMap : Unserved {
                        .arg(v)
                        .arg(station));
         const qint64 q = zam::roundHalfEven(static_cast<double>(v) / 5.0);
-        const qint64 soak = fit(item.soakMinutes, 255, QStringLiteral("soak time of station %1:").arg(station),
-                                QStringLiteral("min"));
+        const qint64 soak =
+            fit(item.soakMinutes, 255, QStringLiteral("soak time of station %1:").arg(station), QStringLiteral("min"));
         const qint64 a = 2624 + 8 * (station - 1);
         Out out(words, 7);
         out(a, item.masterValve ? 1 : 0);
@@ -491,7 +496,10 @@ int StartTimeByte(const QString& text)
     return 128 + ((hour - 12) * 60 + minute) / 15;
 }
 
-int ClockHour(int hourOfDay) { return hourOfDay > 12 ? hourOfDay - 12 : hourOfDay; }
+int ClockHour(int hourOfDay)
+{
+    return hourOfDay > 12 ? hourOfDay - 12 : hourOfDay;
+}
 
 template <class Body>
 MapResult RomGen::guarded(const char* tag, WordList& words, Body body) const
@@ -543,8 +551,7 @@ MapResult RomGen::mapFor(zam::EnumControllerType controllerType, WordList& words
     case zam::eDaxController: return Dax_ROMMap(words, item);
     case zam::eVoskController: return Vosk_ROMMap(words, item);
     case zam::eKelvoController: return KELVO_ROMMap(words, item);
-    default:
-        return {MapStatus::NotServed, {}};
+    default: return {MapStatus::NotServed, {}};
     }
 }
 

@@ -19,9 +19,9 @@ using ROMWord = qint16;
 using WordList = std::vector<ROMWord>;
 
 // The control words that head every word list sent to a controller (nibble 1, 2 or 3 holding 0).
-constexpr ROMWord kDaxControlWord = 0x0010;      // Dax image; remote commands for stations 1 to 12
+constexpr ROMWord kDaxControlWord = 0x0010;          // Dax image; remote commands for stations 1 to 12
 constexpr ROMWord kHighStationsControlWord = 0x0020; // remote commands for stations 13 and above
-constexpr ROMWord kImageControlWord = 0x0030;    // Vosk and Kelvo images
+constexpr ROMWord kImageControlWord = 0x0030;        // Vosk and Kelvo images
 
 // The items of a controller image, one struct each. Program indices count from 0 (program A),
 // stations and start slots from 1; minutes, seconds and percentages are as the database holds them.
@@ -87,8 +87,8 @@ struct RainOffItem {
     qint64 days = 0;
 };
 
-using RomItem = std::variant<RunTimeItem, StartTimeItem, WaterDaysItem, ClockItem, ControllerOffItem,
-                             ControllerOnItem, SeasonAdjustItem, StationConfigItem, MasterValveMaskItem, RainOffItem>;
+using RomItem = std::variant<RunTimeItem, StartTimeItem, WaterDaysItem, ClockItem, ControllerOffItem, ControllerOnItem,
+                             SeasonAdjustItem, StationConfigItem, MasterValveMaskItem, RainOffItem>;
 
 // The immediate commands of a controller's remote-command receiver.
 struct RunStationCommand {

@@ -22,8 +22,10 @@ namespace zamo {
 
 namespace {
 
-
-bool fits16(qint64 v) { return v >= std::numeric_limits<qint16>::min() && v <= std::numeric_limits<qint16>::max(); }
+bool fits16(qint64 v)
+{
+    return v >= std::numeric_limits<qint16>::min() && v <= std::numeric_limits<qint16>::max();
+}
 
 } // namespace
 
@@ -88,9 +90,7 @@ void SyncCommands::addItem(ImageWords& words, const zam::cController& controller
     WordList itemWords;
     const MapResult r = m_romGen.mapFor(type, itemWords, item);
     switch (r.status) {
-    case MapStatus::Done:
-        words.appendItem(itemWords);
-        break;
+    case MapStatus::Done: words.appendItem(itemWords); break;
     case MapStatus::NotServed:
         // A model the maps know serves every kind the compile asks of it; only a model without a
         // map lands here, and that is refused before any item is built.
@@ -99,9 +99,7 @@ void SyncCommands::addItem(ImageWords& words, const zam::cController& controller
         // The map showed its box; the item yields no word.
         m_failed = true;
         break;
-    case MapStatus::Refused:
-        refused(controller, r.refusal);
-        break;
+    case MapStatus::Refused: refused(controller, r.refusal); break;
     }
 }
 
@@ -116,8 +114,8 @@ void SyncCommands::AddStationConfigWords(ImageWords& words, const zam::cControll
                 StationConfigItem{.station = station.LocalID(),
                                   .masterValve = station.MasterValve(),
                                   .cycleMinutes = station.CycleTime(),
-                                  .valveDelay = std::min<qint64>(controller.ValveDelay(),
-                                                                 RomGen::kVoskStationValveDelayMax),
+                                  .valveDelay =
+                                      std::min<qint64>(controller.ValveDelay(), RomGen::kVoskStationValveDelayMax),
                                   .soakMinutes = station.SoakTime()});
         break;
     case zam::eKelvoController:
@@ -131,20 +129,20 @@ void SyncCommands::AddStationConfigWords(ImageWords& words, const zam::cControll
                         .arg(RomGen::kKelvoStations));
         }
         break;
-    default:
-        break; // the Dax image has no station settings
+    default: break; // the Dax image has no station settings
     }
 }
 
 void SyncCommands::AddStartTimeWords(ImageWords& words, const zam::cController& controller,
                                      const zam::cProgram& program, const zam::cStartTime& startTime)
 {
-    addItem(words, controller,
-            StartTimeItem{.program = program.LocalID() - 1, .slot = startTime.LocalID(), .time = startTime.StartTime()});
+    addItem(
+        words, controller,
+        StartTimeItem{.program = program.LocalID() - 1, .slot = startTime.LocalID(), .time = startTime.StartTime()});
 }
 
-void SyncCommands::AddRunTimeWords(ImageWords& words, const zam::cController& controller,
-                                   const zam::cProgram& program, const zam::cRunTime& runTime)
+void SyncCommands::AddRunTimeWords(ImageWords& words, const zam::cController& controller, const zam::cProgram& program,
+                                   const zam::cRunTime& runTime)
 {
     // Vosk and Kelvo apply the season adjust themselves; the Dax has none.
     addItem(words, controller,
@@ -154,8 +152,7 @@ void SyncCommands::AddRunTimeWords(ImageWords& words, const zam::cController& co
                         .seasonAdjust = controller.SeasonAdjust()});
 }
 
-void SyncCommands::AddWaterDayWords(ImageWords& words, const zam::cController& controller,
-                                    const zam::cProgram& program)
+void SyncCommands::AddWaterDayWords(ImageWords& words, const zam::cController& controller, const zam::cProgram& program)
 {
     const qint64 index = program.LocalID() - 1;
     switch (controller.ControllerType()) {
@@ -184,13 +181,10 @@ void SyncCommands::AddWaterDayWords(ImageWords& words, const zam::cController& c
                                   .intervalDays = program.IntervalDays(),
                                   .remainingDays = program.RemainingDays()});
             break;
-        default:
-            addItem(words, controller, WaterDaysItem{.program = index, .days = waterDayMask(program)});
-            break;
+        default: addItem(words, controller, WaterDaysItem{.program = index, .days = waterDayMask(program)}); break;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -240,7 +234,7 @@ std::optional<WordList> SyncCommands::ItemCommandImage(const zam::cController& c
 }
 
 std::optional<WordList> SyncCommands::RemoteCommandImage(const zam::cController& controller,
-                                                        const RemoteCommand& command, qint32 station)
+                                                         const RemoteCommand& command, qint32 station)
 {
     WordList words;
     const MapResult r = m_romGen.JebCommand(words, command);
@@ -283,9 +277,15 @@ void SyncCommands::addProgramWords(ImageWords& words, const zam::cController& co
     }
 }
 
-CompileResult SyncCommands::CompileController(qint32 controllerID) { return compile(controllerID, false); }
+CompileResult SyncCommands::CompileController(qint32 controllerID)
+{
+    return compile(controllerID, false);
+}
 
-CompileResult SyncCommands::CompileControllerDateTime(qint32 controllerID) { return compile(controllerID, true); }
+CompileResult SyncCommands::CompileControllerDateTime(qint32 controllerID)
+{
+    return compile(controllerID, true);
+}
 
 CompileResult SyncCommands::compile(qint32 controllerID, bool clockOnly)
 {

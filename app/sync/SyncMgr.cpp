@@ -24,10 +24,10 @@ constexpr qint16 kSiteHubAddress = static_cast<qint16>(0xAC66);
 // Interface type of a controller's remote-command receiver.
 constexpr int kRemoteCommandInterface = 5;
 
-
 } // namespace
 
-SyncMgr::SyncMgr(AppServices& services, CompileReport* report) : m_services(services), m_report(report) {}
+SyncMgr::SyncMgr(AppServices& services, CompileReport* report) : m_services(services), m_report(report)
+{}
 
 SyncMgr::~SyncMgr() = default;
 
@@ -121,8 +121,7 @@ void SyncMgr::CloseAllHubs(bool exiting)
         // Every link object shares the one port: closing it once closes it for all of them.
         if (m_services.linkControls && m_services.linkControls->port().isOpen())
             m_services.linkControls->port().close();
-    } catch (...) {
-    }
+    } catch (...) {}
     HubList.clear();
 }
 
@@ -131,7 +130,10 @@ void SyncMgr::WaitMilliseconds(int milliseconds)
     if (m_services.linkControls) zamo::WaitMilliseconds(milliseconds, *m_services.linkControls);
 }
 
-void SyncMgr::RefreshModemPort() { ModemPortNumber = m_services.system ? m_services.system->ModemPort() : 0; }
+void SyncMgr::RefreshModemPort()
+{
+    ModemPortNumber = m_services.system ? m_services.system->ModemPort() : 0;
+}
 
 void SyncMgr::ClearSyncMarks()
 {
@@ -144,8 +146,7 @@ void SyncMgr::ClearSyncMarks()
             s->setIsSynched(false);
             s->setMarkedForTransmission(false);
         }
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void SyncMgr::ResetSyncCounters()
@@ -268,8 +269,7 @@ void SyncMgr::AddControllerToBuffer(qint32 controllerID, bool asRemote, bool cou
         trace(QStringLiteral("    ControllerCounter = %1").arg(ControllerCount));
         assignInterface(*controller, asRemote);
         if (countIt) ++ControllerCount;
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 bool SyncMgr::AddDataToControllerBuffer(const WordList& words, const QString& controllerKey)
@@ -333,23 +333,14 @@ void SyncMgr::TestMurnPort(qint32& result, int port)
         message = modem ? m_services.T(846) : m_services.T(1058);
         break;
     }
-    case clsHub::tcNoAnswer:
-        message = m_services.T(846);
-        break;
+    case clsHub::tcNoAnswer: message = m_services.T(846); break;
     case clsHub::tcFound:
         message = m_services.T(844); // "Murn found"
         break;
-    case clsHub::tcInUse:
-        message = portMessage(m_services.T(1059));
-        break;
-    case clsHub::tcInvalidPort:
-        message = portMessage(m_services.T(1063));
-        break;
-    case clsHub::tcOther:
-        message = portMessage(m_services.T(1064));
-        break;
-    default:
-        break;
+    case clsHub::tcInUse: message = portMessage(m_services.T(1059)); break;
+    case clsHub::tcInvalidPort: message = portMessage(m_services.T(1063)); break;
+    case clsHub::tcOther: message = portMessage(m_services.T(1064)); break;
+    default: break;
     }
     // A device setting that cannot be used: the message names it rather than the port number.
     if (const LinkPortError* fault = hub->deviceFault()) message = portMessage(deviceFaultMessage(*fault));

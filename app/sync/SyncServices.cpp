@@ -13,8 +13,7 @@ void startSyncServices(AppServices& services)
     need(s.linkControls, "SyncServices");
     need(s.syncMgr, "SyncServices").InitializeSyncMgr();
     s.closeAllHubs = [&s] {
-        if (s.syncMgr)
-            s.syncMgr->CloseAllHubs(s.exiting);
+        if (s.syncMgr) s.syncMgr->CloseAllHubs(s.exiting);
     };
 }
 

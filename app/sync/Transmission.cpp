@@ -31,7 +31,6 @@ namespace zamo {
 
 namespace {
 
-
 // Attempts of a compile-and-send in the loop over marked sites, and the pause after a failed one.
 constexpr int kDownloadAttempts = 3;
 constexpr int kRetryPauseMs = 1000;
@@ -49,7 +48,10 @@ SyncCommands& SyncMgr::compiler()
     return *m_compiler;
 }
 
-bool SyncMgr::cancelled() const { return m_services.syncFlags && m_services.syncFlags->CancelCommFlag; }
+bool SyncMgr::cancelled() const
+{
+    return m_services.syncFlags && m_services.syncFlags->CancelCommFlag;
+}
 
 void SyncMgr::row(const QString& device, int deviceType, const QString& message, bool ok)
 {
@@ -83,8 +85,7 @@ void SyncMgr::StartTransmission(bool modeless)
         // The command goes on without a box; the log keeps why nothing was sent.
         if (m_services.commLog)
             m_services.commLog->WriteCommLog(QStringLiteral("StartTransmission: ") + e.description());
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void SyncMgr::RunDialogTransmission()
@@ -120,8 +121,7 @@ void SyncMgr::beginRun()
 void SyncMgr::runError(const QString& where, const QString& description)
 {
     const QString device = where.isEmpty() && m_services.system ? m_services.system->SystemName() : where;
-    if (m_report)
-        m_report->addRow(device, m_services.T(820), QStringLiteral("Error: ") + description, false);
+    if (m_report) m_report->addRow(device, m_services.T(820), QStringLiteral("Error: ") + description, false);
 }
 
 void SyncMgr::endRun()
@@ -262,8 +262,7 @@ std::vector<std::shared_ptr<zam::cController>> SyncMgr::controllersOf(const zam:
 }
 
 // One marked site of the loop over marked sites; false when a cancel stopped it half-way.
-bool SyncMgr::serveMarkedSite(zam::cSite& site, clsHub& hub, bool initialiseHub, bool sendSensors,
-                              bool uploadAlarms)
+bool SyncMgr::serveMarkedSite(zam::cSite& site, clsHub& hub, bool initialiseHub, bool sendSensors, bool uploadAlarms)
 {
     const qint32 k = hub.HubIndex();
     const QString label = deviceLabel(site.LocalID(), site.SiteName());
@@ -281,8 +280,10 @@ bool SyncMgr::serveMarkedSite(zam::cSite& site, clsHub& hub, bool initialiseHub,
         std::shared_ptr<zam::cController> first;
         for (const auto& c : controllersOf(site)) {
             if (!c->MarkedForTransmission() || c->ControllerType() == zam::eNoController) continue;
-            if (c->LocalID() == 1 && !first) first = c;
-            else order.push_back(c);
+            if (c->LocalID() == 1 && !first)
+                first = c;
+            else
+                order.push_back(c);
         }
         if (first) order.push_back(first);
         for (const auto& c : order) {
@@ -406,9 +407,9 @@ void SyncMgr::CancelTransmission()
             site = m_services.system->Sites()->findByID(HubSiteIDs[size_t(k)]);
     }
     if (m_windows) m_windows->StopSyncAnimation();
-    const QString device = site ? deviceLabel(site->LocalID(), site->SiteName())
-                                : (m_servingLabel.isEmpty() && m_services.system ? m_services.system->SystemName()
-                                                                                 : m_servingLabel);
+    const QString device =
+        site ? deviceLabel(site->LocalID(), site->SiteName())
+             : (m_servingLabel.isEmpty() && m_services.system ? m_services.system->SystemName() : m_servingLabel);
     row(device, 820, m_services.T(843), false); // "Communications were cancelled"
 }
 
@@ -445,8 +446,10 @@ std::vector<qint32> SyncMgr::alarmTypesOf(int code, const zam::cController& cont
     }
     if (code & kPlainCodeFlag) return {code};
     int slot = 0;
-    if (code >= 1 && code <= 3) slot = code;
-    else if (code >= 129 && code <= 131) slot = code - 128;
+    if (code >= 1 && code <= 3)
+        slot = code;
+    else if (code >= 129 && code <= 131)
+        slot = code - 128;
     if (slot != 0 && unused(slot)) return types;
     return {code};
 }

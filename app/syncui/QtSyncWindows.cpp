@@ -1,13 +1,13 @@
 #include "syncui/QtSyncWindows.h"
 
 #include "core/AppServices.h"
-#include "ui/Modal.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "dialogs/frmStatusWindow.h"
 #include "sync/FieldCommands.h"
 #include "sync/SyncMgr.h"
 #include "syncui/frmAutoSyncMessage.h"
 #include "syncui/frmSyncDialogBox.h"
+#include "ui/Modal.h"
 
 #include "zamplatform/ZamError.h"
 
@@ -22,15 +22,13 @@ void quietly(F&& f)
 {
     try {
         f();
-    } catch (const zam::ZamError&) {
-    }
+    } catch (const zam::ZamError&) {}
 }
 } // namespace
 
 QtSyncWindows::QtSyncWindows(AppServices& services, SyncMgr& mgr, FieldCommands& commands)
     : m_services(services), m_mgr(mgr), m_commands(commands)
-{
-}
+{}
 
 QtSyncWindows::~QtSyncWindows()
 {
@@ -58,8 +56,10 @@ void QtSyncWindows::ShowSyncDialog(bool modeless)
         return;
     }
     d.setModal(true);
-    if (m_takeOver) m_takeOver([this, &d] { ui::runModal(m_services, d); });
-    else ui::runModal(m_services, d);
+    if (m_takeOver)
+        m_takeOver([this, &d] { ui::runModal(m_services, d); });
+    else
+        ui::runModal(m_services, d);
 }
 
 // The dialog's wrappers: a failing label or bar never stops a run.
@@ -120,7 +120,10 @@ void QtSyncWindows::HideDisplayList()
     quietly([&] { zamo::HideDisplayList(m_services); });
 }
 
-int QtSyncWindows::ShowOnOffDialog(const QString& name) { return zamo::ShowOnOffDialog(m_services, name); }
+int QtSyncWindows::ShowOnOffDialog(const QString& name)
+{
+    return zamo::ShowOnOffDialog(m_services, name);
+}
 
 int QtSyncWindows::ShowProgramSelect(qint32 controllerID)
 {
@@ -137,7 +140,10 @@ int QtSyncWindows::InputSeasonAdjust(const QString& name, int value)
     return zamo::InputSeasonAdjust(m_services, name, value);
 }
 
-int QtSyncWindows::InputRainOffDays(const QString& name) { return zamo::InputRainOffDays(m_services, name); }
+int QtSyncWindows::InputRainOffDays(const QString& name)
+{
+    return zamo::InputRainOffDays(m_services, name);
+}
 
 int QtSyncWindows::InputRunTime(zam::EnumControllerType model)
 {
@@ -172,6 +178,9 @@ void QtSyncWindows::setSyncTimerEnabled(bool on)
     if (m_timerSwitch) m_timerSwitch(on);
 }
 
-void QtSyncWindows::pumpEvents() { QCoreApplication::processEvents(); }
+void QtSyncWindows::pumpEvents()
+{
+    QCoreApplication::processEvents();
+}
 
 } // namespace zamo

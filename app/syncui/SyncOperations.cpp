@@ -39,8 +39,10 @@ void SyncModule::setSyncTimer(QTimer* quentaSync)
     QPointer<QTimer> timer(quentaSync);
     m_windows->setTimerSwitch([timer](bool on) {
         if (!timer) return;
-        if (on) timer->start();
-        else timer->stop();
+        if (on)
+            timer->start();
+        else
+            timer->stop();
     });
 }
 
@@ -50,8 +52,10 @@ void SyncModule::attachTo(frmMain& window)
     setSyncTimer(window.quentaSync());
     QPointer<frmMain> w(&window);
     m_windows->setScreenTakeOver([w](const std::function<void()>& dialog) {
-        if (w) w->runOverScreen(dialog);
-        else dialog();
+        if (w)
+            w->runOverScreen(dialog);
+        else
+            dialog();
     });
     if (!m_services.closeAllHubs) {
         // Start-up has not set the link up (a program without its start-up, a test): do it here.
@@ -108,8 +112,7 @@ class SyncModuleHolder : public QObject {
 public:
     SyncModuleHolder(AppServices& services, QObject* parent)
         : QObject(parent), module(std::make_unique<SyncModule>(services))
-    {
-    }
+    {}
     std::unique_ptr<SyncModule> module;
 };
 } // namespace

@@ -1,8 +1,8 @@
 #include "syncui/frmAutoSyncMessage.h"
 
 #include "core/AppServices.h"
-#include "ui/Modal.h"
 #include "dialogs/DialogBoxMgr.h"
+#include "ui/Modal.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -52,8 +52,8 @@ frmAutoSyncMessage::frmAutoSyncMessage(AppServices& services, QWidget* parent)
     connect(m_cmdOK, &QPushButton::clicked, this, &frmAutoSyncMessage::cmdOK_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmAutoSyncMessage::cmdCancel_Click);
     connect(m_tmrExpTimer, &QTimer::timeout, this, &frmAutoSyncMessage::tmrExpTimer_Timer);
-    setWindowTitle(m_services.T(123));              // "Zamo Autosynchronization"
-    m_lblInstruction->setText(m_services.T(122));   // "The autosynchronization process will start in:"
+    setWindowTitle(m_services.T(123));            // "Zamo Autosynchronization"
+    m_lblInstruction->setText(m_services.T(122)); // "The autosynchronization process will start in:"
     m_cmdOK->setText(m_services.T(104));
     m_cmdCancel->setText(m_services.T(125));
     showCount();
@@ -94,11 +94,20 @@ void frmAutoSyncMessage::finish(bool goAhead)
     if (isVisible()) done(goAhead ? QDialog::Accepted : QDialog::Rejected);
 }
 
-void frmAutoSyncMessage::cmdOK_Click() { finish(true); }
+void frmAutoSyncMessage::cmdOK_Click()
+{
+    finish(true);
+}
 
-void frmAutoSyncMessage::cmdCancel_Click() { finish(false); }
+void frmAutoSyncMessage::cmdCancel_Click()
+{
+    finish(false);
+}
 
-void frmAutoSyncMessage::reject() { finish(false); }
+void frmAutoSyncMessage::reject()
+{
+    finish(false);
+}
 
 int ShowAutoSyncMessage(AppServices& services, frmAutoSyncMessage& notice)
 {

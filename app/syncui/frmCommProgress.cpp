@@ -32,9 +32,15 @@ frmCommProgress::frmCommProgress(AppServices& services, SyncMgr& mgr, QWidget* p
     connect(m_panel->reportButton(), &QPushButton::clicked, this, [this] { AutoClickOkayButton(true); });
 }
 
-QPushButton* frmCommProgress::cancelButton() const { return m_panel->cancelButton(); }
+QPushButton* frmCommProgress::cancelButton() const
+{
+    return m_panel->cancelButton();
+}
 
-QProgressBar* frmCommProgress::progressBar() const { return m_panel->bar(); }
+QProgressBar* frmCommProgress::progressBar() const
+{
+    return m_panel->bar();
+}
 
 void frmCommProgress::showEvent(QShowEvent* event)
 {
@@ -50,11 +56,20 @@ void frmCommProgress::showEvent(QShowEvent* event)
     m_panel->restart();
 }
 
-void frmCommProgress::ChangeHubMessageTo(const QString& text) { m_panel->setHubMessage(text); }
+void frmCommProgress::ChangeHubMessageTo(const QString& text)
+{
+    m_panel->setHubMessage(text);
+}
 
-void frmCommProgress::ChangeControllerMessageTo(const QString& text) { m_panel->setControllerMessage(text); }
+void frmCommProgress::ChangeControllerMessageTo(const QString& text)
+{
+    m_panel->setControllerMessage(text);
+}
 
-void frmCommProgress::StartAnimation() { m_panel->startAnimation(); }
+void frmCommProgress::StartAnimation()
+{
+    m_panel->startAnimation();
+}
 
 void frmCommProgress::StopAnimation()
 {

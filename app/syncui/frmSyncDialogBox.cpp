@@ -41,15 +41,30 @@ void frmSyncDialogBox::setUpCaptions()
     reportButton()->setText(m_services.T(405)); // "View Report"
 }
 
-QString frmSyncDialogBox::hubMessage() const { return m_panel->hubMessage(); }
+QString frmSyncDialogBox::hubMessage() const
+{
+    return m_panel->hubMessage();
+}
 
-QString frmSyncDialogBox::controllerMessage() const { return m_panel->controllerMessage(); }
+QString frmSyncDialogBox::controllerMessage() const
+{
+    return m_panel->controllerMessage();
+}
 
-QPushButton* frmSyncDialogBox::cancelButton() const { return m_panel->cancelButton(); }
+QPushButton* frmSyncDialogBox::cancelButton() const
+{
+    return m_panel->cancelButton();
+}
 
-QPushButton* frmSyncDialogBox::reportButton() const { return m_panel->reportButton(); }
+QPushButton* frmSyncDialogBox::reportButton() const
+{
+    return m_panel->reportButton();
+}
 
-QProgressBar* frmSyncDialogBox::progressBar() const { return m_panel->bar(); }
+QProgressBar* frmSyncDialogBox::progressBar() const
+{
+    return m_panel->bar();
+}
 
 void frmSyncDialogBox::showEvent(QShowEvent* event)
 {
@@ -84,7 +99,10 @@ bool frmSyncDialogBox::running() const
     return m_services.busy->holders().contains(kDialogRun);
 }
 
-void frmSyncDialogBox::StartAnimation() { m_panel->startAnimation(); }
+void frmSyncDialogBox::StartAnimation()
+{
+    m_panel->startAnimation();
+}
 
 void frmSyncDialogBox::StopAnimation()
 {
@@ -92,9 +110,15 @@ void frmSyncDialogBox::StopAnimation()
     unsetCursor();
 }
 
-void frmSyncDialogBox::ChangeHubMessageTo(const QString& text) { m_panel->setHubMessage(text); }
+void frmSyncDialogBox::ChangeHubMessageTo(const QString& text)
+{
+    m_panel->setHubMessage(text);
+}
 
-void frmSyncDialogBox::ChangeControllerMessageTo(const QString& text) { m_panel->setControllerMessage(text); }
+void frmSyncDialogBox::ChangeControllerMessageTo(const QString& text)
+{
+    m_panel->setControllerMessage(text);
+}
 
 void frmSyncDialogBox::DisplayReportButton()
 {
@@ -145,7 +169,8 @@ void frmSyncDialogBox::closeEvent(QCloseEvent* event)
     // The window has no close box; while a run goes on it stays.
     if (running())
         event->ignore();
-    else QDialog::closeEvent(event);
+    else
+        QDialog::closeEvent(event);
 }
 
 void frmSyncDialogBox::reject()

@@ -9,8 +9,8 @@
 //     }
 
 #include <QtGlobal>
-#include <qnamespace.h>
 #include <initializer_list>
+#include <qnamespace.h>
 
 class QAbstractButton;
 class QComboBox;

@@ -15,8 +15,7 @@ enum class DisplayChoice {
     NoDisplay, // no display and windows to show: the program ends with noDisplayMessage()
 };
 
-DisplayChoice chooseDisplay(const QStringList& arguments, const QProcessEnvironment& environment,
-                            bool screenshotOnly);
+DisplayChoice chooseDisplay(const QStringList& arguments, const QProcessEnvironment& environment, bool screenshotOnly);
 
 // The one line printed when the program cannot show its windows.
 QString noDisplayMessage();

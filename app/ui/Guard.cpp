@@ -10,14 +10,11 @@ namespace zamo::ui {
 QString errorText(BoxShape shape, const QString& source, const zam::ZamError& error)
 {
     switch (shape) {
-    case BoxShape::ErrorInProcedure:
-        return procedureErrorText(error, source);
+    case BoxShape::ErrorInProcedure: return procedureErrorText(error, source);
     case BoxShape::SourceNumber:
         return source + QLatin1Char(' ') + QString::number(error.number()) + QLatin1Char(' ') + error.description();
-    case BoxShape::SourceDash:
-        return source + QStringLiteral(" - ") + error.description();
-    case BoxShape::ErrorIn:
-        return QStringLiteral("Error in ") + source + QStringLiteral(": ") + error.description();
+    case BoxShape::SourceDash: return source + QStringLiteral(" - ") + error.description();
+    case BoxShape::ErrorIn: return QStringLiteral("Error in ") + source + QStringLiteral(": ") + error.description();
     case BoxShape::ReceivedIn: return error.description() + QStringLiteral(" received in ") + source;
     case BoxShape::Description: return error.description();
     case BoxShape::OccurredIn:

@@ -67,8 +67,7 @@ bool guarded(MessageBoxes& boxes, BoxShape shape, const QString& source, const s
 
 // The same for a body that gives a value: none when it raised.
 template <typename T>
-std::optional<T> guardedValue(MessageBoxes& boxes, BoxShape shape, const QString& source,
-                              const std::function<T()>& fn)
+std::optional<T> guardedValue(MessageBoxes& boxes, BoxShape shape, const QString& source, const std::function<T()>& fn)
 {
     std::optional<T> result;
     guarded(boxes, shape, source, [&] { result = fn(); });

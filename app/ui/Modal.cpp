@@ -14,9 +14,8 @@ QShortcut* addHelpKey(AppServices& services, QWidget& window)
 {
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), &window);
     help->setObjectName(QStringLiteral("helpShortcut"));
-    QObject::connect(help, &QShortcut::activated, &window, [&services, &window] {
-        openHelp(services, window.objectName());
-    });
+    QObject::connect(help, &QShortcut::activated, &window,
+                     [&services, &window] { openHelp(services, window.objectName()); });
     return help;
 }
 

@@ -17,7 +17,6 @@
 
 #include <QLineEdit>
 
-
 namespace zamo {
 
 class MessageBoxes;

@@ -113,17 +113,27 @@ QPixmap draw(const QString& key, int size)
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 16.0, size / 16.0);
-    if (key == QLatin1String("System")) drawSystem(p);
-    else if (key == QLatin1String("Location")) drawLocation(p);
-    else if (key == QLatin1String("Vosk")) drawController(p, QColor(0x2f, 0x6f, 0xc0), QStringLiteral("V"));
-    else if (key == QLatin1String("Kelvo")) drawController(p, QColor(0xd9, 0x7a, 0x1e), QStringLiteral("K"));
-    else if (key == QLatin1String("Dax")) drawController(p, QColor(0x7a, 0x4f, 0xb0), QStringLiteral("D"));
-    else if (key == QLatin1String("NoneSensor")) drawSensor(p);
-    else if (key == QLatin1String("NoneAlarm")) drawAlarm(p);
-    else if (key == QLatin1String("NoneOff")) drawOff(p);
-    else if (key == QLatin1String("verify")) drawVerify(p);
+    if (key == QLatin1String("System"))
+        drawSystem(p);
+    else if (key == QLatin1String("Location"))
+        drawLocation(p);
+    else if (key == QLatin1String("Vosk"))
+        drawController(p, QColor(0x2f, 0x6f, 0xc0), QStringLiteral("V"));
+    else if (key == QLatin1String("Kelvo"))
+        drawController(p, QColor(0xd9, 0x7a, 0x1e), QStringLiteral("K"));
+    else if (key == QLatin1String("Dax"))
+        drawController(p, QColor(0x7a, 0x4f, 0xb0), QStringLiteral("D"));
+    else if (key == QLatin1String("NoneSensor"))
+        drawSensor(p);
+    else if (key == QLatin1String("NoneAlarm"))
+        drawAlarm(p);
+    else if (key == QLatin1String("NoneOff"))
+        drawOff(p);
+    else if (key == QLatin1String("verify"))
+        drawVerify(p);
     // Models without a picture of their own ("Other", "Jeb").
-    else drawController(p, QColor(0x80, 0x86, 0x8c), QStringLiteral("?"));
+    else
+        drawController(p, QColor(0x80, 0x86, 0x8c), QStringLiteral("?"));
     return pixmap;
 }
 

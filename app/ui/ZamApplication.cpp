@@ -12,7 +12,8 @@
 
 namespace zamo::ui {
 
-ZamApplication::ZamApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+ZamApplication::ZamApplication(int& argc, char** argv) : QApplication(argc, argv)
+{}
 
 void ZamApplication::reportTo(AppServices& services)
 {

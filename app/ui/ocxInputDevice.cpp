@@ -171,8 +171,9 @@ QSize ocxInputDevice::sizeHint() const
 
 QSize ocxInputDevice::minimumSizeHint() const
 {
-    const int height = m_deviceType == 1 ? std::max(ui::px(this, kListHeightTwips), m_cmbComboValue->sizeHint().height())
-                                         : std::max(ui::px(this, kMinHeightTwips), m_txtValue->minimumSizeHint().height());
+    const int height = m_deviceType == 1
+                           ? std::max(ui::px(this, kListHeightTwips), m_cmbComboValue->sizeHint().height())
+                           : std::max(ui::px(this, kMinHeightTwips), m_txtValue->minimumSizeHint().height());
     return {ui::px(this, kMinWidthTwips), height};
 }
 
@@ -201,8 +202,7 @@ void ocxInputDevice::enterFocus()
 
 void ocxInputDevice::exitFocus()
 {
-    if (m_deviceType == 1)
-        m_txtValue->show();
+    if (m_deviceType == 1) m_txtValue->show();
     m_udsScroll->hide();
     m_hasFocus = false;
     arrangeControls();
@@ -275,8 +275,7 @@ bool ocxInputDevice::eventFilter(QObject* watched, QEvent* event)
             }
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -23,13 +23,22 @@ const QString kSite = QStringLiteral("Site");
 const QString kController = QStringLiteral("Controller");
 const QString kWindowViolation = QStringLiteral("Non Water Window");
 
-qint32 minuteOfDay(zam::DateTime t) { return t.secondsOfDay() / 60; }
+qint32 minuteOfDay(zam::DateTime t)
+{
+    return t.secondsOfDay() / 60;
+}
 
 // The end minute of a run of `seconds` from a start minute, to the nearest whole minute, an exact
 // half to the even number.
-qint32 endMinute(qint32 start, qint32 seconds) { return qint32(std::nearbyint(double(start) + double(seconds) / 60.0)); }
+qint32 endMinute(qint32 start, qint32 seconds)
+{
+    return qint32(std::nearbyint(double(start) + double(seconds) / 60.0));
+}
 
-QChar programLetter(const zam::cProgram& program) { return QChar(64 + program.LocalID()); }
+QChar programLetter(const zam::cProgram& program)
+{
+    return QChar(64 + program.LocalID());
+}
 } // namespace
 
 qint32 startMinuteOf(const zam::cStartTime& slot, bool fallBack)
@@ -48,8 +57,7 @@ ChartBuilder::ChartBuilder(IScheduleChart& chart, ResultsChartView& view, const 
                            const zam::ViolationRows* rows, zam::DateTime verificationDay, Seams seams)
     : m_chart(chart), m_view(view), m_system(system), m_rows(rows), m_verificationDay(verificationDay),
       m_seams(std::move(seams))
-{
-}
+{}
 
 void ChartBuilder::BuildReport(const ReportRequest& request, std::optional<qint32> programID)
 {
@@ -177,7 +185,8 @@ void ChartBuilder::DisplaySiteReport(qint32 siteID, bool clearFirst)
         const auto site = m_system.Sites()->byID(siteID);
         const int siteRow = m_chart.addRow(site->SiteName());
         m_chart.setRowEmphasis(siteRow, true);
-        violationBars(siteRow, [&](const zam::ViolationRow& v) { return v.violationlevel == kSite && v.entityid == siteID; });
+        violationBars(siteRow,
+                      [&](const zam::ViolationRow& v) { return v.violationlevel == kSite && v.entityid == siteID; });
         windowBars(siteRow, site->NonWaterBlocks());
         for (const auto& controller : *m_system.Controllers()) {
             if (controller->ControllerType() == zam::eNoController || controller->LocationID() != siteID) continue;
@@ -199,10 +208,9 @@ void ChartBuilder::DisplayControllerReport(qint32 siteID, qint32 controllerID)
         m_chart.setRowEmphasis(siteRow, true);
         // A failure among the site's violations ends that step only.
         try {
-            violationBars(siteRow,
-                          [&](const zam::ViolationRow& v) { return v.violationlevel == kSite && v.entityid == siteID; });
-        } catch (const zam::ZamError&) {
-        }
+            violationBars(
+                siteRow, [&](const zam::ViolationRow& v) { return v.violationlevel == kSite && v.entityid == siteID; });
+        } catch (const zam::ZamError&) {}
         windowBars(siteRow, site->NonWaterBlocks());
         const auto controller = m_system.Controllers()->byID(controllerID);
         const int row = m_chart.addRow(QStringLiteral(" ") + controller->ControllerName());

@@ -18,13 +18,15 @@ int ScheduleChartModel::addRow(const QString& caption)
 
 void ScheduleChartModel::setRowEmphasis(int row, bool emphasis)
 {
-    if (row < 0 || row >= int(m_rows.size())) zam::raiseRuntime(zam::errSubscriptOutOfRange, QStringLiteral("ctSchedule"));
+    if (row < 0 || row >= int(m_rows.size()))
+        zam::raiseRuntime(zam::errSubscriptOutOfRange, QStringLiteral("ctSchedule"));
     m_rows[size_t(row)].emphasis = emphasis;
 }
 
 int ScheduleChartModel::addBar(int row, qint32 startMinute, qint32 endMinute, qint64 startDay, qint64 endDay)
 {
-    if (row < 0 || row >= int(m_rows.size())) zam::raiseRuntime(zam::errSubscriptOutOfRange, QStringLiteral("ctSchedule"));
+    if (row < 0 || row >= int(m_rows.size()))
+        zam::raiseRuntime(zam::errSubscriptOutOfRange, QStringLiteral("ctSchedule"));
     auto& bars = m_rows[size_t(row)].bars;
     bars.push_back({startMinute, endMinute, startDay, endDay, 0, {}, 0});
     return int(bars.size()) - 1;
@@ -37,11 +39,20 @@ ChartBar& ScheduleChartModel::barAt(int row, int bar)
     return m_rows[size_t(row)].bars[size_t(bar)];
 }
 
-void ScheduleChartModel::setBarStyle(int row, int bar, int style) { barAt(row, bar).style = style; }
+void ScheduleChartModel::setBarStyle(int row, int bar, int style)
+{
+    barAt(row, bar).style = style;
+}
 
-void ScheduleChartModel::setBarText(int row, int bar, const QString& text) { barAt(row, bar).text = text; }
+void ScheduleChartModel::setBarText(int row, int bar, const QString& text)
+{
+    barAt(row, bar).text = text;
+}
 
-void ScheduleChartModel::setBarSetting(int row, int bar, int value) { barAt(row, bar).setting = value; }
+void ScheduleChartModel::setBarSetting(int row, int bar, int value)
+{
+    barAt(row, bar).setting = value;
+}
 
 int ScheduleChartModel::addStyle(int appearance, int shape)
 {
@@ -51,7 +62,8 @@ int ScheduleChartModel::addStyle(int appearance, int shape)
 
 void ScheduleChartModel::setStyleColour(int style, quint32 colour)
 {
-    if (style < 1 || style > int(m_styles.size())) zam::raiseRuntime(zam::errSubscriptOutOfRange, QStringLiteral("ctSchedule"));
+    if (style < 1 || style > int(m_styles.size()))
+        zam::raiseRuntime(zam::errSubscriptOutOfRange, QStringLiteral("ctSchedule"));
     m_styles[size_t(style - 1)].hasColour = true;
     m_styles[size_t(style - 1)].colour = colour;
 }
@@ -98,7 +110,8 @@ std::vector<DaySegment> ScheduleChartModel::segments(const ChartBar& bar) const
     if (to < from) return out;
     if (to == from) {
         if (from >= 0 && from < rangeEnd)
-            out.push_back({first + from / kMinutesPerDay, qint32(from % kMinutesPerDay), qint32(from % kMinutesPerDay)});
+            out.push_back(
+                {first + from / kMinutesPerDay, qint32(from % kMinutesPerDay), qint32(from % kMinutesPerDay)});
         return out;
     }
     const qint64 a = std::max<qint64>(from, 0);

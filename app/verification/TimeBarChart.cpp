@@ -123,9 +123,21 @@ void TimeBarChart::refresh()
     m_canvas->update();
 }
 
-int TimeBarChart::captionWidth() const { return ui::px(this, 2400); }
-int TimeBarChart::dayWidth() const { return ui::px(this, 4320); }
-int TimeBarChart::rowHeight() const { return ui::px(this, 300); }
-int TimeBarChart::headerHeight() const { return ui::px(this, 540); }
+int TimeBarChart::captionWidth() const
+{
+    return ui::px(this, 2400);
+}
+int TimeBarChart::dayWidth() const
+{
+    return ui::px(this, 4320);
+}
+int TimeBarChart::rowHeight() const
+{
+    return ui::px(this, 300);
+}
+int TimeBarChart::headerHeight() const
+{
+    return ui::px(this, 540);
+}
 
 } // namespace zamo

@@ -35,7 +35,10 @@ void barText(PrinterSurface& surface, const QString& whole, double x0, double x1
 }
 } // namespace
 
-QColor colourOf(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+QColor colourOf(quint32 bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
 
 ViolationListPrinter::Metrics ViolationListPrinter::metricsOf(const PrinterSurface& surface)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/TextProvider.h"
-#include <QColor>
 #include "zamcore/ViolationList.h"
+#include <QColor>
 
 namespace zamo {
 
@@ -21,10 +21,10 @@ class ViolationListPrinter {
 public:
     // The measures of a page, in twips, from the surface.
     struct Metrics {
-        double pageWidth = 0;   // 0.95 of the printable width
-        double lineHeight = 0;  // the height of "M"
-        int linesPerPage = 0;   // lines that fit, less 4
-        double columnStep = 0;  // a fifth of the printable width
+        double pageWidth = 0;  // 0.95 of the printable width
+        double lineHeight = 0; // the height of "M"
+        int linesPerPage = 0;  // lines that fit, less 4
+        double columnStep = 0; // a fifth of the printable width
     };
     // The heading text numbers of the five printed columns.
     static constexpr int kHeadings[5] = {textNo(158), textNo(204), textNo(205), textNo(206), textNo(207)};

@@ -70,8 +70,7 @@ QString dayCaption(int day)
 
 VerificationRunner::VerificationRunner(AppServices& services, VerificationView& view, VerificationProgress& progress)
     : m_services(services), m_view(view), m_progress(progress)
-{
-}
+{}
 
 void VerificationRunner::runIfDue(bool force)
 {
@@ -169,8 +168,7 @@ bool VerificationRunner::verifyDays(const std::shared_ptr<zam::cSystem>& target,
         }
         QString untouched; // each day leaves the list to the end of the run
         if (engine.Verify(target, day, untouched, 24, QStringLiteral("NONE"), zam::cVerFunctions::vfNoList,
-                          m_services.verifyMgr)
-            == zam::cVerFunctions::vrDone)
+                          m_services.verifyMgr) == zam::cVerFunctions::vrDone)
             verified = true;
         day = day.addDays(1);
     }

@@ -16,7 +16,8 @@ namespace {
 constexpr int kRepaintPauseMs = 250;
 } // namespace
 
-VerificationWindows::VerificationWindows(AppServices& services) : m_services(services) {}
+VerificationWindows::VerificationWindows(AppServices& services) : m_services(services)
+{}
 
 VerificationWindows::~VerificationWindows()
 {

@@ -77,8 +77,7 @@ private:
 struct VerificationRuns {
     explicit VerificationRuns(AppServices& services)
         : windows(services), progress(services), runner(services, windows, progress)
-    {
-    }
+    {}
     VerificationWindows windows;
     VerificationProgressWindow progress;
     verification::VerificationRunner runner;

@@ -14,6 +14,7 @@ struct VerificationRuns;
 // last run (made by the run, reopened from the status bar and Home).
 void registerVerificationScreens(AppServices& services, frmMain& window);
 // The same routines in a registry, over the given runs (which the routines keep alive).
-void registerVerificationRoutines(AppServices& services, Operations& ops, const std::shared_ptr<VerificationRuns>& runs);
+void registerVerificationRoutines(AppServices& services, Operations& ops,
+                                  const std::shared_ptr<VerificationRuns>& runs);
 
 } // namespace zamo

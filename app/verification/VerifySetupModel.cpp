@@ -9,7 +9,10 @@
 namespace zamo::verification {
 
 namespace {
-bool listed(const zam::cController& controller) { return controller.ControllerType() != zam::eNoController; }
+bool listed(const zam::cController& controller)
+{
+    return controller.ControllerType() != zam::eNoController;
+}
 } // namespace
 
 void VerifySetupModel::build(zam::cSystem& system)
@@ -25,8 +28,8 @@ void VerifySetupModel::build(zam::cSystem& system)
         // A controller whose site has no node is left out, as the list goes on.
         const int parent = indexOf(zam::Sites::keyOf(controller->LocationID()));
         if (parent < 0) continue;
-        m_nodes.push_back({zam::Controllers::keyOf(controller->ControllerID()), controller->ControllerName(), true, parent,
-                           controller->ControllerID()});
+        m_nodes.push_back({zam::Controllers::keyOf(controller->ControllerID()), controller->ControllerName(), true,
+                           parent, controller->ControllerID()});
         controller->setExclude(false);
     }
 }
@@ -75,9 +78,15 @@ std::vector<QString> VerifySetupModel::userTick(const QString& key, bool ticked)
     return changed;
 }
 
-void VerifySetupModel::up() { m_days = m_days >= kMaxDays ? 1 : m_days + 1; }
+void VerifySetupModel::up()
+{
+    m_days = m_days >= kMaxDays ? 1 : m_days + 1;
+}
 
-void VerifySetupModel::down() { m_days = m_days <= 1 ? kMaxDays : m_days - 1; }
+void VerifySetupModel::down()
+{
+    m_days = m_days <= 1 ? kMaxDays : m_days - 1;
+}
 
 zam::DateTime VerifySetupModel::startOf(const QDate& day, const QTime& time)
 {

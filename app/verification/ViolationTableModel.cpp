@@ -8,8 +8,7 @@ namespace zamo::verification {
 
 ViolationTableModel::ViolationTableModel(std::shared_ptr<TextProvider> texts, QObject* parent)
     : QAbstractTableModel(parent), m_texts(std::move(texts))
-{
-}
+{}
 
 void ViolationTableModel::setRows(zam::ViolationRows rows)
 {
@@ -37,7 +36,10 @@ int ViolationTableModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-int ViolationTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
+int ViolationTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kColumns;
+}
 
 QVariant ViolationTableModel::data(const QModelIndex& index, int role) const
 {

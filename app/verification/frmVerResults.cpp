@@ -8,8 +8,8 @@
 
 #include "core/AppServices.h"
 #include "core/BusyState.h"
-#include "reports/PrintMgr.h"
 #include "core/MessageBoxes.h"
+#include "reports/PrintMgr.h"
 #include "ui/DialogParts.h"
 #include "ui/Guard.h"
 #include "ui/Twips.h"
@@ -270,12 +270,14 @@ void frmVerResults::showRows(const zam::ViolationRows& rows, bool noViolations)
 void frmVerResults::setColumnWidths()
 {
     const int width = m_dgdViolations->viewport()->width();
-    for (int c = verification::ViolationTableModel::kFirstShownColumn; c < verification::ViolationTableModel::kColumns; ++c)
+    for (int c = verification::ViolationTableModel::kFirstShownColumn; c < verification::ViolationTableModel::kColumns;
+         ++c)
         m_dgdViolations->setColumnWidth(c, width / 5);
     // A fifth each, unless a language's heading needs more.
     ui::widenSectionsToHeadings(m_dgdViolations->horizontalHeader());
     const int h = m_dgdViolations->horizontalHeader()->height();
-    m_txtNoViolations->setGeometry(0, h + (m_dgdViolations->height() - h) / 3, m_dgdViolations->width(), ui::px(this, 400));
+    m_txtNoViolations->setGeometry(0, h + (m_dgdViolations->height() - h) / 3, m_dgdViolations->width(),
+                                   ui::px(this, 400));
     m_txtNoEvents->setGeometry(0, m_chart->height() / 3, m_chart->width(), ui::px(this, 400));
 }
 

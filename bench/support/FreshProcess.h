@@ -30,7 +30,7 @@ inline void printStamp(const QByteArray& figures = {})
 
 struct ChildStamp {
     bool ok = false;
-    double ms = 0;            // from starting the child to its stamp
+    double ms = 0;             // from starting the child to its stamp
     QList<QByteArray> figures; // the rest of the stamp's line
     QString error;
 };

@@ -62,8 +62,8 @@ inline std::shared_ptr<cController> makeController(qint32 id, qint32 sitEID, qin
     if (localID % 20 == 0) plans.push_back(kEarlyProgram);
     for (const auto& plan : plans) {
         const qint32 programID = nextID++;
-        auto p = programs->Add(programID, plan.localID, id, true, false, false, true, true, true, true, true, true, true,
-                               false, false, 0, DateTime::zero(), false, std::make_shared<StartTimes>(),
+        auto p = programs->Add(programID, plan.localID, id, true, false, false, true, true, true, true, true, true,
+                               true, false, false, 0, DateTime::zero(), false, std::make_shared<StartTimes>(),
                                std::make_shared<RunTimes>(), std::make_shared<Events>());
         qint32 slot = 1;
         for (const char* start : plan.starts)
@@ -103,9 +103,9 @@ inline std::shared_ptr<cController> makeLargeController(qint32 id, qint32 sitEID
                                      std::make_shared<RunTimes>(), std::make_shared<Events>());
         for (qint32 slot = 1; slot <= kLargeStartTimes; ++slot) {
             const int minutes = (slot - 1) * 180 + (p - 1) * 20;
-            program->StartTimes()->Add(nextID++, slot, programID,
-                                       QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0')),
-                                       true);
+            program->StartTimes()->Add(
+                nextID++, slot, programID,
+                QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0')), true);
         }
         for (qint32 s = 1; s <= kLargeStations; ++s) program->RunTimes()->Add(nextID++, s, programID, 1 + s % 3, -1);
     }

@@ -43,7 +43,10 @@ static_assert(kChunkBytes == std::size_t(1) << kChunkShift);
 constexpr std::size_t kChunkIndexes = std::size_t(1) << (47 - kChunkShift);
 std::atomic<std::uint64_t> g_live[kChunkIndexes / 64];
 
-std::size_t chunkIndex(const void* p) { return reinterpret_cast<std::uintptr_t>(p) >> kChunkShift; }
+std::size_t chunkIndex(const void* p)
+{
+    return reinterpret_cast<std::uintptr_t>(p) >> kChunkShift;
+}
 
 Chunk* chunkOf(const void* block)
 {
@@ -129,15 +132,26 @@ void* allocate(std::size_t bytes)
 void deallocate(void* block) noexcept
 {
     if (!block) return;
-    if (Chunk* c = chunkOf(block)) release(c);
-    else ::operator delete(block, std::align_val_t(16));
+    if (Chunk* c = chunkOf(block))
+        release(c);
+    else
+        ::operator delete(block, std::align_val_t(16));
 }
 
-bool carves() { return kCarve; }
+bool carves()
+{
+    return kCarve;
+}
 
-std::size_t chunksHeld() { return g_chunks.load(std::memory_order_relaxed); }
+std::size_t chunksHeld()
+{
+    return g_chunks.load(std::memory_order_relaxed);
+}
 
-Scope::Scope() { ++t_depth; }
+Scope::Scope()
+{
+    ++t_depth;
+}
 
 Scope::~Scope()
 {

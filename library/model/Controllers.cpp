@@ -32,10 +32,8 @@ struct DefaultWords {
 };
 // By the "Language" setting: 0 English, 1 French, 2 Italian, 3 German, 4 Spanish.
 const DefaultWords kWords[] = {
-    {u"0", u"CONTROLLER ", u"Station "},
-    {u"1", u"PROGRAMMATEUR ", u"Station "},
-    {u"2", u"PROGRAMMATORE ", u"Stazione "},
-    {u"3", u"Steuergerät ", u"Station "},
+    {u"0", u"CONTROLLER ", u"Station "},     {u"1", u"PROGRAMMATEUR ", u"Station "},
+    {u"2", u"PROGRAMMATORE ", u"Stazione "}, {u"3", u"Steuergerät ", u"Station "},
     {u"4", u"CONTROLADOR ", u"Estación "},
 };
 
@@ -52,9 +50,13 @@ qint64 variantToWhole(const QVariant& v, const QString& source)
 {
     bool ok = false;
     double d = 0.0;
-    if (v.typeId() == QMetaType::QString) d = v.toString().trimmed().toDouble(&ok);
-    else if (v.typeId() == QMetaType::Bool) { d = v.toBool() ? -1.0 : 0.0; ok = true; }
-    else d = v.toDouble(&ok);
+    if (v.typeId() == QMetaType::QString)
+        d = v.toString().trimmed().toDouble(&ok);
+    else if (v.typeId() == QMetaType::Bool) {
+        d = v.toBool() ? -1.0 : 0.0;
+        ok = true;
+    } else
+        d = v.toDouble(&ok);
     if (!ok || !std::isfinite(d)) raiseRuntime(errTypeMismatch, source);
     if (std::fabs(d) > 9.0e18) raiseRuntime(errOverflow, source);
     return roundHalfEven(d);
@@ -68,7 +70,9 @@ qint32 toByteCount(qint64 n, const QString& source)
 }
 } // namespace
 
-Controllers::Controllers() : IdKeyedCollection<cController, 'C', 'O', 'N'>({QStringLiteral("Controllers"), ItemMiss::ElementNotFound, true}) {}
+Controllers::Controllers()
+    : IdKeyedCollection<cController, 'C', 'O', 'N'>({QStringLiteral("Controllers"), ItemMiss::ElementNotFound, true})
+{}
 
 QString Controllers::TwoDigits(qint64 n)
 {
@@ -246,8 +250,7 @@ bool Controllers::ProgramByLocalID(qint32 progLocalID, const QString& contKey)
                 return true;
             }
         }
-    } catch (const ZamError&) {
-    }
+    } catch (const ZamError&) {}
     return false;
 }
 
@@ -266,8 +269,7 @@ bool Controllers::StationByLocalID(qint32 statLocalID, const QString& contKey)
             }
         }
         return found;
-    } catch (const ZamError&) {
-    }
+    } catch (const ZamError&) {}
     return false;
 }
 

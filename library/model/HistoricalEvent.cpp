@@ -6,8 +6,7 @@ namespace zam {
 
 HistoricalEvents::HistoricalEvents()
     : KeyedCollection<HistoricalEvent>({QStringLiteral("HistoricalEvents"), ItemMiss::StoreError, false})
-{
-}
+{}
 
 void HistoricalEvents::addLoaded(Ptr event)
 {

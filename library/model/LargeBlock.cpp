@@ -24,7 +24,10 @@ constexpr std::size_t kHugePage = std::size_t(2) << 20;
 // The helper's step, and the unit a writer reaches: one huge page.
 constexpr std::size_t kPart = kHugePage;
 
-std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+std::size_t roundUp(std::size_t n, std::size_t to)
+{
+    return (n + to - 1) / to * to;
+}
 
 std::atomic<std::size_t> g_prefetched{0};
 
@@ -104,8 +107,10 @@ private:
                     return *it;
                 }
             }
-            if (s.next >= s.parts) it = m_blocks.erase(it); // nothing left to touch
-            else ++it;
+            if (s.next >= s.parts)
+                it = m_blocks.erase(it); // nothing left to touch
+            else
+                ++it;
         }
         return {};
     }
@@ -214,7 +219,10 @@ void Prefetch::stop() noexcept
     m_reached = nullptr;
 }
 
-std::size_t prefetchedBytes() noexcept { return g_prefetched.load(std::memory_order_relaxed); }
+std::size_t prefetchedBytes() noexcept
+{
+    return g_prefetched.load(std::memory_order_relaxed);
+}
 
 void* take(std::size_t bytes, std::size_t alignment, LastPage last)
 {
@@ -236,7 +244,8 @@ void* take(std::size_t bytes, std::size_t alignment, LastPage last)
         // A huge page is resident whole from its first touch: a block kept for long leaves its
         // part-filled last one to small pages (up to 2 MiB that nothing would ever write).
         const std::size_t whole = last == LastPage::AsWritten ? bytes / kHugePage * kHugePage : size;
-        if (whole > 0) madvise(reinterpret_cast<void*>(start), whole, MADV_HUGEPAGE); // only advice: ignored where not offered
+        if (whole > 0)
+            madvise(reinterpret_cast<void*>(start), whole, MADV_HUGEPAGE); // only advice: ignored where not offered
 #ifdef MADV_NOHUGEPAGE
         if (size > whole) madvise(reinterpret_cast<void*>(start + whole), size - whole, MADV_NOHUGEPAGE);
 #endif

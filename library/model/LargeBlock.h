@@ -27,8 +27,8 @@ void* take(std::size_t bytes, std::size_t alignment, LastPage last = LastPage::W
 // Gives back a block take made, with the same size and alignment.
 void give(void* block, std::size_t bytes, std::size_t alignment) noexcept;
 // Gives the memory of a mapped block (kMappedFrom bytes or more) from the first page edge at or
-// after `from` to its end back to the system, for a block whose end will never be written (what was touched there reads as zero
-// when touched again); the block itself stays. A block below kMappedFrom is left as it is.
+// after `from` to its end back to the system, for a block whose end will never be written (what was touched there reads
+// as zero when touched again); the block itself stays. A block below kMappedFrom is left as it is.
 void giveBackFrom(void* block, std::size_t bytes, const void* from) noexcept;
 
 // The kernel clears every fresh page on its first touch, on the thread that touches it: for a

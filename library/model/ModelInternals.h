@@ -56,16 +56,22 @@ public:
     // Where the generator (LcgRandom's state) stands after the prediction files `count` events into
     // events, from `state`; see Events::previewFiling.
     static std::uint32_t previewPredictionDraws(const Events& events, qint64 count, std::uint32_t state,
-                                               std::vector<qint32>& scratch)
+                                                std::vector<qint32>& scratch)
     {
         return events.previewFiling(count, state, &predictedEventID, scratch);
     }
     // Brings into the cache the mark that filing an event under id into events would test.
     static void fetchMarkOf(const Events& events, qint32 id) { events.fetchMarkOf(id); }
     // Takes events back to their first `count` (what a prediction filed after them goes).
-    static void truncateEvents(Events& events, qsizetype count) { events.truncate(static_cast<size_t>(std::max<qsizetype>(count, 0))); }
+    static void truncateEvents(Events& events, qsizetype count)
+    {
+        events.truncate(static_cast<size_t>(std::max<qsizetype>(count, 0)));
+    }
     // Readies events for that many records filed next (Events::prepareToFile).
-    static void prepareToFile(Events& events, qsizetype more) { events.prepareToFile(static_cast<size_t>(std::max<qsizetype>(more, 0))); }
+    static void prepareToFile(Events& events, qsizetype more)
+    {
+        events.prepareToFile(static_cast<size_t>(std::max<qsizetype>(more, 0)));
+    }
     // While it lasts, events is readied for that many records filed next and files them as a batch
     // (Events::beginFiling): the IDs drawn are the same, no index is made for them.
     class FilingBatch {
@@ -138,10 +144,22 @@ public:
     }
 
     // The four rules behind cProgram::NextWaterDate, and the odd/even search nothing else calls.
-    static std::optional<DateTime> nextWeekdayWaterDate(const cProgram& p, DateTime from) { return p.NextWeekdayWaterDate(from); }
-    static std::optional<DateTime> nextOddWaterDate(const cProgram& p, DateTime from) { return p.NextOddWaterDate(from); }
-    static std::optional<DateTime> nextEvenWaterDate(const cProgram& p, DateTime from) { return p.NextEvenWaterDate(from); }
-    static std::optional<DateTime> nextIntervalWaterDate(const cProgram& p, DateTime from) { return p.NextIntervalWaterDate(from); }
+    static std::optional<DateTime> nextWeekdayWaterDate(const cProgram& p, DateTime from)
+    {
+        return p.NextWeekdayWaterDate(from);
+    }
+    static std::optional<DateTime> nextOddWaterDate(const cProgram& p, DateTime from)
+    {
+        return p.NextOddWaterDate(from);
+    }
+    static std::optional<DateTime> nextEvenWaterDate(const cProgram& p, DateTime from)
+    {
+        return p.NextEvenWaterDate(from);
+    }
+    static std::optional<DateTime> nextIntervalWaterDate(const cProgram& p, DateTime from)
+    {
+        return p.NextIntervalWaterDate(from);
+    }
     static QString nextOddEvenWaterDate(const cProgram& p, DateTime from = DateTime::noDate())
     {
         return p.NextOddEvenWaterDate(from);

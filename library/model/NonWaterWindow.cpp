@@ -31,18 +31,14 @@ void NonWaterWindow::setEndTime(DateTime v)
 qint64 NonWaterWindow::occurrenceStart(qint64 k) const
 {
     switch (m_repeat) {
-    case daily:
-        return m_startSec + k * kSecondsPerDay;
-    case weekly:
-        return m_startSec + k * kSecondsPerWeek;
+    case daily: return m_startSec + k * kSecondsPerDay;
+    case weekly: return m_startSec + k * kSecondsPerWeek;
     case monthly:
         // Stepped from the first start each time, so a day clamped to a short month's end (31 January
         // to 28 February) does not stay clamped in the months after.
         return m_start.addMonths(static_cast<int>(k)).linearSeconds();
-    case anually:
-        return m_start.addYears(static_cast<int>(k)).linearSeconds();
-    default:
-        return m_startSec;
+    case anually: return m_start.addYears(static_cast<int>(k)).linearSeconds();
+    default: return m_startSec;
     }
 }
 
@@ -54,12 +50,8 @@ void NonWaterWindow::NextRepeatedTimes(DateTime& dtS, DateTime& dtE, qint64 p) c
     // is what keeps a window running over midnight or a month end active in its small hours.
     qint64 k = 0;
     switch (m_repeat) {
-    case daily:
-        k = floorDiv(p - m_startSec, kSecondsPerDay);
-        break;
-    case weekly:
-        k = floorDiv(p - m_startSec, kSecondsPerWeek);
-        break;
+    case daily: k = floorDiv(p - m_startSec, kSecondsPerDay); break;
+    case weekly: k = floorDiv(p - m_startSec, kSecondsPerWeek); break;
     case monthly:
         k = DateTime::monthDiff(m_start, DateTime::fromLinearSeconds(p));
         if (occurrenceStart(k) > p) --k;
@@ -68,8 +60,7 @@ void NonWaterWindow::NextRepeatedTimes(DateTime& dtS, DateTime& dtE, qint64 p) c
         k = DateTime::yearDiff(m_start, DateTime::fromLinearSeconds(p));
         if (occurrenceStart(k) > p) --k;
         break;
-    default:
-        return;
+    default: return;
     }
     if (k < 0) k = 0;
 
@@ -101,11 +92,8 @@ void NonWaterWindow::NextTimes(DateTime& dtS, DateTime& dtE, DateTime pointOfVie
     case daily:
     case weekly:
     case monthly:
-    case anually:
-        NextRepeatedTimes(dtS, dtE, p);
-        return;
-    default:
-        return; // unknown repetition: nothing occurs after the first occurrence
+    case anually: NextRepeatedTimes(dtS, dtE, p); return;
+    default: return; // unknown repetition: nothing occurs after the first occurrence
     }
 }
 
@@ -126,25 +114,18 @@ bool NonWaterWindow::RunsOnDate(DateTime d) const
     const qint64 first = m_start.dayNumber();
     if (day < first) return false;
     switch (m_repeat) {
-    case once:
-        return day == first;
-    case daily:
-        return true;
-    case weekly:
-        return (day - first) % 7 == 0;
-    case monthly:
-        return m_start.addMonths(DateTime::monthDiff(m_start, d)).dayNumber() == day;
-    case anually:
-        return m_start.addYears(DateTime::yearDiff(m_start, d)).dayNumber() == day;
-    default:
-        return false;
+    case once: return day == first;
+    case daily: return true;
+    case weekly: return (day - first) % 7 == 0;
+    case monthly: return m_start.addMonths(DateTime::monthDiff(m_start, d)).dayNumber() == day;
+    case anually: return m_start.addYears(DateTime::yearDiff(m_start, d)).dayNumber() == day;
+    default: return false;
     }
 }
 
 NonWaterWindows::NonWaterWindows()
     : IdKeyedCollection<NonWaterWindow, 'W', 'A', 'T'>({QStringLiteral("NonWaterWindows"), ItemMiss::StoreError, true})
-{
-}
+{}
 
 NonWaterWindows::Ptr NonWaterWindows::Add(qint32 NonWaterWindowID, qint32 DeviceID, qint32 DeviceType,
                                           DateTime StartTime, DateTime EndTime, qint32 Repeat, const QString& Note)

@@ -17,7 +17,8 @@ const QString kTag = QStringLiteral("SIT");
 constexpr qint32 kMaxSiteNumber = 32767;
 } // namespace
 
-Sites::Sites() : IdKeyedCollection<cSite, 'S', 'I', 'T'>({QStringLiteral("Sites"), ItemMiss::ElementNotFound, true}) {}
+Sites::Sites() : IdKeyedCollection<cSite, 'S', 'I', 'T'>({QStringLiteral("Sites"), ItemMiss::ElementNotFound, true})
+{}
 
 qint32 Sites::NewRadioID()
 {
@@ -31,8 +32,7 @@ qint32 Sites::NewRadioID()
     return value;
 }
 
-Sites::Ptr Sites::AddDefault(qint32 SystemID, qint32 LocalID, qint32 NewID, const QString& sName,
-                             EnumCommType CommType)
+Sites::Ptr Sites::AddDefault(qint32 SystemID, qint32 LocalID, qint32 NewID, const QString& sName, EnumCommType CommType)
 {
     auto site = std::make_shared<cSite>();
     const DateTime now = DateTime::now();
@@ -64,7 +64,8 @@ void Sites::SortByLocalID()
     std::vector<Ptr> sorted;
     for (const auto& site : *this) {
         const qint32 n = site->LocalID();
-        if (n < 1 || n > kMaxSiteNumber || numbers.contains(n)) raiseRuntime(errOverflow, QStringLiteral("Sites.SortByLocalID"));
+        if (n < 1 || n > kMaxSiteNumber || numbers.contains(n))
+            raiseRuntime(errOverflow, QStringLiteral("Sites.SortByLocalID"));
         numbers.insert(n);
         // Each site is filed again under its current sitEID; two sites with the same one cannot be.
         const QString key = makeKey(kTag, site->sitEID()).toCaseFolded();
@@ -72,15 +73,16 @@ void Sites::SortByLocalID()
         keys.insert(key);
         sorted.push_back(site);
     }
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Ptr& a, const Ptr& b) { return a->LocalID() < b->LocalID(); });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Ptr& a, const Ptr& b) { return a->LocalID() < b->LocalID(); });
     clear();
     for (const auto& site : sorted) addWithKey(makeKey(kTag, site->sitEID()), site);
 }
 
 Sites::Ptr Sites::Add(qint32 sitEID, qint32 LocationID, qint32 LocalID, qint32 SystemID, const QString& SiteName,
-                      qint32 RFID, const QString& Description, qint32 WaterFlow, qint32 WaterFlowUnits,
-                      qint32 CommType, const QString& PhoneNumber, bool RepairFlag, DateTime DamagedDate,
-                      DateTime DamagedTime, bool StartFlag, std::shared_ptr<NonWaterWindows> NonWWs, QString* sKey)
+                      qint32 RFID, const QString& Description, qint32 WaterFlow, qint32 WaterFlowUnits, qint32 CommType,
+                      const QString& PhoneNumber, bool RepairFlag, DateTime DamagedDate, DateTime DamagedTime,
+                      bool StartFlag, std::shared_ptr<NonWaterWindows> NonWWs, QString* sKey)
 {
     Q_UNUSED(LocationID);
     auto site = std::make_shared<cSite>();
@@ -116,7 +118,10 @@ bool Sites::SiteByLocalID(qint32 LocalID)
     return false;
 }
 
-bool Sites::Exists(const QString& sKey) const { return containsKey(sKey); }
+bool Sites::Exists(const QString& sKey) const
+{
+    return containsKey(sKey);
+}
 
 QString Sites::Violations()
 {

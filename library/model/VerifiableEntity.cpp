@@ -48,7 +48,8 @@ StartTexts& startTexts()
 
 } // namespace
 
-ViolationRowsWriter::ViolationRowsWriter(const QString& formatKey) : m_formatKey(formatKey) {}
+ViolationRowsWriter::ViolationRowsWriter(const QString& formatKey) : m_formatKey(formatKey)
+{}
 
 QStringView ViolationRowsWriter::Escaped::of(const QString& value)
 {
@@ -62,8 +63,9 @@ QStringView ViolationRowsWriter::Escaped::of(const QString& value)
 
 ViolationList::RowWriter::Values ViolationRowsWriter::values(const ViolationRecord& r, QStringView name)
 {
-    return {m_entityType.of(r.EntityType), r.entityID, name, startTexts().of(r.ViolationStart), r.ViolationEnd,
-            m_type.of(r.ViolationType), m_level.of(r.ViolationLevel)};
+    return {m_entityType.of(r.EntityType),     r.entityID,     name,
+            startTexts().of(r.ViolationStart), r.ViolationEnd, m_type.of(r.ViolationType),
+            m_level.of(r.ViolationLevel)};
 }
 
 namespace {
@@ -71,7 +73,8 @@ namespace {
 constexpr qint32 kGrowth = 5;
 } // namespace
 
-VerifiableEntity::VerifiableEntity() : m_records(1) {}
+VerifiableEntity::VerifiableEntity() : m_records(1)
+{}
 
 VerifiableEntity::~VerifiableEntity() = default;
 
@@ -103,8 +106,7 @@ QVariant VerifiableEntity::AddViolation(const QString& EntityType, qint32 entity
     if (m_violationCount == std::numeric_limits<qint32>::max())
         raiseRuntime(errOverflow, QStringLiteral("IVerify.AddViolation"));
     const qint32 position = m_violationCount + 1;
-    if (position > static_cast<qint32>(m_records.size()))
-        m_records.resize(static_cast<size_t>(position) + kGrowth - 1);
+    if (position > static_cast<qint32>(m_records.size())) m_records.resize(static_cast<size_t>(position) + kGrowth - 1);
     m_violationCount = position;
     m_records[static_cast<size_t>(position - 1)] =
         ViolationRecord{EntityType, entityID, ViolationLevel, ViolationType, ViolationStart, ViolationEnd};

@@ -1,8 +1,8 @@
 #include "zamcore/ViolationList.h"
 #include "zamcore/ViolationFilter.h"
 
-#include "zamplatform/Regional.h"
 #include "zamcore/LibraryErrors.h"
+#include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
 #include <QXmlStreamReader>
@@ -31,8 +31,8 @@ struct FieldDef {
 // The list's fields in their order: text fields are BSTRs of defined size 0, the ID a 64-bit
 // integer, the end a date (the start is deliberately a text field).
 constexpr FieldDef kFields[7] = {
-    {"entitytype", FieldKind::Text},     {"entityid", FieldKind::BigInt},      {"entityname", FieldKind::Text},
-    {"violationstart", FieldKind::Text}, {"violationend", FieldKind::Date},    {"violationtype", FieldKind::Text},
+    {"entitytype", FieldKind::Text},     {"entityid", FieldKind::BigInt},   {"entityname", FieldKind::Text},
+    {"violationstart", FieldKind::Text}, {"violationend", FieldKind::Date}, {"violationtype", FieldKind::Text},
     {"violationlevel", FieldKind::Text},
 };
 
@@ -71,7 +71,10 @@ void putTimeOfDay(char16_t* text, int s)
     putTwo(text + 17, s % 60);
 }
 
-bool yearHasFourDigits(int year) { return year >= 0 && year <= 9999; }
+bool yearHasFourDigits(int year)
+{
+    return year >= 0 && year <= 9999;
+}
 
 // Dates are written in the layout's own form, yyyy-mm-ddThh:mm:ss, whatever the regional settings.
 QString dateToXml(DateTime t)
@@ -81,7 +84,8 @@ QString dateToXml(DateTime t)
     const int s = t.secondsOfDay();
     const int year = d.year();
     if (!yearHasFourDigits(year))
-        return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", year, d.month(), d.day(), s / 3600, s % 3600 / 60, s % 60);
+        return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", year, d.month(), d.day(), s / 3600, s % 3600 / 60,
+                                 s % 60);
     char16_t text[19];
     putDay(text, d);
     putTimeOfDay(text, s);
@@ -193,24 +197,32 @@ QString fieldText(const ViolationRow& r, int index)
 void setField(ViolationRow& r, const QString& name, const QString& value)
 {
     const QString n = name.toLower();
-    if (n == QLatin1String("entitytype")) r.entitytype = value;
+    if (n == QLatin1String("entitytype"))
+        r.entitytype = value;
     else if (n == QLatin1String("entityid")) {
         bool ok = false;
         r.entityid = value.trimmed().toLongLong(&ok);
         if (!ok) raiseInvalid(QStringLiteral("entityid"));
-    } else if (n == QLatin1String("entityname")) r.entityname = value;
-    else if (n == QLatin1String("violationstart")) r.violationstart = value;
+    } else if (n == QLatin1String("entityname"))
+        r.entityname = value;
+    else if (n == QLatin1String("violationstart"))
+        r.violationstart = value;
     else if (n == QLatin1String("violationend")) {
         DateTime t;
         if (!dateFromXml(value, t) && !Regional::tryParse(value, t)) raiseInvalid(QStringLiteral("violationend"));
         r.violationend = t;
-    } else if (n == QLatin1String("violationtype")) r.violationtype = value;
-    else if (n == QLatin1String("violationlevel")) r.violationlevel = value;
+    } else if (n == QLatin1String("violationtype"))
+        r.violationtype = value;
+    else if (n == QLatin1String("violationlevel"))
+        r.violationlevel = value;
 }
 
 } // namespace
 
-DateTime ViolationRow::startDateTime() const { return Regional::parse(violationstart); }
+DateTime ViolationRow::startDateTime() const
+{
+    return Regional::parse(violationstart);
+}
 
 bool ViolationFilter::keeps(const ViolationRow& row) const
 {
@@ -224,12 +236,16 @@ bool ViolationFilter::keeps(const ViolationRow& row) const
 
 namespace ViolationList {
 
-QString startText(DateTime t) { return Regional::toText(t); }
+QString startText(DateTime t)
+{
+    return Regional::toText(t);
+}
 
 QString startTextFormatKey()
 {
     const QLocale loc = Regional::locale();
-    return loc.name() + QLatin1Char('|') + Regional::shortDatePattern() + QLatin1Char('|') + Regional::longTimePattern();
+    return loc.name() + QLatin1Char('|') + Regional::shortDatePattern() + QLatin1Char('|') +
+           Regional::longTimePattern();
 }
 
 void appendRowXml(QString& out, const ViolationRow& row)
@@ -294,7 +310,8 @@ qsizetype numberText(qint64 v, char16_t* end)
 
 inline QChar* put(QChar* to, QStringView text)
 {
-    if (!text.isEmpty()) std::memcpy(static_cast<void*>(to), text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
+    if (!text.isEmpty())
+        std::memcpy(static_cast<void*>(to), text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
     return to + text.size();
 }
 
@@ -354,8 +371,14 @@ QChar* RowWriter::write(QChar* to, const Values& row)
     return put(to, sep[7]);
 }
 
-const QString& listHeaderXml() { return headerText(); }
-const QString& listFooterXml() { return kFooter; }
+const QString& listHeaderXml()
+{
+    return headerText();
+}
+const QString& listFooterXml()
+{
+    return kFooter;
+}
 
 QString wrapRows(const QString& rowsXml)
 {
@@ -380,8 +403,10 @@ void wrapRowsInto(QString& text, const std::vector<QString>& pieces, qsizetype l
     const QString& header = headerText();
     const qsizetype size = header.size() + length + kFooter.size();
     // Room far beyond the need is let go rather than kept.
-    if (text.isDetached() && text.capacity() >= size && text.capacity() <= 2 * size + 4096) text.resize(0);
-    else text = QString();
+    if (text.isDetached() && text.capacity() >= size && text.capacity() <= 2 * size + 4096)
+        text.resize(0);
+    else
+        text = QString();
     text.reserve(size);
     text += header;
     for (const QString& piece : pieces) text += piece;
@@ -395,7 +420,10 @@ QString toXml(const ViolationRows& rows)
     return wrapRows(body);
 }
 
-QString emptyXml() { return toXml({}); }
+QString emptyXml()
+{
+    return toXml({});
+}
 
 std::optional<ViolationRows> fromXml(const QString& text)
 {
@@ -415,7 +443,8 @@ std::optional<ViolationRows> fromXml(const QString& text)
                 sawRoot = true;
                 continue;
             }
-            if (r.namespaceUri() == kNsSchema && r.name() == QLatin1String("Schema")) sawSchema = true;
+            if (r.namespaceUri() == kNsSchema && r.name() == QLatin1String("Schema"))
+                sawSchema = true;
             else if (r.namespaceUri() == kNsSchema && r.name() == QLatin1String("AttributeType"))
                 schemaFields.append(r.attributes().value(QLatin1String("name")).toString().toLower());
             else if (r.namespaceUri() == kNsRowset && r.name() == QLatin1String("data")) {

@@ -2,11 +2,11 @@
 
 namespace zam {
 
-Alarms::Alarms() : KeyedCollection<cAlarm>({QStringLiteral("Alarms"), ItemMiss::ElementNotFound, false}) {}
+Alarms::Alarms() : KeyedCollection<cAlarm>({QStringLiteral("Alarms"), ItemMiss::ElementNotFound, false})
+{}
 
-Alarms::Ptr Alarms::Add(qint32 AlarmID, qint32 LocalID, qint32 ControllerID, qint32 AlarmType,
-                        const QString& AlarmDate, const QString& StartTime, qint32 Duration, bool CompleteFlag,
-                        bool NotReadFlag, QString* sKey)
+Alarms::Ptr Alarms::Add(qint32 AlarmID, qint32 LocalID, qint32 ControllerID, qint32 AlarmType, const QString& AlarmDate,
+                        const QString& StartTime, qint32 Duration, bool CompleteFlag, bool NotReadFlag, QString* sKey)
 {
     auto a = std::make_shared<cAlarm>();
     a->setAlarmID(AlarmID);

@@ -1,8 +1,8 @@
 #include "zamcore/cController.h"
 
+#include "ModelInternals.h"
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cAlarm.h"
-#include "ModelInternals.h"
 #include "zamcore/cEvent.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cStation.h"
@@ -157,7 +157,10 @@ cController::SensorSlot& cController::slot(qint16 index)
     return const_cast<SensorSlot&>(static_cast<const cController*>(this)->slot(index));
 }
 
-qint32 cController::SensorResponse(qint16 Index) const { return slot(Index).SensorResponse; }
+qint32 cController::SensorResponse(qint16 Index) const
+{
+    return slot(Index).SensorResponse;
+}
 
 void cController::setSensorResponse(qint16 Index, qint32 v)
 {
@@ -165,19 +168,40 @@ void cController::setSensorResponse(qint16 Index, qint32 v)
     s.SensorResponse = toInt16(static_cast<qint64>(v), kSensorSource);
 }
 
-qint16 cController::SensorType(qint16 Index) const { return slot(Index).SensorType; }
-void cController::setSensorType(qint16 Index, qint16 v) { slot(Index).SensorType = v; }
-qint32 cController::SensorTriggerDelay(qint16 Index) const { return slot(Index).SensorTriggerDelay; }
-void cController::setSensorTriggerDelay(qint16 Index, qint32 v) { slot(Index).SensorTriggerDelay = v; }
-qint32 cController::SensorShutdownTime(qint16 Index) const { return slot(Index).SensorShutdownTime; }
-void cController::setSensorShutdownTime(qint16 Index, qint32 v) { slot(Index).SensorShutdownTime = v; }
+qint16 cController::SensorType(qint16 Index) const
+{
+    return slot(Index).SensorType;
+}
+void cController::setSensorType(qint16 Index, qint16 v)
+{
+    slot(Index).SensorType = v;
+}
+qint32 cController::SensorTriggerDelay(qint16 Index) const
+{
+    return slot(Index).SensorTriggerDelay;
+}
+void cController::setSensorTriggerDelay(qint16 Index, qint32 v)
+{
+    slot(Index).SensorTriggerDelay = v;
+}
+qint32 cController::SensorShutdownTime(qint16 Index) const
+{
+    return slot(Index).SensorShutdownTime;
+}
+void cController::setSensorShutdownTime(qint16 Index, qint32 v)
+{
+    slot(Index).SensorShutdownTime = v;
+}
 
 qint32 cController::WaterFlow() const
 {
     return toInt32(static_cast<double>(m_WaterFlow), QStringLiteral("cController.WaterFlow"));
 }
 
-QString cController::ViolationEntityName() const { return entityNameText(m_LocalID, m_ControllerName); }
+QString cController::ViolationEntityName() const
+{
+    return entityNameText(m_LocalID, m_ControllerName);
+}
 
 qint32 cController::NumberOfStationsActive() const
 {

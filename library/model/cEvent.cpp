@@ -25,11 +25,17 @@ Events::Events()
     static_assert(sizeof(Stored) == 12, "an event is stored in 12 bytes, its ID among them");
     static_assert(sizeof(Events) <= 80, "an empty collection keeps its records, key, next ID and one pointer");
 }
-Events::~Events() { endFiling(); }
+Events::~Events()
+{
+    endFiling();
+}
 
 namespace {
 
-quint32 idHash(qint32 id) { return static_cast<quint32>((static_cast<quint64>(static_cast<quint32>(id)) * 0x9E3779B97F4A7C15ull) >> 32); }
+quint32 idHash(qint32 id)
+{
+    return static_cast<quint32>((static_cast<quint64>(static_cast<quint32>(id)) * 0x9E3779B97F4A7C15ull) >> 32);
+}
 
 // The ID an event key names: "EVE" in any letter case and the ID written as its own text (no sign
 // but a minus, no leading zero), as Add files it; nothing for any other text.
@@ -55,14 +61,20 @@ std::optional<qint32> idOfKey(QStringView key)
     return static_cast<qint32>(value);
 }
 
-QString keyOf(qint32 id) { return QStringLiteral("EVE") + QString::number(id); }
+QString keyOf(qint32 id)
+{
+    return QStringLiteral("EVE") + QString::number(id);
+}
 
 // Marks of event IDs: a bit for each ID a prediction's draw can ask for (0 to kMarkedIDs - 1) in
 // words of 32 (kMarkWords of them, clear between uses), any other ID in a set of its own (only the
 // last resort files one, above every ID held, so it is rarely asked about).
 constexpr qint32 kMarkedIDs = 500002;
 constexpr size_t kMarkWords = (kMarkedIDs + 31) / 32;
-bool markable(qint32 id) { return id >= 0 && id < kMarkedIDs; }
+bool markable(qint32 id)
+{
+    return id >= 0 && id < kMarkedIDs;
+}
 struct IDMarks {
     qint32* words;
     std::unordered_set<qint32>& others;
@@ -70,21 +82,23 @@ struct IDMarks {
     void mark(qint32 id) const
     {
         if (markable(id))
-            words[static_cast<size_t>(id) >> 5] =
-                static_cast<qint32>(static_cast<quint32>(words[static_cast<size_t>(id) >> 5]) | (1u << (static_cast<quint32>(id) & 31)));
+            words[static_cast<size_t>(id) >> 5] = static_cast<qint32>(
+                static_cast<quint32>(words[static_cast<size_t>(id) >> 5]) | (1u << (static_cast<quint32>(id) & 31)));
         else
             others.insert(id);
     }
     bool marked(qint32 id) const
     {
-        if (markable(id)) return (static_cast<quint32>(words[static_cast<size_t>(id) >> 5]) & (1u << (static_cast<quint32>(id) & 31))) != 0;
+        if (markable(id))
+            return (static_cast<quint32>(words[static_cast<size_t>(id) >> 5]) &
+                    (1u << (static_cast<quint32>(id) & 31))) != 0;
         return others.count(id) != 0;
     }
     void unmark(qint32 id) const
     {
         if (markable(id))
-            words[static_cast<size_t>(id) >> 5] =
-                static_cast<qint32>(static_cast<quint32>(words[static_cast<size_t>(id) >> 5]) & ~(1u << (static_cast<quint32>(id) & 31)));
+            words[static_cast<size_t>(id) >> 5] = static_cast<qint32>(
+                static_cast<quint32>(words[static_cast<size_t>(id) >> 5]) & ~(1u << (static_cast<quint32>(id) & 31)));
         else
             others.erase(id);
     }
@@ -175,7 +189,8 @@ Events::Record Events::unpack(size_t position) const
     }
     const StationShape& station = m_d->stations.items[s.field(Stored::kStationShift, Stored::kStationBits)];
     const StartShape& start = m_d->starts.items[s.field(Stored::kStartShift, Stored::kStartBits)];
-    const qint32 day = m_d->baseDay + static_cast<qint32>(s.field(Stored::kDayShift, Stored::kDayBits)) - Stored::kDayBias;
+    const qint32 day =
+        m_d->baseDay + static_cast<qint32>(s.field(Stored::kDayShift, Stored::kDayBits)) - Stored::kDayBias;
     r.eventID = static_cast<qint32>(s.field(0, Stored::kIDBits));
     r.localID = station.localID;
     r.stationID = station.stationID;
@@ -204,8 +219,10 @@ std::optional<quint16> Events::ShapeTable<Shape, Limit>::number(const Shape& sha
     static_assert(Limit < 0xFFFF);
     if (items.size() >= Limit) return std::nullopt;
     items.push_back(shape);
-    if (items.size() * 2 > index.size()) reindex();
-    else place(items.size() - 1);
+    if (items.size() * 2 > index.size())
+        reindex();
+    else
+        place(items.size() - 1);
     return static_cast<quint16>(items.size() - 1);
 }
 
@@ -256,7 +273,8 @@ bool Events::compactStarts()
     for (Stored& s : m_records) {
         if (s.outOfLine()) continue;
         const quint64 b = s.bits();
-        s.setBits((b & ~fieldMask) | (quint64(renumbered[(b & fieldMask) >> Stored::kStartShift]) << Stored::kStartShift));
+        s.setBits((b & ~fieldMask) |
+                  (quint64(renumbered[(b & fieldMask) >> Stored::kStartShift]) << Stored::kStartShift));
     }
     return true;
 }
@@ -276,8 +294,9 @@ std::optional<Events::InLine> Events::inLineFields(const Record& r, qint32 id) c
     // reads back to the bit, fits in line when every number fits its field. A whole day's value is
     // its day number.
     const double date = r.eventDate.value();
-    const bool wholeDay = date > std::numeric_limits<qint32>::min() && date <= std::numeric_limits<qint32>::max() &&
-                          std::bit_cast<quint64>(static_cast<double>(static_cast<qint32>(date))) == std::bit_cast<quint64>(date);
+    const bool wholeDay =
+        date > std::numeric_limits<qint32>::min() && date <= std::numeric_limits<qint32>::max() &&
+        std::bit_cast<quint64>(static_cast<double>(static_cast<qint32>(date))) == std::bit_cast<quint64>(date);
     if (!wholeDay) return std::nullopt;
     const auto day = static_cast<qint32>(date);
     if ((r.placed() && r.waterDay != day) || id < 0 || id >= (1 << Stored::kIDBits) || r.duration < 0 ||
@@ -421,7 +440,10 @@ Events::Ptr Events::made(size_t position) const
 // The index is open addressing on the filed ID with linear probing, at most two thirds full, its
 // slots 16 bits wide while the positions fit (a program's day is a few hundred events; the index
 // costs about 3 bytes an event instead of the 16 of a power-of-two table of 32-bit slots).
-size_t Events::homeSlot(qint32 id) const { return static_cast<size_t>((static_cast<quint64>(idHash(id)) * m_d->slotCount) >> 32); }
+size_t Events::homeSlot(qint32 id) const
+{
+    return static_cast<size_t>((static_cast<quint64>(idHash(id)) * m_d->slotCount) >> 32);
+}
 
 qsizetype Events::positionOfID(qint32 id) const
 {
@@ -451,11 +473,16 @@ void Events::insertSlot(size_t position) const
         while (table[s] != 0) s = s + 1 == m_d->slotCount ? 0 : s + 1;
         table[s] = value;
     };
-    if (m_d->narrowSlots.empty()) place(m_d->wideSlots.data(), static_cast<quint32>(position + 1));
-    else place(m_d->narrowSlots.data(), static_cast<quint16>(position + 1));
+    if (m_d->narrowSlots.empty())
+        place(m_d->wideSlots.data(), static_cast<quint32>(position + 1));
+    else
+        place(m_d->narrowSlots.data(), static_cast<quint16>(position + 1));
 }
 
-bool Events::indexFits(size_t records) const { return records * 3 <= m_d->slotCount * 2; }
+bool Events::indexFits(size_t records) const
+{
+    return records * 3 <= m_d->slotCount * 2;
+}
 
 void Events::rebuildIndex(size_t capacity) const
 {
@@ -463,8 +490,10 @@ void Events::rebuildIndex(size_t capacity) const
     m_d->slotCount = std::max<size_t>(16, capacity * 3 / 2 + 1);
     m_d->narrowSlots.clear();
     m_d->wideSlots.clear();
-    if (capacity < 0xFFFF) m_d->narrowSlots.assign(m_d->slotCount, 0);
-    else m_d->wideSlots.assign(m_d->slotCount, 0);
+    if (capacity < 0xFFFF)
+        m_d->narrowSlots.assign(m_d->slotCount, 0);
+    else
+        m_d->wideSlots.assign(m_d->slotCount, 0);
     for (size_t i = 0; i < m_records.size(); ++i) insertSlot(i);
 }
 
@@ -502,7 +531,7 @@ void Events::prepareToFile(size_t more)
     // batch is large for the index (a program's day filed beside a month of its days), one sweep
     // over both costs far less than those misses.
     const char* slotData = m_d->narrowSlots.empty() ? reinterpret_cast<const char*>(m_d->wideSlots.data())
-                                              : reinterpret_cast<const char*>(m_d->narrowSlots.data());
+                                                    : reinterpret_cast<const char*>(m_d->narrowSlots.data());
     const size_t slotBytes = m_d->slotCount * (m_d->narrowSlots.empty() ? sizeof(quint32) : sizeof(quint16));
     const size_t idBytes = held * sizeof(Stored);
     constexpr size_t kLine = 64;
@@ -538,7 +567,10 @@ void Events::endFiling()
     m_d->filing = nullptr;
 }
 
-qint32 Events::freshID(double draw) { return static_cast<qint32>(roundHalfEven(draw * 100000.0)); }
+qint32 Events::freshID(double draw)
+{
+    return static_cast<qint32>(roundHalfEven(draw * 100000.0));
+}
 
 qint64 Events::highestEventID() const
 {
@@ -569,8 +601,10 @@ size_t Events::file(Record record, QString* sKey)
     if (m_d->held) m_d->held->marks().mark(*id);
     // Without an index the next lookup makes one from the records, this one among them.
     if (indexed()) {
-        if (!indexFits(m_records.size())) rebuildIndex(m_records.size() * 2);
-        else insertSlot(m_records.size() - 1);
+        if (!indexFits(m_records.size()))
+            rebuildIndex(m_records.size() * 2);
+        else
+            insertSlot(m_records.size() - 1);
     }
     return m_records.size() - 1;
 }
@@ -723,7 +757,8 @@ void Events::Remove(const IndexKey& index)
         if (pos < 0) raiseRuntime(errInvalidProcedureCall, QStringLiteral("Events.Remove"));
     } else {
         const qint64 p = index.position();
-        if (p < 1 || p > static_cast<qint64>(m_records.size())) raiseRuntime(errSubscriptOutOfRange, QStringLiteral("Events.Remove"));
+        if (p < 1 || p > static_cast<qint64>(m_records.size()))
+            raiseRuntime(errSubscriptOutOfRange, QStringLiteral("Events.Remove"));
         pos = static_cast<qsizetype>(p - 1);
     }
     endFiling();
@@ -766,6 +801,9 @@ Events::Detail& Events::detail()
     return *m_d;
 }
 
-void Events::RemoveAll() { clear(); }
+void Events::RemoveAll()
+{
+    clear();
+}
 
 } // namespace zam

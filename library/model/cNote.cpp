@@ -2,10 +2,10 @@
 
 namespace zam {
 
-Notes::Notes() : KeyedCollection<cNote>({QStringLiteral("Notes"), ItemMiss::StoreError, false}) {}
+Notes::Notes() : KeyedCollection<cNote>({QStringLiteral("Notes"), ItemMiss::StoreError, false})
+{}
 
-Notes::Ptr Notes::Add(qint32 NoteID, DateTime NoteDate, const QString& NoteMessage, qint16 Recurrence,
-                      QString* sKey)
+Notes::Ptr Notes::Add(qint32 NoteID, DateTime NoteDate, const QString& NoteMessage, qint16 Recurrence, QString* sKey)
 {
     auto n = std::make_shared<cNote>();
     n->setNoteID(NoteID);

@@ -2,7 +2,8 @@
 
 namespace zam {
 
-OffDates::OffDates() : KeyedCollection<cOffDate>({QStringLiteral("OffDates"), ItemMiss::StoreError, false}) {}
+OffDates::OffDates() : KeyedCollection<cOffDate>({QStringLiteral("OffDates"), ItemMiss::StoreError, false})
+{}
 
 OffDates::Ptr OffDates::Add(qint32 OffDateID, qint32 DeviceID, qint32 DeviceType, DateTime OffDateDate,
                             const QString& Note, qint32 Recurrence, QString* sKey)

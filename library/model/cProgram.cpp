@@ -52,8 +52,7 @@ void cProgram::setScheduleType(ScheduleTypes_ZAM v)
         m_IntervalDays = 0;
         for (bool& d : m_Days) d = false;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -81,7 +80,9 @@ void cProgram::ClearExistingEvents()
     m_Events->RemoveAll();
 }
 
-Programs::Programs() : IdKeyedCollection<cProgram, 'P', 'R', 'O'>({QStringLiteral("Programs"), ItemMiss::ElementNotFound, false}) {}
+Programs::Programs()
+    : IdKeyedCollection<cProgram, 'P', 'R', 'O'>({QStringLiteral("Programs"), ItemMiss::ElementNotFound, false})
+{}
 
 Programs::Ptr Programs::Add(qint32 ProgramID, qint32 LocalID, qint32 ControllerID, bool Weekday, bool EveryOtherDay,
                             bool Interval, bool Sunday, bool Monday, bool Tuesday, bool Wednesday, bool Thursday,

@@ -2,7 +2,9 @@
 
 namespace zam {
 
-RunTimes::RunTimes() : IdKeyedCollection<cRunTime, 'R', 'U', 'N'>({QStringLiteral("RunTimes"), ItemMiss::ElementNotFound, false}) {}
+RunTimes::RunTimes()
+    : IdKeyedCollection<cRunTime, 'R', 'U', 'N'>({QStringLiteral("RunTimes"), ItemMiss::ElementNotFound, false})
+{}
 
 RunTimes::Ptr RunTimes::Add(qint32 RunTimeID, qint32 LocalID, qint32 ProgramID, qint32 RunTime, qint32 ModifiedFlag,
                             QString* sKey)

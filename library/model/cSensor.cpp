@@ -2,7 +2,8 @@
 
 namespace zam {
 
-Sensors::Sensors() : KeyedCollection<cSensor>({QStringLiteral("Sensors"), ItemMiss::StoreError, false}) {}
+Sensors::Sensors() : KeyedCollection<cSensor>({QStringLiteral("Sensors"), ItemMiss::StoreError, false})
+{}
 
 Sensors::Ptr Sensors::Add(qint32 SensorNumber, qint16 SensorResponse, qint32 SensorType, qint32 SensorTriggerDelay,
                           qint32 SensorShutdownTime, QString* sKey)

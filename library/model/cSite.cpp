@@ -23,7 +23,10 @@ bool anyControllerOfSite(const Controllers& cons, qint32 sitEID, F f)
 cSite::cSite() = default;
 cSite::~cSite() = default;
 
-QString cSite::ViolationEntityName() const { return entityNameText(m_LocalID, m_SiteName); }
+QString cSite::ViolationEntityName() const
+{
+    return entityNameText(m_LocalID, m_SiteName);
+}
 
 bool cSite::HasSensor(const Controllers& ptrCons) const
 {

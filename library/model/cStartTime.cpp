@@ -16,8 +16,7 @@ cStartTime::cStartTime(const cStartTime& other)
     : m_StartTimeID(other.m_StartTimeID), m_LocalID(other.m_LocalID), m_ProgramID(other.m_ProgramID),
       m_ModifiedFlag(other.m_ModifiedFlag), m_StartTime(other.m_StartTime),
       m_Predicted(other.m_Predicted ? std::make_unique<Predicted>(*other.m_Predicted) : nullptr)
-{
-}
+{}
 
 cStartTime& cStartTime::operator=(const cStartTime& other)
 {
@@ -53,7 +52,9 @@ void cStartTime::SetPredictedStart(const QString& text, qint32 seconds, DateTime
     p.runDate = runDate.datePart();
 }
 
-StartTimes::StartTimes() : IdKeyedCollection<cStartTime, 'S', 'T', 'T'>({QStringLiteral("StartTimes"), ItemMiss::StoreError, false}) {}
+StartTimes::StartTimes()
+    : IdKeyedCollection<cStartTime, 'S', 'T', 'T'>({QStringLiteral("StartTimes"), ItemMiss::StoreError, false})
+{}
 
 StartTimes::Ptr StartTimes::Add(qint32 StartTimeID, qint32 LocalID, qint32 ProgramID, const QString& StartTime,
                                 bool ModifiedFlag, QString* sKey)

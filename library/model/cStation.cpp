@@ -2,11 +2,13 @@
 
 namespace zam {
 
-Stations::Stations() : IdKeyedCollection<cStation, 'S', 'T', 'A'>({QStringLiteral("Stations"), ItemMiss::StoreError, false}) {}
+Stations::Stations()
+    : IdKeyedCollection<cStation, 'S', 'T', 'A'>({QStringLiteral("Stations"), ItemMiss::StoreError, false})
+{}
 
 Stations::Ptr Stations::Add(qint32 StationID, qint32 LocalID, qint32 ControllerID, const QString& StationName,
-                            float WaterFlow, qint32 WaterFlowUnits, bool MasterValve, qint16 CycleTime,
-                            qint16 SoakTime, bool ActiveFlag, bool ModifiedFlag, QString* sKey)
+                            float WaterFlow, qint32 WaterFlowUnits, bool MasterValve, qint16 CycleTime, qint16 SoakTime,
+                            bool ActiveFlag, bool ModifiedFlag, QString* sKey)
 {
     auto station = std::make_shared<cStation>();
     station->setStationID(StationID);

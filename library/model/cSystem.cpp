@@ -4,12 +4,12 @@
 
 #include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
+#include "zamcore/ViolationList.h"
 #include "zamcore/cNote.h"
 #include "zamcore/cOffDate.h"
 #include "zamcore/cSite.h"
 #include "zamcore/cStation.h"
 #include "zamcore/modThing.h"
-#include "zamcore/ViolationList.h"
 #include "zamplatform/MessageSink.h"
 #include "zamplatform/ZamError.h"
 
@@ -36,10 +36,8 @@ const QString kNone = QStringLiteral("NONE");
 } // namespace
 
 cSystem::cSystem()
-    : m_Controllers(std::make_shared<zam::Controllers>()),
-      m_Sites(std::make_shared<zam::Sites>()),
-      m_OffDates(std::make_shared<zam::OffDates>()),
-      m_Notes(std::make_shared<zam::Notes>())
+    : m_Controllers(std::make_shared<zam::Controllers>()), m_Sites(std::make_shared<zam::Sites>()),
+      m_OffDates(std::make_shared<zam::OffDates>()), m_Notes(std::make_shared<zam::Notes>())
 {
     m_ShowCommErrorWindow = true;
 }
@@ -52,7 +50,10 @@ cSystem::~cSystem()
     m_Controllers.reset();
 }
 
-QString cSystem::NextWaterDate() const { return NextWaterDateAfterThisDate(DateTime::today()); }
+QString cSystem::NextWaterDate() const
+{
+    return NextWaterDateAfterThisDate(DateTime::today());
+}
 
 QString cSystem::NextWaterDateAfterThisDate(DateTime dRefDate) const
 {
@@ -120,7 +121,8 @@ bool cSystem::ControllerByLocalID(qint32 LocalID, const QString& siteKey)
 qint32 cSystem::TotalNumberStations(qint32 ControllerID) const
 {
     const auto cons = Controllers();
-    if (ControllerID != -1) return cons->Item(QStringLiteral("CON") + QString::number(ControllerID))->Stations()->count();
+    if (ControllerID != -1)
+        return cons->Item(QStringLiteral("CON") + QString::number(ControllerID))->Stations()->count();
     qint32 n = 0;
     for (const auto& c : *cons) n += c->Stations()->count();
     return n;
@@ -158,14 +160,20 @@ void cSystem::setNextID(int eTable, qint32 value)
     m_NextID[static_cast<size_t>(eTable - 1)] = value;
 }
 
-void cSystem::setNotes(std::shared_ptr<zam::Notes> v) { m_Notes = v ? std::move(v) : std::make_shared<zam::Notes>(); }
+void cSystem::setNotes(std::shared_ptr<zam::Notes> v)
+{
+    m_Notes = v ? std::move(v) : std::make_shared<zam::Notes>();
+}
 
 void cSystem::setOffDates(std::shared_ptr<zam::OffDates> v)
 {
     m_OffDates = v ? std::move(v) : std::make_shared<zam::OffDates>();
 }
 
-void cSystem::setSites(std::shared_ptr<zam::Sites> v) { m_Sites = v ? std::move(v) : std::make_shared<zam::Sites>(); }
+void cSystem::setSites(std::shared_ptr<zam::Sites> v)
+{
+    m_Sites = v ? std::move(v) : std::make_shared<zam::Sites>();
+}
 
 void cSystem::setControllers(std::shared_ptr<zam::Controllers> v)
 {
@@ -203,7 +211,8 @@ std::vector<size_t> shareOut(const std::vector<qint64>& weights, size_t parts)
     size_t part = 1;
     for (size_t i = 0; i < weights.size() && part < parts; ++i) {
         sum += weights[i];
-        while (part < parts && sum * static_cast<qint64>(parts) >= total * static_cast<qint64>(part)) firsts[part++] = i + 1;
+        while (part < parts && sum * static_cast<qint64>(parts) >= total * static_cast<qint64>(part))
+            firsts[part++] = i + 1;
     }
     return firsts;
 }
@@ -214,7 +223,10 @@ std::vector<size_t> shareOut(const std::vector<qint64>& weights, size_t parts)
 // of the list before the last). Pages never written cost no memory, so the larger the room the
 // fewer fresh rooms a growing run writes into, each of whose pages is cleared on its first touch.
 constexpr qsizetype kMostGrowth = qsizetype(64) << 20;
-qsizetype roomFor(qsizetype size) { return size + std::min<qsizetype>(7 * size, kMostGrowth); }
+qsizetype roomFor(qsizetype size)
+{
+    return size + std::min<qsizetype>(7 * size, kMostGrowth);
+}
 
 // Room of that many characters for a list, its characters not yet written: the room of `room`
 // when nobody else holds it and it is large enough but not larger than a fresh one would be, else
@@ -254,13 +266,11 @@ void makeRoom(QString& text, QString&& room, qsizetype size)
 class cSystem::ViolationListBuild {
 public:
     explicit ViolationListBuild(cSystem& system)
-        : m_system(system),
-          m_formatKey(ViolationList::startTextFormatKey()),
+        : m_system(system), m_formatKey(ViolationList::startTextFormatKey()),
           m_last(std::exchange(system.m_violations, QString())),
           m_lastSlices(std::exchange(system.m_violationSlices, {})),
           m_copyLast(!m_last.isEmpty() && m_formatKey == system.m_violationsFormat)
-    {
-    }
+    {}
 
     const QString& write()
     {
@@ -376,9 +386,7 @@ void cSystem::ViolationListBuild::chooseThreads()
                               ? m_system.m_violationListThreads
                               : std::min(kMostThreads, std::max(1u, std::thread::hardware_concurrency()));
     m_measureThreads = writing < kSplitFrom ? 1u : most;
-    m_threads = m_copied + writing < kSplitFrom ? 1u
-                : writing < m_copied            ? std::min(kMostCopyThreads, most)
-                                                : most;
+    m_threads = m_copied + writing < kSplitFrom ? 1u : writing < m_copied ? std::min(kMostCopyThreads, most) : most;
 }
 
 // The length of each entity's new rows, then where each entity's rows lie; each entity is measured
@@ -537,7 +545,10 @@ void cSystem::ViolationListBuild::keepSlices()
     m_system.m_violationsFormat = m_formatKey;
 }
 
-QString cSystem::Violations() { return ViolationListBuild(*this).write(); }
+QString cSystem::Violations()
+{
+    return ViolationListBuild(*this).write();
+}
 
 // The predicted-event buffer.
 
@@ -548,19 +559,55 @@ const PredEventUDT& cSystem::predEventAtCursor(const char* member) const
     return m_predEvents[static_cast<size_t>(m_predCursor)];
 }
 
-qint32 cSystem::PredEventID() const { return predEventAtCursor("PredEventID").iEventID; }
-qint32 cSystem::PredEventLocalID() const { return predEventAtCursor("PredEventLocalID").iLocalID; }
-qint32 cSystem::PredEventStationID() const { return predEventAtCursor("PredEventStationID").iStationID; }
-qint16 cSystem::PredEventProgramLocalID() const { return predEventAtCursor("PredEventProgramLocalID").iProgramLocalID; }
-DateTime cSystem::PredEventDate() const { return predEventAtCursor("PredEventDate").dDate; }
-DateTime cSystem::PredEventStartTime() const { return predEventAtCursor("PredEventStartTime").dStartTime; }
-qint16 cSystem::PredEventDuration() const { return predEventAtCursor("PredEventDuration").iDuration; }
-float cSystem::PredEventWaterFlowFactor() const { return predEventAtCursor("PredEventWaterFlowFactor").sgWaterFlowFactor; }
+qint32 cSystem::PredEventID() const
+{
+    return predEventAtCursor("PredEventID").iEventID;
+}
+qint32 cSystem::PredEventLocalID() const
+{
+    return predEventAtCursor("PredEventLocalID").iLocalID;
+}
+qint32 cSystem::PredEventStationID() const
+{
+    return predEventAtCursor("PredEventStationID").iStationID;
+}
+qint16 cSystem::PredEventProgramLocalID() const
+{
+    return predEventAtCursor("PredEventProgramLocalID").iProgramLocalID;
+}
+DateTime cSystem::PredEventDate() const
+{
+    return predEventAtCursor("PredEventDate").dDate;
+}
+DateTime cSystem::PredEventStartTime() const
+{
+    return predEventAtCursor("PredEventStartTime").dStartTime;
+}
+qint16 cSystem::PredEventDuration() const
+{
+    return predEventAtCursor("PredEventDuration").iDuration;
+}
+float cSystem::PredEventWaterFlowFactor() const
+{
+    return predEventAtCursor("PredEventWaterFlowFactor").sgWaterFlowFactor;
+}
 
-qint16 cSystem::NumberOfPredictedEvents() const { return static_cast<qint16>(m_predCount); }
-bool cSystem::PredEventEmptyRecord() const { return m_predCount == 0; }
-bool cSystem::PredEventRecordBOF() const { return PredEventEmptyRecord() || m_predCursor == -1; }
-bool cSystem::PredEventRecordEOF() const { return PredEventEmptyRecord() || m_predCursor > m_predCount - 1; }
+qint16 cSystem::NumberOfPredictedEvents() const
+{
+    return static_cast<qint16>(m_predCount);
+}
+bool cSystem::PredEventEmptyRecord() const
+{
+    return m_predCount == 0;
+}
+bool cSystem::PredEventRecordBOF() const
+{
+    return PredEventEmptyRecord() || m_predCursor == -1;
+}
+bool cSystem::PredEventRecordEOF() const
+{
+    return PredEventEmptyRecord() || m_predCursor > m_predCount - 1;
+}
 
 bool cSystem::PredEventMoveFirst()
 {

@@ -16,11 +16,15 @@ QString& shortTimeFormat()
 const QString kRegistryBase = QStringLiteral("software\\brevik ruvirevudi\\zamo\\");
 } // namespace
 
-const QString& gShortTimeFormat() { return shortTimeFormat(); }
+const QString& gShortTimeFormat()
+{
+    return shortTimeFormat();
+}
 
 QString ShortTimeFormatFor(const QString& format)
 {
-    if (format == QLatin1String("h:mm:ss tt") || format == QLatin1String("hh:mm:ss tt")) return QStringLiteral("hh:mm AM/PM");
+    if (format == QLatin1String("h:mm:ss tt") || format == QLatin1String("hh:mm:ss tt"))
+        return QStringLiteral("hh:mm AM/PM");
     if (format == QLatin1String("H:mm:ss")) return QStringLiteral("H:mm");
     if (format == QLatin1String("HH:mm:ss")) return QStringLiteral("HH:mm");
     return {};
@@ -33,15 +37,19 @@ QString systemTimeFormatOrTell()
     try {
         return Regional::systemTimeFormat();
     } catch (const ZamError& e) {
-        tellUser(MessageSink::Kind::Error, QStringLiteral("Error %1 (%2) in procedure GetTimeFormatSetting of Module GlobalValues")
-                                               .arg(e.number())
-                                               .arg(e.description()));
+        tellUser(MessageSink::Kind::Error,
+                 QStringLiteral("Error %1 (%2) in procedure GetTimeFormatSetting of Module GlobalValues")
+                     .arg(e.number())
+                     .arg(e.description()));
         return {};
     }
 }
 } // namespace
 
-QString SystemShortTimeFormat() { return ShortTimeFormatFor(systemTimeFormatOrTell()); }
+QString SystemShortTimeFormat()
+{
+    return ShortTimeFormatFor(systemTimeFormatOrTell());
+}
 
 QString GetTimeFormatSetting(const QString& format)
 {
@@ -66,9 +74,12 @@ QString ReadRegistryString(const QString& subKey, const QString& valueName)
     const QString key = path.mid(kRegistryBase.size());
     if (key.isEmpty() || key.contains(QLatin1Char('\\'))) return {};
     QString group;
-    if (key.compare(SettingsStore::kSettingsKey, Qt::CaseInsensitive) == 0) group = SettingsStore::kSettingsKey;
-    else if (key.compare(SettingsStore::kSecurityKey, Qt::CaseInsensitive) == 0) group = SettingsStore::kSecurityKey;
-    else return {};
+    if (key.compare(SettingsStore::kSettingsKey, Qt::CaseInsensitive) == 0)
+        group = SettingsStore::kSettingsKey;
+    else if (key.compare(SettingsStore::kSecurityKey, Qt::CaseInsensitive) == 0)
+        group = SettingsStore::kSecurityKey;
+    else
+        return {};
     return settingsStore()->readString(group, valueName);
 }
 

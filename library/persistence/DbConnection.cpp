@@ -52,8 +52,10 @@ QString kindOfNonFile(const QString& path)
 QString errorText(const QSqlError& error)
 {
     QString text = error.databaseText();
-    if (text.isEmpty()) text = error.driverText();
-    else if (!error.driverText().isEmpty() && error.driverText() != text) text += QStringLiteral(" (") + error.driverText() + QLatin1Char(')');
+    if (text.isEmpty())
+        text = error.driverText();
+    else if (!error.driverText().isEmpty() && error.driverText() != text)
+        text += QStringLiteral(" (") + error.driverText() + QLatin1Char(')');
     return text;
 }
 
@@ -67,9 +69,9 @@ Connection::Connection(const QString& path, const QString& source, Mode mode)
         if (path.isEmpty() || !info.exists())
             raise(errDatabase, source, QStringLiteral("Could not find file '%1'.").arg(path));
         if (!info.isFile())
-            raise(errDatabase, source, QStringLiteral("'%1' is %2, not a database file.").arg(path, kindOfNonFile(path)));
-        if (info.size() == 0)
-            raise(errDatabase, source, QStringLiteral("The file '%1' is not a database.").arg(path));
+            raise(errDatabase, source,
+                  QStringLiteral("'%1' is %2, not a database file.").arg(path, kindOfNonFile(path)));
+        if (info.size() == 0) raise(errDatabase, source, QStringLiteral("The file '%1' is not a database.").arg(path));
     } else if (info.exists()) {
         raise(errDatabase, source, QStringLiteral("The file '%1' already exists.").arg(path));
     }
@@ -94,7 +96,8 @@ Connection::Connection(const QString& path, const QString& source, Mode mode)
     QSqlError failure;
     {
         QSqlQuery probe(m_db);
-        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !probe.next()) failure = probe.lastError();
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !probe.next())
+            failure = probe.lastError();
     }
     if (!failure.isValid()) {
         for (const char* setting : kConnectionSettings) {
@@ -316,14 +319,18 @@ private:
 // Qt's layer alone: a forward-only prepared QSqlQuery.
 class QtStatement final : public StatementPath {
 public:
-    QtStatement(Connection& connection, const QString& sql) : m_connection(connection), m_sql(sql), m_query(connection.database())
+    QtStatement(Connection& connection, const QString& sql)
+        : m_connection(connection), m_sql(sql), m_query(connection.database())
     {
         m_query.setForwardOnly(true);
         if (!m_query.prepare(sql)) m_connection.raiseError(m_query.lastError(), sql);
     }
 
     void bindInt(int pos, int value) override { m_query.bindValue(pos, QVariant(value)); }
-    void bindInt64(int pos, long long value) override { m_query.bindValue(pos, QVariant(static_cast<qlonglong>(value))); }
+    void bindInt64(int pos, long long value) override
+    {
+        m_query.bindValue(pos, QVariant(static_cast<qlonglong>(value)));
+    }
     void bindDouble(int pos, double value) override { m_query.bindValue(pos, QVariant(value)); }
     void bindText(int pos, const QString& value) override { m_query.bindValue(pos, value); }
     void bindBlob(int pos, const QByteArray& value) override { m_query.bindValue(pos, value); }
@@ -375,23 +382,16 @@ Statement& Statement::bind(int pos, const QVariant& value)
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
-    case QMetaType::Int:
-        return bind(pos, value.toInt());
+    case QMetaType::Int: return bind(pos, value.toInt());
     case QMetaType::UInt:
     case QMetaType::Long:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return bind(pos, static_cast<long long>(value.toLongLong()));
+    case QMetaType::ULongLong: return bind(pos, static_cast<long long>(value.toLongLong()));
     case QMetaType::Float:
-    case QMetaType::Double:
-        return bind(pos, value.toDouble());
-    case QMetaType::QString:
-        return bind(pos, *static_cast<const QString*>(value.constData()));
-    case QMetaType::QByteArray:
-        m_path->bindBlob(pos, value.toByteArray());
-        return *this;
-    default:
-        return bind(pos, value.toString());
+    case QMetaType::Double: return bind(pos, value.toDouble());
+    case QMetaType::QString: return bind(pos, *static_cast<const QString*>(value.constData()));
+    case QMetaType::QByteArray: m_path->bindBlob(pos, value.toByteArray()); return *this;
+    default: return bind(pos, value.toString());
     }
 }
 
@@ -432,7 +432,8 @@ Transaction& Transaction::operator=(Transaction&& other) noexcept
 
 void Transaction::commit()
 {
-    if (!m_connection) raise(errDatabase, QStringLiteral("Transaction.commit"), QStringLiteral("No transaction is active."));
+    if (!m_connection)
+        raise(errDatabase, QStringLiteral("Transaction.commit"), QStringLiteral("No transaction is active."));
     Connection* c = m_connection;
     QString error;
     bool busy = false;
@@ -458,6 +459,9 @@ ReadTransaction::ReadTransaction(Connection& connection) : m_connection(connecti
     connection.exec(QStringLiteral("BEGIN DEFERRED"));
 }
 
-ReadTransaction::~ReadTransaction() { m_connection.tryExec(QStringLiteral("ROLLBACK")); }
+ReadTransaction::~ReadTransaction()
+{
+    m_connection.tryExec(QStringLiteral("ROLLBACK"));
+}
 
 } // namespace zam::db

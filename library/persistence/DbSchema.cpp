@@ -9,7 +9,10 @@
 
 namespace zam::db::Schema {
 
-QString version() { return QStringLiteral("1.1"); }
+QString version()
+{
+    return QStringLiteral("1.1");
+}
 
 namespace {
 // "2" or "2.0" as (2, 0); false for any other form.
@@ -147,11 +150,11 @@ void createTemplate(const QString& path)
 
         // The system a new user starts from: ID 1, the first ID of the table; never synchronized
         // (the date-time value 0).
-        Statement system(c, QStringLiteral(
-                                "INSERT INTO Systems (SystemID, SystemName, BaseUnitPort, ModemPort, syncPeriod, "
-                                "SyncStartTime, LastSyncDate, LastSyncTime, SpecialistName, SpecialistAccount, "
-                                "SpecialistAddress, SpecialistPhone, SpecialistFax, SpecialistEmail) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        Statement system(
+            c, QStringLiteral("INSERT INTO Systems (SystemID, SystemName, BaseUnitPort, ModemPort, syncPeriod, "
+                              "SyncStartTime, LastSyncDate, LastSyncTime, SpecialistName, SpecialistAccount, "
+                              "SpecialistAddress, SpecialistPhone, SpecialistFax, SpecialistEmail) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         system.bind(0, 1)
             .bind(1, QStringLiteral("Zamo Central"))
             .bind(2, 0)

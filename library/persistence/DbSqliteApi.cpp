@@ -20,7 +20,10 @@ namespace {
 Q_LOGGING_CATEGORY(lcSqlite, "zamo.db.sqlite")
 
 // On unless the environment asks for Qt's path (ZAMO_SQLITE_NATIVE=0), for diagnosis.
-bool enabledByEnvironment() { return qEnvironmentVariable("ZAMO_SQLITE_NATIVE") != QLatin1String("0"); }
+bool enabledByEnvironment()
+{
+    return qEnvironmentVariable("ZAMO_SQLITE_NATIVE") != QLatin1String("0");
+}
 
 std::atomic<bool> g_enabled{enabledByEnvironment()};
 
@@ -160,7 +163,13 @@ bool matchesDriver(const QSqlDatabase& db, int versionNumber, const QByteArray& 
     return number == versionNumber && q.value(1).toString().toLatin1() == sourceId;
 }
 
-void setNativeEnabled(bool enabled) { g_enabled.store(enabled); }
-bool nativeEnabled() { return g_enabled.load(); }
+void setNativeEnabled(bool enabled)
+{
+    g_enabled.store(enabled);
+}
+bool nativeEnabled()
+{
+    return g_enabled.load();
+}
 
 } // namespace zam::db::sqlite

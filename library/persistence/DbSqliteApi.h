@@ -38,7 +38,10 @@ constexpr int TEXT = SQLITE_TEXT;
 constexpr int BLOB = SQLITE_BLOB;
 constexpr int NULL_ = SQLITE_NULL;
 // The destructor value that makes the library copy a bound text at once.
-inline destructor transient() { return SQLITE_TRANSIENT; }
+inline destructor transient()
+{
+    return SQLITE_TRANSIENT;
+}
 
 struct Api {
     decltype(&::sqlite3_prepare_v2) prepare_v2;

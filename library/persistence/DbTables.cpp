@@ -53,7 +53,8 @@ QString idColumn(ColumnRef c)
 [[noreturn]] void raiseRefused(ColumnRef c, const QString& row, const QString& value)
 {
     raise(errValueRefused, QString(),
-          QStringLiteral("%1%2 holds %3; it may hold only %4.").arg(QLatin1String(c.name()), row, value, neededText(c.kind)));
+          QStringLiteral("%1%2 holds %3; it may hold only %4.")
+              .arg(QLatin1String(c.name()), row, value, neededText(c.kind)));
 }
 
 // A whole number from a value of any type, or false.
@@ -62,9 +63,7 @@ bool wholeOf(const QVariant& v, qint64& out)
     double d = 0;
     switch (v.typeId()) {
     case QMetaType::LongLong:
-    case QMetaType::Int:
-        out = v.toLongLong();
-        return true;
+    case QMetaType::Int: out = v.toLongLong(); return true;
     case QMetaType::Double: d = v.toDouble(); break;
     case QMetaType::QString:
         if (!detail::textToDouble(v.toString(), d)) return false;
@@ -117,7 +116,8 @@ void checkFileSchema(Connection& cn)
 {
     QString stored;
     try {
-        Statement q(cn, QStringLiteral("SELECT ItemValue FROM SystemValues WHERE ItemKey = 'DBVERSION' ORDER BY rowid LIMIT 1"));
+        Statement q(cn, QStringLiteral(
+                            "SELECT ItemValue FROM SystemValues WHERE ItemKey = 'DBVERSION' ORDER BY rowid LIMIT 1"));
         stored = readText(q.scalar());
     } catch (const ZamError& e) {
         if (e.number() == errFileInUse) throw;
@@ -187,7 +187,8 @@ void refuse(const Statement& q, ColumnRef c)
     QString row;
     if (c.pos != 0) {
         const QVariant id = q.value(0);
-        row = QStringLiteral(" of the row with %1 %2").arg(idColumn(c), id.isNull() ? QStringLiteral("Null") : id.toString());
+        row = QStringLiteral(" of the row with %1 %2")
+                  .arg(idColumn(c), id.isNull() ? QStringLiteral("Null") : id.toString());
     }
     raiseRefused(c, row, shown(q.value(c.pos)));
 }

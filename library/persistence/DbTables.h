@@ -18,6 +18,7 @@
 //
 // Each list is X(Table, Column, Kind). A table whose last columns are written but never read (a
 // column a file of an older schema may lack) says from which column on in loaded().
+// clang-format off
 #define ZAM_DB_SYSTEMS(X)                                                                                              \
     X(Systems, SystemID, Whole) X(Systems, SystemName, Text) X(Systems, BaseUnitPort, Short)                           \
     X(Systems, ModemPort, Short) X(Systems, syncPeriod, Short) X(Systems, SyncStartTime, Date)                         \
@@ -94,6 +95,7 @@
 
 #define ZAM_DB_NOTES(X)                                                                                                \
     X(Notes, NoteID, Whole) X(Notes, Date, Date) X(Notes, Message, Text) X(Notes, Recurrence, Short)
+// clang-format on
 
 namespace zam::db {
 
@@ -156,9 +158,15 @@ ZAM_DB_TABLE(Notes, ZAM_DB_NOTES)
 // The columns the load reads: all but Alarms.LocationID, which the save writes and a file of an
 // older schema may lack (the program's upgrade adds it).
 template <class T>
-inline int loaded() { return T::kColumnCount; }
+inline int loaded()
+{
+    return T::kColumnCount;
+}
 template <>
-inline int loaded<Alarms>() { return Alarms::LocationID; }
+inline int loaded<Alarms>()
+{
+    return Alarms::LocationID;
+}
 } // namespace tables
 
 #undef ZAM_DB_TABLE
@@ -265,7 +273,10 @@ inline qint32 readCount(const Statement& q, ColumnRef c)
     if (x < 0) detail::refuse(q, c);
     return x;
 }
-inline bool readBool(const Statement& q, ColumnRef c) { return readInt64(q, c) != 0; }
+inline bool readBool(const Statement& q, ColumnRef c)
+{
+    return readInt64(q, c) != 0;
+}
 inline double readDouble(const Statement& q, ColumnRef c)
 {
     const int t = q.nativeType(c.pos);
@@ -299,7 +310,10 @@ inline DateTime readDate(const Statement& q, ColumnRef c)
     if (t == sqlite::INTEGER) return DateTime(static_cast<double>(q.nativeInteger(c.pos)));
     return detail::readDateSlow(q, c);
 }
-inline bool isNull(const Statement& q, ColumnRef c) { return isNull(q, c.pos); }
+inline bool isNull(const Statement& q, ColumnRef c)
+{
+    return isNull(q, c.pos);
+}
 // A date held as text by the model (the controller's five): the regional text of a stored value,
 // or of a text the regional forms read; with `emptyMarker` the number 1, Null and a blank text
 // read as the empty text.

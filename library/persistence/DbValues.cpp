@@ -13,8 +13,8 @@ namespace detail {
 void raiseMismatch(const char* column, const QVariant& v)
 {
     raise(errTypeMismatch, QString(),
-          ZamError::standardText(errTypeMismatch) + QStringLiteral(": column %1 holds '%2'.")
-                                                        .arg(QString::fromLatin1(column), v.toString()));
+          ZamError::standardText(errTypeMismatch) +
+              QStringLiteral(": column %1 holds '%2'.").arg(QString::fromLatin1(column), v.toString()));
 }
 
 void raiseOverflow(const char* column)
@@ -40,8 +40,7 @@ qint64 readInt64Slow(const QVariant& v, const char* column)
     case QMetaType::LongLong:
     case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::Bool:
-        return v.toLongLong();
+    case QMetaType::Bool: return v.toLongLong();
     case QMetaType::Double: {
         const double d = v.toDouble();
         if (!std::isfinite(d) || d < -9.2e18 || d > 9.2e18) raiseOverflow(column);
@@ -62,13 +61,11 @@ double readDouble(const QVariant& v, const char* column)
 {
     if (v.isNull() || !v.isValid()) return 0.0;
     switch (v.typeId()) {
-    case QMetaType::Double:
-        return *static_cast<const double*>(v.constData());
+    case QMetaType::Double: return *static_cast<const double*>(v.constData());
     case QMetaType::LongLong:
     case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::Bool:
-        return v.toDouble();
+    case QMetaType::Bool: return v.toDouble();
     default: {
         double d = 0;
         if (!detail::textToDouble(v.toString(), d)) detail::raiseMismatch(column, v);
@@ -83,8 +80,7 @@ DateTime readDate(const QVariant& v, const char* column)
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::LongLong:
-    case QMetaType::Int:
-        return DateTime(v.toDouble());
+    case QMetaType::Int: return DateTime(v.toDouble());
     default: {
         DateTime t;
         if (!Regional::tryParse(v.toString(), t)) detail::raiseMismatch(column, v);
@@ -118,7 +114,10 @@ QString readDateText(const QVariant& v, const char* column, bool emptyMarker)
     }
 }
 
-QVariant nullDate() { return QVariant(QMetaType::fromType<double>()); }
+QVariant nullDate()
+{
+    return QVariant(QMetaType::fromType<double>());
+}
 
 QVariant dateText(const QString& s, const char* column, bool emptyMarker)
 {

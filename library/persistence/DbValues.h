@@ -60,10 +60,16 @@ inline qint16 readInt16(const QVariant& v, const char* column)
 }
 
 double readDouble(const QVariant& v, const char* column);
-inline float readSingle(const QVariant& v, const char* column) { return static_cast<float>(readDouble(v, column)); }
+inline float readSingle(const QVariant& v, const char* column)
+{
+    return static_cast<float>(readDouble(v, column));
+}
 
 // Yes is any value but 0 (the file stores -1).
-inline bool readBool(const QVariant& v, const char* column) { return readInt64(v, column) != 0; }
+inline bool readBool(const QVariant& v, const char* column)
+{
+    return readInt64(v, column) != 0;
+}
 
 inline QString readText(const QVariant& v)
 {
@@ -83,10 +89,19 @@ DateTime readDate(const QVariant& v, const char* column);
 QString readDateText(const QVariant& v, const char* column, bool emptyMarker);
 
 // Values for binding. Text is never bound as Null: an empty text is stored as an empty text.
-inline QString text(const QString& s) { return s.isNull() ? QString(QLatin1String("")) : s; }
+inline QString text(const QString& s)
+{
+    return s.isNull() ? QString(QLatin1String("")) : s;
+}
 // Yes is stored as -1, no as 0.
-inline int yesNo(bool b) { return b ? -1 : 0; }
-inline double date(DateTime t) { return t.value(); }
+inline int yesNo(bool b)
+{
+    return b ? -1 : 0;
+}
+inline double date(DateTime t)
+{
+    return t.value();
+}
 // A typed Null of a date-time column.
 QVariant nullDate();
 // The model's text of a date-time into its column: an empty text is the number 1 with
@@ -113,7 +128,10 @@ inline qint16 readInt16(const Statement& q, int col, const char* column)
     if (x < INT16_MIN || x > INT16_MAX) detail::raiseOverflow(column);
     return static_cast<qint16>(x);
 }
-inline bool readBool(const Statement& q, int col, const char* column) { return readInt64(q, col, column) != 0; }
+inline bool readBool(const Statement& q, int col, const char* column)
+{
+    return readInt64(q, col, column) != 0;
+}
 inline double readDouble(const Statement& q, int col, const char* column)
 {
     const int t = q.nativeType(col);

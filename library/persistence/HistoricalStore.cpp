@@ -4,20 +4,20 @@
 #include "zamcore/HistoricalEvent.h"
 #include "zamcore/cSystem.h"
 
-#include "zamcore/Controllers.h"
 #include "DbConnection.h"
 #include "DbValues.h"
+#include "zamcore/Controllers.h"
+#include "zamcore/WaterAmount.h"
 #include "zamcore/cController.h"
 #include "zamcore/cEvent.h"
 #include "zamcore/cProgram.h"
-#include "zamcore/WaterAmount.h"
 #include "zamcore/cStation.h"
 #include "zamplatform/Numeric.h"
 #include "zamplatform/ZamError.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
-#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -149,9 +149,9 @@ void CompactHistoricalEvents(const cSystem& system, db::Connection& cn)
     if (byController.empty()) return;
 
     db::Statement remove(cn, QStringLiteral("DELETE FROM HistoricalEvents WHERE HistID = ?"));
-    db::Statement summary(cn, QStringLiteral(
-                                  "INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, Duration, "
-                                  "WaterFlow, EventDate) VALUES (?, 0, 0, ?, ?, ?, ?)"));
+    db::Statement summary(
+        cn, QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, Duration, "
+                           "WaterFlow, EventDate) VALUES (?, 0, 0, ?, ?, ?, ?)"));
     // Rows of controllers that are no longer in the model stay as they are: nothing tells how to
     // count their water.
     for (const auto& controller : *system.Controllers()) {
@@ -194,9 +194,9 @@ void SaveTodaysHistoricalEvents(const cSystem& system, db::Connection& cn)
     db::Statement clear(cn, QStringLiteral("DELETE FROM HistoricalEvents WHERE EventDate >= ? AND EventDate < ?"));
     clear.bind(0, db::date(today)).bind(1, db::date(today.addDays(1))).exec();
 
-    db::Statement ins(cn, QStringLiteral(
-                              "INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, Duration, "
-                              "WaterFlow, EventDate) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    db::Statement ins(
+        cn, QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, Duration, "
+                           "WaterFlow, EventDate) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     for (const auto& controller : *system.Controllers()) {
         for (const auto& program : *controller->Programs()) {
             const auto& events = program->Events_prg();
@@ -316,13 +316,13 @@ public:
         const std::unordered_set<qint32> asked(controllerIDs.begin(), controllerIDs.end());
         if (asked.size() >= kOnePassFrom) {
             m_onePass = true;
-            m_q.emplace(m_cn, QString::fromLatin1(kHistorySelect)
-                                  + QStringLiteral("WHERE StartTime >= ? AND StartTime < ? ORDER BY HistID"));
+            m_q.emplace(m_cn, QString::fromLatin1(kHistorySelect) +
+                                  QStringLiteral("WHERE StartTime >= ? AND StartTime < ? ORDER BY HistID"));
             m_q->bind(0, db::date(from)).bind(1, db::date(to)).exec();
         } else {
             m_order.assign(asked.begin(), asked.end());
-            m_q.emplace(m_cn, QString::fromLatin1(kHistorySelect)
-                                  + QStringLiteral("WHERE LocalID = ? AND StartTime >= ? AND StartTime < ?"));
+            m_q.emplace(m_cn, QString::fromLatin1(kHistorySelect) +
+                                  QStringLiteral("WHERE LocalID = ? AND StartTime >= ? AND StartTime < ?"));
             m_q->bind(1, db::date(from)).bind(2, db::date(to));
         }
     }
@@ -396,15 +396,17 @@ bool HistoryCursor::next(HistoricalEvent& row)
     }
 }
 
-qsizetype HistoryCursor::slot() const { return m_reader->slot(); }
+qsizetype HistoryCursor::slot() const
+{
+    return m_reader->slot();
+}
 
 namespace {
 
 // Hands each row of the period to onRow; an error of the read or of onRow is raised prefixed by
 // "Error in ReadHistoryRange: ".
 template <class OnRow>
-void readRange(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from, DateTime to,
-               OnRow&& onRow)
+void readRange(const QString& path, const std::vector<qint32>& controllerIDs, DateTime from, DateTime to, OnRow&& onRow)
 {
     try {
         HistoryCursor::Reader reader(path, controllerIDs, from, to);

@@ -3,7 +3,6 @@
 
 #include "ModelInternals.h"
 
-#include "zamcore/Controllers.h"
 #include "DbConnection.h"
 #include "DbTables.h"
 #include "DbValues.h"
@@ -11,6 +10,7 @@
 #include "ModelStore.h"
 #include "SaveStamp.h"
 #include "zamcore/BulkAllocator.h"
+#include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
@@ -88,7 +88,8 @@ public:
     // kernel clears them on another core (largeblock::Prefetch).
     explicit RowBlock(size_t capacity) : m_capacity(std::max<size_t>(capacity, 1))
     {
-        m_rows = static_cast<Row*>(largeblock::take(m_capacity * sizeof(Row), alignof(Row), largeblock::LastPage::AsWritten));
+        m_rows = static_cast<Row*>(
+            largeblock::take(m_capacity * sizeof(Row), alignof(Row), largeblock::LastPage::AsWritten));
         m_prefetch.start(m_rows, m_capacity * sizeof(Row));
     }
     ~RowBlock()
@@ -117,7 +118,8 @@ private:
     void grow()
     {
         const size_t capacity = m_capacity * 2;
-        Row* rows = static_cast<Row*>(largeblock::take(capacity * sizeof(Row), alignof(Row), largeblock::LastPage::AsWritten));
+        Row* rows =
+            static_cast<Row*>(largeblock::take(capacity * sizeof(Row), alignof(Row), largeblock::LastPage::AsWritten));
         std::uninitialized_move(m_rows, m_rows + m_size, rows);
         std::destroy(m_rows, m_rows + m_size);
         m_prefetch.stop();
@@ -142,8 +144,8 @@ struct Table {
         bool asked;
         size_t first, last;
     };
-    std::shared_ptr<RowBlock<Row>> rows; // by owner, then in the order asked for, then in ID order
-    std::vector<Range> ranges;           // in the order of their owners, as the rows are
+    std::shared_ptr<RowBlock<Row>> rows;      // by owner, then in the order asked for, then in ID order
+    std::vector<Range> ranges;                // in the order of their owners, as the rows are
     std::unordered_map<Key, ZamError> errors; // first row of the owner that could not be read
     std::unordered_map<Key, size_t> unread;   // rows of such an owner not in rows
     size_t ownerless = 0;                     // rows whose owner could not be read
@@ -195,7 +197,8 @@ Table<Row, Key> readTable(db::Connection& cn, const char* table, const QString& 
     try {
         const QString name = QString::fromLatin1(table);
         db::Statement count(cn, QStringLiteral("SELECT count(*) FROM ") + name);
-        t.rows = std::make_shared<RowBlock<Row>>(static_cast<size_t>(std::max<qint64>(db::readInt64(count.scalar(), table), 0)));
+        t.rows = std::make_shared<RowBlock<Row>>(
+            static_cast<size_t>(std::max<qint64>(db::readInt64(count.scalar(), table), 0)));
         // In ID order: the order of the rows where no other is asked for.
         db::Statement q(cn, QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + name +
                                 QStringLiteral(" ORDER BY rowid"));
@@ -401,7 +404,8 @@ public:
     {
         const int type = q.nativeType(c.pos);
         if (type != db::sqlite::FLOAT && type != db::sqlite::INTEGER) return db::readDateText(q, c, true);
-        const double value = type == db::sqlite::FLOAT ? q.nativeDouble(c.pos) : static_cast<double>(q.nativeInteger(c.pos));
+        const double value =
+            type == db::sqlite::FLOAT ? q.nativeDouble(c.pos) : static_cast<double>(q.nativeInteger(c.pos));
         if (!std::isfinite(value)) return db::readDateText(q, c, true); // refused there
         const quint64 key = std::bit_cast<quint64>(value);
         if (const auto it = m_texts.find(key); it != m_texts.end()) return it->second;
@@ -422,9 +426,7 @@ Table<cStation> readStations(db::Connection& cn, TextPool& texts, qint16 flowSet
 {
     using S = tbl::Stations;
     return readTable<cStation, qint32>(
-        cn,
-        "Stations",
-        db::loadedColumns<S>(),
+        cn, "Stations", db::loadedColumns<S>(),
         [](db::Statement& q) { return db::readInt32(q, S::col(S::ControllerID)); },
         [&texts, flowSetting](db::Statement& q, qint32 controllerID) {
             // Filed as Stations.Add files them, with the flow unit of the setting.
@@ -451,8 +453,7 @@ Table<cStartTime> readStartTimes(db::Connection& cn, TextPool& texts)
 {
     using S = tbl::StartTimes;
     return readTable<cStartTime, qint32>(
-        cn, "StartTimes",
-        db::loadedColumns<S>(),
+        cn, "StartTimes", db::loadedColumns<S>(),
         [](db::Statement& q) { return db::readInt32(q, S::col(S::ProgramID)); },
         [&texts](db::Statement& q, qint32 programID) {
             cStartTime r;
@@ -469,9 +470,7 @@ Table<ProgramRow> readPrograms(db::Connection& cn)
 {
     using P = tbl::Programs;
     return readTable<ProgramRow, qint32>(
-        cn,
-        "Programs",
-        db::loadedColumns<P>(),
+        cn, "Programs", db::loadedColumns<P>(),
         [](db::Statement& q) { return db::readInt32(q, P::col(P::ControllerID)); },
         [](db::Statement& q, qint32 controllerID) {
             ProgramRow r{};
@@ -496,10 +495,7 @@ Table<cRunTime> readRunTimes(db::Connection& cn)
 {
     using R = tbl::RunTimes;
     return readTable<cRunTime, qint32>(
-        cn,
-        "RunTimes",
-        db::loadedColumns<R>(),
-        [](db::Statement& q) { return db::readInt32(q, R::col(R::ProgramID)); },
+        cn, "RunTimes", db::loadedColumns<R>(), [](db::Statement& q) { return db::readInt32(q, R::col(R::ProgramID)); },
         [](db::Statement& q, qint32 programID) {
             cRunTime r;
             r.setRunTimeID(db::readInt32(q, R::col(R::RunTimeID)));
@@ -516,15 +512,13 @@ Table<EventRow> readEvents(db::Connection& cn)
 {
     using E = tbl::Events;
     return readTable<EventRow, qint32>(
-        cn,
-        "Events",
-        db::loadedColumns<E>(),
+        cn, "Events", db::loadedColumns<E>(),
         [](db::Statement& q) { return db::readInt32(q, E::col(E::ProgramLocalID)); },
         [](db::Statement& q) {
-            return EventRow{db::readInt32(q, E::col(E::EventID)),      db::readInt32(q, E::col(E::LocalID)),
-                            db::readInt32(q, E::col(E::StartTimeID)),  db::readInt32(q, E::col(E::StationID)),
+            return EventRow{db::readInt32(q, E::col(E::EventID)),        db::readInt32(q, E::col(E::LocalID)),
+                            db::readInt32(q, E::col(E::StartTimeID)),    db::readInt32(q, E::col(E::StationID)),
                             db::readInt32(q, E::col(E::ProgramLocalID)), db::readDate(q, E::col(E::EventDate)),
-                            db::readDate(q, E::col(E::StartTime)),     db::readInt32(q, E::col(E::Duration)),
+                            db::readDate(q, E::col(E::StartTime)),       db::readInt32(q, E::col(E::Duration)),
                             db::readInt32(q, E::col(E::WaterFlowFactor))};
         },
         [](const EventRow& r) { return r.programLocalID; }, [](const EventRow&) { return 0; });
@@ -545,7 +539,10 @@ bool readInFull(const Table<Row, Key>& t)
 {
     return !t.tableError;
 }
-bool readInFull(const ProgramTables& t) { return readInFull(t.programs) && readInFull(t.events); }
+bool readInFull(const ProgramTables& t)
+{
+    return readInFull(t.programs) && readInFull(t.events);
+}
 
 // A table read ahead on a helper thread, on a connection of its own. The opening's own read
 // transaction is taken (and has read) before any helper starts and is held until every helper is
@@ -742,9 +739,7 @@ Table<WindowRow, qint64>& Loader::windows()
 {
     if (!m_windows) {
         m_windows = readTable<WindowRow, qint64>(
-            m_cn,
-            "NonWaterWindows",
-            db::loadedColumns<tbl::NonWaterWindows>(),
+            m_cn, "NonWaterWindows", db::loadedColumns<tbl::NonWaterWindows>(),
             [](db::Statement& q) {
                 return ownerKey(db::readInt32(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::DeviceType)),
                                 db::readInt32(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::DeviceID)));
@@ -878,8 +873,10 @@ std::vector<cSystem::OrphanCount> Loader::orphans()
 std::shared_ptr<Stations> Loader::LoadStations(qint32 controllerID)
 {
     if (!m_stations) {
-        if (auto ahead = m_stationsAhead.take()) m_stations = std::move(ahead);
-        else m_stations = readStations(m_cn, m_texts, m_flowSetting);
+        if (auto ahead = m_stationsAhead.take())
+            m_stations = std::move(ahead);
+        else
+            m_stations = readStations(m_cn, m_texts, m_flowSetting);
     }
     auto stations = made<Stations>();
     const std::span<cStation> rows = m_stations->of(controllerID);
@@ -892,8 +889,10 @@ std::shared_ptr<zam::StartTimes> Loader::LoadStartTimes(qint32 programID)
 {
     using S = tbl::StartTimes;
     if (!m_startTimes) {
-        if (auto ahead = m_startTimesAhead.take()) m_startTimes = std::move(ahead);
-        else m_startTimes = readStartTimes(m_cn, m_texts);
+        if (auto ahead = m_startTimesAhead.take())
+            m_startTimes = std::move(ahead);
+        else
+            m_startTimes = readStartTimes(m_cn, m_texts);
     }
     // The real times move to the first slots in ascending order and the empty slots ("OFF", Null
     // or blank) go last; each row keeps its ID and send mark.
@@ -930,8 +929,10 @@ std::shared_ptr<Programs> Loader::LoadPrograms(const cController& controller)
         } else {
             m_programs = readPrograms(m_cn);
         }
-        if (auto ahead = m_runTimesAhead.take()) m_runTimes = std::move(ahead);
-        else m_runTimes = readRunTimes(m_cn);
+        if (auto ahead = m_runTimesAhead.take())
+            m_runTimes = std::move(ahead);
+        else
+            m_runTimes = readRunTimes(m_cn);
         if (!m_events) m_events = readEvents(m_cn);
     }
     auto programs = made<Programs>();
@@ -979,9 +980,7 @@ std::shared_ptr<Alarms> Loader::LoadAlarms(qint32 controllerID)
 {
     if (!m_alarms) {
         m_alarms = readTable<AlarmRow, qint32>(
-            m_cn,
-            "Alarms",
-            db::loadedColumns<tbl::Alarms>(),
+            m_cn, "Alarms", db::loadedColumns<tbl::Alarms>(),
             [](db::Statement& q) { return db::readInt32(q, tbl::Alarms::col(tbl::Alarms::ControllerID)); },
             [this](db::Statement& q) {
                 return AlarmRow{db::readInt32(q, tbl::Alarms::col(tbl::Alarms::AlarmID)),
@@ -1123,9 +1122,12 @@ void Loader::LoadOffDates()
     q.exec();
     const auto offDates = m_sys.OffDates();
     while (q.next()) {
-        offDates->Add(db::readInt32(q, tbl::OffDates::col(tbl::OffDates::OffDateID)), db::readInt32(q, tbl::OffDates::col(tbl::OffDates::DeviceID)),
-                      db::readInt32(q, tbl::OffDates::col(tbl::OffDates::DeviceType)), db::readDate(q, tbl::OffDates::col(tbl::OffDates::Date)),
-                      db::readText(q, tbl::OffDates::col(tbl::OffDates::Note)), db::readInt32(q, tbl::OffDates::col(tbl::OffDates::Recurrence)));
+        offDates->Add(db::readInt32(q, tbl::OffDates::col(tbl::OffDates::OffDateID)),
+                      db::readInt32(q, tbl::OffDates::col(tbl::OffDates::DeviceID)),
+                      db::readInt32(q, tbl::OffDates::col(tbl::OffDates::DeviceType)),
+                      db::readDate(q, tbl::OffDates::col(tbl::OffDates::Date)),
+                      db::readText(q, tbl::OffDates::col(tbl::OffDates::Note)),
+                      db::readInt32(q, tbl::OffDates::col(tbl::OffDates::Recurrence)));
     }
 }
 
@@ -1135,8 +1137,10 @@ void Loader::LoadNotes()
     q.exec();
     const auto notes = m_sys.Notes();
     while (q.next()) {
-        notes->Add(db::readInt32(q, tbl::Notes::col(tbl::Notes::NoteID)), db::readDate(q, tbl::Notes::col(tbl::Notes::Date)),
-                   db::readText(q, tbl::Notes::col(tbl::Notes::Message)), db::readInt16(q, tbl::Notes::col(tbl::Notes::Recurrence)));
+        notes->Add(db::readInt32(q, tbl::Notes::col(tbl::Notes::NoteID)),
+                   db::readDate(q, tbl::Notes::col(tbl::Notes::Date)),
+                   db::readText(q, tbl::Notes::col(tbl::Notes::Message)),
+                   db::readInt16(q, tbl::Notes::col(tbl::Notes::Recurrence)));
     }
 }
 

@@ -3,12 +3,12 @@
 // history and the schema version are left alone.
 #include "zamcore/cSystem.h"
 
-#include "zamcore/Controllers.h"
 #include "DbConnection.h"
 #include "DbTables.h"
 #include "DbValues.h"
 #include "ModelStore.h"
 #include "SaveStamp.h"
+#include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
@@ -20,9 +20,9 @@
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 #include <QHash>
 #include <QSaveFile>
 
@@ -36,7 +36,6 @@ namespace tbl = db::tables;
 namespace {
 
 const QString kSource = QStringLiteral("cSystem.SaveDB");
-
 
 // The shortest text that reads back as the same single-precision number ("12.5", not "12.5000000").
 QString singleText(float v)
@@ -74,8 +73,8 @@ struct Trim {
 // Writes the run times within the controller's station count and notes the others for trimming.
 void SaveRunTimeData(cSystem& system, cProgram& program, db::Connection& cn, std::vector<Trim>& trims)
 {
-    const auto controller =
-        system.Controllers()->Item(KeyedCollection<cController>::makeKey(QStringLiteral("CON"), program.ControllerID()));
+    const auto controller = system.Controllers()->Item(
+        KeyedCollection<cController>::makeKey(QStringLiteral("CON"), program.ControllerID()));
     const auto runTimes = program.RunTimes();
     qint32 keep = runTimes->count();
     if (controller->NumberOfStations() < keep) {
@@ -188,7 +187,8 @@ void checkModel(const cSystem& system, DateValues& dates)
     using C = tbl::Controllers;
     for (const auto& c : *system.Controllers()) {
         if (c->NumberOfStations() < 0)
-            db::refuseModelValue(C::col(C::NumberOfStations), c->ControllerID(), QString::number(c->NumberOfStations()));
+            db::refuseModelValue(C::col(C::NumberOfStations), c->ControllerID(),
+                                 QString::number(c->NumberOfStations()));
         dates.value(c->DamagedDate(), C::col(C::DamagedDate), c->ControllerID());
         dates.value(c->DamagedTime(), C::col(C::DamagedTime), c->ControllerID());
         dates.value(c->OffDate(), C::col(C::OffDate), c->ControllerID());
@@ -375,8 +375,10 @@ void keepCopy(const QString& fileName, const QString& copy)
     QSaveFile out(target);
     out.setDirectWriteFallback(false);
     QString problem;
-    if (!source.open(QIODevice::ReadOnly)) problem = source.errorString();
-    else if (!out.open(QIODevice::WriteOnly)) problem = out.errorString();
+    if (!source.open(QIODevice::ReadOnly))
+        problem = source.errorString();
+    else if (!out.open(QIODevice::WriteOnly))
+        problem = out.errorString();
     else {
         out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QByteArray chunk;
@@ -428,8 +430,8 @@ bool cSystem::SaveDB(const QString& fileName)
         // saved it (the write lock is held: no save can come in between).
         file = db::fileIdentity(fileName);
         saves = db::saveCount(cn);
-        if (m_savedFile.known && file && *file == db::FileIdentity{m_savedFile.device, m_savedFile.inode}
-            && saves != m_savedFile.saves)
+        if (m_savedFile.known && file && *file == db::FileIdentity{m_savedFile.device, m_savedFile.inode} &&
+            saves != m_savedFile.saves)
             raise(errSavedElsewhere, kSource,
                   QStringLiteral("The file '%1' was saved by another program after this network was read from it or "
                                  "last saved into it; saving now would erase that program's changes. The file was "

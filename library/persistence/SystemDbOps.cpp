@@ -42,7 +42,8 @@ QString SystemDbOps::GetSystemValue(const QString& strKey, const QString& strDef
     const QString fallback = strDefaultValue.isNull() ? QString(QLatin1String("")) : strDefaultValue;
     try {
         db::Connection c(m_path, kGet);
-        db::Statement q(c, QStringLiteral("SELECT ItemValue FROM SystemValues WHERE ItemKey = ? ORDER BY rowid LIMIT 1"));
+        db::Statement q(c,
+                        QStringLiteral("SELECT ItemValue FROM SystemValues WHERE ItemKey = ? ORDER BY rowid LIMIT 1"));
         q.bind(0, db::text(strKey)).exec();
         if (!q.next()) return fallback;
         const QVariant v = q.value(0);
@@ -63,7 +64,8 @@ void SystemDbOps::SetSystemValue(const QString& strKey, const QString& strValue)
         count.bind(0, db::text(strKey));
         const qint64 rows = db::readInt64(count.scalar(), "SystemValues.ItemKey");
         if (rows == 1) {
-            db::Statement update(c, QStringLiteral("UPDATE SystemValues SET ItemKey = ?, ItemValue = ? WHERE ItemKey = ?"));
+            db::Statement update(
+                c, QStringLiteral("UPDATE SystemValues SET ItemKey = ?, ItemValue = ? WHERE ItemKey = ?"));
             update.bind(0, db::text(strKey)).bind(1, db::text(strValue)).bind(2, db::text(strKey)).exec();
         } else {
             // A key stored twice is made whole again: every row of it goes and one is written.
@@ -122,13 +124,13 @@ bool SystemDbOps::runBound(const QString& sql, std::initializer_list<QVariant> v
 bool SystemDbOps::SetControllerUpdateDate(qint32 controllerID, qint32 locationID, DateTime updateDate)
 {
     return runBound(QStringLiteral("UPDATE Controllers SET UpdateDate = ? WHERE ControllerID = ? AND LocationID = ?"),
-                     {db::date(updateDate), controllerID, locationID});
+                    {db::date(updateDate), controllerID, locationID});
 }
 
 bool SystemDbOps::SetControllerUpdateTime(qint32 controllerID, qint32 locationID, DateTime updateTime)
 {
     return runBound(QStringLiteral("UPDATE Controllers SET UpdateTime = ? WHERE ControllerID = ? AND LocationID = ?"),
-                     {db::date(updateTime), controllerID, locationID});
+                    {db::date(updateTime), controllerID, locationID});
 }
 
 bool SystemDbOps::SetLastSyncDate(DateTime lastSyncDate)

@@ -27,13 +27,10 @@ ViolationDictionary& required(const ViolationDictionaryPtr& d, const char* name)
 
 CVerifyMgr::CVerifyMgr()
     : m_flowByController(std::make_shared<ViolationDictionary>()),
-      m_flowBySite(std::make_shared<ViolationDictionary>()),
-      m_flowBySystem(std::make_shared<ViolationDictionary>()),
-      m_nwwByController(std::make_shared<ViolationDictionary>()),
-      m_nwwBySite(std::make_shared<ViolationDictionary>()),
+      m_flowBySite(std::make_shared<ViolationDictionary>()), m_flowBySystem(std::make_shared<ViolationDictionary>()),
+      m_nwwByController(std::make_shared<ViolationDictionary>()), m_nwwBySite(std::make_shared<ViolationDictionary>()),
       m_nwwBySystem(std::make_shared<ViolationDictionary>())
-{
-}
+{}
 
 CVerifyMgr::~CVerifyMgr() = default;
 

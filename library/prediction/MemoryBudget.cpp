@@ -93,6 +93,9 @@ qint64 AvailableMemoryBytes()
     return smallerKnown(smallerKnown(systemAvailable(), groupAvailable()), addressSpaceAvailable());
 }
 
-void setAvailableMemoryForTesting(qint64 bytes) { gTestAvailable.store(bytes < 0 ? -1 : bytes); }
+void setAvailableMemoryForTesting(qint64 bytes)
+{
+    gTestAvailable.store(bytes < 0 ? -1 : bytes);
+}
 
 } // namespace zam

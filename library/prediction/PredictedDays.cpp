@@ -19,10 +19,10 @@
 
 namespace zam {
 
-PredictedDays::PredictedDays(cVerFunctions& engine, std::shared_ptr<cSystem> system, std::shared_ptr<CVerifyMgr> verifyMgr)
+PredictedDays::PredictedDays(cVerFunctions& engine, std::shared_ptr<cSystem> system,
+                             std::shared_ptr<CVerifyMgr> verifyMgr)
     : m_engine(engine), m_system(std::move(system)), m_verifyMgr(std::move(verifyMgr))
-{
-}
+{}
 
 void PredictedDays::clearAll(cSystem& system)
 {
@@ -60,7 +60,8 @@ int PredictedDays::run(const Request& request, Visitor& visitor)
     // predicted (the others' events would all start before the period).
     const DateTime before = first.addDays(-1);
     for (const auto& [c, in] : taking)
-        if (in) c->setExclude(c->IsOff() || LatestRunEnd(c->Programs(), c->Stations(), before, c->SeasonAdjust()) <= 86400);
+        if (in)
+            c->setExclude(c->IsOff() || LatestRunEnd(c->Programs(), c->Stations(), before, c->SeasonAdjust()) <= 86400);
     int days = 0;
     QString violations;
     for (DateTime day = before; day <= last; day = day.addDays(1)) {

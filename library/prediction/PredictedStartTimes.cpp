@@ -28,12 +28,12 @@ constexpr qint32 kIndependentProgram = 4;
 struct PredictedStartSlot {
     cProgram* program = nullptr;
     cStartTime* startTime = nullptr;
-    qint32 position = 0;  // in the programs' and start times' order
+    qint32 position = 0; // in the programs' and start times' order
     qint32 programid = 0;
     qint64 starttime = 0; // seconds after the run date's midnight; may pass 86400 once stacked
     qint32 localID = 0;
-    qint32 duration = 0;  // minutes
-    qint32 total = 0;     // the program's run length, seconds
+    qint32 duration = 0; // minutes
+    qint32 total = 0;    // the program's run length, seconds
     std::optional<DateTime> rundate;
     bool stacked = false;
 };
@@ -67,7 +67,8 @@ struct PredictedStartsCache::Room {
     }
 };
 
-PredictedStartsCache::PredictedStartsCache() : m_room(std::make_unique<Room>()) {}
+PredictedStartsCache::PredictedStartsCache() : m_room(std::make_unique<Room>())
+{}
 PredictedStartsCache::~PredictedStartsCache() = default;
 
 namespace {
@@ -106,7 +107,8 @@ void stackSlots(const std::shared_ptr<Programs>& ptrPrograms, const std::shared_
     std::vector<PredictedStartSlot>& list = room.list;
     list.clear();
     for (const auto& program : *ptrPrograms) {
-        const qint32 total = program->ReturnTotalRunTime(ptrStations, lParam, 0, fromDate, SeasonalAdjust, DateTime::zero());
+        const qint32 total =
+            program->ReturnTotalRunTime(ptrStations, lParam, 0, fromDate, SeasonalAdjust, DateTime::zero());
         const qint32 duration = static_cast<qint32>(roundHalfEven(total / 60.0));
         if (duration == 0) continue;
         // With a day given the programs are stacked on that day when they water on it; otherwise
@@ -214,7 +216,8 @@ void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const 
                 }
                 it->second.push_back(StackedStart{e.startTime, *e.rundate});
             } else {
-                ModelInternals::setPredictedStart(*e.startTime, text, static_cast<qint32>(e.starttime), DateTime::zero());
+                ModelInternals::setPredictedStart(*e.startTime, text, static_cast<qint32>(e.starttime),
+                                                  DateTime::zero());
             }
         }
     } catch (...) {

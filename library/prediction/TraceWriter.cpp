@@ -16,7 +16,8 @@ constexpr size_t kMostPending = 32;
 constexpr size_t kMostSpare = kMostPending;
 } // namespace
 
-TraceWriter::TraceWriter(QFile& file) : m_file(file) {}
+TraceWriter::TraceWriter(QFile& file) : m_file(file)
+{}
 
 TraceWriter::~TraceWriter()
 {

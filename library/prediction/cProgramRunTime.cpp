@@ -77,12 +77,12 @@ struct RunPlan {
     qint64 plainSum = 0;
     // Working room of the steps, and where the events go.
     std::vector<qint32> stationsWithCycles;
-    std::vector<FirstOfLocal> firstOfLocal;     // LocalIDs beyond the table
+    std::vector<FirstOfLocal> firstOfLocal;        // LocalIDs beyond the table
     std::vector<TabledStation> firstOfTabledLocal; // by LocalID
-    std::vector<qint32> runOfSlot;  // by slot: its run when its station cycles, else -1
-    std::vector<qint32> nonCycling; // runs of stations that do not cycle, by sequence
-    std::vector<qint32> active;     // runs of cycling stations with passes left, in slot order
-    std::vector<qint64> ready;      // by run: when its station has soaked after its last cycle
+    std::vector<qint32> runOfSlot;                 // by slot: its run when its station cycles, else -1
+    std::vector<qint32> nonCycling;                // runs of stations that do not cycle, by sequence
+    std::vector<qint32> active;                    // runs of cycling stations with passes left, in slot order
+    std::vector<qint64> ready;                     // by run: when its station has soaked after its last cycle
     std::vector<Placement> placements;
 };
 
@@ -166,8 +166,8 @@ void collectSlots(RunPlan& plan, const RunTimes& runTimes, const Stations* stati
             const TabledStation& t = tabled[static_cast<size_t>(local)];
             if (t.present) station = stations->findTagged("STA", t.stationID);
         } else {
-            const auto first =
-                std::find_if(firstOfLocal.begin(), firstOfLocal.end(), [&](const FirstOfLocal& f) { return f.localID == local; });
+            const auto first = std::find_if(firstOfLocal.begin(), firstOfLocal.end(),
+                                            [&](const FirstOfLocal& f) { return f.localID == local; });
             if (first != firstOfLocal.end()) station = stations->findTagged("STA", first->stationID);
         }
         if (!station) station = stations->Item(StationKeyByLocalID(rt->LocalID(), *stations));
@@ -216,14 +216,16 @@ void buildRuns(RunPlan& plan, qint32 allRunTimes, qint32 stationDelay)
             plan.nonCycling.push_back(static_cast<qint32>(plan.runs.size()));
         } else {
             // Rounded up in 64 bits: a run close to the 32-bit limit must not wrap.
-            const qint32 n = slot.runSeconds < slot.cycleSeconds
-                                 ? 1
-                                 : static_cast<qint32>((qint64(slot.runSeconds) + slot.cycleSeconds - 1) / slot.cycleSeconds);
+            const qint32 n =
+                slot.runSeconds < slot.cycleSeconds
+                    ? 1
+                    : static_cast<qint32>((qint64(slot.runSeconds) + slot.cycleSeconds - 1) / slot.cycleSeconds);
             run.passes = n;
             run.cycles = true;
             run.duration = toInt32(qint64(n == 1 ? slot.runSeconds : slot.cycleSeconds) + stationDelay, kSource);
             run.lastDuration =
-                toInt32(qint64(n == 1 ? slot.runSeconds : slot.runSeconds - (n - 1) * slot.cycleSeconds) + stationDelay, kSource);
+                toInt32(qint64(n == 1 ? slot.runSeconds : slot.runSeconds - (n - 1) * slot.cycleSeconds) + stationDelay,
+                        kSource);
             lastSequence = toInt32(i + static_cast<qint64>(n - 1) * allRunTimes, kSource);
             plan.runOfSlot[index] = static_cast<qint32>(plan.runs.size());
         }
@@ -242,7 +244,8 @@ void orderNonCycling(RunPlan& plan)
     });
     for (size_t k = 0; k < list.size(); ++k) {
         const qint64 sequence = plan.runs[static_cast<size_t>(list[k])].sequence;
-        if (k > 0 && sequence == plan.runs[static_cast<size_t>(list[k - 1])].sequence) raiseRuntime(errDuplicateKey, kSource);
+        if (k > 0 && sequence == plan.runs[static_cast<size_t>(list[k - 1])].sequence)
+            raiseRuntime(errDuplicateKey, kSource);
         // The cycle with that sequence, if any: pass (sequence - 1) / allRunTimes + 1 of slot
         // (sequence - 1) mod allRunTimes.
         const qint64 slot = (sequence - 1) % plan.allRunTimes;

@@ -9,7 +9,10 @@
 namespace zam {
 
 namespace {
-DateTime orToday(DateTime fromDate) { return fromDate.isNoDate() ? DateTime::today() : fromDate; }
+DateTime orToday(DateTime fromDate)
+{
+    return fromDate.isNoDate() ? DateTime::today() : fromDate;
+}
 } // namespace
 
 std::optional<DateTime> cProgram::NextWeekdayWaterDate(DateTime fromDate) const
@@ -49,15 +52,11 @@ std::optional<DateTime> cProgram::nextWaterDay(DateTime fromDate) const
 {
     fromDate = orToday(fromDate);
     switch (ScheduleType()) {
-    case odd_st:
-        return NextOddWaterDate(fromDate);
-    case even_st:
-        return NextEvenWaterDate(fromDate);
-    case interval_st:
-        return NextIntervalWaterDate(fromDate);
+    case odd_st: return NextOddWaterDate(fromDate);
+    case even_st: return NextEvenWaterDate(fromDate);
+    case interval_st: return NextIntervalWaterDate(fromDate);
     case Weekday_st:
-    default:
-        return NextWeekdayWaterDate(fromDate);
+    default: return NextWeekdayWaterDate(fromDate);
     }
 }
 

@@ -1,14 +1,14 @@
 #include "zamcore/cVerFunctions.h"
 
+#include "LargeBlock.h"
+#include "ModelInternals.h"
+#include "PredictedStartTimes.h"
+#include "RunSplit.h"
+#include "TraceWriter.h"
 #include "zamcore/BulkAllocator.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
-#include "PredictedStartTimes.h"
-#include "TraceWriter.h"
-#include "LargeBlock.h"
-#include "ModelInternals.h"
-#include "RunSplit.h"
 #include "zamcore/ViolationList.h"
 #include "zamcore/cController.h"
 #include "zamcore/cEvent.h"
@@ -27,13 +27,13 @@
 #include <array>
 #include <atomic>
 #include <bit>
-#include <string_view>
-#include <system_error>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -106,8 +106,10 @@ struct TraceText {
     bool isNull() const { return padded.isNull(); }
     char* putAt(char* to) const
     {
-        if (size <= kMove) std::memcpy(to, padded.constData(), kMove);
-        else std::memcpy(to, padded.constData(), static_cast<size_t>(size));
+        if (size <= kMove)
+            std::memcpy(to, padded.constData(), kMove);
+        else
+            std::memcpy(to, padded.constData(), static_cast<size_t>(size));
         return to + size;
     }
 };
@@ -119,8 +121,7 @@ struct TraceMinute {
     TraceText expiring;
     explicit TraceMinute(const QByteArray& minuteText = {})
         : adding("[Adding Event] @ (" + minuteText + ") "), expiring("[Expiring Event] @ (" + minuteText + ") ")
-    {
-    }
+    {}
 };
 
 // A controller's end of a trace line.
@@ -166,8 +167,10 @@ char* writeDecimal(char* to, quint32 u)
         std::memcpy(d, kPairs.data() + 2 * static_cast<size_t>(u - q * 100), 2);
         u = q;
     }
-    if (u >= 10) std::memcpy(d - 2, kPairs.data() + 2 * static_cast<size_t>(u), 2);
-    else d[-1] = static_cast<char>('0' + u);
+    if (u >= 10)
+        std::memcpy(d - 2, kPairs.data() + 2 * static_cast<size_t>(u), 2);
+    else
+        d[-1] = static_cast<char>('0' + u);
     return end;
 }
 
@@ -295,8 +298,14 @@ std::vector<size_t> equalParts(size_t size, qint64 total, size_t parts, CountOf 
 }
 
 // A flow limit of 0 (or below) is no limit: such an entity never exceeds it and is always below it.
-bool exceedsLimit(qint32 flow, qint32 limit) { return limit > 0 && flow > limit; }
-bool belowLimit(qint32 flow, qint32 limit) { return limit <= 0 || flow < limit; }
+bool exceedsLimit(qint32 flow, qint32 limit)
+{
+    return limit > 0 && flow > limit;
+}
+bool belowLimit(qint32 flow, qint32 limit)
+{
+    return limit <= 0 || flow < limit;
+}
 
 } // namespace
 
@@ -305,7 +314,7 @@ struct cVerFunctions::ControllerSlot {
     std::shared_ptr<cController> controller;
     std::shared_ptr<cSite> site;
     qint32 siteSlot = -1;
-    bool checked = false;   // has a model: the checks look at it
+    bool checked = false; // has a model: the checks look at it
     bool listedRunning = false;
     // The controller's IsRunning and WindowViolation as the run last left them (nothing else
     // changes them while it runs): the checks of every minute read these, not the controller.
@@ -337,8 +346,7 @@ struct LargeArrayAllocator {
     LargeArrayAllocator() noexcept = default;
     template <class U>
     LargeArrayAllocator(const LargeArrayAllocator<U>&) noexcept
-    {
-    }
+    {}
     T* allocate(std::size_t n)
     {
 #if defined(__SANITIZE_ADDRESS__)
@@ -504,11 +512,15 @@ struct cVerFunctions::Run {
     }
 };
 
-cVerFunctions::cVerFunctions() : m_tracePieceBytes(kAnalysisChunk), m_traceLinesBacklog(kLinesBacklog) {}
+cVerFunctions::cVerFunctions() : m_tracePieceBytes(kAnalysisChunk), m_traceLinesBacklog(kLinesBacklog)
+{}
 
 cVerFunctions::~cVerFunctions() = default;
 
-void cVerFunctions::waitForTrace() { FlushAnalysisLog(true); }
+void cVerFunctions::waitForTrace()
+{
+    FlushAnalysisLog(true);
+}
 
 void cVerFunctions::SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms,
                                            const std::shared_ptr<Stations>& ptrStations, qint32 lParam,
@@ -541,8 +553,8 @@ void cVerFunctions::SetAllPredictedStartTimes(const std::shared_ptr<Controllers>
         PredictedStartsCache cache;
         for (size_t i = first; i < last; ++i) {
             try {
-                zam::SetPredictedStartTimes(list[i]->Programs(), list[i]->Stations(), lParam, fromDate, SeasonalAdjust, today,
-                                            cache);
+                zam::SetPredictedStartTimes(list[i]->Programs(), list[i]->Stations(), lParam, fromDate, SeasonalAdjust,
+                                            today, cache);
             } catch (...) {
                 if (!failures[part].error) failures[part] = Failure{i, std::current_exception()};
             }
@@ -743,7 +755,8 @@ void cVerFunctions::PredictEvents(Run& run)
     std::exception_ptr failure;
     try {
         for (const auto& controller : *run.controllers) {
-            const auto site = run.sites->Item(IndexKey(QStringLiteral("SIT") + QString::number(controller->LocationID())));
+            const auto site =
+                run.sites->Item(IndexKey(QStringLiteral("SIT") + QString::number(controller->LocationID())));
             if (controller->IsOff() || controller->Exclude() || site->Exclude()) {
                 for (const auto& program : *controller->Programs()) program->ClearExistingEvents();
             } else {
@@ -1187,7 +1200,8 @@ void cVerFunctions::SizeReplayArrays(Run& run, std::vector<FilingPart>& counts)
         replayed += c.replayed;
         for (size_t m = 0; m < minutes; ++m) run.changeStart[m + 1] += c.changes[m];
     }
-    if (replayed > std::numeric_limits<qint32>::max()) raiseRuntime(errOverflow, QStringLiteral("cVerFunctions.Verify"));
+    if (replayed > std::numeric_limits<qint32>::max())
+        raiseRuntime(errOverflow, QStringLiteral("cVerFunctions.Verify"));
     for (size_t m = 1; m < run.changeStart.size(); ++m) run.changeStart[m] += run.changeStart[m - 1];
     std::vector<qint64> next(run.changeStart.begin(), run.changeStart.begin() + static_cast<qsizetype>(minutes));
     for (FilingPart& c : counts)
@@ -1488,7 +1502,8 @@ bool cVerFunctions::flowsCannotOverflow(const Run& group, qint64& flowSum)
         controllerSum[slot] += flow;
         flowSum += flow;
         // (A lone site split by its controllers is checked on the whole run's events.)
-        if (const qint32 site = group.controllerSlots[slot].siteSlot; site >= 0) siteSum[static_cast<size_t>(site)] += flow;
+        if (const qint32 site = group.controllerSlots[slot].siteSlot; site >= 0)
+            siteSum[static_cast<size_t>(site)] += flow;
     }
     constexpr qint64 kMost = std::numeric_limits<qint32>::max();
     for (size_t i = 0; i < controllerSum.size(); ++i)
@@ -1541,7 +1556,8 @@ void cVerFunctions::AddSimulatedEvent(Run& run, const HeldEvent& held, qint32 sl
     r.Controller = slotIndex;
     const qint32 position = static_cast<qint32>(part.position++);
     std::vector<qint64>& nextPlace = part.changes;
-    if (startsAt < run.minutes) run.changeAt[static_cast<size_t>(nextPlace[static_cast<size_t>(startsAt)]++)] = position;
+    if (startsAt < run.minutes)
+        run.changeAt[static_cast<size_t>(nextPlace[static_cast<size_t>(startsAt)]++)] = position;
     if (endsAt < run.minutes) {
         const size_t place = static_cast<size_t>(nextPlace[static_cast<size_t>(endsAt)]++);
         run.changeAt[place] = position;
@@ -1607,8 +1623,10 @@ void cVerFunctions::SimulateGroups(Run& run)
     std::vector<std::exception_ptr> errors(n + 1);
     runSplit(traceBeside ? n + 1 : n, [&](size_t part) {
         try {
-            if (part < n) SimulateMinutes(*run.groups[part]);
-            else TraceGroups(run, false);
+            if (part < n)
+                SimulateMinutes(*run.groups[part]);
+            else
+                TraceGroups(run, false);
         } catch (...) {
             errors[part] = std::current_exception();
         }
@@ -1672,7 +1690,8 @@ void cVerFunctions::TraceGroups(Run& run, bool handOver)
     qint64 lines = 0;
     for (qint64 minute = 0; minute < run.minutes; ++minute) {
         for (const auto& group : run.groups)
-            lines += group->changeStart[static_cast<size_t>(minute) + 1] - group->changeStart[static_cast<size_t>(minute)];
+            lines +=
+                group->changeStart[static_cast<size_t>(minute) + 1] - group->changeStart[static_cast<size_t>(minute)];
         if (lines >= m_traceLinesPerPiece) {
             pieceStart.push_back(minute + 1);
             lines = 0;
@@ -1774,7 +1793,8 @@ struct cVerFunctions::TraceMerge {
                 // The events of a minute lie scattered over the group's records: each is fetched
                 // some lines ahead.
                 constexpr qint64 kRecordAhead = 16;
-                if (h.end - h.at > kRecordAhead) __builtin_prefetch(&group.events[static_cast<size_t>(h.at[kRecordAhead])]);
+                if (h.end - h.at > kRecordAhead)
+                    __builtin_prefetch(&group.events[static_cast<size_t>(h.at[kRecordAhead])]);
                 const size_t position = static_cast<size_t>(*h.at);
                 const SimulatedEvent& e = group.events[position];
                 const bool adding = !windowEnd && !group.endChange[static_cast<size_t>(h.at - group.changeAt.data())];
@@ -1834,7 +1854,8 @@ void cVerFunctions::SimulateMinutes(Run& run)
         // minute); otherwise nothing can change before the next event starts or ends.
         qint64 next = minute + 1;
         if (run.runningControllers.empty()) {
-            while (next < run.minutes && run.changeStart[static_cast<size_t>(next)] == run.changeStart[static_cast<size_t>(next) + 1])
+            while (next < run.minutes &&
+                   run.changeStart[static_cast<size_t>(next)] == run.changeStart[static_cast<size_t>(next) + 1])
                 ++next;
         }
         minute = next;
@@ -1873,8 +1894,10 @@ void cVerFunctions::UpdateEventStates(Run& run, qint64 minute, DateTime t)
         }
         const size_t i = static_cast<size_t>(run.changeAt[static_cast<size_t>(k)]);
         const quint8 state = run.states[i];
-        if (state == Pending) ApplyEventFlow(run, i, true, minute, t);
-        else if (state == Running) ApplyEventFlow(run, i, false, minute, t);
+        if (state == Pending)
+            ApplyEventFlow(run, i, true, minute, t);
+        else if (state == Running)
+            ApplyEventFlow(run, i, false, minute, t);
     }
 }
 
@@ -1961,7 +1984,8 @@ void cVerFunctions::CheckViolations(Run& run, qint64 minute, DateTime t, bool al
     }
 }
 
-void cVerFunctions::CheckControllerViolations(Run& run, ControllerSlot& slot, qint64 minute, DateTime t, bool flowChanged)
+void cVerFunctions::CheckControllerViolations(Run& run, ControllerSlot& slot, qint64 minute, DateTime t,
+                                              bool flowChanged)
 {
     if (!slot.checked) return;
     // The flow check gives the same answer until the controller's flow changes.
@@ -2000,8 +2024,10 @@ void cVerFunctions::CheckWindowViolation(Run& run, ControllerSlot& slot, bool in
 
 void cVerFunctions::markViolation(Run& run, qint32 level, qint32 kind, qint32 id)
 {
-    if (run.inGroup) run.marks.push_back(Run::Mark{level, kind, id});
-    else run.manager->AddViolation(level, kind, id);
+    if (run.inGroup)
+        run.marks.push_back(Run::Mark{level, kind, id});
+    else
+        run.manager->AddViolation(level, kind, id);
 }
 
 void cVerFunctions::CheckFlowViolation(Run& run, VerifiableEntity& entity, bool isSite, qint32 entityID,
@@ -2062,7 +2088,8 @@ bool cVerFunctions::IsInNonWaterWindow(Run& run, ControllerSlot& slot, qint64 mi
     // here, as the site's lookup fails everywhere else.
     if (!slot.site)
         raise(errElementNotFound, QStringLiteral("Sites.Item [get]"),
-              QStringLiteral("Element 'SIT") + QString::number(c.LocationID()) + QStringLiteral("' not found in collection."));
+              QStringLiteral("Element 'SIT") + QString::number(c.LocationID()) +
+                  QStringLiteral("' not found in collection."));
     return false;
 }
 
@@ -2094,9 +2121,15 @@ void cVerFunctions::CloseOpenViolations(Run& run, DateTime t)
     for (const auto& site : run.siteSlots) CheckFlowViolation(run, *site, true, site->sitEID(), 0, t, true);
 }
 
-QString cVerFunctions::GetViolationsXML(const Run& run) const { return run.system->Violations(); }
+QString cVerFunctions::GetViolationsXML(const Run& run) const
+{
+    return run.system->Violations();
+}
 
-QString cVerFunctions::EmptyViolationsXML() { return ViolationList::emptyXml(); }
+QString cVerFunctions::EmptyViolationsXML()
+{
+    return ViolationList::emptyXml();
+}
 
 namespace {
 

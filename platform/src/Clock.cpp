@@ -10,9 +10,15 @@ std::shared_ptr<Clock>& current()
 }
 } // namespace
 
-DateTime SystemClock::now() const { return DateTime::fromQDateTime(QDateTime::currentDateTime()); }
+DateTime SystemClock::now() const
+{
+    return DateTime::fromQDateTime(QDateTime::currentDateTime());
+}
 
-std::shared_ptr<Clock> clock() { return current(); }
+std::shared_ptr<Clock> clock()
+{
+    return current();
+}
 
 void setClock(std::shared_ptr<Clock> c)
 {

@@ -54,15 +54,13 @@ DateTime DateTime::fromParts(int year, int month, int day, int hour, int minute,
 
 DateTime DateTime::fromDate(const QDate& date)
 {
-    if (!date.isValid())
-        raiseRuntime(errInvalidProcedureCall, QStringLiteral("DateTime.fromDate"));
+    if (!date.isValid()) raiseRuntime(errInvalidProcedureCall, QStringLiteral("DateTime.fromDate"));
     return fromDayAndSeconds(kEpoch.daysTo(date), 0);
 }
 
 DateTime DateTime::fromTime(const QTime& time)
 {
-    if (!time.isValid())
-        raiseRuntime(errInvalidProcedureCall, QStringLiteral("DateTime.fromTime"));
+    if (!time.isValid()) raiseRuntime(errInvalidProcedureCall, QStringLiteral("DateTime.fromTime"));
     return fromDayAndSeconds(0, time.msecsSinceStartOfDay() / 1000);
 }
 
@@ -73,8 +71,7 @@ DateTime DateTime::fromTimeOfDay(int hour, int minute, int second)
 
 DateTime DateTime::fromQDateTime(const QDateTime& dt)
 {
-    if (!dt.isValid())
-        raiseRuntime(errInvalidProcedureCall, QStringLiteral("DateTime.fromQDateTime"));
+    if (!dt.isValid()) raiseRuntime(errInvalidProcedureCall, QStringLiteral("DateTime.fromQDateTime"));
     return fromDayAndSeconds(kEpoch.daysTo(dt.date()), dt.time().msecsSinceStartOfDay() / 1000);
 }
 
@@ -102,22 +99,61 @@ int DateTime::secondsOfDay() const
     return static_cast<int>(s);
 }
 
-QDate DateTime::date() const { return kEpoch.addDays(dayNumber()); }
-QTime DateTime::time() const { return QTime::fromMSecsSinceStartOfDay(secondsOfDay() * 1000); }
-QDateTime DateTime::toQDateTime() const { return QDateTime(date(), time()); }
+QDate DateTime::date() const
+{
+    return kEpoch.addDays(dayNumber());
+}
+QTime DateTime::time() const
+{
+    return QTime::fromMSecsSinceStartOfDay(secondsOfDay() * 1000);
+}
+QDateTime DateTime::toQDateTime() const
+{
+    return QDateTime(date(), time());
+}
 
-int DateTime::year() const { return date().year(); }
-int DateTime::month() const { return date().month(); }
-int DateTime::day() const { return date().day(); }
-int DateTime::hour() const { return secondsOfDay() / 3600; }
-int DateTime::minute() const { return secondsOfDay() % 3600 / 60; }
-int DateTime::second() const { return secondsOfDay() % 60; }
-int DateTime::weekday() const { return date().dayOfWeek() % 7 + 1; }
+int DateTime::year() const
+{
+    return date().year();
+}
+int DateTime::month() const
+{
+    return date().month();
+}
+int DateTime::day() const
+{
+    return date().day();
+}
+int DateTime::hour() const
+{
+    return secondsOfDay() / 3600;
+}
+int DateTime::minute() const
+{
+    return secondsOfDay() % 3600 / 60;
+}
+int DateTime::second() const
+{
+    return secondsOfDay() % 60;
+}
+int DateTime::weekday() const
+{
+    return date().dayOfWeek() % 7 + 1;
+}
 
-DateTime DateTime::datePart() const { return fromDayAndSeconds(dayNumber(), 0); }
-DateTime DateTime::timePart() const { return fromDayAndSeconds(0, secondsOfDay()); }
+DateTime DateTime::datePart() const
+{
+    return fromDayAndSeconds(dayNumber(), 0);
+}
+DateTime DateTime::timePart() const
+{
+    return fromDayAndSeconds(0, secondsOfDay());
+}
 
-DateTime DateTime::addDays(qint64 days) const { return fromDayAndSeconds(dayNumber() + days, secondsOfDay()); }
+DateTime DateTime::addDays(qint64 days) const
+{
+    return fromDayAndSeconds(dayNumber() + days, secondsOfDay());
+}
 
 DateTime DateTime::addMonths(int months) const
 {
@@ -147,9 +183,15 @@ DateTime DateTime::fromLinearSeconds(qint64 seconds)
     return fromDayAndSeconds(day, rest);
 }
 
-DateTime DateTime::addSeconds(qint64 seconds) const { return fromLinearSeconds(linearSeconds() + seconds); }
+DateTime DateTime::addSeconds(qint64 seconds) const
+{
+    return fromLinearSeconds(linearSeconds() + seconds);
+}
 
-qint64 DateTime::dayDiff(DateTime from, DateTime to) { return to.dayNumber() - from.dayNumber(); }
+qint64 DateTime::dayDiff(DateTime from, DateTime to)
+{
+    return to.dayNumber() - from.dayNumber();
+}
 
 int DateTime::monthDiff(DateTime from, DateTime to)
 {
@@ -157,9 +199,15 @@ int DateTime::monthDiff(DateTime from, DateTime to)
     return 12 * (b.year() - a.year()) + (b.month() - a.month());
 }
 
-int DateTime::yearDiff(DateTime from, DateTime to) { return to.year() - from.year(); }
+int DateTime::yearDiff(DateTime from, DateTime to)
+{
+    return to.year() - from.year();
+}
 
-qint64 DateTime::secondDiff(DateTime from, DateTime to) { return to.linearSeconds() - from.linearSeconds(); }
+qint64 DateTime::secondDiff(DateTime from, DateTime to)
+{
+    return to.linearSeconds() - from.linearSeconds();
+}
 
 qint64 DateTime::minuteDiff(DateTime from, DateTime to)
 {

@@ -22,7 +22,10 @@ void LogMessageSink::show(Kind kind, const QString& text, const QString& title)
     }
 }
 
-std::shared_ptr<MessageSink> messageSink() { return current(); }
+std::shared_ptr<MessageSink> messageSink()
+{
+    return current();
+}
 
 void setMessageSink(std::shared_ptr<MessageSink> sink)
 {

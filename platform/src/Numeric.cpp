@@ -27,7 +27,13 @@ qint32 toInt32(qint64 value, const QString& source)
     return static_cast<qint32>(value);
 }
 
-qint16 toInt16(double value, const QString& source) { return toInt16(roundHalfEven(value), source); }
-qint32 toInt32(double value, const QString& source) { return toInt32(roundHalfEven(value), source); }
+qint16 toInt16(double value, const QString& source)
+{
+    return toInt16(roundHalfEven(value), source);
+}
+qint32 toInt32(double value, const QString& source)
+{
+    return toInt32(roundHalfEven(value), source);
+}
 
 } // namespace zam

@@ -29,7 +29,10 @@ void LcgRandom::reseed(std::uint32_t seed)
     m_state.store((seed ^ (seed >> 8)) & 0xFFFFFFu, std::memory_order_relaxed);
 }
 
-std::shared_ptr<RandomSource> randomSource() { return current(); }
+std::shared_ptr<RandomSource> randomSource()
+{
+    return current();
+}
 
 void setRandomSource(std::shared_ptr<RandomSource> source)
 {
@@ -42,7 +45,10 @@ void randomize()
     current()->reseed(static_cast<std::uint32_t>(now.linearSeconds() * 1000 + now.secondsOfDay()));
 }
 
-double rnd() { return tl_threadRandom ? tl_threadRandom->next() : current()->next(); }
+double rnd()
+{
+    return tl_threadRandom ? tl_threadRandom->next() : current()->next();
+}
 
 std::optional<std::uint32_t> rndState()
 {
@@ -56,6 +62,9 @@ ThreadRandom::ThreadRandom(std::uint32_t state) : m_state(state & 0xFFFFFF), m_e
     tl_threadRandom = this;
 }
 
-ThreadRandom::~ThreadRandom() { tl_threadRandom = m_enclosing; }
+ThreadRandom::~ThreadRandom()
+{
+    tl_threadRandom = m_enclosing;
+}
 
 } // namespace zam

@@ -53,8 +53,10 @@ TimeShape timeShape()
             i = j - 1;
         }
     }
-    if (shape.twelveHour) shape.hour = shape.hour.toLower();
-    else shape.hour = shape.hour.toUpper();
+    if (shape.twelveHour)
+        shape.hour = shape.hour.toLower();
+    else
+        shape.hour = shape.hour.toUpper();
     return shape;
 }
 
@@ -98,15 +100,18 @@ QString normalised(const QString& input)
     for (QChar c : input) {
         const char16_t u = c.unicode();
         if (u == 0x200E || u == 0x200F || u == 0x061C) continue;
-        if (c.isDigit() && u > 0x7F && c.digitValue() >= 0) out += QChar(u'0' + c.digitValue());
-        else out += c;
+        if (c.isDigit() && u > 0x7F && c.digitValue() >= 0)
+            out += QChar(u'0' + c.digitValue());
+        else
+            out += c;
     }
     return out.simplified();
 }
 
 bool parseDatePart(const QString& text, QDate& out)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d{1,4})\\s*([./-])\\s*(\\d{1,2})\\s*\\2\\s*(\\d{1,4})\\.?$"));
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{1,4})\\s*([./-])\\s*(\\d{1,2})\\s*\\2\\s*(\\d{1,4})\\.?$"));
     const auto m = re.match(text);
     if (!m.hasMatch()) {
         // Last resort: the locale's own long and short forms (month names and the like).
@@ -129,13 +134,23 @@ bool parseDatePart(const QString& text, QDate& out)
     else if (sep != dateSeparator() && sep == QLatin1Char('/'))
         order = QStringLiteral("MDY");
     if (order == QLatin1String("YMD")) {
-        y = n1; mo = n2; d = n3;
+        y = n1;
+        mo = n2;
+        d = n3;
         if (a.size() <= 2) y = twoDigitYear(y);
     } else {
-        if (order == QLatin1String("MDY")) { mo = n1; d = n2; } else { d = n1; mo = n2; }
+        if (order == QLatin1String("MDY")) {
+            mo = n1;
+            d = n2;
+        } else {
+            d = n1;
+            mo = n2;
+        }
         y = n3;
-        if (c.size() <= 2) y = twoDigitYear(y);
-        else if (c.size() == 3) return false;
+        if (c.size() <= 2)
+            y = twoDigitYear(y);
+        else if (c.size() == 3)
+            return false;
     }
     const QDate date(y, mo, d);
     if (!date.isValid()) return false;
@@ -145,8 +160,7 @@ bool parseDatePart(const QString& text, QDate& out)
 
 bool parseTimePart(const QString& text, int& seconds)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^(\\d{1,2})(?:[:.](\\d{1,2}))?(?:[:.](\\d{1,2}))?\\s*(.*)$"));
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2})(?:[:.](\\d{1,2}))?(?:[:.](\\d{1,2}))?\\s*(.*)$"));
     const auto m = re.match(text);
     if (!m.hasMatch()) return false;
     int h = m.captured(1).toInt();
@@ -159,11 +173,16 @@ bool parseTimePart(const QString& text, int& seconds)
     if (!suffix.isEmpty()) {
         const QString low = suffix.toLower().remove(QLatin1Char('.')).remove(QLatin1Char(' '));
         const QLocale loc = locale();
-        const auto same = [&](const QString& word) { return !word.isEmpty() && low == word.toLower().remove(QLatin1Char('.')).remove(QLatin1Char(' ')); };
+        const auto same = [&](const QString& word) {
+            return !word.isEmpty() && low == word.toLower().remove(QLatin1Char('.')).remove(QLatin1Char(' '));
+        };
         bool pm;
-        if (low == QLatin1String("am") || low == QLatin1String("a") || same(loc.amText())) pm = false;
-        else if (low == QLatin1String("pm") || low == QLatin1String("p") || same(loc.pmText())) pm = true;
-        else return false;
+        if (low == QLatin1String("am") || low == QLatin1String("a") || same(loc.amText()))
+            pm = false;
+        else if (low == QLatin1String("pm") || low == QLatin1String("p") || same(loc.pmText()))
+            pm = true;
+        else
+            return false;
         if (h < 1 || h > 12) return false;
         if (h == 12) h = 0;
         if (pm) h += 12;
@@ -230,8 +249,10 @@ QString shortDatePattern()
         if (!quoted && (c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y'))) {
             qsizetype j = i;
             while (j < p.size() && p.at(j) == c) ++j;
-            if (c == QLatin1Char('y')) fields << QStringLiteral("yyyy");
-            else fields << QString(qMin<qsizetype>(j - i, 2), c);
+            if (c == QLatin1Char('y'))
+                fields << QStringLiteral("yyyy");
+            else
+                fields << QString(qMin<qsizetype>(j - i, 2), c);
             i = j;
             continue;
         }
@@ -245,10 +266,19 @@ QString shortDatePattern()
     return fields.join(separator);
 }
 
-QString longTimePattern() { return timePattern(true); }
-QString shortTimePattern() { return timePattern(false); }
+QString longTimePattern()
+{
+    return timePattern(true);
+}
+QString shortTimePattern()
+{
+    return timePattern(false);
+}
 
-QString shortDate(DateTime t) { return locale().toString(t.date(), shortDatePattern()); }
+QString shortDate(DateTime t)
+{
+    return locale().toString(t.date(), shortDatePattern());
+}
 QString longTime(DateTime t)
 {
     // The same times of day are written again and again (every predicted start of a network, every
@@ -276,7 +306,10 @@ QString longTime(DateTime t)
     }
     return e.text;
 }
-QString shortTime(DateTime t) { return locale().toString(t.time(), shortTimePattern()); }
+QString shortTime(DateTime t)
+{
+    return locale().toString(t.time(), shortTimePattern());
+}
 
 QString toText(DateTime t)
 {
@@ -354,9 +387,18 @@ QLocale numberLocale()
 }
 } // namespace
 
-QString fixedNumber(double value, int decimals) { return numberLocale().toString(value, 'f', decimals); }
-QString number(double value, char format, int precision) { return numberLocale().toString(value, format, precision); }
-QString decimalSign() { return locale().decimalPoint(); }
+QString fixedNumber(double value, int decimals)
+{
+    return numberLocale().toString(value, 'f', decimals);
+}
+QString number(double value, char format, int precision)
+{
+    return numberLocale().toString(value, format, precision);
+}
+QString decimalSign()
+{
+    return locale().decimalPoint();
+}
 
 QString systemTimeFormat()
 {
@@ -411,8 +453,8 @@ bool parseText(const QString& input, DateTime& out)
         timePart = m.captured(2);
     } else {
         // The time is the tail that holds a colon (or a lone hour with AM/PM); the rest is the date.
-        static const QRegularExpression timeTail(
-            QStringLiteral("(?:^|\\s)(\\d{1,2}(?:[:.]\\d{1,2}){1,2}(?:\\s*[^\\d\\s.:]\\S*)?|\\d{1,2}\\s*(?:[AaPp]\\.?[Mm]?\\.?))$"));
+        static const QRegularExpression timeTail(QStringLiteral(
+            "(?:^|\\s)(\\d{1,2}(?:[:.]\\d{1,2}){1,2}(?:\\s*[^\\d\\s.:]\\S*)?|\\d{1,2}\\s*(?:[AaPp]\\.?[Mm]?\\.?))$"));
         const auto tail = timeTail.match(text);
         if (tail.hasMatch()) {
             timePart = tail.captured(1);

@@ -49,9 +49,13 @@ IniSettingsStore::IniSettingsStore()
     m_fileName = s.fileName();
 }
 
-IniSettingsStore::IniSettingsStore(QString fileName) : m_fileName(std::move(fileName)) {}
+IniSettingsStore::IniSettingsStore(QString fileName) : m_fileName(std::move(fileName))
+{}
 
-QString IniSettingsStore::fileName() const { return m_fileName; }
+QString IniSettingsStore::fileName() const
+{
+    return m_fileName;
+}
 
 QString IniSettingsStore::readString(const QString& key, const QString& valueName) const
 {
@@ -88,13 +92,11 @@ SettingsStore::WholeValue IniSettingsStore::readWhole(const QString& key, const 
     const QVariant v = s.value(name);
     switch (v.typeId()) {
     case QMetaType::QString:
-    case QMetaType::QByteArray:
-        return {true, true, v.toString()};
+    case QMetaType::QByteArray: return {true, true, v.toString()};
     case QMetaType::QStringList:
         // Text with a comma in it, which the file splits into a list.
         return {true, false, v.toStringList().join(QStringLiteral(", "))};
-    default:
-        return {true, false, v.isValid() ? QString::fromLatin1(v.typeName()) : QString()};
+    default: return {true, false, v.isValid() ? QString::fromLatin1(v.typeName()) : QString()};
     }
 }
 
@@ -106,7 +108,10 @@ bool IniSettingsStore::contains(const QString& key, const QString& valueName) co
     return s.contains(key + QLatin1Char('/') + valueName);
 }
 
-std::shared_ptr<SettingsStore> settingsStore() { return current(); }
+std::shared_ptr<SettingsStore> settingsStore()
+{
+    return current();
+}
 
 void setSettingsStore(std::shared_ptr<SettingsStore> store)
 {

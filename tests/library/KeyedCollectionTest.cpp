@@ -1,13 +1,13 @@
-#include "TestErrors.h"
 #include "zamcore/KeyedCollection.h"
+#include "TestErrors.h"
 
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
-#include <limits>
-#include <gtest/gtest.h>
 
 using namespace zam;
 using zamtest::errorOf;
@@ -91,9 +91,11 @@ struct MissCase {
 TEST(KeyedCollection, itemMiss_table)
 {
     const MissCase cases[] = {
-        {"missing key, -1000", ItemMiss::ElementNotFound, IndexKey("STA99"), -1000, "Element 'STA99' not found in collection."},
+        {"missing key, -1000", ItemMiss::ElementNotFound, IndexKey("STA99"), -1000,
+         "Element 'STA99' not found in collection."},
         {"position 0, -1000", ItemMiss::ElementNotFound, IndexKey(0), -1000, "Element '0' not found in collection."},
-        {"position count+1, -1000", ItemMiss::ElementNotFound, IndexKey(3), -1000, "Element '3' not found in collection."},
+        {"position count+1, -1000", ItemMiss::ElementNotFound, IndexKey(3), -1000,
+         "Element '3' not found in collection."},
         {"missing key, store", ItemMiss::StoreError, IndexKey("STA99"), 5, nullptr},
         {"position 0, store", ItemMiss::StoreError, IndexKey(0), 9, nullptr},
         {"position count+1, store", ItemMiss::StoreError, IndexKey(3), 9, nullptr},
@@ -128,7 +130,8 @@ TEST(KeyedCollection, currentKey_rules)
         c.setCurrentKey(QStringLiteral("NONE")); // only some collections take NONE directly
         EXPECT_EQ(c.CurrentKey(), noneDirect ? QStringLiteral("NONE") : QStringLiteral("sta1"));
         c.setCurrentKey(QStringLiteral("none"));
-        EXPECT_EQ(c.CurrentKey(), noneDirect ? QStringLiteral("NONE") : QStringLiteral("sta1")) << "NONE is case-sensitive";
+        EXPECT_EQ(c.CurrentKey(), noneDirect ? QStringLiteral("NONE") : QStringLiteral("sta1"))
+            << "NONE is case-sensitive";
     }
 }
 
@@ -214,7 +217,7 @@ TEST(KeyedCollection, largeCollection_findsEveryKeyThroughRemovalsAndGrowth)
     for (qint32 id = 1; id <= 200; ++id) {
         EXPECT_EQ(c.containsKey(QStringLiteral("Sta%1").arg(id * 7)), id % 2 == 1) << id;
     }
-    EXPECT_EQ(c.Item(2)->id, 21); // positions closed up
+    EXPECT_EQ(c.Item(2)->id, 21);                          // positions closed up
     for (qint32 id = 2; id <= 200; id += 2) c.Add(id * 7); // re-filed at the end
     EXPECT_EQ(c.count(), 200);
     EXPECT_EQ(c.Item(101)->id, 14);
@@ -237,12 +240,15 @@ TEST(KeyedCollection, indexesOfEverySize_findEveryKeyAtItsPosition)
         SCOPED_TRACE(size);
         Things c(QStringLiteral("Events"), ItemMiss::StoreError, false);
         for (qint32 i = 1; i <= size; ++i) {
-            if (i % 1000 == 0) c.AddKey(QStringLiteral("text key %1").arg(i), i);
-            else c.AddTagged(i * 3, i);
+            if (i % 1000 == 0)
+                c.AddKey(QStringLiteral("text key %1").arg(i), i);
+            else
+                c.AddTagged(i * 3, i);
         }
         ASSERT_EQ(c.count(), size);
         for (qint32 i = 1; i <= size; ++i) {
-            const QString key = i % 1000 == 0 ? QStringLiteral("TEXT KEY %1").arg(i) : QStringLiteral("eve%1").arg(i * 3);
+            const QString key =
+                i % 1000 == 0 ? QStringLiteral("TEXT KEY %1").arg(i) : QStringLiteral("eve%1").arg(i * 3);
             const auto found = c.find(key);
             ASSERT_TRUE(found) << i;
             ASSERT_EQ(found->id, i);
@@ -258,7 +264,8 @@ TEST(KeyedCollection, indexesOfEverySize_findEveryKeyAtItsPosition)
         EXPECT_EQ(c.findTagged("EVE", 1)->id, -1);
         EXPECT_FALSE(c.containsKey(QStringLiteral("EVE3")));
         for (qint32 i = 2; i <= size; i += 97) {
-            const QString key = i % 1000 == 0 ? QStringLiteral("text key %1").arg(i) : QStringLiteral("EVE%1").arg(i * 3);
+            const QString key =
+                i % 1000 == 0 ? QStringLiteral("text key %1").arg(i) : QStringLiteral("EVE%1").arg(i * 3);
             ASSERT_EQ(c.Item(key)->id, i);
             ASSERT_EQ(c.Item(i - 1)->id, i);
         }
@@ -270,12 +277,23 @@ TEST(KeyedCollection, indexesOfEverySize_findEveryKeyAtItsPosition)
 TEST(KeyedCollection, everyKindOfKey_readsBackAsFiledAndIsFoundInAnyCase)
 {
     const QStringList keys{
-        QStringLiteral("STA12"),       QStringLiteral("sta13"),   QStringLiteral("StA0"),
-        QStringLiteral("STA-7"),       QStringLiteral("STA007"),  QStringLiteral("STA-0"),
-        QStringLiteral("STA+5"),       QStringLiteral("ST5"),     QStringLiteral("S1A5"),
-        QStringLiteral("STAX"),        QStringLiteral("STA"),     QStringLiteral("STA9223372036854775807"),
-        QStringLiteral("STA-9223372036854775808"), QStringLiteral("STA9223372036854775808"),
-        QStringLiteral("STA99999999999999999999"), QStringLiteral("ÉTA5"), QStringLiteral("key with spaces"),
+        QStringLiteral("STA12"),
+        QStringLiteral("sta13"),
+        QStringLiteral("StA0"),
+        QStringLiteral("STA-7"),
+        QStringLiteral("STA007"),
+        QStringLiteral("STA-0"),
+        QStringLiteral("STA+5"),
+        QStringLiteral("ST5"),
+        QStringLiteral("S1A5"),
+        QStringLiteral("STAX"),
+        QStringLiteral("STA"),
+        QStringLiteral("STA9223372036854775807"),
+        QStringLiteral("STA-9223372036854775808"),
+        QStringLiteral("STA9223372036854775808"),
+        QStringLiteral("STA99999999999999999999"),
+        QStringLiteral("ÉTA5"),
+        QStringLiteral("key with spaces"),
         QStringLiteral("STA5 "),
     };
     for (const int padding : {0, 80}) {
@@ -297,9 +315,17 @@ TEST(KeyedCollection, everyKindOfKey_readsBackAsFiledAndIsFoundInAnyCase)
         const struct {
             const char tag[4];
             qint64 number;
-        } tagged[] = {{"STA", 12}, {"sta", 13}, {"Sta", 0}, {"STA", -7}, {"STA", 7}, {"STA", 5}, {"STA", 1},
-                      {"STA", std::numeric_limits<qint64>::max()}, {"STA", std::numeric_limits<qint64>::min()},
-                      {"EVE", 12}, {"STA", 100000}};
+        } tagged[] = {{"STA", 12},
+                      {"sta", 13},
+                      {"Sta", 0},
+                      {"STA", -7},
+                      {"STA", 7},
+                      {"STA", 5},
+                      {"STA", 1},
+                      {"STA", std::numeric_limits<qint64>::max()},
+                      {"STA", std::numeric_limits<qint64>::min()},
+                      {"EVE", 12},
+                      {"STA", 100000}};
         for (const auto& t : tagged) {
             const QString text = QString::fromLatin1(t.tag) + QString::number(t.number);
             EXPECT_EQ(c.findTagged(t.tag, t.number), c.find(text)) << text.toStdString();
@@ -394,16 +420,23 @@ TEST(KeyedCollection, keysEqualByCaseFolding_areTheSameKey)
 // keys beside it. In small collections and indexed ones.
 TEST(KeyedCollection, numbersBeyond32Bits_areTheSameKeysAsTheirText)
 {
-    const qint64 numbers[] = {qint64(INT32_MAX), qint64(INT32_MAX) + 1, qint64(INT32_MIN), qint64(INT32_MIN) - 1,
-                              5000000000LL, std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
+    const qint64 numbers[] = {qint64(INT32_MAX),
+                              qint64(INT32_MAX) + 1,
+                              qint64(INT32_MIN),
+                              qint64(INT32_MIN) - 1,
+                              5000000000LL,
+                              std::numeric_limits<qint64>::max(),
+                              std::numeric_limits<qint64>::min()};
     for (const int padding : {0, 80}) {
         for (const bool byText : {false, true}) {
             Things c(QStringLiteral("Events"), ItemMiss::ElementNotFound, false);
             for (int i = 0; i < padding; ++i) c.Add(100000 + i);
             for (int i = 0; i < 7; ++i) {
                 const QString text = QStringLiteral("Eve") + QString::number(numbers[i]);
-                if (byText) c.AddKey(text, i);
-                else c.AddTagged(numbers[i], i);
+                if (byText)
+                    c.AddKey(text, i);
+                else
+                    c.AddTagged(numbers[i], i);
             }
             ASSERT_EQ(c.count(), padding + 7);
             for (int i = 0; i < 7; ++i) {
@@ -440,11 +473,13 @@ TEST(KeyedCollection, keysOfTheCollectionsTagAndOthers_stayAtTheirPositions)
         QStringList keys;
         for (int i = 0; i < count; ++i) {
             // Every third key in other letters or under another tag, the rest under "StA".
-            const QString key = i % 3 == 1 ? QStringLiteral("STA%1").arg(i)
+            const QString key = i % 3 == 1   ? QStringLiteral("STA%1").arg(i)
                                 : i % 3 == 2 ? QStringLiteral("Run%1").arg(i)
                                              : QStringLiteral("StA%1").arg(i);
-            if (i % 6 == 3) c.AddTagged(i, i); // "Eve": another tag, filed without its text
-            else c.AddKey(key, i);
+            if (i % 6 == 3)
+                c.AddTagged(i, i); // "Eve": another tag, filed without its text
+            else
+                c.AddKey(key, i);
             keys << (i % 6 == 3 ? QStringLiteral("Eve%1").arg(i) : key);
         }
         const auto expectAll = [&](const char* when) {

@@ -8,8 +8,8 @@
 #include "TestEnvironment.h"
 
 #include "zamcore/CVerifyMgr.h"
-#include "zamcore/DbSchema.h"
 #include "zamcore/Controllers.h"
+#include "zamcore/DbSchema.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
 #include "zamcore/cProgram.h"
@@ -143,9 +143,9 @@ TEST_F(ThreadRuleTest, modelOpenedOnAWorker_isHandedToTheMainThread)
     system->setSystemName(QStringLiteral("Handed over"));
     QString list;
     cVerFunctions engine;
-    EXPECT_EQ(engine.Verify(system, kNow.datePart(), list, 24, QStringLiteral("NONE"), 0,
-                            std::make_shared<CVerifyMgr>()),
-              cVerFunctions::vrDone);
+    EXPECT_EQ(
+        engine.Verify(system, kNow.datePart(), list, 24, QStringLiteral("NONE"), 0, std::make_shared<CVerifyMgr>()),
+        cVerFunctions::vrDone);
     ASSERT_TRUE(system->SaveDB(m_paths[0]));
     cSystem reopened;
     ASSERT_TRUE(reopened.OpenDB(m_paths[0]));
@@ -217,7 +217,8 @@ TEST_F(ThreadRuleTest, allPredictedStartTimes_onSeveralThreads_writeWhatOneContr
         for (const auto& c : *sys.Controllers())
             for (const auto& p : *c->Programs())
                 for (const auto& st : *p->StartTimes())
-                    starts.emplace_back(st->PredictedStart(), st->predictedStartSeconds(), st->predictedRunDate().value());
+                    starts.emplace_back(st->PredictedStart(), st->predictedStartSeconds(),
+                                        st->predictedRunDate().value());
         return starts;
     };
     const Starts reference = run(0);

@@ -15,9 +15,12 @@ TEST(modThing, timeFormatSetting_table)
         const char* result;
         const char* shortFormat; // nullptr: unchanged
     } cases[] = {
-        {"HH:mm:ss", "24 Hour", "HH:mm"},  {"h:mm:ss tt", "12 Hour", "hh:mm AM/PM"},
-        {"H.mm.ss", "", nullptr},          {"H:mm:ss", "24 Hour", "H:mm"},
-        {"tt h:mm:ss", "", nullptr},       {"hh:mm:ss tt", "12 Hour", "hh:mm AM/PM"},
+        {"HH:mm:ss", "24 Hour", "HH:mm"},
+        {"h:mm:ss tt", "12 Hour", "hh:mm AM/PM"},
+        {"H.mm.ss", "", nullptr},
+        {"H:mm:ss", "24 Hour", "H:mm"},
+        {"tt h:mm:ss", "", nullptr},
+        {"hh:mm:ss tt", "12 Hour", "hh:mm AM/PM"},
         {"", "", nullptr},
     };
     for (const auto& c : cases) {
@@ -39,8 +42,11 @@ TEST(modThing, readRegistryString_readsOnlyTheProgramsKeys)
     EXPECT_EQ(ReadRegistryString(settings, QStringLiteral("WaterFlowSetting")), QStringLiteral("2"));
     EXPECT_EQ(ReadRegistryString(settings, QStringLiteral("Missing")), QString());
     EXPECT_EQ(ReadRegistryString(settings, QStringLiteral("Long")), QString());
-    EXPECT_EQ(ReadRegistryString(QStringLiteral("Software\\Other\\Settings"), QStringLiteral("WaterFlowSetting")), QString());
-    EXPECT_EQ(ReadRegistryString(QStringLiteral("Software\\Brevik Ruvirevudi\\Zamo\\Nope"), QStringLiteral("WaterFlowSetting")), QString());
+    EXPECT_EQ(ReadRegistryString(QStringLiteral("Software\\Other\\Settings"), QStringLiteral("WaterFlowSetting")),
+              QString());
+    EXPECT_EQ(ReadRegistryString(QStringLiteral("Software\\Brevik Ruvirevudi\\Zamo\\Nope"),
+                                 QStringLiteral("WaterFlowSetting")),
+              QString());
     zamtest::clearSettings();
 }
 

@@ -1,12 +1,15 @@
-#include "zamplatform/Clock.h"
 #include "zamplatform/DateTime.h"
+#include "zamplatform/Clock.h"
 
 #include <gtest/gtest.h>
 
 using zam::DateTime;
 
 namespace {
-DateTime dt(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return DateTime::fromParts(y, mo, d, h, mi, s); }
+DateTime dt(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return DateTime::fromParts(y, mo, d, h, mi, s);
+}
 } // namespace
 
 TEST(DateTime, epochAndKnownValues_matchTheDayCount)

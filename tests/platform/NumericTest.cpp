@@ -10,8 +10,17 @@
 
 TEST(Numeric, roundHalfEven_table)
 {
-    const std::pair<double, qint64> cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2},
-                                               {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {7.0, 7}, {1e9 + 0.5, 1000000000}};
+    const std::pair<double, qint64> cases[] = {{0.5, 0},
+                                               {1.5, 2},
+                                               {2.5, 2},
+                                               {3.5, 4},
+                                               {-0.5, 0},
+                                               {-1.5, -2},
+                                               {-2.5, -2},
+                                               {2.4999, 2},
+                                               {2.5001, 3},
+                                               {7.0, 7},
+                                               {1e9 + 0.5, 1000000000}};
     for (const auto& [in, out] : cases) EXPECT_EQ(zam::roundHalfEven(in), out) << in;
 }
 
@@ -20,9 +29,27 @@ TEST(Numeric, roundHalfEven_table)
 TEST(Numeric, roundHalfEven_matchesNearbyint_overTheWholeInlineRange)
 {
     const double big = 4503599627370496.0; // 2^52
-    std::vector<double> values = {0.0, -0.0, 0.49999999999999994, -0.49999999999999994, 1e-300, -1e-300,
-                                  big - 0.5, big - 1.5, -(big - 0.5), -(big - 1.5), big - 1, big, -big, 2 * big + 2,
-                                  -(2 * big + 2), 9.2e18, -9.2e18, 123456.5, 123457.5, -123456.5, -123457.5};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.49999999999999994,
+                                  -0.49999999999999994,
+                                  1e-300,
+                                  -1e-300,
+                                  big - 0.5,
+                                  big - 1.5,
+                                  -(big - 0.5),
+                                  -(big - 1.5),
+                                  big - 1,
+                                  big,
+                                  -big,
+                                  2 * big + 2,
+                                  -(2 * big + 2),
+                                  9.2e18,
+                                  -9.2e18,
+                                  123456.5,
+                                  123457.5,
+                                  -123456.5,
+                                  -123457.5};
     for (double v = 0.25; v < 1e5; v += 0.25) {
         values.push_back(v);
         values.push_back(-v);

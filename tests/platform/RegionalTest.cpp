@@ -7,7 +7,10 @@ using zam::DateTime;
 namespace Regional = zam::Regional;
 
 namespace {
-DateTime dt(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return DateTime::fromParts(y, mo, d, h, mi, s); }
+DateTime dt(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return DateTime::fromParts(y, mo, d, h, mi, s);
+}
 
 class RegionalTest : public ::testing::Test {
 protected:
@@ -49,7 +52,7 @@ TEST_F(RegionalTest, longTime_writtenAgain_followsTheLocaleAndTheTime)
         DateTime time;
         const char* text;
     } cases[] = {
-        {"en_US", t, "2:07:09 PM"}, {"de_DE", t, "14:07:09"},  {"en_US", t, "2:07:09 PM"},
+        {"en_US", t, "2:07:09 PM"},    {"de_DE", t, "14:07:09"},   {"en_US", t, "2:07:09 PM"},
         {"en_US", near, "2:11:25 PM"}, {"en_US", t, "2:07:09 PM"}, {"de_DE", near, "14:11:25"},
     };
     for (const auto& c : cases) {
@@ -75,9 +78,9 @@ TEST_F(RegionalTest, everyLocaleReadsBackWhatItWrites)
 {
     // Locales whose own patterns carry words, zones, era suffixes, dotted times, other digits or
     // direction marks: what this module writes in them must still read back to the same value.
-    const char* locales[] = {"en_US", "en_GB", "de_DE", "fr_FR", "it_IT", "es_ES", "fi_FI", "da_DK", "fr_CA",
-                             "fr_CH", "ja_JP", "ko_KR", "zh_TW", "ar_EG", "fa_IR", "th_TH", "bg_BG", "hu_HU",
-                             "id_ID", "nl_NL", "sv_SE", "he_IL", "hi_IN"};
+    const char* locales[] = {"en_US", "en_GB", "de_DE", "fr_FR", "it_IT", "es_ES", "fi_FI", "da_DK",
+                             "fr_CA", "fr_CH", "ja_JP", "ko_KR", "zh_TW", "ar_EG", "fa_IR", "th_TH",
+                             "bg_BG", "hu_HU", "id_ID", "nl_NL", "sv_SE", "he_IL", "hi_IN"};
     const DateTime samples[] = {dt(2030, 3, 5), dt(2024, 2, 29, 23, 59, 59), DateTime::fromTimeOfDay(13, 14, 15),
                                 DateTime::fromTimeOfDay(0, 0, 1), dt(1999, 12, 31, 0, 30)};
     for (const char* loc : locales) {
@@ -139,8 +142,9 @@ TEST_F(RegionalTest, parse_isTolerantOfFormsAndFixedUsTexts)
 TEST_F(RegionalTest, parse_readsATextAgainInTheLocaleInForceEachTime)
 {
     for (int round = 0; round < 3; ++round) {
-        for (const auto& c : {ParseCase{"en_US", "5.3.2004", dt(2004, 5, 3)}, ParseCase{"de_DE", "5.3.2004", dt(2004, 3, 5)},
-                              ParseCase{"fi_FI", "13.14.15", DateTime::fromTimeOfDay(13, 14, 15)}}) {
+        for (const auto& c :
+             {ParseCase{"en_US", "5.3.2004", dt(2004, 5, 3)}, ParseCase{"de_DE", "5.3.2004", dt(2004, 3, 5)},
+              ParseCase{"fi_FI", "13.14.15", DateTime::fromTimeOfDay(13, 14, 15)}}) {
             use(c.locale);
             DateTime got;
             ASSERT_TRUE(Regional::tryParse(QString::fromLatin1(c.text), got)) << c.locale << " " << c.text;

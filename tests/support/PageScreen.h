@@ -36,8 +36,7 @@ public:
 protected:
     void changeEvent(QEvent* event) override
     {
-        if (event->type() == QEvent::WindowTitleChange && m_content)
-            m_content->setText(windowTitle());
+        if (event->type() == QEvent::WindowTitleChange && m_content) m_content->setText(windowTitle());
         QFrame::changeEvent(event);
     }
 
@@ -52,8 +51,7 @@ class PageScreen : public zamo::ScreenBase<State> {
 public:
     PageScreen(zamo::MainContext& context, int number, const QString& frameName, zamo::ScreenProcedures procedures)
         : zamo::ScreenBase<State>(context, number, std::move(procedures)), m_frameName(frameName)
-    {
-    }
+    {}
     QWidget* page() override
     {
         if (!m_frame) m_frame = new PageFrame(m_frameName);

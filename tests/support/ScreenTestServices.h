@@ -26,7 +26,8 @@
 namespace zamtest {
 
 // Fills services for a screen's test and pins the clock of the library; answers the boxes.
-inline std::shared_ptr<ScriptedBoxes> makeScreenServices(zamo::AppServices& services, std::shared_ptr<zam::cSystem> system,
+inline std::shared_ptr<ScriptedBoxes> makeScreenServices(zamo::AppServices& services,
+                                                         std::shared_ptr<zam::cSystem> system,
                                                          const std::shared_ptr<zam::FixedClock>& clock, int language)
 {
     zam::setClock(clock);

@@ -42,8 +42,7 @@ public:
     // Fails the test for every expected box that was not shown; forgets them.
     void verify()
     {
-        for (const auto& e : m_expected)
-            ADD_FAILURE() << "expected box not shown: " << e.contains.toStdString();
+        for (const auto& e : m_expected) ADD_FAILURE() << "expected box not shown: " << e.contains.toStdString();
         m_expected.clear();
     }
     const std::vector<ShownBox>& shown() const { return m_shown; }

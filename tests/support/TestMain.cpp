@@ -113,10 +113,19 @@ void expectMessage(zam::MessageSink::Kind kind, const QString& text, const QStri
 {
     g_sink->expect(kind, text, title);
 }
-std::vector<ShownMessage> shownMessages() { return g_sink->shown(); }
+std::vector<ShownMessage> shownMessages()
+{
+    return g_sink->shown();
+}
 
-QString programFolder() { return g_home->path(); }
-QString configFolder() { return g_config->path(); }
+QString programFolder()
+{
+    return g_home->path();
+}
+QString configFolder()
+{
+    return g_config->path();
+}
 void clearSettings()
 {
     zam::setSettingsStore(nullptr);

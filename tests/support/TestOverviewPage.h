@@ -4,9 +4,9 @@
 // page that opens like the Overview (refused without stations), keeps its view and display flags,
 // and keeps the toolbar's check buttons and the View menu in step with them.
 
+#include "PageScreen.h"
 #include "mainwindow/MenuMgr.h"
 #include "mainwindow/Operations.h"
-#include "PageScreen.h"
 #include "mainwindow/ToolbarMgr.h"
 #include "mainwindow/frmMain.h"
 
@@ -26,8 +26,7 @@ public:
     explicit TestOverviewPage(zamo::MainContext& context)
         : PageScreen(context, zamo::eOverviewScreen, QStringLiteral("fraOverviewScreen"),
                      {QStringLiteral("OverMgr.ShowOverviewScreen"), QStringLiteral("OverMgr.HideOverviewScreen")})
-    {
-    }
+    {}
     void registerOperations(zamo::Operations& ops) override
     {
         namespace op = zamo::op;
@@ -93,11 +92,9 @@ public:
     explicit TestProgrammingFrame(zamo::MainContext& context)
         : PageScreen(context, zamo::eProgramScreen, QStringLiteral("fraProgramScreen"),
                      {QStringLiteral("ProgMgr.ShowProgramScreen"), QStringLiteral("ProgMgr.HideProgramScreen")})
-    {
-    }
+    {}
     void registerOperations(zamo::Operations&) override {}
 };
-
 
 // A stand-in for the Analysis screen: a caption page that opens like it (refused without stations).
 struct TestAnalysisState {
@@ -107,10 +104,10 @@ struct TestAnalysisState {
 class TestAnalysisPage : public zamtest::PageScreen<TestAnalysisState> {
 public:
     explicit TestAnalysisPage(zamo::MainContext& context)
-        : PageScreen(context, zamo::eAnalysisScreen, QStringLiteral("fraAnalysisScreen"),
-                     {QStringLiteral("AnalysisMgr.ShowAnalysisScreen"), QStringLiteral("AnalysisMgr.HideAnalysisScreen")})
-    {
-    }
+        : PageScreen(
+              context, zamo::eAnalysisScreen, QStringLiteral("fraAnalysisScreen"),
+              {QStringLiteral("AnalysisMgr.ShowAnalysisScreen"), QStringLiteral("AnalysisMgr.HideAnalysisScreen")})
+    {}
     void registerOperations(zamo::Operations& ops) override
     {
         ops.add(zamo::op::GoToAnalysis, [this] {
@@ -127,7 +124,8 @@ inline void installPlaceholderPages(zamo::frmMain& window)
 {
     window.setScreen(std::make_unique<TestAnalysisPage>(window.context()));
     window.setScreen(std::make_unique<TestOverviewPage>(window.context()));
-    if (!window.screen(zamo::eProgramScreen)) window.setScreen(std::make_unique<TestProgrammingFrame>(window.context()));
+    if (!window.screen(zamo::eProgramScreen))
+        window.setScreen(std::make_unique<TestProgrammingFrame>(window.context()));
 }
 
 } // namespace zamtest

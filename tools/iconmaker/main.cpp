@@ -25,7 +25,10 @@ void tile(QPainter& p, const QColor& color)
     p.drawRoundedRect(QRectF(1.5, 1.5, 29, 29), 6, 6);
 }
 
-QPen ink(double width = 2.2) { return QPen(kInk, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+QPen ink(double width = 2.2)
+{
+    return QPen(kInk, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
 
 void arrow(QPainter& p, QPointF from, QPointF to)
 {
@@ -55,10 +58,8 @@ void calendar(QPainter& p, int rows, int cols)
     p.setBrush(QColor(200, 60, 60));
     p.drawRect(QRectF(6, 8, 20, 4));
     p.setPen(QPen(kInk, 1));
-    for (int r = 1; r < rows; ++r)
-        p.drawLine(QPointF(6, 12 + r * 13.0 / rows), QPointF(26, 12 + r * 13.0 / rows));
-    for (int c = 1; c < cols; ++c)
-        p.drawLine(QPointF(6 + c * 20.0 / cols, 12), QPointF(6 + c * 20.0 / cols, 25));
+    for (int r = 1; r < rows; ++r) p.drawLine(QPointF(6, 12 + r * 13.0 / rows), QPointF(26, 12 + r * 13.0 / rows));
+    for (int c = 1; c < cols; ++c) p.drawLine(QPointF(6 + c * 20.0 / cols, 12), QPointF(6 + c * 20.0 / cols, 25));
 }
 
 void letter(QPainter& p, const QString& text, int size = 15)
@@ -136,8 +137,7 @@ void draw(QPainter& p, const QString& key)
         p.setBrush(QColor(250, 200, 60));
         QPolygonF pencil({QPointF(8, 24), QPointF(10, 19), QPointF(22, 7), QPointF(25, 10), QPointF(13, 22)});
         p.drawPolygon(pencil);
-        if (k == QLatin1String("wizard"))
-            letter(p, QStringLiteral("*"), 14);
+        if (k == QLatin1String("wizard")) letter(p, QStringLiteral("*"), 14);
     } else if (k == QLatin1String("overview") || k == QLatin1String("month")) {
         tile(p, QColor(255, 250, 220));
         calendar(p, 3, 4);
@@ -184,15 +184,13 @@ void draw(QPainter& p, const QString& key)
         p.setPen(ink(1.4));
         p.setBrush(Qt::white);
         p.drawRect(QRectF(8, 5, 16, 22));
-        for (int i = 0; i < 5; ++i)
-            p.drawLine(QPointF(11, 9.5 + i * 3.6), QPointF(21, 9.5 + i * 3.6));
+        for (int i = 0; i < 5; ++i) p.drawLine(QPointF(11, 9.5 + i * 3.6), QPointF(21, 9.5 + i * 3.6));
     } else if (k == QLatin1String("icons")) {
         tile(p, QColor(240, 240, 240));
         p.setPen(ink(1.2));
         p.setBrush(QColor(120, 160, 210));
         for (int r = 0; r < 2; ++r)
-            for (int c = 0; c < 2; ++c)
-                p.drawRect(QRectF(7 + c * 10, 7 + r * 10, 8, 8));
+            for (int c = 0; c < 2; ++c) p.drawRect(QRectF(7 + c * 10, 7 + r * 10, 8, 8));
     } else if (k == QLatin1String("watering")) {
         tile(p, QColor(214, 232, 250));
         drop(p, QRectF(9, 5, 14, 21), QColor(60, 140, 220));
@@ -212,8 +210,7 @@ void draw(QPainter& p, const QString& key)
         p.setPen(ink(1.4));
         p.setBrush(QColor(255, 240, 140));
         p.drawPolygon(QPolygonF({QPointF(7, 6), QPointF(25, 6), QPointF(25, 20), QPointF(19, 26), QPointF(7, 26)}));
-        for (int i = 0; i < 3; ++i)
-            p.drawLine(QPointF(10, 11 + i * 4), QPointF(22, 11 + i * 4));
+        for (int i = 0; i < 3; ++i) p.drawLine(QPointF(10, 11 + i * 4), QPointF(22, 11 + i * 4));
     } else if (k == QLatin1String("export")) {
         tile(p, QColor(230, 240, 255));
         p.setPen(ink(1.6));
@@ -249,8 +246,7 @@ void draw(QPainter& p, const QString& key)
         tile(p, QColor(225, 235, 225));
         p.setPen(ink(1.8));
         p.setBrush(Qt::NoBrush);
-        for (int i = 1; i <= 3; ++i)
-            p.drawArc(QRectF(16 - i * 4, 20 - i * 4, i * 8, i * 8), 45 * 16, 90 * 16);
+        for (int i = 1; i <= 3; ++i) p.drawArc(QRectF(16 - i * 4, 20 - i * 4, i * 8, i * 8), 45 * 16, 90 * 16);
         p.setBrush(kInk);
         p.drawEllipse(QPointF(16, 21), 2, 2);
     } else if (k == QLatin1String("off")) {
@@ -299,8 +295,7 @@ void programIcon(QPainter& p, int size)
 
 bool save(const QImage& image, const QString& file)
 {
-    if (image.save(file))
-        return true;
+    if (image.save(file)) return true;
     QTextStream(stderr) << "zamo_iconmaker: cannot write " << file << '\n';
     return false;
 }
@@ -318,10 +313,11 @@ int main(int argc, char** argv)
     const QDir root(QString::fromLocal8Bit(argv[1]));
     root.mkpath(QStringLiteral("toolbar"));
     root.mkpath(QStringLiteral("status"));
-    const char* keys[] = {"About", "Add", "Alarms", "Analysis", "Back", "Controllers", "Day", "Delete", "Exit",
-                          "Export", "Help", "Home", "Hour", "Icons", "List", "Login", "Month", "Notes", "Off",
-                          "Overview", "Print", "Program", "Repairs", "Report", "Save", "Sensors", "Settings",
-                          "Synchronize", "Verify", "Watering", "Week", "Wizard", "NonWW"};
+    const char* keys[] = {"About",   "Add",      "Alarms", "Analysis", "Back",    "Controllers", "Day",
+                          "Delete",  "Exit",     "Export", "Help",     "Home",    "Hour",        "Icons",
+                          "List",    "Login",    "Month",  "Notes",    "Off",     "Overview",    "Print",
+                          "Program", "Repairs",  "Report", "Save",     "Sensors", "Settings",    "Synchronize",
+                          "Verify",  "Watering", "Week",   "Wizard",   "NonWW"};
     bool ok = true;
     for (const char* key : keys) {
         QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);

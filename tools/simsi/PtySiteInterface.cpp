@@ -22,7 +22,8 @@ std::int64_t nowMs()
 
 } // namespace
 
-PtySiteInterface::PtySiteInterface(SiteInterface::Options options) : m_engine(options) {}
+PtySiteInterface::PtySiteInterface(SiteInterface::Options options) : m_engine(options)
+{}
 
 PtySiteInterface::~PtySiteInterface()
 {
@@ -41,8 +42,7 @@ bool PtySiteInterface::start(std::string* error)
     termios raw{};
     cfmakeraw(&raw);
     if (::openpty(&m_master, &m_slave, name, &raw, nullptr) != 0) {
-        if (error)
-            *error = std::string("openpty failed: ") + std::strerror(errno);
+        if (error) *error = std::string("openpty failed: ") + std::strerror(errno);
         m_master = m_slave = -1;
         return false;
     }
@@ -58,12 +58,9 @@ bool PtySiteInterface::start(std::string* error)
 void PtySiteInterface::stop()
 {
     m_stop = true;
-    if (m_thread.joinable())
-        m_thread.join();
-    if (m_master >= 0)
-        ::close(m_master);
-    if (m_slave >= 0)
-        ::close(m_slave);
+    if (m_thread.joinable()) m_thread.join();
+    if (m_master >= 0) ::close(m_master);
+    if (m_slave >= 0) ::close(m_slave);
     m_master = m_slave = -1;
 }
 
@@ -79,34 +76,29 @@ void PtySiteInterface::run()
         std::vector<std::uint8_t> in;
         for (;;) {
             const ssize_t n = ::read(m_master, buf, sizeof buf);
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             in.insert(in.end(), buf, buf + n);
         }
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             const std::int64_t now = nowMs();
-            if (!in.empty())
-                m_engine.receive(in.data(), in.size(), now);
+            if (!in.empty()) m_engine.receive(in.data(), in.size(), now);
             m_engine.advance(now);
             const auto out = m_engine.takeOutput(now);
             pending.insert(pending.end(), out.begin(), out.end());
             if (m_traceSink) {
-                for (const auto& line : m_engine.takeTrace())
-                    m_traceSink(line);
+                for (const auto& line : m_engine.takeTrace()) m_traceSink(line);
             }
         }
         if (m_engine.options().dribbleMs > 0 && !pending.empty()) {
             // One byte a turn, so that the program sees its replies arrive in pieces.
-            if (::write(m_master, pending.data(), 1) == 1)
-                pending.erase(pending.begin());
+            if (::write(m_master, pending.data(), 1) == 1) pending.erase(pending.begin());
             std::this_thread::sleep_for(std::chrono::milliseconds(m_engine.options().dribbleMs));
             continue;
         }
         while (!pending.empty()) {
             const ssize_t n = ::write(m_master, pending.data(), pending.size());
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             pending.erase(pending.begin(), pending.begin() + n);
         }
     }

@@ -25,8 +25,7 @@ std::string hexBytes(const std::vector<std::uint8_t>& bytes)
 {
     std::string s;
     for (std::uint8_t b : bytes) {
-        if (!s.empty())
-            s += ' ';
+        if (!s.empty()) s += ' ';
         s += hexByte(b);
     }
     return s;
@@ -41,7 +40,8 @@ void appendCrc(std::vector<std::uint8_t>& packet)
 
 } // namespace
 
-SiteInterface::SiteInterface(Options options) : m_options(options) {}
+SiteInterface::SiteInterface(Options options) : m_options(options)
+{}
 
 // ---- set-up ----
 
@@ -62,8 +62,7 @@ void SiteInterface::addAlarmRecords(const std::vector<AlarmRecord>& records)
 
 void SiteInterface::addFault(Trigger trigger, Fault fault, int times)
 {
-    for (int i = 0; i < times; ++i)
-        m_faults[trigger].push_back(fault);
+    for (int i = 0; i < times; ++i) m_faults[trigger].push_back(fault);
 }
 
 void SiteInterface::clearFaults()
@@ -74,8 +73,7 @@ void SiteInterface::clearFaults()
 std::optional<Fault> SiteInterface::takeFault(Trigger t)
 {
     auto it = m_faults.find(t);
-    if (it == m_faults.end() || it->second.empty())
-        return std::nullopt;
+    if (it == m_faults.end() || it->second.empty()) return std::nullopt;
     const Fault f = it->second.front();
     it->second.pop_front();
     return f;
@@ -86,8 +84,7 @@ std::optional<Fault> SiteInterface::takeFault(Trigger t)
 void SiteInterface::applyWords(int localId, const std::vector<std::uint16_t>& words)
 {
     Image& image = m_controllers[localId].image;
-    for (std::uint16_t w : words)
-        image[static_cast<std::size_t>(w >> 4)] = static_cast<std::uint8_t>(w & 0xF);
+    for (std::uint16_t w : words) image[static_cast<std::size_t>(w >> 4)] = static_cast<std::uint8_t>(w & 0xF);
 }
 
 bool SiteInterface::hasImage(int localId) const
@@ -103,8 +100,7 @@ SiteInterface::Image SiteInterface::image(int localId) const
 
 int SiteInterface::nibble(int localId, int address) const
 {
-    if (address < 0 || address >= kImageNibbles)
-        return -1;
+    if (address < 0 || address >= kImageNibbles) return -1;
     auto it = m_controllers.find(localId);
     return it == m_controllers.end() ? 0 : it->second.image[static_cast<std::size_t>(address)];
 }
@@ -131,8 +127,7 @@ int SiteInterface::transferCount(int localId) const
 
 void SiteInterface::sendOut(const std::vector<std::uint8_t>& bytes, std::int64_t atMs)
 {
-    if (!bytes.empty())
-        m_output.emplace_back(atMs, bytes);
+    if (!bytes.empty()) m_output.emplace_back(atMs, bytes);
 }
 
 void SiteInterface::sendText(const std::string& text, std::int64_t atMs)
@@ -153,8 +148,7 @@ std::vector<std::uint8_t> SiteInterface::takeOutput(std::int64_t nowMs)
 
 void SiteInterface::trace(const std::string& line)
 {
-    if (m_trace.size() < 10000)
-        m_trace.push_back(line);
+    if (m_trace.size() < 10000) m_trace.push_back(line);
 }
 
 std::vector<std::string> SiteInterface::takeTrace()
@@ -196,8 +190,7 @@ void SiteInterface::modemByte(std::uint8_t b, std::int64_t nowMs)
     m_lastRx = nowMs;
     if (!m_carrier || m_escaped) {
         if (b == '\r' || b == '\n') {
-            if (!m_line.empty())
-                modemCommand(m_line, nowMs);
+            if (!m_line.empty()) modemCommand(m_line, nowMs);
             m_line.clear();
         } else if (m_line.size() < 256) {
             m_line += static_cast<char>(b);
@@ -217,18 +210,15 @@ void SiteInterface::modemByte(std::uint8_t b, std::int64_t nowMs)
         }
     }
     // Not an escape after all: the held '+' go to the hub as data.
-    for (; m_plusCount > 0; --m_plusCount)
-        dataByte('+', nowMs);
+    for (; m_plusCount > 0; --m_plusCount) dataByte('+', nowMs);
     dataByte(b, nowMs);
 }
 
 void SiteInterface::modemCommand(const std::string& rawLine, std::int64_t nowMs)
 {
     std::string line;
-    for (char c : rawLine)
-        line += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    while (!line.empty() && line.back() == ' ')
-        line.pop_back();
+    for (char c : rawLine) line += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    while (!line.empty() && line.back() == ' ') line.pop_back();
     m_modemCommands.push_back(line);
     trace("modem: " + line);
     if (line.rfind("AT", 0) != 0) {
@@ -241,8 +231,7 @@ void SiteInterface::modemCommand(const std::string& rawLine, std::int64_t nowMs)
             return;
         }
         std::string number = line.substr(3);
-        if (!number.empty() && (number[0] == 'T' || number[0] == 'P'))
-            number.erase(0, 1);
+        if (!number.empty() && (number[0] == 'T' || number[0] == 'P')) number.erase(0, 1);
         auto it = m_dialTable.find(number);
         const DialEntry entry = it == m_dialTable.end() ? m_defaultDial : it->second;
         const std::int64_t at = nowMs + entry.delayMs;
@@ -306,8 +295,7 @@ void SiteInterface::hangUp(std::int64_t nowMs)
 void SiteInterface::hubByte(std::uint8_t b, std::int64_t nowMs)
 {
     if (m_deaf) {
-        if (b != lb::kENQ)
-            return;
+        if (b != lb::kENQ) return;
         m_deaf = false;
     }
     if (!m_frame.empty()) {
@@ -388,8 +376,7 @@ void SiteInterface::hubByte(std::uint8_t b, std::int64_t nowMs)
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     if (b == lb::kSOH) {
         m_frame.assign(1, b);
@@ -422,8 +409,7 @@ void SiteInterface::hubByte(std::uint8_t b, std::int64_t nowMs)
 void SiteInterface::endOfText(std::int64_t nowMs)
 {
     const auto fault = takeFault(Trigger::EndOfText);
-    if (fault == Fault::Silence)
-        return;
+    if (fault == Fault::Silence) return;
     if (fault == Fault::Nak) {
         sendByte(lb::kNAK, nowMs);
         return;
@@ -433,10 +419,8 @@ void SiteInterface::endOfText(std::int64_t nowMs)
         return;
     }
     sendByte(lb::kACK, nowMs);
-    if (m_state == HubState::AlarmRequested)
-        m_state = HubState::AwaitAlarmStart;
-    if (m_pending.active)
-        commitPending();
+    if (m_state == HubState::AlarmRequested) m_state = HubState::AwaitAlarmStart;
+    if (m_pending.active) commitPending();
 }
 
 void SiteInterface::commitPending()
@@ -446,16 +430,15 @@ void SiteInterface::commitPending()
     const auto& b = m_pending.bytes;
     for (std::size_t i = 0; i + 1 < b.size(); i += 2)
         words.push_back(static_cast<std::uint16_t>(b[i] | (b[i + 1] << 8)));
-    if (b.size() % 2 != 0)
-        trace("odd byte at the end of a program transfer ignored");
+    if (b.size() % 2 != 0) trace("odd byte at the end of a program transfer ignored");
     c.lastTransfer = words;
     c.headerType = m_pending.headerType;
     ++c.transfers;
     // The first word of a transfer is its control word; the rest are image words.
     if (words.size() > 1)
         applyWords(m_pending.interfaceNumber, std::vector<std::uint16_t>(words.begin() + 1, words.end()));
-    trace("controller " + std::to_string(m_pending.interfaceNumber) + ": " + std::to_string(words.size())
-          + " words applied");
+    trace("controller " + std::to_string(m_pending.interfaceNumber) + ": " + std::to_string(words.size()) +
+          " words applied");
     m_pending = Pending{};
 }
 
@@ -467,8 +450,14 @@ void SiteInterface::frameComplete(std::int64_t nowMs)
     if (fault && *fault != Fault::Pass) {
         switch (*fault) {
         case Fault::Silence: trace("frame ignored (fault)"); return;
-        case Fault::Nak: ++m_framesRefused; sendByte(lb::kNAK, nowMs); return;
-        case Fault::Can: m_pending = Pending{}; sendByte(lb::kCAN, nowMs); return;
+        case Fault::Nak:
+            ++m_framesRefused;
+            sendByte(lb::kNAK, nowMs);
+            return;
+        case Fault::Can:
+            m_pending = Pending{};
+            sendByte(lb::kCAN, nowMs);
+            return;
         case Fault::Garbage: sendByte(0x41, nowMs); return;
         case Fault::HangUp: hangUp(nowMs); return;
         default: break;
@@ -509,8 +498,8 @@ void SiteInterface::acceptFrame(const std::vector<std::uint8_t>& f, std::int64_t
     } else if (number == 1 && length == 3 && data[1] == 0 && data[0] <= lb::kMaxInterfaceNumber) {
         m_pending = Pending{true, data[0], data[2], 1, {}};
         trace("program transfer to controller " + std::to_string(data[0]));
-    } else if (number == 1 && length == 3 && (data[1] == lb::kSensorSetting || data[1] == lb::kSensorDelay)
-               && data[0] <= lb::kMaxInterfaceNumber) {
+    } else if (number == 1 && length == 3 && (data[1] == lb::kSensorSetting || data[1] == lb::kSensorDelay) &&
+               data[0] <= lb::kMaxInterfaceNumber) {
         m_commands.push_back({data[0], data[1], data[2]});
         trace("sensor command " + hexBytes({data[0], data[1], data[2]}));
     } else if (number >= 2) {

@@ -67,13 +67,13 @@ public:
 
     struct Options {
         std::uint16_t hubAddress = 0xAC66;
-        bool modem = false;           // behind a Hayes modem (else a hardwire unit)
-        int guardMs = 1000;           // the modem's escape guard time
-        bool echo = false;            // a line that echoes every byte (no hub on it)
-        int recordsPerPacket = 8;     // alarm records per packet (8 gives 32 data bytes)
-        int frameGapMs = 2000;        // a frame not completed within this is dropped
-        int dribbleMs = 0;            // on a pseudo-terminal: write one byte at a time, this far apart
-        int readPauseMs = 0;          // on a pseudo-terminal: look at the line only this often (a slow peer)
+        bool modem = false;       // behind a Hayes modem (else a hardwire unit)
+        int guardMs = 1000;       // the modem's escape guard time
+        bool echo = false;        // a line that echoes every byte (no hub on it)
+        int recordsPerPacket = 8; // alarm records per packet (8 gives 32 data bytes)
+        int frameGapMs = 2000;    // a frame not completed within this is dropped
+        int dribbleMs = 0;        // on a pseudo-terminal: write one byte at a time, this far apart
+        int readPauseMs = 0;      // on a pseudo-terminal: look at the line only this often (a slow peer)
     };
 
     explicit SiteInterface(Options options);

@@ -30,8 +30,8 @@ int firstWeekdayOf(const QLocale& locale);
 // One month laid out on the grid of six weeks of seven days; column 0 is the week's first weekday
 // (Sunday unless the calendar was told otherwise). Cell i lies in row i / 7, column i % 7.
 struct MonthGrid {
-    zam::DateTime first;      // the 1st of the displayed month, at midnight
-    int firstDayOffset = 0;   // grid index of the 1st (0 to 6)
+    zam::DateTime first;    // the 1st of the displayed month, at midnight
+    int firstDayOffset = 0; // grid index of the 1st (0 to 6)
     int daysInMonth = 0;
     int firstWeekday = kSunday;
 
@@ -71,14 +71,14 @@ DaySpan wateringDays(zam::DateTime start, qint64 durationSeconds);
 
 // What a key does to the selected day.
 enum class KeyAction {
-    None,         // not a key of the calendar
-    SelectDay,    // the selection moves within the displayed month
-    ChangeMonth,  // the selection moves into another month, which is laid out
-    Activate      // Enter: the selected day as if double-clicked
+    None,        // not a key of the calendar
+    SelectDay,   // the selection moves within the displayed month
+    ChangeMonth, // the selection moves into another month, which is laid out
+    Activate     // Enter: the selected day as if double-clicked
 };
 struct KeyMove {
     KeyAction action = KeyAction::None;
-    zam::DateTime date;   // the selected day afterwards
+    zam::DateTime date; // the selected day afterwards
 };
 // Left and Right move one day, Up and Down one week, Page Up and Page Down one month (same day, or the
 // last day of a shorter month), Home and End to the first and last day of the month; Return and Enter
@@ -88,16 +88,16 @@ KeyMove moveByKey(zam::DateTime selected, int key);
 // The calendar's geometry in twips. The header row is as high as the "<<" button (B).
 namespace geometry {
 constexpr int kPreviousWidth = 495;
-constexpr int kButtonHeight = 495;   // B
+constexpr int kButtonHeight = 495; // B
 constexpr int kNextWidth = 480;
 constexpr int kCaptionWidth = 4095;
 constexpr int kCaptionHeight = 375;
 constexpr int kCaptionBackgroundHeight = 495;
 constexpr int kCaptionTop = 60;
 constexpr int kMinWidth = 8925;
-constexpr int kMinGridHeight = 6435;   // below the header row
-constexpr int kWidthStep = 105;        // the width is a multiple of this
-constexpr int kGridHeightStep = 90;    // the height below the header row is a multiple of this
+constexpr int kMinGridHeight = 6435; // below the header row
+constexpr int kWidthStep = 105;      // the width is a multiple of this
+constexpr int kGridHeightStep = 90;  // the height below the header row is a multiple of this
 
 // The size the calendar takes for a requested size: at least 8925 x (B + 6435), then the width
 // cut to a multiple of 105 and the height below the header to a multiple of 90 (so the smallest is
@@ -105,12 +105,12 @@ constexpr int kGridHeightStep = 90;    // the height below the header row is a m
 QSize snappedSize(QSize requested, int buttonHeight = kButtonHeight);
 
 struct CalendarLayout {
-    QRect previous;            // cmdPrevious
-    QRect next;                // cmdNext
-    QRect caption;             // lblDisplayedDate
-    QRect captionBackground;   // lblDateBackground, where a click opens the date picker
-    QRect picker;              // dtpCalendarDate
-    QSize cell;                // every day cell
+    QRect previous;          // cmdPrevious
+    QRect next;              // cmdNext
+    QRect caption;           // lblDisplayedDate
+    QRect captionBackground; // lblDateBackground, where a click opens the date picker
+    QRect picker;            // dtpCalendarDate
+    QSize cell;              // every day cell
     // The cell i's rectangle.
     QRect cellRect(int index, int buttonHeight = kButtonHeight) const;
 };
@@ -132,15 +132,15 @@ constexpr int kNoteHeight = 300;
 enum class Part { Background, DayOfWeek, DayDate, Watering, Alarm, NonWW, Note };
 
 struct CellLayout {
-    QSize size;        // the cell, after its minimum
-    QRect dayOfWeek;   // lblDayOfWeek
-    QRect dayDate;     // lblDayDate
+    QSize size;      // the cell, after its minimum
+    QRect dayOfWeek; // lblDayOfWeek
+    QRect dayDate;   // lblDayDate
     int separatorY = 0;
-    QRect watering;    // imgWatering
-    QRect alarm;       // imgAlarm
-    QRect note;        // imgNote
-    QRect nonWW;       // imgNonWW
-    QRect focusFrame;  // shpFocusRect
+    QRect watering;   // imgWatering
+    QRect alarm;      // imgAlarm
+    QRect note;       // imgNote
+    QRect nonWW;      // imgNonWW
+    QRect focusFrame; // shpFocusRect
 };
 CellLayout layoutCell(QSize size);
 

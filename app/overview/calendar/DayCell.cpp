@@ -1,7 +1,7 @@
 #include "overview/calendar/DayCell.h"
 
-#include "overview/calendar/TwipsRect.h"
 #include "core/GlobalValues.h"
+#include "overview/calendar/TwipsRect.h"
 #include "ui/Twips.h"
 
 #include <QEvent>
@@ -37,8 +37,8 @@ void drawWatering(QPainter& p, const QRectF& r)
     p.drawPath(dropPath(r));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 170));
-    p.drawEllipse(QRectF(r.center().x() - r.width() * 0.16, r.top() + r.height() * 0.52, r.width() * 0.12,
-                         r.height() * 0.2));
+    p.drawEllipse(
+        QRectF(r.center().x() - r.width() * 0.16, r.top() + r.height() * 0.52, r.width() * 0.12, r.height() * 0.2));
 }
 
 void drawAlarm(QPainter& p, const QRectF& r)
@@ -64,7 +64,8 @@ void drawNonWW(QPainter& p, const QRectF& r)
     const QRectF ring = r.adjusted(w / 2, w / 2, -w / 2, -w / 2);
     p.drawEllipse(ring);
     const double d = ring.width() / 2 * 0.7071;
-    p.drawLine(QPointF(ring.center().x() - d, ring.center().y() - d), QPointF(ring.center().x() + d, ring.center().y() + d));
+    p.drawLine(QPointF(ring.center().x() - d, ring.center().y() - d),
+               QPointF(ring.center().x() + d, ring.center().y() + d));
 }
 
 void drawNote(QPainter& p, const QRectF& r)
@@ -143,10 +144,22 @@ void ocxMonthDay::setShown(bool& value, bool& shown, bool on)
     }
 }
 
-void ocxMonthDay::setWatering(bool on) { setShown(m_watering, m_wateringShown, on); }
-void ocxMonthDay::setAlarm(bool on) { setShown(m_alarm, m_alarmShown, on); }
-void ocxMonthDay::setNonWW(bool on) { setShown(m_nonWW, m_nonWWShown, on); }
-void ocxMonthDay::setnotE(bool on) { setShown(m_note, m_noteShown, on); }
+void ocxMonthDay::setWatering(bool on)
+{
+    setShown(m_watering, m_wateringShown, on);
+}
+void ocxMonthDay::setAlarm(bool on)
+{
+    setShown(m_alarm, m_alarmShown, on);
+}
+void ocxMonthDay::setNonWW(bool on)
+{
+    setShown(m_nonWW, m_nonWWShown, on);
+}
+void ocxMonthDay::setnotE(bool on)
+{
+    setShown(m_note, m_noteShown, on);
+}
 
 void ocxMonthDay::RefreshControl()
 {
@@ -283,7 +296,8 @@ void ocxMonthDay::mousePressEvent(QMouseEvent* event)
 void ocxMonthDay::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    const bool click = m_leftPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click =
+        m_leftPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_leftPressed = false;
     if (!click || !takeMouse()) return;
     emit DayClick(m_value);

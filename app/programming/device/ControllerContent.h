@@ -22,13 +22,13 @@ namespace programming {
 constexpr int kStationNameLength = 25;
 
 struct ControllerFill {
-    bool admin = false;       // model, later-Vosk box, flow and unit enabled
+    bool admin = false; // model, later-Vosk box, flow and unit enabled
     QString name;
     QString description;
-    QStringList models;       // "Dax", "Vosk", "Kelvo"
-    int modelIndex = -1;      // -1: no model (an empty site-interface place)
-    double flow = 0;          // the flow entry's value: the stored flow made whole
-    QString flowTag;          // the exact stored flow
+    QStringList models;  // "Dax", "Vosk", "Kelvo"
+    int modelIndex = -1; // -1: no model (an empty site-interface place)
+    double flow = 0;     // the flow entry's value: the stored flow made whole
+    QString flowTag;     // the exact stored flow
     QStringList units;
     int unitIndex = -1;       // -1: no unit list (an unknown flow setting)
     bool voskVisible = false; // the later-production box, for a Vosk only
@@ -41,8 +41,8 @@ struct ControllerFill {
 ControllerFill controllerFill(zam::cController& controller, int flowSetting, bool admin, const TextProvider& texts);
 
 struct StationListFill {
-    QStringList rows;         // "(07) Station07"
-    bool nameEnabled = false; // the station fields are an administrator's
+    QStringList rows;                // "(07) Station07"
+    bool nameEnabled = false;        // the station fields are an administrator's
     bool masterValveEnabled = false; // and the master valve only on a model that has one
     bool operator==(const StationListFill&) const = default;
 };
@@ -50,10 +50,10 @@ struct StationListFill {
 StationListFill stationListFill(const zam::cController& controller, bool admin);
 
 struct StationDetailsFill {
-    QString countText;        // text 770, two blanks and the number of stations
-    bool hasStation = false;  // false: the other fields keep what they showed
+    QString countText;       // text 770, two blanks and the number of stations
+    bool hasStation = false; // false: the other fields keep what they showed
     QString name;
-    QString numberText;       // text 771, four blanks and the number in two digits
+    QString numberText; // text 771, four blanks and the number in two digits
     double flow = 0;
     QStringList units;
     int unitIndex = -1;

@@ -119,8 +119,9 @@ void ControllerPanel::buildControllerFrame()
     connect(m_cmbControllerType, &QComboBox::activated, this, [this](int index) {
         guarded("cmbControllerType_Click", [&] { m_mgr->ChangeControllerModel(modelAtListIndex(index)); });
     });
-    connect(m_chkControllerVoskVersion, &QCheckBox::clicked, this,
-            [this](bool ticked) { guarded("chkControllerVoskVersion_Click", [&] { m_mgr->EditNewVoskFlag(ticked); }); });
+    connect(m_chkControllerVoskVersion, &QCheckBox::clicked, this, [this](bool ticked) {
+        guarded("chkControllerVoskVersion_Click", [&] { m_mgr->EditNewVoskFlag(ticked); });
+    });
     connect(m_meControllerFlow, &MultiEntry::Change, this, [this] {
         guarded("meControllerFlow_Change", [&] { m_mgr->EditControllerFlow(m_meControllerFlow->Value()); });
     });

@@ -45,8 +45,7 @@ DeviceChange done(qint32 id, qint32 stations = 0)
 DeviceEditor::DeviceEditor(zam::cSystem& system, const TextProvider& texts, zam::CVerifyMgr* verify,
                            NetworkNotifier* notifier)
     : m_system(system), m_texts(texts), m_verify(verify), m_notifier(notifier)
-{
-}
+{}
 
 void DeviceEditor::mark()
 {
@@ -128,8 +127,8 @@ DeviceChange DeviceEditor::AddSite()
     const bool taken = hardwireTaken();
     const qint16 number = qint16(nextSiteNumber());
     const qint32 id = m_system.NextID(zam::Sites_tt);
-    const auto site =
-        sites->AddDefault(m_system.SystemID(), number, id, siteName(number), taken ? zam::eModemComm : zam::eHardwireComm);
+    const auto site = sites->AddDefault(m_system.SystemID(), number, id, siteName(number),
+                                        taken ? zam::eModemComm : zam::eHardwireComm);
     // The first unit of the list, which its box shows: a new site stores the unit it is shown with.
     site->setWaterFlowUnits(kFirstFlowUnit);
     sites->SortByLocalID();
@@ -382,8 +381,8 @@ DeviceChange DeviceEditor::ChangeModel(qint32 controllerID, zam::EnumControllerT
         mark();
     }
     c->setControllerType(model);
-    m_system.Controllers()->ActivateController(zam::Controllers::keyOf(controllerID), shape.programs,
-                                               shape.startTimes, stations, m_system.NextID(zam::Programs_tt),
+    m_system.Controllers()->ActivateController(zam::Controllers::keyOf(controllerID), shape.programs, shape.startTimes,
+                                               stations, m_system.NextID(zam::Programs_tt),
                                                m_system.NextID(zam::StartTimes_tt));
     mark();
     m_system.setNextID(zam::Programs_tt, m_system.NextID(zam::Programs_tt) + shape.programs);

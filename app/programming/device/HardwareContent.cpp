@@ -66,7 +66,8 @@ void layoutSensorFrame(HardwareLayoutContent& c, Level level, const TextProvider
     caption(c, "fraHardwareSensor", site ? t.text(761) : t.text(762));
     const QString title = site ? t.text(763) : t.text(764);
     for (int i = 0; i < 3; ++i) {
-        c.captions.insert(QStringLiteral("lblSensorConfig%1").arg(i), title + QLatin1Char(' ') + QString::number(i + 1));
+        c.captions.insert(QStringLiteral("lblSensorConfig%1").arg(i),
+                          title + QLatin1Char(' ') + QString::number(i + 1));
         c.captions.insert(QStringLiteral("lblSensorType%1").arg(i), t.text(765));
         c.captions.insert(QStringLiteral("lblSensorResponse%1").arg(i), t.text(766));
         c.captions.insert(QStringLiteral("lblSensorTriggerDelay%1").arg(i), t.text(767));
@@ -128,11 +129,11 @@ void layoutController(HardwareLayoutContent& c, int flowSetting, const TextProvi
 const QStringList& hardwareFrames()
 {
     static const QStringList frames = {
-        QStringLiteral("fraHardwareSystemComm"),          QStringLiteral("fraVerification"),
-        QStringLiteral("fraDeviceSysInformation"),        QStringLiteral("fraDeviceProffInformation"),
-        QStringLiteral("fraDeviceLocInformation"),        QStringLiteral("fraHardwareLocationConfiguration"),
-        QStringLiteral("fraHardwareLocationComm"),        QStringLiteral("fraHardwareControllerConfiguration"),
-        QStringLiteral("fraHardwareStationInfo"),         QStringLiteral("fraHardwareSensor"),
+        QStringLiteral("fraHardwareSystemComm"),   QStringLiteral("fraVerification"),
+        QStringLiteral("fraDeviceSysInformation"), QStringLiteral("fraDeviceProffInformation"),
+        QStringLiteral("fraDeviceLocInformation"), QStringLiteral("fraHardwareLocationConfiguration"),
+        QStringLiteral("fraHardwareLocationComm"), QStringLiteral("fraHardwareControllerConfiguration"),
+        QStringLiteral("fraHardwareStationInfo"),  QStringLiteral("fraHardwareSensor"),
         QStringLiteral("fraHardwareSensorCover"),
     };
     return frames;
@@ -166,8 +167,7 @@ QStringList commTypeEntries(const zam::cSystem& system, const zam::cSite& site, 
     bool hardwired = false;
     for (const auto& s : *system.Sites())
         if (s->CommType() == zam::eHardwireComm) hardwired = true;
-    if (site.CommType() == zam::eModemComm && hardwired)
-        return {GlobalValues::GetCommTypeName(texts, zam::eModemComm)};
+    if (site.CommType() == zam::eModemComm && hardwired) return {GlobalValues::GetCommTypeName(texts, zam::eModemComm)};
     return {GlobalValues::GetCommTypeName(texts, zam::eHardwireComm),
             GlobalValues::GetCommTypeName(texts, zam::eModemComm)};
 }
@@ -222,7 +222,7 @@ SystemHardwareFill fillSystemHardware(const zam::cSystem& system, const TextProv
 {
     SystemHardwareFill f;
     f.admin = admin;
-    f.texts = {{TextField::SystemName, system.SystemName()},       {TextField::ProffName, system.SpecialistName()},
+    f.texts = {{TextField::SystemName, system.SystemName()},          {TextField::ProffName, system.SpecialistName()},
                {TextField::ProffAddress, system.SpecialistAddress()}, {TextField::ProffEmail, system.SpecialistEmail()},
                {TextField::ProffAccount, system.SpecialistAccount()}, {TextField::ProffPhone, system.SpecialistPhone()},
                {TextField::ProffFax, system.SpecialistFax()}};

@@ -71,11 +71,11 @@ enum class TextField {
 
 struct TextFieldRule {
     TextField field;
-    const char* control;   // the field's control name
-    int entryLimit;        // characters the keyboard may enter (0: no limit)
-    bool fiftyRule;        // longer texts are cut to 50 characters with a notice
-    bool typedFlag;        // leaving commits only after a key press
-    bool rebuildsTree;     // a name: the tree and the tabs show it
+    const char* control; // the field's control name
+    int entryLimit;      // characters the keyboard may enter (0: no limit)
+    bool fiftyRule;      // longer texts are cut to 50 characters with a notice
+    bool typedFlag;      // leaving commits only after a key press
+    bool rebuildsTree;   // a name: the tree and the tabs show it
 };
 
 // The family's rules by field, and all of them in the panels' order.
@@ -103,7 +103,7 @@ private:
 struct SystemHardwareFill {
     bool admin = false; // ports, Test buttons and synchronization entries enabled
     std::map<TextField, QString> texts;
-    int murnPort = -1;  // the option to select; -1 selects none (a stored port without an option)
+    int murnPort = -1; // the option to select; -1 selects none (a stored port without an option)
     int modemPort = -1;
     int syncPeriod = 0;
     QString syncPeriodText;
@@ -134,11 +134,11 @@ inline constexpr NumberRule kDecimalFlowRule{0, 9999, 2};
 // ---- Site panel ----------------------------------------------------------------------------------
 
 struct SiteHardwareFill {
-    bool admin = false;     // flow, unit, communication type and phone number enabled
+    bool admin = false; // flow, unit, communication type and phone number enabled
     std::map<TextField, QString> texts;
     double flow = 0;
     QStringList units;
-    int unitIndex = -1;     // -1: no unit selected (none chosen yet, or one the list does not hold)
+    int unitIndex = -1; // -1: no unit selected (none chosen yet, or one the list does not hold)
     QStringList commTypes;
     int commIndex = -1;
     bool phoneEnabled = false;
@@ -181,12 +181,12 @@ struct SensorRowFill {
 };
 
 struct SensorFill {
-    bool cover = false;        // the controller numbered 1 at controller level: the cover frame instead
+    bool cover = false; // the controller numbered 1 at controller level: the cover frame instead
     QString coverCaption;
     QString coverNote;
     QString goCaption;
     std::array<SensorRowFill, 3> rows;
-    qint32 controllerID = 0;   // whose inputs are shown (0: none, the frame shows empty and disabled)
+    qint32 controllerID = 0; // whose inputs are shown (0: none, the frame shows empty and disabled)
 };
 
 // The sensor frame at site level (the site interface's controller, numbered 1 on the site, with three

@@ -259,8 +259,9 @@ void HardwarePanel::buildVerificationFrame(QGroupBox* comm, QVBoxLayout* commCol
     }
     connect(verifyGroup, &QButtonGroup::idClicked, this,
             [this](int i) { guarded("optVerify_Click", [&] { m_mgr->ChangeVerify(i == 0); }); });
-    connect(m_meDaysToVerify, &MultiEntry::Change, this,
-            [this] { guarded("meDaysToVerify_Change", [&] { m_mgr->DaysToVerifyChanged(m_meDaysToVerify->Value()); }); });
+    connect(m_meDaysToVerify, &MultiEntry::Change, this, [this] {
+        guarded("meDaysToVerify_Change", [&] { m_mgr->DaysToVerifyChanged(m_meDaysToVerify->Value()); });
+    });
 }
 
 // ---- site frames ----------------------------------------------------------------------------------
@@ -522,7 +523,8 @@ void HardwarePanel::showSensors(const SensorFill& fill)
         m_lblSensorCoverNote->setText(fill.coverNote);
         m_cmdGoToSensor->setText(fill.goCaption);
         // 100 twips below the note's text.
-        const int noteBottom = m_lblSensorCoverNote->y() + m_lblSensorCoverNote->heightForWidth(m_lblSensorCoverNote->width());
+        const int noteBottom =
+            m_lblSensorCoverNote->y() + m_lblSensorCoverNote->heightForWidth(m_lblSensorCoverNote->width());
         m_cmdGoToSensor->adjustSize();
         m_cmdGoToSensor->move(m_lblSensorCoverNote->x(), noteBottom + ui::px(this, 100));
         return;

@@ -150,7 +150,8 @@ NonWaterDialogSetup editWindowSetup(Level level, const zam::NonWaterWindow& wind
     s.repeats = repeatChoices(window.StartTime(), window.EndTime(), texts);
     // The window's own repeat stays on offer, even when its length would not allow it now.
     const int stored = window.Repeat();
-    auto it = std::find_if(s.repeats.begin(), s.repeats.end(), [&](const RepeatChoice& c) { return c.repeat == stored; });
+    auto it =
+        std::find_if(s.repeats.begin(), s.repeats.end(), [&](const RepeatChoice& c) { return c.repeat == stored; });
     if (it == s.repeats.end()) {
         if (const auto name = GlobalValues::GetRepeatTypeName(texts, stored)) {
             const auto at = std::find_if(s.repeats.begin(), s.repeats.end(),

@@ -38,10 +38,10 @@ struct NonWaterColumn {
 const std::array<NonWaterColumn, 4>& nonWaterColumns();
 
 struct NonWaterContent {
-    QString caption;                 // "System/Site/Controller Non Water Windows"
+    QString caption; // "System/Site/Controller Non Water Windows"
     std::array<QString, 4> headers;
-    std::array<QString, 3> buttons;  // Add, Edit, Delete
-    std::vector<NonWaterRow> rows;   // the grid shows one empty row after them
+    std::array<QString, 3> buttons; // Add, Edit, Delete
+    std::vector<NonWaterRow> rows;  // the grid shows one empty row after them
 };
 
 // The owner's windows in collection order; a one-time window whose end date is before today is left
@@ -80,9 +80,9 @@ struct NonWaterDialogSetup {
     QDate earliest, latest;       // the start date picker's range
     QDate endEarliest, endLatest; // the end date picker's range
     std::vector<RepeatChoice> repeats;
-    int selectedRepeat = 0;       // index into repeats
+    int selectedRepeat = 0; // index into repeats
     QString note;
-    QString timeFormat;           // the time pickers' display format (Qt notation)
+    QString timeFormat; // the time pickers' display format (Qt notation)
 };
 
 // What the dialog's OK hands over.

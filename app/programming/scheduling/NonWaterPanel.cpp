@@ -140,7 +140,8 @@ void NonWaterPanel::setSelectionAlwaysShown(bool always)
     const QColor active = palette.color(QPalette::Active, QPalette::Highlight);
     const QColor activeText = palette.color(QPalette::Active, QPalette::HighlightedText);
     palette.setColor(QPalette::Inactive, QPalette::Highlight, always ? active : palette.color(QPalette::Base));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, always ? activeText : palette.color(QPalette::Text));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     always ? activeText : palette.color(QPalette::Text));
     m_flexNonWW->setPalette(palette);
 }
 

@@ -129,7 +129,8 @@ void SchedulePanel::buildLabels()
     m_soakHeading = label(this, "lblSummarySoakTime", true, Shade::Grey, true, Qt::AlignCenter);
     m_minutes = label(this, "lblMinutes", false, Shade::Grey, true, Qt::AlignCenter);
     m_totalCaption = label(this, "lblSummaryTotal", false, Shade::Window, false, Qt::AlignRight | Qt::AlignVCenter);
-    m_effectiveCaption = label(this, "lblEffectiveTotal", false, Shade::Window, false, Qt::AlignRight | Qt::AlignVCenter);
+    m_effectiveCaption =
+        label(this, "lblEffectiveTotal", false, Shade::Window, false, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void SchedulePanel::buildTiles()
@@ -154,10 +155,14 @@ void SchedulePanel::buildSteppers()
 {
     m_season = new ocxInputDevice(this, "txtSummarySeasonAdjust");
     m_delay = new ocxInputDevice(this, "txtSummaryValveDelay");
-    connect(m_season, &ocxInputDevice::UpClick, this, [this] { guarded("txtSummarySeasonAdjust_UpClick", [&] { m_mgr->StepSeasonAdjust(+1); }); });
-    connect(m_season, &ocxInputDevice::DownClick, this, [this] { guarded("txtSummarySeasonAdjust_DownClick", [&] { m_mgr->StepSeasonAdjust(-1); }); });
-    connect(m_delay, &ocxInputDevice::UpClick, this, [this] { guarded("txtSummaryValveDelay_UpClick", [&] { m_mgr->StepValveDelay(+1); }); });
-    connect(m_delay, &ocxInputDevice::DownClick, this, [this] { guarded("txtSummaryValveDelay_DownClick", [&] { m_mgr->StepValveDelay(-1); }); });
+    connect(m_season, &ocxInputDevice::UpClick, this,
+            [this] { guarded("txtSummarySeasonAdjust_UpClick", [&] { m_mgr->StepSeasonAdjust(+1); }); });
+    connect(m_season, &ocxInputDevice::DownClick, this,
+            [this] { guarded("txtSummarySeasonAdjust_DownClick", [&] { m_mgr->StepSeasonAdjust(-1); }); });
+    connect(m_delay, &ocxInputDevice::UpClick, this,
+            [this] { guarded("txtSummaryValveDelay_UpClick", [&] { m_mgr->StepValveDelay(+1); }); });
+    connect(m_delay, &ocxInputDevice::DownClick, this,
+            [this] { guarded("txtSummaryValveDelay_DownClick", [&] { m_mgr->StepValveDelay(-1); }); });
 }
 
 void SchedulePanel::buildGrids()
@@ -211,7 +216,8 @@ void SchedulePanel::fillGrid(QTableWidget* t, const ScheduleGrid& g, const std::
             QTableWidgetItem* item = t->item(r, c);
             if (!item) {
                 item = new QTableWidgetItem;
-                item->setTextAlignment(c == 0 && leftFirst ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter) : Qt::Alignment(Qt::AlignCenter));
+                item->setTextAlignment(c == 0 && leftFirst ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter)
+                                                           : Qt::Alignment(Qt::AlignCenter));
                 t->setItem(r, c, item);
             }
             const ScheduleCell& cell = g.at(r, c);
@@ -277,7 +283,9 @@ void SchedulePanel::showSchedule(const ScheduleContent& c)
 void SchedulePanel::place()
 {
     const ScheduleLayout& l = m_layout;
-    const auto at = [this](QWidget* w, const QRect& r) { w->setGeometry(ui::pxRect(this, r.x(), r.y(), r.width(), r.height())); };
+    const auto at = [this](QWidget* w, const QRect& r) {
+        w->setGeometry(ui::pxRect(this, r.x(), r.y(), r.width(), r.height()));
+    };
     at(m_name, l.nameLine);
     at(m_model, l.modelLine);
     at(m_stations, l.stationsLine);
@@ -453,7 +461,9 @@ void SchedulePanel::loadEditor(QWidget* editor)
         if (const auto minutes = m_mgr->runTimeOnOpening(m_openRow, m_openCol))
             static_cast<RuntimeEntry*>(editor)->setMinutes(*minutes);
         break;
-    case EditorKind::StationName: static_cast<QLineEdit*>(editor)->setText(cellText.section(QLatin1Char(' '), 1)); break;
+    case EditorKind::StationName:
+        static_cast<QLineEdit*>(editor)->setText(cellText.section(QLatin1Char(' '), 1));
+        break;
     case EditorKind::MasterValve: {
         auto* list = static_cast<ocxInputDevice*>(editor);
         list->setText(cellText);
@@ -604,10 +614,18 @@ void SchedulePanel::navigate(int key)
     // The station-name box's arrows walk the run-time grid; row 0 is a station too.
     int row = m_openRow, col = m_openCol;
     switch (key) {
-    case Qt::Key_Down: if (row < m_run->rowCount() - 1) ++row; break;
-    case Qt::Key_Up: if (row > 0) --row; break;
-    case Qt::Key_Right: if (col < m_run->columnCount() - 1) ++col; break;
-    case Qt::Key_Left: if (col > 0) --col; break;
+    case Qt::Key_Down:
+        if (row < m_run->rowCount() - 1) ++row;
+        break;
+    case Qt::Key_Up:
+        if (row > 0) --row;
+        break;
+    case Qt::Key_Right:
+        if (col < m_run->columnCount() - 1) ++col;
+        break;
+    case Qt::Key_Left:
+        if (col > 0) --col;
+        break;
     default: return;
     }
     m_run->setFocus();
@@ -622,7 +640,8 @@ bool SchedulePanel::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         QTableWidget* t = static_cast<QTableWidget*>(watched);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && t->currentRow() >= 0) {
-            openCell(t == m_start ? WhichGrid::Start : WhichGrid::Run, t->currentRow(), std::max(0, t->currentColumn()));
+            openCell(t == m_start ? WhichGrid::Start : WhichGrid::Run, t->currentRow(),
+                     std::max(0, t->currentColumn()));
             return true;
         }
     }

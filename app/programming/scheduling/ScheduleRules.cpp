@@ -20,9 +20,15 @@ namespace zamo::programming {
 namespace {
 
 // Two digits with a leading zero.
-QString twoDigits(qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString twoDigits(qint64 n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
-bool used(const zam::cStartTime& st) { return st.StartTime() != QLatin1String("OFF"); }
+bool used(const zam::cStartTime& st)
+{
+    return st.StartTime() != QLatin1String("OFF");
+}
 
 } // namespace
 
@@ -190,8 +196,8 @@ zam::cRunTime* runTimeOf(zam::cController& controller, int programLocal, qint32 
 
 RunGridColumn runTimeColumn(int program)
 {
-    RunGridColumn c{RunColumnKind::RunTime, program, textNo(524), EditorKind::RunTime, program < 4, program < 4,
-                    program < 4 ? 1035 : 1290, {}, {}};
+    RunGridColumn c{RunColumnKind::RunTime,    program, textNo(524), EditorKind::RunTime, program < 4, program < 4,
+                    program < 4 ? 1035 : 1290, {},      {}};
     c.get = [](const RunCellContext& x) -> std::optional<CellFill> {
         return CellFill{hoursMinutes(zam::SentRunMinutes(x.runTime->RunTime(), x.seasonAdjust)), {}};
     };
@@ -218,8 +224,10 @@ RunGridColumn cycleSoakColumn(RunColumnKind kind)
     c.set = [cycle](const RunCellContext& x, const CellValue& v) {
         const auto value = qint16(std::get<qint64>(v));
         const bool differs = value != (cycle ? x.station.CycleTime() : x.station.SoakTime());
-        if (cycle) x.station.setCycleTime(value);
-        else x.station.setSoakTime(value);
+        if (cycle)
+            x.station.setCycleTime(value);
+        else
+            x.station.setSoakTime(value);
         return differs;
     };
     return c;
@@ -230,7 +238,8 @@ RunGridColumn cycleSoakColumn(RunColumnKind kind)
 const std::vector<RunGridColumn>& runGridColumns()
 {
     static const std::vector<RunGridColumn> columns = [] {
-        RunGridColumn station{RunColumnKind::Station, 0, textNo(523), EditorKind::StationName, true, true, 1800, {}, {}};
+        RunGridColumn station{
+            RunColumnKind::Station, 0, textNo(523), EditorKind::StationName, true, true, 1800, {}, {}};
         station.get = [](const RunCellContext& x) -> std::optional<CellFill> {
             return CellFill{stationLabel(x.station.LocalID(), x.station.StationName()), {}};
         };
@@ -238,7 +247,8 @@ const std::vector<RunGridColumn>& runGridColumns()
             x.station.setStationName(std::get<QString>(v).left(25));
             return false;
         };
-        RunGridColumn valve{RunColumnKind::MasterValve, 0, textNo(943), EditorKind::MasterValve, false, true, 690, {}, {}};
+        RunGridColumn valve{
+            RunColumnKind::MasterValve, 0, textNo(943), EditorKind::MasterValve, false, true, 690, {}, {}};
         valve.get = [](const RunCellContext& x) -> std::optional<CellFill> {
             if (x.controller.ControllerType() <= zam::eDaxController) return std::nullopt;
             return CellFill{x.texts.text(x.station.MasterValve() ? textNo(315) : textNo(314)), {}};
@@ -270,8 +280,8 @@ int runColumnIndex(RunColumnKind kind, int program)
 const std::vector<StartGridColumn>& startGridColumns()
 {
     static const std::vector<StartGridColumn> columns = {
-        {0, EditorKind::None, true, true, 1800},      {1, EditorKind::StartTime, true, true, 1035},
-        {2, EditorKind::StartTime, true, true, 1035}, {3, EditorKind::StartTime, true, true, 1035},
+        {0, EditorKind::None, true, true, 1800},        {1, EditorKind::StartTime, true, true, 1035},
+        {2, EditorKind::StartTime, true, true, 1035},   {3, EditorKind::StartTime, true, true, 1035},
         {4, EditorKind::StartTime, false, false, 1035},
     };
     return columns;
@@ -417,7 +427,8 @@ void displayPredictedStartTimes(ScheduleGrid& grid, zam::cController& controller
                 continue;
             }
             grid.at(r + 1, p).text = zam::Regional::format(start, shortTimeFormat);
-            const zam::DateTime end = zam::DateTime::fromDayAndSeconds(0, (start.secondsOfDay() + *runMinutes * 60) % 86400);
+            const zam::DateTime end =
+                zam::DateTime::fromDayAndSeconds(0, (start.secondsOfDay() + *runMinutes * 60) % 86400);
             grid.at(r + 2, p).text = zam::Regional::format(end, shortTimeFormat);
         }
     }
@@ -626,7 +637,9 @@ QString nextDateLabel(const zam::cProgram& program, bool longForm, const TextPro
     const auto next = program.nextWaterDay();
     const QString f = next ? zam::Regional::shortDate(*next) : QStringLiteral("NONE");
     QString label = texts.text(427) + (longForm ? QStringLiteral(" (") + f + QLatin1Char(')') : f);
-    if (next) label += QStringLiteral(" (") + GlobalValues::GetWeekdayName(texts.languageIndex(), next->weekday() - 1) + QLatin1Char(')');
+    if (next)
+        label += QStringLiteral(" (") + GlobalValues::GetWeekdayName(texts.languageIndex(), next->weekday() - 1) +
+                 QLatin1Char(')');
     return label;
 }
 

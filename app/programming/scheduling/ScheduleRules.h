@@ -73,13 +73,13 @@ struct ScheduleGrid {
 // Where the tab's controls stand for a model and a number of stations (twips, within the panel).
 struct ScheduleLayout {
     zam::EnumControllerType model = zam::eNoController;
-    int programColumns = 3;       // 4 for Vosk
-    int startSlots = 4;           // 8 for Vosk
+    int programColumns = 3; // 4 for Vosk
+    int startSlots = 4;     // 8 for Vosk
     std::vector<int> greyRunColumns;
     bool greyStartColumn4 = true; // program D of the start grid
     bool unitsShown = true;       // "%" and the valve delay unit (not for Dax)
     bool programDTotalsShown = false;
-    bool minutesShown = false;    // "(minutes)", a heading over cycle and soak
+    bool minutesShown = false; // "(minutes)", a heading over cycle and soak
     bool tileDDisabled = true;
 
     QRect runGrid, startGrid, separator;
@@ -130,8 +130,8 @@ using CellValue = std::variant<qint64, bool, QString>;
 struct RunCellContext {
     zam::cController& controller;
     zam::cStation& station;
-    zam::cRunTime* runTime;    // the station's run time in the column's program; null in other columns
-    qint32 seasonAdjust;       // the percentage run times show and are entered at
+    zam::cRunTime* runTime; // the station's run time in the column's program; null in other columns
+    qint32 seasonAdjust;    // the percentage run times show and are entered at
     const TextProvider& texts;
 };
 
@@ -245,10 +245,10 @@ int snappedStartTopRow(int topRow, int lastTop);
 
 struct TileContent {
     QString header;
-    int scheduleType = 0;           // 0 weekdays, 1 odd, 2 even, 3 interval
-    std::array<bool, 7> days = {};  // Sunday first
-    QString scheduleText;           // "Odd", "Even", "INT 7"; empty for weekdays
-    QString nextDate;               // short date, or text 444 "None"
+    int scheduleType = 0;          // 0 weekdays, 1 odd, 2 even, 3 interval
+    std::array<bool, 7> days = {}; // Sunday first
+    QString scheduleText;          // "Odd", "Even", "INT 7"; empty for weekdays
+    QString nextDate;              // short date, or text 444 "None"
     bool disabled = false;
     bool operator==(const TileContent&) const = default;
 };

@@ -98,9 +98,9 @@ void StartTimeEntry::keyPressEvent(QKeyEvent* event)
 
 // ---- in-place editing -------------------------------------------------------------------------------
 
-CellEditorDelegate::CellEditorDelegate(Hooks hooks, QObject* parent) : QStyledItemDelegate(parent), m_hooks(std::move(hooks))
-{
-}
+CellEditorDelegate::CellEditorDelegate(Hooks hooks, QObject* parent)
+    : QStyledItemDelegate(parent), m_hooks(std::move(hooks))
+{}
 
 QWidget* CellEditorDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
@@ -127,7 +127,8 @@ void CellEditorDelegate::setModelData(QWidget* editor, QAbstractItemModel*, cons
     if (m_hooks.commit) m_hooks.commit(editor, index);
 }
 
-void CellEditorDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const
+void CellEditorDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                              const QModelIndex&) const
 {
     QRect r = option.rect;
     if (m_hooks.ownHeight)
@@ -310,7 +311,8 @@ void ocxScheduleSummary::mouseReleaseEvent(QMouseEvent* event)
 
 // ---- used starts ---------------------------------------------------------------------------------------
 
-ocxUsedStarts::ocxUsedStarts(QWidget* parent) : QWidget(parent) {}
+ocxUsedStarts::ocxUsedStarts(QWidget* parent) : QWidget(parent)
+{}
 
 void ocxUsedStarts::setContent(const UsedStarts& content)
 {

@@ -18,8 +18,8 @@ namespace zamo::programming {
 QColor shadeColour(Shade shade);
 
 // A run time as the user edits it: in the form its controller's model takes run times in (whole
-// minutes on a Dax, h:mm on the others); either form may be typed. Up and Down step a minute. The entry only holds text: its host reads it whole when
-// the entry closes.
+// minutes on a Dax, h:mm on the others); either form may be typed. Up and Down step a minute. The entry only holds
+// text: its host reads it whole when the entry closes.
 class RuntimeEntry : public QLineEdit {
     Q_OBJECT
 public:
@@ -92,7 +92,8 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
 
     // The editor open (null when none).

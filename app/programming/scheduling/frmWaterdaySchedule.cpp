@@ -14,8 +14,8 @@
 
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -77,8 +77,10 @@ void frmWaterdaySchedule::buildDayCounts()
     m_remaining = new ocxInputDevice(m_frame, "txtWaterdayRemainingDays");
     const auto step = [this](ocxInputDevice* box, int direction) {
         guarded(box == m_interval ? "txtWaterdayIntervalDays_Click" : "txtWaterdayRemainingDays_Click", [&] {
-            if (box == m_interval) m_mgr.SetIntervalDay(m_program, direction);
-            else m_mgr.SetRemainingDay(m_program, direction);
+            if (box == m_interval)
+                m_mgr.SetIntervalDay(m_program, direction);
+            else
+                m_mgr.SetRemainingDay(m_program, direction);
             fill();
             setLabel(false);
         });
@@ -105,7 +107,9 @@ void frmWaterdaySchedule::buildDateAndOk()
 void frmWaterdaySchedule::place()
 {
     // Places in twips, the day buttons in one row 600 below the frame's top from 1800 on.
-    const auto at = [this](QWidget* w, int x, int y, int width, int height) { w->setGeometry(ui::pxRect(this, x, y, width, height)); };
+    const auto at = [this](QWidget* w, int x, int y, int width, int height) {
+        w->setGeometry(ui::pxRect(this, x, y, width, height));
+    };
     at(m_frame, 120, 120, 8280, 2400);
     for (int k = 0; k < 4; ++k) at(m_options[size_t(k)], 240, 300 + 450 * k, 2300, 300);
     for (int d = 0; d < 7; ++d) at(m_days[size_t(d)], 2580 + 780 * d, 600, 750, 375);
@@ -122,7 +126,8 @@ void frmWaterdaySchedule::place()
 
 void frmWaterdaySchedule::guarded(const char* procedure, const std::function<void()>& fn)
 {
-    ui::guarded(m_boxes, ui::BoxShape::SourceNumber, QString::fromLatin1(procedure) + QStringLiteral(" of Form frmWaterdaySchedule"), fn);
+    ui::guarded(m_boxes, ui::BoxShape::SourceNumber,
+                QString::fromLatin1(procedure) + QStringLiteral(" of Form frmWaterdaySchedule"), fn);
 }
 
 void frmWaterdaySchedule::prepare(int programLocalID)
@@ -154,7 +159,8 @@ void frmWaterdaySchedule::fill()
         m_days[size_t(d)]->setStyleSheet(p->WaterDay(zam::EnumDayNames(d)) ? kDayOn : kDayOff);
     }
     const bool interval = type == zam::interval_st;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_intervalLabel, m_intervalLabel2, m_remainingLabel, m_interval, m_remaining})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_intervalLabel, m_intervalLabel2, m_remainingLabel, m_interval, m_remaining})
         w->setVisible(interval);
     if (interval) {
         m_interval->setText(QString::number(p->IntervalDays()));
@@ -174,7 +180,8 @@ bool frmWaterdaySchedule::eventFilter(QObject* watched, QEvent* event)
     // Only a mouse click on a type changes it; the keyboard moves between the options only.
     if (event->type() == QEvent::MouseButtonRelease)
         for (int k = 0; k < 4; ++k)
-            if (watched == m_options[size_t(k)] && m_options[size_t(k)]->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            if (watched == m_options[size_t(k)] &&
+                m_options[size_t(k)]->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
                 guarded("optWaterdayType_Click", [&] {
                     m_mgr.SetWaterdayType(m_program, k);
                     fill();

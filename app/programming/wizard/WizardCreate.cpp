@@ -126,8 +126,8 @@ QString siteLine(const WizardSite& s, const QStringList& units, const TextProvid
 {
     QString text = t.text(s.modem ? 893 : 892);
     if (s.modem && !s.phone.isEmpty()) text += QLatin1Char(' ') + s.phone;
-    return labelled(t, deviceLabel(s.number, s.name), text + QStringLiteral(", ") +
-                                                          flowText(zam::roundHalfEven(s.flow), s.unit, units, t));
+    return labelled(t, deviceLabel(s.number, s.name),
+                    text + QStringLiteral(", ") + flowText(zam::roundHalfEven(s.flow), s.unit, units, t));
 }
 
 QString sensorLine(int input, const WizardSensor& s, const TextProvider& t)

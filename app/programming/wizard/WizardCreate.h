@@ -25,7 +25,7 @@ class TextProvider;
 namespace programming {
 
 struct WizardCreated {
-    int refusalText = 0;  // 782 the system holds its most sites, 785 the site would hold too many controllers
+    int refusalText = 0; // 782 the system holds its most sites, 785 the site would hold too many controllers
     qint32 siteID = 0;
     qint32 siteNumber = 0;
     QString siteName;

@@ -153,9 +153,9 @@ void WizardFlow::setUpStations(WizardController& c, bool activation)
         WizardStation& s = c.stations[j];
         const qint32 n = qint32(j) + 1;
         // A name the user left as it was follows the way this controller is made.
-        const bool untouched = s.name.isEmpty() ||
-                               (m_context.stationName && (s.name == m_context.stationName(true, n) ||
-                                                          s.name == m_context.stationName(false, n)));
+        const bool untouched =
+            s.name.isEmpty() || (m_context.stationName && (s.name == m_context.stationName(true, n) ||
+                                                           s.name == m_context.stationName(false, n)));
         if (untouched) s.name = defaultName(n);
     }
 }

@@ -26,46 +26,46 @@ class TextProvider;
 namespace programming {
 
 struct WizardSensor {
-    qint16 type = 0;       // 0 not used ... 5 the flow sensor (the sensor panel's types)
-    qint32 response = 2;   // 0 report only, 1 shut the controller down, 2 shut the site down
-    qint32 delay = 0;      // startup delay, seconds (the flow sensor's)
-    qint32 period = 0;     // interrupt period, minutes; 70 is manual (the flow sensor's)
+    qint16 type = 0;     // 0 not used ... 5 the flow sensor (the sensor panel's types)
+    qint32 response = 2; // 0 report only, 1 shut the controller down, 2 shut the site down
+    qint32 delay = 0;    // startup delay, seconds (the flow sensor's)
+    qint32 period = 0;   // interrupt period, minutes; 70 is manual (the flow sensor's)
 };
 
 struct WizardStation {
     QString name;
     double flow = 0;
-    int unit = 0;          // index in the flow-unit list of the setting
+    int unit = 0; // index in the flow-unit list of the setting
     bool masterValve = true;
-    int cycle = 0;         // minutes (Vosk)
-    int soak = 0;          // minutes (Vosk)
+    int cycle = 0; // minutes (Vosk)
+    int soak = 0;  // minutes (Vosk)
 };
 
 struct WizardController {
-    qint32 number = 0;     // its number at the site, as the Add command gives it
+    qint32 number = 0; // its number at the site, as the Add command gives it
     QString name;
     QString description;
     zam::EnumControllerType model = zam::eVoskController;
     qint32 stationCount = 8;
-    bool newVosk = true;   // a Vosk of the later production
+    bool newVosk = true; // a Vosk of the later production
     int seasonAdjust = 100;
     qint32 valveDelay = 0; // seconds
     double flow = 0;
-    int unit = 0;          // index in the flow-unit list of the setting
+    int unit = 0; // index in the flow-unit list of the setting
     bool individual = true;
     std::vector<WizardStation> stations;
 };
 
 struct WizardSite {
-    qint32 number = 0;     // the number the Add command gives a new site
+    qint32 number = 0; // the number the Add command gives a new site
     QString name;
     QString description;
     bool modem = false;
     QString phone;
     double flow = 0;
-    int unit = 0;          // index in the flow-unit list; stored only with a flow
+    int unit = 0; // index in the flow-unit list; stored only with a flow
     std::array<WizardSensor, 3> sensors{};
-    int controllers = 0;   // controllers attached
+    int controllers = 0;                // controllers attached
     bool interfaceIsController = false; // the site interface is the first of them (number 1)
 };
 
@@ -112,15 +112,15 @@ void showWizardNotice(MessageBoxes& boxes, const TextProvider& texts, const Wiza
 
 // What the window's controls of the page being left hold (the stepped values are kept as they step).
 struct WizardInputs {
-    QString name;         // pages 1 and 9
-    QString description;  // pages 1 and 9
-    bool modem = false;   // page 2
-    QString phone;        // page 2
-    double flow = 0;      // pages 3, 13 and 17
-    int unit = 0;         // pages 3, 13 and 17
-    int choice = 0;       // the option chosen on pages 4, 6, 8, 11, 14 and 18 (its id)
-    QString count;        // page 7, as typed
-    QString stationName;  // page 15
+    QString name;             // pages 1 and 9
+    QString description;      // pages 1 and 9
+    bool modem = false;       // page 2
+    QString phone;            // page 2
+    double flow = 0;          // pages 3, 13 and 17
+    int unit = 0;             // pages 3, 13 and 17
+    int choice = 0;           // the option chosen on pages 4, 6, 8, 11, 14 and 18 (its id)
+    QString count;            // page 7, as typed
+    QString stationName;      // page 15
     QStringList stationNames; // page 16, in station order
 };
 
@@ -138,10 +138,27 @@ class WizardFlow {
 public:
     static constexpr int kPages = 21;
     enum Page {
-        kIntro = 0, kSiteInfo = 1, kComm = 2, kSiteFlow = 3, kSensorType = 4, kFlowSensor = 5,
-        kSensorResponse = 6, kControllerCount = 7, kControllerAttached = 8, kControllerInfo = 9,
-        kControllerType = 10, kVoskProduction = 11, kSeasonDelay = 12, kControllerFlow = 13, kStationMode = 14,
-        kStationName = 15, kStationNames = 16, kStationFlow = 17, kMasterValve = 18, kCycleSoak = 19, kSummary = 20
+        kIntro = 0,
+        kSiteInfo = 1,
+        kComm = 2,
+        kSiteFlow = 3,
+        kSensorType = 4,
+        kFlowSensor = 5,
+        kSensorResponse = 6,
+        kControllerCount = 7,
+        kControllerAttached = 8,
+        kControllerInfo = 9,
+        kControllerType = 10,
+        kVoskProduction = 11,
+        kSeasonDelay = 12,
+        kControllerFlow = 13,
+        kStationMode = 14,
+        kStationName = 15,
+        kStationNames = 16,
+        kStationFlow = 17,
+        kMasterValve = 18,
+        kCycleSoak = 19,
+        kSummary = 20
     };
     // Where the wizard stands: a page with the sensor, controller and station it is about (station -1:
     // all the controller's stations alike).

@@ -47,8 +47,7 @@ struct BulkAllocator {
     BulkAllocator() noexcept = default;
     template <class U>
     BulkAllocator(const BulkAllocator<U>&) noexcept
-    {
-    }
+    {}
     T* allocate(std::size_t n) { return static_cast<T*>(bulk::allocate(n * sizeof(T))); }
     void deallocate(T* p, std::size_t) noexcept { bulk::deallocate(p); }
     template <class U>

@@ -16,12 +16,20 @@ public:
     virtual ~IVerify() = default;
 
     virtual QVariant ClearViolationData() { return {}; }
-    virtual QVariant Verify(qint32 lParam) { Q_UNUSED(lParam); return {}; }
+    virtual QVariant Verify(qint32 lParam)
+    {
+        Q_UNUSED(lParam);
+        return {};
+    }
     virtual QVariant AddViolation(const QString& EntityType, qint32 entityID, const QString& ViolationLevel,
                                   QString& ViolationType, DateTime ViolationStart, DateTime ViolationEnd)
     {
-        Q_UNUSED(EntityType); Q_UNUSED(entityID); Q_UNUSED(ViolationLevel); Q_UNUSED(ViolationType);
-        Q_UNUSED(ViolationStart); Q_UNUSED(ViolationEnd);
+        Q_UNUSED(EntityType);
+        Q_UNUSED(entityID);
+        Q_UNUSED(ViolationLevel);
+        Q_UNUSED(ViolationType);
+        Q_UNUSED(ViolationStart);
+        Q_UNUSED(ViolationEnd);
         return {};
     }
     virtual bool Exclude() const { return false; }

@@ -22,7 +22,7 @@ enum class ItemMiss { StoreError, ElementNotFound };
 // What a collection's kind says about it: the class name its errors name, what its Item does on a
 // miss, and whether CurrentKey accepts "NONE" without a probe.
 struct KeyedCollectionOptions {
-    QString className;           // for error sources: "<Class>.Item", "<Class>.Item [get]"
+    QString className; // for error sources: "<Class>.Item", "<Class>.Item [get]"
     ItemMiss miss = ItemMiss::StoreError;
     bool noneSetDirectly = false; // CurrentKey accepts "NONE" without a probe
 };
@@ -240,7 +240,6 @@ private:
     };
 
 public:
-
     using Options = KeyedCollectionOptions;
 
     explicit KeyedCollection(Options options) : m_options(detail::sharedOptions(std::move(options))) {}
@@ -256,8 +255,10 @@ public:
         Ptr item;
         if (index.isKey()) {
             const qsizetype pos = indexOf(index.key());
-            if (pos >= 0) item = m_items.item(static_cast<size_t>(pos));
-            else if (!quiet) raiseRuntime(errInvalidProcedureCall, source("Item"));
+            if (pos >= 0)
+                item = m_items.item(static_cast<size_t>(pos));
+            else if (!quiet)
+                raiseRuntime(errInvalidProcedureCall, source("Item"));
         } else {
             const qsizetype pos = findPosition(index, quiet, "Item");
             if (pos >= 0) item = m_items.item(static_cast<size_t>(pos));
@@ -317,7 +318,8 @@ public:
     // The key an item is filed under, at a 1-based position.
     QString keyAt(qint32 position) const
     {
-        if (position < 1 || static_cast<size_t>(position) > m_items.size()) throw std::out_of_range("KeyedCollection::keyAt");
+        if (position < 1 || static_cast<size_t>(position) > m_items.size())
+            throw std::out_of_range("KeyedCollection::keyAt");
         return keyText(static_cast<size_t>(position - 1));
     }
 
@@ -341,7 +343,11 @@ public:
         using Base = const Ptr*;
         explicit const_iterator(Base it) : m_it(it) {}
         const Ptr& operator*() const { return *m_it; }
-        const_iterator& operator++() { ++m_it; return *this; }
+        const_iterator& operator++()
+        {
+            ++m_it;
+            return *this;
+        }
         bool operator!=(const const_iterator& o) const { return m_it != o.m_it; }
         bool operator==(const const_iterator& o) const { return m_it == o.m_it; }
 
@@ -363,8 +369,10 @@ protected:
         if (indexOf(key, probe) >= 0) raiseRuntime(errDuplicateKey, source("Add"));
         char tag[3];
         qint32 number = 0;
-        if (splitKey(key, tag, number) && takesTag(tag)) push(std::move(item), number, false);
-        else push(std::move(item), fileText(key, probe.hash), true);
+        if (splitKey(key, tag, number) && takesTag(tag))
+            push(std::move(item), number, false);
+        else
+            push(std::move(item), fileText(key, probe.hash), true);
     }
     // The same for the key made of a three-letter tag (ASCII letters) and a number, without
     // making its text.
@@ -485,7 +493,8 @@ private:
     // sign but a minus, no leading zero) that an entry holds, and if so fills in its tag and number.
     static bool splitKey(const QString& key, char (&tag)[3], qint32& n)
     {
-        if (key.size() < 4 || key.size() > 23 || !isAsciiLetter(key[0]) || !isAsciiLetter(key[1]) || !isAsciiLetter(key[2]))
+        if (key.size() < 4 || key.size() > 23 || !isAsciiLetter(key[0]) || !isAsciiLetter(key[1]) ||
+            !isAsciiLetter(key[2]))
             return false;
         qint64 number = 0;
         if (!parseNumber(QStringView(key).sliced(3), number) || !fitsNumber(number)) return false;

@@ -13,15 +13,15 @@ namespace zam {
 // site-interface place, Other, Jeb) have the empty shape: no programs, no stations, no run time.
 struct ModelShape {
     EnumControllerType model = eNoController;
-    qint16 programs = 0;          // programs created (A to C, or A to D)
-    qint16 startTimes = 0;        // start times per program
-    qint32 moduleSize = 0;        // stations per output module
+    qint16 programs = 0;   // programs created (A to C, or A to D)
+    qint16 startTimes = 0; // start times per program
+    qint32 moduleSize = 0; // stations per output module
     qint32 fewestStations = 0;
-    qint32 mostStations = 0;      // also the station-count box's top (Kelvo 12: its image sends a 12-bit mask)
-    qint32 runTimeMaxABC = 0;     // minutes, programs A to C
-    qint32 runTimeMaxD = 0;       // minutes, program D
-    bool runTimeInMinutes = false;// run times entered as whole minutes (else as h:mm)
-    bool hasMasterValve = false;  // stations choose whether they open the master valve
+    qint32 mostStations = 0;       // also the station-count box's top (Kelvo 12: its image sends a 12-bit mask)
+    qint32 runTimeMaxABC = 0;      // minutes, programs A to C
+    qint32 runTimeMaxD = 0;        // minutes, program D
+    bool runTimeInMinutes = false; // run times entered as whole minutes (else as h:mm)
+    bool hasMasterValve = false;   // stations choose whether they open the master valve
 
     bool hasStations() const { return moduleSize > 0; }
     // The longest run time of a program (1 A ... 4 D).

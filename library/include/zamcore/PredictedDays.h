@@ -47,9 +47,9 @@ struct PredictedEvent {
 // A run of the evening before can go on past midnight: the day before the period is predicted too
 // (for the controllers whose runs of that day can reach past its midnight: their starts stacked, a
 // start plus its program's run length beyond 24:00), so that the period's first day gets those
-// stations that start after midnight, whatever period it is asked in. Every event of the predicted days that starts before the period's end is handed over,
-// those of the day before included (a caller that counts by start passes over the ones that start
-// before the period; the calendar marks the days they run into).
+// stations that start after midnight, whatever period it is asked in. Every event of the predicted days that starts
+// before the period's end is handed over, those of the day before included (a caller that counts by start passes over
+// the ones that start before the period; the calendar marks the days they run into).
 //
 // Exclusions: the run starts from everything included, sites and controllers alike; a controller is
 // then excluded when the caller's `included` answers false. So nothing a verification set-up chose

@@ -13,13 +13,13 @@ namespace zam {
 // One row of a violation list, with the list's seven fields in their order. The start is carried as
 // text (the regional date-and-time form it has in the lists), the end as a date-time.
 struct ViolationRow {
-    QString entitytype;      // "Site" or "Controller"
-    qint64 entityid = 0;     // the site's sitEID or the controller's ControllerID
-    QString entityname;      // "(<LocalID>) <name>" as it was when the list was made
-    QString violationstart;  // text, regional date and time
+    QString entitytype;     // "Site" or "Controller"
+    qint64 entityid = 0;    // the site's sitEID or the controller's ControllerID
+    QString entityname;     // "(<LocalID>) <name>" as it was when the list was made
+    QString violationstart; // text, regional date and time
     DateTime violationend;
-    QString violationtype;   // "Maximum Flow" or "Non Water Window"
-    QString violationlevel;  // "Site" or "Controller"
+    QString violationtype;  // "Maximum Flow" or "Non Water Window"
+    QString violationlevel; // "Site" or "Controller"
 
     // The start read back as a date-time (error 13 when the text holds none).
     DateTime startDateTime() const;
@@ -36,8 +36,8 @@ using ViolationRows = std::vector<ViolationRow>;
 namespace ViolationList {
 
 // The field names, lower case, in their order.
-inline constexpr const char* fieldNames[7] = {"entitytype",     "entityid",     "entityname",     "violationstart",
-                                              "violationend",   "violationtype", "violationlevel"};
+inline constexpr const char* fieldNames[7] = {"entitytype",   "entityid",      "entityname",    "violationstart",
+                                              "violationend", "violationtype", "violationlevel"};
 
 // The text of a list holding these rows in this order (no rows: the schema alone, never "").
 QString toXml(const ViolationRows& rows);

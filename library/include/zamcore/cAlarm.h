@@ -56,8 +56,7 @@ public:
     Alarms();
 
     Ptr Add(qint32 AlarmID, qint32 LocalID, qint32 ControllerID, qint32 AlarmType, const QString& AlarmDate,
-            const QString& StartTime, qint32 Duration, bool CompleteFlag, bool NotReadFlag,
-            QString* sKey = nullptr);
+            const QString& StartTime, qint32 Duration, bool CompleteFlag, bool NotReadFlag, QString* sKey = nullptr);
 };
 
 } // namespace zam

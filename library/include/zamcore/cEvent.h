@@ -160,7 +160,11 @@ public:
     public:
         const_iterator(const Events* owner, size_t position) : m_owner(owner), m_pos(position) {}
         Ptr operator*() const { return m_owner->made(m_pos); }
-        const_iterator& operator++() { ++m_pos; return *this; }
+        const_iterator& operator++()
+        {
+            ++m_pos;
+            return *this;
+        }
         bool operator!=(const const_iterator& o) const { return m_pos != o.m_pos; }
         bool operator==(const const_iterator& o) const { return m_pos == o.m_pos; }
 
@@ -226,9 +230,15 @@ private:
             high = static_cast<quint32>(b >> 32);
         }
         bool outOfLine() const { return (high & (kOutOfLine >> 32)) != 0; }
-        quint32 field(int shift, int width) const { return static_cast<quint32>((bits() >> shift) & ((quint64(1) << width) - 1)); }
+        quint32 field(int shift, int width) const
+        {
+            return static_cast<quint32>((bits() >> shift) & ((quint64(1) << width) - 1));
+        }
     };
-    static constexpr quint64 mix(quint64 h, qint32 v) { return ((h ^ static_cast<quint32>(v)) * 0xFF51AFD7ED558CCDull) ^ (h >> 29); }
+    static constexpr quint64 mix(quint64 h, qint32 v)
+    {
+        return ((h ^ static_cast<quint32>(v)) * 0xFF51AFD7ED558CCDull) ^ (h >> 29);
+    }
     struct StationShape {
         qint32 localID = 0;
         qint32 stationID = 0;
@@ -248,7 +258,8 @@ private:
         bool operator==(const StartShape&) const = default;
         quint64 hash() const
         {
-            return mix(mix(mix(mix(mix(0x9E3779B97F4A7C15ull, startTimeID), plannedStart), programLocalID), shift), startStored);
+            return mix(mix(mix(mix(mix(0x9E3779B97F4A7C15ull, startTimeID), plannedStart), programLocalID), shift),
+                       startStored);
         }
     };
     // A table of shapes, each kept once: a program's day has a shape per station and per start time.
@@ -293,7 +304,8 @@ private:
             if (!taken(id)) return id;
         }
         const qint64 h = highest();
-        if (h < std::numeric_limits<qint32>::max() && !taken(static_cast<qint32>(h + 1))) return static_cast<qint32>(h + 1);
+        if (h < std::numeric_limits<qint32>::max() && !taken(static_cast<qint32>(h + 1)))
+            return static_cast<qint32>(h + 1);
         return std::nullopt;
     }
     // The highest event ID held (a made cEvent's own), at least 0.
@@ -301,7 +313,8 @@ private:
     // Where the library's generator (LcgRandom's state) stands after filing `count` new events one
     // after the other, each asking for firstID(draw) and a taken one drawn afresh as file() draws;
     // from `state`, the collection unchanged. Stops where filing would fail. scratch is room to reuse.
-    std::uint32_t previewFiling(qint64 count, std::uint32_t state, qint32 (*firstID)(double), std::vector<qint32>& scratch) const;
+    std::uint32_t previewFiling(qint64 count, std::uint32_t state, qint32 (*firstID)(double),
+                                std::vector<qint32>& scratch) const;
     // Takes the collection back to its first `count` events.
     void truncate(size_t count);
     // Readies the collection for that many more records filed one after the other: room taken at
@@ -356,7 +369,10 @@ private:
         return static_cast<qint32>(s.field(0, Stored::kIDBits));
     }
     // How many events are kept out of line.
-    size_t keptOutOfLine() const { return m_d && m_d->outOfLine ? m_d->outOfLine->entries.size() - m_d->outOfLine->free.size() : 0; }
+    size_t keptOutOfLine() const
+    {
+        return m_d && m_d->outOfLine ? m_d->outOfLine->entries.size() - m_d->outOfLine->free.size() : 0;
+    }
     // Gives up a record's place out of line, if it has one.
     void releaseOutOfLine(const Stored& s);
     // Every event in position order, for a pass that may change its start time and placement
@@ -405,7 +421,13 @@ private:
     template <class Skip, class F, class Skipped>
     void read(Skip&& skip, F&& f, Skipped&& skipped) const
     {
-        readUntil(skip, [&](const Record& r) { f(r); return false; }, skipped);
+        readUntil(
+            skip,
+            [&](const Record& r) {
+                f(r);
+                return false;
+            },
+            skipped);
     }
     // Whether any event, in position order, answers true to found; runs of events for which
     // skip(block) is true are passed over. Stops at the first that does.

@@ -36,8 +36,7 @@ class Notes : public KeyedCollection<cNote>, public IXMLPersist {
 public:
     Notes();
 
-    Ptr Add(qint32 NoteID, DateTime NoteDate, const QString& NoteMessage, qint16 Recurrence,
-            QString* sKey = nullptr);
+    Ptr Add(qint32 NoteID, DateTime NoteDate, const QString& NoteMessage, qint16 Recurrence, QString* sKey = nullptr);
 
     // Makes the first note (in position order) dated exactly vdata, time of day included, the current
     // one and answers True; answers False and leaves CurrentKey alone when none is. The recurrence

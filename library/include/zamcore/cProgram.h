@@ -167,8 +167,8 @@ public:
     Programs();
 
     Ptr Add(qint32 ProgramID, qint32 LocalID, qint32 ControllerID, bool Weekday, bool EveryOtherDay, bool Interval,
-            bool Sunday, bool Monday, bool Tuesday, bool Wednesday, bool Thursday, bool Friday, bool Saturday,
-            bool Odd, bool Even, qint32 IntervalDays, DateTime FirstDate, bool ModifiedFlag,
+            bool Sunday, bool Monday, bool Tuesday, bool Wednesday, bool Thursday, bool Friday, bool Saturday, bool Odd,
+            bool Even, qint32 IntervalDays, DateTime FirstDate, bool ModifiedFlag,
             std::shared_ptr<zam::StartTimes> STimes, std::shared_ptr<zam::RunTimes> RTimes,
             std::shared_ptr<zam::Events> PEvents, QString* sKey = nullptr);
 

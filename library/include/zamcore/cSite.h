@@ -2,9 +2,9 @@
 
 #include "zamcore/Enums.h"
 #include "zamcore/IXMLPersist.h"
-#include "zamcore/VerifiableEntity.h"
 #include "zamcore/KeyedCollection.h"
 #include "zamcore/OpaqueRef.h"
+#include "zamcore/VerifiableEntity.h"
 #include "zamplatform/DateTime.h"
 
 #include <QString>

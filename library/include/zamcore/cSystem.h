@@ -274,7 +274,7 @@ private:
     // Writes one list in its phases (cSystem.cpp).
     class ViolationListBuild;
     QString m_violationsFormat;
-    QString m_violationsRoom; // the list before the last: its room is used again
+    QString m_violationsRoom;                // the list before the last: its room is used again
     std::vector<char16_t> m_violationsAside; // rows kept aside while a list grows in its own room
     unsigned m_violationListThreads = 0;
     unsigned m_openThreads = 0;

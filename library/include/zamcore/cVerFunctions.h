@@ -83,8 +83,8 @@ public:
     // memory the system has available is refused before anything changes, with error 7 naming the
     // events and the memory it would need. The simulation needs oVerifyMgr (error 91 when
     // a violation is to be marked without it). sParam is not used.
-    qint32 Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime dtStartDate, QString& XMLList,
-                  qint16 iHours = 24, const QString& sParam = QStringLiteral("NONE"), qint32 vParam = 0,
+    qint32 Verify(const std::shared_ptr<cSystem>& ptrSystem, DateTime dtStartDate, QString& XMLList, qint16 iHours = 24,
+                  const QString& sParam = QStringLiteral("NONE"), qint32 vParam = 0,
                   const std::shared_ptr<CVerifyMgr>& oVerifyMgr = nullptr);
 
     // Returns once every line of the event trace handed over so far is in its file.
@@ -99,8 +99,9 @@ public:
     void ClearViolationData(const std::shared_ptr<cSystem>& ptrSystem);
 
     // The predicted starts of one controller's programs (see zam::SetPredictedStartTimes).
-    void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms, const std::shared_ptr<Stations>& ptrStations,
-                                qint32 lParam = 2, DateTime fromDate = DateTime::noDate(), qint16 SeasonalAdjust = 100);
+    void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms,
+                                const std::shared_ptr<Stations>& ptrStations, qint32 lParam = 2,
+                                DateTime fromDate = DateTime::noDate(), qint16 SeasonalAdjust = 100);
     // The same for every controller of the collection, the controllers shared out among the machine's
     // cores (each controller's programs and stations are its own). Every controller is predicted
     // even when one fails; the failure of the first in the collection's order is raised at the end,
@@ -230,19 +231,19 @@ private:
     bool m_benchmarkTried = false;
     bool m_analysisTried = false;
     bool m_analysisOpen = false;
-    QByteArray m_analysisBuffer; // lines not yet handed to the writer; handed over before Verify returns
+    QByteArray m_analysisBuffer;           // lines not yet handed to the writer; handed over before Verify returns
     std::vector<QByteArray> m_tracePieces; // the buffers of a split run's trace pieces (TraceGroups)
-    qsizetype m_analysisUsed = 0; // the bytes of that buffer the lines take (the rest is room)
-    qint64 m_analysisWritten = 0; // bytes of the trace file so far, the buffer not counted
+    qsizetype m_analysisUsed = 0;          // the bytes of that buffer the lines take (the rest is room)
+    qint64 m_analysisWritten = 0;          // bytes of the trace file so far, the buffer not counted
     qint64 m_analysisLimit = kAnalysisLimit;
-    bool m_analysisCut = false;   // the trace reached its limit: nothing more is written to it
+    bool m_analysisCut = false; // the trace reached its limit: nothing more is written to it
     // Lines of a replay on one thread not yet handed to the writer, whose thread makes their text,
     // and the bytes that text takes. Lines and text go to the writer in their order: either waits
     // only while the other has nothing waiting.
     std::unique_ptr<TraceLines> m_analysisLines;
     qint64 m_analysisLineBytes = 0;
-    qint64 m_tracePieceBytes;     // lines handed over at a time (in bytes of their text)
-    size_t m_traceLinesBacklog;   // pieces waiting from which the run's thread makes their text
+    qint64 m_tracePieceBytes;   // lines handed over at a time (in bytes of their text)
+    size_t m_traceLinesBacklog; // pieces waiting from which the run's thread makes their text
     // Writes the trace's pieces beside the run (made on the first piece); declared after the file,
     // so it finishes writing before the file closes.
     std::unique_ptr<TraceWriter> m_analysisWriter;

@@ -41,16 +41,23 @@ template <class T>
 void SwapVariants(std::vector<T>& values, qint64 i, qint64 j)
 {
     const qint64 n = static_cast<qint64>(values.size());
-    if (i < 0 || j < 0 || i >= n || j >= n) raiseRuntime(errSubscriptOutOfRange, QStringLiteral("modThing.SwapVariants"));
+    if (i < 0 || j < 0 || i >= n || j >= n)
+        raiseRuntime(errSubscriptOutOfRange, QStringLiteral("modThing.SwapVariants"));
     T copy = values[static_cast<size_t>(j)];
     values[static_cast<size_t>(j)] = values[static_cast<size_t>(i)];
     values[static_cast<size_t>(i)] = std::move(copy);
 }
 
 namespace detail {
-inline int compareValues(const QVariant& a, const QVariant& b) { return CompareVariants(a, b); }
+inline int compareValues(const QVariant& a, const QVariant& b)
+{
+    return CompareVariants(a, b);
+}
 template <class T>
-int compareValues(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
+int compareValues(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
 } // namespace detail
 
 // Sorts values[low..high] ascending in place (0-based bounds; -2 stands for the array's own bound).

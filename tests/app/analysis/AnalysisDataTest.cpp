@@ -86,8 +86,15 @@ protected:
     // The seams with the program's engine.
     AnalysisData::Seams seams()
     {
-        return AnalysisData::Seams{[this] { return net.system; }, [this] { return m_path; }, clock, boxes.get(), texts.get(),
-                                   &verFunctions, verifyMgr, [] { return 0; }, {}};
+        return AnalysisData::Seams{[this] { return net.system; },
+                                   [this] { return m_path; },
+                                   clock,
+                                   boxes.get(),
+                                   texts.get(),
+                                   &verFunctions,
+                                   verifyMgr,
+                                   [] { return 0; },
+                                   {}};
     }
     void TearDown() override { zam::setClock(nullptr); }
 
@@ -105,8 +112,8 @@ protected:
     {
         auto program = net.con(101)->Programs()->Item(1);
         const auto slot = program->StartTimes()->Item(1);
-        program->Events_prg()->Add(++m_eventID, 1, slot->StartTimeID(), stationID, 1, DateTime::fromDayAndSeconds(start.dayNumber(), 0),
-                                   start, seconds, flow);
+        program->Events_prg()->Add(++m_eventID, 1, slot->StartTimeID(), stationID, 1,
+                                   DateTime::fromDayAndSeconds(start.dayNumber(), 0), start, seconds, flow);
     }
 
     std::shared_ptr<zam::FixedClock> clock = std::make_shared<zam::FixedClock>(d(2025, 6, 10, 10));
@@ -143,9 +150,9 @@ TEST_F(AnalysisDataTest, pastPeriod_countsStoredHistoryByEachRowsOwnUnit_andPred
     ASSERT_EQ(v.days(), 70);
     EXPECT_EQ(v.firstPredicted, 70); // every day is history
     EXPECT_DOUBLE_EQ(v.values[0], 800.0);
-    EXPECT_DOUBLE_EQ(v.values[50], 100.0);             // 21 May
+    EXPECT_DOUBLE_EQ(v.values[50], 100.0);              // 21 May
     EXPECT_DOUBLE_EQ(v.values[65], 300.0 + 10.0 + 5.0); // 5 June
-    EXPECT_DOUBLE_EQ(v.values[66], 200.0);             // 6 June
+    EXPECT_DOUBLE_EQ(v.values[66], 200.0);              // 6 June
     EXPECT_DOUBLE_EQ(v.total(), 800.0 + 100.0 + 315.0 + 200.0);
     EXPECT_EQ(*predictedDays, 0); // nothing is predicted for days before today
     EXPECT_EQ(data->PredictAnalysisEvents({}, d(2025, 4, 1), d(2025, 6, 9)), 0);
@@ -264,7 +271,8 @@ TEST_F(AnalysisDataTest, filters_excludeOtherControllersFromThePrediction_andThe
     data = std::make_unique<AnalysisData>(seams());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filter.site * 1000 + c.filter.controller);
-        EXPECT_EQ(data->PredictAnalysisEvents(c.filter, d(2025, 6, 5), d(2025, 6, 11)), 3); // the 10th and 11th, and the 9th
+        EXPECT_EQ(data->PredictAnalysisEvents(c.filter, d(2025, 6, 5), d(2025, 6, 11)),
+                  3); // the 10th and 11th, and the 9th
         std::vector<qint32> excluded;
         for (const auto& con : *net.system->Controllers())
             if (con->Exclude()) excluded.push_back(con->ControllerID());
@@ -302,8 +310,8 @@ TEST_F(AnalysisDataTest, stateAndChoices_idsSurviveAsIDs_andFallBackToAllWhenGon
     EXPECT_EQ(sites[3], (ListEntry{QStringLiteral("(03) East"), 100000}));
     const auto north = controllerEntries(*net.system, *texts, 10);
     EXPECT_EQ(north, (std::vector<ListEntry>{{QStringLiteral("(All controllers)"), 0},
-                                              {QStringLiteral("(02) Lawn"), 101},
-                                              {QStringLiteral("(03) Beds"), 102}}));
+                                             {QStringLiteral("(02) Lawn"), 101},
+                                             {QStringLiteral("(03) Beds"), 102}}));
     EXPECT_EQ(controllerEntries(*net.system, *texts, 0).size(), 1u);
 
     mgr.TakeSiteChoice(20, *net.system);

@@ -39,8 +39,8 @@ const DateTime kToday = d(2025, 6, 10);
 constexpr qint32 kFarStation = 1000000;
 
 // The reference: the day sums as the rows come from HistoryRange::visit.
-std::vector<double> referenceSums(const zam::cSystem& system, const QString& path, const std::vector<qint32>& controllers,
-                                  DateTime first, DateTime last, bool time)
+std::vector<double> referenceSums(const zam::cSystem& system, const QString& path,
+                                  const std::vector<qint32>& controllers, DateTime first, DateTime last, bool time)
 {
     const qint64 n = DateTime::dayDiff(first, last) + 1;
     std::vector<double> values(size_t(n), 0.0);
@@ -102,9 +102,15 @@ protected:
             qint32 next = k;
             for (const auto& st : *c->Stations()) st->setWaterFlowUnits(codes[next++ % 3]);
         }
-        data = std::make_unique<AnalysisData>(AnalysisData::Seams{[this] { return net.system; }, [this] { return m_path; },
-                                                                  clock, boxes.get(), texts.get(), &verFunctions, verifyMgr,
-                                                                  [] { return 0; }, {}});
+        data = std::make_unique<AnalysisData>(AnalysisData::Seams{[this] { return net.system; },
+                                                                  [this] { return m_path; },
+                                                                  clock,
+                                                                  boxes.get(),
+                                                                  texts.get(),
+                                                                  &verFunctions,
+                                                                  verifyMgr,
+                                                                  [] { return 0; },
+                                                                  {}});
         storeRows();
     }
     void TearDown() override { zam::setClock(nullptr); }
@@ -116,14 +122,16 @@ protected:
     {
         zam::db::Connection cn(m_path, QStringLiteral("test"));
         zam::db::Transaction tx(cn);
-        zam::db::Statement ins(cn, QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, "
-                                                  "StartTime, Duration, WaterFlow, EventDate) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        zam::db::Statement ins(
+            cn, QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, "
+                               "StartTime, Duration, WaterFlow, EventDate) VALUES (?, ?, ?, ?, ?, ?, ?)"));
         std::uint32_t seed = 12345;
         const auto draw = [&seed](std::uint32_t below) {
             seed = seed * 1664525u + 1013904223u;
             return qint32((seed >> 8) % below);
         };
-        const auto add = [&](qint32 controller, qint32 station, DateTime start, qint32 duration, qint32 flow, DateTime eventDay) {
+        const auto add = [&](qint32 controller, qint32 station, DateTime start, qint32 duration, qint32 flow,
+                             DateTime eventDay) {
             ins.bind(0, controller).bind(1, station).bind(2, station == 0 ? 0 : 1 + draw(4));
             ins.bind(3, start.value()).bind(4, duration).bind(5, flow).bind(6, eventDay.value()).exec();
         };
@@ -184,19 +192,20 @@ TEST_F(AnalysisHistorySumTest, everyDaysSum_isTheReferencesToTheLastBit_forEvery
         qint32 unitChoice;
     };
     const Case cases[] = {
-        {{0, 0}, eWaterFlow, 0},  // the whole network: one pass
-        {{0, 0}, eTime, eMinutes},
-        {{30, 0}, eWaterFlow, 0}, // 37 controllers of one site: one pass
-        {{10, 0}, eWaterFlow, 0}, // a few: by the index
-        {{10, 0}, eTime, eMinutes},
-        {{10, 101}, eWaterFlow, 0},
-        {{20, 70001}, eWaterFlow, 0},
-        {{30, 510}, eWaterFlow, 0},
+        {{0, 0}, eWaterFlow, 0},                                // the whole network: one pass
+        {{0, 0}, eTime, eMinutes},    {{30, 0}, eWaterFlow, 0}, // 37 controllers of one site: one pass
+        {{10, 0}, eWaterFlow, 0},                               // a few: by the index
+        {{10, 0}, eTime, eMinutes},   {{10, 101}, eWaterFlow, 0},
+        {{20, 70001}, eWaterFlow, 0}, {{30, 510}, eWaterFlow, 0},
     };
     const DateTime first = kToday.addDays(-45);
     const DateTime last = kToday.addDays(-1);
     for (const Case& c : cases) {
-        SCOPED_TRACE(QStringLiteral("site %1 controller %2 type %3").arg(c.filter.site).arg(c.filter.controller).arg(c.evalType).toStdString());
+        SCOPED_TRACE(QStringLiteral("site %1 controller %2 type %3")
+                         .arg(c.filter.site)
+                         .arg(c.filter.controller)
+                         .arg(c.evalType)
+                         .toStdString());
         const DayValues v = data->BuildArray(c.evalType, c.unitChoice, first, last, c.filter);
         const std::vector<double> expected =
             referenceSums(*net.system, m_path, controllersOf(c.filter), first, last, c.evalType == eTime);
@@ -210,8 +219,8 @@ TEST_F(AnalysisHistorySumTest, everyDaysSum_isTheReferencesToTheLastBit_forEvery
     }
     // Over the boundary of today: the days from today on hold no history.
     const DayValues around = data->BuildArray(eWaterFlow, 0, kToday.addDays(-3), kToday.addDays(1), {});
-    const std::vector<double> expected = referenceSums(*net.system, m_path, controllersOf({}), kToday.addDays(-3),
-                                                       kToday.addDays(1), false);
+    const std::vector<double> expected =
+        referenceSums(*net.system, m_path, controllersOf({}), kToday.addDays(-3), kToday.addDays(1), false);
     EXPECT_EQ(std::vector<double>(around.values.begin(), around.values.begin() + 3),
               std::vector<double>(expected.begin(), expected.begin() + 3));
 }

@@ -123,14 +123,13 @@ TEST_F(AnalysisOutputTest, dayLabels_lieLevelWhileTheyFit_andTurnLevelAgainOnlyW
         double plotWidth;
         int current, expected;
     };
-    for (const Case c : {Case{60, 7, 900, 0, 0},      // 7 x (60 + 24) = 588: level
-                         Case{60, 7, 588, 0, 0},      // exactly fits
-                         Case{60, 7, 587, 0, -90},    // one pixel short: on the side
-                         Case{60, 14, 900, 0, -90},   // 1176
-                         Case{60, 7, 600, -90, -90},  // fits, but not with a label to spare
-                         Case{60, 7, 648, -90, 0},    // 588 + 60
-                         Case{60, 365, 900, -90, -90},
-                         Case{60, 0, 900, -90, -90}}) // no labels: left as they are
+    for (const Case c : {Case{60, 7, 900, 0, 0},     // 7 x (60 + 24) = 588: level
+                         Case{60, 7, 588, 0, 0},     // exactly fits
+                         Case{60, 7, 587, 0, -90},   // one pixel short: on the side
+                         Case{60, 14, 900, 0, -90},  // 1176
+                         Case{60, 7, 600, -90, -90}, // fits, but not with a label to spare
+                         Case{60, 7, 648, -90, 0},   // 588 + 60
+                         Case{60, 365, 900, -90, -90}, Case{60, 0, 900, -90, -90}}) // no labels: left as they are
         EXPECT_EQ(dayLabelAngle(c.widest, c.days, c.plotWidth, c.current), c.expected)
             << c.widest << " " << c.days << " " << c.plotWidth << " " << c.current;
 }
@@ -304,8 +303,9 @@ TEST_F(AnalysisOutputTest, printout_placesTitlePictureFrameAndFourLines)
 
     zamo::RecordingSurface surface(11520, 15120, 240);
     int painted = 0;
-    PrintAnalysis(surface, *texts, {QStringLiteral("6/1/2025"), QStringLiteral("6/30/2025"), QStringLiteral("(01) North"),
-                                    QStringLiteral("(02) Lawn")},
+    PrintAnalysis(surface, *texts,
+                  {QStringLiteral("6/1/2025"), QStringLiteral("6/30/2025"), QStringLiteral("(01) North"),
+                   QStringLiteral("(02) Lawn")},
                   [&](zamo::PrinterSurface& s, const QRectF& target) {
                       ++painted;
                       s.Line(target.left(), target.top(), target.right(), target.bottom());
@@ -315,8 +315,10 @@ TEST_F(AnalysisOutputTest, printout_placesTitlePictureFrameAndFourLines)
     std::vector<std::tuple<K, double, double, double, double, QString>> got;
     for (const auto& i : surface.items()) {
         const bool corners = i.kind == K::Line || i.kind == K::Box;
-        if (i.kind == K::DocEnd) got.emplace_back(i.kind, 0, 0, 0, 0, QString());
-        else got.emplace_back(i.kind, i.x, i.y, corners ? i.x2 : 0, corners ? i.y2 : 0, i.text);
+        if (i.kind == K::DocEnd)
+            got.emplace_back(i.kind, 0, 0, 0, 0, QString());
+        else
+            got.emplace_back(i.kind, i.x, i.y, corners ? i.x2 : 0, corners ? i.y2 : 0, i.text);
     }
     const std::vector<std::tuple<K, double, double, double, double, QString>> expected = {
         {K::Text, (11520 - 16 * 120) / 2, 0, 0, 0, QStringLiteral("Analysis Results")},

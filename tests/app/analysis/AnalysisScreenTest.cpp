@@ -10,6 +10,7 @@
 #include "ScriptedBoxes.h"
 #include "TestOverviewPage.h"
 
+#include "PageScreen.h"
 #include "core/AppServices.h"
 #include "core/CommReport.h"
 #include "core/DatabaseUpkeep.h"
@@ -18,7 +19,6 @@
 #include "home/HomeScreen.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
-#include "PageScreen.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrintTarget.h"
 #include "zamcore/CVerifyMgr.h"
@@ -82,7 +82,9 @@ struct AnalysisWindow {
             jobs.push_back(job);
             job.run();
         };
-        print.askPdfFile = [](zamo::AppServices& a, const QString&) { return a.printTarget ? a.printTarget->fileName() : QString(); };
+        print.askPdfFile = [](zamo::AppServices& a, const QString&) {
+            return a.printTarget ? a.printTarget->fileName() : QString();
+        };
         net.system->setWaterCost(2.5f);
         net.system->setWaterCostUnitSize(1000);
         // Lawn's station 1 counts per minute; a run stored for today (no history: today is predicted).
@@ -106,13 +108,19 @@ struct AnalysisWindow {
     ~AnalysisWindow() { zam::setClock(nullptr); }
 
     // A stored watering of Lawn's station 1.
-    void addHistory(DateTime start, qint32 seconds, qint32 flow) { zamtest::storeHistoryRow(101, 1, start, seconds, flow); }
+    void addHistory(DateTime start, qint32 seconds, qint32 flow)
+    {
+        zamtest::storeHistoryRow(101, 1, start, seconds, flow);
+    }
     template <typename W>
     W* child(const QString& name) const
     {
         return analysis->page()->findChild<W*>(name);
     }
-    QAbstractButton* option(int i) const { return child<QAbstractButton>(QStringLiteral("optEvaluationType(%1)").arg(i)); }
+    QAbstractButton* option(int i) const
+    {
+        return child<QAbstractButton>(QStringLiteral("optEvaluationType(%1)").arg(i));
+    }
     QComboBox* combo(const char* name) const { return child<QComboBox>(QLatin1String(name)); }
     void choose(const char* comboName, int position)
     {
@@ -151,12 +159,14 @@ TEST(AnalysisScreenTest, firstOpening_todayToToday_waterFlow_allSites_withEveryC
     w.addHistory(d(2025, 6, 9, 5), 600, 10); // yesterday: 100
     w.open();
     EXPECT_EQ(w.window->screens().GetSBActiveScreen(), zamo::eAnalysisScreen);
-    for (const char* name : {"fraAnalysisScreen", "fraAnalysisTools", "fraEvals", "mchAnalysisPlot", "lblAnalysisPlotTitle",
-                             "dtpAnalysisStartDate", "dtpAnalysisEndDate", "cmbAnalysisLocation", "cmbAnalysisController",
-                             "cmbAnalysisUnit", "txtAnalysisCost", "txtUnitSize", "lblCostPerUnit", "cmdAnalysisUpdate",
-                             "lblLabels(0)", "lblLabels(6)", "lblEvalLabel(2)", "optEvaluationType(2)", "shpSquarages(3)"}) {
-        QWidget* w1 = QString::fromLatin1(name) == QLatin1String("fraAnalysisScreen") ? w.analysis->page()
-                                                                                       : w.child<QWidget>(QLatin1String(name));
+    for (const char* name :
+         {"fraAnalysisScreen", "fraAnalysisTools", "fraEvals", "mchAnalysisPlot", "lblAnalysisPlotTitle",
+          "dtpAnalysisStartDate", "dtpAnalysisEndDate", "cmbAnalysisLocation", "cmbAnalysisController",
+          "cmbAnalysisUnit", "txtAnalysisCost", "txtUnitSize", "lblCostPerUnit", "cmdAnalysisUpdate", "lblLabels(0)",
+          "lblLabels(6)", "lblEvalLabel(2)", "optEvaluationType(2)", "shpSquarages(3)"}) {
+        QWidget* w1 = QString::fromLatin1(name) == QLatin1String("fraAnalysisScreen")
+                          ? w.analysis->page()
+                          : w.child<QWidget>(QLatin1String(name));
         EXPECT_NE(w1, nullptr) << name;
     }
     const auto* start = w.child<QDateEdit>(QStringLiteral("dtpAnalysisStartDate"));
@@ -216,7 +226,8 @@ TEST(AnalysisScreenTest, priceAndAmount_typedValuesAreKeptOrRefusedWithTheRange_
     EXPECT_EQ(amount->text(), QStringLiteral("1000"));
     // The box takes the focus from the field, which then reports its end again: no second box.
     emit amount->editingFinished();
-    w.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("type a number from 0 to 99999.99, with at most 2 decimals"),
+    w.boxes->expectBoxText(BoxKind::Standard,
+                           QStringLiteral("type a number from 0 to 99999.99, with at most 2 decimals"),
                            zamo::MessageBoxes::Ok);
     typeIn(price, QStringLiteral("1e5"));
     w.boxes->verify();
@@ -316,7 +327,8 @@ TEST(AnalysisScreenTest, costPlot_showsMoney_andTheBackRoundTripKeepsPeriodTypeA
 
     // An amount of 0, for another period and site: the box, the root object unchanged, and the
     // last good plot left whole (its total, days, bars, caption and what the export writes).
-    const QStringList daysBefore = static_cast<QBarCategoryAxis*>(w.analysis->chart()->axes(Qt::Horizontal).first())->categories();
+    const QStringList daysBefore =
+        static_cast<QBarCategoryAxis*>(w.analysis->chart()->axes(Qt::Horizontal).first())->categories();
     const QString captionBefore = w.child<QLabel>(QStringLiteral("lblAnalysisPlotTitle"))->text();
     start->setDate(QDate(2025, 6, 1));
     emit start->userDateChanged(QDate(2025, 6, 1));
@@ -464,11 +476,12 @@ TEST(AnalysisScreenTest, exportAndPrint_writeTheLastPlot_andTheChartOnAPdfPage)
     EXPECT_EQ(w.jobs[0].code, zamo::StatusJob::PrintAnalysis);
     EXPECT_EQ(w.jobs[0].caption, QStringLiteral("Print Analysis"));
     const QString text = zamtest::pdfText(pdf).simplified();
-    for (const char* expected : {"Analysis Results", "Start date: 6/1/2025", "End date: 6/10/2025", "Site Name: (All sites)",
-                                 "Controller Name: (All controllers)"})
+    for (const char* expected : {"Analysis Results", "Start date: 6/1/2025", "End date: 6/10/2025",
+                                 "Site Name: (All sites)", "Controller Name: (All controllers)"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
     // The chart went onto the page as a picture.
-    EXPECT_TRUE(zamtest::popplerOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).contains(QLatin1String("image")));
+    EXPECT_TRUE(zamtest::popplerOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                    .contains(QLatin1String("image")));
     // Print on the screen itself answers with the notice.
     w.boxes->expectBox(BoxKind::Standard, 1010, zamo::MessageBoxes::Ok);
     zamo::PrintMgr::DoPrint(w.services, zamo::eAnalysisScreen);
@@ -493,7 +506,8 @@ TEST(AnalysisScreenTest, dayLabels_turnOnTheirSideWhenTheyNoLongerFit)
     auto cutLabels = [&] {
         QStringList cut;
         for (QGraphicsItem* item : w.analysis->chart()->scene()->items())
-            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible() && text->toPlainText().endsWith(QStringLiteral("...")))
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+                text && text->isVisible() && text->toPlainText().endsWith(QStringLiteral("...")))
                 cut << text->toPlainText();
         return cut.join(QLatin1Char(' ')).toStdString();
     };
@@ -522,8 +536,10 @@ TEST(AnalysisScreenTest, screenshots_eachEvaluationType_inEnglishAndFrench)
 {
     for (const int language : {0, 1}) {
         AnalysisWindow w(language);
-        zam::Regional::setLocale(language == 0 ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(QLocale::French, QLocale::France));
-        for (int day = 0; day < 13; ++day) w.addHistory(d(2025, 5, 28).addDays(day).addSeconds(5 * 3600), 600 + day * 120, 10);
+        zam::Regional::setLocale(language == 0 ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                               : QLocale(QLocale::French, QLocale::France));
+        for (int day = 0; day < 13; ++day)
+            w.addHistory(d(2025, 5, 28).addDays(day).addSeconds(5 * 3600), 600 + day * 120, 10);
         w.open();
         auto* start = w.child<QDateEdit>(QStringLiteral("dtpAnalysisStartDate"));
         start->setDate(QDate(2025, 5, 28));

@@ -27,8 +27,7 @@ TEST(AppCore, scriptedBoxes_answerInOrderByText)
     EXPECT_EQ(boxes.msgBox(QStringLiteral("Are you sure you want to exit?"), zamo::MessageBoxes::YesNo,
                            zamo::MessageBoxes::Question, {}),
               zamo::MessageBoxes::No);
-    EXPECT_EQ(boxes.showDialog(QStringLiteral("The limit is reached"), {}, 2, 2, 15, 2),
-              zamo::MessageBoxes::kTimedOut);
+    EXPECT_EQ(boxes.showDialog(QStringLiteral("The limit is reached"), {}, 2, 2, 15, 2), zamo::MessageBoxes::kTimedOut);
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[1].buttonsOrStyle, 2);
 }

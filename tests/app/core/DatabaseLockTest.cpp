@@ -96,11 +96,12 @@ TEST(DatabaseLockChild, DISABLED_holdsTheFileUntilItsInputEnds)
     const QString file = qEnvironmentVariable("ZAMO_TEST_HELD_DATABASE");
     ASSERT_FALSE(file.isEmpty());
     auto lock = DatabaseLock::acquire(file);
-    std::printf("%s\n", lock->outcome() == Outcome::Held ? "held" : lock->outcome() == Outcome::InUse ? "in use" : "none");
+    std::printf("%s\n", lock->outcome() == Outcome::Held    ? "held"
+                        : lock->outcome() == Outcome::InUse ? "in use"
+                                                            : "none");
     std::fflush(stdout);
     char c = 0;
-    while (::read(STDIN_FILENO, &c, 1) > 0) {
-    }
+    while (::read(STDIN_FILENO, &c, 1) > 0) {}
 }
 
 TEST_F(DatabaseLockTest, anotherProcess_holdsTheFile_untilItEnds)
@@ -117,7 +118,9 @@ TEST_F(DatabaseLockTest, anotherProcess_holdsTheFile_untilItEnds)
     ASSERT_TRUE(other.waitForStarted(10000));
     // The child's first lines are the test framework's; what became of the lock is a line of its own.
     QByteArray said;
-    const auto told = [&said] { return said.contains("held\n") || said.contains("in use\n") || said.contains("none\n"); };
+    const auto told = [&said] {
+        return said.contains("held\n") || said.contains("in use\n") || said.contains("none\n");
+    };
     while (!told() && other.waitForReadyRead(20000)) said += other.readAllStandardOutput();
     EXPECT_TRUE(said.contains("held\n")) << said.toStdString();
     EXPECT_EQ(DatabaseLock::acquire(m_path)->outcome(), Outcome::InUse);

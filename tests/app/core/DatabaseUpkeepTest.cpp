@@ -80,9 +80,9 @@ TEST_F(DatabaseUpkeepTest, neitherFile_showsTheTemplateBox_andMakesNoDatabase)
 {
     bool splashHidden = false;
     c.boxes->expectBoxText(BoxKind::Standard,
-                           QStringLiteral("Unable to locate the database template: [")
-                               + QDir::toNativeSeparators(Upkeep::templatePath())
-                               + QStringLiteral("] Please contact Brevik Field Service."),
+                           QStringLiteral("Unable to locate the database template: [") +
+                               QDir::toNativeSeparators(Upkeep::templatePath()) +
+                               QStringLiteral("] Please contact Brevik Field Service."),
                            zamo::MessageBoxes::Ok);
     EXPECT_FALSE(Upkeep::CheckDatabase(c.services, [&] { splashHidden = true; }));
     c.boxes->verify();
@@ -98,7 +98,7 @@ TEST_F(DatabaseUpkeepTest, upgradeTable)
         const char* stored; // "" : no DBVERSION row and the tables of before 1.0
         const char* after;
         bool locationColumn;
-        const char* box;   // a box expected, or nullptr
+        const char* box; // a box expected, or nullptr
         bool appVersion;
     } cases[] = {
         {"", "1.1", true, nullptr, true},
@@ -178,19 +178,23 @@ TEST_F(DatabaseUpkeepTest, stamps_bindTheirValues_onTheOneController)
 {
     const QString db = Upkeep::databasePath();
     zam::db::Schema::createTemplate(db);
-    zamtest::exec(db, QStringLiteral("INSERT INTO Controllers (ControllerID, LocationID, ControllerName) VALUES (12, 3, 'a')"));
-    zamtest::exec(db, QStringLiteral("INSERT INTO Controllers (ControllerID, LocationID, ControllerName) VALUES (13, 3, 'b')"));
+    zamtest::exec(
+        db, QStringLiteral("INSERT INTO Controllers (ControllerID, LocationID, ControllerName) VALUES (12, 3, 'a')"));
+    zamtest::exec(
+        db, QStringLiteral("INSERT INTO Controllers (ControllerID, LocationID, ControllerName) VALUES (13, 3, 'b')"));
     const zam::DateTime when = zam::DateTime::fromParts(2026, 12, 1, 14, 5);
     Upkeep::SaveControllerUpdateTime(12, 3, when);
-    const QStringList got = zamtest::rows(db, QStringLiteral("SELECT ControllerID, UpdateDate = ?, UpdateTime = ? "
-                                                             "FROM Controllers ORDER BY ControllerID"),
+    const QStringList got = zamtest::rows(db,
+                                          QStringLiteral("SELECT ControllerID, UpdateDate = ?, UpdateTime = ? "
+                                                         "FROM Controllers ORDER BY ControllerID"),
                                           {when.value(), when.value()});
     EXPECT_EQ(got, (QStringList{QStringLiteral("12|1|1"), QStringLiteral("13|<null>|<null>")}));
 
     Upkeep::SaveLastSyncTime(zam::DateTime::fromTimeOfDay(19, 0), zam::DateTime::fromParts(2026, 12, 1));
-    EXPECT_EQ(zamtest::rows(db, QStringLiteral("SELECT LastSyncTime = ?, LastSyncDate = ? FROM Systems"),
-                            {zam::DateTime::fromTimeOfDay(19, 0).value(), zam::DateTime::fromParts(2026, 12, 1).value()}),
-              QStringList{QStringLiteral("1|1")});
+    EXPECT_EQ(
+        zamtest::rows(db, QStringLiteral("SELECT LastSyncTime = ?, LastSyncDate = ? FROM Systems"),
+                      {zam::DateTime::fromTimeOfDay(19, 0).value(), zam::DateTime::fromParts(2026, 12, 1).value()}),
+        QStringList{QStringLiteral("1|1")});
 }
 
 TEST_F(DatabaseUpkeepTest, stamps_onAMissingFile_makeNoFile)

@@ -60,10 +60,11 @@ TEST(GlobalValues, syncPeriods)
 TEST(GlobalValues, alarmCodes)
 {
     NumberTexts t;
-    const std::pair<int, int> cases[] = {{1, 897},    {3, 899},    {32, 1053},  {35, 1056}, {129, 894}, {130, 895},
-                                         {131, 896},  {200, 1041}, {202, 1043}, {203, 1044}, {36, 1044}, {0, 1044},
-                                         {-5, 1044},  {4, 1044},   {128, 1044}, {199, 1044}};
-    for (const auto& [code, text] : cases) EXPECT_EQ(GV::GetAlarmCodeText(t, code), QStringLiteral("#%1").arg(text)) << code;
+    const std::pair<int, int> cases[] = {{1, 897},   {3, 899},    {32, 1053},  {35, 1056},  {129, 894}, {130, 895},
+                                         {131, 896}, {200, 1041}, {202, 1043}, {203, 1044}, {36, 1044}, {0, 1044},
+                                         {-5, 1044}, {4, 1044},   {128, 1044}, {199, 1044}};
+    for (const auto& [code, text] : cases)
+        EXPECT_EQ(GV::GetAlarmCodeText(t, code), QStringLiteral("#%1").arg(text)) << code;
 }
 
 TEST(GlobalValues, textTables_andOutOfRange)
@@ -122,8 +123,9 @@ TEST(GlobalValues, nextSiteLocal_andAlarmSensorPrefix)
         zam::cSystem sys;
         int id = 1;
         for (int local : locals[i])
-            sys.Sites()->Add(id, id, local, sys.SystemID(), QString(), 0, QString(), 0, 0, zam::eHardwireComm, QString(),
-                             false, zam::DateTime(), zam::DateTime(), false, std::make_shared<zam::NonWaterWindows>()),
+            sys.Sites()->Add(id, id, local, sys.SystemID(), QString(), 0, QString(), 0, 0, zam::eHardwireComm,
+                             QString(), false, zam::DateTime(), zam::DateTime(), false,
+                             std::make_shared<zam::NonWaterWindows>()),
                 ++id;
         EXPECT_EQ(GV::NextSiteLocal(*sys.Sites()), expected[i]) << i;
     }
@@ -136,5 +138,6 @@ TEST(GlobalValues, nextSiteLocal_andAlarmSensorPrefix)
     EXPECT_EQ(GV::GetAlarmSensorPrefix(sys, 5, QStringLiteral("CON99")), QString()); // no look-up at all
     EXPECT_EQ(GV::GetAlarmSensorPrefix(sys, 130, QStringLiteral("CON7")), QStringLiteral("Rain-Tesk/Zavi-Tesk - "));
     EXPECT_EQ(GV::GetAlarmSensorPrefix(sys, 1, QStringLiteral("CON7")), QStringLiteral("None - "));
-    EXPECT_EQ(zamtest::errorOf([&] { GV::GetAlarmSensorPrefix(sys, 2, QStringLiteral("CON99")); }), zam::errElementNotFound);
+    EXPECT_EQ(zamtest::errorOf([&] { GV::GetAlarmSensorPrefix(sys, 2, QStringLiteral("CON99")); }),
+              zam::errElementNotFound);
 }

@@ -38,8 +38,8 @@ TEST(PasswordMgr, validatePassword_rulesInOrder)
         const char* text;
         int message; // 0: valid
     } cases[] = {
-        {"", 1004},           {"ABCDEFGHIJKLMN", 1005}, {"ABCDEFGHIJKLM", 0}, {"abc123", 0},
-        {"AB CD", 1006},      {"ÄBC", 1006},            {"A-1", 1006},       {"!!!!!!!!!!!!!!!", 1005},
+        {"", 1004},    {"ABCDEFGHIJKLMN", 1005},  {"ABCDEFGHIJKLM", 0}, {"abc123", 0}, {"AB CD", 1006}, {"ÄBC", 1006},
+        {"A-1", 1006}, {"!!!!!!!!!!!!!!!", 1005},
     };
     for (const Case& tc : cases) {
         CoreServices c;

@@ -22,8 +22,8 @@ void writeBoth(CoreServices& c)
 {
     c.services.settingsMgr->SetDefaultSettings();
     ASSERT_TRUE(c.services.security->create());
-    for (const auto& name : {"Language", "VerifyMode", "DaysToVerify", "DateFormat", "TimeFormat", "SortMode",
-                             "WaterFlowSetting"})
+    for (const auto& name :
+         {"Language", "VerifyMode", "DaysToVerify", "DateFormat", "TimeFormat", "SortMode", "WaterFlowSetting"})
         c.services.settings->writeString(kSettings, QLatin1String(name), QStringLiteral("0"));
     c.services.settings->writeString(kSettings, QStringLiteral("ToolbarText"), QStringLiteral("True"));
 }
@@ -90,8 +90,9 @@ TEST(SettingsMgr, missingSecurityValues_warnWithFixedTitle_repairWritesDefaults_
 {
     CoreServices c(false);
     c.services.settings->writeString(kSettings, QStringLiteral("Language"), QStringLiteral("2"));
-    c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("There were problems while reading the registry. There "
-                                                             "might be problems with the system settings.To correct"),
+    c.boxes->expectBoxText(BoxKind::Standard,
+                           QStringLiteral("There were problems while reading the registry. There "
+                                          "might be problems with the system settings.To correct"),
                            zamo::MessageBoxes::Ok);
     c.services.settingsMgr->SetDefaultSettings();
     EXPECT_FALSE(Registry::LoadSettings(c.services));

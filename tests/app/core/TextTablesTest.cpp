@@ -33,8 +33,7 @@ const std::vector<std::shared_ptr<zamo::TextProvider>>& providers()
 {
     static const std::vector<std::shared_ptr<zamo::TextProvider>> all = [] {
         std::vector<std::shared_ptr<zamo::TextProvider>> made;
-        for (int language = 0; language < kLanguages; ++language)
-            made.push_back(zamo::createTextProvider(language));
+        for (int language = 0; language < kLanguages; ++language) made.push_back(zamo::createTextProvider(language));
         return made;
     }();
     return all;
@@ -87,8 +86,7 @@ QStringList placeholders(const QString& text)
 {
     static const QRegularExpression pattern(QStringLiteral(R"(%\d+|<[A-Za-z_]\w*>|#|%)"));
     QStringList found;
-    for (auto it = pattern.globalMatch(text); it.hasNext();)
-        found << it.next().captured(0);
+    for (auto it = pattern.globalMatch(text); it.hasNext();) found << it.next().captured(0);
     found.sort();
     return found;
 }
@@ -111,8 +109,8 @@ std::map<int, QString> textNumbersAskedForByTheProgram(int* filesScanned)
 {
     std::map<int, QString> found;
     *filesScanned = 0;
-    QDirIterator it(QStringLiteral(ZAMO_APP_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(ZAMO_APP_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile file(path);
@@ -177,9 +175,9 @@ TEST(TextTables, translations_keepBlanksAtTheEnds_placeholders_andAccelerators)
         const QString& english = it.value();
         for (int language = 1; language < kLanguages; ++language) {
             const QString translated = table(language).value(it.key());
-            const std::string where = "text " + std::to_string(it.key()) + " in "
-                                      + zamo::languageCode(language).toStdString() + ": \""
-                                      + translated.toStdString() + "\"";
+            const std::string where = "text " + std::to_string(it.key()) + " in " +
+                                      zamo::languageCode(language).toStdString() + ": \"" + translated.toStdString() +
+                                      "\"";
             EXPECT_EQ(leadingBlanks(translated), leadingBlanks(english)) << where;
             EXPECT_EQ(trailingBlanks(translated), trailingBlanks(english)) << where;
             EXPECT_EQ(placeholders(translated), placeholders(english)) << where;
@@ -236,11 +234,10 @@ TEST(TextTables, interfaceWords_areAsTheSystemWordsThem)
 
 TEST(TextTables, sourceScan_findsEveryDocumentedForm)
 {
-    const QString sample = QStringLiteral(
-        "label->setText(services.T(690));\n"
-        "box(texts->text( 691 ), m_texts.text(104));\n"
-        "static const int kColumns[] = {zamo::textNo(134), textNo(135)};\n"
-        "int notAText = MaxT(999); // another function's name\n");
+    const QString sample = QStringLiteral("label->setText(services.T(690));\n"
+                                          "box(texts->text( 691 ), m_texts.text(104));\n"
+                                          "static const int kColumns[] = {zamo::textNo(134), textNo(135)};\n"
+                                          "int notAText = MaxT(999); // another function's name\n");
     const auto found = textNumbersIn(sample, QStringLiteral("sample"));
     std::vector<int> numbers;
     for (const auto& [n, where] : found) numbers.push_back(n);

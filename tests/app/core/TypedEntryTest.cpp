@@ -2,9 +2,9 @@
 // take, each limit and one past it, empty text, blanks, letters and signs, the 12- and 24-hour
 // setting and the regional decimal sign; and the texts of their refusals.
 
+#include "core/TypedEntry.h"
 #include "core/ResourceTexts.h"
 #include "core/TextProvider.h"
-#include "core/TypedEntry.h"
 
 #include "zamplatform/Regional.h"
 
@@ -99,11 +99,13 @@ TEST_F(TypedEntryTest, duration_refusalsSayWhatIsAllowed)
     const zamo::DurationReading above = zamo::readDuration(QStringLiteral("3:00"), 120);
     EXPECT_EQ(zamo::durationRefusalText(*texts, QStringLiteral(" 3:00"), above, 120, QStringLiteral("A"),
                                         QStringLiteral("Vosk")),
-              QStringLiteral("\u201C" "3:00\u201D is longer than program A of a Vosk controller can run: at most 2:00 "
+              QStringLiteral("\u201C"
+                             "3:00\u201D is longer than program A of a Vosk controller can run: at most 2:00 "
                              "(120 minutes). The run time was not changed."));
     const zamo::DurationReading minutes = zamo::readDuration(QStringLiteral("1:75"), 120);
     EXPECT_EQ(zamo::durationRefusalText(*texts, QStringLiteral("1:75"), minutes, 120, QStringLiteral("A"), {}),
-              QStringLiteral("\u201C" "1:75\u201D cannot be used: the minutes after the colon run from 00 to 59."));
+              QStringLiteral("\u201C"
+                             "1:75\u201D cannot be used: the minutes after the colon run from 00 to 59."));
     const zamo::DurationReading letters = zamo::readDuration(QStringLiteral("abc"), 120);
     EXPECT_TRUE(zamo::durationRefusalText(*texts, QStringLiteral("abc"), letters, 120, QStringLiteral("A"), {})
                     .contains(QStringLiteral("is not a run time")));
@@ -126,8 +128,8 @@ TEST_F(TypedEntryTest, timeOfDay_everyFormEachLimitAndOnePast_underBothSettings)
         std::optional<int> minute; // of the day
         bool off;
         EntryRefusal refusal;
-        const char* twelve;      // as the 12-hour setting shows it
-        const char* twentyFour;  // as the 24-hour setting shows it
+        const char* twelve;     // as the 12-hour setting shows it
+        const char* twentyFour; // as the 24-hour setting shows it
     };
     const auto none = std::nullopt;
     const Case cases[] = {
@@ -201,7 +203,8 @@ TEST_F(TypedEntryTest, timeOfDay_refusalTexts)
         const QString t = QString::fromLatin1(typed);
         return zamo::timeOfDayRefusalText(*texts, t, zamo::readTimeOfDay(t, kUs));
     };
-    EXPECT_EQ(text("25:00"), QStringLiteral("\u201C" "25:00\u201D cannot be used: the hours of a time of day run from 0 "
+    EXPECT_EQ(text("25:00"), QStringLiteral("\u201C"
+                                            "25:00\u201D cannot be used: the hours of a time of day run from 0 "
                                             "to 23, or from 1 to 12 with AM or PM."));
     EXPECT_TRUE(text("12:60").contains(QStringLiteral("00 to 59")));
     EXPECT_TRUE(text("half past six").contains(QStringLiteral("is not a start time")));
@@ -283,9 +286,11 @@ TEST_F(TypedEntryTest, number_refusalNamesTheRangeInTheRegionalForm)
 {
     const auto en = zamo::createTextProvider(0);
     EXPECT_EQ(zamo::numberRefusalText(*en, QStringLiteral("3.7"), {1, 31, 0}, kUs),
-              QStringLiteral("\u201C" "3.7\u201D cannot be used here: type a whole number from 1 to 31."));
+              QStringLiteral("\u201C"
+                             "3.7\u201D cannot be used here: type a whole number from 1 to 31."));
     EXPECT_EQ(zamo::numberRefusalText(*en, QStringLiteral("1e39"), {0, 9999, 2}, kUs),
-              QStringLiteral("\u201C" "1e39\u201D cannot be used here: type a number from 0 to 9999, with at most 2 "
+              QStringLiteral("\u201C"
+                             "1e39\u201D cannot be used here: type a number from 0 to 9999, with at most 2 "
                              "decimals after the \u201C.\u201D."));
     const auto fr = zamo::createTextProvider(1);
     const QString french = zamo::numberRefusalText(*fr, QStringLiteral("2.5"), {0, 99999.99, 2},

@@ -63,8 +63,9 @@ protected:
         QCoreApplication::processEvents();
         shownCaptions.push_back(d.windowTitle());
         if (!screenshot.isEmpty())
-            saveScreenshot(d, screenshot.startsWith(d.objectName()) ? screenshot
-                                                                    : d.objectName() + QStringLiteral("_") + screenshot);
+            saveScreenshot(d, screenshot.startsWith(d.objectName())
+                                  ? screenshot
+                                  : d.objectName() + QStringLiteral("_") + screenshot);
         const auto it = drivers.find(d.objectName());
         if (it != drivers.end()) {
             Driver driver = std::move(it->second);

@@ -1,8 +1,8 @@
 // The rules of the dialogs, called directly: number boxes, launcher results, notes of a day, list
 // kinds, the communication report and the progress meter.
-#include "core/GlobalValues.h"
 #include "DialogTexts.h"
 #include "TestErrors.h"
+#include "core/GlobalValues.h"
 
 #include "core/CommReport.h"
 #include "dialogs/DialogLogic.h"
@@ -51,7 +51,7 @@ struct StepCase {
     const char* name;
     InputSettingBox::Kind kind;
     zam::EnumControllerType model;
-    int start;            // DefaultValue
+    int start; // DefaultValue
     std::vector<int> steps;
     const char* shownAtStart;
     const char* shownAtEnd;
@@ -218,7 +218,8 @@ TEST(NoteRules, whichNotesFallOnADay)
         {"one time at midnight of its day", 0, may15, DateTime::fromParts(2024, 5, 15), true},
         {"one time the next day", 0, may15, DateTime::fromParts(2024, 5, 16), false},
         {"unknown recurrence", 7, may15, may15, false},
-        {"monthly on the 31st skips April", 2, DateTime::fromParts(2024, 1, 31), DateTime::fromParts(2024, 4, 30), false},
+        {"monthly on the 31st skips April", 2, DateTime::fromParts(2024, 1, 31), DateTime::fromParts(2024, 4, 30),
+         false},
     };
     for (const auto& c : cases) {
         zam::cNote note;
@@ -276,16 +277,17 @@ TEST(DisplayListRules, alarmRows_reportIconOnlyForTheEnglishWords)
     zamo::DisplayListModel model;
     model.initialize(zamo::ListKind::Alarms, *en);
     model.addAlarm(QStringLiteral("(01) North"), QStringLiteral("(02) Pump"), QStringLiteral("5/15/2024"),
-                   QStringLiteral("6:00 AM"), QStringLiteral("10"), QStringLiteral("Report only"), QStringLiteral("Rain"));
+                   QStringLiteral("6:00 AM"), QStringLiteral("10"), QStringLiteral("Report only"),
+                   QStringLiteral("Rain"));
     model.addAlarm(QStringLiteral("(01) North"), QStringLiteral("(03) Lawn"), QStringLiteral("5/16/2024"),
                    QStringLiteral("7:00 AM"), QStringLiteral("10"), QStringLiteral("Rapport seulement"),
                    QStringLiteral("Gel"));
     ASSERT_EQ(model.rows().size(), 2u);
     EXPECT_EQ(model.rows()[0].icon, QStringLiteral("ReportAlarm"));
     EXPECT_EQ(model.rows()[1].icon, QStringLiteral("Warning"));
-    EXPECT_EQ(model.rows()[0].cells,
-              (QStringList{QStringLiteral("(01) North"), QStringLiteral("(02) Pump"), QStringLiteral("5/15/2024  6:00 AM"),
-                           QStringLiteral("Report only"), QStringLiteral("Rain")}));
+    EXPECT_EQ(model.rows()[0].cells, (QStringList{QStringLiteral("(01) North"), QStringLiteral("(02) Pump"),
+                                                  QStringLiteral("5/15/2024  6:00 AM"), QStringLiteral("Report only"),
+                                                  QStringLiteral("Rain")}));
     model.sortByColumn(1);
     EXPECT_EQ(model.rows()[0].cells[1], QStringLiteral("(02) Pump"));
     model.initialize(zamo::ListKind::WaterWindows, *en);
@@ -296,7 +298,8 @@ TEST(CommReportRules, failRowsSetBothMarks_okRowsNeither)
 {
     auto clock = std::make_shared<zam::FixedClock>(DateTime::fromParts(2024, 5, 15, 14, 5, 9));
     zamo::CommReport report(clock);
-    report.add(QStringLiteral("(01) North"), QStringLiteral("Site"), QStringLiteral("Connected"), zamo::CommReport::kOk);
+    report.add(QStringLiteral("(01) North"), QStringLiteral("Site"), QStringLiteral("Connected"),
+               zamo::CommReport::kOk);
     EXPECT_FALSE(report.CommError());
     EXPECT_FALSE(report.RunFailed());
     report.add(QStringLiteral("(02) Pump"), QStringLiteral("Controller"), QStringLiteral("No answer"),
@@ -339,11 +342,11 @@ TEST(ProgressRules, meterWidthAndEnd)
 {
     EXPECT_EQ(zamo::meterWidth(true), 220);
     EXPECT_EQ(zamo::meterWidth(false), 245);
-    EXPECT_EQ(zamo::meterEnd(7, 7, 220), 219);  // a full meter ends one short of the width
-    EXPECT_EQ(zamo::meterEnd(1, 31, 220), 7);   // 219 / 31 = 7.06
-    EXPECT_EQ(zamo::meterEnd(1, 73, 220), 3);   // below 6: the caller draws nothing
-    EXPECT_EQ(zamo::meterEnd(1, 2, 6), 2);      // 2.5 rounds to the even 2
-    EXPECT_EQ(zamo::meterEnd(3, 2, 6), 8);      // 7.5 rounds to the even 8
+    EXPECT_EQ(zamo::meterEnd(7, 7, 220), 219); // a full meter ends one short of the width
+    EXPECT_EQ(zamo::meterEnd(1, 31, 220), 7);  // 219 / 31 = 7.06
+    EXPECT_EQ(zamo::meterEnd(1, 73, 220), 3);  // below 6: the caller draws nothing
+    EXPECT_EQ(zamo::meterEnd(1, 2, 6), 2);     // 2.5 rounds to the even 2
+    EXPECT_EQ(zamo::meterEnd(3, 2, 6), 8);     // 7.5 rounds to the even 8
     EXPECT_EQ(zamtest::errorOf([] { zamo::meterEnd(1, 0, 220); }), 11);
     EXPECT_EQ(zamo::captionCustom(QStringLiteral("Verifying"), QString()), QStringLiteral("Verifying"));
     EXPECT_EQ(zamo::captionCustom(QStringLiteral("Verifying"), QStringLiteral("40")), QStringLiteral("Verifying 40%"));

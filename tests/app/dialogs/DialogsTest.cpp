@@ -235,7 +235,8 @@ TEST_F(CommandDialogs, stationSelect_offersOnlyTheStationsTheCommandReaches)
     for (const int language : {0, 1}) {
         useLanguage(language);
         controllerWith(48);
-        screenshot = language == 0 ? QStringLiteral("frmStationSel_reach_en") : QStringLiteral("frmStationSel_reach_fr");
+        screenshot =
+            language == 0 ? QStringLiteral("frmStationSel_reach_en") : QStringLiteral("frmStationSel_reach_fr");
         onShow(QStringLiteral("frmStationSel"), [](QDialog& d) {
             auto* list = child<QListWidget>(d, "lstStations");
             ASSERT_EQ(list->count(), 16);
@@ -345,4 +346,3 @@ TEST_F(CommandDialogs, unloadAllDialogs_noneOpened_nothing_openedOnesGo)
     zamo::UnloadAllDialogs(services);
     EXPECT_FALSE(zamo::dialogsOf(services).loaded("frmInputSetting"));
 }
-

@@ -41,9 +41,9 @@ TEST_F(DisplayList, commReport_rowsIconsAndMarks_okEmptiesButRunFailedStays)
     const auto rows = window().shownRows();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].icon, QStringLiteral("Fail"));
-    EXPECT_EQ(rows[1].cells, (QStringList{QStringLiteral("(02) Pump House"), QStringLiteral("5/15/2024 2:30:00 PM"),
-                                          QStringLiteral("Controller"),
-                                          QStringLiteral("No acknowledgement after 3 attempts")}));
+    EXPECT_EQ(rows[1].cells,
+              (QStringList{QStringLiteral("(02) Pump House"), QStringLiteral("5/15/2024 2:30:00 PM"),
+                           QStringLiteral("Controller"), QStringLiteral("No acknowledgement after 3 attempts")}));
     EXPECT_EQ(rows[0].icon, QStringLiteral("Ok"));
 
     const zamo::DisplayListSnapshot snap = window().snapshot();

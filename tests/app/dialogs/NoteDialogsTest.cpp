@@ -144,7 +144,8 @@ TEST_F(NoteDialogs, edit_aWeeklyNoteFromALaterWeek_keepsItsFirstDate)
 TEST_F(NoteDialogs, delete_byTypingDot_asksAndRemoves_noKeepsIt)
 {
     notes().Add(70001, may15, QStringLiteral("Old"), 0);
-    onShow(QStringLiteral("frmEditList"), [](QDialog& d) { type(child<QTreeWidget>(d, "lvwNotes"), Qt::Key_Period, "."); });
+    onShow(QStringLiteral("frmEditList"),
+           [](QDialog& d) { type(child<QTreeWidget>(d, "lvwNotes"), Qt::Key_Period, "."); });
     boxes->expectBox(zamtest::BoxKind::Standard, 647, zamo::MessageBoxes::No);
     EXPECT_FALSE(zamo::ShowEditNotesDialog(services, may15));
     EXPECT_EQ(notes().count(), 1);

@@ -73,7 +73,8 @@ TEST_F(StatusWindow, french_overviewCaption_andScreenshot)
 
 TEST_F(StatusWindow, failingJob_showsItsBox_andTheWindowStillHides)
 {
-    window().setJobBody(zamo::StatusJob::PrintHome, [] { zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error")); });
+    window().setJobBody(zamo::StatusJob::PrintHome,
+                        [] { zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error")); });
     boxes->expectBoxText(zamtest::BoxKind::Standard,
                          QStringLiteral("Error 482 (Printer error) in procedure Form_Activate of Form frmStatusWindow"),
                          zamo::MessageBoxes::Ok);

@@ -5,8 +5,8 @@
 #include "home/HomeContent.h"
 #include "home/HomeKeys.h"
 
-#include "core/ResourceTexts.h"
 #include "TestErrors.h"
+#include "core/ResourceTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +37,7 @@ std::string describe(const HomeRow& row)
 std::vector<std::string> describeAll(const std::vector<HomeRow>& rows)
 {
     std::vector<std::string> out;
-    for (const auto& r : rows)
-        out.push_back(describe(r));
+    for (const auto& r : rows) out.push_back(describe(r));
     return out;
 }
 
@@ -228,12 +227,10 @@ TEST_P(HomeSortTest, sortsTheSiteRows)
     net.verify->AddViolation(1, 0, 20);
     auto rows = buildHomeList(source(), QStringLiteral("TS1")).rows;
     HomeListSort sort;
-    for (int column : c.clicks)
-        sort.columnClick(column);
+    for (int column : c.clicks) sort.columnClick(column);
     sort.apply(rows);
     std::vector<std::string> keys;
-    for (const auto& r : rows)
-        keys.push_back(r.key.toStdString());
+    for (const auto& r : rows) keys.push_back(r.key.toStdString());
     EXPECT_EQ(keys, std::vector<std::string>(c.order.begin(), c.order.end()));
     EXPECT_EQ(sort.tag(c.clicks.back()), c.lastTag);
     EXPECT_EQ(sort.sortKey(), c.clicks.back() - 1);

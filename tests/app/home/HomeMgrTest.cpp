@@ -5,8 +5,8 @@
 
 #include "home/HomeMgr.h"
 
-#include "core/ResourceTexts.h"
 #include "ScriptedBoxes.h"
+#include "core/ResourceTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -120,8 +120,7 @@ public:
     std::vector<std::string> listKeys() const
     {
         std::vector<std::string> keys;
-        for (const auto& r : home->list().rows)
-            keys.push_back(r.key.toStdString());
+        for (const auto& r : home->list().rows) keys.push_back(r.key.toStdString());
         return keys;
     }
     long shownCount(const std::string& region) const

@@ -4,9 +4,9 @@
 
 #include "home/HomePrint.h"
 
+#include "TestErrors.h"
 #include "core/ResourceTexts.h"
 #include "reports/RecordingSurface.h"
-#include "TestErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,7 @@ public:
     };
     RecordingHomeSurface(double width, double height, double lineHeight)
         : RecordingSurface(width, height, lineHeight), m_lineHeight(lineHeight)
-    {
-    }
+    {}
 
     // Every line, in order.
     std::vector<Line> lines() const
@@ -203,8 +202,9 @@ TEST_F(HomePrintTest, information_countsTheSiteInterfaces)
     one.setSystemName(QStringLiteral("One"));
     one.Sites()->AddDefault(1, 1, 10, QStringLiteral("North"), zam::eHardwireComm);
     qint32 prog = 1, station = 1, runTime = 1, start = 1;
-    for (const auto& [id, local, model] : {std::tuple{100, 0, zam::eNoController}, std::tuple{101, 1, zam::eVoskController},
-                                           std::tuple{102, 2, zam::eDaxController}})
+    for (const auto& [id, local, model] :
+         {std::tuple{100, 0, zam::eNoController}, std::tuple{101, 1, zam::eVoskController},
+          std::tuple{102, 2, zam::eDaxController}})
         one.Controllers()->AddDefault(id, 10, local, model, 3, 2, 4, prog, station, runTime, start);
     RecordingHomeSurface surface(12000, 14400, 240);
     zamo::home::PrintHomeInformation(surface, {one, *texts, zamtest::homeTestNow()});

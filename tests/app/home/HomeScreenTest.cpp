@@ -84,8 +84,7 @@ struct HomeWindow {
     QStringList row(int i) const
     {
         QStringList cells;
-        for (int c = 0; c < list()->columnCount(); ++c)
-            cells << list()->topLevelItem(i)->text(c);
+        for (int c = 0; c < list()->columnCount(); ++c) cells << list()->topLevelItem(i)->text(c);
         return cells;
     }
     void press(QWidget* viewport, Qt::MouseButton button, QPoint at, QEvent::Type type = QEvent::MouseButtonPress)
@@ -208,8 +207,7 @@ TEST(HomeScreenTest, newContent_startsAtItsTop_orAtTheSelectedRow)
 {
     // Enough sites and controllers that neither list fits the window.
     HomeWindow w(0, [](zamtest::HomeNetwork& net) {
-        for (qint32 n = 4; n <= 60; ++n)
-            net.addSite(1000 + n, n, QStringLiteral("Site %1").arg(n), zam::eHardwireComm);
+        for (qint32 n = 4; n <= 60; ++n) net.addSite(1000 + n, n, QStringLiteral("Site %1").arg(n), zam::eHardwireComm);
         for (qint32 n = 4; n <= 90; ++n) {
             net.controller(2000 + n, 10, n, zam::eVoskController, QStringLiteral("North %1").arg(n), 4);
             net.controller(3000 + n, 20, n, zam::eDaxController, QStringLiteral("South %1").arg(n), 4);

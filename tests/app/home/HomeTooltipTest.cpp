@@ -4,8 +4,8 @@
 
 #include "home/HomeTooltip.h"
 
-#include "core/ResourceTexts.h"
 #include "ScriptedBoxes.h"
+#include "core/ResourceTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,7 @@ protected:
     static QString joined(const std::vector<const char*>& lines)
     {
         QStringList list;
-        for (const char* l : lines)
-            list << QString::fromUtf8(l);
+        for (const char* l : lines) list << QString::fromUtf8(l);
         return list.join(QStringLiteral("\r\n"));
     }
 };

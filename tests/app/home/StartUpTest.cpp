@@ -7,11 +7,11 @@
 #include "core/DatabaseUpkeep.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "dialogs/frmStatusWindow.h"
-#include "reports/PrintOptionsDialog.h"
-#include "reports/PrintTarget.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
 #include "program/ProgramWiring.h"
+#include "reports/PrintOptionsDialog.h"
+#include "reports/PrintTarget.h"
 #include "shell/MainModule.h"
 
 #include "zamcore/DbSchema.h"
@@ -23,12 +23,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QLabel>
-#include <QStackedWidget>
-#include <QTreeWidget>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include "PrintTestSupport.h"

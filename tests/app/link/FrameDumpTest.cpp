@@ -35,11 +35,10 @@ TEST(FrameDump, programPacket_isDumpedWordByWord)
 
 TEST(FrameDump, controlBytesSent)
 {
-    const std::pair<int, const char*> cases[] = {{1, "SENT SOH: "}, {4, "SENT EOT: "}, {5, "SENT ENQ: "},
-                                                 {6, "SENT ACK: "}, {21, "SENT NAK: "}, {24, "SENT CAN: "},
+    const std::pair<int, const char*> cases[] = {{1, "SENT SOH: "},       {4, "SENT EOT: "},  {5, "SENT ENQ: "},
+                                                 {6, "SENT ACK: "},       {21, "SENT NAK: "}, {24, "SENT CAN: "},
                                                  {0x41, "HEX Output: 41"}};
-    for (auto [b, line] : cases)
-        EXPECT_EQ(fd::outputByteLine(static_cast<std::uint8_t>(b)), QString::fromLatin1(line));
+    for (auto [b, line] : cases) EXPECT_EQ(fd::outputByteLine(static_cast<std::uint8_t>(b)), QString::fromLatin1(line));
 }
 
 TEST(FrameDump, bytesReceived)

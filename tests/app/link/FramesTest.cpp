@@ -19,8 +19,7 @@ namespace {
 std::vector<std::uint8_t> vec(std::initializer_list<int> v)
 {
     std::vector<std::uint8_t> out;
-    for (int x : v)
-        out.push_back(static_cast<std::uint8_t>(x));
+    for (int x : v) out.push_back(static_cast<std::uint8_t>(x));
     return out;
 }
 
@@ -63,9 +62,9 @@ TEST(LinkCrc, printedExamples_linkAndSimulatorAgree)
         std::uint16_t crc;
     };
     const Case cases[] = {
-        {vec({1, 1, 0xFE, 0xAC, 0x66, 3, 0xFE, 2, 0}), 0x8A9F},    // hub initialisation
-        {vec({1, 1, 0xFE, 0xAC, 0x66, 3, 0xFE, 1, 0x10}), 0xCDFD}, // alarm request
-        {vec({1, 1, 0xFE, 0xFF, 0xFF, 3, 0xFE, 1, 0x10}), 0xFD7F}, // alarm request to any hub
+        {vec({1, 1, 0xFE, 0xAC, 0x66, 3, 0xFE, 2, 0}), 0x8A9F},       // hub initialisation
+        {vec({1, 1, 0xFE, 0xAC, 0x66, 3, 0xFE, 1, 0x10}), 0xCDFD},    // alarm request
+        {vec({1, 1, 0xFE, 0xFF, 0xFF, 3, 0xFE, 1, 0x10}), 0xFD7F},    // alarm request to any hub
         {vec({'1', '2', '3', '4', '5', '6', '7', '8', '9'}), 0x31C3}, // the standard check value
         {{}, 0x0000},
     };
@@ -106,8 +105,7 @@ TEST(clsIF, packetSplit_followsTheWordCount)
     const Case cases[] = {{0, {3}}, {16, {3, 32}}, {17, {3, 32, 2}}, {1249, {}}};
     for (const Case& c : cases) {
         clsIF ifc = makeInterface(3, 1);
-        for (int w = 0; w < c.words; ++w)
-            ifc.WriteData(static_cast<qint16>(0x8000 + w * 16 + (w & 0xF)));
+        for (int w = 0; w < c.words; ++w) ifc.WriteData(static_cast<qint16>(0x8000 + w * 16 + (w & 0xF)));
         ifc.PacketizePG();
         std::vector<int> lengths;
         int numbers = 0;
@@ -149,8 +147,7 @@ TEST(clsIF, wordsTravelLowByteFirst_negativeWordsIncluded)
 TEST(clsIF, dataBufferFull_raisesNineBeforeWriting)
 {
     clsIF ifc = makeInterface(1, 1);
-    for (int w = 0; w < 1249; ++w)
-        ifc.WriteData(0x0011);
+    for (int w = 0; w < 1249; ++w) ifc.WriteData(0x0011);
     EXPECT_EQ(ifc.dataLength(), 2501);
     EXPECT_EQ(zamtest::errorOf([&] { ifc.WriteData(0x0011); }), 9);
     EXPECT_EQ(ifc.dataLength(), 2501);
@@ -172,9 +169,8 @@ TEST(clsIF, setCommands_buildsTheFrames)
         int destination, type, data;
     };
     const Case cases[] = {
-        {2, 1, 0, 0, 12, 1, 0x09},   {4, 2, 1, 9, 12, 4, 0x66}, {9, 7, 0, 0, 0xFE, 3, 7},
-        {5, 1, 0, 0, 12, 1, 0x05},   {8, 0, 0, 0, 12, 1, 0x00}, {0, 2, 0, 0, 12, 1, 0x02},
-        {4, 0, 0, 15, 12, 4, 0x3C},
+        {2, 1, 0, 0, 12, 1, 0x09}, {4, 2, 1, 9, 12, 4, 0x66}, {9, 7, 0, 0, 0xFE, 3, 7},   {5, 1, 0, 0, 12, 1, 0x05},
+        {8, 0, 0, 0, 12, 1, 0x00}, {0, 2, 0, 0, 12, 1, 0x02}, {4, 0, 0, 15, 12, 4, 0x3C},
     };
     for (const Case& c : cases) {
         clsIF ifc = makeInterface(12, 2);
@@ -207,8 +203,7 @@ TEST(clsIF, setCommandsOutOfRange_raisesNineAndAppendsNothing)
 TEST(clsIF, commandBuffer_holdsNineFramesAndRefusesTheTenthWhole)
 {
     clsIF ifc = makeInterface(4, 3);
-    for (int i = 0; i < 9; ++i)
-        ifc.SetCommands(1, i % 3, 1, 0, 0);
+    for (int i = 0; i < 9; ++i) ifc.SetCommands(1, i % 3, 1, 0, 0);
     EXPECT_EQ(ifc.GetSensBufSize(), 99);
     EXPECT_EQ(zamtest::errorOf([&] { ifc.SetCommands(1, 0, 1, 0, 0); }), 9);
     EXPECT_EQ(ifc.GetSensBufSize(), 99);
@@ -264,11 +259,10 @@ TEST(clsHubFrames, assignIF_writesTheHeaderByType)
 
 TEST(SensorCommands, triggerAndShutdownCodes_followTheTables)
 {
-    const std::pair<int, int> trigger[] = {{0, 0},   {20, 1},  {40, 2},  {60, 3},  {80, 4},  {120, 5}, {140, 6},
-                                           {160, 7}, {300, 8}, {10, 1},  {100, 5}, {301, 0}, {-5, 1}};
-    for (auto [seconds, code] : trigger)
-        EXPECT_EQ(zamo::clsHub::ConvertTriggerDelay(seconds), code) << seconds;
-    const std::pair<int, int> shutdown[] = {{0, 0},  {2, 1},  {5, 2},  {10, 3}, {20, 4},  {30, 5}, {40, 6},
+    const std::pair<int, int> trigger[] = {{0, 0},   {20, 1},  {40, 2}, {60, 3},  {80, 4},  {120, 5}, {140, 6},
+                                           {160, 7}, {300, 8}, {10, 1}, {100, 5}, {301, 0}, {-5, 1}};
+    for (auto [seconds, code] : trigger) EXPECT_EQ(zamo::clsHub::ConvertTriggerDelay(seconds), code) << seconds;
+    const std::pair<int, int> shutdown[] = {{0, 0},  {2, 1},  {5, 2},  {10, 3},  {20, 4}, {30, 5}, {40, 6},
                                             {50, 7}, {60, 8}, {70, 9}, {75, 15}, {81, 0}, {-1, 1}};
     for (auto [minutes, code] : shutdown)
         EXPECT_EQ(zamo::clsHub::ConvertActiveDelay(static_cast<qint16>(minutes)), code) << minutes;
@@ -304,8 +298,7 @@ TEST(SensorCommands, threeSensors_fillNinetyNineBytesInOrder)
 {
     MemoryRig rig({}, false);
     rig.hub->AssignIF(2, 2);
-    for (int s = 0; s < 3; ++s)
-        rig.hub->SensorCmd(2, s, 0, 0, 0, 0); // type 0: still three frames, command value 0
+    for (int s = 0; s < 3; ++s) rig.hub->SensorCmd(2, s, 0, 0, 0, 0); // type 0: still three frames, command value 0
     ASSERT_EQ(rig.hub->GetSensBufSize(2), 99);
     for (int f = 0; f < 9; ++f) {
         const int sensor = f / 3;
@@ -330,8 +323,7 @@ TEST(SensorCommands, killIF_appendsTheRemovalFrame)
     rig.hub->AssignIF(12, 1);
     rig.hub->KillIF(12);
     std::vector<std::uint8_t> frame;
-    for (int i = 0; i < rig.hub->GetSensBufSize(12); ++i)
-        frame.push_back(rig.hub->GetSensBufByte(12, i));
+    for (int i = 0; i < rig.hub->GetSensBufSize(12); ++i) frame.push_back(rig.hub->GetSensBufByte(12, i));
     auto expected = vec({1, 1, 0xFE, 0xAC, 0x66, 3, 0xFE, 3, 12});
     const std::uint16_t crc = simsi::crc16(expected.data(), expected.size());
     expected.push_back(static_cast<std::uint8_t>(crc >> 8));

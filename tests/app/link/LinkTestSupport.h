@@ -35,8 +35,7 @@ public:
     void pump() override
     {
         m_now += kStepMs;
-        if (onPump)
-            onPump();
+        if (onPump) onPump();
     }
     std::function<void()> onPump;
 
@@ -57,7 +56,10 @@ public:
     // Bytes written never leave the send queue.
     bool stalled = false;
 
-    void feed(const QByteArray& bytes, qint64 afterMs = 0) { m_scheduled.push_back({m_clock.nowMs() + afterMs, bytes}); }
+    void feed(const QByteArray& bytes, qint64 afterMs = 0)
+    {
+        m_scheduled.push_back({m_clock.nowMs() + afterMs, bytes});
+    }
     const QByteArray& written() const { return m_written; }
     void clearWritten() { m_written.clear(); }
     int openCount() const { return m_opens; }
@@ -72,8 +74,7 @@ public:
             openFailure.reset();
             throw zamo::LinkPortError{kind, QStringLiteral("scripted failure")};
         }
-        if (m_open)
-            throw zamo::LinkPortError{zamo::LinkPortError::AlreadyOpen, QStringLiteral("already open")};
+        if (m_open) throw zamo::LinkPortError{zamo::LinkPortError::AlreadyOpen, QStringLiteral("already open")};
         m_open = true;
         m_portNumber = portNumber;
         ++m_opens;
@@ -93,11 +94,9 @@ public:
     qint64 bytesAvailable() const override { return m_rx.size(); }
     void write(const QByteArray& bytes) override
     {
-        if (!m_open)
-            throw zamo::LinkPortError{zamo::LinkPortError::Other, QStringLiteral("not open")};
+        if (!m_open) throw zamo::LinkPortError{zamo::LinkPortError::Other, QStringLiteral("not open")};
         m_written += bytes;
-        if (!stalled && peerReceive)
-            peerReceive(bytes);
+        if (!stalled && peerReceive) peerReceive(bytes);
     }
     qint64 bytesToWrite() const override { return stalled ? 1 : 0; }
     void clearInput() override { m_rx.clear(); }
@@ -105,17 +104,14 @@ public:
     void poll() override
     {
         QByteArray arrived;
-        if (peerPoll)
-            arrived += peerPoll();
+        if (peerPoll) arrived += peerPoll();
         while (!m_scheduled.empty() && m_scheduled.front().first <= m_clock.nowMs()) {
             arrived += m_scheduled.front().second;
             m_scheduled.pop_front();
         }
-        if (arrived.isEmpty() || !m_open)
-            return;
+        if (arrived.isEmpty() || !m_open) return;
         m_rx += arrived;
-        if (onReadyRead)
-            onReadyRead();
+        if (onReadyRead) onReadyRead();
     }
 
 private:
@@ -191,8 +187,7 @@ struct MemoryRig {
     int logCount(const QString& text) const
     {
         int n = 0;
-        for (const QString& l : log->lines())
-            n += l.contains(text) ? 1 : 0;
+        for (const QString& l : log->lines()) n += l.contains(text) ? 1 : 0;
         return n;
     }
 };
@@ -200,8 +195,7 @@ struct MemoryRig {
 inline QByteArray bytes(std::initializer_list<int> values)
 {
     QByteArray b;
-    for (int v : values)
-        b.append(static_cast<char>(v));
+    for (int v : values) b.append(static_cast<char>(v));
     return b;
 }
 

@@ -101,8 +101,7 @@ TEST(Modem, failedSendAttempt_hangsUpBeforeTheNextDial)
     EXPECT_TRUE(rig.hub->SendProgram(2));
     std::vector<std::string> dialsAndHangUps;
     for (const auto& c : rig.si.modemCommands()) {
-        if (c.rfind("ATD", 0) == 0 || c.rfind("ATH", 0) == 0)
-            dialsAndHangUps.push_back(c.substr(0, 3));
+        if (c.rfind("ATD", 0) == 0 || c.rfind("ATH", 0) == 0) dialsAndHangUps.push_back(c.substr(0, 3));
     }
     EXPECT_EQ(dialsAndHangUps, (std::vector<std::string>{"ATD", "ATH", "ATD"}));
 }
@@ -176,12 +175,13 @@ TEST(Modem, tryToOpen_withoutAModem)
 
 TEST(Modem, baudRateSetting_choosesTheLineSettings)
 {
-    const std::pair<const char*, const char*> cases[] = {{"2400", "2400,N,8,1"}, {"4800", "4800,N,8,1"},
+    const std::pair<const char*, const char*> cases[] = {{"2400", "2400,N,8,1"},   {"4800", "4800,N,8,1"},
                                                          {"19200", "19200,N,8,1"}, {"1200", "19200,N,8,1"},
                                                          {"14400", "19200,N,8,1"}, {"", "19200,N,8,1"}};
     for (auto [setting, line] : cases) {
         MemoryRig rig(modemOptions());
-        rig.services.settings->writeString(QStringLiteral("Settings"), QStringLiteral("BaudRate"), QString::fromLatin1(setting));
+        rig.services.settings->writeString(QStringLiteral("Settings"), QStringLiteral("BaudRate"),
+                                           QString::fromLatin1(setting));
         int status = 0;
         rig.hub->TryToOpen(1, status);
         EXPECT_EQ(rig.port->lineSettings(), QString::fromLatin1(line)) << setting;
@@ -205,8 +205,7 @@ protected:
     {
         rig.port->peerReceive = [this, replies](const QByteArray& b) {
             if (b.startsWith("ATDT")) {
-                for (const auto& [after, bytes] : replies)
-                    rig.port->feed(bytes, after);
+                for (const auto& [after, bytes] : replies) rig.port->feed(bytes, after);
             } else if (b.size() == 1 && b[0] == char(zamo::linkbytes::kENQ)) {
                 rig.port->feed(bytes({zamo::linkbytes::kNAK}));
             }
@@ -247,8 +246,7 @@ TEST_F(ScriptedModem, cancelDuringTheDial_endsTheWait)
 {
     onDial({});
     rig.clock->onPump = [&] {
-        if (rig.port->written().contains("ATDT"))
-            rig.flags().CancelCommFlag = true;
+        if (rig.port->written().contains("ATDT")) rig.flags().CancelCommFlag = true;
     };
     const qint64 start = rig.clock->nowMs();
     EXPECT_FALSE(rig.hub->ConnectPCandHub());
@@ -271,15 +269,13 @@ TEST(Modem, lineDroppedDuringASend_isRedialledOnTheNextAttempt)
     makeModemLink(rig);
     rig.hub->AssignIF(2, 3);
     rig.hub->WriteData(2, 0x0030);
-    for (int i = 0; i < 30; ++i)
-        rig.hub->WriteData(2, static_cast<qint16>((300 + i) << 4 | 5));
+    for (int i = 0; i < 30; ++i) rig.hub->WriteData(2, static_cast<qint16>((300 + i) << 4 | 5));
     rig.hub->PacketizePG(2);
     rig.si.addFault(simsi::Trigger::Frame, simsi::Fault::Pass);
     rig.si.addFault(simsi::Trigger::Frame, simsi::Fault::HangUp);
     EXPECT_TRUE(rig.hub->SendProgram(2));
     int dials = 0;
-    for (const auto& c : rig.si.modemCommands())
-        dials += c.rfind("ATDT", 0) == 0 ? 1 : 0;
+    for (const auto& c : rig.si.modemCommands()) dials += c.rfind("ATDT", 0) == 0 ? 1 : 0;
     EXPECT_EQ(dials, 2);
     EXPECT_EQ(rig.si.nibble(2, 310), 5);
 }

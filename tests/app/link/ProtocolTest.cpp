@@ -99,8 +99,7 @@ TEST(Connect, cancelDuringTheHail_closesThePort)
     MemoryRig rig;
     rig.si.addFault(Trigger::Enquiry, Fault::Silence, 3);
     rig.clock->onPump = [&] {
-        if (rig.port->written().contains(char(zamo::linkbytes::kENQ)))
-            rig.flags().CancelCommFlag = true;
+        if (rig.port->written().contains(char(zamo::linkbytes::kENQ))) rig.flags().CancelCommFlag = true;
     };
     EXPECT_FALSE(rig.hub->ConnectPCandHub());
     EXPECT_FALSE(rig.port->isOpen());
@@ -152,8 +151,7 @@ TEST(Send, program_reachesTheControllersImage)
     EXPECT_EQ(rig.si.transferCount(4), 1);
     EXPECT_EQ(rig.si.lastTransfer(4), words);
     EXPECT_EQ(rig.si.headerType(4), 12);
-    for (std::size_t i = 1; i < words.size(); ++i)
-        EXPECT_EQ(rig.si.nibble(4, words[i] >> 4), words[i] & 0xF);
+    for (std::size_t i = 1; i < words.size(); ++i) EXPECT_EQ(rig.si.nibble(4, words[i] >> 4), words[i] & 0xF);
     EXPECT_EQ(sentPacketNumbers(*rig.log), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(rig.logCount(QStringLiteral("SENT EOT: ")), 1);
 }
@@ -251,8 +249,7 @@ TEST(Send, cancelWhileWaiting_closesTheLinkAndFails)
     int frames = 0;
     rig.clock->onPump = [&] {
         frames = static_cast<int>(sentPacketNumbers(*rig.log).size());
-        if (frames == 2)
-            rig.flags().CancelCommFlag = true;
+        if (frames == 2) rig.flags().CancelCommFlag = true;
     };
     const qint64 start = rig.clock->nowMs();
     EXPECT_FALSE(rig.hub->SendProgram(4));
@@ -346,7 +343,8 @@ TEST(Send, logThatCannotBeWritten_changesNoResult)
     auto controls = std::make_shared<zamo::LinkControls>(port, clock);
     simsi::SiteInterface si;
     port->peerReceive = [&](const QByteArray& b) {
-        si.receive(reinterpret_cast<const std::uint8_t*>(b.constData()), static_cast<std::size_t>(b.size()), clock->nowMs());
+        si.receive(reinterpret_cast<const std::uint8_t*>(b.constData()), static_cast<std::size_t>(b.size()),
+                   clock->nowMs());
     };
     port->peerPoll = [&] {
         const auto out = si.takeOutput(clock->nowMs());
@@ -378,8 +376,7 @@ TEST(Alarms, severalRecords_areUploadedInOrder)
     EXPECT_EQ(rig.si.alarmUploadsCompleted(), 1);
     QList<zamo::AlarmRecord> expected;
     for (const auto& r : records) {
-        if (r.interfaceNumber == 3 || r.interfaceNumber == 0xFE)
-            expected.append({r.code, r.value});
+        if (r.interfaceNumber == 3 || r.interfaceNumber == 0xFE) expected.append({r.code, r.value});
     }
     EXPECT_EQ(rig.hub->RetrieveAlarms(3), expected);
     EXPECT_EQ(rig.logCount(QStringLiteral("Enter receive alarms:")), 1);
@@ -455,8 +452,7 @@ TEST(Alarms, cancel_closesTheLinkAndFails)
     rig.si.setAlarmRecords({{1, 2, 3}});
     rig.si.addFault(Trigger::AlarmPacket, Fault::Silence);
     rig.clock->onPump = [&] {
-        if (rig.logCount(QStringLiteral("Enter receive alarms:")) > 0)
-            rig.flags().CancelCommFlag = true;
+        if (rig.logCount(QStringLiteral("Enter receive alarms:")) > 0) rig.flags().CancelCommFlag = true;
     };
     EXPECT_FALSE(rig.hub->DemandAlarms());
     EXPECT_FALSE(rig.port->isOpen());

@@ -8,9 +8,9 @@
 #include "PtySiteInterface.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace linktest;
@@ -43,8 +43,7 @@ struct PtyRig {
     }
     bool start()
     {
-        if (!si.start(&error))
-            return false;
+        if (!si.start(&error)) return false;
         settings->writeString(QStringLiteral("Settings"), QStringLiteral("ComPortDevice2"),
                               QString::fromStdString(si.slavePath()));
         hub = std::make_unique<zamo::clsHub>(services, controls);
@@ -55,15 +54,15 @@ struct PtyRig {
     int logCount(const QString& text) const
     {
         int n = 0;
-        for (const QString& l : log->lines())
-            n += l.contains(text) ? 1 : 0;
+        for (const QString& l : log->lines()) n += l.contains(text) ? 1 : 0;
         return n;
     }
 };
 
-#define START_OR_SKIP(rig)                                                                                   \
-    if (!(rig).start())                                                                                      \
-        GTEST_SKIP() << "No pseudo-terminal can be had here (" << (rig).error << "); the link's tests over a " \
+#define START_OR_SKIP(rig)                                                                                             \
+    if (!(rig).start())                                                                                                \
+        GTEST_SKIP() << "No pseudo-terminal can be had here (" << (rig).error                                          \
+                     << "); the link's tests over a "                                                                  \
                         "serial line are skipped.";
 
 std::vector<std::uint16_t> loadProgram(zamo::clsHub& hub, int n, int words)
@@ -85,8 +84,7 @@ template <class F>
 bool eventually(simsi::PtySiteInterface& si, F f)
 {
     for (int i = 0; i < 100; ++i) {
-        if (si.with(f))
-            return true;
+        if (si.with(f)) return true;
         QThread::msleep(10);
     }
     return false;
@@ -100,9 +98,8 @@ TEST(PtyLink, programSentWithAcknowledgement_reachesTheImage)
     START_OR_SKIP(rig);
     const auto words = loadProgram(*rig.hub, 8, 50);
     EXPECT_TRUE(rig.hub->SendProgram(8));
-    const auto [transfer, nibble] = rig.si.with([&](simsi::SiteInterface& s) {
-        return std::make_pair(s.lastTransfer(8), s.nibble(8, words[5] >> 4));
-    });
+    const auto [transfer, nibble] = rig.si.with(
+        [&](simsi::SiteInterface& s) { return std::make_pair(s.lastTransfer(8), s.nibble(8, words[5] >> 4)); });
     EXPECT_EQ(transfer, words);
     EXPECT_EQ(nibble, words[5] & 0xF);
     // The frame dumps: every frame decoded, every answer tagged.
@@ -127,9 +124,8 @@ TEST(PtyLink, nakRetryCanTimeout_allRecovered)
         s.addFault(Trigger::Frame, Fault::Silence); // frame 2 again: no answer, the attempt fails
     });
     EXPECT_TRUE(rig.hub->SendProgram(3));
-    const auto [transfer, enquiries] = rig.si.with([](simsi::SiteInterface& s) {
-        return std::make_pair(s.lastTransfer(3), s.enquiries());
-    });
+    const auto [transfer, enquiries] =
+        rig.si.with([](simsi::SiteInterface& s) { return std::make_pair(s.lastTransfer(3), s.enquiries()); });
     EXPECT_EQ(transfer, words);
     EXPECT_EQ(enquiries, 2); // the second attempt hailed again
     EXPECT_EQ(rig.logCount(QStringLiteral("Received in Sendbuffer : NAK: ")), 1);
@@ -154,7 +150,8 @@ TEST(PtyLink, alarmUpload_ofSeveralPackets)
     START_OR_SKIP(rig);
     std::vector<simsi::AlarmRecord> records;
     for (int i = 0; i < 30; ++i)
-        records.push_back({static_cast<std::uint8_t>(i % 4), static_cast<std::uint8_t>(10 + i), static_cast<std::uint16_t>(i * 2000)});
+        records.push_back({static_cast<std::uint8_t>(i % 4), static_cast<std::uint8_t>(10 + i),
+                           static_cast<std::uint16_t>(i * 2000)});
     rig.si.with([&](simsi::SiteInterface& s) {
         s.setAlarmRecords(records);
         s.addFault(Trigger::AlarmPacket, Fault::Pass);
@@ -185,10 +182,8 @@ TEST(PtyLink, modemDialConnectAndHangUp)
     rig.hub->Disconnect();
     EXPECT_TRUE(eventually(rig.si, [](simsi::SiteInterface& s) { return !s.carrier(); })) << [&] {
         std::string t;
-        for (const auto& l : rig.si.with([](simsi::SiteInterface& s) { return s.takeTrace(); }))
-            t += l + "\n";
-        for (const QString& l : rig.log->lines())
-            t += l.toStdString() + "\n";
+        for (const auto& l : rig.si.with([](simsi::SiteInterface& s) { return s.takeTrace(); })) t += l + "\n";
+        for (const QString& l : rig.log->lines()) t += l.toStdString() + "\n";
         return t;
     }();
     EXPECT_EQ(rig.si.with([](simsi::SiteInterface& s) { return s.modemCommands().back(); }), "ATH;");
@@ -235,13 +230,14 @@ TEST(QtLinkPort, missingDeviceOrOneThatIsNoTerminal_isRefused)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     auto settings = std::make_shared<MemorySettingsStore>();
-    settings->writeString(QStringLiteral("Settings"), QStringLiteral("ComPortDevice1"), dir.filePath(QStringLiteral("missing")));
+    settings->writeString(QStringLiteral("Settings"), QStringLiteral("ComPortDevice1"),
+                          dir.filePath(QStringLiteral("missing")));
     settings->writeString(QStringLiteral("Settings"), QStringLiteral("ComPortDevice2"), plain);
-    settings->writeString(QStringLiteral("Settings"), QStringLiteral("ComPortDevice3"), QStringLiteral("relative/path"));
+    settings->writeString(QStringLiteral("Settings"), QStringLiteral("ComPortDevice3"),
+                          QStringLiteral("relative/path"));
     zamo::QtLinkPort port(settings);
-    const std::pair<int, zamo::LinkPortError::Kind> cases[] = {{1, zamo::LinkPortError::InvalidPort},
-                                                               {2, zamo::LinkPortError::Other},
-                                                               {3, zamo::LinkPortError::InvalidPort}};
+    const std::pair<int, zamo::LinkPortError::Kind> cases[] = {
+        {1, zamo::LinkPortError::InvalidPort}, {2, zamo::LinkPortError::Other}, {3, zamo::LinkPortError::InvalidPort}};
     for (auto [n, kind] : cases) {
         try {
             port.open(n);
@@ -261,8 +257,7 @@ TEST(PtyLink, repliesArrivingInPieces_areStillRead)
     PtyRig rig(o);
     START_OR_SKIP(rig);
     std::vector<simsi::AlarmRecord> records;
-    for (int i = 0; i < 12; ++i)
-        records.push_back({1, static_cast<std::uint8_t>(i), static_cast<std::uint16_t>(i)});
+    for (int i = 0; i < 12; ++i) records.push_back({1, static_cast<std::uint8_t>(i), static_cast<std::uint16_t>(i)});
     rig.si.with([&](simsi::SiteInterface& s) { s.setAlarmRecords(records); });
     const auto words = loadProgram(*rig.hub, 1, 20);
     EXPECT_TRUE(rig.hub->SendProgram(1));
@@ -294,7 +289,8 @@ TEST(PtyLink, repeatedAlarmUploads_eachFinalAckReachesTheHub)
         ASSERT_TRUE(rig.hub->DemandAlarms()) << "upload " << i;
         rig.hub->Disconnect();
         // Exactly the new alarm came, and the hub heard that it arrived.
-        EXPECT_EQ(rig.hub->RetrieveAlarms(1), (QList<zamo::AlarmRecord>{{record.code, record.value}})) << "upload " << i;
+        EXPECT_EQ(rig.hub->RetrieveAlarms(1), (QList<zamo::AlarmRecord>{{record.code, record.value}}))
+            << "upload " << i;
         EXPECT_TRUE(eventually(rig.si, [&](simsi::SiteInterface& s) { return s.alarmUploadsCompleted() == i; }))
             << "the final ACK of upload " << i << " never reached the hub";
         EXPECT_EQ(rig.si.with([](simsi::SiteInterface& s) { return s.alarmsHeld(); }), 0u) << "upload " << i;
@@ -316,9 +312,9 @@ QString linkOfLength(const QString& dir, int length, const QString& target)
 
 struct DeviceCase {
     const char* name;
-    QString value;                           // written raw after "ComPortDevice<n>=" in the settings file
-    int expectedCode;                        // of the hardwire loop test
-    zamo::LinkPortError::DeviceFault fault;  // the fault the link names, if any
+    QString value;                          // written raw after "ComPortDevice<n>=" in the settings file
+    int expectedCode;                       // of the hardwire loop test
+    zamo::LinkPortError::DeviceFault fault; // the fault the link names, if any
 };
 
 } // namespace
@@ -360,7 +356,8 @@ TEST(QtLinkPort, deviceSetting_isReadWhole_andNeverFallsBackToAnotherDevice)
         QFile ini(iniPath);
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Text));
         QByteArray text = "[Settings]\n";
-        for (const auto& [n, c] : cases) text += "ComPortDevice" + QByteArray::number(n) + "=" + c.value.toUtf8() + "\n";
+        for (const auto& [n, c] : cases)
+            text += "ComPortDevice" + QByteArray::number(n) + "=" + c.value.toUtf8() + "\n";
         ini.write(text);
     }
     auto settings = std::make_shared<zam::IniSettingsStore>(iniPath);

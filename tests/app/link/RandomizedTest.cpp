@@ -30,8 +30,7 @@ public:
     QByteArray randomBytes(int maxLength)
     {
         QByteArray b(below(maxLength + 1), Qt::Uninitialized);
-        for (auto& c : b)
-            c = static_cast<char>(below(4) == 0 ? pickControl() : below(256));
+        for (auto& c : b) c = static_cast<char>(below(4) == 0 ? pickControl() : below(256));
         return b;
     }
     int pickControl()
@@ -63,9 +62,9 @@ private:
 QByteArray alarmPacket(int number, int records, Source& src)
 {
     QByteArray p = bytes({lb::kSOH, number & 0xFF, 255 - (number & 0xFF), records * 4});
-    for (int i = 0; i < records * 4; ++i)
-        p.append(static_cast<char>(src.below(256)));
-    const std::uint16_t crc = simsi::crc16(reinterpret_cast<const std::uint8_t*>(p.constData()), static_cast<std::size_t>(p.size()));
+    for (int i = 0; i < records * 4; ++i) p.append(static_cast<char>(src.below(256)));
+    const std::uint16_t crc =
+        simsi::crc16(reinterpret_cast<const std::uint8_t*>(p.constData()), static_cast<std::size_t>(p.size()));
     p.append(static_cast<char>(crc >> 8));
     p.append(static_cast<char>(crc & 0xFF));
     return p;
@@ -80,8 +79,7 @@ QByteArray programPackets(Source& src)
     ifc.WriteByte(0);
     ifc.WriteByte(12);
     const int words = src.below(60);
-    for (int w = 0; w < words; ++w)
-        ifc.WriteData(static_cast<qint16>(src.below(65536)));
+    for (int w = 0; w < words; ++w) ifc.WriteData(static_cast<qint16>(src.below(65536)));
     ifc.PacketizePG();
     return QByteArray(reinterpret_cast<const char*>(ifc.packetData()), ifc.GetPktBufSize());
 }
@@ -98,7 +96,8 @@ TEST(Randomized, frameDumps_neverReadBeyondTheirBytes)
         const QStringList one = zamo::framedump::bufferLines(p, size);
         ASSERT_FALSE(one.isEmpty());
         // The dump ends either with the CRC line or with a plain note that the frame is short.
-        ASSERT_TRUE(one.last().startsWith(QLatin1String(" CRC: ")) || one.last().startsWith(QLatin1String("Incomplete frame")))
+        ASSERT_TRUE(one.last().startsWith(QLatin1String(" CRC: ")) ||
+                    one.last().startsWith(QLatin1String("Incomplete frame")))
             << one.last().toStdString();
         const QStringList all = zamo::framedump::hexLines(p, size);
         ASSERT_TRUE(size < 2 || !all.isEmpty());
@@ -118,8 +117,7 @@ TEST(Randomized, repliesAndInputLines_alwaysGiveAResult)
         ASSERT_TRUE(line.startsWith(QLatin1String("Received in Sendbuffer : ")));
         ASSERT_EQ(line.count(QLatin1String(": ")), 1 + b.size());
     }
-    for (int c : counts)
-        EXPECT_GT(c, 0); // every kind of reply came up
+    for (int c : counts) EXPECT_GT(c, 0); // every kind of reply came up
 }
 
 TEST(Randomized, alarmReceiver_alwaysEndsInSuccessOrFailure)
@@ -133,11 +131,9 @@ TEST(Randomized, alarmReceiver_alwaysEndsInSuccessOrFailure)
             stream = src.randomBytes(200);
         } else {
             const int packets = src.below(6);
-            for (int n = 1; n <= packets; ++n)
-                stream += alarmPacket(n, src.below(9), src);
+            for (int n = 1; n <= packets; ++n) stream += alarmPacket(n, src.below(9), src);
             stream.append(static_cast<char>(lb::kEOT));
-            if (i % 3 == 2)
-                stream = src.mutate(stream);
+            if (i % 3 == 2) stream = src.mutate(stream);
         }
         std::vector<std::uint8_t> buffer;
         int replies = 0;
@@ -179,13 +175,13 @@ TEST(Randomized, simulatedSiteInterface_takesAnyLineNoise)
         simsi::SiteInterface si(options);
         si.setAlarmRecords({{1, 2, 3}, {0xFE, 4, 5}});
         QByteArray line = i % 2 ? src.randomBytes(300) : src.mutate(programPackets(src));
-        if (options.modem)
-            line.prepend("ATDT1\r");
+        if (options.modem) line.prepend("ATDT1\r");
         std::int64_t now = 0;
         for (int at = 0; at < line.size();) {
             const int n = 1 + src.below(20);
             const QByteArray part = line.mid(at, n);
-            si.receive(reinterpret_cast<const std::uint8_t*>(part.constData()), static_cast<std::size_t>(part.size()), now);
+            si.receive(reinterpret_cast<const std::uint8_t*>(part.constData()), static_cast<std::size_t>(part.size()),
+                       now);
             at += n;
             now += src.below(50);
             si.advance(now);

@@ -15,9 +15,9 @@ namespace {
 QByteArray packet(int number, const std::vector<int>& data, int lengthByte = -1)
 {
     QByteArray p = bytes({1, number, 255 - number, lengthByte < 0 ? static_cast<int>(data.size()) : lengthByte});
-    for (int d : data)
-        p.append(static_cast<char>(d));
-    const std::uint16_t crc = simsi::crc16(reinterpret_cast<const std::uint8_t*>(p.constData()), static_cast<std::size_t>(p.size()));
+    for (int d : data) p.append(static_cast<char>(d));
+    const std::uint16_t crc =
+        simsi::crc16(reinterpret_cast<const std::uint8_t*>(p.constData()), static_cast<std::size_t>(p.size()));
     p.append(static_cast<char>(crc >> 8));
     p.append(static_cast<char>(crc & 0xFF));
     return p;
@@ -33,8 +33,7 @@ struct Receiver {
     Receiver() { rx.start(); }
     void feedEach(const QByteArray& b)
     {
-        for (char c : b)
-            rx.handlePass(QByteArray(1, c));
+        for (char c : b) rx.handlePass(QByteArray(1, c));
     }
     void ticks(int n)
     {
@@ -48,8 +47,7 @@ struct Receiver {
 std::vector<int> records(int n)
 {
     std::vector<int> d;
-    for (int i = 0; i < n; ++i)
-        d.insert(d.end(), {i, 1, 2, 3});
+    for (int i = 0; i < n; ++i) d.insert(d.end(), {i, 1, 2, 3});
     return d;
 }
 
@@ -143,8 +141,7 @@ TEST(AlarmReceiver, hubThatKeepsBreakingItsSequence_failsTheUpload)
 TEST(AlarmReceiver, longUpload_growsTheBufferBeyondItsOldSize)
 {
     Receiver r;
-    for (int n = 1; n <= 120; ++n)
-        r.feedEach(packet(n, std::vector<int>(32, n)));
+    for (int n = 1; n <= 120; ++n) r.feedEach(packet(n, std::vector<int>(32, n)));
     r.feedEach(bytes({4}));
     EXPECT_TRUE(r.rx.succeeded());
     EXPECT_EQ(r.buffer.size(), 120u * 32u); // beyond 3001 bytes, nothing lost

@@ -33,7 +33,8 @@ struct Line {
 QByteArray frame(std::initializer_list<int> head)
 {
     QByteArray f = bytes(head);
-    const std::uint16_t crc = simsi::crc16(reinterpret_cast<const std::uint8_t*>(f.constData()), static_cast<std::size_t>(f.size()));
+    const std::uint16_t crc =
+        simsi::crc16(reinterpret_cast<const std::uint8_t*>(f.constData()), static_cast<std::size_t>(f.size()));
     f.append(static_cast<char>(crc >> 8));
     f.append(static_cast<char>(crc & 0xFF));
     return f;

@@ -16,13 +16,13 @@ using zamtest::Components;
 namespace {
 
 const auto kAllOps = std::tie(
-    op::GoToHome, op::GoToProgram, op::GoToOverview, op::GoToAnalysis, op::ShowHardwareTab,
-    op::RefreshProgramButtons, op::RefreshOverviewToolbar, op::ClickAlarmsHomeToolbar, op::ClickIconsHomeToolbar,
-    op::ClickListHomeToolbar, op::ClickControllersHomeToolbar, op::ClickSensorsHomeToolbar, op::ClickOffHomeToolbar,
-    op::ClickRepairsHomeToolbar, op::AddDevice, op::DeleteDevice, op::ShowWizard, op::ShowConfigReport,
-    op::ShowIrrigationSummary, op::StartVerification, op::AskSendSensorSettings, op::ShowReportView,
-    op::ShowMonthView, op::ToggleWatering, op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW, op::ExportAnalysisCSV,
-    op::DoPrint, op::DoPrintPreview, op::ShowPrintSetup, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp, op::ShowAboutDialog,
+    op::GoToHome, op::GoToProgram, op::GoToOverview, op::GoToAnalysis, op::ShowHardwareTab, op::RefreshProgramButtons,
+    op::RefreshOverviewToolbar, op::ClickAlarmsHomeToolbar, op::ClickIconsHomeToolbar, op::ClickListHomeToolbar,
+    op::ClickControllersHomeToolbar, op::ClickSensorsHomeToolbar, op::ClickOffHomeToolbar, op::ClickRepairsHomeToolbar,
+    op::AddDevice, op::DeleteDevice, op::ShowWizard, op::ShowConfigReport, op::ShowIrrigationSummary,
+    op::StartVerification, op::AskSendSensorSettings, op::ShowReportView, op::ShowMonthView, op::ToggleWatering,
+    op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW, op::ExportAnalysisCSV, op::DoPrint, op::DoPrintPreview,
+    op::ShowPrintSetup, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp, op::ShowAboutDialog,
     op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue, op::SyncSystemFull);
 
 struct KeyCase {
@@ -89,8 +89,7 @@ TEST_F(Dispatcher, eachKey_runsItsStepsInOrder)
             c.rec.calls.clear();
             c.dispatcher.ClickToolbar(QString::fromLatin1(k.key));
             QStringList expected = k.calls;
-            if (k.leaveCheck && leftController)
-                expected.prepend(QStringLiteral("RunVerificationIfDue(false)"));
+            if (k.leaveCheck && leftController) expected.prepend(QStringLiteral("RunVerificationIfDue(false)"));
             EXPECT_EQ(c.rec.calls, expected) << k.key << " left controller " << leftController;
             EXPECT_EQ(c.ctx.services.verifyMgr->ControllerLostFocus(), k.leaveCheck && leftController) << k.key;
             EXPECT_EQ(CommandDispatcher::hasLeaveControllerCheck(QString::fromLatin1(k.key)), k.leaveCheck) << k.key;
@@ -158,8 +157,10 @@ TEST_F(Dispatcher, exitClosesTheWindow_verifySetsTheStatusPanel)
 TEST_F(Dispatcher, alarmsKey_reachesHomeFilterOnHomeAndOverviewElsewhere)
 {
     const std::pair<int, const char*> cases[] = {
-        {eHomeScreen, "ClickAlarmsHomeToolbar"}, {eProgramScreen, "ToggleAlarms"},
-        {eOverviewScreen, "ToggleAlarms"},       {eAnalysisScreen, "ToggleAlarms"},
+        {eHomeScreen, "ClickAlarmsHomeToolbar"},
+        {eProgramScreen, "ToggleAlarms"},
+        {eOverviewScreen, "ToggleAlarms"},
+        {eAnalysisScreen, "ToggleAlarms"},
     };
     for (const auto& [screen, call] : cases) {
         c.screens.SetSBActiveScreen(screen);
@@ -172,7 +173,9 @@ TEST_F(Dispatcher, alarmsKey_reachesHomeFilterOnHomeAndOverviewElsewhere)
 TEST_F(Dispatcher, programKey_opensTheDeviceSelectedInTheHomeTree)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"TL7", "GoToProgram(Site:7)"}, {"TS1", "GoToProgram(System:1)"}, {"TC72", "GoToProgram(Controller:72)"},
+        {"TL7", "GoToProgram(Site:7)"},
+        {"TS1", "GoToProgram(System:1)"},
+        {"TC72", "GoToProgram(Controller:72)"},
         {"", "GoToProgram(System:1)"},
     };
     for (int screen : {eHomeScreen, eOverviewScreen, eAnalysisScreen}) {
@@ -199,9 +202,9 @@ TEST_F(Dispatcher, hardwareKey_choosesTheDeviceByTheActiveScreen)
         qint32 site, controller;
         const char* call;
     } cases[] = {
-        {eHomeScreen, 0, 0, "GoToProgram(Site:7)"},     {eProgramScreen, 0, 0, "GoToProgram(Controller:72)"},
+        {eHomeScreen, 0, 0, "GoToProgram(Site:7)"},        {eProgramScreen, 0, 0, "GoToProgram(Controller:72)"},
         {eOverviewScreen, 7, 72, "GoToProgram(System:1)"}, {eAnalysisScreen, 7, 72, "GoToProgram(Controller:72)"},
-        {eAnalysisScreen, 7, 0, "GoToProgram(Site:7)"}, {eAnalysisScreen, 0, 0, "GoToProgram(System:1)"},
+        {eAnalysisScreen, 7, 0, "GoToProgram(Site:7)"},    {eAnalysisScreen, 0, 0, "GoToProgram(System:1)"},
     };
     for (const auto& k : cases) {
         c.screens.SetSBActiveScreen(k.screen);
@@ -235,7 +238,8 @@ TEST_F(Dispatcher, loginLeavingNormalUserOnProgramming_returnsHome)
 TEST_F(Dispatcher, failingStep_endsTheCommandWithItsBox)
 {
     c.ops.add(op::GoToHome, [] {
-        zam::raise(-1000, QStringLiteral("Sites.Item [get]"), QStringLiteral("Element 'SIT9' not found in collection."));
+        zam::raise(-1000, QStringLiteral("Sites.Item [get]"),
+                   QStringLiteral("Element 'SIT9' not found in collection."));
     });
     c.ctx.boxes->expectBoxText(BoxKind::Standard,
                                QStringLiteral("ClickToolbar, ToolbarMgr - Element 'SIT9' not found in collection."),
@@ -325,7 +329,8 @@ TEST_F(Dispatcher, menuItems_sendTheirKeys)
         {mnuView, {"Back", "Home", "", "Report", "Month", "", "", "", "", ""}},
         {mnuReports, {"ConfigReport", "IrrReport"}},
         {mnuTools,
-         {"Program", "Overview", "Analysis", "Settings", "Hardware", "", "Export", "Verify", "Synchronize", "", "Wizard"}},
+         {"Program", "Overview", "Analysis", "Settings", "Hardware", "", "Export", "Verify", "Synchronize", "",
+          "Wizard"}},
         {mnuHelp, {"Help", "", "About"}},
     };
     for (const auto& k : cases) {
@@ -389,9 +394,8 @@ TEST_F(Dispatcher, pendingSensorQuestion_runsBeforeToolbarAndMenuCommandsButNotH
 // dispatcher's box, never carried out of the click, and the command still runs.
 TEST_F(Dispatcher, failingSensorQuestion_isReported_andTheCommandStillRuns)
 {
-    c.ops.add(op::SensorSettingsChanged, []() -> bool {
-        zam::raise(-3333, QStringLiteral("Sites"), QStringLiteral("No site current."));
-    });
+    c.ops.add(op::SensorSettingsChanged,
+              []() -> bool { zam::raise(-3333, QStringLiteral("Sites"), QStringLiteral("No site current.")); });
     c.ctx.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("ClickToolbar, ToolbarMgr - No site current."),
                                MessageBoxes::Ok);
     c.dispatcher.toolbarButtonClick(QStringLiteral("Overview"));

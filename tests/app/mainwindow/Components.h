@@ -42,33 +42,28 @@ public:
     }
     void setButtonPressed(const QString& key, bool pressed) override
     {
-        if (auto* b = find(key))
-            b->pressed = pressed;
+        if (auto* b = find(key)) b->pressed = pressed;
     }
     bool buttonPressed(const QString& key) const override
     {
         for (const auto& b : buttons)
-            if (b.key == key)
-                return b.pressed;
+            if (b.key == key) return b.pressed;
         return false;
     }
     void setButtonEnabled(const QString& key, bool enabled) override
     {
-        if (auto* b = find(key))
-            b->enabled = enabled;
+        if (auto* b = find(key)) b->enabled = enabled;
     }
     FakeButton* find(const QString& key)
     {
         for (auto& b : buttons)
-            if (b.key == key)
-                return &b;
+            if (b.key == key) return &b;
         return nullptr;
     }
     QStringList keys() const
     {
         QStringList k;
-        for (const auto& b : buttons)
-            k << (b.key.isEmpty() ? QStringLiteral("|") : b.key);
+        for (const auto& b : buttons) k << (b.key.isEmpty() ? QStringLiteral("|") : b.key);
         return k;
     }
 };

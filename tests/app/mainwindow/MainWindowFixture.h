@@ -6,12 +6,12 @@
 
 #include "ScriptedBoxes.h"
 
+#include "PageScreen.h"
+#include "TestOverviewPage.h"
 #include "core/AppServices.h"
 #include "core/CommReport.h"
 #include "mainwindow/Operations.h"
-#include "PageScreen.h"
 #include "mainwindow/frmMain.h"
-#include "TestOverviewPage.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
@@ -30,8 +30,8 @@
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
-#include <tuple>
 #include <memory>
+#include <tuple>
 
 namespace zamtest {
 
@@ -40,36 +40,106 @@ namespace zamtest {
 inline QHash<int, QString> englishWindowTexts()
 {
     return {
-        {115, "Zamo"}, {1025, "Home"}, {944, "Program"}, {349, "Overview"}, {343, "Analysis"},
-        {614, "There are no stations in the database. This tool can not be used."}, {723, "Overview Error"},
-        {615, "Analysis Error"}, {734, "User does not have privileges to access this function."},
+        {115, "Zamo"},
+        {1025, "Home"},
+        {944, "Program"},
+        {349, "Overview"},
+        {343, "Analysis"},
+        {614, "There are no stations in the database. This tool can not be used."},
+        {723, "Overview Error"},
+        {615, "Analysis Error"},
+        {734, "User does not have privileges to access this function."},
         {735, "User Not Allowed"},
         // toolbar
-        {1029, "Back"}, {1030, "Print"}, {1031, "Sync All"}, {589, "&Save"}, {144, "Program"}, {345, "Overview"},
-        {564, "Add"}, {163, "Delete"}, {185, "Verify"}, {160, "Report"}, {1026, "Month"}, {1027, "Water"},
-        {322, "Alarms"}, {151, "Notes"}, {287, "Non WW"}, {1028, "Export"}, {1033, "Login"}, {1034, "Settings"},
+        {1029, "Back"},
+        {1030, "Print"},
+        {1031, "Sync All"},
+        {589, "&Save"},
+        {144, "Program"},
+        {345, "Overview"},
+        {564, "Add"},
+        {163, "Delete"},
+        {185, "Verify"},
+        {160, "Report"},
+        {1026, "Month"},
+        {1027, "Water"},
+        {322, "Alarms"},
+        {151, "Notes"},
+        {287, "Non WW"},
+        {1028, "Export"},
+        {1033, "Login"},
+        {1034, "Settings"},
         {1035, "Help"},
         // menus
-        {587, "&File"}, {223, "&Login"}, {193, "&Print"}, {1070, "Print Pre&view"}, {738, "Print Setup"}, {590, "E&xit"}, {592, "&View"},
-        {593, "&Back"}, {594, "&Home"}, {595, "&Report"}, {956, "&Month"}, {957, "&Water"}, {958, "&Alarms"},
-        {959, "&Notes"}, {960, "Non &WW"}, {961, "&Reports"}, {596, "&Irrigation Summary Report"},
-        {962, "&Configuration Report"}, {597, "&Tools"}, {598, "&Programming"}, {965, "&Overview"},
-        {966, "&Analysis"}, {967, "&Settings"}, {599, "&Hardware"}, {963, "&CSV File Export"}, {964, "&Verify"},
-        {600, "S&ynchronize"}, {601, "&Help"}, {602, "&Zamo Help"}, {603, "&Brevik Web Site"},
-        {604, "&About Zamo"}, {428, "Programming Wizard"},
+        {587, "&File"},
+        {223, "&Login"},
+        {193, "&Print"},
+        {1070, "Print Pre&view"},
+        {738, "Print Setup"},
+        {590, "E&xit"},
+        {592, "&View"},
+        {593, "&Back"},
+        {594, "&Home"},
+        {595, "&Report"},
+        {956, "&Month"},
+        {957, "&Water"},
+        {958, "&Alarms"},
+        {959, "&Notes"},
+        {960, "Non &WW"},
+        {961, "&Reports"},
+        {596, "&Irrigation Summary Report"},
+        {962, "&Configuration Report"},
+        {597, "&Tools"},
+        {598, "&Programming"},
+        {965, "&Overview"},
+        {966, "&Analysis"},
+        {967, "&Settings"},
+        {599, "&Hardware"},
+        {963, "&CSV File Export"},
+        {964, "&Verify"},
+        {600, "S&ynchronize"},
+        {601, "&Help"},
+        {602, "&Zamo Help"},
+        {603, "&Brevik Web Site"},
+        {604, "&About Zamo"},
+        {428, "Programming Wizard"},
         // pop-up
-        {695, "Sort by &ID"}, {696, "Sort by &Name"}, {697, "&Overview"}, {698, "&Alarms"},
-        {699, "Set System &Date/Time"}, {700, "Set System Season Ad&just"}, {701, "Set System Ra&in Off Days"},
-        {702, "&Turn System On/Off"}, {703, "S&ynchronize System"}, {704, "&Configure Hardware"},
-        {705, "Set Site &Date/Time"}, {706, "Set Site Season Ad&just"}, {707, "Set Site Ra&in Off Days"},
-        {708, "&Turn Site On/Off"}, {709, "S&ynchronize Site"}, {710, "&Program"}, {711, "Set &Date/Time"},
-        {712, "Set Season Ad&just"}, {713, "Set Ra&in Off Days "}, {714, "&Turn On/Off"},
-        {715, "S&ynchronize Controller"}, {716, "Run Pro&gram"}, {717, "Run &Station"}, {718, "Stop Statio&ns"},
-        {719, "&Repair"}, {720, "R&eset Sensors"}, {721, "&Add a Special Events Note"},
-        {722, "&Edit a Special Events Note"}, {1050, "&Show Unread Alarms"}, {995, "Clear Alarms"},
+        {695, "Sort by &ID"},
+        {696, "Sort by &Name"},
+        {697, "&Overview"},
+        {698, "&Alarms"},
+        {699, "Set System &Date/Time"},
+        {700, "Set System Season Ad&just"},
+        {701, "Set System Ra&in Off Days"},
+        {702, "&Turn System On/Off"},
+        {703, "S&ynchronize System"},
+        {704, "&Configure Hardware"},
+        {705, "Set Site &Date/Time"},
+        {706, "Set Site Season Ad&just"},
+        {707, "Set Site Ra&in Off Days"},
+        {708, "&Turn Site On/Off"},
+        {709, "S&ynchronize Site"},
+        {710, "&Program"},
+        {711, "Set &Date/Time"},
+        {712, "Set Season Ad&just"},
+        {713, "Set Ra&in Off Days "},
+        {714, "&Turn On/Off"},
+        {715, "S&ynchronize Controller"},
+        {716, "Run Pro&gram"},
+        {717, "Run &Station"},
+        {718, "Stop Statio&ns"},
+        {719, "&Repair"},
+        {720, "R&eset Sensors"},
+        {721, "&Add a Special Events Note"},
+        {722, "&Edit a Special Events Note"},
+        {1050, "&Show Unread Alarms"},
+        {995, "Clear Alarms"},
         {192, "Verification Results Summary"},
         // frames
-        {513, "Programming Screen"}, {566, "Overview Screen"}, {571, "Home Screen"}, {573, "Analysis Screen"},
+        {513, "Programming Screen"},
+        {566, "Overview Screen"},
+        {571, "Home Screen"},
+        {573, "Analysis Screen"},
     };
 }
 
@@ -77,24 +147,67 @@ inline QHash<int, QString> frenchWindowTexts()
 {
     QHash<int, QString> t = englishWindowTexts();
     const QHash<int, QString> fr = {
-        {1025, "Accueil"}, {944, "Programme"}, {349, "Vue d'ensemble"}, {343, "Analyse"}, {1029, "Retour"},
-        {1030, "Imprimer"}, {1031, "Tout synchroniser"}, {589, "&Enregistrer"}, {144, "Programme"},
-        {345, "Vue d'ensemble"}, {564, "Ajouter"}, {163, "Supprimer"}, {185, "Vérifier"}, {160, "Rapport"},
-        {1026, "Mois"}, {1027, "Arrosage"}, {322, "Alarmes"}, {151, "Notes"}, {287, "Hors arrosage"},
-        {1028, "Exporter"}, {1033, "Connexion"}, {1034, "Paramètres"}, {1035, "Aide"}, {587, "&Fichier"},
-        {223, "&Connexion"}, {193, "&Imprimer"}, {1070, "&Aperçu avant impression"}, {738, "Configuration de l'impression"}, {590, "&Quitter"},
-        {592, "&Affichage"}, {593, "&Retour"}, {594, "&Accueil"}, {595, "&Rapport"}, {956, "&Mois"},
-        {957, "A&rrosage"}, {958, "A&larmes"}, {959, "&Notes"}, {960, "&Hors arrosage"}, {961, "&Rapports"},
-        {596, "Rapport de synthèse d'&irrigation"}, {962, "Rapport de &configuration"}, {597, "&Outils"},
-        {598, "&Programmation"}, {965, "&Vue d'ensemble"}, {966, "&Analyse"}, {967, "&Paramètres"},
-        {599, "&Matériel"}, {963, "Exportation &CSV"}, {964, "&Vérifier"}, {600, "S&ynchroniser"}, {601, "&Aide"},
-        {602, "&Aide de Zamo"}, {603, "Site &Web de Brevik"}, {604, "À &propos de Zamo"},
+        {1025, "Accueil"},
+        {944, "Programme"},
+        {349, "Vue d'ensemble"},
+        {343, "Analyse"},
+        {1029, "Retour"},
+        {1030, "Imprimer"},
+        {1031, "Tout synchroniser"},
+        {589, "&Enregistrer"},
+        {144, "Programme"},
+        {345, "Vue d'ensemble"},
+        {564, "Ajouter"},
+        {163, "Supprimer"},
+        {185, "Vérifier"},
+        {160, "Rapport"},
+        {1026, "Mois"},
+        {1027, "Arrosage"},
+        {322, "Alarmes"},
+        {151, "Notes"},
+        {287, "Hors arrosage"},
+        {1028, "Exporter"},
+        {1033, "Connexion"},
+        {1034, "Paramètres"},
+        {1035, "Aide"},
+        {587, "&Fichier"},
+        {223, "&Connexion"},
+        {193, "&Imprimer"},
+        {1070, "&Aperçu avant impression"},
+        {738, "Configuration de l'impression"},
+        {590, "&Quitter"},
+        {592, "&Affichage"},
+        {593, "&Retour"},
+        {594, "&Accueil"},
+        {595, "&Rapport"},
+        {956, "&Mois"},
+        {957, "A&rrosage"},
+        {958, "A&larmes"},
+        {959, "&Notes"},
+        {960, "&Hors arrosage"},
+        {961, "&Rapports"},
+        {596, "Rapport de synthèse d'&irrigation"},
+        {962, "Rapport de &configuration"},
+        {597, "&Outils"},
+        {598, "&Programmation"},
+        {965, "&Vue d'ensemble"},
+        {966, "&Analyse"},
+        {967, "&Paramètres"},
+        {599, "&Matériel"},
+        {963, "Exportation &CSV"},
+        {964, "&Vérifier"},
+        {600, "S&ynchroniser"},
+        {601, "&Aide"},
+        {602, "&Aide de Zamo"},
+        {603, "Site &Web de Brevik"},
+        {604, "À &propos de Zamo"},
         {428, "Assistant de programmation"},
-        {571, "Écran d'accueil"}, {513, "Écran de programmation"}, {566, "Écran de vue d'ensemble"},
+        {571, "Écran d'accueil"},
+        {513, "Écran de programmation"},
+        {566, "Écran de vue d'ensemble"},
         {573, "Écran d'analyse"},
     };
-    for (auto it = fr.begin(); it != fr.end(); ++it)
-        t.insert(it.key(), it.value());
+    for (auto it = fr.begin(); it != fr.end(); ++it) t.insert(it.key(), it.value());
     return t;
 }
 
@@ -130,16 +243,16 @@ inline void buildSmallNetwork(zam::cSystem& sys, bool withStations = true)
         auto stations = std::make_shared<zam::Stations>();
         if (withStations && k == 2) {
             for (int st = 0; st < 2; ++st)
-                stations->Add(100 + st, st + 1, 72, QStringLiteral("Zone %1").arg(st + 1), 1.5f, 1, false, 0, 0,
-                              true, false);
+                stations->Add(100 + st, st + 1, 72, QStringLiteral("Zone %1").arg(st + 1), 1.5f, 1, false, 0, 0, true,
+                              false);
         }
         c->setStations(stations);
         c->setPrograms(std::make_shared<zam::Programs>());
         auto alarms = std::make_shared<zam::Alarms>();
         if (k == 2)
             for (int a = 0; a < 3; ++a)
-                alarms->Add(200 + a, a + 1, 72, 1, QStringLiteral("3/4/2005"), QStringLiteral("3/4/2005 6:10:00 AM"),
-                            5, true, true);
+                alarms->Add(200 + a, a + 1, 72, 1, QStringLiteral("3/4/2005"), QStringLiteral("3/4/2005 6:10:00 AM"), 5,
+                            true, true);
         c->setAlarms(alarms);
         sys.Controllers()->AddByObject(c);
     }
@@ -182,7 +295,10 @@ QString recordedArg(const T& value)
 {
     return QVariant::fromValue(value).toString();
 }
-inline QString recordedArg(const zamo::DeviceRef& device) { return zamo::toText(device); }
+inline QString recordedArg(const zamo::DeviceRef& device)
+{
+    return zamo::toText(device);
+}
 
 // Records every routine run through an Operations table, with its arguments: "<name>(<args>)".
 struct OpRecorder {
@@ -206,7 +322,8 @@ private:
     {
         ops.add(routine, [this, name = routine.name()](A... args) -> R {
             QStringList parts{recordedArg(std::decay_t<A>(args))...};
-            calls << (parts.isEmpty() ? name : name + QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')'));
+            calls << (parts.isEmpty() ? name
+                                      : name + QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')'));
             if constexpr (!std::is_void_v<R>) return R{};
         });
     }
@@ -219,11 +336,12 @@ public:
     explicit TestHomePage(zamo::MainContext& c)
         : PageScreen(c, zamo::eHomeScreen, QStringLiteral("fraHomeScreen"),
                      {QStringLiteral("HomeMgr.ShowHomeScreen"), QStringLiteral("HomeMgr.HideHomeScreen")})
-    {
-    }
+    {}
     void registerOperations(zamo::Operations& ops) override
     {
-        ops.add(zamo::op::GoToHome, [this] { openScreen({zamo::eHomeScreen, QStringLiteral("Home"), false, false, 0}); });
+        ops.add(zamo::op::GoToHome, [this] {
+            openScreen({zamo::eHomeScreen, QStringLiteral("Home"), false, false, 0});
+        });
     }
 };
 
@@ -238,8 +356,7 @@ public:
     explicit TestProgramPage(zamo::MainContext& c)
         : PageScreen(c, zamo::eProgramScreen, QStringLiteral("fraProgramScreen"),
                      {QStringLiteral("ProgMgr.ShowProgramScreen"), QStringLiteral("ProgMgr.HideProgramScreen")})
-    {
-    }
+    {}
     void registerOperations(zamo::Operations& ops) override
     {
         ops.add(zamo::op::GoToProgram, [this](zamo::DeviceRef device) {

@@ -14,8 +14,7 @@ QList<int> hiddenItems(const MenuMgr& menus, int menu)
 {
     QList<int> hidden;
     for (int i = 0; i < int(MenuMgr::menuDefs(menu).size()); ++i)
-        if (!menus.item(menu, i).visible)
-            hidden << i;
+        if (!menus.item(menu, i).visible) hidden << i;
     return hidden;
 }
 
@@ -24,8 +23,7 @@ QStringList visiblePopup(const MenuMgr& menus)
 {
     QStringList captions;
     for (int slot = 0; slot < MenuMgr::kPopupSlots; ++slot)
-        if (menus.popupSlot(slot).visible)
-            captions << menus.popupSlot(slot).caption;
+        if (menus.popupSlot(slot).visible) captions << menus.popupSlot(slot).caption;
     return captions;
 }
 
@@ -124,9 +122,8 @@ TEST_F(Menus, controllerPopup_itemsByModel_andTarget)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"CON70", "&Overview|&Alarms|-|&Configure Hardware"},
-        {"CON71",
-         "&Program|-|&Overview|&Alarms|-|Set &Date/Time|-|&Turn On/Off|S&ynchronize Controller|-|Run Pro&gram|"
-         "Run &Station|Stop Statio&ns|-|&Repair|R&eset Sensors|-|&Configure Hardware"},
+        {"CON71", "&Program|-|&Overview|&Alarms|-|Set &Date/Time|-|&Turn On/Off|S&ynchronize Controller|-|Run Pro&gram|"
+                  "Run &Station|Stop Statio&ns|-|&Repair|R&eset Sensors|-|&Configure Hardware"},
     };
     for (const auto& [key, captions] : cases) {
         shown.clear();
@@ -195,8 +192,7 @@ TEST_F(Menus, administratorItems_byUserLevel)
             chosen = k.slot;
             c.rec.calls.clear();
             const bool refused = k.administrator && level == zamo::Privilege::User;
-            if (refused)
-                c.ctx.boxes->expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
+            if (refused) c.ctx.boxes->expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
             open(k.kind);
             c.ctx.boxes->verify();
             EXPECT_EQ(c.rec.calls.join('|'), refused ? QString() : QString::fromLatin1(k.call))
@@ -273,8 +269,7 @@ TEST_F(Menus, clearAlarms_marksTheControllersAlarmsRead_andSetsTheSaveMark)
     chosen = 19;
     c.ctx.userLevel = zamo::Privilege::User; // no level check
     open(ePopupAlarm);
-    for (int i = 1; i <= 3; ++i)
-        EXPECT_FALSE(alarms->Item(i)->NotReadFlag()) << i;
+    for (int i = 1; i <= 3; ++i) EXPECT_FALSE(alarms->Item(i)->NotReadFlag()) << i;
     EXPECT_EQ(c.rec.calls, QStringList{"devicesChanged(Controller:72)"});
     EXPECT_TRUE(c.ctx.services.system->saveDirty());
 }

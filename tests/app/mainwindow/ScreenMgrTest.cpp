@@ -42,8 +42,7 @@ struct Harness : ScreenView {
     {
         sm.HideSBActiveScreen();
         if (sm.GetSBBackFlag()) {
-            if (auto saved = sm.GetSBScreenInfo())
-                state[s] = std::any_cast<QVariantList>(*saved);
+            if (auto saved = sm.GetSBScreenInfo()) state[s] = std::any_cast<QVariantList>(*saved);
         }
         sm.SetSBActiveScreen(s);
     }
@@ -140,8 +139,7 @@ TEST(ScreenMgr, sixChanges_allSixComeBackInOrder)
     Harness h;
     h.sm.InitializeSB();
     const int order[] = {1, 2, 3, 4, 1, 2, 3};
-    for (int s : order)
-        h.open(s);
+    for (int s : order) h.open(s);
     EXPECT_EQ(h.sm.stackTop(), 6);
     QList<int> back;
     for (int i = 0; i < 6; ++i) {
@@ -223,7 +221,8 @@ TEST(ScreenMgr, missingTitleText_reportedWithTheOperationsLabel)
 
     zamtest::TestContext other(QHash<int, QString>{{115, "Zamo"}});
     ScreenMgr sm(other.services, {1, 0, 0});
-    other.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("ScreenMgr.SetSBActiveScreen -1000 "), MessageBoxes::Ok);
+    other.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("ScreenMgr.SetSBActiveScreen -1000 "),
+                               MessageBoxes::Ok);
     sm.SetSBActiveScreen(eProgramScreen);
     EXPECT_EQ(sm.GetSBActiveScreen(), eProgramScreen);
 }

@@ -10,7 +10,10 @@ namespace {
 const QStringList kHead = {"Home", "Back", "Print", "Synchronize", "Save", "|"};
 const QStringList kTail = {"|", "Login", "Settings", "Help"};
 
-QStringList withHeadAndTail(const QStringList& own) { return kHead + own + kTail; }
+QStringList withHeadAndTail(const QStringList& own)
+{
+    return kHead + own + kTail;
+}
 
 } // namespace
 
@@ -25,7 +28,8 @@ TEST(ToolbarMgr, eachScreen_hasTheCommonHeadItsOwnButtonsAndTheTail)
         QList<int> ownStyles;
     } cases[] = {
         {eHomeScreen, withHeadAndTail({"Program", "Overview", "Analysis"}), {0, 0, 0}},
-        {eProgramScreen, withHeadAndTail({"Add", "Delete", "|", "Verify", "|", "Overview", "Analysis"}),
+        {eProgramScreen,
+         withHeadAndTail({"Add", "Delete", "|", "Verify", "|", "Overview", "Analysis"}),
          {0, 0, 3, 0, 3, 0, 0}},
         {eOverviewScreen,
          withHeadAndTail({"Report", "Month", "|", "Watering", "Alarms", "Notes", "NonWW", "|", "Program", "Analysis"}),
@@ -50,8 +54,7 @@ TEST(ToolbarMgr, captions_comeFromTheirTextNumbers)
     c.toolbar.ShowToolbar();
     c.toolbar.SetHomeToolbar();
     QStringList captions;
-    for (const auto& b : c.view.buttons)
-        captions << b.caption;
+    for (const auto& b : c.view.buttons) captions << b.caption;
     EXPECT_EQ(captions, (QStringList{"Home", "Back", "Print", "Sync All", "&Save", "", "Program (Home)", "Overview",
                                      "Analysis", "", "Login", "Settings", "Help"}));
     c.toolbar.SetOverviewToolbar();

@@ -1,9 +1,9 @@
-#include "core/SettingsMgr.h"
 #include "MainWindowFixture.h"
+#include "core/SettingsMgr.h"
 
+#include "PageScreen.h"
 #include "mainwindow/CommandDispatcher.h"
 #include "mainwindow/MainTexts.h"
-#include "PageScreen.h"
 #include "mainwindow/frmMain.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -41,11 +41,13 @@ struct Window {
         w->setDatabaseOpener([](zam::cSystem&, const QString&) {});
         zamtest::installPages(*w);
     }
-    zamtest::TestProgramPage* program() const { return dynamic_cast<zamtest::TestProgramPage*>(w->screen(eProgramScreen)); }
+    zamtest::TestProgramPage* program() const
+    {
+        return dynamic_cast<zamtest::TestProgramPage*>(w->screen(eProgramScreen));
+    }
     bool loadAndShow()
     {
-        if (!w->load())
-            return false;
+        if (!w->load()) return false;
         w->screens().InitializeSB();
         w->show();
         return true;
@@ -60,8 +62,7 @@ struct Window {
     QAction* button(const QString& key) const
     {
         for (QAction* a : w->toolbarWidget()->actions())
-            if (a->data().toString() == key)
-                return a;
+            if (a->data().toString() == key) return a;
         return nullptr;
     }
     void click(const QString& key)
@@ -408,9 +409,10 @@ TEST(frmMain, syncTimer_skipsWhileTransmitting_failureIsReportedAndTheTimerKeeps
     win.w->operations().add(op::AutoSyncCheck, [](bool) {
         zam::raise(91, QStringLiteral("SyncMgr.AutoSyncCheck"), QStringLiteral("Object variable not set"));
     });
-    ctx.boxes->expectBoxText(BoxKind::Standard,
-                             QStringLiteral("Error 91 (Object variable not set) in procedure quentaSync_Timer of Form frmMain"),
-                             MessageBoxes::Ok);
+    ctx.boxes->expectBoxText(
+        BoxKind::Standard,
+        QStringLiteral("Error 91 (Object variable not set) in procedure quentaSync_Timer of Form frmMain"),
+        MessageBoxes::Ok);
     win.w->quentaSync_Timer();
     EXPECT_TRUE(win.w->quentaSync()->isActive());
 }
@@ -530,8 +532,7 @@ TEST(frmMain, popupMenu_itemsFollowTheModelAndReachTheirAction)
     win.w->menus().setPopupShower([&] {
         for (int slot = 0; slot < MenuMgr::kPopupSlots; ++slot) {
             QAction* a = win.w->popupAction(slot);
-            if (a->isVisible())
-                visible << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            if (a->isVisible()) visible << (a->isSeparator() ? QStringLiteral("-") : a->text());
             EXPECT_TRUE(!a->isSeparator() || a->text().isEmpty());
         }
         return 19;
@@ -553,20 +554,33 @@ TEST(frmMain, everyButtonAndMenuItem_reachesItsRoutine)
     Window win(ctx);
     ASSERT_TRUE(win.loadAndShow());
     zamtest::OpRecorder rec;
-    rec.record(win.w->operations(),
-               op::GoToHome, op::GoToProgram, op::GoToOverview, op::GoToAnalysis, op::ShowHardwareTab, op::DoPrint,
-               op::DoPrintPreview, op::ShowPrintSetup, op::SyncSystemFull, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp,
-               op::ShowAboutDialog, op::AddDevice, op::DeleteDevice, op::StartVerification, op::ShowReportView,
-               op::ShowMonthView, op::ToggleWatering, op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW,
-               op::ExportAnalysisCSV, op::ShowConfigReport, op::ShowIrrigationSummary, op::ShowSavingNotice,
-               op::UnloadSavingNotice, op::SaveSettings, op::RefreshOverviewToolbar, op::RefreshProgramButtons);
+    rec.record(win.w->operations(), op::GoToHome, op::GoToProgram, op::GoToOverview, op::GoToAnalysis,
+               op::ShowHardwareTab, op::DoPrint, op::DoPrintPreview, op::ShowPrintSetup, op::SyncSystemFull,
+               op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp, op::ShowAboutDialog, op::AddDevice,
+               op::DeleteDevice, op::StartVerification, op::ShowReportView, op::ShowMonthView, op::ToggleWatering,
+               op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW, op::ExportAnalysisCSV, op::ShowConfigReport,
+               op::ShowIrrigationSummary, op::ShowSavingNotice, op::UnloadSavingNotice, op::SaveSettings,
+               op::RefreshOverviewToolbar, op::RefreshProgramButtons);
     const QHash<QString, QString> expected = {
-        {"Home", "GoToHome"}, {"Back", ""}, {"Print", "DoPrint"}, {"Synchronize", "GoToHome SyncSystemFull"},
-        {"Login", "ShowLoginDialog"}, {"Settings", "ShowSettingsDialog"}, {"Help", "ShowHelp"},
-        {"Program", "GoToProgram(System:1)"}, {"Overview", "GoToOverview(System:1,false)"}, {"Analysis", "GoToAnalysis"},
-        {"Add", "AddDevice"}, {"Delete", "DeleteDevice"}, {"Verify", "StartVerification"},
-        {"Report", "ShowReportView"}, {"Month", "ShowMonthView"}, {"Watering", "ToggleWatering"},
-        {"Alarms", "ToggleAlarms"}, {"Notes", "ToggleNotes"}, {"NonWW", "ToggleNonWW"},
+        {"Home", "GoToHome"},
+        {"Back", ""},
+        {"Print", "DoPrint"},
+        {"Synchronize", "GoToHome SyncSystemFull"},
+        {"Login", "ShowLoginDialog"},
+        {"Settings", "ShowSettingsDialog"},
+        {"Help", "ShowHelp"},
+        {"Program", "GoToProgram(System:1)"},
+        {"Overview", "GoToOverview(System:1,false)"},
+        {"Analysis", "GoToAnalysis"},
+        {"Add", "AddDevice"},
+        {"Delete", "DeleteDevice"},
+        {"Verify", "StartVerification"},
+        {"Report", "ShowReportView"},
+        {"Month", "ShowMonthView"},
+        {"Watering", "ToggleWatering"},
+        {"Alarms", "ToggleAlarms"},
+        {"Notes", "ToggleNotes"},
+        {"NonWW", "ToggleNonWW"},
         {"Export", "ExportAnalysisCSV"},
     };
     int buttons = 0;
@@ -575,8 +589,7 @@ TEST(frmMain, everyButtonAndMenuItem_reachesItsRoutine)
         win.w->toolbar().setToolbarForScreen(screen);
         for (QAction* a : win.w->toolbarWidget()->actions()) {
             const QString key = a->data().toString();
-            if (a->isSeparator() || key == QLatin1String("Save"))
-                continue;
+            if (a->isSeparator() || key == QLatin1String("Save")) continue;
             ASSERT_TRUE(expected.contains(key)) << key.toStdString();
             rec.calls.clear();
             a->trigger();
@@ -594,15 +607,15 @@ TEST(frmMain, everyButtonAndMenuItem_reachesItsRoutine)
         {"", "GoToHome", "", "ShowReportView", "ShowMonthView", "", "", "", "", ""},
         {"ShowIrrigationSummary", "ShowConfigReport"},
         {"GoToProgram(System:1)", "GoToOverview(System:1,false)", "GoToAnalysis", "ShowSettingsDialog",
-         "GoToProgram(System:1) ShowHardwareTab", "", "ExportAnalysisCSV", "StartVerification", "GoToHome SyncSystemFull"},
+         "GoToProgram(System:1) ShowHardwareTab", "", "ExportAnalysisCSV", "StartVerification",
+         "GoToHome SyncSystemFull"},
         {"ShowHelp", "", "ShowAboutDialog"},
     };
     for (int menu : MenuMgr::mainMenus()) {
         for (int i = 0; i < menuCalls[menu].size(); ++i) {
             if (menu == mnuFile && (i == 2 || i == 7))
                 continue; // Save writes the database, Exit closes the window: tested on their own
-            if (menu == mnuHelp && i == 1)
-                continue; // the web page goes to the system's browser
+            if (menu == mnuHelp && i == 1) continue; // the web page goes to the system's browser
             rec.calls.clear();
             win.w->menuAction(menu, i)->trigger();
             rec.calls.removeAll(QStringLiteral("RefreshOverviewToolbar"));
@@ -619,8 +632,7 @@ public:
     explicit CountingHome(MainContext& c)
         : PageScreen(c, eHomeScreen, QStringLiteral("fraHomeScreen"),
                      {QStringLiteral("HomeMgr.ShowHomeScreen"), QStringLiteral("HomeMgr.HideHomeScreen")})
-    {
-    }
+    {}
     int resizes = 0;
     int initialized = 0;
     void initializeScreen() override { ++initialized; }

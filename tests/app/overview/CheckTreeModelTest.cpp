@@ -1,6 +1,6 @@
 // The Overview's device tree: building, propagation of user checks, exclusion flags, opening keys.
-#include "OverviewNetwork.h"
 #include "overview/CheckTreeModel.h"
+#include "OverviewNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -101,10 +101,10 @@ TEST(CheckTreeModel, openingKey_aSiteInterfaceOpensItsSite)
         QString key;
     };
     // The programs of a controller have no node of their own either.
-    const Case cases[] = {{{Level::System, 1}, "S1"},         {{Level::Site, 20}, "L20"},
-                          {{Level::Controller, 70001}, "C70001"}, {{Level::Controller, 200}, "L20"},
-                          {{Level::Controller, 555}, ""},     {{Level::Site, 7}, ""},
-                          {{Level::Programs, 70001}, ""},     {{Level::System, 2}, ""}};
+    const Case cases[] = {
+        {{Level::System, 1}, "S1"},        {{Level::Site, 20}, "L20"},     {{Level::Controller, 70001}, "C70001"},
+        {{Level::Controller, 200}, "L20"}, {{Level::Controller, 555}, ""}, {{Level::Site, 7}, ""},
+        {{Level::Programs, 70001}, ""},    {{Level::System, 2}, ""}};
     for (const Case& c : cases)
         EXPECT_EQ(tree.openingKey(*net.system, c.device), c.key) << zamo::toText(c.device).toStdString();
 }

@@ -1,7 +1,7 @@
 // The check tree widget: filled and set from code silently, the user's checks signalled, and the
 // Overview's tree model driving it.
-#include "OverviewNetwork.h"
 #include "overview/CheckTree.h"
+#include "OverviewNetwork.h"
 #include "overview/CheckTreeModel.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The printed irrigation summary on the recording printer: bands, tables and rows of each day, the
 // page ends, the default ranges and a failure that abandons the document.
+#include "overview/IrrigationSummary.h"
 #include "HeldPrediction.h"
 #include "OverviewNetwork.h"
-#include "overview/IrrigationSummary.h"
 
 #include "core/GlobalValues.h"
 #include "core/ResourceTexts.h"
@@ -48,7 +48,8 @@ protected:
         auto program = lawn->Programs()->Item(1);
         program->Events_prg()->Add(1, 1, 1, 1, 1, d(2025, 6, 10), d(2025, 6, 10, 5), 3725, 60);
         program->Events_prg()->Add(2, 2, 1, 2, 2, d(2025, 6, 11), d(2025, 6, 11, 5), 59, 60);
-        lawn->Alarms()->Add(12, 1, 101, 130, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 1:00:00 AM"), 125, false, true);
+        lawn->Alarms()->Add(12, 1, 101, 130, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 1:00:00 AM"), 125,
+                            false, true);
         lawn->NonWaterBlocks()->Add(7, 101, 2, d(2025, 6, 10, 8), d(2025, 6, 10, 9), 2, QStringLiteral("mowing"));
         auto systemWindows = std::make_shared<zam::NonWaterWindows>();
         systemWindows->Add(5, 1, 0, d(2025, 6, 3), d(2025, 6, 4), 1, QStringLiteral("daily from the 3rd"));
@@ -72,30 +73,68 @@ protected:
 TEST_F(IrrigationSummaryTest, aDay_printsItsBand_eventsWindowsAndNotes_inColumns)
 {
     RecordingSurface surface; // 15120 x 11520 twips, lines of 240: 48 lines a page
-    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 10), d(2025, 6, 10)), zamtest::heldPrediction(net.system), d(2025, 6, 1));
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 10), d(2025, 6, 10)),
+                                 zamtest::heldPrediction(net.system), d(2025, 6, 1));
     const auto items = surface.texts();
     QStringList printed = textsOf(items);
     printed.removeAll(QString());
     const QString rain = zamo::GlobalValues::GetSensorTypeName(zam::eRainSensor);
     const QString weekday = R::format(d(2025, 6, 10), QStringLiteral("dddd"));
     QStringList expected{
-        "System Irrigation Summary", "From: " + R::shortDate(d(2025, 6, 10)), "To: " + R::shortDate(d(2025, 6, 10)),
+        "System Irrigation Summary",
+        "From: " + R::shortDate(d(2025, 6, 10)),
+        "To: " + R::shortDate(d(2025, 6, 10)),
         "Date:  " + R::shortDate(d(2025, 6, 10)),
-        "Events", "Site Name", "Controller Name", "Station Name", "Event Type", "Start Time", "Runtime", "Description",
-        "(01) North", "(02) Lawn", "(01) Valve 1", "Watering event", R::longTime(d(2025, 6, 10, 5)), "1:02", "Program A",
+        "Events",
+        "Site Name",
+        "Controller Name",
+        "Station Name",
+        "Event Type",
+        "Start Time",
+        "Runtime",
+        "Description",
+        "(01) North",
+        "(02) Lawn",
+        "(01) Valve 1",
+        "Watering event",
+        R::longTime(d(2025, 6, 10, 5)),
+        "1:02",
+        "Program A",
         // The alarm's description, wider than the last column, wraps onto three lines of it.
-        "North", "Lawn", " ", "Alarm", R::longTime(d(2025, 6, 10, 1)), "2:05", "Rain-Tesk/Zavi-", "Tesk - Sensor 2", "off",
-        "Non Water Windows", "Type", "Start Time", "End Time", "Repeats", "Note",
-        "(Controller) Lawn", weekday + " " + R::longTime(d(2025, 6, 10, 8)), weekday + " " + R::longTime(d(2025, 6, 10, 9)),
-        "Weekly", "mowing",
-        texts->text(164), "Repeats", "Message", "Date",
-        "Monthly", "monthly", R::shortDate(d(2025, 5, 10)),
+        "North",
+        "Lawn",
+        " ",
+        "Alarm",
+        R::longTime(d(2025, 6, 10, 1)),
+        "2:05",
+        "Rain-Tesk/Zavi-",
+        "Tesk - Sensor 2",
+        "off",
+        "Non Water Windows",
+        "Type",
+        "Start Time",
+        "End Time",
+        "Repeats",
+        "Note",
+        "(Controller) Lawn",
+        weekday + " " + R::longTime(d(2025, 6, 10, 8)),
+        weekday + " " + R::longTime(d(2025, 6, 10, 9)),
+        "Weekly",
+        "mowing",
+        texts->text(164),
+        "Repeats",
+        "Message",
+        "Date",
+        "Monthly",
+        "monthly",
+        R::shortDate(d(2025, 5, 10)),
     };
     // Blank lines fill the page up to three lines above its foot (title 3, band 3, three headings of
     // 3, four rows, one of three lines: 21 lines used of 48), then the foot.
     ASSERT_EQ(rain + " - " + texts->text(895), QStringLiteral("Rain-Tesk/Zavi-Tesk - Sensor 2 off"));
     for (int i = 0; i < 48 - 3 - 21; ++i) expected << " ";
-    expected << "  " << "Page 1";
+    expected << "  "
+             << "Page 1";
     EXPECT_EQ(printed, expected);
 
     // Columns: the events table has seven of 15120 / 7 = 2160 twips, the windows six, the notes five.
@@ -132,14 +171,34 @@ TEST_F(IrrigationSummaryTest, kindsAndRecurrences_chooseWhatADayLists)
     };
     const Case cases[] = {
         // "(System) Green Valley" is wider than its column: it wraps after "Green".
-        {"a daily window on its stored start only", d(2025, 6, 3), true, true, true, true, {"(System) Green", "Valley"}, {}},
+        {"a daily window on its stored start only",
+         d(2025, 6, 3),
+         true,
+         true,
+         true,
+         true,
+         {"(System) Green", "Valley"},
+         {}},
         {"and not the day after", d(2025, 6, 4), true, true, true, true, {"Non Water Windows"}, {"(System) Green"}},
         {"a weekly note from its date on", d(2025, 6, 24), true, true, true, true, {"weekly"}, {}},
         {"not before it", d(2025, 6, 3), true, true, true, true, {}, {"weekly"}},
         {"a run of 59 seconds", d(2025, 6, 11), true, true, true, true, {"0:00", "Program B"}, {}},
-        {"windows only: an empty events heading", d(2025, 6, 10), false, true, false, false,
-         {"Events", "(Controller) Lawn"}, {"Watering event", "Alarm", "Message"}},
-        {"nothing chosen: bands only", d(2025, 6, 10), false, false, false, false, {}, {"Events", "Non Water Windows", "Message"}},
+        {"windows only: an empty events heading",
+         d(2025, 6, 10),
+         false,
+         true,
+         false,
+         false,
+         {"Events", "(Controller) Lawn"},
+         {"Watering event", "Alarm", "Message"}},
+        {"nothing chosen: bands only",
+         d(2025, 6, 10),
+         false,
+         false,
+         false,
+         false,
+         {},
+         {"Events", "Non Water Windows", "Message"}},
     };
     for (const Case& c : cases) {
         RecordingSurface surface;
@@ -148,7 +207,8 @@ TEST_F(IrrigationSummaryTest, kindsAndRecurrences_chooseWhatADayLists)
         o.nonWaterWins = c.windows;
         o.alarms = c.alarms;
         o.notes = c.notes;
-        PrintSystemIrrigationSummary(surface, *net.system, *texts, o, zamtest::heldPrediction(net.system), d(2025, 6, 1));
+        PrintSystemIrrigationSummary(surface, *net.system, *texts, o, zamtest::heldPrediction(net.system),
+                                     d(2025, 6, 1));
         const QStringList printed = textsOf(surface.texts());
         EXPECT_TRUE(printed.contains("Date:  " + R::shortDate(c.day))) << c.what;
         for (const QString& t : c.has) EXPECT_TRUE(printed.contains(t)) << c.what << " " << t.toStdString();
@@ -159,7 +219,8 @@ TEST_F(IrrigationSummaryTest, kindsAndRecurrences_chooseWhatADayLists)
 TEST_F(IrrigationSummaryTest, pages_endWithTheirNumber_andBlocksNeverStartNearTheFoot)
 {
     RecordingSurface surface(15120, 11520, 240);
-    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 1), d(2025, 6, 30)), zamtest::heldPrediction(net.system), d(2025, 6, 1));
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 1), d(2025, 6, 30)),
+                                 zamtest::heldPrediction(net.system), d(2025, 6, 1));
     const int pages = surface.pageEnds() + 1;
     EXPECT_GT(pages, 5);
     for (int page = 1; page <= pages; ++page) {
@@ -182,7 +243,8 @@ TEST_F(IrrigationSummaryTest, pages_endWithTheirNumber_andBlocksNeverStartNearTh
 
     // A start after the end: the title, the filler, the foot.
     RecordingSurface empty;
-    PrintSystemIrrigationSummary(empty, *net.system, *texts, days(d(2025, 6, 2), d(2025, 6, 1)), zamtest::heldPrediction(net.system), d(2025, 6, 1));
+    PrintSystemIrrigationSummary(empty, *net.system, *texts, days(d(2025, 6, 2), d(2025, 6, 1)),
+                                 zamtest::heldPrediction(net.system), d(2025, 6, 1));
     const QStringList printed = textsOf(empty.texts());
     EXPECT_EQ(printed.count(QStringLiteral(" ")), 48 - 3 - 3);
     EXPECT_EQ(printed.last(), QStringLiteral("Page 1"));
@@ -194,7 +256,8 @@ TEST_F(IrrigationSummaryTest, aFailure_abandonsTheDocument)
     // An event of a station the controller no longer has.
     net.con(101)->Programs()->Item(1)->Events_prg()->Add(3, 3, 1, 99, 1, d(2025, 6, 12), d(2025, 6, 12, 5), 60, 1);
     RecordingSurface surface;
-    EXPECT_THROW(PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 12), d(2025, 6, 12)), zamtest::heldPrediction(net.system), d(2025, 6, 1)),
+    EXPECT_THROW(PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 12), d(2025, 6, 12)),
+                                              zamtest::heldPrediction(net.system), d(2025, 6, 1)),
                  zam::ZamError);
     EXPECT_EQ(surface.items().back().kind, RecordingSurface::Kind::Abort);
 }
@@ -207,11 +270,9 @@ TEST(IrrigationSummaryOptions, defaultRange_byViewMode)
         DateTime from, to;
     };
     const Case cases[] = {
-        {0, d(2025, 2, 14, 10), d(2025, 2, 1), d(2025, 2, 28)},
-        {4, d(2024, 12, 31), d(2024, 12, 1), d(2024, 12, 31)},
+        {0, d(2025, 2, 14, 10), d(2025, 2, 1), d(2025, 2, 28)}, {4, d(2024, 12, 31), d(2024, 12, 1), d(2024, 12, 31)},
         {1, d(2025, 6, 12), d(2025, 6, 8), d(2025, 6, 15)}, // Thursday: from Sunday the 8th, eight days
-        {1, d(2025, 6, 8), d(2025, 6, 8), d(2025, 6, 15)},
-        {2, d(2025, 6, 12, 9), d(2025, 6, 12), d(2025, 6, 12)},
+        {1, d(2025, 6, 8), d(2025, 6, 8), d(2025, 6, 15)},      {2, d(2025, 6, 12, 9), d(2025, 6, 12), d(2025, 6, 12)},
     };
     for (const Case& c : cases) {
         const SummaryOptions o = defaultSummaryOptions(c.mode, c.date);
@@ -229,15 +290,16 @@ namespace {
 // column, the last one before the page's right edge, and a wrapped row's lines follow one another.
 TEST_F(IrrigationSummaryTest, longTexts_wrapInTheirColumns_neverPastThePage)
 {
-    const QString longText = QStringLiteral("water the roses along the north fence before the frost comes ").repeated(4);
+    const QString longText =
+        QStringLiteral("water the roses along the north fence before the frost comes ").repeated(4);
     net.system->Sites()->byID(10)->setSiteName(QStringLiteral("North field by the river and the old mill"));
     net.con(101)->NonWaterBlocks()->Item(1)->setNote(longText);
     net.system->Notes()->Item(1)->setNoteMessage(longText);
     RecordingSurface surface; // 15120 wide, characters of 120
-    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 24), d(2025, 6, 24)), zamtest::heldPrediction(net.system),
-                                 d(2025, 6, 1));
-    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 10), d(2025, 6, 10)), zamtest::heldPrediction(net.system),
-                                 d(2025, 6, 1));
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 24), d(2025, 6, 24)),
+                                 zamtest::heldPrediction(net.system), d(2025, 6, 1));
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 10), d(2025, 6, 10)),
+                                 zamtest::heldPrediction(net.system), d(2025, 6, 1));
     std::map<std::pair<int, double>, std::vector<RecordingSurface::Item>> lines;
     for (const auto& i : surface.texts()) lines[{i.page, i.y}].push_back(i);
     for (auto& [at, items] : lines) {

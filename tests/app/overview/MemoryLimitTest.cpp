@@ -70,27 +70,28 @@ std::shared_ptr<zam::cSystem> largeNetwork(int sites)
         for (int k = 1; k <= 100; ++k) {
             const qint32 id = s * 1000 + k;
             qint32 progID = nextID, stationID = nextID, runTimeID = nextID, startTimeID = nextID;
-            auto c = system->Controllers()->AddDefault(id, s, k, zam::eVoskController, 1, 1, 1, progID, stationID, runTimeID,
-                                                       startTimeID);
+            auto c = system->Controllers()->AddDefault(id, s, k, zam::eVoskController, 1, 1, 1, progID, stationID,
+                                                       runTimeID, startTimeID);
             nextID += 10;
             c->setPowerState(true);
             c->setSeasonAdjust(100);
             auto stations = std::make_shared<zam::Stations>();
             for (qint32 st = 1; st <= 48; ++st)
-                stations->Add(nextID++, st, id, QStringLiteral("Station"), 3.5f + st % 5, 0, false, qint16(st % 4 == 0 ? 1 : 0),
-                              qint16(st % 4 == 0 ? 2 : 0), true, false);
+                stations->Add(nextID++, st, id, QStringLiteral("Station"), 3.5f + st % 5, 0, false,
+                              qint16(st % 4 == 0 ? 1 : 0), qint16(st % 4 == 0 ? 2 : 0), true, false);
             c->setStations(stations);
             auto programs = std::make_shared<zam::Programs>();
             for (qint32 p = 1; p <= 4; ++p) {
                 const qint32 programID = nextID++;
-                auto program = programs->Add(programID, p, id, true, false, false, true, true, true, true, true, true, true,
-                                             false, false, 0, DateTime::zero(), false, std::make_shared<zam::StartTimes>(),
-                                             std::make_shared<zam::RunTimes>(), std::make_shared<zam::Events>());
+                auto program =
+                    programs->Add(programID, p, id, true, false, false, true, true, true, true, true, true, true, false,
+                                  false, 0, DateTime::zero(), false, std::make_shared<zam::StartTimes>(),
+                                  std::make_shared<zam::RunTimes>(), std::make_shared<zam::Events>());
                 for (qint32 slot = 1; slot <= 8; ++slot) {
                     const int minutes = (slot - 1) * 180 + (p - 1) * 20;
-                    program->StartTimes()->Add(nextID++, slot, programID,
-                                               QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0')),
-                                               true);
+                    program->StartTimes()->Add(
+                        nextID++, slot, programID,
+                        QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0')), true);
                 }
                 for (qint32 st = 1; st <= 48; ++st) program->RunTimes()->Add(nextID++, st, programID, 1 + st % 3, -1);
             }
@@ -132,8 +133,15 @@ int childWork(qint64 headroom)
     bool guarded = false;
     try {
         // The Analysis screen opens on today for the whole network.
-        zamo::analysis::AnalysisData analysis({[&] { return system; }, [&] { return path; }, clock, &boxes, texts.get(),
-                                               &engine, manager, [] { return 0; }, {}});
+        zamo::analysis::AnalysisData analysis({[&] { return system; },
+                                               [&] { return path; },
+                                               clock,
+                                               &boxes,
+                                               texts.get(),
+                                               &engine,
+                                               manager,
+                                               [] { return 0; },
+                                               {}});
         zamo::analysis::PlotRequest today;
         today.first = today.last = kToday;
         // No plot when the guard refused it (its box was shown) or the plot failed otherwise.

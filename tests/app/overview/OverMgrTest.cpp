@@ -208,7 +208,8 @@ struct ReenteringMarker : MonthMarker {
 TEST(OverMgr, monthRefresh_ignoresMonthChangesWhileBusy_andClearsBusyAfterAFailure)
 {
     Fixture f;
-    f.net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 1:00:00 AM"), 5, false, true);
+    f.net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 1:00:00 AM"), 5,
+                                  false, true);
     f.net.system->Notes()->Add(1, d(2025, 6, 3), QStringLiteral("n"), 1);
     f.mgr.open({zamo::Level::System, 1}, false);
     f.mgr.setState({eMonthView, {false, true, true, false}, d(2025, 6, 12)});

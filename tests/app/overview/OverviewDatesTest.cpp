@@ -121,13 +121,14 @@ TEST(OverviewDates, occursInMonth_byRecurrence)
         bool occurs;
     };
     const Case cases[] = {
-        {Recurrence::Once, d(2025, 3, 31, 23), {2025, 3}, true},  {Recurrence::Once, d(2025, 3, 31), {2025, 4}, false},
-        {Recurrence::Daily, d(2024, 12, 1), {2025, 1}, true},     {Recurrence::Daily, d(2025, 2, 1), {2025, 1}, false},
-        {Recurrence::Weekly, d(2025, 1, 31), {2025, 1}, true},    {Recurrence::Monthly, d(2025, 2, 1), {2025, 1}, false},
-        {Recurrence::Yearly, d(2020, 5, 9), {2025, 5}, true},     {Recurrence::Yearly, d(2020, 5, 9), {2025, 6}, false},
+        {Recurrence::Once, d(2025, 3, 31, 23), {2025, 3}, true}, {Recurrence::Once, d(2025, 3, 31), {2025, 4}, false},
+        {Recurrence::Daily, d(2024, 12, 1), {2025, 1}, true},    {Recurrence::Daily, d(2025, 2, 1), {2025, 1}, false},
+        {Recurrence::Weekly, d(2025, 1, 31), {2025, 1}, true},   {Recurrence::Monthly, d(2025, 2, 1), {2025, 1}, false},
+        {Recurrence::Yearly, d(2020, 5, 9), {2025, 5}, true},    {Recurrence::Yearly, d(2020, 5, 9), {2025, 6}, false},
         {Recurrence::Yearly, d(2026, 5, 9), {2025, 5}, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(occursInMonth(c.r, c.start, c.month), c.occurs) << c.start.year() << "-" << c.start.month();
+    for (const Case& c : cases)
+        EXPECT_EQ(occursInMonth(c.r, c.start, c.month), c.occurs) << c.start.year() << "-" << c.start.month();
 }
 
 struct WindowCase {
@@ -148,19 +149,39 @@ TEST(OverviewDates, nonWWMarkedDays_markEachOccurrenceOverlappingADay)
         {"daily, the next month", d(2025, 3, 10, 8), d(2025, 3, 10, 10), 1, {2025, 4}, range(1, 30)},
         {"daily, before it starts", d(2025, 3, 10, 8), d(2025, 3, 10, 10), 1, {2025, 2}, {}},
         // October 2025 begins on a Wednesday; the window ran Monday 9:00 to Wednesday 17:00 from September on.
-        {"weekly Monday to Wednesday", d(2025, 9, 1, 9), d(2025, 9, 3, 17), 2, {2025, 10},
+        {"weekly Monday to Wednesday",
+         d(2025, 9, 1, 9),
+         d(2025, 9, 3, 17),
+         2,
+         {2025, 10},
          join({{1}, range(6, 8), range(13, 15), range(20, 22), range(27, 29)})},
         {"weekly Tuesday", d(2025, 9, 2, 8), d(2025, 9, 2, 12), 2, {2025, 10}, {7, 14, 21, 28}},
         // September 2025 begins on a Monday: a Friday-to-Monday window covers its weekends whole.
-        {"weekly Friday to Monday", d(2025, 8, 1, 18), d(2025, 8, 4, 6), 2, {2025, 9},
+        {"weekly Friday to Monday",
+         d(2025, 8, 1, 18),
+         d(2025, 8, 4, 6),
+         2,
+         {2025, 9},
          join({{1}, range(5, 8), range(12, 15), range(19, 22), range(26, 29)})},
-        {"weekly running into the next month", d(2025, 5, 2, 18), d(2025, 5, 5, 6), 2, {2025, 6},
+        {"weekly running into the next month",
+         d(2025, 5, 2, 18),
+         d(2025, 5, 5, 6),
+         2,
+         {2025, 6},
          join({range(1, 2), range(6, 9), range(13, 16), range(20, 23), range(27, 30)})},
-        {"weekly of ten days overlaps itself", d(2025, 6, 1, 0), d(2025, 6, 10, 12), 2, {2025, 6},
+        {"weekly of ten days overlaps itself",
+         d(2025, 6, 1, 0),
+         d(2025, 6, 10, 12),
+         2,
+         {2025, 6},
          join({range(1, 10), range(8, 17), range(15, 24), range(22, 30), range(29, 30)})},
         {"monthly 10th to 12th", d(2025, 1, 10, 6), d(2025, 1, 12, 6), 3, {2025, 7}, {10, 11, 12}},
         {"monthly 25 January to 5 February, January", d(2025, 1, 25), d(2025, 2, 5), 3, {2025, 1}, range(25, 31)},
-        {"monthly 25 January to 5 February, March", d(2025, 1, 25), d(2025, 2, 5), 3, {2025, 3},
+        {"monthly 25 January to 5 February, March",
+         d(2025, 1, 25),
+         d(2025, 2, 5),
+         3,
+         {2025, 3},
          join({range(1, 8), range(25, 31)})},
         {"monthly on the 31st in a 30-day month", d(2025, 1, 31, 8), d(2025, 1, 31, 9), 3, {2025, 4}, {30}},
         {"yearly 20 to 24 December", d(2023, 12, 20), d(2023, 12, 24), 4, {2025, 12}, range(20, 24)},

@@ -112,7 +112,10 @@ struct OverviewWindow {
         zamtest::storeHistoryRow(controller, station, start, seconds, flow);
     }
     void run(const zamo::Op<void()>& op) { window->operations().run(op); }
-    QPushButton* button(const char* name) const { return overview->page()->findChild<QPushButton*>(QLatin1String(name)); }
+    QPushButton* button(const char* name) const
+    {
+        return overview->page()->findChild<QPushButton*>(QLatin1String(name));
+    }
     zamo::ocxMonthDay* cell(DateTime day) const
     {
         const auto& grid = overview->calendar()->grid();
@@ -134,7 +137,8 @@ TEST(OverviewScreenTest, goToOverview_fromTheSystem_opensTheMonthWithEveryNodeUn
     EXPECT_FALSE(w.overview->report()->isVisible());
     EXPECT_EQ(w.overview->calendar()->DValue(), d(2025, 6, 10));
     EXPECT_EQ(w.overview->tree()->selectedKey(), QStringLiteral("S1"));
-    for (const QString key : {"S1", "L10", "C101", "C70001"}) EXPECT_FALSE(w.overview->tree()->isChecked(key)) << key.toStdString();
+    for (const QString key : {"S1", "L10", "C101", "C70001"})
+        EXPECT_FALSE(w.overview->tree()->isChecked(key)) << key.toStdString();
     EXPECT_TRUE(w.window->toolbar().buttonPressed(QStringLiteral("Month")));
     EXPECT_TRUE(w.window->toolbar().buttonPressed(QStringLiteral("NonWW")));
     EXPECT_EQ(w.overview->displayedDate()->text(), QStringLiteral("June, 2025"));
@@ -146,7 +150,8 @@ TEST(OverviewScreenTest, goToOverview_fromTheSystem_opensTheMonthWithEveryNodeUn
 TEST(OverviewScreenTest, goToOverview_alarmsOnly_showsTheReportOfAlarms_andAChecksRefreshesIt)
 {
     OverviewWindow w;
-    w.net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/9/2025"), QStringLiteral("6/9/2025 3:00:00 AM"), 5, false, true);
+    w.net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/9/2025"), QStringLiteral("6/9/2025 3:00:00 AM"), 5,
+                                  false, true);
     w.addHistory(101, 1, d(2025, 6, 9, 6), 600, 5);
     w.window->operations().run(zamo::op::GoToOverview, {zamo::Level::Controller, 101}, true);
     EXPECT_TRUE(w.overview->report()->isVisible());
@@ -161,7 +166,8 @@ TEST(OverviewScreenTest, goToOverview_alarmsOnly_showsTheReportOfAlarms_andAChec
     QTreeWidgetItem* item = w.overview->tree()->itemOf(QStringLiteral("C101"));
     item->setCheckState(0, Qt::Checked); // as the view does for a click
     ASSERT_EQ(w.overview->reportModel()->rowCount(), 1);
-    EXPECT_EQ(w.overview->reportModel()->list().text(w.overview->reportModel()->rows()[0], 1), QStringLiteral("(02) Lawn"));
+    EXPECT_EQ(w.overview->reportModel()->list().text(w.overview->reportModel()->rows()[0], 1),
+              QStringLiteral("(02) Lawn"));
     EXPECT_TRUE(w.overview->tree()->isChecked(QStringLiteral("S1")));
     // A site interface's controller opens on its site.
     w.run(zamo::op::GoToHome);
@@ -175,7 +181,8 @@ TEST(OverviewScreenTest, goToOverview_alarmsOnly_showsTheReportOfAlarms_andAChec
 TEST(OverviewScreenTest, hiddenDatePickers_aChangeRefreshesTheReport)
 {
     OverviewWindow w;
-    w.net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/9/2025"), QStringLiteral("6/9/2025 3:00:00 AM"), 5, false, true);
+    w.net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/9/2025"), QStringLiteral("6/9/2025 3:00:00 AM"), 5,
+                                  false, true);
     w.window->operations().run(zamo::op::GoToOverview, {zamo::Level::Controller, 101}, true);
     w.overview->tree()->itemOf(QStringLiteral("C101"))->setCheckState(0, Qt::Checked);
     ASSERT_EQ(w.overview->reportModel()->rowCount(), 1);
@@ -186,7 +193,8 @@ TEST(OverviewScreenTest, hiddenDatePickers_aChangeRefreshesTheReport)
     }
     EXPECT_EQ(w.window->findChild<QLabel*>(QStringLiteral("lblStartDate"))->text(), w.services.T(324));
     // A second alarm stored behind the screen's back shows once a picker changes.
-    w.net.con(101)->Alarms()->Add(2, 1, 101, 4, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 3:00:00 AM"), 5, false, true);
+    w.net.con(101)->Alarms()->Add(2, 1, 101, 4, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 3:00:00 AM"), 5,
+                                  false, true);
     EXPECT_EQ(w.overview->reportModel()->rowCount(), 1);
     for (const char* name : {"dTxtStartTime", "dTxtEndTime"}) {
         auto* picker = w.window->findChild<QDateEdit*>(QString::fromLatin1(name));
@@ -261,7 +269,8 @@ TEST(OverviewScreenTest, reportView_reachedFromTheMonthView_listsTheMonthsPredic
     w.run(zamo::op::ShowReportView);
     w.overview->tree()->itemOf(QStringLiteral("S1"))->setCheckState(0, Qt::Checked);
     int watering = 0;
-    for (const auto& row : w.overview->reportModel()->rows()) watering += row.kind == zamo::overview::RowKind::Watering ? 1 : 0;
+    for (const auto& row : w.overview->reportModel()->rows())
+        watering += row.kind == zamo::overview::RowKind::Watering ? 1 : 0;
     // Three stations a day from the 10th (today) to the 30th.
     EXPECT_EQ(watering, 21 * 3);
     // The same way back and forth again.
@@ -276,7 +285,8 @@ TEST(OverviewScreenTest, reportView_reachedFromTheMonthView_listsTheMonthsPredic
 TEST(OverviewScreenTest, aDoubleClickOnASiteInterfacesAlarm_listsIt)
 {
     OverviewWindow w;
-    w.net.con(100)->Alarms()->Add(1, 1, 100, 1, QStringLiteral("6/12/2025"), QStringLiteral("6/12/2025 3:00:00 AM"), 30, false, true);
+    w.net.con(100)->Alarms()->Add(1, 1, 100, 1, QStringLiteral("6/12/2025"), QStringLiteral("6/12/2025 3:00:00 AM"), 30,
+                                  false, true);
     w.window->operations().run(zamo::op::GoToOverview, {zamo::Level::System, 1}, false);
     w.button("cmdOverviewShowAll")->click();
     w.button("cmdUpdateOverview")->click();
@@ -308,8 +318,10 @@ TEST(OverviewScreenTest, screenshots_bothViews_inEnglishAndFrench)
         OverviewWindow w(language);
         w.net.system->Notes()->Add(1, d(2025, 6, 3), QStringLiteral("Weekly check"), 1);
         w.addHistory(101, 1, d(2025, 6, 9, 6), 1800, 120);
-        w.net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/9/2025"), QStringLiteral("6/9/2025 3:00:00 AM"), 5, false, true);
-        w.net.con(101)->NonWaterBlocks()->Add(7, 101, 2, d(2025, 6, 2, 8), d(2025, 6, 2, 9), 2, QStringLiteral("mowing"));
+        w.net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/9/2025"), QStringLiteral("6/9/2025 3:00:00 AM"),
+                                      5, false, true);
+        w.net.con(101)->NonWaterBlocks()->Add(7, 101, 2, d(2025, 6, 2, 8), d(2025, 6, 2, 9), 2,
+                                              QStringLiteral("mowing"));
         w.window->operations().run(zamo::op::GoToOverview, {zamo::Level::System, 1}, false);
         w.button("cmdOverviewShowAll")->click();
         w.button("cmdUpdateOverview")->click();
@@ -327,9 +339,10 @@ TEST(OverviewScreenTest, screenshots_bothViews_inEnglishAndFrench)
         auto* report = w.window->findChild<QTreeView*>(QStringLiteral("lvwOverviewTextDisplay"));
         ASSERT_NE(report, nullptr);
         const QFontMetrics metrics(report->window()->font());
-        const auto widths = zamo::overview::reportColumnTwips(w.overview->reportModel()->list(), -1, [&](const QString& t) {
-            return zamo::ui::twipsOf(report->window(), metrics.horizontalAdvance(t));
-        });
+        const auto widths =
+            zamo::overview::reportColumnTwips(w.overview->reportModel()->list(), -1, [&](const QString& t) {
+                return zamo::ui::twipsOf(report->window(), metrics.horizontalAdvance(t));
+            });
         ASSERT_TRUE(widths.has_value());
         for (int c = 0; c < 8; ++c)
             EXPECT_EQ(report->header()->sectionSize(c),
@@ -341,11 +354,11 @@ TEST(OverviewScreenTest, screenshots_bothViews_inEnglishAndFrench)
     }
 }
 
-
 TEST(OverviewScreenTest, irrigationSummary_printsToPdf)
 {
     OverviewWindow w;
-    w.net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/9/2025"), QStringLiteral("6/9/2025 3:00:00 AM"), 5, false, true);
+    w.net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/9/2025"), QStringLiteral("6/9/2025 3:00:00 AM"), 5,
+                                  false, true);
     const QString file = QDir::temp().filePath(QStringLiteral("overview-summary.pdf"));
     QFile::remove(file);
     zamo::overview::SummaryOptions options = zamo::overview::defaultSummaryOptions(0, d(2025, 6, 9));
@@ -357,7 +370,8 @@ TEST(OverviewScreenTest, irrigationSummary_printsToPdf)
     });
     // pdftotext lays out by position: runs of blanks come back as one.
     const QString text = zamtest::pdfText(file).simplified();
-    for (const char* expected : {"System Irrigation Summary", "Date: 6/9/2025", "Date: 6/10/2025", "Alarm", "Lawn", "Page 1"})
+    for (const char* expected :
+         {"System Irrigation Summary", "Date: 6/9/2025", "Date: 6/10/2025", "Alarm", "Lawn", "Page 1"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
 }
 

@@ -41,18 +41,27 @@ struct RecordingSink : OverviewSink {
     QStringList items;
     void historical(const zam::HistoricalEvent& e, const zam::cSite& s, const zam::cController& c) override
     {
-        items << QStringLiteral("H %1/%2 st%3 %4").arg(s.sitEID()).arg(c.ControllerID()).arg(e.StationID()).arg(e.StartTime().day());
+        items << QStringLiteral("H %1/%2 st%3 %4")
+                     .arg(s.sitEID())
+                     .arg(c.ControllerID())
+                     .arg(e.StationID())
+                     .arg(e.StartTime().day());
     }
     void predicted(const PredictedMonth::Controller& kept, const zam::cSite& s, const zam::cController& c) override
     {
         for (const PredictedRow& e : kept.rows)
-            items << QStringLiteral("P %1/%2 st%3 %4").arg(s.sitEID()).arg(c.ControllerID()).arg(e.stationID).arg(e.start.day());
+            items << QStringLiteral("P %1/%2 st%3 %4")
+                         .arg(s.sitEID())
+                         .arg(c.ControllerID())
+                         .arg(e.stationID)
+                         .arg(e.start.day());
     }
     void alarm(const zam::cAlarm& a, const zam::cSite& s, const zam::cController& c) override
     {
         items << QStringLiteral("A %1/%2 #%3").arg(s.sitEID()).arg(c.ControllerID()).arg(a.AlarmID());
     }
-    void window(const zam::NonWaterWindow& w, WindowLevel level, const zam::cSite* s, const zam::cController* c) override
+    void window(const zam::NonWaterWindow& w, WindowLevel level, const zam::cSite* s,
+                const zam::cController* c) override
     {
         items << QStringLiteral("W%1 %2/%3 WAT%4")
                      .arg(int(level))
@@ -96,9 +105,12 @@ protected:
         program->Events_prg()->Add(2, 2, m_slot->StartTimeID(), 2, 1, d(2025, 6, 10), d(2025, 6, 10, 5, 15), 900, 60);
         program->Events_prg()->Add(3, 3, m_slot->StartTimeID(), 1, 1, d(2025, 6, 12), d(2025, 6, 12, 5), 900, 60);
         // Alarms: the North site interface's freeze alarm, one of Lawn in May, one of Lawn in June.
-        net.con(100)->Alarms()->Add(11, 1, 100, 1, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 4:00:00 AM"), 90, false, true);
-        lawn->Alarms()->Add(12, 1, 101, 4, QStringLiteral("5/30/2025"), QStringLiteral("5/30/2025 1:00:00 AM"), 5, false, true);
-        lawn->Alarms()->Add(13, 2, 101, 4, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 2:30:00 PM"), 125, false, false);
+        net.con(100)->Alarms()->Add(11, 1, 100, 1, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 4:00:00 AM"),
+                                    90, false, true);
+        lawn->Alarms()->Add(12, 1, 101, 4, QStringLiteral("5/30/2025"), QStringLiteral("5/30/2025 1:00:00 AM"), 5,
+                            false, true);
+        lawn->Alarms()->Add(13, 2, 101, 4, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 2:30:00 PM"), 125,
+                            false, false);
         // Windows of Lawn, North and the system; notes.
         lawn->NonWaterBlocks()->Add(7, 101, 2, d(2025, 6, 2, 8), d(2025, 6, 2, 9), 2, QStringLiteral("mowing"));
         auto northWindows = std::make_shared<zam::NonWaterWindows>();
@@ -150,15 +162,24 @@ TEST_F(OverviewWalkTest, walk_handsOverTheCheckedDevicesItemsInOrder_andLeavesTh
     walkOverview(*net.system, tree, request(true), sink);
     EXPECT_EQ(sink.items, (QStringList{
                               "A 10/100 #11",
-                              "H 10/101 st1 31", "H 10/101 st1 10", "H 10/101 st2 9", "H 10/101 st0 10",
-                              "H 10/101 st99 10", "H 10/101 st3 10",
-                              "P 10/101 st1 10", "P 10/101 st2 10", "P 10/101 st1 12",
-                              "A 10/101 #12", "A 10/101 #13",
+                              "H 10/101 st1 31",
+                              "H 10/101 st1 10",
+                              "H 10/101 st2 9",
+                              "H 10/101 st0 10",
+                              "H 10/101 st99 10",
+                              "H 10/101 st3 10",
+                              "P 10/101 st1 10",
+                              "P 10/101 st2 10",
+                              "P 10/101 st1 12",
+                              "A 10/101 #12",
+                              "A 10/101 #13",
                               "W2 10/101 WAT7",
                               "W1 10/0 WAT9",
                               "H 20/70001 st7 11",
-                              "W0 0/0 WAT5", "W0 0/0 WAT6",
-                              "N 1", "N 2",
+                              "W0 0/0 WAT5",
+                              "W0 0/0 WAT6",
+                              "N 1",
+                              "N 2",
                           }));
     // The walk reads the devices it is given: the model's current site and controller stay.
     EXPECT_EQ(net.system->Sites()->CurrentKey(), QStringLiteral("SIT20"));
@@ -176,7 +197,8 @@ TEST_F(OverviewWalkTest, walk_handsOverTheCheckedDevicesItemsInOrder_andLeavesTh
     RecordingSink siteOnly;
     walkOverview(*net.system, tree, request(), siteOnly);
     // The site's check carried to Beds, which stays checked.
-    EXPECT_EQ(siteOnly.items, (QStringList{"A 10/100 #11", "H 10/102 st5 10", "W1 10/0 WAT9", "W0 0/0 WAT5", "W0 0/0 WAT6"}));
+    EXPECT_EQ(siteOnly.items,
+              (QStringList{"A 10/100 #11", "H 10/102 st5 10", "W1 10/0 WAT9", "W0 0/0 WAT5", "W0 0/0 WAT6"}));
     tree.setAll(false);
     RecordingSink none;
     walkOverview(*net.system, tree, request(true), none);
@@ -216,7 +238,8 @@ TEST_F(OverviewWalkTest, monthSink_passesEveryItemToTheCalendar_andNotesAreMarke
     tree.setAll(false);
     tree.userCheck(QStringLiteral("C70001"), true);
     tree.userCheck(QStringLiteral("L100000"), true);
-    net.con(70001)->Alarms()->Add(21, 1, 70001, 4, QStringLiteral("7/1/2025"), QStringLiteral("7/1/2025 6:00:00 AM"), 5, false, true);
+    net.con(70001)->Alarms()->Add(21, 1, 70001, 4, QStringLiteral("7/1/2025"), QStringLiteral("7/1/2025 6:00:00 AM"), 5,
+                                  false, true);
     RecordingMarker marker;
     MonthSink sink(marker);
     walkOverview(*net.system, tree, request(), sink);
@@ -224,7 +247,8 @@ TEST_F(OverviewWalkTest, monthSink_passesEveryItemToTheCalendar_andNotesAreMarke
     EXPECT_EQ(marker.calls, (QStringList{"water 11 60", "alarm 1 21600", "nonww 25 WAT5 4", "nonww 1 WAT6 3",
                                          "note 6-3", "note 6-10", "note 6-17", "note 6-24"}));
     // An alarm whose date is no date raises.
-    net.con(70001)->Alarms()->Add(22, 2, 70001, 4, QStringLiteral("someday"), QStringLiteral("6:00:00 AM"), 5, false, true);
+    net.con(70001)->Alarms()->Add(22, 2, 70001, 4, QStringLiteral("someday"), QStringLiteral("6:00:00 AM"), 5, false,
+                                  true);
     EXPECT_THROW(walkOverview(*net.system, tree, request(), sink), zam::ZamError);
 }
 
@@ -241,32 +265,45 @@ TEST_F(OverviewWalkTest, reportRows_ofTheMonth_withWaterByUnitCode_andMendedCell
     const QString lawn = QStringLiteral("(02) Lawn"), north = QStringLiteral("(01) North");
     auto t = [](DateTime x) { return R::longTime(x); };
     auto sd = [](DateTime x) { return R::shortDate(x); };
-    const QString sensor = zamo::GlobalValues::GetSensorTypeName(zam::eFreezeSensor) + QStringLiteral(" - Sensor 1 alarm");
+    const QString sensor =
+        zamo::GlobalValues::GetSensorTypeName(zam::eFreezeSensor) + QStringLiteral(" - Sensor 1 alarm");
     const std::vector<QStringList> expected = {
         // The site interface's alarm: 90 minutes.
-        {north, "Global Sensor", "", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 4)), t(d(2025, 6, 10, 5, 30)), "1:30", sensor, ""},
+        {north, "Global Sensor", "", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 4)), t(d(2025, 6, 10, 5, 30)), "1:30", sensor,
+         ""},
         // Stored, in store order. Per minute: 30 min x 120.
-        {north, lawn, "(01) Valve 1", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 6)), t(d(2025, 6, 10, 6, 30)), "0:30", "Program A", "3600"},
+        {north, lawn, "(01) Valve 1", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 6)), t(d(2025, 6, 10, 6, 30)), "0:30",
+         "Program A", "3600"},
         // Per hour (station 2): 30 min x 120 / 60.
-        {north, lawn, "(02) Valve 2", sd(d(2025, 6, 9)), t(d(2025, 6, 9, 6)), t(d(2025, 6, 9, 6, 30)), "0:30", "Program A", "60"},
+        {north, lawn, "(02) Valve 2", sd(d(2025, 6, 9)), t(d(2025, 6, 9, 6)), t(d(2025, 6, 9, 6, 30)), "0:30",
+         "Program A", "60"},
         // A total of the controller.
         {north, lawn, "Total", sd(d(2025, 6, 10)), "NA", "NA", "1:30", "ALL", "800"},
         // A station since deleted: no name, no water.
         {north, lawn, "", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 7)), t(d(2025, 6, 10, 7, 10)), "0:10", "Program A", ""},
         // A unit code without a rule: no water.
-        {north, lawn, "(03) Valve 3", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 8)), t(d(2025, 6, 10, 8, 10)), "0:10", "Program A", ""},
+        {north, lawn, "(03) Valve 3", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 8)), t(d(2025, 6, 10, 8, 10)), "0:10",
+         "Program A", ""},
         // Predicted: 15 min at 60 per minute, then per hour.
-        {north, lawn, "(01) Valve 1", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 5)), t(d(2025, 6, 10, 5, 15)), "0:15", "Program A", "900"},
-        {north, lawn, "(02) Valve 2", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 5, 15)), t(d(2025, 6, 10, 5, 30)), "0:15", "Program A", "15"},
-        {north, lawn, "(01) Valve 1", sd(d(2025, 6, 12)), t(d(2025, 6, 12, 5)), t(d(2025, 6, 12, 5, 15)), "0:15", "Program A", "900"},
+        {north, lawn, "(01) Valve 1", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 5)), t(d(2025, 6, 10, 5, 15)), "0:15",
+         "Program A", "900"},
+        {north, lawn, "(02) Valve 2", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 5, 15)), t(d(2025, 6, 10, 5, 30)), "0:15",
+         "Program A", "15"},
+        {north, lawn, "(01) Valve 1", sd(d(2025, 6, 12)), t(d(2025, 6, 12, 5)), t(d(2025, 6, 12, 5, 15)), "0:15",
+         "Program A", "900"},
         // Lawn's June alarm: 125 minutes.
-        {north, lawn, "", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 14, 30)), t(d(2025, 6, 10, 16, 35)), "2:05", "Unknown alarm", ""},
+        {north, lawn, "", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 14, 30)), t(d(2025, 6, 10, 16, 35)), "2:05",
+         "Unknown alarm", ""},
         // The weekly window of Lawn, the once window of North.
-        {north, lawn, "", R::format(d(2025, 6, 2), "dddd"), t(d(2025, 6, 2, 8)), R::format(d(2025, 6, 2), "dddd") + " " + t(d(2025, 6, 2, 9)), "", "Weekly", ""},
-        {north, "", "", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 22)), sd(d(2025, 6, 11)) + " " + t(d(2025, 6, 11, 2)), "", "Once", ""},
-        {"(02) South", "(02) Orchard", "(01) Valve 1", sd(d(2025, 6, 11)), t(d(2025, 6, 11, 6)), t(d(2025, 6, 11, 6, 1)), "0:01", "Program A", "1"},
+        {north, lawn, "", R::format(d(2025, 6, 2), "dddd"), t(d(2025, 6, 2, 8)),
+         R::format(d(2025, 6, 2), "dddd") + " " + t(d(2025, 6, 2, 9)), "", "Weekly", ""},
+        {north, "", "", sd(d(2025, 6, 10)), t(d(2025, 6, 10, 22)), sd(d(2025, 6, 11)) + " " + t(d(2025, 6, 11, 2)), "",
+         "Once", ""},
+        {"(02) South", "(02) Orchard", "(01) Valve 1", sd(d(2025, 6, 11)), t(d(2025, 6, 11, 6)),
+         t(d(2025, 6, 11, 6, 1)), "0:01", "Program A", "1"},
         // The system's monthly window (the yearly one is of December); the weekly note.
-        {"Global Non WW", "", "", sd(d(2025, 1, 1)), t(d(2025, 1, 1)), sd(d(2025, 1, 1)) + " " + t(d(2025, 1, 1, 6)), "", "Monthly", ""},
+        {"Global Non WW", "", "", sd(d(2025, 1, 1)), t(d(2025, 1, 1)), sd(d(2025, 1, 1)) + " " + t(d(2025, 1, 1, 6)),
+         "", "Monthly", ""},
         {"Special Event Notes ", "", "", sd(d(2025, 6, 3)), "", "", "", "Weekly-fertilise", ""},
     };
     ASSERT_EQ(rows.list().rows.size(), expected.size());
@@ -282,7 +319,8 @@ TEST_F(OverviewWalkTest, reportRows_sortByValue_datesTimesAndNumbers)
     const ReportList& list = builder.list();
     std::vector<ReportRow> rows = list.rows;
     auto sortedColumn = [&](int column) {
-        std::stable_sort(rows.begin(), rows.end(), [&](const ReportRow& a, const ReportRow& b) { return list.less(a, b, column); });
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](const ReportRow& a, const ReportRow& b) { return list.less(a, b, column); });
         QStringList out;
         for (const auto& r : rows) out << list.text(r, column);
         return out;
@@ -343,16 +381,38 @@ TEST(ReportColumnWidths, followTheFirstRowAsTheLastSizingRowFoundIt)
         int descMargin; // column 8's margin
     };
     const Case cases[] = {
-        {"unsorted: the first row, not the widest; a note last", {widthRow(K::Watering, 3, 9), widthRow(K::Watering, 40, 1),
-                                                                    widthRow(K::Note, 50, 2)}, -1, 3, 3, 1500},
-        {"an alarm last: its own site in column 1", {widthRow(K::Watering, 3, 9), widthRow(K::Alarm, 20, 5)}, -1, 3, 20, 1500},
+        {"unsorted: the first row, not the widest; a note last",
+         {widthRow(K::Watering, 3, 9), widthRow(K::Watering, 40, 1), widthRow(K::Note, 50, 2)},
+         -1,
+         3,
+         3,
+         1500},
+        {"an alarm last: its own site in column 1",
+         {widthRow(K::Watering, 3, 9), widthRow(K::Alarm, 20, 5)},
+         -1,
+         3,
+         20,
+         1500},
         {"a watering last", {widthRow(K::Alarm, 7, 9), widthRow(K::Watering, 20, 5)}, -1, 7, 7, 500},
-        {"window rows size nothing, also as the first row", {widthRow(K::NonWW, 2, 9), widthRow(K::Watering, 20, 5),
-                                                             widthRow(K::NonWW, 30, 1)}, -1, 2, 2, 500},
-        {"sorted: the first by the column among the rows so far", {widthRow(K::Watering, 3, 9), widthRow(K::Note, 12, 4),
-                                                                   widthRow(K::Watering, 15, 6), widthRow(K::NonWW, 30, 1)}, 3, 12, 12, 500},
-        {"sorted: a window row that sorts first before the last sizing row", {widthRow(K::NonWW, 8, 1), widthRow(K::Watering, 3, 9),
-                                                                              widthRow(K::Alarm, 11, 5)}, 3, 8, 11, 1500},
+        {"window rows size nothing, also as the first row",
+         {widthRow(K::NonWW, 2, 9), widthRow(K::Watering, 20, 5), widthRow(K::NonWW, 30, 1)},
+         -1,
+         2,
+         2,
+         500},
+        {"sorted: the first by the column among the rows so far",
+         {widthRow(K::Watering, 3, 9), widthRow(K::Note, 12, 4), widthRow(K::Watering, 15, 6),
+          widthRow(K::NonWW, 30, 1)},
+         3,
+         12,
+         12,
+         500},
+        {"sorted: a window row that sorts first before the last sizing row",
+         {widthRow(K::NonWW, 8, 1), widthRow(K::Watering, 3, 9), widthRow(K::Alarm, 11, 5)},
+         3,
+         8,
+         11,
+         1500},
     };
     for (const Case& k : cases) {
         const auto widths = reportColumnTwips(widthList(k.rows), k.sortColumn, measure);
@@ -364,7 +424,8 @@ TEST(ReportColumnWidths, followTheFirstRowAsTheLastSizingRowFoundIt)
         EXPECT_EQ(*widths, expected) << k.what;
     }
     // A list of windows alone keeps the default widths.
-    EXPECT_FALSE(reportColumnTwips(widthList({widthRow(K::NonWW, 5, 1), widthRow(K::NonWW, 6, 2)}), -1, measure).has_value());
+    EXPECT_FALSE(
+        reportColumnTwips(widthList({widthRow(K::NonWW, 5, 1), widthRow(K::NonWW, 6, 2)}), -1, measure).has_value());
     EXPECT_FALSE(reportColumnTwips(ReportList(), 3, measure).has_value());
 }
 
@@ -372,10 +433,13 @@ TEST_F(OverviewWalkTest, dayLists_wateringOfTheDay_storedFirst_flowsByUnitCode_e
 {
     tree.userCheck(QStringLiteral("C102"), false);
     const auto prediction = zamtest::heldPrediction(net.system);
-    const auto lines = dayWateringLines(*net.system, tree, *m_texts, m_path, d(2025, 6, 10, 13), prediction, d(2025, 6, 1));
+    const auto lines =
+        dayWateringLines(*net.system, tree, *m_texts, m_path, d(2025, 6, 10, 13), prediction, d(2025, 6, 1));
     const QString lawn = QStringLiteral("(02) Lawn"), north = QStringLiteral("(01) North");
     const QString day = R::shortDate(d(2025, 6, 10));
-    const auto span = [](DateTime from, DateTime to) { return R::longTime(from) + QStringLiteral(" - ") + R::longTime(to); };
+    const auto span = [](DateTime from, DateTime to) {
+        return R::longTime(from) + QStringLiteral(" - ") + R::longTime(to);
+    };
     const std::vector<EventLine> expected = {
         {north, lawn, "(01) Valve 1", day, R::longTime(d(2025, 6, 10, 6)), "0:30", "Program A", "3600"},
         {north, lawn, "Total", day, "NA", "1:30", "ALL", "800"},
@@ -383,13 +447,16 @@ TEST_F(OverviewWalkTest, dayLists_wateringOfTheDay_storedFirst_flowsByUnitCode_e
         {north, lawn, "(03) Valve 3", day, R::longTime(d(2025, 6, 10, 8)), "0:10", "Program A", ""},
         // Each predicted station at its own start and end.
         {north, lawn, "(01) Valve 1", day, span(d(2025, 6, 10, 5), d(2025, 6, 10, 5, 15)), "0:15", "Program A", "900"},
-        {north, lawn, "(02) Valve 2", day, span(d(2025, 6, 10, 5, 15), d(2025, 6, 10, 5, 30)), "0:15", "Program A", "15"},
+        {north, lawn, "(02) Valve 2", day, span(d(2025, 6, 10, 5, 15), d(2025, 6, 10, 5, 30)), "0:15", "Program A",
+         "15"},
     };
     EXPECT_EQ(lines, expected);
     // A day before today lists what is stored alone.
-    EXPECT_EQ(dayWateringLines(*net.system, tree, *m_texts, m_path, d(2025, 6, 10), prediction, d(2025, 6, 11)).size(), 4u);
+    EXPECT_EQ(dayWateringLines(*net.system, tree, *m_texts, m_path, d(2025, 6, 10), prediction, d(2025, 6, 11)).size(),
+              4u);
     tree.setAll(false);
-    EXPECT_TRUE(dayWateringLines(*net.system, tree, *m_texts, m_path, d(2025, 6, 10), prediction, d(2025, 6, 1)).empty());
+    EXPECT_TRUE(
+        dayWateringLines(*net.system, tree, *m_texts, m_path, d(2025, 6, 10), prediction, d(2025, 6, 1)).empty());
 }
 
 TEST_F(OverviewWalkTest, dayLists_alarmsOfTheDay_withSensorTexts)
@@ -397,16 +464,19 @@ TEST_F(OverviewWalkTest, dayLists_alarmsOfTheDay_withSensorTexts)
     auto lawn = net.con(101);
     lawn->setSensorType(2, zam::eRainSensor);
     lawn->setSensorResponse(2, 2); // shut down the site
-    lawn->Alarms()->Add(14, 3, 101, 130, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 9:00:00 PM"), 61, false, true);
+    lawn->Alarms()->Add(14, 3, 101, 130, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 9:00:00 PM"), 61, false,
+                        true);
     lawn->setSensorType(3, zam::eNoSensor);
-    lawn->Alarms()->Add(15, 4, 101, 3, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 10:00:00 PM"), 0, false, true);
+    lawn->Alarms()->Add(15, 4, 101, 3, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 10:00:00 PM"), 0, false,
+                        true);
     const auto lines = dayAlarmLines(*net.system, tree, *m_texts, d(2025, 6, 10));
     const QString day = R::shortDate(d(2025, 6, 10));
     const QString rain = zamo::GlobalValues::GetSensorTypeName(zam::eRainSensor) + QStringLiteral(" - ");
     const QString freeze = zamo::GlobalValues::GetSensorTypeName(zam::eFreezeSensor) + QStringLiteral(" - ");
     const std::vector<AlarmLine> expected = {
         // The site interface's alarm, which the calendar marks on the 10th, under its site's node.
-        {"(01) North", "Global Sensor", day, R::longTime(d(2025, 6, 10, 4)), "1:30", "Report only", freeze + "Sensor 1 alarm"},
+        {"(01) North", "Global Sensor", day, R::longTime(d(2025, 6, 10, 4)), "1:30", "Report only",
+         freeze + "Sensor 1 alarm"},
         {"(01) North", "(02) Lawn", day, R::longTime(d(2025, 6, 10, 14, 30)), "2:05", "", "Unknown alarm"},
         {"(01) North", "ALL", day, R::longTime(d(2025, 6, 10, 21)), "1:01", "Shutdown site", rain + "Sensor 2 closed"},
         {"(01) North", "(02) Lawn", day, R::longTime(d(2025, 6, 10, 22)), "0:00", "None", "None - Sensor 3 alarm"},
@@ -428,7 +498,8 @@ TEST_F(OverviewWalkTest, dayLists_windowsOfTheKeyList_ofCheckedNodes)
     tree.userCheck(QStringLiteral("C101"), false);
     auto lines = dayWindowLines(*net.system, tree, *m_texts, QStringLiteral("WAT7 WAT9 "));
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], (WindowLine{"(01) North", R::toText(d(2025, 6, 10, 22)), R::toText(d(2025, 6, 11, 2)), "Once", "event"}));
+    EXPECT_EQ(lines[0],
+              (WindowLine{"(01) North", R::toText(d(2025, 6, 10, 22)), R::toText(d(2025, 6, 11, 2)), "Once", "event"}));
     tree.userCheck(QStringLiteral("C101"), true);
     lines = dayWindowLines(*net.system, tree, *m_texts, QStringLiteral("WAT7 WAT7  WAT9 "));
     ASSERT_EQ(lines.size(), 3u);
@@ -457,7 +528,6 @@ TEST_F(OverviewWalkTest, unreadAlarms_listTheControllerGiven_whateverIsCurrent_a
     EXPECT_FALSE(unreadAlarmLines(*net.system, *m_texts, 10, 999).has_value());
     EXPECT_EQ(net.system->Controllers()->CurrentKey(), QStringLiteral("CON102"));
 }
-
 
 TEST_F(OverviewWalkTest, reportTable_keepsItsSortColumnAcrossRefreshes)
 {

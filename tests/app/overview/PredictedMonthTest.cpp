@@ -89,7 +89,9 @@ struct Fixture {
 TEST(PredictedMonth, monthView_keepsTheMarksOfEveryDay_andNoRows)
 {
     Fixture f;
-    EXPECT_EQ(f.month.predict(f.prediction.fn(f.net.system), [](const zam::cController&) { return true; }, kToday), kDays);
+    EXPECT_EQ(f.month.predict(
+                  f.prediction.fn(f.net.system), [](const zam::cController&) { return true; }, kToday),
+              kDays);
     EXPECT_EQ(f.month.rowCount(), 0);
     EXPECT_EQ(f.prediction.mostRows, 0);
     for (qint32 id : {101, 102, 70001}) {
@@ -166,8 +168,8 @@ TEST(PredictedMonth, reportView_listsTheRowsThatFit_andCountsTheControllersLeftO
     auto texts = zamtest::overviewTexts();
     ScriptedPrediction prediction;
     prediction.perDay = {{101, 3}, {102, 2}, {70001, 1}};
-    OverMgr::Seams seams{[&] { return net.system.get(); }, texts.get(), [&] { return path; },
-                         prediction.fn(net.system), [] { return kToday.addSeconds(9 * 3600); }};
+    OverMgr::Seams seams{[&] { return net.system.get(); }, texts.get(), [&] { return path; }, prediction.fn(net.system),
+                         [] { return kToday.addSeconds(9 * 3600); }};
     seams.reportRoom = 150;
     // The box that tells of the controllers left out.
     struct Boxes : zamo::MessageBoxes {

@@ -75,8 +75,15 @@ protected:
     }
     zamo::analysis::AnalysisData analysis()
     {
-        return zamo::analysis::AnalysisData({[this] { return net.system; }, [this] { return m_path; }, clock, boxes.get(),
-                                             texts.get(), &engine, verifyMgr, [] { return 0; }, {}});
+        return zamo::analysis::AnalysisData({[this] { return net.system; },
+                                             [this] { return m_path; },
+                                             clock,
+                                             boxes.get(),
+                                             texts.get(),
+                                             &engine,
+                                             verifyMgr,
+                                             [] { return 0; },
+                                             {}});
     }
 
     // The water of the Report view's watering rows of June, by the day they start on.
@@ -91,7 +98,8 @@ protected:
         const ReportList& list = view.report;
         for (const ReportRow& row : list.rows)
             if (row.kind == RowKind::Watering)
-                out[DateTime::fromDayAndSeconds(list.sortKey(row, 3).toLongLong(), 0).day()] += list.sortKey(row, 8).toDouble();
+                out[DateTime::fromDayAndSeconds(list.sortKey(row, 3).toLongLong(), 0).day()] +=
+                    list.sortKey(row, 8).toDouble();
         return out;
     }
 
@@ -123,12 +131,13 @@ TEST_F(WateringAgreementTest, reportView_andDayLists_haveEachDaysWater_fromToday
     mgr->setAllChecks(true);
     ByDay lists;
     for (int day = 1; day <= 30; ++day)
-        for (const EventLine& line : dayWateringLines(*net.system, mgr->tree(), *texts, m_path, d(2025, 6, day),
-                                                      prediction(), clock->now()))
+        for (const EventLine& line :
+             dayWateringLines(*net.system, mgr->tree(), *texts, m_path, d(2025, 6, day), prediction(), clock->now()))
             lists[day] += R::locale().toDouble(line.flow);
     EXPECT_EQ(lists, expectedJune());
     // The 10th's list: the evening before's third station, then the day's own two, each at its times.
-    const auto tenth = dayWateringLines(*net.system, mgr->tree(), *texts, m_path, d(2025, 6, 10), prediction(), clock->now());
+    const auto tenth =
+        dayWateringLines(*net.system, mgr->tree(), *texts, m_path, d(2025, 6, 10), prediction(), clock->now());
     ASSERT_EQ(tenth.size(), 3u);
     EXPECT_EQ(tenth[0].time, R::longTime(d(2025, 6, 10, 0, 20)) + " - " + R::longTime(d(2025, 6, 10, 0, 45)));
     EXPECT_EQ(tenth[0].date, R::shortDate(d(2025, 6, 10)));
@@ -189,8 +198,7 @@ TEST_F(WateringAgreementTest, printedSummary_hasEachDaysMinutes)
     int day = 0;
     const auto items = surface.texts();
     for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i].text.startsWith(QStringLiteral("Date:  ")))
-            day = R::parse(items[i].text.mid(7)).day();
+        if (items[i].text.startsWith(QStringLiteral("Date:  "))) day = R::parse(items[i].text.mid(7)).day();
         if (items[i].text == texts->text(730) && i + 2 < items.size()) {
             const QStringList hm = items[i + 2].text.split(QLatin1Char(':'));
             minutes[day] += hm.value(0).toLongLong() * 60 + hm.value(1).toLongLong();
@@ -217,7 +225,8 @@ TEST_F(WateringAgreementTest, analysis_chartAndExport_haveEachDaysWater_whatever
     for (const Period p : {Period{10, 10}, Period{12, 12}, Period{12, 14}, Period{30, 30}}) {
         leftOutByAVerification();
         const DayValues v = data.BuildArray(eWaterFlow, 0, d(2025, 6, p.first), d(2025, 6, p.last), {});
-        for (qsizetype i = 0; i < v.days(); ++i) EXPECT_DOUBLE_EQ(v.values[size_t(i)], kDayWater) << p.first << " +" << i;
+        for (qsizetype i = 0; i < v.days(); ++i)
+            EXPECT_DOUBLE_EQ(v.values[size_t(i)], kDayWater) << p.first << " +" << i;
         const DayValues time = data.BuildArray(eTime, eMinutes, d(2025, 6, p.first), d(2025, 6, p.first), {});
         EXPECT_DOUBLE_EQ(time.values[0], double(kDayMinutes)) << p.first;
     }
@@ -227,7 +236,8 @@ TEST_F(WateringAgreementTest, analysis_chartAndExport_haveEachDaysWater_whatever
     for (int day = 1; day <= 30; ++day)
         for (const QString& line : lines)
             if (line.endsWith(R::shortDate(d(2025, 6, day)))) {
-                const double value = QLocale::c().toDouble(line.section(QLatin1Char(','), 0, 0).remove(QLatin1Char('"')));
+                const double value =
+                    QLocale::c().toDouble(line.section(QLatin1Char(','), 0, 0).remove(QLatin1Char('"')));
                 if (value != 0.0) exported[day] = value;
             }
     EXPECT_EQ(exported, expectedJune());

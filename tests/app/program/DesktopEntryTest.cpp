@@ -45,9 +45,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_prefix.isValid());
-        const ProcessResult install = run(QStringLiteral(ZAMO_CMAKE),
-                                {QStringLiteral("--install"), QStringLiteral(ZAMO_BUILD_DIR), QStringLiteral("--component"),
-                                 QStringLiteral("desktop"), QStringLiteral("--prefix"), m_prefix.path()});
+        const ProcessResult install =
+            run(QStringLiteral(ZAMO_CMAKE),
+                {QStringLiteral("--install"), QStringLiteral(ZAMO_BUILD_DIR), QStringLiteral("--component"),
+                 QStringLiteral("desktop"), QStringLiteral("--prefix"), m_prefix.path()});
         ASSERT_EQ(install.exitCode, 0) << install.output.toStdString();
     }
     QString installed(const QString& relative) const { return QDir(m_prefix.path()).filePath(relative); }

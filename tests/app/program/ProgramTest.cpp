@@ -16,11 +16,11 @@
 #include "mainwindow/MainTexts.h"
 #include "mainwindow/MenuMgr.h"
 #include "mainwindow/frmMain.h"
+#include "program/ProgramWiring.h"
 #include "programming/ProgrammingScreen.h"
 #include "programming/device/HardwarePanel.h"
 #include "programming/scheduling/NonWaterPanel.h"
 #include "programming/wizard/frmWizard.h"
-#include "program/ProgramWiring.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrintTarget.h"
 #include "shell/MainModule.h"
@@ -36,15 +36,15 @@
 #include "zamplatform/ProgramFolder.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QFile>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -67,14 +67,14 @@ namespace {
 
 // Every routine the main window's menus and toolbar name (zamo::op), in the dispatcher's order.
 const auto kCommandRoutines = std::tie(
-    op::GoToHome, op::GoToProgram, op::GoToOverview, op::GoToAnalysis, op::ShowHardwareTab,
-    op::ClickAlarmsHomeToolbar, op::ClickIconsHomeToolbar, op::ClickListHomeToolbar,
-    op::ClickControllersHomeToolbar, op::ClickSensorsHomeToolbar, op::ClickOffHomeToolbar,
-    op::ClickRepairsHomeToolbar, op::AddDevice, op::DeleteDevice, op::ShowWizard, op::ShowConfigReport,
-    op::ShowIrrigationSummary, op::StartVerification, op::ShowReportView, op::ShowMonthView, op::ToggleWatering,
-    op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW, op::ExportAnalysisCSV, op::DoPrint, op::DoPrintPreview,
-    op::ShowPrintSetup, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp, op::ShowAboutDialog,
-    op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue, op::SyncSystemFull);
+    op::GoToHome, op::GoToProgram, op::GoToOverview, op::GoToAnalysis, op::ShowHardwareTab, op::ClickAlarmsHomeToolbar,
+    op::ClickIconsHomeToolbar, op::ClickListHomeToolbar, op::ClickControllersHomeToolbar, op::ClickSensorsHomeToolbar,
+    op::ClickOffHomeToolbar, op::ClickRepairsHomeToolbar, op::AddDevice, op::DeleteDevice, op::ShowWizard,
+    op::ShowConfigReport, op::ShowIrrigationSummary, op::StartVerification, op::ShowReportView, op::ShowMonthView,
+    op::ToggleWatering, op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW, op::ExportAnalysisCSV, op::DoPrint,
+    op::DoPrintPreview, op::ShowPrintSetup, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp,
+    op::ShowAboutDialog, op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue,
+    op::SyncSystemFull);
 
 // The routines whose parts are in the program now: each must be registered once it is wired.
 const auto kBuiltRoutines = std::tie(
@@ -120,7 +120,8 @@ protected:
     // and hides itself, any other window is closed with its neutral answer.
     int drive(QDialog& d)
     {
-        const QString name = d.objectName().isEmpty() ? QString::fromLatin1(d.metaObject()->className()) : d.objectName();
+        const QString name =
+            d.objectName().isEmpty() ? QString::fromLatin1(d.metaObject()->className()) : d.objectName();
         dialogs << name;
         d.show();
         QCoreApplication::processEvents();
@@ -128,7 +129,8 @@ protected:
         QElapsedTimer waited;
         waited.start();
         if (name == QLatin1String("frmStatusWindow")) {
-            while (d.isVisible() && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            while (d.isVisible() && waited.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             EXPECT_FALSE(d.isVisible()) << "the status window did not end its job";
         }
         d.hide();
@@ -256,9 +258,8 @@ TEST_F(ProgramTest, strictRegistry_everyRoutineIsThere_andEveryCommandReachesOne
     zamo::frmMain* window = start();
     ASSERT_NE(window, nullptr);
     zamo::Operations& ops = window->operations();
-    zamtest::forEachRoutine(kAllRoutines, [&](const auto& routine) {
-        EXPECT_TRUE(ops.has(routine)) << routine.name().toStdString();
-    });
+    zamtest::forEachRoutine(
+        kAllRoutines, [&](const auto& routine) { EXPECT_TRUE(ops.has(routine)) << routine.name().toStdString(); });
     // Unregistered, in the program: a raised error, never silence.
     ops.remove(op::AddDevice);
     EXPECT_THROW(ops.run(op::AddDevice), zam::ZamError);
@@ -411,11 +412,16 @@ TEST_F(ProgramTest, toolbarButtons_onHome_reachTheirRoutines)
     // No printer here: Print says so and prints nothing.
     zamo::PrintMgr::services(c.services).systemDefaultPrinter = [] { return QString(); };
     const QHash<QString, QStringList> expected = {
-        {"Home", {"GoToHome"}},       {"Back", {}},
-        {"Print", {"DoPrint"}},       {"Synchronize", {"GoToHome", "SyncSystemFull"}},
-        {"Program", {"GoToProgram"}}, {"Overview", {"GoToOverview"}},
-        {"Analysis", {"GoToAnalysis"}}, {"Login", {"ShowLoginDialog"}},
-        {"Settings", {"ShowSettingsDialog", "GoToHome"}}, {"Help", {"ShowHelp"}},
+        {"Home", {"GoToHome"}},
+        {"Back", {}},
+        {"Print", {"DoPrint"}},
+        {"Synchronize", {"GoToHome", "SyncSystemFull"}},
+        {"Program", {"GoToProgram"}},
+        {"Overview", {"GoToOverview"}},
+        {"Analysis", {"GoToAnalysis"}},
+        {"Login", {"ShowLoginDialog"}},
+        {"Settings", {"ShowSettingsDialog", "GoToHome"}},
+        {"Help", {"ShowHelp"}},
     };
     int pressed = 0;
     const QList<QAction*> buttons = window->toolbarWidget()->actions();
@@ -427,11 +433,10 @@ TEST_F(ProgramTest, toolbarButtons_onHome_reachTheirRoutines)
         window->operations().run(op::GoToHome);
         log.calls.clear();
         if (key == QLatin1String("Help"))
-            c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("The user manual was not found"), MessageBoxes::Ok);
-        if (key == QLatin1String("Print"))
-            c.boxes->expectBox(BoxKind::Standard, 736, MessageBoxes::Ok);
-        if (key == QLatin1String("Synchronize"))
-            c.boxes->expectBox(BoxKind::Standard, 795, MessageBoxes::Ok);
+            c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("The user manual was not found"),
+                                   MessageBoxes::Ok);
+        if (key == QLatin1String("Print")) c.boxes->expectBox(BoxKind::Standard, 736, MessageBoxes::Ok);
+        if (key == QLatin1String("Synchronize")) c.boxes->expectBox(BoxKind::Standard, 795, MessageBoxes::Ok);
         // The template has no stations: these screens refuse to open.
         if (key == QLatin1String("Overview") || key == QLatin1String("Analysis"))
             c.boxes->expectBox(BoxKind::Standard, 614, MessageBoxes::Ok);

@@ -1,8 +1,8 @@
 // A controller's Hardware tab without widgets: the controller frame's fill and edits, the model
 // change, the station list and one station's edits, for both user levels and every flow setting.
 
-#include "ProgramNetwork.h"
 #include "PrivilegeCheck.h"
+#include "ProgramNetwork.h"
 #include "ScriptedBoxes.h"
 
 #include "programming/ProgramContent.h"
@@ -20,8 +20,8 @@
 
 using namespace zamo::programming;
 using zamo::Level;
-using zamtest::BoxKind;
 using zamo::MessageBoxes;
+using zamtest::BoxKind;
 
 namespace {
 
@@ -141,10 +141,7 @@ struct Panel {
         hardwareView.controller = mgr.get();
         view.mgr = mgr.get();
     }
-    void show(qint32 controllerID)
-    {
-        hardware->FillHardwareTab({Level::Controller, controllerID});
-    }
+    void show(qint32 controllerID) { hardware->FillHardwareTab({Level::Controller, controllerID}); }
     void clearMarks()
     {
         net.system->setsaveDirty(false);

@@ -25,9 +25,9 @@
 #include <gtest/gtest.h>
 
 using zamtest::BoxKind;
-using zamtest::ProgramWindow;
 using zamtest::child;
 using zamtest::key;
+using zamtest::ProgramWindow;
 namespace op = zamo::op;
 
 namespace {
@@ -82,7 +82,8 @@ TEST(ControllerPanelScreen, eachModel_showsItsFrames_andScreenshots)
             EXPECT_EQ(child(page, "chkStationMasterValve")->isEnabled(), c.masterValve);
             EXPECT_FALSE(child(page, "txtStationCycleTime")->isVisible());
             EXPECT_FALSE(child(page, "lblStationSoakTimeMinutes")->isVisible());
-            EXPECT_TRUE(child<QLabel>(page, "lblStationNumberOfStations")->text().endsWith(QString::number(c.stations)));
+            EXPECT_TRUE(
+                child<QLabel>(page, "lblStationNumberOfStations")->text().endsWith(QString::number(c.stations)));
             ProgramWindow::shot(*w.window, QStringLiteral("program_") + c.shot + suffix);
         }
         EXPECT_FALSE(w.services.system->saveDirty());
@@ -216,9 +217,9 @@ TEST(ControllerPanelScreen, aNormalUser_editsNamesOnly)
     w.userLevel = zamo::Privilege::User;
     QWidget* page = w.screen->page();
     showController(w, 102);
-    for (const char* name : {"cmbControllerType", "chkControllerVoskVersion", "meControllerFlow",
-                             "cmbControllerWaterFlowUnit", "txtStationName", "meStationFlow", "cmbStationWaterFlowUnit",
-                             "chkStationMasterValve"})
+    for (const char* name :
+         {"cmbControllerType", "chkControllerVoskVersion", "meControllerFlow", "cmbControllerWaterFlowUnit",
+          "txtStationName", "meStationFlow", "cmbStationWaterFlowUnit", "chkStationMasterValve"})
         EXPECT_FALSE(child(page, name)->isEnabled()) << name;
     EXPECT_TRUE(child(page, "txtDeviceContName")->isEnabled());
     EXPECT_TRUE(child(page, "txtDeviceContDescriptionMulti")->isEnabled());

@@ -1,8 +1,8 @@
 // The Add and Delete commands without widgets: what each tab and level offers, the questions and
 // boxes in order with their answers, the refusals, the privilege check, and the device shown after.
 
-#include "ProgramNetwork.h"
 #include "PrivilegeCheck.h"
+#include "ProgramNetwork.h"
 #include "ScriptedBoxes.h"
 
 #include "programming/ProgramContent.h"
@@ -17,8 +17,8 @@
 
 using namespace zamo::programming;
 using zamo::Level;
-using zamtest::BoxKind;
 using zamo::MessageBoxes;
+using zamtest::BoxKind;
 
 namespace {
 
@@ -68,7 +68,9 @@ struct Commands : DeviceView {
             asked << QStringLiteral("controller");
             return controller;
         };
-        s.warningBox = [this](const QString& text) { boxes.msgBox(text, MessageBoxes::OkOnly, MessageBoxes::Exclamation, "warning"); };
+        s.warningBox = [this](const QString& text) {
+            boxes.msgBox(text, MessageBoxes::OkOnly, MessageBoxes::Exclamation, "warning");
+        };
         mgr = std::make_unique<DevicePresenter>(std::move(s), *this);
         // Counters above every ID the network holds.
         for (int table : {zam::Programs_tt, zam::StartTimes_tt, zam::Stations_tt, zam::RunTimes_tt})
@@ -103,8 +105,8 @@ TEST(DeviceCommands, addOffers_byTabAndLevel)
         Level level;
         const char* offered; // "question" or the add box with its rows
     } cases[] = {
-        {"S", Level::System, "question"}, {"H", Level::System, "question"}, {"L", Level::Site, "add(2)"},
-        {"H", Level::Site, "add(2)"},     {"C", Level::Controller, "add(2)"}, {"Y", Level::Controller, "add(2)"},
+        {"S", Level::System, "question"},   {"H", Level::System, "question"},   {"L", Level::Site, "add(2)"},
+        {"H", Level::Site, "add(2)"},       {"C", Level::Controller, "add(2)"}, {"Y", Level::Controller, "add(2)"},
         {"H", Level::Controller, "add(3)"},
     };
     for (const auto& c : cases) {
@@ -253,8 +255,8 @@ TEST(DeviceCommands, stations_addAndRemove_withTheirRefusals)
     // The count is chosen first; the question names the stations it removes. No: nothing goes.
     t.asked.clear();
     t.stationCount = 4;
-    t.boxes.expectBoxText(BoxKind::Standard,
-                          QStringLiteral("delete the stations 13 to 16 of the controller (02) Lawn"), MessageBoxes::No);
+    t.boxes.expectBoxText(BoxKind::Standard, QStringLiteral("delete the stations 13 to 16 of the controller (02) Lawn"),
+                          MessageBoxes::No);
     t.mgr->DeleteDevice("H", t.at);
     EXPECT_EQ(t.asked.join(','), "delete(3),removeStations(2,16)");
     EXPECT_EQ(t.net.con(102)->Stations()->count(), 16);
@@ -288,9 +290,10 @@ TEST(DeviceCommands, deleteControllerAndSite_showTheSiteAndTheSystem)
     Commands t;
     t.atController(203);
     t.deviceChoice = DevicePresenter::kController;
-    t.boxes.expectBoxText(BoxKind::Standard,
-                          QStringLiteral("delete the controller (03) Orchard of the site (02) South and all its information?"),
-                          MessageBoxes::Yes);
+    t.boxes.expectBoxText(
+        BoxKind::Standard,
+        QStringLiteral("delete the controller (03) Orchard of the site (02) South and all its information?"),
+        MessageBoxes::Yes);
     t.mgr->DeleteDevice("C", t.at);
     EXPECT_FALSE(t.net.system->Controllers()->findByID(203));
     EXPECT_EQ(t.shown, "1/20/");

@@ -22,9 +22,9 @@
 #include <gtest/gtest.h>
 
 using zamtest::BoxKind;
-using zamtest::ProgramWindow;
 using zamtest::child;
 using zamtest::key;
+using zamtest::ProgramWindow;
 namespace op = zamo::op;
 using zamo::MessageBoxes;
 
@@ -80,7 +80,10 @@ struct Shape {
                                .arg(c->NumberOfStations())
                                .arg(c->NewVoskFlag());
             for (const auto& st : *c->Stations())
-                shape.lines << QStringLiteral("  station %1 %2 %3").arg(st->StationID()).arg(st->LocalID()).arg(st->StationName());
+                shape.lines << QStringLiteral("  station %1 %2 %3")
+                                   .arg(st->StationID())
+                                   .arg(st->LocalID())
+                                   .arg(st->StationName());
             for (const auto& p : *c->Programs()) {
                 QStringList times;
                 for (const auto& rt : *p->RunTimes()) times << QString::number(rt->LocalID());

@@ -25,8 +25,8 @@ using namespace zamo::programming;
 
 namespace {
 
-constexpr int kTables[] = {zam::Sites_tt, zam::Controllers_tt, zam::Programs_tt, zam::StartTimes_tt, zam::Stations_tt,
-                           zam::RunTimes_tt};
+constexpr int kTables[] = {zam::Sites_tt,      zam::Controllers_tt, zam::Programs_tt,
+                           zam::StartTimes_tt, zam::Stations_tt,    zam::RunTimes_tt};
 
 struct Counters {
     std::map<int, qint32> at;
@@ -48,7 +48,7 @@ struct Counters {
 std::map<int, qint32> advance(qint32 sites, qint32 controllers, qint32 programs, qint32 startTimes, qint32 stations,
                               qint32 runTimes)
 {
-    return {{zam::Sites_tt, sites},         {zam::Controllers_tt, controllers}, {zam::Programs_tt, programs},
+    return {{zam::Sites_tt, sites},           {zam::Controllers_tt, controllers}, {zam::Programs_tt, programs},
             {zam::StartTimes_tt, startTimes}, {zam::Stations_tt, stations},       {zam::RunTimes_tt, runTimes}};
 }
 
@@ -179,7 +179,8 @@ TEST(DeviceEditor, theNamesAndNumbersForetold_areThoseTheStepsGive)
             ASSERT_TRUE(added.done());
             const auto c = e.net.con(added.id);
             EXPECT_EQ(c->ControllerName(), e.editor.createdControllerName(c->LocalID()));
-            for (const auto& s : *c->Stations()) EXPECT_EQ(s->StationName(), e.editor.createdStationName(false, s->LocalID()));
+            for (const auto& s : *c->Stations())
+                EXPECT_EQ(s->StationName(), e.editor.createdStationName(false, s->LocalID()));
         }
     }
     Editing e;
@@ -201,7 +202,7 @@ TEST(DeviceEditor, addController_perModel_programmingCountersAndCurrentKeys)
         qint32 stations;
         bool newVosk;
     } cases[] = {
-        {zam::eDaxController, 6, false}, {zam::eDaxController, 9, false}, {zam::eVoskController, 8, true},
+        {zam::eDaxController, 6, false},  {zam::eDaxController, 9, false},   {zam::eVoskController, 8, true},
         {zam::eVoskController, 48, true}, {zam::eKelvoController, 3, false}, {zam::eKelvoController, 12, false},
     };
     for (const auto& c : cases) {
@@ -220,9 +221,8 @@ TEST(DeviceEditor, addController_perModel_programmingCountersAndCurrentKeys)
         EXPECT_TRUE(made->ModifiedFlag());
         // Created by the library's default: named with its own (language's) station word.
         e.expectProgramming(*made, c.model, c.stations, e.sys().Controllers()->DefaultStationWord() + "01");
-        EXPECT_EQ(Counters::of(e.sys()).since(before),
-                  advance(0, 1, shape.programs, shape.programs * shape.startTimes, c.stations,
-                          shape.programs * c.stations));
+        EXPECT_EQ(Counters::of(e.sys()).since(before), advance(0, 1, shape.programs, shape.programs * shape.startTimes,
+                                                               c.stations, shape.programs * c.stations));
         EXPECT_EQ(e.sys().Controllers()->CurrentKey(), zam::Controllers::keyOf(added.id));
         EXPECT_EQ(e.sys().Sites()->CurrentKey(), zam::Sites::keyOf(20));
         EXPECT_TRUE(e.sys().saveDirty());
@@ -238,7 +238,7 @@ TEST(DeviceEditor, activateSiteInterface_perModel_turnsNumberOneIntoAController)
         const qint32 stations = shape.fewestStations + shape.moduleSize;
         // North's number 1 is an empty site interface: the question is asked there only.
         EXPECT_TRUE(e.editor.asksSiteInterface(10));
-        EXPECT_FALSE(e.editor.asksSiteInterface(20)); // a Vosk is number 1
+        EXPECT_FALSE(e.editor.asksSiteInterface(20));     // a Vosk is number 1
         EXPECT_FALSE(e.editor.asksSiteInterface(100000)); // no number 1 at all
         const Counters before = Counters::of(e.sys());
         const int count = e.sys().Controllers()->count();
@@ -250,8 +250,8 @@ TEST(DeviceEditor, activateSiteInterface_perModel_turnsNumberOneIntoAController)
         EXPECT_EQ(hub->LocalID(), 1);
         EXPECT_EQ(hub->NewVoskFlag(), model == zam::eVoskController);
         e.expectProgramming(*hub, model, stations, e.sys().Controllers()->DefaultStationName(1));
-        EXPECT_EQ(Counters::of(e.sys()).since(before),
-                  advance(0, 0, shape.programs, shape.programs * shape.startTimes, stations, shape.programs * stations));
+        EXPECT_EQ(Counters::of(e.sys()).since(before), advance(0, 0, shape.programs, shape.programs * shape.startTimes,
+                                                               stations, shape.programs * stations));
         EXPECT_EQ(e.sys().Controllers()->CurrentKey(), "CON100");
         EXPECT_FALSE(e.editor.asksSiteInterface(10));
         // Once active, it is not activated again.
@@ -294,10 +294,14 @@ TEST(DeviceEditor, addStations_table_offersNumbersAndRefusals)
         bool done;
         int refusal;
     } cases[] = {
-        {zam::eDaxController, 6, 3, true, 0},    {zam::eDaxController, 9, 3, false, 1017},
-        {zam::eVoskController, 8, 40, true, 0},  {zam::eVoskController, 44, 4, true, 0},
-        {zam::eVoskController, 44, 8, false, 0}, {zam::eVoskController, 48, 4, false, 1017},
-        {zam::eKelvoController, 6, 6, true, 0},  {zam::eKelvoController, 6, 9, false, 0},
+        {zam::eDaxController, 6, 3, true, 0},
+        {zam::eDaxController, 9, 3, false, 1017},
+        {zam::eVoskController, 8, 40, true, 0},
+        {zam::eVoskController, 44, 4, true, 0},
+        {zam::eVoskController, 44, 8, false, 0},
+        {zam::eVoskController, 48, 4, false, 1017},
+        {zam::eKelvoController, 6, 6, true, 0},
+        {zam::eKelvoController, 6, 9, false, 0},
         {zam::eKelvoController, 12, 3, false, 1017},
         // A stored Kelvo of 15 keeps its stations and takes no more.
         {zam::eKelvoController, 15, 3, false, 1017},
@@ -305,7 +309,8 @@ TEST(DeviceEditor, addStations_table_offersNumbersAndRefusals)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.model << " holding " << c.held << " +" << c.add);
         Editing e;
-        const auto target = e.net.controller(900, 20, 9, static_cast<zam::EnumControllerType>(c.model), "T", qint16(c.held));
+        const auto target =
+            e.net.controller(900, 20, 9, static_cast<zam::EnumControllerType>(c.model), "T", qint16(c.held));
         const zam::ModelShape& shape = zam::modelShapeOf(c.model);
         // The network's helper makes three programs; give a Vosk its fourth as the editor would.
         const qint32 programs = target->Programs()->count();
@@ -338,8 +343,8 @@ TEST(DeviceEditor, newStations_areNamedAlike_byEveryPath_inEachLanguage)
         const char* first; // station 1
         const char* tenth; // station 10
     } cases[] = {
-        {"0", "Station 01", "Station 10"},  {"1", "Station 01", "Station 10"},   {"2", "Stazione 01", "Stazione 10"},
-        {"3", "Station 01", "Station 10"},  {"4", "Estación 01", "Estación 10"},
+        {"0", "Station 01", "Station 10"}, {"1", "Station 01", "Station 10"},   {"2", "Stazione 01", "Stazione 10"},
+        {"3", "Station 01", "Station 10"}, {"4", "Estación 01", "Estación 10"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
@@ -396,13 +401,15 @@ TEST(DeviceEditor, deleteStations_removesByNumber_notByPosition)
         qint32 held, remove;
         bool done;
     } cases[] = {
-        {zam::eVoskController, 8, 4, false}, {zam::eKelvoController, 3, 3, false}, {zam::eVoskController, 48, 40, true},
-        {zam::eVoskController, 48, 44, false}, {zam::eKelvoController, 15, 12, true},
+        {zam::eVoskController, 8, 4, false},   {zam::eKelvoController, 3, 3, false},
+        {zam::eVoskController, 48, 40, true},  {zam::eVoskController, 48, 44, false},
+        {zam::eKelvoController, 15, 12, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.model << " holding " << c.held << " -" << c.remove);
         Editing f;
-        const auto target = f.net.controller(902, 20, 9, static_cast<zam::EnumControllerType>(c.model), "T", qint16(c.held));
+        const auto target =
+            f.net.controller(902, 20, 9, static_cast<zam::EnumControllerType>(c.model), "T", qint16(c.held));
         EXPECT_EQ(f.editor.DeleteStations(902, c.remove).done(), c.done);
         EXPECT_EQ(target->Stations()->count(), c.done ? c.held - c.remove : c.held);
     }

@@ -22,8 +22,8 @@
 
 using namespace zamo::programming;
 using zamo::Level;
-using zamtest::BoxKind;
 using zamo::MessageBoxes;
+using zamtest::BoxKind;
 
 namespace {
 
@@ -207,7 +207,9 @@ TEST(HardwareLayout, framesCaptionsAndLists_byLevel)
         QStringList frames;
         int responses;
     } cases[] = {
-        {Level::System, {"fraDeviceSysInformation", "fraDeviceProffInformation", "fraHardwareSystemComm", "fraVerification"}, 0},
+        {Level::System,
+         {"fraDeviceSysInformation", "fraDeviceProffInformation", "fraHardwareSystemComm", "fraVerification"},
+         0},
         {Level::Site, {"fraDeviceLocInformation", "fraHardwareLocationConfiguration", "fraHardwareLocationComm"}, 3},
         {Level::Controller, {"fraHardwareControllerConfiguration", "fraHardwareStationInfo"}, 2},
         {static_cast<Level>(3), {}, 0},
@@ -216,7 +218,8 @@ TEST(HardwareLayout, framesCaptionsAndLists_byLevel)
         const HardwareLayoutContent l = layoutHardwareTab({c.level, 10}, 0, *h.net.system, *h.texts);
         EXPECT_EQ(l.visibleFrames, c.frames) << zamo::levelNumber(c.level);
         EXPECT_EQ(l.sensorResponses.size(), c.responses) << zamo::levelNumber(c.level);
-        EXPECT_EQ(l.sensorTypes.size(), c.level == Level::Site || c.level == Level::Controller ? 6 : 0) << zamo::levelNumber(c.level);
+        EXPECT_EQ(l.sensorTypes.size(), c.level == Level::Site || c.level == Level::Controller ? 6 : 0)
+            << zamo::levelNumber(c.level);
     }
     const HardwareLayoutContent site = layoutHardwareTab({Level::Site, 10}, 0, *h.net.system, *h.texts);
     EXPECT_EQ(site.captions.value("fraHardwareSensor"), "Site Interface Sensors");
@@ -270,33 +273,91 @@ TEST(HardwarePresenter, fillsWriteNothing_eachActionWritesOnlyItsFieldAndMarks_t
         bool needVerify;
     };
     const Case cases[] = {
-        {"system name", Level::System, 1, [](Hardware& h) { h.mgr->commitField(TextField::SystemName, "Hill Farm"); },
-         {"SystemName"}, true, false},
-        {"professional", Level::System, 1, [](Hardware& h) { h.mgr->fieldLeft(TextField::ProffName, "Ann Reyes"); },
-         {"SpecialistName"}, true, false},
+        {"system name",
+         Level::System,
+         1,
+         [](Hardware& h) { h.mgr->commitField(TextField::SystemName, "Hill Farm"); },
+         {"SystemName"},
+         true,
+         false},
+        {"professional",
+         Level::System,
+         1,
+         [](Hardware& h) { h.mgr->fieldLeft(TextField::ProffName, "Ann Reyes"); },
+         {"SpecialistName"},
+         true,
+         false},
         {"Murn port", Level::System, 1, [](Hardware& h) { h.mgr->ChangeMurnPort(2); }, {"BaseUnitPort"}, true, false},
         {"modem port", Level::System, 1, [](Hardware& h) { h.mgr->ChangeModemPort(3); }, {"ModemPort"}, true, false},
-        {"sync start", Level::System, 1, [](Hardware& h) { h.mgr->StepSyncStartTime(+1); }, {"SyncStartTime"}, true, false},
+        {"sync start",
+         Level::System,
+         1,
+         [](Hardware& h) { h.mgr->StepSyncStartTime(+1); },
+         {"SyncStartTime"},
+         true,
+         false},
         {"sync period", Level::System, 1, [](Hardware& h) { h.mgr->StepSyncPeriod(-1); }, {"SyncPeriod"}, true, false},
         {"verification off", Level::System, 1, [](Hardware& h) { h.mgr->ChangeVerify(false); }, {}, false, false},
         {"days to verify", Level::System, 1, [](Hardware& h) { h.view.setDaysToVerify(12); }, {}, false, false},
-        {"site name", Level::Site, 10, [](Hardware& h) { h.mgr->commitField(TextField::SiteName, "Upper"); },
-         {"SIT10.SiteName"}, true, false},
+        {"site name",
+         Level::Site,
+         10,
+         [](Hardware& h) { h.mgr->commitField(TextField::SiteName, "Upper"); },
+         {"SIT10.SiteName"},
+         true,
+         false},
         {"site flow", Level::Site, 10, [](Hardware& h) { h.view.setSiteFlow(130); }, {"SIT10.WaterFlow"}, true, true},
         {"site flow unchanged", Level::Site, 10, [](Hardware& h) { h.view.setSiteFlow(120); }, {}, true, false},
-        {"site unit GPH", Level::Site, 10, [](Hardware& h) { h.mgr->ChangeSiteFlowUnit(1); },
-         {"SIT10.WaterFlow", "SIT10.WaterFlowUnits"}, true, true},
+        {"site unit GPH",
+         Level::Site,
+         10,
+         [](Hardware& h) { h.mgr->ChangeSiteFlowUnit(1); },
+         {"SIT10.WaterFlow", "SIT10.WaterFlowUnits"},
+         true,
+         true},
         {"site unit again", Level::Site, 10, [](Hardware& h) { h.mgr->ChangeSiteFlowUnit(0); }, {}, true, false},
-        {"comm type", Level::Site, 10, [](Hardware& h) { h.mgr->ChangeSiteCommType("Modem"); }, {"SIT10.CommType"}, true, false},
-        {"phone", Level::Site, 20, [](Hardware& h) { h.mgr->EditSitePhoneNumber("555-0199"); }, {"SIT20.PhoneNumber"}, true,
+        {"comm type",
+         Level::Site,
+         10,
+         [](Hardware& h) { h.mgr->ChangeSiteCommType("Modem"); },
+         {"SIT10.CommType"},
+         true,
          false},
-        {"sensor type", Level::Site, 10, [](Hardware& h) { h.mgr->EditSensorType(0, 3); }, {"CON100.Sensor1"}, true, false},
-        {"sensor response", Level::Site, 10, [](Hardware& h) { h.mgr->EditSensorResponse(1, 0); }, {"CON100.Sensor2"}, true,
+        {"phone",
+         Level::Site,
+         20,
+         [](Hardware& h) { h.mgr->EditSitePhoneNumber("555-0199"); },
+         {"SIT20.PhoneNumber"},
+         true,
          false},
-        {"startup delay", Level::Controller, 102, [](Hardware& h) { h.mgr->StepSensorTriggerDelay(+1, 0); }, {"CON102.Sensor1"}, true,
+        {"sensor type",
+         Level::Site,
+         10,
+         [](Hardware& h) { h.mgr->EditSensorType(0, 3); },
+         {"CON100.Sensor1"},
+         true,
          false},
-        {"interrupt period", Level::Site, 10, [](Hardware& h) { h.mgr->StepSensorShutdownTime(-1, 1); }, {"CON100.Sensor2"},
-         true, false},
+        {"sensor response",
+         Level::Site,
+         10,
+         [](Hardware& h) { h.mgr->EditSensorResponse(1, 0); },
+         {"CON100.Sensor2"},
+         true,
+         false},
+        {"startup delay",
+         Level::Controller,
+         102,
+         [](Hardware& h) { h.mgr->StepSensorTriggerDelay(+1, 0); },
+         {"CON102.Sensor1"},
+         true,
+         false},
+        {"interrupt period",
+         Level::Site,
+         10,
+         [](Hardware& h) { h.mgr->StepSensorShutdownTime(-1, 1); },
+         {"CON100.Sensor2"},
+         true,
+         false},
     };
     for (const Case& c : cases) {
         Hardware h;
@@ -430,9 +491,9 @@ TEST(HardwarePresenter, ports_storedAboveFourSelectNone_normalUserSeesThemOff_an
     h.userLevel = zamo::Privilege::User;
     h.show(Level::System, 1);
     EXPECT_FALSE(h.view.system.admin);
-    for (const auto& action : std::vector<std::function<void()>>{
-             [&] { h.mgr->ChangeMurnPort(1); }, [&] { h.mgr->StepSyncPeriod(1); }, [&] { h.mgr->StepSyncStartTime(1); },
-             [&] { h.mgr->TestModemPort(); }}) {
+    for (const auto& action :
+         std::vector<std::function<void()>>{[&] { h.mgr->ChangeMurnPort(1); }, [&] { h.mgr->StepSyncPeriod(1); },
+                                            [&] { h.mgr->StepSyncStartTime(1); }, [&] { h.mgr->TestModemPort(); }}) {
         h.boxes.expectBox(BoxKind::Standard, 734, MessageBoxes::Ok);
         action();
         h.boxes.verify();
@@ -589,10 +650,8 @@ TEST(HardwarePresenter, siteUnitChoice_convertsOnlyOnARealChange_table)
         std::optional<double> converted;
     } cases[] = {
         {0, 120, 0, 2, 1, std::nullopt}, // a first choice stores the unit alone
-        {0, 120, 1, 2, 2, std::nullopt},
-        {1, 10, 1, 2, 2, 600.0},
-        {2, 600, 0, 2, 1, 10.0},
-        {2, 25, 0, 2, 1, 25.0 / 60.0 * 1e10 / 1e10},
+        {0, 120, 1, 2, 2, std::nullopt}, {1, 10, 1, 2, 2, 600.0},
+        {2, 600, 0, 2, 1, 10.0},         {2, 25, 0, 2, 1, 25.0 / 60.0 * 1e10 / 1e10},
         {1, 10, 0, 2, 1, std::nullopt}, // the same unit again
         {1, 10, 0, 1, 1, std::nullopt}, // a list of one entry
         {2, 10, 0, 1, 1, std::nullopt}, // beyond the list, then its one entry

@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 using namespace zamo::programming;
+using zam::DateTime;
 using zamo::MessageBoxes;
 using zamtest::BoxKind;
-using zam::DateTime;
 
 namespace {
 
@@ -87,7 +87,8 @@ TEST(NonWaterContent, listedOnThePinnedClock_pastOneTimeWindowsLeftOut_weeklyCel
 {
     Panel p;
     auto windows = p.net.system->NonWaterBlocks();
-    windows->Add(403, 1, zam::eSystemType, at(2026, 3, 2, 23), at(2026, 3, 3, 1), zam::once, QStringLiteral("Ends today"));
+    windows->Add(403, 1, zam::eSystemType, at(2026, 3, 2, 23), at(2026, 3, 3, 1), zam::once,
+                 QStringLiteral("Ends today"));
     windows->Add(404, 1, zam::eSystemType, at(2025, 1, 1, 6), at(2025, 1, 1, 7), zam::daily, QString());
     windows->Add(405, 1, zam::eSystemType, at(2026, 3, 1), at(2026, 3, 1, 1), 9, QStringLiteral("Odd"));
     p.mgr->ShowNonWaterWindows({zamo::Level::System, 1});

@@ -18,8 +18,8 @@
 
 using namespace zamo::programming;
 using zamo::Level;
-using zamtest::BoxKind;
 using zamo::MessageBoxes;
+using zamtest::BoxKind;
 
 namespace {
 
@@ -53,10 +53,15 @@ struct Commands {
         };
         s.clearVerificationData = [this] { calls << "clear"; };
         s.runVerification = [this](zam::DateTime start, int days) {
-            calls << QStringLiteral("run(%1,%2,%3)").arg(QString::number(start.value(), 'f', 6)).arg(days).arg(busy.held());
+            calls << QStringLiteral("run(%1,%2,%3)")
+                         .arg(QString::number(start.value(), 'f', 6))
+                         .arg(days)
+                         .arg(busy.held());
         };
         s.printControllerSheet = [this](zamo::PrinterSurface&, zam::EnumControllerType model, qint32 id) {
-            calls << QStringLiteral("controllerSheet(%1,%2)").arg(zamo::GlobalValues::GetControllerTypeName(model)).arg(id);
+            calls << QStringLiteral("controllerSheet(%1,%2)")
+                         .arg(zamo::GlobalValues::GetControllerTypeName(model))
+                         .arg(id);
         };
         s.printDeviceSheet = [this](zamo::PrinterSurface&, zamo::DeviceRef device) {
             calls << QStringLiteral("deviceSheet(%1)").arg(zamo::toText(device));

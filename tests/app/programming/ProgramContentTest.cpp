@@ -38,8 +38,8 @@ TEST(ProgramTree, nodesInOrder_controllersUnderTheirSite_numberOneFirst_noModelN
     const auto nodes = buildProgramTreeNodes(*net.system);
     // North: 3 then 2 as the collection holds them (no number 1 with a model); South: 3, 1, 2 shows
     // 1, 2, 3; the hub place of North (model 0) has no node.
-    EXPECT_EQ(keysOf(nodes), (QStringList{"S1", "L10", "C103", "C102", "L20", "C201", "C202", "C203", "L100000",
-                                          "C2000000"}));
+    EXPECT_EQ(keysOf(nodes),
+              (QStringList{"S1", "L10", "C103", "C102", "L20", "C201", "C202", "C203", "L100000", "C2000000"}));
     const ProgramNode* system = node(nodes, "S1");
     ASSERT_TRUE(system);
     EXPECT_EQ(system->text, "Green Valley");
@@ -67,11 +67,8 @@ TEST(ProgramTree, orderRule_table)
         std::vector<int> collection;
         QStringList shown;
     } cases[] = {
-        {{3, 1, 2}, {"C1", "C2", "C3"}},
-        {{2, 3}, {"C2", "C3"}},
-        {{1}, {"C1"}},
-        {{3, 1, 4, 2}, {"C1", "C4", "C2", "C3"}},
-        {{5, 6, 1}, {"C1", "C5", "C6"}},
+        {{3, 1, 2}, {"C1", "C2", "C3"}},          {{2, 3}, {"C2", "C3"}},          {{1}, {"C1"}},
+        {{3, 1, 4, 2}, {"C1", "C4", "C2", "C3"}}, {{5, 6, 1}, {"C1", "C5", "C6"}},
     };
     for (const auto& c : cases) {
         zam::cSystem system;

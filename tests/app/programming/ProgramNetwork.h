@@ -107,7 +107,8 @@ struct ProgramNetwork : NetworkBuilder {
         s.hasPrivilege = [&texts, &boxes, &userLevel](zamo::Privilege required, bool showMessage) {
             const bool granted = userLevel >= required;
             if (!granted && showMessage)
-                boxes.msgBox(texts.text(734), zamo::MessageBoxes::OkOnly, zamo::MessageBoxes::Critical, texts.text(735));
+                boxes.msgBox(texts.text(734), zamo::MessageBoxes::OkOnly, zamo::MessageBoxes::Critical,
+                             texts.text(735));
             return granted;
         };
         return s;

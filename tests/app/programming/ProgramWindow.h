@@ -9,6 +9,7 @@
 #include "ScriptedBoxes.h"
 #include "TestOverviewPage.h"
 
+#include "PageScreen.h"
 #include "core/AppServices.h"
 #include "core/CommReport.h"
 #include "core/ResourceTexts.h"
@@ -17,7 +18,6 @@
 #include "home/HomeWiring.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
-#include "PageScreen.h"
 #include "programming/ProgrammingScreen.h"
 #include "programming/ProgrammingWiring.h"
 #include "reports/PrintMgr.h"
@@ -117,10 +117,10 @@ struct ProgramWindow {
     {
         namespace op = zamo::op;
         auto& ops = window->operations();
-        ops.add(op::RunVerificationIfDue, [this](bool forced) { calls << QStringLiteral("RunVerificationIfDue(%1)").arg(forced); });
-        ops.add(op::SyncSiteFull, [this](qint32 siteID) {
-            calls << QStringLiteral("SyncSiteFull(%1)").arg(zam::Sites::keyOf(siteID));
-        });
+        ops.add(op::RunVerificationIfDue,
+                [this](bool forced) { calls << QStringLiteral("RunVerificationIfDue(%1)").arg(forced); });
+        ops.add(op::SyncSiteFull,
+                [this](qint32 siteID) { calls << QStringLiteral("SyncSiteFull(%1)").arg(zam::Sites::keyOf(siteID)); });
         ops.add(op::TestMurnPort, [this](int port) { calls << QStringLiteral("TestMurnPort(%1)").arg(port); });
         ops.add(op::TestModemPort, [this] { calls << QStringLiteral("TestModemPort"); });
         ops.add(op::RefreshModemPort, [this] { calls << QStringLiteral("RefreshModemPort"); });
@@ -134,7 +134,8 @@ struct ProgramWindow {
         const auto it = drivers.find(d.objectName());
         if (d.objectName() == QLatin1String("frmSensorDialogBox")) {
             calls << QStringLiteral("SensorQuestion");
-            if (auto* b = d.findChild<QAbstractButton*>(sensorAnswer == 1 ? QStringLiteral("cmdYes") : QStringLiteral("cmdNo")))
+            if (auto* b = d.findChild<QAbstractButton*>(sensorAnswer == 1 ? QStringLiteral("cmdYes")
+                                                                          : QStringLiteral("cmdNo")))
                 b->click();
         } else if (it != drivers.end()) {
             auto driver = std::move(it->second);

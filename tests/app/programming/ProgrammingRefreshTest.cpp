@@ -14,15 +14,15 @@
 #include "zamcore/cStartTime.h"
 #include "zamcore/cStation.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QComboBox>
-#include <QDialog>
 #include <QTabBar>
-#include <QMouseEvent>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -48,8 +48,9 @@ QString selectedTabKey(QTabBar* tabs)
 
 QString visiblePanel(ProgramWindow& w)
 {
-    for (QWidget* panel : {static_cast<QWidget*>(w.screen->nonWaterPanel()), static_cast<QWidget*>(w.screen->hardwarePanel()),
-                           static_cast<QWidget*>(w.screen->schedulingPanel())})
+    for (QWidget* panel :
+         {static_cast<QWidget*>(w.screen->nonWaterPanel()), static_cast<QWidget*>(w.screen->hardwarePanel()),
+          static_cast<QWidget*>(w.screen->schedulingPanel())})
         if (panel->isVisible()) return panel->objectName();
     return {};
 }
@@ -98,9 +99,10 @@ TEST(ProgrammingRefresh, nameChanged_thenAClickOnATab_opensTheTabClicked)
         EXPECT_EQ(w.net.con(102)->ControllerName(), QString::fromLatin1(c.name));
         EXPECT_EQ(selectedTabKey(tabs), QString::fromLatin1(c.clicked));
         EXPECT_EQ(w.mgr().selectedTabKey(), QString::fromLatin1(c.clicked));
-        const QString panel = QLatin1String(c.clicked) == QLatin1String("C")   ? QStringLiteral("fraDeviceConfiguration")
-                              : QLatin1String(c.clicked) == QLatin1String("Y") ? QStringLiteral("fraSummaryConfiguration")
-                                                                               : QStringLiteral("fraHardwareConfiguration");
+        const QString panel = QLatin1String(c.clicked) == QLatin1String("C") ? QStringLiteral("fraDeviceConfiguration")
+                              : QLatin1String(c.clicked) == QLatin1String("Y")
+                                  ? QStringLiteral("fraSummaryConfiguration")
+                                  : QStringLiteral("fraHardwareConfiguration");
         EXPECT_EQ(visiblePanel(w), panel);
         EXPECT_TRUE(tabs->tabText(0).contains(QString::fromLatin1(c.name))) << tabs->tabText(0).toStdString();
         EXPECT_TRUE(w.screen->treeItem(QStringLiteral("C102"))->text(0).contains(QString::fromLatin1(c.name)));
@@ -134,7 +136,8 @@ TEST(ProgrammingRefresh, addStations_showsTheLastStationHeldBefore)
     EXPECT_EQ(w.screen->controller().stationRow(), 7);
     EXPECT_TRUE(child<QLabel>(w.screen->page(), "lblStationNumber")->text().endsWith(QStringLiteral("08")))
         << child<QLabel>(w.screen->page(), "lblStationNumber")->text().toStdString();
-    EXPECT_EQ(child<QLineEdit>(w.screen->page(), "txtStationName")->text(), w.net.con(102)->Stations()->Item(8)->StationName());
+    EXPECT_EQ(child<QLineEdit>(w.screen->page(), "txtStationName")->text(),
+              w.net.con(102)->Stations()->Item(8)->StationName());
 }
 
 // A window that takes the screen over before the first visit (the synchronization of the whole

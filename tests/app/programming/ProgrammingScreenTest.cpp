@@ -84,8 +84,8 @@ struct Shown {
 
 std::ostream& operator<<(std::ostream& os, const Shown& s)
 {
-    return os << "{" << s.state.ProgramDeviceID << "/" << zamo::levelNumber(s.state.ProgramLevel) << " " << s.node.toStdString() << " "
-              << s.tabs.toStdString() << " " << s.panel.toStdString() << "}";
+    return os << "{" << s.state.ProgramDeviceID << "/" << zamo::levelNumber(s.state.ProgramLevel) << " "
+              << s.node.toStdString() << " " << s.tabs.toStdString() << " " << s.panel.toStdString() << "}";
 }
 
 Shown shown(ProgramWindow& w)
@@ -99,8 +99,9 @@ Shown shown(ProgramWindow& w)
         const QString key = tabs->tabData(i).toString();
         s.tabs += i == tabs->currentIndex() ? QLatin1Char('[') + key + QLatin1Char(']') : key;
     }
-    for (QWidget* panel : {static_cast<QWidget*>(w.screen->nonWaterPanel()), static_cast<QWidget*>(w.screen->hardwarePanel()),
-                           static_cast<QWidget*>(w.screen->schedulingPanel())})
+    for (QWidget* panel :
+         {static_cast<QWidget*>(w.screen->nonWaterPanel()), static_cast<QWidget*>(w.screen->hardwarePanel()),
+          static_cast<QWidget*>(w.screen->schedulingPanel())})
         if (panel->isVisible()) s.panel = panel->objectName();
     return s;
 }
@@ -111,8 +112,8 @@ const QString kScheduling = QStringLiteral("fraSummaryConfiguration");
 
 void mouse(QWidget* viewport, QEvent::Type type, Qt::MouseButton button, QPoint at)
 {
-    QMouseEvent event(type, at, viewport->mapToGlobal(at), button, type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
-                      Qt::NoModifier);
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
     QApplication::sendEvent(viewport, &event);
 }
 
@@ -554,7 +555,8 @@ TEST(ProgrammingScreen, largeNetwork_hundredSitesOfAHundredControllers)
     w.go(zamo::Level::Controller, 5100 * 1000 + 100);
     EXPECT_EQ(shown(w), (Shown{{5100100, zamo::Level::Controller}, "C5100100", "YC[H]", kHardware}));
     int nodes = 0;
-    for (int i = 0; i < w.screen->tree()->topLevelItemCount(); ++i) nodes += 1 + w.screen->tree()->topLevelItem(i)->childCount();
+    for (int i = 0; i < w.screen->tree()->topLevelItemCount(); ++i)
+        nodes += 1 + w.screen->tree()->topLevelItem(i)->childCount();
     EXPECT_EQ(nodes, 1 + 103 + 6 + 10000); // the site interface's empty place has no node
     QApplication::processEvents();
     ProgramWindow::shot(*w.window, "program_large_network_en");

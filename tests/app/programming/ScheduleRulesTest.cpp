@@ -112,10 +112,19 @@ const int kStationCol = runColumnIndex(RunColumnKind::Station);
 const int kValveCol = runColumnIndex(RunColumnKind::MasterValve);
 const int kCycleCol = runColumnIndex(RunColumnKind::Cycle);
 const int kSoakCol = runColumnIndex(RunColumnKind::Soak);
-int programCol(int program) { return runColumnIndex(RunColumnKind::RunTime, program); }
-int programOf(int col) { return runGridColumns()[size_t(col)].program; }
+int programCol(int program)
+{
+    return runColumnIndex(RunColumnKind::RunTime, program);
+}
+int programOf(int col)
+{
+    return runGridColumns()[size_t(col)].program;
+}
 const int kACol = programCol(1), kBCol = programCol(2), kCCol = programCol(3), kDCol = programCol(4);
-int startCol(int program) { return startColumnIndex(program); }
+int startCol(int program)
+{
+    return startColumnIndex(program);
+}
 
 } // namespace
 
@@ -132,7 +141,17 @@ TEST(ScheduleLayout, perModel_gridsGreysTilesAndLabels)
         int mvWidth;
     };
     const Case cases[] = {
-        {zam::eDaxController, 6, 1935, 8280, 12, {kDCol, kValveCol, kCycleCol, kSoakCol}, false, false, false, true, 690},
+        {zam::eDaxController,
+         6,
+         1935,
+         8280,
+         12,
+         {kDCol, kValveCol, kCycleCol, kSoakCol},
+         false,
+         false,
+         false,
+         true,
+         690},
         {zam::eVoskController, 48, 2520, 8535, 24, {}, true, true, true, false, 690},
         {zam::eKelvoController, 6, 1935, 8280, 12, {kDCol, kCycleCol, kSoakCol}, true, false, false, true, 675},
         {zam::eVoskController, 7, 2250, 8280, 24, {}, true, true, true, false, 690},
@@ -195,7 +214,8 @@ TEST(ScheduleFormats, durationsRoundingAndValveDelay)
     EXPECT_EQ(hoursMinutes(0), QStringLiteral("0:00"));
     EXPECT_EQ(hoursMinutes(65), QStringLiteral("1:05"));
     EXPECT_EQ(hoursMinutes(1500), QStringLiteral("25:00"));
-    for (auto [seconds, text] : std::vector<std::pair<int, const char*>>{{89, "0:01"}, {90, "0:02"}, {150, "0:02"}, {0, "0:00"}})
+    for (auto [seconds, text] :
+         std::vector<std::pair<int, const char*>>{{89, "0:01"}, {90, "0:02"}, {150, "0:02"}, {0, "0:00"}})
         EXPECT_EQ(hoursMinutes(minutesOfSeconds(seconds)), QLatin1String(text)) << seconds;
     struct D {
         zam::EnumControllerType model;
@@ -203,8 +223,8 @@ TEST(ScheduleFormats, durationsRoundingAndValveDelay)
         const char* text;
         int unit;
     };
-    const D delays[] = {{zam::eVoskController, 599, "9:59", 940}, {zam::eVoskController, 600, "0:10", 939},
-                        {zam::eKelvoController, 59, "0:59", 940}, {zam::eKelvoController, 60, "0:01", 939},
+    const D delays[] = {{zam::eVoskController, 599, "9:59", 940},   {zam::eVoskController, 600, "0:10", 939},
+                        {zam::eKelvoController, 59, "0:59", 940},   {zam::eKelvoController, 60, "0:01", 939},
                         {zam::eKelvoController, 3599, "0:59", 939}, {zam::eVoskController, 36000, "10:00", 939},
                         {zam::eVoskController, 45, "0:45", 940}};
     for (const D& d : delays)
@@ -227,7 +247,7 @@ TEST(ScheduleFill, totalsBoxesAndStationColumns)
     vosk->setValveDelay(599);
     t.mgr->ShowSchedule(kVosk);
     const ScheduleContent& c = t.c();
-    EXPECT_EQ(c.perStart[0], QStringLiteral("0:55"));      // 50 min at 90 % and the 599 s delay
+    EXPECT_EQ(c.perStart[0], QStringLiteral("0:55"));     // 50 min at 90 % and the 599 s delay
     EXPECT_EQ(c.programTotal[0], QStringLiteral("2:45")); // three used starts
     EXPECT_EQ(c.programTotal[1], QStringLiteral("0:00"));
     EXPECT_EQ(c.seasonShade, Shade::Yellow);
@@ -263,8 +283,12 @@ TEST(ScheduleFill, totalsBoxesAndStationColumns)
 // written with hundredths first would round the other way (15 min at 70 % is 10.5 minutes, sent as 10).
 TEST(ScheduleFill, runTimeCellsShowTheMinutesTheControllerIsSent)
 {
-    struct Case { int season; qint32 stored; const char* cell; };
-    const Case cases[] = {{70, 15, "0:10"}, {70, 45, "0:31"}, {114, 25, "0:28"}, {50, 45, "0:22"},
+    struct Case {
+        int season;
+        qint32 stored;
+        const char* cell;
+    };
+    const Case cases[] = {{70, 15, "0:10"}, {70, 45, "0:31"},     {114, 25, "0:28"}, {50, 45, "0:22"},
                           {30, 45, "0:14"}, {100, 1500, "25:00"}, {50, 5, "0:02"}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.stored << " min at " << k.season << " %");
@@ -349,7 +373,8 @@ TEST(ScheduleSort, ordersPacksAndNormalises)
         SCOPED_TRACE(k.before[0]);
         Tab t;
         for (int i = 0; i < 4; ++i) t.slot(kKelvo, 1, i + 1).setStartTime(QLatin1String(k.before[size_t(i)]));
-        const QStringList refused = sortStartTimes(*t.net.con(kKelvo), QLatin1String(k.setting), QLatin1String(k.format));
+        const QStringList refused =
+            sortStartTimes(*t.net.con(kKelvo), QLatin1String(k.setting), QLatin1String(k.format));
         EXPECT_TRUE(refused.isEmpty());
         for (int i = 0; i < 4; ++i) EXPECT_EQ(t.slot(kKelvo, 1, i + 1).StartTime(), QLatin1String(k.after[size_t(i)]));
     }
@@ -427,7 +452,12 @@ TEST(ScheduleEditors, theColumnTable_keysKindsAndModels)
 {
     const auto& columns = runGridColumns();
     ASSERT_EQ(columns.size(), 8u);
-    const struct { RunColumnKind kind; int program; EditorKind editor; bool dax, kelvo; } expected[] = {
+    const struct {
+        RunColumnKind kind;
+        int program;
+        EditorKind editor;
+        bool dax, kelvo;
+    } expected[] = {
         {RunColumnKind::Station, 0, EditorKind::StationName, true, true},
         {RunColumnKind::RunTime, 1, EditorKind::RunTime, true, true},
         {RunColumnKind::RunTime, 2, EditorKind::RunTime, true, true},
@@ -453,7 +483,14 @@ TEST(ScheduleEditors, theColumnTable_keysKindsAndModels)
 
 TEST(ScheduleEditors, runTimeTyped_storedAsTypedAtTheSeason_andMarked)
 {
-    struct Case { qint32 id; int season; int col; const char* typed; qint32 stored; const char* cell; };
+    struct Case {
+        qint32 id;
+        int season;
+        int col;
+        const char* typed;
+        qint32 stored;
+        const char* cell;
+    };
     const Case cases[] = {
         {kVosk, 100, kDCol, "12:00", 720, "12:00"},
         {kVosk, 100, kBCol, "2:00", 120, "2:00"},
@@ -492,7 +529,12 @@ TEST(ScheduleEditors, runTimeTyped_storedAsTypedAtTheSeason_andMarked)
 
 TEST(ScheduleEditors, runTimeRefused_aboveTheModelsMaximumOrUnreadable_modelUnchangedAndABoxSaysWhy)
 {
-    struct Case { qint32 id; int col; const char* typed; const char* box; };
+    struct Case {
+        qint32 id;
+        int col;
+        const char* typed;
+        const char* box;
+    };
     const Case cases[] = {
         {kVosk, kDCol, "13:20", "at most 12:00 (720 minutes)"},
         {kVosk, kDCol, "12:01", "at most 12:00 (720 minutes)"},
@@ -620,7 +662,10 @@ TEST(ScheduleEditors, startTimeCommitOpeningAndEnd)
 
 TEST(ScheduleEditors, startTimeRefused_slotUnchangedAndABoxSaysWhy)
 {
-    const struct { const char* typed; const char* box; } cases[] = {
+    const struct {
+        const char* typed;
+        const char* box;
+    } cases[] = {
         {"12:60", "the minutes after the colon run from 00 to 59"},
         {"25:00", "the hours of a time of day run from 0 to 23"},
         {"24:00", "run from 0 to 23"},

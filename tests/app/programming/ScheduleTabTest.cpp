@@ -25,9 +25,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using zamtest::ProgramWindow;
 using zamtest::child;
 using zamtest::key;
+using zamtest::ProgramWindow;
 using namespace zamo::programming;
 
 namespace {
@@ -41,16 +41,19 @@ const int kValveCol = runColumnIndex(RunColumnKind::MasterValve);
 const int kACol = runColumnIndex(RunColumnKind::RunTime, 1);
 const int kBCol = runColumnIndex(RunColumnKind::RunTime, 2);
 const int kDCol = runColumnIndex(RunColumnKind::RunTime, 4);
-int startCol(int program) { return startColumnIndex(program); }
+int startCol(int program)
+{
+    return startColumnIndex(program);
+}
 
 // Controllers programmed as a new one of their model is (Vosk A to D, eight start times).
 void addControllers(ProgramWindow& w)
 {
     const auto add = [&w](qint32 id, zam::EnumControllerType type, const QString& name, qint16 stations) {
         const zam::ModelShape& shape = zam::modelShapeOf(type);
-        auto c = w.net.system->Controllers()->AddDefault(id, 10, id - 290, type, shape.programs, stations,
-                                                         shape.startTimes, w.net.progID, w.net.stationID,
-                                                         w.net.runTimeID, w.net.startTimeID);
+        auto c =
+            w.net.system->Controllers()->AddDefault(id, 10, id - 290, type, shape.programs, stations, shape.startTimes,
+                                                    w.net.progID, w.net.stationID, w.net.runTimeID, w.net.startTimeID);
         c->setControllerName(name);
         c->setSeasonAdjust(100);
         c->setNewVoskFlag(true);
@@ -98,7 +101,10 @@ struct Tab {
         QApplication::processEvents();
     }
     // An editor's rectangle in the panel's coordinates.
-    QRect editorRect(QWidget* editor) { return QRect(editor->parentWidget()->mapTo(panel, editor->pos()), editor->size()); }
+    QRect editorRect(QWidget* editor)
+    {
+        return QRect(editor->parentWidget()->mapTo(panel, editor->pos()), editor->size());
+    }
     QRect cellRect(QTableWidget* t, int row, int col)
     {
         t->scrollToItem(t->item(row, col));
@@ -134,8 +140,13 @@ TEST(ScheduleTab, eachModel_laidOutAndScreenshots_withEveryEditorOpen)
         program(t.w, kVosk, 1).setThursday(true);
         program(t.w, kVosk, 2).setScheduleType(zam::interval_st);
         program(t.w, kVosk, 2).setIntervalDays(3);
-        const struct { qint32 id; const char* name; int runRows; int startRows; bool tileD; } cases[] = {
-            {kVosk, "vosk", 48, 24, true}, {kDax, "dax", 6, 12, false}, {kKelvo, "kelvo", 6, 12, false}};
+        const struct {
+            qint32 id;
+            const char* name;
+            int runRows;
+            int startRows;
+            bool tileD;
+        } cases[] = {{kVosk, "vosk", 48, 24, true}, {kDax, "dax", 6, 12, false}, {kKelvo, "kelvo", 6, 12, false}};
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             t.show(c.id);
@@ -149,9 +160,15 @@ TEST(ScheduleTab, eachModel_laidOutAndScreenshots_withEveryEditorOpen)
         }
         // Each editor open, on the Vosk.
         t.show(kVosk);
-        const struct { bool start; int row, col; const char* name; } editors[] = {
-            {true, 0, startCol(1), "start"}, {false, 0, kACol, "runtime"}, {false, 1, kStationCol, "name"},
-            {false, 2, kValveCol, "mastervalve"}, {false, 3, kCycleCol, "cycle"}};
+        const struct {
+            bool start;
+            int row, col;
+            const char* name;
+        } editors[] = {{true, 0, startCol(1), "start"},
+                       {false, 0, kACol, "runtime"},
+                       {false, 1, kStationCol, "name"},
+                       {false, 2, kValveCol, "mastervalve"},
+                       {false, 3, kCycleCol, "cycle"}};
         for (const auto& e : editors) {
             t.click(e.start ? t.panel->startGrid() : t.panel->runGrid(), e.row, e.col);
             EXPECT_NE(t.panel->openEditor(), EditorKind::None) << e.name;
@@ -318,8 +335,8 @@ TEST(ScheduleTab, typedTimes_enterSaveReopen_escapeRestores_refusedLeavesTheMode
     };
     EXPECT_EQ(stored(1, 1), 90);
     EXPECT_EQ(stored(1, 2), 45);
-    EXPECT_EQ(stored(1, 3), 0);  // escaped
-    EXPECT_EQ(stored(2, 1), 0);  // refused
+    EXPECT_EQ(stored(1, 3), 0); // escaped
+    EXPECT_EQ(stored(2, 1), 0); // refused
     EXPECT_EQ(startOf(2, 1), QStringLiteral("06:30 PM"));
     EXPECT_EQ(startOf(3, 1), QStringLiteral("06:30 PM"));
     EXPECT_EQ(startOf(1, 1), QStringLiteral("OFF")); // escaped, then refused
@@ -333,7 +350,8 @@ TEST(ScheduleTab, typingShowsWhatIsTyped_andDaxTakesHoursAndMinutes)
     t.click(run, 0, kACol);
     t.panel->runTimeEntry()->selectAll();
     // Each keystroke stays as typed: "2:3" is never taken as 2:03 and redrawn.
-    for (const QString& typed : {QStringLiteral("2"), QStringLiteral("2:"), QStringLiteral("2:3"), QStringLiteral("2:30")}) {
+    for (const QString& typed :
+         {QStringLiteral("2"), QStringLiteral("2:"), QStringLiteral("2:3"), QStringLiteral("2:30")}) {
         t.type(t.panel->runTimeEntry(), typed.right(1));
         EXPECT_EQ(t.panel->runTimeEntry()->text(), typed);
         EXPECT_EQ(runTime(t.w, kVosk, 1, 1), 0);
@@ -490,7 +508,7 @@ TEST(ScheduleTab, aControllerAddedByTheCommand_programmedSavedAndOpenedUnchanged
     panel->closeEditors();
     emit panel->seasonBox()->DownClick();
     EXPECT_EQ(added->SeasonAdjust(), 90);
-    EXPECT_EQ(runTime(w, added->ControllerID(), 2, 2), 75); // entered at 100 %
+    EXPECT_EQ(runTime(w, added->ControllerID(), 2, 2), 75);                  // entered at 100 %
     EXPECT_EQ(panel->runGrid()->item(1, 2)->text(), QStringLiteral("1:08")); // shown at 90 %
     EXPECT_TRUE(sys.saveDirty());
 
@@ -499,10 +517,16 @@ TEST(ScheduleTab, aControllerAddedByTheCommand_programmedSavedAndOpenedUnchanged
         lines << QStringLiteral("season %1 delay %2").arg(c.SeasonAdjust()).arg(c.ValveDelay());
         for (const auto& s : *const_cast<zam::cController&>(c).Stations())
             lines << QStringLiteral("station %1 %2 cycle %3 soak %4 mv %5")
-                         .arg(s->LocalID()).arg(s->StationName()).arg(s->CycleTime()).arg(s->SoakTime()).arg(s->MasterValve());
+                         .arg(s->LocalID())
+                         .arg(s->StationName())
+                         .arg(s->CycleTime())
+                         .arg(s->SoakTime())
+                         .arg(s->MasterValve());
         for (const auto& p : *const_cast<zam::cController&>(c).Programs()) {
-            for (const auto& st : *p->StartTimes()) lines << QStringLiteral("start %1 %2 %3").arg(p->LocalID()).arg(st->LocalID()).arg(st->StartTime());
-            for (const auto& rt : *p->RunTimes()) lines << QStringLiteral("run %1 %2 %3").arg(p->LocalID()).arg(rt->LocalID()).arg(rt->RunTime());
+            for (const auto& st : *p->StartTimes())
+                lines << QStringLiteral("start %1 %2 %3").arg(p->LocalID()).arg(st->LocalID()).arg(st->StartTime());
+            for (const auto& rt : *p->RunTimes())
+                lines << QStringLiteral("run %1 %2 %3").arg(p->LocalID()).arg(rt->LocalID()).arg(rt->RunTime());
         }
         return lines;
     };

@@ -30,10 +30,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using zamtest::BoxKind;
-using zamtest::ProgramWindow;
-using zamtest::child;
 using zamo::MessageBoxes;
+using zamtest::BoxKind;
+using zamtest::child;
+using zamtest::ProgramWindow;
 using namespace zamo::programming;
 namespace op = zamo::op;
 
@@ -96,8 +96,8 @@ SiteSpec answersFor(zam::EnumControllerType model)
     first.flow = 25.5;
     first.unit = 0;
     first.station = [](int j) {
-        return StationSpec{j % 2 ? QStringLiteral("Zone %1").arg(j) : QString(), 1.5 * j, j % 2, j % 2 == 1, j % 4,
-                           (2 * j) % 7};
+        return StationSpec{
+            j % 2 ? QStringLiteral("Zone %1").arg(j) : QString(), 1.5 * j, j % 2, j % 2 == 1, j % 4, (2 * j) % 7};
     };
     ControllerSpec second;
     second.seasonSteps = 1;
@@ -366,8 +366,8 @@ std::map<QString, QStringList> savedRows(zam::cSystem& system, const QString& pa
 void sameCounters(ProgramWindow& w)
 {
     // Above every ID the network holds, and the same in both windows.
-    for (int table : {zam::Sites_tt, zam::Controllers_tt, zam::Programs_tt, zam::StartTimes_tt, zam::Stations_tt,
-                      zam::RunTimes_tt})
+    for (int table :
+         {zam::Sites_tt, zam::Controllers_tt, zam::Programs_tt, zam::StartTimes_tt, zam::Stations_tt, zam::RunTimes_tt})
         w.net.system->setNextID(table, 5000 + 100 * table);
 }
 

@@ -84,9 +84,7 @@ std::function<void(WizardInputs&, const WizardFlow&)> answers(int controllers, z
         case WizardFlow::kControllerCount: in.count = QString::number(controllers); break;
         case WizardFlow::kControllerAttached: in.choice = interface ? 1 : 0; break;
         case WizardFlow::kControllerInfo: in.name = f.controller()->name; break;
-        case WizardFlow::kControllerType:
-            const_cast<WizardFlow&>(f).chooseModel(model);
-            break;
+        case WizardFlow::kControllerType: const_cast<WizardFlow&>(f).chooseModel(model); break;
         case WizardFlow::kVoskProduction: in.choice = 1; break;
         case WizardFlow::kStationMode: in.choice = individual ? 0 : 1; break;
         case WizardFlow::kStationName: in.stationName = f.station()->name; break;
@@ -456,6 +454,5 @@ TEST(WizardFlow, theSummary_listsTheSiteItsSensorsControllersAndStations)
                                        "Valve delay: 0:00 (MM:SS)"))
         << lines[2].text.toStdString();
     EXPECT_EQ(lines[3].depth, 2);
-    EXPECT_TRUE(lines[3].text.endsWith(": Water flow: 12.5 GPM, Master Valve: No"))
-        << lines[3].text.toStdString();
+    EXPECT_TRUE(lines[3].text.endsWith(": Water flow: 12.5 GPM, Master Valve: No")) << lines[3].text.toStdString();
 }

@@ -31,13 +31,13 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+using zamo::MessageBoxes;
+using zamo::programming::frmWizard;
+using zamo::programming::WizardFlow;
 using zamtest::BoxKind;
-using zamtest::ProgramWindow;
 using zamtest::child;
 using zamtest::key;
-using zamo::MessageBoxes;
-using zamo::programming::WizardFlow;
-using zamo::programming::frmWizard;
+using zamtest::ProgramWindow;
 namespace op = zamo::op;
 
 namespace {

@@ -7,9 +7,9 @@
 #include "reports/RecordingSurface.h"
 #include "reports/ReportPageEngine.h"
 
+#include "TestErrors.h"
 #include "core/ResourceTexts.h"
 #include "core/TextProvider.h"
-#include "TestErrors.h"
 
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
@@ -26,9 +26,9 @@ using Kind = RecordingSurface::Kind;
 
 namespace {
 
-constexpr double kW = 150.0;      // the value offset unit the tests inject
-constexpr double kLine = 270.0;   // line height
-constexpr double kWidth = 12100;  // page width: 1100 a column of eleven, 2420 of five
+constexpr double kW = 150.0;     // the value offset unit the tests inject
+constexpr double kLine = 270.0;  // line height
+constexpr double kWidth = 12100; // page width: 1100 a column of eleven, 2420 of five
 
 class ConfigReportPrintTest : public ::testing::Test {
 protected:
@@ -104,11 +104,11 @@ TEST_F(ConfigReportPrintTest, systemReport_titleRulesBandAndRows_atTheirPosition
     // Eleven columns of 1100 twips hold eight characters and a gap: a longer heading wraps onto the
     // empty line under it, a longer value is cut with an ellipsis.
     EXPECT_EQ(line(out, 1, lineY(5)),
-              (std::vector<std::string>{"0:System", "1100:Name:", "2200:Email:", "3300:Address:", "4400:Phone:",
-                                        "5500:Fax:", "6600:Job/", "7700:Murn", "8800:Modem", "9900:Sync",
-                                        "11000:Sync"}));
-    EXPECT_EQ(line(out, 1, lineY(6)),
-              (std::vector<std::string>{"6600:Account:", "7700:Port", "8800:Port", "9900:start t\u2026", "11000:period:"}));
+              (std::vector<std::string>{
+                  "0:System", "1100:Name:", "2200:Email:", "3300:Address:", "4400:Phone:", "5500:Fax:", "6600:Job/",
+                  "7700:Murn", "8800:Modem", "9900:Sync", "11000:Sync"}));
+    EXPECT_EQ(line(out, 1, lineY(6)), (std::vector<std::string>{"6600:Account:", "7700:Port", "8800:Port",
+                                                                "9900:start t\u2026", "11000:period:"}));
     // Empty specialist fields (e-mail, fax) print nothing; numbers move 3 W right of their column.
     EXPECT_EQ(line(out, 1, lineY(7)),
               (std::vector<std::string>{"0:Green V\u2026", "1100:Pat Riv\u2026", "3300:1 Main\u2026", "4400:555-0100",
@@ -120,14 +120,13 @@ TEST_F(ConfigReportPrintTest, systemReport_titleRulesBandAndRows_atTheirPosition
               (std::vector<std::string>{"0:SITE NAME", "2420:Description", "4840:Comm Type", "7260:Water flow"}));
     EXPECT_EQ(line(out, 1, lineY(10)),
               (std::vector<std::string>{"0:(07) North", "2420:Main field", "5290:Hardwire", "7260: 120"}));
-    EXPECT_EQ(line(out, 1, lineY(12)),
-              (std::vector<std::string>{"0:Controller Name", "2420:Description", "4840:Model:", "7260:Water flow",
-                                        "9680:Number of stations: "}));
+    EXPECT_EQ(line(out, 1, lineY(12)), (std::vector<std::string>{"0:Controller Name", "2420:Description", "4840:Model:",
+                                                                 "7260:Water flow", "9680:Number of stations: "}));
     EXPECT_EQ(line(out, 1, lineY(13)),
               (std::vector<std::string>{"0:(12) Lawn", "2420:Front", "4840:Vosk", "7710: 20", "10580: 3"}));
     EXPECT_EQ(line(out, 1, lineY(15)),
-              (std::vector<std::string>{"0:Station Name", "2420:Water flow", "4840:Master Valve", "7260:Cycle time:",
-                                        "9680:Soak time:"}));
+              (std::vector<std::string>{"0:Station Name", "2420:Water flow", "4840:Master Valve",
+                                        "7260:Cycle time:", "9680:Soak time:"}));
     EXPECT_EQ(line(out, 1, lineY(16)),
               (std::vector<std::string>{"0:(01) Front lawn", "2870: 2.5", "5290:On", "7710: 5", "10130: 10"}));
     for (const Item& i : out.texts()) {
@@ -179,11 +178,10 @@ TEST_F(ConfigReportPrintTest, controllerReport_LMinus20RowsOnPageOne_thenLMinus6
     EXPECT_EQ(lastOfPage2.text, QStringLiteral("Page 2"));
     EXPECT_EQ(lastOfPage2.y, lineY(L - 2));
     // The descriptions under "Description", the models under "Model:", as in the other reports.
-    EXPECT_EQ(line(out, 1, lineY(5)),
-              (std::vector<std::string>{"0:Controller Name", "2420:Description", "4840:Model:",
-                                        "7260:Water flow", "9680:Number of stations: "}));
-    EXPECT_EQ(line(out, 1, lineY(2)), (std::vector<std::string>{QStringLiteral("%1:Big").arg((kWidth - 360) / 2)
-                                                                    .toStdString()}));
+    EXPECT_EQ(line(out, 1, lineY(5)), (std::vector<std::string>{"0:Controller Name", "2420:Description", "4840:Model:",
+                                                                "7260:Water flow", "9680:Number of stations: "}));
+    EXPECT_EQ(line(out, 1, lineY(2)),
+              (std::vector<std::string>{QStringLiteral("%1:Big").arg((kWidth - 360) / 2).toStdString()}));
 }
 
 TEST_F(ConfigReportPrintTest, siteReport_headingsRows_andTheTestRunsForOtherSitesControllers)
@@ -196,11 +194,10 @@ TEST_F(ConfigReportPrintTest, siteReport_headingsRows_andTheTestRunsForOtherSite
               (std::vector<std::string>{"0:SITE NAME", "2420:Description", "4840:Water flow", "7260:Comm Type"}));
     EXPECT_EQ(line(out, 1, lineY(7)),
               (std::vector<std::string>{"0:(07) North", "2420:Main field", "5290: 120", "7260:Hardwire"}));
-    EXPECT_EQ(line(out, 1, lineY(9)),
-              (std::vector<std::string>{"0:Controller Name", "2420:Description", "4840:Model:",
-                                        "7260:Water flow", "9680:Number of stations: "}));
-    EXPECT_EQ(line(out, 1, lineY(15)), (std::vector<std::string>{"0:(03) Hedge", "2870: 0", "5290:Off", "7710: 0",
-                                                                  "10130: 0"}));
+    EXPECT_EQ(line(out, 1, lineY(9)), (std::vector<std::string>{"0:Controller Name", "2420:Description", "4840:Model:",
+                                                                "7260:Water flow", "9680:Number of stations: "}));
+    EXPECT_EQ(line(out, 1, lineY(15)),
+              (std::vector<std::string>{"0:(03) Hedge", "2870: 0", "5290:Off", "7710: 0", "10130: 0"}));
     // Orchard's test closes page 1 at once; page 2 holds only its filler and footer.
     EXPECT_EQ(out.pageEnds(), 1);
     for (const Item& i : out.textsOnPage(2))
@@ -244,8 +241,9 @@ TEST_F(ConfigReportPrintTest, systemReport_breaksAtLMinus6_withFillerToLMinus3)
 TEST_F(ConfigReportPrintTest, unknownSite_raises_andAnotherKindText_printsTitleAndFooterOnly)
 {
     RecordingSurface out(kWidth, 15120.0, kLine);
-    EXPECT_THROW(PrintConfigReport(out, {*net.system, *texts, QStringLiteral("3/3/2026"), kW}, QStringLiteral("Site"), 77),
-                 zam::ZamError);
+    EXPECT_THROW(
+        PrintConfigReport(out, {*net.system, *texts, QStringLiteral("3/3/2026"), kW}, QStringLiteral("Site"), 77),
+        zam::ZamError);
     const RecordingSurface other = print(QStringLiteral("Something"), 1);
     EXPECT_EQ(other.texts()[0].text, QStringLiteral("Configuration Summary - Something"));
     // No name line: the rules sit two lines down.

@@ -7,9 +7,9 @@
 #include "reports/ConfigReportPresenter.h"
 #include "reports/ConfigReportRows.h"
 
+#include "ScriptedBoxes.h"
 #include "core/ResourceTexts.h"
 #include "core/TextProvider.h"
-#include "ScriptedBoxes.h"
 
 #include "zamplatform/Regional.h"
 
@@ -113,8 +113,8 @@ TEST_F(ConfigReportRowsTest, controllerSection_padsDescriptionAndFlowByItsOwnHea
     appendControllerSection(empty, *net.system, *texts, 102);
     EXPECT_EQ(describeAll(empty),
               (std::vector<std::string>{controllerHeader(),
-                                        "non|(100) Beds|" + blanks(11).toStdString() + "|" +
-                                            blanks(14).toStdString() + "0|Dax|" + blanks(15).toStdString() + "0",
+                                        "non|(100) Beds|" + blanks(11).toStdString() + "|" + blanks(14).toStdString() +
+                                            "0|Dax|" + blanks(15).toStdString() + "0",
                                         stationHeader()}));
 }
 
@@ -128,8 +128,8 @@ TEST_F(ConfigReportRowsTest, emptyObjects_holdOnlyTheirOwnRows)
     ConfigRows south;
     net.con(70001)->setLocationID(55); // South keeps no controller
     appendSiteSection(south, *net.system, *texts, 20);
-    EXPECT_EQ(describeAll(south), (std::vector<std::string>{siteHeader(), "non|(00) South||" +
-                                                                              blanks(14).toStdString() + "0|Modem"}));
+    EXPECT_EQ(describeAll(south),
+              (std::vector<std::string>{siteHeader(), "non|(00) South||" + blanks(14).toStdString() + "0|Modem"}));
 }
 
 TEST_F(ConfigReportRowsTest, failureInsideASection_keepsItsRowsAndEndsOnlyThatSection)

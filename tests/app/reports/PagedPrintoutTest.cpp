@@ -12,8 +12,7 @@ using zamo::RecordingSurface;
 TEST(RecordingSurface, lineEndingExactlyAtTheFoot_staysOnItsPage)
 {
     RecordingSurface s(5000, 960, 240); // four lines exactly
-    for (int i = 0; i < 5; ++i)
-        s.Print(QStringLiteral("row %1").arg(i));
+    for (int i = 0; i < 5; ++i) s.Print(QStringLiteral("row %1").arg(i));
     const auto texts = s.texts();
     ASSERT_EQ(texts.size(), 5u);
     EXPECT_EQ(texts[3].y, 720.0);
@@ -72,8 +71,7 @@ TEST(PagedPrintout, countingPass_measuresInItsOwnFont_andLeavesTheSurfacesFontAl
     surface.setFontSize(10);
     const auto layout = [](PrinterSurface& out, int) {
         out.setFontSize(20); // 480 twips a line: five lines a page
-        for (int i = 0; i < 6; ++i)
-            out.Print(QStringLiteral("big %1").arg(i));
+        for (int i = 0; i < 6; ++i) out.Print(QStringLiteral("big %1").arg(i));
         out.EndDoc();
     };
     EXPECT_EQ(zamo::countPages(surface, layout), 2);

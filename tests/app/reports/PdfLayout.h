@@ -6,8 +6,8 @@
 
 #include "PrintTestSupport.h"
 
-#include <QRegularExpression>
 #include <QRectF>
+#include <QRegularExpression>
 
 #include <vector>
 
@@ -31,9 +31,10 @@ inline QStringList pdfPages(const QString& file)
 
 inline std::vector<PdfWord> pdfWords(const QString& file)
 {
-    const QString html = popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
-    static const QRegularExpression token(
-        QStringLiteral(R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    const QString html =
+        popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    static const QRegularExpression token(QStringLiteral(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     std::vector<PdfWord> words;
     int page = 0;
     for (auto it = token.globalMatch(html); it.hasNext();) {
@@ -49,8 +50,9 @@ inline std::vector<PdfWord> pdfWords(const QString& file)
             .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
             .replace(QChar(0xFB01), QStringLiteral("fi"))
             .replace(QChar(0xFB02), QStringLiteral("fl"));
-        words.push_back({page, QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                      QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+        words.push_back({page,
+                         QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
                          text});
     }
     return words;

@@ -140,7 +140,8 @@ TEST(PrintDisplayList, rowAtFootOfPage_movesWholeToNextPage)
     list.caption = QStringLiteral("Hydraulic Conflicts");
     list.headers = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
     for (int i = 1; i <= 6; ++i)
-        list.rows.push_back(QStringList{QStringLiteral("row %1").arg(i), QStringLiteral("b%1").arg(i), QStringLiteral("c%1").arg(i)});
+        list.rows.push_back(
+            QStringList{QStringLiteral("row %1").arg(i), QStringLiteral("b%1").arg(i), QStringLiteral("c%1").arg(i)});
     PrintDisplayList(s, list);
 
     const auto page1 = s.textsOnPage(1);
@@ -170,8 +171,7 @@ public:
 protected:
     void drawText(double x, double y, const QString& text) override
     {
-        if (++m_count == m_failAt)
-            zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error"));
+        if (++m_count == m_failAt) zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error"));
         RecordingSurface::drawText(x, y, text);
     }
 
@@ -186,8 +186,8 @@ TEST(PrintDisplayList, failure_raisedWithPrefix_numberAndSourceKept)
 {
     FailingSurface s(3);
     QString source, description;
-    EXPECT_EQ(zamtest::errorOf([&] { PrintDisplayList(s, alarmList(QStringLiteral("Alarm Information"))); },
-                               &source, &description),
+    EXPECT_EQ(zamtest::errorOf([&] { PrintDisplayList(s, alarmList(QStringLiteral("Alarm Information"))); }, &source,
+                               &description),
               482);
     EXPECT_EQ(source, QStringLiteral("Printer"));
     EXPECT_EQ(description, QStringLiteral("Print List: Printer error"));
@@ -202,9 +202,10 @@ DisplayListSnapshot communicationsReport()
     list.headers = {QStringLiteral("Device"), QStringLiteral("Device Type"), QStringLiteral("Message"),
                     QStringLiteral("Result")};
     for (int i = 1; i <= 80; ++i)
-        list.rows.push_back(QStringList{QStringLiteral("Controller %1").arg(i), QStringLiteral("Controller"),
-                          QStringLiteral("Programming sent to the controller with all of its programs %1").arg(i),
-                          i % 7 ? QStringLiteral("Ok") : QStringLiteral("Fail")});
+        list.rows.push_back(
+            QStringList{QStringLiteral("Controller %1").arg(i), QStringLiteral("Controller"),
+                        QStringLiteral("Programming sent to the controller with all of its programs %1").arg(i),
+                        i % 7 ? QStringLiteral("Ok") : QStringLiteral("Fail")});
     return list;
 }
 

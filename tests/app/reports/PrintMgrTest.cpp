@@ -32,7 +32,8 @@ struct ScreensFixture : zamtest::PrintContext {
     explicit ScreensFixture(bool printer)
     {
         if (printer)
-            app.printTarget = std::make_shared<PrintTarget>(PrintTarget::pdfFile(dir.filePath(QStringLiteral("out.pdf"))));
+            app.printTarget =
+                std::make_shared<PrintTarget>(PrintTarget::pdfFile(dir.filePath(QStringLiteral("out.pdf"))));
         auto& print = PrintMgr::services(app);
         print.statusWindow = [this](const zamo::StatusWindowJob& job) {
             log << QStringLiteral("status %1 %2 %3").arg(int(job.code)).arg(job.caption, job.message);
@@ -86,8 +87,7 @@ TEST(DoPrint, routesToTheActiveScreensEntry)
                                         << c.optionsAnswer);
         ScreensFixture f(c.printer);
         f.optionsAnswer = c.optionsAnswer;
-        if (c.boxText)
-            f.boxes->expectBox(BoxKind::Standard, c.boxText, zamo::MessageBoxes::Ok);
+        if (c.boxText) f.boxes->expectBox(BoxKind::Standard, c.boxText, zamo::MessageBoxes::Ok);
         PrintMgr::DoPrint(f.app, c.screen);
         EXPECT_EQ(f.log, c.log);
         if (c.boxText) {
@@ -217,16 +217,13 @@ TEST(ShowPrintSetup, chosen_cancelled_failed)
         const auto before = std::make_shared<PrintTarget>(PrintTarget::printer(QStringLiteral("Office")));
         ctx.app.printTarget = before;
         PrintMgr::services(ctx.app).printSetup = [&](zamo::AppServices&) {
-            if (c.throws)
-                zam::raise(28, QStringLiteral("Printer"), QStringLiteral("Out of stack space"));
+            if (c.throws) zam::raise(28, QStringLiteral("Printer"), QStringLiteral("Out of stack space"));
             zamo::PrintSetupOutcome outcome;
             outcome.errorNumber = c.errorNumber;
-            if (c.chooses)
-                outcome.chosen = PrintTarget::pdfFile(QStringLiteral("/tmp/chosen.pdf"));
+            if (c.chooses) outcome.chosen = PrintTarget::pdfFile(QStringLiteral("/tmp/chosen.pdf"));
             return outcome;
         };
-        if (c.box)
-            ctx.boxes->expectBox(BoxKind::Standard, 739, zamo::MessageBoxes::Ok);
+        if (c.box) ctx.boxes->expectBox(BoxKind::Standard, 739, zamo::MessageBoxes::Ok);
         EXPECT_EQ(PrintMgr::ShowPrintSetup(ctx.app), c.result);
         if (c.box) {
             ASSERT_EQ(ctx.boxes->shown().size(), 1u);
@@ -252,8 +249,7 @@ TEST(ShowPrintSetup, printDialog_landscapeEachTime_choosesPdf_cancelIsSilent)
     ctx.app.execDialog = [&](QDialog& dialog) {
         auto* setup = qobject_cast<QPrintDialog*>(&dialog);
         EXPECT_NE(setup, nullptr);
-        if (!setup)
-            return int(QDialog::Rejected);
+        if (!setup) return int(QDialog::Rejected);
         EXPECT_EQ(setup->windowTitle(), QStringLiteral("Print Setup"));
         EXPECT_EQ(setup->printer()->pageLayout().orientation(), QPageLayout::Landscape);
         EXPECT_TRUE(setup->testOption(QAbstractPrintDialog::PrintToFile));

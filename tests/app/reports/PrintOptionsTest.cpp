@@ -44,7 +44,10 @@ TEST(PrintOptionsState, showing_ok_cancel_closeBox_setup)
         After after = After::Stay;
         for (Step step : c.steps) {
             switch (step) {
-            case Show: s.showing(); after = After::Stay; break;
+            case Show:
+                s.showing();
+                after = After::Stay;
+                break;
             case Ok: after = s.ok(); break;
             case Cancel: after = s.cancel(); break;
             case Close: s.hidden(); break;
@@ -149,8 +152,7 @@ TEST(PrintProgramOptionsState, systemOnlyRule_emptyAndFilledSiteList)
         ++fills;
         state.ClearControllerList();
         state.AddItemToControllerList(QStringLiteral("(All controllers)"));
-        if (state.SelectedLocation() > 0)
-            state.AddItemToControllerList(QStringLiteral("(01) Front lawn"));
+        if (state.SelectedLocation() > 0) state.AddItemToControllerList(QStringLiteral("(01) Front lawn"));
         state.setSelectedController(0);
     };
 
@@ -260,23 +262,19 @@ TEST(frmPrintHomeOptions, okCancelCloseAndSetup)
         SCOPED_TRACE(c.name);
         zamtest::PrintContext ctx;
         zamo::frmPrintHomeOptions dialog(ctx.app);
-        if (c.setupError >= 0)
-            setupAnswers(ctx, c.setupError);
-        if (c.setupError == 482)
-            ctx.boxes->expectBox(zamtest::BoxKind::Standard, 739, zamo::MessageBoxes::Ok);
+        if (c.setupError >= 0) setupAnswers(ctx, c.setupError);
+        if (c.setupError == 482) ctx.boxes->expectBox(zamtest::BoxKind::Standard, 739, zamo::MessageBoxes::Ok);
         bool visibleAfterSetup = false;
         drive(ctx, [&](QDialog&) {
             EXPECT_TRUE(dialog.chkSystemTree->isChecked());
             EXPECT_TRUE(dialog.chkSystemInformation->isChecked());
             EXPECT_TRUE(dialog.Cancel());
-            if (c.uncheckTree)
-                dialog.chkSystemTree->click();
+            if (c.uncheckTree) dialog.chkSystemTree->click();
             if (c.setupError >= 0) {
                 dialog.cmdSetup->click();
                 visibleAfterSetup = dialog.isVisible();
             }
-            if (!c.button)
-                return;
+            if (!c.button) return;
             if (QString::fromLatin1(c.button) == QLatin1String("close"))
                 dialog.close();
             else
@@ -358,8 +356,7 @@ TEST(frmPrintProgramOptions, membersAndSystemOnlyRule_setupFromDialog)
     dialog.state().fillControllerList = [&](zamo::PrintProgramOptionsState&) {
         dialog.ClearControllerList();
         dialog.AddItemToControllerList(ctx.texts->text(618));
-        if (dialog.SelectedLocation() == 1)
-            dialog.AddItemToControllerList(QStringLiteral("(01) Front lawn"));
+        if (dialog.SelectedLocation() == 1) dialog.AddItemToControllerList(QStringLiteral("(01) Front lawn"));
         dialog.setSelectedController(0);
     };
     dialog.setSystemOnly(false);

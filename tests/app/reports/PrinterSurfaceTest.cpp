@@ -12,12 +12,12 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QTableWidget>
 #include <QPainter>
 #include <QPicture>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 using zamo::PrinterSurface;
@@ -58,18 +58,22 @@ TEST(RecordingSurface, printNumber_blankForSign_sevenDigits)
     const struct {
         double value;
         const char* text;
-    } cases[] = {{5, " 5"},         {-2.5, "-2.5"},         {0.5, " .5"},   {1234567.8, " 1234568"},
-                 {3.14159265, " 3.141593"}, {12345678, " 1.234568E+07"}, {0, " 0"}, {-0.25, "-.25"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(PrinterSurface::numberText(c.value), QString::fromLatin1(c.text)) << c.value;
+    } cases[] = {{5, " 5"},
+                 {-2.5, "-2.5"},
+                 {0.5, " .5"},
+                 {1234567.8, " 1234568"},
+                 {3.14159265, " 3.141593"},
+                 {12345678, " 1.234568E+07"},
+                 {0, " 0"},
+                 {-0.25, "-.25"}};
+    for (const auto& c : cases) EXPECT_EQ(PrinterSurface::numberText(c.value), QString::fromLatin1(c.text)) << c.value;
     // The region's decimal sign, as the screen writes numbers; never a group separator.
     zam::Regional::setLocale(QLocale(QLocale::German, QLocale::Germany));
     const struct {
         double value;
         const char* text;
     } german[] = {{-2.5, "-2,5"}, {0.5, " ,5"}, {1234567.8, " 1234568"}, {12345678, " 1,234568E+07"}, {20, " 20"}};
-    for (const auto& c : german)
-        EXPECT_EQ(PrinterSurface::numberText(c.value), QString::fromLatin1(c.text)) << c.value;
+    for (const auto& c : german) EXPECT_EQ(PrinterSurface::numberText(c.value), QString::fromLatin1(c.text)) << c.value;
     zam::Regional::setLocale(std::nullopt);
 
     RecordingSurface s;
@@ -84,8 +88,7 @@ TEST(RecordingSurface, printNumber_blankForSign_sevenDigits)
 TEST(RecordingSurface, lineCrossingFoot_goesToNewPage)
 {
     RecordingSurface s(5000, 1000, 240);
-    for (int i = 0; i < 5; ++i)
-        s.Print(QStringLiteral("line %1").arg(i));
+    for (int i = 0; i < 5; ++i) s.Print(QStringLiteral("line %1").arg(i));
     const auto texts = s.texts();
     ASSERT_EQ(texts.size(), 5u);
     const double expectedY[] = {0, 240, 480, 720, 0};
@@ -114,11 +117,10 @@ TEST(RecordingSurface, drawings_pages_andEndOfDocument_recorded)
     s.Print(QStringLiteral("after"));
 
     const auto& items = s.items();
-    const Kind expected[] = {Kind::Line, Kind::Box,  Kind::FilledBox, Kind::Image, Kind::PageEnd,
-                             Kind::Text, Kind::DocEnd, Kind::PageEnd, Kind::Text};
+    const Kind expected[] = {Kind::Line, Kind::Box,    Kind::FilledBox, Kind::Image, Kind::PageEnd,
+                             Kind::Text, Kind::DocEnd, Kind::PageEnd,   Kind::Text};
     ASSERT_EQ(items.size(), std::size(expected));
-    for (size_t i = 0; i < items.size(); ++i)
-        EXPECT_EQ(int(items[i].kind), int(expected[i])) << i;
+    for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(int(items[i].kind), int(expected[i])) << i;
     EXPECT_EQ(items[1].x, 50.0); // corners in order
     EXPECT_EQ(items[1].x2, 100.0);
     EXPECT_EQ(items[2].colour, QColor(Qt::gray));
@@ -251,13 +253,11 @@ namespace {
 void threePages(PrinterSurface& s)
 {
     for (int page = 1; page <= 3; ++page) {
-        if (page > 1)
-            s.NewPage();
+        if (page > 1) s.NewPage();
         s.setFontBold(true);
         s.Print(QStringLiteral("Preview page %1").arg(page));
         s.setFontBold(false);
-        for (int line = 0; line < 10; ++line)
-            s.Print(QStringLiteral("Line %1 of page %2").arg(line).arg(page));
+        for (int line = 0; line < 10; ++line) s.Print(QStringLiteral("Line %1 of page %2").arg(line).arg(page));
     }
     s.EndDoc();
 }
@@ -280,8 +280,7 @@ TEST(PrintPreview, paintsTheSamePagesAsThePdf)
         QApplication::processEvents();
         auto* widget = dialog.findChild<QPrintPreviewWidget*>();
         EXPECT_NE(widget, nullptr);
-        if (widget)
-            previewPages = widget->pageCount();
+        if (widget) previewPages = widget->pageCount();
         dialog.grab().save(QStringLiteral("/tmp/zamo-print-preview.png"));
         dialog.hide();
         return int(QDialog::Rejected);
@@ -302,12 +301,13 @@ TEST(PrintPreview, failingJob_closesPreview_andPassesFailureOn)
     QString description;
     EXPECT_EQ(zamtest::errorOf(
                   [&] {
-                      zamo::previewOnTarget(app, zamo::PrintTarget::preview(QString()),
-                                            [](PrinterSurface& s) {
-                                                s.Print(QStringLiteral("x"));
-                                                zam::raise(11, QStringLiteral("job"), QStringLiteral("Division by zero"));
-                                            },
-                                            nullptr);
+                      zamo::previewOnTarget(
+                          app, zamo::PrintTarget::preview(QString()),
+                          [](PrinterSurface& s) {
+                              s.Print(QStringLiteral("x"));
+                              zam::raise(11, QStringLiteral("job"), QStringLiteral("Division by zero"));
+                          },
+                          nullptr);
                   },
                   nullptr, &description),
               11);
@@ -336,8 +336,7 @@ TEST(PrintPreview, printingToAPdfFileFromTheWindow_keepsTheEarlierFileUntilThePr
         app.execDialog = [&](QDialog& dialog) {
             auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
             EXPECT_NE(preview, nullptr);
-            if (!preview)
-                return int(QDialog::Rejected);
+            if (!preview) return int(QDialog::Rejected);
             QPrinter* printer = preview->printer();
             printer->setOutputFormat(QPrinter::PdfFormat);
             printer->setOutputFileName(file);
@@ -346,12 +345,10 @@ TEST(PrintPreview, printingToAPdfFileFromTheWindow_keepsTheEarlierFileUntilThePr
         };
         const auto job = [&](PrinterSurface& s) {
             threePages(s);
-            if (c.fails)
-                zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error: out of paper"));
+            if (c.fails) zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error: out of paper"));
         };
-        const int error = zamtest::errorOf([&] {
-            zamo::previewOnTarget(app, zamo::PrintTarget::preview(QString()), job, nullptr);
-        });
+        const int error =
+            zamtest::errorOf([&] { zamo::previewOnTarget(app, zamo::PrintTarget::preview(QString()), job, nullptr); });
         EXPECT_EQ(error, c.fails ? 482 : 0);
         QFile written(file);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -391,8 +388,7 @@ TEST(QtPrinterSurface, pdfOnAFullDisk_raises_andLeavesTheEarlierFileOrNothing)
         zamo::AppServices app;
         app.execDialog = [&](QDialog& dialog) {
             auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
-            if (!preview)
-                return int(QDialog::Rejected);
+            if (!preview) return int(QDialog::Rejected);
             preview->printer()->setOutputFormat(QPrinter::PdfFormat);
             preview->printer()->setOutputFileName(file);
             emit preview->paintRequested(preview->printer());

@@ -33,9 +33,9 @@
 #include <gtest/gtest.h>
 
 using namespace zamo;
+using zam::DateTime;
 using zamtest::ConfigNetwork;
 using zamtest::PdfWord;
-using zam::DateTime;
 
 namespace {
 
@@ -57,7 +57,8 @@ bool within(const QRectF& outer, const QRectF& box)
 // A frame of the surface (twips from the printable corner) in the PDF's points.
 QRectF inPoints(const QRectF& twips)
 {
-    return QRectF(zamtest::pdfPoint(twips.left()), zamtest::pdfPoint(twips.top()), twips.width() / 20, twips.height() / 20);
+    return QRectF(zamtest::pdfPoint(twips.left()), zamtest::pdfPoint(twips.top()), twips.width() / 20,
+                  twips.height() / 20);
 }
 
 class PrintoutsPdfTest : public ::testing::Test {
@@ -193,7 +194,8 @@ TEST_F(PrintoutsPdfTest, systemReport_headingsApart_descriptionUnderItsHeading)
 TEST_F(PrintoutsPdfTest, irrigationSummary_longTextsWrapInsideThePage)
 {
     const DateTime day = DateTime::fromParts(2025, 6, 10);
-    const QString longText = QStringLiteral("water the roses along the north fence before the frost comes ").repeated(4);
+    const QString longText =
+        QStringLiteral("water the roses along the north fence before the frost comes ").repeated(4);
     auto lawn = net.con(101);
     lawn->Programs()->Item(1)->Events_prg()->Add(1, 1, 1, lawn->Stations()->Item(1)->StationID(), 1, day,
                                                  DateTime::fromParts(2025, 6, 10, 5, 0, 0), 3725, 60);
@@ -204,7 +206,8 @@ TEST_F(PrintoutsPdfTest, irrigationSummary_longTextsWrapInsideThePage)
     options.startDate = options.endDate = day;
     const QString file = print(QStringLiteral("irrigation-summary.pdf"), [&](PrinterSurface& out) {
         // The events filed above stand for the prediction; today is the printed day.
-        overview::PrintSystemIrrigationSummary(out, *net.system, *texts, options, zamtest::heldPrediction(net.system), day);
+        overview::PrintSystemIrrigationSummary(out, *net.system, *texts, options, zamtest::heldPrediction(net.system),
+                                               day);
     });
     const QStringList pages = zamtest::pdfPages(file);
     ASSERT_EQ(pages.size(), 1);
@@ -253,7 +256,8 @@ TEST_F(PrintoutsPdfTest, homeInformation_siteInterfacesCounted_namesOnThePage)
     one.Sites()->AddDefault(1, 1, 10, QStringLiteral("North"), zam::eHardwireComm);
     qint32 prog = 1, station = 1, runTime = 1, start = 1;
     one.Controllers()->AddDefault(100, 10, 0, zam::eNoController, 3, 0, 4, prog, station, runTime, start);
-    one.Controllers()->AddDefault(101, 10, 1, zam::eVoskController, 4, 2, 4, prog, station, runTime, start)
+    one.Controllers()
+        ->AddDefault(101, 10, 1, zam::eVoskController, 4, 2, 4, prog, station, runTime, start)
         ->setControllerName(QStringLiteral("The long lawn along the river by the old orchard gate ").repeated(4));
     one.Controllers()->AddDefault(102, 10, 2, zam::eDaxController, 3, 2, 4, prog, station, runTime, start);
     const QString file = print(QStringLiteral("home-information.pdf"), [&](PrinterSurface& out) {

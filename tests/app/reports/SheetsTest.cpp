@@ -39,7 +39,8 @@ protected:
     // Texts measured charWidth twips a character, lines 240 twips tall.
     DeviceSheetSource deviceSource(int flowSetting = 0, double charWidth = 100.0) const
     {
-        return {*net.system, *texts, flowSetting, [charWidth](const QString& t) { return charWidth * t.size(); }, 240.0};
+        return {*net.system, *texts, flowSetting, [charWidth](const QString& t) { return charWidth * t.size(); },
+                240.0};
     }
     // Windows 1 to n of a site, on the w-th day from 1 March 2026, 6:00 to 8:00, noted "Mow w".
     void addWindows(qint32 sitEID, int n, const QString& note = QStringLiteral("Mow %1")) const
@@ -77,9 +78,9 @@ TEST_F(SheetsTest, sheetTexts_runTimesTotalsAndValveDelays)
         qint32 minutes;
         int adjust;
         const char* text;
-    } runTimes[] = {{15, 100, "0:15"}, {100, 100, "1:40"}, {10, 150, "0:15"}, {7, 30, "0:02"}, {0, 100, "0:00"},
-                    {5, 50, "0:02"}, {7, 50, "0:04"},  // 2.5 and 3.5 go to the even neighbour
-                    {15, 70, "0:10"}, {45, 70, "0:31"}}; // what the controller is sent, as the tab shows
+    } runTimes[] = {{15, 100, "0:15"}, {100, 100, "1:40"}, {10, 150, "0:15"}, {7, 30, "0:02"},
+                    {0, 100, "0:00"},  {5, 50, "0:02"},    {7, 50, "0:04"}, // 2.5 and 3.5 go to the even neighbour
+                    {15, 70, "0:10"},  {45, 70, "0:31"}}; // what the controller is sent, as the tab shows
     for (const auto& c : runTimes) EXPECT_EQ(sheetRunTime(c.minutes, c.adjust), QLatin1String(c.text)) << c.minutes;
     const struct {
         qint32 seconds;
@@ -90,11 +91,12 @@ TEST_F(SheetsTest, sheetTexts_runTimesTotalsAndValveDelays)
         qint32 seconds;
         int threshold;
         const char* text;
-    } delays[] = {{599, 600, "9:59 (MM:SS)"}, {600, 600, "0:10 (HH:MM)"}, {0, 600, "0:00 (MM:SS)"},
-                  {3725, 600, "1:02 (HH:MM)"}, {59, 60, "0:59 (MM:SS)"},  {60, 60, "0:01 (HH:MM)"},
+    } delays[] = {{599, 600, "9:59 (MM:SS)"},  {600, 600, "0:10 (HH:MM)"}, {0, 600, "0:00 (MM:SS)"},
+                  {3725, 600, "1:02 (HH:MM)"}, {59, 60, "0:59 (MM:SS)"},   {60, 60, "0:01 (HH:MM)"},
                   {3600, 60, "1:00 (HH:MM)"}};
     for (const auto& c : delays)
-        EXPECT_EQ(sheetValveDelay(*texts, c.seconds, c.threshold), QStringLiteral("Valve delay:  ") + QLatin1String(c.text));
+        EXPECT_EQ(sheetValveDelay(*texts, c.seconds, c.threshold),
+                  QStringLiteral("Valve delay:  ") + QLatin1String(c.text));
 }
 
 TEST_F(SheetsTest, vosk_firstPage_layoutScheduleStartTimesStationsAndLines)
@@ -278,7 +280,8 @@ TEST_F(SheetsTest, deviceSheet_systemLinesAndFramePositions)
     for (const auto& c : periods) {
         net.system->setSyncPeriod(c.period);
         const SheetPage p = DeviceSheet(deviceSource(), {zamo::Level::System, 1}, kPageWidth, kPageHeight);
-        EXPECT_EQ(labelText(p, "lblSystemSyncPeriod"), QStringLiteral("Synchronization repeat: ") + QLatin1String(c.text));
+        EXPECT_EQ(labelText(p, "lblSystemSyncPeriod"),
+                  QStringLiteral("Synchronization repeat: ") + QLatin1String(c.text));
     }
     SheetPage p = DeviceSheet(deviceSource(), {zamo::Level::System, 1}, kPageWidth, kPageHeight);
     EXPECT_EQ(labelText(p, "lblSystemCommPort"), QStringLiteral("Communications Port: Not set"));
@@ -352,7 +355,8 @@ TEST_F(SheetsTest, deviceSheet_gphSiteAndControllerVariant)
 {
     auto north = net.system->Sites()->byID(10);
     north->setWaterFlowUnits(2);
-    EXPECT_EQ(labelText(DeviceSheet(deviceSource(), {zamo::Level::Site, 10}, kPageWidth, kPageHeight), "lblLocationWaterFlow"),
+    EXPECT_EQ(labelText(DeviceSheet(deviceSource(), {zamo::Level::Site, 10}, kPageWidth, kPageHeight),
+                        "lblLocationWaterFlow"),
               QStringLiteral("Maximum water flow: 120.00 GPH"));
     auto lawn = net.con(101);
     lawn->setWaterFlow(12.5f);
@@ -391,7 +395,8 @@ TEST_F(SheetsTest, deviceSheet_nineWindows_inBandsInsideTheFrame_andWrappedCells
     EXPECT_EQ(frame.top(), info.bottom() + 1 + 300);
     QStringList numbers;
     for (int b = 0; b < 3; ++b) {
-        const SheetGrid* band = p.findGrid(b == 0 ? QStringLiteral("mfgWaterWindow") : SheetPage::item("mfgWaterWindow", b));
+        const SheetGrid* band =
+            p.findGrid(b == 0 ? QStringLiteral("mfgWaterWindow") : SheetPage::item("mfgWaterWindow", b));
         ASSERT_NE(band, nullptr) << b;
         EXPECT_EQ(band->Cols(), 4) << b;
         int width = 0;
@@ -405,7 +410,8 @@ TEST_F(SheetsTest, deviceSheet_nineWindows_inBandsInsideTheFrame_andWrappedCells
     EXPECT_EQ(numbers, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
     EXPECT_EQ(p.findGrid(SheetPage::item("mfgWaterWindow", 3)), nullptr);
     // A long note wraps onto at most three lines of its cell.
-    net.system->Sites()->byID(10)->NonWaterBlocks()->Item(1)->setNote(QString(QStringLiteral("mow the grass ")).repeated(20));
+    net.system->Sites()->byID(10)->NonWaterBlocks()->Item(1)->setNote(
+        QString(QStringLiteral("mow the grass ")).repeated(20));
     const SheetPage n = DeviceSheet(deviceSource(), {zamo::Level::Site, 10}, kPageWidth, kPageHeight);
     EXPECT_EQ(n.findGrid(QStringLiteral("mfgWaterWindow"))->RowHeight(4), 720);
     EXPECT_EQ(n.findGrid(SheetPage::item("mfgWaterWindow", 1))->RowHeight(4), 243);
@@ -446,26 +452,30 @@ TEST_F(SheetsTest, deviceSheet_printed_everyTextInsideAFrame)
 {
     net.con(101)->setLocalID(1);
     net.con(101)->setSensorResponse(1, 2); // "Shutdown site"
-    net.system->Sites()->byID(10)->setDescription(QStringLiteral("The north field along the river, with the old orchard"));
+    net.system->Sites()->byID(10)->setDescription(
+        QStringLiteral("The north field along the river, with the old orchard"));
     addWindows(10, 9);
     RecordingSurface out(kPageWidth, kPageHeight, 240);
     PrintDeviceSheet(out, deviceSource(), {zamo::Level::Site, 10});
     DeviceSheetSource measured = deviceSource(0, RecordingSurface::kCharWidth);
     const SheetPage page = DeviceSheet(measured, {zamo::Level::Site, 10}, kPageWidth, kPageHeight);
     std::vector<QRect> frames;
-    for (const char* name : {"fraLocationInfo", "fraWaterWindowInfo"}) frames.push_back(page.findFrame(QLatin1String(name))->rect);
+    for (const char* name : {"fraLocationInfo", "fraWaterWindowInfo"})
+        frames.push_back(page.findFrame(QLatin1String(name))->rect);
     int inside = 0;
     QStringList texts;
     for (const auto& t : out.texts()) {
         texts << t.text;
         const QRectF box(t.x, t.y, RecordingSurface::kCharWidth * t.text.size(), 240);
-        const bool within = std::any_of(frames.begin(), frames.end(), [&](const QRect& f) { return QRectF(f).contains(box); });
+        const bool within =
+            std::any_of(frames.begin(), frames.end(), [&](const QRect& f) { return QRectF(f).contains(box); });
         EXPECT_TRUE(within) << t.text.toStdString() << " at " << t.x << ", " << t.y;
         inside += within;
         EXPECT_EQ(t.page, 1);
     }
     EXPECT_GT(inside, 50);
-    const QString description = *std::find_if(texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(QStringLiteral("Description:")); });
+    const QString description = *std::find_if(
+        texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(QStringLiteral("Description:")); });
     EXPECT_TRUE(description.endsWith(QChar(0x2026))) << description.toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("Shutdown")));
     EXPECT_TRUE(texts.contains(QStringLiteral("site")));
@@ -478,9 +488,11 @@ TEST_F(SheetsTest, deviceSheet_flowInTheRegionsDecimalSign)
     zam::Regional::setLocale(QLocale(QLocale::German, QLocale::Germany));
     net.con(101)->setWaterFlow(12.5f);
     net.con(101)->setWaterFlowUnits(1);
-    EXPECT_EQ(labelText(DeviceSheet(deviceSource(1), {zamo::Level::Controller, 101}, kPageWidth, kPageHeight), "lblControllerWaterFlow"),
+    EXPECT_EQ(labelText(DeviceSheet(deviceSource(1), {zamo::Level::Controller, 101}, kPageWidth, kPageHeight),
+                        "lblControllerWaterFlow"),
               QStringLiteral("Maximum water flow: 12,50 L/min"));
-    EXPECT_EQ(labelText(DeviceSheet(deviceSource(), {zamo::Level::Site, 10}, kPageWidth, kPageHeight), "lblLocationWaterFlow"),
+    EXPECT_EQ(labelText(DeviceSheet(deviceSource(), {zamo::Level::Site, 10}, kPageWidth, kPageHeight),
+                        "lblLocationWaterFlow"),
               QStringLiteral("Maximum water flow: 120,00 GPM"));
 }
 

@@ -1,6 +1,6 @@
 // Texts fitted to the room a printout gives them: cut with an ellipsis, or wrapped onto lines.
-#include "reports/RecordingSurface.h"
 #include "reports/TextFit.h"
+#include "reports/RecordingSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,10 @@ using namespace zamo;
 namespace {
 
 // Every character 100 twips wide.
-double byCharacters(const QString& text) { return 100.0 * text.size(); }
+double byCharacters(const QString& text)
+{
+    return 100.0 * text.size();
+}
 
 const QString kDots = QString(QChar(0x2026));
 
@@ -17,13 +20,17 @@ const QString kDots = QString(QChar(0x2026));
 
 TEST(TextFit, elided_keepsWhatFits_cutsTheRestWithAnEllipsis)
 {
-    struct Case { const char* text; double width; QString fitted; };
+    struct Case {
+        const char* text;
+        double width;
+        QString fitted;
+    };
     const Case cases[] = {
-        {"Lawn", 400, QStringLiteral("Lawn")},                 // exactly fits
+        {"Lawn", 400, QStringLiteral("Lawn")}, // exactly fits
         {"Front lawn", 900, QStringLiteral("Front la") + kDots},
-        {"Front lawn", 700, QStringLiteral("Front") + kDots},   // the blank before the cut goes
+        {"Front lawn", 700, QStringLiteral("Front") + kDots}, // the blank before the cut goes
         {"Front lawn", 100, kDots},
-        {"Front lawn", 99, QString()},                         // not even the ellipsis
+        {"Front lawn", 99, QString()}, // not even the ellipsis
         {"", 0, QString()},
     };
     for (const Case& c : cases) {
@@ -38,15 +45,20 @@ TEST(TextFit, elided_keepsWhatFits_cutsTheRestWithAnEllipsis)
 
 TEST(TextFit, wrapped_atBlanksHyphensAndSlashes_cutOnTheLastLine)
 {
-    struct Case { const char* text; double width; int lines; QStringList wrapped; };
+    struct Case {
+        const char* text;
+        double width;
+        int lines;
+        QStringList wrapped;
+    };
     const Case cases[] = {
         {"Shutdown controller", 1100, 2, {"Shutdown", "controller"}},
         {"Shutdown site", 1300, 2, {"Shutdown site"}},
         {"Rain-Tesk/Zavi-Tesk", 1100, 2, {"Rain-Tesk/", "Zavi-Tesk"}},
         {"Rain-Tesk/Zavi-Tesk", 600, 4, {"Rain-", "Tesk/", "Zavi-", "Tesk"}},
-        {"abcdefghij", 400, 3, {"abcd", "efgh", "ij"}},          // no break: where it must
+        {"abcdefghij", 400, 3, {"abcd", "efgh", "ij"}}, // no break: where it must
         {"one two three four five", 900, 2, {"one two", QStringLiteral("three fo") + kDots}},
-        {"first\nsecond", 2000, 2, {"first", "second"}},         // line ends kept
+        {"first\nsecond", 2000, 2, {"first", "second"}}, // line ends kept
         {"", 500, 2, {""}},
     };
     for (const Case& c : cases) {

@@ -7,8 +7,8 @@
 #include "PrintTestSupport.h"
 
 #include "reports/DeviceSheet.h"
-#include "reports/ProgramSheets.h"
 #include "reports/PrintTarget.h"
+#include "reports/ProgramSheets.h"
 #include "reports/frmConfigReport.h"
 
 #include "core/ResourceTexts.h"
@@ -18,18 +18,18 @@
 #include "zamplatform/Regional.h"
 
 #include <QApplication>
-#include <QCursor>
-#include <QGuiApplication>
-#include <QTest>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
-#include <QUrl>
+#include <QTest>
 #include <QTreeView>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -209,13 +209,14 @@ TEST_F(frmConfigReportTest, printFailure_isShownInItsProcedure_andNoDocumentStay
     choose(w, "cboReportType", 1);
     // The chosen site leaves the model while the window shows it.
     net.system->Sites()->Remove(QStringLiteral("SIT10"));
-    boxes->expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("in procedure cmdPrintConfig_Click of Form frmConfigReport"),
-                         MessageBoxes::Ok);
+    boxes->expectBoxText(zamtest::BoxKind::Standard,
+                         QStringLiteral("in procedure cmdPrintConfig_Click of Form frmConfigReport"), MessageBoxes::Ok);
     const QString file = printToPdf(w, QStringLiteral("failed.pdf"));
     boxes->verify();
     EXPECT_FALSE(QFile::exists(file));
     // The window is unchanged.
-    EXPECT_EQ(child<QTreeView>(w, "lvwConfigReport")->model()->index(1, 0).data().toString(), QStringLiteral("(07) North"));
+    EXPECT_EQ(child<QTreeView>(w, "lvwConfigReport")->model()->index(1, 0).data().toString(),
+              QStringLiteral("(07) North"));
 }
 
 // A device deleted or renamed in the main window while the window is open: the window on screen shows
@@ -344,15 +345,30 @@ TEST(SheetPdfTest, sheetsOfAVoskAKelvoADaxAndASite_printToPdf)
         std::vector<const char*> expected;
         int pages;
     } cases[] = {
-        {"sheet-vosk.pdf", [&](PrinterSurface& out) { PrintControllerSheet(out, {*net.system, *texts, 0}, zam::eVoskController, 701); },
-         {"Bigger", "Program: A", "Start time: 8", "M.V.", "(25) Station 25", "Valve delay:"}, 2},
-        {"sheet-kelvo.pdf", [&](PrinterSurface& out) { PrintControllerSheet(out, {*net.system, *texts, 0}, zam::eKelvoController, 70001); },
-         {"Orchard", "Program C", "(4) Station 4", "Total run time:"}, 1},
-        {"sheet-dax.pdf", [&](PrinterSurface& out) { PrintControllerSheet(out, {*net.system, *texts, 0}, zam::eDaxController, 102); },
-         {"Beds", "Program B", "Start time: 4"}, 1},
+        {"sheet-vosk.pdf",
+         [&](PrinterSurface& out) {
+             PrintControllerSheet(out, {*net.system, *texts, 0}, zam::eVoskController, 701);
+         },
+         {"Bigger", "Program: A", "Start time: 8", "M.V.", "(25) Station 25", "Valve delay:"},
+         2},
+        {"sheet-kelvo.pdf",
+         [&](PrinterSurface& out) {
+             PrintControllerSheet(out, {*net.system, *texts, 0}, zam::eKelvoController, 70001);
+         },
+         {"Orchard", "Program C", "(4) Station 4", "Total run time:"},
+         1},
+        {"sheet-dax.pdf",
+         [&](PrinterSurface& out) {
+             PrintControllerSheet(out, {*net.system, *texts, 0}, zam::eDaxController, 102);
+         },
+         {"Beds", "Program B", "Start time: 4"},
+         1},
         {"sheet-site.pdf",
-         [&](PrinterSurface& out) { PrintDeviceSheet(out, {*net.system, *texts, 0, {}}, {zamo::Level::Site, 10}); },
-         {"Site Interface Information", "Name (Number): North (07)", "Sensor information", "Non Water Window"}, 1},
+         [&](PrinterSurface& out) {
+             PrintDeviceSheet(out, {*net.system, *texts, 0, {}}, {zamo::Level::Site, 10});
+         },
+         {"Site Interface Information", "Name (Number): North (07)", "Sensor information", "Non Water Window"},
+         1},
     };
     for (const auto& c : cases) {
         const QString file = QDir::temp().filePath(QLatin1String(c.file));

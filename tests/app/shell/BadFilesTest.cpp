@@ -22,6 +22,8 @@
 #include "zamplatform/ProgramFolder.h"
 #include "zamplatform/ZamError.h"
 
+#include "zamcore/CVerifyMgr.h"
+#include "zamcore/cVerFunctions.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -34,8 +36,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include "zamcore/CVerifyMgr.h"
-#include "zamcore/cVerFunctions.h"
 
 #include <gtest/gtest.h>
 
@@ -79,8 +79,10 @@ Entry entryAt(const QString& path)
         e.kind = 'f';
         const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         QFile f;
-        if (fd >= 0 && f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) e.bytes = f.readAll();
-        else if (fd >= 0) ::close(fd);
+        if (fd >= 0 && f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            e.bytes = f.readAll();
+        else if (fd >= 0)
+            ::close(fd);
     } else if (S_ISDIR(st.st_mode)) {
         e.kind = 'd';
     } else if (S_ISLNK(st.st_mode)) {
@@ -106,7 +108,8 @@ using Snapshot = std::map<QString, Entry>;
 Snapshot snapshot(const QString& home, const QString& config)
 {
     Snapshot out;
-    for (const auto& [tag, root] : {std::pair{QStringLiteral("home:"), home}, std::pair{QStringLiteral("config:"), config}}) {
+    for (const auto& [tag, root] :
+         {std::pair{QStringLiteral("home:"), home}, std::pair{QStringLiteral("config:"), config}}) {
         QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -127,9 +130,12 @@ QStringList changes(const Snapshot& before, const Snapshot& after, const QString
     for (const QString& k : keys) {
         if (allowed.contains(k)) continue;
         const auto b = before.find(k), a = after.find(k);
-        if (b == before.end()) out << k + QStringLiteral(" appeared");
-        else if (a == after.end()) out << k + QStringLiteral(" went");
-        else if (!(b->second == a->second)) out << k + QStringLiteral(" changed");
+        if (b == before.end())
+            out << k + QStringLiteral(" appeared");
+        else if (a == after.end())
+            out << k + QStringLiteral(" went");
+        else if (!(b->second == a->second))
+            out << k + QStringLiteral(" changed");
     }
     out.sort();
     return out;
@@ -168,8 +174,8 @@ public:
         ASSERT_TRUE(QFile::copy(Upkeep::templatePath(), db()));
         c.services.settings->writeString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("0"));
         ASSERT_TRUE(c.services.security->write(
-            {{QStringLiteral("AUPD"), *zamo::PasswordMgr::digestOfWord(QStringLiteral("GARDEN"),
-                                                                       zamo::PasswordDigest::kMinIterations)},
+            {{QStringLiteral("AUPD"),
+              *zamo::PasswordMgr::digestOfWord(QStringLiteral("GARDEN"), zamo::PasswordDigest::kMinIterations)},
              {QStringLiteral("PUPD"), QStringLiteral("OFF")}}));
     }
 
@@ -178,11 +184,16 @@ public:
     {
         using zamtest::insertRow;
         insertRow(db(), QStringLiteral("Locations"),
-                  {{QStringLiteral("LocationID"), 1}, {QStringLiteral("LocalID"), 1}, {QStringLiteral("SystemID"), 1},
-                   {QStringLiteral("LocationName"), QStringLiteral("North Field")}, {QStringLiteral("WaterFlowUnits"), 1}});
+                  {{QStringLiteral("LocationID"), 1},
+                   {QStringLiteral("LocalID"), 1},
+                   {QStringLiteral("SystemID"), 1},
+                   {QStringLiteral("LocationName"), QStringLiteral("North Field")},
+                   {QStringLiteral("WaterFlowUnits"), 1}});
         controller(5, 1, 8);
         insertRow(db(), QStringLiteral("Programs"),
-                  {{QStringLiteral("ProgramID"), 50}, {QStringLiteral("LocalID"), 1}, {QStringLiteral("ControllerID"), 5},
+                  {{QStringLiteral("ProgramID"), 50},
+                   {QStringLiteral("LocalID"), 1},
+                   {QStringLiteral("ControllerID"), 5},
                    {QStringLiteral("FirstDate"), 45000.0}});
         for (int i = 1; i <= 8; ++i) {
             station(100 + i, 5, i);
@@ -192,18 +203,25 @@ public:
     void controller(int id, int site, int stations)
     {
         zamtest::insertRow(db(), QStringLiteral("Controllers"),
-                           {{QStringLiteral("ControllerID"), id}, {QStringLiteral("LocalID"), id},
-                            {QStringLiteral("LocationID"), site}, {QStringLiteral("ControllerName"), QStringLiteral("C%1").arg(id)},
-                            {QStringLiteral("Type"), 2}, {QStringLiteral("NumberOfStations"), stations},
-                            {QStringLiteral("SeasonAdjust"), 100}, {QStringLiteral("WaterFlowUnits"), 1},
-                            {QStringLiteral("DamagedDate"), 1.0}, {QStringLiteral("DamagedTime"), 1.0},
-                            {QStringLiteral("OffDate"), 1.0}, {QStringLiteral("UpdateDate"), 1.0},
+                           {{QStringLiteral("ControllerID"), id},
+                            {QStringLiteral("LocalID"), id},
+                            {QStringLiteral("LocationID"), site},
+                            {QStringLiteral("ControllerName"), QStringLiteral("C%1").arg(id)},
+                            {QStringLiteral("Type"), 2},
+                            {QStringLiteral("NumberOfStations"), stations},
+                            {QStringLiteral("SeasonAdjust"), 100},
+                            {QStringLiteral("WaterFlowUnits"), 1},
+                            {QStringLiteral("DamagedDate"), 1.0},
+                            {QStringLiteral("DamagedTime"), 1.0},
+                            {QStringLiteral("OffDate"), 1.0},
+                            {QStringLiteral("UpdateDate"), 1.0},
                             {QStringLiteral("UpdateTime"), 1.0}});
     }
     void station(int id, int controllerID, int localID)
     {
         zamtest::insertRow(db(), QStringLiteral("Stations"),
-                           {{QStringLiteral("StationID"), id}, {QStringLiteral("LocalID"), localID},
+                           {{QStringLiteral("StationID"), id},
+                            {QStringLiteral("LocalID"), localID},
                             {QStringLiteral("ControllerID"), controllerID},
                             {QStringLiteral("StationName"), QStringLiteral("Station %1").arg(localID)},
                             {QStringLiteral("WaterFlowUnits"), 1}});
@@ -211,8 +229,10 @@ public:
     void runTime(int id, int programID, int localID)
     {
         zamtest::insertRow(db(), QStringLiteral("RunTimes"),
-                           {{QStringLiteral("RunTimeID"), id}, {QStringLiteral("LocalID"), localID},
-                            {QStringLiteral("ProgramID"), programID}, {QStringLiteral("RunTime"), 10 + localID}});
+                           {{QStringLiteral("RunTimeID"), id},
+                            {QStringLiteral("LocalID"), localID},
+                            {QStringLiteral("ProgramID"), programID},
+                            {QStringLiteral("RunTime"), 10 + localID}});
     }
     void sql(const QString& statement) { zamtest::exec(db(), statement); }
 
@@ -265,7 +285,10 @@ private:
     std::unique_ptr<zamo::DatabaseLock> m_otherRun;
 };
 
-bool mkfifoAt(const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }
+bool mkfifoAt(const QString& path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -302,8 +325,8 @@ const QString kRegistryWarning = QStringLiteral("There were problems while readi
 // Administrator login is refused while the password file cannot be used, with the box that says so.
 void loginIsRefused(StartCase& s)
 {
-    for (const QString& word : {QStringLiteral("GARDEN"), zamo::PasswordMgr::kDefaultPassword,
-                                zamo::PasswordMgr::kDefaultBypassWord}) {
+    for (const QString& word :
+         {QStringLiteral("GARDEN"), zamo::PasswordMgr::kDefaultPassword, zamo::PasswordMgr::kDefaultBypassWord}) {
         s.c.boxes->expectBox(BoxKind::Standard, 1108, MessageBoxes::Ok);
         s.c.services.passwords->CheckLogin(s.c.services, word);
         s.c.boxes->verify();
@@ -321,17 +344,24 @@ void orphans(StartCase& s)
     s.station(201, 7, 1);
     s.station(202, 7, 2);
     for (int i = 1; i <= 3; ++i) s.station(300 + i, 99, i);
-    zamtest::insertRow(s.db(), QStringLiteral("Programs"),
-                       {{QStringLiteral("ProgramID"), 60}, {QStringLiteral("LocalID"), 1}, {QStringLiteral("ControllerID"), 99}});
+    zamtest::insertRow(
+        s.db(), QStringLiteral("Programs"),
+        {{QStringLiteral("ProgramID"), 60}, {QStringLiteral("LocalID"), 1}, {QStringLiteral("ControllerID"), 99}});
     for (int i = 1; i <= 4; ++i) s.runTime(600 + i, 60, i);
     s.runTime(701, 555, 1);
     s.runTime(702, 555, 2);
     zamtest::insertRow(s.db(), QStringLiteral("Alarms"),
-                       {{QStringLiteral("AlarmID"), 1}, {QStringLiteral("LocalID"), 1}, {QStringLiteral("ControllerID"), 99},
-                        {QStringLiteral("Type"), 1}, {QStringLiteral("LocationID"), 1}});
+                       {{QStringLiteral("AlarmID"), 1},
+                        {QStringLiteral("LocalID"), 1},
+                        {QStringLiteral("ControllerID"), 99},
+                        {QStringLiteral("Type"), 1},
+                        {QStringLiteral("LocationID"), 1}});
     zamtest::insertRow(s.db(), QStringLiteral("NonWaterWindows"),
-                       {{QStringLiteral("NonWWID"), 1}, {QStringLiteral("DeviceID"), 99}, {QStringLiteral("DeviceType"), 2},
-                        {QStringLiteral("StartTime"), 0.25}, {QStringLiteral("EndTime"), 0.5}});
+                       {{QStringLiteral("NonWWID"), 1},
+                        {QStringLiteral("DeviceID"), 99},
+                        {QStringLiteral("DeviceType"), 2},
+                        {QStringLiteral("StartTime"), 0.25},
+                        {QStringLiteral("EndTime"), 0.5}});
 }
 const QStringList kOrphanCounts = {QStringLiteral("Controllers: 1"), QStringLiteral("Stations: 5"),
                                    QStringLiteral("Programs: 1"),    QStringLiteral("RunTimes: 6"),
@@ -410,9 +440,12 @@ const Case kCases[] = {
          const QString copy = zam::ProgramFolder::file(QStringLiteral("Data/DareV-before-cleanup.mdb"));
          EXPECT_EQ(entryAt(copy).bytes, before);
          EXPECT_EQ(entryAt(copy).mode & 0077, 0u);
-         EXPECT_EQ(zamtest::rows(s.db(), QStringLiteral("SELECT count(*) FROM Stations")), QStringList{QStringLiteral("8")});
-         EXPECT_EQ(zamtest::rows(s.db(), QStringLiteral("SELECT count(*) FROM RunTimes")), QStringList{QStringLiteral("8")});
-         EXPECT_EQ(zamtest::rows(s.db(), QStringLiteral("SELECT count(*) FROM Controllers")), QStringList{QStringLiteral("1")});
+         EXPECT_EQ(zamtest::rows(s.db(), QStringLiteral("SELECT count(*) FROM Stations")),
+                   QStringList{QStringLiteral("8")});
+         EXPECT_EQ(zamtest::rows(s.db(), QStringLiteral("SELECT count(*) FROM RunTimes")),
+                   QStringList{QStringLiteral("8")});
+         EXPECT_EQ(zamtest::rows(s.db(), QStringLiteral("SELECT count(*) FROM Controllers")),
+                   QStringList{QStringLiteral("1")});
          EXPECT_EQ(zamtest::rows(s.db(), QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
          // The copy is made once: a second save has nothing left to remove.
          ASSERT_TRUE(s.c.services.system->SaveDB(s.db()));
@@ -504,8 +537,8 @@ const Case kCases[] = {
      loginIsRefused},
     {"passwordFileOthersMayRead_isMadePrivate",
      [](StartCase& s) {
-         ASSERT_TRUE(QFile::setPermissions(s.securityPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                                                 | QFile::ReadOther));
+         ASSERT_TRUE(QFile::setPermissions(s.securityPath(),
+                                           QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
      },
      {},
      true,
@@ -550,7 +583,8 @@ const Case kCases[] = {
      }},
     {"language99_keepsTheDefault",
      [](StartCase& s) {
-         s.c.services.settings->writeString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("99"));
+         s.c.services.settings->writeString(QStringLiteral("Settings"), QStringLiteral("Language"),
+                                            QStringLiteral("99"));
      },
      {},
      true,
@@ -559,7 +593,8 @@ const Case kCases[] = {
      [](StartCase& s) { EXPECT_EQ(s.languageAsked, 0); }},
     {"languageMinus1_keepsTheDefault",
      [](StartCase& s) {
-         s.c.services.settings->writeString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("-1"));
+         s.c.services.settings->writeString(QStringLiteral("Settings"), QStringLiteral("Language"),
+                                            QStringLiteral("-1"));
      },
      {},
      true,
@@ -592,11 +627,17 @@ const Case kCases[] = {
 };
 
 // A case reads as its name in the test's output.
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BadFilesTest : public ::testing::TestWithParam<Case> {};
 
-std::string caseName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
 
 } // namespace
 
@@ -610,8 +651,10 @@ TEST_P(BadFilesTest, start_endsInAClearBoxOrANormalStart_withNothingLostAndNobod
     const Snapshot before = snapshot(s.home(), s.config());
 
     for (const ExpectedBox& b : tc.boxes) {
-        if (b.text) s.c.boxes->expectBox(BoxKind::Standard, b.text, b.answer);
-        else s.c.boxes->expectBoxText(BoxKind::Standard, b.details.value(0), b.answer);
+        if (b.text)
+            s.c.boxes->expectBox(BoxKind::Standard, b.text, b.answer);
+        else
+            s.c.boxes->expectBoxText(BoxKind::Standard, b.details.value(0), b.answer);
     }
     const bool started = s.start();
     s.c.boxes->verify();
@@ -621,7 +664,8 @@ TEST_P(BadFilesTest, start_endsInAClearBoxOrANormalStart_withNothingLostAndNobod
     for (size_t i = 0; i < tc.boxes.size(); ++i) {
         const QString& text = s.c.boxes->shown()[i].text;
         for (const QString& word : tc.boxes[i].details)
-            EXPECT_TRUE(text.contains(word)) << "box " << i << " lacks \"" << word.toStdString() << "\": " << text.toStdString();
+            EXPECT_TRUE(text.contains(word))
+                << "box " << i << " lacks \"" << word.toStdString() << "\": " << text.toStdString();
     }
     EXPECT_EQ(s.c.boxes->shown().size(), tc.boxes.size());
     if (started) {
@@ -707,8 +751,10 @@ TEST(BadFilesExit, realBox_escapeAndCloseBoxAnswerCancel)
     for (const bool closeBox : {false, true}) {
         services.execDialog = [closeBox](QDialog& d) {
             d.show();
-            if (closeBox) d.close();
-            else QTest::keyClick(&d, Qt::Key_Escape);
+            if (closeBox)
+                d.close();
+            else
+                QTest::keyClick(&d, Qt::Key_Escape);
             return d.result();
         };
         zamo::QtMessageBoxes boxes(services);
@@ -732,10 +778,14 @@ public:
     }
     ~SharedTemp()
     {
-        if (m_runtime.isEmpty()) qunsetenv("XDG_RUNTIME_DIR");
-        else qputenv("XDG_RUNTIME_DIR", m_runtime);
-        if (m_tmp.isEmpty()) qunsetenv("TMPDIR");
-        else qputenv("TMPDIR", m_tmp);
+        if (m_runtime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", m_runtime);
+        if (m_tmp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_tmp);
     }
     QTemporaryDir dir;
 
@@ -831,7 +881,7 @@ TEST(BadFilesInstance, foreignSocket_realSecondUser_isIgnored)
         // The other user's program: listens, reports, and waits for one message.
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr {};
+        sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
         std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
         if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 1) != 0) ::_exit(3);

@@ -14,7 +14,10 @@ Q_LOGGING_CATEGORY(lcLibraryNote, "zamo.db.sqlite")
 Q_LOGGING_CATEGORY(lcOther, "other.category")
 
 QStringList g_passedOn;
-void recordPassedOn(QtMsgType, const QMessageLogContext&, const QString& message) { g_passedOn << message; }
+void recordPassedOn(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_passedOn << message;
+}
 
 TEST(LibraryLogRouting, libraryNotes_goToTheCommLog_othersPassOn)
 {
@@ -35,7 +38,8 @@ TEST(LibraryLogRouting, libraryNotes_goToTheCommLog_othersPassOn)
     QLoggingCategory::setFilterRules(QString());
     ASSERT_EQ(log->lines().size(), 1);
     EXPECT_TRUE(log->lines()[0].startsWith(QStringLiteral("zamo.db.sqlite: statements run on Qt's SQL layer: test")));
-    EXPECT_EQ(g_passedOn, (QStringList{QStringLiteral("someone else's note"), QStringLiteral("after the routing ended")}));
+    EXPECT_EQ(g_passedOn,
+              (QStringList{QStringLiteral("someone else's note"), QStringLiteral("after the routing ended")}));
 }
 
 } // namespace

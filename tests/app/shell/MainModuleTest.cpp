@@ -18,14 +18,14 @@
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
-#include <QMainWindow>
 #include <QLocalSocket>
+#include <QMainWindow>
 #include <QSignalSpy>
 #include <QUuid>
 #include <gtest/gtest.h>
 
-using zamtest::BoxKind;
 using zamo::MessageBoxes;
+using zamtest::BoxKind;
 namespace Upkeep = zamo::DatabaseUpkeep;
 
 namespace {
@@ -85,7 +85,8 @@ TEST(MainModule, testSwitch)
         {{}, false},
         {{QStringLiteral("a  b")}, false},
     };
-    for (const auto& [args, on] : cases) EXPECT_EQ(zamo::MainModule::testSwitch(args), on) << args.join(u'|').toStdString();
+    for (const auto& [args, on] : cases)
+        EXPECT_EQ(zamo::MainModule::testSwitch(args), on) << args.join(u'|').toStdString();
 }
 
 TEST_F(MainModuleTest, templateOnly_copiesOpensAndShowsTheMainWindow)
@@ -105,7 +106,8 @@ TEST_F(MainModuleTest, templateOnly_copiesOpensAndShowsTheMainWindow)
     // First start: settings written quietly; the bypass is on, so the user is administrator.
     EXPECT_TRUE(c.boxes->shown().empty());
     EXPECT_EQ(c.services.passwords->UserLevel(), zamo::Privilege::Administrator);
-    EXPECT_TRUE(contentOf(zamo::FileCommLog::defaultPath()).startsWith("Zamo Communication Log: 12/1/2026 9:30:00 AM\r\n"));
+    EXPECT_TRUE(
+        contentOf(zamo::FileCommLog::defaultPath()).startsWith("Zamo Communication Log: 12/1/2026 9:30:00 AM\r\n"));
     EXPECT_EQ(dbValue(QStringLiteral("APPVERSION")), zamo::programVersion().text());
     EXPECT_FALSE(c.services.testMode);
 }
@@ -156,7 +158,8 @@ TEST_F(MainModuleTest, textProviderThatCannotBeMade_warnsThenMainsErrorBox_andEn
     options.textProvider = [](int) -> std::shared_ptr<zamo::TextProvider> {
         zam::raise(zam::errFileNotFound, QStringLiteral("TextProvider.readTable"), QStringLiteral("missing"));
     };
-    c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("The Language DLL could not be instantiated."), MessageBoxes::Ok);
+    c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("The Language DLL could not be instantiated."),
+                           MessageBoxes::Ok);
     c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("in procedure MainModule.Main"), MessageBoxes::Ok);
     zamo::MainModule module(c.services);
     EXPECT_FALSE(module.Main(options));

@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-using zamtest::BoxKind;
 using zamo::MessageBoxes;
+using zamtest::BoxKind;
 
 namespace {
 

@@ -11,7 +11,8 @@ namespace {
 
 QString yesButtonText()
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("q"), QMessageBox::Yes | QMessageBox::No);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("q"),
+                    QMessageBox::Yes | QMessageBox::No);
     return box.button(QMessageBox::Yes)->text();
 }
 

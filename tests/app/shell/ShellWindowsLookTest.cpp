@@ -84,7 +84,10 @@ std::shared_ptr<zamo::MapTextProvider> englishTexts()
     return t;
 }
 
-void look(QWidget& w, const QString& name) { zamtest::lookAtCaptions(w, name); }
+void look(QWidget& w, const QString& name)
+{
+    zamtest::lookAtCaptions(w, name);
+}
 
 // Each shell window laid out and shown in one language, its captions checked.
 void lookAtShellWindows(const std::shared_ptr<zamo::TextProvider>& texts, const QString& code)
@@ -136,7 +139,8 @@ TEST(ShellWindows, captionsFit_withTheProgramsTables_inEveryLanguage)
 {
     for (int language = 0; language <= 4; ++language) {
         SCOPED_TRACE(language);
-        lookAtShellWindows(zamo::createTextProvider(language), QStringLiteral("tables-") + zamo::languageCode(language));
+        lookAtShellWindows(zamo::createTextProvider(language),
+                           QStringLiteral("tables-") + zamo::languageCode(language));
     }
 }
 

@@ -140,11 +140,17 @@ TEST(frmDialog, buttonsAnswerByTheirMeaning_closeButtonGivesTheNeutralAnswer)
         int button; // index of cmdChoice, or -1 for the frame's close button
         int answer;
     } cases[] = {
-        {4, 2, MessageBoxes::Yes}, {4, 1, MessageBoxes::No}, {4, 0, MessageBoxes::Cancel},
-        {2, 1, MessageBoxes::Ok},  {2, 0, MessageBoxes::Cancel},
+        {4, 2, MessageBoxes::Yes},
+        {4, 1, MessageBoxes::No},
+        {4, 0, MessageBoxes::Cancel},
+        {2, 1, MessageBoxes::Ok},
+        {2, 0, MessageBoxes::Cancel},
         // Closed with the frame's button, after a box that was answered Yes.
-        {4, -1, MessageBoxes::Cancel}, {6, -1, MessageBoxes::No}, {3, -1, MessageBoxes::Ok},
-        {2, -1, MessageBoxes::Cancel}, {8, -1, MessageBoxes::Ok},
+        {4, -1, MessageBoxes::Cancel},
+        {6, -1, MessageBoxes::No},
+        {3, -1, MessageBoxes::Ok},
+        {2, -1, MessageBoxes::Cancel},
+        {8, -1, MessageBoxes::Ok},
     };
     RealBoxes r;
     for (const Case& tc : cases) {

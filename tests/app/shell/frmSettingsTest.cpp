@@ -12,17 +12,21 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
-using zamtest::BoxKind;
 using zamo::MessageBoxes;
+using zamtest::BoxKind;
 
 namespace {
 
 struct SettingsWindow {
     SettingsWindow()
     {
-        for (const auto& [n, t] : std::initializer_list<std::pair<int, const char*>>{
-                 {239, "Password Setting"}, {368, "Water Flow Settings"}, {369, "gallons"}, {372, "User Interface"},
-                 {380, "Zamo Software Settings"}, {382, "Language"}, {386, "Display toolbar text"}})
+        for (const auto& [n, t] : std::initializer_list<std::pair<int, const char*>>{{239, "Password Setting"},
+                                                                                     {368, "Water Flow Settings"},
+                                                                                     {369, "gallons"},
+                                                                                     {372, "User Interface"},
+                                                                                     {380, "Zamo Software Settings"},
+                                                                                     {382, "Language"},
+                                                                                     {386, "Display toolbar text"}})
             c.texts->set(n, QLatin1String(t));
         c.services.settingsMgr->SetDefaultSettings();
         zamo::RegistryMgr::LoadSettings(c.services);
@@ -44,7 +48,10 @@ struct SettingsWindow {
             for (const auto& station : *controller->Stations()) out << station->WaterFlowUnits();
         return out;
     }
-    QString stored(const char* name) { return c.services.settings->readString(QStringLiteral("Settings"), QLatin1String(name)); }
+    QString stored(const char* name)
+    {
+        return c.services.settings->readString(QStringLiteral("Settings"), QLatin1String(name));
+    }
 
     zamtest::CoreServices c;
     std::unique_ptr<zamo::frmSettings> window;
@@ -93,8 +100,7 @@ TEST(frmSettings, languageChange_isToldInTheNewLanguage_andWritten)
 {
     SettingsWindow w;
     w.window->optLanguage(3)->click();
-    w.c.boxes->expectBoxText(BoxKind::Standard,
-                             QStringLiteral("Zamo wechselt beim nächsten Start auf Deutsch."),
+    w.c.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Zamo wechselt beim nächsten Start auf Deutsch."),
                              MessageBoxes::Ok);
     w.window->cmdOK()->click();
     w.c.boxes->verify();

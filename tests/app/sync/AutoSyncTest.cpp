@@ -21,7 +21,10 @@ using BoxAnswer = zamo::MessageBoxes::Answer;
 
 namespace {
 
-zam::DateTime at(int h, int m, int s = 0) { return zam::DateTime::fromParts(2026, 3, 5, h, m, s); }
+zam::DateTime at(int h, int m, int s = 0)
+{
+    return zam::DateTime::fromParts(2026, 3, 5, h, m, s);
+}
 
 struct DueCase {
     int period;
@@ -41,8 +44,8 @@ TEST(AutoSyncDue, byPeriodAndStart)
         {3, 0, 0, 4, 0, 0, true},    {3, 0, 0, 3, 0, 0, false}};
     for (const auto& c : cases)
         EXPECT_EQ(zamo::AutoSync::isDue(at(c.h, c.m, c.s), at(c.startH, c.startM), c.period), c.due)
-            << "period " << c.period << " start " << c.startH << ":" << c.startM << " at " << c.h << ":" << c.m
-            << ":" << c.s;
+            << "period " << c.period << " start " << c.startH << ":" << c.startM << " at " << c.h << ":" << c.m << ":"
+            << c.s;
 }
 
 TEST(AutoSyncDue, englishMonthNames)
@@ -64,10 +67,12 @@ protected:
         autoSync = std::make_unique<zamo::AutoSync>(services, *mgr, *commands);
         autoSync->setHistory([this] {
             ++histories;
-            if (historyFails) zam::raise(53, QStringLiteral("HistoryMgr"), QStringLiteral("Error in Saving History: x"));
+            if (historyFails)
+                zam::raise(53, QStringLiteral("HistoryMgr"), QStringLiteral("Error in Saving History: x"));
         });
         autoSync->setStampWriter([this](zam::DateTime t, zam::DateTime d) { dbStamps.emplace_back(t, d); });
-        autoSync->setLog([this](const QString& stem, const QString& text) { autoLog << stem + QStringLiteral("|") + text; });
+        autoSync->setLog(
+            [this](const QString& stem, const QString& text) { autoLog << stem + QStringLiteral("|") + text; });
     }
     void check(zam::DateTime when, bool showNotice = false)
     {
@@ -184,7 +189,8 @@ protected:
 
 TEST(DetailFileName, neverLeavesTheFolder)
 {
-    EXPECT_EQ(zamo::HistoryMgr::safeFileStem(QStringLiteral("Thursday, 5/3/2026")), QStringLiteral("Thursday, 5-3-2026"));
+    EXPECT_EQ(zamo::HistoryMgr::safeFileStem(QStringLiteral("Thursday, 5/3/2026")),
+              QStringLiteral("Thursday, 5-3-2026"));
     EXPECT_EQ(zamo::HistoryMgr::safeFileStem(QStringLiteral("..\\x:y\n")), QStringLiteral("-.-x-y-"));
     EXPECT_FALSE(zamo::HistoryMgr::safeFileStem(QStringLiteral("../../etc")).contains(QLatin1Char('/')));
 }
@@ -217,8 +223,8 @@ TEST_F(HistoryTest, saveHistory_writesTheDayDetailFile_withSettingsAndEvents)
     const QStringList lines = text.split(QStringLiteral("\r\n"));
     const QString date = zam::Regional::shortDate(clock->now().datePart());
     EXPECT_EQ(lines.value(1), T(976) + date);
-    EXPECT_EQ(lines.value(4), QStringLiteral("(02)Front Lawn (01)North Field") + T(988) + QStringLiteral("100") + T(989) +
-                                  QStringLiteral("30") + T(990) + QStringLiteral("12.5") + T(949));
+    EXPECT_EQ(lines.value(4), QStringLiteral("(02)Front Lawn (01)North Field") + T(988) + QStringLiteral("100") +
+                                  T(989) + QStringLiteral("30") + T(990) + QStringLiteral("12.5") + T(949));
     // A station without a unit is written (and kept) as the first unit.
     EXPECT_EQ(lines.value(5), QStringLiteral("(01)Station 1") + T(981) + QStringLiteral("0") + T(980) +
                                   QStringLiteral("0") + T(982) + QStringLiteral("0") + T(949));
@@ -268,7 +274,9 @@ TEST_F(HistoryTest, saveHistory_storesTheWateringOfASiteAVerificationLeftOut)
 TEST_F(HistoryTest, aFailingStore_raisesTheHistoryError)
 {
     zamo::HistoryMgr history(services);
-    history.setEventStore([](zam::cSystem&) { zam::raise(3044, QStringLiteral("SaveHistoricalEvents"), QStringLiteral("Not a valid path")); });
+    history.setEventStore([](zam::cSystem&) {
+        zam::raise(3044, QStringLiteral("SaveHistoricalEvents"), QStringLiteral("Not a valid path"));
+    });
     const auto error = [&] {
         try {
             history.SaveHistory();

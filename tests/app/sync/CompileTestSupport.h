@@ -97,8 +97,8 @@ public:
         keys << controllerKey;
         return !failData;
     }
-    bool AddCommandsToControllerBuffer(qint32 controllerID, qint16 sensor, qint16 response, qint16 type,
-                                       qint16 trigger, qint16 shutdown) override
+    bool AddCommandsToControllerBuffer(qint32 controllerID, qint16 sensor, qint16 response, qint16 type, qint16 trigger,
+                                       qint16 shutdown) override
     {
         sensorControllers.push_back(controllerID);
         sensors.push_back({sensor, response, type, trigger, shutdown});
@@ -124,7 +124,8 @@ public:
         clock = std::make_shared<zam::FixedClock>(zam::DateTime::fromParts(2005, 3, 14, 15, 7));
         zam::setClock(clock);
         texts = std::make_shared<zamo::MapTextProvider>(QHash<int, QString>{
-            {831, QStringLiteral("Controller Interface")}, {834, QStringLiteral("Problems with program download")},
+            {831, QStringLiteral("Controller Interface")},
+            {834, QStringLiteral("Problems with program download")},
             {1085, QStringLiteral("Valve delay of %1 s is longer than the station settings hold; %2 s was sent.")}});
         boxes = std::make_shared<ScriptedBoxes>(texts);
         services.texts = texts;
@@ -165,7 +166,8 @@ public:
 
     // Programs 1..count (A, B, ...) with IDs from firstID, weekday schedule with no days, no mark,
     // each with `slotCount` start times "OFF" (IDs from firstID * 10) and no run times.
-    std::vector<std::shared_ptr<zam::cProgram>> addPrograms(zam::cController& c, qint32 firstID, int count, int slotCount)
+    std::vector<std::shared_ptr<zam::cProgram>> addPrograms(zam::cController& c, qint32 firstID, int count,
+                                                            int slotCount)
     {
         std::vector<std::shared_ptr<zam::cProgram>> out;
         for (int p = 1; p <= count; ++p) {
@@ -173,8 +175,8 @@ public:
             auto starts = std::make_shared<zam::StartTimes>();
             for (int k = 1; k <= slotCount; ++k) starts->Add(id * 10 + k, k, id, QStringLiteral("OFF"), false);
             out.push_back(c.Programs()->Add(id, p, c.ControllerID(), true, false, false, false, false, false, false,
-                                            false, false, false, false, false, 0, zam::DateTime::today(), false,
-                                            starts, std::make_shared<zam::RunTimes>(), nullptr));
+                                            false, false, false, false, false, 0, zam::DateTime::today(), false, starts,
+                                            std::make_shared<zam::RunTimes>(), nullptr));
         }
         return out;
     }

@@ -228,10 +228,12 @@ TEST_F(ImageRoundTripTest, vosk_imageReadsBackAsItsProgramming)
     c->setSeasonAdjust(110);
     c->setValveDelay(95);
     for (int p = 0; p < 4; ++p) {
-        for (int s = 1; s <= 48; ++s) programs[p]->RunTimes()->Add(130000 + p * 100 + s, s, 130 + p, (s * 17 + p * 60) % 800, 1);
+        for (int s = 1; s <= 48; ++s)
+            programs[p]->RunTimes()->Add(130000 + p * 100 + s, s, 130 + p, (s * 17 + p * 60) % 800, 1);
         int k = 0;
         for (const auto& st : *programs[p]->StartTimes()) {
-            st->setStartTime(k % 3 == 2 ? QStringLiteral("OFF") : QStringLiteral("%1:%2 PM").arg(k + 1).arg(15 * p, 2, 10, QLatin1Char('0')));
+            st->setStartTime(k % 3 == 2 ? QStringLiteral("OFF")
+                                        : QStringLiteral("%1:%2 PM").arg(k + 1).arg(15 * p, 2, 10, QLatin1Char('0')));
             st->setModifiedFlag(true);
             ++k;
         }
@@ -251,7 +253,8 @@ TEST_F(ImageRoundTripTest, vosk_imageReadsBackAsItsProgramming)
             EXPECT_EQ(startMinutes(valueAt(image, 512 * p + 2 * (st->LocalID() - 1), 2)), modelStartMinutes(*st));
         for (const auto& rt : *programs[p]->RunTimes()) {
             const int a = 512 * p + 64 + 8 * (rt->LocalID() - 1);
-            EXPECT_EQ(valueAt(image, a + 2, 1) * 60 + valueAt(image, a, 2), adjusted(*c, *rt)) << p << "/" << rt->LocalID();
+            EXPECT_EQ(valueAt(image, a + 2, 1) * 60 + valueAt(image, a, 2), adjusted(*c, *rt))
+                << p << "/" << rt->LocalID();
             EXPECT_EQ(valueAt(image, a + 4, 1), 11);
         }
         const int mask = programs[p]->Interval() ? 512 : zamo::SyncCommands::waterDayMask(*programs[p]);

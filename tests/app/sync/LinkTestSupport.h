@@ -58,8 +58,7 @@ inline std::uint16_t crcBitwise(const std::uint8_t* bytes, size_t count)
     std::uint16_t crc = 0;
     for (size_t i = 0; i < count; ++i) {
         crc ^= static_cast<std::uint16_t>(bytes[i] << 8);
-        for (int b = 0; b < 8; ++b)
-            crc = static_cast<std::uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
+        for (int b = 0; b < 8; ++b) crc = static_cast<std::uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
     }
     return crc;
 }

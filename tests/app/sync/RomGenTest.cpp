@@ -12,8 +12,8 @@
 #include <vector>
 
 using zamo::MapStatus;
-using zamo::ROMData;
 using zamo::RemoteCommand;
+using zamo::ROMData;
 using zamo::RomItem;
 using zamo::WordList;
 using zamtest::BoxKind;
@@ -60,18 +60,13 @@ class RomGenTest : public ::testing::Test {
 protected:
     zamo::MapResult run(Model model, WordList& w, const Input& input)
     {
-        if (model == Model::Jeb)
-            return gen.JebCommand(w, std::get<RemoteCommand>(input));
+        if (model == Model::Jeb) return gen.JebCommand(w, std::get<RemoteCommand>(input));
         const RomItem& item = std::get<RomItem>(input);
         switch (model) {
-        case Model::Dax:
-            return gen.Dax_ROMMap(w, item);
-        case Model::Kelvo:
-            return gen.KELVO_ROMMap(w, item);
-        case Model::Vosk:
-            return gen.Vosk_ROMMap(w, item);
-        case Model::Jeb:
-            break;
+        case Model::Dax: return gen.Dax_ROMMap(w, item);
+        case Model::Kelvo: return gen.KELVO_ROMMap(w, item);
+        case Model::Vosk: return gen.Vosk_ROMMap(w, item);
+        case Model::Jeb: break;
         }
         return {};
     }
@@ -102,7 +97,7 @@ TEST(RomWords, controlWordForType_byModelAndStation)
 {
     struct {
         int type, station, word;
-    } cases[] = {{1, 0, 0x10}, {2, 0, 0x30}, {3, 0, 0x30}, {5, 0, 0x30}, {0, 0, 0x30},
+    } cases[] = {{1, 0, 0x10},  {2, 0, 0x30},  {3, 0, 0x30},  {5, 0, 0x30},  {0, 0, 0x30},
                  {9, 12, 0x10}, {9, 13, 0x20}, {13, 0, 0x10}, {10, 1, 0x10}, {11, 16, 0x20}};
     for (const auto& c : cases)
         EXPECT_EQ(zamo::ControlWordForType(c.type, c.station), c.word) << c.type << "/" << c.station;
@@ -113,9 +108,9 @@ TEST(RomWords, startTimeByte_quarterHoursInTwoHalves)
     struct {
         const char* text;
         int byte;
-    } cases[] = {{"OFF", 176},      {"12:00 AM", 0},   {"11:59 AM", 47},  {"12:00 PM", 128},
-                 {"1:30 PM", 134},  {"11:45 PM", 175}, {"11:59 PM", 175}, {"06:07", 24},
-                 {"06:00", 24},     {"18:00", 152},    {"5:45 AM", 23},   {"3:07:59 PM", 140}};
+    } cases[] = {{"OFF", 176},     {"12:00 AM", 0},   {"11:59 AM", 47},  {"12:00 PM", 128},
+                 {"1:30 PM", 134}, {"11:45 PM", 175}, {"11:59 PM", 175}, {"06:07", 24},
+                 {"06:00", 24},    {"18:00", 152},    {"5:45 AM", 23},   {"3:07:59 PM", 140}};
     for (const auto& c : cases) EXPECT_EQ(zamo::StartTimeByte(QString::fromLatin1(c.text)), c.byte) << c.text;
 }
 
@@ -144,8 +139,20 @@ TEST_F(RomGenTest, itemWords_matchTheMaps)
         {"dax water days MWF A", Model::Dax, WaterDays{A, 42}, {{458, 0xA}, {459, 0x2}, {460, 0x0}}},
         {"dax odd days B", Model::Dax, WaterDays{B, 256}, {{461, 0x0}, {462, 0x0}, {463, 0x1}}},
         {"dax interval", Model::Dax, WaterDays{A, 512}, {{458, 0}, {459, 0}, {460, 0}}},
-        {"dax clock", Model::Dax, Clock{kMarch14At1507, 1},
-         {{256, 7}, {257, 0}, {258, 3}, {259, 1}, {290, 5}, {291, 0xD}, {292, 7}, {293, 3}, {294, 0xE}, {295, 0}, {478, 1}}},
+        {"dax clock",
+         Model::Dax,
+         Clock{kMarch14At1507, 1},
+         {{256, 7},
+          {257, 0},
+          {258, 3},
+          {259, 1},
+          {290, 5},
+          {291, 0xD},
+          {292, 7},
+          {293, 3},
+          {294, 0xE},
+          {295, 0},
+          {478, 1}}},
         {"dax off", Model::Dax, zamo::ControllerOffItem{}, {{445, 0}}},
         {"dax on", Model::Dax, zamo::ControllerOnItem{}, {{445, 1}}},
         // Kelvo
@@ -159,36 +166,76 @@ TEST_F(RomGenTest, itemWords_matchTheMaps)
         {"kelvo run 15 at 10", Model::Kelvo, RunTime{A, 1, 15, 10}, {{16, 2}, {17, 0}, {18, 1}}},
         {"kelvo run st12 C 1479", Model::Kelvo, RunTime{C, 12, 1479, 100}, {{139, 0xF}, {140, 0xF}, {141, 0xA}}},
         {"kelvo start B slot 4 OFF", Model::Kelvo, StartTime{B, 4, QStringLiteral("OFF")}, {{318, 0x0}, {319, 0xB}}},
-        {"kelvo odd B", Model::Kelvo, WaterDays{B, 767, 1, 0},
+        {"kelvo odd B",
+         Model::Kelvo,
+         WaterDays{B, 767, 1, 0},
          {{427, 0xF}, {428, 0xF}, {429, 0x2}, {370, 0x1}, {371, 0x0}, {372, 0x0}, {373, 0x0}}},
-        {"kelvo interval C", Model::Kelvo, WaterDays{C, 1023, 3, 1},
+        {"kelvo interval C",
+         Model::Kelvo,
+         WaterDays{C, 1023, 3, 1},
          {{430, 0xF}, {431, 0xF}, {432, 0x3}, {374, 0x3}, {375, 0x0}, {376, 0x1}, {377, 0x0}}},
         {"kelvo sunday", Model::Kelvo, WaterDays{A, 1, 0, 0}, {{424, 0x1}, {425, 0x0}, {426, 0x0}}},
-        {"kelvo clock", Model::Kelvo, Clock{kMarch14At1507, 1},
+        {"kelvo clock",
+         Model::Kelvo,
+         Clock{kMarch14At1507, 1},
          {{256, 7}, {257, 0}, {258, 3}, {259, 1}, {260, 0x5}, {261, 0xD}, {263, 3}, {264, 0xE}, {265, 0}, {436, 1}}},
         {"kelvo off", Model::Kelvo, zamo::ControllerOffItem{}, {{409, 0}}},
         {"kelvo on", Model::Kelvo, zamo::ControllerOnItem{}, {{409, 3}}},
-        {"kelvo valve delay 150", Model::Kelvo, SeasonAdjust{100, 150},
+        {"kelvo valve delay 150",
+         Model::Kelvo,
+         SeasonAdjust{100, 150},
          {{445, 0xA}, {398, 0x2}, {399, 0x0}, {400, 0xE}, {401, 0x1}}},
-        {"kelvo valve delay 14400", Model::Kelvo, SeasonAdjust{90, 14400},
+        {"kelvo valve delay 14400",
+         Model::Kelvo,
+         SeasonAdjust{90, 14400},
          {{445, 9}, {398, 0x0}, {399, 0xF}, {400, 0}, {401, 0}}},
         {"kelvo master mask", Model::Kelvo, MasterValveMask{0xABC}, {{290, 0xC}, {291, 0xB}, {292, 0xA}}},
         {"kelvo rain off 7", Model::Kelvo, RainOff{7}, {{422, 0x7}, {409, 0x1}}},
         // Vosk
         {"vosk run 90 st2 A", Model::Vosk, RunTime{A, 2, 90, 100}, {{72, 0xE}, {73, 0x1}, {74, 0x1}, {76, 0xA}}},
-        {"vosk run 720 st1 D", Model::Vosk, RunTime{D, 1, 720, 100},
+        {"vosk run 720 st1 D",
+         Model::Vosk,
+         RunTime{D, 1, 720, 100},
          {{1600, 0x0}, {1601, 0x0}, {1602, 0xC}, {1604, 0xA}}},
-        {"vosk run 959 st48 D", Model::Vosk, RunTime{D, 48, 959, 100},
+        {"vosk run 959 st48 D",
+         Model::Vosk,
+         RunTime{D, 48, 959, 100},
          {{1976, 0xB}, {1977, 0x3}, {1978, 0xF}, {1980, 0xA}}},
         {"vosk start D slot 8", Model::Vosk, StartTime{D, 8, QStringLiteral("5:45 AM")}, {{1550, 0x7}, {1551, 0x1}}},
-        {"vosk interval B", Model::Vosk, WaterDays{B, 512, 5, 2},
+        {"vosk interval B",
+         Model::Vosk,
+         WaterDays{B, 512, 5, 2},
          {{528, 0x0}, {529, 0x0}, {530, 0x2}, {531, 0x0}, {532, 0x5}, {533, 0x0}, {534, 0x2}, {535, 0x0}}},
-        {"vosk weekdays A", Model::Vosk, WaterDays{A, 0x7F, 0, 0},
+        {"vosk weekdays A",
+         Model::Vosk,
+         WaterDays{A, 0x7F, 0, 0},
          {{16, 0xF}, {17, 0x7}, {18, 0x0}, {19, 0xF}, {20, 0}, {21, 0}, {22, 0}, {23, 0}}},
-        {"vosk clock", Model::Vosk, Clock{kMarch14At1507, 1},
-         {{3872, 7}, {3873, 0}, {3874, 3}, {3875, 3}, {3876, 5}, {3877, 0xD}, {3878, 7}, {3879, 3}, {3880, 0xE}, {3881, 0}}},
-        {"vosk clock format 0", Model::Vosk, Clock{zam::DateTime::fromParts(2024, 1, 31, 0, 30), 0},
-         {{3872, 0xE}, {3873, 1}, {3874, 0}, {3875, 0}, {3876, 8}, {3877, 0xE}, {3878, 7}, {3879, 1}, {3880, 0xF}, {3881, 1}}},
+        {"vosk clock",
+         Model::Vosk,
+         Clock{kMarch14At1507, 1},
+         {{3872, 7},
+          {3873, 0},
+          {3874, 3},
+          {3875, 3},
+          {3876, 5},
+          {3877, 0xD},
+          {3878, 7},
+          {3879, 3},
+          {3880, 0xE},
+          {3881, 0}}},
+        {"vosk clock format 0",
+         Model::Vosk,
+         Clock{zam::DateTime::fromParts(2024, 1, 31, 0, 30), 0},
+         {{3872, 0xE},
+          {3873, 1},
+          {3874, 0},
+          {3875, 0},
+          {3876, 8},
+          {3877, 0xE},
+          {3878, 7},
+          {3879, 1},
+          {3880, 0xF},
+          {3881, 1}}},
         {"vosk off", Model::Vosk, zamo::ControllerOffItem{}, {{4012, 4}}},
         {"vosk on", Model::Vosk, zamo::ControllerOnItem{}, {{4012, 3}}},
         {"vosk valve delay 30", Model::Vosk, SeasonAdjust{100, 30}, {{2560, 0xA}, {2564, 6}, {2565, 0}}},
@@ -196,19 +243,31 @@ TEST_F(RomGenTest, itemWords_matchTheMaps)
         {"vosk valve delay 601", Model::Vosk, SeasonAdjust{100, 601}, {{2560, 0xA}, {2564, 2}, {2565, 8}}},
         {"vosk valve delay 900", Model::Vosk, SeasonAdjust{100, 900}, {{2560, 0xA}, {2564, 3}, {2565, 8}}},
         {"vosk valve delay 36000", Model::Vosk, SeasonAdjust{100, 36000}, {{2560, 0xA}, {2564, 8}, {2565, 0xF}}},
-        {"vosk station 3", Model::Vosk, StationConfig{3, true, 10, 12, 20},
+        {"vosk station 3",
+         Model::Vosk,
+         StationConfig{3, true, 10, 12, 20},
          {{2640, 0x1}, {2642, 0xA}, {2643, 0x0}, {2644, 0x2}, {2645, 0x0}, {2646, 0x4}, {2647, 0x1}}},
-        {"vosk station 3 delay 13", Model::Vosk, StationConfig{3, false, 10, 13, 20},
+        {"vosk station 3 delay 13",
+         Model::Vosk,
+         StationConfig{3, false, 10, 13, 20},
          {{2640, 0x0}, {2642, 0xA}, {2643, 0x0}, {2644, 0x3}, {2645, 0x0}, {2646, 0x4}, {2647, 0x1}}},
-        {"vosk station 1 delay 1277", Model::Vosk, StationConfig{1, false, 0, 1277, 0},
+        {"vosk station 1 delay 1277",
+         Model::Vosk,
+         StationConfig{1, false, 0, 1277, 0},
          {{2624, 0}, {2626, 0}, {2627, 0}, {2628, 0xF}, {2629, 0xF}, {2630, 0}, {2631, 0}}},
         {"vosk rain off 3", Model::Vosk, RainOff{3}, {{2562, 0x3}, {4012, 0x5}}},
         // Remote commands
-        {"run station 1 for 30", Model::Jeb, RunStation{1, 30},
+        {"run station 1 for 30",
+         Model::Jeb,
+         RunStation{1, 30},
          {{48, 0xE}, {49, 0x1}, {72, 0xE}, {73, 0x1}, {96, 0xE}, {97, 0x1}, {472, 0x0}}},
-        {"run station 5 for 7", Model::Jeb, RunStation{5, 7},
+        {"run station 5 for 7",
+         Model::Jeb,
+         RunStation{5, 7},
          {{56, 0x7}, {57, 0x0}, {80, 0x7}, {81, 0x0}, {104, 0x7}, {105, 0x0}, {472, 0x4}}},
-        {"run station 14", Model::Jeb, RunStation{14, 2},
+        {"run station 14",
+         Model::Jeb,
+         RunStation{14, 2},
          {{74, 2}, {75, 0}, {98, 2}, {99, 0}, {122, 2}, {123, 0}, {472, 13}}},
         {"station 1 off", Model::Jeb, StationOff{1}, {{48, 0}, {49, 0}, {72, 0}, {73, 0}, {96, 0}, {97, 0}, {472, 0}}},
         {"run program B", Model::Jeb, zamo::RunProgramCommand{1}, {{423, 0x1}, {434, 0xB}}},
@@ -257,9 +316,12 @@ TEST_F(RomGenTest, itemTheModelHasNot_leavesTheListAsItWas)
     struct {
         Model model;
         RomItem item;
-    } cases[] = {{Model::Dax, SeasonAdjust{100, 0}},  {Model::Dax, StationConfig{1, false, 0, 0, 0}},
-                 {Model::Dax, RainOff{1}},           {Model::Dax, MasterValveMask{1}},
-                 {Model::Kelvo, StationConfig{1, false, 0, 0, 0}}, {Model::Vosk, MasterValveMask{1}}};
+    } cases[] = {{Model::Dax, SeasonAdjust{100, 0}},
+                 {Model::Dax, StationConfig{1, false, 0, 0, 0}},
+                 {Model::Dax, RainOff{1}},
+                 {Model::Dax, MasterValveMask{1}},
+                 {Model::Kelvo, StationConfig{1, false, 0, 0, 0}},
+                 {Model::Vosk, MasterValveMask{1}}};
     for (const auto& c : cases) {
         WordList w{0x1235, 0};
         const auto r = run(c.model, w, c.item);

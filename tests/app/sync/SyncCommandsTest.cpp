@@ -15,11 +15,11 @@ const QString kRowType = QStringLiteral("Controller Interface");
 const QString kRowPrefix = QStringLiteral("Problems with program download - ");
 
 // The clock words of the pinned time (14 March 2005, 3:07 PM) with the format setting 1.
-const Nibbles kDaxClock = {{256, 7}, {257, 0}, {258, 3}, {259, 1}, {290, 5}, {291, 0xD},
+const Nibbles kDaxClock = {{256, 7}, {257, 0}, {258, 3},   {259, 1}, {290, 5}, {291, 0xD},
                            {292, 7}, {293, 3}, {294, 0xE}, {295, 0}, {478, 1}};
-const Nibbles kKelvoClock = {{256, 7}, {257, 0}, {258, 3}, {259, 1}, {260, 5},
+const Nibbles kKelvoClock = {{256, 7},   {257, 0}, {258, 3},   {259, 1}, {260, 5},
                              {261, 0xD}, {263, 3}, {264, 0xE}, {265, 0}, {436, 1}};
-const Nibbles kVoskClock = {{3872, 7}, {3873, 0}, {3874, 3}, {3875, 3}, {3876, 5},
+const Nibbles kVoskClock = {{3872, 7},   {3873, 0}, {3874, 3}, {3875, 3},   {3876, 5},
                             {3877, 0xD}, {3878, 7}, {3879, 3}, {3880, 0xE}, {3881, 0}};
 
 WordList operator+(WordList a, const WordList& b)
@@ -105,8 +105,8 @@ TEST_F(CompileTest, wholeDax_wordForWord)
 
     const auto r = commands().CompileController(7);
 
-    const Nibbles added = Nibbles{{264, 0x8}, {265, 0x1}, {308, 0xD}, {309, 0x2}, {461, 0xA}, {462, 0x2},
-                                  {463, 0x0}, {298, 0x8}, {299, 0x9}} +
+    const Nibbles added = Nibbles{{264, 0x8}, {265, 0x1}, {308, 0xD}, {309, 0x2}, {461, 0xA},
+                                  {462, 0x2}, {463, 0x0}, {298, 0x8}, {299, 0x9}} +
                           kDaxClock;
     EXPECT_TRUE(r.ok);
     EXPECT_TRUE(r.handedOver);
@@ -150,7 +150,7 @@ TEST_F(CompileTest, wholeKelvo_wordForWord)
     // Stations 1, 3 and 4 have no master valve: mask 0b1101, once per station.
     const Nibbles mask = {{290, 0xD}, {291, 0x0}, {292, 0x0}};
     const Nibbles added = mask + mask + mask + mask +
-                          Nibbles{{16, 0xE}, {17, 0x1}, {18, 0xA}, // run time
+                          Nibbles{{16, 0xE},  {17, 0x1},  {18, 0xA}, // run time
                                   {424, 0xF}, {425, 0xF}, {426, 0x2}, {366, 0x1}, {367, 0x0}, {368, 0x0}, {369, 0x0},
                                   {430, 0xF}, {431, 0xF}, {432, 0x3}, {374, 0x3}, {375, 0x0}, {376, 0x1}, {377, 0x0}} +
                           kKelvoClock + Nibbles{{445, 0xA}, {398, 0x2}, {399, 0x0}, {400, 0xE}, {401, 0x1}};
@@ -188,15 +188,15 @@ TEST_F(CompileTest, wholeVosk_wordForWord)
     for (int s = 1; s <= 8; ++s) {
         const int a = 2624 + 8 * (s - 1);
         // master valve on 1 and 2; cycle 10; valve delay 12 s is 2 units of 5 s; soak 20
-        stations = stations + Nibbles{{a, s <= 2 ? 1 : 0}, {a + 2, 0xA}, {a + 3, 0}, {a + 4, 2}, {a + 5, 0},
-                                      {a + 6, 4}, {a + 7, 1}};
+        stations = stations + Nibbles{{a, s <= 2 ? 1 : 0}, {a + 2, 0xA}, {a + 3, 0}, {a + 4, 2},
+                                      {a + 5, 0},          {a + 6, 4},   {a + 7, 1}};
     }
-    const Nibbles added = stations +
-                          Nibbles{{528, 0x0}, {529, 0x0}, {530, 0x2}, {531, 0x0}, {532, 0x5}, {533, 0x0}, {534, 0x2},
-                                  {535, 0x0},                          // water days of B
-                                  {1550, 0x7}, {1551, 0x1},            // slot 8 of D
-                                  {1608, 0x0}, {1609, 0x3}, {1610, 0x1}, {1612, 0xC}} + // 108 min at 120 %
-                          kVoskClock + Nibbles{{2560, 0xC}, {2564, 0x2}, {2565, 0x0}};
+    const Nibbles added = stations + Nibbles{{528, 0x0},  {529, 0x0},  {530, 0x2},  {531, 0x0},
+                                             {532, 0x5},  {533, 0x0},  {534, 0x2},  {535, 0x0},    // water days of B
+                                             {1550, 0x7}, {1551, 0x1},                             // slot 8 of D
+                                             {1608, 0x0}, {1609, 0x3}, {1610, 0x1}, {1612, 0xC}} + // 108 min at 120 %
+                          kVoskClock +
+                          Nibbles{{2560, 0xC}, {2564, 0x2}, {2565, 0x0}};
     EXPECT_TRUE(r.ok);
     ASSERT_EQ(buffers.data.size(), 1u);
     EXPECT_EQ(buffers.data[0], handedOver(0x0030, added));
@@ -210,8 +210,8 @@ TEST_F(CompileTest, voskValveDelayBeyondTheStationSettings_sendsTheirLongest_and
 {
     struct Case {
         qint32 delay;
-        int units;          // in each station's two nibbles
-        Nibbles delayItem;  // the controller's valve-delay nibbles
+        int units;         // in each station's two nibbles
+        Nibbles delayItem; // the controller's valve-delay nibbles
         bool warning;
     };
     const Case cases[] = {
@@ -293,9 +293,8 @@ TEST_F(CompileTest, ownMarkOnly_stationsClockSeasonAdjustAndSensors)
     const auto r = commands().CompileController(3);
     EXPECT_TRUE(r.ok);
     const Nibbles mask = {{290, 0x7}, {291, 0}, {292, 0}};
-    EXPECT_EQ(buffers.data.at(0),
-              handedOver(0x30, mask + mask + mask + kKelvoClock +
-                                   Nibbles{{445, 0xA}, {398, 0}, {399, 0}, {400, 0}, {401, 0}}));
+    EXPECT_EQ(buffers.data.at(0), handedOver(0x30, mask + mask + mask + kKelvoClock +
+                                                       Nibbles{{445, 0xA}, {398, 0}, {399, 0}, {400, 0}, {401, 0}}));
     EXPECT_EQ(buffers.sensors.size(), 3u);
 }
 
@@ -347,7 +346,8 @@ TEST_F(CompileTest, mapError_itemYieldsNothing_compileFails_otherItemsStillGo)
     bad->setStartTime(QStringLiteral("off"));
     bad->setModifiedFlag(true);
     programs[0]->RunTimes()->Add(1, 1, 1, 10, 1);
-    boxes->expectBoxText(BoxKind::Standard, QStringLiteral("ROMGen.Dax_ROMMap 13 Type mismatch"), zamo::MessageBoxes::Ok);
+    boxes->expectBoxText(BoxKind::Standard, QStringLiteral("ROMGen.Dax_ROMMap 13 Type mismatch"),
+                         zamo::MessageBoxes::Ok);
 
     const auto r = commands().CompileController(12);
     EXPECT_FALSE(r.ok);
@@ -373,7 +373,8 @@ TEST_F(CompileTest, valueThatDoesNotFit_isReportedAndNotSent)
     EXPECT_EQ(report.rows[1].device, QStringLiteral("(04) Back Nine"));
     EXPECT_EQ(report.rows[1].deviceType, kRowType);
     EXPECT_EQ(report.rows[1].message,
-              kRowPrefix + QStringLiteral("cycle time of station 1: 300 min does not fit the controller (0 to 255 min)"));
+              kRowPrefix +
+                  QStringLiteral("cycle time of station 1: 300 min does not fit the controller (0 to 255 min)"));
     EXPECT_FALSE(report.rows[1].ok);
     // The clock and the controller's valve delay (1500 s is code 0x85) still go.
     EXPECT_EQ(buffers.data.at(0), handedOver(0x30, kVoskClock + Nibbles{{2560, 0xA}, {2564, 0x5}, {2565, 0x8}}));
@@ -391,7 +392,8 @@ TEST_F(CompileTest, kelvoBeyondTwelveStations_sendsWhatTheMapCarries_reportsTheR
     EXPECT_FALSE(r.ok);
     ASSERT_EQ(report.rows.size(), 2u);
     EXPECT_EQ(report.rows[0].message,
-              kRowPrefix + QStringLiteral("master-valve settings of stations 13 to 14: the controller holds 12 stations"));
+              kRowPrefix +
+                  QStringLiteral("master-valve settings of stations 13 to 14: the controller holds 12 stations"));
     EXPECT_TRUE(report.rows[1].message.contains(QStringLiteral("station 13")));
     Nibbles added;
     for (int s = 0; s < 14; ++s) added = added + Nibbles{{290, 0xF}, {291, 0xF}, {292, 0xF}};

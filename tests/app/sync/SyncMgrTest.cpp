@@ -214,7 +214,8 @@ TEST_F(SyncMgrTest, fullDataBuffer_gives80Packets3141Bytes_oneWordMoreIsReported
 
     ASSERT_TRUE(mgr.AddControllerToHub(61, false));
     words.push_back(0x0010);
-    boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Error in AddDataToControllerBuffer: Subscript out of range"),
+    boxes->expectBoxText(BoxKind::Standard,
+                         QStringLiteral("Error in AddDataToControllerBuffer: Subscript out of range"),
                          zamo::MessageBoxes::Ok);
     EXPECT_FALSE(mgr.AddDataToControllerBuffer(words, QStringLiteral("CON61")));
     EXPECT_EQ(zamo::SyncMgr::hubOf(*site)->interfaceAt(7)->GetPktBufSize(), 0);
@@ -253,11 +254,14 @@ TEST_F(SyncMgrTest, bufferOperations_withoutInterface_showTheirBoxes)
 {
     preparedDax(72, 10);
     mgr.AddHubToBuffer(1, false);
-    boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Error in AddCommandsToControllerBuffer: "), zamo::MessageBoxes::Ok);
+    boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Error in AddCommandsToControllerBuffer: "),
+                         zamo::MessageBoxes::Ok);
     EXPECT_FALSE(mgr.AddCommandsToControllerBuffer(72, 0, 0, 0, 0, 0));
-    boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Error in AddRepairCommandToBuffer: "), zamo::MessageBoxes::Ok);
+    boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Error in AddRepairCommandToBuffer: "),
+                         zamo::MessageBoxes::Ok);
     EXPECT_FALSE(mgr.AddRepairCommandToBuffer(72));
-    boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Error in AddDataToControllerBuffer: "), zamo::MessageBoxes::Ok);
+    boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Error in AddDataToControllerBuffer: "),
+                         zamo::MessageBoxes::Ok);
     EXPECT_FALSE(mgr.AddDataToControllerBuffer({0x10}, QStringLiteral("CON72")));
 }
 

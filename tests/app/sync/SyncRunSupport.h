@@ -41,13 +41,13 @@ public:
     int animationStarts = 0, animationStops = 0, statusJobs = 0, timerStops = 0, timerStarts = 0;
     std::vector<zamo::DeviceRef> statusCalls;
     QStringList dialogLabels;
-    std::vector<int> stationLimits; // the highest station each station choice offered
+    std::vector<int> stationLimits;        // the highest station each station choice offered
     std::vector<qint32> dialogControllers; // the controller each program or station choice offered
 
     // ---- script ----
-    std::deque<int> answers;         // results of the command dialogs, in order
-    QString cancelOnMessage;         // a Cancel is pressed when a message containing this shows
-    int cancelOnOccurrence = 1;      // ... at its n-th showing
+    std::deque<int> answers;    // results of the command dialogs, in order
+    QString cancelOnMessage;    // a Cancel is pressed when a message containing this shows
+    int cancelOnOccurrence = 1; // ... at its n-th showing
     int autoSyncAnswer = 1;
 
     void ShowSyncDialog(bool modeless) override
@@ -201,7 +201,8 @@ protected:
     QStringList rowTexts()
     {
         QStringList out;
-        for (const auto& r : rows()) out << r.device + QStringLiteral(" | ") + r.message + QStringLiteral(" | ") + r.status;
+        for (const auto& r : rows())
+            out << r.device + QStringLiteral(" | ") + r.message + QStringLiteral(" | ") + r.status;
         return out;
     }
     static std::vector<std::uint16_t> unsignedWords(const zamo::WordList& w)

@@ -348,7 +348,8 @@ TEST_F(SyncRunTest, runStation_sendsTheRemoteImage)
     windows.answers = {3, 10};
     commands->SyncControllerRunStations(11);
     EXPECT_EQ(windows.stationLimits, std::vector<int>{zamo::RomGen::kJebStations});
-    const auto expected = mgr->compiler().RemoteCommandImage(*vosk, zamo::RunStationCommand{.station = 3, .minutes = 10}, 3);
+    const auto expected =
+        mgr->compiler().RemoteCommandImage(*vosk, zamo::RunStationCommand{.station = 3, .minutes = 10}, 3);
     ASSERT_TRUE(expected);
     EXPECT_EQ(lastTransfer(2), unsignedWords(*expected));
     EXPECT_EQ(lastTransfer(2).front(), 0x0010);
@@ -529,13 +530,16 @@ TEST_F(SyncRunTest, anErrorInsideARun_endsThroughTheNormalEnd_withAFailRow)
 
 struct CancelCase {
     const char* name;
-    int messageText;  // the message at whose showing Cancel is pressed
+    int messageText; // the message at whose showing Cancel is pressed
     int occurrence;
-    bool firstSent;   // Front Lawn reached the simulator
-    bool secondSent;  // Back Lawn did
+    bool firstSent;  // Front Lawn reached the simulator
+    bool secondSent; // Back Lawn did
 };
 
-void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CancelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SyncCancelTest : public SyncRunTest, public ::testing::WithParamInterface<CancelCase> {};
 
@@ -605,17 +609,26 @@ TEST_F(SyncRunTest, everyFieldCommand_refusesWithoutTheAdministratorLevel)
         return false;
     };
     auto& f = *commands;
-    const std::vector<std::function<void()>> all = {
-        [&] { f.SyncSystemDateTime(); },         [&] { f.SyncSiteDateTime(1, false); },
-        [&] { f.SyncControllerDateTime(11); },   [&] { f.SyncSystemSeasonAdjust(); },
-        [&] { f.SyncSiteSeasonAdjust(1); },       [&] { f.SyncControllerSeasonAdjust(11); },
-        [&] { f.SyncSystemRainOff(); },          [&] { f.SyncSiteRainOff(1); },
-        [&] { f.SyncControllerRainOff(11); },    [&] { f.SyncSystemFull(); },
-        [&] { f.SyncSiteFull(1); },               [&] { f.SyncControllerFull(11); },
-        [&] { f.SyncSystemOnOff(); },            [&] { f.SyncSiteOnOff(1); },
-        [&] { f.SyncControllerOnOff(11); },      [&] { f.SyncControllerRunProgram(11); },
-        [&] { f.SyncControllerRunStations(11); }, [&] { f.SyncControllerStationsOff(11); },
-        [&] { f.SyncControllerRepair(11); },     [&] { f.SyncControllerResetSensors(11); }};
+    const std::vector<std::function<void()>> all = {[&] { f.SyncSystemDateTime(); },
+                                                    [&] { f.SyncSiteDateTime(1, false); },
+                                                    [&] { f.SyncControllerDateTime(11); },
+                                                    [&] { f.SyncSystemSeasonAdjust(); },
+                                                    [&] { f.SyncSiteSeasonAdjust(1); },
+                                                    [&] { f.SyncControllerSeasonAdjust(11); },
+                                                    [&] { f.SyncSystemRainOff(); },
+                                                    [&] { f.SyncSiteRainOff(1); },
+                                                    [&] { f.SyncControllerRainOff(11); },
+                                                    [&] { f.SyncSystemFull(); },
+                                                    [&] { f.SyncSiteFull(1); },
+                                                    [&] { f.SyncControllerFull(11); },
+                                                    [&] { f.SyncSystemOnOff(); },
+                                                    [&] { f.SyncSiteOnOff(1); },
+                                                    [&] { f.SyncControllerOnOff(11); },
+                                                    [&] { f.SyncControllerRunProgram(11); },
+                                                    [&] { f.SyncControllerRunStations(11); },
+                                                    [&] { f.SyncControllerStationsOff(11); },
+                                                    [&] { f.SyncControllerRepair(11); },
+                                                    [&] { f.SyncControllerResetSensors(11); }};
     for (const auto& command : all) command();
     EXPECT_EQ(asked, int(all.size()));
     EXPECT_TRUE(boxes->shown().empty());
@@ -636,8 +649,8 @@ TEST_F(SyncRunTest, controllerCommands_actOnTheControllerTheyAreGiven_notTheCurr
     const struct {
         const char* name;
         std::function<void()> run;
-        int box;           // the confirmation box answered Cancel, or 0
-        bool dialog;       // the first dialog answered Cancel (-1)
+        int box;     // the confirmation box answered Cancel, or 0
+        bool dialog; // the first dialog answered Cancel (-1)
     } cases[] = {
         {"date and time", [&] { f.SyncControllerDateTime(11); }, 813, false},
         {"season adjust", [&] { f.SyncControllerSeasonAdjust(11); }, 0, true},
@@ -823,9 +836,8 @@ struct CodeCase {
 TEST(AlarmCodes, decodeByTheirBits)
 {
     const std::vector<CodeCase> cases = {
-        {16, 1, {}},           {0x50, 1, {}},         {0x49, 1, {200, 203}}, {0x49, 0, {203}},
-        {0x21, 0, {33}},       {1, 0, {}},            {1, 1, {1}},           {4, 0, {4}},
-        {129, 0, {}},          {129, 2, {129}},       {0x4F, 0, {203}},      {0x4F, 1, {200, 203}}};
+        {16, 1, {}}, {0x50, 1, {}}, {0x49, 1, {200, 203}}, {0x49, 0, {203}}, {0x21, 0, {33}},  {1, 0, {}},
+        {1, 1, {1}}, {4, 0, {4}},   {129, 0, {}},          {129, 2, {129}},  {0x4F, 0, {203}}, {0x4F, 1, {200, 203}}};
     for (const auto& c : cases) {
         zam::cController controller;
         controller.setSensorType(1, static_cast<qint16>(c.sensor1Type));

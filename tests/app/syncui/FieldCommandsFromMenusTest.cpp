@@ -128,7 +128,8 @@ protected:
     {
         std::string out;
         for (const auto& r : list)
-            out += (r.device + QStringLiteral(" | ") + r.message + QStringLiteral(" | ") + r.status).toStdString() + "\n";
+            out +=
+                (r.device + QStringLiteral(" | ") + r.message + QStringLiteral(" | ") + r.status).toStdString() + "\n";
         return out;
     }
     std::string rowTexts() { return rowTexts(rows()); }
@@ -179,7 +180,8 @@ TEST_F(FieldCommandsFromMenus, modemSiteWithoutAModemPort_failsInTheRun_andNever
     c.ctx.services.system->setModemPort(0);
 
     // Turn On: the dialog's OK at once turns on.
-    onShow(QStringLiteral("frmOnOffDialog"), [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click(); });
+    onShow(QStringLiteral("frmOnOffDialog"),
+           [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click(); });
     popup(QStringLiteral("CON72"), kTurnOnOff);
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(dialogOpenAtEnd); // a failed run closes the dialog ...
@@ -214,7 +216,8 @@ TEST_F(FieldCommandsFromMenus, runStation_offersOnlyTheStationsTheReceiverCanAdd
     });
     onShow(QStringLiteral("frmInputSetting"), [](QDialog& d) {
         // Five minutes, stepped up on the spinner.
-        auto* up = d.findChild<QWidget*>(QStringLiteral("txtInputValue"))->findChild<QToolButton*>(QStringLiteral("udsScrollUp"));
+        auto* up = d.findChild<QWidget*>(QStringLiteral("txtInputValue"))
+                       ->findChild<QToolButton*>(QStringLiteral("udsScrollUp"));
         for (int i = 0; i < 5; ++i) up->click();
         d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     });
@@ -261,8 +264,8 @@ TEST_F(FieldCommandsFromMenus, synchronizeController_withALongValveDelay_sendsTh
         EXPECT_EQ(simWith([&](simsi::SiteInterface& s) { return s.nibble(2, a + 5); }), 15) << station;
     }
     const auto commands = simWith([](simsi::SiteInterface& s) { return s.commands(); });
-    const bool sensorCommand = std::any_of(commands.begin(), commands.end(),
-                                           [](const simsi::CommandFrame& f) { return f.destination == 2; });
+    const bool sensorCommand =
+        std::any_of(commands.begin(), commands.end(), [](const simsi::CommandFrame& f) { return f.destination == 2; });
     EXPECT_TRUE(sensorCommand);
 }
 

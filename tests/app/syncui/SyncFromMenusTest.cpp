@@ -124,10 +124,10 @@ TEST(SyncFromMenus, duringAModelessTransmission_aSecondSynchronizationIsRefused)
     c.rec.record(c.ops, zamo::op::GoToHome);
     script.duringModelessRun = [&] {
         during << c.ctx.services.busy->holders();
-        c.dispatcher.menuClick(zamo::mnuTools, 8);               // Tools > Synchronize
+        c.dispatcher.menuClick(zamo::mnuTools, 8); // Tools > Synchronize
         c.dispatcher.toolbarButtonClick(QStringLiteral("Synchronize"));
         c.menus.ShowControllerPopup(72);
-        module.commands().SyncSystemFull();                      // reached any other way
+        module.commands().SyncSystemFull(); // reached any other way
         EXPECT_TRUE(c.ctx.boxes->shown().empty()) << "a command ran during the transmission";
     };
     module.commands().SyncControllerOnOff(72);
@@ -146,8 +146,11 @@ TEST(SyncFromMenus, duringAModelessTransmission_aSecondSynchronizationIsRefused)
 TEST(SyncFromMenus, attachedToTheMainWindow_aRunStopsAndRestartsItsMinuteTimer)
 {
     TestContext ctx;
-    for (const auto& [n, t] : {std::pair{408, "System Synchronization"}, {125, "&Cancel"}, {405, "View Report"},
-                               {104, "&OK"}, {839, "Synchronizing database"},
+    for (const auto& [n, t] : {std::pair{408, "System Synchronization"},
+                               {125, "&Cancel"},
+                               {405, "View Report"},
+                               {104, "&OK"},
+                               {839, "Synchronizing database"},
                                {840, "System synchronization was successful"}})
         ctx.texts->set(n, QString::fromLatin1(t));
     auto w = std::make_unique<zamo::frmMain>(ctx.services);

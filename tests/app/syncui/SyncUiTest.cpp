@@ -31,8 +31,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <tuple>
@@ -200,14 +200,16 @@ TEST_F(SyncUiTest, everySynchronizationCommand_isRegisteredByItsPublishedName)
 {
     zamo::Operations ops;
     module->registerOperations(ops);
-    zamtest::forEachRoutine(std::tie(zamo::op::AutoSyncCheck, zamo::op::SyncSystemDateTime, zamo::op::SyncSystemSeasonAdjust,
-          zamo::op::SyncSystemRainOff, zamo::op::SyncSystemOnOff, zamo::op::SyncSystemFull,
-          zamo::op::SyncSiteDateTime, zamo::op::SyncSiteSeasonAdjust, zamo::op::SyncSiteRainOff,
-          zamo::op::SyncSiteOnOff, zamo::op::SyncSiteFull, zamo::op::SyncControllerDateTime,
-          zamo::op::SyncControllerSeasonAdjust, zamo::op::SyncControllerRainOff, zamo::op::SyncControllerOnOff,
-          zamo::op::SyncControllerFull, zamo::op::SyncControllerRunProgram, zamo::op::SyncControllerRunStations,
-          zamo::op::SyncControllerStationsOff, zamo::op::SyncControllerRepair, zamo::op::SyncControllerResetSensors),
-                            [&](const auto& routine) { EXPECT_TRUE(ops.has(routine)) << routine.name().toStdString(); });
+    zamtest::forEachRoutine(
+        std::tie(zamo::op::AutoSyncCheck, zamo::op::SyncSystemDateTime, zamo::op::SyncSystemSeasonAdjust,
+                 zamo::op::SyncSystemRainOff, zamo::op::SyncSystemOnOff, zamo::op::SyncSystemFull,
+                 zamo::op::SyncSiteDateTime, zamo::op::SyncSiteSeasonAdjust, zamo::op::SyncSiteRainOff,
+                 zamo::op::SyncSiteOnOff, zamo::op::SyncSiteFull, zamo::op::SyncControllerDateTime,
+                 zamo::op::SyncControllerSeasonAdjust, zamo::op::SyncControllerRainOff, zamo::op::SyncControllerOnOff,
+                 zamo::op::SyncControllerFull, zamo::op::SyncControllerRunProgram, zamo::op::SyncControllerRunStations,
+                 zamo::op::SyncControllerStationsOff, zamo::op::SyncControllerRepair,
+                 zamo::op::SyncControllerResetSensors),
+        [&](const auto& routine) { EXPECT_TRUE(ops.has(routine)) << routine.name().toStdString(); });
 
     // Reached through the registry, a command still checks the user's level itself.
     int asked = 0;

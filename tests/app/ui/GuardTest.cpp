@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-using zamtest::BoxKind;
 using zamo::ui::BoxShape;
+using zamtest::BoxKind;
 
 TEST(Guard, guarded_reportsARaisedError_inAPlainBox)
 {
@@ -18,10 +18,12 @@ TEST(Guard, guarded_reportsARaisedError_inAPlainBox)
     auto boxes = std::make_shared<zamtest::ScriptedBoxes>();
     services.boxes = boxes;
     EXPECT_TRUE(zamo::ui::guarded(*services.boxes, BoxShape::ErrorInProcedure, QStringLiteral("Quiet"), [] {}));
-    boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Error -1000 (Missing text 5) in procedure cmdOK_Click of Form frmX"),
+    boxes->expectBoxText(BoxKind::Standard,
+                         QStringLiteral("Error -1000 (Missing text 5) in procedure cmdOK_Click of Form frmX"),
                          zamo::MessageBoxes::Ok);
     EXPECT_FALSE(zamo::ui::guarded(*services.boxes, BoxShape::ErrorInProcedure,
-                                   QStringLiteral("cmdOK_Click of Form frmX"), [] { zamo::MapTextProvider().text(5); }));
+                                   QStringLiteral("cmdOK_Click of Form frmX"),
+                                   [] { zamo::MapTextProvider().text(5); }));
     boxes->verify();
     EXPECT_EQ(boxes->shown()[0].icon, zamo::MessageBoxes::NoIcon);
 }
@@ -63,8 +65,9 @@ TEST(Guard, standardException_isShownAsAnInvalidCall_andGivesNoValue)
     zamtest::ScriptedBoxes boxes;
     boxes.expectBoxText(BoxKind::Standard, QStringLiteral("ClickToolbar, ToolbarMgr - vector too long"),
                         zamo::MessageBoxes::Ok);
-    const auto none = zamo::ui::guardedValue<int>(boxes, BoxShape::SourceDash, QStringLiteral("ClickToolbar, ToolbarMgr"),
-                                                  []() -> int { throw std::length_error("vector too long"); });
+    const auto none =
+        zamo::ui::guardedValue<int>(boxes, BoxShape::SourceDash, QStringLiteral("ClickToolbar, ToolbarMgr"),
+                                    []() -> int { throw std::length_error("vector too long"); });
     EXPECT_FALSE(none.has_value());
     const auto seven =
         zamo::ui::guardedValue<int>(boxes, BoxShape::SourceDash, QStringLiteral("Quiet"), [] { return 7; });

@@ -1,8 +1,8 @@
+#include "ScriptedBoxes.h"
 #include "core/AppServices.h"
 #include "core/HelpMgr.h"
 #include "core/ResourceTexts.h"
 #include "core/SettingsMgr.h"
-#include "ScriptedBoxes.h"
 #include "ui/Modal.h"
 
 #include <QDialog>
@@ -118,8 +118,8 @@ TEST(HelpManual, everyInternalLink_resolvesToAPageAndAnchor)
                 const QString targetPage = target.isEmpty() ? page : target;
                 const QString targetHtml = readAll(folder.filePath(targetPage));
                 ++links;
-                ASSERT_FALSE(targetHtml.isEmpty()) << lang.toStdString() << "/" << page.toStdString() << ": "
-                                                   << link.toStdString();
+                ASSERT_FALSE(targetHtml.isEmpty())
+                    << lang.toStdString() << "/" << page.toStdString() << ": " << link.toStdString();
                 if (!anchor.isEmpty()) {
                     EXPECT_TRUE(idsOf(targetHtml).contains(anchor))
                         << lang.toStdString() << "/" << page.toStdString() << ": " << link.toStdString();
@@ -138,9 +138,9 @@ TEST(HelpManual, namesTheControlsItExplains_asTheProgramCaptionsThem)
         const char* page;
         std::vector<int> texts;
     } pages[] = {
-        {"verification.html", {192}},                                    // the results window
+        {"verification.html", {192}},                                       // the results window
         {"overview.html", {567, 569, 570, 1026, 160, 1027, 322, 151, 287}}, // buttons, views, kinds
-        {"devices.html", {564, 163, 1012, 142}},                         // Add, Delete, Hardware, Station
+        {"devices.html", {564, 163, 1012, 142}},                            // Add, Delete, Hardware, Station
     };
     for (const QString& lang : manualLanguages()) {
         const auto texts = createTextProvider(int(kLanguages.indexOf(lang))); // the settings' order

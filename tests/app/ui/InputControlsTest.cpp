@@ -53,7 +53,8 @@ struct Host {
     QToolButton* spinner(const char* name) const { return ocx->findChild<QToolButton*>(QString::fromLatin1(name)); }
     void key(QWidget* target, int key)
     {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key >= Qt::Key_Space && key < 0x7f ? QString(QChar(key)) : QString());
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier,
+                        key >= Qt::Key_Space && key < 0x7f ? QString(QChar(key)) : QString());
         QApplication::sendEvent(target, &press);
     }
 };
@@ -254,13 +255,13 @@ TEST_F(MultiEntryTest, typingCommitsOnEnterOrLeaving_byItsRule_elseRefusedWithAB
     QObject::connect(&e, &MultiEntry::Change, [&] { seen.push_back(e.Value()); });
     const struct {
         QString typed;
-        double value;   // the value after the commit
-        QString shown;  // the text after the commit
+        double value;  // the value after the commit
+        QString shown; // the text after the commit
         bool refused;
     } cases[] = {
         {QStringLiteral("12.5"), 12.5, QStringLiteral("12.5"), false},
         {QStringLiteral("12000"), 12.5, QStringLiteral("12.5"), true}, // never cut to 9999
-        {QStringLiteral("-3"), 12.5, QStringLiteral("12.5"), true},   // never raised to 0
+        {QStringLiteral("-3"), 12.5, QStringLiteral("12.5"), true},    // never raised to 0
         {QStringLiteral("1e39"), 12.5, QStringLiteral("12.5"), true},
         {QStringLiteral("inf"), 12.5, QStringLiteral("12.5"), true},
         {QStringLiteral("2.125"), 12.5, QStringLiteral("12.5"), true},

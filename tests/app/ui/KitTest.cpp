@@ -24,7 +24,7 @@ TEST(Twips, pixelsAtAResolution_table)
         int twips;
         int pixels;
     } cases[] = {
-        {96, 3750, 250}, {96, 15, 1},    {96, 14, 0},     {96, 400, 26}, {96, 1000, 66},
+        {96, 3750, 250}, {96, 15, 1},      {96, 14, 0},      {96, 400, 26},  {96, 1000, 66},
         {96, -15, -1},   {120, 1440, 120}, {144, 3750, 375}, {192, 143, 19},
     };
     for (const auto& c : cases)
@@ -71,8 +71,7 @@ TEST(WaitCursor, showsTheHourglassUntilItGoes_restoreTakesItEarly)
     try {
         ui::WaitCursor wait;
         throw 1;
-    } catch (int) {
-    }
+    } catch (int) {}
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 

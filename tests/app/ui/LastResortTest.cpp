@@ -47,7 +47,8 @@ struct Reported {
         boxes = std::make_shared<zamtest::ScriptedBoxes>(
             std::make_shared<zamo::MapTextProvider>(QHash<int, QString>{{649, QStringLiteral("Zamo Error")}}));
         services.boxes = boxes;
-        services.texts = std::make_shared<zamo::MapTextProvider>(QHash<int, QString>{{649, QStringLiteral("Zamo Error")}});
+        services.texts =
+            std::make_shared<zamo::MapTextProvider>(QHash<int, QString>{{649, QStringLiteral("Zamo Error")}});
         application().reportTo(services);
     }
     ~Reported() { application().setReporter({}); }

@@ -84,8 +84,9 @@ TEST_F(AutoVerification, due_verifiesTheDaysFromTodayAtMidnight_keepsTheResultsH
     EXPECT_EQ(results()->presenter().totalViolations(), 3);
     EXPECT_EQ(results()->presenter().allRows(), *zam::ViolationList::fromXml(mgr().LastVerificationXML()));
     EXPECT_TRUE(ops.run(op::HasVerResults));
-    EXPECT_EQ(statusTexts, (QStringList{QStringLiteral("Verifying Day ... [1]"), QStringLiteral("Verifying Day ... [2]"),
-                                        QStringLiteral("Verifying Day ... [3]"), QString()}));
+    EXPECT_EQ(statusTexts,
+              (QStringList{QStringLiteral("Verifying Day ... [1]"), QStringLiteral("Verifying Day ... [2]"),
+                           QStringLiteral("Verifying Day ... [3]"), QString()}));
     EXPECT_EQ(appStatus, (std::vector<zamo::AppStatus>{zamo::AppStatus::Verifying, zamo::AppStatus::Violations}));
     EXPECT_FALSE(mgr().NeedToRunVer());
     EXPECT_TRUE(mgr().RunningAuto());
@@ -168,8 +169,9 @@ TEST_F(AutoVerification, cancelledDuringTheThirdDay_stopsAfterTheCurrentDay)
         if (text.endsWith(QStringLiteral("[3]"))) bar->cancelButton()->click();
     };
     ops.run(op::RunVerificationIfDue, false);
-    EXPECT_EQ(statusTexts, (QStringList{QStringLiteral("Verifying Day ... [1]"), QStringLiteral("Verifying Day ... [2]"),
-                                        QStringLiteral("Verifying Day ... [3]"), QString()}));
+    EXPECT_EQ(statusTexts,
+              (QStringList{QStringLiteral("Verifying Day ... [1]"), QStringLiteral("Verifying Day ... [2]"),
+                           QStringLiteral("Verifying Day ... [3]"), QString()}));
     EXPECT_EQ(results(), nullptr);      // no results window
     EXPECT_TRUE(shownCaptions.empty()); // and no status window
     EXPECT_EQ(mgr().TotalViolations(), 0);

@@ -26,11 +26,22 @@ const qint64 L = kDay.dayNumber();
 
 zam::ViolationRow violation(const char* type, qint64 id, DateTime start, DateTime end, const char* kind)
 {
-    return {QString::fromLatin1(type), id, QStringLiteral("(01) x"), zam::ViolationList::startText(start), end,
-            QString::fromLatin1(kind), QString::fromLatin1(type)};
+    return {QString::fromLatin1(type),
+            id,
+            QStringLiteral("(01) x"),
+            zam::ViolationList::startText(start),
+            end,
+            QString::fromLatin1(kind),
+            QString::fromLatin1(type)};
 }
-DateTime at(int day, int hour, int minute) { return kDay.addDays(day).addSeconds(hour * 3600 + minute * 60); }
-QString timeText(int hour, int minute) { return zam::Regional::longTime(DateTime::fromTimeOfDay(hour, minute)); }
+DateTime at(int day, int hour, int minute)
+{
+    return kDay.addDays(day).addSeconds(hour * 3600 + minute * 60);
+}
+QString timeText(int hour, int minute)
+{
+    return zam::Regional::longTime(DateTime::fromTimeOfDay(hour, minute));
+}
 
 // A bar as the tests compare it: minutes, days, style and text.
 ChartBar bar(qint32 from, qint32 to, qint64 fromDay, qint64 toDay, int style, const char* text = "")
@@ -168,8 +179,8 @@ TEST_F(ChartTest, systemReport_everyViolationOnTheSystemRow_sitesRepeatTheirOwn_
             violation("Site", 20, at(1, 8, 0), at(1, 8, 30), "Non Water Window")};
     build(kSystemReport);
     EXPECT_EQ(captions(), (QStringList{"SYSTEM", "North", " Lawn", " Beds", "South", " Orchard", "East"}));
-    EXPECT_EQ(barsOf("SYSTEM"), (std::vector<ChartBar>{bar(360, 390, L, L, 3), bar(420, 450, L, L, 3),
-                                                       bar(480, 510, L + 1, L + 1, 2)}));
+    EXPECT_EQ(barsOf("SYSTEM"),
+              (std::vector<ChartBar>{bar(360, 390, L, L, 3), bar(420, 450, L, L, 3), bar(480, 510, L + 1, L + 1, 2)}));
     EXPECT_FALSE(chart.rows()[0].emphasis);
     EXPECT_EQ(barsOf("North"), (std::vector<ChartBar>{bar(360, 390, L, L, 3)}));
     EXPECT_EQ(barsOf("South"), (std::vector<ChartBar>{bar(480, 510, L + 1, L + 1, 2)}));
@@ -194,20 +205,62 @@ TEST_F(ChartTest, programWalk_controllerAndSiteReports_asATable)
         std::vector<ChartBar> controllerBars; // on "   Program A", for day L only (the walk repeats it)
         std::vector<ChartBar> siteBars;       // on " Lawn", day L only
     } cases[] = {
-        {"06:00 for an hour", {timeText(6, 0)}, 60, 100, "", true, {bar(360, 420, L, L, 1, "A")},
+        {"06:00 for an hour",
+         {timeText(6, 0)},
+         60,
+         100,
+         "",
+         true,
+         {bar(360, 420, L, L, 1, "A")},
          {bar(360, 420, L, L, 1, "A")}},
-        {"23:30 for an hour runs past 1439", {timeText(23, 30)}, 60, 100, "", true, {bar(1410, 1470, L, L, 1, "A")},
+        {"23:30 for an hour runs past 1439",
+         {timeText(23, 30)},
+         60,
+         100,
+         "",
+         true,
+         {bar(1410, 1470, L, L, 1, "A")},
          {bar(1410, 1470, L, L, 1, "A")}},
-        {"361 + 30.5 min rounds to the even 392", {timeText(6, 1)}, 61, 50, "", true, {bar(361, 392, L, L, 1, "A")},
+        {"361 + 30.5 min rounds to the even 392",
+         {timeText(6, 1)},
+         61,
+         50,
+         "",
+         true,
+         {bar(361, 392, L, L, 1, "A")},
          {bar(361, 392, L, L, 1, "A")}},
-        {"360 + 30.5 min rounds to the even 390", {timeText(6, 0)}, 61, 50, "", true, {bar(360, 390, L, L, 1, "A")},
+        {"360 + 30.5 min rounds to the even 390",
+         {timeText(6, 0)},
+         61,
+         50,
+         "",
+         true,
+         {bar(360, 390, L, L, 1, "A")},
          {bar(360, 390, L, L, 1, "A")}},
-        {"no run time: a tick in the Controller report only", {timeText(6, 0)}, 0, 100, "", true,
-         {bar(360, 360, L, L, 1, "A")}, {}},
-        {"the predicted start wins over the set one", {timeText(6, 0)}, 60, 100, "07:15", true,
-         {bar(435, 495, L, L, 1, "A")}, {bar(435, 495, L, L, 1, "A")}},
-        {"an OFF slot draws nothing", {QStringLiteral("OFF"), timeText(5, 0)}, 60, 100, "", true,
-         {bar(300, 360, L, L, 1, "A")}, {bar(300, 360, L, L, 1, "A")}},
+        {"no run time: a tick in the Controller report only",
+         {timeText(6, 0)},
+         0,
+         100,
+         "",
+         true,
+         {bar(360, 360, L, L, 1, "A")},
+         {}},
+        {"the predicted start wins over the set one",
+         {timeText(6, 0)},
+         60,
+         100,
+         "07:15",
+         true,
+         {bar(435, 495, L, L, 1, "A")},
+         {bar(435, 495, L, L, 1, "A")}},
+        {"an OFF slot draws nothing",
+         {QStringLiteral("OFF"), timeText(5, 0)},
+         60,
+         100,
+         "",
+         true,
+         {bar(300, 360, L, L, 1, "A")},
+         {bar(300, 360, L, L, 1, "A")}},
         {"no water day: an empty row, nothing in the Site report", {timeText(6, 0)}, 60, 100, "", false, {}, {}},
     };
     for (const Case& c : cases) {
@@ -218,9 +271,9 @@ TEST_F(ChartTest, programWalk_controllerAndSiteReports_asATable)
             for (int d = 0; d < 7; ++d) setDay(p, d, false);
         if (*c.predicted) {
             auto slot = *p.StartTimes()->begin();
-            zam::ModelInternals::setPredictedStart(*slot, zam::Regional::longTime(
-                                                              DateTime::fromTimeOfDay(QString::fromLatin1(c.predicted).left(2).toInt(),
-                                                                                      QString::fromLatin1(c.predicted).mid(3).toInt())));
+            zam::ModelInternals::setPredictedStart(*slot, zam::Regional::longTime(DateTime::fromTimeOfDay(
+                                                              QString::fromLatin1(c.predicted).left(2).toInt(),
+                                                              QString::fromLatin1(c.predicted).mid(3).toInt())));
         }
         auto dayL = [](const std::vector<ChartBar>& bars) {
             std::vector<ChartBar> out;
@@ -349,7 +402,8 @@ TEST_F(ChartTest, chartSegments_runOnClipAndTick)
 
 TEST_F(ChartTest, paintOrder_longerBarsFirst_soAViolationStaysOnTopOfItsWindow)
 {
-    ChartRow row{QStringLiteral("r"), false,
+    ChartRow row{QStringLiteral("r"),
+                 false,
                  {bar(360, 420, L, L, 2), bar(330, 420, L, L, 4), bar(1320, 360, L, L + 1, 4), bar(500, 560, L, L, 3)}};
     std::vector<int> styles;
     for (const ChartBar* b : ScheduleChartModel::paintOrder(row)) styles.push_back(b->style * 1000 + b->startMinute);

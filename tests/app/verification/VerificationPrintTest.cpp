@@ -1,7 +1,7 @@
 // The printed violation list on the recording surface: the title band once, the headings and rule on
 // every page, P - 3 rows a page, nothing at all for no rows; and the chart printed page by page.
-#include "verification/ScheduleChart.h"
 #include "verification/VerificationPrint.h"
+#include "verification/ScheduleChart.h"
 
 #include "core/TextProvider.h"
 #include "reports/RecordingSurface.h"
@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 using namespace zamo::verification;
-using zamo::RecordingSurface;
 using zam::DateTime;
+using zamo::RecordingSurface;
 using Kind = RecordingSurface::Kind;
 
 namespace {
@@ -165,8 +165,10 @@ TEST(ChartPrint, pageByPage_daysAcross_rowsDown_barsInTheirColours)
     EXPECT_TRUE(s.docEnded());
     std::vector<std::pair<int, QString>> captions;
     for (const auto& t : s.texts())
-        if (t.text == QStringLiteral("Row 0") || t.text == QStringLiteral("Row 59")) captions.emplace_back(t.page, t.text);
-    EXPECT_EQ(captions, (std::vector<std::pair<int, QString>>{{1, "Row 0"}, {2, "Row 59"}, {3, "Row 0"}, {4, "Row 59"}}));
+        if (t.text == QStringLiteral("Row 0") || t.text == QStringLiteral("Row 59"))
+            captions.emplace_back(t.page, t.text);
+    EXPECT_EQ(captions,
+              (std::vector<std::pair<int, QString>>{{1, "Row 0"}, {2, "Row 59"}, {3, "Row 0"}, {4, "Row 59"}}));
     std::vector<int> greenPages;
     for (const auto& i : s.items())
         if (i.kind == Kind::FilledBox && i.colour == QColor(0, 255, 0)) greenPages.push_back(i.page);

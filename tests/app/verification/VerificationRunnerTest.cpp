@@ -128,13 +128,14 @@ TEST_F(Runs, due_verifiesTheDaysFromTodayAtMidnight_publishesTheList_andMarksThe
     EXPECT_EQ(view.waitDepth, 0);
     ASSERT_EQ(view.statusTargets.size(), 1u);
     EXPECT_EQ(view.statusTargets[0], net.system);
-    EXPECT_EQ(progress.calls,
-              (QStringList{QStringLiteral("open(3)"), QStringLiteral("day(1, Verifying Day ... [1])"),
-                           QStringLiteral("day(2, Verifying Day ... [2])"), QStringLiteral("day(3, Verifying Day ... [3])"),
-                           QStringLiteral("close")}));
-    EXPECT_EQ(window.statusTexts, (QStringList{QStringLiteral("Verifying Day ... [1]"), QStringLiteral("Verifying Day ... [2]"),
-                                               QStringLiteral("Verifying Day ... [3]"), QString()}));
-    EXPECT_EQ(window.appStatus, (std::vector<zamo::AppStatus>{zamo::AppStatus::Verifying, zamo::AppStatus::Violations}));
+    EXPECT_EQ(progress.calls, (QStringList{QStringLiteral("open(3)"), QStringLiteral("day(1, Verifying Day ... [1])"),
+                                           QStringLiteral("day(2, Verifying Day ... [2])"),
+                                           QStringLiteral("day(3, Verifying Day ... [3])"), QStringLiteral("close")}));
+    EXPECT_EQ(window.statusTexts,
+              (QStringList{QStringLiteral("Verifying Day ... [1]"), QStringLiteral("Verifying Day ... [2]"),
+                           QStringLiteral("Verifying Day ... [3]"), QString()}));
+    EXPECT_EQ(window.appStatus,
+              (std::vector<zamo::AppStatus>{zamo::AppStatus::Verifying, zamo::AppStatus::Violations}));
     EXPECT_FALSE(mgr().NeedToRunVer());
     EXPECT_FALSE(mgr().ControllerLostFocus());
     EXPECT_TRUE(mgr().RunningAuto());

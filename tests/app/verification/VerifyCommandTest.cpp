@@ -6,16 +6,16 @@
 #include "ScriptedBoxes.h"
 #include "WateringIntoAWindow.h"
 
+#include "PageScreen.h"
+#include "TestOverviewPage.h"
 #include "core/AppServices.h"
 #include "core/CommReport.h"
 #include "core/ResourceTexts.h"
 #include "dialogs/DialogBoxMgr.h"
 #include "home/HomeScreen.h"
-#include "overview/OverviewScreen.h"
 #include "mainwindow/Operations.h"
 #include "mainwindow/frmMain.h"
-#include "TestOverviewPage.h"
-#include "PageScreen.h"
+#include "overview/OverviewScreen.h"
 #include "programming/ProgrammingWiring.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrintTarget.h"
@@ -103,7 +103,10 @@ struct VerifyWindow {
     }
 };
 
-int gridRows(QDialog& d) { return d.findChild<QTableView*>(QStringLiteral("dgdViolations"))->model()->rowCount(); }
+int gridRows(QDialog& d)
+{
+    return d.findChild<QTableView*>(QStringLiteral("dgdViolations"))->model()->rowCount();
+}
 
 } // namespace
 

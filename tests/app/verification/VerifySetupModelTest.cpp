@@ -50,9 +50,9 @@ TEST_F(SetupTest, freshList_overFlagsAPredictionLeft_showsAllTicked_andIncludesT
         {"CON101", "Lawn", 0},  {"CON102", "Beds", 0},  {"CON70001", "Orchard", 1}};
     EXPECT_EQ(shape, expected);
     // Every listed item takes part; the site interfaces (model 0) are not listed and keep their flags.
-    const std::map<QString, bool> want{{"SIT10", false},  {"SIT20", false},  {"SIT100000", false}, {"CON100", true},
-                                       {"CON101", false}, {"CON102", false}, {"CON200", true},     {"CON70001", false},
-                                       {"CON300", true}};
+    const std::map<QString, bool> want{{"SIT10", false}, {"SIT20", false},    {"SIT100000", false},
+                                       {"CON100", true}, {"CON101", false},   {"CON102", false},
+                                       {"CON200", true}, {"CON70001", false}, {"CON300", true}};
     EXPECT_EQ(flags(), want);
 }
 
@@ -68,13 +68,16 @@ TEST_F(SetupTest, userTicks_carryFromSitesToControllers_andBringALeftOutSiteBack
         std::vector<Step> steps;
         std::vector<QString> excluded; // the listed items left out afterwards
     } cases[] = {
-        {"clear a site: it and its controllers", {{"SIT10", false, {"CON101", "CON102", "SIT10"}}},
+        {"clear a site: it and its controllers",
+         {{"SIT10", false, {"CON101", "CON102", "SIT10"}}},
          {"SIT10", "CON101", "CON102"}},
-        {"clear then tick a site: all back", {{"SIT10", false, {"CON101", "CON102", "SIT10"}},
-                                              {"SIT10", true, {"CON101", "CON102", "SIT10"}}}, {}},
+        {"clear then tick a site: all back",
+         {{"SIT10", false, {"CON101", "CON102", "SIT10"}}, {"SIT10", true, {"CON101", "CON102", "SIT10"}}},
+         {}},
         {"clear a controller: only it", {{"CON102", false, {"CON102"}}}, {"CON102"}},
         {"tick a controller of a cleared site: the site comes back, its sibling stays out",
-         {{"SIT10", false, {"CON101", "CON102", "SIT10"}}, {"CON101", true, {"SIT10", "CON101"}}}, {"CON102"}},
+         {{"SIT10", false, {"CON101", "CON102", "SIT10"}}, {"CON101", true, {"SIT10", "CON101"}}},
+         {"CON102"}},
         {"a site without controllers: only its flag", {{"SIT100000", false, {"SIT100000"}}}, {"SIT100000"}},
         {"an unknown key: nothing", {{"CON999", false, {}}}, {}},
     };

@@ -22,8 +22,10 @@ namespace {
 zam::ViolationRow violation(const char* type, qint64 id, const char* name, int minute, const char* kind)
 {
     const DateTime start = DateTime::fromParts(2024, 5, 15, 6, 0).addMinutes(minute);
-    return {QString::fromLatin1(type), id, QString::fromLatin1(name), zam::ViolationList::startText(start),
-            start.addMinutes(25), QString::fromLatin1(kind), QString::fromLatin1(type)};
+    return {QString::fromLatin1(type), id,
+            QString::fromLatin1(name), zam::ViolationList::startText(start),
+            start.addMinutes(25),      QString::fromLatin1(kind),
+            QString::fromLatin1(type)};
 }
 
 zam::ViolationRows sevenRows()
@@ -80,8 +82,9 @@ TEST_F(VerResults, noViolations_publishZero_showTheNotice_andTheFiveHeadings)
     EXPECT_EQ(chart.rows().front().caption, QStringLiteral("SYSTEM"));
     EXPECT_EQ(chart.styles().size(), 6u);
     // Every control under its own name; the legend's labels by their texts.
-    for (const char* name : {"lblLabel0", "lblLabel1", "lblLabel2", "lblLabel3", "lblLegend0", "lblLegend1", "lblLegend2",
-                             "lblLegend3", "Text1", "Text2", "Text3", "Text4", "txtNoEvents", "lblReportSummary"})
+    for (const char* name :
+         {"lblLabel0", "lblLabel1", "lblLabel2", "lblLabel3", "lblLegend0", "lblLegend1", "lblLegend2", "lblLegend3",
+          "Text1", "Text2", "Text3", "Text4", "txtNoEvents", "lblReportSummary"})
         child<QLabel>(*w, name);
     EXPECT_EQ(child<QLabel>(*w, "lblLegend0")->text(), QStringLiteral("Flow Violation"));
     EXPECT_EQ(child<QLabel>(*w, "lblLegend3")->text(), QStringLiteral("Predicted Run"));

@@ -28,7 +28,10 @@ Raised errorOf(const std::function<void()>& f)
     return {};
 }
 
-DateTime at(int y, int mo, int d, int h = 0, int mi = 0) { return DateTime::fromParts(y, mo, d, h, mi); }
+DateTime at(int y, int mo, int d, int h = 0, int mi = 0)
+{
+    return DateTime::fromParts(y, mo, d, h, mi);
+}
 
 } // namespace
 

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <thread>
 #include <vector>
-#include <gtest/gtest.h>
 
 using namespace zam;
 
@@ -57,7 +57,7 @@ TEST(BulkAllocator, largeBlocks_goWhenTheirLastBlockIsGivenBack_fromAnyThread)
     {
         const bulk::Scope outer;
         {
-            const bulk::Scope inner; // scopes nest
+            const bulk::Scope inner;                                                // scopes nest
             for (int i = 0; i < 20000; ++i) blocks.push_back(bulk::allocate(2048)); // about 40 MB: two large blocks
         }
         if (bulk::carves()) {
@@ -93,7 +93,8 @@ TEST(BulkAllocator, aCollectionFilledInAScope_growsAndGoesAsAnyOther)
     for (qint32 id = 49; id <= 200; ++id) items->Add(id * 3); // grows on the heap
     items->Remove(QStringLiteral("ITM6"));
     EXPECT_EQ(items->count(), 199);
-    for (qint32 id = 1; id <= 200; ++id) EXPECT_EQ(items->containsKey(QStringLiteral("itm%1").arg(id * 3)), id != 2) << id;
+    for (qint32 id = 1; id <= 200; ++id)
+        EXPECT_EQ(items->containsKey(QStringLiteral("itm%1").arg(id * 3)), id != 2) << id;
     EXPECT_EQ(items->Item(1)->id, 3);
     EXPECT_EQ(items->Item(2)->id, 9);
     items.reset();

@@ -1,5 +1,5 @@
-#include "TestErrors.h"
 #include "TestEnvironment.h"
+#include "TestErrors.h"
 
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cAlarm.h"
@@ -90,7 +90,8 @@ TEST_F(ControllerTest, sensorSlots_badIndexRaisesInvalidIndexFromEveryAccessor)
     for (const auto& access : accessors) {
         for (qint16 index : {qint16(0), qint16(4), qint16(-1)}) {
             QString source, description;
-            EXPECT_EQ(errorOf([&] { access(index); }, &source, &description), errInvalidIndex) << "accessor " << n << " index " << index;
+            EXPECT_EQ(errorOf([&] { access(index); }, &source, &description), errInvalidIndex)
+                << "accessor " << n << " index " << index;
             EXPECT_EQ(source, QStringLiteral("cController.SensorResponse"));
             EXPECT_EQ(description, QStringLiteral("Invalid Index"));
         }
@@ -231,8 +232,8 @@ TEST_F(ControllerTest, violationRowsNameTheControllerAsItIsNow)
     ctl.setLocalID(2);
     ctl.setControllerName(QStringLiteral("North"));
     QString type = QStringLiteral("Maximum Flow");
-    ctl.AddViolation(QStringLiteral("Controller"), 9, QStringLiteral("Controller"), type, DateTime::fromParts(2024, 3, 7, 6),
-                     DateTime::fromParts(2024, 3, 7, 7));
+    ctl.AddViolation(QStringLiteral("Controller"), 9, QStringLiteral("Controller"), type,
+                     DateTime::fromParts(2024, 3, 7, 6), DateTime::fromParts(2024, 3, 7, 7));
     ctl.setControllerName(QStringLiteral("South"));
     const auto rows = ctl.ViolationListRows();
     ASSERT_EQ(rows.size(), 1u);

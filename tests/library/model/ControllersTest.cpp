@@ -1,5 +1,5 @@
-#include "TestErrors.h"
 #include "TestEnvironment.h"
+#include "TestErrors.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
@@ -67,7 +67,10 @@ protected:
     Controllers cons;
 };
 
-QString key(const char* tag, qint64 id) { return QString::fromLatin1(tag) + QString::number(id); }
+QString key(const char* tag, qint64 id)
+{
+    return QString::fromLatin1(tag) + QString::number(id);
+}
 
 } // namespace
 
@@ -79,7 +82,7 @@ TEST_F(ControllersTest, addDefault_idLayout_table)
     struct Case {
         const char* what;
         int programs, startTimes, stations;
-        qint32 prog, station, runTime, startTime;         // first IDs passed in
+        qint32 prog, station, runTime, startTime;                 // first IDs passed in
         qint32 nextProg, nextStation, nextRunTime, nextStartTime; // expected afterwards
     } cases[] = {
         {"3 programs, 4 starts, 2 stations", 3, 4, 2, 10, 20, 30, 40, 13, 22, 36, 52},
@@ -118,7 +121,8 @@ TEST_F(ControllersTest, addDefault_idLayout_table)
             }
         }
         ASSERT_EQ(ctl->Stations()->count(), c.stations);
-        for (int t = 1; t <= c.stations; ++t) EXPECT_EQ(ctl->Stations()->Item(key("STA", c.station + t - 1))->LocalID(), t);
+        for (int t = 1; t <= c.stations; ++t)
+            EXPECT_EQ(ctl->Stations()->Item(key("STA", c.station + t - 1))->LocalID(), t);
         ++id;
     }
 }
@@ -206,7 +210,10 @@ TEST_F(ControllersTest, addDefault_failures)
     };
     for (const auto& c : cases) {
         qint32 prog = 10, station = 20, runTime = 30, startTime = 40;
-        EXPECT_EQ(errorOf([&] { cons.AddDefault(1, 1, 1, eDaxController, c.programs, 2, c.startTimes, prog, station, runTime, startTime); }),
+        EXPECT_EQ(errorOf([&] {
+                      cons.AddDefault(1, 1, 1, eDaxController, c.programs, 2, c.startTimes, prog, station, runTime,
+                                      startTime);
+                  }),
                   c.error)
             << c.what;
         // Refused before any child was made: nothing filed, no ID used.
@@ -220,7 +227,8 @@ TEST_F(ControllersTest, addDefault_failures)
     EXPECT_EQ(prog, 12);
 
     // A taken ControllerID fails at the final store; the IDs already used stay used.
-    EXPECT_EQ(errorOf([&] { cons.AddDefault(1, 1, 2, eDaxController, 1, 1, 1, prog, station, runTime, startTime); }), errDuplicateKey);
+    EXPECT_EQ(errorOf([&] { cons.AddDefault(1, 1, 2, eDaxController, 1, 1, 1, prog, station, runTime, startTime); }),
+              errDuplicateKey);
     EXPECT_EQ(cons.count(), 1);
     EXPECT_EQ(cons.Item("CON1")->LocalID(), 1);
     EXPECT_EQ(prog, 13);
@@ -247,7 +255,8 @@ TEST_F(ControllersTest, defaultNames_byLanguage_table)
     };
     qint32 id = 1;
     for (const auto& c : cases) {
-        const QString what = c.language ? QStringLiteral("Language \"%1\"").arg(QString::fromUtf8(c.language)) : QStringLiteral("no Language");
+        const QString what = c.language ? QStringLiteral("Language \"%1\"").arg(QString::fromUtf8(c.language))
+                                        : QStringLiteral("no Language");
         settings = std::make_shared<MapSettings>();
         setSettingsStore(settings);
         if (c.language) setLanguage(c.language);
@@ -291,7 +300,8 @@ TEST_F(ControllersTest, getRegistryValue_readsOnlyTheSettingsKey)
         {"other root", hkcu, settingsPath, "Language", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(cons.GetRegistryValue(c.root, c.path, QString::fromLatin1(c.value)), QString::fromLatin1(c.expected)) << c.what;
+        EXPECT_EQ(cons.GetRegistryValue(c.root, c.path, QString::fromLatin1(c.value)), QString::fromLatin1(c.expected))
+            << c.what;
 }
 
 TEST_F(ControllersTest, addEmptySiteInterface_hasNoProgrammingAndTheEmptyDefaults)

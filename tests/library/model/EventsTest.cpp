@@ -4,9 +4,9 @@
 #include "zamcore/cEvent.h"
 #include "zamplatform/Numeric.h"
 
-#include <gtest/gtest.h>
 #include <bit>
 #include <functional>
+#include <gtest/gtest.h>
 #include <limits>
 #include <optional>
 #include <tuple>
@@ -261,11 +261,24 @@ TEST(Events, keys_matchAsTheyWereFiled)
         bool found;
     };
     const Case cases[] = {
-        {"EVE77", true},        {"eve77", true},         {"EvE77", true},       {"EVE-5", true},
-        {"EVE0", true},         {"EVE2147483647", true}, {"EVE-2147483648", true},
-        {"EVE077", false},      {"EVE+77", false},       {"EVE-0", false},       {"EV77", false},
-        {"EVE 77", false},      {"EVE", false},          {"XEVE77", false},      {"STT77", false},
-        {"EVE2147483648", false}, {"EVE-2147483649", false}, {"EVE99999999999999999999", false},
+        {"EVE77", true},
+        {"eve77", true},
+        {"EvE77", true},
+        {"EVE-5", true},
+        {"EVE0", true},
+        {"EVE2147483647", true},
+        {"EVE-2147483648", true},
+        {"EVE077", false},
+        {"EVE+77", false},
+        {"EVE-0", false},
+        {"EV77", false},
+        {"EVE 77", false},
+        {"EVE", false},
+        {"XEVE77", false},
+        {"STT77", false},
+        {"EVE2147483648", false},
+        {"EVE-2147483649", false},
+        {"EVE99999999999999999999", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(events.containsKey(QString::fromLatin1(c.key)), c.found) << c.key;
@@ -318,8 +331,8 @@ TEST(Events, datesAndPlacements_comeBackExactly)
         qint32 waterDay;
     };
     const Case cases[] = {
-        {45354.0, false, 0},     {45354.0, true, 45354},   {45354.0, true, 45353},  {45354.25, false, 0},
-        {45354.25, true, 45354}, {-1.25, true, -1},        {-3.0, true, -3},        {-0.0, false, 0},
+        {45354.0, false, 0},     {45354.0, true, 45354}, {45354.0, true, 45353}, {45354.25, false, 0},
+        {45354.25, true, 45354}, {-1.25, true, -1},      {-3.0, true, -3},       {-0.0, false, 0},
         {2958465.5, false, 0},   {2.0, true, 2},
     };
     Events events;
@@ -347,14 +360,15 @@ TEST(Events, datesAndPlacements_comeBackExactly)
     ModelInternals::updateEvents(events, [](ModelInternals::EventRecord& r) {
         ModelInternals::placeEvent(r, DateTime::fromDayAndSeconds(r.eventDate.dayNumber() + 1, 0), 0, 0);
     });
-    ModelInternals::readEvents(events, [&](const ModelInternals::EventRecord& r) {
-        EXPECT_EQ(r.waterDay, r.eventDate.dayNumber() + 1);
-    });
+    ModelInternals::readEvents(
+        events, [&](const ModelInternals::EventRecord& r) { EXPECT_EQ(r.waterDay, r.eventDate.dayNumber() + 1); });
     size_t i = 0;
     ModelInternals::updateEvents(events, [&](ModelInternals::EventRecord& r) {
         const Case& c = cases[i++];
-        if (c.placed) ModelInternals::placeEvent(r, DateTime::fromDayAndSeconds(c.waterDay, 0), 3600, 30);
-        else r.plannedStart = ModelInternals::EventRecord::kNotPlaced;
+        if (c.placed)
+            ModelInternals::placeEvent(r, DateTime::fromDayAndSeconds(c.waterDay, 0), 3600, 30);
+        else
+            r.plannedStart = ModelInternals::EventRecord::kNotPlaced;
     });
     check("moved back");
     const auto made = events.Item(5);
@@ -373,12 +387,15 @@ TEST(Events, startTimes_comeBackExactly)
 {
     const double day = DateTime::fromParts(2024, 3, 3).value();
     const double starts[] = {
-        DateTime::fromParts(2024, 3, 3, 6).value(),                // the usual
+        DateTime::fromParts(2024, 3, 3, 6).value(),                     // the usual
         DateTime::fromParts(2024, 3, 3).addSeconds(86400 + 59).value(), // past midnight
-        DateTime::fromParts(2024, 3, 3).addSeconds(-30).value(),   // before its date
-        day + 0.3 / 86400.0,                                      // a fraction of a second
-        day,                                                      // midnight itself
-        -0.0, 0.0, -1.25, 1.0e300,                                // far from its date, and odd values
+        DateTime::fromParts(2024, 3, 3).addSeconds(-30).value(),        // before its date
+        day + 0.3 / 86400.0,                                            // a fraction of a second
+        day,                                                            // midnight itself
+        -0.0,
+        0.0,
+        -1.25,
+        1.0e300, // far from its date, and odd values
         std::numeric_limits<double>::quiet_NaN(),
     };
     Events events;
@@ -391,7 +408,8 @@ TEST(Events, startTimes_comeBackExactly)
     auto check = [&](const char* when) {
         size_t i = 0;
         ModelInternals::readEvents(events, [&](const ModelInternals::EventRecord& r) {
-            EXPECT_EQ(std::bit_cast<quint64>(r.startTime.value()), std::bit_cast<quint64>(starts[i])) << when << " " << i;
+            EXPECT_EQ(std::bit_cast<quint64>(r.startTime.value()), std::bit_cast<quint64>(starts[i]))
+                << when << " " << i;
             ++i;
         });
         EXPECT_EQ(i, std::size(starts));
@@ -552,7 +570,8 @@ TEST(Events, daysBeforeTheFirstEvent_comeBackAsFiled)
     for (size_t i = 0; i < std::size(days); ++i) {
         const auto made = events.Item(static_cast<qint32>(i) + 1);
         EXPECT_EQ(made->EventDate(), DateTime::fromParts(2024, 3, 3).addDays(days[i] - 1)) << i;
-        EXPECT_EQ(made->StartTime(), DateTime::fromParts(2024, 3, 3).addDays(days[i] - 1).addSeconds(6 * 3600 + 30)) << i;
+        EXPECT_EQ(made->StartTime(), DateTime::fromParts(2024, 3, 3).addDays(days[i] - 1).addSeconds(6 * 3600 + 30))
+            << i;
     }
     events.RemoveAll();
     expected.clear();
@@ -584,9 +603,8 @@ TEST(Events, madeEventsChangedBeyondTheCompactRecord_keepWhatWasSet)
     EXPECT_EQ(events.Item(QStringLiteral("EVE2097152")), whole);
     EXPECT_EQ(events.keyAt(2), QStringLiteral("EVE3"));
     std::vector<std::tuple<qint32, qint32, qint32>> got;
-    ModelInternals::readEvents(events, [&](const ModelInternals::EventRecord& r) {
-        got.emplace_back(r.eventID, r.duration, r.runOffset);
-    });
+    ModelInternals::readEvents(
+        events, [&](const ModelInternals::EventRecord& r) { got.emplace_back(r.eventID, r.duration, r.runOffset); });
     const std::vector<std::tuple<qint32, qint32, qint32>> expected = {
         {2, 60, 121}, {1 << 22, 100000, 181}, {4, 60, 241}, {5, 60, 301}, {6, 60, 361}, {1 << 21, 30, 1},
     };
@@ -623,8 +641,8 @@ TEST(Events, batchFiledWithoutAnIndex_takesTheSameIdsAndAnswersKeysAfterwards)
     for (qint32 i = 0; i < 200; ++i) many[static_cast<size_t>(i)] = i + 1;
     const std::vector<std::vector<std::vector<qint32>>> cases = {
         {{7, 600000, -3}, {7, 7, 600000, -3, 12, 12, 500001}}, // taken by held events and by the batch
-        {many, {5, 300, 5}},                                    // many held beside a small batch
-        {{1, 2}, {3, 4}, {2, 4, 5}},                            // a third batch after two
+        {many, {5, 300, 5}},                                   // many held beside a small batch
+        {{1, 2}, {3, 4}, {2, 4, 5}},                           // a third batch after two
     };
     for (size_t c = 0; c < cases.size(); ++c) {
         SCOPED_TRACE(c);
@@ -653,7 +671,8 @@ TEST(Events, batchFiledWithoutAnIndex_takesTheSameIdsAndAnswersKeysAfterwards)
     // IDs files them as asked.
     Events next;
     EXPECT_EQ(fileBatches(next, {{12, 7, -3, 600000, 500001}}, true),
-              (QStringList{QStringLiteral("EVE12"), QStringLiteral("EVE7"), QStringLiteral("EVE-3"), QStringLiteral("EVE600000"), QStringLiteral("EVE500001")}));
+              (QStringList{QStringLiteral("EVE12"), QStringLiteral("EVE7"), QStringLiteral("EVE-3"),
+                           QStringLiteral("EVE600000"), QStringLiteral("EVE500001")}));
 }
 
 namespace {
@@ -674,7 +693,8 @@ void fileDay(Events& events, qint32 day, qint64 count, bool asBatch)
     auto* lcg = dynamic_cast<LcgRandom*>(randomSource().get());
     ASSERT_NE(lcg, nullptr);
     std::vector<qint32> scratch;
-    const std::uint32_t previewed = asBatch ? ModelInternals::previewPredictionDraws(events, count, lcg->state(), scratch) : 0;
+    const std::uint32_t previewed =
+        asBatch ? ModelInternals::previewPredictionDraws(events, count, lcg->state(), scratch) : 0;
     {
         std::optional<ModelInternals::FilingBatch> batch;
         if (asBatch) batch.emplace(events, count);
@@ -727,7 +747,8 @@ TEST(Events, monthOfDaysFiledBesideMarksKept_drawsTheSameIdsAsWithoutThem)
             const qint32 held = keys[5].mid(3).toInt();
             for (Events* e : {&batched, &oneByOne}) {
                 randomSource()->reseed(77 + day);
-                for (const QString& key : givenUp) EXPECT_EQ(addWithId(*e, key.mid(3).toInt())->EventID(), key.mid(3).toInt());
+                for (const QString& key : givenUp)
+                    EXPECT_EQ(addWithId(*e, key.mid(3).toInt())->EventID(), key.mid(3).toInt());
                 EXPECT_NE(addWithId(*e, held)->EventID(), held);
                 addWithId(*e, 600000 + day);
             }
@@ -798,8 +819,8 @@ TEST(Events, runStartsAndOffsets_comeBackAsFiledAtTheEdgesOfTheRecord)
         {"offsets and run starts at both ends of 32 bits",
          [](Kept& k) {
              k.file(inRun(1, 0, 6 * 3600, 0));
-             k.file(inRun(2, 0, int32Max, static_cast<qint32>(int32Min))); // the latest run start in line
-             k.file(inRun(3, 0, int32Min, static_cast<qint32>(int32Max))); // the earliest
+             k.file(inRun(2, 0, int32Max, static_cast<qint32>(int32Min)));     // the latest run start in line
+             k.file(inRun(3, 0, int32Min, static_cast<qint32>(int32Max)));     // the earliest
              k.file(inRun(4, 0, int32Max + 1, static_cast<qint32>(int32Min))); // one beyond each: kept whole
              k.file(inRun(5, 0, int32Min - 1, static_cast<qint32>(int32Max)));
              k.file(inRun(6, 1, 1000000000, 0)); // a run starting weeks after its day
@@ -835,12 +856,14 @@ TEST(Events, runStartsAndOffsets_comeBackAsFiledAtTheEdgesOfTheRecord)
              for (qint32 i = 0; i < 3000; ++i) {
                  auto r = recordOf(i + 1, 1);
                  r.startTimeID = 1 + i % 8;
-                 r.startTime = DateTime::fromDayAndSeconds(r.eventDate.dayNumber(), (i % 2 ? -1 : 1) * qint64(i) * 3607);
+                 r.startTime =
+                     DateTime::fromDayAndSeconds(r.eventDate.dayNumber(), (i % 2 ? -1 : 1) * qint64(i) * 3607);
                  k.file(r);
              }
              k.file([] {
                  auto r = recordOf(5000, 1);
-                 r.startTime = DateTime::fromDayAndSeconds(r.eventDate.dayNumber(), -1700000000); // some 54 years before
+                 r.startTime =
+                     DateTime::fromDayAndSeconds(r.eventDate.dayNumber(), -1700000000); // some 54 years before
                  return r;
              }());
              ASSERT_EQ(ModelInternals::eventsKeptOutOfLine(k.events), 0u);

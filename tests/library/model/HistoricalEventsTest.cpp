@@ -29,11 +29,20 @@ std::shared_ptr<HistoricalEvent> row(qint32 histID, qint32 controllerID, qint32 
 
 // The history is read only: no current key, no removal, no ID counter.
 template <class C>
-concept HasCurrentKey = requires(C& c) { c.CurrentKey(); };
+concept HasCurrentKey = requires(C& c)
+{
+    c.CurrentKey();
+};
 template <class C>
-concept HasRemove = requires(C& c) { c.Remove(1); };
+concept HasRemove = requires(C& c)
+{
+    c.Remove(1);
+};
 template <class C>
-concept HasNextID = requires(C& c) { c.NextID(); };
+concept HasNextID = requires(C& c)
+{
+    c.NextID();
+};
 static_assert(!HasCurrentKey<HistoricalEvents>);
 static_assert(!HasRemove<HistoricalEvents>);
 static_assert(!HasNextID<HistoricalEvents>);

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <thread>
-#include <vector>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 using namespace zam;
 
@@ -112,7 +112,8 @@ TEST(LargeBlock, pagesPastTheBlocksBytes_stayUntouched)
     const std::size_t mapped = 8 * kMiB; // whole huge pages
     std::vector<unsigned char> resident((mapped - used) / page);
     ASSERT_EQ(mincore(block + used, mapped - used, resident.data()), 0);
-    for (std::size_t i = 0; i < resident.size(); ++i) ASSERT_EQ(resident[i] & 1, 0) << "page " << i << " past the bytes";
+    for (std::size_t i = 0; i < resident.size(); ++i)
+        ASSERT_EQ(resident[i] & 1, 0) << "page " << i << " past the bytes";
     largeblock::give(block, bytes, 16);
 }
 

@@ -59,12 +59,20 @@ TEST(ModelShape, stationCounts_andTheStepperWrapsAtBothEnds)
         int direction;
         qint32 expected;
     } steps[] = {
-        {eDaxController, 6, +1, 9},   {eDaxController, 9, +1, 6},   {eDaxController, 6, -1, 9},
-        {eVoskController, 8, +1, 12}, {eVoskController, 48, +1, 8}, {eVoskController, 8, -1, 48},
+        {eDaxController, 6, +1, 9},
+        {eDaxController, 9, +1, 6},
+        {eDaxController, 6, -1, 9},
+        {eVoskController, 8, +1, 12},
+        {eVoskController, 48, +1, 8},
+        {eVoskController, 8, -1, 48},
         {eVoskController, 44, -1, 40},
-        {eKelvoController, 3, +1, 6}, {eKelvoController, 12, +1, 3}, {eKelvoController, 3, -1, 12},
+        {eKelvoController, 3, +1, 6},
+        {eKelvoController, 12, +1, 3},
+        {eKelvoController, 3, -1, 12},
         // A count off the module grid steps by a module and wraps by the range alone.
-        {eVoskController, 10, +1, 14}, {eKelvoController, 15, +1, 3}, {eKelvoController, 2, -1, 12},
+        {eVoskController, 10, +1, 14},
+        {eKelvoController, 15, +1, 3},
+        {eKelvoController, 2, -1, 12},
         {eNoController, 5, +1, 5},
     };
     for (const auto& s : steps) {
@@ -110,10 +118,14 @@ TEST(ModelShape, valveDelayRange_byModelAndVoskProduction)
         bool newVosk;
         qint32 delay, max, clamped;
     } cases[] = {
-        {eVoskController, true, 40000, 36000, 36000}, {eVoskController, true, 600, 36000, 600},
-        {eVoskController, false, 600, 100, 100},      {eVoskController, false, 45, 100, 45},
-        {eKelvoController, false, 20000, 14400, 14400}, {eKelvoController, true, -5, 14400, 0},
-        {eDaxController, false, 30, 0, 0},            {eNoController, false, 30, 0, 0},
+        {eVoskController, true, 40000, 36000, 36000},
+        {eVoskController, true, 600, 36000, 600},
+        {eVoskController, false, 600, 100, 100},
+        {eVoskController, false, 45, 100, 45},
+        {eKelvoController, false, 20000, 14400, 14400},
+        {eKelvoController, true, -5, 14400, 0},
+        {eDaxController, false, 30, 0, 0},
+        {eNoController, false, 30, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.model << " " << c.newVosk << " " << c.delay);

@@ -169,8 +169,7 @@ const NextCase nextCases[] = {
      at(2025, 3, 1, 6)},
     {"daily overnight: the night in progress", dailyOvernight, at(2025, 6, 20, 3), at(2025, 6, 19, 22),
      at(2025, 6, 20, 6)},
-    {"daily overnight: the coming night", dailyOvernight, at(2025, 6, 20, 12), at(2025, 6, 20, 22),
-     at(2025, 6, 21, 6)},
+    {"daily overnight: the coming night", dailyOvernight, at(2025, 6, 20, 12), at(2025, 6, 20, 22), at(2025, 6, 21, 6)},
     {"daily: later the same day comes tomorrow's", dailyMorning, at(2025, 6, 20, 11), at(2025, 6, 21, 8),
      at(2025, 6, 21, 10)},
     {"annual leap day: common year", annualLeapDay, at(2025, 1, 1), at(2025, 2, 28, 8), at(2025, 2, 28, 18)},
@@ -268,11 +267,17 @@ TEST(NonWaterWindow, newRecord_holdsZerosAndTheEffectiveTimesAreTheFirstOccurren
 
 namespace {
 
-QString text(DateTime t) { return Regional::shortDate(t) + QLatin1Char(' ') + Regional::longTime(t); }
+QString text(DateTime t)
+{
+    return Regional::shortDate(t) + QLatin1Char(' ') + Regional::longTime(t);
+}
 
 // Windows of a collection have no ID counter; a history reader keeps nothing else.
 template <class C>
-concept HasNextID = requires(C& c) { c.NextID(); };
+concept HasNextID = requires(C& c)
+{
+    c.NextID();
+};
 static_assert(!HasNextID<NonWaterWindows>);
 } // namespace
 

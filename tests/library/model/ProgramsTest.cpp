@@ -12,8 +12,8 @@ using fx::errorOf;
 namespace {
 Programs::Ptr addProgram(Programs& programs, qint32 id, qint32 localID, QString* key = nullptr)
 {
-    return programs.Add(id, localID, 3, true, false, false, true, false, true, false, true, false, false, false, false, 0,
-                        DateTime::zero(), true, std::make_shared<StartTimes>(), std::make_shared<RunTimes>(),
+    return programs.Add(id, localID, 3, true, false, false, true, false, true, false, true, false, false, false, false,
+                        0, DateTime::zero(), true, std::make_shared<StartTimes>(), std::make_shared<RunTimes>(),
                         std::make_shared<Events>(), key);
 }
 } // namespace
@@ -198,7 +198,10 @@ TEST(Programs, itemMiss_raisesMinus1000AndCurrentKeyCannotReturnToNone)
 
 namespace {
 template <class C>
-concept HasNextID = requires(C& c) { c.NextID(); };
+concept HasNextID = requires(C& c)
+{
+    c.NextID();
+};
 } // namespace
 
 TEST(Programs, keepsNoIdCounterOfItsOwn)
@@ -215,7 +218,8 @@ protected:
     void SetUp() override
     {
         program = addProgram(programs, 7, 1);
-        for (qint32 slot = 1; slot <= 4; ++slot) program->StartTimes()->Add(700 + slot, slot, 7, QStringLiteral("OFF"), true);
+        for (qint32 slot = 1; slot <= 4; ++slot)
+            program->StartTimes()->Add(700 + slot, slot, 7, QStringLiteral("OFF"), true);
         for (qint32 station = 1; station <= 6; ++station) program->RunTimes()->Add(7000 + station, station, 7, 0, -1);
     }
     Programs programs;

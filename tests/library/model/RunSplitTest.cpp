@@ -26,8 +26,10 @@ bool meetAll(std::atomic<int>& arrived, int parts)
     ++arrived;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (arrived.load() < parts)
-        if (std::chrono::steady_clock::now() > until) return false;
-        else std::this_thread::yield();
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        else
+            std::this_thread::yield();
     return true;
 }
 

@@ -39,16 +39,16 @@ TEST(SeasonAdjust, sentMinutes_casesWhereRoundingsDiffer_keepTheControllersValue
         qint64 predictedSecs; // the prediction's seconds
     };
     const Case cases[] = {
-        {15, 70, 10, 11, 10, 630},       // 10.5: the sent product is exactly a half, to even
+        {15, 70, 10, 11, 10, 630}, // 10.5: the sent product is exactly a half, to even
         {30, 35, 10, 11, 10, 630},
         {25, 114, 28, 29, 28, 1710},
-        {45, 70, 31, 32, 32, 1890},      // 31.5 in exact terms, just below it in double precision
+        {45, 70, 31, 32, 32, 1890}, // 31.5 in exact terms, just below it in double precision
         {50, 57, 28, 29, 28, 1710},
         {75, 138, 103, 104, 104, 6210},
         {110, 115, 126, 127, 126, 7590},
-        {3, 50, 2, 2, 2, 90},            // 1.5 to 2
-        {5, 50, 2, 2, 2, 150},           // 2.5 to 2
-        {7, 30, 2, 2, 2, 126},           // 2.1
+        {3, 50, 2, 2, 2, 90},  // 1.5 to 2
+        {5, 50, 2, 2, 2, 150}, // 2.5 to 2
+        {7, 30, 2, 2, 2, 126}, // 2.1
         {10, 150, 15, 15, 15, 900},
         {15, 100, 15, 15, 15, 900},
         {0, 70, 0, 0, 0, 0},
@@ -104,13 +104,10 @@ TEST(SeasonAdjust, storedMinutes_turnAnEntryBack_andKeepItWithoutAPercentage)
         qint64 stored;
     };
     const Case cases[] = {
-        {10, 70, 14},  // 14.29
-        {15, 100, 15},
-        {15, 150, 10},
-        {5, 40, 12},   // 12.5 to even
-        {7, 40, 18},   // 17.5 to even
-        {30, 0, 30},
-        {30, -10, 30},
+        {10, 70, 14},                              // 14.29
+        {15, 100, 15}, {15, 150, 10}, {5, 40, 12}, // 12.5 to even
+        {7, 40, 18},                               // 17.5 to even
+        {30, 0, 30},   {30, -10, 30},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StoredRunMinutes(c.entered, c.percent), c.stored) << c.entered << " at " << c.percent;

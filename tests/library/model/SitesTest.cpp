@@ -1,5 +1,5 @@
-#include "TestErrors.h"
 #include "TestEnvironment.h"
+#include "TestErrors.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
@@ -148,7 +148,8 @@ TEST_F(SitesTest, sortByLocalID_table)
         EXPECT_EQ(sites.CurrentKey(), c.localIDs.empty() ? QStringLiteral("NONE") : QStringLiteral("SIT100")) << c.what;
         EXPECT_EQ(sites.NextID(), 9) << c.what;
         // Keys still find their sites.
-        for (const auto& s : sites) EXPECT_EQ(sites.Item(QStringLiteral("SIT") + QString::number(s->sitEID())), s) << c.what;
+        for (const auto& s : sites)
+            EXPECT_EQ(sites.Item(QStringLiteral("SIT") + QString::number(s->sitEID())), s) << c.what;
     }
 }
 
@@ -189,7 +190,10 @@ TEST_F(SitesTest, add_filesUnderSitEIDAndHoldsTheWindowsGiven)
     EXPECT_EQ(site->DamagedTime(), DateTime::fromTimeOfDay(3, 4));
 
     QString key2;
-    EXPECT_EQ(errorOf([&] { sites.Add(12, 12, 5, 1, QString(), 0, QString(), 0, 0, 0, QString(), false, DateTime(), DateTime(), false, nullptr, &key2); }),
+    EXPECT_EQ(errorOf([&] {
+                  sites.Add(12, 12, 5, 1, QString(), 0, QString(), 0, 0, 0, QString(), false, DateTime(), DateTime(),
+                            false, nullptr, &key2);
+              }),
               errDuplicateKey);
     EXPECT_EQ(key2, QStringLiteral("SIT12"));
     EXPECT_EQ(sites.count(), 1);

@@ -1,5 +1,5 @@
-#include "TestErrors.h"
 #include "TestEnvironment.h"
+#include "TestErrors.h"
 
 #include "zamcore/Enums.h"
 #include "zamcore/cSensor.h"
@@ -41,7 +41,8 @@ TEST(StationsTest, add_setsEveryFieldAndTheKey)
     EXPECT_TRUE(st->ModifiedFlag());
 
     QString key2;
-    EXPECT_EQ(errorOf([&] { stations.Add(12, 4, 7, QString(), 0, 0, false, 0, 0, false, false, &key2); }), errDuplicateKey);
+    EXPECT_EQ(errorOf([&] { stations.Add(12, 4, 7, QString(), 0, 0, false, 0, 0, false, false, &key2); }),
+              errDuplicateKey);
     EXPECT_EQ(key2, QStringLiteral("STA12"));
     EXPECT_EQ(stations.count(), 1);
     EXPECT_EQ(stations.ObjectsAsXML(), QString());
@@ -105,7 +106,8 @@ TEST(SensorsTest, slotRules_table)
         for (size_t i = 0; i < c.numbers.size(); ++i) {
             QString key;
             QString source, description;
-            error = errorOf([&] { sensors.Add(c.numbers[i], eGlobalResp, eRainSensor, 5, 60, &key); }, &source, &description);
+            error = errorOf([&] { sensors.Add(c.numbers[i], eGlobalResp, eRainSensor, 5, 60, &key); }, &source,
+                            &description);
             // The key is written whether or not the sensor is filed.
             EXPECT_EQ(key, QStringLiteral("SEN") + QString::number(c.numbers[i])) << c.what;
             if (error == errMaxSensors) {

@@ -1,6 +1,6 @@
+#include "TestEnvironment.h"
 #include "TestErrors.h"
 #include "TestMessages.h"
-#include "TestEnvironment.h"
 
 #include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
@@ -36,7 +36,8 @@ std::shared_ptr<cController> addController(cSystem& sys, qint32 id, qint32 site,
     c->setControllerID(id);
     c->setLocationID(site);
     c->setLocalID(localID);
-    for (int t = 1; t <= stations; ++t) c->Stations()->Add(id * 100 + t, t, id, QString(), 0, 0, true, 0, 0, true, false);
+    for (int t = 1; t <= stations; ++t)
+        c->Stations()->Add(id * 100 + t, t, id, QString(), 0, 0, true, 0, 0, true, false);
     return sys.Controllers()->AddByObject(c);
 }
 
@@ -48,8 +49,8 @@ struct Violations {
     {
         ++second;
         QString type = flowLimit ? QStringLiteral("Maximum Flow") : QStringLiteral("Non Water Window");
-        e.AddViolation(QStringLiteral("Controller"), second, QStringLiteral("Controller"), type, start.addSeconds(second),
-                       start.addSeconds(second + 60));
+        e.AddViolation(QStringLiteral("Controller"), second, QStringLiteral("Controller"), type,
+                       start.addSeconds(second), start.addSeconds(second + 60));
     }
     QString expected() const { return ViolationList::toXml(mergedViolationRows(*sys.Sites(), *sys.Controllers())); }
 
@@ -246,7 +247,8 @@ TEST(SystemTest, controllerByLocalID_table)
         sys.Sites()->setCurrentKey(QString::fromLatin1(c.currentSite));
         bool result = !c.result;
         QString source, description;
-        EXPECT_EQ(errorOf([&] { result = sys.ControllerByLocalID(c.localID, QString::fromLatin1(c.key)); }, &source, &description),
+        EXPECT_EQ(errorOf([&] { result = sys.ControllerByLocalID(c.localID, QString::fromLatin1(c.key)); }, &source,
+                          &description),
                   c.error)
             << c.what;
         if (!c.error) {
@@ -295,7 +297,8 @@ TEST(SystemTest, predictedEventBuffer_staysEmpty)
     for (int call = 1; call <= 2; ++call) {
         zamtest::expectMessage(MessageSink::Kind::Information, QStringLiteral("CreatePredictedEventBuffer Inactive"),
                                QStringLiteral("Inactive Component"));
-        sys.CreatePredictedEventBuffer(DateTime::fromTimeOfDay(6, 0), DateTime::fromParts(2024, 1, 1), DateTime::fromParts(2024, 1, 7));
+        sys.CreatePredictedEventBuffer(DateTime::fromTimeOfDay(6, 0), DateTime::fromParts(2024, 1, 1),
+                                       DateTime::fromParts(2024, 1, 7));
         ASSERT_EQ(zamtest::shownMessages().size(), static_cast<size_t>(call));
 
         EXPECT_EQ(sys.NumberOfPredictedEvents(), 0);
@@ -389,12 +392,30 @@ TEST(SystemTest, violations_writtenAgain_matchTheListWrittenFromScratch)
     // A caller keeps each list it was given; those lists do not change afterwards.
     std::vector<std::pair<QString, QString>> kept;
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
-        {"rows added to some entities", [&] { add(*north, window); add(*vale, flow); add(*north, flow); }},
+        {"rows added to some entities",
+         [&] {
+             add(*north, window);
+             add(*vale, flow);
+             add(*north, flow);
+         }},
         {"nothing changed", [] {}},
-        {"an entity renamed", [&] { south->setControllerName(QStringLiteral("Far South")); add(*east, flow); }},
+        {"an entity renamed",
+         [&] {
+             south->setControllerName(QStringLiteral("Far South"));
+             add(*east, flow);
+         }},
         {"an entity cleared and given as many other rows",
-         [&] { north->ClearViolationData(); add(*north, window); add(*north, window); add(*north, flow); }},
-        {"an entity cleared and given fewer rows", [&] { hill->ClearViolationData(); add(*south, flow); }},
+         [&] {
+             north->ClearViolationData();
+             add(*north, window);
+             add(*north, window);
+             add(*north, flow);
+         }},
+        {"an entity cleared and given fewer rows",
+         [&] {
+             hill->ClearViolationData();
+             add(*south, flow);
+         }},
         {"an entity replaced by a new one with rows",
          [&] {
              sys.Controllers()->Remove(IndexKey(QStringLiteral("CON3")));
@@ -403,9 +424,17 @@ TEST(SystemTest, violations_writtenAgain_matchTheListWrittenFromScratch)
              west->setControllerName(QStringLiteral("West"));
              add(*west, flow);
          }},
-        {"a site removed", [&] { sys.Sites()->Remove(IndexKey(qint64(1))); hill.reset(); add(*east, window); }},
+        {"a site removed",
+         [&] {
+             sys.Sites()->Remove(IndexKey(qint64(1)));
+             hill.reset();
+             add(*east, window);
+         }},
         {"the regional format changed",
-         [&] { Regional::setLocale(QLocale(QLocale::German, QLocale::Germany)); add(*vale, window); }},
+         [&] {
+             Regional::setLocale(QLocale(QLocale::German, QLocale::Germany));
+             add(*vale, window);
+         }},
         {"the format back and the system's list cleared",
          [&] {
              Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -506,14 +535,19 @@ TEST(SystemTest, violations_letGo_growInTheirOwnRoom_andMatchTheListWrittenFromS
              true},
             {"rows on the last entity alone", [&] { v.add(*controllers.back(), window); }, true},
             {"nothing changed", [] {}, true},
-            {"an entity renamed shorter and one cleared", [&] {
+            {"an entity renamed shorter and one cleared",
+             [&] {
                  controllers[5]->setControllerName(QStringLiteral("C"));
                  controllers[30]->ClearViolationData();
                  v.add(*controllers[30], flow);
                  v.add(*controllers[2], flow);
              },
              false},
-            {"rows added again after that", [&] { for (auto& c : controllers) v.add(*c, flow); }, true},
+            {"rows added again after that",
+             [&] {
+                 for (auto& c : controllers) v.add(*c, flow);
+             },
+             true},
         };
         for (const Step& step : steps) {
             step.change();
@@ -561,10 +595,7 @@ TEST(SystemTest, violations_writtenByThreads_areTheTextOneThreadWrites)
         }
         void addToController(size_t k) { add(*controllers[k], QStringLiteral("Controller")); }
         void addToSite(size_t s) { add(*sites[s], QStringLiteral("Site")); }
-        QString rowByRow() const
-        {
-            return ViolationList::toXml(mergedViolationRows(*sys.Sites(), *sys.Controllers()));
-        }
+        QString rowByRow() const { return ViolationList::toXml(mergedViolationRows(*sys.Sites(), *sys.Controllers())); }
     };
     Network one(1), several(6);
     const std::vector<std::pair<const char*, std::function<void(Network&)>>> steps = {

@@ -4,8 +4,8 @@
 #include "zamplatform/ZamError.h"
 
 #include <QXmlStreamReader>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace zam;
 
@@ -13,8 +13,9 @@ namespace {
 
 ViolationRow row(const char* type, qint64 id, const QString& name, DateTime start, DateTime end, const char* kind)
 {
-    return ViolationRow{QString::fromLatin1(type), id, name, ViolationList::startText(start), end,
-                        QString::fromLatin1(kind), QString::fromLatin1(type)};
+    return ViolationRow{QString::fromLatin1(type),       id,  name,
+                        ViolationList::startText(start), end, QString::fromLatin1(kind),
+                        QString::fromLatin1(type)};
 }
 
 // The field names of the schema section, in document order, and the number of z:row elements.
@@ -53,10 +54,10 @@ TEST(ViolationList, emptyList_hasTheSevenFieldsAndNoRows)
     EXPECT_EQ(s.fields, (QStringList{"entitytype", "entityid", "entityname", "violationstart", "violationend",
                                      "violationtype", "violationlevel"}));
     // The start is a text field, the ID a 64-bit integer, the end a date.
-    EXPECT_EQ(s.fieldTypes,
-              (QStringList{"string", "i8", "string", "string", "dateTime", "string", "string"}));
+    EXPECT_EQ(s.fieldTypes, (QStringList{"string", "i8", "string", "string", "dateTime", "string", "string"}));
     EXPECT_EQ(s.rows, 0);
-    for (const char* ns : {"xmlns:s=", "xmlns:dt=", "xmlns:rs=", "xmlns:z=", "<rs:data", "s:Schema id=\"RowsetSchema\""})
+    for (const char* ns :
+         {"xmlns:s=", "xmlns:dt=", "xmlns:rs=", "xmlns:z=", "<rs:data", "s:Schema id=\"RowsetSchema\""})
         EXPECT_TRUE(xml.contains(QLatin1String(ns))) << ns;
 
     const auto rows = ViolationList::fromXml(xml);
@@ -95,7 +96,8 @@ TEST(ViolationList, startIsRegionalText_endIsIsoDate)
     const DateTime start = DateTime::fromParts(2007, 6, 1, 18, 5);
     const DateTime end = DateTime::fromParts(2007, 6, 1, 18, 30);
     const QString xml = ViolationList::toXml({row("Site", 1, "x", start, end, "Maximum Flow")});
-    EXPECT_TRUE(xml.contains(QStringLiteral("violationstart=\"%1\"").arg(Regional::toText(start)))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("violationstart=\"%1\"").arg(Regional::toText(start))))
+        << xml.toStdString();
     EXPECT_TRUE(xml.contains(QStringLiteral("violationend=\"2007-06-01T18:30:00\""))) << xml.toStdString();
     // At midnight the start text is the date alone and still reads back.
     const ViolationRow midnight = row("Site", 1, "x", DateTime::fromParts(2007, 6, 2), end, "Maximum Flow");
@@ -130,13 +132,20 @@ TEST(ViolationList, readsListsWrittenWithSingleQuotesAndPendingRows)
         "\txmlns:z='#RowsetSchema'>\n"
         "<s:Schema id='RowsetSchema'>\n"
         "\t<s:ElementType name='row' content='eltOnly' rs:updatable='true'>\n"
-        "\t\t<s:AttributeType name='entitytype' rs:number='1' rs:write='true'><s:datatype dt:type='string' dt:maxLength='0'/></s:AttributeType>\n"
-        "\t\t<s:AttributeType name='entityid' rs:number='2' rs:write='true'><s:datatype dt:type='i8' dt:maxLength='8'/></s:AttributeType>\n"
-        "\t\t<s:AttributeType name='entityname' rs:number='3' rs:write='true'><s:datatype dt:type='string' dt:maxLength='0'/></s:AttributeType>\n"
-        "\t\t<s:AttributeType name='violationstart' rs:number='4' rs:write='true'><s:datatype dt:type='string' dt:maxLength='0'/></s:AttributeType>\n"
-        "\t\t<s:AttributeType name='violationend' rs:number='5' rs:write='true'><s:datatype dt:type='dateTime' dt:maxLength='16'/></s:AttributeType>\n"
-        "\t\t<s:AttributeType name='violationtype' rs:number='6' rs:write='true'><s:datatype dt:type='string' dt:maxLength='0'/></s:AttributeType>\n"
-        "\t\t<s:AttributeType name='violationlevel' rs:number='7' rs:write='true'><s:datatype dt:type='string' dt:maxLength='0'/></s:AttributeType>\n"
+        "\t\t<s:AttributeType name='entitytype' rs:number='1' rs:write='true'><s:datatype dt:type='string' "
+        "dt:maxLength='0'/></s:AttributeType>\n"
+        "\t\t<s:AttributeType name='entityid' rs:number='2' rs:write='true'><s:datatype dt:type='i8' "
+        "dt:maxLength='8'/></s:AttributeType>\n"
+        "\t\t<s:AttributeType name='entityname' rs:number='3' rs:write='true'><s:datatype dt:type='string' "
+        "dt:maxLength='0'/></s:AttributeType>\n"
+        "\t\t<s:AttributeType name='violationstart' rs:number='4' rs:write='true'><s:datatype dt:type='string' "
+        "dt:maxLength='0'/></s:AttributeType>\n"
+        "\t\t<s:AttributeType name='violationend' rs:number='5' rs:write='true'><s:datatype dt:type='dateTime' "
+        "dt:maxLength='16'/></s:AttributeType>\n"
+        "\t\t<s:AttributeType name='violationtype' rs:number='6' rs:write='true'><s:datatype dt:type='string' "
+        "dt:maxLength='0'/></s:AttributeType>\n"
+        "\t\t<s:AttributeType name='violationlevel' rs:number='7' rs:write='true'><s:datatype dt:type='string' "
+        "dt:maxLength='0'/></s:AttributeType>\n"
         "\t\t<s:extends type='rs:rowbase'/>\n"
         "\t</s:ElementType>\n"
         "</s:Schema>\n"
@@ -164,8 +173,8 @@ TEST(ViolationList, emptyText_givesNoList_andBadText_raises)
     EXPECT_FALSE(ViolationList::fromXml(QString()).has_value());
     const char* bad[] = {
         "not a record set",
-        "<xml><rs:data/></xml>",                                    // undeclared prefix
-        "<other xmlns:rs='urn:schemas-microsoft-com:rowset'><rs:data/></other>",  // wrong root
+        "<xml><rs:data/></xml>",                                                 // undeclared prefix
+        "<other xmlns:rs='urn:schemas-microsoft-com:rowset'><rs:data/></other>", // wrong root
         "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'><s:Schema id='RowsetSchema'/></xml>", // no data
         "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:rs='urn:schemas-microsoft-com:rowset' "
         "xmlns:z='#RowsetSchema'><s:Schema id='RowsetSchema'/><rs:data><z:row entitytype='Site'/></rs:data></xml>",
@@ -180,7 +189,8 @@ TEST(ViolationList, emptyText_givesNoList_andBadText_raises)
         }
     }
     // A truncated real list raises as well.
-    const QString xml = ViolationList::toXml({row("Site", 1, "x", DateTime::fromParts(2007, 6, 1), DateTime::fromParts(2007, 6, 1), "Maximum Flow")});
+    const QString xml = ViolationList::toXml(
+        {row("Site", 1, "x", DateTime::fromParts(2007, 6, 1), DateTime::fromParts(2007, 6, 1), "Maximum Flow")});
     EXPECT_THROW(ViolationList::fromXml(xml.left(xml.size() / 2)), ZamError);
 }
 
@@ -220,7 +230,8 @@ TEST(ViolationList, filter_byPredicateAndByField)
 TEST(ViolationList, controlCharacters_tabsAndLineBreaksSurvive_othersAreLeftOut)
 {
     const DateTime d = DateTime::fromParts(2007, 6, 1);
-    ViolationRow r = row("Site", 1, QStringLiteral("a\tb\nc\rd") + QChar(0x01) + QStringLiteral("e"), d, d, "Maximum Flow");
+    ViolationRow r =
+        row("Site", 1, QStringLiteral("a\tb\nc\rd") + QChar(0x01) + QStringLiteral("e"), d, d, "Maximum Flow");
     const auto back = ViolationList::fromXml(ViolationList::toXml({r}));
     ASSERT_TRUE(back.has_value());
     ASSERT_EQ(back->size(), 1u);
@@ -232,7 +243,8 @@ TEST(ViolationList, controlCharacters_tabsAndLineBreaksSurvive_othersAreLeftOut)
         QString attribute;
     } cases[] = {
         {QStringLiteral("&<>\""), QStringLiteral("entityname=\"&amp;&lt;&gt;&quot;\"")},
-        {QChar(0x02) + QStringLiteral("Front & back") + QChar(0xFFFF), QStringLiteral("entityname=\"Front &amp; back\"")},
+        {QChar(0x02) + QStringLiteral("Front & back") + QChar(0xFFFF),
+         QStringLiteral("entityname=\"Front &amp; back\"")},
         {QStringLiteral("\t") + QChar(0xFFFE) + QStringLiteral("x\n"), QStringLiteral("entityname=\"&#9;x&#10;\"")},
         {QString(QChar(0x1F)), QStringLiteral("entityname=\"\"")},
     };
@@ -246,7 +258,8 @@ TEST(ViolationList, controlCharacters_tabsAndLineBreaksSurvive_othersAreLeftOut)
 TEST(ViolationList, textIsTheRowsWrapped)
 {
     const DateTime d = DateTime::fromParts(2007, 6, 1);
-    const ViolationRows rows = {row("Site", 1, "x", d, d, "Maximum Flow"), row("Controller", 2, "y", d, d, "Maximum Flow")};
+    const ViolationRows rows = {row("Site", 1, "x", d, d, "Maximum Flow"),
+                                row("Controller", 2, "y", d, d, "Maximum Flow")};
     QString body;
     for (const auto& r : rows) ViolationList::appendRowXml(body, r);
     EXPECT_EQ(ViolationList::wrapRows(body), ViolationList::toXml(rows));
@@ -271,21 +284,19 @@ TEST(ViolationList, textIsTheRowsWrapped)
 TEST(ViolationList, typedFilter_keepsTheEntityOfItsKindOnly_inOrder)
 {
     const DateTime t = DateTime::fromParts(2024, 5, 6, 8, 0);
-    const ViolationRows rows{row("Site", 10, "(01) North", t, t.addMinutes(5), "Maximum Flow"),
-                             row("Controller", 10, "(02) Lawn", t, t.addMinutes(6), "Non Water Window"),
-                             row("Controller", 101, "(02) Lawn", t, t.addMinutes(7), "Maximum Flow"),
-                             row("Site", 20, "(02) South", t, t.addMinutes(8), "Maximum Flow"),
-                             row("Site", 10, "(01) North", t.addDays(1), t.addDays(1).addMinutes(9), "Non Water Window")};
+    const ViolationRows rows{
+        row("Site", 10, "(01) North", t, t.addMinutes(5), "Maximum Flow"),
+        row("Controller", 10, "(02) Lawn", t, t.addMinutes(6), "Non Water Window"),
+        row("Controller", 101, "(02) Lawn", t, t.addMinutes(7), "Maximum Flow"),
+        row("Site", 20, "(02) South", t, t.addMinutes(8), "Maximum Flow"),
+        row("Site", 10, "(01) North", t.addDays(1), t.addDays(1).addMinutes(9), "Non Water Window")};
     struct Case {
         ViolationFilter filter;
         std::vector<int> kept;
     } cases[] = {
-        {ViolationFilter::all(), {0, 1, 2, 3, 4}},
-        {ViolationFilter::site(10), {0, 4}},
-        {ViolationFilter::controller(10), {1}},
-        {ViolationFilter::controller(101), {2}},
-        {ViolationFilter::site(101), {}},
-        {ViolationFilter::site(99), {}},
+        {ViolationFilter::all(), {0, 1, 2, 3, 4}}, {ViolationFilter::site(10), {0, 4}},
+        {ViolationFilter::controller(10), {1}},    {ViolationFilter::controller(101), {2}},
+        {ViolationFilter::site(101), {}},          {ViolationFilter::site(99), {}},
     };
     const QString xml = ViolationList::toXml(rows);
     for (const Case& c : cases) {
@@ -310,7 +321,8 @@ TEST(ViolationList, rowWriter_writesTheTextOfAppendRowXml)
     const DateTime d = DateTime::fromParts(2007, 6, 1, 23, 59, 59);
     const ViolationRows rows = {
         row("Site", 1, QStringLiteral("Hill"), d, d, "Maximum Flow"),
-        row("Controller", -42, QStringLiteral("Tab\there & <\"there\">") + QChar(0x01), d, d.addSeconds(1), "Non Water Window"),
+        row("Controller", -42, QStringLiteral("Tab\there & <\"there\">") + QChar(0x01), d, d.addSeconds(1),
+            "Non Water Window"),
         row("Controller", std::numeric_limits<qint64>::max(), QString(), d, d.addSeconds(2), "Maximum Flow"),
         row("Controller", std::numeric_limits<qint64>::min(), QStringLiteral("x"), d, d.addSeconds(2), "Maximum Flow"),
         row("Site", 0, QStringLiteral("Vale"), d, DateTime::fromParts(100, 1, 1), "Maximum Flow"),
@@ -326,7 +338,8 @@ TEST(ViolationList, rowWriter_writesTheTextOfAppendRowXml)
     std::vector<QString> escaped; // each row's texts, kept while the row is measured and written
     std::vector<ViolationList::RowWriter::Values> values;
     for (const auto& r : rows) {
-        for (const QString* text : {&r.entitytype, &r.entityname, &r.violationstart, &r.violationtype, &r.violationlevel})
+        for (const QString* text :
+             {&r.entitytype, &r.entityname, &r.violationstart, &r.violationtype, &r.violationlevel})
             escaped.push_back(ViolationList::escapedValue(*text));
     }
     for (size_t i = 0; i < rows.size(); ++i) {

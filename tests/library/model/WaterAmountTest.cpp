@@ -14,10 +14,10 @@ TEST(WaterAmount, stationCodes_countPerMinuteOrPerHour_andOtherCodesHaveNoRule)
         std::optional<double> water;
     };
     const Case cases[] = {
-        {1, 1800, 120, 3600.0},  // per minute: 30 min x 120
-        {2, 1800, 120, 60.0},    // per hour: 30 min x 2
-        {0, 1800, 120, 60.0},    // per hour too
-        {1, 90, 10, 15.0},       // part minutes count
+        {1, 1800, 120, 3600.0}, // per minute: 30 min x 120
+        {2, 1800, 120, 60.0},   // per hour: 30 min x 2
+        {0, 1800, 120, 60.0},   // per hour too
+        {1, 90, 10, 15.0},      // part minutes count
         {1, 0, 10, 0.0},
         {2, 59, 60, 59.0 / 60.0},
         {3, 1800, 120, std::nullopt},

@@ -1,11 +1,11 @@
 // The connection, transaction and statement layer, the value conversions and the schema with its
 // template.
 #include "DbConnection.h"
+#include "DbSqliteApi.h"
 #include "DbTables.h"
 #include "DbTestUtil.h"
-#include "zamcore/DbSchema.h"
-#include "DbSqliteApi.h"
 #include "DbValues.h"
+#include "zamcore/DbSchema.h"
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
@@ -70,7 +70,8 @@ TEST_F(DbConnectionTest, ReadTransaction_KeepsWritersOutUntilItEnds)
     const QString p = emptyDb();
     Connection writer(p, QStringLiteral("writer"));
     writer.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
-    const QString insert = QStringLiteral("INSERT INTO Notes (NoteID, Date, Message, Recurrence) VALUES (%1, 0, 'n', 0)");
+    const QString insert =
+        QStringLiteral("INSERT INTO Notes (NoteID, Date, Message, Recurrence) VALUES (%1, 0, 'n', 0)");
     {
         Connection reader(p, QStringLiteral("reader"));
         ReadTransaction snapshot(reader);
@@ -140,8 +141,7 @@ TEST_F(DbConnectionTest, EveryConnectionIsRemovedWhenItEnds)
     EXPECT_EQ(QSqlDatabase::connectionNames().size(), before);
     try {
         Connection c(file(QStringLiteral("nope.mdb")), QStringLiteral("x"));
-    } catch (const ZamError&) {
-    }
+    } catch (const ZamError&) {}
     EXPECT_EQ(QSqlDatabase::connectionNames().size(), before);
 }
 
@@ -220,7 +220,11 @@ TEST_F(DbConnectionTest, BothStatementPaths_BindAndReadAlike)
         Connection c(p, QStringLiteral("t"));
         c.exec(QStringLiteral("DELETE FROM Notes"));
         Statement ins(c, QStringLiteral("INSERT INTO Notes (NoteID, Date, Message, Recurrence) VALUES (?, ?, ?, ?)"));
-        ins.bind(0, 1).bind(1, 45000.25).bind(2, QStringLiteral("Grüße, O'Neill")).bind(3, static_cast<qint16>(-3)).exec();
+        ins.bind(0, 1)
+            .bind(1, 45000.25)
+            .bind(2, QStringLiteral("Grüße, O'Neill"))
+            .bind(3, static_cast<qint16>(-3))
+            .exec();
         ins.bind(0, 2LL).bind(1, QVariant(2.5f)).bind(2, QString()).bindNull(3).exec();
         ins.bind(0, QVariant(3)).bind(1, QVariant()).bind(2, QStringLiteral("")).bind(3, QVariant(true)).exec();
         Statement q(c, QStringLiteral("SELECT NoteID, Date, Message, Recurrence, typeof(Message), typeof(Recurrence) "
@@ -239,8 +243,9 @@ TEST_F(DbConnectionTest, BothStatementPaths_BindAndReadAlike)
         return out;
     };
     const QStringList native = roundTrip(true);
-    EXPECT_EQ(native, (QStringList{QStringLiteral("1|45000.25|Grüße, O'Neill|-3|text|integer|0"),
-                                   QStringLiteral("2|2.50||0|null|null|1"), QStringLiteral("3|0.00||1|text|integer|0")}));
+    EXPECT_EQ(native,
+              (QStringList{QStringLiteral("1|45000.25|Grüße, O'Neill|-3|text|integer|0"),
+                           QStringLiteral("2|2.50||0|null|null|1"), QStringLiteral("3|0.00||1|text|integer|0")}));
     EXPECT_EQ(roundTrip(false), native);
 }
 
@@ -274,7 +279,8 @@ TEST_F(DbConnectionTest, TextsOfEveryKind_AreStoredAsTheirUtf8OnBothPaths)
         for (int i = 0; q.next(); ++i) {
             EXPECT_EQ(readText(q, 0), texts[i]) << native << " " << i;
             EXPECT_EQ(q.value(1).toString(), QStringLiteral("text")) << native << " " << i;
-            EXPECT_EQ(q.value(2).toString(), QString::fromLatin1(texts[i].toUtf8().toHex().toUpper())) << native << " " << i;
+            EXPECT_EQ(q.value(2).toString(), QString::fromLatin1(texts[i].toUtf8().toHex().toUpper()))
+                << native << " " << i;
             out << q.value(2).toString();
         }
         EXPECT_EQ(out.size(), texts.size());
@@ -293,7 +299,8 @@ TEST_F(DbConnectionTest, NativeEntryPoints_OnlyWhenTheDriversLibraryMatches)
     QSqlQuery q(c.database());
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT sqlite_version(), sqlite_source_id()")) && q.next());
     int number = 0;
-    for (const QString& part : q.value(0).toString().split(QLatin1Char('.')).mid(0, 3)) number = number * 1000 + part.toInt();
+    for (const QString& part : q.value(0).toString().split(QLatin1Char('.')).mid(0, 3))
+        number = number * 1000 + part.toInt();
     const QByteArray source = q.value(1).toString().toLatin1();
     q.finish();
 
@@ -336,8 +343,7 @@ TEST(DbValuesTest, ReadingIsLenientWithNullAndNumbersAsText)
         int number;
     };
     const Bad bad[] = {
-        {QVariant(QStringLiteral("abc")), errTypeMismatch},
-        {QVariant(qlonglong(40000)), errOverflow}, // for a short
+        {QVariant(QStringLiteral("abc")), errTypeMismatch}, {QVariant(qlonglong(40000)), errOverflow}, // for a short
     };
     for (const Bad& b : bad) {
         try {
@@ -347,7 +353,8 @@ TEST(DbValuesTest, ReadingIsLenientWithNullAndNumbersAsText)
             EXPECT_EQ(e.number(), b.number);
             // The conversion names the column in its description; the source is the entry point's.
             EXPECT_TRUE(e.source().isEmpty());
-            EXPECT_TRUE(e.description().contains(QStringLiteral("Stations.CycleTime"))) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QStringLiteral("Stations.CycleTime")))
+                << e.description().toStdString();
             try {
                 withSource(QStringLiteral("cSystem.OpenDB"), [&] { return readInt16(b.value, "Stations.CycleTime"); });
                 FAIL();
@@ -381,12 +388,15 @@ TEST(DbValuesTest, DateTextColumns_KeepTheEmptyMarkerAndTheGeneralForm)
         {QVariant(QStringLiteral("not a date")), true, QStringLiteral("not a date")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(readDateText(c.stored, "Controllers.UpdateDate", c.marker), c.expected) << c.stored.toString().toStdString();
+        EXPECT_EQ(readDateText(c.stored, "Controllers.UpdateDate", c.marker), c.expected)
+            << c.stored.toString().toStdString();
 
     EXPECT_EQ(dateText(QString(), "c", true), QVariant(1.0));
     EXPECT_TRUE(dateText(QString(), "c", false).isNull());
-    EXPECT_DOUBLE_EQ(dateText(QStringLiteral("3/4/2005"), "c", true).toDouble(), DateTime::fromParts(2005, 3, 4).value());
-    EXPECT_DOUBLE_EQ(dateText(QStringLiteral("10:00 PM"), "c", false).toDouble(), DateTime::fromTimeOfDay(22, 0).value());
+    EXPECT_DOUBLE_EQ(dateText(QStringLiteral("3/4/2005"), "c", true).toDouble(),
+                     DateTime::fromParts(2005, 3, 4).value());
+    EXPECT_DOUBLE_EQ(dateText(QStringLiteral("10:00 PM"), "c", false).toDouble(),
+                     DateTime::fromTimeOfDay(22, 0).value());
     EXPECT_THROW(dateText(QStringLiteral("soon"), "c", true), ZamError);
 }
 
@@ -395,14 +405,15 @@ TEST_F(DbConnectionTest, Template_HoldsTheSchemaOneDefaultSystemAndNoSites)
     const QString p = file(QStringLiteral("DareVSample.mdb"));
     Schema::createTemplate(p);
     Connection c(p, QStringLiteral("t"));
-    for (const char* table : {"Systems", "SystemValues", "Locations", "Controllers", "Stations", "Alarms", "Programs",
-                              "RunTimes", "StartTimes", "Events", "NonWaterWindows", "OffDates", "Notes",
-                              "HistoricalEvents"}) {
+    for (const char* table :
+         {"Systems", "SystemValues", "Locations", "Controllers", "Stations", "Alarms", "Programs", "RunTimes",
+          "StartTimes", "Events", "NonWaterWindows", "OffDates", "Notes", "HistoricalEvents"}) {
         Statement q(c, QStringLiteral("SELECT count(*) FROM pragma_table_info(?)"));
         q.bind(0, QString::fromLatin1(table));
         EXPECT_GT(readInt64(q.scalar(), "n"), 0) << table;
     }
-    Statement alarmsLocation(c, QStringLiteral("SELECT count(*) FROM pragma_table_info('Alarms') WHERE name = 'LocationID'"));
+    Statement alarmsLocation(
+        c, QStringLiteral("SELECT count(*) FROM pragma_table_info('Alarms') WHERE name = 'LocationID'"));
     EXPECT_EQ(readInt64(alarmsLocation.scalar(), "n"), 1);
 
     Statement sys(c, QStringLiteral("SELECT SystemID, SystemName, BaseUnitPort, ModemPort, syncPeriod, SyncStartTime, "
@@ -455,7 +466,8 @@ TEST_F(DbConnectionTest, ColumnTables_MatchTheSchema)
     Connection c(p, QStringLiteral("t"));
     auto columnsOf = [&](const char* table) {
         QStringList names;
-        Statement q(c, QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(QLatin1String(table)));
+        Statement q(c,
+                    QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(QLatin1String(table)));
         q.exec();
         while (q.next()) names << q.value(0).toString();
         return names;
@@ -478,7 +490,8 @@ TEST_F(DbConnectionTest, ColumnTables_MatchTheSchema)
     EXPECT_EQ(columnsOf(NonWaterWindows::kName), listed(NonWaterWindows::kColumns));
     EXPECT_EQ(columnsOf(OffDates::kName), listed(OffDates::kColumns));
     EXPECT_EQ(columnsOf(Notes::kName), listed(Notes::kColumns));
-    EXPECT_EQ(insertSql<Notes>(), QStringLiteral("INSERT INTO Notes (NoteID, Date, Message, Recurrence) VALUES (?, ?, ?, ?)"));
+    EXPECT_EQ(insertSql<Notes>(),
+              QStringLiteral("INSERT INTO Notes (NoteID, Date, Message, Recurrence) VALUES (?, ?, ?, ?)"));
     EXPECT_EQ(selectSql<Alarms>(QStringLiteral("ORDER BY AlarmID")),
               QStringLiteral("SELECT AlarmID, LocalID, ControllerID, Type, Date, StartTime, Duration, CompleteFlag, "
                              "NotReadFlag FROM Alarms ORDER BY AlarmID"));

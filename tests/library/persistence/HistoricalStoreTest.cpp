@@ -67,8 +67,9 @@ protected:
     }
     void addRow(qint32 controllerID, qint32 stationID, DateTime day, DateTime start, qint32 duration, qint32 flow)
     {
-        exec(m_path, QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, Duration, "
-                                    "WaterFlow, EventDate) VALUES (?, ?, 1, ?, ?, ?, ?)"),
+        exec(m_path,
+             QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, Duration, "
+                            "WaterFlow, EventDate) VALUES (?, ?, 1, ?, ?, ?, ?)"),
              {controllerID, stationID, start.value(), duration, flow, day.value()});
     }
     // The rows of a controller as "station|duration|water|day offset from today|start time of day".
@@ -131,8 +132,9 @@ TEST_F(HistoricalStoreTest, OldDays_AreFoldedIntoOneSummaryPerControllerAndDay)
     // Kept as they are: a detail row 31 days back, an old summary, rows of a controller not in the
     // model.
     addRow(1, 11, kToday.addDays(-31), kToday.addDays(-31).addSeconds(3600), 300, 7);
-    exec(m_path, QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, Duration, "
-                                "WaterFlow, EventDate) VALUES (1, 0, 0, ?, 5000, 800, ?)"),
+    exec(m_path,
+         QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, Duration, "
+                        "WaterFlow, EventDate) VALUES (1, 0, 0, ?, 5000, 800, ?)"),
          {kToday.addDays(-100).addSeconds(3600).value(), kToday.addDays(-100).value()});
     addRow(7, 71, d40, d40.addSeconds(3600), 60, 1);
     // A detail row dated more than 31 days ahead goes without a summary.
@@ -186,8 +188,9 @@ TEST_F(HistoricalStoreTest, DailySavesOverSeveralWeeks_KeepTheHistoryCompact)
     EXPECT_EQ(zamtest::count(m_path, QStringLiteral("HistoricalEvents WHERE StationID = 0 AND LocalID = 2")), folded);
     EXPECT_EQ(zamtest::count(m_path, QStringLiteral("HistoricalEvents WHERE StationID <> 0 AND LocalID = 1")), 2 * 32);
     EXPECT_EQ(zamtest::count(m_path, QStringLiteral("HistoricalEvents WHERE StationID <> 0 AND LocalID = 2")), 32);
-    const QStringList summaries = rows(m_path, QStringLiteral("SELECT Duration, WaterFlow FROM HistoricalEvents "
-                                                              "WHERE StationID = 0 AND LocalID = 1 GROUP BY EventDate"));
+    const QStringList summaries =
+        rows(m_path, QStringLiteral("SELECT Duration, WaterFlow FROM HistoricalEvents "
+                                    "WHERE StationID = 0 AND LocalID = 1 GROUP BY EventDate"));
     EXPECT_EQ(summaries.size(), folded);
     for (const QString& s : summaries) EXPECT_EQ(s, QStringLiteral("1200|300"));
     EXPECT_EQ(rows(m_path, QStringLiteral("SELECT DISTINCT Duration || '|' || WaterFlow FROM HistoricalEvents "
@@ -276,15 +279,16 @@ TEST_F(HistoricalStoreTest, HistoryRange_ReadsThePeriodOfSeveralControllers)
 {
     const DateTime may1 = DateTime::fromParts(2024, 5, 1);
     const DateTime june1 = DateTime::fromParts(2024, 6, 1);
-    addRow(1, 12, may1.addDays(9), may1.addDays(9).addSeconds(7200), 120, 4);    // 10 May
+    addRow(1, 12, may1.addDays(9), may1.addDays(9).addSeconds(7200), 120, 4);   // 10 May
     addRow(1, 11, may1.addDays(-1), may1.addSeconds(-60), 600, 1);              // 30 April 23:59: before
     addRow(1, 11, may1, may1, 60, 2);                                           // 1 May 0:00: the first moment
     addRow(2, 21, june1, june1, 60, 3);                                         // 1 June 0:00: after
     addRow(2, 22, may1.addDays(30), may1.addDays(30).addSeconds(86399), 60, 5); // 31 May 23:59:59
     addRow(3, 31, may1.addDays(5), may1.addDays(5), 60, 6);                     // not asked for
     // A summary row counts by its start too.
-    exec(m_path, QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, Duration, "
-                                "WaterFlow, EventDate) VALUES (1, 0, 0, ?, 5000, 800, ?)"),
+    exec(m_path,
+         QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, Duration, "
+                        "WaterFlow, EventDate) VALUES (1, 0, 0, ?, 5000, 800, ?)"),
          {may1.addDays(3).addSeconds(3600).value(), may1.addDays(3).value()});
     auto summary = [](const std::vector<HistoricalEvent>& rows) {
         QStringList out;
@@ -321,15 +325,19 @@ TEST_F(HistoricalStoreTest, HistoryRange_ReadsThePeriodOfSeveralControllers)
     EXPECT_EQ(summary(HistoryRange::read(m_path, {1}, may1, june1).of(1)), filtered);
 
     // The controller and the period reach the index: the read seeks, it does not scan the table.
-    const QStringList plan = rows(m_path, QStringLiteral("EXPLAIN QUERY PLAN SELECT HistID, StationID, WaterFlow FROM HistoricalEvents "
-                                                         "WHERE LocalID = ? AND StartTime >= ? AND StartTime < ? "
-                                                         "ORDER BY HistID"),
-                                  {1, may1.value(), june1.value()});
-    EXPECT_TRUE(plan.join(QLatin1Char(' ')).contains(
-        QStringLiteral("SEARCH HistoricalEvents USING INDEX HistoricalEventsByController (LocalID=? AND StartTime>? AND StartTime<?)")))
+    const QStringList plan =
+        rows(m_path,
+             QStringLiteral("EXPLAIN QUERY PLAN SELECT HistID, StationID, WaterFlow FROM HistoricalEvents "
+                            "WHERE LocalID = ? AND StartTime >= ? AND StartTime < ? "
+                            "ORDER BY HistID"),
+             {1, may1.value(), june1.value()});
+    EXPECT_TRUE(plan.join(QLatin1Char(' '))
+                    .contains(QStringLiteral("SEARCH HistoricalEvents USING INDEX HistoricalEventsByController "
+                                             "(LocalID=? AND StartTime>? AND StartTime<?)")))
         << plan.join(QLatin1Char('\n')).toStdString();
 
-    const ZamError e = errorOf([&] { HistoryRange::read(m_dir.filePath(QStringLiteral("missing.mdb")), {1}, may1, june1); });
+    const ZamError e =
+        errorOf([&] { HistoryRange::read(m_dir.filePath(QStringLiteral("missing.mdb")), {1}, may1, june1); });
     EXPECT_EQ(e.number(), errDatabase);
     EXPECT_TRUE(e.description().startsWith(QStringLiteral("Error in ReadHistoryRange: ")));
 }
@@ -346,11 +354,13 @@ TEST_F(HistoricalStoreTest, HistoryRange_VisitHandsOutTheRowsReadKeeps)
     addRow(1, 11, may1.addDays(9), may1.addDays(9).addSeconds(7200), 120, 2);
     addRow(2, 22, may1.addDays(2), may1.addDays(2), 60, 3);
     addRow(1, 12, may1.addDays(1), may1.addDays(1), 60, 4);
-    addRow(1, 13, june1, june1, 60, 5);                          // after the period
-    addRow(3, 31, may1.addDays(5), may1.addDays(5), 60, 6);      // not asked for
+    addRow(1, 13, june1, june1, 60, 5);                             // after the period
+    addRow(3, 31, may1.addDays(5), may1.addDays(5), 60, 6);         // not asked for
     addRow(2, 23, may1.addSeconds(-1), may1.addSeconds(-1), 60, 7); // before the period
 
-    auto text = [](const HistoricalEvent& r) { return QStringLiteral("%1/%2:%3").arg(r.ControllerID()).arg(r.StationID()).arg(r.WaterFlow()); };
+    auto text = [](const HistoricalEvent& r) {
+        return QStringLiteral("%1/%2:%3").arg(r.ControllerID()).arg(r.StationID()).arg(r.WaterFlow());
+    };
     std::vector<qint32> few{1, 2, 2};
     std::vector<qint32> many = few;
     for (qint32 id = 100; id < 140; ++id) many.push_back(id); // controllers without rows
@@ -389,7 +399,8 @@ TEST_F(HistoricalStoreTest, HistoryRange_VisitHandsOutTheRowsReadKeeps)
     EXPECT_EQ(stopped.number(), errInvalidProcedureCall);
     EXPECT_EQ(stopped.description(), QStringLiteral("Error in ReadHistoryRange: full"));
     const ZamError missing = errorOf([&] {
-        HistoryRange::visit(m_dir.filePath(QStringLiteral("missing.mdb")), few, may1, june1, [](const HistoricalEvent&) {});
+        HistoryRange::visit(m_dir.filePath(QStringLiteral("missing.mdb")), few, may1, june1,
+                            [](const HistoricalEvent&) {});
     });
     EXPECT_EQ(missing.number(), errDatabase);
     EXPECT_TRUE(missing.description().startsWith(QStringLiteral("Error in ReadHistoryRange: ")));
@@ -408,9 +419,9 @@ TEST_F(HistoricalStoreTest, HistoryCursor_HandsOutWhatTheVisitHandsOut)
     addRow(2000000, 5, may1.addDays(3), may1.addDays(3), 30, 8);
     addRow(2, 22, may1.addDays(2), may1.addDays(2), 60, 3);
     addRow(1, 0, may1.addDays(1), may1.addDays(1).addSeconds(3600), 5000, 800);
-    addRow(1, 13, june1, june1, 60, 5);                              // after the period
-    addRow(3, 31, may1.addDays(5), may1.addDays(5), 60, 6);          // not asked for
-    addRow(2, 23, may1.addSeconds(-1), may1.addSeconds(-1), 60, 7);  // before the period
+    addRow(1, 13, june1, june1, 60, 5);                             // after the period
+    addRow(3, 31, may1.addDays(5), may1.addDays(5), 60, 6);         // not asked for
+    addRow(2, 23, may1.addSeconds(-1), may1.addSeconds(-1), 60, 7); // before the period
 
     auto text = [](const HistoricalEvent& r) {
         return QStringLiteral("%1 %2/%3 p%4 %5s %6 @%7 on %8")
@@ -448,17 +459,19 @@ TEST_F(HistoricalStoreTest, HistoryCursor_HandsOutWhatTheVisitHandsOut)
         }
     }
 
-    const ZamError missing = errorOf([&] { HistoryCursor(m_dir.filePath(QStringLiteral("missing.mdb")), few, may1, june1); });
+    const ZamError missing =
+        errorOf([&] { HistoryCursor(m_dir.filePath(QStringLiteral("missing.mdb")), few, may1, june1); });
     EXPECT_EQ(missing.number(), errDatabase);
     EXPECT_TRUE(missing.description().startsWith(QStringLiteral("Error in ReadHistoryRange: ")));
     // A value that is no number fails the row it is in, as the visit fails.
-    exec(m_path, QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, Duration, "
-                                "WaterFlow, EventDate) VALUES (2, 21, 1, ?, 60, 'much', ?)"),
+    exec(m_path,
+         QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, ProgramLocalID, StartTime, Duration, "
+                        "WaterFlow, EventDate) VALUES (2, 21, 1, ?, 60, 'much', ?)"),
          {may1.addDays(20).value(), may1.addDays(20).value()});
     for (const auto* ids : {&few, &close}) {
         int visited = 0;
-        const ZamError visitError =
-            errorOf([&] { HistoryRange::visit(m_path, *ids, may1, june1, [&](const HistoricalEvent&) { ++visited; }); });
+        const ZamError visitError = errorOf(
+            [&] { HistoryRange::visit(m_path, *ids, may1, june1, [&](const HistoricalEvent&) { ++visited; }); });
         int handed = 0;
         const ZamError cursorError = errorOf([&] {
             HistoryCursor cursor(m_path, *ids, may1, june1);

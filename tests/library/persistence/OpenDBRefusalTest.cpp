@@ -62,19 +62,30 @@ protected:
     void row(const QString& table, const QVariantMap& values) { zamtest::insertRow(m_path, table, values); }
     void controller(qint32 id, qint32 site, qint32 stations)
     {
-        row(QStringLiteral("Controllers"), {{"ControllerID", id}, {"LocalID", id}, {"LocationID", site},
-                                            {"Type", 2}, {"NumberOfStations", stations}, {"WaterFlowUnits", 1},
-                                            {"SeasonAdjust", 100}, {"DamagedDate", 1.0}, {"DamagedTime", 1.0},
-                                            {"OffDate", 1.0}, {"UpdateDate", 1.0}, {"UpdateTime", 1.0}});
+        row(QStringLiteral("Controllers"), {{"ControllerID", id},
+                                            {"LocalID", id},
+                                            {"LocationID", site},
+                                            {"Type", 2},
+                                            {"NumberOfStations", stations},
+                                            {"WaterFlowUnits", 1},
+                                            {"SeasonAdjust", 100},
+                                            {"DamagedDate", 1.0},
+                                            {"DamagedTime", 1.0},
+                                            {"OffDate", 1.0},
+                                            {"UpdateDate", 1.0},
+                                            {"UpdateTime", 1.0}});
     }
     void station(qint32 id, qint32 controllerID, qint32 localID)
     {
-        row(QStringLiteral("Stations"), {{"StationID", id}, {"LocalID", localID}, {"ControllerID", controllerID},
+        row(QStringLiteral("Stations"), {{"StationID", id},
+                                         {"LocalID", localID},
+                                         {"ControllerID", controllerID},
                                          {"StationName", QStringLiteral("Zone %1").arg(localID)}});
     }
     void runTime(qint32 id, qint32 programID, qint32 localID)
     {
-        row(QStringLiteral("RunTimes"), {{"RunTimeID", id}, {"LocalID", localID}, {"ProgramID", programID}, {"RunTime", 10}});
+        row(QStringLiteral("RunTimes"),
+            {{"RunTimeID", id}, {"LocalID", localID}, {"ProgramID", programID}, {"RunTime", 10}});
     }
     // Site 1; controller 5 with stations 101 to 108, program 50 with run times 501 to 508 and the
     // start times 601 (6:00 AM) and 602 ("OFF"); a note.
@@ -82,13 +93,16 @@ protected:
     {
         row(QStringLiteral("Locations"), {{"LocationID", 1}, {"LocalID", 1}, {"SystemID", 1}, {"WaterFlowUnits", 1}});
         controller(5, 1, 8);
-        row(QStringLiteral("Programs"), {{"ProgramID", 50}, {"LocalID", 1}, {"ControllerID", 5}, {"FirstDate", 45000.0}});
+        row(QStringLiteral("Programs"),
+            {{"ProgramID", 50}, {"LocalID", 1}, {"ControllerID", 5}, {"FirstDate", 45000.0}});
         for (int i = 1; i <= 8; ++i) {
             station(100 + i, 5, i);
             runTime(500 + i, 50, i);
         }
-        row(QStringLiteral("StartTimes"), {{"StartTimeID", 601}, {"LocalID", 1}, {"ProgramID", 50}, {"StartTime", QStringLiteral("6:00 AM")}});
-        row(QStringLiteral("StartTimes"), {{"StartTimeID", 602}, {"LocalID", 2}, {"ProgramID", 50}, {"StartTime", QStringLiteral("OFF")}});
+        row(QStringLiteral("StartTimes"),
+            {{"StartTimeID", 601}, {"LocalID", 1}, {"ProgramID", 50}, {"StartTime", QStringLiteral("6:00 AM")}});
+        row(QStringLiteral("StartTimes"),
+            {{"StartTimeID", 602}, {"LocalID", 2}, {"ProgramID", 50}, {"StartTime", QStringLiteral("OFF")}});
         row(QStringLiteral("Notes"), {{"NoteID", 1}, {"Date", 45000.0}, {"Message", QStringLiteral("n")}});
     }
 
@@ -115,7 +129,8 @@ TEST_F(OpenDBRefusalTest, aValueItsColumnMayNotHold_refusesTheFile_namingTableCo
         {"UPDATE Stations SET StationName = X'00FF' WHERE StationID = 104", {"Stations.StationName", "binary"}},
         {"UPDATE Programs SET FirstDate = NULL", {"Programs.FirstDate", "ProgramID 50", "Null"}},
         {"UPDATE RunTimes SET RunTime = NULL WHERE RunTimeID = 505", {"RunTimes.RunTime", "RunTimeID 505"}},
-        {"UPDATE StartTimes SET StartTime = '25:99' WHERE StartTimeID = 601", {"StartTimes.StartTime", "StartTimeID 601", "'25:99'"}},
+        {"UPDATE StartTimes SET StartTime = '25:99' WHERE StartTimeID = 601",
+         {"StartTimes.StartTime", "StartTimeID 601", "'25:99'"}},
         {"UPDATE Locations SET WaterFlow = NULL", {"Locations.WaterFlow", "LocationID 1"}},
         {"UPDATE Notes SET Date = 'someday'", {"Notes.Date", "NoteID 1", "'someday'"}},
         {"INSERT INTO SystemValues VALUES ('WaterCost', 'dear')", {"SystemValues.ItemValue of WaterCost", "'dear'"}},
@@ -134,8 +149,8 @@ TEST_F(OpenDBRefusalTest, aValueItsColumnMayNotHold_refusesTheFile_namingTableCo
             EXPECT_EQ(problem.number(), errValueRefused) << k.spoil << ": " << problem.what();
             EXPECT_EQ(problem.source(), QStringLiteral("cSystem.OpenDB")) << k.spoil;
             for (const QString& w : k.words)
-                EXPECT_TRUE(problem.description().contains(w)) << k.spoil << " lacks " << w.toStdString() << ": "
-                                                               << problem.description().toStdString();
+                EXPECT_TRUE(problem.description().contains(w))
+                    << k.spoil << " lacks " << w.toStdString() << ": " << problem.description().toStdString();
             EXPECT_EQ(errorOf([&] { sys.SaveDB(m_path); }).number(), errTableLoad) << k.spoil;
             EXPECT_EQ(dump(m_path), before) << k.spoil;
             EXPECT_EQ(bytesOf(m_path), bytes) << k.spoil;
@@ -154,14 +169,18 @@ TEST_F(OpenDBRefusalTest, anIDPastThirtyTwoBits_refusesTheFile_namingTableColumn
         QStringList words;
     };
     const Case cases[] = {
-        {"UPDATE RunTimes SET RunTimeID = 2147483648 WHERE RunTimeID = 508", errValueRefused,
+        {"UPDATE RunTimes SET RunTimeID = 2147483648 WHERE RunTimeID = 508",
+         errValueRefused,
          {"RunTimes.RunTimeID", "RunTimeID 2147483648", "holds 2147483648", "-2147483648 to 2147483647"}},
-        {"UPDATE Stations SET StationID = 2147483648 WHERE StationID = 108", errValueRefused,
+        {"UPDATE Stations SET StationID = 2147483648 WHERE StationID = 108",
+         errValueRefused,
          {"Stations.StationID", "StationID 2147483648", "holds 2147483648"}},
         {"UPDATE Notes SET NoteID = 4294967296", errValueRefused, {"Notes.NoteID", "NoteID 4294967296"}},
-        {"UPDATE Locations SET LocationID = -2147483649", errValueRefused,
+        {"UPDATE Locations SET LocationID = -2147483649",
+         errValueRefused,
          {"Locations.LocationID", "LocationID -2147483649"}},
-        {"UPDATE StartTimes SET StartTimeID = 2147483647 WHERE StartTimeID = 602", errOverflow,
+        {"UPDATE StartTimes SET StartTimeID = 2147483647 WHERE StartTimeID = 602",
+         errOverflow,
          {"StartTimes.StartTimeID", "StartTimeID 2147483647", "holds 2147483647", "highest ID"}},
     };
     for (const Case& k : cases) {
@@ -176,8 +195,8 @@ TEST_F(OpenDBRefusalTest, anIDPastThirtyTwoBits_refusesTheFile_namingTableColumn
         EXPECT_EQ(problem.number(), k.number) << k.spoil << ": " << problem.what();
         EXPECT_EQ(problem.source(), QStringLiteral("cSystem.OpenDB")) << k.spoil;
         for (const QString& w : k.words)
-            EXPECT_TRUE(problem.description().contains(w)) << k.spoil << " lacks " << w.toStdString() << ": "
-                                                           << problem.description().toStdString();
+            EXPECT_TRUE(problem.description().contains(w))
+                << k.spoil << " lacks " << w.toStdString() << ": " << problem.description().toStdString();
         EXPECT_EQ(errorOf([&] { sys.SaveDB(m_path); }).number(), errTableLoad) << k.spoil;
         EXPECT_EQ(dump(m_path), before) << k.spoil;
     }
@@ -197,8 +216,9 @@ TEST_F(OpenDBRefusalTest, nullInATextOrAYesNo_opensAsEmptyAndNo)
     EXPECT_EQ(s->StationName(), QString());
     EXPECT_FALSE(s->ActiveFlag());
     ASSERT_TRUE(sys.SaveDB(m_path));
-    EXPECT_EQ(zamtest::rows(m_path, QStringLiteral("SELECT StationName, ActiveFlag FROM Stations WHERE StationID = 101")),
-              QStringList{QStringLiteral("|0")});
+    EXPECT_EQ(
+        zamtest::rows(m_path, QStringLiteral("SELECT StationName, ActiveFlag FROM Stations WHERE StationID = 101")),
+        QStringList{QStringLiteral("|0")});
 }
 
 // A file this version could not save back unchanged is refused before anything is read, and no
@@ -247,9 +267,8 @@ TEST_F(OpenDBRefusalTest, newerVersionOrUnknownColumn_isRefusedBeforeAnythingIsR
 TEST(Schema, isNewer_comparesMajorAndMinorAsWholeNumbers)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"1.1", false}, {"1.0", false}, {"1", false},    {"0", false},   {" 1.1 ", false}, {"1.2", true},
-        {"1.10", true}, {"2", true},    {"2.0", true},   {"abc", false}, {"", false},      {"1.1.1", false},
-        {"-1", false},
+        {"1.1", false}, {"1.0", false}, {"1", false},   {"0", false}, {" 1.1 ", false}, {"1.2", true}, {"1.10", true},
+        {"2", true},    {"2.0", true},  {"abc", false}, {"", false},  {"1.1.1", false}, {"-1", false},
     };
     for (const auto& [text, newer] : cases) EXPECT_EQ(db::Schema::isNewer(QString::fromLatin1(text)), newer) << text;
 }
@@ -266,10 +285,13 @@ TEST_F(OpenDBRefusalTest, rowsWithoutTheirOwner_areCounted_andRemovedOnlyOnceAcc
     row(QStringLiteral("Programs"), {{"ProgramID", 60}, {"LocalID", 1}, {"ControllerID", 99}});
     for (int i = 1; i <= 4; ++i) runTime(600 + i, 60, i);
     runTime(701, 555, 1);
-    row(QStringLiteral("StartTimes"), {{"StartTimeID", 801}, {"LocalID", 1}, {"ProgramID", 555}, {"StartTime", QStringLiteral("OFF")}});
+    row(QStringLiteral("StartTimes"),
+        {{"StartTimeID", 801}, {"LocalID", 1}, {"ProgramID", 555}, {"StartTime", QStringLiteral("OFF")}});
     row(QStringLiteral("Alarms"), {{"AlarmID", 1}, {"LocalID", 1}, {"ControllerID", 99}, {"Type", 1}});
-    row(QStringLiteral("NonWaterWindows"), {{"NonWWID", 1}, {"DeviceID", 42}, {"DeviceType", 1}, {"StartTime", 0.25}, {"EndTime", 0.5}});
-    row(QStringLiteral("NonWaterWindows"), {{"NonWWID", 2}, {"DeviceID", 1}, {"DeviceType", 7}, {"StartTime", 0.25}, {"EndTime", 0.5}});
+    row(QStringLiteral("NonWaterWindows"),
+        {{"NonWWID", 1}, {"DeviceID", 42}, {"DeviceType", 1}, {"StartTime", 0.25}, {"EndTime", 0.5}});
+    row(QStringLiteral("NonWaterWindows"),
+        {{"NonWWID", 2}, {"DeviceID", 1}, {"DeviceType", 7}, {"StartTime", 0.25}, {"EndTime", 0.5}});
     // A row whose owner column is Null belongs to no owner either.
     row(QStringLiteral("Stations"), {{"StationID", 401}, {"LocalID", 1}, {"ControllerID", QVariant()}});
     // A copy of an earlier clean-up is kept: the next one takes the next name.
@@ -280,9 +302,10 @@ TEST_F(OpenDBRefusalTest, rowsWithoutTheirOwner_areCounted_andRemovedOnlyOnceAcc
     ASSERT_FALSE(sys.LoadedInPart()) << sys.LoadProblem().what();
     QStringList counts;
     for (const auto& o : sys.OrphanRows()) counts << QStringLiteral("%1 %2").arg(o.table).arg(o.rows);
-    EXPECT_EQ(counts, (QStringList{QStringLiteral("Controllers 1"), QStringLiteral("Stations 6"), QStringLiteral("Programs 1"),
-                                   QStringLiteral("RunTimes 5"), QStringLiteral("StartTimes 1"), QStringLiteral("Alarms 1"),
-                                   QStringLiteral("NonWaterWindows 2")}));
+    EXPECT_EQ(counts,
+              (QStringList{QStringLiteral("Controllers 1"), QStringLiteral("Stations 6"), QStringLiteral("Programs 1"),
+                           QStringLiteral("RunTimes 5"), QStringLiteral("StartTimes 1"), QStringLiteral("Alarms 1"),
+                           QStringLiteral("NonWaterWindows 2")}));
     const QString copy = m_dir.filePath(QStringLiteral("DareV-before-cleanup-2.mdb"));
     EXPECT_EQ(sys.OrphanCopyPath(), copy);
     ASSERT_EQ(sys.Controllers()->count(), 1);
@@ -301,9 +324,9 @@ TEST_F(OpenDBRefusalTest, rowsWithoutTheirOwner_areCounted_andRemovedOnlyOnceAcc
     EXPECT_EQ(bytesOf(copy), bytes);
     EXPECT_EQ(QFile::permissions(copy) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     EXPECT_TRUE(sys.OrphanRows().empty());
-    for (const auto& [table, left] : {std::pair{"Controllers", 1}, std::pair{"Stations", 8}, std::pair{"Programs", 1},
-                                      std::pair{"RunTimes", 8}, std::pair{"StartTimes", 2}, std::pair{"Alarms", 0},
-                                      std::pair{"NonWaterWindows", 0}})
+    for (const auto& [table, left] :
+         {std::pair{"Controllers", 1}, std::pair{"Stations", 8}, std::pair{"Programs", 1}, std::pair{"RunTimes", 8},
+          std::pair{"StartTimes", 2}, std::pair{"Alarms", 0}, std::pair{"NonWaterWindows", 0}})
         EXPECT_EQ(zamtest::count(m_path, QString::fromLatin1(table)), left) << table;
     // Opened again, the file has none left; a later save keeps no other copy.
     cSystem again;

@@ -9,10 +9,10 @@
 #include "zamplatform/SettingsStore.h"
 
 #include <QFile>
-#include <tuple>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace zam;
 using zamtest::dump;
@@ -40,14 +40,22 @@ protected:
 
     // A whole row (the columns not given hold 0 or the empty text).
     void row(const QString& table, const QVariantMap& values) { zamtest::insertRow(m_path, table, values); }
-    void addSite(qint32 id, qint32 localID = 1) { row(QStringLiteral("Locations"), {{"LocationID", id}, {"LocalID", localID}}); }
+    void addSite(qint32 id, qint32 localID = 1)
+    {
+        row(QStringLiteral("Locations"), {{"LocationID", id}, {"LocalID", localID}});
+    }
     // A controller of site 1, made with it when missing.
     void addController(qint32 id, qint32 type = eVoskController)
     {
         if (zamtest::rows(m_path, QStringLiteral("SELECT 1 FROM Locations WHERE LocationID = 1")).isEmpty()) addSite(1);
-        row(QStringLiteral("Controllers"), {{"ControllerID", id}, {"LocalID", 1}, {"LocationID", 1},
-                                            {"ControllerName", QStringLiteral("C%1").arg(id)}, {"Type", type},
-                                            {"SeasonAdjust", 80}, {"NumberOfStations", 4}, {"WaterFlowUnits", 2}});
+        row(QStringLiteral("Controllers"), {{"ControllerID", id},
+                                            {"LocalID", 1},
+                                            {"LocationID", 1},
+                                            {"ControllerName", QStringLiteral("C%1").arg(id)},
+                                            {"Type", type},
+                                            {"SeasonAdjust", 80},
+                                            {"NumberOfStations", 4},
+                                            {"WaterFlowUnits", 2}});
     }
     void addProgram(qint32 id, qint32 controllerID, qint32 localID = 1)
     {
@@ -63,7 +71,8 @@ protected:
     }
     void addRunTime(qint32 id, qint32 localID, qint32 programID, qint32 minutes)
     {
-        row(QStringLiteral("RunTimes"), {{"RunTimeID", id}, {"LocalID", localID}, {"ProgramID", programID}, {"RunTime", minutes}});
+        row(QStringLiteral("RunTimes"),
+            {{"RunTimeID", id}, {"LocalID", localID}, {"ProgramID", programID}, {"RunTime", minutes}});
     }
     void addSystem() { row(QStringLiteral("Systems"), {{"SystemID", 1}, {"SystemName", QStringLiteral("S")}}); }
     std::shared_ptr<cController> controller(const cSystem& sys, qint32 id) const
@@ -138,9 +147,12 @@ TEST_F(OpenDBTest, WaterValues_MissingUnitSizeReadsAsZero)
 
 TEST_F(OpenDBTest, Sites_ComeInNumberOrder_WithFlowUnitZeroReadAsOne)
 {
-    row(QStringLiteral("Locations"), {{"LocationID", 9}, {"LocalID", 2}, {"WaterFlowUnits", 0}, {"PhoneNumber", QStringLiteral("1")}});
-    row(QStringLiteral("Locations"), {{"LocationID", 7}, {"LocalID", 1}, {"WaterFlowUnits", 3}, {"PhoneNumber", QStringLiteral("2")}});
-    row(QStringLiteral("Locations"), {{"LocationID", 4}, {"LocalID", 1}, {"WaterFlowUnits", 1}, {"PhoneNumber", QVariant()}});
+    row(QStringLiteral("Locations"),
+        {{"LocationID", 9}, {"LocalID", 2}, {"WaterFlowUnits", 0}, {"PhoneNumber", QStringLiteral("1")}});
+    row(QStringLiteral("Locations"),
+        {{"LocationID", 7}, {"LocalID", 1}, {"WaterFlowUnits", 3}, {"PhoneNumber", QStringLiteral("2")}});
+    row(QStringLiteral("Locations"),
+        {{"LocationID", 4}, {"LocalID", 1}, {"WaterFlowUnits", 1}, {"PhoneNumber", QVariant()}});
     exec(m_path, QStringLiteral("INSERT INTO NonWaterWindows VALUES (5, 7, 1, ?, ?, 2, 'site')"),
          {DateTime::fromParts(2024, 1, 1, 22).value(), DateTime::fromParts(2024, 1, 2, 5).value()});
     cSystem sys;
@@ -165,12 +177,12 @@ TEST_F(OpenDBTest, Counters_AreTheHighestStoredIDPlusOne)
         const char* table;
         const char* column;
         int counter;
-    } tables[] = {{"Systems", "SystemID", Systems_tt},       {"Controllers", "ControllerID", Controllers_tt},
-                  {"Locations", "LocationID", Sites_tt},     {"OffDates", "OffDateID", OffDates_tt},
-                  {"Notes", "NoteID", Notes_tt},             {"Events", "EventID", Events_tt},
-                  {"Alarms", "AlarmID", Alarm_tt},           {"NonWaterWindows", "NonWWID", WaterWindow_tt},
-                  {"Programs", "ProgramID", Programs_tt},    {"Stations", "StationID", Stations_tt},
-                  {"RunTimes", "RunTimeID", RunTimes_tt},    {"StartTimes", "StartTimeID", StartTimes_tt}};
+    } tables[] = {{"Systems", "SystemID", Systems_tt},    {"Controllers", "ControllerID", Controllers_tt},
+                  {"Locations", "LocationID", Sites_tt},  {"OffDates", "OffDateID", OffDates_tt},
+                  {"Notes", "NoteID", Notes_tt},          {"Events", "EventID", Events_tt},
+                  {"Alarms", "AlarmID", Alarm_tt},        {"NonWaterWindows", "NonWWID", WaterWindow_tt},
+                  {"Programs", "ProgramID", Programs_tt}, {"Stations", "StationID", Stations_tt},
+                  {"RunTimes", "RunTimeID", RunTimes_tt}, {"StartTimes", "StartTimeID", StartTimes_tt}};
     for (const auto& t : tables)
         for (int id : {3, 17, 5}) row(QString::fromLatin1(t.table), {{QString::fromLatin1(t.column), id}});
     cSystem sys;
@@ -182,8 +194,9 @@ TEST_F(OpenDBTest, Controllers_FitTheModel)
 {
     addController(1, eDaxController);
     addController(2, eVoskController);
-    exec(m_path, QStringLiteral("UPDATE Controllers SET WaterFlowUnits = 0, UpdateDate = ?, UpdateTime = NULL, "
-                                "DamagedDate = 1, DamagedTime = 1, OffDate = 1, Description = 1 WHERE ControllerID = 2"),
+    exec(m_path,
+         QStringLiteral("UPDATE Controllers SET WaterFlowUnits = 0, UpdateDate = ?, UpdateTime = NULL, "
+                        "DamagedDate = 1, DamagedTime = 1, OffDate = 1, Description = 1 WHERE ControllerID = 2"),
          {DateTime::fromParts(2024, 3, 5).value()});
     cSystem sys;
     sys.OpenDB(m_path);
@@ -215,13 +228,14 @@ TEST_F(OpenDBTest, StationFlowUnits_FollowTheSetting)
         const char* setting; // nullptr: no value at all
         QList<qint32> expected;
     } cases[] = {
-        {"0", {1, 1, 2, 1}}, {"1", {1, 1, 1, 1}}, {"2", {0, 0, 0, 1}}, {"7", {0, 0, 0, 0}},
-        {nullptr, {1, 1, 2, 1}}, {"lots", {1, 1, 2, 1}},
+        {"0", {1, 1, 2, 1}}, {"1", {1, 1, 1, 1}},     {"2", {0, 0, 0, 1}},
+        {"7", {0, 0, 0, 0}}, {nullptr, {1, 1, 2, 1}}, {"lots", {1, 1, 2, 1}},
     };
     for (const auto& k : cases) {
         zamtest::clearSettings();
-        if (k.setting) settingsStore()->writeString(SettingsStore::kSettingsKey, QStringLiteral("WaterFlowSetting"),
-                                                    QString::fromLatin1(k.setting));
+        if (k.setting)
+            settingsStore()->writeString(SettingsStore::kSettingsKey, QStringLiteral("WaterFlowSetting"),
+                                         QString::fromLatin1(k.setting));
         cSystem sys;
         sys.OpenDB(m_path);
         ASSERT_EQ(sys.Controllers()->count(), 1) << (k.setting ? k.setting : "none");
@@ -253,9 +267,10 @@ TEST_F(OpenDBTest, StartTimes_AreSortedWithTheEmptySlotsLast)
     addController(1);
     addProgram(10, 1);
     addProgram(20, 1, 2);
-    exec(m_path, QStringLiteral("INSERT INTO StartTimes (StartTimeID, LocalID, ProgramID, StartTime, ModifiedFlag) VALUES "
-                                "(11, 1, 10, 'OFF', -1), (12, 2, 10, '6:00 PM', 0), (13, 3, 10, '5:30 AM', 0), "
-                                "(14, 4, 10, 'OFF', 0), (31, 1, 20, NULL, 0), (32, 2, 20, 'OFF', 0)"));
+    exec(m_path,
+         QStringLiteral("INSERT INTO StartTimes (StartTimeID, LocalID, ProgramID, StartTime, ModifiedFlag) VALUES "
+                        "(11, 1, 10, 'OFF', -1), (12, 2, 10, '6:00 PM', 0), (13, 3, 10, '5:30 AM', 0), "
+                        "(14, 4, 10, 'OFF', 0), (31, 1, 20, NULL, 0), (32, 2, 20, 'OFF', 0)"));
     cSystem sys;
     sys.OpenDB(m_path);
     const auto sts = controller(sys, 1)->Programs()->Item(1)->StartTimes();
@@ -286,12 +301,14 @@ TEST_F(OpenDBTest, AlarmsEventsAndHighIDs_Load)
     const qint32 bigID = 40000; // beyond 16 bits
     addController(bigID);
     addProgram(70000, bigID);
-    exec(m_path, QStringLiteral("INSERT INTO Alarms (AlarmID, LocalID, ControllerID, Type, Date, StartTime, Duration, "
-                                "CompleteFlag, NotReadFlag) VALUES (1, 1, ?, 4, '3/4/2005', '3/4/2005 6:10:00 AM', 15, -1, 0)"),
+    exec(m_path,
+         QStringLiteral("INSERT INTO Alarms (AlarmID, LocalID, ControllerID, Type, Date, StartTime, Duration, "
+                        "CompleteFlag, NotReadFlag) VALUES (1, 1, ?, 4, '3/4/2005', '3/4/2005 6:10:00 AM', 15, -1, 0)"),
          {bigID});
     // An older file's predicted events belong to the program whose ID their ProgramLocalID holds.
-    exec(m_path, QStringLiteral("INSERT INTO Events (EventID, LocalID, StartTimeID, StationID, ProgramLocalID, EventDate, "
-                                "StartTime, Duration, WaterFlowFactor) VALUES (3, 1, 2, 5, 70000, ?, ?, 600, 12)"),
+    exec(m_path,
+         QStringLiteral("INSERT INTO Events (EventID, LocalID, StartTimeID, StationID, ProgramLocalID, EventDate, "
+                        "StartTime, Duration, WaterFlowFactor) VALUES (3, 1, 2, 5, 70000, ?, ?, 600, 12)"),
          {DateTime::fromParts(2005, 3, 4).value(), DateTime::fromParts(2005, 3, 4, 6).value()});
     cSystem sys;
     sys.OpenDB(m_path);
@@ -316,7 +333,8 @@ TEST_F(OpenDBTest, DatesWrittenAsTextByAStatement_AreRead)
     SystemDbOps ops;
     ops.Initialize(m_path);
     ASSERT_TRUE(ops.SQLAction(QStringLiteral("update Systems set lastsyncdate = '3/6/2024'")));
-    ASSERT_TRUE(ops.SQLAction(QStringLiteral("update controllers set updatedate = '3/5/2024 6:10:00 AM' where controllerid = 1")));
+    ASSERT_TRUE(ops.SQLAction(
+        QStringLiteral("update controllers set updatedate = '3/5/2024 6:10:00 AM' where controllerid = 1")));
     cSystem sys;
     sys.OpenDB(m_path);
     EXPECT_FALSE(sys.LoadedInPart());
@@ -405,8 +423,8 @@ TEST_F(OpenDBTest, Windows_LoadWithTheirStoredValuesInAnyLocale)
         EXPECT_FALSE(sys.LoadedInPart()) << name;
         ASSERT_EQ(sys.Sites()->count(), 1) << name;
         ASSERT_EQ(sys.Controllers()->count(), 1) << name;
-        for (const auto& w : {sys.NonWaterBlocks(), sys.Sites()->Item(1)->NonWaterBlocks(),
-                              controller(sys, 2)->NonWaterBlocks()}) {
+        for (const auto& w :
+             {sys.NonWaterBlocks(), sys.Sites()->Item(1)->NonWaterBlocks(), controller(sys, 2)->NonWaterBlocks()}) {
             ASSERT_EQ(w->count(), 1) << name;
             EXPECT_EQ(w->Item(1)->StartTime(), start) << name;
             EXPECT_EQ(w->Item(1)->EndTime(), end) << name;
@@ -492,12 +510,16 @@ TEST_F(OpenDBTest, RepeatedTexts_LoadShared_AndAChangeToOneItemIsItsOwn)
         addController(id);
         addStation(10 + id, 1, id, {{"StationName", QStringLiteral("Zone 1")}});
         addProgram(20 + id, id);
-        exec(m_path, QStringLiteral("INSERT INTO StartTimes (StartTimeID, LocalID, ProgramID, StartTime) VALUES (?, 1, ?, '6:00 PM')"),
+        exec(m_path,
+             QStringLiteral(
+                 "INSERT INTO StartTimes (StartTimeID, LocalID, ProgramID, StartTime) VALUES (?, 1, ?, '6:00 PM')"),
              {30 + id, 20 + id});
-        exec(m_path, QStringLiteral("INSERT INTO Alarms (AlarmID, LocalID, ControllerID, Type, Date, StartTime, Duration, "
-                                    "CompleteFlag, NotReadFlag) VALUES (?, 1, ?, 4, '3/4/2005', '6:10 AM', 15, 0, 0)"),
+        exec(m_path,
+             QStringLiteral("INSERT INTO Alarms (AlarmID, LocalID, ControllerID, Type, Date, StartTime, Duration, "
+                            "CompleteFlag, NotReadFlag) VALUES (?, 1, ?, 4, '3/4/2005', '6:10 AM', 15, 0, 0)"),
              {40 + id, id});
-        exec(m_path, QStringLiteral("INSERT INTO NonWaterWindows VALUES (?, ?, 2, 45000.5, 45000.75, 0, 'Frost')"), {50 + id, id});
+        exec(m_path, QStringLiteral("INSERT INTO NonWaterWindows VALUES (?, ?, 2, 45000.5, 45000.75, 0, 'Frost')"),
+             {50 + id, id});
     }
     exec(m_path, QStringLiteral("UPDATE Controllers SET ControllerName = 'Pump house', Description = 'North'"));
 
@@ -514,7 +536,8 @@ TEST_F(OpenDBTest, RepeatedTexts_LoadShared_AndAChangeToOneItemIsItsOwn)
         {"controller name", [&](qint32 id) { return c(id)->ControllerName(); },
          [&](qint32 id) { return c(id)->ControllerName().constData(); },
          [&](qint32 id, const QString& v) { c(id)->setControllerName(v); }},
-        {"description", [&](qint32 id) { return c(id)->Desciption(); }, [&](qint32 id) { return c(id)->Desciption().constData(); },
+        {"description", [&](qint32 id) { return c(id)->Desciption(); },
+         [&](qint32 id) { return c(id)->Desciption().constData(); },
          [&](qint32 id, const QString& v) { c(id)->setDesciption(v); }},
         {"station name", [&](qint32 id) { return c(id)->Stations()->Item(1)->StationName(); },
          [&](qint32 id) { return c(id)->Stations()->Item(1)->StationName().constData(); },
@@ -551,13 +574,17 @@ TEST_F(OpenDBTest, StationNames_LoadAsStored_RepeatedOrNot)
 {
     const QString longName = QStringLiteral("A station whose name is rather longer than most names are, ") +
                              QStringLiteral("at well over sixty-four bytes");
-    const QVariant names[] = {QStringLiteral("Zone 1"), QStringLiteral("Zone 1"), longName, longName, QString(""),
-                              QVariant(QMetaType::fromType<QString>()), QStringLiteral("Pelouse d'été – Zürich"),
+    const QVariant names[] = {QStringLiteral("Zone 1"),
+                              QStringLiteral("Zone 1"),
+                              longName,
+                              longName,
+                              QString(""),
+                              QVariant(QMetaType::fromType<QString>()),
+                              QStringLiteral("Pelouse d'été – Zürich"),
                               QStringLiteral("Zone 2")};
     for (qint32 c = 1; c <= 3; ++c) {
         addController(c);
-        for (int i = 0; i < 8; ++i)
-            addStation(c * 100 + i, i + 1, c, {{"StationName", names[i]}});
+        for (int i = 0; i < 8; ++i) addStation(c * 100 + i, i + 1, c, {{"StationName", names[i]}});
     }
     cSystem sys;
     sys.OpenDB(m_path);

@@ -41,20 +41,38 @@ QStringList describe(const cSystem& sys)
                        .arg(s->SoakTime())
                        .arg(QStringLiteral("%1%2%3").arg(s->MasterValve()).arg(s->ActiveFlag()).arg(s->ModifiedFlag()));
         for (const auto& p : *c->Programs()) {
-            out << QStringLiteral(" P %1 %2 %3 %4 %5").arg(p->ProgramID()).arg(p->LocalID()).arg(p->ControllerID())
-                       .arg(p->IntervalDays()).arg(p->FirstDate().value());
+            out << QStringLiteral(" P %1 %2 %3 %4 %5")
+                       .arg(p->ProgramID())
+                       .arg(p->LocalID())
+                       .arg(p->ControllerID())
+                       .arg(p->IntervalDays())
+                       .arg(p->FirstDate().value());
             for (const auto& r : *p->RunTimes())
-                out << QStringLiteral("  R %1 %2 %3 %4 %5").arg(r->RunTimeID()).arg(r->LocalID()).arg(r->ProgramID())
-                           .arg(r->RunTime()).arg(r->ModifiedFlag());
+                out << QStringLiteral("  R %1 %2 %3 %4 %5")
+                           .arg(r->RunTimeID())
+                           .arg(r->LocalID())
+                           .arg(r->ProgramID())
+                           .arg(r->RunTime())
+                           .arg(r->ModifiedFlag());
             for (const auto& t : *p->StartTimes())
-                out << QStringLiteral("  T %1 %2 %3 %4 %5").arg(t->StartTimeID()).arg(t->LocalID()).arg(t->ProgramID())
-                           .arg(t->StartTime()).arg(t->ModifiedFlag());
+                out << QStringLiteral("  T %1 %2 %3 %4 %5")
+                           .arg(t->StartTimeID())
+                           .arg(t->LocalID())
+                           .arg(t->ProgramID())
+                           .arg(t->StartTime())
+                           .arg(t->ModifiedFlag());
             const auto events = p->Events_prg();
             for (qint32 i = 1; i <= events->count(); ++i) {
                 const auto e = events->Item(i);
-                out << QStringLiteral("  E %1 %2 %3 %4 %5 %6 %7 %8").arg(e->EventID()).arg(e->LocalID()).arg(e->StationID())
-                           .arg(e->ProgramLocalID()).arg(e->EventDate().value()).arg(e->StartTime().value())
-                           .arg(e->Duration()).arg(e->WaterFlowFactor());
+                out << QStringLiteral("  E %1 %2 %3 %4 %5 %6 %7 %8")
+                           .arg(e->EventID())
+                           .arg(e->LocalID())
+                           .arg(e->StationID())
+                           .arg(e->ProgramLocalID())
+                           .arg(e->EventDate().value())
+                           .arg(e->StartTime().value())
+                           .arg(e->Duration())
+                           .arg(e->WaterFlowFactor());
             }
         }
         out << QStringLiteral(" A %1 W %2").arg(c->Alarms()->count()).arg(c->NonWaterBlocks()->count());
@@ -109,13 +127,19 @@ protected:
         ASSERT_TRUE(sys.SaveDB(m_path));
         // Events of an older file (a save empties their table) and rows of owners the file lacks.
         for (qint32 i = 1; i <= 30; ++i)
-            exec(m_path, QStringLiteral("INSERT INTO Events (EventID, LocalID, StartTimeID, StationID, ProgramLocalID, "
-                                        "EventDate, StartTime, Duration, WaterFlowFactor) VALUES (?, ?, 1, ?, ?, ?, ?, ?, 7)"),
+            exec(m_path,
+                 QStringLiteral("INSERT INTO Events (EventID, LocalID, StartTimeID, StationID, ProgramLocalID, "
+                                "EventDate, StartTime, Duration, WaterFlowFactor) VALUES (?, ?, 1, ?, ?, ?, ?, ?, 7)"),
                  {i, i, i % 6 + 1, i % 5 + 1, DateTime::fromParts(2024, 3, 1 + i % 20).value(),
                   DateTime::fromParts(2024, 3, 1 + i % 20, 6, i).value(), 60 * i});
-        exec(m_path, QStringLiteral("INSERT INTO Stations (StationID, LocalID, ControllerID, StationName) VALUES (900, 1, 777, 'lost')"));
-        exec(m_path, QStringLiteral("INSERT INTO RunTimes (RunTimeID, LocalID, ProgramID, RunTime) VALUES (900, 1, 777, 5)"));
-        exec(m_path, QStringLiteral("INSERT INTO StartTimes (StartTimeID, LocalID, ProgramID, StartTime) VALUES (900, 1, 777, 'OFF')"));
+        exec(m_path,
+             QStringLiteral(
+                 "INSERT INTO Stations (StationID, LocalID, ControllerID, StationName) VALUES (900, 1, 777, 'lost')"));
+        exec(m_path,
+             QStringLiteral("INSERT INTO RunTimes (RunTimeID, LocalID, ProgramID, RunTime) VALUES (900, 1, 777, 5)"));
+        exec(m_path,
+             QStringLiteral(
+                 "INSERT INTO StartTimes (StartTimeID, LocalID, ProgramID, StartTime) VALUES (900, 1, 777, 'OFF')"));
     }
     void TearDown() override
     {

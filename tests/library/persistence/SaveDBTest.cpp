@@ -103,10 +103,12 @@ TEST_F(SaveDBTest, SavingTwice_GivesTheSameTables)
 
 TEST_F(SaveDBTest, Save_KeepsTheVersionAndHistory_EmptiesEvents_ReplacesOtherValues)
 {
-    zamtest::exec(m_path, QStringLiteral("INSERT INTO SystemValues (ItemKey, ItemValue) VALUES ('APPVERSION', '1.2.3')"));
+    zamtest::exec(m_path,
+                  QStringLiteral("INSERT INTO SystemValues (ItemKey, ItemValue) VALUES ('APPVERSION', '1.2.3')"));
     zamtest::exec(m_path, QStringLiteral("INSERT INTO SystemValues (ItemKey, ItemValue) VALUES ('Other', 'x')"));
     zamtest::exec(m_path, QStringLiteral("INSERT INTO Events (EventID, ProgramLocalID) VALUES (5, 1)"));
-    zamtest::exec(m_path, QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, EventDate) VALUES (1, 2, 45000)"));
+    zamtest::exec(m_path,
+                  QStringLiteral("INSERT INTO HistoricalEvents (LocalID, StationID, EventDate) VALUES (1, 2, 45000)"));
     const QStringList history = rows(m_path, QStringLiteral("SELECT * FROM HistoricalEvents"));
 
     cSystem sys;
@@ -134,9 +136,10 @@ TEST_F(SaveDBTest, EmptyTextsAreStoredAsText_EmptyControllerDatesAsTheMarker)
     EXPECT_EQ(rows(m_path, QStringLiteral("SELECT typeof(PhoneNumber), typeof(Description) FROM Locations")),
               QStringList{QStringLiteral("text|text")});
     // Controller 1 has its five dates empty, controller 2 has them set.
-    EXPECT_EQ(rows(m_path, QStringLiteral("SELECT DamagedDate, DamagedTime, OffDate, UpdateDate, UpdateTime FROM Controllers "
-                                          "WHERE ControllerID = 1")),
-              QStringList{QStringLiteral("1|1|1|1|1")});
+    EXPECT_EQ(
+        rows(m_path, QStringLiteral("SELECT DamagedDate, DamagedTime, OffDate, UpdateDate, UpdateTime FROM Controllers "
+                                    "WHERE ControllerID = 1")),
+        QStringList{QStringLiteral("1|1|1|1|1")});
     cSystem opened;
     opened.OpenDB(m_path);
     const auto c1 = opened.Controllers()->Item(QStringLiteral("CON1"));
@@ -146,9 +149,12 @@ TEST_F(SaveDBTest, EmptyTextsAreStoredAsText_EmptyControllerDatesAsTheMarker)
     EXPECT_EQ(c2->UpdateDate(), QStringLiteral("3/5/2024 6:10:00 AM"));
     EXPECT_EQ(c2->UpdateTime(), QStringLiteral("6:10:00 AM"));
     // Dates are stored as date-time values, not as regional text.
-    EXPECT_EQ(rows(m_path, QStringLiteral("SELECT typeof(UpdateDate), typeof(UpdateTime) FROM Controllers WHERE ControllerID = 2")),
-              QStringList{QStringLiteral("real|real")});
-    EXPECT_EQ(rows(m_path, QStringLiteral("SELECT typeof(Date) FROM OffDates LIMIT 1")), QStringList{QStringLiteral("real")});
+    EXPECT_EQ(
+        rows(m_path,
+             QStringLiteral("SELECT typeof(UpdateDate), typeof(UpdateTime) FROM Controllers WHERE ControllerID = 2")),
+        QStringList{QStringLiteral("real|real")});
+    EXPECT_EQ(rows(m_path, QStringLiteral("SELECT typeof(Date) FROM OffDates LIMIT 1")),
+              QStringList{QStringLiteral("real")});
 }
 
 // A network opened in any locale saves again with the controller's dates unchanged: where the
@@ -159,8 +165,9 @@ TEST_F(SaveDBTest, ControllerDates_OpenedInAnyLocale_SaveAgainUnchanged)
     cSystem built;
     buildNetwork(built, NetworkSize{1, 2, 1, 0, 0, 0, 0}); // controller 2 has its five dates set
     built.SaveDB(m_path);
-    const QString dates = QStringLiteral("SELECT DamagedDate, DamagedTime, OffDate, UpdateDate, UpdateTime FROM Controllers "
-                                         "ORDER BY ControllerID");
+    const QString dates =
+        QStringLiteral("SELECT DamagedDate, DamagedTime, OffDate, UpdateDate, UpdateTime FROM Controllers "
+                       "ORDER BY ControllerID");
     const QStringList before = rows(m_path, dates);
     ASSERT_EQ(before.size(), 2);
 
@@ -257,11 +264,13 @@ TEST_F(SaveDBTest, FailedSave_IsRolledBack)
              s.Notes()->Item(2)->setNoteID(s.Notes()->Item(1)->NoteID());
          },
          errDatabase},
-        {"one window ID twice", [](cSystem& s) { s.Sites()->Item(1)->NonWaterBlocks()->Item(1)->setNonWWID(1); }, errDatabase},
+        {"one window ID twice", [](cSystem& s) { s.Sites()->Item(1)->NonWaterBlocks()->Item(1)->setNonWWID(1); },
+         errDatabase},
         {"a controller date that is no date",
          [](cSystem& s) { s.Controllers()->Item(1)->setUpdateDate(QStringLiteral("yesterday-ish")); }, errValueRefused},
         // Refused before anything is written, run times trimmed or the model changed.
-        {"a negative station count", [](cSystem& s) { s.Controllers()->Item(2)->setNumberOfStations(-3); }, errValueRefused},
+        {"a negative station count", [](cSystem& s) { s.Controllers()->Item(2)->setNumberOfStations(-3); },
+         errValueRefused},
         // Run times beyond a station count are taken out of the model only once the save is done.
         {"run times to trim, then a note that fails",
          [](cSystem& s) {

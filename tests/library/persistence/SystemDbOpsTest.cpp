@@ -1,8 +1,8 @@
 // The system values and single statements on the database file.
-#include "DbConnection.h"
-#include "zamcore/DbSchema.h"
-#include "DbValues.h"
 #include "zamcore/SystemDbOps.h"
+#include "DbConnection.h"
+#include "DbValues.h"
+#include "zamcore/DbSchema.h"
 #include "zamplatform/ZamError.h"
 
 #include <QTemporaryDir>
@@ -111,8 +111,10 @@ TEST_F(SystemDbOpsTest, Stamps_BindTheirValues)
     {
         db::Connection c(m_path, QStringLiteral("test"));
         c.exec(QStringLiteral("INSERT INTO Systems (SystemID, SystemName) VALUES (1, 'S')"));
-        c.exec(QStringLiteral("INSERT INTO Controllers (ControllerID, LocationID, UpdateDate, UpdateTime) VALUES (7, 3, 1, 1)"));
-        c.exec(QStringLiteral("INSERT INTO Controllers (ControllerID, LocationID, UpdateDate, UpdateTime) VALUES (8, 3, 1, 1)"));
+        c.exec(QStringLiteral(
+            "INSERT INTO Controllers (ControllerID, LocationID, UpdateDate, UpdateTime) VALUES (7, 3, 1, 1)"));
+        c.exec(QStringLiteral(
+            "INSERT INTO Controllers (ControllerID, LocationID, UpdateDate, UpdateTime) VALUES (8, 3, 1, 1)"));
     }
     SystemDbOps ops;
     EXPECT_FALSE(ops.SetLastSyncDate(DateTime::fromParts(2024, 5, 6)));

@@ -40,7 +40,8 @@ std::shared_ptr<cSystem> network()
     for (const auto& c : *sys->Controllers()) {
         ++k;
         for (const auto& p : *c->Programs()) {
-            if (k % 3 == 1) p->StartTimes()->Item(1)->setStartTime(QStringLiteral("11:%1 PM").arg(10 + k, 2, 10, QLatin1Char('0')));
+            if (k % 3 == 1)
+                p->StartTimes()->Item(1)->setStartTime(QStringLiteral("11:%1 PM").arg(10 + k, 2, 10, QLatin1Char('0')));
             if (k % 7 == 2) p->StartTimes()->Item(2)->setStartTime(QStringLiteral("soon"));
             if (const auto next = p->nextWaterDay()) p->ReturnTotalRunTime(c->Stations(), 0x86, 0, next->datePart());
         }
@@ -54,8 +55,10 @@ Outcome outcome(const cSystem& sys)
     for (const auto& c : *sys.Controllers())
         for (const auto& p : *c->Programs()) {
             for (const auto& st : *p->StartTimes())
-                out.starts.emplace_back(st->PredictedStart(), st->predictedStartSeconds(), st->predictedRunDate().value());
-            for (const auto& e : *p->Events_prg()) out.events.emplace_back(e->EventID(), e->StartTime().value(), e->Duration());
+                out.starts.emplace_back(st->PredictedStart(), st->predictedStartSeconds(),
+                                        st->predictedRunDate().value());
+            for (const auto& e : *p->Events_prg())
+                out.events.emplace_back(e->EventID(), e->StartTime().value(), e->Duration());
         }
     return out;
 }

@@ -29,14 +29,15 @@ struct EveningNetwork {
         morning = programmed(6, 2, QStringLiteral("6:00 AM"), {10});
     }
 
-    std::shared_ptr<cController> programmed(qint32 id, qint32 site, const QString& start, const std::vector<qint16>& minutes)
+    std::shared_ptr<cController> programmed(qint32 id, qint32 site, const QString& start,
+                                            const std::vector<qint16>& minutes)
     {
         auto c = net.controller(id, site, id, QStringLiteral("C%1").arg(id), 1000.0f);
         auto programs = std::make_shared<Programs>();
         const qint32 programID = id * 10 + 1;
-        auto a = programs->Add(programID, 1, id, true, false, false, true, true, true, true, true, true, true, false, false,
-                               0, DateTime::zero(), false, std::make_shared<StartTimes>(), std::make_shared<RunTimes>(),
-                               std::make_shared<Events>());
+        auto a = programs->Add(programID, 1, id, true, false, false, true, true, true, true, true, true, true, false,
+                               false, 0, DateTime::zero(), false, std::make_shared<StartTimes>(),
+                               std::make_shared<RunTimes>(), std::make_shared<Events>());
         a->StartTimes()->Add(programID * 100 + 1, 1, programID, start, true);
         for (qint32 s = 1; s <= qint32(minutes.size()); ++s) {
             c->Stations()->Add(id * 100 + s, s, id, QStringLiteral("S%1").arg(s), 10.0f, 0, false, 0, 0, true, false);

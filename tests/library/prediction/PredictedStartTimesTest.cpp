@@ -17,7 +17,10 @@ const DateTime kMonday = DateTime::fromParts(2024, 6, 3, 9, 0);
 const DateTime kWednesday = DateTime::fromParts(2024, 6, 5);
 const DateTime kThursday = DateTime::fromParts(2024, 6, 6);
 
-constexpr qint32 hm(int h, int m) { return h * 3600 + m * 60; }
+constexpr qint32 hm(int h, int m)
+{
+    return h * 3600 + m * 60;
+}
 
 // One controller: station 1 and the programs added by the tests, each watering station 1.
 class Stacking : public ::testing::Test {
@@ -25,8 +28,8 @@ protected:
     std::shared_ptr<cProgram> program(qint32 programID, qint32 localID, std::initializer_list<const char*> starts,
                                       qint32 minutes)
     {
-        auto p = programs->Add(programID, localID, 1, true, false, false, true, true, true, true, true, true, true, false,
-                               false, 0, DateTime::zero(), false, std::make_shared<StartTimes>(),
+        auto p = programs->Add(programID, localID, 1, true, false, false, true, true, true, true, true, true, true,
+                               false, false, 0, DateTime::zero(), false, std::make_shared<StartTimes>(),
                                std::make_shared<RunTimes>(), std::make_shared<Events>());
         qint32 slot = 1;
         for (const char* s : starts) addStart(*p, slot++, QString::fromUtf8(s));
@@ -38,7 +41,10 @@ protected:
         for (int d = eSunday; d <= eSaturday; ++d) p.setWaterDay(static_cast<EnumDayNames>(d), false);
         for (auto d : days) p.setWaterDay(d, true);
     }
-    static qint32 predicted(cProgram& p, qint32 slot = 1) { return secondsOf(p.StartTimes()->Item(slot)->PredictedStart()); }
+    static qint32 predicted(cProgram& p, qint32 slot = 1)
+    {
+        return secondsOf(p.StartTimes()->Item(slot)->PredictedStart());
+    }
     // Start of every event of a start-time slot, in order.
     static std::vector<DateTime> eventStarts(const cProgram& p, qint32 slot)
     {

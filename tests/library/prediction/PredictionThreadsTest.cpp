@@ -61,32 +61,37 @@ std::shared_ptr<cSystem> makeNetwork(int sites, int controllers, Oddity oddity)
             auto stations = std::make_shared<Stations>();
             for (qint32 st = 1; st <= 12; ++st)
                 stations->Add(nextID++, st, id, QStringLiteral("S"), 2.5f + st % 5, 0, false,
-                              static_cast<qint16>(st % 3 == 0 ? 2 : 0), static_cast<qint16>(st % 3 == 0 ? 3 : 0), true, false);
+                              static_cast<qint16>(st % 3 == 0 ? 2 : 0), static_cast<qint16>(st % 3 == 0 ? 3 : 0), true,
+                              false);
             c->setStations(stations);
             auto programs = std::make_shared<Programs>();
             std::shared_ptr<Events> shared;
             for (qint32 p = 1; p <= 4; ++p) {
                 const qint32 programID = nextID++;
                 auto events = std::make_shared<Events>();
-                if (oddity == Oddity::SharedBetweenControllers && p == 1 && ((s == 1 && k == 2) || (s == 2 && k == 30))) {
-                    if (s == 1) acrossControllers = events;
-                    else events = acrossControllers;
+                if (oddity == Oddity::SharedBetweenControllers && p == 1 &&
+                    ((s == 1 && k == 2) || (s == 2 && k == 30))) {
+                    if (s == 1)
+                        acrossControllers = events;
+                    else
+                        events = acrossControllers;
                 }
                 if (oddity == Oddity::SharedCollection && s == 1 && k == 2 && p <= 2) {
                     if (!shared) shared = events;
                     events = shared;
                 }
                 auto program = programs->Add(programID, p, id, true, false, false, true, true, true, true, true, true,
-                                             true, false, false, 0, DateTime::zero(), false, std::make_shared<StartTimes>(),
-                                             std::make_shared<RunTimes>(), events);
+                                             true, false, false, 0, DateTime::zero(), false,
+                                             std::make_shared<StartTimes>(), std::make_shared<RunTimes>(), events);
                 const bool sharing = events == shared && shared;
                 for (qint32 slot = 1; slot <= (sharing ? 96 : 4); ++slot) {
                     const int minutes = sharing ? (slot - 1) * 15 : (slot - 1) * 300 + (p - 1) * 25 + k % 7;
-                    program->StartTimes()->Add(nextID++, slot, programID,
-                                               QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0')),
-                                               true);
+                    program->StartTimes()->Add(
+                        nextID++, slot, programID,
+                        QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0')), true);
                 }
-                for (qint32 st = 1; st <= 12; ++st) program->RunTimes()->Add(nextID++, st, programID, 1 + (st + p) % 4, -1);
+                for (qint32 st = 1; st <= 12; ++st)
+                    program->RunTimes()->Add(nextID++, st, programID, 1 + (st + p) % 4, -1);
                 if (oddity == Oddity::CrowdedProgram && s == 1 && k == 3 && p == 1) {
                     ModelInternals::prepareToFile(*events, kCrowd);
                     for (qint32 e = 0; e < kCrowd; ++e) {
@@ -201,7 +206,7 @@ TEST(PredictionThreads, theOddCases_takeTheirPaths)
         {Oddity::None, 4, false, 4},
         {Oddity::CrowdedProgram, 4, false},
         {Oddity::SharedCollection, 4, true},
-        {Oddity::SharedCollection, 1, false}, // one thread: no look-ahead to be wrong
+        {Oddity::SharedCollection, 1, false},         // one thread: no look-ahead to be wrong
         {Oddity::SharedBetweenControllers, 4, false}, // predicted in turn: nothing to predict again
     };
     for (const Case& c : cases) {
@@ -218,10 +223,12 @@ TEST(PredictionThreads, theOddCases_takeTheirPaths)
         }
         EXPECT_EQ(again > 0, c.predictedAgain) << int(c.oddity) << " " << c.threads << " " << c.days;
         if (c.oddity == Oddity::CrowdedProgram) {
-            const auto crowded = system->Controllers()->Item(IndexKey(QStringLiteral("CON1003")))->Programs()->Item(IndexKey(qint64(1)));
+            const auto crowded =
+                system->Controllers()->Item(IndexKey(QStringLiteral("CON1003")))->Programs()->Item(IndexKey(qint64(1)));
             // Every ID a draw can give is taken: the day's events are filed one above another.
             std::vector<qint32> filed;
-            for (qint32 i = kCrowd + 1; i <= crowded->Events_prg()->count(); ++i) filed.push_back(crowded->Events_prg()->Item(i)->EventID());
+            for (qint32 i = kCrowd + 1; i <= crowded->Events_prg()->count(); ++i)
+                filed.push_back(crowded->Events_prg()->Item(i)->EventID());
             ASSERT_GT(filed.size(), 10u);
             for (size_t i = 0; i < filed.size(); ++i) EXPECT_EQ(filed[i], kCrowd + static_cast<qint32>(i));
         }
@@ -251,32 +258,40 @@ TEST(PredictionThreads, predictionOnly_answersAsAVerificationOfTheWindowWould)
         {"a late hour nothing runs in", Oddity::None, 23, 0, Extra::None, Expect::AllOutside},
         {"a crowded program, the whole day", Oddity::CrowdedProgram, 0, 24, Extra::None, Expect::Done},
         {"a crowded program, a late hour", Oddity::CrowdedProgram, 23, 0, Extra::None, Expect::AllOutside},
-        {"a flow beyond 32 bits in the window", Oddity::CrowdedProgram, 0, 24, Extra::UncountableFlow, Expect::Overflow},
+        {"a flow beyond 32 bits in the window", Oddity::CrowdedProgram, 0, 24, Extra::UncountableFlow,
+         Expect::Overflow},
         {"a flow beyond 32 bits outside it", Oddity::CrowdedProgram, 23, 0, Extra::UncountableFlow, Expect::AllOutside},
-        {"a flow beyond 32 bits set on its event", Oddity::None, 0, 24, Extra::UncountableFlowSetOnItsEvent, Expect::Overflow},
+        {"a flow beyond 32 bits set on its event", Oddity::None, 0, 24, Extra::UncountableFlowSetOnItsEvent,
+         Expect::Overflow},
         {"a large flow that still counts", Oddity::None, 0, 24, Extra::LargeCountableFlow, Expect::Done},
         {"a late hour only the extra event runs in", Oddity::None, 23, 0, Extra::LargeCountableFlow, Expect::Done, 23},
     };
     for (const Case& c : cases) {
         for (const qint32 options : {0, cVerFunctions::vfPredictionOnly}) {
             for (const unsigned threads : {1u, 8u}) {
-                SCOPED_TRACE(::testing::Message() << c.name << ", options " << options << ", " << threads << " threads");
+                SCOPED_TRACE(::testing::Message()
+                             << c.name << ", options " << options << ", " << threads << " threads");
                 auto system = makeNetwork(2, 40, c.oddity);
                 if (c.extra != Extra::None) {
                     // Filed the way a loaded event is: the prediction never makes such a flow.
-                    auto events = system->Controllers()->Item(IndexKey(QStringLiteral("CON2005")))->Programs()->Item(IndexKey(qint64(2)))->Events_prg();
+                    auto events = system->Controllers()
+                                      ->Item(IndexKey(QStringLiteral("CON2005")))
+                                      ->Programs()
+                                      ->Item(IndexKey(qint64(2)))
+                                      ->Events_prg();
                     ModelInternals::EventRecord r;
                     r.eventID = 777;
                     r.localID = r.stationID = r.programLocalID = 1;
                     r.eventDate = day(0);
                     r.startTime = at(0, c.extraHour, 0);
                     r.duration = 600;
-                    r.waterFlowFactor = c.extra == Extra::UncountableFlow ? std::numeric_limits<qint32>::max()
+                    r.waterFlowFactor = c.extra == Extra::UncountableFlow      ? std::numeric_limits<qint32>::max()
                                         : c.extra == Extra::LargeCountableFlow ? (1 << 30) + 3
-                                                                                : 5;
+                                                                               : 5;
                     ModelInternals::fileEvent(*events, r);
                     if (c.extra == Extra::UncountableFlowSetOnItsEvent)
-                        events->Item(IndexKey(QStringLiteral("EVE777")))->setWaterFlowFactor(std::numeric_limits<qint32>::max());
+                        events->Item(IndexKey(QStringLiteral("EVE777")))
+                            ->setWaterFlowFactor(std::numeric_limits<qint32>::max());
                 }
                 randomSource()->reseed(4242);
                 cVerFunctions engine;
@@ -284,8 +299,8 @@ TEST(PredictionThreads, predictionOnly_answersAsAVerificationOfTheWindowWould)
                 QString list = QStringLiteral("kept");
                 qint32 answer = 0;
                 try {
-                    answer = engine.Verify(system, day(0).addSeconds(c.startHour * 3600), list, c.hours, QStringLiteral("NONE"),
-                                           options, std::make_shared<CVerifyMgr>());
+                    answer = engine.Verify(system, day(0).addSeconds(c.startHour * 3600), list, c.hours,
+                                           QStringLiteral("NONE"), options, std::make_shared<CVerifyMgr>());
                 } catch (const ZamError& e) {
                     EXPECT_EQ(c.expect, Expect::Overflow) << e.description().toStdString();
                     EXPECT_EQ(e.number(), 6);
@@ -316,10 +331,12 @@ TEST(PredictionThreads, eventsFiledOnThreads_comeFromLargeBlocks_thatGoWithTheEv
         cVerFunctions engine;
         engine.setThreadCount(4);
         QString list;
-        engine.Verify(system, day(0), list, 24, QStringLiteral("NONE"), cVerFunctions::vfPredictionOnly, std::make_shared<CVerifyMgr>());
+        engine.Verify(system, day(0), list, 24, QStringLiteral("NONE"), cVerFunctions::vfPredictionOnly,
+                      std::make_shared<CVerifyMgr>());
         EXPECT_GT(bulk::chunksHeld(), before);
         // Read after the threads have gone, and changed: the blocks are the events' own.
-        const auto program = system->Controllers()->Item(IndexKey(QStringLiteral("CON3007")))->Programs()->Item(IndexKey(qint64(3)));
+        const auto program =
+            system->Controllers()->Item(IndexKey(QStringLiteral("CON3007")))->Programs()->Item(IndexKey(qint64(3)));
         const qint32 filed = program->Events_prg()->count();
         ASSERT_GT(filed, 20);
         const auto first = program->Events_prg()->Item(1);

@@ -59,7 +59,8 @@ Outcome reference(cProgram& program, const Stations& stations, qint32 stationDel
         if (!station) return {};
         const qint64 run = qint64(rt->RunTime()) * 60;
         if (run > std::numeric_limits<qint32>::max()) return {};
-        runSlots.push_back({rt->LocalID(), qint32(run), station->CycleTime() * 60, station->SoakTime() * 60, station->StationID()});
+        runSlots.push_back(
+            {rt->LocalID(), qint32(run), station->CycleTime() * 60, station->SoakTime() * 60, station->StationID()});
     }
     struct Rec {
         qint64 sequence;
@@ -73,7 +74,9 @@ Outcome reference(cProgram& program, const Stations& stations, qint32 stationDel
     std::vector<qint32> seenStations;
     const qint64 all = program.RunTimes()->count();
     qint64 last = 0;
-    const auto fits = [](qint64 v) { return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max(); };
+    const auto fits = [](qint64 v) {
+        return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
+    };
     for (size_t k = 0; k < runSlots.size(); ++k) {
         const Slot& s = runSlots[k];
         if (s.run <= 0 || s.cycle < 0) continue;
@@ -120,7 +123,8 @@ Outcome reference(cProgram& program, const Stations& stations, qint32 stationDel
     const qint64 startSeconds = Regional::parse(start).secondsOfDay();
     for (const size_t idx : order) {
         if (!fits(recs[idx].start)) return {};
-        out.events.push_back({runSlots[recs[idx].slot].local, kDay.addSeconds(startSeconds + recs[idx].start), qint32(recs[idx].duration)});
+        out.events.push_back({runSlots[recs[idx].slot].local, kDay.addSeconds(startSeconds + recs[idx].start),
+                              qint32(recs[idx].duration)});
     }
     std::sort(out.events.begin(), out.events.end());
     return out;

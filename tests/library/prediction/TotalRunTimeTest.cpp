@@ -9,10 +9,10 @@ using fx::makeProgram;
 using fx::makeStations;
 
 namespace {
-constexpr qint32 kBuild = rtBuildEvents;               // 0x04
+constexpr qint32 kBuild = rtBuildEvents;                           // 0x04
 constexpr qint32 kBuildKeep = rtBuildEvents | rtKeepEvents | 0x02; // 0x86, as the verification run asks
-const DateTime kToday = DateTime::fromParts(2024, 6, 3, 9, 0); // a Monday
-const DateTime kDay = DateTime::fromParts(2024, 6, 5);        // a Wednesday
+const DateTime kToday = DateTime::fromParts(2024, 6, 3, 9, 0);     // a Monday
+const DateTime kDay = DateTime::fromParts(2024, 6, 5);             // a Wednesday
 
 struct Seen {
     qint32 stationLocalID;
@@ -27,7 +27,10 @@ std::vector<Seen> seen(const cProgram& p)
     return v;
 }
 
-DateTime at(DateTime day, int h, int m, int s = 0) { return day.addSeconds(h * 3600 + m * 60 + s); }
+DateTime at(DateTime day, int h, int m, int s = 0)
+{
+    return day.addSeconds(h * 3600 + m * 60 + s);
+}
 
 // The worked example: station 1 for 10 minutes (cycle 4, soak 5), station 2 for 6 (no cycling,
 // soak 2), station 3 for 3 (cycle 4, soak 5).
@@ -68,7 +71,7 @@ TEST_F(WorkedExample, eventsOfAWaterDayStartAtTheSequencedOffsets)
     const auto events = seen(*program);
     ASSERT_EQ(events.size(), 5u);
     const Seen expected[] = {
-        {1, at(kDay, 6, 0, 0), 250},  {3, at(kDay, 6, 4, 10), 190}, {1, at(kDay, 6, 9, 10), 250},
+        {1, at(kDay, 6, 0, 0), 250},   {3, at(kDay, 6, 4, 10), 190},  {1, at(kDay, 6, 9, 10), 250},
         {1, at(kDay, 6, 18, 20), 130}, {2, at(kDay, 6, 20, 30), 370},
     };
     for (size_t i = 0; i < 5; ++i) {
@@ -209,7 +212,8 @@ struct CycleCase {
 TEST(TotalRunTime, runIsSplitIntoCyclesOfTheCycleTime)
 {
     fx::Pinned pinned(kToday);
-    const CycleCase cases[] = {{8, 4, {240, 240}}, {10, 4, {240, 240, 120}}, {3, 4, {180}}, {4, 4, {240}}, {5, 0, {300}}};
+    const CycleCase cases[] = {
+        {8, 4, {240, 240}}, {10, 4, {240, 240, 120}}, {3, 4, {180}}, {4, 4, {240}}, {5, 0, {300}}};
     for (const auto& c : cases) {
         auto stations = makeStations({{1, c.cycle, 0, 0.0f}});
         auto p = makeProgram(1, 1);
@@ -342,8 +346,8 @@ TEST(TotalRunTime, runOrValveDelayNearTheThirtyTwoBitLimit_neverWrapsAround)
         qint32 stationDelay;
         qint32 total;
     } cases[] = {
-        {32767, 0, 2147483640},      // 1093 cycles of 1966020 s (the last 589800 s), no soak
-        {0, 100, 0},                 // the run plus its valve delay leaves 32 bits: the call fails
+        {32767, 0, 2147483640}, // 1093 cycles of 1966020 s (the last 589800 s), no soak
+        {0, 100, 0},            // the run plus its valve delay leaves 32 bits: the call fails
         {0, 2147483647, 0},
         {32767, 2147483647, 0},
     };

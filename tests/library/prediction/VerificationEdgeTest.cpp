@@ -29,7 +29,10 @@ struct OneController {
     std::shared_ptr<cController> controller;
 };
 
-QString minuteText(qint64 minute) { return Regional::toText(day(0).addMinutes(minute)); }
+QString minuteText(qint64 minute)
+{
+    return Regional::toText(day(0).addMinutes(minute));
+}
 
 QStringList linesStartingWith(const QStringList& lines, const QString& prefix)
 {
@@ -49,12 +52,12 @@ TEST(VerificationEdge, eventStartsAtTheFirstMinuteAtOrAfterItsStart_andRunsItsRo
         qint64 startMinute;
         qint64 endMinute; // 1440: ended by the window's end
     } cases[] = {
-        {30, 60, 1, 2},        // 30 seconds after the start: the second simulated minute
-        {0, 150, 0, 2},        // 2.5 minutes: 2
-        {0, 90, 0, 2},         // 1.5 minutes: 2
-        {0, 20, 0, 1},         // 0 minutes: runs one minute
+        {30, 60, 1, 2}, // 30 seconds after the start: the second simulated minute
+        {0, 150, 0, 2}, // 2.5 minutes: 2
+        {0, 90, 0, 2},  // 1.5 minutes: 2
+        {0, 20, 0, 1},  // 0 minutes: runs one minute
         {600, 0, 10, 11},
-        {599, 61, 10, 11},     // 1 minute from 09:59, ends 11:00
+        {599, 61, 10, 11}, // 1 minute from 09:59, ends 11:00
         {1439 * 60, 600, 1439, 1440},
     };
     for (const auto& c : cases) {
@@ -64,8 +67,10 @@ TEST(VerificationEdge, eventStartsAtTheFirstMinuteAtOrAfterItsStart_andRunsItsRo
         ASSERT_EQ(n.net.verify(day(0), list), cVerFunctions::vrDone);
         const QStringList lines = traceLines(QStringLiteral("Analysis.DAT"));
         const QStringList expected{
-            QStringLiteral("[Adding Event] @ (%1) 55, StationID = 57 : q = 3 : Ctlr Desc = Front lawn").arg(minuteText(c.startMinute)),
-            QStringLiteral("[Expiring Event] @ (%1) 55, StationID = 57 : q = 3 : Ctlr Desc = Front lawn").arg(minuteText(c.endMinute)),
+            QStringLiteral("[Adding Event] @ (%1) 55, StationID = 57 : q = 3 : Ctlr Desc = Front lawn")
+                .arg(minuteText(c.startMinute)),
+            QStringLiteral("[Expiring Event] @ (%1) 55, StationID = 57 : q = 3 : Ctlr Desc = Front lawn")
+                .arg(minuteText(c.endMinute)),
         };
         EXPECT_EQ(lines, expected) << c.startSeconds << " " << c.durationSeconds;
     }
@@ -102,8 +107,15 @@ TEST(VerificationEdge, benchmarkTrace_namesEachStepReached)
         qint32 result;
         QStringList steps;
     } cases[] = {
-        {60, 0, 1, {"Verify Predicted Starts: ", "Verify Build Simulated Event Array: ", "Verify Invalidate Events: ", "Verify Simulate: "}},
-        {60, cVerFunctions::vfPredictionOnly, 1, {"Verify Predicted Starts: ", "Verify Build Simulated Event Array: ", "Verify Invalidate Events: "}},
+        {60,
+         0,
+         1,
+         {"Verify Predicted Starts: ", "Verify Build Simulated Event Array: ", "Verify Invalidate Events: ",
+          "Verify Simulate: "}},
+        {60,
+         cVerFunctions::vfPredictionOnly,
+         1,
+         {"Verify Predicted Starts: ", "Verify Build Simulated Event Array: ", "Verify Invalidate Events: "}},
         {-2000, 0, 2, {"Verify Predicted Starts: ", "Verify Build Simulated Event Array: "}},
     };
     for (const auto& c : cases) {

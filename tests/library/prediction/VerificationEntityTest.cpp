@@ -167,7 +167,8 @@ TEST(VerificationEntity, countRunning_isThatManyStartsThenThatManyEnds)
         qint32 before;
         qint64 started, ended;
     };
-    const Case cases[] = {{0, 0, 0}, {0, 3, 1}, {2, 0, 5}, {1, 4, 4}, {kMost - 2, 5, 0}, {kMost - 2, 5, 3}, {kMost, 1, 1}};
+    const Case cases[] = {{0, 0, 0},         {0, 3, 1},         {2, 0, 5},    {1, 4, 4},
+                          {kMost - 2, 5, 0}, {kMost - 2, 5, 3}, {kMost, 1, 1}};
     for (const Case& c : cases) {
         Entity looped(1, QStringLiteral("a")), counted(2, QStringLiteral("b"));
         // Both start from the same count, set at once (counting up to near the limit one start at
@@ -192,8 +193,13 @@ TEST(VerificationEntity, list_takesThePresentNameAndKeepsRecordedFields)
     const auto rows = ViolationList::fromXml(e.Violations());
     ASSERT_TRUE(rows.has_value());
     ASSERT_EQ(rows->size(), 2u);
-    const ViolationRow expected0{"Controller", 77, QStringLiteral("(4) Niño"), ViolationList::startText(kDay.addMinutes(10)),
-                                 kDay.addMinutes(20), "Non Water Window", "Controller"};
+    const ViolationRow expected0{"Controller",
+                                 77,
+                                 QStringLiteral("(4) Niño"),
+                                 ViolationList::startText(kDay.addMinutes(10)),
+                                 kDay.addMinutes(20),
+                                 "Non Water Window",
+                                 "Controller"};
     EXPECT_EQ((*rows)[0], expected0);
     EXPECT_EQ((*rows)[1].violationtype, QStringLiteral("Maximum Flow"));
     EXPECT_EQ((*rows)[1].startDateTime(), kDay.addMinutes(30));
@@ -207,7 +213,8 @@ TEST(VerificationEntity, list_takesThePresentNameAndKeepsRecordedFields)
     EXPECT_EQ((*german)[0].violationstart, Regional::toText(kDay.addMinutes(10)));
     EXPECT_EQ((*german)[0].startDateTime(), kDay.addMinutes(10));
     Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(ViolationList::fromXml(e.Violations())->at(0).violationstart, ViolationList::startText(kDay.addMinutes(10)));
+    EXPECT_EQ(ViolationList::fromXml(e.Violations())->at(0).violationstart,
+              ViolationList::startText(kDay.addMinutes(10)));
     // An assigned text is stored; the next read rebuilds it.
     e.setViolations(QStringLiteral("anything"));
     EXPECT_EQ(e.StoredViolations(), QStringLiteral("anything"));
@@ -216,7 +223,8 @@ TEST(VerificationEntity, list_takesThePresentNameAndKeepsRecordedFields)
 
 TEST(VerificationEntity, verify_tellsTheUserItIsNotPermitted)
 {
-    zamtest::expectMessage(MessageSink::Kind::Information, QStringLiteral("This object does not permit direct verification."),
+    zamtest::expectMessage(MessageSink::Kind::Information,
+                           QStringLiteral("This object does not permit direct verification."),
                            QStringLiteral("Invalid Implementation"));
     Entity e(1, "A");
     EXPECT_FALSE(e.Verify(0).isValid());

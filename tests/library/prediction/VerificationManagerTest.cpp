@@ -73,17 +73,26 @@ TEST(VerificationManager, addViolation_choosesTheSetByLevelAndKind)
         qint32 id;
         const char* set; // nullptr: no set changes
     } cases[] = {
-        {0, 0, 1, "FlowSystem"},    {1, 0, 12, "FlowSite"},      {2, 0, 40, "FlowController"},
-        {0, 1, 1, "NWWSystem"},     {1, 7, 12, "NWWSite"},       {2, 1, 40, "NWWController"},
-        {3, 0, 5, nullptr},         {-1, 1, 5, nullptr},         {QStringLiteral("2"), 0, 41, "FlowController"},
-        {QVariant(), 0, 1, "FlowSystem"}, {1.0, QVariant(), 13, "FlowSite"},
+        {0, 0, 1, "FlowSystem"},
+        {1, 0, 12, "FlowSite"},
+        {2, 0, 40, "FlowController"},
+        {0, 1, 1, "NWWSystem"},
+        {1, 7, 12, "NWWSite"},
+        {2, 1, 40, "NWWController"},
+        {3, 0, 5, nullptr},
+        {-1, 1, 5, nullptr},
+        {QStringLiteral("2"), 0, 41, "FlowController"},
+        {QVariant(), 0, 1, "FlowSystem"},
+        {1.0, QVariant(), 13, "FlowSite"},
     };
     for (const auto& c : cases) {
         CVerifyMgr m;
-        const std::map<QString, ViolationDictionaryPtr> sets{
-            {"FlowSystem", m.FlowViolationsBySystem()}, {"FlowSite", m.FlowViolationsBySite()},
-            {"FlowController", m.FlowViolationsByController()}, {"NWWSystem", m.NWWViolationsBySystem()},
-            {"NWWSite", m.NWWViolationsBySite()}, {"NWWController", m.NWWViolationsByController()}};
+        const std::map<QString, ViolationDictionaryPtr> sets{{"FlowSystem", m.FlowViolationsBySystem()},
+                                                             {"FlowSite", m.FlowViolationsBySite()},
+                                                             {"FlowController", m.FlowViolationsByController()},
+                                                             {"NWWSystem", m.NWWViolationsBySystem()},
+                                                             {"NWWSite", m.NWWViolationsBySite()},
+                                                             {"NWWController", m.NWWViolationsByController()}};
         m.AddViolation(c.level, c.kind, c.id);
         m.AddViolation(c.level, c.kind, c.id); // marking twice leaves one entry
         for (const auto& [name, d] : sets) {

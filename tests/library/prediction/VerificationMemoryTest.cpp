@@ -61,8 +61,8 @@ TEST(PredictingCount, dayEventCount_isTheNumberOfEventsThePredictionFiles)
         qint16 season;
         qint64 events;
     } cases[] = {
-        {{"6:00 AM"}, {1, 2, 3, 3}, 100, 6},                    // three plain runs, station 4 in 3 cycles
-        {{"6:00 AM", "OFF", "9:00 PM"}, {1, 2, 3, 3}, 100, 12}, // "OFF" skipped
+        {{"6:00 AM"}, {1, 2, 3, 3}, 100, 6},                     // three plain runs, station 4 in 3 cycles
+        {{"6:00 AM", "OFF", "9:00 PM"}, {1, 2, 3, 3}, 100, 12},  // "OFF" skipped
         {{"6:00 AM", "later", "9:00 PM"}, {1, 0, 0, 3}, 100, 4}, // a start that is no time ends the list
         {{"6:00 AM"}, {0, 0, 0, 0}, 100, 0},                     // nothing runs
         {{"6:00 AM", "7:00 AM"}, {0, 0, 0, 4}, 50, 4},           // season 50: two cycles

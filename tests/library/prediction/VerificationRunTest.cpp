@@ -151,7 +151,8 @@ TEST_F(VerificationRun, theListSurvivesTheXmlTextWithAccents)
     EXPECT_TRUE(list.contains(QStringLiteral("(1) Jardín ü")));
     // The results window's selections: site rows by level, window rows by kind.
     EXPECT_EQ(ViolationList::filter(*rows, QStringLiteral("violationlevel"), QStringLiteral("Site")).size(), 2u);
-    EXPECT_EQ(ViolationList::filter(*rows, QStringLiteral("violationtype"), QStringLiteral("Non Water Window")).size(), 4u);
+    EXPECT_EQ(ViolationList::filter(*rows, QStringLiteral("violationtype"), QStringLiteral("Non Water Window")).size(),
+              4u);
     // Each entity's own list holds its rows only.
     const auto mine = ViolationList::fromXml(c101->Violations());
     ASSERT_TRUE(mine.has_value());
@@ -213,7 +214,9 @@ TEST_F(VerificationRun, switchedOffController_losesItsEvents)
     QString list;
     net.verify(day(0), list);
     EXPECT_EQ(net.eventCount(c202), 0);
-    EXPECT_EQ(ViolationList::filter(*ViolationList::fromXml(list), QStringLiteral("entityid"), QStringLiteral("20")).size(), 0u);
+    EXPECT_EQ(
+        ViolationList::filter(*ViolationList::fromXml(list), QStringLiteral("entityid"), QStringLiteral("20")).size(),
+        0u);
 }
 
 TEST_F(VerificationRun, withoutAManager_aViolationRaises91)
@@ -348,14 +351,15 @@ TEST(VerificationRunHeldEvents, earlierDaysPassedOver_giveTheSameResultsAsLookin
                                DateTime::zero(), false, std::make_shared<StartTimes>(), std::make_shared<RunTimes>(),
                                std::make_shared<Events>());
         for (qint32 s = 1; s <= 24; ++s) {
-            c->Stations()->Add(500 + s, s, 5, QStringLiteral("S%1").arg(s), 15.0f + s % 3 * 20, 0, false, 0, 0, true, false);
+            c->Stations()->Add(500 + s, s, 5, QStringLiteral("S%1").arg(s), 15.0f + s % 3 * 20, 0, false, 0, 0, true,
+                               false);
             a->RunTimes()->Add(51000 + s, s, 51, 1 + s % 2, -1);
         }
         // Fifteen starts through the day and one late in the evening that waters past midnight.
         for (qint32 slot = 1; slot <= 15; ++slot)
-            a->StartTimes()->Add(5100 + slot, slot, 51,
-                                 QStringLiteral("%1:00 %2").arg(slot > 12 ? slot - 12 : slot).arg(slot < 12 ? "AM" : "PM"),
-                                 true);
+            a->StartTimes()->Add(
+                5100 + slot, slot, 51,
+                QStringLiteral("%1:00 %2").arg(slot > 12 ? slot - 12 : slot).arg(slot < 12 ? "AM" : "PM"), true);
         a->StartTimes()->Add(5116, 16, 51, QStringLiteral("11:40 PM"), true);
         c->setPrograms(programs);
         Network::window(c->NonWaterBlocks(), 1, eControllerType, 5, at(0, 0, 10), at(0, 0, 20), 1);

@@ -7,8 +7,8 @@
 
 #include <QFile>
 #include <functional>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 
 using namespace zam;
@@ -84,18 +84,24 @@ QString setText(const ViolationDictionaryPtr& d)
     return ids.join(QLatin1Char(' '));
 }
 
-std::string text(const QStringList& list) { return list.join(QStringLiteral("\n--\n")).toStdString(); }
+std::string text(const QStringList& list)
+{
+    return list.join(QStringLiteral("\n--\n")).toStdString();
+}
 
 struct Case {
     const char* name;
     std::function<void(Network&)> build;
-    int calls = 1;          // one-day calls, one a day from the first day
-    qint64 traceLimit = 0;  // 0: the engine's own
-    bool split = true;      // whether more than one thread splits the run
-    int error = 0;          // the error every run raises
+    int calls = 1;         // one-day calls, one a day from the first day
+    qint64 traceLimit = 0; // 0: the engine's own
+    bool split = true;     // whether more than one thread splits the run
+    int error = 0;         // the error every run raises
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 Outcome verifyWith(const Case& c, unsigned threads)
 {
@@ -293,8 +299,10 @@ TEST(VerificationRuns, daysNotWaitedFor_leaveTheTraceOfDaysWaitedFor)
                 VerFunctionsInternals::setTraceLinesPerPiece(net.engine, 37);
                 for (int d = 0; d < 8; ++d) {
                     QString list;
-                    if (waitEachDay) net.verify(day(d), list);
-                    else net.engine.Verify(net.system, day(d), list, 24, QStringLiteral("NONE"), 0, net.manager);
+                    if (waitEachDay)
+                        net.verify(day(d), list);
+                    else
+                        net.engine.Verify(net.system, day(d), list, 24, QStringLiteral("NONE"), 0, net.manager);
                 }
                 EXPECT_GT(VerFunctionsInternals::lastGroupCount(net.engine), 1u);
                 net.engine.waitForTrace();

@@ -27,7 +27,10 @@ struct Overlapping {
     std::shared_ptr<cController> controller;
 };
 
-qint64 traceSize() { return QFile(ProgramFolder::file(kTrace)).size(); }
+qint64 traceSize()
+{
+    return QFile(ProgramFolder::file(kTrace)).size();
+}
 
 } // namespace
 
@@ -59,10 +62,7 @@ TEST(VerificationTraceLimit, atTheLimit_theTraceEndsWithACutLine_andTheResultsSt
         qint64 limit;
         int keptLines;
     } cases[] = {
-        {fiveLines + 10, 5},
-        {fiveLines, 5},
-        {fiveLines - 1, 4},
-        {1, 0},
+        {fiveLines + 10, 5},   {fiveLines, 5}, {fiveLines - 1, 4}, {1, 0},
         {bytesOf(20) + 3, 20}, // the first day wrote 16 lines
     };
     for (const auto& c : cases) {
@@ -72,8 +72,9 @@ TEST(VerificationTraceLimit, atTheLimit_theTraceEndsWithACutLine_andTheResultsSt
         const QStringList lines = traceLines(kTrace);
         ASSERT_EQ(lines.size(), c.keptLines + 1) << c.limit;
         EXPECT_EQ(lines.mid(0, c.keptLines), wholeLines.mid(0, c.keptLines)) << c.limit;
-        EXPECT_TRUE(lines.last().startsWith(QStringLiteral("[Trace cut] The event trace stops here: it reached its limit of ") +
-                                            QString::number(c.limit) + QStringLiteral(" bytes.")))
+        EXPECT_TRUE(
+            lines.last().startsWith(QStringLiteral("[Trace cut] The event trace stops here: it reached its limit of ") +
+                                    QString::number(c.limit) + QStringLiteral(" bytes.")))
             << lines.last().toStdString();
         EXPECT_LE(traceSize() - (lines.last().toUtf8().size() + 1), c.limit) << c.limit;
         // Nothing more is written once the trace was cut.
@@ -118,9 +119,9 @@ TEST(VerificationTraceLimit, traceLines_writeNumbersOfEveryWidth)
     Network net;
     net.site(1, 1, QStringLiteral("Site"), 1000000);
     auto c = net.controller(7, 1, 3, QStringLiteral("Lawn"), 1000000.0f);
-    const qint32 numbers[] = {0,      1,       9,        10,        99,        100,       101,
-                              999,    1000,    99999,    100000,    1234567,   98765432,  999999999,
-                              -1,     -10,     -100,     -1000000,  2147483647, -2147483647 - 1};
+    const qint32 numbers[] = {
+        0,      1,       9,        10,        99, 100, 101,  999,      1000,       99999,
+        100000, 1234567, 98765432, 999999999, -1, -10, -100, -1000000, 2147483647, -2147483647 - 1};
     int hour = 0;
     for (const qint32 n : numbers) {
         const qint32 flow = n >= 0 && n < 1000000 ? n : 5;

@@ -7,7 +7,10 @@ using namespace zam;
 using fx::errorOf;
 
 namespace {
-DateTime d(int y, int m, int day) { return DateTime::fromParts(y, m, day); }
+DateTime d(int y, int m, int day)
+{
+    return DateTime::fromParts(y, m, day);
+}
 
 std::shared_ptr<cProgram> schedule(ScheduleTypes_ZAM kind, std::initializer_list<EnumDayNames> days = {},
                                    qint32 intervalDays = 0, DateTime firstDate = DateTime::zero())
@@ -105,8 +108,8 @@ TEST(WaterDays, wholeYearCounts)
         {"odd days of 2023", schedule(odd_st), 2023, 186},
         {"Mondays of 2024", schedule(Weekday_st, {eMonday}), 2024, 53},
         {"Monday, Wednesday and Friday of 2024", schedule(Weekday_st, {eMonday, eWednesday, eFriday}), 2024, 157},
-        {"every day of 2024", schedule(Weekday_st, {eSunday, eMonday, eTuesday, eWednesday, eThursday, eFriday, eSaturday}),
-         2024, 366},
+        {"every day of 2024",
+         schedule(Weekday_st, {eSunday, eMonday, eTuesday, eWednesday, eThursday, eFriday, eSaturday}), 2024, 366},
         {"every third day of 2024 from 1 January", schedule(interval_st, {}, 3, d(2024, 1, 1)), 2024, 122},
         {"every 31st day of 2024 from a first date in 2023", schedule(interval_st, {}, 31, d(2023, 12, 1)), 2024, 12},
     };

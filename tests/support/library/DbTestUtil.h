@@ -3,8 +3,8 @@
 // Small helpers of the persistence tests: files made from the schema, statements run past the
 // library, and a dump of every table to tell whether a file changed.
 #include "DbConnection.h"
-#include "zamcore/DbSchema.h"
 #include "DbValues.h"
+#include "zamcore/DbSchema.h"
 #include "zamplatform/ZamError.h"
 
 #include <QStringList>
@@ -19,7 +19,10 @@ namespace zamtest {
 // the path they were on (CI runs the persistence tests with ZAMO_SQLITE_NATIVE=0 too).
 class StatementPath {
 public:
-    explicit StatementPath(bool native) : m_was(zam::db::sqlite::nativeEnabled()) { zam::db::sqlite::setNativeEnabled(native); }
+    explicit StatementPath(bool native) : m_was(zam::db::sqlite::nativeEnabled())
+    {
+        zam::db::sqlite::setNativeEnabled(native);
+    }
     ~StatementPath() { zam::db::sqlite::setNativeEnabled(m_was); }
     StatementPath(const StatementPath&) = delete;
     StatementPath& operator=(const StatementPath&) = delete;
@@ -30,13 +33,12 @@ private:
 
 inline const QStringList& allTables()
 {
-    static const QStringList tables = {QStringLiteral("Systems"),     QStringLiteral("SystemValues"),
-                                       QStringLiteral("Locations"),   QStringLiteral("Controllers"),
-                                       QStringLiteral("Stations"),    QStringLiteral("Alarms"),
-                                       QStringLiteral("Programs"),    QStringLiteral("RunTimes"),
-                                       QStringLiteral("StartTimes"),  QStringLiteral("Events"),
-                                       QStringLiteral("NonWaterWindows"), QStringLiteral("OffDates"),
-                                       QStringLiteral("Notes"),       QStringLiteral("HistoricalEvents")};
+    static const QStringList tables = {
+        QStringLiteral("Systems"),     QStringLiteral("SystemValues"),    QStringLiteral("Locations"),
+        QStringLiteral("Controllers"), QStringLiteral("Stations"),        QStringLiteral("Alarms"),
+        QStringLiteral("Programs"),    QStringLiteral("RunTimes"),        QStringLiteral("StartTimes"),
+        QStringLiteral("Events"),      QStringLiteral("NonWaterWindows"), QStringLiteral("OffDates"),
+        QStringLiteral("Notes"),       QStringLiteral("HistoricalEvents")};
     return tables;
 }
 
@@ -80,14 +82,17 @@ inline void insertRow(const QString& path, const QString& table, const QVariantM
     QStringList names;
     QVariantList bound;
     {
-        zam::db::Statement info(c, QStringLiteral("SELECT name, type FROM pragma_table_info('%1') ORDER BY cid").arg(table));
+        zam::db::Statement info(
+            c, QStringLiteral("SELECT name, type FROM pragma_table_info('%1') ORDER BY cid").arg(table));
         info.exec();
         while (info.next()) {
             const QString name = info.value(0).toString();
             const QString type = info.value(1).toString().toUpper();
             QVariant v = QVariant(qlonglong(0));
-            if (type.startsWith(QLatin1String("REAL"))) v = QVariant(0.0);
-            else if (type.startsWith(QLatin1String("TEXT"))) v = QVariant(QStringLiteral(""));
+            if (type.startsWith(QLatin1String("REAL")))
+                v = QVariant(0.0);
+            else if (type.startsWith(QLatin1String("TEXT")))
+                v = QVariant(QStringLiteral(""));
             for (auto it = values.cbegin(); it != values.cend(); ++it)
                 if (it.key().compare(name, Qt::CaseInsensitive) == 0) v = it.value();
             names << name;

@@ -30,9 +30,9 @@ struct NetworkSize {
     int controllersPerSite = 2;
     int stations = 4;
     int programs = 4;
-    int startTimes = 4;  // of which the last one or two are "OFF"
-    int alarms = 2;      // per controller
-    int windows = 1;     // per owner (system, site, controller)
+    int startTimes = 4; // of which the last one or two are "OFF"
+    int alarms = 2;     // per controller
+    int windows = 1;    // per owner (system, site, controller)
 };
 
 // The text a start time has after a load: the short time format of the running system.
@@ -84,7 +84,8 @@ inline void buildNetwork(cSystem& sys, const NetworkSize& n)
     auto sysWindows = std::make_shared<NonWaterWindows>();
     addWindows(*sysWindows, windowID, sys.SystemID(), eSystemType, n.windows);
     sys.setNonWaterBlocks(sysWindows);
-    sys.OffDates()->Add(offDateID++, sys.SystemID(), eSystemType, DateTime::fromParts(2024, 12, 25), QStringLiteral("Xmas"), 4);
+    sys.OffDates()->Add(offDateID++, sys.SystemID(), eSystemType, DateTime::fromParts(2024, 12, 25),
+                        QStringLiteral("Xmas"), 4);
 
     for (int s = 0; s < n.sites; ++s) {
         const qint32 sid = siteID++;
@@ -133,9 +134,9 @@ inline void buildNetwork(cSystem& sys, const NetworkSize& n)
 
             auto stations = std::make_shared<Stations>();
             for (int st = 0; st < n.stations; ++st) {
-                stations->Add(stationID++, st + 1, cid, QStringLiteral("Zone %1").arg(st + 1), 1.5f + static_cast<float>(st),
-                              1 + st % 2, st == 0, static_cast<qint16>(st % 15), static_cast<qint16>(st % 10), st % 7 != 6,
-                              st % 2 == 1);
+                stations->Add(stationID++, st + 1, cid, QStringLiteral("Zone %1").arg(st + 1),
+                              1.5f + static_cast<float>(st), 1 + st % 2, st == 0, static_cast<qint16>(st % 15),
+                              static_cast<qint16>(st % 10), st % 7 != 6, st % 2 == 1);
             }
             c->setStations(stations);
 
@@ -144,24 +145,25 @@ inline void buildNetwork(cSystem& sys, const NetworkSize& n)
                 const qint32 pid = programID++;
                 auto runTimes = std::make_shared<RunTimes>();
                 for (int st = 0; st < n.stations; ++st)
-                    runTimes->Add(runTimeID++, st + 1, pid, (st * 7 + p) % 120, st % 3 == 0 ? -1 : (st % 3 == 1 ? 0 : 1));
+                    runTimes->Add(runTimeID++, st + 1, pid, (st * 7 + p) % 120,
+                                  st % 3 == 0 ? -1 : (st % 3 == 1 ? 0 : 1));
                 auto startTimes = std::make_shared<StartTimes>();
                 for (int t = 0; t < n.startTimes; ++t) {
                     // Real times ascending, then "OFF": the order a load gives them.
                     const bool off = t >= n.startTimes - 1 - (p % 2);
-                    startTimes->Add(startTimeID++, t + 1, pid, off ? QStringLiteral("OFF") : startText(4 + t * 3, (p * 15) % 60),
-                                    t % 2 == 0);
+                    startTimes->Add(startTimeID++, t + 1, pid,
+                                    off ? QStringLiteral("OFF") : startText(4 + t * 3, (p * 15) % 60), t % 2 == 0);
                 }
-                programs->Add(pid, p + 1, cid, p == 0, p == 1, p == 2, true, p % 2 == 0, false, true, false, p == 3, true,
-                              p == 1, p == 2, 2 + p, DateTime::fromParts(2024, 1, 10 + p), p % 2 == 1, startTimes,
+                programs->Add(pid, p + 1, cid, p == 0, p == 1, p == 2, true, p % 2 == 0, false, true, false, p == 3,
+                              true, p == 1, p == 2, 2 + p, DateTime::fromParts(2024, 1, 10 + p), p % 2 == 1, startTimes,
                               runTimes, std::make_shared<Events>());
             }
             c->setPrograms(programs);
 
             auto alarms = std::make_shared<Alarms>();
             for (int a = 0; a < n.alarms; ++a) {
-                alarms->Add(alarmID++, a + 1, cid, a % 9, QStringLiteral("3/4/2005"), QStringLiteral("3/4/2005 6:10:00 AM"),
-                            a * 10, a % 2 == 0, a % 2 == 1);
+                alarms->Add(alarmID++, a + 1, cid, a % 9, QStringLiteral("3/4/2005"),
+                            QStringLiteral("3/4/2005 6:10:00 AM"), a * 10, a % 2 == 0, a % 2 == 1);
             }
             c->setAlarms(alarms);
 
@@ -171,7 +173,8 @@ inline void buildNetwork(cSystem& sys, const NetworkSize& n)
 
             sys.Controllers()->AddByObject(c);
             if (k == 0)
-                sys.OffDates()->Add(offDateID++, cid, eControllerType, DateTime::fromParts(2024, 8, 15), QStringLiteral("off"), 1);
+                sys.OffDates()->Add(offDateID++, cid, eControllerType, DateTime::fromParts(2024, 8, 15),
+                                    QStringLiteral("off"), 1);
         }
     }
     sys.Notes()->Add(noteID++, DateTime::fromParts(2024, 3, 8, 9, 30), QStringLiteral("Check the pump; it's noisy"), 0);

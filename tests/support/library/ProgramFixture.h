@@ -80,7 +80,10 @@ inline std::shared_ptr<cRunTime> addRun(cProgram& p, qint32 stationLocalID, qint
     return p.RunTimes()->Add(p.ProgramID() * 1000 + stationLocalID, stationLocalID, p.ProgramID(), minutes, -1);
 }
 
-inline qint32 secondsOf(const QString& timeText) { return Regional::parse(timeText).secondsOfDay(); }
+inline qint32 secondsOf(const QString& timeText)
+{
+    return Regional::parse(timeText).secondsOfDay();
+}
 
 // The events of a program sorted by start, for checks that do not depend on random IDs.
 inline std::vector<std::shared_ptr<cEvent>> sortedEvents(const Events& events)

@@ -31,7 +31,10 @@ namespace vnet {
 using namespace zam;
 
 // 1 June 2007, a Friday, at midnight: the first day verified.
-inline DateTime day(int n = 0) { return DateTime::fromParts(2007, 6, 1).addDays(n); }
+inline DateTime day(int n = 0)
+{
+    return DateTime::fromParts(2007, 6, 1).addDays(n);
+}
 // A minute of a day, counted from that day's midnight (may run past 24:00).
 inline DateTime at(int dayIndex, int hour, int minute, int second = 0)
 {
@@ -152,8 +155,9 @@ struct Expected {
 
     ViolationRow row() const
     {
-        return ViolationRow{QString::fromLatin1(type), id, QString::fromUtf8(name), ViolationList::startText(start),
-                            end, QString::fromLatin1(kind), QString::fromLatin1(type)};
+        return ViolationRow{QString::fromLatin1(type),       id,  QString::fromUtf8(name),
+                            ViolationList::startText(start), end, QString::fromLatin1(kind),
+                            QString::fromLatin1(type)};
     }
 };
 

@@ -27,12 +27,12 @@ struct MonthCase {
     int year, month, firstWeekday;
     int offset, days;
     Ymd cell0, cell41;
-    int weeks;   // rows that hold a day of the month
+    int weeks; // rows that hold a day of the month
 };
 
 // Expected values worked out apart from the code (a calendar of the years in question).
 const MonthCase kMonths[] = {
-    {2015, 2, kSunday, 0, 28, {2015, 2, 1}, {2015, 3, 14}, 4},   // 1st a Sunday: exactly four weeks
+    {2015, 2, kSunday, 0, 28, {2015, 2, 1}, {2015, 3, 14}, 4},    // 1st a Sunday: exactly four weeks
     {2024, 1, kSunday, 1, 31, {2023, 12, 31}, {2024, 2, 10}, 5},  // Monday
     {2024, 10, kSunday, 2, 31, {2024, 9, 29}, {2024, 11, 9}, 5},  // Tuesday
     {2025, 1, kSunday, 3, 31, {2024, 12, 29}, {2025, 2, 8}, 5},   // Wednesday, the grid starts a year back
@@ -92,12 +92,12 @@ TEST(MonthGrid, everyFirstWeekday_placesTheMonthAndItsNeighbours)
 
 TEST(MonthGrid, cellOf_findsDaysOfTheDisplayedMonthOnly)
 {
-    const MonthGrid g = layoutMonth(DateTime::fromParts(2025, 3, 1));   // 1st a Saturday
+    const MonthGrid g = layoutMonth(DateTime::fromParts(2025, 3, 1)); // 1st a Saturday
     EXPECT_EQ(g.cellOf(DateTime::fromParts(2025, 3, 1)), 6);
     EXPECT_EQ(g.cellOf(DateTime::fromParts(2025, 3, 31, 23, 59)), 36);
-    EXPECT_EQ(g.cellOf(DateTime::fromParts(2025, 2, 28)), std::nullopt);   // shown in cell 5, but not this month's
+    EXPECT_EQ(g.cellOf(DateTime::fromParts(2025, 2, 28)), std::nullopt); // shown in cell 5, but not this month's
     EXPECT_EQ(g.cellOf(DateTime::fromParts(2025, 4, 1)), std::nullopt);
-    EXPECT_EQ(g.cellOf(DateTime::fromParts(2024, 3, 15)), std::nullopt);   // same month, other year
+    EXPECT_EQ(g.cellOf(DateTime::fromParts(2024, 3, 15)), std::nullopt); // same month, other year
 }
 
 TEST(MonthGrid, firstWeekdayOfLocale_sundayInTheUsMondayInFrance)
@@ -193,12 +193,10 @@ TEST(CalendarGeometry, snappedSize_minimumThenWholeStepsOf105And90)
     struct Case {
         QSize requested, expected;
     } cases[] = {
-        {{8925, 6885}, {8925, 6885}},
-        {{9000, 7000}, {8925, 6975}},
-        {{1000, 6929}, {8925, 6885}},    // below the minimum: 6930 cut to 495 + 6390
-        {{8925, 6930}, {8925, 6885}},
-        {{10000, 8000}, {9975, 7965}},
-        {{9030, 6975}, {9030, 6975}},    // already whole steps
+        {{8925, 6885}, {8925, 6885}}, {{9000, 7000}, {8925, 6975}},
+        {{1000, 6929}, {8925, 6885}}, // below the minimum: 6930 cut to 495 + 6390
+        {{8925, 6930}, {8925, 6885}}, {{10000, 8000}, {9975, 7965}},
+        {{9030, 6975}, {9030, 6975}}, // already whole steps
     };
     for (const Case& c : cases) {
         EXPECT_EQ(geometry::snappedSize(c.requested), c.expected) << c.requested.width() << "x" << c.requested.height();
@@ -227,7 +225,7 @@ TEST(CalendarGeometry, layoutCalendar_centresTheHeaderAndSplitsTheGrid)
 
 TEST(DayCellGeometry, partsAtTheMinimumAndLargerSizes)
 {
-    const cell::CellLayout small = cell::layoutCell({1000, 800});   // below the minimum
+    const cell::CellLayout small = cell::layoutCell({1000, 800}); // below the minimum
     EXPECT_EQ(small.size, QSize(1275, 990));
     EXPECT_EQ(small.dayOfWeek, QRect(0, 0, 960, 225));
     EXPECT_EQ(small.dayDate, QRect(960, 0, 315, 225));
@@ -262,7 +260,7 @@ TEST(DayCellGeometry, partAt_iconsOnShowWinOverTheBackground)
         {{100, 100}, cell::Part::DayOfWeek, cell::Part::DayOfWeek},
         {{1100, 100}, cell::Part::DayDate, cell::Part::DayDate},
         {{600, 600}, cell::Part::Background, cell::Part::Background},
-        {{600, 226}, cell::Part::Background, cell::Part::Background},   // just under the separator
+        {{600, 226}, cell::Part::Background, cell::Part::Background}, // just under the separator
     };
     for (const Case& c : cases) {
         EXPECT_EQ(cell::partAt(l, c.at, all), c.withAll) << c.at.x() << "," << c.at.y();

@@ -89,7 +89,8 @@ protected:
         QTest::mouseRelease(w, button, {}, at);
     }
 
-    std::shared_ptr<zam::FixedClock> clock = std::make_shared<zam::FixedClock>(DateTime::fromParts(2026, 12, 13, 10, 0));
+    std::shared_ptr<zam::FixedClock> clock =
+        std::make_shared<zam::FixedClock>(DateTime::fromParts(2026, 12, 13, 10, 0));
     std::unique_ptr<ocxMonthCalendar> cal;
     std::vector<std::string> events;
 };
@@ -125,11 +126,10 @@ TEST_F(MonthCalendarTest, setDValue_laysTheCellsOutForEveryWeekStart)
         int firstWeekday;
         int firstCell, lastCell;
     } cases[] = {
-        {day(2015, 2, 10), calendar::kSunday, 0, 27},    // 1st a Sunday: cells 28-41 are March
-        {day(2025, 3, 31), calendar::kSunday, 6, 36},    // 31 days from a Saturday: six weeks
-        {day(2024, 2, 29), calendar::kSunday, 4, 32},    // leap February
-        {day(2024, 2, 29), calendar::kMonday, 3, 31},
-        {day(2015, 2, 1), calendar::kMonday, 6, 33},
+        {day(2015, 2, 10), calendar::kSunday, 0, 27}, // 1st a Sunday: cells 28-41 are March
+        {day(2025, 3, 31), calendar::kSunday, 6, 36}, // 31 days from a Saturday: six weeks
+        {day(2024, 2, 29), calendar::kSunday, 4, 32}, // leap February
+        {day(2024, 2, 29), calendar::kMonday, 3, 31}, {day(2015, 2, 1), calendar::kMonday, 6, 33},
         {day(2024, 1, 1), calendar::kMonday, 0, 30},
     };
     for (const Case& c : cases) {
@@ -192,7 +192,7 @@ TEST_F(MonthCalendarTest, marks_onlyDaysOfTheDisplayedMonth)
 
     cal->AddNote(day(2024, 3, 15));
     cal->AddNote(day(2024, 3, 16));
-    cal->AddNote(day(2024, 4, 1));   // another month: nothing, not the 1st of March
+    cal->AddNote(day(2024, 4, 1)); // another month: nothing, not the 1st of March
     cal->DeleteNote(day(2024, 3, 16));
     EXPECT_EQ(markedDays(Part::Note), std::vector<int>{15});
 
@@ -247,7 +247,7 @@ TEST_F(MonthCalendarTest, cellClick_movesTheFrameAndTheDateWithoutLayingOut)
     EXPECT_EQ(iso(cal->DValue()), "2026-12-22");
     EXPECT_EQ(cal->focusDayIndex(), 21);
     EXPECT_EQ(focusedCells(), std::vector<int>{*cal->grid().cellOf(day(2026, 12, 22))});
-    EXPECT_TRUE(cellOf(day(2026, 12, 20))->notE());   // nothing cleared
+    EXPECT_TRUE(cellOf(day(2026, 12, 20))->notE()); // nothing cleared
     EXPECT_EQ(events, std::vector<std::string>{"DayClick 2026-12-22"});
     EXPECT_EQ(cal->focusWidget(), cal.get());
 
@@ -278,17 +278,15 @@ TEST_F(MonthCalendarTest, doubleClicks_onEachPartRaiseThatPartsEvent)
         Part part;
         const char* event;
     } cases[] = {
-        {Part::Watering, "WateringDblClick 2026-12-09"},
-        {Part::Alarm, "AlarmDblClick 2026-12-09"},
-        {Part::Note, "NoteDblClick 2026-12-09"},
-        {Part::NonWW, "NonWWDblClick 2026-12-09 [WAT3 WAT12 ]"},
-        {Part::DayOfWeek, "DayDblClick 2026-12-09"},
-        {Part::DayDate, "DayDblClick 2026-12-09"},
+        {Part::Watering, "WateringDblClick 2026-12-09"}, {Part::Alarm, "AlarmDblClick 2026-12-09"},
+        {Part::Note, "NoteDblClick 2026-12-09"},         {Part::NonWW, "NonWWDblClick 2026-12-09 [WAT3 WAT12 ]"},
+        {Part::DayOfWeek, "DayDblClick 2026-12-09"},     {Part::DayDate, "DayDblClick 2026-12-09"},
         {Part::Background, "DayDblClick 2026-12-09"},
     };
     for (const Case& k : cases) {
         events.clear();
-        const QPoint at = k.part == Part::Background ? QPoint(c->width() / 2, c->height() / 2) : c->partRect(k.part).center();
+        const QPoint at =
+            k.part == Part::Background ? QPoint(c->width() / 2, c->height() / 2) : c->partRect(k.part).center();
         doubleClick(c, at);
         // The first press and release are a click, as with any double click.
         EXPECT_EQ(events, (std::vector<std::string>{"DayClick 2026-12-09", k.event})) << k.event;
@@ -401,15 +399,17 @@ TEST_F(MonthCalendarTest, resize_snapsTheGridAndCentresTheHeader)
 {
     using namespace calendar::geometry;
     struct Case {
-        int width, height;        // twips asked for
-        int cellWidth, cellHeight;  // twips the cells get
-    } cases[] = {{8925, 6885, 1275, 1065}, {9000, 7000, 1275, 1080}, {6000, 5000, 1275, 1065}, {10000, 8000, 1425, 1245}};
+        int width, height;         // twips asked for
+        int cellWidth, cellHeight; // twips the cells get
+    } cases[] = {
+        {8925, 6885, 1275, 1065}, {9000, 7000, 1275, 1080}, {6000, 5000, 1275, 1065}, {10000, 8000, 1425, 1245}};
     cal->show();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         cal->resize(std::max(ui::px(cal.get(), c.width), cal->minimumWidth()),
                     std::max(ui::px(cal.get(), c.height), cal->minimumHeight()));
-        const QSize snapped = snappedSize({ui::twipsOf(cal.get(), cal->width()), ui::twipsOf(cal.get(), cal->height())});
+        const QSize snapped =
+            snappedSize({ui::twipsOf(cal.get(), cal->width()), ui::twipsOf(cal.get(), cal->height())});
         const CalendarLayout l = layoutCalendar(snapped);
         EXPECT_EQ(l.cell, QSize(c.cellWidth, c.cellHeight));
         EXPECT_EQ(cal->axMonthDay(0)->geometry(), ui::pxRect(cal.get(), 0, kButtonHeight, c.cellWidth, c.cellHeight));
@@ -417,7 +417,8 @@ TEST_F(MonthCalendarTest, resize_snapsTheGridAndCentresTheHeader)
                   ui::pxRect(cal.get(), 6 * c.cellWidth, kButtonHeight + 5 * c.cellHeight, c.cellWidth, c.cellHeight));
         EXPECT_EQ(cal->findChild<QPushButton*>(QStringLiteral("cmdPrevious"))->pos(),
                   QPoint(ui::px(cal.get(), l.previous.x()), 0));
-        EXPECT_EQ(cal->findChild<QPushButton*>(QStringLiteral("cmdNext"))->pos(), QPoint(ui::px(cal.get(), l.next.x()), 0));
+        EXPECT_EQ(cal->findChild<QPushButton*>(QStringLiteral("cmdNext"))->pos(),
+                  QPoint(ui::px(cal.get(), l.next.x()), 0));
         EXPECT_EQ(cal->findChild<QLabel*>(QStringLiteral("lblDisplayedDate"))->geometry(),
                   ui::pxRect(cal.get(), l.caption.x(), 60, kCaptionWidth, kCaptionHeight));
     }
@@ -521,7 +522,8 @@ void lookAt(int language, const QLocale& locale, int firstWeekday, const QString
     // The focus frame's dark red is on the picture, and so are the blue day numbers.
     const QRect frame = cal.axMonthDay(*cal.grid().cellOf(day(2026, 9, 22)))->geometry();
     const QRect frameTwips = cal.axMonthDay(0)->partsTwips().focusFrame;
-    const QPoint frameCorner = frame.topLeft() + QPoint(ui::px(&cal, frameTwips.x()) + 1, ui::px(&cal, frameTwips.y()) + 1);
+    const QPoint frameCorner =
+        frame.topLeft() + QPoint(ui::px(&cal, frameTwips.x()) + 1, ui::px(&cal, frameTwips.y()) + 1);
     EXPECT_EQ(QColor(shot.pixel(frameCorner)), QColor(192, 0, 0)) << name.toStdString();
 
     const QString folder = qEnvironmentVariable("ZAMO_SCREENSHOT_DIR");
@@ -534,7 +536,8 @@ void lookAt(int language, const QLocale& locale, int firstWeekday, const QString
         cal.grab().save(QDir(folder).filePath(name + QStringLiteral("-smallest.png")));
         QTest::mouseClick(cal.findChild<QLabel*>(QStringLiteral("lblDateBackground")), Qt::LeftButton);
         QApplication::processEvents();
-        cal.grab(QRect(0, 0, cal.width(), cal.height() / 3)).save(QDir(folder).filePath(name + QStringLiteral("-picker.png")));
+        cal.grab(QRect(0, 0, cal.width(), cal.height() / 3))
+            .save(QDir(folder).filePath(name + QStringLiteral("-picker.png")));
     }
     zam::Regional::setLocale(std::nullopt);
 }
