@@ -2,6 +2,7 @@
 
 #include "BusyState.h"
 #include "CommLog.h"
+#include "LongWork.h"
 #include "MainWindowHooks.h"
 #include "MessageBoxes.h"
 #include "NetworkNotifier.h"
@@ -100,6 +101,10 @@ struct AppServices {
     // The application-wide busy state: held while long work runs, so nothing re-enters it from a
     // menu, a pop-up or a timer (BusyState.h). Never empty.
     std::shared_ptr<BusyState> busy = std::make_shared<BusyState>();
+    // Runs long work under the program's progress window (LongWork.h); the composition root puts the
+    // window's runner here once the main window exists. Never empty: before that, and in tests of one
+    // part, the work runs on the calling thread with nothing shown.
+    std::shared_ptr<LongWork> longWork = std::make_shared<DirectLongWork>();
     // Where a change of the open network is told to every window that shows it (NetworkNotifier.h).
     // Never empty.
     std::shared_ptr<NetworkNotifier> notifier = std::make_shared<NetworkNotifier>();

@@ -16,6 +16,7 @@
 #include "core/SecurityStore.h"
 #include "core/SettingsMgr.h"
 #include "core/StandardBoxes.h"
+#include "ui/LongWorkWindow.h"
 #include "ui/WaitCursor.h"
 
 #include "zamcore/CVerifyMgr.h"
@@ -123,6 +124,8 @@ void MainModule::fillServices()
     if (!s.settingsMgr) s.settingsMgr = std::make_shared<SettingsMgr>();
     if (!s.passwords) s.passwords = std::make_shared<PasswordMgr>();
     if (!s.boxes) s.boxes = std::make_shared<QtMessageBoxes>(s);
+    // Long work runs under the progress window (a test that made its own runner keeps it).
+    if (std::dynamic_pointer_cast<DirectLongWork>(s.longWork)) s.longWork = std::make_shared<ui::WindowLongWork>(s);
     // The manual's pages and web addresses go to the desktop's own handler.
     if (!s.openUrl) s.openUrl = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
     // The user-level check and the verification settings the shell owns, read live.

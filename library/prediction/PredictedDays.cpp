@@ -1,6 +1,7 @@
 // The prediction of a period day by day for the screens: each day's events handed over from the
 // records the programs store them in, then let go before the next day is predicted.
 #include "zamcore/PredictedDays.h"
+#include "zamcore/WorkProgress.h"
 
 #include "ModelInternals.h"
 #include "PredictedStartTimes.h"
@@ -64,7 +65,10 @@ int PredictedDays::run(const Request& request, Visitor& visitor)
             c->setExclude(c->IsOff() || LatestRunEnd(c->Programs(), c->Stations(), before, c->SeasonAdjust()) <= 86400);
     int days = 0;
     QString violations;
+    const qint64 taken = std::count_if(taking.begin(), taking.end(), [](const auto& t) { return t.second; });
+    if (request.progress) request.progress->setTotal(taken * (last.dayNumber() - first.dayNumber() + 2));
     for (DateTime day = before; day <= last; day = day.addDays(1)) {
+        checkCancelled(request.progress, "PredictedDays.run");
         if (day == first)
             for (const auto& [c, in] : taking) c->setExclude(!in);
         clearAll(system);
@@ -73,6 +77,7 @@ int PredictedDays::run(const Request& request, Visitor& visitor)
         ++days;
         handOver(request, visitor);
         visitor.dayDone(day);
+        if (request.progress) request.progress->advance(taken);
     }
     return days;
 }

@@ -63,6 +63,9 @@ enum LibraryError : int {
     // that file: writing would erase that program's changes. The file was not changed, and the
     // model keeps its own.
     errSavedElsewhere = -46,
+    // Long work stopped at the user's request (WorkProgress::cancel) before it finished. Whatever
+    // the work was building has been let go; nothing it was to change has been changed.
+    errCancelled = -47,
 };
 
 } // namespace zam

@@ -17,6 +17,7 @@ class cProgram;
 class cSystem;
 class cVerFunctions;
 class CVerifyMgr;
+class WorkProgress;
 
 // The memory a prediction may still take, in bytes: what the system reports available, within the
 // process's control group and address-space limits when it has them; -1 when it cannot be told. The
@@ -62,6 +63,11 @@ public:
         // Which controllers take part; all when empty. Asked once for each controller, in the
         // system's order, before the first day is predicted.
         std::function<bool(const cController&)> included;
+        // Where the run tells how far it is and learns that it must stop; none when nobody watches.
+        // The total is the controllers taking part times the days predicted (the day before
+        // included); a stop raises errCancelled between two steps, with the programs emptied as on
+        // any failure.
+        WorkProgress* progress = nullptr;
     };
 
     // What the caller does with the events. Events come day by day in the order of the prediction:

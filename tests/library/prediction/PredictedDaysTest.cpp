@@ -4,6 +4,7 @@
 #include "VerificationNetwork.h"
 
 #include "zamcore/PredictedDays.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cStation.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,40 @@ TEST(PredictedDays, startsFromEverythingIncluded_andLeavesOutWhatTheCallerLeaves
     EXPECT_EQ(some.on(6, 1), 10 * 60);
     EXPECT_TRUE(n.evening->Exclude());
     EXPECT_FALSE(n.morning->Exclude());
+}
+
+// A watched run counts the controllers taking part on each day predicted, the day before included,
+// and a stop asked for between two days ends it with errCancelled and the programs emptied.
+TEST(PredictedDays, aWatchedRun_countsControllerDays_andStopsBetweenDaysWhenAsked)
+{
+    EveningNetwork n;
+    WorkProgress progress;
+    Recorder r;
+    PredictedDays predictor = n.predictor();
+    predictor.run({day(1), day(3), {}, &progress}, r);
+    EXPECT_EQ(progress.total(), 2 * 4);
+    EXPECT_EQ(progress.done(), progress.total());
+
+    struct StopAfterFirstDay : Recorder {
+        WorkProgress& progress;
+        explicit StopAfterFirstDay(WorkProgress& p) : progress(p) {}
+        void dayDone(DateTime d) override
+        {
+            Recorder::dayDone(d);
+            progress.cancel();
+        }
+    };
+    WorkProgress stopping;
+    StopAfterFirstDay stopper(stopping);
+    try {
+        predictor.run({day(1), day(3), {}, &stopping}, stopper);
+        FAIL() << "the run went on after the stop";
+    } catch (const ZamError& e) {
+        EXPECT_EQ(e.number(), errCancelled);
+    }
+    EXPECT_EQ(stopper.done.size(), 1u);
+    EXPECT_EQ(n.net.eventCount(n.evening), 0);
+    EXPECT_EQ(n.net.eventCount(n.morning), 0);
 }
 
 } // namespace

@@ -1,0 +1,138 @@
+#include "ui/LongWorkWindow.h"
+
+#include "core/AppServices.h"
+#include "ui/DialogParts.h"
+
+#include <QAccessible>
+#include <QEventLoop>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <atomic>
+#include <exception>
+#include <thread>
+
+namespace zamo::ui {
+
+namespace {
+
+// Text numbers of the window.
+constexpr int kCancelText = 125;    // "&Cancel"
+constexpr int kStoppingText = 1408; // "Stopping…"
+
+} // namespace
+
+LongWorkWindow::LongWorkWindow(AppServices& services, const LongWorkSpec& spec, zam::WorkProgress& progress,
+                               QWidget* owner)
+    : QDialog(owner, titleOnlyFlags()), m_services(services), m_spec(spec), m_progress(progress)
+{
+    setObjectName(QStringLiteral("frmLongWork"));
+    setWindowTitle(spec.title);
+    setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(this);
+    m_caption = new QLabel(this);
+    m_caption->setObjectName(QStringLiteral("lblProgress"));
+    m_caption->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
+    m_caption->setWordWrap(true);
+    m_meter = new QProgressBar(this);
+    m_meter->setObjectName(QStringLiteral("prgWork"));
+    m_meter->setAccessibleName(spec.title);
+    m_meter->setTextVisible(true);
+    layout->addWidget(m_caption);
+    layout->addWidget(m_meter);
+    if (spec.cancel == Cancel::Allowed) {
+        m_cmdCancel = dialogButton(this, "cmdCancel");
+        m_cmdCancel->setText(services.T(kCancelText));
+        connect(m_cmdCancel, &QPushButton::clicked, this, &LongWorkWindow::cancelWork);
+        layout->addLayout(buttonRow({m_cmdCancel}));
+    }
+    refresh();
+}
+
+void LongWorkWindow::refresh()
+{
+    const LongWorkFrame now = frame();
+    if (m_caption->text() != now.caption) {
+        m_caption->setText(now.caption);
+        m_meter->setAccessibleDescription(now.caption);
+    }
+    if (now.percent < 0) {
+        m_meter->setRange(0, 0); // the total is not known yet: a busy meter
+    } else {
+        m_meter->setRange(0, 100);
+        m_meter->setValue(now.percent);
+    }
+}
+
+void LongWorkWindow::cancelWork()
+{
+    if (!m_cmdCancel || m_progress.cancelled()) return;
+    m_progress.cancel();
+    m_cmdCancel->setEnabled(false);
+    m_cmdCancel->setText(m_services.T(kStoppingText));
+}
+
+void LongWorkWindow::reject()
+{
+    cancelWork();
+}
+
+LongWorkEnd WindowLongWork::run(const LongWorkSpec& spec, const Work& work)
+{
+    zam::WorkProgress progress;
+    std::exception_ptr failure;
+    std::atomic<bool> finished{false};
+    QEventLoop loop;
+
+    LongWorkWindow window(m_services, spec, progress, dialogOwnerOf(m_services));
+    QTimer refresh;
+    refresh.setInterval(m_refreshEvery);
+    QObject::connect(&refresh, &QTimer::timeout, &window, [&] {
+        window.refresh();
+        if (window.isVisible() && m_watch && m_watch(window.frame())) window.cancelWork();
+    });
+
+    std::thread worker([&] {
+        try {
+            work(progress);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        finished.store(true, std::memory_order_release);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+
+    // Until the window shows, the windows are painted but the user's input waits in the queue (it
+    // reaches them once the work is done, or is refused by the modal window once it is up). The
+    // worker's quit ends whichever loop runs; finished is set before it is posted, so a quit spent on
+    // the first loop is never waited for in the second.
+    refresh.start();
+    QTimer showAfter;
+    showAfter.setSingleShot(true);
+    QObject::connect(&showAfter, &QTimer::timeout, &loop, &QEventLoop::quit);
+    showAfter.start(m_showAfter);
+    if (!finished.load(std::memory_order_acquire)) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!finished.load(std::memory_order_acquire)) {
+        window.refresh();
+        window.show();
+        loop.exec();
+    }
+    worker.join();
+    refresh.stop();
+    window.hide();
+
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const zam::ZamError& e) {
+            if (e.number() == zam::errCancelled) return LongWorkEnd::Cancelled;
+            throw;
+        }
+    }
+    return LongWorkEnd::Done;
+}
+
+} // namespace zamo::ui

@@ -1,0 +1,70 @@
+#pragma once
+
+// The program's runner of long work (core/LongWork.h): the work runs on a worker thread while this
+// thread keeps the windows painted and shows a small progress window with the command's title, the
+// stage and its counts, a meter and, where the command allows it, Cancel. The window shows only
+// once the work has run for a moment, so that short work does not flash it; until then the user's
+// input waits in the queue, and once it is up it is modal, so the user never reaches the model the
+// worker holds.
+
+#include "core/LongWork.h"
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace zamo {
+
+struct AppServices;
+
+namespace ui {
+
+class LongWorkWindow : public QDialog {
+    Q_OBJECT
+public:
+    LongWorkWindow(AppServices& services, const LongWorkSpec& spec, zam::WorkProgress& progress,
+                   QWidget* owner = nullptr);
+
+    // Shows what the work has done by now.
+    void refresh();
+    LongWorkFrame frame() const { return longWorkFrame(m_spec, m_progress); }
+    // Asks the work to stop: the button says so and cannot be pressed again.
+    void cancelWork();
+
+protected:
+    void reject() override; // Esc: Cancel where the work allows it, else nothing
+
+private:
+    AppServices& m_services;
+    LongWorkSpec m_spec;
+    zam::WorkProgress& m_progress;
+    QLabel* m_caption = nullptr;
+    QProgressBar* m_meter = nullptr;
+    QPushButton* m_cmdCancel = nullptr;
+};
+
+class WindowLongWork : public LongWork {
+public:
+    explicit WindowLongWork(AppServices& services) : m_services(services) {}
+
+    LongWorkEnd run(const LongWorkSpec& spec, const Work& work) override;
+
+    // How long the work runs before its window shows, in milliseconds, and how often the window
+    // shows the work's progress.
+    void setShowAfter(int milliseconds) { m_showAfter = milliseconds; }
+    void setRefreshEvery(int milliseconds) { m_refreshEvery = milliseconds; }
+    // Tests watch the window: told each frame it shows once it is up, answering true presses Cancel.
+    void setWatch(std::function<bool(const LongWorkFrame&)> watch) { m_watch = std::move(watch); }
+
+private:
+    AppServices& m_services;
+    int m_showAfter = 300;
+    int m_refreshEvery = 100;
+    std::function<bool(const LongWorkFrame&)> m_watch;
+};
+
+} // namespace ui
+} // namespace zamo

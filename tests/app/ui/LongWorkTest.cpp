@@ -1,0 +1,178 @@
+#include "core/AppServices.h"
+#include "core/TextProvider.h"
+#include "ui/LongWorkWindow.h"
+
+#include "zamcore/LibraryErrors.h"
+
+#include <QPaintEvent>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace zamo;
+
+namespace {
+
+struct LongWorkTest : ::testing::Test {
+    AppServices services;
+    ui::WindowLongWork runner{services};
+    std::vector<LongWorkFrame> frames;
+
+    LongWorkTest()
+    {
+        services.texts = std::make_shared<MapTextProvider>(
+            QHash<int, QString>{{125, QStringLiteral("&Cancel")}, {1408, QStringLiteral("Stopping…")}});
+        runner.setShowAfter(0);
+        runner.setRefreshEvery(5);
+    }
+
+    static LongWorkSpec spec(Cancel cancel = Cancel::Allowed)
+    {
+        return {QStringLiteral("Update Overview"),
+                {QStringLiteral("Reading the history"), QStringLiteral("%1 of %2 days predicted")},
+                cancel};
+    }
+
+    // Steps of work that wait until the window has shown each count, so that every step is seen.
+    static void stepsSeen(zam::WorkProgress& p, int steps, const std::atomic<int>& seenDone)
+    {
+        p.setStage(1, steps);
+        for (int i = 0; i < steps; ++i) {
+            p.check("LongWorkTest.steps");
+            p.advance();
+            while (seenDone.load() < i + 1 && !p.cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(LongWorkTest, workRunsOnAnotherThread_theWindowShowsEachStepsCountAndPercent)
+{
+    std::atomic<int> seenDone{0};
+    runner.setWatch([&](const LongWorkFrame& f) {
+        frames.push_back(f);
+        if (f.percent > 0) seenDone = f.percent / 25;
+        return false;
+    });
+    std::thread::id workThread;
+    EXPECT_EQ(runner.run(spec(),
+                         [&](zam::WorkProgress& p) {
+                             workThread = std::this_thread::get_id();
+                             stepsSeen(p, 4, seenDone);
+                         }),
+              LongWorkEnd::Done);
+    EXPECT_NE(workThread, std::this_thread::get_id());
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.front().title, QStringLiteral("Update Overview"));
+    EXPECT_TRUE(frames.front().canCancel);
+    std::vector<int> percents;
+    for (const auto& f : frames) {
+        if (percents.empty() || percents.back() != f.percent) percents.push_back(f.percent);
+        if (f.percent == 75) {
+            EXPECT_EQ(f.caption, QStringLiteral("3 of 4 days predicted"));
+        }
+    }
+    const std::vector<int> expected{25, 50, 75, 100};
+    // The first frames may come before the first step (0 %) or before the total is known (-1).
+    while (!percents.empty() && percents.front() < 25) percents.erase(percents.begin());
+    EXPECT_EQ(percents, expected);
+}
+
+TEST_F(LongWorkTest, cancelPressed_stopsTheWorkAtItsNextCheck_andTellsTheCaller)
+{
+    std::atomic<int> seenDone{0};
+    std::atomic<qint64> doneWhenStopped{-1};
+    runner.setWatch([&](const LongWorkFrame& f) {
+        frames.push_back(f);
+        if (f.percent > 0) seenDone = static_cast<int>(f.percent / 10);
+        return f.percent >= 30; // Cancel once three steps of ten are shown
+    });
+    const LongWorkEnd end = runner.run(spec(), [&](zam::WorkProgress& p) {
+        try {
+            stepsSeen(p, 10, seenDone);
+        } catch (const zam::ZamError&) {
+            doneWhenStopped = p.done();
+            throw;
+        }
+    });
+    EXPECT_EQ(end, LongWorkEnd::Cancelled);
+    EXPECT_GE(doneWhenStopped.load(), 3);
+    EXPECT_LT(doneWhenStopped.load(), 10);
+}
+
+TEST_F(LongWorkTest, workThatCannotStop_hasNoCancel_andRunsToItsEnd)
+{
+    std::atomic<int> seenDone{0};
+    runner.setWatch([&](const LongWorkFrame& f) {
+        frames.push_back(f);
+        if (f.percent > 0) seenDone = f.percent / 50;
+        return true; // a Cancel asked for at every frame
+    });
+    EXPECT_EQ(runner.run(spec(Cancel::NotAllowed), [&](zam::WorkProgress& p) { stepsSeen(p, 2, seenDone); }),
+              LongWorkEnd::Done);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_FALSE(frames.back().canCancel);
+}
+
+TEST_F(LongWorkTest, anErrorOfTheWork_isRaisedAgainOnTheCallersThread_withItsNumber)
+{
+    try {
+        runner.run(spec(), [](zam::WorkProgress&) { zam::raise(zam::errDatabase, "Test.work", "disk full"); });
+        FAIL() << "no error raised";
+    } catch (const zam::ZamError& e) {
+        EXPECT_EQ(e.number(), zam::errDatabase);
+        EXPECT_EQ(e.source(), QStringLiteral("Test.work"));
+    }
+}
+
+TEST_F(LongWorkTest, shortWork_showsNoWindow)
+{
+    runner.setShowAfter(10'000);
+    runner.setWatch([&](const LongWorkFrame& f) {
+        frames.push_back(f);
+        return false;
+    });
+    EXPECT_EQ(runner.run(spec(), [](zam::WorkProgress& p) { p.setStage(0, 1); }), LongWorkEnd::Done);
+    EXPECT_TRUE(frames.empty());
+}
+
+TEST_F(LongWorkTest, theWindowsBehindArePaintedWhileTheWorkRuns)
+{
+    struct Painted : QWidget {
+        std::atomic<int> paints{0};
+        void paintEvent(QPaintEvent*) override { ++paints; }
+    } behind;
+    behind.resize(200, 100);
+    behind.show();
+    QCoreApplication::processEvents();
+    const int before = behind.paints;
+    QTimer ask;
+    QObject::connect(&ask, &QTimer::timeout, &behind, [&] { behind.update(); });
+    ask.start(10);
+    runner.run(spec(), [&](zam::WorkProgress&) {
+        // The work goes on until the window behind has been painted several times (at most ten
+        // seconds): nothing would paint it if this thread held the event loop.
+        for (int i = 0; i < 5000 && behind.paints < before + 5; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    EXPECT_GE(behind.paints, before + 5);
+}
+
+TEST(DirectLongWork, runsOnTheCallersThread_andTellsACancelApart)
+{
+    DirectLongWork direct;
+    std::thread::id where;
+    EXPECT_EQ(direct.run({}, [&](zam::WorkProgress&) { where = std::this_thread::get_id(); }), LongWorkEnd::Done);
+    EXPECT_EQ(where, std::this_thread::get_id());
+    EXPECT_EQ(direct.run({},
+                         [](zam::WorkProgress& p) {
+                             p.cancel();
+                             p.check("Test.work");
+                         }),
+              LongWorkEnd::Cancelled);
+}
