@@ -61,7 +61,10 @@ int main(int argc, char** argv)
     options.arguments = arguments;
     options.instanceName = zamo::SingleInstance::defaultName();
     options.mainWindow = [](zamo::AppServices& s) { return zamo::createMainWindow(s); };
-    if (!module.Main(options)) return 0;
+    if (!module.Main(options)) {
+        if (module.handedOver()) std::fprintf(stderr, "%s\n", qPrintable(module.handOverMessage()));
+        return 0;
+    }
     if (!screenshot.isEmpty()) {
         QTimer::singleShot(1000, &module, [&module, screenshot] {
             QMainWindow* window = module.mainWindow();

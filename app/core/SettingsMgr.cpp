@@ -230,6 +230,15 @@ bool writeMissingSecurity(AppServices& services)
 
 } // namespace
 
+int StoredLanguage(const zam::SettingsStore& store)
+{
+    int language = 0;
+    readInt(store, Setting::Language, [&](int v) {
+        if (v >= 0 && v <= 4) language = v;
+    });
+    return language;
+}
+
 void LoadSecurity(AppServices& services)
 {
     const SecurityStore::Found found = services.security->load();

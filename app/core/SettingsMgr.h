@@ -122,6 +122,9 @@ namespace RegistryMgr {
 // quietly and gives false. A password file that is there but cannot be used (SecurityStore::load)
 // refuses the administrator for the run (PasswordMgr::refuseAdministrator) and is never rewritten.
 bool LoadSettings(AppServices& services);
+// The language index the settings keep (0 to 4), read without writing anything; 0 when none is
+// stored or the stored one is none of the five.
+int StoredLanguage(const zam::SettingsStore& store);
 // The password part of LoadSettings alone (when the settings file itself cannot be used); a
 // missing password file is made as at a first start.
 void LoadSecurity(AppServices& services);

@@ -106,6 +106,15 @@ int MainModule::passwordDigestCommand(QTextStream& in, QTextStream& out, QTextSt
     return 0;
 }
 
+QString MainModule::handOverMessage() const
+{
+    // Nothing of this copy's own was loaded: the language is read from the settings as they are,
+    // without writing them.
+    const std::shared_ptr<zam::SettingsStore> store = m_services.settings ? m_services.settings : zam::settingsStore();
+    const std::shared_ptr<TextProvider> texts = createTextProvider(RegistryMgr::StoredLanguage(*store));
+    return QStringLiteral("zamo: ") + texts->text(1680);
+}
+
 void MainModule::activateMainWindow()
 {
     if (!m_main) return;
@@ -219,7 +228,10 @@ bool MainModule::Main(const StartOptions& options)
     m_services.testMode = testSwitch(options.arguments);
     if (!options.instanceName.isEmpty()) {
         m_instance = new SingleInstance(options.instanceName, this);
-        if (m_instance->activatePrevious()) return false;
+        if (m_instance->activatePrevious()) {
+            m_handedOver = true;
+            return false;
+        }
         m_instance->listen();
         connect(m_instance, &SingleInstance::activateRequested, this, &MainModule::activateMainWindow);
     }

@@ -52,6 +52,10 @@ public:
     QMainWindow* mainWindow() const { return m_main.get(); }
     frmBrevikSplash* splash() const;
     SingleInstance* instance() const { return m_instance; }
+    // Whether Main ended because a running copy of this user's was brought to the front instead.
+    bool handedOver() const { return m_handedOver; }
+    // The one line the terminal is told then, in the language of the settings (text 1680).
+    QString handOverMessage() const;
 
     // Whether any blank-separated piece of the command line is "-t" or "/t" (in any case).
     static bool testSwitch(const QStringList& arguments);
@@ -83,6 +87,7 @@ private:
     std::unique_ptr<QMainWindow> m_main;
     QPointer<frmBrevikSplash> m_splash;
     SingleInstance* m_instance = nullptr;
+    bool m_handedOver = false;
     std::shared_ptr<zam::MessageSink> m_sink;
 };
 

@@ -8,18 +8,25 @@
 
 namespace zam::ProgramFolder {
 
+QString chooseFolder(const QString& zamoHome, const QString& executableFolder, const QString& perUserFolder)
+{
+    if (!zamoHome.isEmpty()) return QDir(zamoHome).absolutePath();
+    if (!executableFolder.isEmpty()) {
+        // A build tree or a portable copy: a Data folder stands beside the program. An installed
+        // program's folder holds none, also where it could be written (run as root).
+        const QFileInfo folder(executableFolder);
+        const QFileInfo data(QDir(executableFolder).filePath(QStringLiteral("Data")));
+        if (folder.isDir() && folder.isWritable() && data.isDir()) return folder.absoluteFilePath();
+    }
+    return perUserFolder;
+}
+
 QString path()
 {
-    const QString env = qEnvironmentVariable("ZAMO_HOME");
-    if (!env.isEmpty()) return QDir(env).absolutePath();
-    if (QCoreApplication::instance()) {
-        const QString exe = QCoreApplication::applicationDirPath();
-        const QFileInfo info(exe);
-        if (info.isDir() && info.isWritable()) return exe;
-    }
-    QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    if (data.isEmpty()) data = QDir::homePath() + QStringLiteral("/.local/share/Zamo");
-    return data;
+    QString perUser = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (perUser.isEmpty()) perUser = QDir::homePath() + QStringLiteral("/.local/share/Zamo");
+    const QString executableFolder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    return chooseFolder(qEnvironmentVariable("ZAMO_HOME"), executableFolder, perUser);
 }
 
 QString file(const QString& relative)

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ TEST(ProgramFolder, followsZamoHomeAndMapsClassicPaths)
 
     const QByteArray saved = qgetenv("ZAMO_HOME");
     qunsetenv("ZAMO_HOME");
-    // Without ZAMO_HOME the test binary's own folder is writable here, so it is the program folder.
+    // Without ZAMO_HOME the test binary's folder has no Data folder beside it: the per-user folder.
     EXPECT_FALSE(zam::ProgramFolder::path().isEmpty());
     EXPECT_NE(zam::ProgramFolder::path(), QDir(zamtest::programFolder()).absolutePath());
     qputenv("ZAMO_HOME", saved);
@@ -54,6 +55,38 @@ TEST(ProgramFolder, provideFile_copiesWhatTheInstallationShipsOnce)
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), QByteArray("mine...."));
     QFile::remove(mine);
+}
+
+// The executable's folder serves only where a Data folder stands beside it (a build tree, a portable
+// copy); an installed program's bin folder has none, so its files go to the per-user folder even
+// where bin could be written (run as root).
+TEST(ProgramFolder, theExecutablesFolder_servesOnlyWithADataFolderBesideIt)
+{
+    QTemporaryDir root;
+    const QDir r(root.path());
+    r.mkpath(QStringLiteral("prefix/bin"));
+    r.mkpath(QStringLiteral("portable/Data"));
+    r.mkpath(QStringLiteral("readonly/Data"));
+    const QString perUser = r.filePath(QStringLiteral("home/.local/share/Zamo"));
+    QFile::setPermissions(r.filePath(QStringLiteral("readonly")), QFile::ReadOwner | QFile::ExeOwner);
+    const bool writableAnyway = QFileInfo(r.filePath(QStringLiteral("readonly"))).isWritable();
+    const struct {
+        QString home, executable, expected;
+    } cases[] = {
+        {r.filePath(QStringLiteral("home-set")), r.filePath(QStringLiteral("portable")),
+         r.filePath(QStringLiteral("home-set"))},
+        {QString(), r.filePath(QStringLiteral("prefix/bin")), perUser},
+        {QString(), r.filePath(QStringLiteral("portable")), r.filePath(QStringLiteral("portable"))},
+        {QString(), r.filePath(QStringLiteral("readonly")),
+         writableAnyway ? r.filePath(QStringLiteral("readonly")) : perUser},
+        {QString(), r.filePath(QStringLiteral("missing")), perUser},
+        {QString(), QString(), perUser},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zam::ProgramFolder::chooseFolder(c.home, c.executable, perUser), QDir(c.expected).absolutePath())
+            << c.home.toStdString() << " | " << c.executable.toStdString();
+    QFile::setPermissions(r.filePath(QStringLiteral("readonly")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST(ProgramFolder, installedDataFolders_areTheShareFolderBesideTheExecutable)

@@ -6,9 +6,12 @@
 namespace zam::ProgramFolder {
 
 // The program's folder, where "Data", "Detail", logs and scratch files live: $ZAMO_HOME when set,
-// else the executable's folder when it is writable, else the per-user application data folder.
-// Decided anew on every call, so a test may change ZAMO_HOME.
+// else the executable's folder when a "Data" folder stands beside the executable and the folder is
+// writable (a build tree, a portable copy), else the per-user application data folder (an installed
+// program, whoever runs it). Decided anew on every call, so a test may change ZAMO_HOME.
 QString path();
+// The same choice from its three inputs (an empty ZAMO_HOME or executable folder is none).
+QString chooseFolder(const QString& zamoHome, const QString& executableFolder, const QString& perUserFolder);
 
 // A file or folder under the program's folder; a leading slash or backslash and backslashes
 // inside are taken as the program folder's own separators ("\\Detail" is "<folder>/Detail").

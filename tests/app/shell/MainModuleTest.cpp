@@ -350,6 +350,15 @@ TEST_F(MainModuleTest, secondStart_bringsTheRunningMainWindowBack)
     EXPECT_FALSE(second.Main(secondOptions));
     EXPECT_EQ(second.mainWindow(), nullptr);
     EXPECT_TRUE(other.boxes->shown().empty());
+    // It says so in one line, in the language of the settings, which it leaves as they were.
+    EXPECT_TRUE(second.handedOver());
+    EXPECT_FALSE(module.handedOver());
+    other.services.settings->writeString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("3"));
+    const QString line = second.handOverMessage();
+    EXPECT_TRUE(line.startsWith(QStringLiteral("zamo: Zamo läuft bereits"))) << line.toStdString();
+    EXPECT_FALSE(line.contains(QLatin1Char('\n')));
+    other.services.settings->writeString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("9"));
+    EXPECT_TRUE(second.handOverMessage().startsWith(QStringLiteral("zamo: Zamo is already running")));
 
     QSignalSpy activated(module.instance(), &zamo::SingleInstance::activateRequested);
     ASSERT_TRUE(activated.wait(2000));
