@@ -4,6 +4,7 @@
 #include "NetworkFixture.h"
 #include "support/BenchMain.h"
 #include "support/NoBoxes.h"
+#include "support/Sizes.h"
 
 #include "core/AppServices.h"
 #include "core/ResourceTexts.h"
@@ -22,7 +23,9 @@
 
 namespace {
 
-const zamfixture::NetworkSize kMaximal{100, 100, 48, 4, 8, 2, 1};
+const zamfixture::NetworkSize kMaximal = zambench::maximalNetwork();
+// A site in the middle of the network.
+const QString kSiteKey = QStringLiteral("TL%1").arg(zambench::scaled(50, 2));
 
 // One network and one main window with the Home screen for all the benchmarks.
 struct Maximal {
@@ -79,7 +82,7 @@ BENCHMARK(BM_HomeSitesListContents)->Unit(benchmark::kMillisecond);
 void BM_HomeSiteControllersContents(benchmark::State& state)
 {
     auto& m = Maximal::get();
-    for (auto _ : state) benchmark::DoNotOptimize(zamo::home::buildHomeList(m.source(), QStringLiteral("TL50")));
+    for (auto _ : state) benchmark::DoNotOptimize(zamo::home::buildHomeList(m.source(), kSiteKey));
 }
 BENCHMARK(BM_HomeSiteControllersContents)->Unit(benchmark::kMillisecond);
 
@@ -99,7 +102,7 @@ BENCHMARK(BM_HomeScreenRefreshSystem)->Unit(benchmark::kMillisecond);
 void BM_HomeScreenSiteClick(benchmark::State& state)
 {
     auto& m = Maximal::get();
-    for (auto _ : state) m.home->mgr().HomeTreeNodeClick(QStringLiteral("TL50"));
+    for (auto _ : state) m.home->mgr().HomeTreeNodeClick(kSiteKey);
     state.counters["rows"] = m.home->list()->topLevelItemCount();
 }
 BENCHMARK(BM_HomeScreenSiteClick)->Unit(benchmark::kMillisecond);
@@ -108,7 +111,7 @@ BENCHMARK(BM_HomeScreenSiteClick)->Unit(benchmark::kMillisecond);
 void BM_HomeSiteListScroll(benchmark::State& state)
 {
     auto& m = Maximal::get();
-    m.home->mgr().HomeTreeNodeClick(QStringLiteral("TL50"));
+    m.home->mgr().HomeTreeNodeClick(kSiteKey);
     QScrollBar* bar = m.home->list()->verticalScrollBar();
     int value = 0;
     for (auto _ : state) {

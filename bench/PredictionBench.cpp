@@ -2,6 +2,7 @@
 // stations and 4 programs of 8 start times. Reports predicted events per second.
 #include "PredictedStartTimes.h"
 #include "support/BenchMain.h"
+#include "support/Sizes.h"
 #include "zamcore/cProgram.h"
 #include "zamcore/cStation.h"
 #include "zamplatform/Clock.h"
@@ -17,8 +18,8 @@ using namespace zam;
 
 namespace {
 
-constexpr int kControllersPerSite = 100;
-constexpr int kStations = 48;
+const int kControllersPerSite = zambench::scaled(100, 2);
+const int kStations = zambench::scaled(48, 4);
 constexpr int kPrograms = 4;
 constexpr int kStartTimes = 8;
 constexpr qint32 kVerifyDay = 0x86; // build the day's events, keep those already built
@@ -71,7 +72,7 @@ std::vector<Controller>& network(int sites)
 void BM_PredictOneDay(benchmark::State& state)
 {
     setClock(std::make_shared<FixedClock>(DateTime::fromParts(2024, 6, 3, 9)));
-    auto& controllers = network(static_cast<int>(state.range(0)));
+    auto& controllers = network(zambench::scaled(static_cast<int>(state.range(0)), 1));
     const DateTime day = DateTime::fromParts(2024, 6, 5);
     double events = 0;
     for (auto _ : state) {

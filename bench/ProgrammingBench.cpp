@@ -6,6 +6,7 @@
 #include "NetworkFixture.h"
 #include "support/BenchMain.h"
 #include "support/NoBoxes.h"
+#include "support/Sizes.h"
 #include "support/Spread.h"
 
 #include "core/AppServices.h"
@@ -33,9 +34,9 @@
 
 namespace {
 
-const zamfixture::NetworkSize kMaximal{100, 100, 48, 4, 8, 2, 1};
+const zamfixture::NetworkSize kMaximal = zambench::maximalNetwork();
 // The last controller of the last site: the tree's last node.
-constexpr qint32 kLastController = 100 * 100;
+const qint32 kLastController = kMaximal.sites * kMaximal.controllersPerSite;
 
 // One network and one main window with the Programming screen for all the benchmarks, opened on the
 // last controller's Hardware tab as an administrator.
@@ -179,22 +180,34 @@ void BM_GoToProgram(benchmark::State& state)
 }
 BENCHMARK(BM_GoToProgram)->Unit(benchmark::kMillisecond);
 
-// One run-time entry's commit as it closes on station 48, program A: read, stored, the tab
-// refreshed, the Vosk rule applied, the predicted rows recomputed and the panel redrawn.
+// One run-time entry's commit as it closes on the last station (48), program A: read, stored, the
+// tab refreshed, the Vosk rule applied, the predicted rows recomputed and the panel redrawn.
 void BM_RunTimeCommit(benchmark::State& state)
 {
     auto& m = Maximal::get();
     m.window->operations().run(zamo::op::GoToProgram, {zamo::Level::Programs, kLastController});
     QApplication::processEvents();
     auto& schedule = m.screen->schedule();
-    if (schedule.controller()->ControllerType() != zam::eVoskController || schedule.content().runGrid.rows != 48) {
-        state.SkipWithError("the last controller is not a 48-station Vosk");
+    if (schedule.controller()->ControllerType() != zam::eVoskController ||
+        schedule.content().runGrid.rows != kMaximal.stations) {
+        state.SkipWithError("the last controller is not a Vosk with every station");
+        return;
+    }
+    // The last station's first program whose cell takes a run time (a Vosk station runs in one
+    // program only: its other programs' cells are greyed).
+    const int row = kMaximal.stations - 1;
+    int col = 1;
+    while (col <= 4 && schedule.editorAt(zamo::programming::WhichGrid::Run, row, col).kind !=
+                           zamo::programming::EditorKind::RunTime)
+        ++col;
+    if (col > 4) {
+        state.SkipWithError("no program of the last station takes a run time");
         return;
     }
     int i = 0;
     for (auto _ : state) {
         const QString typed = (i++ % 2) ? QStringLiteral("0:25") : QStringLiteral("0:35");
-        if (!schedule.CommitRunTime(47, 1, typed)) {
+        if (!schedule.CommitRunTime(row, col, typed)) {
             state.SkipWithError("the run time was refused");
             return;
         }

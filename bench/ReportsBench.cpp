@@ -6,6 +6,7 @@
 #include "NetworkFixture.h"
 #include "support/BenchMain.h"
 #include "support/NoBoxes.h"
+#include "support/Sizes.h"
 
 #include "core/AppServices.h"
 #include "core/ResourceTexts.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-const zamfixture::NetworkSize kMaximal{100, 100, 48, 4, 8, 2, 1};
+const zamfixture::NetworkSize kMaximal = zambench::maximalNetwork();
 
 struct Maximal {
     zamo::AppServices services;

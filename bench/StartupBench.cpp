@@ -4,6 +4,7 @@
 #include "NetworkFixture.h"
 #include "support/BenchMain.h"
 #include "support/FreshProcess.h"
+#include "support/Sizes.h"
 
 #include "core/AppServices.h"
 #include "core/DatabaseUpkeep.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-const zamfixture::NetworkSize kMaximal{100, 100, 48, 4, 8, 2, 1};
+const zamfixture::NetworkSize kMaximal = zambench::maximalNetwork();
 
 // Boxes nobody answers: a box during a measured start fails the run.
 class NoBoxes : public zamo::MessageBoxes {

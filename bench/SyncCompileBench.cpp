@@ -13,6 +13,7 @@
 #include "link/QtLinkPort.h"
 #include "link/clsHub.h"
 #include "support/BenchMain.h"
+#include "support/Sizes.h"
 #include "sync/SyncMgr.h"
 
 #include "zamcore/Controllers.h"
@@ -31,8 +32,8 @@
 
 namespace {
 
-constexpr int kControllers = 100;
-constexpr int kStations = 48;
+const int kControllers = zambench::scaled(100, 2);
+const int kStations = zambench::scaled(48, 4);
 constexpr int kPrograms = 4;
 constexpr int kStarts = 8;
 
