@@ -4,6 +4,7 @@
 
 #include "zamcore/LibraryErrors.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QTimer>
 #include <QWidget>
