@@ -375,19 +375,19 @@ TEST(SheetPdfTest, sheetsOfAVoskAKelvoADaxAndASite_printToPdf)
          [&](PrinterSurface& out) {
              PrintControllerSheet(out, {*net.system, *texts, 0}, zam::eVoskController, 701);
          },
-         {"Bigger", "Program: A", "Start time: 8", "M.V.", "(25) Station 25", "Valve delay:"},
+         {"Bigger", "Program: A", "Start Time 8:", "M.V.", "(25) Station 25", "Station delay:"},
          2},
         {"sheet-kelvo.pdf",
          [&](PrinterSurface& out) {
              PrintControllerSheet(out, {*net.system, *texts, 0}, zam::eKelvoController, 70001);
          },
-         {"Orchard", "Program C", "(4) Station 4", "Total run time:"},
+         {"Orchard", "Program C", "(4) Station 4", "Per Start Time Total:"},
          1},
         {"sheet-dax.pdf",
          [&](PrinterSurface& out) {
              PrintControllerSheet(out, {*net.system, *texts, 0}, zam::eDaxController, 102);
          },
-         {"Beds", "Program B", "Start time: 4"},
+         {"Beds", "Program B", "Start Time 4:"},
          1},
         {"sheet-site.pdf",
          [&](PrinterSurface& out) {
