@@ -378,10 +378,10 @@ TEST_F(SheetsTest, deviceSheet_siteLinesFlowUnitSensorsAndWindows)
     EXPECT_EQ(p.findFrame(QStringLiteral("fraLocationInfo"))->rect.topLeft(), QPoint(3232, 4755));
     EXPECT_EQ(p.findFrame(QStringLiteral("fraWaterWindowInfo"))->rect.topLeft(), QPoint(2032, 9270));
     EXPECT_EQ(p.findLabel(QStringLiteral("lblLocationWaterFlow"))->rect.topLeft(), QPoint(3232 + 840, 4755 + 1080));
-    // Sensor slots of the site's controller number 1: delays for types 3 to 5, "N/A" for the rest.
+    // Sensor slots of the site's controller number 1: delays for types 3 to 5, a dash for the rest.
     EXPECT_EQ(cell(p, "mfgLocationSensor", 1, 1), QStringLiteral("Rain-Tesk/Zavi-Tesk"));
-    EXPECT_EQ(cell(p, "mfgLocationSensor", 3, 1), QStringLiteral("N/A"));
-    EXPECT_EQ(cell(p, "mfgLocationSensor", 4, 1), QStringLiteral("N/A"));
+    EXPECT_EQ(cell(p, "mfgLocationSensor", 3, 1), QStringLiteral("\u2013"));
+    EXPECT_EQ(cell(p, "mfgLocationSensor", 4, 1), QStringLiteral("\u2013"));
     EXPECT_EQ(cell(p, "mfgLocationSensor", 3, 2), QStringLiteral("30"));
     EXPECT_EQ(cell(p, "mfgLocationSensor", 4, 2), QStringLiteral("15"));
     EXPECT_EQ(cell(p, "mfgLocationSensor", 3, 3), QStringLiteral("12"));
