@@ -212,14 +212,16 @@ private:
         m_s.setFontBold(true);
         m_s.Print(title);
         m_s.setFontUnderline(false);
-        fields(headings);
+        // A heading wider than its column wraps onto the lines under it, as a row's fields do.
+        const int lines = linesOf(wrappedFields(headings, kRowLines));
+        fields(headings, kRowLines);
         m_s.setFontBold(false);
         const double x = m_s.CurrentX();
         const double y = m_s.CurrentY();
         m_s.Line(x, y + 1, x + m_width, y + 1);
         m_s.setCurrentX(x);
         m_s.setCurrentY(y);
-        m_count += 3;
+        m_count += 2 + lines;
     }
 
     // The fields of a line wrapped to their columns: field k from k * C up to the next column, the
@@ -292,10 +294,11 @@ private:
                     const DateTime start = R::parse(a->StartTime());
                     if (start.dayNumber() != day.dayNumber()) continue;
                     const auto site = m_system.Sites()->byID(c->LocationID());
+                    // The sensor named as the Overview's alarm list names it, in the program's language.
                     row({site->SiteName(), c->ControllerName(), QStringLiteral(" "), T(731), R::longTime(start),
                          runTimeText(a->Duration()),
-                         GlobalValues::GetAlarmSensorPrefix(m_system, a->AlarmType(),
-                                                            zam::Controllers::keyOf(c->ControllerID())) +
+                         alarmSensorTexts(m_system, m_texts, a->AlarmType(), zam::Controllers::keyOf(c->ControllerID()))
+                                 .prefix +
                              GlobalValues::GetAlarmCodeText(m_texts, a->AlarmType())});
                 }
             }

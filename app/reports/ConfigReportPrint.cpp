@@ -17,8 +17,8 @@
 namespace zamo {
 
 using configreport::ReportKind;
+using GlobalValues::ControllerTypeCaption;
 using GlobalValues::GetCommTypeName;
-using GlobalValues::GetControllerTypeName;
 using Cell = ReportPageEngine::Cell;
 
 namespace {
@@ -61,37 +61,25 @@ private:
     void systemReport()
     {
         const auto& s = system();
-        m_page.setColumns(11);
-        m_page.setBold(true);
-        m_page.band();
-        // Eleven narrow columns: a heading wraps onto the empty line under it.
-        m_page.row({{T(textNo(178))},
-                    {T(textNo(261))},
-                    {T(textNo(544))},
-                    {T(textNo(543))},
-                    {T(textNo(546))},
-                    {T(textNo(545))},
-                    {T(textNo(547))},
-                    {T(textNo(535))},
-                    {T(textNo(529))},
-                    {T(textNo(537))},
-                    {T(textNo(536))}},
-                   2);
-        m_page.emptyLine();
-        m_page.setBold(false);
-        // An empty specialist field prints nothing.
-        m_page.row({{s.SystemName()},
-                    {s.SpecialistName()},
-                    {s.SpecialistEmail()},
-                    {s.SpecialistAddress()},
-                    {s.SpecialistPhone()},
-                    {s.SpecialistFax()},
-                    {s.SpecialistAccount()},
-                    {ReportPageEngine::integerText(s.BaseUnitPort()), 3},
-                    {ReportPageEngine::integerText(s.ModemPort()), 3},
-                    {zam::Regional::toText(s.SyncStartTime())},
-                    {ReportPageEngine::integerText(s.SyncPeriod()), 3}});
-        m_page.setLineCount(8);
+        // The system's eleven fields as labels and values in two columns on the grey band: as a row
+        // of eleven narrow columns their labels and values could not stand whole in every language.
+        // An empty specialist field prints nothing after its label.
+        const std::vector<ReportPageEngine::Pair> fields = {
+            {T(textNo(178)), s.SystemName()},
+            {T(textNo(261)), s.SpecialistName()},
+            {T(textNo(544)), s.SpecialistEmail()},
+            {T(textNo(543)), s.SpecialistAddress()},
+            {T(textNo(546)), s.SpecialistPhone()},
+            {T(textNo(545)), s.SpecialistFax()},
+            {T(textNo(547)), s.SpecialistAccount()},
+            {T(textNo(535)), ReportPageEngine::integerText(s.BaseUnitPort()).trimmed()},
+            {T(textNo(529)), ReportPageEngine::integerText(s.ModemPort()).trimmed()},
+            {T(textNo(537)), zam::Regional::toText(s.SyncStartTime())},
+            {T(textNo(536)), ReportPageEngine::integerText(s.SyncPeriod()).trimmed()}};
+        const int lines = m_page.pairLines(fields, 2);
+        m_page.band(lines);
+        m_page.pairs(fields, 2);
+        m_page.setLineCount(5 + lines);
         for (const auto& site : *s.Sites()) {
             m_page.breakTest();
             systemSiteBlock(*site);
@@ -112,11 +100,10 @@ private:
         m_page.row({{T(textNo(726)).toUpper()}, {T(textNo(139))}, {T(textNo(259))}, {T(textNo(257))}});
         m_page.addLines(2);
         m_page.setBold(false);
-        m_page.row({{deviceLabel(site.LocalID(), site.SiteName())},
-                    {site.Description()},
-                    {GetCommTypeName(T(), site.CommType()), 3},
-                    {ReportPageEngine::integerText(site.WaterFlow())}});
-        m_page.addLines(1);
+        m_page.addLines(m_page.wrappedRow({{deviceLabel(site.LocalID(), site.SiteName())},
+                                           {site.Description()},
+                                           {GetCommTypeName(T(), site.CommType()), 3},
+                                           {ReportPageEngine::integerText(site.WaterFlow())}}));
     }
 
     // The controller header row: the descriptions under "Description", the models under "Model:".
@@ -134,20 +121,20 @@ private:
         controllerHeaderRow();
         m_page.addLines(2);
         m_page.setBold(false);
-        controllerRow(controller);
-        m_page.addLines(1);
+        m_page.addLines(controllerRow(controller));
         m_page.emptyLine();
         stationHeaderRow();
         m_page.addLines(2);
     }
 
-    void controllerRow(const zam::cController& controller)
+    // A long name or description wraps onto the lines under it: the lines it took.
+    int controllerRow(const zam::cController& controller)
     {
-        m_page.row({{deviceLabel(controller.LocalID(), controller.ControllerName())},
-                    {controller.Desciption()},
-                    {GetControllerTypeName(controller.ControllerType())},
-                    {PrinterSurface::numberText(controller.WaterFlowSingle()), 3},
-                    {ReportPageEngine::integerText(controller.NumberOfStations()), 6}});
+        return m_page.wrappedRow({{deviceLabel(controller.LocalID(), controller.ControllerName())},
+                                  {controller.Desciption()},
+                                  {ControllerTypeCaption(T(), controller.ControllerType())},
+                                  {PrinterSurface::numberText(controller.WaterFlowSingle()), 3},
+                                  {ReportPageEngine::integerText(controller.NumberOfStations()), 6}});
     }
 
     void stationHeaderRow()
@@ -162,12 +149,11 @@ private:
     {
         for (const auto& station : *controller.Stations()) {
             m_page.breakTest();
-            m_page.row({{deviceLabel(station->LocalID(), station->StationName())},
-                        {PrinterSurface::numberText(station->WaterFlow()), 3},
-                        {T(station->MasterValve() ? textNo(315) : textNo(314)), 3},
-                        {ReportPageEngine::integerText(station->CycleTime()), 3},
-                        {ReportPageEngine::integerText(station->SoakTime()), 3}});
-            m_page.addLines(1);
+            m_page.addLines(m_page.wrappedRow({{deviceLabel(station->LocalID(), station->StationName())},
+                                               {PrinterSurface::numberText(station->WaterFlow()), 3},
+                                               {T(station->MasterValve() ? textNo(315) : textNo(314)), 3},
+                                               {ReportPageEngine::integerText(station->CycleTime()), 3},
+                                               {ReportPageEngine::integerText(station->SoakTime()), 3}}));
         }
     }
 
@@ -181,11 +167,10 @@ private:
         m_page.setBold(false);
         m_page.emptyLine();
         m_page.setLineCount(8);
-        m_page.row({{deviceLabel(site->LocalID(), site->SiteName())},
-                    {site->Description()},
-                    {ReportPageEngine::integerText(site->WaterFlow()), 3},
-                    {GetCommTypeName(T(), site->CommType())}});
-        m_page.addLines(1);
+        m_page.addLines(m_page.wrappedRow({{deviceLabel(site->LocalID(), site->SiteName())},
+                                           {site->Description()},
+                                           {ReportPageEngine::integerText(site->WaterFlow()), 3},
+                                           {GetCommTypeName(T(), site->CommType())}}));
         for (const auto& controller : *system().Controllers()) {
             m_page.breakTest();
             if (controller->LocationID() != sitEID) continue;
@@ -204,10 +189,9 @@ private:
         m_page.emptyLine();
         m_page.setLineCount(8);
         m_page.setBold(false);
-        controllerRow(*controller);
-        // The controller row counts two lines and the three under it four, so the first page breaks
-        // earlier than its printed lines alone would need.
-        m_page.addLines(2);
+        // The controller row counts a line more than it takes and the three under it four, so the
+        // first page breaks earlier than its printed lines alone would need.
+        m_page.addLines(controllerRow(*controller) + 1);
         m_page.emptyLine();
         stationHeaderRow();
         m_page.emptyLine();

@@ -87,7 +87,8 @@ public:
         default: break;
         }
         m_sensorCells = sensorController ? sensorCells(*sensorController) : Cells();
-        m_sensorHeights = rowHeights(m_sensorCells, equalWidths(kSensorGrid.width(), 4), kCellLines);
+        m_sensorWidths = sensorWidths();
+        m_sensorHeights = rowHeights(m_sensorCells, m_sensorWidths, kCellLines);
         m_windowCells = windowCells(windows);
         m_windowGridWidth = windowGridWidth();
         m_bands = windowBands();
@@ -115,6 +116,23 @@ private:
         m_pages.emplace_back();
         page().width = m_width;
         page().height = m_height;
+    }
+
+    // The sensor grid's columns: a quarter of the grid each, or as wide as the widest word a cell of
+    // the column holds, so that a cell's text wraps at its blanks and no word is cut.
+    std::vector<int> sensorWidths() const
+    {
+        std::vector<int> widths = equalWidths(kSensorGrid.width(), 4);
+        for (const auto& row : m_sensorCells)
+            for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c)
+                for (const QString& word : row[c].split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    widths[c] = std::max(widths[c], sheetCellWidth(measure(word)));
+        return widths;
+    }
+    // How much wider the sensor grid is than the chart's, and its frames with it.
+    int sensorWidening() const
+    {
+        return std::accumulate(m_sensorWidths.begin(), m_sensorWidths.end(), 0) - kSensorGrid.width();
     }
 
     static std::vector<int> equalWidths(int gridWidth, int columns)
@@ -150,7 +168,7 @@ private:
         for (int d = 0; d < 3; ++d) {
             SheetFrame& frame = page().frame(QLatin1String(frames[d].first));
             frame.visible = d == levelNumber(device);
-            frame.rect.setSize(frames[d].second);
+            frame.rect.setSize(frames[d].second + QSize(d == 0 ? 0 : std::max(0, sensorWidening()), 0));
         }
         m_windowTop = 0;
         m_windowRoom = m_height;
@@ -237,7 +255,7 @@ private:
                  QString::number(c.ControllerID()) + QLatin1Char(')'));
         line("lblControllerDescription", {840, 720}, T(textNo(273)) + QLatin1Char(' ') + c.Desciption());
         line("lblControllerType", {840, 1080},
-             T(textNo(277)) + QLatin1Char(' ') + GetControllerTypeName(c.ControllerType()));
+             T(textNo(277)) + QLatin1Char(' ') + ControllerTypeCaption(m_source.texts, c.ControllerType()));
         line("lblControllerWaterFlow", {840, 1440},
              flowLine(c.WaterFlowSingle(), c.WaterFlowUnits(), zam::FlowUnitOwner::Controller));
         sensorFrame("fraControllerSensorInfo", {240, 2040});
@@ -246,7 +264,7 @@ private:
     void sensorFrame(const char* name, QPoint offset)
     {
         SheetFrame& frame = page().frame(QLatin1String(name));
-        frame.rect = QRect(m_info + offset, kSensorFrame + QSize(0, sensorGrowth()));
+        frame.rect = QRect(m_info + offset, kSensorFrame + QSize(std::max(0, sensorWidening()), sensorGrowth()));
         frame.caption = T(textNo(278));
         m_sensorFrame = frame.rect.topLeft();
     }
@@ -273,13 +291,14 @@ private:
     {
         SheetGrid& grid = page().grid(name);
         grid.rect = kSensorGrid.translated(m_sensorFrame);
+        grid.rect.setWidth(grid.rect.width() + std::max(0, sensorWidening()));
         grid.rect.setHeight(grid.rect.height() + sensorGrowth());
         grid.setRows(kGridRows);
         grid.setCols(4);
         for (int r = 0; r < kGridRows; ++r) {
             for (int col = 0; col < 4; ++col) {
                 grid.setText(r, col, m_sensorCells[std::size_t(r)][std::size_t(col)]);
-                grid.setColWidth(col, kSensorGrid.width() / grid.Cols());
+                grid.setColWidth(col, m_sensorWidths[std::size_t(col)]);
                 grid.setColAlignment(col, col == 0 ? SheetAlign::LeftCentre : SheetAlign::Centre);
             }
             grid.setRowHeight(r, m_sensorHeights[std::size_t(r)]);
@@ -292,10 +311,12 @@ private:
         const bool delayed = type >= kFirstDelayedSensor && type <= kLastDelayedSensor;
         switch (row) {
         case 0: return QString::number(slot);
-        case 1: return GetSensorTypeName(type);
+        // No sensor in the slot in the word the Hardware tab shows; a time the sensor has not as a dash,
+        // the same in every language.
+        case 1: return SensorTypeCaption(m_source.texts, type);
         case 2: return GetAlarmActionName(m_source.texts, c.SensorResponse(slot));
-        case 3: return delayed ? QString::number(c.SensorTriggerDelay(slot)) : QStringLiteral("N/A");
-        default: return delayed ? QString::number(c.SensorShutdownTime(slot)) : QStringLiteral("N/A");
+        case 3: return delayed ? QString::number(c.SensorTriggerDelay(slot)) : QStringLiteral("\u2013");
+        default: return delayed ? QString::number(c.SensorShutdownTime(slot)) : QStringLiteral("\u2013");
         }
     }
 
@@ -460,6 +481,7 @@ private:
     int m_infoWidth = 0;
     QPoint m_sensorFrame;
     Cells m_sensorCells;
+    std::vector<int> m_sensorWidths;
     std::vector<int> m_sensorHeights;
     Cells m_windowCells;
     int m_windowGridWidth = 0;

@@ -252,17 +252,61 @@ void runOnCurrentTarget(AppServices& app, const PrintJob& job, const QString& do
 {
     PrintServices& print = services(app);
     if (print.previewing) {
-        previewOnTarget(app, PrintTarget::preview(currentTarget(app)), job, print.dialogParent);
+        const PrintTarget preview = PrintTarget::preview(currentTarget(app));
+        tellPrintFailures(app, preview, [&] { previewOnTarget(app, preview, job, print.dialogParent); });
         return;
     }
-    if (const std::optional<PrintTarget> target = chooseTarget(app, documentName)) runOnTarget(*target, job);
+    if (const std::optional<PrintTarget> target = chooseTarget(app, documentName))
+        tellPrintFailures(app, *target, [&] { runOnTarget(*target, job); });
 }
 
 void runOnTarget(const PrintTarget& target, const PrintJob& job)
 {
     if (target.kind() == PrintTarget::Kind::Printer && target.printerName().isEmpty())
-        zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error: no printer"));
+        raisePrintFailure(PrintFailure::Cause::NoPrinter, QString(), QStringLiteral("Printer error: no printer"));
     printOnTarget(target, job);
+}
+
+namespace {
+
+// A printer or file failure as the user is told it: which it was, and the printer or file.
+PrintFailure asPrintFailure(const zam::ZamError& e, const PrintTarget& target)
+{
+    if (const auto* failure = dynamic_cast<const PrintFailure*>(&e)) return *failure;
+    // Raised again by a printout under its own words: the target says which device it was.
+    if (e.number() == PrintFailure::kFileAccessError || target.kind() == PrintTarget::Kind::PdfFile)
+        return PrintFailure(PrintFailure::Cause::File, target.fileName(), e.description());
+    return PrintFailure(target.kind() == PrintTarget::Kind::Printer && target.printerName().isEmpty()
+                            ? PrintFailure::Cause::NoPrinter
+                            : PrintFailure::Cause::Printer,
+                        target.DeviceName(), e.description());
+}
+
+} // namespace
+
+bool tellPrintFailures(AppServices& app, const PrintTarget& target, const std::function<void()>& work)
+{
+    try {
+        work();
+        return true;
+    } catch (const zam::ZamError& e) {
+        if (e.number() != PrintFailure::kPrinterError && e.number() != PrintFailure::kFileAccessError) throw;
+        const PrintFailure failure = asPrintFailure(e, target);
+        switch (failure.cause()) {
+        case PrintFailure::Cause::NoPrinter:
+            app.boxes->msgBox(app.T(736), MessageBoxes::OkOnly, MessageBoxes::Critical, app.T(737));
+            break;
+        case PrintFailure::Cause::Printer:
+            app.boxes->msgBox(app.T(1580).arg(failure.device()), MessageBoxes::OkOnly, MessageBoxes::Critical,
+                              app.T(740));
+            break;
+        case PrintFailure::Cause::File:
+            app.boxes->msgBox(app.T(1581).arg(QDir::toNativeSeparators(failure.device())), MessageBoxes::OkOnly,
+                              MessageBoxes::Critical, app.T(1582));
+            break;
+        }
+        return false;
+    }
 }
 
 std::function<void()> printoutRun(AppServices& app, const PrintJob& job, const QString& documentName)
@@ -270,7 +314,7 @@ std::function<void()> printoutRun(AppServices& app, const PrintJob& job, const Q
     if (services(app).previewing) return [&app, job] { runOnCurrentTarget(app, job); };
     const std::optional<PrintTarget> target = chooseTarget(app, documentName);
     if (!target) return {};
-    return [target = *target, job] { runOnTarget(target, job); };
+    return [&app, target = *target, job] { tellPrintFailures(app, target, [&] { runOnTarget(target, job); }); };
 }
 
 void StartScreenPrintJob(AppServices& app)

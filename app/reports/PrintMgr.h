@@ -109,13 +109,19 @@ QString proposedPdfPath(AppServices& app, const QString& documentName);
 std::optional<PrintTarget> chooseTarget(AppServices& app, const QString& documentName);
 // Runs a job on the current target, or into the preview while a preview command runs. A PDF file
 // is first asked for (documentName names the printout in the proposed file name); a cancelled
-// question prints nothing.
+// question prints nothing. A failure the user can mend is told (tellPrintFailures).
 void runOnCurrentTarget(AppServices& app, const PrintJob& job, const QString& documentName = QString());
-// Runs a job on a printer or PDF target; no printer at all is printer error 482.
+// Runs a job on a printer or PDF target; no printer at all is a PrintFailure (error 482).
 void runOnTarget(const PrintTarget& target, const PrintJob& job);
+// Runs a printout's work for a target. A failure the user can mend is told in a box that says what
+// to do, and gives false: no printer at all (the box IsPrinterInstalled shows, naming File > Print
+// Setup), a printer that cannot print, a PDF file that cannot be written. Any other failure, of the
+// printout itself, is raised again.
+bool tellPrintFailures(AppServices& app, const PrintTarget& target, const std::function<void()>& work);
 // What the status window runs for a printout: the preview while a preview command runs, else the
-// job on the target chosen now (a PDF file asked for before the window shows). Empty when the user
-// cancelled the question: nothing is to print.
+// job on the target chosen now (a PDF file asked for before the window shows); a failure the user
+// can mend is told in its own box, not the window's. Empty when the user cancelled the question:
+// nothing is to print.
 std::function<void()> printoutRun(AppServices& app, const PrintJob& job, const QString& documentName);
 
 // The list printout: the caption centred in bold, the column headers and one line per item in

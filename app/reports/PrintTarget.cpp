@@ -16,9 +16,19 @@
 #include <QPrinter>
 #include <QSaveFile>
 
-#include <optional>
+#include <exception>
 
 namespace zamo {
+
+PrintFailure::PrintFailure(Cause cause, const QString& device, const QString& description)
+    : zam::ZamError(cause == Cause::File ? kFileAccessError : kPrinterError, QStringLiteral("Printer"), description),
+      m_cause(cause), m_device(device)
+{}
+
+void raisePrintFailure(PrintFailure::Cause cause, const QString& device, const QString& description)
+{
+    throw PrintFailure(cause, device, description);
+}
 
 QPageLayout PrintTarget::defaultLayout()
 {
@@ -97,7 +107,7 @@ void runJob(QtPrinterSurface& surface, const PrintJob& job)
 
 [[noreturn]] void raiseCannotWrite(const QString& path, const QString& why)
 {
-    zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error: cannot write %1: %2").arg(path, why));
+    raisePrintFailure(PrintFailure::Cause::File, path, QStringLiteral("Cannot write %1: %2").arg(path, why));
 }
 
 // A PDF file is written beside its place under a temporary name and put in place only once every
@@ -131,8 +141,12 @@ void printOnTarget(const PrintTarget& target, const PrintJob& job)
 {
     QPrinter printer(QPrinter::HighResolution);
     target.applyTo(printer);
-    if (target.kind() == PrintTarget::Kind::Printer && !printer.isValid())
-        zam::raise(482, QStringLiteral("Printer"), QStringLiteral("Printer error: %1").arg(target.printerName()));
+    // A printer the system does not have (any more) is not there to take the job: the printer turns
+    // itself into a PDF writer without a file instead.
+    if (target.kind() == PrintTarget::Kind::Printer &&
+        (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat))
+        raisePrintFailure(PrintFailure::Cause::Printer, target.printerName(),
+                          QStringLiteral("Printer error: %1").arg(target.printerName()));
     if (target.kind() == PrintTarget::Kind::Printer) {
         // A printer can not take back what it was sent, so the job first runs dry on the same page
         // metrics: a job that fails there sends nothing.
@@ -153,7 +167,8 @@ void previewOnTarget(AppServices& services, const PrintTarget& target, const Pri
     QPrinter printer(QPrinter::HighResolution);
     target.applyTo(printer);
     QPrintPreviewDialog dialog(&printer, parent);
-    std::optional<zam::ZamError> failure;
+    // The failure as raised, its type kept (a PDF file that cannot be written names its file).
+    std::exception_ptr failure;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* device) {
         if (failure) return;
         // While the window builds its pages the printer paints into pictures; a file is written
@@ -166,13 +181,13 @@ void previewOnTarget(AppServices& services, const PrintTarget& target, const Pri
                 QtPrinterSurface surface(*device, toFile);
                 runJob(surface, job);
             }
-        } catch (const zam::ZamError& e) {
-            failure = e;
+        } catch (const zam::ZamError&) {
+            failure = std::current_exception();
             QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
         }
     });
     ui::runModal(services, dialog);
-    if (failure) throw *failure;
+    if (failure) std::rethrow_exception(failure);
 }
 
 } // namespace zamo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zamplatform/ZamError.h"
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QString>
@@ -52,6 +54,28 @@ private:
     QString m_fileName;
     QPageLayout m_layout;
 };
+
+// A printout that could not reach its paper for a reason the user can mend: no printer at all, a
+// printer that cannot print (not reachable, or reporting an error), or a PDF file that cannot be
+// written (its folder, its rights, a full disk). Raised as the runtime's printer error (482) or, for
+// a file, its path/file access error (75), with the printer or the file it concerns.
+class PrintFailure : public zam::ZamError {
+public:
+    enum class Cause { NoPrinter, Printer, File };
+    static constexpr int kPrinterError = 482;
+    static constexpr int kFileAccessError = 75;
+
+    PrintFailure(Cause cause, const QString& device, const QString& description);
+    Cause cause() const { return m_cause; }
+    // The printer's name or the file's path.
+    const QString& device() const { return m_device; }
+
+private:
+    Cause m_cause;
+    QString m_device;
+};
+
+[[noreturn]] void raisePrintFailure(PrintFailure::Cause cause, const QString& device, const QString& description);
 
 // Runs a job on a printer or PDF target: the job's pages are sent when it returns. A job that fails
 // sends nothing: for a printer the job first runs dry on the printer's page, and a PDF written so far

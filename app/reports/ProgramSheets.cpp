@@ -25,6 +25,8 @@ namespace {
 constexpr int kRowHeight = 240;
 constexpr int kProgramWidth = 1950;
 constexpr int kDaysInWeek = 7;
+// Room kept inside the border for a line that reaches towards it.
+constexpr int kBorderMargin = 90;
 
 QString twoDigits(qint64 n)
 {
@@ -125,13 +127,16 @@ public:
     const zam::cController& controller() const { return *m_controller; }
     QString T(int n) const { return m_source.texts.text(n); }
 
-    // The first page: layout, captions, controller line, programs, season adjust and valve delay.
+    // The first page: layout, captions, controller line, programs, season adjust and station delay.
     SheetPage firstPage(int pageWidth, int pageHeight, int extraRows, bool settingsLines)
     {
         SheetPage page;
         page.width = pageWidth;
         page.height = pageHeight;
-        m_origin = sheetOrigin(pageWidth, pageHeight, m_layout.boxWidth, m_layout.boxHeight + extraRows * kRowHeight);
+        m_shift = captionGrowth(pageWidth);
+        m_valveGrowth = masterValveGrowth(pageWidth - m_shift);
+        m_origin = sheetOrigin(pageWidth, pageHeight, m_layout.boxWidth + m_shift + m_valveGrowth,
+                               m_layout.boxHeight + extraRows * kRowHeight);
         border(page, extraRows);
         controllerLine(page);
         for (int i = 0; i < m_layout.programs; ++i) programColumn(page, i);
@@ -168,7 +173,7 @@ public:
     {
         SheetGrid& grid = page.grid(QStringLiteral("mfgRunTime"));
         grid.setCellAlignment(row, 0, SheetAlign::LeftCentre);
-        grid.setText(row, 0, QStringLiteral("(%1) ").arg(s) + station.StationName());
+        grid.setText(row, 0, stationCaption(s, station));
         const auto programs = m_controller->Programs();
         for (int p = 1; p <= m_layout.programs; ++p) {
             const qint32 minutes = programs->Item(p)->RunTimes()->Item(s)->RunTime();
@@ -177,7 +182,7 @@ public:
                                               : sheetRunTime(minutes, m_controller->SeasonAdjust()));
         }
         int column = m_layout.programs + 1;
-        if (m_layout.settingHeadings.size() >= 1)
+        if (!m_layout.settingHeadings.empty())
             grid.setText(row, column++, T(station.MasterValve() ? textNo(315) : textNo(314)));
         if (m_layout.settingHeadings.size() >= 3) {
             grid.setText(row, column++, QString::number(station.CycleTime()));
@@ -203,12 +208,58 @@ private:
     {
         return QRect(m_origin.x() + left, m_origin.y() + top, width, height);
     }
-    int headingLeft(int i) const { return m_layout.headingLeft + kProgramWidth * i; }
+    // Where an item right of the caption column stands: moved along by the column's growth.
+    int right(int left) const { return left + m_shift; }
+    int headingLeft(int i) const { return right(m_layout.headingLeft) + kProgramWidth * i; }
+
+    // A start-time row's caption and a station's, as the Scheduling tab writes them.
+    QString startCaption(int row) const
+    {
+        return T(textNo(143)) + QLatin1Char(' ') + QString::number(row + 1) + QLatin1Char(':');
+    }
+    static QString stationCaption(int s, const zam::cStation& station)
+    {
+        return QStringLiteral("(%1) ").arg(s) + station.StationName();
+    }
+
+    // How much wider than the chart's the caption column must be for its widest caption (a start
+    // time's in the language, or a station's name), as far as the page leaves room beside the chart.
+    int captionGrowth(int pageWidth) const
+    {
+        if (!m_source.textWidth) return 0;
+        double start = 0;
+        for (int r = 0; r < m_layout.startSlots; ++r) start = std::max(start, m_source.textWidth(startCaption(r)));
+        double station = 0;
+        int s = 1;
+        for (const auto& st : *m_controller->Stations())
+            station = std::max(station, m_source.textWidth(stationCaption(s++, *st)));
+        const int need =
+            std::max(sheetCellWidth(start) - m_layout.startCol0, sheetCellWidth(station) - m_layout.runColumns.front());
+        return std::clamp(need, 0, std::max(0, pageWidth - m_layout.boxWidth));
+    }
+
+    // How much wider than the chart's the master valve's column must be for the words it shows (on or
+    // off in the language) and its heading, as far as the page leaves room.
+    int masterValveGrowth(int pageWidth) const
+    {
+        if (!m_source.textWidth || m_layout.settingHeadings.empty()) return 0;
+        double widest = 0;
+        for (const int text : {textNo(314), textNo(315), textNo(943)})
+            widest = std::max(widest, m_source.textWidth(T(text)));
+        const int need = sheetCellWidth(widest) - m_layout.runColumns[std::size_t(m_layout.programs) + 1];
+        return std::clamp(need, 0, std::max(0, pageWidth - m_layout.boxWidth));
+    }
+    // The growth of a run-time grid column: the captions' column and the master valve's.
+    int columnGrowth(int column) const
+    {
+        return column == 0 ? m_shift : column == m_layout.programs + 1 ? m_valveGrowth : 0;
+    }
 
     void border(SheetPage& page, int extraRows) const
     {
         SheetShape& border = page.shape(QStringLiteral("shpBorder"));
-        border.rect = at(0, 0, m_layout.boxWidth, m_layout.boxHeight + extraRows * kRowHeight);
+        border.rect =
+            at(0, 0, m_layout.boxWidth + m_shift + m_valveGrowth, m_layout.boxHeight + extraRows * kRowHeight);
         border.borderWidth = 2;
     }
 
@@ -254,32 +305,33 @@ private:
     void startGrid(SheetPage& page) const
     {
         SheetGrid& grid = page.grid(QStringLiteral("mfgStartTime"));
-        grid.rect = at(m_layout.startGrid.left(), m_layout.startGrid.top(), m_layout.startGrid.width(),
+        grid.rect = at(m_layout.startGrid.left(), m_layout.startGrid.top(), m_layout.startGrid.width() + m_shift,
                        m_layout.startGrid.height());
         grid.Clear();
         grid.setRows(m_layout.startSlots);
         grid.setCols(m_layout.programs + 1);
         for (int c = 0; c <= m_layout.programs; ++c) {
             grid.setColAlignment(c, c == 0 ? SheetAlign::LeftCentre : SheetAlign::Centre);
-            grid.setColWidth(c, c == 0 ? m_layout.startCol0 : kProgramWidth);
+            grid.setColWidth(c, c == 0 ? m_layout.startCol0 + m_shift : kProgramWidth);
         }
         for (int r = 0; r < m_layout.startSlots; ++r) {
             grid.setRowHeight(r, kRowHeight);
-            grid.setText(r, 0, T(textNo(851)) + QLatin1Char(' ') + QString::number(r + 1));
+            grid.setText(r, 0, startCaption(r));
         }
     }
 
     void runGrid(SheetPage& page, int top, int rows) const
     {
         SheetGrid& grid = page.grid(QStringLiteral("mfgRunTime"));
-        grid.rect = at(m_layout.runGrid.left(), top, m_layout.runGrid.width(), rows * kRowHeight);
+        grid.rect =
+            at(m_layout.runGrid.left(), top, m_layout.runGrid.width() + m_shift + m_valveGrowth, rows * kRowHeight);
         grid.Clear();
         grid.setRows(rows);
         grid.setCols(int(m_layout.runColumns.size()));
         for (int c = 0; c < grid.Cols(); ++c) {
             // The Dax grid centres its station column too; each station cell is then set left.
             grid.setColAlignment(c, c == 0 && !m_layout.daxRunTimes ? SheetAlign::LeftCentre : SheetAlign::Centre);
-            grid.setColWidth(c, m_layout.runColumns[std::size_t(c)]);
+            grid.setColWidth(c, m_layout.runColumns[std::size_t(c)] + columnGrowth(c));
         }
         for (int r = 0; r < rows; ++r) grid.setRowHeight(r, kRowHeight);
     }
@@ -289,17 +341,24 @@ private:
         static const char* const kNames[] = {"lblMasterValve", "lblCycleTime", "lblSoakTime"};
         for (std::size_t h = 0; h < m_layout.settingHeadings.size(); ++h) {
             SheetLabel& heading = page.label(QLatin1String(kNames[h]));
-            heading.rect = at(m_layout.settingHeadings[h].first, top, m_layout.settingHeadingWidth, 240);
+            // The master valve's heading first, as wide as its column; the others after it.
+            heading.rect = h == 0 ? at(right(m_layout.settingHeadings[h].first), top,
+                                       m_layout.settingHeadingWidth + m_valveGrowth, 240)
+                                  : at(right(m_layout.settingHeadings[h].first) + m_valveGrowth, top,
+                                       m_layout.settingHeadingWidth, 240);
             heading.text = T(m_layout.settingHeadings[h].second);
         }
     }
 
     void totalLine(SheetPage& page, int top) const
     {
+        // The run of one start time, under the Scheduling tab's own caption; a caption longer than
+        // its room goes on below its first line.
         SheetLabel& caption = page.label(QStringLiteral("lblTotalRunTime"));
-        caption.rect = at(m_layout.totalCaption.left(), top, m_layout.totalCaption.width(), 240);
+        caption.rect = at(m_layout.totalCaption.left(), top, m_layout.totalCaption.width() + m_shift, 240);
         caption.align = SheetAlign::RightCentre;
-        caption.text = T(textNo(319));
+        caption.lines = 2;
+        caption.text = T(textNo(774));
         const int first = page.findLabel(SheetPage::item("lblProgramID", 0)) ? 0 : m_layout.programs;
         for (int i = 0; i < m_layout.programs; ++i)
             page.label(SheetPage::item("lblRunTimeValue", first + i)).rect =
@@ -323,9 +382,10 @@ private:
         }
     }
 
-    static QString startTimeText(const QString& stored)
+    // A start time as the Scheduling tab shows it: an unused one in the word of the language.
+    QString startTimeText(const QString& stored) const
     {
-        if (stored == QLatin1String("OFF")) return stored;
+        if (stored == QLatin1String("OFF")) return T(textNo(1300));
         return zam::Regional::longTime(zam::Regional::parse(stored));
     }
 
@@ -361,20 +421,30 @@ private:
     void seasonAndValveLines(SheetPage& page, int top) const
     {
         SheetLabel& season = page.label(QStringLiteral("lblSeasonAdjust"));
-        season.rect = at(m_layout.seasonLeft, top, m_layout.lineWidth, 240);
+        season.rect = at(right(m_layout.seasonLeft), top, m_layout.lineWidth, 240);
         season.align = SheetAlign::LeftCentre;
         season.text = T(textNo(316)) + QStringLiteral("  ") + QString::number(m_controller->SeasonAdjust()) +
                       QStringLiteral(" %");
+        season.lines = 2;
         SheetLabel& valve = page.label(QStringLiteral("lblValveDelay"));
-        valve.rect = at(m_layout.seasonLeft + m_layout.lineWidth, top, m_layout.lineWidth, 240);
-        valve.align = SheetAlign::RightCentre;
         valve.text = sheetValveDelay(m_source.texts, m_controller->ValveDelay(), m_layout.valveThreshold);
+        // A line longer than its half reaches further right, up to the border; longer still, it wraps.
+        const int left = right(m_layout.seasonLeft) + m_layout.lineWidth;
+        const int room = m_layout.boxWidth + m_shift + m_valveGrowth - kBorderMargin - left;
+        const int width = m_source.textWidth
+                              ? std::clamp(int(std::ceil(m_source.textWidth(valve.text))), m_layout.lineWidth, room)
+                              : m_layout.lineWidth;
+        valve.rect = at(left, top, width, 240);
+        valve.align = SheetAlign::RightCentre;
+        valve.lines = 2;
     }
 
     const SheetSource& m_source;
     const ProgramLayout& m_layout;
     std::shared_ptr<zam::cController> m_controller;
     QPoint m_origin;
+    int m_shift = 0;       // the caption column's growth
+    int m_valveGrowth = 0; // the master valve column's
 };
 
 } // namespace
@@ -459,11 +529,16 @@ void PrintControllerSheet(PrinterSurface& out, const SheetSource& source, zam::E
 {
     const int width = int(std::nearbyint(out.ScaleWidth()));
     const int height = int(std::nearbyint(out.ScaleHeight()));
+    PrinterSurface::TextStyle sheet = out.style();
+    sheet.fontSize = kSheetFontSize;
+    SheetSource measured = source;
+    if (!measured.textWidth)
+        measured.textWidth = [&out, sheet](const QString& text) { return out.textWidthIn(sheet, text); };
     std::vector<SheetPage> pages;
     switch (model) {
-    case zam::eDaxController: pages.push_back(DaxSheet(source, controllerID, width, height)); break;
-    case zam::eVoskController: pages = VoskSheet(source, controllerID, width, height); break;
-    case zam::eKelvoController: pages.push_back(KelvoSheet(source, controllerID, width, height)); break;
+    case zam::eDaxController: pages.push_back(DaxSheet(measured, controllerID, width, height)); break;
+    case zam::eVoskController: pages = VoskSheet(measured, controllerID, width, height); break;
+    case zam::eKelvoController: pages.push_back(KelvoSheet(measured, controllerID, width, height)); break;
     default: return;
     }
     for (const SheetPage& page : pages) {

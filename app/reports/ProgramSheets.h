@@ -7,6 +7,7 @@
 #include "SheetPage.h"
 #include "zamcore/Enums.h"
 
+#include <functional>
 #include <vector>
 
 namespace zam {
@@ -22,6 +23,9 @@ struct SheetSource {
     const zam::cSystem& system;
     const TextProvider& texts;
     int languageSetting = 0; // the day letters' language
+    // The width of a text in the sheet's font, in twips: the column of the start-time and station
+    // captions grows to hold its widest caption. None: the chart's own widths.
+    std::function<double(const QString&)> textWidth = {};
 };
 
 // The sheet origin: the design box centred on the page (negative on a page smaller than the box).

@@ -1,5 +1,7 @@
 #include "QtPrinterSurface.h"
 
+#include "PrintTarget.h"
+
 #include "zamplatform/ZamError.h"
 
 #include <QFile>
@@ -20,12 +22,12 @@ namespace {
 
 constexpr double kTwipsPerPoint = 20.0;
 constexpr double kTwipsPerInch = 1440.0;
-// The runtime's number for a failure of the printer.
-constexpr int kPrinterError = 482;
 
-[[noreturn]] void raisePrinterError(const QString& what)
+// The device refused to print: a printer that cannot, or a PDF file that cannot be written.
+[[noreturn]] void raisePrinterError(const QString& device, bool file, const QString& what)
 {
-    zam::raise(kPrinterError, QStringLiteral("Printer"), QStringLiteral("Printer error: %1").arg(what));
+    raisePrintFailure(file ? PrintFailure::Cause::File : PrintFailure::Cause::Printer, device,
+                      QStringLiteral("Printer error: %1").arg(what));
 }
 
 } // namespace
@@ -71,6 +73,11 @@ QString QtPrinterSurface::deviceName() const
     return !m_fileName.isEmpty() || !m_printer ? m_fileName : m_printer->printerName();
 }
 
+bool QtPrinterSurface::writesFile() const
+{
+    return !m_printer || m_printer->outputFormat() == QPrinter::PdfFormat;
+}
+
 QtPrinterSurface::~QtPrinterSurface()
 {
     if (m_painter.isActive()) m_painter.end();
@@ -92,7 +99,7 @@ QPainter& QtPrinterSurface::painter()
 {
 
     if (!m_painter.isActive()) {
-        if (!m_painter.begin(&m_device)) raisePrinterError(deviceName());
+        if (!m_painter.begin(&m_device)) raisePrinterError(deviceName(), writesFile(), deviceName());
         m_began = true;
         const double scale = m_resolution / kTwipsPerInch;
         m_painter.scale(scale, scale);
@@ -183,13 +190,14 @@ void QtPrinterSurface::pageBreak()
 {
     if (m_measureOnly) return;
     painter();
-    if (!m_device.newPage()) raisePrinterError(QStringLiteral("new page"));
+    if (!m_device.newPage()) raisePrinterError(deviceName(), writesFile(), QStringLiteral("new page"));
 }
 
 void QtPrinterSurface::finish()
 {
-    if (m_painter.isActive() && !m_painter.end()) raisePrinterError(deviceName());
-    if (m_printer && m_printer->printerState() == QPrinter::Error) raisePrinterError(m_printer->printerName());
+    if (m_painter.isActive() && !m_painter.end()) raisePrinterError(deviceName(), writesFile(), deviceName());
+    if (m_printer && m_printer->printerState() == QPrinter::Error)
+        raisePrinterError(m_printer->printerName(), false, m_printer->printerName());
 }
 
 void QtPrinterSurface::documentAbort()

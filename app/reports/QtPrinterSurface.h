@@ -64,6 +64,8 @@ private:
     QFont currentFont() const;
     // The printer's name, or the file written.
     QString deviceName() const;
+    // Whether the device is a file (a PDF writer, or a printer printing to a file).
+    bool writesFile() const;
 
     QPagedPaintDevice& m_device;
     QPrinter* m_printer; // null for a PDF writer

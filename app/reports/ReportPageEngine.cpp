@@ -4,6 +4,7 @@
 #include "TextFit.h"
 
 #include <QColor>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -69,17 +70,111 @@ void ReportPageEngine::setColumns(int columns)
     m_columnWidth = m_pageWidth / columns;
 }
 
-void ReportPageEngine::band()
+void ReportPageEngine::band(int lines)
 {
     const double left = twips(m_out.CurrentX());
     const double top = twips(m_out.CurrentY());
     const double bandTop = top - m_lineHeight / 4.0;
-    m_out.FillBox(left, bandTop, left + m_pageWidth, bandTop + 3.5 * m_lineHeight, kBandColour);
+    m_out.FillBox(left, bandTop, left + m_pageWidth, bandTop + (lines + 0.5) * m_lineHeight, kBandColour);
     m_out.setCurrentX(left);
     m_out.setCurrentY(top);
 }
 
-void ReportPageEngine::row(std::initializer_list<Cell> cells, int lines)
+ReportPageEngine::PairColumn ReportPageEngine::pairColumn(const std::vector<Pair>& pairs, int column, int columns,
+                                                          int rows) const
+{
+    PairColumn c;
+    const double width = double(m_pageWidth) / columns;
+    c.left = twips(m_out.CurrentX()) + column * width;
+    double widest = 0;
+    const bool bold = m_out.FontBold();
+    m_out.setFontBold(true);
+    for (int r = 0; r < rows; ++r)
+        if (const std::size_t k = std::size_t(column) * std::size_t(rows) + std::size_t(r); k < pairs.size())
+            widest = std::max(widest, m_out.TextWidth(pairs[k].first));
+    m_out.setFontBold(bold);
+    c.labelRoom = std::min(widest, width / 2 - kCellGap);
+    c.valueLeft = c.left + c.labelRoom + kCellGap;
+    c.valueRoom = std::max(0.0, c.left + width - kCellGap - c.valueLeft);
+    return c;
+}
+
+ReportPageEngine::PairRows ReportPageEngine::pairRows(const std::vector<Pair>& pairs, int columns) const
+{
+    constexpr int kMostLines = 3;
+    const int rows = int((pairs.size() + std::size_t(columns) - 1) / std::size_t(columns));
+    PairRows out(static_cast<std::size_t>(rows));
+    const bool bold = m_out.FontBold();
+    for (int column = 0; column < columns; ++column) {
+        const PairColumn c = pairColumn(pairs, column, columns, rows);
+        for (int r = 0; r < rows; ++r) {
+            const std::size_t k = std::size_t(column) * std::size_t(rows) + std::size_t(r);
+            if (k >= pairs.size()) break;
+            m_out.setFontBold(true);
+            QStringList label = wrappedText(m_out, pairs[k].first, c.labelRoom, kMostLines);
+            m_out.setFontBold(false);
+            QStringList value = wrappedText(m_out, pairs[k].second, c.valueRoom, kMostLines);
+            out[std::size_t(r)].emplace_back(std::move(label), std::move(value));
+        }
+    }
+    m_out.setFontBold(bold);
+    return out;
+}
+
+int ReportPageEngine::pairLines(const std::vector<Pair>& pairs, int columns) const
+{
+    int lines = 0;
+    for (const auto& row : pairRows(pairs, columns)) {
+        qsizetype most = 1;
+        for (const auto& [label, value] : row) most = std::max({most, label.size(), value.size()});
+        lines += int(most);
+    }
+    return lines;
+}
+
+void ReportPageEngine::pairs(const std::vector<Pair>& pairs, int columns)
+{
+    const auto rows = pairRows(pairs, columns);
+    const int perColumn = int(rows.size());
+    std::vector<PairColumn> placed;
+    for (int column = 0; column < columns; ++column) placed.push_back(pairColumn(pairs, column, columns, perColumn));
+    const double left = twips(m_out.CurrentX());
+    double y = twips(m_out.CurrentY());
+    const bool bold = m_out.FontBold();
+    for (const auto& row : rows) {
+        qsizetype most = 1;
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            const auto& [label, value] = row[column];
+            most = std::max({most, label.size(), value.size()});
+            m_out.setFontBold(true);
+            for (qsizetype i = 0; i < label.size(); ++i) {
+                m_out.setCurrentX(placed[column].left);
+                m_out.setCurrentY(y + double(i) * m_lineHeight);
+                m_out.Print(label[i]);
+            }
+            m_out.setFontBold(false);
+            for (qsizetype i = 0; i < value.size(); ++i) {
+                m_out.setCurrentX(placed[column].valueLeft);
+                m_out.setCurrentY(y + double(i) * m_lineHeight);
+                m_out.Print(value[i]);
+            }
+        }
+        y += double(most) * m_lineHeight;
+    }
+    m_out.setFontBold(bold);
+    m_out.setCurrentX(left);
+    m_out.setCurrentY(y);
+}
+
+int ReportPageEngine::wrappedRow(std::initializer_list<Cell> cells)
+{
+    constexpr int kMostLines = 3;
+    const int lines = row(cells, kMostLines);
+    m_out.setCurrentY(m_out.CurrentY() + double(lines - 1) * m_lineHeight);
+    return lines;
+}
+
+int ReportPageEngine::row(std::initializer_list<Cell> cells, int lines)
 {
     const int left = twips(m_out.CurrentX());
     const int position = twips(m_out.CurrentY());
@@ -101,15 +196,18 @@ void ReportPageEngine::row(std::initializer_list<Cell> cells, int lines)
         ++column;
     }
     const double nextX = m_out.CurrentX(), nextY = m_out.CurrentY();
+    qsizetype taken = 1;
     for (const auto& [parts, x] : wrapped) {
         for (qsizetype i = 0; i < parts.size(); ++i) {
             m_out.setCurrentX(x);
             m_out.setCurrentY(position + double(i + 1) * m_lineHeight);
             m_out.Print(parts[i]);
         }
+        taken = std::max(taken, parts.size() + 1);
     }
     m_out.setCurrentX(nextX);
     m_out.setCurrentY(nextY);
+    return int(taken);
 }
 
 void ReportPageEngine::emptyLine()

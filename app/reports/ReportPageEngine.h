@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <initializer_list>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace zamo {
 
@@ -31,12 +34,25 @@ public:
     void titleBlock(const QString& title, const QString& date, const std::optional<QString>& nameLine);
     // Column width := page width / columns, remainder dropped.
     void setColumns(int columns);
-    // The light grey band from a quarter line above the current line to a quarter line below the third.
-    void band();
+    // The light grey band from a quarter line above the current line to a quarter line below the third
+    // (or the given number of lines).
+    void band(int lines = 3);
+    // Labels and their values, in as many side-by-side columns of pairs as asked, filled downwards: the
+    // labels in bold, each column's labels as wide as its widest (up to half the column), the values
+    // beside them; a label or value wider than its room wraps onto further lines of its own. The
+    // position ends at the left edge under the block. pairLines tells how many lines it takes.
+    using Pair = std::pair<QString, QString>;
+    void pairs(const std::vector<Pair>& pairs, int columns);
+    int pairLines(const std::vector<Pair>& pairs, int columns) const;
     // One row: the first cell at the current position, every other at its column position (+ its
     // offset) on the same line; the position ends at the left edge of the next line. With lines > 1
-    // a cell wider than its room wraps onto the lines under it, which the caller keeps free.
-    void row(std::initializer_list<Cell> cells, int lines = 1);
+    // a cell wider than its room wraps onto the lines under it, which the caller keeps free. Returns
+    // the lines the row takes.
+    int row(std::initializer_list<Cell> cells, int lines = 1);
+    // A row whose cells wrap onto as many lines as the longest of them needs (a long name or
+    // description; at most three): the position ends at the left edge under its last line. Returns
+    // the lines it took.
+    int wrappedRow(std::initializer_list<Cell> cells);
     void emptyLine();
     void setBold(bool on);
 
@@ -58,6 +74,17 @@ public:
     static QString integerText(qint64 value);
 
 private:
+    // Where pairs() puts the labels and values of one column of pairs, and how they wrap.
+    struct PairColumn {
+        double left = 0;
+        double labelRoom = 0;
+        double valueLeft = 0;
+        double valueRoom = 0;
+    };
+    PairColumn pairColumn(const std::vector<Pair>& pairs, int column, int columns, int rows) const;
+    // The lines of each row of pairs: its label and value wrapped, for each column.
+    using PairRows = std::vector<std::vector<std::pair<QStringList, QStringList>>>;
+    PairRows pairRows(const std::vector<Pair>& pairs, int columns) const;
     void centred(const QString& text);
     void fillerAndFooter(const QString& lastLine);
 

@@ -86,6 +86,18 @@ void paintText(PrinterSurface& out, const QRectF& box, const QString& text, Shee
     paintLines(out, box, {text}, align);
 }
 
+// A text wrapped to the box's width onto at most that many lines, the first where a one-line text
+// stands, the others under it.
+void paintWrapped(PrinterSurface& out, const QRectF& box, const QString& text, SheetAlign align, int lines)
+{
+    if (text.isEmpty()) return;
+    const double height = out.TextHeight();
+    const QStringList wrapped = wrappedText(out, text, box.width(), lines);
+    const QRectF first(box.left(), box.top() + (box.height() - height) / 2.0, box.width(), height);
+    for (qsizetype k = 0; k < wrapped.size(); ++k)
+        paintLines(out, first.translated(0, double(k) * height), {wrapped[k]}, align);
+}
+
 // A cell's text, wrapped onto the lines its height holds.
 void paintCell(PrinterSurface& out, const QRectF& box, const QString& text, SheetAlign align)
 {
@@ -285,7 +297,10 @@ void SheetPage::paint(PrinterSurface& out) const
             const double width = out.TextWidth(l.text);
             box.setSize(QSizeF(l.maxWidth > 0 ? std::min<double>(width, l.maxWidth) : width, out.TextHeight(l.text)));
         }
-        paintText(out, box, l.text, l.align);
+        if (l.lines > 1)
+            paintWrapped(out, box, l.text, l.align, l.lines);
+        else
+            paintText(out, box, l.text, l.align);
         out.setStyle(style);
     }
     out.setStyle(outer);

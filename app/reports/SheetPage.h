@@ -29,6 +29,9 @@ struct SheetLabel {
     // The widest a label sized to its text may grow (0: no limit). A text wider than the label's
     // room is cut with an ellipsis: a label never prints past its box or this width.
     int maxWidth = 0;
+    // Lines a text wider than the box may wrap onto: the first stands where a one-line text would,
+    // the others under it, below the box (the sheet keeps that room free).
+    int lines = 1;
 };
 
 struct SheetShape {

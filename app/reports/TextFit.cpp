@@ -47,11 +47,32 @@ qsizetype wordBreak(const TextMeasure& measure, const QString& word, double widt
     return fits;
 }
 
+// The words of a paragraph as a line may break between them: a mark that closes what stands before it
+// with a blank between (the colon of a French label, a closing quote, the percent sign after a
+// number) stays with the word before it, and an opening quote with the word after it, so that no
+// line starts or ends with such a mark alone.
+QStringList breakableWords(const QString& paragraph)
+{
+    static const QString closing = QStringLiteral(":;!?%\u00BB");
+    static const QString opening = QStringLiteral("\u00AB");
+    QStringList words;
+    bool glueNext = false;
+    for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const bool closes = word.size() == 1 && closing.contains(word.front());
+        if ((closes || glueNext) && !words.isEmpty())
+            words.last() += QLatin1Char(' ') + word;
+        else
+            words << word;
+        glueNext = word.size() == 1 && opening.contains(word.front());
+    }
+    return words;
+}
+
 // Splits a paragraph into lines of width at blanks; a word wider than a line is broken within it.
 void wrapParagraph(const TextMeasure& measure, const QString& paragraph, double width, QStringList& lines)
 {
     QString line;
-    for (QString word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (QString word : breakableWords(paragraph)) {
         const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
         if (measure(joined) <= width) {
             line = joined;

@@ -314,10 +314,13 @@ void frmConfigReport::cmdPrintConfig_Click()
     refreshIfChanged();
     const auto request = m_presenter.printRequest();
     if (!request) return; // nothing chosen: nothing to print
+    // No printer: the box that says where to choose one, as every print command gives it.
+    if (!PrintMgr::IsPrinterInstalled(m_services)) return;
     BusyScope busy(*m_services.busy, QStringLiteral("configuration report"));
     ui::WaitCursor wait;
     const double w = valueOffsetUnit();
-    // A failure abandons the document (nothing of it is sent) and is shown; the window stays as it is.
+    // A failure abandons the document (nothing of it is sent) and is shown, a printer or file the
+    // user can mend in a box that says what to do; the window stays as it is.
     ui::guarded(need(m_services.boxes, "frmConfigReport"), ui::BoxShape::ErrorInProcedure,
                 QStringLiteral("cmdPrintConfig_Click of Form frmConfigReport"), [&] {
                     const QString today =

@@ -85,7 +85,7 @@ void ViolationListPrinter::PrintReportTitle()
     m_surface.setFontBold(true);
     const double top = y0 + std::floor(m_m.lineHeight / 2);
     m_surface.FillBox(x0, top, x0 + m_m.pageWidth, top + 2 * m_m.lineHeight, QColor(224, 224, 224));
-    const QString title = QStringLiteral("Verification Results");
+    const QString title = m_texts.text(192);
     m_surface.setCurrentX((m_m.pageWidth - m_surface.TextWidth(title)) / 2);
     m_surface.setCurrentY(y0 + m_m.lineHeight);
     m_surface.Print(title);
@@ -99,17 +99,31 @@ void ViolationListPrinter::PrintViolationHeader()
     m_surface.Line(0, y, m_m.pageWidth, y);
 }
 
+QString ViolationListPrinter::printedField(const zam::ViolationRow& row, int field) const
+{
+    // The list keeps the kind and level of a violation as the engine names them; paper says them
+    // in the words of the results window's legend and of the device levels.
+    const QString text = ViolationTableModel::fieldText(row, field);
+    static const std::pair<const char*, int> kWords[] = {{"Maximum Flow", textNo(197)},
+                                                         {"Non Water Window", textNo(1062)},
+                                                         {"Site", textNo(180)},
+                                                         {"Controller", textNo(181)}};
+    if (field >= 5)
+        for (const auto& [word, number] : kWords)
+            if (text == QLatin1String(word)) return m_texts.text(number);
+    return text;
+}
+
 void ViolationListPrinter::PrintViolationRow(const zam::ViolationRow& row, int counter)
 {
     for (int c = 0; c < 5; ++c)
-        printAt(c * m_m.columnStep, (counter + 1) * m_m.lineHeight,
-                ViolationTableModel::fieldText(row, kFirstPrintedField + c));
+        printAt(c * m_m.columnStep, (counter + 1) * m_m.lineHeight, printedField(row, kFirstPrintedField + c));
 }
 
 namespace {
 
-// Where a printed chart's pieces go: a caption column, then the days side by side; rows of bars
-// below a header of dates and hours.
+// Where a printed chart's pieces go: a caption column (at least 2160 twips), then the days side by
+// side; rows of bars below a header of dates and hours.
 struct ChartPages {
     double lh = 0;
     double captionWidth = 2160;
@@ -121,8 +135,15 @@ struct ChartPages {
     // The page's first day and row, and how many of each it holds.
     int d0 = 0, dn = 0, r0 = 0, rn = 0;
 
-    explicit ChartPages(const PrinterSurface& surface)
+    ChartPages(const PrinterSurface& surface, const ScheduleChartModel& chart)
     {
+        // The captions' column as wide as its longest caption needs, up to a third of the page.
+        PrinterSurface::TextStyle style = surface.style();
+        for (const ChartRow& row : chart.rows()) {
+            style.bold = row.emphasis;
+            captionWidth = std::max(captionWidth, surface.textWidthIn(style, row.caption) + 2 * kCellPad);
+        }
+        captionWidth = std::min(captionWidth, std::floor(surface.ScaleWidth() / 3));
         lh = std::nearbyint(surface.TextHeight(QStringLiteral("M")));
         rowHeight = std::nearbyint(lh * 1.5);
         headerHeight = 2 * lh + 60;
@@ -203,7 +224,7 @@ void printChart(PrinterSurface& surface, const ScheduleChartModel& chart)
     const int days = chart.dayCount();
     const int rows = int(chart.rows().size());
     if (days == 0 || rows == 0) return;
-    ChartPages p(surface);
+    ChartPages p(surface, chart);
     bool first = true;
     for (p.d0 = 0; p.d0 < days; p.d0 += p.daysPerPage) {
         p.dn = std::min(p.daysPerPage, days - p.d0);

@@ -39,6 +39,8 @@ private:
     void PrintReportTitle();
     void PrintViolationHeader();
     void PrintViolationRow(const zam::ViolationRow& row, int counter);
+    // A row's field as paper shows it: the kind and level of the violation in the program's language.
+    QString printedField(const zam::ViolationRow& row, int field) const;
     void printAt(double x, double y, const QString& text);
 
     PrinterSurface& m_surface;

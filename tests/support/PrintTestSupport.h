@@ -49,6 +49,14 @@ private:
 
 inline QHash<int, QString> englishPrintTexts()
 {
+    // The boxes of a printer or a PDF file that cannot print.
+    const QString printer = QStringLiteral("The printer \u201C%1\u201D could not print. Check that it is switched on, "
+                                           "connected and has paper, or choose another printer under File > Print "
+                                           "Setup, then print again.");
+    const QString file = QStringLiteral("The PDF file \u201C%1\u201D could not be written. Its folder may be missing "
+                                        "or closed to writing, the file may be open in another program, or the disk "
+                                        "may be full. Choose another folder or name, close the file or make room on "
+                                        "the disk, then print again.");
     return {{104, QStringLiteral("&OK")},
             {111, QStringLiteral("Name description")},
             {125, QStringLiteral("&Cancel")},
@@ -81,7 +89,10 @@ inline QHash<int, QString> englishPrintTexts()
             {739, QStringLiteral("There was a printer error or cancel was pressed.")},
             {740, QStringLiteral("Printer Error")},
             {1010, QStringLiteral("This feature is not implemented at this time.")},
-            {1306, QStringLiteral("Print to File (PDF)")}};
+            {1306, QStringLiteral("Print to File (PDF)")},
+            {1580, printer},
+            {1581, file},
+            {1582, QStringLiteral("File Not Written")}};
 }
 
 // A run context for printing tests: English texts, scripted boxes, no system printer, and a status

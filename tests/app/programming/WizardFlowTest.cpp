@@ -451,7 +451,7 @@ TEST(WizardFlow, theSummary_listsTheSiteItsSensorsControllersAndStations)
     EXPECT_EQ(lines[2].depth, 1);
     EXPECT_TRUE(lines[2].text.startsWith("(02) ")) << lines[2].text.toStdString();
     EXPECT_TRUE(lines[2].text.contains("Kelvo, Number of stations: 3, Water flow: 12.5 GPM, Season adjust: 100\u00A0%, "
-                                       "Valve delay: 0:00 (MM:SS)"))
+                                       "Station delay: 0:00 (MM:SS)"))
         << lines[2].text.toStdString();
     EXPECT_EQ(lines[3].depth, 2);
     EXPECT_TRUE(lines[3].text.endsWith(": Water flow: 12.5 GPM, Master Valve: No")) << lines[3].text.toStdString();

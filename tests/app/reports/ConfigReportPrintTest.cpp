@@ -28,7 +28,7 @@ namespace {
 
 constexpr double kW = 150.0;     // the value offset unit the tests inject
 constexpr double kLine = 270.0;  // line height
-constexpr double kWidth = 12100; // page width: 1100 a column of eleven, 2420 of five
+constexpr double kWidth = 12100; // page width: 6050 a column of labels and values, 2420 of five
 
 class ConfigReportPrintTest : public ::testing::Test {
 protected:
@@ -95,39 +95,44 @@ TEST_F(ConfigReportPrintTest, systemReport_titleRulesBandAndRows_atTheirPosition
     EXPECT_EQ(rules[0].y, 811.0);
     EXPECT_EQ(rules[1].y, 871.0);
     EXPECT_EQ(rules[1].x2, kWidth);
-    // The band: a quarter line above the header row, three and a half lines tall, light grey.
+    // The band: a quarter line above the system's fields, down to a quarter line under their six lines.
     ASSERT_EQ(bands.size(), 1u);
     EXPECT_EQ(bands[0].y, lineY(5) - kLine / 4);
-    EXPECT_EQ(bands[0].y2, lineY(5) - kLine / 4 + 3.5 * kLine);
+    EXPECT_EQ(bands[0].y2, lineY(5) - kLine / 4 + 6.5 * kLine);
     EXPECT_EQ(bands[0].colour, QColor(224, 224, 224));
 
-    // Eleven columns of 1100 twips hold eight characters and a gap: a longer heading wraps onto the
-    // empty line under it, a longer value is cut with an ellipsis.
+    // The system's eleven fields as labels and values in two columns of 6050 twips, filled downwards:
+    // each column's labels as wide as its widest ("Address:", "Sync start time:") and a gap, then the
+    // values, whole. Empty specialist fields (e-mail, fax) print nothing after their labels.
     EXPECT_EQ(line(out, 1, lineY(5)),
-              (std::vector<std::string>{
-                  "0:System", "1100:Name:", "2200:Email:", "3300:Address:", "4400:Phone:", "5500:Fax:", "6600:Job/",
-                  "7700:Murn", "8800:Modem", "9900:Sync", "11000:Sync"}));
-    EXPECT_EQ(line(out, 1, lineY(6)), (std::vector<std::string>{"6600:Account:", "7700:Port", "8800:Port",
-                                                                "9900:start t\u2026", "11000:period:"}));
-    // Empty specialist fields (e-mail, fax) print nothing; numbers move 3 W right of their column.
-    EXPECT_EQ(line(out, 1, lineY(7)),
-              (std::vector<std::string>{"0:Green V\u2026", "1100:Pat Riv\u2026", "3300:1 Main\u2026", "4400:555-0100",
-                                        "6600:A-7", "8150: 1", "9250: 0", "9900:6:30:00\u2026", "11450: 3"}));
+              (std::vector<std::string>{"0:System", "1050:Green Valley", "6050:Job/Account:", "8060:A-7"}));
+    EXPECT_EQ(line(out, 1, lineY(6)),
+              (std::vector<std::string>{"0:Name:", "1050:Pat Rivers", "6050:Murn Port", "8060:1"}));
+    EXPECT_EQ(line(out, 1, lineY(7)), (std::vector<std::string>{"0:Email:", "6050:Modem Port", "8060:0"}));
+    EXPECT_EQ(line(out, 1, lineY(8)),
+              (std::vector<std::string>{"0:Address:", "1050:1 Main St", "6050:Sync start time:", "8060:6:30:00 AM"}));
+    EXPECT_EQ(line(out, 1, lineY(9)),
+              (std::vector<std::string>{"0:Phone:", "1050:555-0100", "6050:Sync period:", "8060:3"}));
+    EXPECT_EQ(line(out, 1, lineY(10)), (std::vector<std::string>{"0:Fax:"}));
+    for (const Item& i : out.texts())
+        if (i.y >= lineY(5) && i.y < lineY(11)) {
+            EXPECT_EQ(i.bold, i.x == 0 || i.x == 6050) << i.text.toStdString();
+        }
     for (int page = 1; page <= out.pageEnds() + 1; ++page) expectNoOverlap(out, page);
     // Site block, then the first controller block and its first station; the descriptions stand
     // under "Description", the models under "Model:".
-    EXPECT_EQ(line(out, 1, lineY(9)),
+    EXPECT_EQ(line(out, 1, lineY(12)),
               (std::vector<std::string>{"0:SITE NAME", "2420:Description", "4840:Comm Type", "7260:Water flow"}));
-    EXPECT_EQ(line(out, 1, lineY(10)),
-              (std::vector<std::string>{"0:(07) North", "2420:Main field", "5290:Hardwire", "7260: 120"}));
-    EXPECT_EQ(line(out, 1, lineY(12)), (std::vector<std::string>{"0:Controller Name", "2420:Description", "4840:Model:",
-                                                                 "7260:Water flow", "9680:Number of stations: "}));
     EXPECT_EQ(line(out, 1, lineY(13)),
+              (std::vector<std::string>{"0:(07) North", "2420:Main field", "5290:Hardwire", "7260: 120"}));
+    EXPECT_EQ(line(out, 1, lineY(15)), (std::vector<std::string>{"0:Controller Name", "2420:Description", "4840:Model:",
+                                                                 "7260:Water flow", "9680:Number of stations: "}));
+    EXPECT_EQ(line(out, 1, lineY(16)),
               (std::vector<std::string>{"0:(12) Lawn", "2420:Front", "4840:Vosk", "7710: 20", "10580: 3"}));
-    EXPECT_EQ(line(out, 1, lineY(15)),
+    EXPECT_EQ(line(out, 1, lineY(18)),
               (std::vector<std::string>{"0:Station Name", "2420:Water flow", "4840:Master Valve",
                                         "7260:Cycle time:", "9680:Soak time:"}));
-    EXPECT_EQ(line(out, 1, lineY(16)),
+    EXPECT_EQ(line(out, 1, lineY(19)),
               (std::vector<std::string>{"0:(01) Front lawn", "2870: 2.5", "5290:On", "7710: 5", "10130: 10"}));
     for (const Item& i : out.texts()) {
         EXPECT_NE(i.text, QStringLiteral("Rain off programming"));
@@ -139,6 +144,28 @@ TEST_F(ConfigReportPrintTest, systemReport_titleRulesBandAndRows_atTheirPosition
     EXPECT_EQ(line(out, 1, lineY(53)), (std::vector<std::string>{"0:  "}));
     EXPECT_EQ(line(out, 1, lineY(52)), (std::vector<std::string>{"0: "}));
     EXPECT_EQ(out.items().back().kind, Kind::DocEnd);
+}
+
+// A name or description longer than its column wraps onto the line under it, whole, and the rows
+// after it move down a line: nothing is cut, nothing runs into the next column.
+TEST_F(ConfigReportPrintTest, longNames_wrapOntoTheLineUnder_andTheRowsAfterFollow)
+{
+    net.con(101)->setDesciption(QStringLiteral("Front lawn by the gate"));
+    net.con(101)->Stations()->Item(2)->setStationName(QStringLiteral("Roses along the path"));
+    const RecordingSurface out = print(QStringLiteral("Controller"), 101);
+    // Columns of 2420 hold 19 characters beside the gap of 90.
+    EXPECT_EQ(line(out, 1, lineY(7)),
+              (std::vector<std::string>{"0:(12) Lawn", "2420:Front lawn by the", "4840:Vosk", "7710: 20", "10580: 3"}));
+    EXPECT_EQ(line(out, 1, lineY(8)), (std::vector<std::string>{"2420:gate"}));
+    EXPECT_EQ(line(out, 1, lineY(12)),
+              (std::vector<std::string>{"0:(01) Front lawn", "2870: 2.5", "5290:On", "7710: 5", "10130: 10"}));
+    EXPECT_EQ(line(out, 1, lineY(13)),
+              (std::vector<std::string>{"0:(02) Roses along", "2870: 0", "5290:Off", "7710: 0", "10130: 0"}));
+    EXPECT_EQ(line(out, 1, lineY(14)), (std::vector<std::string>{"0:the path"}));
+    EXPECT_EQ(line(out, 1, lineY(15)),
+              (std::vector<std::string>{"0:(03) Hedge", "2870: 0", "5290:Off", "7710: 0", "10130: 0"}));
+    for (const Item& i : out.texts()) EXPECT_FALSE(i.text.contains(QChar(0x2026))) << i.text.toStdString();
+    expectNoOverlap(out, 1);
 }
 
 TEST_F(ConfigReportPrintTest, pageLayout_56LinesFor15120By270)

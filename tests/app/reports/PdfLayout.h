@@ -48,6 +48,7 @@ inline std::vector<PdfWord> pdfWords(const QString& file)
             .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
             .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
             .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
             .replace(QChar(0xFB01), QStringLiteral("fi"))
             .replace(QChar(0xFB02), QStringLiteral("fl"));
         words.push_back({page,

@@ -51,66 +51,94 @@ void expectCells(const std::vector<RecordingSurface::Item>& texts, size_t from, 
     }
 }
 
-} // namespace
-
-TEST(PrintDisplayList, alarmList_workedRule_wideDescription)
+// The left edge of each column: where the header row's texts stand.
+std::vector<double> columnLefts(const std::vector<RecordingSurface::Item>& texts, double headerY)
 {
-    RecordingSurface s(15120, 11520, 240);
-    PrintDisplayList(s, alarmList(QStringLiteral("Alarm Information")));
-    const auto texts = s.texts();
-    ASSERT_EQ(texts.size(), 1u + 5u + 5u + 5u);
-    // Title centred on its regular width: 7560 - 2040 / 2.
-    EXPECT_EQ(texts[0].text, QStringLiteral("Alarm Information"));
-    EXPECT_EQ(texts[0].x, 6540.0);
-    EXPECT_EQ(texts[0].y, 0.0);
-    EXPECT_TRUE(texts[0].bold);
-    // Two empty lines, then the headers; W = 15120 \ 6 = 2520.
-    expectCells(texts, 1,
-                {{0, 720, QStringLiteral("Site")},
-                 {2520, 720, QStringLiteral("Controller")},
-                 {5040, 720, QStringLiteral("Start Time")},
-                 {7560, 720, QStringLiteral("Response")},
-                 {10080, 720, QStringLiteral("Description")}});
-    // A first column is cut to 21 characters without a mark; a sub-item to 21 plus "..."; a cell of
-    // exactly the column width stays whole; the description holds 42 characters.
-    expectCells(texts, 6,
-                {{0, 960, chars(21, QLatin1Char('S'))},
-                 {2520, 960, chars(21, QLatin1Char('C')) + QStringLiteral("...")},
-                 {5040, 960, chars(21, QLatin1Char('T'))},
-                 {7560, 960, QStringLiteral("Report only")},
-                 {10080, 960, chars(42, QLatin1Char('D')) + QStringLiteral("...")}});
-    expectCells(texts, 11,
-                {{0, 1200, QStringLiteral("North")},
-                 {2520, 1200, QStringLiteral("Main")},
-                 {5040, 1200, QStringLiteral("06:00")},
-                 {7560, 1200, QStringLiteral("Shutdown site")},
-                 {10080, 1200, chars(42, QLatin1Char('d'))}});
-    EXPECT_EQ(s.items().back().kind, RecordingSurface::Kind::DocEnd);
-    EXPECT_EQ(s.pageEnds(), 0);
+    std::vector<double> lefts;
+    for (const auto& t : texts)
+        if (t.y == headerY) lefts.push_back(t.x);
+    return lefts;
 }
 
-TEST(PrintDisplayList, alarmListUnderAnotherCaption_equalColumns)
+} // namespace
+
+// Texts that fit side by side: each column as wide as its widest text, the spare room shared out
+// equally; the title centred in bold over two empty lines.
+TEST(PrintDisplayList, shortTexts_columnsAsWideAsTheirTexts_spareRoomSharedOut)
 {
-    RecordingSurface s(15120, 11520, 240);
-    DisplayListSnapshot list = alarmList(QStringLiteral("Informations sur les alarmes"));
-    list.headers[4] = chars(30, QLatin1Char('H')); // a header wider than its column
+    RecordingSurface s(15120, 11520, 240); // every character 120 twips
+    DisplayListSnapshot list;
+    list.caption = QStringLiteral("Alarm Information");
+    list.headers = {QStringLiteral("Site"), QStringLiteral("Controller"), QStringLiteral("Start Time")};
+    list.rows = {{QStringLiteral("North"), QStringLiteral("Main"), QStringLiteral("06:00")}};
     PrintDisplayList(s, list);
     const auto texts = s.texts();
-    ASSERT_EQ(texts.size(), 16u);
-    EXPECT_EQ(texts[0].x, double(7560 - (28 * 120) / 2));
-    // W = 15120 \ 5 = 3024: 25 characters to a column.
+    ASSERT_EQ(texts.size(), 1u + 3u + 3u);
+    EXPECT_EQ(texts[0].text, QStringLiteral("Alarm Information"));
+    EXPECT_EQ(texts[0].x, 7560.0 - 2040.0 / 2);
+    EXPECT_TRUE(texts[0].bold);
+    // Widths of 5, 10 and 10 characters and a gap of 150 each: 3450 of 15120, the rest shared out.
+    const double spare = (15120.0 - (25 * 120 + 3 * 150)) / 3;
+    const double first = 5 * 120 + 150 + spare, second = 10 * 120 + 150 + spare;
     expectCells(texts, 1,
                 {{0, 720, QStringLiteral("Site")},
-                 {3024, 720, QStringLiteral("Controller")},
-                 {6048, 720, QStringLiteral("Start Time")},
-                 {9072, 720, QStringLiteral("Response")},
-                 {12096, 720, chars(25, QLatin1Char('H'))}});
-    expectCells(texts, 6,
-                {{0, 960, chars(25, QLatin1Char('S'))},
-                 {3024, 960, chars(22, QLatin1Char('C'))},
-                 {6048, 960, chars(21, QLatin1Char('T'))},
-                 {9072, 960, QStringLiteral("Report only")},
-                 {12096, 960, chars(25, QLatin1Char('D')) + QStringLiteral("...")}});
+                 {first, 720, QStringLiteral("Controller")},
+                 {first + second, 720, QStringLiteral("Start Time")}});
+    expectCells(texts, 4,
+                {{0, 960, QStringLiteral("North")},
+                 {first, 960, QStringLiteral("Main")},
+                 {first + second, 960, QStringLiteral("06:00")}});
+    EXPECT_EQ(s.items().back().kind, RecordingSurface::Kind::DocEnd);
+}
+
+// A list whose texts do not fit side by side, in any language: no text is cut, none runs into the
+// next column; the long ones wrap in their own column, and the row is as tall as its tallest cell.
+TEST(PrintDisplayList, longTexts_wrapInTheirOwnColumns_noneCut_noneIntoTheNext)
+{
+    struct Case {
+        const char* name;
+        QStringList headers;
+        QStringList row;
+    };
+    const Case cases[] = {
+        {"a long controller name and a start and end time",
+         {"Site", "Controller", "Station", "Date", "Start Time", "Duration", "Program", "Total water flow"},
+         {"(01) Parc Ouest", "(02) Programmateur du terrain de jeux", "(01) Massif 1", "10/06/2026",
+          "05:00:00 - 05:25:00", "0:25", "Programme A", "12,50"}},
+        {"a long description",
+         {"Site", "Controller", "Start Time", "Response", "Description"},
+         {"(01) Parc Ouest", "(02) Gazon Est", "10/06/2026  06:15:00", "Arrêt du programmateur",
+          "Capteur de pluie - Le capteur de pluie a interrompu l'arrosage du programmateur"}},
+        {"a word wider than its share", {"A", "B"}, {QString(200, QLatin1Char('w')), "short"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSurface s(15120, 11520, 240);
+        DisplayListSnapshot list;
+        list.caption = QStringLiteral("Watering Event Information");
+        list.headers = c.headers;
+        list.rows = {c.row};
+        PrintDisplayList(s, list);
+        const auto texts = s.texts();
+        const std::vector<double> lefts = columnLefts(texts, 720);
+        ASSERT_EQ(lefts.size(), std::size_t(c.headers.size()));
+        QString printed;
+        int lines = 0;
+        for (const auto& t : texts) {
+            EXPECT_FALSE(t.text.contains(QChar(0x2026)) || t.text.contains(QLatin1String("...")))
+                << t.text.toStdString();
+            if (t.y <= 720) continue;
+            printed += t.text;
+            lines = std::max(lines, int((t.y - 960) / 240) + 1);
+            // Inside its column: from its left edge up to the next one's.
+            const auto next = std::upper_bound(lefts.begin(), lefts.end(), t.x);
+            const double right = next == lefts.end() ? 15120.0 : *next;
+            EXPECT_LE(t.x + s.TextWidth(t.text), right) << t.text.toStdString();
+        }
+        EXPECT_GT(lines, 1); // something wrapped
+        // Every character of the row is printed, in its order.
+        EXPECT_EQ(printed.remove(QLatin1Char(' ')), c.row.join(QString()).remove(QLatin1Char(' ')));
+    }
 }
 
 TEST(PrintDisplayList, emptyList_titleAndHeaders_thenEnd)
@@ -123,16 +151,14 @@ TEST(PrintDisplayList, emptyList_titleAndHeaders_thenEnd)
     PrintDisplayList(s, list);
     const auto texts = s.texts();
     ASSERT_EQ(texts.size(), 5u);
-    expectCells(texts, 1,
-                {{0, 720, QStringLiteral("Device")},
-                 {3780, 720, QStringLiteral("Type")},
-                 {7560, 720, QStringLiteral("Message")},
-                 {11340, 720, QStringLiteral("Result")}});
+    EXPECT_EQ(columnLefts(texts, 720).size(), 4u);
+    EXPECT_EQ(texts[1].text, QStringLiteral("Device"));
+    EXPECT_EQ(texts[1].x, 0.0);
     EXPECT_EQ(s.CurrentY(), 0.0); // the document ended
     EXPECT_EQ(s.items().back().kind, RecordingSurface::Kind::DocEnd);
 }
 
-TEST(PrintDisplayList, rowAtFootOfPage_movesWholeToNextPage)
+TEST(PrintDisplayList, rowAtFootOfPage_movesWholeToNextPage_underTheHeadersAgain)
 {
     // Room for the title block, the headers and four rows: 720 + 240 + 4 * 240 = 1920 of 2000.
     RecordingSurface s(12000, 2000, 240);
@@ -147,17 +173,22 @@ TEST(PrintDisplayList, rowAtFootOfPage_movesWholeToNextPage)
     const auto page1 = s.textsOnPage(1);
     const auto page2 = s.textsOnPage(2);
     ASSERT_EQ(page1.size(), 1u + 3u + 4u * 3u);
-    ASSERT_EQ(page2.size(), 2u * 3u);
+    ASSERT_EQ(page2.size(), 3u + 2u * 3u);
     EXPECT_EQ(page1.back().text, QStringLiteral("c4"));
     EXPECT_EQ(page1.back().y, 1680.0);
-    // Row 5 whole at the top of page 2, row 6 under it; neither title nor headers repeated.
+    // The headers at the top of page 2, rows 5 and 6 whole under them.
+    const std::vector<double> lefts = columnLefts(page1, 720);
+    ASSERT_EQ(lefts.size(), 3u);
     expectCells(page2, 0,
-                {{0, 0, QStringLiteral("row 5")},
-                 {4000, 0, QStringLiteral("b5")},
-                 {8000, 0, QStringLiteral("c5")},
-                 {0, 240, QStringLiteral("row 6")},
-                 {4000, 240, QStringLiteral("b6")},
-                 {8000, 240, QStringLiteral("c6")}});
+                {{lefts[0], 0, QStringLiteral("A")},
+                 {lefts[1], 0, QStringLiteral("B")},
+                 {lefts[2], 0, QStringLiteral("C")},
+                 {lefts[0], 240, QStringLiteral("row 5")},
+                 {lefts[1], 240, QStringLiteral("b5")},
+                 {lefts[2], 240, QStringLiteral("c5")},
+                 {lefts[0], 480, QStringLiteral("row 6")},
+                 {lefts[1], 480, QStringLiteral("b6")},
+                 {lefts[2], 480, QStringLiteral("c6")}});
     EXPECT_EQ(s.pageEnds(), 1);
 }
 
@@ -229,9 +260,9 @@ TEST(PrintDisplayList, communicationsReport_asPdf_readsBack)
     EXPECT_TRUE(text.contains(QStringLiteral("Device Type")));
     EXPECT_TRUE(text.contains(QStringLiteral("Controller 1 ")));
     EXPECT_TRUE(text.contains(QStringLiteral("Controller 80")));
-    // W = 15120 \ 4 = 3780: the message is cut to 31 characters and a mark.
-    EXPECT_TRUE(text.contains(QStringLiteral("Programming sent to the control...")));
-    EXPECT_FALSE(text.contains(QStringLiteral("all of its programs")));
+    // The message whole, not cut: it fits beside the other columns.
+    EXPECT_TRUE(text.contains(QStringLiteral("Programming sent to the controller with all of its programs 80")));
+    EXPECT_FALSE(text.contains(QStringLiteral("...")));
     // 80 rows do not fit one page of 11520 twips.
     EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), QStringLiteral("2"));
 }

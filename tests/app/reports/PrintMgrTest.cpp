@@ -107,6 +107,81 @@ TEST(DoPrint, routesToTheActiveScreensEntry)
     }
 }
 
+// Every print route tells a printer or a PDF file the user can mend in a box that says what to do,
+// in the program's language, never in the status window's or a procedure's error box: no printer at
+// all (the box naming File > Print Setup), a printer that cannot print, a file that cannot be written.
+TEST(PrintRoutes, aPrinterOrFileTheUserCanMend_isToldInItsOwnBox_onEveryRoute)
+{
+    enum class Route { ScreenPrint, ListPrint, Window };
+    enum class Trouble { NoPrinter, PrinterAway, FileUnwritable };
+    const struct Case {
+        Route route;
+        Trouble trouble;
+        int text;
+        int title;
+    } cases[] = {
+        {Route::ScreenPrint, Trouble::NoPrinter, 736, 737},
+        {Route::ListPrint, Trouble::NoPrinter, 736, 737},
+        {Route::Window, Trouble::NoPrinter, 736, 737},
+        {Route::ScreenPrint, Trouble::PrinterAway, 1580, 740},
+        {Route::ListPrint, Trouble::PrinterAway, 1580, 740},
+        {Route::Window, Trouble::PrinterAway, 1580, 740},
+        {Route::ScreenPrint, Trouble::FileUnwritable, 1581, 1582},
+        {Route::ListPrint, Trouble::FileUnwritable, 1581, 1582},
+        {Route::Window, Trouble::FileUnwritable, 1581, 1582},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "route " << int(c.route) << " trouble " << int(c.trouble));
+        ScreensFixture f(false);
+        auto& print = PrintMgr::services(f.app);
+        print.statusWindow = nullptr; // the status window's own error box, were the failure left to it
+        const QString away = QStringLiteral("Printer Nobody Installed");
+        const QString unwritable = f.dir.filePath(QStringLiteral("no-such-folder/out.pdf"));
+        if (c.trouble == Trouble::PrinterAway) print.systemDefaultPrinter = [away] { return away; };
+        if (c.trouble == Trouble::FileUnwritable)
+            f.app.printTarget = std::make_shared<PrintTarget>(PrintTarget::pdfFile(unwritable));
+        const QString device = c.trouble == Trouble::PrinterAway ? away : QDir::toNativeSeparators(unwritable);
+        const QString text = c.text == 736 ? f.texts->text(c.text) : f.texts->text(c.text).arg(device);
+        f.boxes->expectBoxText(BoxKind::Standard, text, zamo::MessageBoxes::Ok);
+        const auto job = [](zamo::PrinterSurface& s) { s.Print(QStringLiteral("a line")); };
+        switch (c.route) {
+        case Route::ScreenPrint: PrintMgr::DoPrint(f.app, 2); break;
+        case Route::ListPrint:
+            PrintMgr::ShowPrintListStatus(f.app, {QStringLiteral("Alarms"), {QStringLiteral("Site")}, {{"North"}}});
+            break;
+        case Route::Window: PrintMgr::runOnCurrentTarget(f.app, job, QStringLiteral("Report")); break;
+        }
+        f.boxes->verify();
+        ASSERT_EQ(f.boxes->shown().size(), 1u);
+        const auto& box = f.boxes->shown()[0];
+        EXPECT_EQ(box.text, text);
+        EXPECT_EQ(box.title, f.texts->text(c.title));
+        EXPECT_EQ(box.icon, zamo::MessageBoxes::Critical);
+        EXPECT_FALSE(QFile::exists(unwritable));
+    }
+}
+
+// From the preview window the user prints to a PDF file that cannot be written: the same box.
+TEST(PrintRoutes, previewPrintedToAnUnwritableFile_isToldInTheFileBox)
+{
+    ScreensFixture f(false);
+    const QString unwritable = f.dir.filePath(QStringLiteral("no-such-folder/preview.pdf"));
+    f.app.execDialog = [&](QDialog& dialog) {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
+        if (!preview) return int(QDialog::Rejected);
+        preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+        preview->printer()->setOutputFileName(unwritable);
+        emit preview->paintRequested(preview->printer());
+        return int(QDialog::Accepted);
+    };
+    f.boxes->expectBoxText(BoxKind::Standard, f.texts->text(1581).arg(QDir::toNativeSeparators(unwritable)),
+                           zamo::MessageBoxes::Ok);
+    PrintMgr::DoPrintPreview(f.app, 2);
+    f.boxes->verify();
+    ASSERT_EQ(f.boxes->shown().size(), 1u);
+    EXPECT_EQ(f.boxes->shown()[0].title, f.texts->text(1582));
+}
+
 TEST(DoPrint, unregisteredScreen_printsNothing)
 {
     zamtest::PrintContext ctx;
@@ -390,13 +465,15 @@ TEST(StartScreenPrintJob, pdfTarget_asksWhereToWrite_neverReplacesUnasked_failur
     f.boxes->verify();
     EXPECT_TRUE(printoutText().contains(QStringLiteral("replacing printout")));
 
-    // 4. A printout failing on its second page: the earlier file is whole and alone in its folder.
+    // 4. A printout whose device fails on its second page: the earlier file is whole and alone in its
+    // folder, and the user is told the file was not written.
     line = QStringLiteral("broken printout");
     fail = true;
-    print.statusWindow = nullptr; // the status window's own error box
+    print.statusWindow = nullptr; // the status window's own error box, were the failure left to it
     answers = {chosen};
     f.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("home.pdf already exists"), zamo::MessageBoxes::Yes);
-    f.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("Printer error"), zamo::MessageBoxes::Ok);
+    f.boxes->expectBoxText(BoxKind::Standard, f.texts->text(1581).arg(QDir::toNativeSeparators(chosen)),
+                           zamo::MessageBoxes::Ok);
     PrintMgr::DoPrint(f.app, 2);
     f.boxes->verify();
     EXPECT_TRUE(printoutText().contains(QStringLiteral("replacing printout")));

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -408,7 +409,8 @@ TEST(QtPrinterSurface, pdfOnAFullDisk_raises_andLeavesTheEarlierFileOrNothing)
                 },
                 nullptr, &description);
         }
-        EXPECT_EQ(error, 482);
+        // The file that could not be written, whichever way it was printed: the user is told so.
+        EXPECT_EQ(error, zamo::PrintFailure::kFileAccessError);
         EXPECT_TRUE(description.contains(file)) << description.toStdString();
         if (c.earlier) {
             QFile kept(file);
@@ -438,7 +440,7 @@ TEST(QtPrinterSurface, measureOnly_measuresThePage_drawsNothing)
     EXPECT_FALSE(QFile::exists(file));
 }
 
-TEST(QtPrinterSurface, unwritablePdf_raisesPrinterError)
+TEST(QtPrinterSurface, unwritablePdf_raisesTheFileFailure_namingTheFile)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("no-such-folder/out.pdf"));
@@ -449,8 +451,14 @@ TEST(QtPrinterSurface, unwritablePdf_raisesPrinterError)
                                           [](PrinterSurface& s) { s.Print(QStringLiteral("x")); });
                   },
                   nullptr, &description),
-              482);
+              zamo::PrintFailure::kFileAccessError);
     EXPECT_TRUE(description.contains(file)) << description.toStdString();
+    try {
+        zamo::printOnTarget(zamo::PrintTarget::pdfFile(file), [](PrinterSurface& s) { s.Print(QStringLiteral("x")); });
+    } catch (const zamo::PrintFailure& failure) {
+        EXPECT_EQ(failure.cause(), zamo::PrintFailure::Cause::File);
+        EXPECT_EQ(failure.device(), QFileInfo(file).absoluteFilePath());
+    }
 }
 
 TEST(QtPrinterSurface, windowPicture_scaledOntoPage_readsBack)

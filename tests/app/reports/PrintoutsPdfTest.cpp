@@ -155,8 +155,8 @@ TEST_F(PrintoutsPdfTest, deviceSheet_nineWindows_allInsideTheFrame_onePage)
     EXPECT_GT(controller->box.top(), shutdown->box.bottom() - kSlack);
 }
 
-// The System report: the site's description under "Description", the headings of the eleven narrow
-// columns wrapped, long values cut; no text over another.
+// The System report: the system's fields as labels and values, a long e-mail address whole; the
+// site's description under "Description"; no text over another.
 TEST_F(PrintoutsPdfTest, systemReport_headingsApart_descriptionUnderItsHeading)
 {
     net.system->setSpecialistEmail(QStringLiteral("pat.rivers@green-valley-irrigation.example.com"));
@@ -186,7 +186,9 @@ TEST_F(PrintoutsPdfTest, systemReport_headingsApart_descriptionUnderItsHeading)
     for (const PdfWord& w : words)
         if (w.text.startsWith(QStringLiteral("pat.rivers"))) email = &w;
     ASSERT_NE(email, nullptr);
-    EXPECT_TRUE(email->text.endsWith(kEllipsis)) << email->text.toStdString();
+    EXPECT_EQ(email->text, QStringLiteral("pat.rivers@green-valley-irrigation.example.com"));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("1 Main Street, Riverside County, Springfield")));
+    EXPECT_FALSE(pages[0].contains(kEllipsis));
 }
 
 // The irrigation summary: a long alarm description, window note and note message wrap inside their

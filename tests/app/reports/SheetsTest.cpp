@@ -96,7 +96,67 @@ TEST_F(SheetsTest, sheetTexts_runTimesTotalsAndValveDelays)
                   {3600, 60, "1:00 (HH:MM)"}};
     for (const auto& c : delays)
         EXPECT_EQ(sheetValveDelay(*texts, c.seconds, c.threshold),
-                  QStringLiteral("Valve delay:  ") + QLatin1String(c.text));
+                  QStringLiteral("Station delay:  ") + QLatin1String(c.text));
+}
+
+// The programming sheet says what the Scheduling tab shows, in every language: the start-time rows
+// and an unused start time, the per-start total, the season adjust and the station delay in the tab's
+// own words.
+TEST_F(SheetsTest, programSheet_theSchedulingTabsWords_inEveryLanguage)
+{
+    const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::French, QLocale::France), QLocale(QLocale::Italian, QLocale::Italy),
+                               QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::Spanish, QLocale::Spain)};
+    // A caption as the tab's label reads it: no colon after it.
+    auto word = [](QString text) {
+        text = text.trimmed();
+        if (text.endsWith(QLatin1Char(':'))) text.chop(1);
+        return text.trimmed();
+    };
+    for (int language = 0; language < 5; ++language) {
+        SCOPED_TRACE(languageCode(language).toStdString());
+        zam::Regional::setLocale(locales[language]);
+        const auto t = createTextProvider(language);
+        program(101, 1)->StartTimes()->Item(1)->setStartTime(QStringLiteral("OFF"));
+        const SheetPage p = VoskSheet({*net.system, *t, language}, 101, kPageWidth, kPageHeight).front();
+        // The tab's start-time rows: "Start Time 1:" and so on; an unused one in the tab's word.
+        EXPECT_EQ(cell(p, "mfgStartTime", 0, 0), t->text(143) + QStringLiteral(" 1:"));
+        EXPECT_EQ(cell(p, "mfgStartTime", 0, 1), t->text(1300));
+        EXPECT_EQ(labelText(p, "lblTotalRunTime"), t->text(774));
+        EXPECT_TRUE(labelText(p, "lblSeasonAdjust").startsWith(word(t->text(299))))
+            << labelText(p, "lblSeasonAdjust").toStdString();
+        EXPECT_TRUE(labelText(p, "lblValveDelay").startsWith(word(t->text(521))))
+            << labelText(p, "lblValveDelay").toStdString();
+    }
+}
+
+// The caption column and the master valve's grow to hold what they say, and what stands right of
+// them moves along: no caption or word is cut.
+TEST_F(SheetsTest, programSheet_captionAndMasterValveColumns_growToTheirTexts)
+{
+    struct Case {
+        const char* name;
+        double charWidth;
+        int captionGrowth;
+        int valveGrowth;
+    };
+    // At 90 twips a character the longest caption, "(1) Front lawn" (14), fits 1440 with the cell's
+    // margins of 45 each side, and "M.V." 690. At 200 the caption needs 2890 and "M.V." 890.
+    const Case cases[] = {{"texts that fit", 90, 0, 0}, {"wide texts", 200, 2890 - 1440, 890 - 690}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetSource measured = source();
+        measured.textWidth = [&c](const QString& text) { return c.charWidth * text.size(); };
+        const SheetPage p = VoskSheet(measured, 101, kPageWidth + 4000, kPageHeight).front();
+        const SheetGrid& run = *p.findGrid(QStringLiteral("mfgRunTime"));
+        EXPECT_EQ(run.ColWidth(0), 1440 + c.captionGrowth);
+        EXPECT_EQ(p.findGrid(QStringLiteral("mfgStartTime"))->ColWidth(0), 1440 + c.captionGrowth);
+        EXPECT_EQ(run.ColWidth(5), 690 + c.valveGrowth);
+        EXPECT_EQ(p.findShape(QStringLiteral("shpBorder"))->rect.width(), 11400 + c.captionGrowth + c.valveGrowth);
+        // Program A's heading stands over its column.
+        EXPECT_EQ(p.findLabel(SheetPage::item("lblProgramID", 0))->rect.left() - run.rect.left(),
+                  1440 - 45 + c.captionGrowth);
+    }
 }
 
 TEST_F(SheetsTest, vosk_firstPage_layoutScheduleStartTimesStationsAndLines)
@@ -138,7 +198,7 @@ TEST_F(SheetsTest, vosk_firstPage_layoutScheduleStartTimesStationsAndLines)
     EXPECT_TRUE(p.findLabel(SheetPage::item("lblOddEven", 5))->visible);
     EXPECT_EQ(cell(p, "mfgStartTime", 0, 1), QStringLiteral("6:00:00 AM"));
     EXPECT_EQ(cell(p, "mfgStartTime", 1, 1), QStringLiteral("OFF"));
-    EXPECT_EQ(cell(p, "mfgStartTime", 7, 0), QStringLiteral("Start time: 8"));
+    EXPECT_EQ(cell(p, "mfgStartTime", 7, 0), QStringLiteral("Start Time 8:"));
     EXPECT_EQ(cell(p, "mfgStartTime", 7, 1), QString());
     const SheetGrid& run = *p.findGrid(QStringLiteral("mfgRunTime"));
     EXPECT_EQ(run.rect.topLeft(), o + QPoint(45, 3285));
@@ -150,8 +210,8 @@ TEST_F(SheetsTest, vosk_firstPage_layoutScheduleStartTimesStationsAndLines)
     EXPECT_EQ(cell(p, "mfgRunTime", 0, 6), QStringLiteral("5"));
     EXPECT_EQ(cell(p, "mfgRunTime", 0, 7), QStringLiteral("10"));
     EXPECT_EQ(cell(p, "mfgRunTime", 3, 0), QString());
-    EXPECT_EQ(labelText(p, "lblSeasonAdjust"), QStringLiteral("Seasonal adjust:  100 %"));
-    EXPECT_EQ(labelText(p, "lblValveDelay"), QStringLiteral("Valve delay:  9:59 (MM:SS)"));
+    EXPECT_EQ(labelText(p, "lblSeasonAdjust"), QStringLiteral("Season adjust:  100 %"));
+    EXPECT_EQ(labelText(p, "lblValveDelay"), QStringLiteral("Station delay:  9:59 (MM:SS)"));
     EXPECT_EQ(p.findLabel(QStringLiteral("lblValveDelay"))->rect.topLeft(), o + QPoint(5385, 10170));
     // Totals once per program, from the library's total with the valve delay and season adjust.
     const qint32 total = a->ReturnTotalRunTime(net.con(101)->Stations(), 2, 599, zam::DateTime::noDate(), 100);
@@ -318,10 +378,10 @@ TEST_F(SheetsTest, deviceSheet_siteLinesFlowUnitSensorsAndWindows)
     EXPECT_EQ(p.findFrame(QStringLiteral("fraLocationInfo"))->rect.topLeft(), QPoint(3232, 4755));
     EXPECT_EQ(p.findFrame(QStringLiteral("fraWaterWindowInfo"))->rect.topLeft(), QPoint(2032, 9270));
     EXPECT_EQ(p.findLabel(QStringLiteral("lblLocationWaterFlow"))->rect.topLeft(), QPoint(3232 + 840, 4755 + 1080));
-    // Sensor slots of the site's controller number 1: delays for types 3 to 5, "N/A" for the rest.
+    // Sensor slots of the site's controller number 1: delays for types 3 to 5, a dash for the rest.
     EXPECT_EQ(cell(p, "mfgLocationSensor", 1, 1), QStringLiteral("Rain-Tesk/Zavi-Tesk"));
-    EXPECT_EQ(cell(p, "mfgLocationSensor", 3, 1), QStringLiteral("N/A"));
-    EXPECT_EQ(cell(p, "mfgLocationSensor", 4, 1), QStringLiteral("N/A"));
+    EXPECT_EQ(cell(p, "mfgLocationSensor", 3, 1), QStringLiteral("\u2013"));
+    EXPECT_EQ(cell(p, "mfgLocationSensor", 4, 1), QStringLiteral("\u2013"));
     EXPECT_EQ(cell(p, "mfgLocationSensor", 3, 2), QStringLiteral("30"));
     EXPECT_EQ(cell(p, "mfgLocationSensor", 4, 2), QStringLiteral("15"));
     EXPECT_EQ(cell(p, "mfgLocationSensor", 3, 3), QStringLiteral("12"));

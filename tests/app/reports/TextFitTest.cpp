@@ -43,7 +43,7 @@ TEST(TextFit, elided_keepsWhatFits_cutsTheRestWithAnEllipsis)
     EXPECT_EQ(elidedText(out, QStringLiteral("abcdef"), 480), QStringLiteral("abc") + kDots);
 }
 
-TEST(TextFit, wrapped_atBlanksHyphensAndSlashes_cutOnTheLastLine)
+TEST(TextFit, wrapped_atBlanksHyphensAndSlashes_neverBeforeAClosingMark_cutOnTheLastLine)
 {
     struct Case {
         const char* text;
@@ -59,6 +59,8 @@ TEST(TextFit, wrapped_atBlanksHyphensAndSlashes_cutOnTheLastLine)
         {"abcdefghij", 400, 3, {"abcd", "efgh", "ij"}}, // no break: where it must
         {"one two three four five", 900, 2, {"one two", QStringLiteral("three fo") + kDots}},
         {"first\nsecond", 2000, 2, {"first", "second"}}, // line ends kept
+        {"Start time :", 1000, 2, {"Start", "time :"}},  // a French colon stays with its word
+        {"Adjust 90 %", 900, 2, {"Adjust", "90 %"}},     // and a percent sign with its number
         {"", 500, 2, {""}},
     };
     for (const Case& c : cases) {

@@ -219,6 +219,32 @@ TEST_F(frmConfigReportTest, printFailure_isShownInItsProcedure_andNoDocumentStay
               QStringLiteral("(07) North"));
 }
 
+// Print with no printer, or to a PDF file that cannot be written, in each language: the box of that
+// language that says what to do (as Print on every screen gives it), never a procedure's error box;
+// nothing is written.
+TEST_F(frmConfigReportTest, print_noPrinterOrUnwritableFile_toldInTheLanguagesOwnBox)
+{
+    const QString unwritable = dir.filePath(QStringLiteral("no-such-folder/report.pdf"));
+    for (int language = 0; language < 5; ++language) {
+        SCOPED_TRACE(testing::Message() << "language " << language);
+        useLanguage(language);
+        frmConfigReport w(app);
+        app.printTarget.reset();
+        boxes->expectBox(zamtest::BoxKind::Standard, 736, MessageBoxes::Ok);
+        w.cmdPrintConfig_Click();
+        app.printTarget = std::make_shared<PrintTarget>(PrintTarget::pdfFile(unwritable));
+        boxes->expectBoxText(zamtest::BoxKind::Standard, app.T(1581).arg(QDir::toNativeSeparators(unwritable)),
+                             MessageBoxes::Ok);
+        w.cmdPrintConfig_Click();
+        boxes->verify();
+        ASSERT_EQ(boxes->shown().size(), 2u);
+        EXPECT_EQ(boxes->shown()[0].title, app.T(737));
+        EXPECT_EQ(boxes->shown()[1].title, app.T(1582));
+        for (const auto& box : boxes->shown()) EXPECT_EQ(box.icon, MessageBoxes::Critical);
+        EXPECT_FALSE(QFile::exists(unwritable));
+    }
+}
+
 // A device deleted or renamed in the main window while the window is open: the window on screen shows
 // the model as it is soon after (the same site or controller where it is still there, else the
 // selector's first entry), and Print prints the model as it is, never the device that is gone.
@@ -349,19 +375,19 @@ TEST(SheetPdfTest, sheetsOfAVoskAKelvoADaxAndASite_printToPdf)
          [&](PrinterSurface& out) {
              PrintControllerSheet(out, {*net.system, *texts, 0}, zam::eVoskController, 701);
          },
-         {"Bigger", "Program: A", "Start time: 8", "M.V.", "(25) Station 25", "Valve delay:"},
+         {"Bigger", "Program: A", "Start Time 8:", "M.V.", "(25) Station 25", "Station delay:"},
          2},
         {"sheet-kelvo.pdf",
          [&](PrinterSurface& out) {
              PrintControllerSheet(out, {*net.system, *texts, 0}, zam::eKelvoController, 70001);
          },
-         {"Orchard", "Program C", "(4) Station 4", "Total run time:"},
+         {"Orchard", "Program C", "(4) Station 4", "Per Start Time Total:"},
          1},
         {"sheet-dax.pdf",
          [&](PrinterSurface& out) {
              PrintControllerSheet(out, {*net.system, *texts, 0}, zam::eDaxController, 102);
          },
-         {"Beds", "Program B", "Start time: 4"},
+         {"Beds", "Program B", "Start Time 4:"},
          1},
         {"sheet-site.pdf",
          [&](PrinterSurface& out) {

@@ -18,6 +18,11 @@ using Kind = RecordingSurface::Kind;
 namespace {
 
 const zamo::MapTextProvider kTexts({{158, QStringLiteral("Name")},
+                                    {180, QStringLiteral("Site")},
+                                    {181, QStringLiteral("Controller")},
+                                    {192, QStringLiteral("Verification Results Summary")},
+                                    {197, QStringLiteral("Flow Violation")},
+                                    {1062, QStringLiteral("Window Violation")},
                                     {204, QStringLiteral("Violation Start")},
                                     {205, QStringLiteral("Violation End")},
                                     {206, QStringLiteral("Violation Type")},
@@ -73,10 +78,11 @@ TEST(ViolationListPrint, onePage_titleBand_headings_rule_andRowsAtTheirLines)
     EXPECT_EQ(items[0].y2, 600);
     const auto texts = s.texts();
     ASSERT_GE(texts.size(), 1u);
-    EXPECT_EQ(texts[0].text, QStringLiteral("Verification Results"));
+    // Titled as the results window is.
+    EXPECT_EQ(texts[0].text, QStringLiteral("Verification Results Summary"));
     EXPECT_TRUE(texts[0].bold);
     EXPECT_EQ(texts[0].y, kLine);
-    EXPECT_EQ(texts[0].x, (14364 - 20 * 120) / 2);
+    EXPECT_EQ(texts[0].x, (14364 - 28 * 120) / 2);
     // The headings on line 3, in five columns.
     for (int c = 0; c < 5; ++c) {
         EXPECT_EQ(texts[size_t(1 + c)].y, 3 * kLine);
@@ -95,7 +101,9 @@ TEST(ViolationListPrint, onePage_titleBand_headings_rule_andRowsAtTheirLines)
     EXPECT_EQ(texts[6].y, 4 * kLine);
     EXPECT_EQ(texts[7].text, zam::ViolationList::startText(DateTime::fromParts(2024, 5, 15, 6, 0)));
     EXPECT_EQ(texts[8].text, zam::Regional::toText(DateTime::fromParts(2024, 5, 15, 6, 5)));
-    EXPECT_EQ(texts[9].text, QStringLiteral("Maximum Flow"));
+    // The kind and level in the words of the results window's legend and of the device levels.
+    EXPECT_EQ(texts[9].text, QStringLiteral("Flow Violation"));
+    EXPECT_EQ(texts[10].text, QStringLiteral("Site"));
     EXPECT_EQ(texts[11].y, 5 * kLine);
     EXPECT_EQ(s.pageEnds(), 0);
     EXPECT_TRUE(s.docEnded());
@@ -120,7 +128,7 @@ TEST(ViolationListPrint, pageBreaks_asATable_noRowLostOrRepeated)
             const auto texts = s.textsOnPage(p);
             int titles = 0, headings = 0;
             for (const auto& t : texts) {
-                titles += t.text == QStringLiteral("Verification Results");
+                titles += t.text == QStringLiteral("Verification Results Summary");
                 headings += t.text == QStringLiteral("Violation Type");
             }
             EXPECT_EQ(titles, p == 1 ? 1 : 0);
@@ -188,20 +196,24 @@ TEST(ChartPrint, barsCarryTheirProgramLetters_andTextsStayInTheirCells)
     chart.setFirstDate(DateTime::fromParts(2024, 5, 15));
     chart.setLastDay(DateTime::fromParts(2024, 5, 15).dayNumber());
     const int style = chart.addStyle(0, 0);
-    chart.addRow(QStringLiteral("(01) The north lawn along the river fence"));
+    // The captions' column grows to its longest caption, up to a third of the page (5040 twips, 41
+    // characters and the cell's pads): the first caption stands whole, the longer second is cut.
+    const QString whole = QStringLiteral("(01) The north lawn along the river fence");
+    chart.addRow(whole);
+    chart.addRow(QStringLiteral("(02) The south lawn along the river fence by the mill"));
     const qint64 L = chart.firstDay();
-    const int wide = chart.addBar(0, 360, 600, L, L);   // 4 hours of a 4320-twip day: 720 twips
-    const int narrow = chart.addBar(0, 700, 710, L, L); // 30 twips
+    const int wide = chart.addBar(0, 360, 600, L, L);   // 4 hours of a 5040-twip day: 840 twips
+    const int narrow = chart.addBar(0, 700, 710, L, L); // 35 twips
     chart.setBarStyle(0, wide, style);
     chart.setBarStyle(0, narrow, style);
     chart.setBarText(0, wide, QStringLiteral("A"));
     chart.setBarText(0, narrow, QStringLiteral("B"));
     RecordingSurface s;
     printChart(s, chart);
-    const double dayLeft = 2160, dayWidth = 4320;
+    const double dayLeft = 5040, dayWidth = 5040; // two days would fit beside the captions
     const double wideLeft = dayLeft + 360 * dayWidth / 1440, wideRight = dayLeft + 600 * dayWidth / 1440;
     bool letterA = false;
-    int captions = 0;
+    QStringList captions;
     for (const auto& t : s.texts()) {
         EXPECT_NE(t.text, QStringLiteral("B"));
         if (t.text == QStringLiteral("A")) {
@@ -209,14 +221,15 @@ TEST(ChartPrint, barsCarryTheirProgramLetters_andTextsStayInTheirCells)
             EXPECT_DOUBLE_EQ(t.x + 60, (wideLeft + wideRight) / 2);
             EXPECT_GE(t.y, 2 * 240 + 60);
         }
-        if (t.text.startsWith(QStringLiteral("(01)"))) {
-            ++captions;
-            EXPECT_TRUE(t.text.endsWith(QChar(0x2026))) << t.text.toStdString();
+        if (t.text.startsWith(QLatin1Char('('))) {
+            captions << t.text;
             EXPECT_LE(t.x + RecordingSurface::kCharWidth * t.text.size(), dayLeft);
         }
     }
     EXPECT_TRUE(letterA);
-    EXPECT_EQ(captions, 1);
+    ASSERT_EQ(captions.size(), 2);
+    EXPECT_EQ(captions[0], whole);
+    EXPECT_TRUE(captions[1].endsWith(QChar(0x2026))) << captions[1].toStdString();
 
     // The list: a long name is cut before the next column.
     zam::ViolationRows list = rows(1);
