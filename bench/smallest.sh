@@ -11,7 +11,7 @@ export ZAMO_BENCH_SMALLEST=1 QT_QPA_PLATFORM=offscreen
 failed=0
 count=0
 for program in "$build"/bench/bench_*; do
-  [ -x "$program" ] || continue
+  [ -f "$program" ] && [ -x "$program" ] || continue
   name=$(basename "$program")
   count=$((count + 1))
   start=$SECONDS

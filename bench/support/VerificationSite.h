@@ -6,6 +6,7 @@
 // larger controllers. See bench/VerificationBench.cpp for the plan.
 
 #include "ModelInternals.h"
+#include "Sizes.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/cController.h"
@@ -17,6 +18,7 @@
 #include "zamcore/cStation.h"
 #include "zamcore/cSystem.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -115,8 +117,11 @@ inline std::shared_ptr<cController> makeLargeController(qint32 id, qint32 sitEID
 
 using ControllerMaker = std::shared_ptr<cController> (*)(qint32, qint32, qint32, qint32&);
 
+// At the smallest size (Sizes.h) a network keeps at most two sites of two controllers.
 inline std::shared_ptr<cSystem> makeNetwork(int sites, ControllerMaker make = makeController)
 {
+    sites = scaled(sites, std::min(sites, 2));
+    const int controllersPerSite = scaled(kControllersPerSite, 2);
     auto system = std::make_shared<cSystem>();
     auto systemWindows = std::make_shared<NonWaterWindows>();
     systemWindows->Add(1, 1, eSystemType, kFirstDay.addMinutes(330), kFirstDay.addMinutes(390), 1, QString());
@@ -127,7 +132,7 @@ inline std::shared_ptr<cSystem> makeNetwork(int sites, ControllerMaker make = ma
         site->setWaterFlow(600);
         site->NonWaterBlocks()->Add(100 + s, s, eLocationType, kFirstDay.addMinutes(840), kFirstDay.addMinutes(850), 1,
                                     QString());
-        for (int k = 1; k <= kControllersPerSite; ++k) {
+        for (int k = 1; k <= controllersPerSite; ++k) {
             const qint32 id = s * 1000 + k;
             zam::ModelInternals::addWithKey(*system->Controllers(), QStringLiteral("CON") + QString::number(id),
                                             make(id, s, k, nextID));
