@@ -158,7 +158,8 @@ TEST(VerifyCommand, setUpRunAndResults_reportsFilter_printWritesThePdf_andTheSta
     const qsizetype listAt = text.indexOf(QStringLiteral("Violation Start Violation End Violation Type Level"));
     EXPECT_GE(chartAt, 0) << text.toStdString();
     EXPECT_GT(listAt, chartAt) << zamtest::pdfText(file).toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Non Water Window"))) << text.toStdString();
+    // The kind as the results window's legend says it (the violation list's code is "Non Water Window").
+    EXPECT_TRUE(text.contains(QStringLiteral("Window Violation"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Lawn"))) << text.toStdString();
     if (const QString shots = qEnvironmentVariable("ZAMO_SCREENSHOT_DIR"); !shots.isEmpty())
         QFile::copy(file, shots + QStringLiteral("/verification.pdf"));
