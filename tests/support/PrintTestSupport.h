@@ -49,7 +49,9 @@ private:
 
 inline QHash<int, QString> englishPrintTexts()
 {
-    return {{104, QStringLiteral("&OK")},
+    return {{1450, QStringLiteral("%1 of %2 predicted")},
+            {1453, QStringLiteral("%1 pages laid out")},
+            {104, QStringLiteral("&OK")},
             {111, QStringLiteral("Name description")},
             {125, QStringLiteral("&Cancel")},
             {151, QStringLiteral("Notes")},
