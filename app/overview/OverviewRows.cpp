@@ -343,15 +343,17 @@ std::vector<quint32> ReportList::sortedOrder(int column, bool descending, zam::W
 
 qint64 ReportList::bytes() const
 {
-    qint64 n = qint64(m_runs.capacity() * sizeof(Run) + m_whole.capacity() * sizeof(WholeRow) +
-                      m_names.capacity() * sizeof(Names));
+    const auto bytesOf = [](size_t count, size_t size) { return qint64(count) * qint64(size); };
+    qint64 n = bytesOf(m_runs.capacity(), sizeof(Run)) + bytesOf(m_whole.capacity(), sizeof(WholeRow)) +
+               bytesOf(m_names.capacity(), sizeof(Names));
     for (const Run& run : m_runs)
-        if (run.records) n += qint64(run.records->capacity() * sizeof(WateringRecord));
+        if (run.records) n += bytesOf(run.records->capacity(), sizeof(WateringRecord));
     for (const WholeRow& w : m_whole)
-        for (const QString& t : w.texts) n += t.size() * qint64(sizeof(QChar));
+        for (const QString& t : w.texts) n += bytesOf(size_t(t.size()), sizeof(QChar));
+    // A station's name and units in a hash node (some 32 bytes beside them).
     for (const Names& names : m_names)
-        n += qint64(names.stations.size() * (sizeof(Names::Station) + 32)) +
-             (names.site.size() + names.controller.size()) * qint64(sizeof(QChar));
+        n += bytesOf(names.stations.size(), sizeof(Names::Station) + 32) +
+             bytesOf(size_t(names.site.size() + names.controller.size()), sizeof(QChar));
     return n;
 }
 
