@@ -7,13 +7,22 @@
 // every controller: the events the prediction gives, stored as the synchronization stores them.
 // Then the largest network (100 sites of 100 controllers, all checked): the month's redraw beside
 // the plain read of its month of history (four stored waterings a controller a day).
+// Then the Overview's printout of a maximal site's day (100 controllers of 48 stations and 4
+// programs of 8 start times, some 200,000 waterings) to a PDF file: BM_PrintOverviewSiteDay as the
+// command runs it (the day predicted, its pages laid out and written), BM_LayOutOverviewSiteDay the
+// pages alone (the day's events handed over again from memory), beside BM_PredictSiteDay, the
+// library's prediction of the same day.
 #include "support/BenchMain.h"
 #include "support/HistoryStore.h"
 #include "support/VerificationSite.h"
 
+#include "core/ResourceTexts.h"
 #include "overview/CheckTreeModel.h"
+#include "overview/IrrigationSummary.h"
 #include "overview/OverviewMonth.h"
 #include "overview/OverviewWalker.h"
+#include "reports/PrintTarget.h"
+#include "reports/PrinterSurface.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
@@ -22,6 +31,8 @@
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/Clock.h"
 
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -93,27 +104,29 @@ struct SiteMonth {
         });
         tree.build(*system);
     }
-    WalkRequest request() const { return {ShownKinds{}, Month::of(kFirstDay), path, false}; }
+    WalkRequest request() const
+    {
+        WalkRequest r;
+        r.month = Month::of(kFirstDay);
+        r.databasePath = path;
+        return r;
+    }
 };
 
 void BM_UpdateOverviewSiteMonth(benchmark::State& state)
 {
     setClock(std::make_shared<FixedClock>(kFirstDay.addDays(-1).addSeconds(9 * 3600)));
     SiteMonth site;
-    const PredictFn prediction = enginePrediction([&site] {
-        return PredictionRun{site.system, &site.engine, site.manager};
-    });
+    EnginePrediction prediction(site.engine, site.system, site.manager);
+    ControllerIDs checked;
+    for (const auto& c : *site.system->Controllers())
+        if (site.tree.isChecked(CheckTreeModel::controllerKey(c->ControllerID()))) checked.insert(c->ControllerID());
     qint64 marks = 0;
     for (auto _ : state) {
         DayCells cells;
         cells.month = Month::of(kFirstDay);
         PredictedMonth month(cells.month);
-        const int days = month.predict(
-            prediction,
-            [&site](const cController& c) {
-                return site.tree.isChecked(CheckTreeModel::controllerKey(c.ControllerID()));
-            },
-            kFirstDay.addDays(-1));
+        const int days = month.predict(prediction, checked, kFirstDay.addDays(-1));
         MonthSink sink(cells);
         WalkRequest request = site.request();
         request.predicted = &month;
@@ -210,7 +223,10 @@ void BM_MonthRedrawLargestNetwork(benchmark::State& state)
         DayCells cells;
         cells.month = Month::of(kFirstDay);
         MonthSink sink(cells);
-        walkOverview(*net.system, net.tree, {ShownKinds{}, Month::of(kFirstDay), net.path, false}, sink);
+        WalkRequest request;
+        request.month = Month::of(kFirstDay);
+        request.databasePath = net.path;
+        walkOverview(*net.system, net.tree, request, sink);
         marks = cells.marks;
     }
     state.counters["history_rows"] = double(net.historyRows);
@@ -230,6 +246,91 @@ void BM_ReadMonthHistoryLargestNetwork(benchmark::State& state)
     state.counters["rows_read"] = double(rows);
 }
 
+// A maximal site and the day its printout covers.
+struct MaximalSite {
+    std::shared_ptr<cSystem> system = makeNetwork(1, makeLargeController);
+    std::shared_ptr<CVerifyMgr> manager = std::make_shared<CVerifyMgr>();
+    cVerFunctions engine;
+    EnginePrediction prediction{engine, system, manager};
+    std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
+    QTemporaryDir dir;
+    QString pdf = dir.filePath(QStringLiteral("summary.pdf"));
+    SummaryOptions options;
+    MaximalSite()
+    {
+        options.startDate = options.endDate = kFirstDay;
+        system->setSystemID(1);
+    }
+    // The printout of the day on the prediction given; answers its pages.
+    int print(Prediction& by)
+    {
+        int pages = 0;
+        zamo::printOnTarget(zamo::PrintTarget::pdfFile(pdf), [&](zamo::PrinterSurface& surface) {
+            PrintSystemIrrigationSummary(surface, *system, *texts, options, &by, kFirstDay);
+            pages = surface.Page();
+        });
+        return pages;
+    }
+};
+
+// A prediction handed over again from what one run of the engine handed over.
+struct RecordedPrediction : Prediction, PredictedDays::Visitor {
+    struct Item {
+        const cController* controller = nullptr;
+        int controllerPosition = 0;
+        const cProgram* program = nullptr;
+        int programPosition = 0;
+        PredictedEvent event;
+        DateTime dayDone; // an item that only ends a day when controller is null
+    };
+    std::vector<Item> items;
+    void event(const cController& c, int cp, const cProgram& p, int pp, const PredictedEvent& e) override
+    {
+        items.push_back({&c, cp, &p, pp, e, {}});
+    }
+    void dayDone(DateTime day) override { items.push_back({nullptr, 0, nullptr, 0, {}, day}); }
+    void predict(const PredictedDays::Request&, PredictedDays::Visitor& visitor) override
+    {
+        for (const Item& i : items)
+            if (i.controller)
+                visitor.event(*i.controller, i.controllerPosition, *i.program, i.programPosition, i.event);
+            else
+                visitor.dayDone(i.dayDone);
+    }
+};
+
+void BM_PredictSiteDay(benchmark::State& state)
+{
+    MaximalSite site;
+    qint64 events = 0;
+    for (auto _ : state) {
+        RecordedPrediction none;
+        PredictedDays(site.engine, site.system, site.manager).run({kFirstDay, kFirstDay, {}}, none);
+        events = qint64(none.items.size());
+    }
+    state.counters["events"] = double(events);
+}
+
+void BM_PrintOverviewSiteDay(benchmark::State& state)
+{
+    MaximalSite site;
+    int pages = 0;
+    for (auto _ : state) pages = site.print(site.prediction);
+    state.counters["pages"] = pages;
+    state.counters["pdf_MiB"] = double(QFileInfo(site.pdf).size()) / double(1 << 20);
+}
+
+void BM_LayOutOverviewSiteDay(benchmark::State& state)
+{
+    MaximalSite site;
+    RecordedPrediction day;
+    site.prediction.predict({kFirstDay, kFirstDay, {}}, day);
+    int pages = 0;
+    for (auto _ : state) pages = site.print(day);
+    state.counters["pages"] = pages;
+    state.counters["events"] = double(day.items.size());
+}
+
 } // namespace
 
 BENCHMARK(BM_VerifySiteMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -238,8 +339,11 @@ BENCHMARK(BM_MonthRedrawSite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadMonthHistorySite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MonthRedrawLargestNetwork)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadMonthHistoryLargestNetwork)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PredictSiteDay)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PrintOverviewSiteDay)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LayOutOverviewSiteDay)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    return zambench::runBenchmarks(argc, argv);
+    return zambench::runBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -1,16 +1,25 @@
 // The Overview and the Analysis screen on the whole of a maximal network (100 sites of 100
-// controllers, each with 48 stations and 4 programs of 8 start times, a month of stored watering),
-// each beside the library's prediction of the same days as its floor, with the peak resident memory
-// of the process (run one benchmark per process for the peak of one: --benchmark_filter).
-//   - BM_OverviewWholeNetworkMonth: "View All" then "Update Overview" of a month ahead in the Month
-//     view (the day-by-day prediction of the month with the day before it, the walk over the stored
-//     and predicted watering marked on the month's days); floor BM_PredictWholeNetworkMonth;
+// controllers, each with 48 stations and 4 programs of 8 start times) with watering history as heavy
+// as a maximal network's (68 runs a controller a day for the 31 days before today, which is the 15th
+// of the month: some 10 million stored rows in the month shown), each beside the library's
+// prediction of the same days as its floor, with the peak resident memory of the process (run one
+// benchmark per process for the peak of one: --benchmark_filter).
+//   - BM_OverviewWholeNetworkMonth: "View All" then "Update Overview" of the current month in the Month
+//     view through the presenter's own path (its long work on this thread: the day-by-day prediction
+//     of today to the month's end with the day before, the stored watering read and marked, the
+//     calendar's marks shown); floor BM_PredictWholeNetworkMonth (the same days);
+//   - BM_OverviewReportSiteMonth: a maximal site checked in the Report view of the month ahead (its
+//     controllers' month predicted, the list of some 6.5 million rows built); floor
+//     BM_PredictSiteMonth; BM_OverviewReportSiteFill: the same list built again from the rows kept
+//     (what a site checked again costs), with the list's bytes a row;
 //   - BM_AnalysisOpenWholeNetwork: the plot the Analysis screen makes when it opens (today, the whole
 //     network); floors BM_PredictWholeNetworkToday (the same days: the day before and today) and
 //     BM_VerifyWholeNetworkToday (one prediction-only Verify of today);
 //   - BM_OverviewOpenTree, BM_OverviewViewAll, BM_OverviewSwitchView: the device tree's widget filled
 //     with the network's 10,101 nodes, all checked at once, all unchecked at once.
-// ZAMO_WHOLE_NETWORK_SITES=N builds N sites instead of 100 (for a quick look on a busy machine).
+// ZAMO_WHOLE_NETWORK_SITES=N builds N sites instead of 100 (for a quick look on a busy machine);
+// ZAMO_BENCH_HISTORY=FILE keeps the history's database (some 2 GB at 100 sites) for later processes;
+// with ZAMO_BENCH_SAVE_NETWORK=1 as well the network is saved into it, a database the program opens.
 // Every result carries the machine's load average at its end (/proc/loadavg).
 //
 // Release build and one run, five repetitions each:
@@ -21,12 +30,11 @@
 //   for b in $B; do build-release/bench/bench_WholeNetworkBench --benchmark_filter="BM_$b/" --benchmark_repetitions=5;
 //   done
 // A figure beside its floor on a busy machine: five alternating pairs, one process each, pinned to
-// two cores, with each pair's ratio and load and min / median / max (a process at 100 sites leaves
-// about 100 MB of files in its temporary folder, which pairs.sh removes):
-//   ZAMO_WHOLE_NETWORK_SITES=100 bench/pairs.sh build-release/bench/bench_WholeNetworkBench
+// two cores, with each pair's ratio and load and min / median / max:
+//   ZAMO_BENCH_HISTORY=/var/tmp/zamo-history.mdb bench/pairs.sh build-release/bench/bench_WholeNetworkBench
 //     OverviewWholeNetworkMonth PredictWholeNetworkMonth   (one command line)
 #include "support/BenchMain.h"
-#include "support/HistoryStore.h"
+#include "support/HeavyHistory.h"
 #include "support/NoBoxes.h"
 #include "support/VerificationSite.h"
 
@@ -35,6 +43,10 @@
 #include "overview/CheckTree.h"
 #include "overview/OverMgr.h"
 #include "overview/OverviewMonth.h"
+
+#include "core/LongWork.h"
+#include "core/NetworkNotifier.h"
+#include "mainwindow/Operations.h"
 
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
@@ -56,8 +68,9 @@ using namespace zambench;
 
 namespace {
 
-// Today of the benchmark: the day before the month shown, which lies ahead.
-const DateTime kToday = kFirstDay.addDays(-1);
+// Today of the benchmark: the 15th of the month shown (June 2024), the month ahead is July.
+const DateTime kToday = kFirstDay.addDays(14);
+const DateTime kMonthAhead = kFirstDay.addMonths(1);
 
 double loadAverage()
 {
@@ -102,36 +115,40 @@ int siteCount()
     return n > 0 ? std::min(n, 100) : 100;
 }
 
-// The network, its month of stored watering (four a controller a day, from the day before the month)
-// and the program's engine, made once per process.
+// The network, its stored watering of the 31 days before today and the program's engine, made once
+// per process; the Overview's ports on them.
 struct WholeNetwork {
     QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("DareV.mdb"));
+    QString path = qEnvironmentVariableIsEmpty("ZAMO_BENCH_HISTORY") ? dir.filePath(QStringLiteral("DareV.mdb"))
+                                                                     : qEnvironmentVariable("ZAMO_BENCH_HISTORY");
     std::shared_ptr<cSystem> system = makeNetwork(siteCount(), makeLargeController);
     std::shared_ptr<CVerifyMgr> manager = std::make_shared<CVerifyMgr>();
     cVerFunctions engine;
     std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
     zambench::NoBoxes boxes;
     std::shared_ptr<FixedClock> clock = std::make_shared<FixedClock>(kToday.addSeconds(9 * 3600));
+    zamo::overview::EnginePrediction prediction{engine, system, manager};
+    zamo::DirectLongWork longWork;
+    zamo::NetworkNotifier notifier;
+    zamo::Operations ops;
+    zamo::BusyState busy;
     qint64 historyRows = 0;
     double setupMiB = 0;
 
     WholeNetwork()
     {
         setClock(clock);
-        db::Schema::createTemplate(path);
-        historyRows = storeHistory(path, [this](const AddRow& add) {
-            for (const auto& c : *system->Controllers())
-                for (int d = -1; d < 30; ++d) {
-                    const DateTime day = kFirstDay.addDays(d);
-                    for (qint32 program = 1; program <= 4; ++program) {
-                        const auto station = c->Stations()->Item(program);
-                        add({QVariant(c->ControllerID()), QVariant(station->StationID()), QVariant(program),
-                             QVariant(day.addMinutes(120 + 180 * program).value()), QVariant(600), QVariant(12.0),
-                             QVariant(day.value())});
-                    }
-                }
-        });
+        system->setSystemID(1); // its sites' system
+        HeavyHistoryPlan plan;
+        for (const auto& c : *system->Controllers()) {
+            plan.controllerIDs.push_back(c->ControllerID());
+            plan.firstStationIDs.push_back(c->Stations()->Item(1)->StationID());
+        }
+        plan.firstDay = kToday.addDays(-31);
+        historyRows = heavyHistory(path, plan);
+        // The network saved beside its history: a database the program opens (Data/DareV.mdb under
+        // ZAMO_HOME), for trying the screens by hand on it.
+        if (!qEnvironmentVariableIsEmpty("ZAMO_BENCH_SAVE_NETWORK")) system->SaveDB(path);
         setupMiB = peakResidentMiB();
     }
     static WholeNetwork& get()
@@ -140,11 +157,10 @@ struct WholeNetwork {
         return *n;
     }
 
-    zamo::overview::PredictFn prediction()
+    zamo::overview::OverMgr::Ports ports() { return {*system, prediction, longWork, notifier, ops, busy}; }
+    zamo::overview::OverMgr::Seams seams()
     {
-        return zamo::overview::enginePrediction([this] {
-            return zamo::overview::PredictionRun{system, &engine, manager};
-        });
+        return {texts.get(), &boxes, [this] { return clock->now(); }, [this] { return path; }};
     }
     zamo::analysis::AnalysisData analysis()
     {
@@ -188,7 +204,6 @@ struct DayCells : zamo::overview::MonthMarker {
 // The Overview's window as far as the measures need it: the calendar's cells and the report's rows.
 struct OverviewWindow : zamo::overview::OverviewView {
     DayCells cells;
-    size_t reportRows = 0;
     void showTree(const std::vector<zamo::overview::CheckTreeModel::Node>&, const QString&) override {}
     void showChecks(const std::vector<zamo::overview::CheckTreeModel::Node>&) override {}
     void showToolbar(const zamo::overview::OverviewState&) override {}
@@ -200,7 +215,13 @@ struct OverviewWindow : zamo::overview::OverviewView {
         cells = {};
         return cells;
     }
-    void showReport(DateTime, zamo::overview::ReportList rows) override { reportRows = rows.rows.size(); }
+    void showReport(DateTime, std::shared_ptr<const zamo::overview::ReportList> rows,
+                    zamo::overview::ReportShown) override
+    {
+        report = std::move(rows);
+    }
+    void showReportOrder(int, std::vector<quint32>) override {}
+    std::shared_ptr<const zamo::overview::ReportList> report;
 };
 
 // A visitor that keeps nothing: the prediction alone.
@@ -216,15 +237,16 @@ void BM_OverviewWholeNetworkMonth(benchmark::State& state)
     int days = 0;
     for (auto _ : state) {
         OverviewWindow window;
-        zamo::overview::OverMgr mgr({[&n] { return n.system.get(); }, n.texts.get(), [&n] { return n.path; },
-                                     n.prediction(), [&n] { return n.clock->now(); }},
-                                    window);
+        zamo::overview::OverMgr mgr(n.ports(), n.seams(), window);
         mgr.open({zamo::Level::System, n.system->SystemID()}, false);
-        mgr.setState({zamo::overview::eMonthView, {}, kFirstDay});
+        mgr.setState({zamo::overview::eMonthView, {}, kToday});
         mgr.setAllChecks(true); // View All
-        days = mgr.predict();   // Update Overview
-        mgr.refreshMonth();
+        if (!mgr.update()) {    // Update Overview
+            state.SkipWithError("the update was cancelled");
+            break;
+        }
         marks = window.cells.marks;
+        days = int(zamo::overview::predictionDays(kToday, kToday).size());
     }
     state.counters["days"] = days;
     state.counters["marks"] = double(marks);
@@ -232,7 +254,8 @@ void BM_OverviewWholeNetworkMonth(benchmark::State& state)
     finish(state, n);
 }
 
-// The library's prediction of the same days: the month with the day before it, nothing kept.
+// The library's prediction of the same days: today to the month's end with the day before, nothing
+// kept.
 void BM_PredictWholeNetworkMonth(benchmark::State& state)
 {
     WholeNetwork& n = WholeNetwork::get();
@@ -240,9 +263,71 @@ void BM_PredictWholeNetworkMonth(benchmark::State& state)
     int days = 0;
     for (auto _ : state) {
         PredictedDays predictor(n.engine, n.system, n.manager);
-        days = predictor.run({kFirstDay, kFirstDay.addMonths(1).addDays(-1), {}}, none);
+        days = predictor.run({kToday, kFirstDay.addMonths(1).addDays(-1), {}}, none);
     }
     state.counters["days"] = days;
+    state.counters["events"] = double(none.events) / double(state.iterations());
+    finish(state, n);
+}
+
+// The Report view of the month ahead with the first site checked, as the user's check refreshes it.
+struct SiteReport {
+    OverviewWindow window;
+    zamo::overview::OverMgr mgr;
+    explicit SiteReport(WholeNetwork& n) : mgr(n.ports(), n.seams(), window)
+    {
+        mgr.open({zamo::Level::System, n.system->SystemID()}, false);
+        mgr.setState({zamo::overview::eReportView, {true, false, false, false}, kMonthAhead});
+        mgr.switchView(zamo::overview::eReportView);
+        mgr.userCheck(zamo::overview::CheckTreeModel::siteKey(1), true);
+    }
+};
+
+void reportCounters(benchmark::State& state, const zamo::overview::ReportList& list)
+{
+    state.counters["rows"] = double(list.size());
+    state.counters["bytes_per_row"] = list.empty() ? 0.0 : double(list.bytes()) / double(list.size());
+}
+
+void BM_OverviewReportSiteMonth(benchmark::State& state)
+{
+    WholeNetwork& n = WholeNetwork::get();
+    std::shared_ptr<const zamo::overview::ReportList> list;
+    for (auto _ : state) {
+        SiteReport report(n);
+        report.mgr.refreshReport();
+        list = report.window.report;
+    }
+    if (list) reportCounters(state, *list);
+    finish(state, n);
+}
+
+void BM_OverviewReportSiteFill(benchmark::State& state)
+{
+    WholeNetwork& n = WholeNetwork::get();
+    SiteReport report(n);
+    report.mgr.refreshReport(); // the site's rows predicted and kept
+    for (auto _ : state) {
+        // The site unchecked and checked again: its rows are kept, the list is made anew.
+        report.mgr.userCheck(zamo::overview::CheckTreeModel::siteKey(1), false);
+        report.mgr.userCheck(zamo::overview::CheckTreeModel::siteKey(1), true);
+        report.mgr.refreshReport();
+    }
+    reportCounters(state, *report.window.report);
+    finish(state, n);
+}
+
+// The library's prediction of the site's days of the month ahead.
+void BM_PredictSiteMonth(benchmark::State& state)
+{
+    WholeNetwork& n = WholeNetwork::get();
+    NoVisitor none;
+    for (auto _ : state) {
+        PredictedDays predictor(n.engine, n.system, n.manager);
+        predictor.run({kMonthAhead, kMonthAhead.addMonths(1).addDays(-1),
+                       [](const cController& c) { return c.LocationID() == 1; }},
+                      none);
+    }
     state.counters["events"] = double(none.events) / double(state.iterations());
     finish(state, n);
 }
@@ -372,9 +457,7 @@ void BM_OverviewSwitchView(benchmark::State& state)
     Tree tree(*n.system);
     tree.widget.setNodes(tree.nodes);
     OverviewWindow window;
-    zamo::overview::OverMgr mgr(
-        {[&n] { return n.system.get(); }, n.texts.get(), [&n] { return n.path; }, {}, [&n] { return n.clock->now(); }},
-        window);
+    zamo::overview::OverMgr mgr(n.ports(), n.seams(), window);
     mgr.open({zamo::Level::System, n.system->SystemID()}, false);
     for (auto _ : state) {
         state.PauseTiming();
@@ -386,7 +469,7 @@ void BM_OverviewSwitchView(benchmark::State& state)
         tree.model.setAll(false);
         tree.sync();
         mgr.refreshReport();
-        benchmark::DoNotOptimize(window.reportRows);
+        benchmark::DoNotOptimize(window.report);
     }
     finish(state, n);
 }
@@ -395,6 +478,9 @@ void BM_OverviewSwitchView(benchmark::State& state)
 
 BENCHMARK(BM_OverviewWholeNetworkMonth)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PredictWholeNetworkMonth)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OverviewReportSiteMonth)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OverviewReportSiteFill)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PredictSiteMonth)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AnalysisOpenWholeNetwork)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PredictWholeNetworkToday)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_VerifyWholeNetworkToday)->Unit(benchmark::kMillisecond)->Iterations(1);

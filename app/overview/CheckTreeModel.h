@@ -57,9 +57,9 @@ public:
     // node is unchecked. Controllers without a node and the sites keep their flags.
     void excludeUnchecked(zam::cSystem& system) const;
 
-    // The key of the node the screen selects when opened on a device: mode 0 the system, 1 a site,
-    // 2 a controller; a site interface (model 0, which has no node) selects its site's node. Empty
-    // when the tree has no node for the device or the mode is unknown.
+    // The key of the node the screen selects when opened on a device: the system, a site or a
+    // controller; a site interface (model 0, which has no node) selects its site's node. Empty when
+    // the tree has no node for the device or its level has no node.
     QString openingKey(const zam::cSystem& system, DeviceRef device) const;
 
 private:

@@ -9,6 +9,7 @@
 #include "reports/TextFit.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/NonWaterWindow.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
 #include "zamcore/cNote.h"
@@ -21,8 +22,10 @@
 #include <QColor>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace zamo::overview {
@@ -72,8 +75,11 @@ public:
         m_lines = qint64(std::round(s.ScaleHeight() - s.ScaleTop())) / qint64(std::max(1.0, m_lineHeight));
     }
 
-    void print(const PredictFn& prediction, DateTime today)
+    void print(Prediction* prediction, DateTime today)
     {
+        // The pages are counted from the start; while a day is predicted the window counts that.
+        zam::WorkProgress* progress = m_s.progress();
+        if (progress) progress->setStage(PrinterSurface::kPagesStage, 0);
         title();
         // Each day is printed once the prediction has handed over every watering starting on it.
         const DateTime from = std::max(m_o.startDate.datePart(), today.datePart());
@@ -82,7 +88,15 @@ public:
             zam::PredictedDays::Request request;
             request.first = from;
             request.last = m_o.endDate.datePart();
-            prediction(request, *this);
+            request.progress = progress;
+            if (progress) progress->setStage(PrinterSurface::kPredictingStage, 0);
+            m_predicting = true;
+            prediction->predict(request, *this);
+            m_predicting = false;
+            if (progress) {
+                progress->setStage(PrinterSurface::kPagesStage, 0);
+                progress->setDone(m_s.pagesLaidOut());
+            }
         }
         printDaysUntil(m_o.endDate.dayNumber());
         fillPage();
@@ -96,9 +110,24 @@ public:
     {
         const qint64 day = e.startDay();
         if (day < m_predictedFrom || day > m_o.endDate.dayNumber()) return;
-        m_pending.push_back({day, controllerPosition, programPosition, c.ControllerID(), PredictedRow::of(e)});
+        m_pending.push_back({day, controllerPosition, programPosition, c.ControllerID(), WateringRecord::of(e)});
     }
-    void dayDone(DateTime day) override { printDaysUntil(day.dayNumber()); }
+    void dayDone(DateTime day) override
+    {
+        // While the day is laid out the window counts pages, then the prediction's count again.
+        zam::WorkProgress* progress = m_s.progress();
+        const qint64 done = progress ? progress->done() : 0;
+        const qint64 total = progress ? progress->total() : 0;
+        if (progress && m_predicting) {
+            progress->setStage(PrinterSurface::kPagesStage, 0);
+            progress->setDone(m_s.pagesLaidOut());
+        }
+        printDaysUntil(day.dayNumber());
+        if (progress && m_predicting) {
+            progress->setStage(PrinterSurface::kPredictingStage, total);
+            progress->setDone(done);
+        }
+    }
 
 private:
     // A predicted watering waiting for its day to be printed.
@@ -107,7 +136,7 @@ private:
         int controllerPosition = 0;
         int programPosition = 0;
         qint32 controllerID = 0;
-        PredictedRow row;
+        WateringRecord row;
     };
 
     void printDaysUntil(qint64 last)
@@ -245,11 +274,11 @@ private:
 
     // The fields of one row, field k at x + k * C, their wrapped lines under them; the position ends
     // at the left of the line after the row's last.
-    void fields(const QStringList& texts, int maxLines = 1)
+    void fields(const QStringList& texts, int maxLines = 1) { printWrapped(wrappedFields(texts, maxLines)); }
+    void printWrapped(const std::vector<QStringList>& wrapped)
     {
         const double x = m_s.CurrentX();
         const double y = m_s.CurrentY();
-        const std::vector<QStringList> wrapped = wrappedFields(texts, maxLines);
         const int lines = linesOf(wrapped);
         const double lineHeight = m_s.TextHeight();
         for (int line = 0; line < lines; ++line) {
@@ -267,14 +296,49 @@ private:
     // A row of a table: it starts a new page when its lines would reach the page's foot.
     void row(const QStringList& texts)
     {
-        const int lines = linesOf(wrappedFields(texts, kRowLines));
+        const std::vector<QStringList> wrapped = wrappedFields(texts, kRowLines);
+        const int lines = linesOf(wrapped);
         if (m_count + lines - 1 >= m_lines - 3) pageEnd(QStringLiteral(" "));
-        fields(texts, kRowLines);
+        printWrapped(wrapped);
         m_count += lines;
+    }
+
+    // The names a watering row of the controller shows, made once a printout.
+    struct Names {
+        QString site, controller;
+        std::unordered_map<qint32, QString> stations;
+    };
+    Names& namesOf(const zam::cController& c)
+    {
+        const auto it = m_names.find(c.ControllerID());
+        if (it != m_names.end()) return it->second;
+        Names names;
+        const auto site = m_system.Sites()->byID(c.LocationID());
+        names.site = deviceLabel(site->LocalID(), site->SiteName());
+        names.controller = deviceLabel(c.LocalID(), c.ControllerName());
+        return m_names.emplace(c.ControllerID(), std::move(names)).first->second;
+    }
+    const QString& stationName(Names& names, const zam::cController& c, qint32 stationID)
+    {
+        const auto it = names.stations.find(stationID);
+        if (it != names.stations.end()) return it->second;
+        const auto station = c.Stations()->byID(stationID);
+        return names.stations.emplace(stationID, deviceLabel(station->LocalID(), station->StationName())).first->second;
+    }
+
+    QString programName(qint32 program)
+    {
+        if (program >= 1 && program <= 4) {
+            QString& name = m_programs[size_t(program - 1)];
+            if (name.isNull()) name = GlobalValues::GetProgramName(m_texts, program - 1);
+            return name;
+        }
+        return GlobalValues::GetProgramName(m_texts, program - 1);
     }
 
     void events(DateTime day, const std::vector<Pending>& watering)
     {
+        const QString wateringText = T(730);
         blockCheck(true);
         heading(T(725), {T(726), T(296), T(727), T(728), T(143), T(729), T(139)}, 7);
         auto next = watering.begin();
@@ -282,12 +346,10 @@ private:
         for (const auto& c : *m_system.Controllers()) {
             ++position;
             for (; next != watering.end() && next->controllerPosition == position; ++next) {
-                const PredictedRow& e = next->row;
-                const auto site = m_system.Sites()->byID(c->LocationID());
-                const auto station = c->Stations()->byID(e.stationID);
-                row({deviceLabel(site->LocalID(), site->SiteName()), deviceLabel(c->LocalID(), c->ControllerName()),
-                     deviceLabel(station->LocalID(), station->StationName()), T(730), R::longTime(e.start),
-                     runTimeText(e.duration / 60), GlobalValues::GetProgramName(m_texts, e.programLocalID - 1)});
+                const WateringRecord& e = next->row;
+                Names& names = namesOf(*c);
+                row({names.site, names.controller, stationName(names, *c, e.stationID), wateringText,
+                     R::longTime(e.start), runTimeText(e.duration / 60), programName(e.program)});
             }
             if (m_o.alarms) {
                 for (const auto& a : *c->Alarms()) {
@@ -354,12 +416,15 @@ private:
     DateTime m_next;            // the next day to print
     qint64 m_predictedFrom = 0; // the first day whose watering is predicted
     std::vector<Pending> m_pending;
+    bool m_predicting = false;
+    std::unordered_map<qint32, Names> m_names;
+    std::array<QString, 4> m_programs;
 };
 
 } // namespace
 
 void PrintSystemIrrigationSummary(PrinterSurface& surface, const zam::cSystem& system, const TextProvider& texts,
-                                  const SummaryOptions& options, const PredictFn& prediction, DateTime today)
+                                  const SummaryOptions& options, Prediction* prediction, DateTime today)
 {
     try {
         SummaryWriter(surface, system, texts, options).print(prediction, today);

@@ -35,12 +35,15 @@ SummaryOptions defaultSummaryOptions(int viewMode, zam::DateTime overviewDate);
 // controller taking part, whatever the Overview's tree shows (with the day before them, so that the
 // first day has the runs of the evening before that go on past midnight), and prints each day as
 // soon as its watering is known; it reads every controller's alarms, every window and every note.
-// Days before today list no watering. Pages hold
+// Days before today list no watering (nor do any without a prediction). The surface's progress, when
+// it has one, shows the prediction's count (controllers by days, stage kPredictingStage) while a day
+// is predicted and the pages laid out (stage kPagesStage) while a day is printed, and a stop asked of
+// it ends the printout (errCancelled) between two days or two pages. Pages hold
 // as many lines as fit; a day band or an events heading that would start within six lines of the
 // foot fills the page first, a window or notes heading ends it at once, and each page ends with
 // "Page n". A failure abandons the document (nothing of it is printed) and is raised again.
 void PrintSystemIrrigationSummary(PrinterSurface& surface, const zam::cSystem& system, const TextProvider& texts,
-                                  const SummaryOptions& options, const PredictFn& prediction, zam::DateTime today);
+                                  const SummaryOptions& options, Prediction* prediction, zam::DateTime today);
 
 } // namespace overview
 } // namespace zamo

@@ -1,40 +1,84 @@
 #include "OverMgr.h"
 
+#include "core/NetworkNotifier.h"
+#include "core/TextProvider.h"
+#include "mainwindow/Operations.h"
+
 #include "zamcore/Controllers.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cController.h"
 #include "zamcore/cNote.h"
 #include "zamcore/cSite.h"
 #include "zamcore/cSystem.h"
 #include "zamplatform/ZamError.h"
 
-#include "core/TextProvider.h"
-
 #include <exception>
 #include <new>
-#include <unordered_set>
 
 namespace zamo::overview {
 
 namespace {
-// What the Overview's own drawing and its update's prediction are called in the busy state.
+// What the Overview's own drawing is called in the busy state.
 const QString kDrawing = QStringLiteral("Overview drawing");
-const QString kUpdate = QStringLiteral("Overview");
+
+// Texts of the progress window: its titles and the captions of the stages.
+constexpr int kOverviewTitle = 345; // "Overview"
+constexpr int kUpdateTitle = 567;   // "Update Overview"
+constexpr int kWateringTitle = 141; // "Watering Event Information"
+constexpr int kPredictingStage = 1450;
+constexpr int kReadingStage = 1451;
+constexpr int kSortingStage = 1452;
+
+// Stages of a refresh.
+enum Stage { ePredicting = 0, eReading = 1, eSorting = 2 };
 } // namespace
 
-OverMgr::OverMgr(Seams seams, OverviewView& view) : m_seams(std::move(seams)), m_view(view)
+OverMgr::OverMgr(Ports ports, Seams seams, OverviewView& view) : m_ports(ports), m_seams(std::move(seams)), m_view(view)
 {
     m_state.date = zam::DateTime::today();
+    connectNotifier();
+}
+
+OverMgr::~OverMgr() = default;
+
+void OverMgr::connectNotifier()
+{
+    // What was predicted of a controller whose schedule changed is no longer what it will water; a
+    // change of the devices may touch any of them. Told while long work reads what was kept, it is let
+    // go once the work is over.
+    QObject::connect(&m_ports.notifier, &NetworkNotifier::scheduleChanged, &m_listening, [this](qint32 controllerID) {
+        m_stale.insert(controllerID);
+        if (!busy()) letStaleGo();
+    });
+    QObject::connect(&m_ports.notifier, &NetworkNotifier::devicesChanged, &m_listening, [this](DeviceRef) {
+        m_allStale = true;
+        if (!busy()) letStaleGo();
+    });
+}
+
+void OverMgr::letStaleGo()
+{
+    if (m_allStale) m_predicted = PredictedMonth(m_predicted.month());
+    for (const qint32 id : m_stale) m_predicted.forget(id);
+    m_stale.clear();
+    m_allStale = false;
+}
+
+const TextProvider& OverMgr::texts() const
+{
+    if (!m_seams.texts) zam::raiseRuntime(zam::errObjectNotSet, QStringLiteral("OverMgr"));
+    return *m_seams.texts;
 }
 
 bool OverMgr::busy() const
 {
-    return m_seams.busy->holders().contains(kDrawing);
+    return m_ports.busy.holders().contains(kDrawing);
 }
 
 QString OverMgr::open(DeviceRef device, bool alarmsOnly)
 {
-    const BusyScope drawing(*m_seams.busy, kDrawing);
-    zam::cSystem& system = *m_seams.system();
+    const BusyScope drawing(m_ports.busy, kDrawing);
+    zam::cSystem& system = m_ports.network;
     m_tree.build(system);
     m_tree.setAll(false);
     if (alarmsOnly) {
@@ -59,7 +103,12 @@ void OverMgr::reshow()
     m_view.showToolbar(m_state);
 }
 
-bool OverMgr::switchView(int view)
+void OverMgr::treeFocused()
+{
+    if (m_ports.ops.run(op::SensorSettingsChanged)) m_ports.ops.run(op::AskSendSensorSettings);
+}
+
+bool OverMgr::switchView(EnumOverviewView view)
 {
     m_state.view = view;
     m_tree.setAll(false);
@@ -97,33 +146,52 @@ bool OverMgr::monthChange(zam::DateTime newDate)
     return true;
 }
 
-void OverMgr::refresh(bool predictFirst)
+LongWorkSpec OverMgr::spec(QStringList stages) const
 {
-    std::exception_ptr failure;
-    if (predictFirst) {
-        const BusyScope update(*m_seams.busy, kUpdate);
-        try {
-            predict();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }
-    if (m_state.view == eMonthView)
-        refreshMonth();
-    else if (m_state.view == eReportView)
-        listReport(!failure);
-    m_view.showToolbar(m_state);
-    if (failure) std::rethrow_exception(failure);
+    LongWorkSpec s;
+    s.stages = std::move(stages);
+    s.cancel = Cancel::Allowed;
+    return s;
 }
 
-WalkRequest OverMgr::walkRequest(bool notes) const
+bool OverMgr::runLong(const LongWorkSpec& spec, const LongWork::Work& work)
+{
+    return m_ports.longWork.run(spec, work) == LongWorkEnd::Done;
+}
+
+bool OverMgr::refresh(bool predictFirst)
+{
+    bool done = true;
+    std::exception_ptr failure;
+    try {
+        done = m_state.view == eMonthView ? drawMonth(predictFirst) : listReport(predictFirst);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_view.showToolbar(m_state);
+    if (failure) std::rethrow_exception(failure);
+    return done;
+}
+
+bool OverMgr::refreshMonth()
+{
+    return drawMonth(false);
+}
+
+bool OverMgr::refreshReport()
+{
+    return listReport(false);
+}
+
+WalkRequest OverMgr::walkRequest(bool notes, const PredictedMonth* predicted, zam::WorkProgress* progress) const
 {
     WalkRequest r;
     r.kinds = m_state.kinds;
     r.month = Month::of(m_state.date);
     r.databasePath = m_seams.databasePath ? m_seams.databasePath() : QString();
     r.withNotes = notes;
-    r.predicted = &m_predicted;
+    r.predicted = predicted;
+    r.progress = progress;
     return r;
 }
 
@@ -133,109 +201,228 @@ zam::DateTime OverMgr::today() const
     return now.datePart();
 }
 
-bool OverMgr::controllerChecked(const zam::cController& c) const
+ControllerIDs OverMgr::checkedControllers() const
 {
-    return m_tree.isChecked(CheckTreeModel::controllerKey(c.ControllerID()));
-}
-
-void OverMgr::refreshMonth()
-{
-    const BusyScope drawing(*m_seams.busy, kDrawing);
-    zam::cSystem& system = *m_seams.system();
-    MonthMarker& marker = m_view.showMonth(m_state.date, system.LastSyncDate());
-    MonthSink sink(marker);
-    walkOverview(system, m_tree, walkRequest(false), sink);
-    if (m_state.kinds.notes && system.Notes() && m_tree.isChecked(CheckTreeModel::systemKey(system.SystemID())))
-        markNotes(*system.Notes(), Month::of(m_state.date), marker);
+    ControllerIDs ids;
+    for (const auto& node : m_tree.nodes())
+        if (node.checked && node.key.startsWith(QLatin1Char('C'))) ids.insert(node.key.mid(1).toInt());
+    return ids;
 }
 
 std::vector<const zam::cController*> OverMgr::listedControllers() const
 {
     // The walk's order: the checked sites in collection order, each site's checked controllers.
     std::vector<const zam::cController*> order;
-    zam::cSystem& system = *m_seams.system();
+    zam::cSystem& system = m_ports.network;
     if (!m_tree.isChecked(CheckTreeModel::systemKey(system.SystemID()))) return order;
+    const ControllerIDs checked = checkedControllers();
     for (const auto& site : *system.Sites()) {
         if (!m_tree.isChecked(CheckTreeModel::siteKey(site->sitEID()))) continue;
         for (const auto& c : *system.Controllers())
-            if (c->LocationID() == site->sitEID() && controllerChecked(*c)) order.push_back(c.get());
+            if (c->LocationID() == site->sitEID() && checked.contains(c->ControllerID())) order.push_back(c.get());
     }
     return order;
 }
 
-void OverMgr::refreshReport()
+void OverMgr::restoreShown()
 {
-    listReport(true);
+    if (!m_shownDate || Month::of(*m_shownDate) == Month::of(m_state.date)) return;
+    // A month changed before the refresh: the month shown before comes back with what it showed.
+    const zam::DateTime shown = *m_shownDate;
+    m_state.date = shown;
+    m_view.showDate(shown);
+    if (m_state.view == eMonthView && m_shownMarks.month() == Month::of(shown))
+        m_shownMarks.showOn(m_view.showMonth(shown, m_ports.network.LastSyncDate()));
 }
 
-void OverMgr::listReport(bool predictMissing)
+// The Month view: the prediction (when asked) and the walk build their marks aside; the calendar
+// shows them once the work is done.
+bool OverMgr::drawMonth(bool predictFirst)
 {
-    const BusyScope drawing(*m_seams.busy, kDrawing);
-    zam::cSystem& system = *m_seams.system();
-    m_view.showReport(m_state.date, ReportList());
+    const BusyScope drawing(m_ports.busy, kDrawing);
+    zam::cSystem& system = m_ports.network;
     const Month month = Month::of(m_state.date);
-    if (!(m_predicted.month() == month)) m_predicted = PredictedMonth(month);
-    qint64 unlisted = 0;
-    if (m_state.kinds.watering && predictMissing) {
-        const std::vector<const zam::cController*> order = listedControllers();
-        // Rows of controllers the list no longer shows are let go before any are predicted.
-        std::unordered_set<qint32> listed;
-        for (const zam::cController* c : order) listed.insert(c->ControllerID());
-        m_predicted.keepRowsOf([&](qint32 id) { return listed.contains(id); });
-        guardMemory([&] {
-            unlisted =
-                qint64(order.size() - m_predicted.predictRows(m_seams.predict, order, today(), m_seams.reportRoom));
-        });
+    std::optional<PredictedMonth> next;
+    MonthMarks marks(month);
+    std::exception_ptr failure;
+    LongWorkSpec s = spec({m_seams.texts ? m_seams.texts->text(kPredictingStage) : QString(),
+                           m_seams.texts ? m_seams.texts->text(kReadingStage) : QString()});
+    s.title = m_seams.texts ? m_seams.texts->text(predictFirst ? kUpdateTitle : kOverviewTitle) : QString();
+    const bool done = runLong(s, [&](zam::WorkProgress& progress) {
+        const PredictedMonth* kept = &m_predicted;
+        if (predictFirst) {
+            next.emplace(month);
+            progress.setStage(ePredicting, 0);
+            try {
+                guardMemory(*next,
+                            [&] { next->predict(m_ports.prediction, checkedControllers(), today(), &progress); });
+            } catch (const zam::ZamError& e) {
+                if (e.number() == zam::errCancelled) throw;
+                failure = std::current_exception();
+            }
+            kept = &*next;
+        }
+        progress.setStage(eReading, 0);
+        MonthSink sink(marks);
+        walkOverview(system, m_tree, walkRequest(false, kept, &progress), sink);
+        if (m_state.kinds.notes && system.Notes() && m_tree.isChecked(CheckTreeModel::systemKey(system.SystemID())))
+            markNotes(*system.Notes(), month, marks);
+    });
+    if (!done) {
+        letStaleGo();
+        restoreShown();
+        return false;
     }
-    ReportRowBuilder rows(system, *m_seams.texts, Month::of(m_state.date),
-                          [system = m_seams.system] { return system(); });
-    walkOverview(system, m_tree, walkRequest(true), rows);
-    ReportList list = rows.take();
-    list.unlistedControllers = unlisted;
-    m_view.showReport(m_state.date, std::move(list));
-    if (unlisted > 0 && m_seams.boxes)
+    if (next) m_predicted = std::move(*next);
+    letStaleGo();
+    marks.showOn(m_view.showMonth(m_state.date, system.LastSyncDate()));
+    m_shownMarks = std::move(marks);
+    m_shownDate = m_state.date;
+    if (failure) std::rethrow_exception(failure);
+    return true;
+}
+
+// The Report view: the rows of the controllers listed, predicted where they are not kept (all of
+// them afresh when asked), the walk, the order of the column in force and the rows the widths follow,
+// all built aside; the list shows once the work is done.
+bool OverMgr::listReport(bool predictFirst)
+{
+    const BusyScope drawing(m_ports.busy, kDrawing);
+    zam::cSystem& system = m_ports.network;
+    const Month month = Month::of(m_state.date);
+    PredictedMonth next = !predictFirst && m_predicted.month() == month ? m_predicted : PredictedMonth(month);
+    std::shared_ptr<ReportList> list;
+    ReportShown shown;
+    qint64 unlisted = 0;
+    std::exception_ptr failure;
+    const auto T = [this](int n) { return m_seams.texts ? m_seams.texts->text(n) : QString(); };
+    LongWorkSpec s = spec({T(kPredictingStage), T(kReadingStage), T(kSortingStage)});
+    s.title = T(predictFirst ? kUpdateTitle : kOverviewTitle);
+    const bool done = runLong(s, [&](zam::WorkProgress& progress) {
+        if (m_state.kinds.watering) {
+            const std::vector<const zam::cController*> order = listedControllers();
+            // Rows of controllers the list no longer shows are let go before any are predicted.
+            ControllerIDs listed;
+            for (const zam::cController* c : order) listed.insert(c->ControllerID());
+            next.keepRowsOf(listed);
+            progress.setStage(ePredicting, 0);
+            try {
+                guardMemory(next, [&] {
+                    unlisted = qint64(order.size() - next.predictRows(m_ports.prediction, order, today(),
+                                                                      m_seams.reportRoom, &progress));
+                });
+            } catch (const zam::ZamError& e) {
+                if (e.number() == zam::errCancelled) throw;
+                failure = std::current_exception();
+            }
+        }
+        progress.setStage(eReading, 0);
+        ReportRowBuilder rows(system, texts(), month);
+        walkOverview(system, m_tree, walkRequest(true, &next, &progress), rows);
+        list = std::make_shared<ReportList>(rows.take());
+        list->unlistedControllers = unlisted;
+        shown.sortColumn = m_sortColumn;
+        if (m_sortColumn >= 0) {
+            progress.setStage(eSorting, list->size());
+            shown.order = list->sortedOrder(m_sortColumn, false, &progress);
+        }
+        shown.sizing = reportSizingRows(*list, shown.order);
+    });
+    if (!done) {
+        letStaleGo();
+        restoreShown();
+        return false;
+    }
+    m_predicted = std::move(next);
+    letStaleGo();
+    m_shownReport = list;
+    m_shownDate = m_state.date;
+    m_view.showReport(m_state.date, m_shownReport, std::move(shown));
+    if (unlisted > 0 && m_seams.boxes && m_seams.texts)
         m_seams.boxes->msgBox(m_seams.texts->text(1262).arg(unlisted), MessageBoxes::OkOnly, MessageBoxes::Information,
-                              QString());
+                              m_seams.texts->text(kOverviewTitle));
+    if (failure) std::rethrow_exception(failure);
+    return true;
+}
+
+bool OverMgr::sortReport(int column)
+{
+    if (column < 0 || column >= kReportColumns) return false;
+    const BusyScope drawing(m_ports.busy, kDrawing);
+    const std::shared_ptr<const ReportList> list = m_shownReport;
+    std::vector<quint32> order;
+    LongWorkSpec s = spec({m_seams.texts ? m_seams.texts->text(kSortingStage) : QString()});
+    s.title = m_seams.texts ? m_seams.texts->text(kOverviewTitle) : QString();
+    const bool done = runLong(s, [&](zam::WorkProgress& progress) {
+        progress.setStage(0, list->size());
+        order = list->sortedOrder(column, false, &progress);
+    });
+    if (!done) return false;
+    m_sortColumn = column;
+    m_view.showReportOrder(column, std::move(order));
+    return true;
 }
 
 int OverMgr::predict()
 {
-    m_predicted = PredictedMonth(Month::of(m_state.date));
-    if (!m_seams.predict) return 0;
+    const Month month = Month::of(m_state.date);
+    PredictedMonth next(month);
     int days = 0;
-    guardMemory([&] {
-        if (m_state.view == eReportView) {
-            // The Report view keeps the rows it lists, as many as its room holds.
-            m_predicted.predictRows(m_seams.predict, listedControllers(), today(), m_seams.reportRoom);
-            days = int(predictionDays(today(), m_predicted.month().first()).size());
-        } else {
-            days = m_predicted.predict(
-                m_seams.predict, [this](const zam::cController& c) { return controllerChecked(c); }, today());
-        }
-    });
+    try {
+        guardMemory(next, [&] {
+            if (m_state.view == eReportView) {
+                // The Report view keeps the rows it lists, as many as its room holds.
+                next.predictRows(m_ports.prediction, listedControllers(), today(), m_seams.reportRoom);
+                days = int(predictionDays(today(), month.first()).size());
+            } else {
+                days = next.predict(m_ports.prediction, checkedControllers(), today());
+            }
+        });
+    } catch (...) {
+        m_predicted = PredictedMonth(month);
+        throw;
+    }
+    m_predicted = std::move(next);
     return days;
 }
 
-void OverMgr::guardMemory(const std::function<void()>& work)
+void OverMgr::guardMemory(PredictedMonth& into, const std::function<void()>& work) const
 {
     try {
         work();
     } catch (const std::bad_alloc&) {
         // What was kept goes; the model lost nothing (the prediction's events are let go already).
-        m_predicted = PredictedMonth(Month::of(m_state.date));
+        into = PredictedMonth(into.month());
         zam::raise(zam::errOutOfMemory, QStringLiteral("OverMgr"),
                    m_seams.texts ? m_seams.texts->text(1261) : QString());
     } catch (...) {
-        m_predicted = PredictedMonth(Month::of(m_state.date));
+        into = PredictedMonth(into.month());
         throw;
     }
+}
+
+std::optional<std::vector<EventLine>> OverMgr::dayWatering(zam::DateTime day)
+{
+    m_state.date = day;
+    const BusyScope drawing(m_ports.busy, kDrawing);
+    std::vector<EventLine> lines;
+    LongWorkSpec s = spec({m_seams.texts ? m_seams.texts->text(kPredictingStage) : QString()});
+    s.title = m_seams.texts ? m_seams.texts->text(kWateringTitle) : QString();
+    const QString path = m_seams.databasePath ? m_seams.databasePath() : QString();
+    const zam::DateTime now = m_seams.now ? m_seams.now() : zam::DateTime::now();
+    const bool done = runLong(s, [&](zam::WorkProgress& progress) {
+        progress.setStage(0, 0);
+        lines = dayWateringLines(m_ports.network, m_tree, texts(), path, day, &m_ports.prediction, now, &progress);
+    });
+    if (!done) return std::nullopt;
+    return lines;
 }
 
 OverMgr::NoteAction OverMgr::dayNoteAction(zam::DateTime day)
 {
     m_state.date = day;
     if (!m_state.kinds.notes) return NoteAction::None;
-    zam::cSystem& system = *m_seams.system();
+    zam::cSystem& system = m_ports.network;
     return system.Notes() && system.Notes()->NoteByDate(day) ? NoteAction::Edit : NoteAction::Add;
 }
 

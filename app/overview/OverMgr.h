@@ -2,20 +2,29 @@
 
 // The Overview screen's rules without its widgets: its state and what Back keeps of it, opening on a
 // device, the view switch and the kind toggles, the device tree's checks, the month shown, the
-// refresh of either view, the prediction of the displayed month and the note action of a day. Each
-// command ends by showing what it changed through OverviewView.
+// refresh of either view, the prediction of the displayed month, the Report view's order and the note
+// action of a day. Each command ends by showing what it changed through OverviewView.
+//
+// The refreshes and the prediction run as long work (core/LongWork.h): the program's runner keeps the
+// window painted under a progress window that counts the work and has Cancel. What they make is built
+// aside and shown once the work is done; a cancelled one leaves the presenter and the window as they
+// were (the month, its marks, the rows and their order).
 
 #include "CheckTreeModel.h"
 #include "OverviewMonth.h"
 #include "OverviewRows.h"
 
 #include "core/BusyState.h"
+#include "core/LongWork.h"
 #include "core/MessageBoxes.h"
 #include "zamplatform/DateTime.h"
 
+#include <QObject>
 #include <QString>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zam {
@@ -24,6 +33,8 @@ class cSystem;
 
 namespace zamo {
 
+class NetworkNotifier;
+class Operations;
 class TextProvider;
 
 namespace overview {
@@ -33,10 +44,19 @@ enum EnumOverviewView { eMonthView = 0, eReportView = 4 };
 
 // What the screen keeps and Back brings again: the view, the four kinds and the displayed date.
 struct OverviewState {
-    int view = eMonthView;
+    EnumOverviewView view = eMonthView;
     ShownKinds kinds;
     zam::DateTime date;
     bool operator==(const OverviewState&) const = default;
+};
+
+// How the Report view shows a list: the rows' order by the column in force (each shown row's place in
+// walk order; empty: walk order, no column) and the rows its columns' widths follow (none: the list's
+// default widths).
+struct ReportShown {
+    int sortColumn = -1;
+    std::vector<quint32> order;
+    std::optional<SizingRows> sizing;
 };
 
 // What the presenter asks of the screen's widgets, one call per region of the window. A command
@@ -57,57 +77,73 @@ public:
     // The displayed date: the calendar's month and the Report view's month header.
     virtual void showDate(zam::DateTime date) = 0;
     // The Month view shown on the month of the date, cleared, its days dated from the last
-    // synchronization; the marks go onto the marker given back as the walk finds them, so that a
-    // month's watering is never gathered.
+    // synchronization; the marks go onto the marker given back.
     virtual MonthMarker& showMonth(zam::DateTime date, zam::DateTime lastSync) = 0;
-    // The Report view shown with the month header of the date and its rows (handed over, not copied).
-    virtual void showReport(zam::DateTime date, ReportList rows) = 0;
+    // The Report view shown with the month header of the date and its rows (shared, not copied), in
+    // the order given.
+    virtual void showReport(zam::DateTime date, std::shared_ptr<const ReportList> rows, ReportShown shown) = 0;
+    // The Report view's rows shown in the order of a column (each shown row's place in walk order).
+    virtual void showReportOrder(int column, std::vector<quint32> order) = 0;
 };
 
 class OverMgr {
 public:
-    struct Seams {
-        std::function<zam::cSystem*()> system;
-        const TextProvider* texts = nullptr;
-        // The database file the stored watering is read from.
-        std::function<QString()> databasePath;
-        // The prediction of a period (the engine's, or a test's stand-in) and the clock's now.
-        PredictFn predict;
-        std::function<zam::DateTime()> now;
+    // What the presenter works with inside the program, as typed references.
+    struct Ports {
+        // The open network, which outlives the screen.
+        zam::cSystem& network;
+        // The prediction of a period (the program's engine).
+        Prediction& prediction;
+        // Where long work runs: under the progress window in the program, on the caller in tests.
+        LongWork& longWork;
+        // A change of the network: a schedule changed lets go of what was predicted of it.
+        NetworkNotifier& notifier;
+        // The typed routines the presenter calls (the sensor settings offered for sending).
+        Operations& ops;
         // The application's busy state, held while the screen opens and while the month or the report
-        // is redrawn (a state of its own when none is given).
-        std::shared_ptr<BusyState> busy = std::make_shared<BusyState>();
-        // The predicted rows the Report view lists at most.
-        qint64 reportRoom = kReportRoom;
+        // is redrawn.
+        BusyState& busy;
+    };
+    // The outside world.
+    struct Seams {
+        const TextProvider* texts = nullptr;
         // Where the Report view tells of the controllers it leaves out; none: not told.
         MessageBoxes* boxes = nullptr;
+        // The clock's now (the system clock when empty).
+        std::function<zam::DateTime()> now;
+        // The database file the stored watering is read from.
+        std::function<QString()> databasePath;
+        // The predicted rows the Report view lists at most: no bound but the memory's unless given.
+        qint64 reportRoom = std::numeric_limits<qint64>::max();
     };
-    // 4 M rows, some 256 MiB with their list (PredictedMonth::kBytesPerListedRow): far more than
-    // anyone reads, far less than a whole network's month.
-    static constexpr qint64 kReportRoom = qint64(1) << 22;
 
-    OverMgr(Seams seams, OverviewView& view);
+    OverMgr(Ports ports, Seams seams, OverviewView& view);
+    ~OverMgr();
+    OverMgr(const OverMgr&) = delete;
+    OverMgr& operator=(const OverMgr&) = delete;
 
     const OverviewState& state() const { return m_state; }
     void setState(const OverviewState& state) { m_state = state; }
     const CheckTreeModel& tree() const { return m_tree; }
     // Set while the screen opens and while the month or the report is redrawn: refreshes and month
-    // changes wait.
-    // Other work holding the busy state does not count here.
+    // changes wait. Other work holding the busy state does not count here.
     bool busy() const;
 
-    // Opening on a device (mode 0 system, 1 site, 2 controller): the tree built anew and every node
-    // unchecked, shown with the device's node selected (a site interface selects its site; none when
-    // the tree has none), alarms only giving the Report view with only alarms shown, else the Month
-    // view with all four kinds; the views hidden until the refresh, the menu, the toolbar and the
-    // date shown. The displayed date stays. Answers the key selected.
+    // Opening on a device: the tree built anew and every node unchecked, shown with the device's node
+    // selected (a site interface selects its site; none when the tree has none), alarms only giving
+    // the Report view with only alarms shown, else the Month view with all four kinds; the views
+    // hidden until the refresh, the menu, the toolbar and the date shown. The displayed date stays.
+    // Answers the key selected.
     QString open(DeviceRef device, bool alarmsOnly);
     // At showing (a screen switch or Back): the tree, its checks and the toolbar as they are.
     void reshow();
+    // The tree takes the focus: sensor settings changed on the Programming screen are offered for
+    // sending first.
+    void treeFocused();
 
     // A view switch: the new view with every node unchecked; the views hidden until the refresh.
     // Answers whether the view refreshes (not while busy).
-    bool switchView(int view);
+    bool switchView(EnumOverviewView view);
     // A kind toggle: the kind follows its button and the menu; nothing refreshes.
     void setKind(bool ShownKinds::*kind, bool on);
     // The user's check of a tree node. Answers whether the view refreshes: the Report view does after
@@ -117,34 +153,48 @@ public:
     void setAllChecks(bool checked);
 
     // A month change to newDate: ignored (false) while busy, else the date is stored and shown, and
-    // the caller predicts the month and refreshes.
+    // the caller predicts the month and refreshes (a cancelled refresh brings the month shown before
+    // back).
     bool monthChange(zam::DateTime newDate);
     // A click of any kind on a day stores it (the calendar shows it already).
     void dayTouched(zam::DateTime day) { m_state.date = day; }
 
-    // The refresh of the view in force, the displayed month predicted first when asked (busy as long
-    // work meanwhile), then the toolbar. A failed prediction keeps nothing: the view is redrawn
-    // without predicted watering all the same before the failure is raised.
-    void refresh(bool predictFirst);
-    // Redraws the Month view's marks on the calendar, which the view clears: the walk, then the
-    // notes when the system node is checked and notes are shown. Busy while it runs, cleared on every
-    // path; a failure leaves the marks made before it.
-    void refreshMonth();
-    // Shows the Report view's rows of the displayed month. The list is emptied first (the old rows
-    // let go before new ones are built). The checked controllers are taken in the list's order while
-    // their predicted rows fit in the room (Seams::reportRoom): one whose rows are not kept is
-    // predicted first (only those), so that the view lists the month's rows whichever way it was
-    // reached; rows of controllers not listed are let go. Controllers left out are told in a box
-    // after the rows show. A failed prediction leaves the list empty and is raised.
-    void refreshReport();
-    // The prediction of the displayed month for the checked controllers, day by day: what it keeps
-    // replaces what was kept (the marks; in the Report view the rows it lists, as refreshReport
-    // takes them); answers the days predicted. Nothing is shown until the refresh. A failure (the
-    // memory guard's refusal among them) keeps nothing and is raised.
+    // The refresh of the view in force as long work, the displayed month predicted first when asked,
+    // then the toolbar. Answers false when the user cancelled it: then nothing changed, and a month
+    // changed before the refresh is shown again as it was. A failed prediction keeps nothing: the view
+    // is redrawn without predicted watering all the same before the failure is raised.
+    bool refresh(bool predictFirst);
+    // "Update Overview": the refresh with the prediction first.
+    bool update() { return refresh(true); }
+    // Redraws the Month view's marks on the calendar, which the view clears: the walk, then the notes
+    // when the system node is checked and notes are shown. Busy while it runs, cleared on every path;
+    // a failure leaves the calendar as it was.
+    bool refreshMonth();
+    // Shows the Report view's rows of the displayed month. The checked controllers are taken in the
+    // list's order while their predicted rows fit in the room (Seams::reportRoom): one whose rows are
+    // not kept is predicted first (only those), so that the view lists the month's rows whichever way
+    // it was reached; rows of controllers not listed are let go. Controllers left out are told in a
+    // box after the rows show. A failed prediction shows an empty list and is raised.
+    bool refreshReport();
+    // The Report view's rows in the order of the column (a header's click), as long work. Answers
+    // false when cancelled: the order stays.
+    bool sortReport(int column);
+
+    // The prediction of the displayed month for the checked controllers, day by day, at once (no
+    // window): what it keeps replaces what was kept (the marks; in the Report view the rows it lists,
+    // as refreshReport takes them); answers the days predicted. Nothing is shown until the refresh. A
+    // failure (the memory guard's refusal among them) keeps nothing and is raised.
     int predict();
     const PredictedMonth& predicted() const { return m_predicted; }
     // The prediction the screen's lists and printout ask for.
-    const PredictFn& prediction() const { return m_seams.predict; }
+    Prediction& prediction() const { return m_ports.prediction; }
+    // The marks the calendar shows, and the list the Report view shows.
+    const MonthMarks& shownMarks() const { return m_shownMarks; }
+    std::shared_ptr<const ReportList> shownReport() const { return m_shownReport; }
+
+    // The watering of a day for the list a double click opens, as long work (the day's prediction
+    // for the checked controllers); none when cancelled.
+    std::optional<std::vector<EventLine>> dayWatering(zam::DateTime day);
 
     // What a double click on a day opens, notes shown: the editor when a note is dated on the day
     // exactly (made the current note), else the note input; nothing while notes are hidden.
@@ -152,22 +202,46 @@ public:
     NoteAction dayNoteAction(zam::DateTime day);
 
 private:
+    struct MonthBuild;
+    struct ReportBuild;
+    // Runs work as the Overview's long work: the busy state held, the window's title and stages.
+    bool runLong(const LongWorkSpec& spec, const LongWork::Work& work);
+    LongWorkSpec spec(QStringList stages) const;
     // The report's rows, the controllers without kept rows predicted first when asked.
-    void listReport(bool predictMissing);
-    WalkRequest walkRequest(bool notes) const;
+    bool listReport(bool predictFirst);
+    bool drawMonth(bool predictFirst);
+    // A cancelled refresh: a month changed before it is shown again as it was.
+    void restoreShown();
+    WalkRequest walkRequest(bool notes, const PredictedMonth* predicted, zam::WorkProgress* progress) const;
     zam::DateTime today() const;
-    bool controllerChecked(const zam::cController& c) const;
+    ControllerIDs checkedControllers() const;
     // The checked controllers in the order the Report view lists them.
     std::vector<const zam::cController*> listedControllers() const;
-    // Runs a prediction: on any failure what it kept goes; memory that ran out is raised as the
-    // out-of-memory error (7) with a text that says so.
-    void guardMemory(const std::function<void()>& work);
+    // Runs a prediction into `into`: on any failure but a stop what it kept goes; memory that ran out
+    // is raised as the out-of-memory error (7) with a text that says so.
+    void guardMemory(PredictedMonth& into, const std::function<void()>& work) const;
+    void connectNotifier();
+    // Lets go of what was kept of the controllers whose change was told.
+    void letStaleGo();
+    // The text provider (raises when there is none).
+    const TextProvider& texts() const;
 
+    Ports m_ports;
     Seams m_seams;
     OverviewView& m_view;
     OverviewState m_state;
     CheckTreeModel m_tree;
     PredictedMonth m_predicted;
+    // What the window shows: the date whose month was drawn last, its marks and the report's list.
+    std::optional<zam::DateTime> m_shownDate;
+    MonthMarks m_shownMarks;
+    std::shared_ptr<const ReportList> m_shownReport = std::make_shared<const ReportList>();
+    int m_sortColumn = -1;
+    // The controllers changed (all of them) since what was kept of them was last let go.
+    ControllerIDs m_stale;
+    bool m_allStale = false;
+    // The context of the notifier's connections: they end with the presenter.
+    QObject m_listening;
 };
 
 } // namespace overview

@@ -8,6 +8,7 @@
 #include "zamcore/HistoricalEvent.h"
 #include "zamcore/NonWaterWindow.h"
 #include "zamcore/WaterAmount.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
 #include "zamcore/cNote.h"
@@ -19,8 +20,11 @@
 #include "zamplatform/Regional.h"
 #include "zamplatform/ZamError.h"
 
+#include <QHash>
 #include <QLocale>
 #include <algorithm>
+#include <limits>
+#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -100,65 +104,147 @@ QStringList reportHeaders(const TextProvider& texts)
     return headers;
 }
 
-ReportRow& ReportList::addWhole(RowKind kind, WholeRow texts)
+void ReportList::beginController(const zam::cSystem& system, const zam::cController& controller)
 {
-    whole.push_back(std::move(texts));
-    ReportRow& row = rows.emplace_back();
-    row.kind = kind;
-    row.whole = qint32(whole.size() - 1);
-    return row;
+    Names names;
+    names.controllerID = controller.ControllerID();
+    names.site = siteLabelOf(system, controller);
+    names.controller = controllerLabel(controller);
+    for (const auto& st : *controller.Stations())
+        names.stations.emplace(st->StationID(),
+                               Names::Station{deviceLabel(st->LocalID(), st->StationName()), st->WaterFlowUnits()});
+    m_names.push_back(std::move(names));
 }
 
-QString ReportList::text(const ReportRow& row, int column) const
+void ReportList::addWatering(std::shared_ptr<const WateringRecords> records)
 {
-    if (column < 0 || column >= kReportColumns) return {};
-    if (row.whole >= 0) return whole[size_t(row.whole)].texts[size_t(column)];
-    const auto T = [this](int n) { return m_texts ? m_texts->text(n) : QString(); };
-    switch (column) {
-    case kStartDate: return R::shortDate(row.start);
-    case kStartTime: return row.total ? T(288) : R::longTime(row.start);
-    case kEndTime: return row.total ? T(288) : R::longTime(plusMinutes(row.start, row.seconds / 60));
-    case kRunTime: return runTimeText(row.seconds / 60);
-    case kDescription:
-        if (row.total) return T(997);
-        return m_texts && row.program >= 1 && row.program <= 4 ? GlobalValues::GetProgramName(*m_texts, row.program - 1)
-                                                               : QString();
-    case kFlow: return row.hasWater ? numberText(row.water) : QString();
-    default: break;
-    }
-    const zam::cSystem* system = m_system ? m_system() : nullptr;
-    const auto controller = system ? system->Controllers()->findByID(row.controllerID) : nullptr;
-    if (!controller) return {};
-    switch (column) {
-    case kSite: return siteLabelOf(*system, *controller);
-    case kController: return controllerLabel(*controller);
-    case kStation: return row.total ? T(996) : stationLabel(*controller, row.stationID);
-    default: return {};
-    }
+    if (!records || records->empty() || m_names.empty()) return;
+    Run run;
+    run.first = m_size;
+    run.count = qint32(records->size());
+    run.records = std::move(records);
+    run.names = qint32(m_names.size() - 1);
+    m_size += run.count;
+    m_runs.push_back(std::move(run));
 }
 
-QStringList ReportList::texts(const ReportRow& row) const
+void ReportList::addWhole(RowKind kind, WholeRow texts)
 {
-    QStringList out;
-    for (int c = 0; c < kReportColumns; ++c) out << text(row, c);
+    texts.kind = kind;
+    m_whole.push_back(std::move(texts));
+    if (m_runs.empty() || m_runs.back().records || m_runs.back().first + m_runs.back().count != m_size) {
+        Run run;
+        run.first = m_size;
+        run.whole = qint32(m_whole.size() - 1);
+        m_runs.push_back(run);
+    }
+    ++m_runs.back().count;
+    ++m_size;
+}
+
+ReportList::At ReportList::locate(qint64 at) const
+{
+    const auto it =
+        std::upper_bound(m_runs.begin(), m_runs.end(), at, [](qint64 row, const Run& run) { return row < run.first; });
+    const Run& run = *std::prev(it);
+    return {&run, at - run.first};
+}
+
+ReportRow ReportList::row(qint64 at) const
+{
+    ReportRow out;
+    if (at < 0 || at >= m_size) return out;
+    const At where = locate(at);
+    if (where.run->records) {
+        out.kind = RowKind::Watering;
+        out.record = (*where.run->records)[size_t(where.offset)];
+        out.controllerID = m_names[size_t(where.run->names)].controllerID;
+    } else {
+        out.whole = where.run->whole + qint32(where.offset);
+        out.kind = m_whole[size_t(out.whole)].kind;
+    }
     return out;
 }
 
-QVariant ReportList::sortKey(const ReportRow& row, int column) const
+RowKind ReportList::kind(qint64 at) const
 {
-    if (column < 0 || column >= kReportColumns) return {};
-    if (row.whole >= 0) return whole[size_t(row.whole)].sortKeys[size_t(column)];
+    return row(at).kind;
+}
+
+std::optional<double> ReportList::water(const Names& names, const WateringRecord& r) const
+{
+    if (r.total()) return double(r.flow);
+    const auto station = names.stations.find(r.stationID);
+    if (station == names.stations.end()) return std::nullopt;
+    return zam::StationWaterAmount(r.duration, r.flow, station->second.units);
+}
+
+QString ReportList::wateringText(const Names& names, const WateringRecord& r, int column) const
+{
+    const auto T = [this](int n) { return m_texts ? m_texts->text(n) : QString(); };
     switch (column) {
-    case kStartDate: return row.start.dayNumber();
-    case kStartTime: return row.total ? QVariant() : QVariant(row.start.secondsOfDay());
-    case kEndTime: return row.total ? QVariant() : QVariant(plusMinutes(row.start, row.seconds / 60).secondsOfDay());
-    case kRunTime: return qint64(row.seconds / 60);
-    case kFlow: return row.hasWater ? QVariant(row.water) : QVariant();
+    case kSite: return names.site;
+    case kController: return names.controller;
+    case kStation: {
+        if (r.total()) return T(996);
+        const auto station = names.stations.find(r.stationID);
+        return station == names.stations.end() ? QString() : station->second.label;
+    }
+    case kStartDate: return R::shortDate(r.start);
+    case kStartTime: return r.total() ? T(288) : R::longTime(r.start);
+    case kEndTime: return r.total() ? T(288) : R::longTime(plusMinutes(r.start, r.duration / 60));
+    case kRunTime: return runTimeText(r.duration / 60);
+    case kDescription:
+        if (r.total()) return T(997);
+        return m_texts && r.program >= 1 && r.program <= 4 ? GlobalValues::GetProgramName(*m_texts, r.program - 1)
+                                                           : QString();
+    case kFlow: {
+        const auto w = water(names, r);
+        return w ? numberText(*w) : QString();
+    }
     default: return {};
     }
 }
 
-bool ReportList::less(const ReportRow& a, const ReportRow& b, int column) const
+QVariant ReportList::wateringKey(const Names& names, const WateringRecord& r, int column) const
+{
+    switch (column) {
+    case kStartDate: return r.start.dayNumber();
+    case kStartTime: return r.total() ? QVariant() : QVariant(r.start.secondsOfDay());
+    case kEndTime: return r.total() ? QVariant() : QVariant(plusMinutes(r.start, r.duration / 60).secondsOfDay());
+    case kRunTime: return qint64(r.duration / 60);
+    case kFlow: {
+        const auto w = water(names, r);
+        return w ? QVariant(*w) : QVariant();
+    }
+    default: return {};
+    }
+}
+
+QString ReportList::text(qint64 at, int column) const
+{
+    if (column < 0 || column >= kReportColumns || at < 0 || at >= m_size) return {};
+    const At where = locate(at);
+    if (!where.run->records) return m_whole[size_t(where.run->whole + where.offset)].texts[size_t(column)];
+    return wateringText(m_names[size_t(where.run->names)], (*where.run->records)[size_t(where.offset)], column);
+}
+
+QStringList ReportList::texts(qint64 at) const
+{
+    QStringList out;
+    for (int c = 0; c < kReportColumns; ++c) out << text(at, c);
+    return out;
+}
+
+QVariant ReportList::sortKey(qint64 at, int column) const
+{
+    if (column < 0 || column >= kReportColumns || at < 0 || at >= m_size) return {};
+    const At where = locate(at);
+    if (!where.run->records) return m_whole[size_t(where.run->whole + where.offset)].sortKeys[size_t(column)];
+    return wateringKey(m_names[size_t(where.run->names)], (*where.run->records)[size_t(where.offset)], column);
+}
+
+bool ReportList::less(qint64 a, qint64 b, int column) const
 {
     if (column < 0 || column >= kReportColumns) return false;
     const QVariant ka = sortKey(a, column);
@@ -169,41 +255,155 @@ bool ReportList::less(const ReportRow& a, const ReportRow& b, int column) const
     return QString::localeAwareCompare(text(a, column), text(b, column)) < 0;
 }
 
+namespace {
+
+// A row's place in a column's order: the cells without a value first, by the rank of their text, then
+// those with one, by value; rows alike by their place in walk order.
+struct OrderKey {
+    bool hasValue = false;
+    double value = 0.0;
+    quint32 row = 0;
+    bool operator<(const OrderKey& o) const
+    {
+        if (hasValue != o.hasValue) return o.hasValue;
+        return value < o.value;
+    }
+};
+
+} // namespace
+
+std::vector<quint32> ReportList::sortedOrder(int column, bool descending, zam::WorkProgress* progress) const
+{
+    constexpr qint64 kRowsBetweenChecks = 1 << 16;
+    // A place in the order is four bytes: a list longer than that is more than any memory holds sorted.
+    if (m_size > qint64(std::numeric_limits<quint32>::max()))
+        zam::raise(zam::errOutOfMemory, QStringLiteral("Overview"), m_texts ? m_texts->text(1261) : QString());
+    std::vector<OrderKey> keys(static_cast<size_t>(m_size));
+    // The texts of the cells without a value, each once: ranked by the region's collation afterwards.
+    QHash<QString, qint32> textIds;
+    std::vector<QString> distinct;
+    const auto textId = [&](const QString& t) {
+        const auto it = textIds.constFind(t);
+        if (it != textIds.constEnd()) return *it;
+        distinct.push_back(t);
+        return *textIds.insert(t, qint32(distinct.size() - 1));
+    };
+    if (progress) progress->setTotal(m_size);
+    for (const Run& run : m_runs) {
+        for (qint64 i = 0; i < run.count; ++i) {
+            const qint64 at = run.first + i;
+            if (progress && at % kRowsBetweenChecks == 0) {
+                progress->check("Overview.SortReport");
+                progress->setDone(at);
+            }
+            OrderKey& k = keys[size_t(at)];
+            k.row = quint32(at);
+            QVariant key;
+            if (run.records) {
+                const Names& names = m_names[size_t(run.names)];
+                const WateringRecord& r = (*run.records)[size_t(i)];
+                key = wateringKey(names, r, column);
+                if (!key.isValid()) k.value = textId(wateringText(names, r, column));
+            } else {
+                const WholeRow& w = m_whole[size_t(run.whole + i)];
+                key = w.sortKeys[size_t(column)];
+                if (!key.isValid()) k.value = textId(w.texts[size_t(column)]);
+            }
+            if (key.isValid()) {
+                k.hasValue = true;
+                k.value = key.toDouble();
+            }
+        }
+    }
+    // Text ids become ranks.
+    std::vector<qint32> byText(distinct.size());
+    std::iota(byText.begin(), byText.end(), 0);
+    std::stable_sort(byText.begin(), byText.end(), [&](qint32 a, qint32 b) {
+        return QString::localeAwareCompare(distinct[size_t(a)], distinct[size_t(b)]) < 0;
+    });
+    std::vector<double> rank(distinct.size());
+    for (size_t r = 0; r < byText.size(); ++r) {
+        // Texts the collation holds equal share a rank.
+        const bool same =
+            r > 0 && QString::localeAwareCompare(distinct[size_t(byText[r - 1])], distinct[size_t(byText[r])]) == 0;
+        rank[size_t(byText[r])] = same ? rank[size_t(byText[r - 1])] : double(r);
+    }
+    for (OrderKey& k : keys)
+        if (!k.hasValue) k.value = rank[size_t(k.value)];
+    if (progress) progress->check("Overview.SortReport");
+    if (descending)
+        std::stable_sort(keys.begin(), keys.end(), [](const OrderKey& a, const OrderKey& b) { return b < a; });
+    else
+        std::stable_sort(keys.begin(), keys.end());
+    std::vector<quint32> order(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].row;
+    if (progress) progress->setDone(m_size);
+    return order;
+}
+
 qint64 ReportList::bytes() const
 {
-    const size_t held = rows.capacity() * sizeof(ReportRow) + whole.capacity() * sizeof(WholeRow);
-    auto n = qint64(held);
-    for (const WholeRow& w : whole)
-        for (const QString& t : w.texts) n += t.size() * qint64(sizeof(QChar));
+    const auto bytesOf = [](size_t count, size_t size) { return qint64(count) * qint64(size); };
+    qint64 n = bytesOf(m_runs.capacity(), sizeof(Run)) + bytesOf(m_whole.capacity(), sizeof(WholeRow)) +
+               bytesOf(m_names.capacity(), sizeof(Names));
+    for (const Run& run : m_runs)
+        if (run.records) n += bytesOf(run.records->capacity(), sizeof(WateringRecord));
+    for (const WholeRow& w : m_whole)
+        for (const QString& t : w.texts) n += bytesOf(size_t(t.size()), sizeof(QChar));
+    // A station's name and units in a hash node (some 32 bytes beside them).
+    for (const Names& names : m_names)
+        n += bytesOf(names.stations.size(), sizeof(Names::Station) + 32) +
+             bytesOf(size_t(names.site.size() + names.controller.size()), sizeof(QChar));
     return n;
+}
+
+std::optional<SizingRows> reportSizingRows(const ReportList& list, const std::vector<quint32>& order)
+{
+    qint64 last = list.size() - 1;
+    while (last >= 0 && list.kind(last) == RowKind::NonWW) --last;
+    if (last < 0) return std::nullopt;
+    // The rows in the list when the last sizing row came in, and the first of them in the list's
+    // order: in a stable order the first place that holds one of them.
+    qint64 first = 0;
+    if (!order.empty())
+        first = qint64(*std::find_if(order.begin(), order.end(), [last](quint32 row) { return qint64(row) <= last; }));
+    return SizingRows{first, last};
+}
+
+std::optional<SizingRows> reportSizingRows(const ReportList& list, int sortColumn)
+{
+    return reportSizingRows(list, sortColumn >= 0 ? list.sortedOrder(sortColumn, false) : std::vector<quint32>());
+}
+
+std::array<int, 8> reportColumnTwips(const ReportList& list, SizingRows rows,
+                                     const std::function<int(const QString&)>& textTwips)
+{
+    const RowKind sizing = list.kind(rows.sizing);
+    std::array<int, 8> twips{};
+    twips[0] = textTwips(list.text(sizing == RowKind::Alarm ? rows.sizing : rows.first, 0)) + 500;
+    for (int c = 1; c < 7; ++c) twips[size_t(c)] = textTwips(list.text(rows.first, c)) + 200;
+    twips[7] = textTwips(list.text(rows.first, 7)) + (sizing == RowKind::Watering ? 500 : 1500);
+    return twips;
 }
 
 std::optional<std::array<int, 8>> reportColumnTwips(const ReportList& list, int sortColumn,
                                                     const std::function<int(const QString&)>& textTwips)
 {
-    const auto& walkOrder = list.rows;
-    const auto last =
-        std::find_if(walkOrder.rbegin(), walkOrder.rend(), [](const ReportRow& r) { return r.kind != RowKind::NonWW; });
-    if (last == walkOrder.rend()) return std::nullopt;
-    const ReportRow& sizing = *last;
-    // The rows in the list when the last sizing row came in, and the first of them in the list's order.
-    const auto end = last.base();
-    auto first = walkOrder.begin();
-    if (sortColumn >= 0)
-        first = std::min_element(walkOrder.begin(), end,
-                                 [&](const ReportRow& a, const ReportRow& b) { return list.less(a, b, sortColumn); });
-    std::array<int, 8> twips{};
-    twips[0] = textTwips(list.text(sizing.kind == RowKind::Alarm ? sizing : *first, 0)) + 500;
-    for (int c = 1; c < 7; ++c) twips[size_t(c)] = textTwips(list.text(*first, c)) + 200;
-    twips[7] = textTwips(list.text(*first, 7)) + (sizing.kind == RowKind::Watering ? 500 : 1500);
-    return twips;
+    const auto rows = reportSizingRows(list, sortColumn);
+    if (!rows) return std::nullopt;
+    return reportColumnTwips(list, *rows, textTwips);
 }
 
-ReportRowBuilder::ReportRowBuilder(const zam::cSystem& system, const TextProvider& texts, Month month,
-                                   std::function<const zam::cSystem*()> model)
-    : m_system(system), m_texts(texts), m_month(month),
-      m_list(model ? std::move(model) : std::function<const zam::cSystem*()>([s = &system] { return s; }), &texts)
+ReportRowBuilder::ReportRowBuilder(const zam::cSystem& system, const TextProvider& texts, Month month)
+    : m_system(system), m_texts(texts), m_month(month), m_list(&texts)
 {}
+
+void ReportRowBuilder::turnOf(const zam::cController& controller)
+{
+    if (m_turn == &controller) return;
+    m_turn = &controller;
+    m_list.beginController(m_system, controller);
+}
 
 void ReportRowBuilder::setRun(WholeRow& row, DateTime start, qint64 minutes)
 {
@@ -218,62 +418,34 @@ void ReportRowBuilder::setRun(WholeRow& row, DateTime start, qint64 minutes)
     row.sortKeys[kRunTime] = minutes;
 }
 
-namespace {
-
-// A watering row of the controller; a program without a name raises as its text would.
-ReportRow wateringRow(const zam::cController& controller, const TextProvider& texts, DateTime start, qint32 seconds,
-                      qint32 stationID, qint32 program, std::optional<double> water)
+void ReportRowBuilder::historical(const WateringRecord& row, const zam::cSite& site, const zam::cController& controller)
 {
-    if (program < 1 || program > 4) GlobalValues::GetProgramName(texts, program - 1);
-    ReportRow row;
-    row.kind = RowKind::Watering;
-    row.controllerID = controller.ControllerID();
-    row.stationID = stationID;
-    row.start = start;
-    row.seconds = seconds;
-    row.program = qint16(program);
-    row.hasWater = water.has_value();
-    row.water = water.value_or(0.0);
-    return row;
+    historicalRows({row}, site, controller);
 }
 
-} // namespace
-
-void ReportRowBuilder::historical(const zam::HistoricalEvent& event, const zam::cSite&,
-                                  const zam::cController& controller)
+void ReportRowBuilder::historicalRows(WateringRecords rows, const zam::cSite&, const zam::cController& controller)
 {
-    if (!m_month.contains(event.StartTime())) return;
+    // The rows of the month, each with a program that has a name (another raises as its text would).
+    std::erase_if(rows, [this](const WateringRecord& r) { return !m_month.contains(r.start); });
     try {
-        if (event.StationID() == 0) {
-            // A total of the controller: no station, start or program of its own; its water as stored.
-            ReportRow row;
-            row.kind = RowKind::Watering;
-            row.total = true;
-            row.controllerID = controller.ControllerID();
-            row.start = event.StartTime();
-            row.seconds = event.Duration();
-            row.hasWater = true;
-            row.water = double(event.WaterFlow());
-            m_list.rows.push_back(row);
-        } else {
-            m_list.rows.push_back(wateringRow(
-                controller, m_texts, event.StartTime(), event.Duration(), event.StationID(), event.ProgramLocalID(),
-                stationWater(controller, event.StationID(), event.Duration(), event.WaterFlow())));
-        }
+        for (const WateringRecord& r : rows)
+            if (!r.total() && (r.program < 1 || r.program > 4)) GlobalValues::GetProgramName(m_texts, r.program - 1);
     } catch (const zam::ZamError& e) {
         throw e.prefixed(QStringLiteral("TextViewHistoricalEvent: "));
     }
+    if (rows.empty()) return;
+    rows.shrink_to_fit();
+    turnOf(controller);
+    m_list.addWatering(std::make_shared<const WateringRecords>(std::move(rows)));
 }
 
 void ReportRowBuilder::predicted(const PredictedMonth::Controller& kept, const zam::cSite&,
                                  const zam::cController& controller)
 {
-    for (const PredictedRow& event : kept.rows) {
-        if (!m_month.contains(event.start)) continue;
-        m_list.rows.push_back(
-            wateringRow(controller, m_texts, event.start, event.duration, event.stationID, event.programLocalID,
-                        stationWater(controller, event.stationID, event.duration, event.waterFlowFactor)));
-    }
+    // The rows kept are of the month's predicted days: listed as they are kept.
+    if (!kept.rows || kept.rows->empty()) return;
+    turnOf(controller);
+    m_list.addWatering(kept.rows);
 }
 
 void ReportRowBuilder::alarm(const zam::cAlarm& alarm, const zam::cSite& site, const zam::cController& controller)
@@ -393,28 +565,29 @@ AlarmLine alarmLine(const zam::cSystem& system, const TextProvider& texts, const
 namespace {
 
 // The predicted rows of one day, by controller.
-std::unordered_map<qint32, std::vector<PredictedRow>>
-predictedOfDay(const std::vector<std::shared_ptr<zam::cController>>& controllers, DateTime day,
-               const PredictFn& prediction, DateTime today)
+std::unordered_map<qint32, WateringRecords>
+predictedOfDay(const std::vector<std::shared_ptr<zam::cController>>& controllers, DateTime day, Prediction* prediction,
+               DateTime today, zam::WorkProgress* progress)
 {
-    std::unordered_map<qint32, std::vector<PredictedRow>> out;
+    std::unordered_map<qint32, WateringRecords> out;
     if (!prediction || controllers.empty() || day.dayNumber() < today.dayNumber()) return out;
     std::unordered_set<qint32> wanted;
     for (const auto& c : controllers) wanted.insert(c->ControllerID());
     struct Keep : zam::PredictedDays::Visitor {
-        std::unordered_map<qint32, std::vector<PredictedRow>>& out;
+        std::unordered_map<qint32, WateringRecords>& out;
         qint64 day = 0;
-        explicit Keep(std::unordered_map<qint32, std::vector<PredictedRow>>& o) : out(o) {}
+        explicit Keep(std::unordered_map<qint32, WateringRecords>& o) : out(o) {}
         void event(const zam::cController& c, int, const zam::cProgram&, int, const zam::PredictedEvent& e) override
         {
-            if (e.startDay() == day) out[c.ControllerID()].push_back(PredictedRow::of(e));
+            if (e.startDay() == day) out[c.ControllerID()].push_back(WateringRecord::of(e));
         }
     } keep(out);
     keep.day = day.dayNumber();
     zam::PredictedDays::Request request;
     request.first = request.last = day;
     request.included = [&wanted](const zam::cController& c) { return wanted.count(c.ControllerID()) > 0; };
-    prediction(request, keep);
+    request.progress = progress;
+    prediction->predict(request, keep);
     return out;
 }
 
@@ -422,7 +595,7 @@ predictedOfDay(const std::vector<std::shared_ptr<zam::cController>>& controllers
 
 std::vector<EventLine> dayWateringLines(const zam::cSystem& system, const CheckTreeModel& tree,
                                         const TextProvider& texts, const QString& databasePath, DateTime day,
-                                        const PredictFn& prediction, DateTime today)
+                                        Prediction* prediction, DateTime today, zam::WorkProgress* progress)
 {
     const DateTime first = DateTime::fromDayAndSeconds(day.dayNumber(), 0);
     const auto controllers = checkedControllers(system, tree);
@@ -430,7 +603,7 @@ std::vector<EventLine> dayWateringLines(const zam::cSystem& system, const CheckT
     for (const auto& c : controllers) ids.push_back(c->ControllerID());
     const zam::HistoryRange history =
         ids.empty() ? zam::HistoryRange() : zam::HistoryRange::read(databasePath, ids, first, first.addDays(1));
-    const auto predicted = predictedOfDay(controllers, first, prediction, today.datePart());
+    const auto predicted = predictedOfDay(controllers, first, prediction, today.datePart(), progress);
     std::vector<EventLine> lines;
     for (const auto& c : controllers) {
         const QString site = siteLabelOf(system, *c);
@@ -453,12 +626,12 @@ std::vector<EventLine> dayWateringLines(const zam::cSystem& system, const CheckT
         }
         const auto rows = predicted.find(c->ControllerID());
         if (rows == predicted.end()) continue;
-        for (const PredictedRow& e : rows->second) {
+        for (const WateringRecord& e : rows->second) {
             const qint64 minutes = e.duration / 60;
             lines.push_back({site, controller, stationLabel(*c, e.stationID), R::shortDate(e.start),
                              R::longTime(e.start) + QStringLiteral(" - ") + R::longTime(plusMinutes(e.start, minutes)),
-                             runTimeText(minutes), GlobalValues::GetProgramName(texts, e.programLocalID - 1),
-                             waterCell(*c, e.stationID, e.duration, e.waterFlowFactor)});
+                             runTimeText(minutes), GlobalValues::GetProgramName(texts, e.program - 1),
+                             waterCell(*c, e.stationID, e.duration, e.flow)});
         }
     }
     return lines;

@@ -12,11 +12,14 @@
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace zam {
 class cStation;
+class WorkProgress;
 } // namespace zam
 
 namespace zamo {
@@ -46,73 +49,123 @@ enum class RowKind : quint8 { Watering, Alarm, Note, NonWW };
 // description, total water flow.
 constexpr int kReportColumns = 9;
 
-// A row of the Report view in a few numbers: a month of a controller's watering is tens of thousands
-// of rows, so a watering row keeps what it shows as numbers and its texts are made when they are
-// shown. Alarms, notes and windows (few) keep their texts whole, beside the rows (ReportList::whole).
-struct ReportRow {
-    zam::DateTime start;     // watering: its start
-    double water = 0.0;      // watering: the water, when hasWater
-    qint32 controllerID = 0; // watering: its controller (its site is the controller's)
-    qint32 stationID = 0;    // watering: its station; a stored total has none
-    qint32 seconds = 0;      // watering: its duration
-    qint32 whole = -1;       // the place of the row's texts among ReportList::whole; -1 for watering
-    qint16 program = 0;      // watering: the program's local ID (1 to 4)
-    RowKind kind = RowKind::Watering;
-    bool total = false; // watering: a stored total of the controller (no station, start or program)
-    bool hasWater = false;
-};
-
-// The texts and sort values of a row made whole.
+// The texts and sort values of a row made whole: alarms, notes and windows, which are few.
 struct WholeRow {
     std::array<QString, kReportColumns> texts;
     // The value each column sorts by: a date, a time, a duration or a number where the column
     // holds one (invalid when the cell is empty or not a value), else the text.
     std::array<QVariant, kReportColumns> sortKeys;
+    RowKind kind = RowKind::Alarm;
 };
 
-// The rows of one refresh of the Report view, and what makes their texts: the model (through the
-// getter, looked up by ID when a text is asked for; a device no longer there shows an empty text)
-// and the text provider.
+// A row of the Report view as it is read: a watering's record with the controller it is of, or a
+// row made whole.
+struct ReportRow {
+    RowKind kind = RowKind::Watering;
+    WateringRecord record;   // watering
+    qint32 controllerID = 0; // watering: its controller (its site is the controller's)
+    qint32 whole = -1;       // the place of the row's texts among the whole rows; -1 for watering
+};
+
+// The rows of one refresh of the Report view: the month's watering as the compact records it is kept
+// in (the predicted rows shared with what the prediction kept, the stored rows read for the list), in
+// runs of one controller, and the few other rows made whole. The texts of a watering row are made
+// when the row is shown, from the names of its site, controller and stations taken when the list was
+// built: the list reads nothing of the model afterwards, so the window paints it while the model
+// belongs to long work on another thread. A watering row takes its 24-byte record and nothing more.
 class ReportList {
 public:
     ReportList() = default;
-    ReportList(std::function<const zam::cSystem*()> system, const TextProvider* texts)
-        : m_system(std::move(system)), m_texts(texts)
-    {}
+    explicit ReportList(const TextProvider* texts) : m_texts(texts) {}
 
-    std::vector<ReportRow> rows;
-    std::vector<WholeRow> whole;
     // The checked controllers whose predicted watering the list leaves out: the rows of those before
     // them filled its room.
     qint64 unlistedControllers = 0;
 
-    // A row made whole: its texts and sort values kept beside the rows.
-    ReportRow& addWhole(RowKind kind, WholeRow texts);
+    // ---- building, in walk order
+    // The controller's rows come next: its names and its stations' names and units are taken now.
+    void beginController(const zam::cSystem& system, const zam::cController& controller);
+    // Watering rows of the controller last begun, as they are kept (shared, not copied).
+    void addWatering(std::shared_ptr<const WateringRecords> records);
+    // A row made whole.
+    void addWhole(RowKind kind, WholeRow texts);
 
-    QString text(const ReportRow& row, int column) const;
-    QStringList texts(const ReportRow& row) const;
+    // ---- reading, by the row's place in walk order
+    qint64 size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    ReportRow row(qint64 at) const;
+    RowKind kind(qint64 at) const;
+    QString text(qint64 at, int column) const;
+    QStringList texts(qint64 at) const;
     // The value a column sorts by (see WholeRow::sortKeys).
-    QVariant sortKey(const ReportRow& row, int column) const;
+    QVariant sortKey(qint64 at, int column) const;
     // Whether row a comes before row b when the list is sorted by the column: by value where both
     // have one (dates and times in time order, durations and numbers by size), else by text; ascending.
-    bool less(const ReportRow& a, const ReportRow& b, int column) const;
+    bool less(qint64 a, qint64 b, int column) const;
 
-    // The memory the list takes, in bytes (rows, whole rows and their texts).
+    // The rows in the order of the column (ascending or descending; rows alike keep their walk
+    // order): each row's place in walk order. The progress counts rows and stops the sort
+    // (errCancelled) between them.
+    std::vector<quint32> sortedOrder(int column, bool descending, zam::WorkProgress* progress = nullptr) const;
+
+    // The memory the list takes, in bytes: the records it lists (shared ones too), its runs, the
+    // names and the whole rows with their texts.
     qint64 bytes() const;
 
 private:
-    std::function<const zam::cSystem*()> m_system;
+    struct Names {
+        qint32 controllerID = 0;
+        QString site, controller;
+        struct Station {
+            QString label;
+            qint32 units = 0;
+        };
+        std::unordered_map<qint32, Station> stations;
+    };
+    // A run of rows: a controller's watering records, or whole rows.
+    struct Run {
+        qint64 first = 0; // the row of the list it starts at
+        std::shared_ptr<const WateringRecords> records;
+        qint32 names = -1; // watering: its controller's names
+        qint32 whole = -1; // whole rows: the first of them
+        qint32 count = 0;
+    };
+    struct At {
+        const Run* run;
+        qint64 offset;
+    };
+    At locate(qint64 at) const;
+    QString wateringText(const Names& names, const WateringRecord& r, int column) const;
+    QVariant wateringKey(const Names& names, const WateringRecord& r, int column) const;
+    std::optional<double> water(const Names& names, const WateringRecord& r) const;
+
     const TextProvider* m_texts = nullptr;
+    std::vector<Names> m_names;
+    std::vector<Run> m_runs;
+    std::vector<WholeRow> m_whole;
+    qint64 m_size = 0;
 };
 
-// The widths of the Report view's columns 1 to 8 in twips, after a refresh that put the rows into the
-// list in walk order (sorted by sortColumn as they come, -1 when the list is not sorted). The widths
-// follow one row, not the widest: the first row of the list (in its order) as it stood when the last
-// watering, alarm or note row came in, measured with textTwips: column 1 its main text plus 500, or,
-// when that last row is an alarm, the alarm's own site plus 500; columns 2 to 7 their text plus 200;
-// column 8 its text plus 500 after a watering row, plus 1500 after an alarm or a note. Window rows
-// size nothing: none when the list holds no other row, and the columns keep the list's default
-// widths (column 9 always does).
+// The rows the widths of the Report view's columns follow, after a refresh that put the rows into
+// the list in walk order (sorted by sortColumn as they come, -1 when the list is not sorted): the
+// first row of the list (in its order) as it stood when the last watering, alarm or note row came in
+// (`first`), and that last row (`sizing`). Window rows size nothing: none when the list holds no
+// other row, and the columns keep the list's default widths.
+struct SizingRows {
+    qint64 first = 0;
+    qint64 sizing = 0;
+};
+std::optional<SizingRows> reportSizingRows(const ReportList& walkOrder, int sortColumn);
+// The same for a list shown in an order (each shown row's place in walk order; empty: walk order).
+std::optional<SizingRows> reportSizingRows(const ReportList& walkOrder, const std::vector<quint32>& order);
+
+// The widths of the Report view's columns 1 to 8 in twips from those rows, measured with textTwips:
+// column 1 the first row's text plus 500, or, when the sizing row is an alarm, the alarm's own site
+// plus 500; columns 2 to 7 their text plus 200; column 8 its text plus 500 after a watering row,
+// plus 1500 after an alarm or a note (column 9 always keeps the list's default width).
+std::array<int, 8> reportColumnTwips(const ReportList& walkOrder, SizingRows rows,
+                                     const std::function<int(const QString&)>& textTwips);
+// Both in one: none when no row sizes the columns.
 std::optional<std::array<int, 8>> reportColumnTwips(const ReportList& walkOrder, int sortColumn,
                                                     const std::function<int(const QString&)>& textTwips);
 
@@ -121,18 +174,17 @@ QStringList reportHeaders(const TextProvider& texts);
 
 // The Report view's sink: builds a row for each item of the displayed month. Stored and predicted
 // watering by the month of its start, alarms by their alarm date, notes and windows when they occur in
-// the month (occursInMonth).
+// the month (occursInMonth). The stored watering comes controller by controller.
 class ReportRowBuilder : public OverviewSink {
 public:
-    // The list's texts find the model through `model` (the system given, when empty).
-    ReportRowBuilder(const zam::cSystem& system, const TextProvider& texts, Month month,
-                     std::function<const zam::cSystem*()> model = {});
+    ReportRowBuilder(const zam::cSystem& system, const TextProvider& texts, Month month);
 
     const ReportList& list() const { return m_list; }
     ReportList take() { return std::move(m_list); }
 
-    void historical(const zam::HistoricalEvent& event, const zam::cSite& site,
-                    const zam::cController& controller) override;
+    bool historyInWalkOrder() const override { return true; }
+    void historical(const WateringRecord& row, const zam::cSite& site, const zam::cController& controller) override;
+    void historicalRows(WateringRecords rows, const zam::cSite& site, const zam::cController& controller) override;
     void predicted(const PredictedMonth::Controller& kept, const zam::cSite& site,
                    const zam::cController& controller) override;
     void alarm(const zam::cAlarm& alarm, const zam::cSite& site, const zam::cController& controller) override;
@@ -142,11 +194,14 @@ public:
 
 private:
     void setRun(WholeRow& row, zam::DateTime start, qint64 minutes);
+    // The list's rows of the controller come next (its names taken once per turn).
+    void turnOf(const zam::cController& controller);
 
     const zam::cSystem& m_system;
     const TextProvider& m_texts;
     Month m_month;
     ReportList m_list;
+    const zam::cController* m_turn = nullptr;
 };
 
 // ---- Day lists -------------------------------------------------------------------------------------
@@ -182,7 +237,8 @@ SensorTexts alarmSensorTexts(const zam::cSystem& system, const TextProvider& tex
 // (an empty one) lists the stored events alone; so does a day before today.
 std::vector<EventLine> dayWateringLines(const zam::cSystem& system, const CheckTreeModel& tree,
                                         const TextProvider& texts, const QString& databasePath, zam::DateTime day,
-                                        const PredictFn& prediction, zam::DateTime today);
+                                        Prediction* prediction, zam::DateTime today,
+                                        zam::WorkProgress* progress = nullptr);
 // The alarms of the day, by their alarm date (the day the calendar marks): for each checked node in
 // tree order, a site's site interfaces (their alarms are the site's) and a controller's own.
 std::vector<AlarmLine> dayAlarmLines(const zam::cSystem& system, const CheckTreeModel& tree, const TextProvider& texts,

@@ -10,7 +10,6 @@
 #include "core/AppServices.h"
 #include "core/DatabaseUpkeep.h"
 #include "dialogs/DialogBoxMgr.h"
-#include "dialogs/frmStatusWindow.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/MenuMgr.h"
 #include "mainwindow/Operations.h"
@@ -92,6 +91,21 @@ public:
     }
 };
 
+// The prediction on the program's engine and the open network, both asked for when it runs (on the
+// long work's thread: they are set before the main window shows and not changed afterwards).
+class ScreenPrediction : public overview::Prediction {
+public:
+    explicit ScreenPrediction(AppServices& services) : m_services(services) {}
+    void predict(const zam::PredictedDays::Request& request, zam::PredictedDays::Visitor& visitor) override
+    {
+        overview::EnginePrediction(need(m_services.verFunctions, "OverMgr"), m_services.system, m_services.verifyMgr)
+            .predict(request, visitor);
+    }
+
+private:
+    AppServices& m_services;
+};
+
 QPushButton* button(QWidget* parent, const QString& name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);
@@ -105,13 +119,12 @@ OverviewScreen::OverviewScreen(MainContext& context, AppServices& services)
     : ScreenBase(context, eOverviewScreen,
                  {QStringLiteral("OverMgr.ShowOverviewScreen"), QStringLiteral("OverMgr.HideOverviewScreen"),
                   ui::BoxShape::SourceDash}),
-      m_services(services),
-      m_mgr({[&services] { return services.system.get(); }, services.texts.get(),
-             [] { return DatabaseUpkeep::databasePath(); }, overview::enginePrediction([&services] {
-                 return overview::PredictionRun{services.system, services.verFunctions.get(), services.verifyMgr};
-             }),
-             [&services] { return services.clock ? services.clock->now() : zam::DateTime::now(); }, services.busy,
-             OverMgr::kReportRoom, services.boxes.get()},
+      m_services(services), m_prediction(std::make_unique<ScreenPrediction>(services)),
+      m_mgr({need(services.system, "OverMgr"), *m_prediction, *services.longWork, *services.notifier, context.ops,
+             *services.busy},
+            {services.texts.get(), services.boxes.get(),
+             [&services] { return services.clock ? services.clock->now() : zam::DateTime::now(); },
+             [] { return DatabaseUpkeep::databasePath(); }},
             *this)
 {
     if (services.clock) {
@@ -202,9 +215,7 @@ void OverviewScreen::buildReportPane()
     m_report->header()->setSectionResizeMode(QHeaderView::Interactive);
     m_report->header()->setStretchLastSection(false);
     connect(m_report->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        m_model->sort(column, Qt::AscendingOrder);
-        m_report->header()->setSortIndicatorShown(true);
-        m_report->header()->setSortIndicator(column, Qt::AscendingOrder);
+        guard("lvwOverviewTextDisplay_ColumnClick, frmMain", [&] { m_mgr.sortReport(column); });
     });
     for (QWidget* w : reportControls()) w->hide();
     // The start and end date pickers with their labels stay hidden: a change of either refreshes the
@@ -287,8 +298,6 @@ std::vector<QWidget*> OverviewScreen::reportControls() const
 void OverviewScreen::initializeScreen()
 {
     page();
-    // The status window's Overview job redraws the view in force.
-    dialogsOf(m_services).statusWindow().setJobBody(StatusJob::Overview, [this] { RefreshOverview(); });
 }
 
 void OverviewScreen::registerOperations(Operations& ops)
@@ -305,28 +314,22 @@ void OverviewScreen::registerOperations(Operations& ops)
     ops.add(op::EditDayNotes, [this] { EditDayNotes(); });
     ops.add(op::ShowUnreadAlarms,
             [this](qint32 siteID, qint32 controllerID) { showUnreadAlarms(siteID, controllerID); });
-    // Print while the Overview is active: the printer check, the options with the displayed month,
-    // then the irrigation summary in the status window.
+    // Print while the Overview is active: the printer check, the options with the displayed month
+    // (kept as the dialog closed), then the irrigation summary as long work.
     PrintMgr::services(m_services)
         .registerScreen(eOverviewScreen,
                         PrintMgr::makePrintEntry(
                             m_services,
                             [this] {
                                 const auto o = overview::defaultSummaryOptions(m_mgr.state().view, m_mgr.state().date);
-                                return ShowPrintOverviewOptions(printOptions(), o.startDate, o.endDate);
+                                if (!ShowPrintOverviewOptions(printOptions(), o.startDate, o.endDate)) return false;
+                                keepPrintChoice();
+                                return true;
                             }),
                         [this](PrinterSurface& surface) {
-                            frmPrintOverviewOptions& dialog = printOptions();
-                            overview::SummaryOptions o;
-                            o.startDate = dialog.StartDate();
-                            o.endDate = dialog.EndDate();
-                            o.wateringEvents = dialog.WateringEvents();
-                            o.nonWaterWins = dialog.NonWaterWins();
-                            o.alarms = dialog.Alarms();
-                            o.notes = dialog.notes();
                             const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::DateTime::now();
-                            overview::PrintSystemIrrigationSummary(surface, *m_services.system, *m_services.texts, o,
-                                                                   m_mgr.prediction(), now);
+                            overview::PrintSystemIrrigationSummary(surface, *m_services.system, *m_services.texts,
+                                                                   m_printChoice, &m_mgr.prediction(), now);
                         });
     ops.add(op::ShowIrrigationSummary, [this] {
         GoToOverview({Level::System, m_services.system ? m_services.system->SystemID() : 0}, false);
@@ -387,9 +390,8 @@ bool OverviewScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_tree && event->type() == QEvent::FocusIn) {
         // Sensor settings changed on the Programming screen are offered for sending first.
-        ui::guarded(*m_services.boxes, kShape, QStringLiteral("tvwOverviewTree_GotFocus, frmMain"), [this] {
-            if (m_context.ops.run(op::SensorSettingsChanged)) m_context.ops.run(op::AskSendSensorSettings);
-        });
+        ui::guarded(*m_services.boxes, kShape, QStringLiteral("tvwOverviewTree_GotFocus, frmMain"),
+                    [this] { m_mgr.treeFocused(); });
         return false;
     }
     if (watched != m_splitter) return QObject::eventFilter(watched, event);
@@ -485,26 +487,35 @@ overview::MonthMarker& OverviewScreen::showMonth(zam::DateTime date, zam::DateTi
     return *m_marker;
 }
 
-void OverviewScreen::showReport(zam::DateTime date, overview::ReportList rows)
+void OverviewScreen::showReport(zam::DateTime date, std::shared_ptr<const overview::ReportList> rows,
+                                overview::ReportShown shown)
 {
     for (QWidget* w : reportControls()) w->setVisible(true);
     m_displayedDate->setText(calendar::monthCaption(date));
     // The columns are laid out afresh by each refresh: the list's default widths, then the widths the
     // rows give (measured in the main window's font); a header click later sorts without resizing.
-    const QWidget* mainWindow = m_report->window();
-    const QFontMetrics metrics(mainWindow->font());
-    const auto widths = overview::reportColumnTwips(rows, m_model->sortColumn(), [&](const QString& text) {
-        return ui::twipsOf(mainWindow, metrics.horizontalAdvance(text));
-    });
     QHeaderView* header = m_report->header();
     for (int c = 0; c < header->count(); ++c) header->resizeSection(c, header->defaultSectionSize());
-    if (widths)
-        for (int c = 0; c < 8; ++c) header->resizeSection(c, ui::px(m_report, (*widths)[size_t(c)]));
+    if (shown.sizing) {
+        const QWidget* mainWindow = m_report->window();
+        const QFontMetrics metrics(mainWindow->font());
+        const auto widths = overview::reportColumnTwips(*rows, *shown.sizing, [&](const QString& text) {
+            return ui::twipsOf(mainWindow, metrics.horizontalAdvance(text));
+        });
+        for (int c = 0; c < 8; ++c) header->resizeSection(c, ui::px(m_report, widths[size_t(c)]));
+    }
     ui::widenSectionsToHeadings(header);
-    m_model->setRows(std::move(rows));
+    m_model->setRows(std::move(rows), shown.sortColumn, std::move(shown.order));
 }
 
-void OverviewScreen::switchView(int view)
+void OverviewScreen::showReportOrder(int column, std::vector<quint32> order)
+{
+    m_model->setOrder(column, Qt::AscendingOrder, std::move(order));
+    m_report->header()->setSortIndicatorShown(true);
+    m_report->header()->setSortIndicator(column, Qt::AscendingOrder);
+}
+
+void OverviewScreen::switchView(overview::EnumOverviewView view)
 {
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("ShowOverviewView, OverMgr"), [&] {
         if (m_mgr.switchView(view)) showStatus();
@@ -518,13 +529,15 @@ void OverviewScreen::toggle(bool ShownKinds::*kind, const QString& button)
 
 void OverviewScreen::showStatus()
 {
-    ShowOverviewStatus(m_services);
+    // The status window's box shape, as when the refresh was its job.
+    ui::guarded(*m_services.boxes, ui::BoxShape::ErrorInProcedure,
+                QStringLiteral("Form_Activate of Form frmStatusWindow"), [this] { RefreshOverview(); });
 }
 
 void OverviewScreen::RefreshOverview()
 {
     ui::WaitCursor wait;
-    m_mgr.refresh(std::exchange(m_predictFirst, false));
+    m_mgr.refresh(false);
 }
 
 void OverviewScreen::refreshReportView()
@@ -536,11 +549,10 @@ void OverviewScreen::refreshReportView()
 
 void OverviewScreen::UpdateOverview()
 {
-    // The prediction runs as the first part of the refresh's job, so that the status window shows
-    // while the month is predicted (a whole network's month takes minutes).
-    m_predictFirst = true;
-    showStatus();
-    m_predictFirst = false;
+    // The prediction of the month and the refresh run as long work under the progress window (a
+    // whole network's month takes minutes); Cancel leaves the screen as it was.
+    ui::WaitCursor wait;
+    m_mgr.update();
 }
 
 void OverviewScreen::MonthCalendarChange(zam::DateTime newDate)
@@ -581,12 +593,11 @@ void OverviewScreen::EditDayNotes()
 
 void OverviewScreen::showWateringList(zam::DateTime day)
 {
-    m_mgr.dayTouched(day);
-    const zam::DateTime now = m_services.clock ? m_services.clock->now() : zam::DateTime::now();
-    const auto lines = overview::dayWateringLines(*m_services.system, m_mgr.tree(), *m_services.texts,
-                                                  DatabaseUpkeep::databasePath(), day, m_mgr.prediction(), now);
+    // The day's prediction for the checked controllers runs as long work; a cancelled one lists nothing.
+    const auto lines = m_mgr.dayWatering(day);
+    if (!lines) return;
     InitEventList(m_services);
-    for (const auto& l : lines)
+    for (const auto& l : *lines)
         AddEventLine(m_services, l.site, l.controller, l.station, l.date, l.time, l.duration, l.program, l.flow);
     ShowDisplayList(m_services);
 }
@@ -619,6 +630,17 @@ void OverviewScreen::showUnreadAlarms(qint32 siteID, qint32 controllerID)
     for (const auto& l : *lines)
         AddAlarmLine(m_services, l.site, l.controller, l.date, l.time, l.duration, l.response, l.description);
     ShowDisplayList(m_services);
+}
+
+void OverviewScreen::keepPrintChoice()
+{
+    frmPrintOverviewOptions& dialog = printOptions();
+    m_printChoice.startDate = dialog.StartDate();
+    m_printChoice.endDate = dialog.EndDate();
+    m_printChoice.wateringEvents = dialog.WateringEvents();
+    m_printChoice.nonWaterWins = dialog.NonWaterWins();
+    m_printChoice.alarms = dialog.Alarms();
+    m_printChoice.notes = dialog.notes();
 }
 
 frmPrintOverviewOptions& OverviewScreen::printOptions()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IrrigationSummary.h"
 #include "OverMgr.h"
 #include "ReportTableModel.h"
 
@@ -26,9 +27,9 @@ struct AppServices;
 // The Overview screen of the main window: the device tree with check boxes (tvwOverviewTree) and its
 // buttons beside the month calendar (axOverviewMonthDisplay) or the report list
 // (lvwOverviewTextDisplay) with its month header, and the splitter bar between them. OverMgr holds
-// the rules and shows what they build through OverviewView; this class forwards the user's events,
-// runs the refresh as the status window's job and hands the calendar's day events to the day lists
-// and the note dialogs.
+// the rules and shows what they build through OverviewView (its refreshes run as long work under the
+// progress window); this class forwards the user's events and hands the calendar's day events to the
+// day lists and the note dialogs.
 class OverviewScreen : public QObject, public ScreenBase<overview::OverviewState>, private overview::OverviewView {
     Q_OBJECT
 public:
@@ -40,7 +41,7 @@ public:
     void resizeScreen() override;
 
     void GoToOverview(DeviceRef device, bool alarmsOnly);
-    // Redraws the view in force (the status window's Overview job).
+    // Redraws the view in force.
     void RefreshOverview();
     // The prediction of the displayed month, then the refresh.
     void UpdateOverview();
@@ -51,6 +52,8 @@ public:
 
     // The print options dialog (made on first use).
     frmPrintOverviewOptions& printOptions();
+    // The options of the printout as the dialog shows them now, kept for the printout.
+    void keepPrintChoice();
     overview::OverMgr& mgr() { return m_mgr; }
     CheckTree* tree() const { return m_tree; }
     ocxMonthCalendar* calendar() const { return m_calendar; }
@@ -78,7 +81,7 @@ private:
     // The Report view's list and its month header.
     std::vector<QWidget*> reportControls() const;
     void layoutPage();
-    void switchView(int view);
+    void switchView(overview::EnumOverviewView view);
     void toggle(bool overview::ShownKinds::*kind, const QString& button);
     void refreshReportView();
     void showStatus();
@@ -90,7 +93,9 @@ private:
     void hideViews() override;
     void showDate(zam::DateTime date) override;
     overview::MonthMarker& showMonth(zam::DateTime date, zam::DateTime lastSync) override;
-    void showReport(zam::DateTime date, overview::ReportList rows) override;
+    void showReport(zam::DateTime date, std::shared_ptr<const overview::ReportList> rows,
+                    overview::ReportShown shown) override;
+    void showReportOrder(int column, std::vector<quint32> order) override;
     void showWateringList(zam::DateTime day);
     void showAlarmList(zam::DateTime day);
     void showWindowList(zam::DateTime day, const QString& keys);
@@ -98,7 +103,11 @@ private:
     void dayDoubleClick(zam::DateTime day);
 
     AppServices& m_services;
+    // The prediction on the program's engine, asked for when it runs.
+    std::unique_ptr<overview::Prediction> m_prediction;
     overview::OverMgr m_mgr;
+    // The print options as the dialog was closed, for the printout that runs after it.
+    overview::SummaryOptions m_printChoice;
     QPointer<QFrame> m_frame;
     QPointer<frmPrintOverviewOptions> m_printOptions;
     CheckTree* m_tree = nullptr;
@@ -118,8 +127,6 @@ private:
     QPushButton* m_next = nullptr;
     int m_splitterLeft = 3000; // twips
     bool m_dragging = false;
-    // Set while "Update Overview" waits for the refresh's job, which predicts first.
-    bool m_predictFirst = false;
 };
 
 std::unique_ptr<Screen> makeOverviewScreen(MainContext& context, AppServices& services);

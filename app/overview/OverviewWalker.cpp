@@ -5,11 +5,16 @@
 #include "zamcore/Controllers.h"
 #include "zamcore/HistoricalEvent.h"
 #include "zamcore/NonWaterWindow.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
 #include "zamcore/cNote.h"
 #include "zamcore/cSite.h"
 #include "zamcore/cSystem.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
 
 namespace zamo::overview {
 
@@ -33,6 +38,83 @@ void handWindows(const zam::NonWaterWindows* windows, WindowLevel level, const z
     for (const auto& w : *windows) sink.window(*w, level, site, controller);
 }
 
+// A checked controller whose stored watering is read, with its site.
+struct Reader {
+    const zam::cSite* site;
+    const zam::cController* controller;
+};
+
+// The stored watering of the checked controllers. Rows come in the order they are stored, which is
+// by day: the day of the row read last tells how far the read is. The controllers are asked for a few
+// at a time, so that the store finds each one's rows through its index by controller and start time:
+// asked for many at once it passes over every row stored in the period, which on a large network's
+// history is many times the rows of a site or two checked.
+class HistoryStream {
+public:
+    HistoryStream(const WalkRequest& request, std::vector<Reader> readers)
+        : m_readers(std::move(readers)), m_path(request.databasePath), m_period(historyPeriod(request.month)),
+          m_progress(request.progress)
+    {
+        if (m_readers.empty()) return;
+        if (m_progress) m_progress->setTotal(qint64(m_readers.size()));
+        // The first few are asked for now: a history that cannot be read fails before anything is read.
+        open(0);
+    }
+
+    // Hands each row to fn(reader's place, row).
+    template <class Fn>
+    void forEach(Fn&& fn)
+    {
+        zam::HistoricalEvent row;
+        qint64 count = 0;
+        for (size_t first = 0; first < m_readers.size(); first += kAskedAtOnce) {
+            if (first > 0) open(first);
+            while (m_cursor->next(row)) {
+                if (m_progress && ++count % kRowsBetweenChecks == 0) m_progress->check("OverMgr.ReadHistory");
+                fn(first + size_t(m_cursor->slot()), WateringRecord::of(row));
+            }
+            if (m_progress) {
+                m_progress->check("OverMgr.ReadHistory");
+                m_progress->setDone(qint64(std::min(m_readers.size(), first + kAskedAtOnce)));
+            }
+        }
+    }
+    const Reader& reader(size_t place) const { return m_readers[place]; }
+    size_t size() const { return m_readers.size(); }
+
+private:
+    void open(size_t first)
+    {
+        std::vector<qint32> ids;
+        for (size_t i = first; i < std::min(m_readers.size(), first + kAskedAtOnce); ++i)
+            ids.push_back(m_readers[i].controller->ControllerID());
+        m_cursor.reset();
+        m_cursor.emplace(m_path, ids, m_period.from, m_period.to);
+    }
+
+    static constexpr size_t kAskedAtOnce = 16;
+    static constexpr qint64 kRowsBetweenChecks = 4096;
+    std::vector<Reader> m_readers;
+    QString m_path;
+    Period m_period;
+    zam::WorkProgress* m_progress = nullptr;
+    std::optional<zam::HistoryCursor> m_cursor;
+};
+
+// The checked controllers of a model, in walk order.
+std::vector<Reader> checkedReaders(const zam::cSystem& system, const CheckTreeModel& tree)
+{
+    std::vector<Reader> readers;
+    for (const auto& site : *system.Sites()) {
+        if (!tree.isChecked(CheckTreeModel::siteKey(site->sitEID()))) continue;
+        for (const auto& c : *system.Controllers())
+            if (c->LocationID() == site->sitEID() && isModel(*c) &&
+                tree.isChecked(CheckTreeModel::controllerKey(c->ControllerID())))
+                readers.push_back({site.get(), c.get()});
+    }
+    return readers;
+}
+
 } // namespace
 
 void walkOverview(zam::cSystem& system, const CheckTreeModel& tree, const WalkRequest& request, OverviewSink& sink)
@@ -41,20 +123,22 @@ void walkOverview(zam::cSystem& system, const CheckTreeModel& tree, const WalkRe
     auto& sites = *system.Sites();
     auto& controllers = *system.Controllers();
 
-    // The stored watering of every controller the walk will show, read together.
-    zam::HistoryRange history;
+    // The stored watering of every controller the walk will show: streamed to the sink now, or
+    // gathered by controller for its turn.
+    std::vector<WateringRecords> gathered;
+    std::unordered_map<qint32, size_t> placeOf;
     if (request.kinds.watering) {
-        std::vector<qint32> ids;
-        for (const auto& site : sites) {
-            if (!tree.isChecked(CheckTreeModel::siteKey(site->sitEID()))) continue;
-            for (const auto& c : controllers)
-                if (c->LocationID() == site->sitEID() && isModel(*c) &&
-                    tree.isChecked(CheckTreeModel::controllerKey(c->ControllerID())))
-                    ids.push_back(c->ControllerID());
-        }
-        if (!ids.empty()) {
-            const Period period = historyPeriod(request.month);
-            history = zam::HistoryRange::read(request.databasePath, ids, period.from, period.to);
+        HistoryStream history(request, checkedReaders(system, tree));
+        if (sink.historyInWalkOrder()) {
+            gathered.resize(history.size());
+            for (size_t i = 0; i < history.size(); ++i)
+                placeOf.emplace(history.reader(i).controller->ControllerID(), i);
+            history.forEach([&](size_t place, const WateringRecord& row) { gathered[place].push_back(row); });
+        } else {
+            history.forEach([&](size_t place, const WateringRecord& row) {
+                const Reader& r = history.reader(place);
+                sink.historical(row, *r.site, *r.controller);
+            });
         }
     }
 
@@ -69,7 +153,8 @@ void walkOverview(zam::cSystem& system, const CheckTreeModel& tree, const WalkRe
             }
             if (!tree.isChecked(CheckTreeModel::controllerKey(c->ControllerID()))) continue;
             if (request.kinds.watering) {
-                for (const auto& e : history.of(c->ControllerID())) sink.historical(e, *site, *c);
+                if (const auto at = placeOf.find(c->ControllerID()); at != placeOf.end())
+                    sink.historicalRows(std::move(gathered[at->second]), *site, *c);
                 if (request.predicted)
                     if (const auto* kept = request.predicted->find(c->ControllerID())) sink.predicted(*kept, *site, *c);
             }

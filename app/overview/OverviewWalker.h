@@ -14,8 +14,8 @@ class cController;
 class cNote;
 class cSite;
 class cSystem;
-class HistoricalEvent;
 class NonWaterWindow;
+class WorkProgress;
 } // namespace zam
 
 namespace zamo::overview {
@@ -30,8 +30,18 @@ enum class WindowLevel { System, Site, Controller };
 class OverviewSink {
 public:
     virtual ~OverviewSink() = default;
-    virtual void historical(const zam::HistoricalEvent& event, const zam::cSite& site,
-                            const zam::cController& controller) = 0;
+    // A stored watering of the controller.
+    virtual void historical(const WateringRecord& row, const zam::cSite& site, const zam::cController& controller) = 0;
+    // How the stored watering comes: row by row as it is read, in the order it is stored, before
+    // anything else (the default: a calendar needs no order and keeps none of it); or, when this
+    // answers true, controller by controller at each one's turn in the walk (historicalRows).
+    virtual bool historyInWalkOrder() const { return false; }
+    // A controller's stored watering at its turn, in store order (historyInWalkOrder); each row to
+    // historical unless the sink takes the rows whole.
+    virtual void historicalRows(WateringRecords rows, const zam::cSite& site, const zam::cController& controller)
+    {
+        for (const WateringRecord& row : rows) historical(row, site, controller);
+    }
     // What the prediction of the month kept of the controller (its marks, and its rows when kept).
     virtual void predicted(const PredictedMonth::Controller& kept, const zam::cSite& site,
                            const zam::cController& controller) = 0;
@@ -62,15 +72,19 @@ struct WalkRequest {
     bool withNotes = false;
     // What the prediction of the month kept; none: no predicted watering.
     const PredictedMonth* predicted = nullptr;
+    // Where the walk counts the days of stored watering read (done of the period's days), and learns
+    // that it must stop (errCancelled between two rows); none when nobody watches.
+    zam::WorkProgress* progress = nullptr;
 };
 
 // Walks the model for the checked devices of the tree. Nothing is handed over unless the system node
-// is checked. For each checked site in collection order: each controller of the site (in the
-// system's collection order) of a model whose node is checked hands over its stored watering (read in
-// one go for all checked controllers, in store order), what the month's prediction kept of it, its
-// alarms and its windows; a site interface hands over its alarms; then the site's windows. Then the
-// system's windows, then the notes. The model's current site and controller are left as they are. A
-// failed read raises the store's error before anything is handed over.
+// is checked. The stored watering of every checked controller is read in one go (streamed to the
+// sink, or gathered by controller when the sink asks for the walk's order). For each checked site in
+// collection order: each controller of the site (in the system's collection order) of a model whose
+// node is checked hands over its stored watering (in walk order), what the month's prediction kept
+// of it, its alarms and its windows; a site interface hands over its alarms; then the site's windows.
+// Then the system's windows, then the notes. The model's current site and controller are left as they
+// are. A history file that cannot be read raises the store's error before anything is handed over.
 void walkOverview(zam::cSystem& system, const CheckTreeModel& tree, const WalkRequest& request, OverviewSink& sink);
 
 // The period of stored watering the walk reads for a month: from the day before its 1st up to the

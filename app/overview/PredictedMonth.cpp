@@ -1,5 +1,7 @@
 #include "PredictedMonth.h"
 
+#include "zamcore/HistoricalEvent.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cController.h"
 #include "zamplatform/Numeric.h"
 #include "zamplatform/ZamError.h"
@@ -28,6 +30,11 @@ qint64 dayOfSeconds(qint64 seconds)
 
 } // namespace
 
+WateringRecord WateringRecord::of(const zam::HistoricalEvent& e)
+{
+    return {e.StartTime(), e.Duration(), e.WaterFlow(), e.StationID(), e.ProgramLocalID()};
+}
+
 const PredictedMonth::Controller* PredictedMonth::find(qint32 controllerID) const
 {
     const auto it = m_controllers.find(controllerID);
@@ -37,19 +44,20 @@ const PredictedMonth::Controller* PredictedMonth::find(qint32 controllerID) cons
 bool PredictedMonth::hasRows(qint32 controllerID) const
 {
     const Controller* c = find(controllerID);
-    return c && c->rowsKept;
+    return c && c->rowsKept();
 }
 
 qint64 PredictedMonth::rowCount() const
 {
     qint64 n = 0;
-    for (const auto& [id, c] : m_controllers) n += qint64(c.rows.size());
+    for (const auto& [id, c] : m_controllers)
+        if (c.rows) n += qint64(c.rows->size());
     return n;
 }
 
 void PredictedMonth::mark(Controller& c, const zam::PredictedEvent& e, qint64 startSeconds) const
 {
-    const qint64 index = dayOfSeconds(startSeconds) - m_firstDay + 1;
+    const qint64 index = dayOfSeconds(startSeconds) - m_firstDay;
     if (index < 0 || index >= qint64(c.marks.size())) return;
     const qint64 end = startSeconds + markedMinutes(e.duration) * 60;
     Mark& m = c.marks[size_t(index)];
@@ -73,12 +81,14 @@ void PredictedMonth::checkRowRoom(qint64 rows)
             .arg(gib(available)));
 }
 
-int PredictedMonth::run(const PredictFn& prediction, const std::function<bool(const zam::cController&)>& start,
-                        zam::DateTime today, zam::PredictedDays::Visitor& visitor, qint64& firstDay, qint64& lastDay)
+int PredictedMonth::run(Prediction& prediction, const std::function<bool(const zam::cController&)>& start,
+                        zam::DateTime today, zam::PredictedDays::Visitor& visitor, qint64& firstDay, qint64& lastDay,
+                        zam::WorkProgress* progress)
 {
     const std::vector<zam::DateTime> days = predictionDays(today, m_month.first());
     zam::PredictedDays::Request request;
     request.included = start;
+    request.progress = progress;
     if (days.empty()) {
         // A month that is over: nothing is predicted, the controllers show no predicted watering (the
         // prediction still asks about each controller).
@@ -90,13 +100,13 @@ int PredictedMonth::run(const PredictFn& prediction, const std::function<bool(co
     }
     firstDay = request.first.dayNumber();
     lastDay = request.last.dayNumber();
-    prediction(request, visitor);
+    prediction.predict(request, visitor);
     return int(days.size());
 }
 
 // The Month view's keeper: the marks of every controller predicted.
-int PredictedMonth::predict(const PredictFn& prediction, const std::function<bool(const zam::cController&)>& included,
-                            zam::DateTime today)
+int PredictedMonth::predict(Prediction& prediction, const ControllerIDs& included, zam::DateTime today,
+                            zam::WorkProgress* progress)
 {
     m_firstDay = m_month.first().dayNumber();
     struct Marks : zam::PredictedDays::Visitor {
@@ -108,25 +118,25 @@ int PredictedMonth::predict(const PredictFn& prediction, const std::function<boo
         explicit Marks(PredictedMonth& m) : month(m) {}
         void event(const zam::cController& c, int, const zam::cProgram&, int, const zam::PredictedEvent& e) override
         {
+            const qint64 start = e.startTime.linearSeconds();
+            // The day before the first predicted day carries its runs past midnight: its own events are
+            // not the period's, neither listed nor marked.
+            if (dayOfSeconds(start) < firstDay) return;
             if (&c != lastController) {
                 lastController = &c;
                 kept = &month.m_controllers[c.ControllerID()];
             }
-            const qint64 start = e.startTime.linearSeconds();
-            // A run of the day before the first predicted day is marked where it runs into that day.
-            if (dayOfSeconds(start) < firstDay && dayOfSeconds(start + markedMinutes(e.duration) * 60) < firstDay)
-                return;
             month.mark(*kept, e, start);
         }
     } marks(*this);
     // Every included controller starts afresh, also one that waters on none of the days (the
     // prediction asks about each controller once, before its first day).
     const auto start = [&](const zam::cController& c) {
-        if (!included(c)) return false;
+        if (!included.contains(c.ControllerID())) return false;
         m_controllers[c.ControllerID()] = Controller();
         return true;
     };
-    return run(prediction, start, today, marks, marks.firstDay, marks.lastDay);
+    return run(prediction, start, today, marks, marks.firstDay, marks.lastDay, progress);
 }
 
 // The Report view's keeper: the marks and rows of the controllers taken, as many as the room holds.
@@ -141,11 +151,13 @@ struct PredictedMonth::RowKeeper : zam::PredictedDays::Visitor {
     size_t taken = 0;
     std::unordered_map<const zam::cController*, size_t> place;
     std::vector<Controller*> parts;
+    // The rows of the controllers being predicted, as their parts show them.
+    std::vector<std::shared_ptr<WateringRecords>> building;
     const zam::cController* lastController = nullptr;
     size_t lastPlace = 0;
 
     RowKeeper(PredictedMonth& m, const std::vector<const zam::cController*>& order, qint64 r)
-        : month(m), room(r), taken(order.size())
+        : month(m), room(r), taken(order.size()), building(order.size())
     {
         for (size_t i = 0; i < order.size(); ++i) {
             place.emplace(order[i], i);
@@ -153,7 +165,7 @@ struct PredictedMonth::RowKeeper : zam::PredictedDays::Visitor {
         }
         // Rows kept before count from the start, in the list's order.
         for (size_t i = 0; i < order.size(); ++i) {
-            if (parts[i]->rowsKept) used += qint64(parts[i]->rows.size());
+            if (parts[i]->rows) used += qint64(parts[i]->rows->size());
             if (used > room) {
                 letGoFrom(i);
                 break;
@@ -164,9 +176,9 @@ struct PredictedMonth::RowKeeper : zam::PredictedDays::Visitor {
     void letGoFrom(size_t i)
     {
         for (size_t k = i; k < taken; ++k) {
-            if (parts[k]->rowsKept) used -= qint64(parts[k]->rows.size());
-            std::vector<PredictedRow>().swap(parts[k]->rows);
-            parts[k]->rowsKept = false;
+            if (parts[k]->rows) used -= qint64(parts[k]->rows->size());
+            parts[k]->rows.reset();
+            building[k].reset();
         }
         taken = std::min(taken, i);
     }
@@ -175,21 +187,25 @@ struct PredictedMonth::RowKeeper : zam::PredictedDays::Visitor {
     {
         Controller& c = *parts[i];
         c = Controller();
-        c.rowsKept = i < taken;
+        if (i < taken) {
+            building[i] = std::make_shared<WateringRecords>();
+            c.rows = building[i];
+        }
     }
     void event(const zam::cController& c, int, const zam::cProgram&, int, const zam::PredictedEvent& e) override
     {
+        const qint64 start = e.startTime.linearSeconds();
+        const qint64 day = dayOfSeconds(start);
+        // The day before the period only carries its runs into the period's first day.
+        if (day < firstDay || day > lastDay) return;
         if (&c != lastController) {
             lastController = &c;
             lastPlace = place.at(&c);
         }
         Controller& part = *parts[lastPlace];
-        const qint64 start = e.startTime.linearSeconds();
-        const qint64 day = dayOfSeconds(start);
-        if (day >= firstDay || dayOfSeconds(start + markedMinutes(e.duration) * 60) >= firstDay)
-            month.mark(part, e, start);
-        if (lastPlace >= taken || day < firstDay || day > lastDay) return;
-        part.rows.push_back(PredictedRow::of(e));
+        month.mark(part, e, start);
+        if (lastPlace >= taken) return;
+        building[lastPlace]->push_back(WateringRecord::of(e));
         ++used;
         // Over the room: the controllers last in the order give their rows up first.
         while (used > room && taken > 0) letGoFrom(taken - 1);
@@ -197,15 +213,15 @@ struct PredictedMonth::RowKeeper : zam::PredictedDays::Visitor {
     }
 };
 
-size_t PredictedMonth::predictRows(const PredictFn& prediction, const std::vector<const zam::cController*>& controllers,
-                                   zam::DateTime today, qint64 room)
+size_t PredictedMonth::predictRows(Prediction& prediction, const std::vector<const zam::cController*>& controllers,
+                                   zam::DateTime today, qint64 room, zam::WorkProgress* progress)
 {
     m_firstDay = m_month.first().dayNumber();
     RowKeeper keeper(*this, controllers, room);
     std::vector<bool> wanted(controllers.size(), false);
     bool any = false;
     for (size_t i = 0; i < controllers.size(); ++i) {
-        wanted[i] = !keeper.parts[i]->rowsKept && i < keeper.taken;
+        wanted[i] = !keeper.parts[i]->rowsKept() && i < keeper.taken;
         any = any || wanted[i];
     }
     const auto start = [&](const zam::cController& c) {
@@ -214,29 +230,26 @@ size_t PredictedMonth::predictRows(const PredictFn& prediction, const std::vecto
         keeper.begin(at->second);
         return true;
     };
-    if (any && prediction) {
+    if (any) {
         try {
-            run(prediction, start, today, keeper, keeper.firstDay, keeper.lastDay);
+            run(prediction, start, today, keeper, keeper.firstDay, keeper.lastDay, progress);
         } catch (...) {
             // Rows half predicted are no rows.
             for (size_t i = 0; i < controllers.size(); ++i)
-                if (wanted[i]) {
-                    std::vector<PredictedRow>().swap(keeper.parts[i]->rows);
-                    keeper.parts[i]->rowsKept = false;
-                }
+                if (wanted[i]) keeper.parts[i]->rows.reset();
             throw;
         }
     }
+    // What was built is the month's now, and no longer changes.
+    for (auto& rows : keeper.building)
+        if (rows) rows->shrink_to_fit();
     return keeper.taken;
 }
 
-void PredictedMonth::keepRowsOf(const std::function<bool(qint32 controllerID)>& keep)
+void PredictedMonth::keepRowsOf(const ControllerIDs& keep)
 {
-    for (auto& [id, c] : m_controllers) {
-        if (keep(id)) continue;
-        std::vector<PredictedRow>().swap(c.rows);
-        c.rowsKept = false;
-    }
+    for (auto& [id, c] : m_controllers)
+        if (!keep.contains(id)) c.rows.reset();
 }
 
 } // namespace zamo::overview

@@ -1,6 +1,6 @@
 #include "ReportTableModel.h"
 
-#include <algorithm>
+#include <limits>
 
 namespace zamo::overview {
 
@@ -19,17 +19,30 @@ QString ReportTableModel::iconKey(RowKind kind)
     return {};
 }
 
-void ReportTableModel::setRows(ReportList rows)
+void ReportTableModel::setRows(std::shared_ptr<const ReportList> rows, int sortColumn, std::vector<quint32> order)
 {
     beginResetModel();
-    m_list = std::move(rows);
-    applySort();
+    m_list = rows ? std::move(rows) : std::make_shared<const ReportList>();
+    m_sortColumn = sortColumn >= 0 && sortColumn < kReportColumns ? sortColumn : -1;
+    if (m_sortColumn < 0) m_sortOrder = Qt::AscendingOrder;
+    m_order = m_sortColumn >= 0 ? std::move(order) : std::vector<quint32>();
     endResetModel();
+}
+
+void ReportTableModel::setRows(ReportList rows)
+{
+    auto list = std::make_shared<const ReportList>(std::move(rows));
+    std::vector<quint32> order;
+    if (m_sortColumn >= 0) order = list->sortedOrder(m_sortColumn, m_sortOrder == Qt::DescendingOrder);
+    const Qt::SortOrder kept = m_sortOrder;
+    setRows(std::move(list), m_sortColumn, std::move(order));
+    m_sortOrder = kept;
 }
 
 int ReportTableModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_list.rows.size());
+    // A view counts its rows in an int: a list longer than that shows as many as it can.
+    return parent.isValid() ? 0 : int(std::min<qint64>(m_list->size(), std::numeric_limits<int>::max()));
 }
 
 int ReportTableModel::columnCount(const QModelIndex& parent) const
@@ -39,13 +52,13 @@ int ReportTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant ReportTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(m_list.rows.size()) || index.column() >= kReportColumns) return {};
-    const ReportRow& row = m_list.rows[size_t(index.row())];
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= kReportColumns) return {};
+    const qint64 row = listRow(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole: return m_list.text(row, index.column());
-    case Qt::DecorationRole: return index.column() == 0 ? QVariant(iconKey(row.kind)) : QVariant();
-    case Qt::UserRole: return m_list.sortKey(row, index.column());
+    case Qt::ToolTipRole: return m_list->text(row, index.column());
+    case Qt::DecorationRole: return index.column() == 0 ? QVariant(iconKey(m_list->kind(row))) : QVariant();
+    case Qt::UserRole: return m_list->sortKey(row, index.column());
     default: return {};
     }
 }
@@ -59,47 +72,18 @@ QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, 
 
 void ReportTableModel::sort(int column, Qt::SortOrder order)
 {
-    if (column < 0 || column >= 9) return;
-    emit layoutAboutToBeChanged();
-    m_sortColumn = column;
-    m_order = order;
-    applySort();
-    emit layoutChanged();
+    if (column < 0 || column >= kReportColumns) return;
+    setOrder(column, order, m_list->sortedOrder(column, order == Qt::DescendingOrder));
 }
 
-void ReportTableModel::applySort()
+void ReportTableModel::setOrder(int column, Qt::SortOrder order, std::vector<quint32> rows)
 {
-    if (m_sortColumn < 0) return;
-    const int column = m_sortColumn;
-    // Each row's value or text in the column is made once, not at every comparison.
-    struct Key {
-        QVariant value;
-        QString text;
-        size_t row = 0;
-    };
-    std::vector<Key> keys;
-    keys.reserve(m_list.rows.size());
-    for (size_t i = 0; i < m_list.rows.size(); ++i) {
-        Key k;
-        k.value = m_list.sortKey(m_list.rows[i], column);
-        if (!k.value.isValid()) k.text = m_list.text(m_list.rows[i], column);
-        k.row = i;
-        keys.push_back(std::move(k));
-    }
-    // As ReportList::less: by value where both have one, a value after an empty cell, texts among themselves.
-    const auto less = [](const Key& a, const Key& b) {
-        if (a.value.isValid() && b.value.isValid()) return a.value.toDouble() < b.value.toDouble();
-        if (a.value.isValid() != b.value.isValid()) return b.value.isValid();
-        return QString::localeAwareCompare(a.text, b.text) < 0;
-    };
-    if (m_order == Qt::AscendingOrder)
-        std::stable_sort(keys.begin(), keys.end(), less);
-    else
-        std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) { return less(b, a); });
-    std::vector<ReportRow> sorted;
-    sorted.reserve(keys.size());
-    for (const Key& k : keys) sorted.push_back(m_list.rows[k.row]);
-    m_list.rows = std::move(sorted);
+    if (column < 0 || column >= kReportColumns) return;
+    emit layoutAboutToBeChanged();
+    m_sortColumn = column;
+    m_sortOrder = order;
+    m_order = std::move(rows);
+    emit layoutChanged();
 }
 
 } // namespace zamo::overview

@@ -1,6 +1,7 @@
 #include "PrintMgr.h"
 
 #include "PrinterSurface.h"
+#include "QtPrinterSurface.h"
 
 #include "core/AppServices.h"
 #include "ui/Guard.h"
@@ -38,6 +39,10 @@ const PrintServices::ScreenPrint* PrintServices::screen(int screen) const
 namespace PrintMgr {
 
 namespace {
+
+// Texts of the progress window's stages.
+constexpr int kPagesText = 1453;      // "Laying out the pages: %1 done"
+constexpr int kPredictingText = 1450; // "Predicting the watering: %1 of %2 controller days"
 
 // Marks the print command in progress (its screen, and whether it previews) for the calls the
 // screen's print entry makes back into this module.
@@ -260,11 +265,33 @@ void runOnCurrentTarget(AppServices& app, const PrintJob& job, const QString& do
         tellPrintFailures(app, *target, [&] { runOnTarget(*target, job); });
 }
 
-void runOnTarget(const PrintTarget& target, const PrintJob& job)
+void runOnTarget(const PrintTarget& target, const PrintJob& job, zam::WorkProgress* progress)
 {
     if (target.kind() == PrintTarget::Kind::Printer && target.printerName().isEmpty())
         raisePrintFailure(PrintFailure::Cause::NoPrinter, QString(), QStringLiteral("Printer error: no printer"));
-    printOnTarget(target, job);
+    printOnTarget(target, job, progress);
+}
+
+void runPrintoutAsLongWork(AppServices& app, const QString& title, const PrintTarget& target, const PrintJob& job)
+{
+    const BusyScope busy(*app.busy, QStringLiteral("printout"));
+    // The printout's font is loaded here, on this thread, before the work takes it up.
+    printoutFontFamily();
+    LongWorkSpec spec;
+    spec.title = title;
+    spec.stages.resize(2);
+    spec.stages[PrinterSurface::kPagesStage] = app.T(kPagesText);
+    spec.stages[PrinterSurface::kPredictingStage] = app.T(kPredictingText);
+    spec.cancel = Cancel::Allowed;
+    // The status window's own error box, for a failure of the printout itself.
+    ui::guarded(*app.boxes, ui::BoxShape::ErrorInProcedure, QStringLiteral("Form_Activate of Form frmStatusWindow"),
+                [&] {
+                    tellPrintFailures(app, target, [&] {
+                        need(app.longWork, "PrintMgr").run(spec, [&](zam::WorkProgress& progress) {
+                            runOnTarget(target, job, &progress);
+                        });
+                    });
+                });
 }
 
 namespace {
@@ -323,11 +350,13 @@ void StartScreenPrintJob(AppServices& app)
         int screen;
         StatusJob code;
         int captionText; // also names a PDF printout ("Print Home 2024-05-15.pdf")
+        // Long work under the progress window: the printouts that can take minutes on a large network.
+        bool longWork;
     };
-    static constexpr JobRow kJobs[] = {{eHomeScreen, StatusJob::PrintHome, 336},
-                                       {eProgrammingScreen, StatusJob::PrintProgram, 338},
-                                       {eOverviewScreen, StatusJob::PrintOverview, 339},
-                                       {eAnalysisScreen, StatusJob::PrintAnalysis, 340}};
+    static constexpr JobRow kJobs[] = {{eHomeScreen, StatusJob::PrintHome, 336, false},
+                                       {eProgrammingScreen, StatusJob::PrintProgram, 338, true},
+                                       {eOverviewScreen, StatusJob::PrintOverview, 339, true},
+                                       {eAnalysisScreen, StatusJob::PrintAnalysis, 340, false}};
     PrintServices& print = services(app);
     const int screenNumber = print.commandScreen;
     for (const JobRow& row : kJobs) {
@@ -336,6 +365,11 @@ void StartScreenPrintJob(AppServices& app)
         if (!screen || !screen->job) return;
         // A PDF file is asked for before the status window shows; a cancel prints nothing.
         const QString caption = app.T(row.captionText);
+        if (row.longWork && !print.previewing) {
+            if (const std::optional<PrintTarget> target = chooseTarget(app, caption))
+                runPrintoutAsLongWork(app, caption, *target, screen->job);
+            return;
+        }
         std::function<void()> run = printoutRun(app, screen->job, caption);
         if (run) runInStatusWindow(app, StatusWindowJob{row.code, caption, app.T(337), std::move(run)});
         return;

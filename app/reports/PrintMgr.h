@@ -89,8 +89,9 @@ void DoPrintPreview(AppServices& app, int activeScreen);
 bool IsPrinterInstalled(AppServices& app);
 // The printer set-up: false only when it failed other than by Cancel (the user was told).
 bool ShowPrintSetup(AppServices& app);
-// Runs the print job of the screen of the current Print command in the status window; returns when
-// it has run.
+// Runs the print job of the screen of the current Print command: the Programming screen's sheets and
+// the Overview's summary as long work under the progress window (a preview, and the other screens'
+// printouts, in the status window); returns when it has run.
 void StartScreenPrintJob(AppServices& app);
 // Runs a job in the status window. Without an installed window the job runs at once and a failure
 // is shown in the status window's error box.
@@ -111,13 +112,19 @@ std::optional<PrintTarget> chooseTarget(AppServices& app, const QString& documen
 // is first asked for (documentName names the printout in the proposed file name); a cancelled
 // question prints nothing. A failure the user can mend is told (tellPrintFailures).
 void runOnCurrentTarget(AppServices& app, const PrintJob& job, const QString& documentName = QString());
-// Runs a job on a printer or PDF target; no printer at all is a PrintFailure (error 482).
-void runOnTarget(const PrintTarget& target, const PrintJob& job);
+// Runs a job on a printer or PDF target; no printer at all is a PrintFailure (error 482). The
+// progress, when given, counts the pages and stops the job (printOnTarget).
+void runOnTarget(const PrintTarget& target, const PrintJob& job, zam::WorkProgress* progress = nullptr);
 // Runs a printout's work for a target. A failure the user can mend is told in a box that says what
 // to do, and gives false: no printer at all (the box IsPrinterInstalled shows, naming File > Print
 // Setup), a printer that cannot print, a PDF file that cannot be written. Any other failure, of the
 // printout itself, is raised again.
 bool tellPrintFailures(AppServices& app, const PrintTarget& target, const std::function<void()>& work);
+// Runs a printout on its target as long work (AppServices::longWork): the window counts the pages
+// laid out (and a printout's own stages), and its Cancel stops the printout at its next page with no
+// file written and nothing sent. A failure the user can mend is told as tellPrintFailures tells it;
+// any other is shown as the status window shows one.
+void runPrintoutAsLongWork(AppServices& app, const QString& title, const PrintTarget& target, const PrintJob& job);
 // What the status window runs for a printout: the preview while a preview command runs, else the
 // job on the target chosen now (a PDF file asked for before the window shows); a failure the user
 // can mend is told in its own box, not the window's. Empty when the user cancelled the question:

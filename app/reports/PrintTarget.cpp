@@ -114,7 +114,8 @@ void runJob(QtPrinterSurface& surface, const PrintJob& job)
 // byte of it reached the disk: a printout that fails, or a disk that fills up under it, leaves the
 // earlier file (or none) in its place, and the failure is raised. A printout that draws nothing
 // writes no file.
-void writePdf(const QPageLayout& layout, int resolution, const QString& fileName, const PrintJob& job)
+void writePdf(const QPageLayout& layout, int resolution, const QString& fileName, const PrintJob& job,
+              zam::WorkProgress* progress = nullptr)
 {
     const QString path = QFileInfo(fileName).absoluteFilePath();
     QSaveFile file(path);
@@ -125,6 +126,7 @@ void writePdf(const QPageLayout& layout, int resolution, const QString& fileName
     writer.setPageLayout(layout);
     writer.setCreator(QCoreApplication::applicationName());
     QtPrinterSurface surface(writer, path);
+    surface.setProgress(progress);
     runJob(surface, job); // a failure leaves the temporary file to go with `file`
     if (!surface.began()) {
         file.cancelWriting();
@@ -137,7 +139,7 @@ void writePdf(const QPageLayout& layout, int resolution, const QString& fileName
 
 } // namespace
 
-void printOnTarget(const PrintTarget& target, const PrintJob& job)
+void printOnTarget(const PrintTarget& target, const PrintJob& job, zam::WorkProgress* progress)
 {
     QPrinter printer(QPrinter::HighResolution);
     target.applyTo(printer);
@@ -152,14 +154,16 @@ void printOnTarget(const PrintTarget& target, const PrintJob& job)
         // metrics: a job that fails there sends nothing.
         QtPrinterSurface dryRun(printer, false);
         dryRun.setMeasureOnly(true);
+        dryRun.setProgress(progress);
         job(dryRun);
     }
     if (target.kind() != PrintTarget::Kind::PdfFile) {
         QtPrinterSurface surface(printer);
+        surface.setProgress(progress);
         runJob(surface, job);
         return;
     }
-    writePdf(printer.pageLayout(), printer.resolution(), target.fileName(), job);
+    writePdf(printer.pageLayout(), printer.resolution(), target.fileName(), job, progress);
 }
 
 void previewOnTarget(AppServices& services, const PrintTarget& target, const PrintJob& job, QWidget* parent)

@@ -11,6 +11,10 @@
 class QPrinter;
 class QWidget;
 
+namespace zam {
+class WorkProgress;
+}
+
 namespace zamo {
 
 struct AppServices;
@@ -79,8 +83,10 @@ private:
 
 // Runs a job on a printer or PDF target: the job's pages are sent when it returns. A job that fails
 // sends nothing: for a printer the job first runs dry on the printer's page, and a PDF written so far
-// is removed; the failure then passes on to the caller.
-void printOnTarget(const PrintTarget& target, const PrintJob& job);
+// is removed; the failure then passes on to the caller. The progress, when given, is the surfaces':
+// it counts the pages laid out, and a stop asked of it fails the job (errCancelled) at its next page,
+// so that nothing is sent and no file written.
+void printOnTarget(const PrintTarget& target, const PrintJob& job, zam::WorkProgress* progress = nullptr);
 
 // Runs a job into a print-preview window (modal, through the program's dialog hook), from which the
 // user prints or closes. The window repaints by running the job again. A failure of the job closes

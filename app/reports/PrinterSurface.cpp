@@ -1,5 +1,6 @@
 #include "PrinterSurface.h"
 
+#include "zamcore/WorkProgress.h"
 #include "zamplatform/Regional.h"
 
 #include <QImage>
@@ -43,6 +44,14 @@ void PrinterSurface::beginOutput()
     m_hasOutput = true;
 }
 
+void PrinterSurface::pageLaidOut()
+{
+    ++m_pagesLaidOut;
+    if (!m_progress) return;
+    if (m_progress->stage() == kPagesStage) m_progress->setDone(m_pagesLaidOut);
+    m_progress->check("Print");
+}
+
 void PrinterSurface::Print(const QString& text)
 {
     const double height = TextHeight(text);
@@ -53,6 +62,7 @@ void PrinterSurface::Print(const QString& text)
             pageBreak();
             ++m_page;
             m_y = 0.0;
+            pageLaidOut();
         }
         drawText(m_x, m_y, text);
     }
@@ -119,6 +129,7 @@ void PrinterSurface::NewPage()
     ++m_page;
     m_x = 0.0;
     m_y = 0.0;
+    pageLaidOut();
 }
 
 void PrinterSurface::EndDoc()
@@ -126,6 +137,7 @@ void PrinterSurface::EndDoc()
     if (m_hasOutput && !m_docEnded) {
         documentEnd();
         m_docEnded = true;
+        pageLaidOut();
     }
     m_x = 0.0;
     m_y = 0.0;

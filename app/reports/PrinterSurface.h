@@ -7,6 +7,10 @@ class QImage;
 class QPicture;
 class QRectF;
 
+namespace zam {
+class WorkProgress;
+}
+
 namespace zamo {
 
 // The drawing surface of every printout: a printer page measured in twips (1440 to the inch), with
@@ -86,6 +90,16 @@ public:
 
     // The page being drawn, from 1.
     int Page() const { return m_page; }
+
+    // The stages of a printout's progress: the pages laid out (every printout), and the watering
+    // predicted for it (a printout that predicts, as the Overview's does).
+    enum ProgressStage { kPagesStage = 0, kPredictingStage = 1 };
+    // Where the pages laid out are counted (while the progress stands at kPagesStage) and where a stop
+    // asked for ends the printout at its next page (errCancelled); none when nobody watches.
+    void setProgress(zam::WorkProgress* progress) { m_progress = progress; }
+    zam::WorkProgress* progress() const { return m_progress; }
+    // The pages laid out so far, the one being drawn not counted.
+    int pagesLaidOut() const { return m_pagesLaidOut; }
     bool hasOutput() const { return m_hasOutput; }
     bool docEnded() const { return m_docEnded; }
 
@@ -105,6 +119,8 @@ protected:
 private:
     // Called before any output: continues a document ended earlier on a new page.
     void beginOutput();
+    // A page is done: counted, and the printout stops here when asked to.
+    void pageLaidOut();
 
     // The style the measuring functions see; a dry run swaps it in for a moment.
     mutable TextStyle m_style;
@@ -113,6 +129,8 @@ private:
     int m_page = 1;
     bool m_hasOutput = false;
     bool m_docEnded = false;
+    zam::WorkProgress* m_progress = nullptr;
+    int m_pagesLaidOut = 0;
 };
 
 } // namespace zamo

@@ -118,26 +118,57 @@ double QtPrinterSurface::ScaleHeight() const
     return m_device.pageLayout().paintRect(QPageLayout::Point).height() * kTwipsPerPoint;
 }
 
+namespace {
+
+bool sameFont(const PrinterSurface::TextStyle& a, const PrinterSurface::TextStyle& b)
+{
+    return a.fontName == b.fontName && a.fontSize == b.fontSize && a.bold == b.bold && a.underline == b.underline;
+}
+
+// The widths kept of one font: enough for the texts a printout repeats, not all it ever prints.
+constexpr qsizetype kWidthsKept = 1 << 16;
+
+} // namespace
+
+QtPrinterSurface::Metrics& QtPrinterSurface::metrics() const
+{
+    if (m_font < m_fonts.size() && sameFont(m_fonts[m_font].style, style())) return m_fonts[m_font];
+    for (m_font = 0; m_font < m_fonts.size(); ++m_font)
+        if (sameFont(m_fonts[m_font].style, style())) return m_fonts[m_font];
+    Metrics made;
+    made.style = style();
+    made.font = currentFont();
+    made.metrics = QFontMetricsF(made.font);
+    m_fonts.push_back(std::move(made));
+    m_font = m_fonts.size() - 1;
+    return m_fonts.back();
+}
+
 double QtPrinterSurface::TextWidth(const QString& text) const
 {
-    return QFontMetricsF(currentFont()).horizontalAdvance(text);
+    Metrics& m = metrics();
+    const auto kept = m.widths.constFind(text);
+    if (kept != m.widths.constEnd()) return *kept;
+    const double width = m.metrics.horizontalAdvance(text);
+    if (m.widths.size() >= kWidthsKept) m.widths.clear();
+    m.widths.insert(text, width);
+    return width;
 }
 
 double QtPrinterSurface::TextHeight(const QString&) const
 {
-    return QFontMetricsF(currentFont()).lineSpacing();
+    return metrics().metrics.lineSpacing();
 }
 
 void QtPrinterSurface::drawText(double x, double y, const QString& text)
 {
     if (m_measureOnly) return;
     QPainter& p = painter();
-    const QFont font = currentFont();
-    const QFontMetricsF metrics(font);
-    if (!FontTransparent()) p.fillRect(QRectF(x, y, metrics.horizontalAdvance(text), metrics.lineSpacing()), Qt::white);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    p.drawText(QPointF(x, y + metrics.ascent()), text);
+    const Metrics& m = metrics();
+    if (!FontTransparent()) p.fillRect(QRectF(x, y, TextWidth(text), m.metrics.lineSpacing()), Qt::white);
+    if (p.font() != m.font) p.setFont(m.font);
+    if (p.pen() != QPen(Qt::black)) p.setPen(Qt::black);
+    p.drawText(QPointF(x, y + m.metrics.ascent()), text);
 }
 
 void QtPrinterSurface::drawLine(double x1, double y1, double x2, double y2)

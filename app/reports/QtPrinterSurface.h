@@ -3,7 +3,11 @@
 #include "PrinterSurface.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
+
+#include <vector>
 
 class QPagedPaintDevice;
 class QPdfWriter;
@@ -62,6 +66,16 @@ protected:
 private:
     QPainter& painter();
     QFont currentFont() const;
+    // The current font and its metrics, made again only when the style changed: a printout measures
+    // and draws each of its texts in a few fonts.
+    struct Metrics {
+        TextStyle style;
+        QFont font;
+        QFontMetricsF metrics{QFont()};
+        // The widths of the texts measured in this font: a printout's texts repeat (names, times).
+        QHash<QString, double> widths;
+    };
+    Metrics& metrics() const;
     // The printer's name, or the file written.
     QString deviceName() const;
     // Whether the device is a file (a PDF writer, or a printer printing to a file).
@@ -75,6 +89,9 @@ private:
     bool m_removeFileOnAbort;
     bool m_measureOnly = false;
     bool m_began = false;
+    // The fonts used so far (a printout uses a few: plain, bold, underlined).
+    mutable std::vector<Metrics> m_fonts;
+    mutable size_t m_font = 0;
 };
 
 } // namespace zamo

@@ -57,7 +57,9 @@ inline QHash<int, QString> englishPrintTexts()
                                         "or closed to writing, the file may be open in another program, or the disk "
                                         "may be full. Choose another folder or name, close the file or make room on "
                                         "the disk, then print again.");
-    return {{104, QStringLiteral("&OK")},
+    return {{1450, QStringLiteral("%1 of %2 predicted")},
+            {1453, QStringLiteral("%1 pages laid out")},
+            {104, QStringLiteral("&OK")},
             {111, QStringLiteral("Name description")},
             {125, QStringLiteral("&Cancel")},
             {151, QStringLiteral("Notes")},

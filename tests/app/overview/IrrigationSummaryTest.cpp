@@ -3,6 +3,8 @@
 #include "overview/IrrigationSummary.h"
 #include "HeldPrediction.h"
 #include "OverviewNetwork.h"
+#include "OverviewTestPorts.h"
+#include "zamcore/WorkProgress.h"
 
 #include "core/GlobalValues.h"
 #include "core/ResourceTexts.h"
@@ -68,13 +70,15 @@ protected:
 
     zamtest::OverviewNetwork net;
     std::shared_ptr<zamo::TextProvider> texts;
+    // The events filed above stand for the prediction.
+    zamtest::FunctionPrediction held{zamtest::heldPrediction(net.system)};
 };
 
 TEST_F(IrrigationSummaryTest, aDay_printsItsBand_eventsWindowsAndNotes_inColumns)
 {
     RecordingSurface surface; // 15120 x 11520 twips, lines of 240: 48 lines a page
-    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 10), d(2025, 6, 10)),
-                                 zamtest::heldPrediction(net.system), d(2025, 6, 1));
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 10), d(2025, 6, 10)), &held,
+                                 d(2025, 6, 1));
     const auto items = surface.texts();
     QStringList printed = textsOf(items);
     printed.removeAll(QString());
@@ -207,8 +211,7 @@ TEST_F(IrrigationSummaryTest, kindsAndRecurrences_chooseWhatADayLists)
         o.nonWaterWins = c.windows;
         o.alarms = c.alarms;
         o.notes = c.notes;
-        PrintSystemIrrigationSummary(surface, *net.system, *texts, o, zamtest::heldPrediction(net.system),
-                                     d(2025, 6, 1));
+        PrintSystemIrrigationSummary(surface, *net.system, *texts, o, &held, d(2025, 6, 1));
         const QStringList printed = textsOf(surface.texts());
         EXPECT_TRUE(printed.contains("Date:  " + R::shortDate(c.day))) << c.what;
         for (const QString& t : c.has) EXPECT_TRUE(printed.contains(t)) << c.what << " " << t.toStdString();
@@ -219,8 +222,8 @@ TEST_F(IrrigationSummaryTest, kindsAndRecurrences_chooseWhatADayLists)
 TEST_F(IrrigationSummaryTest, pages_endWithTheirNumber_andBlocksNeverStartNearTheFoot)
 {
     RecordingSurface surface(15120, 11520, 240);
-    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 1), d(2025, 6, 30)),
-                                 zamtest::heldPrediction(net.system), d(2025, 6, 1));
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 1), d(2025, 6, 30)), &held,
+                                 d(2025, 6, 1));
     const int pages = surface.pageEnds() + 1;
     EXPECT_GT(pages, 5);
     for (int page = 1; page <= pages; ++page) {
@@ -243,12 +246,78 @@ TEST_F(IrrigationSummaryTest, pages_endWithTheirNumber_andBlocksNeverStartNearTh
 
     // A start after the end: the title, the filler, the foot.
     RecordingSurface empty;
-    PrintSystemIrrigationSummary(empty, *net.system, *texts, days(d(2025, 6, 2), d(2025, 6, 1)),
-                                 zamtest::heldPrediction(net.system), d(2025, 6, 1));
+    PrintSystemIrrigationSummary(empty, *net.system, *texts, days(d(2025, 6, 2), d(2025, 6, 1)), &held, d(2025, 6, 1));
     const QStringList printed = textsOf(empty.texts());
     EXPECT_EQ(printed.count(QStringLiteral(" ")), 48 - 3 - 3);
     EXPECT_EQ(printed.last(), QStringLiteral("Page 1"));
     EXPECT_EQ(empty.pageEnds(), 0);
+}
+
+// With progress to watch: while a day is predicted the progress counts the prediction (its stage), while
+// the day is laid out the pages laid out so far; at the end every page is counted. A stop asked for
+// ends the printout at the next page and abandons the document.
+TEST_F(IrrigationSummaryTest, progress_countsThePredictionAndThePages_andAStopAbandonsTheDocument)
+{
+    zam::WorkProgress progress;
+    struct Seen {
+        int stage;
+        qint64 done, total;
+    };
+    std::vector<Seen> seen;
+    const auto sample = [&] { seen.push_back({progress.stage(), progress.done(), progress.total()}); };
+    zamtest::FunctionPrediction counting([&](const zam::PredictedDays::Request& r, zam::PredictedDays::Visitor& v) {
+        // The stand-in counts as the engine does: one controller, the days with the day before.
+        const qint64 days = r.last.dayNumber() - r.first.dayNumber() + 2;
+        if (r.progress) r.progress->setTotal(days);
+        struct Sampling : zam::PredictedDays::Visitor {
+            zam::PredictedDays::Visitor& inner;
+            std::function<void()> sample;
+            Sampling(zam::PredictedDays::Visitor& v, std::function<void()> s) : inner(v), sample(std::move(s)) {}
+            void event(const zam::cController& c, int cp, const zam::cProgram& p, int pp,
+                       const zam::PredictedEvent& e) override
+            {
+                inner.event(c, cp, p, pp, e);
+            }
+            void dayDone(DateTime day) override
+            {
+                sample();
+                inner.dayDone(day);
+                sample();
+            }
+        } sampling(v, sample);
+        zam::PredictedDays::Request counted = r;
+        counted.progress = nullptr;
+        zamtest::heldPrediction(net.system)(counted, sampling);
+        if (r.progress) r.progress->setDone(days);
+    });
+    RecordingSurface surface(15120, 11520, 240);
+    surface.setProgress(&progress);
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 1), d(2025, 6, 30)), &counting,
+                                 d(2025, 6, 1));
+    const int pages = surface.pageEnds() + 1;
+    // Before and after each day is laid out the prediction's stage shows, its count as it was.
+    ASSERT_EQ(seen.size(), 2u * 31); // the day before and June's 30 days
+    EXPECT_EQ(seen.front().stage, zamo::PrinterSurface::kPredictingStage);
+    EXPECT_EQ(seen.front().total, 31);
+    EXPECT_EQ(seen.back().stage, zamo::PrinterSurface::kPredictingStage);
+    EXPECT_EQ(progress.stage(), zamo::PrinterSurface::kPagesStage);
+    EXPECT_EQ(progress.done(), pages);
+    EXPECT_EQ(surface.pagesLaidOut(), pages);
+
+    // Asked to stop: the printout ends at its first page's end, abandoned.
+    zam::WorkProgress stopped;
+    stopped.cancel();
+    RecordingSurface abandoned(15120, 11520, 240);
+    abandoned.setProgress(&stopped);
+    try {
+        PrintSystemIrrigationSummary(abandoned, *net.system, *texts, days(d(2025, 6, 1), d(2025, 6, 30)), &counting,
+                                     d(2025, 6, 1));
+        FAIL() << "the printout did not stop";
+    } catch (const zam::ZamError& e) {
+        EXPECT_EQ(e.number(), zam::errCancelled);
+    }
+    EXPECT_EQ(abandoned.pageEnds(), 1);
+    EXPECT_EQ(abandoned.items().back().kind, RecordingSurface::Kind::Abort);
 }
 
 TEST_F(IrrigationSummaryTest, aFailure_abandonsTheDocument)
@@ -256,8 +325,8 @@ TEST_F(IrrigationSummaryTest, aFailure_abandonsTheDocument)
     // An event of a station the controller no longer has.
     net.con(101)->Programs()->Item(1)->Events_prg()->Add(3, 3, 1, 99, 1, d(2025, 6, 12), d(2025, 6, 12, 5), 60, 1);
     RecordingSurface surface;
-    EXPECT_THROW(PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 12), d(2025, 6, 12)),
-                                              zamtest::heldPrediction(net.system), d(2025, 6, 1)),
+    EXPECT_THROW(PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 12), d(2025, 6, 12)), &held,
+                                              d(2025, 6, 1)),
                  zam::ZamError);
     EXPECT_EQ(surface.items().back().kind, RecordingSurface::Kind::Abort);
 }
@@ -296,10 +365,10 @@ TEST_F(IrrigationSummaryTest, longTexts_wrapInTheirColumns_neverPastThePage)
     net.con(101)->NonWaterBlocks()->Item(1)->setNote(longText);
     net.system->Notes()->Item(1)->setNoteMessage(longText);
     RecordingSurface surface; // 15120 wide, characters of 120
-    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 24), d(2025, 6, 24)),
-                                 zamtest::heldPrediction(net.system), d(2025, 6, 1));
-    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 10), d(2025, 6, 10)),
-                                 zamtest::heldPrediction(net.system), d(2025, 6, 1));
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 24), d(2025, 6, 24)), &held,
+                                 d(2025, 6, 1));
+    PrintSystemIrrigationSummary(surface, *net.system, *texts, days(d(2025, 6, 10), d(2025, 6, 10)), &held,
+                                 d(2025, 6, 1));
     std::map<std::pair<int, double>, std::vector<RecordingSurface::Item>> lines;
     for (const auto& i : surface.texts()) lines[{i.page, i.y}].push_back(i);
     for (auto& [at, items] : lines) {

@@ -2,6 +2,7 @@
 // each ends with its result or with the memory guard's message, never with a crash. Each case runs in
 // a child process of its own, which builds a large network, limits its own address space
 // (setrlimit) and then works; the parent reads how the child ended.
+#include "OverviewTestPorts.h"
 #include "RecordingOverviewView.h"
 #include "analysis/AnalysisData.h"
 #include "overview/OverMgr.h"
@@ -151,16 +152,15 @@ int childWork(qint64 headroom)
 
         // The Overview: View All, then Update Overview of the month in the Month view.
         zamtest::RecordingOverviewView window;
-        zamo::overview::OverMgr overview({[&] { return system.get(); }, texts.get(), [&] { return path; },
-                                          zamo::overview::enginePrediction([&] {
-                                              return zamo::overview::PredictionRun{system, &engine, manager};
-                                          }),
-                                          [&] { return clock->now(); }},
+        zamtest::OverviewPorts ports;
+        zamo::overview::EnginePrediction prediction(engine, system, manager);
+        zamo::overview::OverMgr overview({*system, prediction, ports.direct, ports.notifier, ports.ops, *ports.busy},
+                                         {texts.get(), &boxes, [&] { return clock->now(); }, [&] { return path; }},
                                          window);
         overview.open({zamo::Level::System, 1}, false);
         overview.setAllChecks(true);
         try {
-            overview.predict();
+            overview.update();
         } catch (const zam::ZamError& e) {
             // As the screen's guard shows it: the guard's refusal, or memory that ran out all the same.
             if (e.number() != zam::errOutOfMemory) return kOtherFailure;

@@ -3,6 +3,7 @@
 // through the view (a recorder), also when it fails part way.
 #include "overview/OverMgr.h"
 #include "OverviewNetwork.h"
+#include "OverviewTestPorts.h"
 #include "RecordingOverviewView.h"
 
 #include "core/BusyState.h"
@@ -28,7 +29,8 @@ struct Fixture {
     zamtest::OverviewNetwork net;
     std::shared_ptr<zamo::MapTextProvider> texts = zamtest::overviewTexts();
     zamtest::RecordingOverviewView view;
-    OverMgr mgr{{[this] { return net.system.get(); }, texts.get(), [] { return QString(); }, {}, {}}, view};
+    zamtest::OverviewPorts ports;
+    OverMgr mgr{ports.of(*net.system), {texts.get(), nullptr, {}, [] { return QString(); }}, view};
     // The position of a node among the tree's nodes as shown.
     size_t at(const char* key) const { return size_t(view.treeKeys.indexOf(QLatin1String(key))); }
 };
@@ -96,8 +98,8 @@ TEST(OverMgr, eachCommand_endsWithTheWindowShowingTheStateAsItThenIs)
         {"month refresh", [](OverMgr& m) { m.refresh(false); }, {"month", "toolbar"}},
         {"to the report", [](OverMgr& m) { m.switchView(eReportView); }, {"menu", "hide", "checks", "toolbar"}},
         {"check the system", [](OverMgr& m) { m.userCheck(QStringLiteral("S1"), true); }, {"checks"}},
-        // The list is emptied before the new rows are built.
-        {"report refresh", [](OverMgr& m) { m.refresh(false); }, {"report", "report", "toolbar"}},
+        // The new rows are built aside and shown once: the list shown stays until then.
+        {"report refresh", [](OverMgr& m) { m.refresh(false); }, {"report", "toolbar"}},
         {"hide all", [](OverMgr& m) { m.setAllChecks(false); }, {"checks"}},
         {"back to the month", [](OverMgr& m) { m.switchView(eMonthView); }, {"menu", "hide", "checks", "toolbar"}},
         {"at showing", [](OverMgr& m) { m.reshow(); }, {"tree", "toolbar"}},
@@ -125,8 +127,8 @@ TEST(OverMgr, eachCommand_endsWithTheWindowShowingTheStateAsItThenIs)
         EXPECT_FALSE(f.view.calendarShown && f.view.reportShown);
     }
     // What the refreshes showed: July's alarm on the calendar, then in the report.
-    EXPECT_EQ(f.view.report.rows.size(), 1u);
-    EXPECT_EQ(f.view.report.rows[0].kind, RowKind::Alarm);
+    EXPECT_EQ(f.view.report->size(), 1);
+    EXPECT_EQ(f.view.report->kind(0), RowKind::Alarm);
 }
 
 // A prediction that fails: the view in force is redrawn without predicted watering before the failure
@@ -134,29 +136,30 @@ TEST(OverMgr, eachCommand_endsWithTheWindowShowingTheStateAsItThenIs)
 TEST(OverMgr, refresh_whenThePredictionFails_redrawsTheViewWithoutItAndRaises)
 {
     struct Case {
-        int view;
+        EnumOverviewView view;
         QStringList shown;
     };
-    for (const Case& c : {Case{eMonthView, {"month", "toolbar"}}, Case{eReportView, {"report", "report", "toolbar"}}}) {
-        SCOPED_TRACE(c.view);
+    for (const Case& c : {Case{eMonthView, {"month", "toolbar"}}, Case{eReportView, {"report", "toolbar"}}}) {
+        SCOPED_TRACE(int(c.view));
         zamtest::OverviewNetwork net;
         net.eveningRun();
         net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/20/2025"), QStringLiteral("6/20/2025 1:00:00 AM"),
                                     5, false, true);
         auto texts = zamtest::overviewTexts();
-        auto busy = std::make_shared<zamo::BusyState>();
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("DareV.mdb"));
         zam::db::Schema::createTemplate(path);
         zamtest::RecordingOverviewView view;
         int predictions = 0;
-        OverMgr mgr{{[&net] { return net.system.get(); }, texts.get(), [&path] { return path; },
-                     [&predictions](const zam::PredictedDays::Request&, zam::PredictedDays::Visitor&) {
-                         ++predictions;
-                         zam::raiseRuntime(zam::errTypeMismatch, QStringLiteral("test"));
-                     },
-                     [] { return DateTime::fromParts(2025, 6, 10, 10); }, busy},
-                    view};
+        zamtest::OverviewPorts ports;
+        ports.prediction.fn = [&predictions](const zam::PredictedDays::Request&, zam::PredictedDays::Visitor&) {
+            ++predictions;
+            zam::raiseRuntime(zam::errTypeMismatch, QStringLiteral("test"));
+        };
+        OverMgr mgr{
+            ports.of(*net.system),
+            {texts.get(), nullptr, [] { return DateTime::fromParts(2025, 6, 10, 10); }, [&path] { return path; }},
+            view};
         mgr.open({zamo::Level::System, 1}, false);
         mgr.setState({c.view, {}, d(2025, 6, 12)});
         mgr.setAllChecks(true);
@@ -165,25 +168,26 @@ TEST(OverMgr, refresh_whenThePredictionFails_redrawsTheViewWithoutItAndRaises)
         EXPECT_EQ(predictions, 1); // the redraw does not predict again
         EXPECT_EQ(view.calls, c.shown);
         EXPECT_EQ(view.toolbar, mgr.state());
-        EXPECT_FALSE(busy->held());
+        EXPECT_FALSE(ports.busy->held());
         if (c.view == eMonthView) {
             EXPECT_TRUE(view.calendarShown);
             EXPECT_EQ(view.counted.alarms, 1);
             EXPECT_EQ(view.counted.watering, 0);
         } else {
             EXPECT_TRUE(view.reportShown);
-            ASSERT_EQ(view.report.rows.size(), 1u);
-            EXPECT_EQ(view.report.rows[0].kind, RowKind::Alarm);
+            ASSERT_EQ(view.report->size(), 1);
+            EXPECT_EQ(view.report->kind(0), RowKind::Alarm);
         }
-        // The Report view's own refresh predicts the rows it lists: when that fails, its list stays
-        // empty under the month's header.
+        // The Report view's own refresh predicts the rows it lists: when that fails, its list shows
+        // what is not predicted under the month's header.
         if (c.view == eReportView) {
             view.calls.clear();
             EXPECT_THROW(mgr.refreshReport(), zam::ZamError);
             EXPECT_EQ(view.calls, QStringList{"report"});
-            EXPECT_TRUE(view.report.rows.empty());
+            ASSERT_EQ(view.report->size(), 1);
+            EXPECT_EQ(view.report->kind(0), RowKind::Alarm);
             EXPECT_EQ(view.reportDate, d(2025, 6, 12));
-            EXPECT_FALSE(busy->held());
+            EXPECT_FALSE(ports.busy->held());
         }
     }
 }
@@ -254,9 +258,10 @@ TEST(OverMgr, monthRefresh_holdsTheApplicationsBusyState_andOtherWorkLeavesTheOv
 {
     zamtest::OverviewNetwork net;
     auto texts = zamtest::overviewTexts();
-    auto busy = std::make_shared<zamo::BusyState>();
+    zamtest::OverviewPorts ports;
+    auto busy = ports.busy;
     zamtest::RecordingOverviewView view;
-    OverMgr mgr{{[&net] { return net.system.get(); }, texts.get(), [] { return QString(); }, {}, {}, busy}, view};
+    OverMgr mgr{ports.of(*net.system), {texts.get(), nullptr, {}, [] { return QString(); }}, view};
     net.con(101)->Alarms()->Add(1, 1, 101, 4, QStringLiteral("6/10/2025"), QStringLiteral("6/10/2025 1:00:00 AM"), 5,
                                 false, true);
     const zamo::BusyScope screenSwitch(*busy, QStringLiteral("screen switch"));

@@ -29,6 +29,7 @@
 #include "reports/PrintMgr.h"
 #include "reports/PrintTarget.h"
 #include "ui/DialogParts.h"
+#include "ui/LongWorkWindow.h"
 #include "ui/Twips.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
@@ -48,8 +49,14 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTreeView>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using zam::DateTime;
 using zamo::OverviewScreen;
@@ -72,9 +79,12 @@ struct OverviewWindow {
     QString listCaption;
     QString noteText = QStringLiteral("Aerate the lawn");
 
-    explicit OverviewWindow(int language = 0)
+    // longWork: the runner of the screen's long work (the direct one when none is given).
+    explicit OverviewWindow(int language = 0,
+                            std::function<std::shared_ptr<zamo::LongWork>(zamo::AppServices&)> longWork = {})
     {
         boxes = zamtest::makeScreenServices(services, net.system, clock, language);
+        if (longWork) services.longWork = longWork(services);
         services.execDialog = [this](QDialog& dialog) {
             if (auto* list = qobject_cast<zamo::frmDisplayList*>(&dialog)) {
                 listed = list->shownRows();
@@ -166,7 +176,7 @@ TEST(OverviewScreenTest, goToOverview_alarmsOnly_showsTheReportOfAlarms_andAChec
     QTreeWidgetItem* item = w.overview->tree()->itemOf(QStringLiteral("C101"));
     item->setCheckState(0, Qt::Checked); // as the view does for a click
     ASSERT_EQ(w.overview->reportModel()->rowCount(), 1);
-    EXPECT_EQ(w.overview->reportModel()->list().text(w.overview->reportModel()->rows()[0], 1),
+    EXPECT_EQ(w.overview->reportModel()->list().text(w.overview->reportModel()->listRow(0), 1),
               QStringLiteral("(02) Lawn"));
     EXPECT_TRUE(w.overview->tree()->isChecked(QStringLiteral("S1")));
     // A site interface's controller opens on its site.
@@ -235,6 +245,66 @@ TEST(OverviewScreenTest, refreshesThatPredict_runAsBusyWorkUnderTheWaitPointer)
     watching->expectWorkUnderWaitPointer("date picker", [&] { picker->setDate(picker->date().addDays(1)); });
 }
 
+// A clock that holds the long work's thread when it asks for the time, until the test opens it: the
+// work then waits at its start while the window shows it (the screen's thread is never held).
+struct GateClock : zam::Clock {
+    std::shared_ptr<zam::Clock> time;
+    std::atomic<bool> open{true};
+    explicit GateClock(std::shared_ptr<zam::Clock> t) : time(std::move(t)) {}
+    zam::DateTime now() const override
+    {
+        if (QThread::currentThread() != qApp->thread())
+            for (int i = 0; i < 10000 && !open.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return time->now();
+    }
+};
+
+// Update Overview under the progress window: the window shows the command with Cancel; a month
+// changed with ">>" and cancelled brings the month shown before back with its marks, on the calendar
+// and in the month's caption.
+TEST(OverviewScreenTest, updateOverview_underTheProgressWindow_aCancelledMonthChangeKeepsTheMonthAndItsMarks)
+{
+    std::shared_ptr<zamo::ui::WindowLongWork> runner;
+    OverviewWindow w(0, [&runner](zamo::AppServices& s) {
+        runner = std::make_shared<zamo::ui::WindowLongWork>(s);
+        runner->setShowAfter(0);
+        runner->setRefreshEvery(5);
+        return runner;
+    });
+    auto gate = std::make_shared<GateClock>(w.clock);
+    w.services.clock = gate;
+    std::vector<zamo::LongWorkFrame> frames;
+    bool cancel = false;
+    runner->setWatch([&](const zamo::LongWorkFrame& f) {
+        frames.push_back(f);
+        // Cancel at the first frame; the work goes on at the next one, stopped.
+        if (cancel && frames.size() > 1) gate->open = true;
+        return cancel;
+    });
+    w.net.eveningRun();
+    w.window->operations().run(zamo::op::GoToOverview, {zamo::Level::System, 1}, false);
+    w.button("cmdOverviewShowAll")->click();
+    w.button("cmdUpdateOverview")->click();
+    std::vector<bool> june;
+    for (int day = 1; day <= 30; ++day) june.push_back(w.cell(d(2025, 6, day))->Watering());
+    EXPECT_EQ(std::count(june.begin(), june.end(), true), 21); // the 10th to the 30th
+
+    cancel = true;
+    gate->open = false;
+    frames.clear();
+    w.button("cmdNext")->click();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.front().title, w.services.T(567));
+    EXPECT_TRUE(frames.front().canCancel);
+    EXPECT_EQ(w.overview->mgr().state().date.month(), 6);
+    EXPECT_EQ(w.overview->calendar()->DValue().month(), 6);
+    EXPECT_TRUE(w.overview->calendar()->isVisible());
+    EXPECT_EQ(w.overview->displayedDate()->text(), QStringLiteral("June, 2025"));
+    for (int day = 1; day <= 30; ++day) EXPECT_EQ(w.cell(d(2025, 6, day))->Watering(), june[size_t(day - 1)]) << day;
+    EXPECT_FALSE(w.services.busy->held());
+    EXPECT_TRUE(w.boxes->shown().empty());
+}
+
 TEST(OverviewScreenTest, aDoubleClickOnADaysWatering_listsItsStoredWatering)
 {
     OverviewWindow w;
@@ -269,8 +339,9 @@ TEST(OverviewScreenTest, reportView_reachedFromTheMonthView_listsTheMonthsPredic
     w.run(zamo::op::ShowReportView);
     w.overview->tree()->itemOf(QStringLiteral("S1"))->setCheckState(0, Qt::Checked);
     int watering = 0;
-    for (const auto& row : w.overview->reportModel()->rows())
-        watering += row.kind == zamo::overview::RowKind::Watering ? 1 : 0;
+    const auto& list = w.overview->reportModel()->list();
+    for (qint64 row = 0; row < list.size(); ++row)
+        watering += list.kind(row) == zamo::overview::RowKind::Watering ? 1 : 0;
     // Three stations a day from the 10th (today) to the 30th.
     EXPECT_EQ(watering, 21 * 3);
     // The same way back and forth again.
@@ -366,7 +437,7 @@ TEST(OverviewScreenTest, irrigationSummary_printsToPdf)
     options.startDate = d(2025, 6, 9);
     zamo::printOnTarget(zamo::PrintTarget::pdfFile(file), [&](zamo::PrinterSurface& surface) {
         zamo::overview::PrintSystemIrrigationSummary(surface, *w.net.system, *w.services.texts, options,
-                                                     w.overview->mgr().prediction(), w.clock->now());
+                                                     &w.overview->mgr().prediction(), w.clock->now());
     });
     // pdftotext lays out by position: runs of blanks come back as one.
     const QString text = zamtest::pdfText(file).simplified();

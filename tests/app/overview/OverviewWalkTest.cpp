@@ -3,6 +3,7 @@
 #include "DbTestUtil.h"
 #include "HeldPrediction.h"
 #include "OverviewNetwork.h"
+#include "OverviewTestPorts.h"
 #include "overview/CheckTreeModel.h"
 #include "overview/OverviewMonth.h"
 #include "overview/OverviewRows.h"
@@ -24,6 +25,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <numeric>
 
 using namespace zamo::overview;
 using zam::DateTime;
@@ -36,20 +38,24 @@ DateTime d(int y, int m, int day, int h = 0, int min = 0)
     return DateTime::fromParts(y, m, day, h, min);
 }
 
-// Records what the walk hands over, one text per item.
+// Records what the walk hands over, one text per item; the stored watering in walk order, or as it
+// is read.
 struct RecordingSink : OverviewSink {
     QStringList items;
-    void historical(const zam::HistoricalEvent& e, const zam::cSite& s, const zam::cController& c) override
+    bool walkOrder = true;
+    bool historyInWalkOrder() const override { return walkOrder; }
+    void historical(const WateringRecord& e, const zam::cSite& s, const zam::cController& c) override
     {
         items << QStringLiteral("H %1/%2 st%3 %4")
                      .arg(s.sitEID())
                      .arg(c.ControllerID())
-                     .arg(e.StationID())
-                     .arg(e.StartTime().day());
+                     .arg(e.stationID)
+                     .arg(e.start.day());
     }
     void predicted(const PredictedMonth::Controller& kept, const zam::cSite& s, const zam::cController& c) override
     {
-        for (const PredictedRow& e : kept.rows)
+        if (!kept.rows) return;
+        for (const WateringRecord& e : *kept.rows)
             items << QStringLiteral("P %1/%2 st%3 %4")
                          .arg(s.sitEID())
                          .arg(c.ControllerID())
@@ -127,7 +133,8 @@ protected:
         predicted = PredictedMonth(Month{2025, 6});
         std::vector<const zam::cController*> all;
         for (const auto& c : *net.system->Controllers()) all.push_back(c.get());
-        predicted.predictRows(zamtest::heldPrediction(net.system), all, d(2025, 6, 1), qint64(1) << 40);
+        zamtest::FunctionPrediction held(zamtest::heldPrediction(net.system));
+        predicted.predictRows(held, all, d(2025, 6, 1), qint64(1) << 40);
     }
 
     static std::shared_ptr<zam::cStation> stationOf(const std::shared_ptr<zam::cController>& c, qint32 id)
@@ -203,6 +210,22 @@ TEST_F(OverviewWalkTest, walk_handsOverTheCheckedDevicesItemsInOrder_andLeavesTh
     RecordingSink none;
     walkOverview(*net.system, tree, request(true), none);
     EXPECT_TRUE(none.items.isEmpty());
+    // A sink that needs no order takes the stored watering first, as it is read (each controller's in
+    // the order it is stored), then the rest in walk order.
+    tree.setAll(true);
+    RecordingSink streamed;
+    streamed.walkOrder = false;
+    WalkRequest watering = request();
+    watering.kinds = {true, false, false, false};
+    walkOverview(*net.system, tree, watering, streamed);
+    ASSERT_EQ(streamed.items.size(), 11);
+    const QStringList stored = streamed.items.mid(0, 8);
+    EXPECT_EQ(streamed.items.mid(8), (QStringList{"P 10/101 st1 10", "P 10/101 st2 10", "P 10/101 st1 12"}));
+    EXPECT_EQ(stored.filter(QStringLiteral("10/101 ")),
+              (QStringList{"H 10/101 st1 31", "H 10/101 st1 10", "H 10/101 st2 9", "H 10/101 st0 10",
+                           "H 10/101 st99 10", "H 10/101 st3 10"}));
+    EXPECT_TRUE(stored.contains(QStringLiteral("H 10/102 st5 10")));
+    EXPECT_TRUE(stored.contains(QStringLiteral("H 20/70001 st7 11")));
 }
 
 TEST_F(OverviewWalkTest, walk_aFailedHistoryReadRaisesBeforeAnythingIsHandedOver)
@@ -250,11 +273,6 @@ TEST_F(OverviewWalkTest, monthSink_passesEveryItemToTheCalendar_andNotesAreMarke
     net.con(70001)->Alarms()->Add(22, 2, 70001, 4, QStringLiteral("someday"), QStringLiteral("6:00:00 AM"), 5, false,
                                   true);
     EXPECT_THROW(walkOverview(*net.system, tree, request(), sink), zam::ZamError);
-}
-
-QStringList texts(const ReportList& list, const ReportRow& row)
-{
-    return list.texts(row);
 }
 
 TEST_F(OverviewWalkTest, reportRows_ofTheMonth_withWaterByUnitCode_andMendedCells)
@@ -306,8 +324,8 @@ TEST_F(OverviewWalkTest, reportRows_ofTheMonth_withWaterByUnitCode_andMendedCell
          "", "Monthly", ""},
         {"Special Event Notes ", "", "", sd(d(2025, 6, 3)), "", "", "", "Weekly-fertilise", ""},
     };
-    ASSERT_EQ(rows.list().rows.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(texts(rows.list(), rows.list().rows[i]), expected[i]) << i;
+    ASSERT_EQ(rows.list().size(), qint64(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(rows.list().texts(qint64(i)), expected[i]) << i;
     EXPECT_EQ(reportHeaders(*m_texts).size(), 9);
 }
 
@@ -317,12 +335,12 @@ TEST_F(OverviewWalkTest, reportRows_sortByValue_datesTimesAndNumbers)
     ReportRowBuilder builder(*net.system, *m_texts, Month{2025, 6});
     walkOverview(*net.system, tree, request(), builder);
     const ReportList& list = builder.list();
-    std::vector<ReportRow> rows = list.rows;
+    std::vector<qint64> rows;
+    for (qint64 i = 0; i < list.size(); ++i) rows.push_back(i);
     auto sortedColumn = [&](int column) {
-        std::stable_sort(rows.begin(), rows.end(),
-                         [&](const ReportRow& a, const ReportRow& b) { return list.less(a, b, column); });
+        std::stable_sort(rows.begin(), rows.end(), [&](qint64 a, qint64 b) { return list.less(a, b, column); });
         QStringList out;
-        for (const auto& r : rows) out << list.text(r, column);
+        for (const qint64 r : rows) out << list.text(r, column);
         return out;
     };
     // Start dates by value: the weekly window by its weekday first, the system's January window,
@@ -341,8 +359,26 @@ TEST_F(OverviewWalkTest, reportRows_sortByValue_datesTimesAndNumbers)
     const QStringList runs = sortedColumn(6);
     EXPECT_EQ(runs.back(), QStringLiteral("2:05"));
     EXPECT_TRUE(list.less(rows[0], rows[0], 99) == false);
-    // A watering row keeps a few numbers; its texts are made when shown.
-    EXPECT_LE(sizeof(ReportRow), 48u);
+    // The order the list works out for a column, either way, is the order of less (rows alike in
+    // walk order), texts and values alike.
+    for (int column = 0; column < kReportColumns; ++column) {
+        std::vector<qint64> byLess(rows.size());
+        std::iota(byLess.begin(), byLess.end(), 0);
+        std::stable_sort(byLess.begin(), byLess.end(), [&](qint64 a, qint64 b) { return list.less(a, b, column); });
+        const std::vector<quint32> ascending = list.sortedOrder(column, false);
+        EXPECT_EQ(std::vector<qint64>(ascending.begin(), ascending.end()), byLess) << "column " << column;
+        std::vector<qint64> byMore(rows.size());
+        std::iota(byMore.begin(), byMore.end(), 0);
+        std::stable_sort(byMore.begin(), byMore.end(), [&](qint64 a, qint64 b) { return list.less(b, a, column); });
+        const std::vector<quint32> descending = list.sortedOrder(column, true);
+        EXPECT_EQ(std::vector<qint64>(descending.begin(), descending.end()), byMore) << "column " << column;
+    }
+    // A watering row is its record: the predicted ones are the very records the prediction kept.
+    EXPECT_EQ(sizeof(WateringRecord), 24u);
+    const WateringRecord& kept = predicted.find(101)->rows->at(0);
+    EXPECT_EQ(list.row(6).record.start, kept.start); // the stored rows first, then the predicted
+    EXPECT_EQ(list.row(6).record.stationID, kept.stationID);
+    EXPECT_EQ(list.row(6).controllerID, 101);
 }
 
 // A report row whose texts are runs of x: column c holds base + c of them; it sorts by its start date.
@@ -432,7 +468,8 @@ TEST(ReportColumnWidths, followTheFirstRowAsTheLastSizingRowFoundIt)
 TEST_F(OverviewWalkTest, dayLists_wateringOfTheDay_storedFirst_flowsByUnitCode_eachStationAtItsOwnTimes)
 {
     tree.userCheck(QStringLiteral("C102"), false);
-    const auto prediction = zamtest::heldPrediction(net.system);
+    zamtest::FunctionPrediction held(zamtest::heldPrediction(net.system));
+    const auto prediction = &held;
     const auto lines =
         dayWateringLines(*net.system, tree, *m_texts, m_path, d(2025, 6, 10, 13), prediction, d(2025, 6, 1));
     const QString lawn = QStringLiteral("(02) Lawn"), north = QStringLiteral("(01) North");

@@ -2,7 +2,9 @@
 // rows bounded by the list's room, taken controller by controller in the list's order.
 #include "overview/PredictedMonth.h"
 #include "OverviewNetwork.h"
+#include "OverviewTestPorts.h"
 #include "RecordingOverviewView.h"
+#include "core/NetworkNotifier.h"
 #include "overview/OverMgr.h"
 
 #include "zamcore/Controllers.h"
@@ -37,7 +39,7 @@ struct ScriptedPrediction {
     qint64 mostRows = 0;
     std::map<qint32, int> asked; // the controllers predicted, by ID
 
-    PredictFn fn(std::shared_ptr<zam::cSystem> system)
+    zamtest::FunctionPrediction::Fn fn(std::shared_ptr<zam::cSystem> system)
     {
         return [this, system](const zam::PredictedDays::Request& r, zam::PredictedDays::Visitor& v) {
             std::vector<const zam::cController*> included;
@@ -69,6 +71,7 @@ struct ScriptedPrediction {
 struct Fixture {
     zamtest::OverviewNetwork net;
     ScriptedPrediction prediction;
+    zamtest::FunctionPrediction port;
     PredictedMonth month{kJune};
     std::vector<const zam::cController*> order;
 
@@ -76,34 +79,33 @@ struct Fixture {
     {
         prediction.perDay = {{101, 3}, {102, 2}, {70001, 1}};
         prediction.watched = &month;
+        port.fn = prediction.fn(net.system);
         for (qint32 id : {101, 102, 70001}) order.push_back(net.con(id).get());
     }
-    size_t rows(qint64 room) { return month.predictRows(prediction.fn(net.system), order, kToday, room); }
+    size_t rows(qint64 room) { return month.predictRows(port, order, kToday, room); }
     qint64 rowsOf(qint32 id) const
     {
         const auto* kept = month.find(id);
-        return kept ? qint64(kept->rows.size()) : -1;
+        return kept ? (kept->rows ? qint64(kept->rows->size()) : 0) : -1;
     }
 };
 
 TEST(PredictedMonth, monthView_keepsTheMarksOfEveryDay_andNoRows)
 {
     Fixture f;
-    EXPECT_EQ(f.month.predict(
-                  f.prediction.fn(f.net.system), [](const zam::cController&) { return true; }, kToday),
-              kDays);
+    EXPECT_EQ(f.month.predict(f.port, {101, 102, 70001}, kToday), kDays);
     EXPECT_EQ(f.month.rowCount(), 0);
     EXPECT_EQ(f.prediction.mostRows, 0);
     for (qint32 id : {101, 102, 70001}) {
         ASSERT_NE(f.month.find(id), nullptr);
         EXPECT_FALSE(f.month.hasRows(id));
-        // Lawn's last run of a day starts at 08:00 and marks it; the day before the 1st is empty.
+        // Lawn's last run of a day starts at 08:00 and marks it; the day before the 1st marks nothing.
         const auto& marks = f.month.find(id)->marks;
-        EXPECT_FALSE(marks[0].set);
         for (size_t day = 1; day <= kDays; ++day) {
-            EXPECT_TRUE(marks[day].set) << id << " day " << day;
-            EXPECT_EQ(marks[day].start, d(2025, 6, int(day)).addSeconds((6 + f.prediction.perDay[id] - 1) * 3600));
+            EXPECT_TRUE(marks[day - 1].set) << id << " day " << day;
+            EXPECT_EQ(marks[day - 1].start, d(2025, 6, int(day)).addSeconds((6 + f.prediction.perDay[id] - 1) * 3600));
         }
+        EXPECT_FALSE(marks[kDays].set); // June has no 31st
     }
 }
 
@@ -152,7 +154,7 @@ TEST(PredictedMonth, rowsKeptAlready_areNotPredictedAgain_andTheirMarksStay)
     EXPECT_TRUE(f.month.find(101)->marks[5].set);
     EXPECT_EQ(f.month.find(101)->marks[5].start, lawnMarks[5].start);
     // Rows kept before count against the room: Orchard's 30 do not fit beside 150.
-    f.month.keepRowsOf([](qint32 id) { return id != 70001; });
+    f.month.keepRowsOf({101, 102});
     EXPECT_FALSE(f.month.hasRows(70001));
     EXPECT_EQ(f.rows(170), 2u);
     EXPECT_FALSE(f.month.hasRows(70001));
@@ -168,8 +170,9 @@ TEST(PredictedMonth, reportView_listsTheRowsThatFit_andCountsTheControllersLeftO
     auto texts = zamtest::overviewTexts();
     ScriptedPrediction prediction;
     prediction.perDay = {{101, 3}, {102, 2}, {70001, 1}};
-    OverMgr::Seams seams{[&] { return net.system.get(); }, texts.get(), [&] { return path; }, prediction.fn(net.system),
-                         [] { return kToday.addSeconds(9 * 3600); }};
+    zamtest::OverviewPorts ports;
+    ports.prediction.fn = prediction.fn(net.system);
+    OverMgr::Seams seams{texts.get(), nullptr, [] { return kToday.addSeconds(9 * 3600); }, [&] { return path; }};
     seams.reportRoom = 150;
     // The box that tells of the controllers left out.
     struct Boxes : zamo::MessageBoxes {
@@ -188,18 +191,17 @@ TEST(PredictedMonth, reportView_listsTheRowsThatFit_andCountsTheControllersLeftO
     seams.boxes = &boxes;
     texts->set(1262, QStringLiteral("%1 controllers left out"));
     zamtest::RecordingOverviewView view;
-    OverMgr mgr(seams, view);
+    OverMgr mgr(ports.of(*net.system), seams, view);
     mgr.open({zamo::Level::System, 1}, false);
     mgr.switchView(eReportView);
     mgr.setState({eReportView, {true, false, false, false}, d(2025, 6, 12)});
     mgr.setAllChecks(true);
 
     mgr.refreshReport();
-    const ReportList& list = view.report;
-    EXPECT_EQ(list.unlistedControllers, 1);
+    EXPECT_EQ(view.report->unlistedControllers, 1);
     EXPECT_EQ(boxes.shown, QStringList{texts->text(1262).arg(1)});
     std::map<qint32, int> rows;
-    for (const ReportRow& r : list.rows) ++rows[r.controllerID];
+    for (qint64 i = 0; i < view.report->size(); ++i) ++rows[view.report->row(i).controllerID];
     EXPECT_EQ(rows, (std::map<qint32, int>{{101, 90}, {102, 60}}));
 
     // Update Overview in the Report view keeps the same rows; with Beds unchecked Orchard fits.
@@ -207,13 +209,23 @@ TEST(PredictedMonth, reportView_listsTheRowsThatFit_andCountsTheControllersLeftO
     EXPECT_EQ(mgr.predicted().rowCount(), 150);
     mgr.userCheck(zamo::overview::CheckTreeModel::controllerKey(102), false);
     mgr.refreshReport();
-    EXPECT_EQ(list.unlistedControllers, 0);
+    EXPECT_EQ(view.report->unlistedControllers, 0);
     EXPECT_EQ(boxes.shown.size(), 1); // no box when every controller is listed
     rows.clear();
-    for (const ReportRow& r : list.rows) ++rows[r.controllerID];
+    for (qint64 i = 0; i < view.report->size(); ++i) ++rows[view.report->row(i).controllerID];
     EXPECT_EQ(rows, (std::map<qint32, int>{{101, 90}, {70001, 30}}));
     // Beds' rows, no longer listed, were let go.
     EXPECT_FALSE(mgr.predicted().hasRows(102));
+
+    // A change of Lawn's schedule lets go of what was predicted of it: the next refresh predicts it
+    // again, and it alone.
+    prediction.asked.clear();
+    emit ports.notifier.scheduleChanged(101);
+    EXPECT_FALSE(mgr.predicted().hasRows(101));
+    EXPECT_TRUE(mgr.predicted().hasRows(70001));
+    mgr.refreshReport();
+    EXPECT_EQ(prediction.asked, (std::map<qint32, int>{{101, 1}}));
+    EXPECT_TRUE(mgr.predicted().hasRows(101));
 }
 
 } // namespace

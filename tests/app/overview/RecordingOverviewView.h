@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace zamtest {
@@ -42,7 +43,9 @@ public:
     zam::DateTime calendarMonth;
     zam::DateTime lastSync;
     zam::DateTime reportDate;
-    zamo::overview::ReportList report;
+    std::shared_ptr<const zamo::overview::ReportList> report = std::make_shared<const zamo::overview::ReportList>();
+    int sortColumn = -1;
+    std::vector<quint32> order;
     // The calendar's marks go to `marker` (the counting one unless a test sets another).
     CountingMarker counted;
     zamo::overview::MonthMarker* marker = &counted;
@@ -90,12 +93,28 @@ public:
         counted = {};
         return *marker;
     }
-    void showReport(zam::DateTime shown, zamo::overview::ReportList rows) override
+    void showReport(zam::DateTime shown, std::shared_ptr<const zamo::overview::ReportList> rows,
+                    zamo::overview::ReportShown how) override
     {
         calls << QStringLiteral("report");
         reportShown = true;
         reportDate = shown;
         report = std::move(rows);
+        order = std::move(how.order);
+        sortColumn = how.sortColumn;
+    }
+    void showReportOrder(int column, std::vector<quint32> rows) override
+    {
+        calls << QStringLiteral("order");
+        sortColumn = column;
+        order = std::move(rows);
+    }
+    // The report's rows in the order shown: each one's place in walk order.
+    std::vector<qint64> shownRows() const
+    {
+        std::vector<qint64> out;
+        for (qint64 i = 0; i < report->size(); ++i) out.push_back(order.empty() ? i : qint64(order[size_t(i)]));
+        return out;
     }
 
     // The checks shown, in the tree's order.

@@ -4,11 +4,13 @@
 // evening from 11:30 PM: three stations of 25 minutes at 10 a minute, the third one starting at 00:20
 // of the next day, so every day has 750 of water in 75 minutes.
 #include "OverviewNetwork.h"
+#include "OverviewTestPorts.h"
 #include "RecordingOverviewView.h"
 #include "analysis/AnalysisData.h"
 #include "analysis/AnalysisExport.h"
 #include "overview/IrrigationSummary.h"
 #include "overview/OverMgr.h"
+#include "overview/OverviewMonth.h"
 #include "overview/OverviewRows.h"
 
 #include "ScriptedBoxes.h"
@@ -62,16 +64,12 @@ protected:
         net.con(101)->setExclude(true);
     }
 
-    PredictFn prediction()
-    {
-        return enginePrediction([this] { return PredictionRun{net.system, &engine, verifyMgr}; });
-    }
+    Prediction* prediction() { return &m_prediction; }
     std::unique_ptr<OverMgr> overview()
     {
-        return std::make_unique<OverMgr>(OverMgr::Seams{[this] { return net.system.get(); }, texts.get(),
-                                                        [this] { return m_path; }, prediction(),
-                                                        [this] { return clock->now(); }},
-                                         view);
+        return std::make_unique<OverMgr>(
+            OverMgr::Ports{*net.system, m_prediction, ports.direct, ports.notifier, ports.ops, *ports.busy},
+            OverMgr::Seams{texts.get(), boxes.get(), [this] { return clock->now(); }, [this] { return m_path; }}, view);
     }
     zamo::analysis::AnalysisData analysis()
     {
@@ -95,9 +93,9 @@ protected:
         mgr->setAllChecks(true);
         ByDay out;
         mgr->refreshReport();
-        const ReportList& list = view.report;
-        for (const ReportRow& row : list.rows)
-            if (row.kind == RowKind::Watering)
+        const ReportList& list = *view.report;
+        for (qint64 row = 0; row < list.size(); ++row)
+            if (list.kind(row) == RowKind::Watering)
                 out[DateTime::fromDayAndSeconds(list.sortKey(row, 3).toLongLong(), 0).day()] +=
                     list.sortKey(row, 8).toDouble();
         return out;
@@ -113,6 +111,8 @@ protected:
     zamtest::RecordingOverviewView view;
     zam::cVerFunctions engine;
     std::shared_ptr<zam::CVerifyMgr> verifyMgr = std::make_shared<zam::CVerifyMgr>();
+    EnginePrediction m_prediction{engine, net.system, verifyMgr};
+    zamtest::OverviewPorts ports;
 };
 
 ByDay expectedJune()
@@ -157,11 +157,15 @@ TEST_F(WateringAgreementTest, reportView_reachedFromTheMonthView_listsTheMonthsR
     mgr->userCheck(QStringLiteral("S1"), true);
     qint64 rows = 0;
     mgr->refreshReport();
-    for (const ReportRow& row : view.report.rows) rows += row.kind == RowKind::Watering ? 1 : 0;
+    for (qint64 row = 0; row < view.report->size(); ++row) rows += view.report->kind(row) == RowKind::Watering ? 1 : 0;
     EXPECT_EQ(rows, 21 * 3);
 }
 
-TEST_F(WateringAgreementTest, calendar_marksEveryDayWithWater)
+// The calendar's watering marks and the day lists come from the same records: a day is marked
+// exactly when its list has watering. Lawn's run from 11:30 PM carries its third station past
+// midnight, so the prediction also predicts the day before its first day (yesterday, or the day
+// before the month's 1st): that day only carries its run into the first day and is not marked.
+TEST_F(WateringAgreementTest, calendar_marksTheDaysWhoseListsHaveWatering_notTheDayBeforeThePrediction)
 {
     struct Marks : MonthMarker {
         std::set<int> days;
@@ -174,17 +178,39 @@ TEST_F(WateringAgreementTest, calendar_marksEveryDayWithWater)
         void SetAlarm(DateTime, DateTime) override {}
         void SetNonWW(DateTime, DateTime, const QString&, qint32) override {}
         void AddNote(DateTime) override {}
-    } marks;
-    auto mgr = overview();
-    mgr->open({zamo::Level::System, 1}, false);
-    mgr->setAllChecks(true);
-    mgr->predict();
-    view.marker = &marks;
-    mgr->refreshMonth();
-    // From the 9th, whose evening run goes on into the 10th, to the 30th.
-    std::set<int> expected;
-    for (int day = 9; day <= 30; ++day) expected.insert(day);
-    EXPECT_EQ(marks.days, expected);
+    };
+    struct Case {
+        const char* what;
+        DateTime today;
+        int firstMarked; // June's days from this one to the 30th
+    };
+    const Case cases[] = {
+        {"today the 10th: yesterday, the 9th, is predicted to carry its run", d(2025, 6, 10, 10), 10},
+        {"today the 1st: the day before the month's first day", d(2025, 6, 1, 10), 1},
+        {"a month ahead", d(2025, 5, 20, 10), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock->set(c.today);
+        leftOutByAVerification();
+        Marks marks;
+        auto mgr = overview();
+        mgr->open({zamo::Level::System, 1}, false);
+        mgr->setState({eMonthView, {}, d(2025, 6, 15)});
+        mgr->setAllChecks(true);
+        view.marker = &marks;
+        ASSERT_TRUE(mgr->update());
+        std::set<int> listed;
+        for (int day = 1; day <= 30; ++day)
+            if (!dayWateringLines(*net.system, mgr->tree(), *texts, m_path, d(2025, 6, day), prediction(), clock->now())
+                     .empty())
+                listed.insert(day);
+        std::set<int> expected;
+        for (int day = c.firstMarked; day <= 30; ++day) expected.insert(day);
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(marks.days, listed);
+        view.marker = &view.counted;
+    }
 }
 
 TEST_F(WateringAgreementTest, printedSummary_hasEachDaysMinutes)

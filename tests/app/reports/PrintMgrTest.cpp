@@ -4,6 +4,7 @@
 #include "core/ResourceTexts.h"
 #include "reports/PrintMgr.h"
 #include "reports/PrinterSurface.h"
+#include "ui/LongWorkWindow.h"
 
 #include "zamplatform/Clock.h"
 
@@ -15,6 +16,10 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QWidget>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using zamo::PrintTarget;
 using zamtest::BoxKind;
@@ -73,9 +78,11 @@ TEST(DoPrint, routesToTheActiveScreensEntry)
         {1, true, true, {"options 1", "status 0 Print Home Printing...", "job 1"}, 0},
         {1, true, false, {"options 1"}, 0},
         {1, false, true, {}, 736},
-        {2, true, true, {"status 1 Print Program Printing...", "job 2"}, 0},
+        // The Programming screen's sheets and the Overview's summary run as long work, not in the
+        // status window.
+        {2, true, true, {"job 2"}, 0},
         {2, false, true, {}, 736},
-        {3, true, true, {"options 3", "status 2 Print Overview Printing...", "job 3"}, 0},
+        {3, true, true, {"options 3", "job 3"}, 0},
         {3, true, false, {"options 3"}, 0},
         {3, false, true, {}, 736},
         {4, true, true, {}, 1010},
@@ -479,4 +486,62 @@ TEST(StartScreenPrintJob, pdfTarget_asksWhereToWrite_neverReplacesUnasked_failur
     EXPECT_TRUE(printoutText().contains(QStringLiteral("replacing printout")));
     EXPECT_EQ(zamtest::pdfInfo(chosen, QStringLiteral("Pages")), "3");
     EXPECT_EQ(QDir(other.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("home.pdf")});
+}
+
+// A printout run as long work under the progress window: the window counts the pages laid out as they
+// are, and a Cancel stops the printout at its next page with nothing written: the file chosen keeps
+// the earlier printout, alone in its folder.
+TEST(RunPrintoutAsLongWork, countsThePagesLaidOut_andACancelWritesNoFile)
+{
+    zamtest::PrintContext ctx;
+    ctx.texts->set(1408, QStringLiteral("Stopping…"));
+    auto runner = std::make_shared<zamo::ui::WindowLongWork>(ctx.app);
+    runner->setShowAfter(0);
+    runner->setRefreshEvery(5);
+    ctx.app.longWork = runner;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("sheets.pdf"));
+    // The pages shown by the window, and each page waiting (at most ten seconds) until it was shown.
+    std::atomic<int> shownPages{0};
+    std::vector<zamo::LongWorkFrame> frames;
+    int cancelAt = -1;
+    runner->setWatch([&](const zamo::LongWorkFrame& f) {
+        frames.push_back(f);
+        const int pages = f.caption.section(QLatin1Char(' '), 0, 0).toInt();
+        shownPages = pages;
+        return cancelAt >= 0 && pages >= cancelAt;
+    });
+    const zamo::PrintJob tenPages = [&](zamo::PrinterSurface& s) {
+        for (int page = 1; page <= 10; ++page) {
+            s.Print(QStringLiteral("page %1").arg(page));
+            if (page == 10) break;
+            s.NewPage(); // page laid out
+            for (int i = 0; i < 10000 && shownPages.load() < page; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        s.EndDoc();
+    };
+
+    PrintMgr::runPrintoutAsLongWork(ctx.app, QStringLiteral("Print Program"), PrintTarget::pdfFile(file), tenPages);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.front().title, QStringLiteral("Print Program"));
+    EXPECT_TRUE(frames.front().canCancel);
+    std::vector<int> counts;
+    for (const auto& f : frames) {
+        const int pages = f.caption.section(QLatin1Char(' '), 0, 0).toInt();
+        if (counts.empty() || counts.back() != pages) counts.push_back(pages);
+    }
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+    EXPECT_GE(counts.size(), 9u); // 1 to 9 at least, each shown before the work went on
+    EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), "10");
+
+    // Cancel once three pages are shown: the file keeps the first printout, alone in its folder.
+    frames.clear();
+    shownPages = 0;
+    cancelAt = 3;
+    PrintMgr::runPrintoutAsLongWork(ctx.app, QStringLiteral("Print Program"), PrintTarget::pdfFile(file), tenPages);
+    EXPECT_TRUE(ctx.boxes->shown().empty());
+    EXPECT_EQ(zamtest::pdfInfo(file, QStringLiteral("Pages")), "10");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("sheets.pdf")});
+    EXPECT_FALSE(ctx.app.busy->held());
 }

@@ -39,6 +39,16 @@ using zamtest::PdfWord;
 
 namespace {
 
+// The events filed into the programs, as the Overview's printout asks for its prediction.
+struct HeldEvents : zamo::overview::Prediction {
+    explicit HeldEvents(zamtest::Prediction fn) : fn(std::move(fn)) {}
+    void predict(const zam::PredictedDays::Request& request, zam::PredictedDays::Visitor& visitor) override
+    {
+        fn(request, visitor);
+    }
+    zamtest::Prediction fn;
+};
+
 // The default page: US Letter across, margins of 18 points; the printable area 15120 x 11520 twips.
 constexpr double kPrintableWidth = 15120;
 constexpr double kPrintableHeight = 11520;
@@ -208,8 +218,8 @@ TEST_F(PrintoutsPdfTest, irrigationSummary_longTextsWrapInsideThePage)
     options.startDate = options.endDate = day;
     const QString file = print(QStringLiteral("irrigation-summary.pdf"), [&](PrinterSurface& out) {
         // The events filed above stand for the prediction; today is the printed day.
-        overview::PrintSystemIrrigationSummary(out, *net.system, *texts, options, zamtest::heldPrediction(net.system),
-                                               day);
+        HeldEvents held(zamtest::heldPrediction(net.system));
+        overview::PrintSystemIrrigationSummary(out, *net.system, *texts, options, &held, day);
     });
     const QStringList pages = zamtest::pdfPages(file);
     ASSERT_EQ(pages.size(), 1);
