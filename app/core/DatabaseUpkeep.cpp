@@ -190,6 +190,7 @@ void StampAppVersion(AppServices& services)
     try {
         zam::SystemDbOps ops;
         ops.Initialize(databasePath());
+        ops.setOwner(services.system.get());
         // Only a file whose version this program knows (a version text that is no number was
         // reported by the upgrade, which then writes no program version).
         const QString stored = ops.GetSystemValue(kDbVersion, QStringLiteral("0"));
@@ -262,21 +263,23 @@ void DatabaseBackup(AppServices& services)
     ShowPlainBox(services, procedureErrorText(e, QStringLiteral("DatabaseBackup of Module GlobalValues")));
 }
 
-void SaveLastSyncTime(zam::DateTime lastSyncTime, zam::DateTime lastSyncDate)
+void SaveLastSyncTime(zam::cSystem* network, zam::DateTime lastSyncTime, zam::DateTime lastSyncDate)
 {
     try {
         zam::SystemDbOps ops;
         ops.Initialize(databasePath());
+        ops.setOwner(network);
         ops.SetLastSyncTime(lastSyncTime);
         ops.SetLastSyncDate(lastSyncDate);
     } catch (const zam::ZamError&) {}
 }
 
-void SaveControllerUpdateTime(qint32 controllerID, qint32 locationID, zam::DateTime when)
+void SaveControllerUpdateTime(zam::cSystem* network, qint32 controllerID, qint32 locationID, zam::DateTime when)
 {
     try {
         zam::SystemDbOps ops;
         ops.Initialize(databasePath());
+        ops.setOwner(network);
         ops.SetControllerUpdateDate(controllerID, locationID, when);
         ops.SetControllerUpdateTime(controllerID, locationID, when);
     } catch (const zam::ZamError&) {}

@@ -6,6 +6,10 @@
 #include <QString>
 #include <functional>
 
+namespace zam {
+class cSystem;
+}
+
 namespace zamo {
 
 struct AppServices;
@@ -43,7 +47,7 @@ bool UpdateDatabase(AppServices& services, const std::function<void()>& beforeRe
 
 // Writes "APPVERSION" once the network is open: a file that was refused is left as it was. Not for
 // a "DBVERSION" that is no number (the upgrade reported it) or is newer. A failure shows the plain
-// box of UpdateDatabase.
+// box of UpdateDatabase. The stamp is the open network's own write (it does not stop its next save).
 void StampAppVersion(AppServices& services);
 
 // The box of a database file that cannot be used: text N, a blank line and the detail (the file's
@@ -66,9 +70,10 @@ QString SetDatabaseVersion(const QString& path, const QString& version);
 // failure shows its plain box (procedure DatabaseBackup of Module GlobalValues).
 void DatabaseBackup(AppServices& services);
 
-// The synchronization stamps, with bound values; failures are dropped.
-void SaveLastSyncTime(zam::DateTime lastSyncTime, zam::DateTime lastSyncDate);
-void SaveControllerUpdateTime(qint32 controllerID, qint32 locationID, zam::DateTime when);
+// The synchronization stamps, with bound values; failures are dropped. They are the writes of
+// network, the open network (none before it is open): they do not stop its next save.
+void SaveLastSyncTime(zam::cSystem* network, zam::DateTime lastSyncTime, zam::DateTime lastSyncDate);
+void SaveControllerUpdateTime(zam::cSystem* network, qint32 controllerID, qint32 locationID, zam::DateTime when);
 
 } // namespace DatabaseUpkeep
 

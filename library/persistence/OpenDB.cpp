@@ -13,6 +13,7 @@
 #include "SaveStamp.h"
 #include "zamcore/BulkAllocator.h"
 #include "zamcore/Controllers.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cNote.h"
 #include "zamcore/cOffDate.h"
 #include "zamcore/cSite.h"
@@ -56,6 +57,22 @@ unsigned openHelpers(db::Connection& cn, unsigned threads)
     return std::min(kTablesReadAhead, cores - 1); // one core stays with the calling thread
 }
 
+// The rows the opening reads, for its progress: every row of the tables it reads but the system's
+// first alone (0, a meter without a total, where a table is missing: the opening says what).
+qint64 rowsToRead(db::Connection& cn)
+{
+    try {
+        QString sql = QStringLiteral("SELECT min((SELECT count(*) FROM Systems), 1)");
+        for (const char* table : {"Locations", "Controllers", "Stations", "Programs", "RunTimes", "StartTimes",
+                                  "Events", "Alarms", "NonWaterWindows", "OffDates", "Notes"})
+            sql += QStringLiteral(" + (SELECT count(*) FROM %1)").arg(QLatin1String(table));
+        db::Statement q(cn, sql);
+        return db::readInt64(q.scalar(), "count");
+    } catch (const ZamError&) {
+        return 0;
+    }
+}
+
 // What the opening read through and let go (rows of the tables it only passed through, the texts
 // of its pools, its helpers' connections) stays with the heap, resident, unless it is given back
 // to the system; the program draws its windows on top of the model next.
@@ -85,7 +102,7 @@ void loadStep(cSystem& system, const char* name, Body&& body)
 
 } // namespace
 
-bool cSystem::OpenDB(const QString& fileName)
+bool cSystem::OpenDB(const QString& fileName, WorkProgress* progress)
 {
     // Cleared here and set by any step that does not run to its end: a model loaded only in part
     // must never be saved back over the file it came from.
@@ -111,13 +128,13 @@ bool cSystem::OpenDB(const QString& fileName)
         db::ReadTransaction snapshot(cn);
         // A file this version could not save back unchanged is not read at all.
         db::checkFileSchema(cn);
-        // The file and its save count as read: a later save finds whether another program saved it
-        // in between.
-        const std::optional<db::FileIdentity> file = db::fileIdentity(fileName);
-        m_savedFile = file ? SavedFile{file->device, file->inode, db::saveCount(cn), true} : SavedFile{};
+        // The file and its counts as read: a later save finds whether another program wrote it in
+        // between.
+        db::FileTie::take(*this, cn, fileName);
+        if (progress) progress->setStage(0, rowsToRead(cn));
         // The model's many small blocks are carved from large ones while it is read.
         const bulk::Scope bulkMemory;
-        opening::Loader load(*this, cn);
+        opening::Loader load(*this, cn, progress);
         if (const unsigned helpers = openHelpers(cn, openThreads())) load.ReadAheadOn(fileName, helpers);
         step("LoadSystemData", [&] { load.LoadSystemData(); });
         load.InitRunTimeNextID();
@@ -138,6 +155,8 @@ bool cSystem::OpenDB(const QString& fileName)
         setLoadedInPart(true);
         throw;
     }
+    // Rows that could not be read are done with too.
+    if (progress) progress->setDone(progress->total());
     giveBackFreeHeap();
     return true;
 }

@@ -27,7 +27,10 @@ namespace zam::opening {
 
 class Loader {
 public:
-    Loader(cSystem& system, db::Connection& cn) : m_sys(system), m_cn(cn) {}
+    // Counts the rows it reads to progress, where given one.
+    Loader(cSystem& system, db::Connection& cn, WorkProgress* progress = nullptr)
+        : m_sys(system), m_cn(cn), m_progress(progress)
+    {}
 
     void LoadSystemData();
     void InitRunTimeNextID();
@@ -65,6 +68,7 @@ private:
 
     cSystem& m_sys;
     db::Connection& m_cn;
+    WorkProgress* m_progress;
     std::optional<Table<WindowRow, qint64>> m_windows;
     std::optional<Table<cStation>> m_stations;
     std::optional<Table<ProgramRow>> m_programs;

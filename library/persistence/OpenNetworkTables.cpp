@@ -45,6 +45,7 @@ void Loader::LoadSystemRow()
         NewSystemRow();
         return;
     }
+    RowsRead(m_progress).row();
     m_sys.setSystemID(db::readInt32(q, tbl::Systems::col(tbl::Systems::SystemID)));
     m_sys.setSystemName(db::readText(q, tbl::Systems::col(tbl::Systems::SystemName)));
     m_sys.setBaseUnitPort(db::readInt16(q, tbl::Systems::col(tbl::Systems::BaseUnitPort)));
@@ -116,7 +117,8 @@ Table<WindowRow, qint64>& Loader::windows()
                                  db::readInt32(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::Repeat)),
                                  m_texts.text(q, tbl::NonWaterWindows::col(tbl::NonWaterWindows::Note))};
             },
-            [](const WindowRow& r) { return ownerKey(r.deviceType, r.deviceID); }, [](const WindowRow&) { return 0; });
+            [](const WindowRow& r) { return ownerKey(r.deviceType, r.deviceID); }, [](const WindowRow&) { return 0; },
+            m_progress);
     }
     return *m_windows;
 }
@@ -216,7 +218,7 @@ std::shared_ptr<Stations> Loader::LoadStations(qint32 controllerID)
         if (auto ahead = m_stationsAhead.take())
             m_stations = std::move(ahead);
         else
-            m_stations = readStations(m_cn, m_texts, m_flowSetting);
+            m_stations = readStations(m_cn, m_texts, m_flowSetting, m_progress);
     }
     auto stations = made<Stations>();
     const std::span<cStation> rows = m_stations->of(controllerID);
@@ -242,7 +244,7 @@ std::shared_ptr<Alarms> Loader::LoadAlarms(qint32 controllerID)
                                 db::readBool(q, tbl::Alarms::col(tbl::Alarms::CompleteFlag)),
                                 db::readBool(q, tbl::Alarms::col(tbl::Alarms::NotReadFlag))};
             },
-            [](const AlarmRow& r) { return r.controllerID; }, [](const AlarmRow&) { return 0; });
+            [](const AlarmRow& r) { return r.controllerID; }, [](const AlarmRow&) { return 0; }, m_progress);
     }
     auto alarms = made<Alarms>();
     const auto alarmRows = m_alarms->of(controllerID);
@@ -259,11 +261,13 @@ void Loader::LoadControllers()
     const std::unordered_set<qint32> siteIDs = ReadSiteIDs();
     db::Statement q(m_cn, db::selectSql<tbl::Controllers>(QStringLiteral("ORDER BY ControllerID, LocalID")));
     q.exec();
+    RowsRead counted(m_progress);
     m_startTexts.setFormat(SystemShortTimeFormat());
     m_flowSetting = flowUnitSetting();
     const auto controllers = m_sys.Controllers();
 
     while (q.next()) {
+        counted.row();
         // The controller is filed only once all its children are read: a failure drops it whole.
         auto c = made<cController>();
         c->setControllerID(db::readInt32(q, tbl::Controllers::col(tbl::Controllers::ControllerID)));
@@ -342,8 +346,10 @@ void Loader::LoadSites()
 {
     db::Statement q(m_cn, db::selectSql<tbl::Locations>(QStringLiteral("ORDER BY LocalID, LocationID")));
     q.exec();
+    RowsRead counted(m_progress);
     const auto sites = m_sys.Sites();
     while (q.next()) {
+        counted.row();
         const qint32 id = db::readInt32(q, tbl::Locations::col(tbl::Locations::LocationID));
         const qint32 localID = db::readInt32(q, tbl::Locations::col(tbl::Locations::LocalID));
         const qint32 systemID = db::readInt32(q, tbl::Locations::col(tbl::Locations::SystemID));
@@ -369,8 +375,10 @@ void Loader::LoadOffDates()
 {
     db::Statement q(m_cn, db::selectSql<tbl::OffDates>(QStringLiteral("ORDER BY OffDateID")));
     q.exec();
+    RowsRead counted(m_progress);
     const auto offDates = m_sys.OffDates();
     while (q.next()) {
+        counted.row();
         offDates->Add(db::readInt32(q, tbl::OffDates::col(tbl::OffDates::OffDateID)),
                       db::readInt32(q, tbl::OffDates::col(tbl::OffDates::DeviceID)),
                       db::readInt32(q, tbl::OffDates::col(tbl::OffDates::DeviceType)),
@@ -384,8 +392,10 @@ void Loader::LoadNotes()
 {
     db::Statement q(m_cn, db::selectSql<tbl::Notes>(QStringLiteral("ORDER BY NoteID")));
     q.exec();
+    RowsRead counted(m_progress);
     const auto notes = m_sys.Notes();
     while (q.next()) {
+        counted.row();
         notes->Add(db::readInt32(q, tbl::Notes::col(tbl::Notes::NoteID)),
                    db::readDate(q, tbl::Notes::col(tbl::Notes::Date)),
                    db::readText(q, tbl::Notes::col(tbl::Notes::Message)),

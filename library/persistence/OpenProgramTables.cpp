@@ -25,7 +25,7 @@ std::shared_ptr<zam::StartTimes> Loader::LoadStartTimes(qint32 programID)
         if (auto ahead = m_startTimesAhead.take())
             m_startTimes = std::move(ahead);
         else
-            m_startTimes = readStartTimes(m_cn, m_texts);
+            m_startTimes = readStartTimes(m_cn, m_texts, m_progress);
     }
     // The real times move to the first slots in ascending order and the empty slots ("OFF", Null
     // or blank) go last; each row keeps its ID and send mark.
@@ -60,13 +60,13 @@ std::shared_ptr<Programs> Loader::LoadPrograms(const cController& controller)
             m_programs = std::move(ahead->programs);
             m_events = std::move(ahead->events);
         } else {
-            m_programs = readPrograms(m_cn);
+            m_programs = readPrograms(m_cn, m_progress);
         }
         if (auto ahead = m_runTimesAhead.take())
             m_runTimes = std::move(ahead);
         else
-            m_runTimes = readRunTimes(m_cn);
-        if (!m_events) m_events = readEvents(m_cn);
+            m_runTimes = readRunTimes(m_cn, m_progress);
+        if (!m_events) m_events = readEvents(m_cn, m_progress);
     }
     auto programs = made<Programs>();
     const auto programRows = m_programs->of(controller.ControllerID());

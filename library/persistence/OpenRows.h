@@ -7,6 +7,7 @@
 #include "DbValues.h"
 #include "LargeBlock.h"
 #include "zamcore/BulkAllocator.h"
+#include "zamcore/WorkProgress.h"
 #include "zamplatform/ZamError.h"
 
 #include <QString>
@@ -150,16 +151,67 @@ private:
     }
 };
 
+// Tells the opening's progress, where it has one, of the rows read: in batches, since several
+// threads read at once and a count per row would have them queue for it.
+class RowsRead {
+public:
+    explicit RowsRead(WorkProgress* progress) : m_progress(progress) {}
+    ~RowsRead() { flush(); }
+    RowsRead(const RowsRead&) = delete;
+    RowsRead& operator=(const RowsRead&) = delete;
+    void row()
+    {
+        if (m_progress && ++m_pending == kBatch) flush();
+    }
+    void flush()
+    {
+        if (m_progress && m_pending > 0) m_progress->advance(m_pending);
+        m_pending = 0;
+    }
+
+private:
+    static constexpr qint64 kBatch = 4096;
+    WorkProgress* m_progress;
+    qint64 m_pending = 0;
+};
+
+// Puts a table's rows in the order of their owners and, within an owner, of orderKey, and notes each
+// owner's run of rows.
+template <class Row, class Key, class OwnerKey, class OrderKey>
+void indexByOwner(Table<Row, Key>& t, OwnerKey ownerKey, OrderKey orderKey)
+{
+    // Rows the save wrote are in this order already; others are put in it, keeping ID order within.
+    auto before = [&](const Row& a, const Row& b) {
+        const Key oa = ownerKey(a), ob = ownerKey(b);
+        return oa != ob ? oa < ob : orderKey(a) < orderKey(b);
+    };
+    RowBlock<Row>& rows = *t.rows;
+    if (!std::is_sorted(rows.begin(), rows.end(), before)) std::stable_sort(rows.begin(), rows.end(), before);
+    // Each owner's run of rows; an owner with a row that could not be read is answered by its error.
+    size_t owners = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (i == 0 || ownerKey(rows[i]) != ownerKey(rows[i - 1])) ++owners;
+    t.ranges.reserve(owners);
+    for (size_t i = 0; i < rows.size();) {
+        const Key owner = ownerKey(rows[i]);
+        size_t j = i + 1;
+        while (j < rows.size() && ownerKey(rows[j]) == owner) ++j;
+        t.ranges.push_back(typename Table<Row, Key>::Range{owner, false, i, j});
+        i = j;
+    }
+}
+
 // Reads every row of a statement. ownerOf reads a row's owner from the statement (a row whose
 // owner cannot be read belongs to no owner and is passed over, as an owner query would never have
 // found it), read the row itself (given the owner already read, where it takes it, so that the
 // owner's column is not read twice); ownerKey and orderKey give a read row's owner and its place
-// among the owner's rows.
+// among the owner's rows. Every row stepped over counts for progress.
 template <class Row, class Key, class OwnerOf, class Read, class OwnerKey, class OrderKey>
 Table<Row, Key> readTable(db::Connection& cn, const char* table, const QString& columns, OwnerOf ownerOf, Read read,
-                          OwnerKey ownerKey, OrderKey orderKey)
+                          OwnerKey ownerKey, OrderKey orderKey, WorkProgress* progress)
 {
     Table<Row, Key> t;
+    RowsRead counted(progress);
     try {
         const QString name = QString::fromLatin1(table);
         db::Statement count(cn, QStringLiteral("SELECT count(*) FROM ") + name);
@@ -170,6 +222,7 @@ Table<Row, Key> readTable(db::Connection& cn, const char* table, const QString& 
                                 QStringLiteral(" ORDER BY rowid"));
         q.exec();
         while (q.next()) {
+            counted.row();
             Key owner;
             try {
                 owner = ownerOf(q);
@@ -195,25 +248,7 @@ Table<Row, Key> readTable(db::Connection& cn, const char* table, const QString& 
         t.tableError = e;
         return t;
     }
-    // Rows the save wrote are in this order already; others are put in it, keeping ID order within.
-    auto before = [&](const Row& a, const Row& b) {
-        const Key oa = ownerKey(a), ob = ownerKey(b);
-        return oa != ob ? oa < ob : orderKey(a) < orderKey(b);
-    };
-    RowBlock<Row>& rows = *t.rows;
-    if (!std::is_sorted(rows.begin(), rows.end(), before)) std::stable_sort(rows.begin(), rows.end(), before);
-    // Each owner's run of rows; an owner with a row that could not be read is answered by its error.
-    size_t owners = 0;
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (i == 0 || ownerKey(rows[i]) != ownerKey(rows[i - 1])) ++owners;
-    t.ranges.reserve(owners);
-    for (size_t i = 0; i < rows.size();) {
-        const Key owner = ownerKey(rows[i]);
-        size_t j = i + 1;
-        while (j < rows.size() && ownerKey(rows[j]) == owner) ++j;
-        t.ranges.push_back(typename Table<Row, Key>::Range{owner, false, i, j});
-        i = j;
-    }
+    indexByOwner(t, ownerKey, orderKey);
     return t;
 }
 

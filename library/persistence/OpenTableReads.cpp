@@ -37,7 +37,7 @@ qint16 flowUnitSetting()
     return static_cast<qint16>(v);
 }
 
-Table<cStation> readStations(db::Connection& cn, TextPool& texts, qint16 flowSetting)
+Table<cStation> readStations(db::Connection& cn, TextPool& texts, qint16 flowSetting, WorkProgress* progress)
 {
     using S = tbl::Stations;
     return readTable<cStation, qint32>(
@@ -60,10 +60,10 @@ Table<cStation> readStations(db::Connection& cn, TextPool& texts, qint16 flowSet
             r.setModifiedFlag(db::readBool(q, S::col(S::ModifiedFlag)));
             return r;
         },
-        [](const cStation& r) { return r.ControllerID(); }, [](const cStation& r) { return r.LocalID(); });
+        [](const cStation& r) { return r.ControllerID(); }, [](const cStation& r) { return r.LocalID(); }, progress);
 }
 
-Table<cStartTime> readStartTimes(db::Connection& cn, TextPool& texts)
+Table<cStartTime> readStartTimes(db::Connection& cn, TextPool& texts, WorkProgress* progress)
 {
     using S = tbl::StartTimes;
     return readTable<cStartTime, qint32>(
@@ -77,10 +77,10 @@ Table<cStartTime> readStartTimes(db::Connection& cn, TextPool& texts)
             r.setModifiedFlag(db::readBool(q, S::col(S::ModifiedFlag)));
             return r;
         },
-        [](const cStartTime& r) { return r.ProgramID(); }, [](const cStartTime&) { return 0; });
+        [](const cStartTime& r) { return r.ProgramID(); }, [](const cStartTime&) { return 0; }, progress);
 }
 
-Table<ProgramRow> readPrograms(db::Connection& cn)
+Table<ProgramRow> readPrograms(db::Connection& cn, WorkProgress* progress)
 {
     using P = tbl::Programs;
     return readTable<ProgramRow, qint32>(
@@ -102,10 +102,10 @@ Table<ProgramRow> readPrograms(db::Connection& cn)
             r.modified = db::readBool(q, P::col(P::ModifiedFlag));
             return r;
         },
-        [](const ProgramRow& r) { return r.controllerID; }, [](const ProgramRow& r) { return r.localID; });
+        [](const ProgramRow& r) { return r.controllerID; }, [](const ProgramRow& r) { return r.localID; }, progress);
 }
 
-Table<cRunTime> readRunTimes(db::Connection& cn)
+Table<cRunTime> readRunTimes(db::Connection& cn, WorkProgress* progress)
 {
     using R = tbl::RunTimes;
     return readTable<cRunTime, qint32>(
@@ -119,10 +119,10 @@ Table<cRunTime> readRunTimes(db::Connection& cn)
             r.setModifiedFlag(db::readInt32(q, R::col(R::ModifiedFlag)));
             return r;
         },
-        [](const cRunTime& r) { return r.ProgramID(); }, [](const cRunTime& r) { return r.LocalID(); });
+        [](const cRunTime& r) { return r.ProgramID(); }, [](const cRunTime& r) { return r.LocalID(); }, progress);
 }
 
-Table<EventRow> readEvents(db::Connection& cn)
+Table<EventRow> readEvents(db::Connection& cn, WorkProgress* progress)
 {
     using E = tbl::Events;
     return readTable<EventRow, qint32>(
@@ -135,28 +135,34 @@ Table<EventRow> readEvents(db::Connection& cn)
                             db::readDate(q, E::col(E::StartTime)),       db::readInt32(q, E::col(E::Duration)),
                             db::readInt32(q, E::col(E::WaterFlowFactor))};
         },
-        [](const EventRow& r) { return r.programLocalID; }, [](const EventRow&) { return 0; });
+        [](const EventRow& r) { return r.programLocalID; }, [](const EventRow&) { return 0; }, progress);
 }
 
 void Loader::ReadAheadOn(const QString& path, unsigned helpers)
 {
     // The largest tables first, where there are fewer helpers than tables.
-    if (helpers >= 1) m_runTimesAhead.start(path, [](db::Connection& cn) { return readRunTimes(cn); });
+    // The progress is counted from every helper (its counts are atomic).
+    WorkProgress* progress = m_progress;
+    if (helpers >= 1)
+        m_runTimesAhead.start(path, [progress](db::Connection& cn) { return readRunTimes(cn, progress); });
     if (helpers >= 2) {
         const qint16 flowSetting = flowUnitSetting();
-        m_stationsAhead.start(path, [flowSetting](db::Connection& cn) {
+        m_stationsAhead.start(path, [flowSetting, progress](db::Connection& cn) {
             TextPool texts;
-            return readStations(cn, texts, flowSetting);
+            return readStations(cn, texts, flowSetting, progress);
         });
     }
     if (helpers >= 3) {
-        m_startTimesAhead.start(path, [](db::Connection& cn) {
+        m_startTimesAhead.start(path, [progress](db::Connection& cn) {
             TextPool texts;
-            return readStartTimes(cn, texts);
+            return readStartTimes(cn, texts, progress);
         });
     }
-    if (helpers >= 4)
-        m_programsAhead.start(path, [](db::Connection& cn) { return ProgramTables{readPrograms(cn), readEvents(cn)}; });
+    if (helpers >= 4) {
+        m_programsAhead.start(path, [progress](db::Connection& cn) {
+            return ProgramTables{readPrograms(cn, progress), readEvents(cn, progress)};
+        });
+    }
 }
 
 } // namespace zam::opening

@@ -20,12 +20,13 @@ namespace zam::opening {
 // The flow-unit setting; missing or not a number reads as 0 (gallons), the setting's default.
 qint16 flowUnitSetting();
 
-Table<cStation> readStations(db::Connection& cn, TextPool& texts, qint16 flowSetting);
+// Each counts the rows it reads to the opening's progress, where it has one.
+Table<cStation> readStations(db::Connection& cn, TextPool& texts, qint16 flowSetting, WorkProgress* progress);
 // Read with their stored text; number and text are set once the program's slots are known.
-Table<cStartTime> readStartTimes(db::Connection& cn, TextPool& texts);
-Table<ProgramRow> readPrograms(db::Connection& cn);
-Table<cRunTime> readRunTimes(db::Connection& cn);
-Table<EventRow> readEvents(db::Connection& cn);
+Table<cStartTime> readStartTimes(db::Connection& cn, TextPool& texts, WorkProgress* progress);
+Table<ProgramRow> readPrograms(db::Connection& cn, WorkProgress* progress);
+Table<cRunTime> readRunTimes(db::Connection& cn, WorkProgress* progress);
+Table<EventRow> readEvents(db::Connection& cn, WorkProgress* progress);
 
 // The programs and their events, read together (both are small beside the tables below them).
 struct ProgramTables {

@@ -1,17 +1,23 @@
 #include "CoreFixture.h"
 
 #include "library/DbTestUtil.h"
+#include "library/NetworkFixture.h"
 
 #include "core/DatabaseUpkeep.h"
 #include "core/ProgramVersion.h"
 
+#include "zamcore/LibraryErrors.h"
 #include "zamcore/SystemDbOps.h"
+#include "zamcore/cController.h"
+#include "zamcore/cSystem.h"
 #include "zamplatform/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using zamtest::BoxKind;
 using zamtest::CoreServices;
@@ -143,6 +149,52 @@ TEST_F(DatabaseUpkeepTest, atCurrentVersion_onlyAppVersionChanges)
     EXPECT_EQ(value(QStringLiteral("APPVERSION")), zamo::programVersion().text());
 }
 
+// The version stamp and the synchronization stamps are the open network's own writes: its save
+// after them goes through. Made for no network (as another program's would be), they stop it.
+TEST_F(DatabaseUpkeepTest, stamps_ofTheOpenNetwork_doNotStopItsSave)
+{
+    const QString db = Upkeep::databasePath();
+    using Stamp = std::function<void(zam::cSystem * network, const zam::cController& controller)>;
+    const Stamp stamps[] = {
+        [this](zam::cSystem* network, const zam::cController&) {
+            if (network) c.services.system = std::shared_ptr<zam::cSystem>(network, [](zam::cSystem*) {});
+            Upkeep::StampAppVersion(c.services);
+            c.services.system.reset();
+        },
+        [](zam::cSystem* network, const zam::cController&) {
+            Upkeep::SaveLastSyncTime(network, zam::DateTime::fromTimeOfDay(19, 0),
+                                     zam::DateTime::fromParts(2026, 12, 1));
+        },
+        [](zam::cSystem* network, const zam::cController& controller) {
+            Upkeep::SaveControllerUpdateTime(network, controller.ControllerID(), controller.LocationID(),
+                                             zam::DateTime::fromParts(2026, 12, 1, 14, 5));
+        },
+    };
+    for (const Stamp& stamp : stamps) {
+        for (const bool own : {true, false}) {
+            SCOPED_TRACE(own ? "the network's own" : "no network's");
+            SetUp();
+            zam::db::Schema::createTemplate(db);
+            {
+                zam::cSystem built;
+                zamfixture::buildNetwork(built, zamfixture::NetworkSize{1, 1, 2, 1, 1, 0, 0});
+                ASSERT_TRUE(built.SaveDB(db));
+            }
+            zam::cSystem network;
+            ASSERT_TRUE(network.OpenDB(db));
+            stamp(own ? &network : nullptr, *network.Controllers()->Item(1));
+            network.setSystemName(QStringLiteral("Saved after the stamp"));
+            if (own) {
+                EXPECT_TRUE(network.SaveDB(db));
+                EXPECT_EQ(zamtest::rows(db, QStringLiteral("SELECT SystemName FROM Systems")),
+                          QStringList{QStringLiteral("Saved after the stamp")});
+            } else {
+                EXPECT_EQ(zamtest::errorOf([&] { network.SaveDB(db); }).number(), zam::errSavedElsewhere);
+            }
+        }
+    }
+}
+
 TEST_F(DatabaseUpkeepTest, backup_replacesTheEarlierOne)
 {
     zam::db::Schema::createTemplate(Upkeep::databasePath());
@@ -183,14 +235,14 @@ TEST_F(DatabaseUpkeepTest, stamps_bindTheirValues_onTheOneController)
     zamtest::exec(
         db, QStringLiteral("INSERT INTO Controllers (ControllerID, LocationID, ControllerName) VALUES (13, 3, 'b')"));
     const zam::DateTime when = zam::DateTime::fromParts(2026, 12, 1, 14, 5);
-    Upkeep::SaveControllerUpdateTime(12, 3, when);
+    Upkeep::SaveControllerUpdateTime(nullptr, 12, 3, when);
     const QStringList got = zamtest::rows(db,
                                           QStringLiteral("SELECT ControllerID, UpdateDate = ?, UpdateTime = ? "
                                                          "FROM Controllers ORDER BY ControllerID"),
                                           {when.value(), when.value()});
     EXPECT_EQ(got, (QStringList{QStringLiteral("12|1|1"), QStringLiteral("13|<null>|<null>")}));
 
-    Upkeep::SaveLastSyncTime(zam::DateTime::fromTimeOfDay(19, 0), zam::DateTime::fromParts(2026, 12, 1));
+    Upkeep::SaveLastSyncTime(nullptr, zam::DateTime::fromTimeOfDay(19, 0), zam::DateTime::fromParts(2026, 12, 1));
     EXPECT_EQ(
         zamtest::rows(db, QStringLiteral("SELECT LastSyncTime = ?, LastSyncDate = ? FROM Systems"),
                       {zam::DateTime::fromTimeOfDay(19, 0).value(), zam::DateTime::fromParts(2026, 12, 1).value()}),
@@ -199,8 +251,8 @@ TEST_F(DatabaseUpkeepTest, stamps_bindTheirValues_onTheOneController)
 
 TEST_F(DatabaseUpkeepTest, stamps_onAMissingFile_makeNoFile)
 {
-    Upkeep::SaveLastSyncTime(zam::DateTime::fromTimeOfDay(19, 0), zam::DateTime::fromParts(2026, 12, 1));
-    Upkeep::SaveControllerUpdateTime(1, 1, zam::DateTime::fromParts(2026, 12, 1));
+    Upkeep::SaveLastSyncTime(nullptr, zam::DateTime::fromTimeOfDay(19, 0), zam::DateTime::fromParts(2026, 12, 1));
+    Upkeep::SaveControllerUpdateTime(nullptr, 1, 1, zam::DateTime::fromParts(2026, 12, 1));
     EXPECT_FALSE(QFile::exists(Upkeep::databasePath()));
 }
 
