@@ -83,14 +83,6 @@ void ShowDatabaseRefusal(AppServices& services, int text, const QString& detail)
                            MessageBoxes::Critical, services.T(1102));
 }
 
-bool ShowSaveRefusal(const AppServices& services, const zam::ZamError& error, const QString& path)
-{
-    if (error.number() != zam::errSavedElsewhere) return false;
-    services.boxes->msgBox(services.T(textNo(1230)) + QStringLiteral("\n\n") + QDir::toNativeSeparators(path),
-                           MessageBoxes::OkOnly, MessageBoxes::Critical, services.T(textNo(1231)));
-    return true;
-}
-
 bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplash)
 {
     const QString db = databasePath();

@@ -54,10 +54,29 @@ void StampAppVersion(AppServices& services);
 // path and the reason), with the critical icon and the title text 1102.
 void ShowDatabaseRefusal(AppServices& services, int text, const QString& detail);
 
-// A save of the file at path that another program's save of it stopped (the library's
-// errSavedElsewhere): text 1230, a blank line and the path, with the critical icon and the title
-// text 1231. False, and nothing shown, for any other failure.
+// A save of the file at path that another program's change to it stopped (the library's
+// errSavedElsewhere): text 1230, a blank line, the path, a blank line and text 1415 offering to save
+// the network into a new file beside the database instead (keptNetworkPath, named in the text),
+// with Yes and No, the exclamation icon and the title text 1231. Yes saves it there under the
+// progress window and says where (text 1416, title 1417); the database file is left as it is. A
+// failure of that save is raised. False, and nothing shown, for any other failure.
 bool ShowSaveRefusal(const AppServices& services, const zam::ZamError& error, const QString& path);
+
+// Where a network refused its database file is kept: beside it, the first free name of
+// "DareV-kept.mdb", "DareV-kept-2.mdb", ... (a file or a link there, even to nothing, takes it).
+QString keptNetworkPath();
+
+// The network's save into the database file under the progress window (title 1410, the records
+// written of the total, text 1411; no Cancel: a save is whole or not at all). A save refused because
+// another program changed the file is said by ShowSaveRefusal, with beforeBox called first, and gives
+// false; any other failure is raised and leaves the file as it was. True once saved.
+bool saveNetwork(const AppServices& services, const std::function<void()>& beforeBox = {});
+
+// Opens the database file at path into network under the progress window (title 1412, the records
+// read of the total, text 1413; no Cancel). At start-up there is no main window yet: the window
+// has no owner, and the splash stays. Raises what the opening raises; the caller checks
+// LoadedInPart() and LoadProblem() after it.
+void openNetwork(const AppServices& services, zam::cSystem& network, const QString& path);
 
 // The upgrade loop: true when the version text reached "1.1". Raises what the steps raise.
 bool AutoUpgrade(const QString& path, QString& version);
