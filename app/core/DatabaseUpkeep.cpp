@@ -22,6 +22,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zamo::DatabaseUpkeep {
 
@@ -114,6 +118,12 @@ bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplas
             return false;
         }
     }
+    // A file this run may not write is not worked on: every change made to it would be lost.
+    if (const QString problem = writeProblem(db); !problem.isEmpty()) {
+        if (hideSplash) hideSplash();
+        ShowDatabaseRefusal(services, textNo(1414), QDir::toNativeSeparators(db) + QLatin1Char('\n') + problem);
+        return false;
+    }
     // The file is the run's before anything writes into it: a file another program holds is left
     // to it.
     if (!holdDatabase(services, db)) {
@@ -124,6 +134,21 @@ bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplas
     // Only a file that exists is upgraded: no connection may make a missing database.
     if (!UpdateDatabase(services, hideSplash)) return false;
     return found;
+}
+
+QString writeProblem(const QString& path)
+{
+    // Asked of the system for this run's own user: no descriptor of the file is opened, since
+    // closing one would drop the locks the database library holds on it in this process.
+    const auto refused = [](const QString& where) -> std::optional<QString> {
+        if (::faccessat(AT_FDCWD, QFile::encodeName(where).constData(), W_OK, AT_EACCESS) == 0) return std::nullopt;
+        if (errno != EACCES && errno != EPERM && errno != EROFS) return std::nullopt; // the opening tells
+        return QString::fromLocal8Bit(std::strerror(errno));
+    };
+    if (const auto why = refused(path)) return *why;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (const auto why = refused(folder)) return QDir::toNativeSeparators(folder) + QStringLiteral(": ") + *why;
+    return {};
 }
 
 bool holdDatabase(AppServices& services, const QString& path)

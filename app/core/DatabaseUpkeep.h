@@ -31,8 +31,13 @@ QString backupPath();
 // without touching any database. Something else than a file in the database's place (a folder, a
 // named pipe, a link to nothing) is said as it is (text 1101 with the path and what is there) and
 // left alone: false. So is a file another program holds (text 1103), whether that program is in
-// the middle of writing it or holds it for its run (holdDatabase).
+// the middle of writing it or holds it for its run (holdDatabase), and a file this run may not
+// write (text 1414 with the path and why: writeProblem).
 bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplash = {});
+
+// Why this run cannot write the database file at path: the file is read-only to it, or its folder
+// is (the database library makes its journal beside the file at every write). Empty when it can.
+QString writeProblem(const QString& path);
 
 // Holds the database file at path for the run (AppServices::databaseLock), before anything writes
 // into it. False when another program holds the same file, whatever path leads to it. A file that
