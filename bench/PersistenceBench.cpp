@@ -6,6 +6,10 @@
 // the library's statement layer on those same entry points, and through Qt's QSqlQuery alone. Every
 // file has the settings of the library's own connections. The opening is measured against the
 // database library alone reading every row of those tables (BM_FloorReadSameRows).
+//
+// With ZAMO_BENCH_SMALLEST=1 (as every benchmark program takes it) the network is 2 sites of 2
+// controllers and every benchmark runs in seconds. A benchmark that cannot measure (a save refused, a
+// file that does not open) ends in an error, and the program then exits with a failure.
 #include "NetworkFixture.h"
 #include "support/BenchMain.h"
 
@@ -13,6 +17,7 @@
 #include "DbSqliteApi.h"
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/DbSchema.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/Clock.h"
 #include "zamplatform/Regional.h"
@@ -40,8 +45,19 @@ using namespace zam;
 
 namespace {
 
-const zamfixture::NetworkSize kMaximal{100, 100, 48, 4, 8, 2, 1};
-constexpr qint64 kFloorRows = 100LL * 100 * 48 * 4;
+// The network measured: the maximal one, or 2 sites of 2 controllers at the smallest size.
+zamfixture::NetworkSize maximalSize()
+{
+    return qEnvironmentVariableIntValue("ZAMO_BENCH_SMALLEST") == 1 ? zamfixture::NetworkSize{2, 2, 48, 4, 8, 2, 1}
+                                                                    : zamfixture::NetworkSize{100, 100, 48, 4, 8, 2, 1};
+}
+
+// As many rows as the network's run times.
+qint64 floorRows()
+{
+    const zamfixture::NetworkSize size = maximalSize();
+    return qint64(size.sites) * size.controllersPerSite * size.stations * size.programs;
+}
 
 QTemporaryDir& workDir()
 {
@@ -53,7 +69,7 @@ cSystem& maximalNetwork()
 {
     static cSystem* sys = [] {
         auto* s = new cSystem;
-        zamfixture::buildNetwork(*s, kMaximal);
+        zamfixture::buildNetwork(*s, maximalSize());
         return s;
     }();
     return *sys;
@@ -82,6 +98,7 @@ void createFloorTable(db::Connection& cn)
 // with the library's settings.
 void BM_FloorInsertSqlite(benchmark::State& state)
 {
+    const qint64 rows = floorRows();
     const QString path = workDir().filePath(QStringLiteral("floor-c.db"));
     for (auto _ : state) {
         state.PauseTiming();
@@ -99,7 +116,7 @@ void BM_FloorInsertSqlite(benchmark::State& state)
         db::Transaction tx(cn);
         db::sqlite::sqlite3_stmt* st = nullptr;
         api->prepare_v2(h, kFloorInsert, -1, &st, nullptr);
-        for (qint64 i = 1; i <= kFloorRows; ++i) {
+        for (qint64 i = 1; i <= rows; ++i) {
             api->bind_int(st, 1, static_cast<int>(i));
             api->bind_int(st, 2, static_cast<int>(i % 48 + 1));
             api->bind_int(st, 3, static_cast<int>(i / 48 + 1));
@@ -114,13 +131,14 @@ void BM_FloorInsertSqlite(benchmark::State& state)
         api->finalize(st);
         tx.commit();
     }
-    state.counters["rows"] = static_cast<double>(kFloorRows);
+    state.counters["rows"] = static_cast<double>(rows);
 }
 
 // The same rows through the library's statement layer: on the database library's entry points
 // (range 1) and on Qt's QSqlQuery alone (range 0).
 void BM_FloorInsertStatement(benchmark::State& state)
 {
+    const qint64 rows = floorRows();
     db::sqlite::setNativeEnabled(state.range(0) == 1);
     const QString path = workDir().filePath(QStringLiteral("floor-qt.db"));
     for (auto _ : state) {
@@ -132,7 +150,7 @@ void BM_FloorInsertStatement(benchmark::State& state)
             state.ResumeTiming();
             db::Transaction tx(cn);
             db::Statement ins(cn, QString::fromLatin1(kFloorInsert));
-            for (qint64 i = 1; i <= kFloorRows; ++i) {
+            for (qint64 i = 1; i <= rows; ++i) {
                 ins.bind(0, static_cast<qint32>(i))
                     .bind(1, static_cast<qint32>(i % 48 + 1))
                     .bind(2, static_cast<qint32>(i / 48 + 1))
@@ -143,37 +161,54 @@ void BM_FloorInsertStatement(benchmark::State& state)
             tx.commit();
         }
     }
-    state.counters["rows"] = static_cast<double>(kFloorRows);
+    state.counters["rows"] = static_cast<double>(rows);
     db::sqlite::setNativeEnabled(true);
+}
+
+// Writes the maximal network into a new file at path (one there is removed first), leaving the
+// network tied to the file it was last saved to: for the files the benchmarks read or copy.
+void writeMaximalCopy(const QString& path)
+{
+    QFile::remove(path);
+    maximalNetwork().SaveCopyDB(path);
 }
 
 // Saving the maximal network: into the template (the first save of a new file, first range 0) and
 // over a file that already holds it (every later save, first range 1); on the database library's
-// entry points (second range 1) or on Qt's layer alone (0).
+// entry points (second range 1) or on Qt's layer alone (0); telling its progress (third range 1, as
+// the program's Save does) or not (0). A first save goes into a new file at a
+// path of its own each time: a file made anew at the path the network was saved to is another file
+// than the one it saved, which its save refuses to write over.
 void BM_SaveMaximal(benchmark::State& state)
 {
     cSystem& sys = maximalNetwork();
     const bool over = state.range(0) == 1;
     db::sqlite::setNativeEnabled(state.range(1) == 1);
-    const QString path = workDir().filePath(QStringLiteral("save.mdb"));
-    if (over) {
-        QFile::remove(path);
-        db::Schema::createTemplate(path);
-        sys.SaveDB(path);
-    }
-    for (auto _ : state) {
-        if (!over) {
-            state.PauseTiming();
+    WorkProgress progress;
+    WorkProgress* told = state.range(2) == 1 ? &progress : nullptr;
+    QString path = workDir().filePath(QStringLiteral("save-over-%1-%2.mdb").arg(state.range(1)).arg(state.range(2)));
+    try {
+        if (over) {
             QFile::remove(path);
             db::Schema::createTemplate(path);
-            state.ResumeTiming();
-        }
-        try {
             sys.SaveDB(path);
-        } catch (const ZamError& e) {
-            state.SkipWithError(e.what());
-            break;
         }
+        int made = 0;
+        for (auto _ : state) {
+            if (!over) {
+                state.PauseTiming();
+                // The file saved last goes only once the next one is made: made after, the new file
+                // could take its inode, and pass for the same file with a save count of its own.
+                const QString saved = path;
+                path = workDir().filePath(QStringLiteral("save-new-%1.mdb").arg(++made));
+                db::Schema::createTemplate(path);
+                QFile::remove(saved);
+                state.ResumeTiming();
+            }
+            sys.SaveDB(path, told);
+        }
+    } catch (const ZamError& e) {
+        state.SkipWithError(e.what());
     }
     state.counters["rows"] = static_cast<double>(storedRows(sys));
     state.counters["file_MB"] = static_cast<double>(QFile(path).size()) / (1024.0 * 1024.0);
@@ -357,9 +392,12 @@ void BM_FloorSaveSameRows(benchmark::State& state)
     const bool over = state.range(0) == 1;
     const QString source = workDir().filePath(QStringLiteral("same-rows-source.mdb"));
     const QString path = workDir().filePath(QStringLiteral("same-rows.mdb"));
-    QFile::remove(source);
-    db::Schema::createTemplate(source);
-    maximalNetwork().SaveDB(source);
+    try {
+        writeMaximalCopy(source);
+    } catch (const ZamError& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
     SameRows rows = readSameRows(source);
     if (!rows.error.isEmpty()) {
         state.SkipWithError(rows.error.toStdString().c_str());
@@ -388,13 +426,16 @@ void BM_FloorSaveSameRows(benchmark::State& state)
     state.counters["file_MB"] = static_cast<double>(QFile(path).size()) / (1024.0 * 1024.0);
 }
 
-// The file the opening benchmarks read: the maximal network, saved once per run.
-QString maximalFile()
+// The file the opening benchmarks read: the maximal network, saved once per run. Empty, with the
+// benchmark ended in an error, when it cannot be written.
+QString maximalFile(benchmark::State& state)
 {
     const QString path = workDir().filePath(QStringLiteral("open.mdb"));
-    if (!QFile::exists(path)) {
-        db::Schema::createTemplate(path);
-        maximalNetwork().SaveDB(path);
+    try {
+        if (!QFile::exists(path)) writeMaximalCopy(path);
+    } catch (const ZamError& e) {
+        state.SkipWithError(e.what());
+        return {};
     }
     return path;
 }
@@ -404,7 +445,8 @@ QString maximalFile()
 // value as that type, the texts as their bytes, with the connection settings of the library.
 void BM_FloorReadSameRows(benchmark::State& state)
 {
-    const QString path = maximalFile();
+    const QString path = maximalFile(state);
+    if (path.isEmpty()) return;
     qint64 rows = 0, sum = 0;
     for (auto _ : state) {
         rows = 0;
@@ -448,10 +490,15 @@ void BM_FloorReadSameRows(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rows);
 }
 
+// On the database library's entry points (range 1) or on Qt's layer alone (0); telling its progress
+// (second range 1, as the program's opening does) or not (0).
 void BM_OpenMaximal(benchmark::State& state)
 {
-    const QString path = maximalFile();
+    const QString path = maximalFile(state);
+    if (path.isEmpty()) return;
     db::sqlite::setNativeEnabled(state.range(0) == 1);
+    WorkProgress progress;
+    WorkProgress* told = state.range(1) == 1 ? &progress : nullptr;
     qint64 rows = 0;
     // The first opening of the process also pays for taking its memory from the system (page
     // faults); later ones reuse what the model freed. Both are shown.
@@ -462,7 +509,7 @@ void BM_OpenMaximal(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         try {
-            sys->OpenDB(path);
+            sys->OpenDB(path, told);
         } catch (const ZamError& e) {
             state.SkipWithError(e.what());
             break;
@@ -486,7 +533,8 @@ void BM_OpenMaximal(benchmark::State& state)
 // (this program with --open-only) reports its opening time and its peak resident memory.
 void BM_OpenMaximalFreshProcess(benchmark::State& state)
 {
-    const QString path = maximalFile();
+    const QString path = maximalFile(state);
+    if (path.isEmpty()) return;
     double peak = 0, total = 0;
     for (auto _ : state) {
         QProcess child;
@@ -568,15 +616,22 @@ int writeMaximal(int argc, char** argv, const QString& path)
 BENCHMARK(BM_FloorInsertSqlite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_FloorInsertStatement)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_SaveMaximal)
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Args({1, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 1, 0})
+    ->Args({1, 1, 1})
+    ->Args({1, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
 BENCHMARK(BM_FloorSaveSameRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_FloorReadSameRows)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_OpenMaximal)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OpenMaximal)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK(BM_OpenMaximalFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_VerifyMaximalNetworkDay)->Unit(benchmark::kMillisecond)->Iterations(1);
 

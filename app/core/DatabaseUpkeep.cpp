@@ -22,6 +22,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zamo::DatabaseUpkeep {
 
@@ -83,14 +87,6 @@ void ShowDatabaseRefusal(AppServices& services, int text, const QString& detail)
                            MessageBoxes::Critical, services.T(1102));
 }
 
-bool ShowSaveRefusal(const AppServices& services, const zam::ZamError& error, const QString& path)
-{
-    if (error.number() != zam::errSavedElsewhere) return false;
-    services.boxes->msgBox(services.T(textNo(1230)) + QStringLiteral("\n\n") + QDir::toNativeSeparators(path),
-                           MessageBoxes::OkOnly, MessageBoxes::Critical, services.T(textNo(1231)));
-    return true;
-}
-
 bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplash)
 {
     const QString db = databasePath();
@@ -122,6 +118,12 @@ bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplas
             return false;
         }
     }
+    // A file this run may not write is not worked on: every change made to it would be lost.
+    if (const QString problem = writeProblem(db); !problem.isEmpty()) {
+        if (hideSplash) hideSplash();
+        ShowDatabaseRefusal(services, textNo(1414), QDir::toNativeSeparators(db) + QLatin1Char('\n') + problem);
+        return false;
+    }
     // The file is the run's before anything writes into it: a file another program holds is left
     // to it.
     if (!holdDatabase(services, db)) {
@@ -132,6 +134,21 @@ bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplas
     // Only a file that exists is upgraded: no connection may make a missing database.
     if (!UpdateDatabase(services, hideSplash)) return false;
     return found;
+}
+
+QString writeProblem(const QString& path)
+{
+    // Asked of the system for this run's own user: no descriptor of the file is opened, since
+    // closing one would drop the locks the database library holds on it in this process.
+    const auto refused = [](const QString& where) -> std::optional<QString> {
+        if (::faccessat(AT_FDCWD, QFile::encodeName(where).constData(), W_OK, AT_EACCESS) == 0) return std::nullopt;
+        if (errno != EACCES && errno != EPERM && errno != EROFS) return std::nullopt; // the opening tells
+        return QString::fromLocal8Bit(std::strerror(errno));
+    };
+    if (const auto why = refused(path)) return *why;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (const auto why = refused(folder)) return QDir::toNativeSeparators(folder) + QStringLiteral(": ") + *why;
+    return {};
 }
 
 bool holdDatabase(AppServices& services, const QString& path)
@@ -190,6 +207,7 @@ void StampAppVersion(AppServices& services)
     try {
         zam::SystemDbOps ops;
         ops.Initialize(databasePath());
+        ops.setOwner(services.system.get());
         // Only a file whose version this program knows (a version text that is no number was
         // reported by the upgrade, which then writes no program version).
         const QString stored = ops.GetSystemValue(kDbVersion, QStringLiteral("0"));
@@ -262,21 +280,23 @@ void DatabaseBackup(AppServices& services)
     ShowPlainBox(services, procedureErrorText(e, QStringLiteral("DatabaseBackup of Module GlobalValues")));
 }
 
-void SaveLastSyncTime(zam::DateTime lastSyncTime, zam::DateTime lastSyncDate)
+void SaveLastSyncTime(zam::cSystem* network, zam::DateTime lastSyncTime, zam::DateTime lastSyncDate)
 {
     try {
         zam::SystemDbOps ops;
         ops.Initialize(databasePath());
+        ops.setOwner(network);
         ops.SetLastSyncTime(lastSyncTime);
         ops.SetLastSyncDate(lastSyncDate);
     } catch (const zam::ZamError&) {}
 }
 
-void SaveControllerUpdateTime(qint32 controllerID, qint32 locationID, zam::DateTime when)
+void SaveControllerUpdateTime(zam::cSystem* network, qint32 controllerID, qint32 locationID, zam::DateTime when)
 {
     try {
         zam::SystemDbOps ops;
         ops.Initialize(databasePath());
+        ops.setOwner(network);
         ops.SetControllerUpdateDate(controllerID, locationID, when);
         ops.SetControllerUpdateTime(controllerID, locationID, when);
     } catch (const zam::ZamError&) {}

@@ -6,6 +6,10 @@
 #include <QString>
 #include <functional>
 
+namespace zam {
+class cSystem;
+}
+
 namespace zamo {
 
 struct AppServices;
@@ -27,8 +31,13 @@ QString backupPath();
 // without touching any database. Something else than a file in the database's place (a folder, a
 // named pipe, a link to nothing) is said as it is (text 1101 with the path and what is there) and
 // left alone: false. So is a file another program holds (text 1103), whether that program is in
-// the middle of writing it or holds it for its run (holdDatabase).
+// the middle of writing it or holds it for its run (holdDatabase), and a file this run may not
+// write (text 1414 with the path and why: writeProblem).
 bool CheckDatabase(AppServices& services, const std::function<void()>& hideSplash = {});
+
+// Why this run cannot write the database file at path: the file is read-only to it, or its folder
+// is (the database library makes its journal beside the file at every write). Empty when it can.
+QString writeProblem(const QString& path);
 
 // Holds the database file at path for the run (AppServices::databaseLock), before anything writes
 // into it. False when another program holds the same file, whatever path leads to it. A file that
@@ -43,17 +52,36 @@ bool UpdateDatabase(AppServices& services, const std::function<void()>& beforeRe
 
 // Writes "APPVERSION" once the network is open: a file that was refused is left as it was. Not for
 // a "DBVERSION" that is no number (the upgrade reported it) or is newer. A failure shows the plain
-// box of UpdateDatabase.
+// box of UpdateDatabase. The stamp is the open network's own write (it does not stop its next save).
 void StampAppVersion(AppServices& services);
 
 // The box of a database file that cannot be used: text N, a blank line and the detail (the file's
 // path and the reason), with the critical icon and the title text 1102.
 void ShowDatabaseRefusal(AppServices& services, int text, const QString& detail);
 
-// A save of the file at path that another program's save of it stopped (the library's
-// errSavedElsewhere): text 1230, a blank line and the path, with the critical icon and the title
-// text 1231. False, and nothing shown, for any other failure.
+// A save of the file at path that another program's change to it stopped (the library's
+// errSavedElsewhere): text 1230, a blank line, the path, a blank line and text 1415 offering to save
+// the network into a new file beside the database instead (keptNetworkPath, named in the text),
+// with Yes and No, the exclamation icon and the title text 1231. Yes saves it there under the
+// progress window and says where (text 1416, title 1417); the database file is left as it is. A
+// failure of that save is raised. False, and nothing shown, for any other failure.
 bool ShowSaveRefusal(const AppServices& services, const zam::ZamError& error, const QString& path);
+
+// Where a network refused its database file is kept: beside it, the first free name of
+// "DareV-kept.mdb", "DareV-kept-2.mdb", ... (a file or a link there, even to nothing, takes it).
+QString keptNetworkPath();
+
+// The network's save into the database file under the progress window (title 1410, the records
+// written of the total, text 1411; no Cancel: a save is whole or not at all). A save refused because
+// another program changed the file is said by ShowSaveRefusal, with beforeBox called first, and gives
+// false; any other failure is raised and leaves the file as it was. True once saved.
+bool saveNetwork(const AppServices& services, const std::function<void()>& beforeBox = {});
+
+// Opens the database file at path into network under the progress window (title 1412, the records
+// read of the total, text 1413; no Cancel). At start-up there is no main window yet: the window
+// has no owner, and the splash stays. Raises what the opening raises; the caller checks
+// LoadedInPart() and LoadProblem() after it.
+void openNetwork(const AppServices& services, zam::cSystem& network, const QString& path);
 
 // The upgrade loop: true when the version text reached "1.1". Raises what the steps raise.
 bool AutoUpgrade(const QString& path, QString& version);
@@ -66,9 +94,10 @@ QString SetDatabaseVersion(const QString& path, const QString& version);
 // failure shows its plain box (procedure DatabaseBackup of Module GlobalValues).
 void DatabaseBackup(AppServices& services);
 
-// The synchronization stamps, with bound values; failures are dropped.
-void SaveLastSyncTime(zam::DateTime lastSyncTime, zam::DateTime lastSyncDate);
-void SaveControllerUpdateTime(qint32 controllerID, qint32 locationID, zam::DateTime when);
+// The synchronization stamps, with bound values; failures are dropped. They are the writes of
+// network, the open network (none before it is open): they do not stop its next save.
+void SaveLastSyncTime(zam::cSystem* network, zam::DateTime lastSyncTime, zam::DateTime lastSyncDate);
+void SaveControllerUpdateTime(zam::cSystem* network, qint32 controllerID, qint32 locationID, zam::DateTime when);
 
 } // namespace DatabaseUpkeep
 

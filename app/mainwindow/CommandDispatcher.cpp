@@ -279,30 +279,17 @@ void CommandDispatcher::login()
 
 void CommandDispatcher::save()
 {
-    // The saving notice lets painting through: nothing the user can start re-enters the save.
+    // The save runs on a worker under the progress window while this thread paints: nothing the
+    // user or a timer can start re-enters it or reaches the network meanwhile.
     const BusyScope busy(*m_services.busy, QStringLiteral("save"));
-    m_ops.run(op::ShowSavingNotice);
-    try {
-        if (!m_services.system)
-            zam::raise(zam::errObjectNotSet, QStringLiteral("ToolbarMgr.ClickToolbar"),
-                       QStringLiteral("No network is open."));
-        // One transaction; on failure the library rolls back and raises, so the save mark and the
-        // settings stay as they were.
-        if (!m_services.system->SaveDB(databasePath()))
-            zam::raise(zam::errDatabase, QStringLiteral("ToolbarMgr.ClickToolbar"),
-                       QStringLiteral("The database was not saved"));
-    } catch (const zam::ZamError& e) {
-        // The notice must not stay over the window once the failure box is shown.
-        m_ops.run(op::UnloadSavingNotice);
-        // Another program saved the file meanwhile: said in words of its own; every edit stays.
-        if (DatabaseUpkeep::ShowSaveRefusal(m_services, e, databasePath())) return;
-        throw;
-    } catch (...) {
-        m_ops.run(op::UnloadSavingNotice);
-        throw;
-    }
+    if (!m_services.system)
+        zam::raise(zam::errObjectNotSet, QStringLiteral("ToolbarMgr.ClickToolbar"),
+                   QStringLiteral("No network is open."));
+    // One transaction; on failure the library rolls back and raises, so the save mark and the
+    // settings stay as they were. Another program changed the file meanwhile: said in words of its
+    // own, with the offer to keep the network in a new file; every edit stays.
+    if (!DatabaseUpkeep::saveNetwork(m_services)) return;
     markSaved(*m_services.system, m_services.notifier.get());
-    m_ops.run(op::UnloadSavingNotice);
     m_ops.run(op::SaveSettings);
 }
 

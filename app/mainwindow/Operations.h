@@ -198,8 +198,6 @@ inline constexpr Op<void()> ShowSettingsDialog{"ShowSettingsDialog"};
 inline constexpr Op<void()> ShowHelp{"ShowHelp"};
 inline constexpr Op<void()> ShowAboutDialog{"ShowAboutDialog"};
 inline constexpr Op<void()> SaveSettings{"SaveSettings"};
-inline constexpr Op<void()> ShowSavingNotice{"ShowSavingNotice"}; // frmExit, FormType 1
-inline constexpr Op<void()> UnloadSavingNotice{"UnloadSavingNotice"};
 inline constexpr Op<void(bool force)> RunVerificationIfDue{"RunVerificationIfDue"};
 inline constexpr Op<void()> ShowVerResults{"ShowVerResults"}; // the last results window, modal
 inline constexpr Op<bool()> HasVerResults{"HasVerResults"};

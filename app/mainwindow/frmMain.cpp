@@ -4,6 +4,7 @@
 #include "MainTexts.h"
 
 #include "core/AppServices.h"
+#include "core/DatabaseUpkeep.h"
 #include "core/HelpMgr.h"
 #include "ui/Guard.h"
 #include "ui/Twips.h"
@@ -161,7 +162,12 @@ frmMain::frmMain(AppServices& services, QWidget* parent)
     initMainWindowResources();
     setObjectName(QStringLiteral("frmMain"));
     m_context.setFrameVisible = [this](int screen, bool visible) { setFrameVisible(screen, visible); };
-    m_openDatabase = [](zam::cSystem& system, const QString& path) { system.OpenDB(path); };
+    // Under the progress window; a network read only in part is never worked on (it could not be
+    // saved back), so it fails the load as a refused file does.
+    m_openDatabase = [this](zam::cSystem& system, const QString& path) {
+        DatabaseUpkeep::openNetwork(m_services, system, path);
+        if (system.LoadedInPart()) throw system.LoadProblem();
+    };
 
     m_screens.setView(this);
     m_screens.setDispatcher([this](const QString& key) { m_dispatcher.ClickToolbar(key); });

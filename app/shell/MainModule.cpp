@@ -8,6 +8,7 @@
 
 #include "core/AppServices.h"
 #include "core/BoxMessageSink.h"
+#include "core/BusyState.h"
 #include "core/DatabaseUpkeep.h"
 #include "core/LogFiles.h"
 #include "core/PasswordMgr.h"
@@ -177,7 +178,8 @@ bool MainModule::openNetwork()
     s.verifyMgr = std::make_shared<zam::CVerifyMgr>();
     s.settingsMgr->setVerifyMgr(s.verifyMgr);
     try {
-        s.system->OpenDB(path);
+        // Under the progress window, which has no owner yet: the splash stays.
+        DatabaseUpkeep::openNetwork(s, *s.system, path);
     } catch (const zam::ZamError&) {
         // Kept by the model as its load problem, told below.
     }
@@ -380,16 +382,17 @@ int ExitFunction(AppServices& services, QWidget* mainWindow)
             exitWindow.show();
             exitWindow.repaint();
             pump();
+            // The save runs on a worker under the progress window: no timer may start work meanwhile.
+            const BusyScope busy(*s.busy, QStringLiteral("save"));
             try {
-                if (!s.system->SaveDB(DatabaseUpkeep::databasePath()))
-                    zam::raise(zam::errDatabase, QStringLiteral("MainModule.ExitFunction"),
-                               QStringLiteral("The database was not saved"));
+                // Refused because another program changed the file: said (with the offer to keep
+                // the network in a new file) once the exit window is down.
+                if (!DatabaseUpkeep::saveNetwork(s, [&exitWindow] { exitWindow.close(); })) return 1;
             } catch (const zam::ZamError& e) {
                 // The program stays open with every edit: the user may try again, or leave without
                 // saving by answering No.
                 exitWindow.close();
-                if (!DatabaseUpkeep::ShowSaveRefusal(s, e, DatabaseUpkeep::databasePath()))
-                    ShowPlainBox(s, procedureErrorText(e, QStringLiteral("MainModule.ExitFunction")));
+                ShowPlainBox(s, procedureErrorText(e, QStringLiteral("MainModule.ExitFunction")));
                 return 1;
             }
             markSaved(*s.system, s.notifier.get());

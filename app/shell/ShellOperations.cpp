@@ -2,7 +2,6 @@
 
 #include "MainModule.h"
 #include "frmAbout.h"
-#include "frmExit.h"
 #include "frmLogin.h"
 #include "frmSettings.h"
 
@@ -13,7 +12,6 @@
 #include "ui/Modal.h"
 
 #include <QApplication>
-#include <QPointer>
 
 namespace zamo {
 
@@ -44,22 +42,6 @@ void registerShellOperations(AppServices& services, frmMain& window)
         });
     });
     ops.add(op::SaveSettings, [&s] { RegistryMgr::SaveSettings(s); });
-
-    // The notice shown while the database is written; it stays up until the save ends.
-    auto notice = std::make_shared<QPointer<frmExit>>();
-    ops.add(op::ShowSavingNotice, [&s, &window, notice]() {
-        if (*notice) return;
-        auto* w = new frmExit(s, 1, &window);
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        *notice = w;
-        w->show();
-        w->repaint();
-        QCoreApplication::processEvents();
-    });
-    ops.add(op::UnloadSavingNotice, [notice]() {
-        if (*notice) (*notice)->close();
-        *notice = nullptr;
-    });
 }
 
 } // namespace zamo

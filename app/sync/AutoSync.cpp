@@ -23,7 +23,9 @@ AutoSync::AutoSync(AppServices& services, SyncMgr& mgr, FieldCommands& commands)
     : m_services(services), m_mgr(mgr), m_commands(commands)
 {
     m_saveHistory = [&services] { HistoryMgr(services).SaveHistory(); };
-    m_stamps = [](zam::DateTime time, zam::DateTime date) { DatabaseUpkeep::SaveLastSyncTime(time, date); };
+    m_stamps = [&services](zam::DateTime time, zam::DateTime date) {
+        DatabaseUpkeep::SaveLastSyncTime(services.system.get(), time, date);
+    };
     m_log = [&services](const QString& stem, const QString& text) {
         if (services.boxes) WriteAutoSynchLog(*services.boxes, stem, text);
     };

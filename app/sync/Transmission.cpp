@@ -480,7 +480,7 @@ void SyncMgr::storeAlarmsOf(zam::cController& c, const zam::cSite& site, const c
     if (m_stampWriter) {
         m_stampWriter(c.ControllerID(), site.sitEID(), now);
     } else {
-        DatabaseUpkeep::SaveControllerUpdateTime(c.ControllerID(), site.sitEID(), now);
+        DatabaseUpkeep::SaveControllerUpdateTime(m_services.system.get(), c.ControllerID(), site.sitEID(), now);
     }
 }
 

@@ -86,6 +86,7 @@ bool resolve(const QSqlDatabase& db, Api& api, const char*& why)
     get(api.value_int64, "sqlite3_value_int64");
     get(api.value_double, "sqlite3_value_double");
     get(api.errmsg, "sqlite3_errmsg");
+    get(api.file_control, "sqlite3_file_control");
     why = "the driver's module does not hold the SQLite entry points";
     if (!ok) return false;
 
@@ -116,6 +117,33 @@ sqlite3* handle(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(v.constData());
 }
 
+namespace {
+
+struct Resolved {
+    Api api{};
+    bool ok = false;
+    const char* why = "";
+};
+
+// One driver plugin serves every connection of the process: its entry points are resolved once,
+// on the first open connection that asks. Null where they cannot be looked up at all.
+const Resolved* resolved(const QSqlDatabase& db)
+{
+#ifdef ZAM_HAVE_DLFCN
+    static const Resolved r = [&] {
+        Resolved x;
+        x.ok = resolve(db, x.api, x.why);
+        return x;
+    }();
+    return &r;
+#else
+    Q_UNUSED(db);
+    return nullptr;
+#endif
+}
+
+} // namespace
+
 const Api* api(const QSqlDatabase& db)
 {
     if (!g_enabled.load()) {
@@ -123,24 +151,20 @@ const Api* api(const QSqlDatabase& db)
         return nullptr;
     }
     if (!handle(db)) return nullptr;
-#ifdef ZAM_HAVE_DLFCN
-    // One driver plugin serves every connection of the process: resolved once.
-    struct Resolved {
-        Api api{};
-        bool ok = false;
-        const char* why = "";
-    };
-    static const Resolved r = [&] {
-        Resolved x;
-        x.ok = resolve(db, x.api, x.why);
-        return x;
-    }();
-    logPath(r.ok, r.why);
-    return r.ok ? &r.api : nullptr;
-#else
-    logPath(false, "the entry points cannot be looked up on this platform");
-    return nullptr;
-#endif
+    const Resolved* r = resolved(db);
+    if (!r) {
+        logPath(false, "the entry points cannot be looked up on this platform");
+        return nullptr;
+    }
+    logPath(r->ok, r->why);
+    return r->ok ? &r->api : nullptr;
+}
+
+FileControl fileControl(const QSqlDatabase& db)
+{
+    if (!handle(db)) return nullptr;
+    const Resolved* r = resolved(db);
+    return r && r->ok ? r->api.file_control : nullptr;
 }
 
 bool matchesDriver(const QSqlDatabase& db, int versionNumber, const QByteArray& sourceId)

@@ -68,12 +68,19 @@ struct Api {
     decltype(&::sqlite3_value_int64) value_int64;
     decltype(&::sqlite3_value_double) value_double;
     decltype(&::sqlite3_errmsg) errmsg;
+    decltype(&::sqlite3_file_control) file_control;
 };
 
 // The entry points for an open connection of Qt's SQLite driver, or null.
 const Api* api(const QSqlDatabase& db);
 // The connection's own handle, or null.
 sqlite3* handle(const QSqlDatabase& db);
+
+// The library's control of a connection's open files (sqlite3_file_control), taken like the entry
+// points above but whichever path statements take (ZAMO_SQLITE_NATIVE=0 included): reading the
+// file's header through it is no statement. Null where the entry points cannot be reached.
+using FileControl = decltype(&::sqlite3_file_control);
+FileControl fileControl(const QSqlDatabase& db);
 
 // Whether entry points of a library that reports this version number (3.40.1 is 3040001) and
 // source id may serve the connections of db's driver: the driver's own library, asked through the

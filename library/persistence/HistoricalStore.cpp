@@ -6,6 +6,7 @@
 
 #include "DbConnection.h"
 #include "DbValues.h"
+#include "SaveStamp.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/WaterAmount.h"
 #include "zamcore/cController.h"
@@ -226,9 +227,11 @@ void cSystem::SaveHistoricalEvents(const QString& path)
         db::Connection cn(path, kSaveSource);
         // Both steps or neither: on any failure the table holds what it held before the call.
         db::Transaction tx(cn);
+        // The history is this network's own: its next save does not take it for another program's.
+        db::OwnChange own(cn, path, this);
         CompactHistoricalEvents(*this, cn);
         SaveTodaysHistoricalEvents(*this, cn);
-        tx.commit();
+        own.commit(tx);
     });
 }
 

@@ -9,7 +9,9 @@
 #include "ModelStore.h"
 #include "SaveStamp.h"
 #include "zamcore/Controllers.h"
+#include "zamcore/DbSchema.h"
 #include "zamcore/NonWaterWindow.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cAlarm.h"
 #include "zamcore/cController.h"
 #include "zamcore/cNote.h"
@@ -24,10 +26,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zam {
 
@@ -36,6 +44,49 @@ namespace tbl = db::tables;
 namespace {
 
 const QString kSource = QStringLiteral("cSystem.SaveDB");
+const QString kCopySource = QStringLiteral("cSystem.SaveCopyDB");
+
+qint64 windowRows(const NonWaterWindows* windows)
+{
+    return windows ? windows->count() : 0;
+}
+
+// The rows a save writes for one controller and everything below it (its run times only up to its
+// station count).
+qint64 controllerRows(const cController& controller)
+{
+    qint64 rows = 1 + controller.Stations()->count() + controller.Alarms()->count() +
+                  windowRows(controller.NonWaterBlocks().get());
+    const auto programs = controller.Programs();
+    for (const auto& p : *programs)
+        rows += 1 + std::min<qint64>(p->RunTimes()->count(), std::max(controller.NumberOfStations(), 0)) +
+                p->StartTimes()->count();
+    return rows;
+}
+
+// The progress of a save, where it has one: the rows written of those to write, told part by part
+// (the system, each controller, the sites, the off dates, the notes).
+class SaveProgress {
+public:
+    SaveProgress(WorkProgress* progress, const cSystem& system) : m_progress(progress)
+    {
+        if (!m_progress) return;
+        qint64 total = systemRows(system) + system.OffDates()->count() + system.Notes()->count();
+        for (const auto& c : *system.Controllers()) total += controllerRows(*c);
+        for (const auto& s : *system.Sites()) total += 1 + windowRows(s->NonWaterBlocks().get());
+        m_progress->setStage(0, total);
+    }
+    // The rows of the system's own tables: its row, its two values and its windows.
+    static qint64 systemRows(const cSystem& system) { return 3 + windowRows(system.NonWaterBlocks().get()); }
+    void wrote(qint64 rows) const
+    {
+        if (m_progress) m_progress->advance(rows);
+    }
+    bool counts() const { return m_progress != nullptr; }
+
+private:
+    WorkProgress* m_progress;
+};
 
 // The shortest text that reads back as the same single-precision number ("12.5", not "12.5000000").
 QString singleText(float v)
@@ -197,7 +248,8 @@ void checkModel(const cSystem& system, DateValues& dates)
     }
 }
 
-void SaveControllerData(cSystem& system, db::Connection& cn, DateValues& dates, std::vector<Trim>& trims)
+void SaveControllerData(cSystem& system, db::Connection& cn, DateValues& dates, std::vector<Trim>& trims,
+                        const SaveProgress& progress)
 {
     for (const char* table : {"RunTimes", "StartTimes", "Events", "Programs", "Alarms", "Stations", "Controllers"})
         cn.exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
@@ -241,6 +293,7 @@ void SaveControllerData(cSystem& system, db::Connection& cn, DateValues& dates, 
         SaveAlarmData(*c, cn);
         db::SaveStationData(*c, cn);
         addWindows(c->NonWaterBlocks().get(), cn);
+        if (progress.counts()) progress.wrote(controllerRows(*c));
     }
 }
 
@@ -398,62 +451,157 @@ void keepCopy(const QString& fileName, const QString& copy)
 
 } // namespace db
 
-bool cSystem::SaveDB(const QString& fileName)
+namespace {
+
+// Every table of the model, written into the save's open connection under its transaction.
+void writeNetwork(cSystem& system, db::Connection& cn, DateValues& dates, std::vector<Trim>& trims,
+                  const SaveProgress& progress)
 {
-    if (LoadedInPart()) {
-        raise(errTableLoad, kSource,
-              QStringLiteral("The network was read only in part from its database, so saving it would erase what "
-                             "could not be read. The file '%1' was not changed.")
-                  .arg(fileName));
+    db::SaveSystemData(system, cn);
+    progress.wrote(SaveProgress::systemRows(system));
+    SaveControllerData(system, cn, dates, trims, progress);
+    SaveSiteData(system, cn);
+    if (progress.counts())
+        for (const auto& s : *system.Sites()) progress.wrote(1 + windowRows(s->NonWaterBlocks().get()));
+    SaveOffDates(system, cn);
+    progress.wrote(system.OffDates()->count());
+    SaveNotes(system, cn);
+    progress.wrote(system.Notes()->count());
+}
+
+// A network read only in part is written nowhere: it would stand for the whole one.
+void refusePartialNetwork(const cSystem& system, const QString& fileName, const QString& source)
+{
+    if (!system.LoadedInPart()) return;
+    raise(errTableLoad, source,
+          QStringLiteral("The network was read only in part from its database, so saving it would erase what "
+                         "could not be read. The file '%1' was not changed.")
+              .arg(fileName));
+}
+
+void refuseUnacceptedOrphans(const cSystem& system, const QString& fileName)
+{
+    if (system.OrphanRows().empty() || system.OrphanRemovalAccepted()) return;
+    QStringList counts;
+    for (const cSystem::OrphanCount& o : system.OrphanRows())
+        counts << QStringLiteral("%1: %2").arg(o.table).arg(o.rows);
+    raise(errOrphanRows, kSource,
+          QStringLiteral("The file '%1' holds rows whose owner is missing (%2); a save would remove them, and "
+                         "their removal has not been accepted. The file was not changed.")
+              .arg(fileName, counts.join(QStringLiteral(", "))));
+}
+
+bool taken(const QString& path)
+{
+    // A dangling link counts as taken: nothing is ever written through one.
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// A name beside `fileName` that no file has, under which its file is made before it gets its name.
+QString partialPath(const QString& fileName)
+{
+    const QFileInfo file(fileName);
+    for (;;) {
+        const QString name = QStringLiteral(".%1.%2.partial")
+                                 .arg(file.fileName(), QString::number(QRandomGenerator::global()->generate64(), 36));
+        const QString path = file.dir().filePath(name);
+        if (!taken(path)) return path;
     }
+}
+
+// Gives the finished file at `from` the name `to`, only while no file (nor link) has that name: a
+// hard link where the file system has them, else a rename that refuses to replace.
+void giveName(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    int error = 0;
+    if (::link(source.constData(), target.constData()) != 0) {
+        error = errno;
+        // No hard links on this file system: a rename that refuses to replace.
+        if (error != EEXIST)
+            error = ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0
+                        ? 0
+                        : errno;
+    }
+    if (error == EEXIST)
+        raise(errDatabase, kCopySource,
+              QStringLiteral("The file '%1' already exists; the network was not written into it.").arg(to));
+    if (error != 0)
+        raise(errDatabase, kCopySource,
+              QStringLiteral("The new file could not be given the name '%1': %2. The network was not written into it.")
+                  .arg(to, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+} // namespace
+
+bool cSystem::SaveDB(const QString& fileName, WorkProgress* progress)
+{
+    refusePartialNetwork(*this, fileName, kSource);
+    refuseUnacceptedOrphans(*this, fileName);
     const bool removesOrphans = !OrphanRows().empty();
-    if (removesOrphans && !OrphanRemovalAccepted()) {
-        QStringList counts;
-        for (const OrphanCount& o : OrphanRows()) counts << QStringLiteral("%1: %2").arg(o.table).arg(o.rows);
-        raise(errOrphanRows, kSource,
-              QStringLiteral("The file '%1' holds rows whose owner is missing (%2); a save would remove them, and "
-                             "their removal has not been accepted. The file was not changed.")
-                  .arg(fileName, counts.join(QStringLiteral(", "))));
-    }
     std::vector<Trim> trims;
-    std::optional<db::FileIdentity> file;
+    db::FileState before;
     qint32 saves = 0;
     db::withSource(kSource, [&] {
         DateValues dates;
         checkModel(*this, dates);
+        const SaveProgress counted(progress, *this);
         db::Connection cn(fileName, kSource);
         // Rolled back by its destructor when any step raises: the file then holds what it held before.
         db::Transaction tx(cn);
         // Nothing is written into a file whose columns this version does not all know.
         db::checkFileSchema(cn);
-        // Nor over what another program saved into this same file since this model last read or
-        // saved it (the write lock is held: no save can come in between).
-        file = db::fileIdentity(fileName);
-        saves = db::saveCount(cn);
-        if (m_savedFile.known && file && *file == db::FileIdentity{m_savedFile.device, m_savedFile.inode} &&
-            saves != m_savedFile.saves)
-            raise(errSavedElsewhere, kSource,
-                  QStringLiteral("The file '%1' was saved by another program after this network was read from it or "
-                                 "last saved into it; saving now would erase that program's changes. The file was "
-                                 "not changed.")
-                      .arg(fileName));
+        // Nor over what another program wrote into this same file since this model last read or
+        // saved it, nor over another file put in its place (the write lock is held: no other
+        // commit can come in between).
+        before = db::FileTie::check(*this, cn, fileName, kSource);
         // The write lock is held: the copy is the file as it was before this save.
         if (removesOrphans) db::keepCopy(fileName, OrphanCopyPath());
-        db::SaveSystemData(*this, cn);
-        SaveControllerData(*this, cn, dates, trims);
-        SaveSiteData(*this, cn);
-        SaveOffDates(*this, cn);
-        SaveNotes(*this, cn);
-        saves = db::nextSaveCount(saves);
+        writeNetwork(*this, cn, dates, trims, counted);
+        saves = db::nextSaveCount(before.saves);
         db::setSaveCount(cn, saves);
         tx.commit();
     });
-    m_savedFile = file ? SavedFile{file->device, file->inode, saves, true} : SavedFile{};
+    db::FileTie::saved(*this, before, saves);
     for (const Trim& t : trims) {
         while (t.runTimes->count() > t.keep) t.runTimes->Remove(t.runTimes->count());
     }
     if (!trims.empty()) setsaveDirty(true);
     if (removesOrphans) setOrphanRows({}, QString());
+    return true;
+}
+
+bool cSystem::SaveCopyDB(const QString& fileName, WorkProgress* progress)
+{
+    refusePartialNetwork(*this, fileName, kCopySource);
+    if (taken(fileName))
+        raise(errDatabase, kCopySource,
+              QStringLiteral("The file '%1' already exists; the network was not written into it.").arg(fileName));
+    const QString partial = partialPath(fileName);
+    try {
+        db::withSource(kCopySource, [&] {
+            DateValues dates;
+            checkModel(*this, dates);
+            const SaveProgress counted(progress, *this);
+            db::Schema::createTemplate(partial);
+            {
+                db::Connection cn(partial, kCopySource);
+                db::Transaction tx(cn);
+                // The run times past a controller's station count are left out of the copy as out
+                // of any save, but the model keeps them until its own file is saved.
+                std::vector<Trim> trims;
+                writeNetwork(*this, cn, dates, trims, counted);
+                tx.commit();
+            }
+            giveName(partial, fileName);
+        });
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
+    QFile::remove(partial);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "DbConnection.h"
 #include "DbValues.h"
+#include "SaveStamp.h"
 #include "zamplatform/ZamError.h"
 
 namespace zam {
@@ -60,6 +61,7 @@ void SystemDbOps::SetSystemValue(const QString& strKey, const QString& strValue)
     try {
         db::Connection c(m_path, kSet);
         db::Transaction tx(c);
+        db::OwnChange own(c, m_path, m_owner);
         db::Statement count(c, QStringLiteral("SELECT count(*) FROM SystemValues WHERE ItemKey = ?"));
         count.bind(0, db::text(strKey));
         const qint64 rows = db::readInt64(count.scalar(), "SystemValues.ItemKey");
@@ -76,7 +78,7 @@ void SystemDbOps::SetSystemValue(const QString& strKey, const QString& strValue)
             db::Statement insert(c, QStringLiteral("INSERT INTO SystemValues (ItemKey, ItemValue) VALUES (?, ?)"));
             insert.bind(0, db::text(strKey)).bind(1, db::text(strValue)).exec();
         }
-        tx.commit();
+        own.commit(tx);
     } catch (const ZamError& e) {
         reraise(e, kSet);
     }
@@ -111,10 +113,15 @@ bool SystemDbOps::runBound(const QString& sql, std::initializer_list<QVariant> v
     if (!m_initialized) return false;
     try {
         db::Connection c(m_path, QStringLiteral("SQLAction"));
-        db::Statement q(c, sql);
-        int i = 0;
-        for (const QVariant& v : values) q.bind(i++, v);
-        q.exec();
+        db::Transaction tx(c);
+        db::OwnChange own(c, m_path, m_owner);
+        {
+            db::Statement q(c, sql);
+            int i = 0;
+            for (const QVariant& v : values) q.bind(i++, v);
+            q.exec();
+        }
+        own.commit(tx);
         return true;
     } catch (const ZamError&) {
         return false;

@@ -85,6 +85,20 @@ inline std::shared_ptr<zamo::MapTextProvider> shellTexts()
         {1301, QStringLiteral("Status")},
         {1304, QStringLiteral("Opening the network...")},
         {1305, QStringLiteral("Building the screen...")},
+        {1410, QStringLiteral("Saving the Network")},
+        {1411, QStringLiteral("%1 of %2 records written")},
+        {1412, QStringLiteral("Opening the Network")},
+        {1413, QStringLiteral("%1 of %2 records read")},
+        {1414,
+         QStringLiteral("Zamo cannot write to the database file: the file or its folder is read-only. Zamo will end; "
+                        "nothing was written to the file.\n\nAllow your user account to change the file and its "
+                        "folder (in their properties, or ask the computer's administrator), then start Zamo again.")},
+        {1415, QStringLiteral("Zamo can keep your changes in a new file beside the database file, so that neither "
+                              "program's work is lost:\n\n%1\n\nThe database file stays as the other program left "
+                              "it. Save your changes into the new file?")},
+        {1416, QStringLiteral("Your changes were saved into the new file:\n\n%1\n\nThe database file was not "
+                              "changed and still holds the other program's work.")},
+        {1417, QStringLiteral("Changes Saved in a New File")},
     });
 }
 

@@ -13,6 +13,8 @@
 
 namespace zam {
 
+class cSystem;
+
 // Work on the database file outside the opening and saving of the whole model: the named values of
 // table SystemValues ("DBVERSION", "APPVERSION", ...) and single statements. The program makes one
 // object per task and calls Initialize with the file's path first. Every member opens a
@@ -41,6 +43,13 @@ public:
     // with the source "SystemDbOps.Initialize" otherwise.
     void Initialize(const QString& path);
 
+    // The network read from this file, whose own changes the object's stamps and values are: they
+    // move the file's change count as any write does, and its next save must not take them for
+    // another program's (cSystem::SaveDB). Where the network was still as it read or last saved the
+    // file, it takes the file as each such change leaves it. None (the default) for work before the
+    // network is read, such as the schema's upgrade; SQLAction never counts as the network's own.
+    void setOwner(cSystem* network) { m_owner = network; }
+
     // Whether a table has a column (the schema upgrade asks it of Alarms.LocationID). Raises like
     // GetSystemValue, with its own name as source.
     bool HasColumn(const QString& table, const QString& column) const;
@@ -61,6 +70,7 @@ private:
 
     QString m_path;
     bool m_initialized = false;
+    cSystem* m_owner = nullptr;
 };
 
 } // namespace zam

@@ -21,6 +21,11 @@ class VerifiableEntity;
 class OffDates;
 class Notes;
 class NonWaterWindows;
+class WorkProgress;
+
+namespace db {
+class FileTie;
+}
 
 // One predicted watering event of the system-wide buffer.
 struct PredEventUDT {
@@ -104,10 +109,22 @@ public:
     // The database file: save the whole model, open and load it.
     // Defined in persistence/SaveDB.cpp and persistence/OpenDB.cpp.
     // A save into the file the model was read from or last saved to (the same file, whatever path
-    // leads to it) that another program saved since is refused (errSavedElsewhere): nothing is
-    // written, and the model keeps its changes.
-    bool SaveDB(const QString& fileName);
-    bool OpenDB(const QString& fileName);
+    // leads to it) that another program changed since, through a save of its own or any other
+    // write, is refused (errSavedElsewhere); so is a save into the path it was read from or saved to
+    // where another file stands now (a copy put in its place). Nothing is written, and the model
+    // keeps its changes. The program's own writes besides the save (the stamps of SystemDbOps given
+    // this model, the history) do not count as another program's.
+    // Both tell progress, where given one, in rows: the save of the rows written of those to write,
+    // the opening of the rows read of the file's. Neither can be stopped half-way.
+    bool SaveDB(const QString& fileName, WorkProgress* progress = nullptr);
+    bool OpenDB(const QString& fileName, WorkProgress* progress = nullptr);
+    // Writes the model into a new file at fileName, made for it with the schema of this version;
+    // an existing file (or link) there is never written over (the file is first made under a
+    // temporary name beside it and given fileName only while that is free). The model stays tied to
+    // the file it was read from or last saved to, and keeps its changes marked unsaved: it is a copy
+    // of the network, for when the save into its own file was refused. A network read only in part
+    // is refused as by SaveDB.
+    bool SaveCopyDB(const QString& fileName, WorkProgress* progress = nullptr);
     // The opening of a large file reads its largest tables on helper threads, each on a connection
     // of its own, while this thread builds the model from them in the order it always does: at most
     // this many threads, this one included (0, the default: a helper a table, up to one fewer than the
@@ -288,11 +305,16 @@ private:
     std::vector<OrphanCount> m_OrphanRows;
     QString m_OrphanCopyPath;
     bool m_OrphanRemovalAccepted = false;
-    // The file last read or saved (its device and inode) and the save count it held then.
+    // The file last read or saved: the path it was reached by (made absolute), the file itself (its
+    // device and inode), and the file's save count and change count as this model left them (the
+    // change count none where it cannot be read). Kept by db::FileTie.
+    friend class db::FileTie;
     struct SavedFile {
+        QString path;
         quint64 device = 0;
         quint64 inode = 0;
         qint32 saves = 0;
+        std::optional<quint32> changes;
         bool known = false;
     };
     SavedFile m_savedFile;

@@ -1,23 +1,83 @@
 #include "CoreFixture.h"
 
 #include "library/DbTestUtil.h"
+#include "library/NetworkFixture.h"
 
 #include "core/DatabaseUpkeep.h"
 #include "core/ProgramVersion.h"
 
+#include "zamcore/LibraryErrors.h"
 #include "zamcore/SystemDbOps.h"
+#include "zamcore/cController.h"
+#include "zamcore/cSystem.h"
 #include "zamplatform/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using zamtest::BoxKind;
 using zamtest::CoreServices;
 namespace Upkeep = zamo::DatabaseUpkeep;
 
 namespace {
+
+// Takes writing away from this process on a file or folder for as long as it lives: by its mode for
+// an ordinary user, by the immutable attribute for the superuser, whom no mode stops. made() is false
+// where neither can be had (a file system without the attribute, no right to set it).
+class Unwritable {
+public:
+    explicit Unwritable(const QString& path) : m_path(QFile::encodeName(path))
+    {
+        struct stat st {};
+        if (::stat(m_path.constData(), &st) != 0) return;
+        m_mode = st.st_mode & 07777;
+        if (::geteuid() != 0) {
+            m_made = ::chmod(m_path.constData(), m_mode & ~mode_t(0222)) == 0 ? Made::Mode : Made::Nothing;
+            return;
+        }
+        m_made = setImmutable(true) ? Made::Attribute : Made::Nothing;
+    }
+    ~Unwritable()
+    {
+        if (m_made == Made::Mode) ::chmod(m_path.constData(), m_mode);
+        if (m_made == Made::Attribute) setImmutable(false);
+    }
+    Unwritable(const Unwritable&) = delete;
+    Unwritable& operator=(const Unwritable&) = delete;
+    bool made() const { return m_made != Made::Nothing; }
+
+private:
+    enum class Made { Nothing, Mode, Attribute };
+    // No connection of the test is open on the file: closing this descriptor drops no lock.
+    bool setImmutable(bool on) const
+    {
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return ok;
+    }
+
+    QByteArray m_path;
+    mode_t m_mode = 0;
+    Made m_made = Made::Nothing;
+};
 
 class DatabaseUpkeepTest : public ::testing::Test {
 protected:
@@ -143,6 +203,84 @@ TEST_F(DatabaseUpkeepTest, atCurrentVersion_onlyAppVersionChanges)
     EXPECT_EQ(value(QStringLiteral("APPVERSION")), zamo::programVersion().text());
 }
 
+// A database this run may only read (the file, or its folder where the journal of every write is
+// made) is not worked on: start-up ends with the box of a file that cannot be used, saying that it is
+// read-only and what to do, instead of the upgrade's error box, and nothing is written to the file.
+TEST_F(DatabaseUpkeepTest, readOnlyDatabase_endsStartUpWithWhatToDo_andWritesNothing)
+{
+    const QString db = Upkeep::databasePath();
+    for (const QString& locked : {db, QFileInfo(db).absolutePath()}) {
+        SCOPED_TRACE(locked.toStdString());
+        SetUp();
+        zam::db::Schema::createTemplate(db);
+        const QStringList before = zamtest::dump(db);
+        const Unwritable readOnly(locked);
+        if (!readOnly.made())
+            GTEST_SKIP() << "writing cannot be taken away from this process on " << locked.toStdString();
+        bool splashHidden = false;
+        const size_t shownBefore = c.boxes->shown().size();
+        c.boxes->expectBoxText(BoxKind::Standard, c.texts->text(1414), zamo::MessageBoxes::Ok);
+        EXPECT_FALSE(Upkeep::CheckDatabase(c.services, [&] { splashHidden = true; }));
+        c.boxes->verify();
+        ASSERT_EQ(c.boxes->shown().size(), shownBefore + 1); // the one box, no upgrade's after it
+        const zamtest::ShownBox& box = c.boxes->shown().back();
+        EXPECT_EQ(box.title, c.texts->text(1102));
+        EXPECT_EQ(box.icon, zamo::MessageBoxes::Critical);
+        EXPECT_TRUE(box.text.contains(QDir::toNativeSeparators(db)));
+        EXPECT_FALSE(box.text.contains(QStringLiteral("-2147467259")));
+        EXPECT_TRUE(splashHidden);
+        EXPECT_EQ(zamtest::dump(db), before);
+        EXPECT_EQ(Upkeep::writeProblem(db).isEmpty(), false);
+    }
+    EXPECT_TRUE(Upkeep::writeProblem(db).isEmpty());
+}
+
+// The version stamp and the synchronization stamps are the open network's own writes: its save
+// after them goes through. Made for no network (as another program's would be), they stop it.
+TEST_F(DatabaseUpkeepTest, stamps_ofTheOpenNetwork_doNotStopItsSave)
+{
+    const QString db = Upkeep::databasePath();
+    using Stamp = std::function<void(zam::cSystem * network, const zam::cController& controller)>;
+    const Stamp stamps[] = {
+        [this](zam::cSystem* network, const zam::cController&) {
+            if (network) c.services.system = std::shared_ptr<zam::cSystem>(network, [](zam::cSystem*) {});
+            Upkeep::StampAppVersion(c.services);
+            c.services.system.reset();
+        },
+        [](zam::cSystem* network, const zam::cController&) {
+            Upkeep::SaveLastSyncTime(network, zam::DateTime::fromTimeOfDay(19, 0),
+                                     zam::DateTime::fromParts(2026, 12, 1));
+        },
+        [](zam::cSystem* network, const zam::cController& controller) {
+            Upkeep::SaveControllerUpdateTime(network, controller.ControllerID(), controller.LocationID(),
+                                             zam::DateTime::fromParts(2026, 12, 1, 14, 5));
+        },
+    };
+    for (const Stamp& stamp : stamps) {
+        for (const bool own : {true, false}) {
+            SCOPED_TRACE(own ? "the network's own" : "no network's");
+            SetUp();
+            zam::db::Schema::createTemplate(db);
+            {
+                zam::cSystem built;
+                zamfixture::buildNetwork(built, zamfixture::NetworkSize{1, 1, 2, 1, 1, 0, 0});
+                ASSERT_TRUE(built.SaveDB(db));
+            }
+            zam::cSystem network;
+            ASSERT_TRUE(network.OpenDB(db));
+            stamp(own ? &network : nullptr, *network.Controllers()->Item(1));
+            network.setSystemName(QStringLiteral("Saved after the stamp"));
+            if (own) {
+                EXPECT_TRUE(network.SaveDB(db));
+                EXPECT_EQ(zamtest::rows(db, QStringLiteral("SELECT SystemName FROM Systems")),
+                          QStringList{QStringLiteral("Saved after the stamp")});
+            } else {
+                EXPECT_EQ(zamtest::errorOf([&] { network.SaveDB(db); }).number(), zam::errSavedElsewhere);
+            }
+        }
+    }
+}
+
 TEST_F(DatabaseUpkeepTest, backup_replacesTheEarlierOne)
 {
     zam::db::Schema::createTemplate(Upkeep::databasePath());
@@ -183,14 +321,14 @@ TEST_F(DatabaseUpkeepTest, stamps_bindTheirValues_onTheOneController)
     zamtest::exec(
         db, QStringLiteral("INSERT INTO Controllers (ControllerID, LocationID, ControllerName) VALUES (13, 3, 'b')"));
     const zam::DateTime when = zam::DateTime::fromParts(2026, 12, 1, 14, 5);
-    Upkeep::SaveControllerUpdateTime(12, 3, when);
+    Upkeep::SaveControllerUpdateTime(nullptr, 12, 3, when);
     const QStringList got = zamtest::rows(db,
                                           QStringLiteral("SELECT ControllerID, UpdateDate = ?, UpdateTime = ? "
                                                          "FROM Controllers ORDER BY ControllerID"),
                                           {when.value(), when.value()});
     EXPECT_EQ(got, (QStringList{QStringLiteral("12|1|1"), QStringLiteral("13|<null>|<null>")}));
 
-    Upkeep::SaveLastSyncTime(zam::DateTime::fromTimeOfDay(19, 0), zam::DateTime::fromParts(2026, 12, 1));
+    Upkeep::SaveLastSyncTime(nullptr, zam::DateTime::fromTimeOfDay(19, 0), zam::DateTime::fromParts(2026, 12, 1));
     EXPECT_EQ(
         zamtest::rows(db, QStringLiteral("SELECT LastSyncTime = ?, LastSyncDate = ? FROM Systems"),
                       {zam::DateTime::fromTimeOfDay(19, 0).value(), zam::DateTime::fromParts(2026, 12, 1).value()}),
@@ -199,8 +337,8 @@ TEST_F(DatabaseUpkeepTest, stamps_bindTheirValues_onTheOneController)
 
 TEST_F(DatabaseUpkeepTest, stamps_onAMissingFile_makeNoFile)
 {
-    Upkeep::SaveLastSyncTime(zam::DateTime::fromTimeOfDay(19, 0), zam::DateTime::fromParts(2026, 12, 1));
-    Upkeep::SaveControllerUpdateTime(1, 1, zam::DateTime::fromParts(2026, 12, 1));
+    Upkeep::SaveLastSyncTime(nullptr, zam::DateTime::fromTimeOfDay(19, 0), zam::DateTime::fromParts(2026, 12, 1));
+    Upkeep::SaveControllerUpdateTime(nullptr, 1, 1, zam::DateTime::fromParts(2026, 12, 1));
     EXPECT_FALSE(QFile::exists(Upkeep::databasePath()));
 }
 

@@ -23,7 +23,7 @@ const auto kAllOps = std::tie(
     op::StartVerification, op::AskSendSensorSettings, op::ShowReportView, op::ShowMonthView, op::ToggleWatering,
     op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW, op::ExportAnalysisCSV, op::DoPrint, op::DoPrintPreview,
     op::ShowPrintSetup, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp, op::ShowAboutDialog,
-    op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue, op::SyncSystemFull);
+    op::SaveSettings, op::RunVerificationIfDue, op::SyncSystemFull);
 
 struct KeyCase {
     const char* key;
@@ -256,7 +256,7 @@ TEST_F(Dispatcher, save_writesTheNetworkClearsTheMarkAndSavesSettings)
     zam::db::Schema::createTemplate(path);
     c.ctx.services.system->setsaveDirty(true);
     c.dispatcher.ClickToolbar(QStringLiteral("Save"));
-    EXPECT_EQ(c.rec.calls, (QStringList{"ShowSavingNotice", "UnloadSavingNotice", "SaveSettings"}));
+    EXPECT_EQ(c.rec.calls, (QStringList{"SaveSettings"}));
     EXPECT_FALSE(c.ctx.services.system->saveDirty());
 
     // The saved network reads back.
@@ -280,14 +280,15 @@ TEST_F(Dispatcher, failedSave_keepsTheMarkAndWritesNoSettings)
     c.ctx.services.system->setsaveDirty(true);
     c.ctx.boxes->expectBoxText(BoxKind::Standard, QStringLiteral("ClickToolbar, ToolbarMgr - "), MessageBoxes::Ok);
     c.dispatcher.ClickToolbar(QStringLiteral("Save"));
-    // The saving notice is taken down before the failure box; no settings are written.
-    EXPECT_EQ(c.rec.calls, (QStringList{"ShowSavingNotice", "UnloadSavingNotice"}));
+    // No settings are written.
+    EXPECT_TRUE(c.rec.calls.isEmpty());
     EXPECT_TRUE(c.ctx.services.system->saveDirty());
     QFile::remove(path);
 }
 
 // Another program saved the file after this one last read or saved it: Save says so in its own box
-// and writes nothing; the edits stay, marked for the save, and no settings are written.
+// and writes nothing; the edits stay, marked for the save, and no settings are written. The box
+// offers to keep them in a new file beside the database, named in it; No leaves everything so.
 TEST_F(Dispatcher, saveOverAnotherProgramsSave_saysSo_keepsTheEditsAndWritesNothing)
 {
     const QString path = CommandDispatcher::databasePath();
@@ -304,15 +305,18 @@ TEST_F(Dispatcher, saveOverAnotherProgramsSave_saysSo_keepsTheEditsAndWritesNoth
     c.ctx.texts->set(1231, QStringLiteral("Database Not Saved"));
     c.ctx.services.system->setSystemName(QStringLiteral("Edited here"));
     c.ctx.services.system->setsaveDirty(true);
-    c.ctx.boxes->expectBox(BoxKind::Standard, 1230, MessageBoxes::Ok);
+    c.ctx.boxes->expectBox(BoxKind::Standard, 1230, MessageBoxes::No);
     c.dispatcher.ClickToolbar(QStringLiteral("Save"));
     c.ctx.boxes->verify();
     ASSERT_EQ(c.ctx.boxes->shown().size(), 1u);
     EXPECT_EQ(c.ctx.boxes->shown()[0].title, QStringLiteral("Database Not Saved"));
-    EXPECT_TRUE(c.ctx.boxes->shown()[0].text.contains(QStringLiteral("DareV.mdb")));
-    EXPECT_EQ(c.rec.calls, (QStringList{"ShowSavingNotice", "UnloadSavingNotice"}));
+    EXPECT_EQ(c.ctx.boxes->shown()[0].buttonsOrStyle, MessageBoxes::YesNo);
+    EXPECT_TRUE(c.ctx.boxes->shown()[0].text.contains(QDir::toNativeSeparators(path)));
+    EXPECT_TRUE(c.ctx.boxes->shown()[0].text.contains(QStringLiteral("DareV-kept.mdb")));
+    EXPECT_TRUE(c.rec.calls.isEmpty());
     EXPECT_TRUE(c.ctx.services.system->saveDirty());
     EXPECT_EQ(c.ctx.services.system->SystemName(), QStringLiteral("Edited here"));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).dir().filePath(QStringLiteral("DareV-kept.mdb"))));
     zam::cSystem reread;
     reread.OpenDB(path);
     EXPECT_EQ(reread.SystemName(), QStringLiteral("Saved by the other program"));

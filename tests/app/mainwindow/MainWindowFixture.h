@@ -50,6 +50,19 @@ inline QHash<int, QString> englishWindowTexts()
         {615, "Analysis Error"},
         {734, "User does not have privileges to access this function."},
         {735, "User Not Allowed"},
+        {1410, "Saving the Network"},
+        {1411, "%1 of %2 records written"},
+        {1412, "Opening the Network"},
+        {1413, "%1 of %2 records read"},
+        {1414, "Zamo cannot write to the database file: the file or its folder is read-only. Zamo will end; nothing "
+               "was written to the file.\n\nAllow your user account to change the file and its folder (in their "
+               "properties, or ask the computer's administrator), then start Zamo again."},
+        {1415, "Zamo can keep your changes in a new file beside the database file, so that neither program's work is "
+               "lost:\n\n%1\n\nThe database file stays as the other program left it. Save your changes into the "
+               "new file?"},
+        {1416, "Your changes were saved into the new file:\n\n%1\n\nThe database file was not changed and still "
+               "holds the other program's work."},
+        {1417, "Changes Saved in a New File"},
         // toolbar
         {1029, "Back"},
         {1030, "Print"},

@@ -182,7 +182,7 @@ TEST(frmMain, savePrintAndExit_haveTheDesktopsShortcuts)
     Window win(ctx);
     ASSERT_TRUE(win.loadAndShow());
     zamtest::OpRecorder rec;
-    rec.record(win.w->operations(), op::ShowSavingNotice, op::UnloadSavingNotice, op::SaveSettings, op::DoPrint);
+    rec.record(win.w->operations(), op::SaveSettings, op::DoPrint);
     win.w->setDatabaseOpener([](zam::cSystem&, const QString&) {});
     int exitQuestions = 0;
     win.w->setExitHandler([&] {
@@ -559,8 +559,7 @@ TEST(frmMain, everyButtonAndMenuItem_reachesItsRoutine)
                op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp, op::ShowAboutDialog, op::AddDevice,
                op::DeleteDevice, op::StartVerification, op::ShowReportView, op::ShowMonthView, op::ToggleWatering,
                op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW, op::ExportAnalysisCSV, op::ShowConfigReport,
-               op::ShowIrrigationSummary, op::ShowSavingNotice, op::UnloadSavingNotice, op::SaveSettings,
-               op::RefreshOverviewToolbar, op::RefreshProgramButtons);
+               op::ShowIrrigationSummary, op::SaveSettings, op::RefreshOverviewToolbar, op::RefreshProgramButtons);
     const QHash<QString, QString> expected = {
         {"Home", "GoToHome"},
         {"Back", ""},

@@ -73,20 +73,19 @@ const auto kCommandRoutines = std::tie(
     op::ShowConfigReport, op::ShowIrrigationSummary, op::StartVerification, op::ShowReportView, op::ShowMonthView,
     op::ToggleWatering, op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW, op::ExportAnalysisCSV, op::DoPrint,
     op::DoPrintPreview, op::ShowPrintSetup, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp,
-    op::ShowAboutDialog, op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue,
-    op::SyncSystemFull);
+    op::ShowAboutDialog, op::SaveSettings, op::RunVerificationIfDue, op::SyncSystemFull);
 
 // The routines whose parts are in the program now: each must be registered once it is wired.
-const auto kBuiltRoutines = std::tie(
-    op::GoToHome, op::GoToProgram, op::GoToOverview, op::GoToAnalysis, op::ShowReportView, op::ShowMonthView,
-    op::ToggleWatering, op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW, op::StartVerification, op::DoPrint,
-    op::DoPrintPreview, op::ShowPrintSetup, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp,
-    op::ShowAboutDialog, op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue,
-    op::RunVerification, op::ClearVerificationData, op::HomeTreeSelectedKey, op::ClickIconsHomeToolbar,
-    op::ClickListHomeToolbar, op::ClickControllersHomeToolbar, op::ClickSensorsHomeToolbar, op::ClickAlarmsHomeToolbar,
-    op::ClickOffHomeToolbar, op::ClickRepairsHomeToolbar, op::ShowHardwareTab, op::RefreshProgramButtons,
-    op::ProgramTreeSelectedKey, op::SensorSettingsChanged, op::AskSendSensorSettings, op::CommitPendingEdits,
-    op::TestMurnPort, op::TestModemPort, op::RefreshModemPort, op::HasModemPort, op::SyncSiteFull);
+const auto kBuiltRoutines =
+    std::tie(op::GoToHome, op::GoToProgram, op::GoToOverview, op::GoToAnalysis, op::ShowReportView, op::ShowMonthView,
+             op::ToggleWatering, op::ToggleAlarms, op::ToggleNotes, op::ToggleNonWW, op::StartVerification, op::DoPrint,
+             op::DoPrintPreview, op::ShowPrintSetup, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp,
+             op::ShowAboutDialog, op::SaveSettings, op::RunVerificationIfDue, op::RunVerification,
+             op::ClearVerificationData, op::HomeTreeSelectedKey, op::ClickIconsHomeToolbar, op::ClickListHomeToolbar,
+             op::ClickControllersHomeToolbar, op::ClickSensorsHomeToolbar, op::ClickAlarmsHomeToolbar,
+             op::ClickOffHomeToolbar, op::ClickRepairsHomeToolbar, op::ShowHardwareTab, op::RefreshProgramButtons,
+             op::ProgramTreeSelectedKey, op::SensorSettingsChanged, op::AskSendSensorSettings, op::CommitPendingEdits,
+             op::TestMurnPort, op::TestModemPort, op::RefreshModemPort, op::HasModemPort, op::SyncSiteFull);
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -241,12 +240,12 @@ const auto kAllRoutines = std::tie(
     op::HasModemPort, op::ShowReportView, op::ShowMonthView, op::ToggleWatering, op::ToggleAlarms, op::ToggleNotes,
     op::ToggleNonWW, op::ShowUnreadAlarms, op::AddDayNote, op::EditDayNotes, op::ExportAnalysisCSV, op::DoPrint,
     op::ShowPrintSetup, op::DoPrintPreview, op::ShowLoginDialog, op::ShowSettingsDialog, op::ShowHelp,
-    op::ShowAboutDialog, op::SaveSettings, op::ShowSavingNotice, op::UnloadSavingNotice, op::RunVerificationIfDue,
-    op::ShowVerResults, op::HasVerResults, op::RunVerification, op::ClearVerificationData, op::AutoSyncCheck,
-    op::SyncSystemDateTime, op::SyncSystemSeasonAdjust, op::SyncSystemRainOff, op::SyncSystemOnOff, op::SyncSystemFull,
-    op::SyncSiteDateTime, op::SyncSiteSeasonAdjust, op::SyncSiteRainOff, op::SyncSiteOnOff, op::SyncSiteFull,
-    op::SyncControllerDateTime, op::SyncControllerSeasonAdjust, op::SyncControllerRainOff, op::SyncControllerOnOff,
-    op::SyncControllerFull, op::SyncControllerRunProgram, op::SyncControllerRunStations, op::SyncControllerStationsOff,
+    op::ShowAboutDialog, op::SaveSettings, op::RunVerificationIfDue, op::ShowVerResults, op::HasVerResults,
+    op::RunVerification, op::ClearVerificationData, op::AutoSyncCheck, op::SyncSystemDateTime,
+    op::SyncSystemSeasonAdjust, op::SyncSystemRainOff, op::SyncSystemOnOff, op::SyncSystemFull, op::SyncSiteDateTime,
+    op::SyncSiteSeasonAdjust, op::SyncSiteRainOff, op::SyncSiteOnOff, op::SyncSiteFull, op::SyncControllerDateTime,
+    op::SyncControllerSeasonAdjust, op::SyncControllerRainOff, op::SyncControllerOnOff, op::SyncControllerFull,
+    op::SyncControllerRunProgram, op::SyncControllerRunStations, op::SyncControllerStationsOff,
     op::SyncControllerRepair, op::SyncControllerResetSensors);
 
 // The wired program's registry is strict: every published routine is registered (the parts still to
@@ -449,7 +448,7 @@ TEST_F(ProgramTest, toolbarButtons_onHome_reachTheirRoutines)
     EXPECT_EQ(pressed, 10);
 }
 
-TEST_F(ProgramTest, save_writesTheDatabase_underTheSavingNotice)
+TEST_F(ProgramTest, save_writesTheDatabase_underTheProgressWindow)
 {
     zamo::frmMain* window = start();
     ASSERT_NE(window, nullptr);
@@ -458,16 +457,16 @@ TEST_F(ProgramTest, save_writesTheDatabase_underTheSavingNotice)
     c.services.system->setSystemName(QStringLiteral("Renamed"));
     c.services.system->setsaveDirty(true);
     window->menuAction(zamo::mnuFile, 2)->trigger();
-    EXPECT_EQ(log.calls, (QStringList{"ShowSavingNotice", "UnloadSavingNotice", "SaveSettings"}));
+    EXPECT_EQ(log.calls, (QStringList{"SaveSettings"}));
     EXPECT_FALSE(c.services.system->saveDirty());
     EXPECT_TRUE(c.boxes->shown().empty());
     zam::cSystem reread;
     ASSERT_TRUE(reread.OpenDB(Upkeep::databasePath()));
     EXPECT_EQ(reread.SystemName(), QStringLiteral("Renamed"));
-    // The notice is gone once the save ended.
+    // The progress window is gone once the save ended.
     QCoreApplication::processEvents();
     for (QWidget* w : QApplication::topLevelWidgets())
-        EXPECT_FALSE(w->isVisible() && w->objectName() == QLatin1String("frmExit"));
+        EXPECT_FALSE(w->isVisible() && w->objectName() == QLatin1String("frmLongWork"));
 }
 
 // The Programming screen in the program: the Program button opens the system's non-water windows,

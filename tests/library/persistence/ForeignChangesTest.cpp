@@ -1,0 +1,329 @@
+// A save never writes over what anyone else put into the database file since the network was read
+// from it or last saved into it: another file renamed into its place, another program's save, a
+// write of any SQLite client. The program's own writes besides the save (its stamps and values, the
+// history) do not count as anyone else's. A refused network can still be written into a new file.
+#include "DbTestUtil.h"
+#include "NetworkCompare.h"
+#include "NetworkFixture.h"
+
+#include "SaveStamp.h"
+
+#include "zamcore/SystemDbOps.h"
+#include "zamcore/WorkProgress.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+using namespace zam;
+using namespace zamfixture;
+using zamtest::dump;
+using zamtest::errorOf;
+using zamtest::rows;
+
+namespace {
+
+const NetworkSize kSmall{1, 2, 3, 1, 2, 1, 1};
+
+QString firstControllerName(const QString& path)
+{
+    return rows(path, QStringLiteral("SELECT ControllerName FROM Controllers ORDER BY ControllerID LIMIT 1")).value(0);
+}
+
+// A write by a client of the database that is not this program: a connection of its own, no
+// transaction but the statement's.
+void plainSqliteWrite(const QString& path, const QString& sql)
+{
+    const QString name = QStringLiteral("plain-client");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// Another file put at the path, as a backup's restore or a synchronizing tool does: a copy of the
+// file as it is, written beside it and renamed into its place.
+void replaceByRename(const QString& path)
+{
+    const QString copy = path + QStringLiteral(".incoming");
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(path, copy));
+    ASSERT_EQ(std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()), 0);
+}
+
+// Whether the file's change count can be read here: only then is a write that leaves the save
+// count alone told from no write at all.
+bool changeCountReadable(const QString& path)
+{
+    db::Connection cn(path, QStringLiteral("test"));
+    db::ReadTransaction snapshot(cn);
+    db::Statement q(cn, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    q.scalar();
+    return db::changeCount(cn).has_value();
+}
+
+class ForeignChanges : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_path = m_dir.filePath(QStringLiteral("DareV.mdb"));
+        QFile::remove(m_path);
+        db::Schema::createTemplate(m_path);
+        cSystem first;
+        buildNetwork(first, kSmall);
+        ASSERT_TRUE(first.SaveDB(m_path));
+        ASSERT_TRUE(m_a.OpenDB(m_path));
+        m_a.Controllers()->Item(1)->setControllerName(QStringLiteral("Renamed by A"));
+        m_a.setsaveDirty(true);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    cSystem m_a; // the network this program read, with an edit of its own
+};
+
+struct ForeignCase {
+    const char* name;
+    std::function<void(const QString& path)> change; // leaves the first controller named "Foreign"
+    bool leavesTheSaveCount;                         // told by the change count alone
+};
+
+// Whatever another program did to the file, A's save is refused, the file keeps that change and A
+// keeps its edit; asked again, the answer is the same.
+TEST_F(ForeignChanges, aSaveAfterAnyForeignChange_isRefused_andTheChangeSurvives)
+{
+    const ForeignCase cases[] = {
+        {"another program's save into a file renamed into the path",
+         [](const QString& path) {
+             replaceByRename(path);
+             cSystem b;
+             ASSERT_TRUE(b.OpenDB(path));
+             b.Controllers()->Item(1)->setControllerName(QStringLiteral("Foreign"));
+             ASSERT_TRUE(b.SaveDB(path));
+         },
+         false},
+        {"a file renamed into the path, with the change in it",
+         [](const QString& path) {
+             plainSqliteWrite(path, QStringLiteral("UPDATE Controllers SET ControllerName = 'Foreign'"));
+             replaceByRename(path);
+         },
+         false},
+        {"a plain SQLite client's write",
+         [](const QString& path) {
+             plainSqliteWrite(path, QStringLiteral("UPDATE Controllers SET ControllerName = 'Foreign'"));
+         },
+         true},
+        {"another program's save into the same file",
+         [](const QString& path) {
+             cSystem b;
+             ASSERT_TRUE(b.OpenDB(path));
+             b.Controllers()->Item(1)->setControllerName(QStringLiteral("Foreign"));
+             ASSERT_TRUE(b.SaveDB(path));
+         },
+         false},
+        {"another program's stamp",
+         [](const QString& path) {
+             plainSqliteWrite(path, QStringLiteral("UPDATE Controllers SET ControllerName = 'Foreign'"));
+             cSystem b;
+             ASSERT_TRUE(b.OpenDB(path));
+             SystemDbOps ops;
+             ops.Initialize(path);
+             ops.setOwner(&b); // B's own, not A's
+             ops.SetSystemValue(QStringLiteral("APPVERSION"), QStringLiteral("9.9.9"));
+         },
+         true},
+    };
+    QStringList skipped;
+    for (const ForeignCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.leavesTheSaveCount && !changeCountReadable(m_path)) {
+            skipped << QString::fromLatin1(c.name);
+            continue;
+        }
+        c.change(m_path);
+        ASSERT_EQ(firstControllerName(m_path), QStringLiteral("Foreign"));
+        const QStringList theirs = dump(m_path);
+        const ZamError refused = errorOf([&] { m_a.SaveDB(m_path); });
+        EXPECT_EQ(refused.number(), errSavedElsewhere) << refused.what();
+        EXPECT_EQ(refused.source(), QStringLiteral("cSystem.SaveDB"));
+        EXPECT_TRUE(refused.description().contains(m_path)) << refused.what();
+        EXPECT_EQ(dump(m_path), theirs);
+        EXPECT_EQ(errorOf([&] { m_a.SaveDB(m_path); }).number(), errSavedElsewhere);
+        EXPECT_EQ(dump(m_path), theirs);
+        EXPECT_EQ(m_a.Controllers()->Item(1)->ControllerName(), QStringLiteral("Renamed by A"));
+        EXPECT_TRUE(m_a.saveDirty());
+    }
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "the file's change count cannot be read through this SQLite library, so these cases "
+                        "cannot be told: "
+                     << skipped.join(QStringLiteral("; ")).toStdString();
+}
+
+struct OwnCase {
+    const char* name;
+    std::function<void(cSystem& own, const QString& path)> change;
+};
+
+// The program's own writes besides the save move the file's change count as any write does, but the
+// save that follows them goes through; one made after another program's write does not hide it.
+TEST_F(ForeignChanges, theProgramsOwnWrites_doNotCount_butDoNotHideAForeignOne)
+{
+    const OwnCase cases[] = {
+        {"the version stamp",
+         [](cSystem& own, const QString& path) {
+             SystemDbOps ops;
+             ops.Initialize(path);
+             ops.setOwner(&own);
+             ops.SetSystemValue(QStringLiteral("APPVERSION"), QStringLiteral("9.9.9"));
+         }},
+        {"the synchronization stamps, twice",
+         [](cSystem& own, const QString& path) {
+             SystemDbOps ops;
+             ops.Initialize(path);
+             ops.setOwner(&own);
+             for (int i = 0; i < 2; ++i) {
+                 EXPECT_TRUE(ops.SetLastSyncTime(DateTime::fromTimeOfDay(19, i)));
+                 EXPECT_TRUE(ops.SetLastSyncDate(DateTime::fromParts(2026, 12, 1 + i)));
+                 EXPECT_TRUE(ops.SetControllerUpdateDate(1, 1, DateTime::fromParts(2026, 12, 1)));
+             }
+         }},
+        {"a stamp of a controller the file does not have (no row written)",
+         [](cSystem& own, const QString& path) {
+             SystemDbOps ops;
+             ops.Initialize(path);
+             ops.setOwner(&own);
+             EXPECT_TRUE(ops.SetControllerUpdateTime(4711, 4711, DateTime::fromParts(2026, 12, 1)));
+         }},
+        {"the history", [](cSystem& own, const QString& path) { own.SaveHistoricalEvents(path); }},
+    };
+    if (!changeCountReadable(m_path))
+        GTEST_SKIP() << "the file's change count cannot be read through this SQLite library: no write but a save "
+                        "can be told";
+    for (const OwnCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.change(m_a, m_path);
+        ASSERT_TRUE(m_a.SaveDB(m_path));
+        EXPECT_EQ(firstControllerName(m_path), QStringLiteral("Renamed by A"));
+
+        // Another program's write first, the program's own after it: still refused.
+        SetUp();
+        plainSqliteWrite(m_path, QStringLiteral("UPDATE Controllers SET ControllerName = 'Foreign'"));
+        c.change(m_a, m_path);
+        EXPECT_EQ(errorOf([&] { m_a.SaveDB(m_path); }).number(), errSavedElsewhere);
+        EXPECT_EQ(firstControllerName(m_path), QStringLiteral("Foreign"));
+    }
+}
+
+// The network refused its own file goes into a new one beside it: the new file opens and holds the
+// network; the refused file is left as the other program left it; the network stays tied to its
+// own file (a save there is still refused) and keeps its changes marked unsaved.
+TEST_F(ForeignChanges, saveCopy_writesANewFileThatHoldsTheNetwork_andLeavesTheRefusedFileAlone)
+{
+    cSystem b;
+    ASSERT_TRUE(b.OpenDB(m_path));
+    b.Controllers()->Item(1)->setControllerName(QStringLiteral("Foreign"));
+    ASSERT_TRUE(b.SaveDB(m_path));
+    const QStringList theirs = dump(m_path);
+    ASSERT_EQ(errorOf([&] { m_a.SaveDB(m_path); }).number(), errSavedElsewhere);
+
+    const QString beside = m_dir.filePath(QStringLiteral("DareV-kept.mdb"));
+    WorkProgress progress;
+    ASSERT_TRUE(m_a.SaveCopyDB(beside, &progress));
+    EXPECT_EQ(progress.done(), progress.total());
+    EXPECT_GT(progress.total(), 0);
+    cSystem reread;
+    ASSERT_TRUE(reread.OpenDB(beside));
+    EXPECT_FALSE(reread.LoadedInPart());
+    expectSameNetwork(m_a, reread);
+    EXPECT_EQ(firstControllerName(beside), QStringLiteral("Renamed by A"));
+    // A file the program can work on: the schema's version is there, nothing of the build is left.
+    EXPECT_EQ(rows(beside, QStringLiteral("SELECT ItemValue FROM SystemValues WHERE ItemKey = 'DBVERSION'")),
+              QStringList{db::Schema::version()});
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
+        << QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
+
+    EXPECT_EQ(dump(m_path), theirs);
+    EXPECT_TRUE(m_a.saveDirty());
+    EXPECT_EQ(errorOf([&] { m_a.SaveDB(m_path); }).number(), errSavedElsewhere);
+    EXPECT_EQ(dump(m_path), theirs);
+}
+
+// Whatever stands at the new file's name, a file or a link to one or to nothing, is never written
+// over or through: the copy is refused and nothing is left behind.
+TEST_F(ForeignChanges, saveCopy_neverWritesOverWhatHasTheName)
+{
+    const QString target = m_dir.filePath(QStringLiteral("target.mdb"));
+    const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere.mdb"));
+    const std::function<void()> occupants[] = {
+        [&] {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("somebody's file");
+        },
+        [&] { ASSERT_TRUE(QFile::copy(m_path, target)); },
+        [&] { ASSERT_TRUE(QFile::link(elsewhere, target)); },
+        [&] {
+            ASSERT_TRUE(QFile::copy(m_path, elsewhere));
+            ASSERT_TRUE(QFile::link(elsewhere, target));
+        },
+    };
+    for (const auto& occupy : occupants) {
+        QFile::remove(target);
+        QFile::remove(elsewhere);
+        occupy();
+        const QStringList before = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        const auto bytesAtTarget = [&] {
+            const QString file = QFileInfo(target).canonicalFilePath(); // none for a dangling link
+            QFile read(file);
+            return !file.isEmpty() && read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+        };
+        const QByteArray bytes = bytesAtTarget();
+        const ZamError refused = errorOf([&] { m_a.SaveCopyDB(target); });
+        EXPECT_EQ(refused.number(), errDatabase) << refused.what();
+        EXPECT_EQ(refused.source(), QStringLiteral("cSystem.SaveCopyDB"));
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
+        EXPECT_EQ(bytesAtTarget(), bytes);
+    }
+}
+
+// Counted in rows: the save's progress ends with every row it wrote, and the opening's with every
+// row of the file it read.
+TEST_F(ForeignChanges, saveAndOpen_countTheirRows)
+{
+    cSystem big;
+    buildNetwork(big, NetworkSize{2, 3, 6, 2, 3, 2, 1});
+    const QString path = m_dir.filePath(QStringLiteral("counted.mdb"));
+    db::Schema::createTemplate(path);
+    WorkProgress saved;
+    ASSERT_TRUE(big.SaveDB(path, &saved));
+    qint64 fileRows = 0;
+    for (const QString& table : zamtest::allTables())
+        if (table != QLatin1String("SystemValues") && table != QLatin1String("HistoricalEvents"))
+            fileRows += zamtest::count(path, table);
+    // The save also writes the two water values; the opening reads neither value.
+    EXPECT_EQ(saved.total(), fileRows + 2);
+    EXPECT_EQ(saved.done(), saved.total());
+
+    for (const unsigned threads : {1u, 4u}) {
+        cSystem reread;
+        reread.setOpenThreads(threads);
+        WorkProgress read;
+        ASSERT_TRUE(reread.OpenDB(path, &read));
+        EXPECT_EQ(read.total(), fileRows);
+        EXPECT_EQ(read.done(), read.total());
+    }
+}
+
+} // namespace
