@@ -64,7 +64,7 @@ struct ChartView : VerResultsView, ResultsChartView {
     void showNoEvents(bool) override {}
     void drawReport(const ReportRequest& r) override
     {
-        ChartBuilder(chart, *this, *system, &results->allRows(), kFirstDay, {}).BuildReport(r);
+        ChartBuilder(chart, *this, *system, results->verifiedRows(), kFirstDay, {}).BuildReport(r);
     }
 };
 
@@ -75,7 +75,8 @@ void fillWindow(benchmark::State& state, const Run& run, ReportKind kind)
         ChartView view;
         view.system = run.system.get();
         ScheduleChartModel& chart = view.chart;
-        VerResultsPresenter results({[&](qint32 n) { violations = n; }}, view);
+        CVerifyMgr manager;
+        VerResultsPresenter results(&manager, view);
         view.results = &results;
         results.setVerificationDay(kFirstDay);
         results.setXMLViolationList(run.xml);
@@ -88,6 +89,7 @@ void fillWindow(benchmark::State& state, const Run& run, ReportKind kind)
             results.runReport();
         }
         ChartBuilder::setupStyles(chart);
+        violations = manager.TotalViolations();
         rows = view.gridRows;
         bars = 0;
         for (const auto& r : chart.rows()) bars += double(r.bars.size());

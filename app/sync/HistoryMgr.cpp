@@ -27,10 +27,6 @@ namespace zamo {
 
 namespace {
 
-// Option of the verification run: build today's events, record no violation.
-constexpr qint32 kPredictOnly = 16;
-constexpr qint32 kPredictedStartsOption = 2;
-
 QString number(double v)
 {
     return QString::number(v);
@@ -60,8 +56,7 @@ void HistoryMgr::ClearAllProgramEvents()
 void HistoryMgr::SetAllPredictedStartTimes()
 {
     need(m_services.verFunctions, "HistoryMgr")
-        .SetAllPredictedStartTimes(m_services.system->Controllers(), kPredictedStartsOption, zam::DateTime::noDate(),
-                                   100);
+        .SetAllPredictedStartTimes(m_services.system->Controllers(), zam::PredictedStartsRequest{});
 }
 
 void HistoryMgr::SaveHistory()
@@ -72,10 +67,12 @@ void HistoryMgr::SaveHistory()
         ClearAllProgramEvents();
         need(m_services.verifyMgr, "HistoryMgr").ClearViolationDics();
         const zam::DateTime today = (m_services.clock ? m_services.clock->now() : zam::DateTime::now()).datePart();
+        // Today's events built, no violation recorded.
         QString violations;
         need(m_services.verFunctions, "HistoryMgr")
-            .Verify(m_services.system, today, violations, 24, QStringLiteral("NONE"), kPredictOnly,
-                    m_services.verifyMgr);
+            .Verify(m_services.system,
+                    {.start = today, .scope = zam::VerifyScope::PredictionOnly, .manager = m_services.verifyMgr},
+                    violations);
         SetAllPredictedStartTimes();
         m_store(*m_services.system);
         WriteDetailFile();

@@ -19,9 +19,6 @@ namespace zamo::verification {
 namespace {
 // Every bar of this window carries this further setting.
 constexpr int kBarSetting = 2;
-const QString kSite = QStringLiteral("Site");
-const QString kController = QStringLiteral("Controller");
-const QString kWindowViolation = QStringLiteral("Non Water Window");
 
 qint32 minuteOfDay(zam::DateTime t)
 {
@@ -54,10 +51,18 @@ qint32 startMinuteOf(const zam::cStartTime& slot, bool fallBack)
 }
 
 ChartBuilder::ChartBuilder(IScheduleChart& chart, ResultsChartView& view, const zam::cSystem& system,
-                           const zam::ViolationRows* rows, zam::DateTime verificationDay, Seams seams)
-    : m_chart(chart), m_view(view), m_system(system), m_rows(rows), m_verificationDay(verificationDay),
+                           const VerifiedViolations* violations, zam::DateTime verificationDay, Seams seams)
+    : m_chart(chart), m_view(view), m_system(system), m_violations(violations), m_verificationDay(verificationDay),
       m_seams(std::move(seams))
 {}
+
+ChartBuilder::ChartBuilder(IScheduleChart& chart, ResultsChartView& view, const zam::cSystem& system,
+                           const zam::ViolationRows* rows, zam::DateTime verificationDay, Seams seams)
+    : ChartBuilder(chart, view, system, static_cast<const VerifiedViolations*>(nullptr), verificationDay,
+                   std::move(seams))
+{
+    if (rows) m_own = verifiedViolations(*rows);
+}
 
 void ChartBuilder::BuildReport(const ReportRequest& request, std::optional<qint32> programID)
 {
@@ -112,20 +117,21 @@ void ChartBuilder::windowBars(int row, const std::shared_ptr<zam::NonWaterWindow
     for (qint64 k = 0; k <= N() - L(); ++k) AddNonWinBars(row, *windows, k);
 }
 
-void ChartBuilder::violationBars(int row, const std::function<bool(const zam::ViolationRow&)>& match)
+void ChartBuilder::violationBars(int row, ViolationsOf whose)
 {
-    if (!m_rows) return;
+    const VerifiedViolations* all = violations();
+    if (!all) return;
     const qint64 first = L();
-    for (const zam::ViolationRow& v : *m_rows) {
-        if (!match(v)) continue;
-        const zam::DateTime start = v.startDateTime();
-        const zam::DateTime end = v.violationend;
+    for (const VerifiedViolation& v : *all) {
+        if (!whose.matches(v)) continue;
+        const zam::DateTime start = v.start();
+        const zam::DateTime end = v.end;
         // A violation that runs past midnight is drawn across the days it covers; one that ends
         // where it starts draws nothing.
         if (end <= start) continue;
         const qint64 offset = start.dayNumber() - first;
         const qint64 days = end.dayNumber() - start.dayNumber();
-        const int style = v.violationtype == kWindowViolation ? kWindowViolationStyle : kFlowViolationStyle;
+        const int style = v.kind == ViolationKind::NonWaterWindow ? kWindowViolationStyle : kFlowViolationStyle;
         AddBar(row, minuteOfDay(start), minuteOfDay(end), style, {}, offset, days);
     }
 }
@@ -172,7 +178,7 @@ void ChartBuilder::DisplaySystemReport()
 {
     m_chart.clear();
     const int row = m_chart.addRow(m_systemCaption);
-    violationBars(row, [](const zam::ViolationRow&) { return true; });
+    violationBars(row, ViolationsOf{});
     windowBars(row, m_system.NonWaterBlocks());
     for (const auto& site : *m_system.Sites()) DisplaySiteReport(site->sitEID(), false);
 }
@@ -185,8 +191,7 @@ void ChartBuilder::DisplaySiteReport(qint32 siteID, bool clearFirst)
         const auto site = m_system.Sites()->byID(siteID);
         const int siteRow = m_chart.addRow(site->SiteName());
         m_chart.setRowEmphasis(siteRow, true);
-        violationBars(siteRow,
-                      [&](const zam::ViolationRow& v) { return v.violationlevel == kSite && v.entityid == siteID; });
+        violationBars(siteRow, ViolationsOf{ViolationLevel::Site, siteID});
         windowBars(siteRow, site->NonWaterBlocks());
         for (const auto& controller : *m_system.Controllers()) {
             if (controller->ControllerType() == zam::eNoController || controller->LocationID() != siteID) continue;
@@ -208,15 +213,12 @@ void ChartBuilder::DisplayControllerReport(qint32 siteID, qint32 controllerID)
         m_chart.setRowEmphasis(siteRow, true);
         // A failure among the site's violations ends that step only.
         try {
-            violationBars(
-                siteRow, [&](const zam::ViolationRow& v) { return v.violationlevel == kSite && v.entityid == siteID; });
+            violationBars(siteRow, ViolationsOf{ViolationLevel::Site, siteID});
         } catch (const zam::ZamError&) {}
         windowBars(siteRow, site->NonWaterBlocks());
         const auto controller = m_system.Controllers()->byID(controllerID);
         const int row = m_chart.addRow(QStringLiteral(" ") + controller->ControllerName());
-        violationBars(row, [&](const zam::ViolationRow& v) {
-            return v.violationlevel == kController && v.entityid == controllerID;
-        });
+        violationBars(row, ViolationsOf{ViolationLevel::Controller, controllerID});
         windowBars(row, controller->NonWaterBlocks());
         for (const auto& program : *controller->Programs()) {
             const int programRow = m_chart.addRow(QStringLiteral("   Program ") + programLetter(*program));

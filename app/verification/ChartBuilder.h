@@ -2,6 +2,7 @@
 
 #include "ScheduleChart.h"
 #include "VerResultsPresenter.h"
+#include "VerifiedViolation.h"
 
 #include "zamcore/ViolationList.h"
 
@@ -46,7 +47,10 @@ public:
         MessageBoxes* boxes = nullptr;
     };
 
-    // rows: the run's violations (null without a list).
+    // violations: the run's violations as read once for the window (null without a list).
+    ChartBuilder(IScheduleChart& chart, ResultsChartView& view, const zam::cSystem& system,
+                 const VerifiedViolations* violations, zam::DateTime verificationDay, Seams seams);
+    // The same from the list's rows, read here.
     ChartBuilder(IScheduleChart& chart, ResultsChartView& view, const zam::cSystem& system,
                  const zam::ViolationRows* rows, zam::DateTime verificationDay, Seams seams);
 
@@ -72,9 +76,20 @@ public:
 
 private:
     enum class Walk { Site, Controller };
+    // Whose violations a row of the chart shows: every one (no level), or those of one site or
+    // controller.
+    struct ViolationsOf {
+        std::optional<ViolationLevel> level;
+        qint64 entityID = 0;
+        bool matches(const VerifiedViolation& v) const
+        {
+            return !level || (v.level == *level && v.entityID == entityID);
+        }
+    };
     qint64 L() const { return m_chart.firstDate().dayNumber(); }
     qint64 N() const { return m_chart.lastDay(); }
-    void violationBars(int row, const std::function<bool(const zam::ViolationRow&)>& match);
+    const VerifiedViolations* violations() const { return m_own ? &*m_own : m_violations; }
+    void violationBars(int row, ViolationsOf whose);
     void windowBars(int row, const std::shared_ptr<zam::NonWaterWindows>& windows);
     void programBars(int row, zam::cController& controller, zam::cProgram& program, Walk walk);
     // Runs a report's body and shows its error as that report does.
@@ -83,7 +98,8 @@ private:
     IScheduleChart& m_chart;
     ResultsChartView& m_view;
     const zam::cSystem& m_system;
-    const zam::ViolationRows* m_rows;
+    const VerifiedViolations* m_violations = nullptr;
+    std::optional<VerifiedViolations> m_own; // read from the rows given
     zam::DateTime m_verificationDay;
     Seams m_seams;
     QString m_systemCaption = QStringLiteral("SYSTEM");

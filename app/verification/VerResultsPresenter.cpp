@@ -1,5 +1,6 @@
 #include "VerResultsPresenter.h"
 
+#include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/cController.h"
 #include "zamcore/cSite.h"
@@ -22,9 +23,10 @@ int VerResultsPresenter::listIndexOfKind(ReportKind kind)
 void VerResultsPresenter::setViolationRows(std::optional<zam::ViolationRows> rows)
 {
     presenting([&] {
+        m_verified = rows ? verifiedViolations(*rows) : VerifiedViolations{};
         m_rows = std::move(rows);
         m_filter = zam::ViolationFilter::all();
-        if (m_seams.publishTotal) m_seams.publishTotal(totalViolations());
+        if (m_manager) m_manager->setTotalViolations(totalViolations());
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VerifiedViolation.h"
+
 #include "zamcore/ViolationFilter.h"
 #include "zamplatform/DateTime.h"
 
@@ -9,6 +11,7 @@
 #include <vector>
 
 namespace zam {
+class CVerifyMgr;
 class cSystem;
 } // namespace zam
 
@@ -63,15 +66,11 @@ public:
 
 // The results window without widgets: the run's violation list, its first day and day count, the
 // report kind with the site and controller selectors, Update (which has the chart drawn and filters
-// the grid) and the filter the grid and the printout show.
+// the grid) and the filter the grid and the printout show. The number of violations of the list it
+// is given is published as the verification manager's TotalViolations (none: not published).
 class VerResultsPresenter {
 public:
-    struct Seams {
-        // Publishes the number of violations of the run (the verification manager's TotalViolations).
-        std::function<void(qint32)> publishTotal;
-    };
-
-    VerResultsPresenter(Seams seams, VerResultsView& view) : m_seams(std::move(seams)), m_view(view) {}
+    VerResultsPresenter(zam::CVerifyMgr* manager, VerResultsView& view) : m_manager(manager), m_view(view) {}
 
     // The report list: kinds by list index, and the kind of the list index (kNoReport outside it).
     static constexpr ReportKind kReportListKinds[3] = {kSystemReport, kSiteReport, kControllerReport};
@@ -92,6 +91,8 @@ public:
     qint32 totalViolations() const { return m_rows ? qint32(m_rows->size()) : 0; }
     // Every row of the run (none without a list), and the rows the current filter lets through.
     const zam::ViolationRows& allRows() const;
+    // The same rows as the chart reads them (null without a list).
+    const VerifiedViolations* verifiedRows() const { return m_rows ? &m_verified : nullptr; }
     zam::ViolationRows shownRows() const;
     const zam::ViolationFilter& filter() const { return m_filter; }
 
@@ -134,10 +135,11 @@ private:
     void drawAndFilter();
     void fillControllers();
 
-    Seams m_seams;
+    zam::CVerifyMgr* m_manager;
     VerResultsView& m_view;
     const zam::cSystem* m_system = nullptr;
     std::optional<zam::ViolationRows> m_rows;
+    VerifiedViolations m_verified; // m_rows as read for the chart
     zam::ViolationFilter m_filter;
     zam::DateTime m_verificationDay;
     int m_days = 0;

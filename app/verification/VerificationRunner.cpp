@@ -10,12 +10,17 @@
 #include "zamcore/CVerifyMgr.h"
 #include "zamcore/Controllers.h"
 #include "zamcore/VerifiableEntity.h"
+#include "zamcore/VerificationSnapshot.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cController.h"
 #include "zamcore/cSite.h"
 #include "zamcore/cStation.h"
 #include "zamcore/cSystem.h"
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/ZamError.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 namespace zamo::verification {
 
@@ -24,6 +29,11 @@ namespace {
 constexpr int kErrNoProgramsRunning = -10010;
 // Where a missing service of the run is reported from: the window that ran the days.
 constexpr const char* kSource = "frmStatusWindow";
+// The progress window's texts: its title, a day's caption, the controllers of the day, the list.
+constexpr int kTitleText = 341;
+constexpr int kDayText = 1430;
+constexpr int kControllersText = 1431;
+constexpr int kListText = 1432;
 
 // The wait cursor for as long as it lives.
 class WaitScope {
@@ -43,6 +53,23 @@ bool hasStations(const zam::cSystem& system)
         if (controller->Stations() && controller->Stations()->count() > 0) return true;
     return false;
 }
+
+// The engine reports to the run's progress for as long as this lives.
+class EngineWatched {
+public:
+    EngineWatched(zam::cVerFunctions& engine, zam::WorkProgress& progress)
+        : m_engine(engine), m_before(engine.progress())
+    {
+        engine.setProgress(&progress);
+    }
+    ~EngineWatched() { m_engine.setProgress(m_before); }
+    EngineWatched(const EngineWatched&) = delete;
+    EngineWatched& operator=(const EngineWatched&) = delete;
+
+private:
+    zam::cVerFunctions& m_engine;
+    zam::WorkProgress* m_before;
+};
 } // namespace
 
 bool verificationDue(const zam::CVerifyMgr& mgr, VerifyMode verifyMode)
@@ -68,8 +95,18 @@ QString dayCaption(int day)
     return QStringLiteral("Verifying Day ... [%1]").arg(day);
 }
 
-VerificationRunner::VerificationRunner(AppServices& services, VerificationView& view, VerificationProgress& progress)
-    : m_services(services), m_view(view), m_progress(progress)
+LongWorkSpec verificationWork(const AppServices& services, int days)
+{
+    LongWorkSpec spec{services.T(kTitleText), {}, Cancel::Allowed};
+    const QString controllers = services.T(kControllersText);
+    for (int n = 1; n <= days; ++n)
+        spec.stages << services.T(kDayText).arg(n).arg(days) + QLatin1Char('\n') + controllers;
+    spec.stages << services.T(kListText);
+    return spec;
+}
+
+VerificationRunner::VerificationRunner(AppServices& services, VerificationView& view, LongWork& longWork)
+    : m_services(services), m_view(view), m_longWork(longWork)
 {}
 
 void VerificationRunner::runIfDue(bool force)
@@ -109,18 +146,21 @@ void VerificationRunner::runAutomatic()
 
 void VerificationRunner::startAutomatic()
 {
-    // The progress window lets events through between days: nothing the user can start re-enters.
+    // Nothing the user can start re-enters while the run goes on.
     const BusyScope busy(*m_services.busy, QStringLiteral("verification"));
     if (!m_services.system || !hasStations(*m_services.system)) {
         m_services.boxes->msgBox(m_services.T(614), MessageBoxes::OkOnly, MessageBoxes::Exclamation,
                                  QStringLiteral("Verification Error"));
         return;
     }
+    // The clearing is the run's own first step: a cancelled run puts back what it cleared too.
+    zam::VerificationSnapshot before(*m_services.system, m_services.verifyMgr.get(),
+                                     zam::VerificationSnapshot::HeldEvents::Cleared);
     clearForAutomaticRun();
     // Today at midnight, taken from the clock's date itself (no trip through regional date text).
     const zam::DateTime today = m_services.clock ? m_services.clock->now() : zam::DateTime::now();
     const int days = m_services.daysToVerify ? m_services.daysToVerify() : 0;
-    verify(m_services.system, MakeDateTime(today, 0, 0, 0), days);
+    verifyKeeping(m_services.system, MakeDateTime(today, 0, 0, 0), days, &before);
 }
 
 void VerificationRunner::clearForAutomaticRun()
@@ -133,58 +173,77 @@ void VerificationRunner::clearForAutomaticRun()
 
 void VerificationRunner::verify(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days)
 {
+    std::optional<zam::VerificationSnapshot> before;
+    if (target) before.emplace(*target, m_services.verifyMgr.get(), zam::VerificationSnapshot::HeldEvents::Kept);
+    verifyKeeping(target, start, days, before ? &*before : nullptr);
+}
+
+void VerificationRunner::verifyKeeping(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days,
+                                       zam::VerificationSnapshot* before)
+{
     const WaitScope wait(m_view);
     try {
         const bool automatic = need(m_services.verifyMgr, kSource).RunningAuto();
-        bool verified = false; // whether a day had events in it
-        if (!verifyDays(target, start, days, automatic, verified)) return;
-        // The run's list, written once from every violation the days recorded (none: no day verified).
-        finish(target, start, days, automatic, verified ? target->Violations() : QString());
+        Found found;
+        const LongWorkEnd end = m_longWork.run(verificationWork(m_services, days), [&](zam::WorkProgress& progress) {
+            verifyDays(target, start, days, automatic, progress, found);
+        });
+        if (end == LongWorkEnd::Cancelled) {
+            if (before) before->restore();
+            return;
+        }
+        finish(target, start, days, automatic, found);
     } catch (const zam::ZamError& e) {
-        m_progress.close();
         showError(e);
     }
 }
 
-bool VerificationRunner::verifyDays(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days,
-                                    bool automatic, bool& verified)
+void VerificationRunner::verifyDays(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days,
+                                    bool automatic, zam::WorkProgress& progress, Found& found)
 {
     zam::CVerifyMgr& mgr = *m_services.verifyMgr;
-    if (automatic) m_progress.open(days);
     mgr.ClearViolationDics();
     zam::cVerFunctions& engine = need(m_services.verFunctions, kSource);
+    const EngineWatched watched(engine, progress);
     zam::DateTime day = start;
     for (int n = 1; n <= days; ++n) {
-        if (automatic) {
-            const QString caption = dayCaption(n);
-            m_progress.showDay(n, caption);
-            if (m_services.window) m_services.window->showAppStatusText(caption);
-            if (m_progress.cancelled()) {
-                // Cancelled: the days already verified are dropped, and no results are shown.
-                m_progress.close();
-                mgr.setTotalViolations(0);
-                return false;
-            }
-        }
+        // A stop is seen between two days as well as between two controllers of a day.
+        progress.check(kSource);
+        progress.setStage(n - 1, target ? zam::cVerFunctions::PredictedControllerCount(*target) : 0);
+        if (automatic) showDayInStatusBar(n);
         QString untouched; // each day leaves the list to the end of the run
-        if (engine.Verify(target, day, untouched, 24, QStringLiteral("NONE"), zam::cVerFunctions::vfNoList,
-                          m_services.verifyMgr) == zam::cVerFunctions::vrDone)
-            verified = true;
+        const zam::VerifyRequest request{day, 24, zam::VerifyScope::NoList, m_services.verifyMgr};
+        if (engine.Verify(target, request, untouched) == zam::VerifyOutcome::Done) found.verified = true;
         day = day.addDays(1);
     }
-    if (automatic) m_progress.close();
-    return true;
+    // The run's list, written once from every violation the days recorded (none: no day verified);
+    // the windows take the same rows straight from the sites and controllers it was written from.
+    progress.setStage(days, 0);
+    if (!found.verified) return;
+    found.xml = target->Violations();
+    if (!found.xml.isEmpty()) found.rows = zam::mergedViolationRows(*target->Sites(), *target->Controllers());
+}
+
+void VerificationRunner::showDayInStatusBar(int day)
+{
+    MainWindowHooks* window = m_services.window;
+    if (!window) return;
+    const QString caption = dayCaption(day);
+    // The status bar is the user interface thread's: a day run on another thread asks that one to
+    // show its caption.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread())
+        window->showAppStatusText(caption);
+    else
+        QMetaObject::invokeMethod(application, [window, caption] { window->showAppStatusText(caption); });
 }
 
 void VerificationRunner::finish(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days,
-                                bool automatic, const QString& xml)
+                                bool automatic, Found& found)
 {
-    // The list text is the published one; the windows take the same rows straight from the sites and
-    // controllers, which that text was written from.
     zam::CVerifyMgr& mgr = *m_services.verifyMgr;
-    mgr.setLastVerificationXML(xml);
-    RunResult result{start, days, std::nullopt};
-    if (!xml.isEmpty()) result.rows = zam::mergedViolationRows(*target->Sites(), *target->Controllers());
+    mgr.setLastVerificationXML(found.xml);
+    RunResult result{start, days, std::move(found.rows)};
     mgr.setTotalViolations(result.totalViolations());
     m_view.showResults(result, !automatic);
     m_view.showStatusWindow(target);

@@ -2,9 +2,11 @@
 
 // The verification run without widgets: verifying a period day by day, publishing the run's violation
 // list, and the automatic verification (when it is due, the reminder's answers, the run of the
-// configured days from today). What the run shows goes through two seams that the widgets target
-// implements and tests fake: its progress (VerificationProgress) and its windows (VerificationView).
+// configured days from today). The days run as long work (core/LongWork.h), which the program shows
+// in its progress window with Cancel; what else the run shows goes through its windows
+// (VerificationView), which the widgets target implements and tests fake.
 
+#include "core/LongWork.h"
 #include "core/VerifyMode.h"
 
 #include "zamcore/ViolationList.h"
@@ -15,6 +17,7 @@
 
 namespace zam {
 class CVerifyMgr;
+class VerificationSnapshot;
 class ZamError;
 class cSystem;
 } // namespace zam
@@ -33,17 +36,6 @@ struct RunResult {
     std::optional<zam::ViolationRows> rows;
 
     qint32 totalViolations() const { return rows ? qint32(rows->size()) : 0; }
-};
-
-// The progress of an automatic run: opened for its days, moved on to each day with the day's caption,
-// asked whether the user cancelled (what input waits is let through first), closed at the end.
-class VerificationProgress {
-public:
-    virtual ~VerificationProgress() = default;
-    virtual void open(int days) = 0;
-    virtual void showDay(int day, const QString& caption) = 0;
-    virtual bool cancelled() = 0;
-    virtual void close() = 0;
 };
 
 // The windows of a run.
@@ -72,14 +64,17 @@ bool verificationDue(const zam::CVerifyMgr& mgr, VerifyMode verifyMode);
 void applyReminderChoice(zam::CVerifyMgr& mgr, bool yes, bool dontShowAgain);
 // The date at the given time of day.
 zam::DateTime MakeDateTime(zam::DateTime date, int hour, int minute, int second);
-// The caption of an automatic run's day, in its window and in the status bar.
+// The caption of an automatic run's day in the main window's status bar.
 QString dayCaption(int day);
+// What the progress window of a run of `days` days shows: the title, then one stage a day (the day
+// and the controllers of the day predicted so far) and the writing of the list; Cancel allowed.
+LongWorkSpec verificationWork(const AppServices& services, int days);
 
 // The runs, over the run's services (the manager, the engine, the boxes, the main window's status
-// bar, the clock and the automatic-verification settings).
+// bar, the clock and the automatic-verification settings) and the long work they run under.
 class VerificationRunner {
 public:
-    VerificationRunner(AppServices& services, VerificationView& view, VerificationProgress& progress);
+    VerificationRunner(AppServices& services, VerificationView& view, LongWork& longWork);
 
     // The automatic verification when it is due, or whatever the flags when forced: asks first through
     // the reminder when the manager wants it (not when forced; its No ends here), runs it under the
@@ -93,23 +88,36 @@ public:
     // The start of an automatic run: every site and controller takes part, whatever an earlier
     // prediction left in the exclusion flags, and the earlier results are cleared.
     void clearForAutomaticRun();
-    // Verifies `days` days from `start` on the target (an automatic run with its progress and Cancel),
-    // publishes the list, shows the results and then the status window. Its errors are shown in their
-    // boxes and end it; a cancelled run drops its days and shows nothing.
+    // Verifies `days` days from `start` on the target under the progress window, publishes the list,
+    // shows the results and then the status window. Its errors are shown in their boxes and end it.
+    // Cancel ends it too, with everything as it was when the run began: the network, the manager's
+    // sets, the published list and number of violations, and the results window of the last run.
     void verify(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days);
 
 private:
-    // The days one by one, `verified` set when a day had events in it; false when the user cancelled.
-    bool verifyDays(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days, bool automatic,
-                    bool& verified);
+    // What the days found, built aside while they run and handed over once they are done.
+    struct Found {
+        bool verified = false; // a day had events in it
+        QString xml;
+        std::optional<zam::ViolationRows> rows;
+    };
+    // The run, with what it changes kept in `before` (restored when it is cancelled; none without
+    // a target, whose run fails).
+    void verifyKeeping(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days,
+                       zam::VerificationSnapshot* before);
+    // The days one by one on the long work's thread, then the list they found.
+    void verifyDays(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days, bool automatic,
+                    zam::WorkProgress& progress, Found& found);
     // The published list, the number of violations, the results and the status window.
     void finish(const std::shared_ptr<zam::cSystem>& target, zam::DateTime start, int days, bool automatic,
-                const QString& xml);
+                Found& found);
+    // The day's caption in the main window's status bar, from whichever thread the day runs on.
+    void showDayInStatusBar(int day);
     void showError(const zam::ZamError& error);
 
     AppServices& m_services;
     VerificationView& m_view;
-    VerificationProgress& m_progress;
+    LongWork& m_longWork;
 };
 
 } // namespace verification

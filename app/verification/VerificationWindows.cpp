@@ -5,6 +5,7 @@
 
 #include "core/AppServices.h"
 #include "dialogs/DialogBoxMgr.h"
+#include "dialogs/ProgressWindow.h"
 #include "dialogs/frmStatusWindow.h"
 #include "ui/Modal.h"
 #include "ui/WaitCursor.h"
@@ -82,32 +83,8 @@ void VerificationWindows::showStatusWindow(const std::shared_ptr<zam::cSystem>& 
     dialogsOf(m_services).statusWindow().ProgramVerifStatusWindow(target);
 }
 
-void VerificationProgressWindow::open(int days)
-{
-    m_bar = std::make_unique<clsProgBar>();
-    m_bar->LoadDefaults();
-    m_bar->setHasCancelButton(true);
-    m_bar->setMax(days);
-    m_bar->ShowProgressWindow(dialogOwnerOf(m_services));
-}
-
-void VerificationProgressWindow::showDay(int day, const QString& caption)
-{
-    if (!m_bar) return;
-    m_bar->ProgressMeterPos(day, 0);
-    m_bar->SetWindowCaptionCustom(caption);
-}
-
-bool VerificationProgressWindow::cancelled()
-{
-    // The click on Cancel waits in the queue until it is let through here.
-    m_pump.GetInputState();
-    return m_bar && m_bar->CancelProgressBar();
-}
-
-void VerificationProgressWindow::close()
-{
-    m_bar.reset();
-}
+VerificationRuns::VerificationRuns(AppServices& services)
+    : windows(services), longWork(services.longWork), runner(services, windows, *longWork)
+{}
 
 } // namespace zamo

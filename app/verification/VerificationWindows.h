@@ -1,13 +1,11 @@
 #pragma once
 
 // The windows of a verification run, for the runner of the rules target: the reminder, the wait
-// cursor, the results window of the last run, the status window's closing showing, and the progress
-// window of an automatic run. VerificationRuns puts them together with the runner, once per run of
-// the program.
+// cursor, the results window of the last run and the status window's closing showing (the run's
+// progress shows in the program's progress window of long work). VerificationRuns puts them
+// together with the runner, once per run of the program.
 
 #include "VerificationRunner.h"
-
-#include "dialogs/ProgressWindow.h"
 
 #include <QPointer>
 #include <memory>
@@ -54,32 +52,12 @@ private:
     std::vector<std::unique_ptr<ui::WaitCursor>> m_waits;
 };
 
-// The progress window of an automatic run, with its Cancel button.
-class VerificationProgressWindow : public verification::VerificationProgress {
-public:
-    explicit VerificationProgressWindow(AppServices& services) : m_services(services) {}
-
-    void open(int days) override;
-    void showDay(int day, const QString& caption) override;
-    bool cancelled() override;
-    void close() override;
-
-    // The window of the running automatic verification (null otherwise).
-    clsProgBar* window() const { return m_bar.get(); }
-
-private:
-    AppServices& m_services;
-    std::unique_ptr<clsProgBar> m_bar;
-    clsDoEvents m_pump;
-};
-
-// The verification runs of the program: the runner over its windows and progress window.
+// The verification runs of the program: the runner over its windows and the run's long work (kept
+// alive with the runs, whatever the run's services hold later).
 struct VerificationRuns {
-    explicit VerificationRuns(AppServices& services)
-        : windows(services), progress(services), runner(services, windows, progress)
-    {}
+    explicit VerificationRuns(AppServices& services);
     VerificationWindows windows;
-    VerificationProgressWindow progress;
+    std::shared_ptr<LongWork> longWork;
     verification::VerificationRunner runner;
 };
 

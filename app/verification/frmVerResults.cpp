@@ -56,10 +56,7 @@ QString colourCss(quint32 bgr)
 
 frmVerResults::frmVerResults(AppServices& services, QWidget* owner)
     : QDialog(owner, ui::fixedDialogFlags(true) | Qt::WindowMaximizeButtonHint), m_services(services),
-      m_presenter({[&services](qint32 total) {
-                      if (services.verifyMgr) services.verifyMgr->setTotalViolations(total);
-                  }},
-                  *this)
+      m_presenter(services.verifyMgr.get(), *this)
 {
     setObjectName(QStringLiteral("frmVerResults"));
     setWindowTitle(services.T(192));
@@ -233,8 +230,8 @@ void frmVerResults::drawReport(const verification::ReportRequest& request)
     if (!m_system) return;
     verification::ChartBuilder::Seams seams;
     seams.boxes = m_services.boxes.get();
-    const zam::ViolationRows* rows = m_presenter.hasList() ? &m_presenter.allRows() : nullptr;
-    verification::ChartBuilder builder(m_chart->model(), *this, *m_system, rows, m_presenter.VerificationDay(), seams);
+    verification::ChartBuilder builder(m_chart->model(), *this, *m_system, m_presenter.verifiedRows(),
+                                       m_presenter.VerificationDay(), seams);
     builder.setSystemCaption(m_services.T(1303));
     builder.BuildReport(request);
     m_chart->refresh();

@@ -1,6 +1,14 @@
 // What memory a verification may take: asked of the system before a run, so that a run that cannot
-// fit is refused at its start instead of being ended by the system half-way.
+// fit is refused at its start instead of being ended by the system half-way; and the engine's
+// guard, which weighs a day's events against it.
 #include "PredictedStartTimes.h"
+#include "VerifyRun.h"
+
+#include "zamcore/cController.h"
+#include "zamcore/cEvent.h"
+#include "zamcore/cProgram.h"
+#include "zamcore/cVerFunctions.h"
+#include "zamplatform/ZamError.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -84,6 +92,18 @@ qint64 smallerKnown(qint64 a, qint64 b)
     return std::min(a, b);
 }
 
+// The memory one predicted event takes while held by its program (12 bytes stored with its ID, about
+// 3 of index, and room for the list to double while it grows over the days of a month), and
+// while the verification replays it (its simulated record, state and two state changes: 25 bytes).
+// The violations the run finds come on top. The run is refused when the day's events cannot fit.
+constexpr qint64 kBytesPerPredictedEvent = 64;
+constexpr qint64 kBytesPerSimulatedEvent = 32;
+// A prediction alone replays nothing and files its day beside what is held: its new events' records
+// with their index and the filing's working room, 19 bytes an event measured on a maximal network's
+// day of 19 million events; the held records may be copied once as their lists grow.
+constexpr qint64 kBytesPerPredictionOnlyEvent = 20;
+constexpr qint64 kBytesPerHeldRecord = 12;
+
 } // namespace
 
 qint64 AvailableMemoryBytes()
@@ -96,6 +116,30 @@ qint64 AvailableMemoryBytes()
 void setAvailableMemoryForTesting(qint64 bytes)
 {
     gTestAvailable.store(bytes < 0 ? -1 : bytes);
+}
+
+void cVerFunctions::EnsureMemoryFits(const Run& run)
+{
+    const qint64 available = AvailableMemoryBytes();
+    if (available < 0) return; // the system does not say: the run goes ahead as always
+    qint64 held = 0, added = 0;
+    for (const auto& [controller, counts] : run.dayEvents) {
+        for (const auto& program : *controller->Programs())
+            if (const auto& events = program->Events_prg()) held += events->count();
+        for (const qint64 n : counts) added += n;
+    }
+    const qint64 needed = run.predictionOnly
+                              ? added * kBytesPerPredictionOnlyEvent + held * kBytesPerHeldRecord
+                              : added * kBytesPerPredictedEvent + (held + added) * kBytesPerSimulatedEvent;
+    if (needed <= available) return;
+    auto gib = [](qint64 bytes) { return QString::number(static_cast<double>(bytes) / double(1 << 30), 'f', 1); };
+    raise(errOutOfMemory, QStringLiteral("cVerFunctions.Verify"),
+          QStringLiteral("Verifying this day needs about %1 GB of memory for %2 predicted events (%3 in all with "
+                         "those already held), but only %4 GB are available. Verify fewer controllers at once.")
+              .arg(gib(needed))
+              .arg(added)
+              .arg(held + added)
+              .arg(gib(available)));
 }
 
 } // namespace zam

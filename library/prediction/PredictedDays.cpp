@@ -67,17 +67,26 @@ int PredictedDays::run(const Request& request, Visitor& visitor)
     QString violations;
     const qint64 taken = std::count_if(taking.begin(), taking.end(), [](const auto& t) { return t.second; });
     if (request.progress) request.progress->setTotal(taken * (last.dayNumber() - first.dayNumber() + 2));
+    // The engine counts each controller as it is predicted and sees a stop between two of them; the
+    // controllers a day leaves out (off, or not running past the day before's midnight) count
+    // once the day is done.
+    struct Watched {
+        cVerFunctions& engine;
+        WorkProgress* previous;
+        ~Watched() { engine.setProgress(previous); }
+    } watched{m_engine, m_engine.progress()};
+    m_engine.setProgress(request.progress);
     for (DateTime day = before; day <= last; day = day.addDays(1)) {
         checkCancelled(request.progress, "PredictedDays.run");
         if (day == first)
             for (const auto& [c, in] : taking) c->setExclude(!in);
         clearAll(system);
-        m_engine.Verify(m_system, day, violations, 24, QStringLiteral("NONE"), cVerFunctions::vfPredictionOnly,
-                        m_verifyMgr);
+        m_engine.Verify(m_system, {.start = day, .scope = VerifyScope::PredictionOnly, .manager = m_verifyMgr},
+                        violations);
         ++days;
         handOver(request, visitor);
         visitor.dayDone(day);
-        if (request.progress) request.progress->advance(taken);
+        if (request.progress) request.progress->setDone(taken * days);
     }
     return days;
 }

@@ -264,7 +264,7 @@ void SchedulePresenter::EditSummaryStartTime(int row, int col, const QString& ti
     if (text != QLatin1String("OFF")) {
         // The slot's own rows at once, predicted at a season adjust of 100; the whole grid at the
         // controller's season adjust when the edit ends.
-        prediction()->SetPredictedStartTimes(c.Programs(), c.Stations(), 2, zam::DateTime::noDate(), 100);
+        prediction()->SetPredictedStartTimes(c.Programs(), c.Stations(), zam::PredictedStartsRequest{});
         const QString predicted = st->PredictedStart();
         zam::DateTime base;
         const QString baseText = predicted == QLatin1String("NONE") ? st->StartTime() : predicted;
@@ -400,7 +400,7 @@ void SchedulePresenter::EditSummaryCycleSoak(int row, int col, int value)
         // Every controller's stored predicted starts follow, then this tab's predicted rows.
         std::optional<BusyScope> busy;
         if (m_seams.busy) busy.emplace(*m_seams.busy, QStringLiteral("predicted start times"));
-        prediction()->SetAllPredictedStartTimes(system().Controllers(), 2, zam::DateTime::noDate(), 100);
+        prediction()->SetAllPredictedStartTimes(system().Controllers(), zam::PredictedStartsRequest{});
         predictRows();
     }
     show();

@@ -395,7 +395,8 @@ void displayPredictedStartTimes(ScheduleGrid& grid, zam::cController& controller
 {
     auto programs = controller.Programs();
     auto stations = controller.Stations();
-    prediction.SetPredictedStartTimes(programs, stations, 2, zam::DateTime::noDate(), controller.SeasonAdjust());
+    prediction.SetPredictedStartTimes(programs, stations,
+                                      {.day = std::nullopt, .seasonAdjust = controller.SeasonAdjust()});
     const zam::EnumControllerType model = controller.ControllerType();
     int p = 0;
     for (const auto& program : *programs) {

@@ -65,8 +65,9 @@ public:
         std::function<bool(const cController&)> included;
         // Where the run tells how far it is and learns that it must stop; none when nobody watches.
         // The total is the controllers taking part times the days predicted (the day before
-        // included); a stop raises errCancelled between two steps, with the programs emptied as on
-        // any failure.
+        // included), each counted as the engine predicts it (those a day leaves out once the day is
+        // done); a stop raises errCancelled between two controllers, with the programs emptied as
+        // on any failure.
         WorkProgress* progress = nullptr;
     };
 

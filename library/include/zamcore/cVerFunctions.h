@@ -11,6 +11,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +29,36 @@ class Programs;
 class cEvent;
 class Stations;
 class Controllers;
+class WorkProgress;
+namespace verify {
+enum class MarkLevel : qint32;
+enum class MarkKind : qint32;
+} // namespace verify
+
+// What a verification is asked for (cVerFunctions::Verify's options, by name): the whole run; the
+// run without the list (a run of several days writes the system's list once, at its end); or the
+// day's events predicted and nothing replayed.
+enum class VerifyScope { Full, NoList, PredictionOnly };
+
+// One call of Verify: the window of `hours` hours from `start`, what is asked of it, and the
+// manager the violations are marked in (a run that replays needs it).
+struct VerifyRequest {
+    DateTime start;
+    qint16 hours = 24;
+    VerifyScope scope = VerifyScope::Full;
+    std::shared_ptr<CVerifyMgr> manager;
+};
+
+// How a Verify ended: done, or with every event outside the window (the list untouched).
+enum class VerifyOutcome { Done, AllOutsideWindow };
+
+// What the predicted starts are worked out for: each program's next water day counted from today
+// (no day), or the given day; and the season adjust to run the programs at, in percent.
+struct PredictedStartsRequest {
+    static constexpr qint16 kAsEntered = 100; // the run times as they are stored
+    std::optional<DateTime> day;
+    qint16 seasonAdjust = kAsEntered;
+};
 
 // The verification engine. Verify predicts the watering events of every controller for one window
 // (normally a day) and replays them minute by minute, adding each running event's flow to its
@@ -53,6 +84,8 @@ public:
     // The prediction the run asks for: the day's events built (4) beside those the programs already
     // hold (0x80), on top of the run-time total (2).
     static constexpr qint32 kPredictionParam = 0x86;
+    // The predicted starts' own option: the programs' run-time total alone.
+    static constexpr qint32 kRunTimeTotal = 2;
 
     // Results of Verify.
     static constexpr qint32 vrDone = 1;
@@ -87,6 +120,21 @@ public:
                   const QString& sParam = QStringLiteral("NONE"), qint32 vParam = 0,
                   const std::shared_ptr<CVerifyMgr>& oVerifyMgr = nullptr);
 
+    // The same call by name; XMLList as above.
+    VerifyOutcome Verify(const std::shared_ptr<cSystem>& ptrSystem, const VerifyRequest& request, QString& XMLList);
+
+    // Where Verify tells how far it is and learns that it must stop (none: nobody watches; the
+    // engine does not own it). Each controller whose day is predicted counts one as its prediction
+    // ends (PredictedControllerCount tells how many a call predicts); a stop is seen when the call
+    // starts and between two controllers, and raises errCancelled with the events filed by the
+    // call taken off the programs again and the library's generator where it stood. Once the day's
+    // events are predicted, the call runs to its end.
+    WorkProgress* progress() const { return m_progress; }
+    void setProgress(WorkProgress* progress) { m_progress = progress; }
+    // The controllers a verification of the system predicts: those on, not left out, whose site
+    // (if it is in the system) is not left out.
+    static qint32 PredictedControllerCount(const cSystem& system);
+
     // Returns once every line of the event trace handed over so far is in its file.
     void waitForTrace();
 
@@ -109,6 +157,11 @@ public:
     void SetAllPredictedStartTimes(const std::shared_ptr<Controllers>& ptrControllers, qint32 lParam = 2,
                                    DateTime fromDate = DateTime::noDate(), qint16 SeasonalAdjust = 100,
                                    unsigned threads = 0);
+    // The same two by name: the programs' run-time total (lParam 2) for the request's day.
+    void SetPredictedStartTimes(const std::shared_ptr<Programs>& ptrPrograms,
+                                const std::shared_ptr<Stations>& ptrStations, const PredictedStartsRequest& request);
+    void SetAllPredictedStartTimes(const std::shared_ptr<Controllers>& ptrControllers,
+                                   const PredictedStartsRequest& request, unsigned threads = 0);
 
 private:
     friend class VerFunctionsInternals;
@@ -141,6 +194,9 @@ private:
     // counted holds the events each program will file, as CountDayEvents found them.
     using DayEventCounts = std::unordered_map<const cController*, std::vector<qint64>>;
     void PredictControllers(const std::vector<cController*>& list, DateTime day, const DayEventCounts& counted);
+    void PredictControllersOn(const std::vector<cController*>& list, DateTime day, const DayEventCounts& counted);
+    // Whether a controller's day is predicted: on, not left out, nor its site (when it has one).
+    static bool TakesPart(const cController& controller, const cSite* site);
     class PredictionPreview;
     void BuildSimulatedEventArray(Run& run);
     // What BuildSimulatedEventArray finds of the held events (held, outside the window), with the
@@ -152,15 +208,16 @@ private:
     // each part's first pass (counts), the arrays sized from the counts, each part's second pass.
     void FileEvents(Run& run);
     size_t FilingParts(const Run& run, const HeldSources& sources) const;
-    static void CountFilingPart(const Run& run, const HeldSources& sources, size_t first, size_t last,
-                                FilingPart& part);
+    // Counts a part's held events as the replay takes them (see CountPart): with the state changes
+    // of each minute for the filing, or with each replayed flow read for a run that replays nothing.
+    enum class Count { Changes, Flows };
+    static void CountPart(const Run& run, const HeldSources& sources, size_t first, size_t last, FilingPart& part,
+                          Count count);
     static void SizeReplayArrays(Run& run, std::vector<FilingPart>& parts);
     void FileFilingPart(Run& run, const HeldSources& sources, size_t first, size_t last, FilingPart& part);
     // CountHeldEvents' answer from the collections alone, where that is safe (false: it is not);
     // else part by part, event by event.
     static bool CountWithoutReplay(Run& run, const HeldSources& sources);
-    static void CountReplayable(const Run& run, const HeldSources& sources, size_t first, size_t last,
-                                FilingPart& part);
     // Splits the run by sites (a lone site by its controllers) into groups replayed on threads of
     // their own, each group's events filed; false (nothing split) where the run stays on the
     // calling thread.
@@ -191,7 +248,8 @@ private:
     static qsizetype TracePiece(const Run& run, qint64 firstMinute, qint64 endMinute, QByteArray& out);
     struct TraceMerge;
     static void AbandonReplay(Run& run);
-    static void markViolation(Run& run, qint32 level, qint32 kind, qint32 id);
+    // Marks an entity's violation for the manager: at once, or in a group once every group has ended.
+    static void markViolation(Run& run, verify::MarkLevel level, verify::MarkKind kind, qint32 id);
     void SimulateMinutes(Run& run);
     void UpdateEventStates(Run& run, qint64 minute, DateTime t);
     void ApplyEventFlow(Run& run, size_t record, bool adding, qint64 minute, DateTime t);
@@ -248,6 +306,7 @@ private:
     // so it finishes writing before the file closes.
     std::unique_ptr<TraceWriter> m_analysisWriter;
     unsigned m_threadCount = 0;
+    WorkProgress* m_progress = nullptr;
     size_t m_predictedAgain = 0; // see VerFunctionsInternals::predictedAgain
     // The fewest held events for which a run is split among threads; and how many groups the last
     // run was split into (1: on the calling thread).

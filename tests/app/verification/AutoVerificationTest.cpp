@@ -1,23 +1,34 @@
 // The verification runs with their windows, through the routines the program registers, on a pinned
-// clock: the reminder's answers (and its looks in English and French), the progress window with its
-// Cancel, the status window that ends a run, and the results window, kept hidden after an automatic
-// run and shown after a run by hand.
+// clock: the reminder's answers (and its looks in English and French), the program's progress window
+// with its Cancel, the status window that ends a run, and the results window, kept hidden after an
+// automatic run and shown after a run by hand.
 #include "../dialogs/DialogFixture.h"
 #include "FakeMainWindow.h"
 #include "WateringIntoAWindow.h"
 
 #include "core/ResourceTexts.h"
 #include "mainwindow/Operations.h"
+#include "ui/LongWorkWindow.h"
 #include "verification/VerificationWindows.h"
 #include "verification/VerificationWiring.h"
 #include "verification/frmVerResults.h"
 
 #include "zamcore/CVerifyMgr.h"
+#include "zamcore/Controllers.h"
+#include "zamcore/VerifiableEntity.h"
 #include "zamcore/ViolationList.h"
+#include "zamcore/cSystem.h"
+#include "zamcore/cVerFunctions.h"
+#include "zamplatform/Random.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPointer>
 #include <QPushButton>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using dlgtest::DialogFixture;
 using zam::DateTime;
@@ -57,7 +68,6 @@ protected:
     }
     zam::CVerifyMgr& mgr() { return *manager; }
     zamo::frmVerResults* results() const { return runs->windows.lastResults(); }
-    zamo::clsProgBar* progressWindow() const { return runs->progress.window(); }
 
     zamtest::OverviewNetwork net;
     std::shared_ptr<zam::CVerifyMgr> manager = std::make_shared<zam::CVerifyMgr>();
@@ -91,7 +101,6 @@ TEST_F(AutoVerification, due_verifiesTheDaysFromTodayAtMidnight_keepsTheResultsH
     EXPECT_FALSE(mgr().NeedToRunVer());
     EXPECT_TRUE(mgr().RunningAuto());
     EXPECT_EQ(shownCaptions, (std::vector<QString>{QStringLiteral("Program Verification")}));
-    EXPECT_EQ(progressWindow(), nullptr); // gone at the end of the run
 }
 
 TEST_F(AutoVerification, reminderNo_noRun_abortResetAndNoMoreReminders)
@@ -152,39 +161,10 @@ TEST_F(AutoVerification, reminderNoTicked_turnsAutomaticRunsOff_yesTicked_stopsA
     EXPECT_NE(results(), nullptr);
 }
 
-TEST_F(AutoVerification, cancelledDuringTheThirdDay_stopsAfterTheCurrentDay)
-{
-    daysToVerify = 5;
-    mgr().setTotalViolations(7);
-    onStatusText = [this](const QString& text) {
-        if (text.isEmpty()) return; // the status text emptied after the run
-        zamo::clsProgBar* bar = progressWindow();
-        ASSERT_NE(bar, nullptr);
-        if (text.endsWith(QStringLiteral("[2]"))) {
-            EXPECT_EQ(bar->WinHandle()->windowTitle(), text);
-            EXPECT_EQ(bar->meterPosition(), 88); // 2 of 5 days of a 220-pixel meter
-            saveScreenshot(*bar->WinHandle(), QStringLiteral("clsProgBar"));
-        }
-        // The click waits in the queue until the run lets input through.
-        if (text.endsWith(QStringLiteral("[3]"))) bar->cancelButton()->click();
-    };
-    ops.run(op::RunVerificationIfDue, false);
-    EXPECT_EQ(statusTexts,
-              (QStringList{QStringLiteral("Verifying Day ... [1]"), QStringLiteral("Verifying Day ... [2]"),
-                           QStringLiteral("Verifying Day ... [3]"), QString()}));
-    EXPECT_EQ(results(), nullptr);      // no results window
-    EXPECT_TRUE(shownCaptions.empty()); // and no status window
-    EXPECT_EQ(mgr().TotalViolations(), 0);
-    EXPECT_EQ(appStatus, (std::vector<zamo::AppStatus>{zamo::AppStatus::Verifying, zamo::AppStatus::Clear}));
-    EXPECT_EQ(progressWindow(), nullptr);
-}
-
-TEST_F(AutoVerification, byHand_noProgressWindow_resultsShownBeforeTheStatusWindow)
+TEST_F(AutoVerification, byHand_resultsShownBeforeTheStatusWindow)
 {
     mgr().setRunningAuto(false);
-    bool progressDuringRun = true;
     onShow(QStringLiteral("frmVerResults"), [&](QDialog& d) {
-        progressDuringRun = progressWindow() != nullptr;
         EXPECT_EQ(shownCaptions.size(), 1u); // the status window comes after the results
         d.hide();
     });
@@ -192,7 +172,6 @@ TEST_F(AutoVerification, byHand_noProgressWindow_resultsShownBeforeTheStatusWind
     ASSERT_NE(results(), nullptr);
     EXPECT_EQ(results()->presenter().VerificationDay(), DateTime::fromParts(2024, 6, 1));
     EXPECT_EQ(results()->presenter().totalViolations(), 2);
-    EXPECT_FALSE(progressDuringRun);
     EXPECT_TRUE(statusTexts.isEmpty());
     ASSERT_EQ(shownCaptions.size(), 2u);
     EXPECT_EQ(shownCaptions[1], QStringLiteral("Program Verification"));
@@ -208,7 +187,6 @@ TEST_F(AutoVerification, runnerError_isShownInItsBox_andEndsTheRun)
     EXPECT_EQ(lastBoxIcon(), zamo::MessageBoxes::Critical);
     EXPECT_EQ(results(), nullptr);
     EXPECT_TRUE(shownCaptions.empty());
-    EXPECT_EQ(progressWindow(), nullptr);
 }
 
 TEST_F(AutoVerification, noStations_saysSoAndDoesNotRun)
@@ -220,4 +198,133 @@ TEST_F(AutoVerification, noStations_saysSoAndDoesNotRun)
     EXPECT_EQ(lastBoxTitle(), QStringLiteral("Verification Error"));
     EXPECT_EQ(results(), nullptr);
     EXPECT_FALSE(ops.run(op::HasVerResults));
+}
+
+namespace {
+
+// The library's generator, which holds each draw (each predicted event draws its ID) until the
+// progress window has shown a frame since the draw began: the work cannot outrun the window, so
+// every day is seen in it.
+class FrameGate : public zam::LcgRandom {
+public:
+    std::atomic<int> frames{0};
+    double next() override
+    {
+        const int seen = frames.load();
+        for (int i = 0; i < 5000 && frames.load() == seen; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return LcgRandom::next();
+    }
+};
+
+// The runs under the program's progress window, which shows at once; the watch sees each frame
+// and presses Cancel when cancelOn says so.
+class UnderTheProgressWindow : public AutoVerification {
+protected:
+    void SetUp() override
+    {
+        zam::setRandomSource(gate);
+        auto window = std::make_shared<zamo::ui::WindowLongWork>(services);
+        window->setShowAfter(0);
+        window->setRefreshEvery(5);
+        window->setWatch([this](const zamo::LongWorkFrame& f) {
+            frames.push_back(f);
+            if (!grabAs.isEmpty() && f.caption.contains(QStringLiteral(" 2 "))) grabWindow();
+            ++gate->frames;
+            return cancelOn && cancelOn(f);
+        });
+        services.longWork = window;
+        AutoVerification::SetUp();
+    }
+    void TearDown() override
+    {
+        AutoVerification::TearDown();
+        zam::setRandomSource(generatorBefore);
+    }
+
+    // The progress window as it shows, saved once as grabAs.
+    void grabWindow()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("frmLongWork") && w->isVisible()) saveScreenshot(*w, grabAs);
+        grabAs.clear();
+    }
+
+    // What a run leaves of the network: every row of its sites and controllers and its events.
+    std::pair<zam::ViolationRows, qint32> network() const
+    {
+        return {zam::mergedViolationRows(*net.system->Sites(), *net.system->Controllers()),
+                net.system->Controllers()->TotalEventCount()};
+    }
+
+    std::shared_ptr<zam::RandomSource> generatorBefore = zam::randomSource();
+    std::shared_ptr<FrameGate> gate = std::make_shared<FrameGate>();
+    std::vector<zamo::LongWorkFrame> frames;
+    std::function<bool(const zamo::LongWorkFrame&)> cancelOn;
+    QString grabAs;
+};
+
+} // namespace
+
+TEST_F(UnderTheProgressWindow, theDaysMoveInTheWindow_andCancelLeavesTheEarlierResultsAndTheNetworkAsTheyWere)
+{
+    // An earlier automatic run of three days, seen day by day in the window, to its end.
+    grabAs = QStringLiteral("frmLongWork_verification_en");
+    ops.run(op::RunVerificationIfDue, false);
+    const QPointer<zamo::frmVerResults> earlier = results();
+    ASSERT_FALSE(earlier.isNull());
+    QStringList days;
+    for (const auto& f : frames) {
+        EXPECT_EQ(f.title, QStringLiteral("Program Verification"));
+        EXPECT_TRUE(f.canCancel);
+        const QString day = f.caption.section(QLatin1Char('\n'), 0, 0);
+        if (days.isEmpty() || days.last() != day) days << day;
+    }
+    EXPECT_EQ(days.mid(0, 3),
+              (QStringList{QStringLiteral("Verifying day 1 of 3"), QStringLiteral("Verifying day 2 of 3"),
+                           QStringLiteral("Verifying day 3 of 3")}));
+    const QString earlierList = mgr().LastVerificationXML();
+    const auto earlierNetwork = network();
+    ASSERT_EQ(earlierNetwork.first.size(), 3u);
+
+    // A run of five days, cancelled as the window shows the third.
+    mgr().setNeedToRunVer(true);
+    mgr().setControllerLostFocus(true);
+    daysToVerify = 5;
+    frames.clear();
+    shownCaptions.clear();
+    cancelOn = [](const zamo::LongWorkFrame& f) {
+        return f.caption.startsWith(QStringLiteral("Verifying day 3 of 5"));
+    };
+    ops.run(op::RunVerificationIfDue, false);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_TRUE(frames.back().caption.startsWith(QStringLiteral("Verifying day 3 of 5")));
+    EXPECT_TRUE(frames.front().caption.startsWith(QStringLiteral("Verifying day 1 of 5")));
+    EXPECT_EQ(results(), earlier.data()); // the earlier results window stays the last run's
+    EXPECT_TRUE(shownCaptions.empty());   // and no status window
+    EXPECT_EQ(mgr().LastVerificationXML(), earlierList);
+    EXPECT_EQ(mgr().TotalViolations(), 3);
+    EXPECT_EQ(network(), earlierNetwork);
+    EXPECT_EQ(appStatus.back(), zamo::AppStatus::Violations);
+}
+
+TEST_F(UnderTheProgressWindow, inFrench_theWindowSaysTheDayAndTheControllersInFrench)
+{
+    useLanguage(1);
+    withProgramTexts();
+    grabAs = QStringLiteral("frmLongWork_verification_fr");
+    ops.run(op::RunVerificationIfDue, false);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.front().title, services.T(341)); // "Program Verification" in French
+    const qint32 controllerCount = zam::cVerFunctions::PredictedControllerCount(*net.system);
+    bool daySeen = false;
+    for (const auto& f : frames)
+        if (f.caption.startsWith(QStringLiteral("Vérification du jour 2 sur 3\n"))) {
+            daySeen = true;
+            const QString controllers = f.caption.section(QLatin1Char('\n'), 1);
+            EXPECT_TRUE(controllers.startsWith(QStringLiteral("Programmateurs : ")) &&
+                        controllers.endsWith(QStringLiteral(" sur ") + QString::number(controllerCount)))
+                << f.caption.toStdString();
+        }
+    EXPECT_TRUE(daySeen);
 }

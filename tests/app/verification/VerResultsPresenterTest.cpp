@@ -4,6 +4,7 @@
 
 #include "verification/VerResultsPresenter.h"
 
+#include "zamcore/CVerifyMgr.h"
 #include "zamcore/ViolationList.h"
 #include "zamplatform/ZamError.h"
 
@@ -61,10 +62,13 @@ struct RecordingView : VerResultsView {
 
 struct VerResultsPresenterTest : ::testing::Test {
     zamtest::OverviewNetwork net;
-    std::vector<qint32> published;
+    // The manager the number of violations is published in; -1 until one is published.
+    zam::CVerifyMgr manager;
     RecordingView view;
     std::vector<ReportRequest>& drawn = view.drawn;
-    VerResultsPresenter results{{[this](qint32 n) { published.push_back(n); }}, view};
+    VerResultsPresenter results{&manager, view};
+
+    VerResultsPresenterTest() { manager.setTotalViolations(-1); }
 
     void open(const zam::ViolationRows& rows, DateTime day = DateTime::fromParts(2024, 5, 15), int days = 3)
     {
@@ -86,11 +90,11 @@ struct VerResultsPresenterTest : ::testing::Test {
 TEST_F(VerResultsPresenterTest, noViolations_publishesZero_andTheSystemReportIsStillDrawn)
 {
     for (const QString& xml : {QString(), zam::ViolationList::emptyXml()}) {
-        published.clear();
+        manager.setTotalViolations(-1);
         drawn.clear();
         results.setXMLViolationList(xml);
         results.showForm(*net.system, false, 0);
-        EXPECT_EQ(published, std::vector<qint32>{0});
+        EXPECT_EQ(manager.TotalViolations(), 0);
         EXPECT_EQ(results.hasList(), !xml.isEmpty());
         EXPECT_TRUE(results.shownRows().empty());
         ASSERT_EQ(drawn.size(), 1u);
@@ -101,7 +105,7 @@ TEST_F(VerResultsPresenterTest, noViolations_publishesZero_andTheSystemReportIsS
 TEST_F(VerResultsPresenterTest, sevenViolations_publishSeven_andOpenOnTheSystemReportWithEveryRow)
 {
     open(sevenRows());
-    EXPECT_EQ(published, std::vector<qint32>{7});
+    EXPECT_EQ(manager.TotalViolations(), 7);
     EXPECT_EQ(results.reportKind(), kSystemReport);
     EXPECT_FALSE(results.siteSelectorEnabled());
     EXPECT_FALSE(results.controllerSelectorEnabled());
@@ -240,7 +244,7 @@ TEST_F(VerResultsPresenterTest, chartRange_startsOnTheStartDate_evenAfterNoon_an
     };
     for (const Case& c : cases) {
         RecordingView quiet;
-        VerResultsPresenter r({}, quiet);
+        VerResultsPresenter r(nullptr, quiet);
         r.setVerificationDay(c.start);
         r.setXMLViolationList(QString());
         r.setDaysToVerify(c.days);
@@ -254,9 +258,9 @@ TEST_F(VerResultsPresenterTest, chartRange_startsOnTheStartDate_evenAfterNoon_an
 TEST_F(VerResultsPresenterTest, aTextThatIsNoList_raises_andKeepsThePreviousList)
 {
     open(sevenRows());
-    published.clear();
+    manager.setTotalViolations(-1);
     EXPECT_THROW(results.setXMLViolationList(QStringLiteral("<not a list")), zam::ZamError);
-    EXPECT_TRUE(published.empty());
+    EXPECT_EQ(manager.TotalViolations(), -1);
     EXPECT_EQ(results.totalViolations(), 7);
 }
 

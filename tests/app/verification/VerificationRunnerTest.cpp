@@ -1,4 +1,4 @@
-// The verification runs without widgets, on a pinned clock, through a recording view and progress:
+// The verification runs without widgets, on a pinned clock, through a recording view and long work:
 // when the automatic verification is due, the reminder's answers, the days verified with their
 // progress and a cancel, the published list and the rows handed to the results window, the status
 // bar, and the run's errors.
@@ -11,7 +11,9 @@
 #include "verification/VerificationRunner.h"
 
 #include "zamcore/CVerifyMgr.h"
+#include "zamcore/Controllers.h"
 #include "zamcore/ViolationList.h"
+#include "zamcore/WorkProgress.h"
 #include "zamcore/cEvent.h"
 #include "zamcore/cVerFunctions.h"
 #include "zamplatform/Clock.h"
@@ -52,21 +54,42 @@ public:
     }
 };
 
-// The progress window, recorded; the user cancels on the day given (0: never).
-class RecordingProgress : public zamo::verification::VerificationProgress {
+// The long work the runs hand their days to, run where it is asked as the direct runner does; it
+// records each work's progress window and where its progress stood at the end, and presses Cancel
+// when asked to (cancel()).
+class RecordingLongWork : public zamo::LongWork {
 public:
-    QStringList calls;
-    int cancelOnDay = 0;
-    int day = 0;
+    std::vector<zamo::LongWorkSpec> specs;
+    std::vector<zamo::LongWorkFrame> lastFrames;
+    std::vector<zamo::LongWorkEnd> ends;
 
-    void open(int days) override { calls << QStringLiteral("open(%1)").arg(days); }
-    void showDay(int n, const QString& caption) override
+    zamo::LongWorkEnd run(const zamo::LongWorkSpec& spec, const Work& work) override
     {
-        day = n;
-        calls << QStringLiteral("day(%1, %2)").arg(n).arg(caption);
+        specs.push_back(spec);
+        zam::WorkProgress progress;
+        m_running = &progress;
+        struct Ended {
+            RecordingLongWork& work;
+            const zamo::LongWorkSpec& spec;
+            zam::WorkProgress& progress;
+            ~Ended()
+            {
+                work.lastFrames.push_back(zamo::longWorkFrame(spec, progress));
+                work.m_running = nullptr;
+            }
+        } ended{*this, spec, progress};
+        const zamo::LongWorkEnd end = direct.run(spec, [&](zam::WorkProgress&) { work(progress); });
+        ends.push_back(end);
+        return end;
     }
-    bool cancelled() override { return cancelOnDay != 0 && day == cancelOnDay; }
-    void close() override { calls << QStringLiteral("close"); }
+    void cancel()
+    {
+        if (m_running) m_running->cancel();
+    }
+
+private:
+    zamo::DirectLongWork direct;
+    zam::WorkProgress* m_running = nullptr;
 };
 
 class Runs : public ::testing::Test {
@@ -102,8 +125,8 @@ protected:
     zamo::VerifyMode verifyMode = zamo::VerifyMode::On;
     int daysToVerify = 3;
     RecordingView view;
-    RecordingProgress progress;
-    zamo::verification::VerificationRunner runner{services, view, progress};
+    RecordingLongWork work;
+    zamo::verification::VerificationRunner runner{services, view, work};
 };
 
 } // namespace
@@ -128,9 +151,15 @@ TEST_F(Runs, due_verifiesTheDaysFromTodayAtMidnight_publishesTheList_andMarksThe
     EXPECT_EQ(view.waitDepth, 0);
     ASSERT_EQ(view.statusTargets.size(), 1u);
     EXPECT_EQ(view.statusTargets[0], net.system);
-    EXPECT_EQ(progress.calls, (QStringList{QStringLiteral("open(3)"), QStringLiteral("day(1, Verifying Day ... [1])"),
-                                           QStringLiteral("day(2, Verifying Day ... [2])"),
-                                           QStringLiteral("day(3, Verifying Day ... [3])"), QStringLiteral("close")}));
+    // One piece of long work: a stage a day, then the list; it ended on the list.
+    ASSERT_EQ(work.specs.size(), 1u);
+    EXPECT_EQ(work.specs[0].title, QStringLiteral("Program Verification"));
+    EXPECT_EQ(work.specs[0].stages, (QStringList{QStringLiteral("Verifying day 1 of 3\nControllers: %1 of %2"),
+                                                 QStringLiteral("Verifying day 2 of 3\nControllers: %1 of %2"),
+                                                 QStringLiteral("Verifying day 3 of 3\nControllers: %1 of %2"),
+                                                 QStringLiteral("Writing the list of violations…")}));
+    EXPECT_TRUE(work.lastFrames[0].canCancel);
+    EXPECT_EQ(work.lastFrames[0].caption, QStringLiteral("Writing the list of violations…"));
     EXPECT_EQ(window.statusTexts,
               (QStringList{QStringLiteral("Verifying Day ... [1]"), QStringLiteral("Verifying Day ... [2]"),
                            QStringLiteral("Verifying Day ... [3]"), QString()}));
@@ -204,20 +233,41 @@ TEST_F(Runs, reminderNo_noRun_abortReset_thenYes_runs)
     EXPECT_EQ(view.results.size(), 1u);
 }
 
-TEST_F(Runs, cancelledOnTheThirdDay_dropsTheRun_noResultsNoStatusWindow)
+// Cancel pressed during the third day: the run ends there and leaves everything as it was before
+// it began: the earlier run's results, published list and number of violations, and the network
+// with the earlier run's events and violations (which the automatic run cleared first).
+TEST_F(Runs, cancelledOnTheThirdDay_leavesTheEarlierResultsAndTheNetworkAsTheyWere)
 {
+    runner.runIfDue(true);
+    ASSERT_EQ(view.results.size(), 1u);
+    const QString earlierList = mgr().LastVerificationXML();
+    const auto earlierRows = zam::mergedViolationRows(*net.system->Sites(), *net.system->Controllers());
+    const qint32 earlierEvents = net.system->Controllers()->TotalEventCount();
+    ASSERT_EQ(earlierRows.size(), 3u);
+    ASSERT_GT(earlierEvents, 0);
+    view.calls.clear();
+    window.statusTexts.clear();
+    window.appStatus.clear();
+
     daysToVerify = 5;
-    mgr().setTotalViolations(7);
-    progress.cancelOnDay = 3;
-    runner.runIfDue(false);
-    EXPECT_TRUE(view.results.empty());
-    EXPECT_TRUE(view.statusTargets.empty());
-    EXPECT_EQ(mgr().TotalViolations(), 0);
-    EXPECT_TRUE(mgr().LastVerificationXML().isEmpty()); // nothing published
-    EXPECT_EQ(progress.calls.last(), QStringLiteral("close"));
-    EXPECT_EQ(progress.calls.filter(QStringLiteral("day(")).size(), 3);
-    EXPECT_EQ(window.statusTexts.last(), QString());
-    EXPECT_EQ(window.appStatus, (std::vector<zamo::AppStatus>{zamo::AppStatus::Verifying, zamo::AppStatus::Clear}));
+    window.onStatusText = [this](const QString& text) {
+        if (text.endsWith(QStringLiteral("[3]"))) work.cancel();
+    };
+    runner.runIfDue(true);
+    ASSERT_EQ(work.ends.size(), 2u);
+    EXPECT_EQ(work.ends[1], zamo::LongWorkEnd::Cancelled);
+    EXPECT_EQ(work.lastFrames[1].caption.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Verifying day 3 of 5"));
+    EXPECT_EQ(view.results.size(), 1u);       // no new results window
+    EXPECT_EQ(view.statusTargets.size(), 1u); // and no status window
+    EXPECT_EQ(mgr().TotalViolations(), 3);
+    EXPECT_EQ(mgr().LastVerificationXML(), earlierList);
+    EXPECT_EQ(zam::mergedViolationRows(*net.system->Sites(), *net.system->Controllers()), earlierRows);
+    EXPECT_EQ(net.system->Controllers()->TotalEventCount(), earlierEvents);
+    EXPECT_EQ(window.statusTexts,
+              (QStringList{QStringLiteral("Verifying Day ... [1]"), QStringLiteral("Verifying Day ... [2]"),
+                           QStringLiteral("Verifying Day ... [3]"), QString()}));
+    EXPECT_EQ(window.appStatus,
+              (std::vector<zamo::AppStatus>{zamo::AppStatus::Verifying, zamo::AppStatus::Violations}));
     EXPECT_EQ(view.waitDepth, 0);
 }
 
@@ -241,12 +291,12 @@ TEST_F(Runs, noStations_saysSoAndDoesNotRun)
     runner.startAutomatic();
     EXPECT_EQ(lastBoxTitle(), QStringLiteral("Verification Error"));
     EXPECT_TRUE(view.calls.isEmpty());
-    EXPECT_TRUE(progress.calls.isEmpty());
+    EXPECT_TRUE(work.specs.empty());
 }
 
-// A run by hand: no progress, the results shown, then the status window; the list is published once,
-// the same rows reach the results window.
-TEST_F(Runs, byHand_noProgress_resultsShownBeforeTheStatusWindow)
+// A run by hand: its days under the same long work, the results shown, then the status window; the
+// list is published once, the same rows reach the results window; the status bar is left alone.
+TEST_F(Runs, byHand_resultsShownBeforeTheStatusWindow)
 {
     mgr().setRunningAuto(false);
     runner.verify(net.system, DateTime::fromParts(2024, 6, 1), 2);
@@ -257,7 +307,8 @@ TEST_F(Runs, byHand_noProgress_resultsShownBeforeTheStatusWindow)
     EXPECT_EQ(view.results[0].totalViolations(), 2);
     EXPECT_EQ(mgr().TotalViolations(), 2);
     EXPECT_EQ(view.calls, (QStringList{QStringLiteral("results(show 1, wait 1)"), QStringLiteral("status(wait 1)")}));
-    EXPECT_TRUE(progress.calls.isEmpty());
+    ASSERT_EQ(work.specs.size(), 1u);
+    EXPECT_EQ(work.specs[0].stages.size(), 3);
     EXPECT_TRUE(window.statusTexts.isEmpty());
 }
 
@@ -271,7 +322,7 @@ TEST_F(Runs, engineError_isShownInItsBox_andEndsTheRun)
     EXPECT_EQ(boxes->shown().back().icon, zamo::MessageBoxes::Critical);
     EXPECT_TRUE(view.results.empty());
     EXPECT_TRUE(view.statusTargets.empty());
-    EXPECT_EQ(progress.calls.last(), QStringLiteral("close"));
+    EXPECT_EQ(work.ends.size(), 0u); // the error ended the work: raised again here, no end told
     EXPECT_EQ(view.waitDepth, 0);
 }
 

@@ -84,6 +84,27 @@ public:
         return c;
     }
 
+    // A powered controller whose program A waters every day: each of its stations for `minutes`
+    // (10 at flow 10 each) at every start time given (texts of the regional long time).
+    std::shared_ptr<cController> watering(qint32 id, qint32 sitEID, const QStringList& startTimes,
+                                          const std::vector<qint16>& minutes)
+    {
+        auto c = controller(id, sitEID, id, QStringLiteral("C%1").arg(id), 1000.0f);
+        auto programs = std::make_shared<Programs>();
+        const qint32 programID = id * 10 + 1;
+        auto a = programs->Add(programID, 1, id, true, false, false, true, true, true, true, true, true, true, false,
+                               false, 0, DateTime::zero(), false, std::make_shared<StartTimes>(),
+                               std::make_shared<RunTimes>(), std::make_shared<Events>());
+        for (qint32 k = 1; k <= qint32(startTimes.size()); ++k)
+            a->StartTimes()->Add(programID * 100 + k, k, programID, startTimes[k - 1], true);
+        for (qint32 s = 1; s <= qint32(minutes.size()); ++s) {
+            c->Stations()->Add(id * 100 + s, s, id, QStringLiteral("S%1").arg(s), 10.0f, 0, false, 0, 0, true, false);
+            a->RunTimes()->Add(programID * 1000 + s, s, programID, minutes[size_t(s - 1)], -1);
+        }
+        c->setPrograms(programs);
+        return c;
+    }
+
     // Places an event of `seconds` at `flow` on station 1 of the controller's first program.
     void event(const std::shared_ptr<cController>& c, qint32 eventID, DateTime start, qint32 seconds, qint32 flow,
                qint32 stationID = 1)

@@ -1,0 +1,205 @@
+// A watched verification: each controller whose day is predicted counts in the progress, and a stop
+// asked for is seen between two controllers, ending the call with errCancelled and what it filed
+// taken off the programs again, the generator back where it stood and nothing replayed or marked.
+#include "VerificationNetwork.h"
+
+#include "zamcore/PredictedDays.h"
+#include "zamcore/WorkProgress.h"
+#include "zamplatform/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace vnet;
+
+namespace {
+
+// Controllers of one site whose program A waters every day: `stations` stations of 10 minutes
+// each at every one of `starts` start times from 6:00 AM, an hour apart; above the site's limit, so
+// a replay of the day would find violations.
+struct WateringNetwork {
+    Network net;
+    std::vector<std::shared_ptr<cController>> controllers;
+
+    explicit WateringNetwork(int count, int stations = 2, int starts = 1)
+    {
+        net.site(1, 1, QStringLiteral("Site"), 5);
+        QStringList times;
+        for (int k = 0; k < starts; ++k) times << Regional::longTime(DateTime::fromTimeOfDay(6 + k, 0));
+        for (int i = 0; i < count; ++i)
+            controllers.push_back(net.watering(10 + i, 1, times, std::vector<qint16>(size_t(stations), 10)));
+    }
+
+    qint64 events() const
+    {
+        qint64 n = 0;
+        for (const auto& c : controllers) n += net.eventCount(c);
+        return n;
+    }
+    bool anyViolation() const
+    {
+        if (!net.system->Sites()->Item(IndexKey(QStringLiteral("SIT1")))->ViolationListRows().empty()) return true;
+        for (const auto& c : controllers)
+            if (!c->ViolationListRows().empty()) return true;
+        const auto& m = *net.manager;
+        return !m.FlowViolationsBySite()->empty() || !m.FlowViolationsBySystem()->empty();
+    }
+};
+
+// The library's generator, which asks the watched work to stop at its first draw: the stop comes
+// while the first controller's events are filed.
+class StopAtFirstDraw : public LcgRandom {
+public:
+    explicit StopAtFirstDraw(WorkProgress& progress) : LcgRandom(12345), m_progress(progress) {}
+    double next() override
+    {
+        m_progress.cancel();
+        return LcgRandom::next();
+    }
+
+private:
+    WorkProgress& m_progress;
+};
+
+// Puts a generator in place for a test and the one before back after it.
+struct GeneratorInPlace {
+    std::shared_ptr<RandomSource> before = randomSource();
+    explicit GeneratorInPlace(std::shared_ptr<RandomSource> source) { setRandomSource(std::move(source)); }
+    ~GeneratorInPlace() { setRandomSource(before); }
+};
+
+qint32 verifyWatched(WateringNetwork& n, WorkProgress& progress, QString& list)
+{
+    n.net.engine.setProgress(&progress);
+    struct Unwatched {
+        cVerFunctions& engine;
+        ~Unwatched() { engine.setProgress(nullptr); }
+    } unwatched{n.net.engine};
+    return n.net.verify(day(0), list);
+}
+
+} // namespace
+
+TEST(VerificationProgress, eachControllerPredicted_countsOne_thoseLeftOutNone)
+{
+    WateringNetwork n(4);
+    n.controllers[1]->setExclude(true);
+    n.controllers[2]->setPowerState(false);
+    ASSERT_EQ(cVerFunctions::PredictedControllerCount(*n.net.system), 2);
+    const GeneratorInPlace generator(std::make_shared<LcgRandom>(7));
+    for (const unsigned threads : {1u, 4u}) {
+        n.net.clear();
+        n.net.engine.setThreadCount(threads);
+        WorkProgress progress;
+        progress.setStage(0, cVerFunctions::PredictedControllerCount(*n.net.system));
+        QString list;
+        EXPECT_EQ(verifyWatched(n, progress, list), cVerFunctions::vrDone) << threads;
+        EXPECT_EQ(progress.done(), 2) << threads;
+        EXPECT_TRUE(n.anyViolation()) << threads;
+    }
+}
+
+TEST(VerificationProgress, aStopDuringAControllersPrediction_endsTheCallBeforeTheNextController_andTakesBackItsDay)
+{
+    WateringNetwork n(3);
+    n.net.clear();
+    // An event held from before the call stays; only what the call filed goes.
+    n.net.event(n.controllers[0], 77, at(0, 1, 0), 600, 1);
+    n.net.engine.setThreadCount(1);
+    WorkProgress progress;
+    const auto generator = std::make_shared<StopAtFirstDraw>(progress);
+    const GeneratorInPlace inPlace(generator);
+    const std::uint32_t stateBefore = generator->state();
+    QString list = QStringLiteral("the caller's list");
+    try {
+        verifyWatched(n, progress, list);
+        FAIL() << "the call went on after the stop";
+    } catch (const ZamError& e) {
+        EXPECT_EQ(e.number(), errCancelled);
+    }
+    EXPECT_EQ(progress.done(), 1); // the first controller was predicted, the second not begun
+    EXPECT_EQ(n.net.eventCount(n.controllers[0]), 1);
+    EXPECT_EQ(n.net.eventCount(n.controllers[1]), 0);
+    EXPECT_EQ(n.net.eventCount(n.controllers[2]), 0);
+    EXPECT_EQ(generator->state(), stateBefore);
+    EXPECT_FALSE(n.anyViolation());
+    EXPECT_EQ(list, QStringLiteral("the caller's list"));
+}
+
+TEST(VerificationProgress, aStopAskedBeforeTheCall_changesNothing)
+{
+    WateringNetwork n(2);
+    n.net.clear();
+    WorkProgress progress;
+    progress.cancel();
+    QString list;
+    try {
+        verifyWatched(n, progress, list);
+        FAIL() << "the call ran although a stop was asked for";
+    } catch (const ZamError& e) {
+        EXPECT_EQ(e.number(), errCancelled);
+    }
+    EXPECT_EQ(progress.done(), 0);
+    EXPECT_EQ(n.events(), 0);
+    EXPECT_FALSE(n.anyViolation());
+}
+
+// On several threads the stop is seen by each thread before it takes up its next controller; every
+// controller's events filed by the call are taken back, whichever threads predicted them. The stop
+// is asked for once the first controller is counted, from another thread, so a call may end before
+// it is seen: the call is made until one is stopped.
+TEST(VerificationProgress, aStopOnSeveralThreads_takesBackEveryControllersDay)
+{
+    WateringNetwork n(400, 24, 8);
+    n.net.engine.setThreadCount(4);
+    const GeneratorInPlace generator(std::make_shared<LcgRandom>(7));
+    int stopped = 0;
+    for (int attempt = 0; attempt < 10 && stopped == 0; ++attempt) {
+        n.net.clear();
+        WorkProgress progress;
+        std::atomic<bool> over{false};
+        std::thread watcher([&] {
+            while (!over.load() && progress.done() < 1) std::this_thread::yield();
+            progress.cancel();
+        });
+        QString list;
+        try {
+            verifyWatched(n, progress, list);
+        } catch (const ZamError& e) {
+            EXPECT_EQ(e.number(), errCancelled);
+            ++stopped;
+            EXPECT_LT(progress.done(), 400);
+            EXPECT_EQ(n.events(), 0);
+            EXPECT_FALSE(n.anyViolation());
+        }
+        over.store(true);
+        watcher.join();
+    }
+    EXPECT_EQ(stopped, 1);
+}
+
+// The day-by-day prediction counts its controllers as the engine predicts them: the counts move
+// within a day, and every controller of every day is counted by the end.
+TEST(VerificationProgress, predictedDays_countEachControllerAsItIsPredicted)
+{
+    WateringNetwork n(3);
+    n.net.engine.setThreadCount(1);
+    WorkProgress progress;
+    std::vector<qint64> seen;
+    struct Watch : PredictedDays::Visitor {
+        WorkProgress& progress;
+        std::vector<qint64>& seen;
+        Watch(WorkProgress& p, std::vector<qint64>& s) : progress(p), seen(s) {}
+        void event(const cController&, int, const cProgram&, int, const PredictedEvent&) override {}
+        void dayDone(DateTime) override { seen.push_back(progress.done()); }
+    } watch(progress, seen);
+    PredictedDays predictor(n.net.engine, n.net.system, n.net.manager);
+    predictor.run({day(1), day(2), {}, &progress}, watch);
+    EXPECT_EQ(progress.total(), 3 * 3);
+    // The day before predicts none of them (nothing runs past its midnight): they count at its end.
+    EXPECT_EQ(seen, (std::vector<qint64>{0, 6, 9}));
+    EXPECT_EQ(progress.done(), progress.total());
+    EXPECT_EQ(n.net.engine.progress(), nullptr);
+}
