@@ -17,20 +17,20 @@ namespace {
 // The name of the typing rules' object among the picker's children.
 constexpr char kPartsName[] = "zamoTypedParts";
 
-// A display format's pieces in order: its parts (a run of one of Qt's pattern letters, "AP" for the
+// A display format's tokens in order: its parts (a run of one of Qt's pattern letters, "AP" for the
 // AM/PM part) and the text between them (quoted text without its quotes).
-struct FormatPiece {
+struct FormatToken {
     bool part = false;
     QString text;
 };
 
-QList<FormatPiece> piecesOf(const QString& format)
+QList<FormatToken> tokensOf(const QString& format)
 {
     static const QString kLetters = QStringLiteral("dMyhHmszapAPt");
-    QList<FormatPiece> pieces;
-    const auto literal = [&pieces](const QString& text) {
-        if (pieces.isEmpty() || pieces.back().part) pieces.append({false, QString()});
-        pieces.back().text += text;
+    QList<FormatToken> tokens;
+    const auto literal = [&tokens](const QString& text) {
+        if (tokens.isEmpty() || tokens.back().part) tokens.append({false, QString()});
+        tokens.back().text += text;
     };
     for (qsizetype i = 0; i < format.size();) {
         const QChar c = format.at(i);
@@ -45,14 +45,14 @@ QList<FormatPiece> piecesOf(const QString& format)
             if ((c == QLatin1Char('a') || c == QLatin1Char('A')) && j < format.size() &&
                 format.at(j).toLower() == QLatin1Char('p'))
                 ++j;
-            pieces.append({true, format.mid(i, j - i)});
+            tokens.append({true, format.mid(i, j - i)});
             i = j;
         } else {
             literal(QString(c));
             ++i;
         }
     }
-    return pieces;
+    return tokens;
 }
 
 // The typing rules of a picker, and the parts as typed for one given its refusals.
@@ -205,7 +205,7 @@ private:
         const bool time = shown.testAnyFlags(QDateTimeEdit::TimeSections_Mask);
         if (date == time) return false;
         qsizetype parts = 0;
-        for (const FormatPiece& p : piecesOf(m_picker->displayFormat())) parts += p.part ? 1 : 0;
+        for (const FormatToken& p : tokensOf(m_picker->displayFormat())) parts += p.part ? 1 : 0;
         return parts == m_picker->sectionCount();
     }
 
@@ -223,7 +223,7 @@ private:
     {
         QString text;
         int index = 0;
-        for (const FormatPiece& p : piecesOf(m_picker->displayFormat())) {
+        for (const FormatToken& p : tokensOf(m_picker->displayFormat())) {
             if (!p.part) {
                 text += p.text;
                 continue;
