@@ -231,6 +231,9 @@ void AnalysisScreen::buildRangeFields()
     m_end = named<QDateEdit>(m_tools, QStringLiteral("dtpAnalysisEndDate"));
     // In the region's order, as every date of the program.
     for (QDateEdit* picker : {m_start, m_end}) ui::regionalDatePicker(picker);
+    // A day that does not exist is refused with a box, never taken as another one.
+    ui::refuseImpossible(m_start, *m_services.boxes, *m_services.texts, DateRole::Start);
+    ui::refuseImpossible(m_end, *m_services.boxes, *m_services.texts, DateRole::End);
     // Wider than the design's 1335 twips: a date with its drop-down button did not fit.
     placeTool(m_start, 3090, 600, 1815, 315);
     placeTool(m_end, 3090, 1560, 1815, 315);

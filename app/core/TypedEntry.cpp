@@ -20,7 +20,7 @@ constexpr int kMostDigits = 15;
 // The typed text as the refusal quotes it (the text tables hold the quotation marks).
 QString quoted(const QString& typed)
 {
-    return typed.trimmed();
+    return quotedEntry(typed);
 }
 
 QString hoursMinutesText(qint64 minutes)
@@ -55,7 +55,30 @@ Marker splitMarker(const QString& text, const QLocale& locale)
     return {text, 0};
 }
 
+// Hours and minutes from a run of digits typed alone: one or two digits are the hours, three or four
+// the hours followed by two digits of minutes ("7" 7:00, "630" 6:30, "1830" 18:30).
+void digitsAsTime(const QString& digits, int& hours, int& minutes)
+{
+    const int n = digits.toInt();
+    if (digits.size() <= 2) {
+        hours = n;
+        minutes = 0;
+    } else {
+        hours = n / 100;
+        minutes = n % 100;
+    }
+}
+
 } // namespace
+
+QString quotedEntry(const QString& typed)
+{
+    const QString t = typed.trimmed();
+    if (t.size() <= kMostQuoted) return t;
+    // Never half of a character written with two code units.
+    const qsizetype cut = t.at(kMostQuoted - 1).isHighSurrogate() ? kMostQuoted - 1 : kMostQuoted;
+    return t.left(cut) + QChar(0x2026);
+}
 
 // ---- numbers ---------------------------------------------------------------------------------------
 
@@ -153,7 +176,7 @@ QString durationRefusalText(const TextProvider& texts, const QString& typed, con
 
 // ---- times of day ----------------------------------------------------------------------------------
 
-TimeOfDayReading readTimeOfDay(const QString& typed, const QLocale& locale)
+TimeOfDayReading readTimeOfDay(const QString& typed, const QLocale& locale, TimeSeconds seconds)
 {
     TimeOfDayReading r;
     const QString t = typed.trimmed();
@@ -162,27 +185,31 @@ TimeOfDayReading readTimeOfDay(const QString& typed, const QLocale& locale)
         return r;
     }
     const Marker marked = splitMarker(t, locale);
-    static const QRegularExpression withColon(QStringLiteral("^([0-9]{1,2}):([0-9]{2})$"));
+    static const QRegularExpression withColon(QStringLiteral("^([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?$"));
     static const QRegularExpression digitsAlone(QStringLiteral("^[0-9]{1,4}$"));
     int hours = 0, minutes = 0;
     if (const auto m = withColon.match(marked.body); m.hasMatch()) {
         hours = m.captured(1).toInt();
         minutes = m.captured(2).toInt();
-    } else if (digitsAlone.match(marked.body).hasMatch()) {
-        const int n = marked.body.toInt();
-        // "6 PM" names an hour; without AM or PM digits read as hours and minutes from the right.
-        if (marked.half != 0 && marked.body.size() <= 2) {
-            hours = n;
-        } else {
-            hours = n / 100;
-            minutes = n % 100;
+        if (m.hasCaptured(3)) {
+            if (seconds == TimeSeconds::Refused) {
+                r.refusal = EntryRefusal::Unreadable;
+                return r;
+            }
+            r.second = m.captured(3).toInt();
         }
+    } else if (digitsAlone.match(marked.body).hasMatch()) {
+        digitsAsTime(marked.body, hours, minutes);
     } else {
         r.refusal = EntryRefusal::Unreadable;
         return r;
     }
     if (minutes >= 60) {
         r.refusal = EntryRefusal::MinutesPastHour;
+        return r;
+    }
+    if (r.second >= 60) {
+        r.refusal = EntryRefusal::SecondsPastMinute;
         return r;
     }
     if (marked.half == 0) {
@@ -212,8 +239,17 @@ QString timeOfDayRefusalText(const TextProvider& texts, const QString& typed, co
     switch (reading.refusal) {
     case EntryRefusal::MinutesPastHour: return texts.text(1202).arg(quoted(typed));
     case EntryRefusal::HoursPastDay: return texts.text(1203).arg(quoted(typed));
+    case EntryRefusal::SecondsPastMinute: return texts.text(1496).arg(quoted(typed));
     default: return texts.text(1201).arg(quoted(typed));
     }
+}
+
+QString pickedTimeRefusalText(const TextProvider& texts, const QString& typed, const TimeOfDayReading& reading,
+                              bool twelveHour)
+{
+    if (reading.refusal == EntryRefusal::Unreadable || reading.off)
+        return texts.text(1497).arg(quoted(typed), timeOfDayText(18 * 60 + 30, twelveHour));
+    return timeOfDayRefusalText(texts, typed, reading);
 }
 
 // ---- dates ---------------------------------------------------------------------------------------
@@ -223,6 +259,73 @@ QString dateRefusalText(const TextProvider& texts, QDate date, DateRole role, co
     const auto written = [](QDate d) { return zam::Regional::shortDate(zam::DateTime::fromDate(d)); };
     return texts.text(role == DateRole::Start ? 1406 : 1407)
         .arg(written(date), written(range.earliest), written(range.latest));
+}
+
+DateOrder dateOrderOf(const QString& pattern)
+{
+    const qsizetype d = pattern.indexOf(QLatin1Char('d')), m = pattern.indexOf(QLatin1Char('M')),
+                    y = pattern.indexOf(QLatin1Char('y'));
+    if (y >= 0 && (d < 0 || y < d) && (m < 0 || y < m)) return DateOrder::YearMonthDay;
+    if (m >= 0 && d >= 0 && m < d) return DateOrder::MonthDayYear;
+    return DateOrder::DayMonthYear;
+}
+
+DateReading readDate(const QString& typed, DateOrder order)
+{
+    DateReading r;
+    // Three groups of digits; around and between them anything but letters (a region's separators,
+    // blanks, the point after a year).
+    static const QRegularExpression groups(
+        QStringLiteral("^[^\\p{L}0-9]*([0-9]+)[^\\p{L}0-9]+([0-9]+)[^\\p{L}0-9]+([0-9]+)[^\\p{L}0-9]*$"));
+    const QRegularExpressionMatch m = groups.match(typed.trimmed());
+    if (!m.hasMatch()) {
+        r.refusal = EntryRefusal::Unreadable;
+        return r;
+    }
+    int dayAt = 1, monthAt = 2, yearAt = 3;
+    if (order == DateOrder::MonthDayYear) std::swap(dayAt, monthAt);
+    if (order == DateOrder::YearMonthDay) {
+        yearAt = 1;
+        monthAt = 2;
+        dayAt = 3;
+    }
+    const QString day = m.captured(dayAt), month = m.captured(monthAt), year = m.captured(yearAt);
+    if (day.size() > 2 || month.size() > 2 || year.size() != 4 || year.toInt() < 1) {
+        r.refusal = EntryRefusal::Unreadable;
+        return r;
+    }
+    r.year = year.toInt();
+    r.month = month.toInt();
+    if (r.month < 1 || r.month > 12) {
+        r.refusal = EntryRefusal::NoSuchMonth;
+        return r;
+    }
+    const QDate date(r.year, r.month, day.toInt());
+    if (!date.isValid()) {
+        r.refusal = EntryRefusal::NoSuchDay;
+        return r;
+    }
+    r.date = date;
+    return r;
+}
+
+QString typedDateRefusalText(const TextProvider& texts, const QString& typed, const DateReading& reading, DateRole role)
+{
+    const bool start = role == DateRole::Start;
+    switch (reading.refusal) {
+    case EntryRefusal::NoSuchDay: {
+        const int days = QDate(reading.year, reading.month, 1).daysInMonth();
+        return texts.text(start ? 1490 : 1491)
+            .arg(quoted(typed), zam::Regional::monthName(reading.month), QString::number(reading.year),
+                 QString::number(days));
+    }
+    case EntryRefusal::NoSuchMonth: return texts.text(start ? 1492 : 1493).arg(quoted(typed));
+    default: {
+        // 24 December: a day above 12, so that the example shows which part is the day.
+        const QString example = zam::Regional::shortDate(zam::DateTime::fromDate(QDate(2026, 12, 24)));
+        return texts.text(start ? 1494 : 1495).arg(quoted(typed), example);
+    }
+    }
 }
 
 } // namespace zamo

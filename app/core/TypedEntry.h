@@ -18,13 +18,22 @@ class TextProvider;
 // Why a typed text was not taken.
 enum class EntryRefusal {
     None,
-    Empty,           // nothing typed where a value is needed
-    Unreadable,      // letters, signs or a form the reader does not know
-    MinutesPastHour, // 60 or more after a colon
-    HoursPastDay,    // 24 or more (or 0 or above 12 with AM or PM)
-    OutOfRange,      // a number outside its rule, a duration above its maximum
-    TooManyDecimals, // more decimals than the value keeps (any for a whole number)
+    Empty,             // nothing typed where a value is needed
+    Unreadable,        // letters, signs or a form the reader does not know
+    MinutesPastHour,   // 60 or more after a colon
+    HoursPastDay,      // 24 or more (or 0 or above 12 with AM or PM)
+    OutOfRange,        // a number outside its rule, a duration above its maximum
+    TooManyDecimals,   // more decimals than the value keeps (any for a whole number)
+    SecondsPastMinute, // 60 or more seconds after the minutes
+    NoSuchMonth,       // a month 0 or above 12
+    NoSuchDay,         // a day 0 or past the last day of its month ("29/02/2026", "31/04/2026")
 };
+
+// A typed text as a refusal quotes it: without the blanks around it, and no more than its first
+// kMostQuoted characters followed by an ellipsis (a box quoting a whole paste of thousands of digits
+// would be as wide as the paste).
+inline constexpr int kMostQuoted = 40;
+QString quotedEntry(const QString& typed);
 
 // ---- numbers ---------------------------------------------------------------------------------------
 
@@ -75,20 +84,29 @@ QString durationRefusalText(const TextProvider& texts, const QString& typed, con
 
 struct TimeOfDayReading {
     std::optional<int> minuteOfDay; // 0 to 1439
+    int second = 0;                 // 0 to 59, where seconds are taken
     bool off = false;               // "OFF" or nothing typed: no time
     EntryRefusal refusal = EntryRefusal::None;
     bool ok() const { return off || minuteOfDay.has_value(); }
 };
 
-// A time of day: "6:30", "06:30", "18:30", digits alone read as hours and minutes from the right
-// ("630" 6:30, "1830" 18:30, "45" 0:45), each with an optional AM or PM (English or the locale's
-// words; "6 PM" is 18:00). Without AM or PM the hours run 0 to 23, with it 1 to 12. "OFF" or an
-// empty text is no time. The reading is the same under the 12- and the 24-hour setting; the setting
-// only decides how the time is written back (timeOfDayText).
-TimeOfDayReading readTimeOfDay(const QString& typed, const QLocale& locale);
+// Whether a time of day may carry seconds ("6:30:15"): a time picker that shows them takes them; a
+// start time does not.
+enum class TimeSeconds { Refused, Taken };
+
+// A time of day: "6:30", "06:30", "18:30", or digits alone: one or two are the hours ("7" 7:00, "18"
+// 18:00), three or four the hours and two digits of minutes ("630" 6:30, "1830" 18:30); each with an
+// optional AM or PM (English or the locale's words; "6 PM" is 18:00). Without AM or PM the hours run
+// 0 to 23, with it 1 to 12. "OFF" or an empty text is no time. The reading is the same under the 12-
+// and the 24-hour setting; the setting only decides how the time is written back (timeOfDayText).
+TimeOfDayReading readTimeOfDay(const QString& typed, const QLocale& locale, TimeSeconds seconds = TimeSeconds::Refused);
 // "06:30 PM" (twelveHour) or "18:30".
 QString timeOfDayText(int minuteOfDay, bool twelveHour);
 QString timeOfDayRefusalText(const TextProvider& texts, const QString& typed, const TimeOfDayReading& reading);
+// The same for a time picker, where OFF is no choice: a text with a part left empty asks for the
+// hours and minutes, with an example in the picker's form (twelveHour).
+QString pickedTimeRefusalText(const TextProvider& texts, const QString& typed, const TimeOfDayReading& reading,
+                              bool twelveHour);
 
 // ---- dates ---------------------------------------------------------------------------------------
 
@@ -107,5 +125,28 @@ enum class DateRole { Start, End };
 
 // The box's text for a date outside its range: the date, which end of the period it is, and the range.
 QString dateRefusalText(const TextProvider& texts, QDate date, DateRole role, const DateRange& range);
+
+// The order a region writes the day, the month and the year in.
+enum class DateOrder { DayMonthYear, MonthDayYear, YearMonthDay };
+// The order of a date pattern in Qt's notation ("dd/MM/yyyy", "M/d/yyyy", "yyyy-MM-dd").
+DateOrder dateOrderOf(const QString& pattern);
+
+struct DateReading {
+    std::optional<QDate> date;
+    EntryRefusal refusal = EntryRefusal::None;
+    int year = 0, month = 0; // as typed, for a refusal that names the month
+    bool ok() const { return date.has_value(); }
+};
+
+// A date typed as the region writes it: three groups of digits in its order, with any signs but
+// letters between them ("31/12/2026", "12/31/2026", "2026-12-31", "5.1.2026"); the day and the month
+// of one or two digits, the year of four (the program writes every year whole: "26" is no year it
+// could tell from 1926). A day or a month that does not exist is refused, never moved to another day
+// ("29/02/2026" is not 28/02/2026, month 13 is not January).
+DateReading readDate(const QString& typed, DateOrder order);
+// The box's text for a typed date that is no day of the calendar: what was typed, which end of the
+// period it is, and what the month holds (an example of the region's form when a part is missing).
+QString typedDateRefusalText(const TextProvider& texts, const QString& typed, const DateReading& reading,
+                             DateRole role);
 
 } // namespace zamo

@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <limits>
 
 namespace zamo {
@@ -26,11 +27,11 @@ MultiEntry::MultiEntry(QWidget* parent, const char* objectName) : QLineEdit(pare
     setModified(false);
 }
 
-QString MultiEntry::formatValue(double value)
+QString MultiEntry::formatValue(double value, int decimals)
 {
     const QLocale locale = zam::Regional::locale();
     // Ten decimals at most, as a converted flow is rounded; the zeros behind the last digit go.
-    QString text = locale.toString(value, 'f', 10);
+    QString text = locale.toString(value, 'f', std::clamp(decimals, 0, kMostDecimals));
     const QString point = locale.decimalPoint();
     if (text.contains(point)) {
         while (text.endsWith(QLatin1Char('0'))) text.chop(1);
@@ -55,28 +56,30 @@ void MultiEntry::setMessages(MessageBoxes* boxes, const TextProvider* texts)
 void MultiEntry::setValue(double value)
 {
     m_value = value;
-    setText(formatValue(value));
+    // In the rule's decimals: a flow stored in single precision (or converted to another unit) shows
+    // as the entry takes it, never as the float's 2.0999999 or a whole number it is not.
+    setText(formatValue(value, m_rule.decimals));
     setModified(false);
     emit Change();
 }
 
-bool MultiEntry::commitPending()
+MultiEntry::Commit MultiEntry::commitTyped()
 {
-    if (!isModified()) return false;
+    if (!isModified()) return Commit::Nothing;
     const QString typed = text();
     const QLocale locale = zam::Regional::locale();
     const NumberReading reading = readNumber(typed, m_rule, locale);
     if (!reading.ok()) {
         // The box says so after the last value is back, so nothing commits twice while it shows.
-        setText(formatValue(m_value));
+        setText(formatValue(m_value, m_rule.decimals));
         setModified(false);
         if (m_boxes && m_texts)
             m_boxes->msgBox(numberRefusalText(*m_texts, typed, m_rule, locale), MessageBoxes::OkOnly,
                             MessageBoxes::Exclamation, m_texts->text(792));
-        return true;
+        return Commit::Refused;
     }
     setValue(*reading.value);
-    return true;
+    return Commit::Taken;
 }
 
 void MultiEntry::focusOutEvent(QFocusEvent* event)
@@ -89,9 +92,12 @@ void MultiEntry::focusOutEvent(QFocusEvent* event)
 void MultiEntry::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        commitPending();
-        // The key goes on to the window (a dialog's default button).
-        event->ignore();
+        // The key goes on to the window (a dialog's default button), unless the typing was refused:
+        // the box has said why, and the window does not go on with the last value.
+        if (commitTyped() == Commit::Refused)
+            event->accept();
+        else
+            event->ignore();
         return;
     }
     QLineEdit::keyPressEvent(event);

@@ -28,7 +28,8 @@ public:
     explicit MultiEntry(QWidget* parent = nullptr, const char* objectName = nullptr);
 
     double Value() const { return m_value; }
-    // Shows the value (up to ten decimals, in the regional form) and raises Change.
+    // Shows the value (in the regional form, with no more decimals than the rule keeps) and raises
+    // Change.
     void setValue(double value);
 
     // The values a typed text may give (by default 0 and up, with up to ten decimals).
@@ -45,13 +46,18 @@ public:
 
     // Whether the box holds typing not yet taken as its value.
     bool pending() const { return isModified(); }
+    // What taking the typing did: nothing was pending, the typed number became the value, or the
+    // typing was refused (the last value is back and the box has said why).
+    enum class Commit { Nothing, Taken, Refused };
     // Takes the typed text as the value now (as leaving the box would): a number within the rule
     // becomes the value and raises Change; any other text puts the last value back and says why.
-    // False when nothing was pending.
-    bool commitPending();
+    Commit commitTyped();
+    // As commitTyped; false when nothing was pending.
+    bool commitPending() { return commitTyped() != Commit::Nothing; }
 
-    // The text a value is shown as (regional decimal sign, no trailing zeros).
-    static QString formatValue(double value);
+    // The text a value is shown as (regional decimal sign, no trailing zeros, at most that many
+    // decimals).
+    static QString formatValue(double value, int decimals = 10);
 
 signals:
     void Change();

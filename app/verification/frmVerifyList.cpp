@@ -63,8 +63,10 @@ void frmVerifyList::buildControls()
     m_dtStartDate = new QDateEdit(this);
     m_dtStartDate->setObjectName(QStringLiteral("dtStartDate"));
     ui::regionalDatePicker(m_dtStartDate);
+    // A day or a time that does not exist is refused with a box, never taken as another one.
+    ui::refuseImpossible(m_dtStartDate, *m_services.boxes, *m_services.texts, DateRole::Start);
     m_dtStartTime = new QTimeEdit(this);
-    ui::typedByParts(m_dtStartTime);
+    ui::refuseImpossible(m_dtStartTime, *m_services.boxes, *m_services.texts);
     m_dtStartTime->setObjectName(QStringLiteral("dtStartTime"));
     m_dtStartTime->setDisplayFormat(zam::Regional::longTimePattern());
     m_txtNumberDays = new ocxInputDevice(this, "txtNumberDays");
@@ -134,6 +136,8 @@ void frmVerifyList::step(int direction)
 
 void frmVerifyList::onOk()
 {
+    // What is still being typed is read first; a refused day or time keeps the dialog and the results.
+    if (!ui::takeTyped(m_dtStartDate) || !ui::takeTyped(m_dtStartTime)) return;
     // The hourglass lasts as long as the clearing and the pause; the run shows its own.
     ui::WaitCursor wait;
     ui::guarded(*m_services.boxes, kShape, QStringLiteral("cmdOK_Click of Form frmVerifyList"), [&] {

@@ -29,7 +29,7 @@ ControllerFill controllerFill(zam::cController& controller, int flowSetting, boo
     for (const zam::EnumControllerType model : kListedModels) f.models << GlobalValues::GetControllerTypeName(model);
     const zam::EnumControllerType model = controller.ControllerType();
     f.modelIndex = modelListIndex(model);
-    f.flow = zam::roundHalfEven(double(controller.WaterFlowSingle()));
+    f.flow = decimalOfSingle(controller.WaterFlowSingle());
     f.flowTag = QString::number(double(controller.WaterFlowSingle()));
     f.units = flowUnitEntries(flowSetting, texts);
     // A unit never chosen, or one the setting's list does not hold, becomes the list's first.

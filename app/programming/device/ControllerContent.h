@@ -27,7 +27,7 @@ struct ControllerFill {
     QString description;
     QStringList models;  // "Dax", "Vosk", "Kelvo"
     int modelIndex = -1; // -1: no model (an empty site-interface place)
-    double flow = 0;     // the flow entry's value: the stored flow made whole
+    double flow = 0;     // the flow entry's value: the stored flow as it was typed
     QString flowTag;     // the exact stored flow
     QStringList units;
     int unitIndex = -1;       // -1: no unit list (an unknown flow setting)

@@ -75,7 +75,7 @@ void ControllerPresenter::EditControllerFlow(double value)
     if (!c) return;
     if (!m_seams.mayAdminister(true)) {
         const HardwarePresenter::ReadyHold hold(m_hardware);
-        m_view.setControllerFlow(double(c->WaterFlowSingle()));
+        m_view.setControllerFlow(decimalOfSingle(c->WaterFlowSingle()));
         return;
     }
     const float v = float(value);
@@ -209,7 +209,7 @@ void ControllerPresenter::EditStationFlow(double value)
     if (!s) return;
     if (!m_seams.mayAdminister(true)) {
         const HardwarePresenter::ReadyHold hold(m_hardware);
-        m_view.setStationFlow(double(s->WaterFlow()));
+        m_view.setStationFlow(decimalOfSingle(s->WaterFlow()));
         return;
     }
     const float v = float(value);

@@ -269,11 +269,13 @@ void HardwarePresenter::EditSiteFlow(double value)
     if (!m_ready) return;
     zam::cSite* site = shownSite();
     if (!site || !m_seams.mayAdminister(true)) return;
+    // A site keeps a whole flow: the entry shows the one stored (a flow converted to another unit
+    // has a fraction the site does not keep).
+    const qint32 flow = zam::toInt32(zam::roundHalfEven(value), QStringLiteral("EditSiteFlow"));
     {
         const ReadyHold hold(*this);
-        m_view.setSiteFlow(value);
+        m_view.setSiteFlow(flow);
     }
-    const qint32 flow = zam::toInt32(zam::roundHalfEven(value), QStringLiteral("EditSiteFlow"));
     markChanged(value != site->WaterFlow());
     site->setWaterFlow(flow);
 }

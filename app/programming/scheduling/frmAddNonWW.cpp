@@ -63,23 +63,26 @@ frmAddNonWW::frmAddNonWW(const TextProvider& texts, MessageBoxes& boxes, QWidget
 // The start's and the end's date and time, each pair in its frame, and the repeat list in its own.
 void frmAddNonWW::buildWindowFrames()
 {
-    const auto dateEdit = [this](const char* name) {
+    // Each picker reads what is typed into it whole: a day or a time that does not exist is refused
+    // with a box, never stored as another one.
+    const auto dateEdit = [this](const char* name, DateRole role) {
         auto* d = new QDateEdit(this);
         d->setObjectName(QString::fromLatin1(name));
         d->setCalendarPopup(true);
         d->setMinimumWidth(ui::px(this, 1455));
+        ui::refuseImpossible(d, m_boxes, m_texts, role);
         return d;
     };
     const auto timeEdit = [this](const char* name) {
         auto* t = new QTimeEdit(this);
-        ui::typedByParts(t);
+        ui::refuseImpossible(t, m_boxes, m_texts);
         t->setObjectName(QString::fromLatin1(name));
         t->setMinimumWidth(ui::px(this, 1455));
         return t;
     };
-    m_dtStartDate = dateEdit("dtStartDate");
+    m_dtStartDate = dateEdit("dtStartDate", DateRole::Start);
     m_dtStartTime = timeEdit("dtStartTime");
-    m_dtEndDate = dateEdit("dtEndDate");
+    m_dtEndDate = dateEdit("dtEndDate", DateRole::End);
     m_dtEndTime = timeEdit("dtEndTime");
     m_frame2 = pickerFrame(this, "Frame2", m_dtStartDate, m_dtStartTime);
     m_frame3 = pickerFrame(this, "Frame3", m_dtEndDate, m_dtEndTime);
@@ -199,6 +202,12 @@ NonWaterDialogValues frmAddNonWW::values() const
 
 void frmAddNonWW::okClicked()
 {
+    // What is still being typed is read first (Enter or a shortcut leaves the focus in its picker);
+    // a refused day or time keeps the dialog open with the picker as it was before.
+    for (QDateTimeEdit* picker :
+         {static_cast<QDateTimeEdit*>(m_dtStartDate), static_cast<QDateTimeEdit*>(m_dtStartTime),
+          static_cast<QDateTimeEdit*>(m_dtEndDate), static_cast<QDateTimeEdit*>(m_dtEndTime)})
+        if (!ui::takeTyped(picker)) return;
     bool close = false;
     ui::guarded(m_boxes, ui::BoxShape::ErrorInProcedure, QStringLiteral("cmdOK_Click of Form frmAddNonWW"),
                 [&] { close = !m_ok || m_ok(values()); });

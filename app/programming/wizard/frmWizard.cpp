@@ -5,12 +5,14 @@
 #include "core/MessageBoxes.h"
 #include "core/TextProvider.h"
 #include "link/DialString.h"
+#include "programming/device/HardwareContent.h"
 #include "ui/DialogParts.h"
 #include "ui/MultiEntry.h"
 #include "ui/Twips.h"
 #include "ui/ocxInputDevice.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -32,9 +34,6 @@
 namespace zamo::programming {
 
 namespace {
-
-// The most flow a flow entry of the panels takes.
-constexpr double kMaxFlow = 9999;
 
 QFormLayout* form(QWidget* page)
 {
@@ -111,6 +110,8 @@ void frmWizard::buildNavigation()
         m_nav[i]->setObjectName(QStringLiteral("cmdNavButton%1").arg(i));
         m_nav[i]->setText(navText[i]);
         m_nav[i]->setAutoDefault(false);
+        // A click leaves the focus where the typing is, so that Next and Back read it whole first.
+        m_nav[i]->setFocusPolicy(Qt::TabFocus);
     }
     m_cmdCreate = ui::dialogButton(this, "cmdCreate");
     m_cmdCreate->setText(m_texts.text(1400));
@@ -179,11 +180,15 @@ QButtonGroup* frmWizard::options(QWidget* page, const char* name, std::initializ
     return group;
 }
 
-frmWizard::FlowRows frmWizard::flowRows(QWidget* page, const char* boxName, const char* unitsName)
+// The flow of a page: typed as the Hardware tab's entry of its level takes it (rule), refused with
+// that entry's box.
+frmWizard::FlowRows frmWizard::flowRows(QWidget* page, const char* boxName, const char* unitsName,
+                                        const NumberRule& rule)
 {
     FlowRows rows;
     rows.box = new MultiEntry(page, boxName);
-    rows.box->setMaximum(kMaxFlow);
+    rows.box->setRule(rule);
+    rows.box->setMessages(&m_boxes, &m_texts);
     rows.box->setFixedWidth(ui::px(this, 1500));
     rows.units = named(new QComboBox(page), unitsName);
     rows.units->addItems(m_flow.unitEntries());
@@ -249,7 +254,7 @@ void frmWizard::buildSitePages()
 
     p = page(WizardFlow::kSiteFlow);
     prompt(p, 485);
-    m_siteFlow = flowRows(p, "txtLocWaterFlow", "cmbLocWaterFlowUnits");
+    m_siteFlow = flowRows(p, "txtLocWaterFlow", "cmbLocWaterFlowUnits", kSiteFlowRule);
     connect(m_siteFlow.box, &MultiEntry::Change, this, [this] { siteFlowChanged(); });
 }
 
@@ -353,7 +358,7 @@ void frmWizard::buildControllerTimingPages()
 
     p = page(WizardFlow::kControllerFlow);
     prompt(p, 503);
-    m_controllerFlow = flowRows(p, "txtContWaterFlow", "cmbContWaterFlowUnits");
+    m_controllerFlow = flowRows(p, "txtContWaterFlow", "cmbContWaterFlowUnits", kDecimalFlowRule);
 }
 
 void frmWizard::buildStationPages()
@@ -377,7 +382,7 @@ void frmWizard::buildStationPages()
 
     p = page(WizardFlow::kStationFlow);
     prompt(p, 509);
-    m_stationFlow = flowRows(p, "txtStnWaterflow", "txtStnWaterflowUnits");
+    m_stationFlow = flowRows(p, "txtStnWaterflow", "txtStnWaterflowUnits", kDecimalFlowRule);
 
     p = page(WizardFlow::kMasterValve);
     prompt(p, 459);
@@ -396,8 +401,6 @@ void frmWizard::buildStationPages()
 
 WizardInputs frmWizard::inputs()
 {
-    // Typing not yet taken by a flow entry is taken now, as leaving the box would.
-    for (MultiEntry* e : {m_siteFlow.box, m_controllerFlow.box, m_stationFlow.box}) e->commitPending();
     WizardInputs in;
     const int p = m_flow.page();
     const bool site = p == WizardFlow::kSiteInfo;
@@ -432,6 +435,12 @@ WizardInputs frmWizard::inputs()
 
 void frmWizard::move(int direction)
 {
+    // Typing not yet taken by a flow entry is taken now, as leaving the box would; a refused flow keeps
+    // the page, its entry showing the flow it held.
+    bool refused = false;
+    for (MultiEntry* e : {m_siteFlow.box, m_controllerFlow.box, m_stationFlow.box})
+        refused = e->commitTyped() == MultiEntry::Commit::Refused || refused;
+    if (refused) return;
     // The flow shows the page it then stands on; a refused answer stays on its page.
     if (direction > 0) {
         if (const WizardNotice notice = m_flow.next(inputs())) showWizardNotice(m_boxes, m_texts, notice);
@@ -585,6 +594,13 @@ void frmWizard::showPage(const WizardPage& page)
     m_cmdCreate->setVisible(p == WizardFlow::kSummary);
     m_cmdCreate->setEnabled(!m_created.done());
     m_pages->setCurrentIndex(p);
+}
+
+void frmWizard::closeEvent(QCloseEvent* event)
+{
+    // The window has no close box: a close asked of it by the window system (its frame's button, a
+    // key of the desktop) is refused, and Exit is the way out. Exit's own closing never comes here.
+    event->ignore();
 }
 
 void frmWizard::keyPressEvent(QKeyEvent* event)

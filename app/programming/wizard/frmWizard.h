@@ -26,6 +26,7 @@ namespace zamo {
 
 class MessageBoxes;
 class MultiEntry;
+struct NumberRule;
 class ocxInputDevice;
 class TextProvider;
 
@@ -48,6 +49,7 @@ public:
     bool created() const { return m_created.done(); }
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -71,7 +73,7 @@ private:
         QLabel* unitLabel = nullptr;
         QComboBox* units = nullptr;
     };
-    FlowRows flowRows(QWidget* page, const char* boxName, const char* unitsName);
+    FlowRows flowRows(QWidget* page, const char* boxName, const char* unitsName, const NumberRule& rule);
     ocxInputDevice* stepper(QWidget* page, const char* name, const std::function<QString(int)>& step);
     WizardInputs inputs();
     void move(int direction);

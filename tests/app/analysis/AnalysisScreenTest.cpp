@@ -297,6 +297,52 @@ TEST(AnalysisScreenTest, typedDates_areTakenAsTyped_orRefusedWithTheirRange_neve
     EXPECT_EQ(w.analysis->mgr().lastPlot().days(), 1);
 }
 
+// A day that does not exist, typed key by key with Enter: Qt's picker mended it on the way (29 February
+// 2026 became the 28th, 31 April the 30th, month 13 January) and the analysis took the mended day.
+// Now a box quotes it as typed and the period stays, both pickers showing it. Today is 6/10/2025.
+TEST(AnalysisScreenTest, typedDatesThatDoNotExist_areRefusedAsTyped_thePeriodStays)
+{
+    AnalysisWindow w;
+    w.open();
+    auto* start = w.child<QDateEdit>(QStringLiteral("dtpAnalysisStartDate"));
+    auto* end = w.child<QDateEdit>(QStringLiteral("dtpAnalysisEndDate"));
+    w.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+    const struct {
+        QDateEdit* picker;
+        const char* typed;
+        const char* said;
+    } cases[] = {
+        {end, "2/29/2026", "cannot be the end date: the days of February 2026 run from 1 to 28."},
+        {end, "4/31/2026", "cannot be the end date: the days of April 2026 run from 1 to 30."},
+        {end, "13/1/2026", "cannot be the end date: the months run from 1 to 12."},
+        {start, "2/29/2025", "cannot be the start date: the days of February 2025 run from 1 to 28."},
+        {start, "6/31/2024", "cannot be the start date: the days of June 2024 run from 1 to 30."},
+        {start, "0/5/2025", "cannot be the start date: the months run from 1 to 12."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w.boxes->expectBoxText(BoxKind::Standard,
+                               QStringLiteral("\u201C%1\u201D %2").arg(QLatin1String(c.typed), QLatin1String(c.said)),
+                               zamo::MessageBoxes::Ok);
+        c.picker->clearFocus();
+        c.picker->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(c.picker, QString::fromLatin1(c.typed));
+        QTest::keyClick(c.picker, Qt::Key_Return);
+        w.boxes->verify();
+        EXPECT_EQ(w.analysis->mgr().state().RangeStart, d(2025, 6, 10));
+        EXPECT_EQ(w.analysis->mgr().state().RangeEnd, d(2025, 6, 10));
+        EXPECT_EQ(start->date(), QDate(2025, 6, 10));
+        EXPECT_EQ(end->date(), QDate(2025, 6, 10));
+    }
+    // A day that exists after them is taken as typed.
+    end->clearFocus();
+    end->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(end, QStringLiteral("2/28/2026"));
+    QTest::keyClick(end, Qt::Key_Return);
+    EXPECT_EQ(w.analysis->mgr().state().RangeEnd, d(2026, 2, 28));
+}
+
 TEST(AnalysisScreenTest, costPlot_showsMoney_andTheBackRoundTripKeepsPeriodTypeAndIDs)
 {
     AnalysisWindow w;

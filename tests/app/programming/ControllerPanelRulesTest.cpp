@@ -11,6 +11,7 @@
 
 #include "core/NetworkNotifier.h"
 #include "core/ResourceTexts.h"
+#include "core/TypedEntry.h"
 
 #include "zamcore/ModelShape.h"
 #include "zamcore/cProgram.h"
@@ -170,7 +171,7 @@ TEST(ControllerPanel, fill_showsTheControllerAndWritesOnlyTheNeverChosenUnit)
     EXPECT_EQ(f.description, "by the pond");
     EXPECT_EQ(f.models, (QStringList{"Dax", "Vosk", "Kelvo"}));
     EXPECT_EQ(f.modelIndex, 1);
-    EXPECT_EQ(f.flow, 12); // half to even
+    EXPECT_EQ(f.flow, 12.5); // as stored, never made whole
     EXPECT_EQ(f.flowTag, "12.5");
     EXPECT_EQ(f.units, (QStringList{"GPM", "GPH"}));
     EXPECT_EQ(f.unitIndex, 0);
@@ -236,6 +237,7 @@ TEST(ControllerPanel, flowAndUnitEdits_table)
         {"litres, one unit", 1, 10.f, 1, kAdmin, true, 0, 10.f, 1, true, false, 0},
         {"a stored second unit under litres", 1, 10.f, 2, kAdmin, true, 0, 10.f, 1, true, false, 0},
         {"a normal user types", 0, 10.f, 1, kUser, false, 30, 10.f, 1, false, false, 734},
+        {"a normal user types over 2.1", 0, 2.1f, 1, kUser, false, 30, 2.1f, 1, false, false, 734},
         {"a normal user chooses", 0, 10.f, 1, kUser, true, 1, 10.f, 1, false, false, 734},
     };
     for (const auto& c : cases) {
@@ -257,7 +259,8 @@ TEST(ControllerPanel, flowAndUnitEdits_table)
         EXPECT_EQ(lawn->WaterFlowUnits(), c.unitAfter);
         EXPECT_EQ(p.saved(), c.saved);
         EXPECT_EQ(p.verify(), c.verify);
-        EXPECT_DOUBLE_EQ(p.view.controllerFlow, double(c.flowAfter));
+        // The entry shows the flow as it was typed, not the single's 2.0999999046.
+        EXPECT_EQ(p.view.controllerFlow, zamo::decimalOfSingle(c.flowAfter));
     }
 }
 
@@ -413,6 +416,8 @@ TEST(ControllerPanel, stationEdits_table)
          1, true, false, 0},
         {"a normal user types", 0, 2.5f, 1, kUser, [](ControllerPresenter& m) { m.EditStationFlow(9); }, 2.5f, 1, false,
          false, 734},
+        {"a normal user types over 2.1", 0, 2.1f, 1, kUser, [](ControllerPresenter& m) { m.EditStationFlow(9); }, 2.1f,
+         1, false, false, 734},
         {"a normal user's master valve", 0, 2.5f, 1, kUser,
          [](ControllerPresenter& m) { m.EditStationMasterValve(false); }, 2.5f, 1, false, false, 734},
         {"a normal user's name", 0, 2.5f, 1, kUser, [](ControllerPresenter& m) { m.EditStationName("Mine"); }, 2.5f, 1,
@@ -436,6 +441,8 @@ TEST(ControllerPanel, stationEdits_table)
         EXPECT_EQ(first->WaterFlowUnits(), c.unitAfter);
         EXPECT_EQ(p.saved(), c.saved);
         EXPECT_EQ(p.verify(), c.verify);
+        // The entry shows the flow as it was typed, not the single's 2.0999999046.
+        EXPECT_EQ(p.view.stationFlow, zamo::decimalOfSingle(c.flowAfter));
         if (c.userLevel == kUser) {
             EXPECT_TRUE(first->MasterValve());
             EXPECT_EQ(first->StationName(), name);

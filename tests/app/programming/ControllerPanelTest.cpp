@@ -90,6 +90,59 @@ TEST(ControllerPanelScreen, eachModel_showsItsFrames_andScreenshots)
     }
 }
 
+// The Hardware tab shows a stored flow as it is stored, in the decimals its entry takes: a controller's
+// 25.5 showed as 26 (made whole); a station's flow converted to another unit showed ten decimals of a
+// single-precision number; a site's converted flow showed a fraction the site does not keep.
+TEST(ControllerPanelScreen, storedFlows_showAsStored_inTheDecimalsTheirEntryTakes)
+{
+    ProgramWindow w;
+    QWidget* page = w.screen->page();
+    const struct {
+        qint32 id;
+        float stored;
+        const char* shown;
+    } controllers[] = {{102, 25.5f, "25.5"}, {103, 12.25f, "12.25"}, {203, 2.1f, "2.1"}, {201, 9999.f, "9999"}};
+    for (const auto& c : controllers) w.net.con(c.id)->setWaterFlow(c.stored);
+    for (const auto& c : controllers) {
+        SCOPED_TRACE(c.id);
+        showController(w, c.id);
+        auto* entry = child<zamo::MultiEntry>(page, "meControllerFlow");
+        EXPECT_EQ(entry->text(), c.shown);
+        EXPECT_EQ(entry->Value(), zamo::decimalOfSingle(c.stored));
+        EXPECT_FLOAT_EQ(w.net.con(c.id)->WaterFlowSingle(), c.stored); // showing is no edit
+    }
+
+    // A station's 25 GPH chosen as GPM: 0.41666666 stored, in the entry's two decimals.
+    const auto first = w.net.con(102)->Stations()->Item(1);
+    first->setWaterFlow(25.f);
+    first->setWaterFlowUnits(2);
+    showController(w, 103);
+    showController(w, 102);
+    auto* stationUnit = child<QComboBox>(page, "cmbStationWaterFlowUnit");
+    ASSERT_EQ(stationUnit->currentIndex(), 1);
+    stationUnit->setFocus();
+    key(stationUnit, Qt::Key_Up);
+    EXPECT_FLOAT_EQ(first->WaterFlow(), 25.f / 60.f);
+    EXPECT_EQ(child<zamo::MultiEntry>(page, "meStationFlow")->text(), "0.42");
+
+    // A site's 25 GPH chosen as GPM: the site keeps whole flows, 0 is stored and shown.
+    const auto site = w.net.sit(10);
+    site->setWaterFlow(25);
+    site->setWaterFlowUnits(2);
+    w.go(zamo::Level::Site, 10);
+    w.window->operations().run(op::ShowHardwareTab);
+    QApplication::processEvents();
+    auto* siteFlow = child<zamo::MultiEntry>(page, "meLocationFlow");
+    EXPECT_EQ(siteFlow->text(), "25");
+    auto* siteUnit = child<QComboBox>(page, "cmbLocationWaterFlowUnit");
+    ASSERT_EQ(siteUnit->currentIndex(), 1);
+    siteUnit->setFocus();
+    key(siteUnit, Qt::Key_Up);
+    EXPECT_EQ(site->WaterFlowUnits(), 1);
+    EXPECT_EQ(site->WaterFlow(), 0);
+    EXPECT_EQ(siteFlow->text(), "0");
+}
+
 TEST(ControllerPanelScreen, flowUnitStationsAndMasterValve_throughTheControls)
 {
     ProgramWindow w;

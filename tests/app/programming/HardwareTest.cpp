@@ -675,7 +675,7 @@ TEST(HardwarePresenter, siteUnitChoice_convertsOnlyOnARealChange_table)
     EXPECT_EQ(h.net.sit(10)->WaterFlowUnits(), 1);
 }
 
-TEST(HardwarePresenter, siteFlow_roundsHalfToEven_marksVerificationOnlyWhenChanged)
+TEST(HardwarePresenter, siteFlow_roundsHalfToEven_showsWhatIsStored_marksVerificationOnlyWhenChanged)
 {
     const struct {
         double typed;
@@ -689,7 +689,7 @@ TEST(HardwarePresenter, siteFlow_roundsHalfToEven_marksVerificationOnlyWhenChang
         EXPECT_EQ(h.net.sit(10)->WaterFlow(), c.stored) << c.typed;
         EXPECT_EQ(h.needVerify(), c.verify) << c.typed;
         EXPECT_TRUE(h.saveDirty());
-        EXPECT_EQ(h.view.siteFlow, c.typed); // written back as typed
+        EXPECT_EQ(h.view.siteFlow, c.stored); // the entry shows the whole flow the site keeps
     }
 }
 

@@ -15,6 +15,8 @@
 #include "ui/ocxInputDevice.h"
 
 #include "zamcore/cStation.h"
+#include "zamcore/modThing.h"
+#include "zamplatform/Regional.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -35,6 +37,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <array>
 #include <gtest/gtest.h>
 
 using zamtest::ProgramWindow;
@@ -485,6 +488,84 @@ TEST(ProgrammingScreen, nonWaterWindowDialog_typedDates_areStoredAsTyped_orRefus
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->StartTime(), zam::DateTime::fromParts(2027, 2, 4, 10, 0));
     EXPECT_EQ(window->EndTime(), zam::DateTime::fromParts(2027, 2, 5, 10, 0));
+}
+
+// Days and times that do not exist, typed key by key into the dialog in the three regional orders and
+// the 12- and 24-hour forms: Qt's pickers mended them on the way (29 February became the 28th, month
+// 13 January, 25:00 02:00, 13:00 PM 01:00 PM) and OK stored the mended window. Now OK refuses each with
+// a box that quotes it, the dialog stays with the picker as it was before the typing, and Cancel
+// leaves the network as it was: no window, nothing to save. Today is 3/3/2026.
+TEST(ProgrammingScreen, nonWaterWindowDialog_impossibleDatesAndTimes_refusedAsTyped_networkUnchanged)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates), fr(QLocale::French, QLocale::France),
+        sv(QLocale::Swedish, QLocale::Sweden);
+    const char* const hours = "cannot be used: the hours of a time of day run from 0 to 23, or from 1 to 12 with AM "
+                              "or PM.";
+    const char* const minutes = "cannot be used: the minutes after the colon run from 00 to 59.";
+    enum Picker { StartDate, StartTime, EndDate, EndTime };
+    const struct {
+        QLocale locale;
+        const char* timeForm; // the system's time format: 12 or 24 hours
+        Picker picker;
+        const char* keys;
+        const char* said;
+    } cases[] = {
+        {us, "h:mm:ss tt", StartDate, "2/29/2027",
+         "cannot be the start date: the days of February 2027 run from 1 to 28."},
+        {us, "h:mm:ss tt", EndDate, "4/31/2026", "cannot be the end date: the days of April 2026 run from 1 to 30."},
+        {us, "h:mm:ss tt", StartDate, "13/5/2026", "cannot be the start date: the months run from 1 to 12."},
+        {fr, "HH:mm:ss", StartDate, "29/02/2027",
+         "cannot be the start date: the days of February 2027 run from 1 to 28."},
+        {fr, "HH:mm:ss", EndDate, "31/04/2026", "cannot be the end date: the days of April 2026 run from 1 to 30."},
+        {fr, "HH:mm:ss", EndDate, "15/13/2026", "cannot be the end date: the months run from 1 to 12."},
+        {sv, "HH:mm:ss", StartDate, "2027-02-29",
+         "cannot be the start date: the days of February 2027 run from 1 to 28."},
+        {sv, "HH:mm:ss", EndDate, "2026-04-31", "cannot be the end date: the days of April 2026 run from 1 to 30."},
+        {sv, "HH:mm:ss", StartDate, "2026-13-15", "cannot be the start date: the months run from 1 to 12."},
+        {us, "HH:mm:ss", StartTime, "25:00", hours},
+        {us, "HH:mm:ss", EndTime, "12:60", minutes},
+        {us, "HH:mm:ss", EndTime, "9:75", minutes},
+        {us, "h:mm:ss tt", StartTime, "13:00 PM", hours},
+        {us, "h:mm:ss tt", EndTime, "12:60 PM", minutes},
+        {us, "h:mm:ss tt", StartTime, "9:75 AM", minutes},
+    };
+    zam::Regional::setNamesLanguage(QLocale::English);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ProgramWindow w;
+        // The region chosen after the network, which sets its own.
+        zam::Regional::setLocale(c.locale);
+        w.go(zamo::Level::Controller, 102);
+        w.screen->tabs()->setCurrentIndex(1);
+        zam::GetTimeFormatSetting(QString::fromLatin1(c.timeForm));
+        w.services.system->setsaveDirty(false);
+        const int windows = w.net.con(102)->NonWaterBlocks()->count();
+        w.drivers["frmAddNonWW"] = [&](QDialog& d) {
+            auto& dialog = static_cast<zamo::programming::frmAddNonWW&>(d);
+            QDateTimeEdit* picker = std::array<QDateTimeEdit*, 4>{dialog.startDate(), dialog.startTime(),
+                                                                  dialog.endDate(), dialog.endTime()}[c.picker];
+            const QDateTime before = picker->dateTime();
+            // Tabbed into: the first part is chosen, and the keys fill the parts in turn.
+            QFocusEvent tabbedInto(QEvent::FocusIn, Qt::TabFocusReason);
+            QApplication::sendEvent(picker, &tabbedInto);
+            QTest::keyClicks(picker, QString::fromLatin1(c.keys));
+            w.boxes->expectBoxText(
+                zamtest::BoxKind::Standard,
+                QStringLiteral("\u201C%1\u201D %2").arg(QLatin1String(c.keys), QLatin1String(c.said)),
+                zamo::MessageBoxes::Ok);
+            key(&dialog, Qt::Key_Return);
+            w.boxes->verify();
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(picker->dateTime(), before) << picker->text().toStdString();
+            key(&dialog, Qt::Key_Escape);
+        };
+        child<QPushButton>(w.screen->page(), "cmdAddNonWW")->click();
+        EXPECT_EQ(w.net.con(102)->NonWaterBlocks()->count(), windows);
+        EXPECT_FALSE(w.services.system->saveDirty());
+    }
+    zam::GetTimeFormatSetting(QStringLiteral("h:mm:ss tt"));
+    zam::Regional::setNamesLanguage(std::nullopt);
+    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 TEST(ProgrammingScreen, nonWaterWindowDialog_keepsTheChosenRepeatWhileItIsStillAllowed)

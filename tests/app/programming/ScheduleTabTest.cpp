@@ -342,6 +342,37 @@ TEST(ScheduleTab, typedTimes_enterSaveReopen_escapeRestores_refusedLeavesTheMode
     EXPECT_EQ(startOf(1, 1), QStringLiteral("OFF")); // escaped, then refused
 }
 
+// A start time of one or two digits is that hour: "7" was read as 00:07 (the "630" form with its hour
+// left out) and moved to the top of its column, above 06:00. Now it is 07:00 and stays below 06:00;
+// "18" is 06:00 PM; three or four digits are still the hour and the minutes.
+TEST(ScheduleTab, startTimeOfOneOrTwoDigits_isThatHour_andKeepsItsPlace)
+{
+    Tab t;
+    t.show(kVosk);
+    QTableWidget* start = t.panel->startGrid();
+    const auto edit = [&](int slot, const QString& typed) {
+        t.click(start, (slot - 1) * 3, startCol(1));
+        auto* editor = static_cast<QLineEdit*>(t.panel->startTimeEntry());
+        ASSERT_NE(editor, nullptr) << slot;
+        editor->selectAll();
+        t.type(editor, typed);
+        key(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    edit(1, QStringLiteral("6:00"));
+    edit(2, QStringLiteral("7"));
+    edit(3, QStringLiteral("18"));
+    edit(4, QStringLiteral("630 PM"));
+    edit(5, QStringLiteral("2015"));
+    const QStringList shown = {QStringLiteral("06:00 AM"), QStringLiteral("07:00 AM"), QStringLiteral("06:00 PM"),
+                               QStringLiteral("06:30 PM"), QStringLiteral("08:15 PM")};
+    for (int slot = 1; slot <= 5; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(start->item((slot - 1) * 3, startCol(1))->text(), shown[slot - 1]);
+        EXPECT_EQ(startTime(t.w, kVosk, 1, slot), shown[slot - 1]);
+    }
+}
+
 TEST(ScheduleTab, typingShowsWhatIsTyped_andDaxTakesHoursAndMinutes)
 {
     Tab t;

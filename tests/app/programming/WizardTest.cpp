@@ -13,6 +13,7 @@
 #include "ui/ocxInputDevice.h"
 
 #include "zamcore/Controllers.h"
+#include "zamcore/cStation.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <QUrl>
@@ -264,6 +266,140 @@ TEST(Wizard, walkedByKeyboard_createsTheSite_andSaysWhatItMade)
     EXPECT_EQ(w.mgr().ProgramDeviceID(), site->sitEID());
     ASSERT_TRUE(w.screen->tree()->currentItem());
     EXPECT_EQ(w.screen->tree()->currentItem()->text(0).trimmed(), "(03) Hill");
+}
+
+// The window has no close box: a close asked of it by the window system (its frame's button, the
+// desktop's key) used to close it as Exit does. It is refused now; Exit (or Escape) is the way out.
+TEST(Wizard, aCloseFromTheWindowSystem_isRefused_ExitCloses)
+{
+    ProgramWindow w;
+    w.go(zamo::Level::System, 1);
+    const QString before = networkState(w);
+    w.drivers[QStringLiteral("frmWizard")] = [&](QDialog& dialog) {
+        auto& d = static_cast<frmWizard&>(dialog);
+        EXPECT_FALSE(d.windowFlags() & Qt::WindowCloseButtonHint);
+        key(&d, Qt::Key_Return);
+        EXPECT_FALSE(d.close());
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.pages()->currentIndex(), 1);
+        d.navButton(3)->click();
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(d.result(), int(QDialog::Rejected));
+    };
+    openFromMenu(w);
+    EXPECT_EQ(networkState(w), before);
+}
+
+namespace {
+
+struct TypedFlow {
+    const char* typed;
+    const char* said; // the box after the quoted text; nothing: taken
+    double taken;     // the flow the page keeps (the last one taken when refused)
+};
+
+// Types each text into the page's flow entry and presses Next: a flow taken moves on (Back returns to
+// the page, the flow kept), a refused one gets the panel's box and keeps the page and the last flow.
+void typeFlows(ProgramWindow& w, frmWizard& d, const char* entryName, const std::vector<TypedFlow>& cases)
+{
+    const int page = d.pages()->currentIndex();
+    auto* entry = child<zamo::MultiEntry>(&d, entryName);
+    for (const TypedFlow& c : cases) {
+        SCOPED_TRACE(std::string(entryName) + " " + c.typed);
+        entry->setFocus();
+        entry->selectAll();
+        QTest::keyClicks(entry, QString::fromLatin1(c.typed));
+        if (c.said)
+            w.boxes->expectBoxText(
+                BoxKind::Standard,
+                QStringLiteral("\u201C%1\u201D %2").arg(QLatin1String(c.typed), QString::fromUtf8(c.said)),
+                MessageBoxes::Ok);
+        d.navButton(2)->click();
+        w.boxes->verify();
+        if (!c.said) {
+            EXPECT_NE(d.pages()->currentIndex(), page);
+            d.navButton(1)->click();
+        }
+        EXPECT_EQ(d.pages()->currentIndex(), page);
+        EXPECT_EQ(entry->Value(), c.taken);
+        EXPECT_EQ(entry->text(), zamo::MultiEntry::formatValue(c.taken));
+    }
+}
+
+} // namespace
+
+// The wizard's flows are typed as the Hardware tab's entries take them: a site's whole, a controller's
+// and a station's with up to two decimals, from 0 to 9999, refused with the panel's box. "12.5" used
+// to pass for a site without a word, and the summary and Create made it 12.
+TEST(Wizard, flows_takeThePanelsRulesAndBoxes_eachLimitAndOnePast)
+{
+    const char* const whole = "cannot be used here: type a whole number from 0 to 9999.";
+    const char* const twoDecimals =
+        "cannot be used here: type a number from 0 to 9999, with at most 2 decimals after the \u201C.\u201D.";
+    const std::vector<TypedFlow> site = {
+        {"0", nullptr, 0},   {"9999", nullptr, 9999}, {"10000", whole, 9999},
+        {"-1", whole, 9999}, {"12.5", whole, 9999},   {"12.", nullptr, 12},
+        {"abc", whole, 12},  {"80", nullptr, 80},     {"80.25", whole, 80},
+    };
+    const std::vector<TypedFlow> decimal = {
+        {"0", nullptr, 0},
+        {"9999", nullptr, 9999},
+        {"10000", twoDecimals, 9999},
+        {"9999.01", twoDecimals, 9999},
+        {"-0.01", twoDecimals, 9999},
+        {"12.255", twoDecimals, 9999},
+        {"12.25", nullptr, 12.25},
+        {"abc", twoDecimals, 12.25},
+        {"7.5", nullptr, 7.5},
+    };
+    ProgramWindow w;
+    w.go(zamo::Level::System, 1);
+    QSet<qint32> sitesBefore;
+    for (const auto& site : *w.services.system->Sites()) sitesBefore << site->sitEID();
+    qint32 voskNumber = 0; // the first controller's number at its site
+    w.drivers[QStringLiteral("frmWizard")] = [&](QDialog& dialog) {
+        auto& d = static_cast<frmWizard&>(dialog);
+        const auto walkTo = [&](int page) {
+            for (int i = 0; i < 100 && d.pages()->currentIndex() != page && d.navButton(2)->isEnabled(); ++i) {
+                answer(d);
+                d.navButton(2)->click();
+            }
+            ASSERT_EQ(d.pages()->currentIndex(), page);
+        };
+        walkTo(WizardFlow::kSiteFlow);
+        typeFlows(w, d, "txtLocWaterFlow", site);
+        walkTo(WizardFlow::kControllerFlow);
+        typeFlows(w, d, "txtContWaterFlow", decimal);
+        walkTo(WizardFlow::kStationFlow);
+        typeFlows(w, d, "txtStnWaterflow", decimal);
+        walkTo(WizardFlow::kSummary);
+        // The summary and the site made say the flows as they were typed.
+        const QStringList summary = child<QTextBrowser>(&d, "txtWizardSummary")->toPlainText().split('\n');
+        EXPECT_TRUE(summary[0].endsWith("Water flow: 80 GPM")) << summary[0].toStdString();
+        // The first controller and its stations, all alike.
+        const int vosk = int(summary.filter("Water flow: 7.5 GPM").size());
+        EXPECT_EQ(vosk, 1 + d.flow().answers().controllers[0].stationCount);
+        voskNumber = d.flow().answers().controllers[0].number;
+        d.createButton()->click();
+        d.navButton(3)->click();
+    };
+    openFromMenu(w);
+    zam::cSystem& s = *w.services.system;
+    ASSERT_EQ(s.Sites()->count(), sitesBefore.size() + 1);
+    qint32 made = 0;
+    for (const auto& site : *s.Sites())
+        if (!sitesBefore.contains(site->sitEID())) {
+            made = site->sitEID();
+            EXPECT_EQ(site->WaterFlow(), 80);
+        }
+    int vosks = 0;
+    for (const auto& c : *s.Controllers()) {
+        if (c->LocationID() != made || c->LocalID() != voskNumber) continue;
+        ++vosks;
+        EXPECT_FLOAT_EQ(c->WaterFlowSingle(), 7.5f);
+        for (const auto& station : *c->Stations()) EXPECT_FLOAT_EQ(station->WaterFlow(), 7.5f);
+    }
+    EXPECT_EQ(vosks, 1);
 }
 
 TEST(Wizard, helpButton_opensTheWizardsPageOfTheManual)

@@ -1,5 +1,9 @@
-// Typing a date or a time into a picker as it is written, separators included, in the region's order.
+// Typing a date or a time into a picker as it is written, separators included, in the region's order;
+// and a day or a time that does not exist, refused as typed instead of moved to another one.
 #include "ui/DatePicker.h"
+
+#include "ScriptedBoxes.h"
+#include "core/ResourceTexts.h"
 
 #include "zamplatform/Regional.h"
 
@@ -103,5 +107,166 @@ TEST(DatePicker, typedTime_separatorsIncluded_isTheTimeTyped)
         QTest::keyClicks(picker, QString::fromLatin1(c.keys));
         QTest::keyClick(picker, Qt::Key_Return);
         EXPECT_EQ(picker->time(), c.expected) << picker->text().toStdString();
+    }
+}
+
+namespace {
+
+// A picker given its refusals in a window of its own, with a box facade the test answers; the keys go
+// to it as the user types them.
+struct RefusingPicker {
+    std::shared_ptr<zamo::TextProvider> texts = zamo::createTextProvider(0);
+    zamtest::ScriptedBoxes boxes{texts};
+    QWidget window;
+    QDateTimeEdit* picker = nullptr;
+    QLineEdit* other = new QLineEdit(&window); // where the focus goes when the picker is left
+
+    explicit RefusingPicker(QDateTimeEdit* p, zamo::DateRole role = zamo::DateRole::Start) : picker(p)
+    {
+        picker->setParent(&window);
+        other->move(0, 60);
+        zamo::ui::refuseImpossible(picker, boxes, *texts, role);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    void type(const char* keys)
+    {
+        // Tabbed into afresh: the first part is chosen.
+        other->setFocus(Qt::MouseFocusReason);
+        picker->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(picker, QString::fromLatin1(keys));
+    }
+};
+
+struct ImpossibleDate {
+    QLocale::Language language;
+    QLocale::Country country;
+    const char* keys;
+    const char* said; // what the box says after the quoted date, or nothing when the date is taken
+    QDate taken;
+};
+
+} // namespace
+
+// Dates that do not exist, typed key by key in the three regional orders: Qt's box had mended them
+// on the way (29 February 2026 became the 28th, 31 April the 30th, month 13 January). Each is now
+// refused with a box that quotes it as typed, and the picker shows the date it held before. The days
+// that exist around them are taken as typed.
+TEST(DatePicker, impossibleDates_inEachOrder_refusedAsTyped_thePickerKeepsItsDate)
+{
+    const QLocale::Language en = QLocale::English, fr = QLocale::French, sv = QLocale::Swedish;
+    const QLocale::Country us = QLocale::UnitedStates, france = QLocale::France, sweden = QLocale::Sweden;
+    const ImpossibleDate cases[] = {
+        {en, us, "2/29/2026", "cannot be the start date: the days of February 2026 run from 1 to 28.", {}},
+        {en, us, "4/31/2026", "cannot be the start date: the days of April 2026 run from 1 to 30.", {}},
+        {en, us, "13/5/2026", "cannot be the start date: the months run from 1 to 12.", {}},
+        {en, us, "2/30/2026", "cannot be the start date: the days of February 2026 run from 1 to 28.", {}},
+        {en, us, "2/29/2024", nullptr, {2024, 2, 29}},
+        {en, us, "4/30/2026", nullptr, {2026, 4, 30}},
+        {fr, france, "29/02/2026", "cannot be the start date: the days of February 2026 run from 1 to 28.", {}},
+        {fr, france, "31/04/2026", "cannot be the start date: the days of April 2026 run from 1 to 30.", {}},
+        {fr, france, "15/13/2026", "cannot be the start date: the months run from 1 to 12.", {}},
+        {fr, france, "00/05/2026", "cannot be the start date: the days of May 2026 run from 1 to 31.", {}},
+        {fr, france, "31/12/2026", nullptr, {2026, 12, 31}},
+        {sv, sweden, "2026-02-29", "cannot be the start date: the days of February 2026 run from 1 to 28.", {}},
+        {sv, sweden, "2026-04-31", "cannot be the start date: the days of April 2026 run from 1 to 30.", {}},
+        {sv, sweden, "2026-13-15", "cannot be the start date: the months run from 1 to 12.", {}},
+        {sv, sweden, "2024-02-29", nullptr, {2024, 2, 29}},
+    };
+    zam::Regional::setNamesLanguage(QLocale::English);
+    for (const ImpossibleDate& c : cases) {
+        SCOPED_TRACE(c.keys);
+        zam::Regional::setLocale(QLocale(c.language, c.country));
+        RefusingPicker p(new QDateEdit);
+        zamo::ui::regionalDatePicker(static_cast<QDateEdit*>(p.picker));
+        const QDate before(2026, 1, 15);
+        p.picker->setDate(before);
+        if (c.said)
+            p.boxes.expectBoxText(zamtest::BoxKind::Standard,
+                                  QStringLiteral("\u201C%1\u201D %2").arg(QLatin1String(c.keys), QLatin1String(c.said)),
+                                  zamo::MessageBoxes::Ok);
+        p.type(c.keys);
+        QTest::keyClick(p.picker, Qt::Key_Return);
+        p.boxes.verify();
+        EXPECT_EQ(p.picker->date(), c.said ? before : c.taken) << p.picker->text().toStdString();
+        if (c.said) {
+            EXPECT_EQ(p.boxes.shown().back().title, p.texts->text(792));
+        }
+    }
+    zam::Regional::setNamesLanguage(std::nullopt);
+    zam::Regional::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+// Leaving the picker reads the date as Enter does, and the end of a period says so in its box.
+TEST(DatePicker, impossibleDate_readWhenThePickerIsLeft_andNamedAsTheEnd)
+{
+    RefusingPicker p(new QDateEdit, zamo::DateRole::End);
+    zamo::ui::regionalDatePicker(static_cast<QDateEdit*>(p.picker));
+    p.picker->setDate(QDate(2026, 3, 3));
+    p.boxes.expectBoxText(zamtest::BoxKind::Standard,
+                          QStringLiteral("\u201C"
+                                         "9/31/2026\u201D cannot be the end date: the days of September 2026 run "
+                                         "from 1 to 30."),
+                          zamo::MessageBoxes::Ok);
+    p.type("9/31/2026");
+    p.other->setFocus(Qt::MouseFocusReason);
+    p.boxes.verify();
+    EXPECT_EQ(p.picker->date(), QDate(2026, 3, 3));
+    // A date typed and taken by a command before the picker is left.
+    p.type("9/30/2026");
+    EXPECT_TRUE(zamo::ui::takeTyped(p.picker));
+    EXPECT_EQ(p.picker->date(), QDate(2026, 9, 30));
+    p.type("9/31/2026");
+    p.boxes.expectBoxText(zamtest::BoxKind::Standard, QStringLiteral("9/31/2026"), zamo::MessageBoxes::Ok);
+    EXPECT_FALSE(zamo::ui::takeTyped(p.picker));
+    EXPECT_EQ(p.picker->date(), QDate(2026, 9, 30));
+    EXPECT_TRUE(zamo::ui::takeTyped(p.picker)); // nothing typed since
+}
+
+// Times that do not exist, typed key by key under the 24- and the 12-hour form: Qt's box made 25:00
+// 02:00, 12:60 12:06, 9:75 09:07 and 13:00 PM 01:00 PM. Each is now refused with the box of the one
+// reader of typed times of day, and the picker shows the time it held before.
+TEST(DatePicker, impossibleTimes_inBothForms_refusedWithTheTimeReadersBox)
+{
+    const char* const hours =
+        "cannot be used: the hours of a time of day run from 0 to 23, or from 1 to 12 with AM or PM.";
+    const char* const minutes = "cannot be used: the minutes after the colon run from 00 to 59.";
+    const struct {
+        const char* format;
+        const char* keys;
+        const char* said; // nothing: taken
+        QTime taken;
+    } cases[] = {
+        {"HH:mm", "25:00", hours, {}},
+        {"HH:mm", "24:00", hours, {}},
+        {"HH:mm", "12:60", minutes, {}},
+        {"HH:mm", "9:75", minutes, {}},
+        {"HH:mm", "23:59", nullptr, {23, 59}},
+        {"HH:mm", "7:05", nullptr, {7, 5}},
+        {"hh:mm AP", "13:00 PM", hours, {}},
+        {"hh:mm AP", "00:30 AM", hours, {}},
+        {"hh:mm AP", "12:60 PM", minutes, {}},
+        {"hh:mm AP", "9:75 PM", minutes, {}},
+        {"hh:mm AP", "12:00 AM", nullptr, {0, 0}},
+        {"hh:mm AP", "06:30 PM", nullptr, {18, 30}},
+        {"h:mm:ss AP", "6:30:60 PM", "cannot be used: the seconds run from 00 to 59.", {}},
+        {"h:mm:ss AP", "6:30:15 PM", nullptr, {18, 30, 15}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.keys);
+        RefusingPicker p(new QTimeEdit);
+        p.picker->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        p.picker->setDisplayFormat(QString::fromLatin1(c.format));
+        const QTime before(10, 0);
+        p.picker->setTime(before);
+        if (c.said)
+            p.boxes.expectBoxText(zamtest::BoxKind::Standard,
+                                  QStringLiteral("\u201C%1\u201D %2").arg(QLatin1String(c.keys), QLatin1String(c.said)),
+                                  zamo::MessageBoxes::Ok);
+        p.type(c.keys);
+        QTest::keyClick(p.picker, Qt::Key_Return);
+        p.boxes.verify();
+        EXPECT_EQ(p.picker->time(), c.said ? before : c.taken) << p.picker->text().toStdString();
     }
 }

@@ -164,6 +164,60 @@ TEST_F(VerifyList, daySpinner_keysWrapRound_andOkGivesTheStartAndDays_afterClear
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// A start day or time that does not exist, typed key by key: Qt's pickers mended it (30 February
+// became the 29th, 13:00:00 PM 01:00:00 PM) and OK wiped the results for the mended period. Now OK
+// refuses it with a box that quotes it, the picker shows what it held, the results stay, and the
+// dialog stays open until the user chooses a start that exists.
+TEST_F(VerifyList, impossibleStartDayOrTime_refusedAsTyped_resultsKept)
+{
+    predictSomething();
+    const int before = eventsLeft();
+    const struct {
+        const char* picker;
+        const char* keys;
+        const char* said;
+    } cases[] = {
+        {"dtStartDate", "2/30/2024", "cannot be the start date: the days of February 2024 run from 1 to 29."},
+        {"dtStartDate", "13/1/2024", "cannot be the start date: the months run from 1 to 12."},
+        {"dtStartTime", "13:00:00 PM",
+         "cannot be used: the hours of a time of day run from 0 to 23, or from 1 to 12 with AM or PM."},
+        {"dtStartTime", "6:60:00 AM", "cannot be used: the minutes after the colon run from 00 to 59."},
+        {"dtStartTime", "6:30:60 AM", "cannot be used: the seconds run from 00 to 59."},
+    };
+    onShow(QStringLiteral("frmVerifyList"), [&](QDialog& d) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.keys);
+            auto* picker = child<QDateTimeEdit>(d, c.picker);
+            const QDateTime shown = picker->dateTime();
+            QFocusEvent tabbedInto(QEvent::FocusIn, Qt::TabFocusReason);
+            QApplication::sendEvent(picker, &tabbedInto);
+            QTest::keyClicks(picker, QString::fromLatin1(c.keys));
+            boxes->expectBoxText(zamtest::BoxKind::Standard,
+                                 QStringLiteral("\u201C%1\u201D %2").arg(QLatin1String(c.keys), QLatin1String(c.said)),
+                                 zamo::MessageBoxes::Ok);
+            child<QPushButton>(d, "cmdOK")->click();
+            boxes->verify();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(picker->dateTime(), shown);
+            EXPECT_EQ(eventsLeft(), before);
+        }
+        // A start that exists is taken as typed, and only then are the results cleared.
+        auto* day = child<QDateTimeEdit>(d, "dtStartDate");
+        QFocusEvent tabbedInto(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(day, &tabbedInto);
+        QTest::keyClicks(day, QStringLiteral("2/29/2024"));
+        child<QPushButton>(d, "cmdOK")->click();
+        return d.result();
+    });
+    zamo::frmVerifyList dialog(services, nullptr);
+    dialog.setWait([this](int ms) { waits.push_back(ms); });
+    dialog.ShowVerifyForm(net.system);
+    EXPECT_FALSE(dialog.Cancelled());
+    EXPECT_EQ(dialog.StartDate(), DateTime::fromParts(2024, 2, 29, 0, 0));
+    EXPECT_EQ(eventsLeft(), 0);
+    EXPECT_EQ(waits, std::vector<int>{250});
+}
+
 TEST_F(VerifyList, automaticRun_neverShowsTheDialog_butIncludesEverything)
 {
     manager->setRunningAuto(true);
