@@ -58,6 +58,8 @@ std::shared_ptr<zamo::MapTextProvider> frenchTexts()
             {239, QStringLiteral("Mot de passe")},
             {368, QStringLiteral("Unité de débit")},
             {369, QStringLiteral("gallons")},
+            {370, QStringLiteral("m³/h")},
+            {371, QStringLiteral("L/min")},
             {372, QStringLiteral("Interface utilisateur")},
             {380, QStringLiteral("Paramètres du logiciel Zamo")},
             {382, QStringLiteral("Langue")},
@@ -77,6 +79,8 @@ std::shared_ptr<zamo::MapTextProvider> englishTexts()
     t->set(239, QStringLiteral("Password Setting"));
     t->set(368, QStringLiteral("Water Flow Settings"));
     t->set(369, QStringLiteral("gallons"));
+    t->set(370, QStringLiteral("m³/hr"));
+    t->set(371, QStringLiteral("L/min"));
     t->set(372, QStringLiteral("User Interface"));
     t->set(380, QStringLiteral("Zamo Software Settings"));
     t->set(382, QStringLiteral("Language"));
