@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OverMgr.h"
+#include "OverviewLayout.h"
 #include "ReportTableModel.h"
 
 #include "mainwindow/ScreenBase.h"
@@ -117,6 +118,8 @@ private:
     QPushButton* m_previous = nullptr;
     QPushButton* m_next = nullptr;
     int m_splitterLeft = 3000; // twips
+    // The tree's least width, for its widest name (twips).
+    int m_leastTree = overview::OverviewLayout::kMinTree;
     bool m_dragging = false;
     // Set while "Update Overview" waits for the refresh's job, which predicts first.
     bool m_predictFirst = false;
