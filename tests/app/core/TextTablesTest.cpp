@@ -215,7 +215,7 @@ TEST(TextTables, wordingsTheProgramJoinsAt_keepTheirShape)
 // product's full name is also the About box's).
 TEST(TextTables, titles_spelledRight_andTheProductNameAlikeWhereItRepeats)
 {
-    EXPECT_EQ(table(0).value(192), QStringLiteral("Verification Results Summary"));
+    EXPECT_EQ(zamo::withoutAccelerator(table(0).value(192)), QStringLiteral("Verification Results Summary"));
     for (int language = 0; language < kLanguages; ++language)
         EXPECT_EQ(table(language).value(115), table(language).value(863)) << zamo::languageCode(language).toStdString();
 }
