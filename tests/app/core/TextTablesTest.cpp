@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kLanguages = 5;
 constexpr int kFirstText = 103;
-constexpr int kLastText = 1535;
+constexpr int kLastText = 1542;
 
 const std::vector<std::shared_ptr<zamo::TextProvider>>& providers()
 {
