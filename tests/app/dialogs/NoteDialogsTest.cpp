@@ -96,7 +96,7 @@ TEST_F(NoteDialogs, add_onADayWithANote_asksFirst_noAddsNothing_yesGoesOn)
         click(d, "cmdOK");
     });
     EXPECT_TRUE(zamo::ShowAddNoteDialog(services, may15));
-    EXPECT_EQ(shownCaptions.back(), QStringLiteral("Note d'événement spécial du   5/15/2024"));
+    EXPECT_EQ(shownCaptions.back(), QStringLiteral("Note d'événement spécial du 5/15/2024"));
     EXPECT_EQ(notes().count(), 2);
     EXPECT_EQ(notes().Item(QStringLiteral("NTE40000"))->NoteMessage(), QString());
 }
