@@ -134,6 +134,7 @@ void lookAtShellWindows(const std::shared_ptr<zamo::TextProvider>& texts, const 
 
 TEST(ShellWindows, captionsFit_inEnglishAndFrench)
 {
+    ZAMO_SKIP_UNLESS_FONT_SET();
     lookAtShellWindows(englishTexts(), QStringLiteral("en"));
     lookAtShellWindows(frenchTexts(), QStringLiteral("fr"));
 }
@@ -141,6 +142,7 @@ TEST(ShellWindows, captionsFit_inEnglishAndFrench)
 // The same windows with the program's own text tables, in each of its five languages.
 TEST(ShellWindows, captionsFit_withTheProgramsTables_inEveryLanguage)
 {
+    ZAMO_SKIP_UNLESS_FONT_SET();
     for (int language = 0; language <= 4; ++language) {
         SCOPED_TRACE(language);
         lookAtShellWindows(zamo::createTextProvider(language),
